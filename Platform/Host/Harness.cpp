@@ -1,0 +1,359 @@
+#include "Platform/Host/Harness.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <unistd.h>
+
+namespace Host {
+namespace {
+
+const char kUsage[] =
+    "Options of vyrn (the game's own arguments, such as -path=DIR, are passed to the game):\n"
+    "  --frames=N            leave through the orderly shut-down path after N frames\n"
+    "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
+    "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state\n"
+    "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
+    "  --input=FILE          controller script\n"
+    "  --settings=FILE       console settings (language, aspect, progressive, sound, video)\n"
+    "  --dump-frames=DIR     write every frame as a PNG file into DIR\n"
+    "  --help                print this list\n";
+
+struct TraceName {
+    const char* name;
+    Trace trace;
+};
+constexpr TraceName kTraceNames[] = {
+    {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State}};
+
+int64_t HostMonotonicTicks() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    // ns * 60.75e6 / 1e9 without overflow for centuries of uptime.
+    return static_cast<int64_t>(static_cast<__int128>(ns) * Harness::TicksPerSecond() / 1000000000);
+}
+
+// Prints the error and the list of options; always false.
+bool UsageError(const char* format, const char* value) {
+    std::fprintf(stderr, "vyrn: ");
+    std::fprintf(stderr, format, value);
+    std::fprintf(stderr, "\n%s", kUsage);
+    return false;
+}
+
+// Parses a whole decimal number in [1, 2^32); false for anything else.
+bool ParseFrameCount(const char* text, uint32_t& out) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v == 0 || v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ParseTraceList(const char* list, uint32_t& mask) {
+    mask = 0;
+    const char* p = list;
+    while (true) {
+        const char* comma = std::strchr(p, ',');
+        const size_t len = comma ? static_cast<size_t>(comma - p) : std::strlen(p);
+        bool known = false;
+        for (const TraceName& t : kTraceNames) {
+            if (std::strlen(t.name) == len && std::strncmp(t.name, p, len) == 0) {
+                mask |= static_cast<uint32_t>(t.trace);
+                known = true;
+            }
+        }
+        if (!known) return false;
+        if (!comma) return true;
+        p = comma + 1;
+    }
+}
+
+// Strips the line end and surrounding blanks in place; returns the first non-blank character.
+char* TrimLine(char* line) {
+    size_t n = std::strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r' || line[n - 1] == ' ' || line[n - 1] == '\t'))
+        line[--n] = '\0';
+    while (*line == ' ' || *line == '\t') ++line;
+    return line;
+}
+
+} // namespace
+
+const char* ExitKindName(ExitKind kind) {
+    switch (kind) {
+    case ExitKind::None: return "none";
+    case ExitKind::Orderly: return "orderly";
+    case ExitKind::Restart: return "restart";
+    case ExitKind::SystemMenu: return "menu";
+    case ExitKind::DataManager: return "data-manager";
+    case ExitKind::PowerOff: return "power-off";
+    case ExitKind::Panic: return "panic";
+    }
+    return "unknown";
+}
+
+Harness& GetHarness() {
+    // Placement into static storage: the harness must not depend on the heaps it serves.
+    alignas(Harness) static unsigned char storage[sizeof(Harness)];
+    static Harness* harness = new (storage) Harness();
+    return *harness;
+}
+
+bool Harness::ParseOptions(int& argc, char** argv) {
+    int kept = argc > 0 ? 1 : 0;
+    for (int i = 1; i < argc; ++i) {
+        char* arg = argv[i];
+        if (std::strncmp(arg, "--", 2) != 0) {
+            argv[kept++] = arg;
+            continue;
+        }
+        const char* eq = std::strchr(arg, '=');
+        const size_t nameLen = eq ? static_cast<size_t>(eq - arg) : std::strlen(arg);
+        const char* value = eq ? eq + 1 : nullptr;
+        auto is = [&](const char* name) { return std::strlen(name) == nameLen && std::strncmp(arg, name, nameLen) == 0; };
+        if (is("--help")) {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--settings", "--dump-frames"};
+        bool known = false;
+        for (const char* name : kValued) known = known || is(name);
+        if (!known) return UsageError("unknown option '%s'", arg);
+        if (!value || !*value) return UsageError("option %s needs a value", arg);
+        if (is("--frames")) {
+            if (!ParseFrameCount(value, frameLimit_)) return UsageError("--frames needs a whole number of frames of at least 1, not '%s'", value);
+        } else if (is("--clock")) {
+            if (std::strcmp(value, "virtual") == 0) SetClockMode(ClockMode::Virtual);
+            else if (std::strcmp(value, "real") == 0) SetClockMode(ClockMode::Real);
+            else return UsageError("--clock is 'virtual' or 'real', not '%s'", value);
+        } else if (is("--clock-script")) {
+            if (!LoadClockScript(value)) return UsageError("bad clock script '%s'", value);
+        } else if (is("--trace")) {
+            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s' (frame, modules, load, state)", value);
+        } else if (is("--nand")) {
+            nandPath_ = value;
+        } else if (is("--input")) {
+            inputPath_ = value;
+        } else if (is("--settings")) {
+            if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
+            settingsPath_ = value;
+        } else {
+            dumpFramesPath_ = value;
+        }
+    }
+    argc = kept;
+    if (argv) argv[kept] = nullptr; // terminated like the C runtime's vector
+    return true;
+}
+
+int64_t Harness::SecondsToTicks(double seconds) { return std::llround(seconds * static_cast<double>(TicksPerSecond())); }
+
+int64_t Harness::Now() {
+    if (clockMode_ == ClockMode::Real) return HostMonotonicTicks() - realStart_;
+    return virtualTicks_.load(std::memory_order_acquire);
+}
+
+void Harness::WaitForRetrace() {
+    const double retrace = settings_.pal ? kRetraceSecondsPal : kRetraceSecondsNtsc;
+    if (clockMode_ == ClockMode::Real) {
+        const int64_t period = SecondsToTicks(retrace);
+        const int64_t now = Now();
+        if (nextRealRetrace_ <= now) nextRealRetrace_ = now + period;
+        const int64_t waitTicks = nextRealRetrace_ - now;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(waitTicks * 1000000000 / TicksPerSecond()));
+        nextRealRetrace_ += period;
+        return;
+    }
+    double seconds = retrace;
+    if (clockScriptCount_ > 0) {
+        seconds = clockScript_[clockScriptNext_];
+        clockScriptNext_ = (clockScriptNext_ + 1) % clockScriptCount_;
+    }
+    AdvanceClock(SecondsToTicks(seconds));
+}
+
+void Harness::AdvanceClock(int64_t ticks) {
+    if (clockMode_ == ClockMode::Virtual) virtualTicks_.fetch_add(ticks, std::memory_order_acq_rel);
+}
+
+void Harness::SetClockMode(ClockMode mode) {
+    clockMode_ = mode;
+    if (mode == ClockMode::Real) {
+        realStart_ = HostMonotonicTicks();
+        nextRealRetrace_ = 0;
+    }
+}
+
+bool Harness::SetClockScript(const double* seconds, int count) {
+    if (count < 0 || count > kMaxClockScriptEntries) return false;
+    for (int i = 0; i < count; ++i) clockScript_[i] = seconds[i];
+    clockScriptCount_ = count;
+    clockScriptNext_ = 0;
+    return true;
+}
+
+bool Harness::LoadClockScript(const char* path) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) {
+        std::fprintf(stderr, "vyrn: cannot open clock script '%s': %s\n", path, std::strerror(errno));
+        return false;
+    }
+    static double entries[kMaxClockScriptEntries];
+    int count = 0;
+    int lineNumber = 0;
+    char buffer[256];
+    bool ok = true;
+    while (ok && std::fgets(buffer, sizeof buffer, f)) {
+        ++lineNumber;
+        if (!std::strchr(buffer, '\n') && !std::feof(f)) {
+            std::fprintf(stderr, "vyrn: %s:%d: line too long\n", path, lineNumber);
+            ok = false;
+            break;
+        }
+        char* line = TrimLine(buffer);
+        if (*line == '\0' || *line == '#') continue;
+        char* end = nullptr;
+        errno = 0;
+        const double v = std::strtod(line, &end);
+        if (end == line || *TrimLine(end) != '\0' || errno != 0 || !std::isfinite(v) || std::fabs(v) > 3600.0) {
+            std::fprintf(stderr, "vyrn: %s:%d: expected a frame duration in seconds, found '%s'\n", path, lineNumber, line);
+            ok = false;
+        } else if (count == kMaxClockScriptEntries) {
+            std::fprintf(stderr, "vyrn: %s:%d: more than %d frame durations\n", path, lineNumber, kMaxClockScriptEntries);
+            ok = false;
+        } else {
+            entries[count++] = v;
+        }
+    }
+    std::fclose(f);
+    if (ok && count == 0) {
+        std::fprintf(stderr, "vyrn: %s: no frame durations\n", path);
+        ok = false;
+    }
+    return ok && SetClockScript(entries, count);
+}
+
+bool Harness::LoadSettings(const char* path) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) {
+        std::fprintf(stderr, "vyrn: cannot open settings '%s': %s\n", path, std::strerror(errno));
+        return false;
+    }
+    ConsoleSettings s;
+    char buffer[256];
+    int lineNumber = 0;
+    bool ok = true;
+    while (ok && std::fgets(buffer, sizeof buffer, f)) {
+        ++lineNumber;
+        char* line = TrimLine(buffer);
+        if (*line == '\0' || *line == '#') continue;
+        char* eq = std::strchr(line, '=');
+        if (!eq) {
+            std::fprintf(stderr, "vyrn: %s:%d: expected key=value\n", path, lineNumber);
+            ok = false;
+            break;
+        }
+        *eq = '\0';
+        const char* key = TrimLine(line);
+        const char* value = TrimLine(eq + 1);
+        auto number = [&](int lo, int hi, int& out) {
+            char* end = nullptr;
+            const long v = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || v < lo || v > hi) return false;
+            out = static_cast<int>(v);
+            return true;
+        };
+        int n = 0;
+        if (std::strcmp(key, "language") == 0 && number(0, 255, n)) s.language = static_cast<uint8_t>(n);
+        else if (std::strcmp(key, "aspect") == 0 && (std::strcmp(value, "4:3") == 0 || std::strcmp(value, "16:9") == 0))
+            s.wideScreen = std::strcmp(value, "16:9") == 0;
+        else if (std::strcmp(key, "progressive") == 0 && number(0, 1, n)) s.progressive = n != 0;
+        else if (std::strcmp(key, "sound") == 0 && std::strcmp(value, "mono") == 0) s.soundMode = 0;
+        else if (std::strcmp(key, "sound") == 0 && std::strcmp(value, "stereo") == 0) s.soundMode = 1;
+        else if (std::strcmp(key, "sound") == 0 && std::strcmp(value, "surround") == 0) s.soundMode = 2;
+        else if (std::strcmp(key, "video") == 0 && (std::strcmp(value, "ntsc") == 0 || std::strcmp(value, "pal") == 0))
+            s.pal = std::strcmp(value, "pal") == 0;
+        else if (std::strcmp(key, "busy") == 0 && number(0, 1000000, n)) s.busyPolls = n;
+        else {
+            std::fprintf(stderr, "vyrn: %s:%d: unknown key or bad value '%s=%s'\n", path, lineNumber, key, value);
+            ok = false;
+        }
+    }
+    std::fclose(f);
+    if (ok) settings_ = s;
+    return ok;
+}
+
+void Harness::DebugWrite(const char* text, size_t length) {
+    std::lock_guard<std::mutex> lock(outputLock_);
+    if (!capturing_) {
+        // Debug output is unbuffered, like the console's serial line.
+        ssize_t ignored = ::write(2, text, length);
+        (void)ignored;
+        return;
+    }
+    const size_t room = kCaptureBytes - 1 - captureLength_;
+    const size_t n = length < room ? length : room;
+    std::memcpy(capture_ + captureLength_, text, n);
+    captureLength_ += n;
+    capture_[captureLength_] = '\0';
+}
+
+void Harness::SetCapture(bool on) {
+    std::lock_guard<std::mutex> lock(outputLock_);
+    capturing_ = on;
+}
+
+void Harness::ClearCaptured() {
+    std::lock_guard<std::mutex> lock(outputLock_);
+    captureLength_ = 0;
+    capture_[0] = '\0';
+}
+
+void Harness::Exit(ExitKind kind, int status) {
+    lastExit_ = kind;
+    std::fflush(stdout);
+    std::fprintf(stderr, "vyrn: exit %s\n", ExitKindName(kind));
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+void Harness::RecordOrderlyExit() { lastExit_ = ExitKind::Orderly; }
+
+void Harness::Reset() {
+    frameLimit_ = 0;
+    traceMask_ = 0;
+    nandPath_ = inputPath_ = settingsPath_ = dumpFramesPath_ = nullptr;
+    settings_ = ConsoleSettings();
+    clockMode_ = ClockMode::Virtual;
+    virtualTicks_ = 0;
+    clockScriptCount_ = clockScriptNext_ = 0;
+    SetCapture(false);
+    ClearCaptured();
+    lastExit_ = ExitKind::None;
+}
+
+void TracePrint(Trace t, const char* format, ...) {
+    if (!GetHarness().TraceOn(t)) return;
+    char line[4096];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, sizeof line - 1, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) > sizeof line - 2) n = sizeof line - 2;
+    line[n++] = '\n';
+    std::fwrite(line, 1, static_cast<size_t>(n), stdout);
+}
+
+} // namespace Host

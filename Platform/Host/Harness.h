@@ -1,0 +1,160 @@
+#pragma once
+// The host harness: what stands around the console. It owns the host options of `vyrn`, the console
+// clock, the captured debug output, the trace switches and the recorded exits. Tests drive the
+// platform layers only through this object.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace Host {
+
+/// Trace categories of `--trace=LIST`; each prints stable one-line records on standard output.
+enum class Trace : uint32_t {
+    Frame = 1u << 0,   ///< "frame N dt=... idt=N" once per frame
+    Modules = 1u << 1, ///< the dispatch order of every event and stage
+    Load = 1u << 2,    ///< pack, domain and entity events
+    State = 1u << 3,   ///< game mode and application state changes
+};
+
+/// How the console's time base advances.
+enum class ClockMode : uint8_t {
+    Virtual, ///< one retrace (or the next clock-script entry) per frame; the default
+    Real,    ///< the host's monotonic clock, retrace waits paced to the wall clock
+};
+
+/// The ways a console program can end; recorded by the harness.
+enum class ExitKind : uint8_t {
+    None,
+    Orderly,     ///< the frame loop ended and `main` returned
+    Restart,     ///< OSRestart
+    SystemMenu,  ///< OSReturnToMenu
+    DataManager, ///< OSReturnToDataManager
+    PowerOff,    ///< OSShutdownSystem
+    Panic,       ///< OSPanic: a fatal error of the program
+};
+
+/// Text of an exit kind as the harness prints it ("restart", "menu", ...).
+const char* ExitKindName(ExitKind kind);
+
+/// Seconds of one video retrace for the console's video mode.
+constexpr double kRetraceSecondsNtsc = 1.0 / 60.0;
+constexpr double kRetraceSecondsPal = 1.0 / 50.0;
+
+/// Console settings as the settings file gives them (read by the SC layer).
+struct ConsoleSettings {
+    uint8_t language = 1;       ///< console language code, 0 Japanese .. 9 and above; 1 English
+    bool wideScreen = false;    ///< aspect ratio 16:9
+    bool progressive = false;   ///< progressive-scan output
+    uint8_t soundMode = 1;      ///< 0 mono, 1 stereo, 2 surround
+    bool pal = false;           ///< PAL video (50 Hz retrace)
+    int busyPolls = 0;          ///< status polls that report "busy" before the settings are ready
+};
+
+/// Maximum lines of a clock script.
+constexpr int kMaxClockScriptEntries = 4096;
+
+/// Bytes the harness keeps of captured debug output.
+constexpr size_t kCaptureBytes = 256 * 1024;
+
+class Harness {
+public:
+    // ---- Host options ----------------------------------------------------------------------
+    /// Reads the harness's own options ("--name=value") out of argv, leaving the rest (the
+    /// program name first) in argv and their count in argc. On a bad option or value it prints
+    /// the error and the list of options on standard error and returns false.
+    bool ParseOptions(int& argc, char** argv);
+
+    /// Frames after which the program leaves through the orderly shut-down path; 0 = no limit.
+    uint32_t FrameLimit() const { return frameLimit_; }
+    void SetFrameLimit(uint32_t frames) { frameLimit_ = frames; }
+
+    bool TraceOn(Trace t) const { return (traceMask_ & static_cast<uint32_t>(t)) != 0; }
+    void SetTraces(uint32_t mask) { traceMask_ = mask; }
+
+    const char* NandPath() const { return nandPath_; }
+    const char* InputPath() const { return inputPath_; }
+    const char* SettingsPath() const { return settingsPath_; }
+    const char* DumpFramesPath() const { return dumpFramesPath_; }
+
+    /// Console settings; `--settings=FILE` fills them, tests may set them directly.
+    const ConsoleSettings& Settings() const { return settings_; }
+    void SetSettings(const ConsoleSettings& s) { settings_ = s; }
+    /// Reads a settings file of "key=value" lines (language, aspect, progressive, sound, video,
+    /// busy); false with a message naming the file and line when malformed.
+    bool LoadSettings(const char* path);
+
+    // ---- Clock --------------------------------------------------------------------------------
+    /// Console time-base ticks since power-on.
+    int64_t Now();
+    /// One video retrace: the virtual clock advances by the frame duration (next clock-script
+    /// entry, else one retrace of the video mode); the real clock waits for the next retrace.
+    void WaitForRetrace();
+    /// Advances the virtual clock by some ticks (sleeps and timeouts of the console).
+    void AdvanceClock(int64_t ticks);
+    void SetClockMode(ClockMode mode);
+    ClockMode GetClockMode() const { return clockMode_; }
+    /// Frame durations in seconds, used in turn and repeated from the first when exhausted.
+    /// Returns false (and keeps the old script) for more than kMaxClockScriptEntries entries.
+    bool SetClockScript(const double* seconds, int count);
+    /// Reads a clock script: one duration in seconds per line; blank lines and lines starting
+    /// with '#' are skipped. Returns false with a message naming the file and line when malformed.
+    bool LoadClockScript(const char* path);
+    /// Console ticks per second: the bus clock divided by 4.
+    static constexpr int64_t TicksPerSecond() { return kBusClockHz / 4; }
+    static constexpr int64_t kBusClockHz = 243000000;
+    static int64_t SecondsToTicks(double seconds);
+
+    // ---- Debug output ---------------------------------------------------------------------------
+    /// Console debug output (OSReport and friends). Captured when capturing, else standard error.
+    void DebugWrite(const char* text, size_t length);
+    void SetCapture(bool on);
+    /// Everything captured since capturing began or the last Clear.
+    const char* Captured() const { return capture_; }
+    void ClearCaptured();
+
+    // ---- Exits -----------------------------------------------------------------------------------
+    /// Ends the process the way the console would: records the exit, prints "vyrn: exit KIND" on
+    /// standard error, flushes and terminates with `status`.
+    [[noreturn]] void Exit(ExitKind kind, int status);
+    /// Records an orderly end (main returned); the caller returns from main itself.
+    void RecordOrderlyExit();
+    ExitKind LastExit() const { return lastExit_; }
+
+    /// Puts the harness back into its start state (tests).
+    void Reset();
+
+private:
+    uint32_t frameLimit_ = 0;
+    uint32_t traceMask_ = 0;
+    const char* nandPath_ = nullptr;
+    const char* inputPath_ = nullptr;
+    const char* settingsPath_ = nullptr;
+    const char* dumpFramesPath_ = nullptr;
+
+    ConsoleSettings settings_;
+
+    ClockMode clockMode_ = ClockMode::Virtual;
+    std::atomic<int64_t> virtualTicks_ = 0;
+    int64_t realStart_ = 0;
+    int64_t nextRealRetrace_ = 0;
+    double clockScript_[kMaxClockScriptEntries] = {};
+    int clockScriptCount_ = 0;
+    int clockScriptNext_ = 0;
+
+    std::mutex outputLock_;
+    bool capturing_ = false;
+    size_t captureLength_ = 0;
+    char capture_[kCaptureBytes] = {};
+
+    ExitKind lastExit_ = ExitKind::None;
+};
+
+/// The one harness of the process (created on first use, before any static initialiser needs it).
+Harness& GetHarness();
+
+/// Prints one trace record (a line, the newline is added) when the category is on.
+void TracePrint(Trace t, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+} // namespace Host

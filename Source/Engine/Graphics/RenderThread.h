@@ -1,0 +1,33 @@
+#pragma once
+// The renderer's frame steps and render critical section, as the frame loop calls them.
+
+#include "Source/Engine/System/CriticalSection.h"
+
+namespace Graphics {
+
+/// Creates the render channels, then dispatches RenderStartup.
+void StartRenderThread();
+/// Destroys the render channel, then dispatches RenderShutdown.
+void StopRenderThread();
+/// Dispatches RenderFrameBegin.
+void FrameStepBegin();
+/// SwapUpdate; under the render critical section renders the frame, RenderFrameEnd, empties the
+/// render frame arena, SwapRender; then shows the frame at the next retrace.
+void FrameStepEnd();
+void RenderLoopEnterCS();
+void RenderLoopExitCS();
+/// True inside the renderer's dispatches.
+bool InRenderPhase();
+
+/// The next frame-dump file name while a dump runs, else null.
+const char* frameDumpGetNextFileName();
+/// The dump's frame rate.
+float frameDumpGetFPS();
+
+class RenderModule {
+public:
+    /// Clears the render critical section's count and initialises its mutex (before GameMain).
+    static void InitCriticalSection();
+};
+
+} // namespace Graphics

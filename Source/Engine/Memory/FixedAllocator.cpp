@@ -1,0 +1,60 @@
+#include "Source/Engine/Memory/FixedAllocator.h"
+
+#include "Platform/Console/Memory/EngineAddress.h"
+
+#include <cstring>
+
+namespace Memory {
+namespace {
+
+uint32_t NextOf(const unsigned char* block) {
+    uint32_t next;
+    std::memcpy(&next, block, sizeof next);
+    return next;
+}
+
+void SetNext(unsigned char* block, uint32_t next) { std::memcpy(block, &next, sizeof next); }
+
+} // namespace
+
+FixedAllocator::FixedAllocator(int bufferBytes, int size, void* buffer, void* debugBuffer, MemTracker* tracker, bool threadSafe) {
+    Create(bufferBytes, size, buffer, debugBuffer, tracker, threadSafe);
+    selfDestruct = true;
+}
+
+void FixedAllocator::Create(int bufferBytes, int size, void* buffer, void*, MemTracker*, bool threadSafe) {
+    blockSize = size;
+    bufferStart = static_cast<unsigned char*>(buffer);
+    numBlocks = size > 0 ? bufferBytes / size : 0;
+    bufferEnd = bufferStart + numBlocks * size;
+    freeList = numBlocks > 0 ? Console::EngineAddressOf(bufferStart) : 0;
+    for (int i = 0; i < numBlocks; ++i) {
+        unsigned char* block = bufferStart + i * size;
+        SetNext(block, i + 1 < numBlocks ? Console::EngineAddressOf(block + size) : 0);
+    }
+    beThreadSafe = threadSafe;
+    if (beThreadSafe) memMutex.Create();
+}
+
+void* FixedAllocator::Alloc(int size, eMemMgrTag) {
+    if (size == 0) return nullptr;
+    if (beThreadSafe) memMutex.Enter();
+    void* block = nullptr;
+    if (freeList != 0) {
+        auto* head = static_cast<unsigned char*>(Console::HostPointerOf(freeList));
+        freeList = NextOf(head);
+        block = head;
+    }
+    if (beThreadSafe) memMutex.Leave();
+    return block;
+}
+
+void FixedAllocator::Free(void* block) {
+    if (!block) return;
+    if (beThreadSafe) memMutex.Enter();
+    SetNext(static_cast<unsigned char*>(block), freeList);
+    freeList = Console::EngineAddressOf(block);
+    if (beThreadSafe) memMutex.Leave();
+}
+
+} // namespace Memory

@@ -1,0 +1,96 @@
+#pragma once
+// Every engine service, and the game itself, is a Module: a static singleton registered under a name
+// before main, taking part in chosen events stage by stage and ordered against other modules by
+// run-before and run-after relations. The module manager turns the declarations into one ordered
+// list per event and stage.
+
+#include "Source/Engine/Util/NodeList.h"
+
+#include <cstdint>
+
+namespace System {
+
+class Module;
+
+enum PriorityOrder : int { PRIORITY_BEFORE = 0, PRIORITY_AFTER = 1 };
+
+/// One relation: this module runs before (or after) the associate for the events in the mask.
+struct RelativePriority {
+    PriorityOrder order;
+    Module* associate;
+    int32_t events;
+};
+
+class Module {
+public:
+    /// Module events in the order of their handlers; an event's bit is 1 << number.
+    enum class EventType : int {
+        Startup, Shutdown, StepBegin, StepEnd, FinalStepEnd, FirstUpdate, Update, RenderStartup, RenderShutdown,
+        RenderFrameBegin, RenderFrameEnd, ThreadStart, ThreadStop, SwapUpdate, SwapRender,
+    };
+    static constexpr int kEventCount = 15;
+    static constexpr int kStageCount = 4;
+    static constexpr int kBindingCount = kEventCount * kStageCount;
+    static constexpr int32_t Bit(EventType e) { return 1 << static_cast<int>(e); }
+
+    /// The events of each stage as bit masks.
+    struct EventSet {
+        int32_t stage[kStageCount];
+    };
+
+    /// A callback run before a listed module, or after the last one, during dispatch.
+    struct Hook {
+        Util::NodeHeader node;
+        void (*callback)(Hook* hook);
+    };
+
+    Module();
+    virtual ~Module() = default;
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+
+    /// Does nothing; referencing a module keeps it in the program.
+    virtual void Touch() const {}
+    /// The module's relations; their number goes into count. The default has none.
+    virtual const RelativePriority* GetPriority(int& count) const;
+
+    virtual void Startup(int stage);
+    virtual void Shutdown(int stage);
+    virtual void StepBegin(int stage);
+    virtual void StepEnd(int stage);
+    virtual void FinalStepEnd(int stage);
+    virtual void FirstUpdate(int stage);
+    virtual void Update(int stage);
+    virtual void RenderStartup(int stage);
+    virtual void RenderShutdown(int stage);
+    virtual void RenderFrameBegin(int stage);
+    virtual void RenderFrameEnd(int stage);
+    virtual void ThreadStart(int stage);
+    virtual void ThreadStop(int stage);
+    virtual void SwapUpdate(int stage);
+    virtual void SwapRender(int stage);
+
+    /// Name of an event ("Startup", ...).
+    static const char* EventName(EventType e);
+
+    const char* name;
+    EventSet events;
+    int32_t contextFlags;
+    int16_t eventBindingIndices[kBindingCount];
+    bool enabled;
+};
+
+/// Registers a module under a name; one static object per module, made right after the module.
+class ModuleRegistrator {
+public:
+    ModuleRegistrator(Module* module, const char* name);
+
+    Module* mod;
+    ModuleRegistrator* next;
+
+    static ModuleRegistrator* head; ///< the most recent registration
+    static int size;                ///< number of registrations
+    static bool commit;             ///< set when the manager builds its lists
+};
+
+} // namespace System

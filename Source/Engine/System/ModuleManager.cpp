@@ -1,0 +1,234 @@
+#include "Source/Engine/System/ModuleManager.h"
+
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Memory/NewArray.h"
+#include "Source/Engine/Util/PoolAllocator.h"
+#include "Source/Engine/Util/RelativeSort.h"
+#include "Source/Engine/Util/Sort.h"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace System {
+namespace {
+
+struct EventBinding {
+    Util::PoolArray<Module*> modules;
+    Util::PoolArray<ModuleManager::HookList> moduleHookLists;
+    ModuleManager::HookList tailHookList;
+};
+
+Util::PoolArray<Module*> gModules;
+EventBinding gEventBindings[Module::kBindingCount];
+
+/// What the partitioning knows of a module. The module pointer comes first: it is the sort key.
+struct ModuleReference {
+    Module* module;
+    int position;
+    int32_t stage[Module::kStageCount];
+    int relationIndex; ///< position among the current binding's participants, -1 when not one
+};
+static_assert(sizeof(ModuleReference) % 4 == 0 && offsetof(ModuleReference, module) == 0);
+
+/// An ordering edge: `follower` must come after the participant that owns the list.
+struct Edge {
+    int follower;
+    Edge* next;
+};
+
+Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
+
+ModuleReference* FindReference(ModuleReference* refs, int count, const Module* m) {
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (refs[mid].module == m) return &refs[mid];
+        if (reinterpret_cast<uintptr_t>(refs[mid].module) < reinterpret_cast<uintptr_t>(m)) lo = mid + 1;
+        else hi = mid;
+    }
+    return nullptr;
+}
+
+void ReportCycle(int binding, const int* cycle, Module* const* participants) {
+    char text[1024];
+    int n = std::snprintf(text, sizeof text, "Module relations contain a cycle in %s stage %d:",
+                          Module::EventName(static_cast<Module::EventType>(binding / 4)), binding % 4);
+    for (int i = 0; cycle[i] != -1 && n > 0 && static_cast<size_t>(n) < sizeof text; ++i)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%s %s", i ? " ->" : "", participants[cycle[i]]->name);
+    OSReport("%s\n", text);
+}
+
+void TraceBinding(int binding) {
+    const Util::PoolArray<Module*>& list = gEventBindings[binding].modules;
+    if (list.size == 0 || !Host::GetHarness().TraceOn(Host::Trace::Modules)) return;
+    char text[4096];
+    int n = std::snprintf(text, sizeof text, "modules %s %d (%d):", Module::EventName(static_cast<Module::EventType>(binding / 4)),
+                          binding % 4, list.size);
+    for (int i = 0; i < list.size && n > 0 && static_cast<size_t>(n) < sizeof text; ++i)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%s%s", i ? ", " : " ", list[i]->name);
+    Host::TracePrint(Host::Trace::Modules, "%s", text);
+}
+
+// Orders one binding's participants and files them; false on a cycle.
+bool PartitionBinding(int binding, ModuleReference* refs, int count, int totalRelations) {
+    const int stage = binding % 4;
+    const int32_t bit = 1 << (binding / 4);
+    Util::StackPoolArray<Module*> participants(count);
+    for (int r = 0; r < count; ++r) {
+        if (refs[r].stage[stage] & bit) {
+            refs[r].relationIndex = participants.size;
+            participants.PushBack(refs[r].module);
+        } else {
+            refs[r].relationIndex = -1;
+        }
+    }
+    const int n = participants.size;
+    if (n == 0) return true;
+
+    Util::StackPoolArray<Edge*> heads(n);
+    Util::StackPoolAllocator<Edge> edges(totalRelations);
+    for (int i = 0; i < n; ++i) heads.PushBack(nullptr);
+    int edgeCount = 0;
+    for (int a = 0; a < n; ++a) {
+        int relationCount = 0;
+        const RelativePriority* relations = participants[a]->GetPriority(relationCount);
+        for (int r = 0; r < relationCount; ++r) {
+            if ((relations[r].events & bit) == 0) continue;
+            const ModuleReference* b = FindReference(refs, count, relations[r].associate);
+            if (!b || b->relationIndex < 0) continue;
+            const bool before = relations[r].order == PRIORITY_BEFORE;
+            const int from = before ? a : b->relationIndex;
+            const int to = before ? b->relationIndex : a;
+            Edge* e = edges.Alloc();
+            *e = {to, heads[from]};
+            heads[from] = e;
+            ++edgeCount;
+        }
+    }
+
+    // Flat follower lists, each ended by -1.
+    Util::StackPoolArray<int> flat(edgeCount + n);
+    Util::StackPoolArray<const int*> after(n);
+    for (int i = 0; i < n; ++i) {
+        after.PushBack(flat.End());
+        for (const Edge* e = heads[i]; e; e = e->next) flat.PushBack(e->follower);
+        flat.PushBack(-1);
+    }
+    Util::StackPoolArray<int> order(n + 1);
+    if (!Util::RelativeSort(order.pool, n, after.pool, order.pool)) {
+        ReportCycle(binding, order.pool, participants.pool);
+        return false;
+    }
+
+    EventBinding& eb = gEventBindings[binding];
+    eb.modules.pool = NewArray<Module*>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(n));
+    eb.moduleHookLists.pool = NewArray<ModuleManager::HookList>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(n));
+    if (!eb.modules.pool || !eb.moduleHookLists.pool) OSPanic(__FILE__, __LINE__, "no memory for the module lists\n");
+    eb.modules.poolSize = eb.moduleHookLists.poolSize = n;
+    eb.moduleHookLists.size = n;
+    for (int i = 0; i < n; ++i) eb.modules.PushBack(participants[order[i]]);
+    return true;
+}
+
+void RunHooks(ModuleManager::HookList& list) {
+    Util::NodeHeader* node = list.First();
+    while (node != list.End()) {
+        Util::NodeHeader* next = node->next;
+        Module::Hook* hook = ModuleManager::HookList::Of(node);
+        hook->callback(hook);
+        node = next;
+    }
+}
+
+void DispatchStages(Module::EventType event, ModuleManager::Handler handler, bool hooks) {
+    for (int stage = 0; stage < Module::kStageCount; ++stage) {
+        EventBinding& eb = gEventBindings[static_cast<int>(event) * 4 + stage];
+        const int n = eb.modules.size;
+        for (int k = 0; k < n; ++k) {
+            if (hooks) RunHooks(eb.moduleHookLists[k]);
+            Module* m = eb.modules[k];
+            if (m->enabled) (m->*handler)(stage);
+        }
+        if (hooks) RunHooks(eb.tailHookList);
+    }
+}
+
+} // namespace
+
+bool ModuleManager::Create() {
+    ModuleRegistrator::commit = true;
+    for (EventBinding& eb : gEventBindings) {
+        eb.modules = {};
+        eb.moduleHookLists = {};
+        eb.tailHookList.Clear();
+    }
+    const int count = ModuleRegistrator::size;
+    gModules = {};
+    gModules.pool = NewArray<Module*>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(count));
+    gModules.poolSize = gModules.pool ? count : 0;
+    for (ModuleRegistrator* r = ModuleRegistrator::head; r && gModules.size < gModules.poolSize; r = r->next) gModules.PushBack(r->mod);
+
+    bool ok = true;
+    {
+        Memory::ThreadStackMarkSentry scratch;
+        Util::StackPoolArray<ModuleReference> refs(gModules.size);
+        int totalRelations = 0;
+        for (int i = 0; i < gModules.size; ++i) {
+            Module* m = gModules[i];
+            refs.PushBack({m, i, {m->events.stage[0], m->events.stage[1], m->events.stage[2], m->events.stage[3]}, -1});
+            int relations = 0;
+            m->GetPriority(relations);
+            totalRelations += relations;
+        }
+        Util::QuickSortPointer(refs.pool, refs.size, sizeof(ModuleReference), offsetof(ModuleReference, module));
+        for (int b = 0; b < Module::kBindingCount; ++b) {
+            Memory::ThreadStackMarkSentry bindingScratch;
+            ok = PartitionBinding(b, refs.pool, refs.size, totalRelations) && ok;
+        }
+    }
+
+    for (int i = 0; i < gModules.size; ++i)
+        for (int16_t& index : gModules[i]->eventBindingIndices) index = -1;
+    for (int b = 0; b < Module::kBindingCount; ++b) {
+        const Util::PoolArray<Module*>& list = gEventBindings[b].modules;
+        for (int j = 0; j < list.size; ++j) list[j]->eventBindingIndices[b] = static_cast<int16_t>(j);
+        TraceBinding(b);
+    }
+    return ok;
+}
+
+void ModuleManager::Destroy() {
+    DeleteArray(gMainHeap, gModules.pool, static_cast<unsigned long>(gModules.poolSize));
+    gModules = {};
+    for (EventBinding& eb : gEventBindings) {
+        DeleteArray(gMainHeap, eb.modules.pool, static_cast<unsigned long>(eb.modules.poolSize));
+        DeleteArray(gMainHeap, eb.moduleHookLists.pool, static_cast<unsigned long>(eb.moduleHookLists.poolSize));
+        eb.modules = {};
+        eb.moduleHookLists = {};
+    }
+}
+
+void ModuleManager::DispatchEvent(Module::EventType event, Handler handler) { DispatchStages(event, handler, true); }
+void ModuleManager::Startup() { DispatchStages(Module::EventType::Startup, &Module::Startup, false); }
+void ModuleManager::Shutdown() { DispatchStages(Module::EventType::Shutdown, &Module::Shutdown, false); }
+void ModuleManager::RenderStartup() { DispatchEvent(Module::EventType::RenderStartup, &Module::RenderStartup); }
+void ModuleManager::RenderShutdown() { DispatchEvent(Module::EventType::RenderShutdown, &Module::RenderShutdown); }
+void ModuleManager::RenderFrameBegin() { DispatchEvent(Module::EventType::RenderFrameBegin, &Module::RenderFrameBegin); }
+void ModuleManager::RenderFrameEnd() { DispatchEvent(Module::EventType::RenderFrameEnd, &Module::RenderFrameEnd); }
+void ModuleManager::SwapUpdate() { DispatchEvent(Module::EventType::SwapUpdate, &Module::SwapUpdate); }
+void ModuleManager::SwapRender() { DispatchEvent(Module::EventType::SwapRender, &Module::SwapRender); }
+
+const Util::PoolArray<Module*>& ModuleManager::Binding(Module::EventType event, int stage) {
+    return gEventBindings[static_cast<int>(event) * 4 + stage].modules;
+}
+
+ModuleManager::HookList& ModuleManager::ModuleHooks(Module::EventType event, int stage, int position) {
+    return gEventBindings[static_cast<int>(event) * 4 + stage].moduleHookLists[position];
+}
+
+ModuleManager::HookList& ModuleManager::TailHooks(Module::EventType event, int stage) {
+    return gEventBindings[static_cast<int>(event) * 4 + stage].tailHookList;
+}
+
+} // namespace System
