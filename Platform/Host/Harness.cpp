@@ -323,6 +323,8 @@ void Harness::ClearCaptured() {
 void Harness::Exit(ExitKind kind, int status) {
     lastExit_ = kind;
     std::fflush(stdout);
+    // Captured debug output is the record of how the program got here: it is not lost at the exit.
+    if (capturing_ && captureLength_ > 0) std::fwrite(capture_, 1, captureLength_, stderr);
     std::fprintf(stderr, "vyrn: exit %s\n", ExitKindName(kind));
     std::fflush(stderr);
     std::_Exit(status);

@@ -115,8 +115,8 @@ public:
     void ClearCaptured();
 
     // ---- Exits -----------------------------------------------------------------------------------
-    /// Ends the process the way the console would: records the exit, prints "vyrn: exit KIND" on
-    /// standard error, flushes and terminates with `status`.
+    /// Ends the process the way the console would: records the exit, writes any captured debug
+    /// output and then "vyrn: exit KIND" on standard error, and terminates with `status`.
     [[noreturn]] void Exit(ExitKind kind, int status);
     /// Records an orderly end (main returned); the caller returns from main itself.
     void RecordOrderlyExit();

@@ -293,10 +293,12 @@ uint32_t MEMGetAllocatableSizeForExpHeapEx(MEMHeapHandle heap, int alignment) {
 
 MEMHeapHandle MEMFindContainHeap(const void* address) {
     std::lock_guard<std::mutex> guard(gHeapsLock);
+    // A heap may be made inside a block of another; the innermost heap holding the address wins.
     const auto* p = static_cast<const unsigned char*>(address);
+    MEMHeapHandle found = nullptr;
     for (MEMHeapHandle h : gHeaps)
-        if (h && p >= h->start && p < h->end) return h;
-    return nullptr;
+        if (h && p >= h->start && p < h->end && (!found || h->end - h->start < found->end - found->start)) found = h;
+    return found;
 }
 
 void MEMGetHeapRange(MEMHeapHandle heap, const void** start, const void** end) {

@@ -37,7 +37,7 @@ uint32_t MEMGetSizeForMBlockExpHeap(const void* block);
 uint32_t MEMGetTotalFreeSizeForExpHeap(MEMHeapHandle heap);
 /// Largest block that one allocation at |alignment| could get now.
 uint32_t MEMGetAllocatableSizeForExpHeapEx(MEMHeapHandle heap, int alignment);
-/// The created heap whose range holds the address, or null.
+/// The innermost created heap whose range holds the address, or null.
 MEMHeapHandle MEMFindContainHeap(const void* address);
 /// First and one-past-last byte of the heap's range (its record included).
 void MEMGetHeapRange(MEMHeapHandle heap, const void** start, const void** end);
