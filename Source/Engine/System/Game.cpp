@@ -73,6 +73,11 @@ float FrameTimer::Advance(float dt, int& idt) {
     return snapped > kMaxFrameTime ? kMaxFrameTime : snapped;
 }
 
+float FrameTimer::DumpFrame(float fps) {
+    const int32_t n = accumulatedFrame++;
+    return static_cast<float>(n + 1) / fps - static_cast<float>(n) / fps;
+}
+
 void Game::Run() {
     ran = true;
     quitting = false;
@@ -119,11 +124,7 @@ bool Game::Step() {
     const float measured = static_cast<float>(static_cast<double>(elapsed.ticks) * TimePrivate::secondsPerTick);
     int idt = 0;
     float frameTime = timer_.Advance(measured, idt);
-    if (Graphics::frameDumpGetNextFileName()) {
-        const float fps = Graphics::frameDumpGetFPS();
-        const int32_t n = timer_.accumulatedFrame++;
-        frameTime = static_cast<float>(n + 1) / fps - static_cast<float>(n) / fps;
-    }
+    if (Graphics::frameDumpGetNextFileName()) frameTime = timer_.DumpFrame(Graphics::frameDumpGetFPS());
     Globals::dt = frameTime;
     Host::TracePrint(Host::Trace::Frame, "frame %u dt=%.9g idt=%d", Globals::updateFrameNumber, static_cast<double>(frameTime), idt);
 

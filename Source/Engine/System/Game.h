@@ -23,6 +23,8 @@ struct FrameTimer {
 
     /// Smooths the measured frame time and snaps it to 1/n second; stores n in idt.
     float Advance(float measured, int& idt);
+    /// The frame time while a frame dump runs: one dump frame, (n + 1)/fps - n/fps for the n-th.
+    float DumpFrame(float fps);
 };
 
 class Game {

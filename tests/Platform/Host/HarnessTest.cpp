@@ -1,0 +1,120 @@
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Console/VI/VI.h"
+#include "Platform/Host/Harness.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Host::Harness;
+
+class HarnessTest : public EngineTest {
+protected:
+    // Writes a file into the test's temporary folder and returns its path.
+    std::string WriteFile(const char* name, const char* text) {
+        std::string path = ::testing::TempDir() + name;
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+        return path;
+    }
+
+    bool Parse(std::vector<std::string> args, std::vector<std::string>* rest = nullptr) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        const bool ok = Host::GetHarness().ParseOptions(argc, argv.data());
+        if (rest)
+            for (int i = 0; i < argc; ++i) rest->push_back(argv[i]);
+        return ok;
+    }
+};
+
+TEST_F(HarnessTest, HostOptionsAreTakenOutAndTheGamesArgumentsStay) {
+    std::vector<std::string> rest;
+    ASSERT_TRUE(Parse({"vyrn", "-path=disc", "--frames=12", "--trace=frame,modules", "-server=x", "--clock=real"}, &rest));
+    EXPECT_EQ(rest, (std::vector<std::string>{"vyrn", "-path=disc", "-server=x"}));
+    Harness& h = Host::GetHarness();
+    EXPECT_EQ(h.FrameLimit(), 12u);
+    EXPECT_TRUE(h.TraceOn(Host::Trace::Frame));
+    EXPECT_TRUE(h.TraceOn(Host::Trace::Modules));
+    EXPECT_FALSE(h.TraceOn(Host::Trace::Load));
+    EXPECT_EQ(h.GetClockMode(), Host::ClockMode::Real);
+}
+
+TEST_F(HarnessTest, BadOptionsAreRefused) {
+    const char* bad[] = {"--frames=0", "--frames=-3", "--frames=12x", "--frames=", "--frames", "--clock=fast",
+                         "--trace=frame,colour", "--bogus", "--clock-script=/nonexistent/clock.txt", "--settings=/nonexistent"};
+    for (const char* option : bad) EXPECT_FALSE(Parse({"vyrn", option})) << option;
+}
+
+TEST_F(HarnessTest, ClockScriptFileIsReadAndChecked) {
+    EXPECT_TRUE(Host::GetHarness().LoadClockScript(WriteFile("good.txt", "# steady, then a hitch\n0.0166666667\n\n  0.2 \n0\n").c_str()));
+    const char* malformed[] = {"0.016\nfast\n", "0.016 0.017\n", "", "# only a comment\n", "1e999\n"};
+    for (const char* text : malformed) EXPECT_FALSE(Host::GetHarness().LoadClockScript(WriteFile("bad.txt", text).c_str())) << text;
+}
+
+TEST_F(HarnessTest, VirtualClockAdvancesOneRetraceOrTheScriptPerFrame) {
+    Harness& h = Host::GetHarness();
+    const OSTime start = OSGetTime();
+    VIWaitForRetrace();
+    EXPECT_EQ(OSGetTime() - start, Harness::TicksPerSecond() / 60);
+    Host::ConsoleSettings pal;
+    pal.pal = true;
+    h.SetSettings(pal);
+    VIWaitForRetrace();
+    EXPECT_EQ(OSGetTime() - start, Harness::TicksPerSecond() / 60 + Harness::TicksPerSecond() / 50);
+
+    const double script[] = {0.5, 0.0, -0.25};
+    ASSERT_TRUE(h.SetClockScript(script, 3));
+    OSTime before = OSGetTime();
+    const OSTime expected[] = {Harness::TicksPerSecond() / 2, 0, -Harness::TicksPerSecond() / 4, Harness::TicksPerSecond() / 2};
+    for (OSTime step : expected) {
+        VIWaitForRetrace();
+        EXPECT_EQ(OSGetTime() - before, step);
+        before = OSGetTime();
+    }
+}
+
+TEST_F(HarnessTest, AlarmsFireWhenTheClockPassesThem) {
+    static int fired;
+    fired = 0;
+    OSAlarm periodic;
+    OSCreateAlarm(&periodic);
+    OSSetPeriodicAlarm(&periodic, OSGetTime(), Harness::TicksPerSecond() / 150, [](OSAlarm*, OSContext*) { ++fired; });
+    VIWaitForRetrace(); // 1/60 s holds the start and two more periods of 1/150 s
+    EXPECT_EQ(fired, 3);
+    OSCancelAlarm(&periodic);
+    VIWaitForRetrace();
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(HarnessTest, SettingsFileGivesTheConsoleSettings) {
+    Harness& h = Host::GetHarness();
+    ASSERT_TRUE(h.LoadSettings(WriteFile("settings.txt", "language=3\naspect=16:9\nprogressive=1\nsound=surround\nvideo=pal\nbusy=2\n").c_str()));
+    EXPECT_EQ(h.Settings().language, 3);
+    EXPECT_TRUE(h.Settings().wideScreen);
+    EXPECT_TRUE(h.Settings().pal);
+    EXPECT_EQ(h.Settings().busyPolls, 2);
+    EXPECT_FALSE(h.LoadSettings(WriteFile("bad.txt", "language=3\nvolume=11\n").c_str()));
+    EXPECT_EQ(h.Settings().language, 3); // a bad file changes nothing
+}
+
+TEST_F(HarnessTest, DebugOutputIsCaptured) {
+    OSReport("value %d\n", 7);
+    EXPECT_EQ(Captured(), "value 7\n");
+}
+
+TEST_F(HarnessTest, ConsoleExitsEndTheProcessAndNameTheExit) {
+    EXPECT_EXIT(OSRestart(0), ::testing::ExitedWithCode(0), "vyrn: exit restart");
+    EXPECT_EXIT(OSReturnToMenu(), ::testing::ExitedWithCode(0), "vyrn: exit menu");
+    EXPECT_EXIT(OSReturnToDataManager(), ::testing::ExitedWithCode(0), "vyrn: exit data-manager");
+    EXPECT_EXIT(OSShutdownSystem(), ::testing::ExitedWithCode(0), "vyrn: exit power-off");
+    EXPECT_EXIT(OSPanic("here.cpp", 3, "broken %d\n", 1), ::testing::ExitedWithCode(1), "PANIC in here.cpp:3: broken 1");
+}
+
+} // namespace

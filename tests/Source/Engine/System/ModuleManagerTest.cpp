@@ -1,0 +1,144 @@
+#include "Source/Engine/System/ModuleManager.h"
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using System::Module;
+using System::ModuleManager;
+using System::ModuleRegistrator;
+using System::RelativePriority;
+using Event = Module::EventType;
+
+std::vector<std::string> gCalls;
+
+// A module that records every call and can carry relations.
+class Probe : public Module {
+public:
+    Probe(int32_t stage0, int32_t stage1 = 0) {
+        events.stage[0] = stage0;
+        events.stage[1] = stage1;
+    }
+    const RelativePriority* GetPriority(int& count) const override {
+        count = static_cast<int>(relations.size());
+        return relations.data();
+    }
+    void Startup(int stage) override { Record("Startup", stage); }
+    void Shutdown(int stage) override { Record("Shutdown", stage); }
+    void Update(int stage) override {
+        Record("Update", stage);
+        if (disableInUpdate) enabled = false;
+    }
+    void Record(const char* event, int stage) { gCalls.push_back(std::string(name) + ":" + event + std::to_string(stage)); }
+
+    std::vector<RelativePriority> relations;
+    bool disableInUpdate = false;
+};
+
+constexpr int32_t kStartup = Module::Bit(Event::Startup);
+constexpr int32_t kShutdown = Module::Bit(Event::Shutdown);
+constexpr int32_t kUpdate = Module::Bit(Event::Update);
+
+class ModuleManagerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // Only this test's modules take part: the program's own registrations are set aside.
+        ModuleRegistrator::head = nullptr;
+        ModuleRegistrator::size = 0;
+        gCalls.clear();
+    }
+    void TearDown() override {
+        ModuleManager::Destroy();
+        EngineTest::TearDown();
+    }
+    static std::vector<std::string> Names(Event e, int stage) {
+        std::vector<std::string> names;
+        const auto& list = ModuleManager::Binding(e, stage);
+        for (int i = 0; i < list.size; ++i) names.push_back(list[i]->name);
+        return names;
+    }
+};
+
+TEST_F(ModuleManagerTest, RelationsOrderModulesOnlyForTheirEventsAndStages) {
+    Probe a(kStartup | kShutdown), b(kStartup | kShutdown), c(0, kStartup), unregistered(kStartup);
+    a.relations = {{System::PRIORITY_AFTER, &b, kStartup}, {System::PRIORITY_BEFORE, &b, kShutdown},
+                   {System::PRIORITY_AFTER, &c, kStartup}, {System::PRIORITY_BEFORE, &unregistered, kStartup}};
+    b.relations = {{System::PRIORITY_BEFORE, &unregistered, kStartup | kShutdown}};
+    ModuleRegistrator ra(&a, "A"), rb(&b, "B"), rc(&c, "C");
+    const unsigned char* mark = Memory::GetThreadStackAllocator()->mark;
+    ASSERT_TRUE(ModuleManager::Create());
+    EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, mark);
+    EXPECT_EQ(Names(Event::Startup, 0), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(Names(Event::Shutdown, 0), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Names(Event::Startup, 1), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(a.eventBindingIndices[0], 1);
+    EXPECT_EQ(a.eventBindingIndices[4], 0);
+    EXPECT_EQ(c.eventBindingIndices[1], 0);
+    EXPECT_EQ(c.eventBindingIndices[0], -1);
+
+    ModuleManager::Startup();
+    ModuleManager::Shutdown();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"B:Startup0", "A:Startup0", "C:Startup1", "A:Shutdown0", "B:Shutdown0"}));
+}
+
+TEST_F(ModuleManagerTest, ACycleIsReportedWithItsEventAndStage) {
+    Probe a(0, kUpdate), b(0, kUpdate), c(kUpdate);
+    a.relations = {{System::PRIORITY_BEFORE, &b, kUpdate}};
+    b.relations = {{System::PRIORITY_BEFORE, &a, kUpdate}};
+    ModuleRegistrator ra(&a, "A"), rb(&b, "B"), rc(&c, "C");
+    EXPECT_FALSE(ModuleManager::Create());
+    const std::string report = Captured();
+    EXPECT_NE(report.find("Module relations contain a cycle in Update stage 1:"), std::string::npos) << report;
+    EXPECT_NE(report.find("A -> B"), std::string::npos);
+    EXPECT_TRUE(Names(Event::Update, 1).empty()); // the sort's output is not used
+    EXPECT_EQ(Names(Event::Update, 0), (std::vector<std::string>{"C"}));
+}
+
+TEST_F(ModuleManagerTest, ModuleDisabledInItsHandlerIsSkippedFromThenOn) {
+    Probe a(kUpdate, kUpdate), idle(0);
+    a.disableInUpdate = true;
+    ModuleRegistrator ra(&a, "A"), ri(&idle, "Idle");
+    ASSERT_TRUE(ModuleManager::Create());
+    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:Update0"}));
+    for (int16_t index : idle.eventBindingIndices) EXPECT_EQ(index, -1); // registered, never listed
+}
+
+TEST_F(ModuleManagerTest, HooksRunBeforeTheirModuleAndAtTheTail) {
+    Probe a(kStartup | kUpdate);
+    ModuleRegistrator ra(&a, "A");
+    ASSERT_TRUE(ModuleManager::Create());
+    Module::Hook before{{}, [](Module::Hook*) { gCalls.push_back("before"); }};
+    Module::Hook tail{{}, [](Module::Hook*) { gCalls.push_back("tail"); }};
+    Module::Hook never{{}, [](Module::Hook*) { gCalls.push_back("never"); }};
+    ModuleManager::ModuleHooks(Event::Update, 0, 0).PushBack(&before);
+    ModuleManager::TailHooks(Event::Update, 0).PushBack(&tail);
+    ModuleManager::ModuleHooks(Event::Startup, 0, 0).PushBack(&never);
+    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    ModuleManager::Startup(); // start-up and shut-down run no hooks
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"before", "A:Update0", "tail", "A:Startup0"}));
+}
+
+TEST_F(ModuleManagerTest, NoModulesMeansEmptyBindings) {
+    ASSERT_TRUE(ModuleManager::Create());
+    for (int e = 0; e < Module::kEventCount; ++e)
+        for (int s = 0; s < Module::kStageCount; ++s) EXPECT_EQ(ModuleManager::Binding(static_cast<Event>(e), s).size, 0);
+    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(ModuleManagerTest, ModulesTraceListsEveryBindingInDispatchOrder) {
+    Probe a(kStartup), b(kStartup);
+    a.relations = {{System::PRIORITY_AFTER, &b, kStartup}};
+    ModuleRegistrator ra(&a, "A"), rb(&b, "B");
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Modules));
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(ModuleManager::Create());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "modules Startup 0 (2): B, A\n");
+}
+
+} // namespace

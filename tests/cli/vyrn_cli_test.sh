@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs the game program as a user would and checks what it prints and how it ends.
+# Usage: vyrn_cli_test.sh PATH_TO_VYRN
+set -u
+vyrn=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect_status WANT CMD...: runs the program, keeps its output in $out and $err.
+expect_status() {
+    local want=$1
+    shift
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    [ "$got" -eq "$want" ] || fail "'$*' ended with $got, not $want; stderr: $err"
+}
+
+# A bad option or value is refused with the list of options.
+for bad in --bogus --frames=0 --frames=abc --clock=fast --trace=nothing; do
+    expect_status 2 "$vyrn" "$bad"
+    grep -q -- "--frames=N" <<<"$err" || fail "'$bad' does not print the list of options"
+done
+printf '0.0166666667\nfast\n' >"$work/bad-clock.txt"
+expect_status 2 "$vyrn" --frames=2 --clock-script="$work/bad-clock.txt"
+grep -q "bad-clock.txt:2" <<<"$err" || fail "a malformed clock script does not name its line: $err"
+
+# --frames leaves through the orderly path after N frames, one trace line per frame.
+expect_status 0 "$vyrn" --frames=5 --trace=frame -path=somewhere -server=x
+[ "$(grep -c '^frame [0-9]* dt=[0-9.e-]* idt=[0-9]*$' <<<"$out")" -eq 5 ] || fail "expected 5 frame lines, got: $out"
+grep -q "^frame 5 " <<<"$out" || fail "the last frame is not frame 5"
+grep -q "vyrn: 5 frames" <<<"$err" || fail "no summary: $err"
+
+# A steady clock settles on 1/60; a 200 ms hitch is capped at 0.1 and reset at once.
+{ for i in $(seq 40); do echo 0.0166666667; done; echo 0.2; echo 0.0166666667; } >"$work/hitch.txt"
+expect_status 0 "$vyrn" --frames=43 --trace=frame --clock-script="$work/hitch.txt"
+grep -q "^frame 41 dt=0.0166666675 idt=60$" <<<"$out" || fail "steady 60 Hz does not give 1/60: $(sed -n 41p <<<"$out")"
+grep -q "^frame 42 dt=0.100000001 idt=5$" <<<"$out" || fail "the hitch frame is wrong: $(sed -n 42p <<<"$out")"
+grep -q "^frame 43 dt=0.0166666675 idt=60$" <<<"$out" || fail "the frame after the hitch is wrong: $(sed -n 43p <<<"$out")"
+
+# 45 Hz is its own rate, not 30 or 60.
+echo 0.0222222222 >"$work/45.txt"
+expect_status 0 "$vyrn" --frames=80 --trace=frame --clock-script="$work/45.txt"
+grep -q "^frame 80 dt=0.0222222228 idt=45$" <<<"$out" || fail "45 Hz: $(tail -n 1 <<<"$out")"
+
+# The module trace lists each event and stage in dispatch order.
+expect_status 0 "$vyrn" --frames=1 --trace=modules
+grep -q "^modules Startup 0 ([0-9]*): " <<<"$out" || fail "no module order for Startup stage 0: $out"
+grep -q "^modules ThreadStart 0 (1): GlobalsModule$" <<<"$out" || fail "ThreadStart does not reach only the globals module: $out"
+
+[ $failures -eq 0 ] && echo "all checks passed"
+exit $((failures != 0))
