@@ -1,0 +1,29 @@
+#include "tools/ToolCommand.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr ToolCommand kCommands[] = {
+    {"hash", "NAME...", "print the name hash of each NAME", RunHashCommand},
+};
+
+void PrintUsage(std::FILE* err) {
+    std::fprintf(err, "usage: vyrn-tool COMMAND [ARGUMENTS]\ncommands:\n");
+    for (const ToolCommand& c : kCommands) std::fprintf(err, "  %s %s\n      %s\n", c.name, c.arguments, c.help);
+}
+
+} // namespace
+
+int RunTool(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (argc >= 2) {
+        for (const ToolCommand& c : kCommands) {
+            if (std::strcmp(argv[1], c.name) != 0) continue;
+            const int status = c.run(argc - 2, argv + 2, out, err);
+            if (status == kToolUsageStatus) PrintUsage(err);
+            return status;
+        }
+    }
+    PrintUsage(err);
+    return kToolUsageStatus;
+}

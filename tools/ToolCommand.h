@@ -1,0 +1,23 @@
+#pragma once
+// The commands of vyrn-tool. Each command is one function over its own arguments (the words after
+// its name) writing to the given streams; RunTool picks it from the command table.
+
+#include <cstdio>
+
+/// Exit status of a wrong use of the tool or of a command.
+constexpr int kToolUsageStatus = 2;
+
+/// One command: its name, the synopsis of its arguments, a line of help and its function.
+struct ToolCommand {
+    const char* name;
+    const char* arguments;
+    const char* help;
+    int (*run)(int argc, char** argv, std::FILE* out, std::FILE* err);
+};
+
+/// Runs the command named by argv[1] with the words after it; prints the usage on err and returns 2
+/// for an unknown command or a wrong use. Returns the exit status.
+int RunTool(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+/// `hash NAME...`: one "NAME<TAB>0xHHHHHHHH" line per name with its name hash.
+int RunHashCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
