@@ -52,9 +52,10 @@ bool Thread::Start(Runnable* work) {
         OSReport("Thread \"%s\": started without a console thread\n", name ? name : "");
         return false;
     }
-    runee = work;
+    Runnable* before = runee.exchange(work);
     if (OSResumeThread(id) != 1) {
-        runee = nullptr;
+        // Already started, or the console could not start it: the thread keeps the work it had.
+        runee = before;
         OSReport("Thread \"%s\": the console thread could not be started\n", name ? name : "");
         return false;
     }

@@ -191,4 +191,27 @@ TEST_F(ThreadTest, WaitForStopAfterTheThreadFinishedReturnsAtOnce) {
     thread.Destroy();
 }
 
+// Holds its thread until released.
+class Held : public System::Thread::Runnable {
+public:
+    void Run() override { release.Wait(); }
+    SyncEvent release;
+};
+
+TEST_F(ThreadTest, SecondStartIsRefusedAndKeepsTheRunningWork) {
+    Held held;
+    held.release.Init();
+    Thread thread;
+    ASSERT_TRUE(thread.Create("Held", 0, 0, 0, 0, System::TP_NORMAL));
+    ASSERT_TRUE(thread.Start(&held));
+    ArenaProbe other;
+    EXPECT_FALSE(thread.Start(&other));
+    EXPECT_EQ(thread.runee.load(), &held);
+    EXPECT_NE(Captured().find("Thread \"Held\": the console thread could not be started"), std::string::npos) << Captured();
+    held.release.Signal();
+    thread.WaitForStop();
+    thread.Destroy();
+    EXPECT_EQ(other.arena, -2); // never ran
+}
+
 } // namespace
