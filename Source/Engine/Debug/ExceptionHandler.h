@@ -7,6 +7,7 @@ namespace Debug {
 
 /// A debugging aid that loads the program's map file at start-up when active. The program defines
 /// it but makes no instance.
+// Its relation (after IO::mediaModule for Startup) waits for the media module.
 class ExceptionHandler : public System::Module {
 public:
     /// Takes part in Startup of stage 0.
