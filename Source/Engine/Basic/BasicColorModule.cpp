@@ -1,0 +1,10 @@
+#include "Source/Engine/Basic/BasicColorModule.h"
+
+BasicColorModule::BasicColorModule() { events.stage[0] = Bit(EventType::Startup); }
+
+namespace {
+BasicColorModule gColorModule;
+System::ModuleRegistrator gColorRegistrator(&gColorModule, "BasicColorModule");
+} // namespace
+
+BasicColorModule* Basic::colorModule = &gColorModule;

@@ -1,0 +1,25 @@
+#include "Source/Engine/Debug/ExceptionHandler.h"
+
+#include "Source/Engine/Memory/GlobalHeap.h"
+
+namespace Debug {
+
+ExceptionHandler::ExceptionHandler() { events.stage[0] = Bit(EventType::Startup); }
+
+ExceptionHandler::~ExceptionHandler() {
+    active = false;
+    if (mapFileData.mapFuncStrings) {
+        Memory::FreeGlobalHeap(mapFileData.mapFuncStrings, Memory::GlobalHeapMain);
+        mapFileData.mapFuncStrings = nullptr;
+    }
+    if (mapFileData.mapFuncList) {
+        Memory::FreeGlobalHeap(mapFileData.mapFuncList, Memory::GlobalHeapMain);
+        mapFileData.mapFuncList = nullptr;
+    }
+}
+
+void ExceptionHandler::Startup(int) {
+    if (active) mapFileData.LoadMapFile();
+}
+
+} // namespace Debug

@@ -1,0 +1,35 @@
+#include "Source/Engine/System/Tasking.h"
+
+#include "Source/Engine/Memory/NewArray.h"
+
+namespace {
+Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
+} // namespace
+
+TaskingModule::TaskingModule() {
+    events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown);
+    events.stage[1] = Bit(EventType::Startup);
+}
+
+void TaskingModule::Startup(int stage) {
+    if (stage == 0) {
+        jobProcessors = {};
+        jobProcessors.pool = NewArray<System::JobProcessor*>(gMainHeap, eMemMgrTag_System, kMaxJobProcessors);
+        jobProcessors.poolSize = jobProcessors.pool ? kMaxJobProcessors : 0;
+        return;
+    }
+    for (int i = 0; i < jobProcessors.size; ++i) jobProcessors[i]->Start();
+}
+
+void TaskingModule::Shutdown(int) {
+    for (int i = 0; i < jobProcessors.size; ++i) jobProcessors[i]->Stop();
+    DeleteArray(gMainHeap, jobProcessors.pool, static_cast<unsigned long>(jobProcessors.poolSize));
+    jobProcessors = {};
+}
+
+namespace {
+TaskingModule gTaskingModule;
+System::ModuleRegistrator gTaskingRegistrator(&gTaskingModule, "Tasking.cpp");
+} // namespace
+
+TaskingModule* System::taskingModule = &gTaskingModule;

@@ -1,0 +1,39 @@
+#include "Source/Engine/Debug/ExceptionHandler.h"
+
+#include "Platform/Console/Memory/ExpHeap.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "TestSupport.h"
+
+namespace {
+
+using ExceptionHandlerTest = EngineTest;
+
+uint32_t Mem1FreeBytes() { return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle); }
+
+TEST_F(ExceptionHandlerTest, IsDefinedButNeverRegistered) {
+    for (System::ModuleRegistrator* r = System::ModuleRegistrator::head; r; r = r->next)
+        EXPECT_STRNE(r->mod->name, "ExceptionHandler");
+    Debug::ExceptionHandler handler;
+    EXPECT_FALSE(handler.active);
+}
+
+TEST_F(ExceptionHandlerTest, InactiveHandlerReadsNothingAndItsDestructorFreesTheMap) {
+    const uint32_t before = Mem1FreeBytes();
+    {
+        Debug::ExceptionHandler handler;
+        handler.mapFileData.mapFilename = "program.map";
+        handler.mapFileData.mapFuncStrings =
+            static_cast<char*>(Memory::AllocGlobalHeap(256, Memory::GlobalHeapMain, eMemMgrTag_ExceptionHandler, false));
+        handler.mapFileData.mapFuncList = static_cast<Debug::MapFuncEntry*>(
+            Memory::AllocGlobalHeap(8 * sizeof(Debug::MapFuncEntry), Memory::GlobalHeapMain, eMemMgrTag_ExceptionHandler, false));
+        handler.mapFileData.mapFuncCount = 8;
+        ASSERT_LT(Mem1FreeBytes(), before);
+        char* strings = handler.mapFileData.mapFuncStrings;
+        handler.Startup(0);
+        EXPECT_EQ(handler.mapFileData.mapFuncStrings, strings);
+        EXPECT_EQ(handler.mapFileData.mapFuncCount, 8u);
+    }
+    EXPECT_EQ(Mem1FreeBytes(), before);
+}
+
+} // namespace
