@@ -16,7 +16,7 @@ constexpr float kThird = 1.0f / 3.0f;
 constexpr float kHintTolerance = 0.001f;
 constexpr float kHalfPi = 1.5707964f; // 0x3FC90FDB
 // One unit in the last place below the float nearest 1e-8.
-const float kLookParallel = std::bit_cast<float>(uint32_t{0x322BCC76});
+constexpr float kLookParallel = std::bit_cast<float>(uint32_t{0x322BCC76});
 
 struct V3 {
     float x, y, z;
