@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Source/Engine/Math/Matrix.h"
+
+namespace Math {
+
+/// World-space bounds of the local box [boxMin, boxMax] transformed by m; only x, y, z of the
+/// outputs are written.
+void ConvertOBBToAABB(Vector& outMin, Vector& outMax, const Vector& boxMin, const Vector& boxMax, const Matrix43& m);
+
+} // namespace Math
