@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -202,96 +203,127 @@ bool Harness::SetClockScript(const double* seconds, int count) {
     return true;
 }
 
-bool Harness::LoadClockScript(const char* path) {
-    FILE* f = std::fopen(path, "r");
+namespace {
+
+constexpr size_t kMaxTextFileBytes = 1 << 20;
+
+// Reads a whole text file; false with a message when it cannot be read or is too large.
+bool ReadTextFile(const char* path, const char* what, std::string& text) {
+    FILE* f = std::fopen(path, "rb");
     if (!f) {
-        std::fprintf(stderr, "vyrn: cannot open clock script '%s': %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, "vyrn: cannot open %s '%s': %s\n", what, path, std::strerror(errno));
         return false;
     }
+    char buffer[4096];
+    size_t n;
+    text.clear();
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxTextFileBytes) text.append(buffer, n);
+    std::fclose(f);
+    if (text.size() > kMaxTextFileBytes) {
+        std::fprintf(stderr, "vyrn: %s '%s' is larger than %zu bytes\n", what, path, kMaxTextFileBytes);
+        return false;
+    }
+    return true;
+}
+
+// Calls `line` with each line of the text (without its line end, blanks trimmed), skipping blank lines
+// and '#' comments; stops at the first line it refuses.
+template <typename LineFunction>
+bool ForEachLine(const char* text, size_t length, LineFunction line) {
+    int number = 0;
+    size_t pos = 0;
+    while (pos < length) {
+        size_t end = pos;
+        while (end < length && text[end] != '\n') ++end;
+        std::string content(text + pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (content.find('\0') != std::string::npos) return line(number, nullptr);
+        char* trimmed = TrimLine(content.data());
+        if (*trimmed == '\0' || *trimmed == '#') continue;
+        if (!line(number, trimmed)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Harness::ParseClockScript(const char* text, size_t length, const char* name) {
     static double entries[kMaxClockScriptEntries];
     int count = 0;
-    int lineNumber = 0;
-    char buffer[256];
-    bool ok = true;
-    while (ok && std::fgets(buffer, sizeof buffer, f)) {
-        ++lineNumber;
-        if (!std::strchr(buffer, '\n') && !std::feof(f)) {
-            std::fprintf(stderr, "vyrn: %s:%d: line too long\n", path, lineNumber);
-            ok = false;
-            break;
+    const bool ok = ForEachLine(text, length, [&](int number, char* line) {
+        if (!line) {
+            std::fprintf(stderr, "vyrn: %s:%d: not a text line\n", name, number);
+            return false;
         }
-        char* line = TrimLine(buffer);
-        if (*line == '\0' || *line == '#') continue;
         char* end = nullptr;
         errno = 0;
         const double v = std::strtod(line, &end);
         if (end == line || *TrimLine(end) != '\0' || errno != 0 || !std::isfinite(v) || std::fabs(v) > 3600.0) {
-            std::fprintf(stderr, "vyrn: %s:%d: expected a frame duration in seconds, found '%s'\n", path, lineNumber, line);
-            ok = false;
-        } else if (count == kMaxClockScriptEntries) {
-            std::fprintf(stderr, "vyrn: %s:%d: more than %d frame durations\n", path, lineNumber, kMaxClockScriptEntries);
-            ok = false;
-        } else {
-            entries[count++] = v;
+            std::fprintf(stderr, "vyrn: %s:%d: expected a frame duration in seconds, found '%s'\n", name, number, line);
+            return false;
         }
-    }
-    std::fclose(f);
+        if (count == kMaxClockScriptEntries) {
+            std::fprintf(stderr, "vyrn: %s:%d: more than %d frame durations\n", name, number, kMaxClockScriptEntries);
+            return false;
+        }
+        entries[count++] = v;
+        return true;
+    });
     if (ok && count == 0) {
-        std::fprintf(stderr, "vyrn: %s: no frame durations\n", path);
-        ok = false;
+        std::fprintf(stderr, "vyrn: %s: no frame durations\n", name);
+        return false;
     }
     return ok && SetClockScript(entries, count);
 }
 
-bool Harness::LoadSettings(const char* path) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) {
-        std::fprintf(stderr, "vyrn: cannot open settings '%s': %s\n", path, std::strerror(errno));
-        return false;
-    }
+bool Harness::LoadClockScript(const char* path) {
+    std::string text;
+    return ReadTextFile(path, "clock script", text) && ParseClockScript(text.data(), text.size(), path);
+}
+
+bool Harness::ParseSettings(const char* text, size_t length, const char* name) {
     ConsoleSettings s;
-    char buffer[256];
-    int lineNumber = 0;
-    bool ok = true;
-    while (ok && std::fgets(buffer, sizeof buffer, f)) {
-        ++lineNumber;
-        char* line = TrimLine(buffer);
-        if (*line == '\0' || *line == '#') continue;
-        char* eq = std::strchr(line, '=');
+    const bool ok = ForEachLine(text, length, [&](int number, char* line) {
+        char* eq = line ? std::strchr(line, '=') : nullptr;
         if (!eq) {
-            std::fprintf(stderr, "vyrn: %s:%d: expected key=value\n", path, lineNumber);
-            ok = false;
-            break;
+            std::fprintf(stderr, "vyrn: %s:%d: expected key=value\n", name, number);
+            return false;
         }
         *eq = '\0';
         const char* key = TrimLine(line);
         const char* value = TrimLine(eq + 1);
-        auto number = [&](int lo, int hi, int& out) {
+        auto is = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+        auto number0 = [&](int lo, int hi, int& out) {
             char* end = nullptr;
+            errno = 0;
             const long v = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || v < lo || v > hi) return false;
+            if (end == value || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
             out = static_cast<int>(v);
             return true;
         };
         int n = 0;
-        if (std::strcmp(key, "language") == 0 && number(0, 255, n)) s.language = static_cast<uint8_t>(n);
-        else if (std::strcmp(key, "aspect") == 0 && (std::strcmp(value, "4:3") == 0 || std::strcmp(value, "16:9") == 0))
-            s.wideScreen = std::strcmp(value, "16:9") == 0;
-        else if (std::strcmp(key, "progressive") == 0 && number(0, 1, n)) s.progressive = n != 0;
-        else if (std::strcmp(key, "sound") == 0 && std::strcmp(value, "mono") == 0) s.soundMode = 0;
-        else if (std::strcmp(key, "sound") == 0 && std::strcmp(value, "stereo") == 0) s.soundMode = 1;
-        else if (std::strcmp(key, "sound") == 0 && std::strcmp(value, "surround") == 0) s.soundMode = 2;
-        else if (std::strcmp(key, "video") == 0 && (std::strcmp(value, "ntsc") == 0 || std::strcmp(value, "pal") == 0))
-            s.pal = std::strcmp(value, "pal") == 0;
-        else if (std::strcmp(key, "busy") == 0 && number(0, 1000000, n)) s.busyPolls = n;
+        if (is(key, "language") && number0(0, 255, n)) s.language = static_cast<uint8_t>(n);
+        else if (is(key, "aspect") && (is(value, "4:3") || is(value, "16:9"))) s.wideScreen = is(value, "16:9");
+        else if (is(key, "progressive") && number0(0, 1, n)) s.progressive = n != 0;
+        else if (is(key, "sound") && is(value, "mono")) s.soundMode = 0;
+        else if (is(key, "sound") && is(value, "stereo")) s.soundMode = 1;
+        else if (is(key, "sound") && is(value, "surround")) s.soundMode = 2;
+        else if (is(key, "video") && (is(value, "ntsc") || is(value, "pal"))) s.pal = is(value, "pal");
+        else if (is(key, "busy") && number0(0, 1000000, n)) s.busyPolls = n;
         else {
-            std::fprintf(stderr, "vyrn: %s:%d: unknown key or bad value '%s=%s'\n", path, lineNumber, key, value);
-            ok = false;
+            std::fprintf(stderr, "vyrn: %s:%d: unknown key or bad value '%s=%s'\n", name, number, key, value);
+            return false;
         }
-    }
-    std::fclose(f);
+        return true;
+    });
     if (ok) settings_ = s;
     return ok;
+}
+
+bool Harness::LoadSettings(const char* path) {
+    std::string text;
+    return ReadTextFile(path, "settings", text) && ParseSettings(text.data(), text.size(), path);
 }
 
 void Harness::DebugWrite(const char* text, size_t length) {

@@ -84,6 +84,8 @@ public:
     /// Reads a settings file of "key=value" lines (language, aspect, progressive, sound, video,
     /// busy); false with a message naming the file and line when malformed.
     bool LoadSettings(const char* path);
+    /// The same from text in memory; `name` names the source in messages.
+    bool ParseSettings(const char* text, size_t length, const char* name);
 
     // ---- Clock --------------------------------------------------------------------------------
     /// Console time-base ticks since power-on.
@@ -101,6 +103,8 @@ public:
     /// Reads a clock script: one duration in seconds per line; blank lines and lines starting
     /// with '#' are skipped. Returns false with a message naming the file and line when malformed.
     bool LoadClockScript(const char* path);
+    /// The same from text in memory; `name` names the source in messages.
+    bool ParseClockScript(const char* text, size_t length, const char* name);
     /// Console ticks per second: the bus clock divided by 4.
     static constexpr int64_t TicksPerSecond() { return kBusClockHz / 4; }
     static constexpr int64_t kBusClockHz = 243000000;

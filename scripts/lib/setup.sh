@@ -1,7 +1,7 @@
 # Shared set-up of scripts/run and scripts/test: installs the Debian packages the build needs
 # (only those missing) and configures and builds one build directory.
 
-VYRN_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+VYRN_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
 vyrn_install_packages() {
     local missing=()
@@ -16,10 +16,28 @@ vyrn_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# vyrn_fuzz SECONDS: builds the fuzz targets with clang and runs each for a few seconds.
+vyrn_fuzz() {
+    local seconds=$1
+    CC=clang CXX=clang++ vyrn_build build/fuzz Debug -DVYRN_FUZZ=ON -DVYRN_TESTS=OFF -DVYRN_BENCH=OFF || return 1
+    local status=0 count=0
+    for target in build/fuzz/fuzz/fuzz_*; do
+        [ -x "$target" ] || continue
+        count=$((count + 1))
+        local corpus="build/fuzz/corpus/$(basename "$target")"
+        mkdir -p "$corpus"
+        echo "fuzzing $(basename "$target") for ${seconds}s"
+        ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=0 "$corpus" \
+            >"build/fuzz/$(basename "$target").log" 2>&1 || { status=1; tail -n 30 "build/fuzz/$(basename "$target").log"; }
+    done
+    [ $count -gt 0 ] || { echo "no fuzz targets were built"; return 1; }
+    return $status
+}
+
 # vyrn_build DIR BUILD_TYPE [cmake options...]
 vyrn_build() {
     local dir=$1 type=$2
     shift 2
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-    cmake --build "$dir"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
+    cmake --build "$dir" || return 1
 }

@@ -1,5 +1,6 @@
 #include "Source/Engine/Debug/ExceptionHandler.h"
 
+#include "Source/Engine/IO/IOModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
 namespace Debug {
@@ -16,6 +17,12 @@ ExceptionHandler::~ExceptionHandler() {
         Memory::FreeGlobalHeap(mapFileData.mapFuncList, Memory::GlobalHeapMain);
         mapFileData.mapFuncList = nullptr;
     }
+}
+
+const System::RelativePriority* ExceptionHandler::GetPriority(int& count) const {
+    static System::RelativePriority r[1];
+    r[0] = {System::PRIORITY_AFTER, IO::mediaModule, System::kEventStartup};
+    return System::RelationTable(r, count);
 }
 
 void ExceptionHandler::Startup(int) {

@@ -7,13 +7,14 @@ namespace Debug {
 
 /// A debugging aid that loads the program's map file at start-up when active. The program defines
 /// it but makes no instance.
-// Its relation (after IO::mediaModule for Startup) waits for the media module.
 class ExceptionHandler : public System::Module {
 public:
     /// Takes part in Startup of stage 0.
     ExceptionHandler();
     /// Clears active and frees the map file's text and entries.
     ~ExceptionHandler() override;
+    /// After the media module for Startup.
+    const System::RelativePriority* GetPriority(int& count) const override;
     /// Loads the map file when active.
     void Startup(int stage) override;
 

@@ -5,7 +5,9 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
+#include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/System/CriticalSection.h"
 #include "Source/Engine/System/ModuleManager.h"
 
 namespace Graphics {

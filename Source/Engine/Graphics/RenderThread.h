@@ -1,7 +1,6 @@
 #pragma once
 // The renderer's frame steps and render critical section, as the frame loop calls them.
 
-#include "Source/Engine/System/CriticalSection.h"
 
 namespace Graphics {
 
@@ -23,11 +22,5 @@ bool InRenderPhase();
 const char* frameDumpGetNextFileName();
 /// The dump's frame rate.
 float frameDumpGetFPS();
-
-class RenderModule {
-public:
-    /// Clears the render critical section's count and initialises its mutex (before GameMain).
-    static void InitCriticalSection();
-};
 
 } // namespace Graphics

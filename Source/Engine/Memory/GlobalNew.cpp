@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__clang__)
+// Returning null is this program's contract for a failed or empty allocation (there are no exceptions).
+#pragma clang diagnostic ignored "-Wnew-returns-null"
+#pragma clang diagnostic ignored "-Wnonnull"
+#endif
+
 void* operator new(std::size_t size) { return Memory::AllocMainForNew(size, true); }
 void* operator new[](std::size_t size) { return Memory::AllocMainForNew(size, false); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Memory::AllocMainForNew(size, true); }

@@ -2,15 +2,27 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/AssetManager/AssetModules.h"
+#include "Source/Engine/Basic/BasicColorModule.h"
+#include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/IO/DVDWrap.h"
+#include "Source/Engine/IO/IOModules.h"
+#include "Source/Engine/Math/MathModule.h"
 #include "Source/Engine/Memory/AllocModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/ThreadStack.h"
+#include "Source/Engine/Physics/PhysicsModules.h"
+#include "Source/Engine/Scaleform/ScaleformModule.h"
+#include "Source/Engine/System/CoreTasking.h"
+#include "Source/Engine/System/GameWindowModule.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/System/ModuleManager.h"
+#include "Source/Engine/System/Tasking.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/Util/UtilModule.h"
+#include "Source/Engine/Video/CinematicModule.h"
+#include "Source/Engine/World/EntityModules.h"
 #include "Source/Engine/World/WorldModule.h"
 
 #include <cmath>
@@ -34,7 +46,15 @@ Game::Game()
     : time{0}, ran(false), firstUpdate(false), quitting(false), runrc{0}, gameName("UnknownGame"), buildNumber(0) {
     singleton = this;
     // Referencing the modules keeps them in the program; the calls do nothing.
-    const Module* const touched[] = {Util::utilModule, World::worldModule, Memory::allocModule, timeModule, Globals::globalsModule};
+    const Module* const touched[] = {
+        World::entityModule, Graphics::buildMemoryModule, Graphics::displayModule, Graphics::effectModule,
+        Graphics::renderModule, Graphics::primitiveModule, Graphics::renderStateModule, Graphics::samplerModule,
+        Graphics::sceneGraphModule, Graphics::sceneModule, IO::consolePadModule, IO::fileModule, IO::lfstreamModule,
+        IO::mediaDeviceLFSModule, IO::mediaModule, IO::padModule, Util::utilModule, World::worldModule, Basic::colorModule,
+        Memory::allocModule, coreTaskingModule, taskingModule, timeModule, Globals::globalsModule, Math::mathModule,
+        Domains::domainModule, Domains::dynaMemModule, Loader::bootStrapModule, Loader::lsPoolModule, Loader::mstQueryModule,
+        Overseer::coordinatorModule, World::entityMgrModule, Physics::physicsModule, Video::cinematicModule,
+        IO::systemCacheModule, Scaleform::scaleformModule, TRC::trcModule, gameWindowModule};
     for (const Module* m : touched) m->Touch();
 }
 

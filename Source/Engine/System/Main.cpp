@@ -4,7 +4,7 @@
 #include "Platform/Console/CPU/CPU.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
-#include "Source/Engine/Graphics/RenderThread.h"
+#include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/System/Globals.h"

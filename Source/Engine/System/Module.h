@@ -80,6 +80,30 @@ public:
     bool enabled;
 };
 
+/// Event bits of the stage masks and relations.
+constexpr int32_t kEventStartup = 1 << 0;
+constexpr int32_t kEventShutdown = 1 << 1;
+constexpr int32_t kEventStepBegin = 1 << 2;
+constexpr int32_t kEventStepEnd = 1 << 3;
+constexpr int32_t kEventFinalStepEnd = 1 << 4;
+constexpr int32_t kEventFirstUpdate = 1 << 5;
+constexpr int32_t kEventUpdate = 1 << 6;
+constexpr int32_t kEventRenderStartup = 1 << 7;
+constexpr int32_t kEventRenderShutdown = 1 << 8;
+constexpr int32_t kEventRenderFrameBegin = 1 << 9;
+constexpr int32_t kEventRenderFrameEnd = 1 << 10;
+constexpr int32_t kEventThreadStart = 1 << 11;
+constexpr int32_t kEventThreadStop = 1 << 12;
+constexpr int32_t kEventSwapUpdate = 1 << 13;
+constexpr int32_t kEventSwapRender = 1 << 14;
+
+/// A module's relation table and its length, as GetPriority returns them.
+template <int N>
+const RelativePriority* RelationTable(RelativePriority (&table)[N], int& count) {
+    count = N;
+    return table;
+}
+
 /// Registers a module under a name; one static object per module, made right after the module.
 class ModuleRegistrator {
 public:

@@ -1,7 +1,18 @@
 #pragma once
 // The console rules as the frame loop and the program entry reach them.
 
+#include "Source/Engine/System/Module.h"
+
 namespace TRC {
+
+/// The console-rules module: stage 0 Startup, stage 2 Update after the pad modules.
+class TRCModule : public System::Module {
+public:
+    TRCModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+
+extern TRCModule* trcModule;
 
 /// Frames until a forced disc test read (the read happens when the counter reaches 1).
 extern int doForcedDVDCheck;

@@ -1,0 +1,9 @@
+// Takes its place in the dispatch order now; its handlers are empty until the sound module is built.
+#include "Engine/Game/zSoundModule.h"
+
+zSoundModule::zSoundModule() { events.stage[2] = System::kEventStartup | System::kEventShutdown | System::kEventUpdate; }
+
+namespace {
+zSoundModule gSoundModule;
+System::ModuleRegistrator gSoundRegistrator(&gSoundModule, "SoundModule");
+} // namespace

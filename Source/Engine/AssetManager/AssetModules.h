@@ -1,0 +1,50 @@
+#pragma once
+// The asset pipeline's modules: domains, dynamic memory, the boot-strap and query loaders, the
+// load-set pool and the asset coordinator.
+
+#include "Source/Engine/System/Module.h"
+
+namespace Domains {
+class DomainModule : public System::Module {
+public:
+    DomainModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class DynaMemModule : public System::Module {
+public:
+    DynaMemModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+extern DomainModule* domainModule;
+extern DynaMemModule* dynaMemModule;
+} // namespace Domains
+
+namespace Loader {
+class BootStrapModule : public System::Module {
+public:
+    BootStrapModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class MSTQueryModule : public System::Module {
+public:
+    MSTQueryModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class LSPoolModule : public System::Module {
+public:
+    LSPoolModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+extern BootStrapModule* bootStrapModule;
+extern MSTQueryModule* mstQueryModule;
+extern LSPoolModule* lsPoolModule;
+} // namespace Loader
+
+namespace Overseer {
+class CoordinatorModule : public System::Module {
+public:
+    CoordinatorModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+extern CoordinatorModule* coordinatorModule;
+} // namespace Overseer

@@ -1,0 +1,112 @@
+// The renderer's modules take their places in the dispatch order now; their handlers are empty until
+// the renderer is built.
+#include "Source/Engine/Graphics/GraphicsModules.h"
+
+#include "Source/Engine/System/CoreTasking.h"
+#include "Source/Engine/System/Tasking.h"
+
+using namespace System;
+
+BuilderModule::BuilderModule() { events.stage[0] = kEventStartup | kEventShutdown; }
+const RelativePriority* BuilderModule::GetPriority(int& count) const {
+    static RelativePriority r[2];
+    r[0] = {PRIORITY_AFTER, System::coreTaskingModule, kEventStartup};
+    r[1] = {PRIORITY_AFTER, System::taskingModule, kEventShutdown};
+    return RelationTable(r, count);
+}
+
+DisplayModule::DisplayModule() { events.stage[0] = kEventRenderStartup | kEventRenderShutdown; }
+
+EffectModule::EffectModule() { events.stage[0] = kEventStartup | kEventFirstUpdate | kEventRenderStartup; }
+const RelativePriority* EffectModule::GetPriority(int& count) const {
+    static RelativePriority r[1];
+    r[0] = {PRIORITY_AFTER, Graphics::renderModule, kEventStartup};
+    return RelationTable(r, count);
+}
+
+SamplerModule::SamplerModule() { events.stage[0] = kEventRenderStartup | kEventRenderFrameBegin; }
+const RelativePriority* SamplerModule::GetPriority(int& count) const {
+    static RelativePriority r[1];
+    r[0] = {PRIORITY_AFTER, Graphics::renderStateModule, kEventRenderStartup};
+    return RelationTable(r, count);
+}
+
+SceneModule::SceneModule() { events.stage[0] = kEventStartup | kEventShutdown; }
+const RelativePriority* SceneModule::GetPriority(int& count) const {
+    static RelativePriority r[2];
+    r[0] = {PRIORITY_AFTER, Graphics::sceneGraphModule, kEventStartup};
+    r[1] = {PRIORITY_BEFORE, Graphics::sceneGraphModule, kEventShutdown};
+    return RelationTable(r, count);
+}
+
+namespace Graphics {
+
+BuildMemoryModule::BuildMemoryModule() { events.stage[0] = kEventRenderStartup | kEventRenderShutdown | kEventRenderFrameEnd; }
+const RelativePriority* BuildMemoryModule::GetPriority(int& count) const {
+    static RelativePriority r[4];
+    r[0] = {PRIORITY_AFTER, displayModule, kEventRenderStartup};
+    r[1] = {PRIORITY_BEFORE, displayModule, kEventRenderShutdown};
+    r[2] = {PRIORITY_BEFORE, sceneGraphModule, kEventStepBegin};
+    r[3] = {PRIORITY_AFTER, sceneGraphModule, kEventStepEnd};
+    return RelationTable(r, count);
+}
+
+RenderModule::RenderModule() { events.stage[0] = kEventStartup | kEventShutdown | kEventUpdate; }
+
+PrimitiveModule::PrimitiveModule() {
+    events.stage[0] = kEventRenderStartup | kEventRenderShutdown | kEventRenderFrameBegin | kEventRenderFrameEnd;
+}
+
+RenderStateModule::RenderStateModule() { events.stage[0] = kEventRenderStartup; }
+const RelativePriority* RenderStateModule::GetPriority(int& count) const {
+    static RelativePriority r[1];
+    r[0] = {PRIORITY_AFTER, sceneGraphModule, kEventRenderStartup};
+    return RelationTable(r, count);
+}
+
+SceneGraphModule::SceneGraphModule() {
+    events.stage[0] = kEventStartup | kEventShutdown | kEventStepBegin | kEventStepEnd | kEventUpdate | kEventRenderStartup |
+                      kEventRenderShutdown | kEventRenderFrameBegin | kEventRenderFrameEnd;
+}
+const RelativePriority* SceneGraphModule::GetPriority(int& count) const {
+    static RelativePriority r[2];
+    r[0] = {PRIORITY_AFTER, displayModule, kEventRenderStartup};
+    r[1] = {PRIORITY_BEFORE, displayModule, kEventRenderShutdown};
+    return RelationTable(r, count);
+}
+
+namespace {
+BuilderModule gBuilderModule;
+ModuleRegistrator gBuilderRegistrator(&gBuilderModule, "Builder.cpp");
+BuildMemoryModule gBuildMemoryModule;
+ModuleRegistrator gBuildMemoryRegistrator(&gBuildMemoryModule, "BuildMemory.cpp");
+DisplayModule gDisplayModule;
+ModuleRegistrator gDisplayRegistrator(&gDisplayModule, "Display.cpp");
+EffectModule gEffectModule;
+ModuleRegistrator gEffectRegistrator(&gEffectModule, "Effect.cpp");
+RenderModule gRenderModule;
+ModuleRegistrator gRenderRegistrator(&gRenderModule, "Graphics::RenderModule");
+PrimitiveModule gPrimitiveModule;
+ModuleRegistrator gPrimitiveRegistrator(&gPrimitiveModule, "Graphics::PrimitiveModule");
+RenderStateModule gRenderStateModule;
+ModuleRegistrator gRenderStateRegistrator(&gRenderStateModule, "Graphics::RenderStateModule");
+SamplerModule gSamplerModule;
+ModuleRegistrator gSamplerRegistrator(&gSamplerModule, "Sampler.cpp");
+SceneModule gSceneModule;
+ModuleRegistrator gSceneRegistrator(&gSceneModule, "Scene.cpp");
+SceneGraphModule gSceneGraphModule;
+ModuleRegistrator gSceneGraphRegistrator(&gSceneGraphModule, "Graphics::SceneGraphModule");
+} // namespace
+
+BuilderModule* builderModule = &gBuilderModule;
+BuildMemoryModule* buildMemoryModule = &gBuildMemoryModule;
+DisplayModule* displayModule = &gDisplayModule;
+EffectModule* effectModule = &gEffectModule;
+RenderModule* renderModule = &gRenderModule;
+PrimitiveModule* primitiveModule = &gPrimitiveModule;
+RenderStateModule* renderStateModule = &gRenderStateModule;
+SamplerModule* samplerModule = &gSamplerModule;
+SceneModule* sceneModule = &gSceneModule;
+SceneGraphModule* sceneGraphModule = &gSceneGraphModule;
+
+} // namespace Graphics

@@ -1,0 +1,70 @@
+#pragma once
+// The renderer's modules.
+
+#include "Source/Engine/System/Module.h"
+
+class BuilderModule : public System::Module {
+public:
+    BuilderModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class DisplayModule : public System::Module {
+public:
+    DisplayModule();
+};
+class EffectModule : public System::Module {
+public:
+    EffectModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class SamplerModule : public System::Module {
+public:
+    SamplerModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class SceneModule : public System::Module {
+public:
+    SceneModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+
+namespace Graphics {
+
+class BuildMemoryModule : public System::Module {
+public:
+    BuildMemoryModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class RenderModule : public System::Module {
+public:
+    RenderModule();
+    /// Clears the render critical section's count and initialises its mutex (before GameMain).
+    static void InitCriticalSection();
+};
+class PrimitiveModule : public System::Module {
+public:
+    PrimitiveModule();
+};
+class RenderStateModule : public System::Module {
+public:
+    RenderStateModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+class SceneGraphModule : public System::Module {
+public:
+    SceneGraphModule();
+    const System::RelativePriority* GetPriority(int& count) const override;
+};
+
+extern BuilderModule* builderModule;
+extern BuildMemoryModule* buildMemoryModule;
+extern DisplayModule* displayModule;
+extern EffectModule* effectModule;
+extern RenderModule* renderModule;
+extern PrimitiveModule* primitiveModule;
+extern RenderStateModule* renderStateModule;
+extern SamplerModule* samplerModule;
+extern SceneModule* sceneModule;
+extern SceneGraphModule* sceneGraphModule;
+
+} // namespace Graphics

@@ -1,0 +1,15 @@
+// Takes its place in the dispatch order now; its handler is empty until the HOME button menu is built.
+#include "Source/Engine/TRC/HomeMenuModule.h"
+
+namespace HomeMenu {
+
+HomeMenuModule::HomeMenuModule() { events.stage[0] = System::kEventSwapRender; }
+
+namespace {
+HomeMenuModule gHomeMenuModule;
+System::ModuleRegistrator gHomeMenuRegistrator(&gHomeMenuModule, "HomeMenuModule");
+} // namespace
+
+HomeMenuModule* homeMenuModule = &gHomeMenuModule;
+
+} // namespace HomeMenu

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Source/Engine/System/Module.h"
+
+namespace HomeMenu {
+
+/// Runs the HOME button menu's blocking frames inside SwapRender (stage 0).
+class HomeMenuModule : public System::Module {
+public:
+    HomeMenuModule();
+};
+
+extern HomeMenuModule* homeMenuModule;
+
+} // namespace HomeMenu
