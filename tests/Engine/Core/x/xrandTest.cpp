@@ -1,0 +1,127 @@
+#include "Engine/Core/x/xrand.h"
+#include "Source/Engine/System/Time.h"
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace {
+
+// The generator's output for a state word is the tempered word; these undo the tempering so a
+// test can lay down the exact outputs it needs.
+uint32_t UndoRightShift(uint32_t y, int s) {
+    uint32_t r = y;
+    for (int i = 0; i < 32 / s + 1; ++i) r = y ^ (r >> s);
+    return r;
+}
+uint32_t UndoLeftShift(uint32_t y, int s, uint32_t mask) {
+    uint32_t r = y;
+    for (int i = 0; i < 32 / s + 1; ++i) r = y ^ ((r << s) & mask);
+    return r;
+}
+uint32_t Untemper(uint32_t y) {
+    y = UndoRightShift(y, 18);
+    y = UndoLeftShift(y, 15, 0xEFC60000u);
+    y = UndoLeftShift(y, 7, 0x9D2C5680u);
+    return UndoRightShift(y, 11);
+}
+
+// The next draws return exactly these outputs, without a regeneration in between.
+void Feed(std::initializer_list<uint32_t> outputs) {
+    int i = 0;
+    for (uint32_t o : outputs) xRandNS::state[i++] = Untemper(o);
+    xRandNS::next = xRandNS::state;
+    xRandNS::left = i + 1;
+}
+
+int Consumed() { return static_cast<int>(xRandNS::next - xRandNS::state); }
+
+class XRandTest : public EngineTest {};
+
+TEST_F(XRandTest, ClockSeedOf5489GivesTheReferenceSequence) {
+    System::TimePrivate::startupTicks = Host::GetHarness().Now();
+    Host::GetHarness().AdvanceClock(5489);
+    xrand_RandomInit();
+    EXPECT_EQ(xRandNS::initf, 1);
+    const uint32_t expected[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u,
+                                 4161255391u, 3922919429u, 949333985u, 2715962298u, 1323567403u};
+    for (uint32_t e : expected) EXPECT_EQ(xrand_GenRandInt32(), e);
+    // The 10000th output of the reference generator, many regenerations later.
+    for (int i = 10; i < 9999; ++i) xrand_RandomInt32();
+    EXPECT_EQ(xrand_GenRandInt32(), 4123659995u);
+}
+
+TEST_F(XRandTest, UnseededGeneratorYieldsZeros) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(xrand_GenRandInt32(), 0u);
+    EXPECT_EQ(xrand_GenRandFloat(), 0.0f);
+}
+
+TEST_F(XRandTest, FloatConversions) {
+    struct Case {
+        uint32_t output;
+        float plain, lessThanOne, bipolar;
+    };
+    const Case cases[] = {
+        {0x00000000u, 0.0f, 0.0f, -1.0f},
+        {0x80000000u, 0.5f, 0.5f, 0.0f},
+        {0xFFFFFF7Fu, 1.0f - 0x1p-24f, 1.0f - 0x1p-24f, 1.0f - 0x1p-23f},
+        {0xFFFFFF80u, 1.0f, 0.99999f, 1.0f}, // rounds up to 2^32
+        {0xFFFFFFFFu, 1.0f, 0.99999f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        Feed({c.output, c.output, c.output, c.output});
+        EXPECT_EQ(xrand_GenRandFloat(), c.plain);
+        EXPECT_EQ(xurand(), c.plain);
+        EXPECT_EQ(xrand_GenRandFloatLessThanOne(), c.lessThanOne);
+        EXPECT_EQ(xrand_RandomBipolarUnitFloat(), c.bipolar);
+        EXPECT_EQ(Consumed(), 4);
+    }
+}
+
+TEST_F(XRandTest, BetweenZeroOneDrawsAgainOnZeroAndOne) {
+    Feed({0u, 0xFFFFFFFFu, 0x40000000u});
+    EXPECT_EQ(xrand_GenRandFloatBetweenZeroOne(), 0.25f);
+    EXPECT_EQ(Consumed(), 3);
+}
+
+TEST_F(XRandTest, RangeAndYesNo) {
+    Feed({0x80000000u});
+    EXPECT_EQ(xrand_RandomFloatRange(2.0f, 4.0f), 3.0f);
+
+    struct Case {
+        float p;
+        uint32_t output;
+        bool result;
+        int consumed;
+    };
+    const Case cases[] = {
+        {0.0f, 0u, false, 0},          // never, without a draw
+        {1.0f, 0xFFFFFFFFu, true, 0},  // always, without a draw
+        {0.5f, 0x7FFFFFFFu, false, 1}, // rounds to exactly 0.5, not below it
+        {0.5f, 0x7FFFFF00u, true, 1},
+        {0.99999f, 0xFFFFFFFFu, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p);
+        Feed({c.output});
+        EXPECT_EQ(xUtil_yesno(c.p), c.result);
+        EXPECT_EQ(Consumed(), c.consumed);
+    }
+}
+
+TEST_F(XRandTest, RegeneratesAfter624Draws) {
+    System::TimePrivate::startupTicks = Host::GetHarness().Now();
+    xrand_RandomInit(); // seed 0
+    EXPECT_EQ(xRandNS::left, 1);
+    xrand_GenRandInt32();
+    EXPECT_EQ(xRandNS::left, 624);
+    for (int i = 0; i < 623; ++i) xrand_GenRandInt32();
+    EXPECT_EQ(xRandNS::left, 1);
+    EXPECT_EQ(Consumed(), 624);
+    xrand_GenRandInt32();
+    EXPECT_EQ(xRandNS::left, 624);
+    EXPECT_EQ(Consumed(), 1);
+}
+
+} // namespace
