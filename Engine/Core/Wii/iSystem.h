@@ -1,7 +1,11 @@
 #pragma once
-// The game engine's platform glue: the movie player's memory callback and the game clock.
+// The game engine's platform glue: start-up, the movie player's memory callback and the game clock.
 
 #include <cstdint>
+
+/// The game engine's start-up: the game allocator's list, once per run the binomial table, and the
+/// identity transform g_I3. The argument is not used.
+void iSystemInit(unsigned int);
 
 /// The movie memory's bump pointer; the movie code points it at its block before playback.
 extern unsigned char* binkMemAlloc;

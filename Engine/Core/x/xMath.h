@@ -2,6 +2,8 @@
 // The game's scalar math: its square root, angle wrapping, the accelerate-towards-a-target
 // integrator and its copy of the binomial table. Single precision throughout.
 
+#include "Source/Engine/Math/Scalar.h"
+
 #include <cmath>
 
 /// Float nearest 2*pi; the wrap step of every angle function.
@@ -11,10 +13,7 @@ constexpr float kPi = 3.1415927f;
 
 /// x times the reciprocal square root; for x <= 0 or +inf the factor is x itself, so xsqrt(0) = 0
 /// and xsqrt(-4) = 16.
-inline float xsqrt(float x) {
-    const float r = (x <= 0.0f || x > 3.4028235e38f) ? x : 1.0f / std::sqrt(x);
-    return x * r;
-}
+inline float xsqrt(float x) { return x * Math::rsqrt(x); }
 
 // The C library's trigonometry on single-precision arguments, rounded back to single precision.
 namespace xTrig {

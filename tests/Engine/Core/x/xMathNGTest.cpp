@@ -5,7 +5,7 @@
 namespace {
 
 TEST(xMathNGTest, GameRowsBecomeEngineColumns) {
-    xMat4x3Rows m = {};
+    xMat4x3 m = {};
     m.right = {1, 2, 3};
     m.flags = 77;
     m.up = {4, 5, 6};
