@@ -2,7 +2,7 @@
 // empty until the asset pipeline is built.
 #include "Source/Engine/AssetManager/AssetModules.h"
 
-#include "Source/Engine/IO/IOModules.h"
+#include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/System/TestSuite.h"
 #include "Source/Engine/TRC/TRCModule.h"
 

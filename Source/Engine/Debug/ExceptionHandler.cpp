@@ -1,6 +1,6 @@
 #include "Source/Engine/Debug/ExceptionHandler.h"
 
-#include "Source/Engine/IO/IOModules.h"
+#include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
 namespace Debug {

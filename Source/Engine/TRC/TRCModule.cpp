@@ -4,7 +4,7 @@
 #include "Source/Engine/TRC/TRCModule.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/IO/IOModules.h"
+#include "Source/Engine/IO/PadModules.h"
 #include "Source/Engine/Scaleform/ScaleformModule.h"
 
 #include <atomic>
