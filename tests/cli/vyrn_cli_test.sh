@@ -45,6 +45,17 @@ grep -q "^frame 41 dt=0.0166666675 idt=60$" <<<"$out" || fail "steady 60 Hz does
 grep -q "^frame 42 dt=0.100000001 idt=5$" <<<"$out" || fail "the hitch frame is wrong: $(sed -n 42p <<<"$out")"
 grep -q "^frame 43 dt=0.0166666675 idt=60$" <<<"$out" || fail "the frame after the hitch is wrong: $(sed -n 43p <<<"$out")"
 
+# A hitch of 1/60 + 0.02 s is eased in and out over eighteen frames (frame N measures entry N - 1).
+{ for i in $(seq 120); do echo 0.0166666667; done; echo 0.0366666667; for i in $(seq 20); do echo 0.0166666667; done; } >"$work/ease.txt"
+expect_status 0 "$vyrn" --frames=141 --trace=frame --clock-script="$work/ease.txt"
+eased=$(sed -n '122,140p' <<<"$out" | sed 's/.*idt=//' | tr '\n' ' ')
+[ "$eased" = "57 54 52 52 53 54 55 55 56 57 58 58 58 59 59 59 59 60 60 " ] || fail "eased hitch: $eased"
+
+# No time passing at all holds the smoothed frame time at its floor of 0.0001 s.
+echo 0 >"$work/zero.txt"
+expect_status 0 "$vyrn" --frames=300 --trace=frame --clock-script="$work/zero.txt"
+grep -q "^frame 300 dt=9.99999975e-05 idt=10000$" <<<"$out" || fail "zero elapsed time: $(tail -n 1 <<<"$out")"
+
 # 45 Hz is its own rate, not 30 or 60.
 echo 0.0222222222 >"$work/45.txt"
 expect_status 0 "$vyrn" --frames=80 --trace=frame --clock-script="$work/45.txt"
