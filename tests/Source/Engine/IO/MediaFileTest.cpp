@@ -10,7 +10,9 @@
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
 
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -130,6 +132,31 @@ TEST_F(MediaPassTest, OpensBeyondTheJobPoolsEndInErrorAndTheThreadGoesOn) {
         }
         EXPECT_TRUE(runner->bucketNormal.jobList.Empty());
         EXPECT_TRUE(runner->bucketStream.jobList.Empty());
+    }
+}
+
+TEST_F(MediaPassTest, AFourthUnacknowledgedRequestWaitsForRoomInTheChannel) {
+    MediaFile files[4];
+    for (int i = 0; i < 3; ++i) {
+        files[i].Reset();
+        ASSERT_TRUE(files[i].OpenAsync("boot.ini", 1, MEDIA_TGT_HDLOCAL, MediaObject::PRIORITY_NORMAL));
+    }
+    files[3].Reset();
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        files[3].OpenAsync("boot.ini", 1, MEDIA_TGT_HDLOCAL, MediaObject::PRIORITY_NORMAL);
+        sent = true;
+    });
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(files[3].GetStatus(), STATUS_READY);
+    runner->Pass();
+    sender.join();
+    Settle();
+    for (MediaFile& f : files) EXPECT_EQ(f.GetStatus(), STATUS_READY);
+    for (MediaFile& f : files) {
+        ASSERT_TRUE(f.CloseAsync());
+        Settle();
     }
 }
 
