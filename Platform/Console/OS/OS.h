@@ -82,7 +82,7 @@ void OSYieldThread();
 /// clock is left to the frame loop, so a sleeping service thread never changes the frame times.
 void OSSleepTicks(OSTime ticks);
 /// Console ticks in a number of milliseconds.
-constexpr OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (243000000 / 4) / 1000; }
+inline OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (OSGetBusClock() / 4) / 1000; }
 /// The calling thread's record (the initial thread and foreign threads get one on first call).
 OSThread* OSGetCurrentThread();
 void OSSetThreadSpecific(int slot, void* value);

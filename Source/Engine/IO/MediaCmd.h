@@ -80,4 +80,7 @@ struct MediaCmd {
     };
 };
 
+/// Alignment of a command in the channel: the records hold host pointers.
+constexpr int32_t kMediaCmdAlign = alignof(MediaCmd);
+
 } // namespace IO

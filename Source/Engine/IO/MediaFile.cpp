@@ -58,7 +58,7 @@ bool MediaFile::Refuse(enErrorCode code, const char* message) {
 
 bool MediaFile::Send(const MediaCmd& cmd) {
     System::CommChannel* channel = handler->cmdQueue ? handler->cmdQueue->commChan : nullptr;
-    void* slot = channel ? channel->Acquire(static_cast<int32_t>(sizeof(MediaCmd)), -1) : nullptr;
+    void* slot = channel ? channel->Acquire(static_cast<int32_t>(sizeof(MediaCmd)), kMediaCmdAlign) : nullptr;
     if (!slot) return false;
     std::memcpy(slot, &cmd, sizeof cmd);
     SetNoticeStatus(STATUS_BUSY);

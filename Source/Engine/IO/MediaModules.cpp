@@ -47,7 +47,7 @@ void StopHandler(MediaHandler* handler) {
     CmdQueue* queue = handler->cmdQueue;
     if (!queue) return;
     CommChannel* channel = queue->commChan;
-    if (void* slot = channel->Acquire(static_cast<int32_t>(sizeof(MediaCmd)), -1)) {
+    if (void* slot = channel->Acquire(static_cast<int32_t>(sizeof(MediaCmd)), kMediaCmdAlign)) {
         MediaCmd halt{};
         halt.header = {MEDIA_SYSCMD_HALT_THREAD, nullptr};
         halt.haltInfo.haltType = HALT_GRACEFUL;

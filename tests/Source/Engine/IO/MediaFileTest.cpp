@@ -51,7 +51,7 @@ protected:
         while (channel.traffic.length > 0 || runner->bucketNormal.HasTask() || runner->bucketStream.HasTask()) runner->Pass();
     }
     void Send(const MediaCmd& cmd) {
-        void* slot = channel.Acquire(sizeof cmd, -1);
+        void* slot = channel.Acquire(sizeof cmd, kMediaCmdAlign);
         std::memcpy(slot, &cmd, sizeof cmd);
         channel.Commit();
     }
