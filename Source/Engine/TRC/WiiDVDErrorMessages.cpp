@@ -4,10 +4,10 @@
 namespace TRC {
 
 const char* const WiiDVDNoDiskMessages[10] = {
-    "\x81u%s\x81v\x82\xCC \x83" "f\x83" "B\x83X\x83N\x82\xF0\x83Z\x83" "b\x83g\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B",
+    "\201u%s\201v\202\314 \203f\203B\203X\203N\202\360\203Z\203b\203g\202\265\202\304\202\255\202\276\202\263\202\242\201B",
     "Please insert the %s Disc.",
     "Bitte schiebe die %s-Disc ein.",
-    "Veuillez ins\xE9rer le disque %s.",
+    "Veuillez ins\351rer le disque %s.",
     "Inserta el disco de %s.",
     "Inserisci il disco di %s.",
     "Voer de disk van %s in.",
@@ -17,10 +17,10 @@ const char* const WiiDVDNoDiskMessages[10] = {
 };
 
 const char* const WiiDVDWrongDiskMessages[10] = {
-    "\x81u%s\x81v\x82\xCC \x83" "f\x83" "B\x83X\x83N\x82\xF0\x83Z\x83" "b\x83g\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B",
+    "\201u%s\201v\202\314 \203f\203B\203X\203N\202\360\203Z\203b\203g\202\265\202\304\202\255\202\276\202\263\202\242\201B",
     "Please insert the %s Disc.",
     "Bitte schiebe die %s-Disc ein.",
-    "Veuillez ins\xE9rer le disque %s.",
+    "Veuillez ins\351rer le disque %s.",
     "Inserta el disco de %s.",
     "Inserisci il disco di %s.",
     "Voer de disk van %s in.",
@@ -30,11 +30,11 @@ const char* const WiiDVDWrongDiskMessages[10] = {
 };
 
 const char* const WiiDVDRetryErrorMessages[10] = {
-    "\x83" "f\x83" "B\x83X\x83N\x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B\x82\xAD\x82\xED\x82\xB5\x82\xAD\x82\xCD\x81" "A \x96{\x91\xCC\x82\xCC\x8E\xE6\x88\xB5\x90\xE0\x96\xBE\x8F\x91\x82\xF0\x82\xA8\x93\xC7\x82\xDD\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B",
+    "\203f\203B\203X\203N\202\360\223\307\202\337\202\334\202\271\202\361\202\305\202\265\202\275\201B\202\255\202\355\202\265\202\255\202\315\201A \226{\221\314\202\314\216\346\210\265\220\340\226\276\217\221\202\360\202\250\223\307\202\335\202\255\202\276\202\263\202\242\201B",
     "The Disc could not be read. Please refer to the Wii Operations Manual for details.",
     "Diese Disc kann nicht gelesen werden. Bitte lies die Wii-Bedienungsanleitung, um weitere Informationen zu erhalten.",
-    "Impossible de lire le disque.  Veuillez vous r\xE9" "f\xE9rer au mode d'emploi Wii pour plus de d\xE9tails.",
-    "No se puede leer el disco.  Consulta el manual de instrucciones de la consola Wii para obtener m\xE1s informaci\xF3n.",
+    "Impossible de lire le disque.  Veuillez vous r\351f\351rer au mode d'emploi Wii pour plus de d\351tails.",
+    "No se puede leer el disco.  Consulta el manual de instrucciones de la consola Wii para obtener m\341s informaci\363n.",
     "Impossibile leggere il disco. Per maggiori informazioni, consulta il manuale di istruzioni della console Wii.",
     "De disk kan niet worden gelezen. Lees de Wii-handleiding voor meer informatie.",
     "Error #103,\nThe Game Disc could not be read.  Please read the Wii Operations Manual for more information.",
