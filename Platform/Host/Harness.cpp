@@ -1,5 +1,7 @@
 #include "Platform/Host/Harness.h"
 
+#include "Platform/Console/DVD/DVDControls.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -115,6 +117,8 @@ bool Harness::ParseOptions(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         char* arg = argv[i];
         if (std::strncmp(arg, "--", 2) != 0) {
+            // The game's content root is the folder that the disc drive reads.
+            if (std::strncmp(arg, "-path=", 6) == 0) Disc().SetRoot(arg + 6);
             argv[kept++] = arg;
             continue;
         }
@@ -375,6 +379,7 @@ void Harness::Reset() {
     SetCapture(false);
     ClearCaptured();
     lastExit_ = ExitKind::None;
+    Disc().Reset();
 }
 
 void TracePrint(Trace t, const char* format, ...) {

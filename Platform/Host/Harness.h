@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+class DVDControls;
+
 namespace Host {
 
 /// Trace categories of `--trace=LIST`; each prints stable one-line records on standard output.
@@ -125,6 +127,9 @@ public:
     /// Records an orderly end (main returned); the caller returns from main itself.
     void RecordOrderlyExit();
     ExitKind LastExit() const { return lastExit_; }
+
+    /// The disc drive's test controls (Platform/Console/DVD); "-path=DIR" makes DIR the disc.
+    DVDControls& Disc();
 
     /// Puts the harness back into its start state (tests).
     void Reset();

@@ -78,6 +78,11 @@ int32_t OSResumeThread(OSThread* thread);
 /// Waits for a thread that is not detached to finish.
 bool OSJoinThread(OSThread* thread, void** result);
 void OSYieldThread();
+/// Suspends the calling thread for a span of console ticks. The host sleeps that long; the virtual
+/// clock is left to the frame loop, so a sleeping service thread never changes the frame times.
+void OSSleepTicks(OSTime ticks);
+/// Console ticks in a number of milliseconds.
+inline OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (OSGetBusClock() / 4) / 1000; }
 /// The calling thread's record (the initial thread and foreign threads get one on first call).
 OSThread* OSGetCurrentThread();
 void OSSetThreadSpecific(int slot, void* value);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sched.h>
+#include <time.h>
 
 namespace {
 
@@ -104,6 +105,14 @@ bool OSJoinThread(OSThread* thread, void** result) {
 }
 
 void OSYieldThread() { sched_yield(); }
+
+void OSSleepTicks(OSTime ticks) {
+    if (ticks <= 0) return;
+    const OSTime perSecond = OSGetBusClock() / 4;
+    timespec span{static_cast<time_t>(ticks / perSecond), static_cast<long>((ticks % perSecond) * 1000000000 / perSecond)};
+    while (nanosleep(&span, &span) != 0) {
+    }
+}
 
 OSThread* OSGetCurrentThread() {
     if (!tCurrentThread) {

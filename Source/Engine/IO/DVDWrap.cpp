@@ -1,10 +1,130 @@
-// Stand-in until the disc layer is built: there is no disc to test, so the forced read only says so.
 #include "Source/Engine/IO/DVDWrap.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/TRC/WiiDVDError.h"
+
+#include <climits>
+#include <type_traits>
 
 namespace IO {
+namespace {
 
-void DVDWrap::ForceTestRead(const char* path) { OSReport("DVDWrap: forced test read of %s skipped (no disc layer yet)\n", path); }
+constexpr int32_t kReadPriority = 2;
+
+static_assert(std::is_standard_layout_v<FileHandleData>, "the disc library's record must lead the handle");
+
+bool DriveInError(FileHandleData* fileInfo) {
+    const TRC::WiiDVDError state = TRC::GetDVDErrorState(&fileInfo->info);
+    return state != TRC::WiiDVD_Ready && state != TRC::WiiDVD_Busy;
+}
+
+// Waits for the command started on the handle, behind the error screen; a shut-down cancels it.
+void WaitForCompletion(FileHandleData* fileInfo) {
+    while (!fileInfo->done.load(std::memory_order_acquire)) {
+        TRC::WaitForGoodDVDState(&fileInfo->info, true);
+        OSSleepTicks(OSMillisecondsToTicks(1));
+        if (TRC::IsShutdownInProgress()) {
+            DVDCancel(&fileInfo->info.cb);
+            fileInfo->lastResult = DVDWrap::kShutdownResult;
+            fileInfo->done.store(true, std::memory_order_release);
+        }
+    }
+}
+
+bool FitsInt32(long value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+} // namespace
+
+void FileHandleData::DvdCallback(long result, DVDFileInfo* info) {
+    auto* handle = reinterpret_cast<FileHandleData*>(info);
+    handle->lastResult.store(result, std::memory_order_relaxed);
+    handle->done.store(true, std::memory_order_release);
+}
+
+bool DVDWrap::Open(const char* path, FileHandleData* fileInfo) {
+    bool ok = true;
+    do {
+        if (!ok) {
+            TRC::WaitForGoodDVDState(&fileInfo->info, true);
+            if (TRC::IsShutdownInProgress()) return false;
+        }
+        ok = DVDOpen(path, &fileInfo->info);
+    } while (DriveInError(fileInfo) && !TRC::IsShutdownInProgress());
+    fileInfo->curPos = 0;
+    return ok;
+}
+
+bool DVDWrap::Close(FileHandleData* fileInfo) {
+    // A close that fails on a healthy drive is not retried: it would fail for ever.
+    bool ok = true;
+    do {
+        if (!ok) {
+            TRC::WaitForGoodDVDState(&fileInfo->info, true);
+            if (TRC::IsShutdownInProgress()) return false;
+        }
+        ok = DVDClose(&fileInfo->info);
+    } while (DriveInError(fileInfo) && !TRC::IsShutdownInProgress());
+    return ok;
+}
+
+long DVDWrap::Read(FileHandleData* fileInfo, void* addr, long length, long offset) {
+    return ReadPrio(fileInfo, addr, length, offset, kReadPriority);
+}
+
+long DVDWrap::ReadPrio(FileHandleData* fileInfo, void* addr, long length, long offset, long prio) {
+    if (TRC::IsShutdownInProgress()) return kShutdownResult;
+    // A read the drive refuses to start (bad alignment, size or range) fails instead of waiting for
+    // a completion that never comes.
+    if (!FitsInt32(length) || !FitsInt32(offset) ||
+        !DVDReadAsyncPrio(&fileInfo->info, addr, static_cast<int32_t>(length), static_cast<int32_t>(offset),
+                          FileHandleData::DvdCallback, static_cast<int32_t>(prio))) {
+        return DVD_RESULT_FATAL_ERROR;
+    }
+    WaitForCompletion(fileInfo);
+    const long result = fileInfo->lastResult.load();
+    fileInfo->done.store(false);
+    if (result > 0) fileInfo->curPos += result;
+    return result;
+}
+
+bool DVDWrap::Seek(FileHandleData* fileInfo, long offset, bool moveLaser) {
+    if (TRC::IsShutdownInProgress()) return false;
+    if (moveLaser) {
+        if (!FitsInt32(offset) ||
+            !DVDSeekAsyncPrio(&fileInfo->info, static_cast<int32_t>(offset), FileHandleData::DvdCallback, kReadPriority)) {
+            return false;
+        }
+        WaitForCompletion(fileInfo);
+        const long result = fileInfo->lastResult.load();
+        fileInfo->done.store(false);
+        if (result != 0) return false;
+    }
+    fileInfo->curPos = offset;
+    return true;
+}
+
+namespace {
+
+template <typename Check>
+void TestRead(const char* path, Check check) {
+    if (TRC::IsShutdownInProgress()) return;
+    DVDFileInfo info{};
+    if (!DVDOpen(path, &info)) return;
+    DVDSeekAsyncPrio(&info, 0, nullptr, kReadPriority);
+    check(&info);
+    DVDCancel(&info.cb);
+    DVDClose(&info);
+}
+
+} // namespace
+
+void DVDWrap::ForceTestRead(const char* path) {
+    TestRead(path, [](DVDFileInfo* info) { TRC::WaitForGoodDVDState(info, false); });
+}
+
+void DVDWrap::ForceTestReadDelayedError(const char* path) {
+    TestRead(path, [](DVDFileInfo* info) { TRC::DVDStateCheckDelayedError(info, false); });
+}
 
 } // namespace IO

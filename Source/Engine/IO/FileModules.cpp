@@ -1,6 +1,6 @@
-// These modules take their places in the dispatch order now; their handlers are empty until the
-// file layer is built.
 #include "Source/Engine/IO/FileModules.h"
+
+#include "Source/Engine/Memory/GlobalHeap.h"
 
 using namespace System;
 
@@ -11,12 +11,25 @@ FileModule::FileModule() {
     events.stage[1] = kEventStartup;
 }
 
+void FileModule::Startup(int stage) {
+    if (stage == 0) FileDeviceFactory::registryHead = nullptr;
+    else if (stage == 1) FileDeviceFactory::CommitRegistry();
+}
+
+void FileModule::Shutdown(int) {
+    Memory::FreeGlobalHeap(FileDeviceFactory::factories.pool, Memory::GlobalHeapMain);
+    FileDeviceFactory::factories = {};
+    g_FileSystemShuttingDown = true;
+}
+
 LFDeviceModule::LFDeviceModule() { events.stage[0] = kEventStartup; }
 const RelativePriority* LFDeviceModule::GetPriority(int& count) const {
     static RelativePriority r[1];
     r[0] = {PRIORITY_AFTER, fileModule, kEventStartup};
     return RelationTable(r, count);
 }
+
+void LFDeviceModule::Startup(int) { factory.Register(); }
 
 namespace {
 FileModule gFileModule;
