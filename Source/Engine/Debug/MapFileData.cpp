@@ -1,9 +1,40 @@
 #include "Source/Engine/Debug/MapFileData.h"
 
+#include "Source/Engine/IO/File.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/StartupConfig.h"
+
+#include <cstdio>
+
 namespace Debug {
 
-// Waits for the file layer (IO::File): until it exists no map file can be opened, and the load ends
-// as it does after a failed open, reading nothing and keeping the entries as they are.
-void MapFileData::LoadMapFile() {}
+// The map file is read whole and let go again: nothing parses it yet, so the entries stay as they are.
+void MapFileData::LoadMapFile() {
+    if (!mapFilename) return;
+    char path[256];
+    const int n = std::snprintf(path, sizeof path, "%s%c%s", System::config->io.mediaIO.contentRoot, System::config->io.mediaIO.pathDelim,
+                                mapFilename);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof path) return; // a name that does not fit is not cut to another
+    IO::File file;
+    IO::FileError err;
+    if (!file.Open(path, IO::File::OPEN_READ | IO::File::OPEN_PLAIN, err)) {
+        file.Close(err);
+        return;
+    }
+    const long long length = file.stream->Size(err);
+    // The disc reads whole transfer blocks, so the buffer holds the rounded-up read and the terminator.
+    const long long readSize = file.stream->ReadSize(err);
+    char* text = nullptr;
+    if (length >= 0 && readSize >= length && readSize < 0x7FFFFFFF)
+        text = static_cast<char*>(Memory::AllocGlobalHeap(static_cast<unsigned long>(readSize) + 1, Memory::GlobalHeapMain, 32,
+                                                          eMemMgrTag_ExceptionHandler, false));
+    if (text) {
+        const int got = file.stream->Read(text, static_cast<int>(readSize), err);
+        const long long end = got <= 0 ? 0 : (got < length ? got : length);
+        text[end] = '\0';
+        Memory::FreeGlobalHeap(text, Memory::GlobalHeapMain);
+    }
+    file.Close(err);
+}
 
 } // namespace Debug

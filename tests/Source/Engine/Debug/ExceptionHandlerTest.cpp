@@ -37,3 +37,37 @@ TEST_F(ExceptionHandlerTest, InactiveHandlerReadsNothingAndItsDestructorFreesThe
 }
 
 } // namespace
+
+#include "Source/Engine/IO/FileModules.h"
+#include "tests/Platform/Console/DVD/DiscTestSupport.h"
+
+namespace {
+
+class MapFileTest : public DiscTest {
+protected:
+    void SetUp() override {
+        DiscTest::SetUp();
+        IO::fileModule->Startup(0);
+        IO::lfstreamModule->Startup(0);
+        IO::fileModule->Startup(1);
+    }
+};
+
+TEST_F(MapFileTest, ActiveHandlerReadsTheMapFileAndGivesTheTextBack) {
+    Write("program.map", std::string(100, 'm'));
+    System::config->io.mediaIO.contentRoot = root_.c_str();
+    Debug::ExceptionHandler handler;
+    handler.active = true;
+    handler.mapFileData.mapFilename = "program.map";
+    const uint32_t before = Mem1FreeBytes();
+    handler.Startup(0);
+    EXPECT_EQ(Mem1FreeBytes(), before); // read whole and given back
+    EXPECT_NE(Log().find("program.map"), std::string::npos) << Log();
+    EXPECT_EQ(handler.mapFileData.mapFuncCount, 0u);
+
+    handler.mapFileData.mapFilename = "missing.map"; // a failed open ends the load quietly
+    handler.Startup(0);
+    EXPECT_EQ(Mem1FreeBytes(), before);
+}
+
+} // namespace
