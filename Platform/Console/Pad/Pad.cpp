@@ -21,6 +21,7 @@ struct Channel {
     bool motor;
     bool calibrated;
     bool connectPending;    ///< connected while no connection callback could hear of it
+    bool identifying;       ///< just reported as connected: probes answer "busy" until the next retrace
     bool disconnectPending; ///< disconnected since the last delivery
     uint32_t extension;     ///< 0 none, 1 Nunchuk, 2 Classic, 3 unsupported
     uint8_t motionPlusMode;
@@ -103,7 +104,7 @@ void Play(const Host::InputEvent& e) {
     case InputCommand::Disconnect:
         if (c->connected) {
             c->connected = false;
-            c->connectPending = false;
+            c->connectPending = c->identifying = false;
             c->disconnectPending = true;
             c->motor = false;
             c->motionPlusMode = PAD_MPLS_MODE_OFF;
@@ -154,20 +155,26 @@ void Play(const Host::InputEvent& e) {
     }
 }
 
-// Tells the callbacks what changed since the last delivery, in the order it happened to the remote.
+// Tells the callbacks what changed since the last delivery, in the order it happened to the remote. A
+// remote is identified in the retrace after its connection is reported: until then its probes answer
+// "busy", and an extension found then is reported through the extension callback.
 void Deliver() {
     for (int32_t i = 0; i < PAD_CHANNELS; ++i) {
         Channel& c = gChannels[i];
         if (c.disconnectPending) {
             c.disconnectPending = false;
+            c.identifying = false;
             if (c.connectCallback) c.connectCallback(i, PAD_REASON_DISCONNECTED);
         }
         if (c.connectPending && c.connectCallback) {
             c.connectPending = false;
-            c.reportedType = DeviceType(c);
+            c.identifying = true;
+            c.reportedType = PAD_DEV_REMOTE;
             c.connectCallback(i, PAD_REASON_CONNECTED);
+            continue;
         }
         if (!c.connected || c.connectPending) continue;
+        c.identifying = false;
         const int32_t request = c.motionPlusRequest;
         c.motionPlusRequest = -1;
         if (request >= 0 && c.motionPlusFitted) c.motionPlusMode = static_cast<uint8_t>(request);
@@ -205,9 +212,10 @@ void WPADRegisterAllocator(WPADAllocFunction, WPADFreeFunction) {}
 int32_t WPADProbe(int32_t channel, uint32_t* type) {
     PrepareStates();
     const Channel* c = Get(channel);
-    if (!c || !c->connected) return PAD_RESULT_NO_CONTROLLER;
+    // A remote exists for the program once the connection callback has heard of it.
+    if (!c || !c->connected || c->connectPending) return PAD_RESULT_NO_CONTROLLER;
     if (type) *type = DeviceType(*c);
-    return c->busy ? PAD_RESULT_BUSY : PAD_RESULT_OK;
+    return c->busy || c->identifying ? PAD_RESULT_BUSY : PAD_RESULT_OK;
 }
 
 void WPADSetDataFormat(int32_t channel, int32_t format) {

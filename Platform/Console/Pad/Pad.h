@@ -111,7 +111,9 @@ using KPADControlMplsCallback = void (*)(long channel, long result);
 // ---- Remote layer -----------------------------------------------------------------------------------
 /// Accepts the memory functions; this library keeps its state in static storage and never calls them.
 void WPADRegisterAllocator(WPADAllocFunction alloc, WPADFreeFunction free);
-/// PAD_RESULT_OK with the device type, PAD_RESULT_NO_CONTROLLER, or PAD_RESULT_BUSY. `type` may be null.
+/// PAD_RESULT_OK with the device type, PAD_RESULT_NO_CONTROLLER (also while a new remote has not been
+/// reported to the connection callback yet), or PAD_RESULT_BUSY (also in the retrace after that report,
+/// while the remote is identified). `type` may be null.
 int32_t WPADProbe(int32_t channel, uint32_t* type);
 /// Chooses the data format the remote sends (recorded; the samples carry every field regardless).
 void WPADSetDataFormat(int32_t channel, int32_t format);

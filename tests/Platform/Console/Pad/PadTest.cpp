@@ -36,16 +36,23 @@ protected:
 
 TEST_F(PadTest, PowerOnRemotesAreReportedAtTheFirstRetraceAndThenAsTheyChange) {
     Start("0 0 connect\n0 0 ext nunchuk\n3 0 ext classic\n3 1 connect\n5 0 disconnect\n");
+    // The power-on state applies at start, though the callbacks hear of it only at the first retrace.
     uint32_t type = 99;
-    EXPECT_EQ(WPADProbe(0, &type), PAD_RESULT_OK);
-    EXPECT_EQ(type, PAD_DEV_NUNCHUK);
+    EXPECT_EQ(WPADProbe(0, &type), PAD_RESULT_NO_CONTROLLER);
     EXPECT_EQ(WPADProbe(1, &type), PAD_RESULT_NO_CONTROLLER);
     EXPECT_EQ(WPADProbe(7, &type), PAD_RESULT_NO_CONTROLLER);
     EXPECT_TRUE(gCalls.empty());
     ToFrame(2);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"connect 0 0"}));
+    // Identified in the next retrace: busy until then.
+    EXPECT_EQ(WPADProbe(0, &type), PAD_RESULT_BUSY);
     ToFrame(3);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"connect 0 0", "ext 0 2", "connect 1 0"}));
+    EXPECT_EQ(WPADProbe(0, &type), PAD_RESULT_OK);
+    EXPECT_EQ(type, PAD_DEV_CLASSIC);
+    EXPECT_EQ(WPADProbe(1, &type), PAD_RESULT_BUSY);
+    ToFrame(4);
+    EXPECT_EQ(gCalls.size(), 3u); // a remote alone has no extension to report
     ToFrame(5);
     EXPECT_EQ(gCalls.back(), "connect 0 -1");
     EXPECT_EQ(WPADProbe(0, &type), PAD_RESULT_NO_CONTROLLER);
