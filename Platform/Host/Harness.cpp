@@ -1,6 +1,7 @@
 #include "Platform/Host/Harness.h"
 
 #include "Platform/Console/DVD/DVDControls.h"
+#include "Platform/Host/InputScript.h"
 
 #include <cerrno>
 #include <chrono>
@@ -24,7 +25,8 @@ const char kUsage[] =
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
     "  --trace=LIST          comma-separated trace categories: frame, modules, load, state\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
-    "  --input=FILE          controller script\n"
+    "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
+    "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
     "  --settings=FILE       console settings (language, aspect, progressive, sound, video)\n"
     "  --dump-frames=DIR     write every frame as a PNG file into DIR\n"
     "  --help                print this list\n";
@@ -130,7 +132,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
-        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--settings", "--dump-frames"};
+        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--press", "--settings", "--dump-frames"};
         bool known = false;
         for (const char* name : kValued) known = known || is(name);
         if (!known) return UsageError("unknown option '%s'", arg);
@@ -148,7 +150,10 @@ bool Harness::ParseOptions(int& argc, char** argv) {
         } else if (is("--nand")) {
             nandPath_ = value;
         } else if (is("--input")) {
+            if (!GetInputScript().Load(value)) return UsageError("bad controller script '%s'", value);
             inputPath_ = value;
+        } else if (is("--press")) {
+            if (!GetInputScript().AddPresses(value)) return UsageError("--press takes reset@FRAME or power@FRAME, comma-separated, not '%s'", value);
         } else if (is("--settings")) {
             if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
             settingsPath_ = value;
@@ -380,6 +385,7 @@ void Harness::Reset() {
     ClearCaptured();
     lastExit_ = ExitKind::None;
     Disc().Reset();
+    GetInputScript().Clear();
 }
 
 void TracePrint(Trace t, const char* format, ...) {

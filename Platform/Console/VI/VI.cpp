@@ -1,6 +1,7 @@
 #include "Platform/Console/VI/VI.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Console/Pad/Pad.h"
 #include "Platform/Host/Harness.h"
 
 #include <atomic>
@@ -13,8 +14,10 @@ std::atomic<uint32_t> gRetraces{0};
 
 void VIWaitForRetrace() {
     Host::GetHarness().WaitForRetrace();
-    gRetraces.fetch_add(1);
+    const uint32_t retraces = gRetraces.fetch_add(1) + 1;
     OSFireDueAlarms();
+    // The remotes' scripted input of the next frame arrives with the retrace.
+    PADRetrace(retraces);
 }
 
 void VISetBlack(bool black) { gPendingBlack = black; }

@@ -7,7 +7,7 @@
 enum VITVFormat : uint32_t { VI_NTSC = 0, VI_PAL = 1 };
 
 /// Waits for the next vertical retrace: the console clock advances by one frame (see the harness)
-/// and due alarms fire.
+/// and due alarms fire, and the controller script plays up to the next frame.
 void VIWaitForRetrace();
 /// Blanks or unblanks the picture at the next flush.
 void VISetBlack(bool black);

@@ -15,7 +15,6 @@ namespace TRC {
 
 System::Thread s_wiiDVDErrorThread;
 WiiDVDErrorRunnable s_wiiDVDErrorRunner;
-System::CriticalSection wiiDVDErrorCriticalSection;
 std::atomic<uint16_t> masterVolume{0};
 
 namespace {
@@ -24,11 +23,6 @@ constexpr int kTextBytes = 2048;
 constexpr int32_t kErrorThreadArena = 0x20000;
 constexpr uint8_t kLastLanguage = 9;
 constexpr uint8_t kEnglish = 1;
-
-// The section must work before any module starts: the media thread may meet an error first.
-struct SectionInit {
-    SectionInit() { wiiDVDErrorCriticalSection.Create(); }
-} gSectionInit;
 
 bool IsError(WiiDVDError state) { return state != WiiDVD_Ready && state != WiiDVD_Busy; }
 

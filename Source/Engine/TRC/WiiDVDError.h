@@ -36,8 +36,6 @@ public:
 
 extern System::Thread s_wiiDVDErrorThread;
 extern WiiDVDErrorRunnable s_wiiDVDErrorRunner;
-/// Serialises the error screen against the HOME button menu. Usable from the start of the program.
-extern System::CriticalSection wiiDVDErrorCriticalSection;
 /// The master volume saved when the screen muted the sound; 0 while none is saved.
 extern std::atomic<uint16_t> masterVolume;
 

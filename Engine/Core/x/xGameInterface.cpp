@@ -1,0 +1,171 @@
+#include "Engine/Core/x/xGameInterface.h"
+
+#include "Engine/Core/x/xST.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/NGStrings.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScene.h"
+#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Scaleform/SFWrap.h"
+#include "Source/Engine/TRC/TRCMsgBox.h"
+#include "Source/Shared/ByteOrder.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace xGameInterfaceNS {
+const uint32_t MSG_BOX_HASH = xStrHash("SharedDialogueBox_reference");
+const uint32_t AUTOSAVING_INDICATOR_HASH = xStrHash("AutosavingIndicator_reference");
+} // namespace xGameInterfaceNS
+
+xGameInterface g_gameInterface;
+
+namespace {
+
+/// A UID reference record as stored.
+struct UIDReferenceRecord {
+    BE<uint32_t> nameHash;
+    BE<uint32_t> unused;
+    BE<uint64_t> id;
+};
+static_assert(sizeof(UIDReferenceRecord) == 16 && offsetof(UIDReferenceRecord, id) == 8);
+
+const char* const kImageNames[] = {"", "caution", "danger", "join", "save"};
+const char kMenuScene[] = "MNUS";
+
+} // namespace
+
+zScaleform* xGameInterface::FindMessageBox() {
+    if (messageBox) return messageBox;
+    const int count = xSTAssetCountByType(kUIDReferenceTypeIndex);
+    for (int i = 0; i < count; ++i) {
+        unsigned int size = 0;
+        const void* data = xSTFindAssetByType(kUIDReferenceTypeIndex, i, &size);
+        if (!data || size < sizeof(UIDReferenceRecord)) continue;
+        const auto* record = static_cast<const UIDReferenceRecord*>(data);
+        if (record->nameHash.Get() != xGameInterfaceNS::MSG_BOX_HASH) continue;
+        // The reference names a UI movie object of the scene.
+        messageBox = static_cast<zScaleform*>(zSceneFindObject(record->id.Get()));
+        return messageBox;
+    }
+    return nullptr;
+}
+
+void xGameInterface::ShowMessageBox(TRC::TRCMsgBox* box) {
+    zScaleform* movie = FindMessageBox();
+    if (!movie || !box) return;
+    messageBoxVisible = true;
+    messageBoxAnimating = true;
+    movie->curPads = static_cast<unsigned int>(box->inputType);
+    movie->curPointers = static_cast<unsigned int>(box->inputType);
+    zEntEvent(nullptr, 0, movie, xStrHash("Play"), nullptr, true);
+    Scaleform::SFWrap_SetASVariable(movie->movie, "_root.promptType", box->promptType);
+    if (box->userData) {
+        const uintptr_t data = reinterpret_cast<uintptr_t>(box->userData);
+        const Scaleform::ASValue user[2] = {{Scaleform::ASValue::Int, static_cast<int>(data & 0xFF), 0.0f, nullptr},
+                                            {Scaleform::ASValue::Int, static_cast<int>((data >> 8) & 0xFF), 0.0f, nullptr}};
+        Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.SetUserData", 2, user);
+    }
+    const int image = box->image >= TRC::TRCMsgBox::Image_None && box->image <= TRC::TRCMsgBox::Image_Save ? box->image : 0;
+    auto text = [](const char* s) { return Scaleform::ASValue{Scaleform::ASValue::String, 0, 0.0f, s}; };
+    const Scaleform::ASValue args[6] = {text(box->message), text(box->header), text(box->yesText), text(box->noText),
+                                        text(kImageNames[image]), text(box->defaultNo ? "1" : nullptr)};
+    Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.PlayMessageBoxIn", 6, args);
+}
+
+void xGameInterface::HideMessageBox() {
+    messageBoxAnimating = true;
+    if (zScaleform* movie = FindMessageBox()) Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.PlayMessageBoxOut", 0, nullptr);
+}
+
+bool xGameInterface::IsMessageBoxVisible() { return messageBoxVisible; }
+
+bool xGameInterface::IsMessageBoxAnimating() {
+    zScaleform* movie = FindMessageBox();
+    if (!movie) return false;
+    if (movie->IsStopped()) {
+        messageBoxVisible = false;
+        messageBoxAnimating = false;
+        return false;
+    }
+    return true;
+}
+
+void xGameInterface::MessageBoxOpened() { messageBoxAnimating = false; }
+
+void xGameInterface::MessageBoxClosed() {
+    messageBoxVisible = false;
+    messageBoxAnimating = false;
+}
+
+bool xGameInterface::PauseGame(bool force) {
+    if (!messageBoxEnabled || messageBoxEnableDelay > 0) {
+        if (messageBoxEnableDelay > 0) --messageBoxEnableDelay;
+        return false;
+    }
+    if (Graphics::HasMovie() || !Graphics::SceneGraph::renderScaleformComponents) return false;
+    // Without the box's movie nothing could be shown: the game is not paused for it.
+    if (!FindMessageBox()) return false;
+    if (pauseReferenceCount++ > 0) return gameTRCPaused;
+    previousGameMode = zGameModeGet();
+    previousGameState = zGameStateGet();
+    if (previousGameMode == eGameMode_Pause && previousGameState != ePauseState_TRC) {
+        zGameStateSwitchEvent(kGameModeSwitchEvent, 1);
+        zScaleform::PauseMoviesForTRC(true);
+        gameTRCPaused = true;
+        return true;
+    }
+    if (previousGameMode == eGameMode_Title) return true;
+    zScaleform::PauseMoviesForTRC(true);
+    if (force) {
+        zGamePause(ePauseState_TRC);
+        gameTRCPaused = true;
+        return true;
+    }
+    gameTRCPaused = zGamePauseIfPossible(ePauseState_TRC);
+    if (!gameTRCPaused) {
+        // Refused: undo, so that the next frame's attempt starts afresh.
+        --pauseReferenceCount;
+        zScaleform::PauseMoviesForTRC(false);
+    }
+    return gameTRCPaused;
+}
+
+void xGameInterface::ResumeGame(bool restore, bool) {
+    if (pauseReferenceCount > 0) --pauseReferenceCount;
+    if (pauseReferenceCount != 0 || !gameTRCPaused) return;
+    gameTRCPaused = false;
+    if (zGameStateGet() == ePauseState_TRC || restore) {
+        zGameStateSwitch(previousGameState);
+        zScaleform::PauseMoviesForTRC(false);
+    }
+}
+
+int xGameInterface::GetPlayerPort() { return globals.playerPort; }
+
+void xGameInterface::ReturnToMainMenu() {
+    zScaleform::SetFirstBoot();
+    zGameStateSwitch(eGameState_Playing);
+    zPortalPending::Set(kMenuScene);
+}
+
+bool xGameInterface::IsInMainMenu() { return zSceneInMainMenu(); }
+
+const char* xGameInterface::GetGameName() {
+    const char* name = NGStrings::findString("GAME_NAME_SAVE", nullptr);
+    return name ? name : "";
+}
+
+void xGameInterface::ShowAutosavingIndicator() {}
+void xGameInterface::HideAutosavingIndicator() {}
+
+void xGameInterface_SceneSetup() { g_gameInterface.messageBoxEnabled = true; }
+
+void xGameInterface_SceneExit() {
+    g_gameInterface.messageBoxEnabled = false;
+    g_gameInterface.messageBoxEnableDelay = 0;
+    // The movie object belongs to the scene being left.
+    g_gameInterface.messageBox = nullptr;
+}

@@ -1,0 +1,4 @@
+// Waits for the game module: only the fields the console rules read, at their start values.
+#include "Engine/Game/zGlobals.h"
+
+zGlobals globals;

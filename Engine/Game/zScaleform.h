@@ -1,0 +1,26 @@
+#pragma once
+// A UI movie object of the scene, as the console rules drive the message-box movie.
+
+#include "Engine/Core/x/xBase.h"
+
+namespace Scaleform {
+class Movie;
+}
+
+class zScaleform : public xBase {
+public:
+    /// The movie has stopped playing.
+    bool IsStopped() const { return stopped; }
+    /// Pauses (true) or resumes (false) every UI movie that pauses for system messages.
+    static void PauseMoviesForTRC(bool pause);
+    /// Marks the next menu entry as a first boot.
+    static void SetFirstBoot();
+
+    unsigned int curPads = 0;     ///< controllers that may drive the movie
+    unsigned int curPointers = 0; ///< pointers that may drive it
+    Scaleform::Movie* movie = nullptr;
+    bool stopped = true;
+
+    static bool moviesPausedForTRC;
+    static bool firstBoot;
+};

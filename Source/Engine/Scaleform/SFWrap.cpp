@@ -1,0 +1,9 @@
+// Waits for the UI movie layer: there are no movie scripts to reach yet.
+#include "Source/Engine/Scaleform/SFWrap.h"
+
+namespace Scaleform {
+
+void SFWrap_SetASVariable(Movie*, const char*, int) {}
+void SFWrap_InvokeASFunc(Movie*, const char*, unsigned int, const ASValue*) {}
+
+} // namespace Scaleform

@@ -1,0 +1,158 @@
+#include "Engine/Core/x/xGameInterface.h"
+
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScene.h"
+#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/TRC/MsgBoxManager.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "TestSupport.h"
+
+#include <cstring>
+
+namespace {
+
+class Box : public TRC::TRCMsgBox {};
+
+class xGameInterfaceTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Graphics::SceneGraph::renderScaleformComponents = true;
+        xGameInterface_SceneSetup();
+        zGameModeSwitch(eGameMode_Game);
+        zGameStateSwitch(eGameState_Playing);
+    }
+    xGameInterface& gi = g_gameInterface;
+    zScaleform movie;
+};
+
+TEST_F(xGameInterfaceTest, NameKeysAreTheHashesOfTheReferenceNames) {
+    EXPECT_EQ(xGameInterfaceNS::MSG_BOX_HASH, xStrHash("SharedDialogueBox_reference"));
+    EXPECT_EQ(xGameInterfaceNS::AUTOSAVING_INDICATOR_HASH, xStrHash("AutosavingIndicator_reference"));
+}
+
+TEST_F(xGameInterfaceTest, WithoutTheBoxMovieTheGameIsNotPausedAndTheBoxWaits) {
+    EXPECT_FALSE(gi.PauseGame(false));
+    EXPECT_EQ(gi.pauseReferenceCount, 0);
+    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
+    TRC::trcModule->RegisterGameInterface(&gi);
+    Box box;
+    box.msgType = TRC::TRCMsgBox::MsgType_Controller;
+    TRC::MsgBoxManager& queue = TRC::MsgBoxManager::Instance();
+    queue.Add(&box);
+    queue.Update();
+    queue.Update();
+    EXPECT_EQ(queue.curMsgBox, nullptr);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Game);
+    // Once the scene's movie is there, the box shows over the paused game.
+    gi.messageBox = &movie;
+    queue.Update();
+    EXPECT_EQ(queue.curMsgBox, &box);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Pause);
+    EXPECT_TRUE(gi.IsMessageBoxVisible());
+}
+
+TEST_F(xGameInterfaceTest, ARefusedPauseIsUndoneAndTriedAgain) {
+    gi.messageBox = &movie;
+    zGameModeSwitch(eGameMode_Load);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(gi.PauseGame(false));
+        EXPECT_EQ(gi.pauseReferenceCount, 0);
+        EXPECT_FALSE(zScaleform::moviesPausedForTRC);
+        EXPECT_FALSE(gi.gameTRCPaused);
+    }
+    zGameModeSwitch(eGameMode_Game);
+    EXPECT_TRUE(gi.PauseGame(false));
+    EXPECT_EQ(gi.pauseReferenceCount, 1);
+    EXPECT_TRUE(zScaleform::moviesPausedForTRC);
+    EXPECT_EQ(zGameStateGet(), ePauseState_TRC);
+    gi.ResumeGame(true, false);
+    EXPECT_EQ(gi.pauseReferenceCount, 0);
+    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Game);
+    EXPECT_EQ(zGameStateGet(), eGameState_Playing);
+}
+
+TEST_F(xGameInterfaceTest, BoxesPauseOnlyWhileASceneIsReadyAndNoMovieCoversTheScreen) {
+    gi.messageBox = &movie;
+    xGameInterface_SceneExit();
+    EXPECT_EQ(gi.messageBox, nullptr);
+    gi.messageBox = &movie;
+    EXPECT_FALSE(gi.PauseGame(false));
+    xGameInterface_SceneSetup();
+    gi.messageBoxEnableDelay = 2;
+    EXPECT_FALSE(gi.PauseGame(false));
+    EXPECT_FALSE(gi.PauseGame(false));
+    EXPECT_EQ(gi.messageBoxEnableDelay, 0);
+    Graphics::SetMovieHandoff(true);
+    EXPECT_FALSE(gi.PauseGame(false));
+    Graphics::SetMovieHandoff(false);
+    Graphics::SceneGraph::renderScaleformComponents = false;
+    EXPECT_FALSE(gi.PauseGame(false));
+    Graphics::SceneGraph::renderScaleformComponents = true;
+    EXPECT_TRUE(gi.PauseGame(true));
+    EXPECT_EQ(gi.pauseReferenceCount, 1);
+}
+
+TEST_F(xGameInterfaceTest, TheTitleModeShowsTheBoxWithoutPausing) {
+    gi.messageBox = &movie;
+    zGameModeSwitch(eGameMode_Title);
+    EXPECT_TRUE(gi.PauseGame(false));
+    EXPECT_FALSE(gi.gameTRCPaused);
+    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Title);
+    gi.ResumeGame(true, false);
+    EXPECT_EQ(gi.pauseReferenceCount, 0);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Title);
+}
+
+TEST_F(xGameInterfaceTest, ThePauseMenuSwitchesToTheRulesStateAndBack) {
+    gi.messageBox = &movie;
+    zGamePause(ePauseState_Pause);
+    EXPECT_TRUE(gi.PauseGame(false));
+    EXPECT_EQ(zGameStateGet(), ePauseState_TRC);
+    EXPECT_TRUE(gi.gameTRCPaused);
+    EXPECT_TRUE(gi.PauseGame(false)); // nested
+    gi.ResumeGame(true, false);
+    EXPECT_EQ(zGameStateGet(), ePauseState_TRC);
+    gi.ResumeGame(true, false);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Pause);
+    EXPECT_EQ(zGameStateGet(), ePauseState_Pause);
+    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
+}
+
+TEST_F(xGameInterfaceTest, TheMovieTellsWhetherTheBoxIsStillRunning) {
+    EXPECT_FALSE(gi.IsMessageBoxAnimating());
+    gi.messageBox = &movie;
+    Box box;
+    box.message = "text";
+    box.inputType = TRC::TRCMsgBox::InputTypeAllPads;
+    gi.ShowMessageBox(&box);
+    EXPECT_EQ(movie.curPads, 0xFu);
+    EXPECT_EQ(movie.curPointers, 0xFu);
+    EXPECT_TRUE(gi.messageBoxAnimating);
+    movie.stopped = false;
+    EXPECT_TRUE(gi.IsMessageBoxAnimating());
+    gi.MessageBoxOpened();
+    EXPECT_FALSE(gi.messageBoxAnimating);
+    EXPECT_TRUE(gi.IsMessageBoxVisible());
+    gi.HideMessageBox();
+    EXPECT_TRUE(gi.messageBoxAnimating);
+    movie.stopped = true;
+    EXPECT_FALSE(gi.IsMessageBoxAnimating());
+    EXPECT_FALSE(gi.IsMessageBoxVisible());
+}
+
+TEST_F(xGameInterfaceTest, ReturningToTheMenuSetsThePortal) {
+    gi.ReturnToMainMenu();
+    EXPECT_TRUE(zScaleform::firstBoot);
+    ASSERT_NE(zPortalPending::Get(), nullptr);
+    EXPECT_STREQ(zPortalPending::Get(), "MNUS");
+    EXPECT_EQ(gi.GetPlayerPort(), -1);
+    EXPECT_FALSE(gi.IsInMainMenu());
+    EXPECT_STREQ(gi.GetGameName(), "");
+}
+
+} // namespace
