@@ -58,17 +58,18 @@ public:
         root = nullptr;
     }
 
-    /// Files the element. Returns the element it replaced (same key), or null.
+    /// Files the element. Returns the element it replaced (same key), or null (also when the element
+    /// is already filed).
     T* Insert(T* element) {
         EmbeddedTreeNode* n = &(element->*Node);
         const Key key = Cmp::KeyOf(*element);
         EmbeddedTreeNode* path[kMaxDepth];
         bool right[kMaxDepth];
         int depth = 0;
-        n->left = nullptr;
-        n->rightAndBalance = 0;
-        n->SetBalance(0);
         if (!root) {
+            n->left = nullptr;
+            n->rightAndBalance = 0;
+            n->SetBalance(0);
             root = n;
             count = 1;
             return nullptr;
@@ -76,6 +77,7 @@ public:
         for (EmbeddedTreeNode* p = root;;) {
             const int c = Cmp::Compare(key, Cmp::KeyOf(*ElementOf(p)));
             if (c == 0) {
+                if (p == n) return nullptr; // already filed
                 n->left = p->left;
                 n->rightAndBalance = p->rightAndBalance;
                 SetChild(path, right, depth, n);
@@ -88,6 +90,9 @@ public:
             if (!next) break;
             p = next;
         }
+        n->left = nullptr;
+        n->rightAndBalance = 0;
+        n->SetBalance(0);
         SetChild(path, right, depth, n);
         ++count;
         for (int i = depth - 1; i >= 0; --i) {

@@ -84,6 +84,8 @@ TEST(EmbeddedTreeAVLTest, EqualKeyTakesThePlaceOfTheFiledElement) {
     tree.Insert(&a);
     tree.Insert(&b);
     tree.Insert(&c);
+    EXPECT_EQ(tree.Insert(&b), nullptr); // filing an element again changes nothing
+    EXPECT_EQ(InOrder(tree), (std::vector<uint64_t>{3, 5, 8}));
     EXPECT_EQ(tree.Insert(&twin), &a);
     EXPECT_EQ(tree.count, 3u);
     EXPECT_EQ(tree.root, &twin.byKey); // a was the root; its links and balance moved over
