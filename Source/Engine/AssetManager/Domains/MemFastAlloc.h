@@ -7,7 +7,7 @@
 
 namespace Domains {
 
-class MemFastAlloc : public BlobCustomAlloc {
+class MemFastAlloc final : public BlobCustomAlloc {
 public:
     /// A new allocator from the main heap; null when it cannot be had.
     static MemFastAlloc* Create();
