@@ -51,7 +51,6 @@ public:
     bool Ok() const { return error_[0] == '\0'; }
     /// Why the record was refused ("" while it is not).
     const char* Error() const { return error_; }
-    Mode GetMode() const { return mode_; }
     unsigned char* Record() const { return record_; }
     uint32_t Bytes() const { return bytes_; }
     /// The engine address that the fix adds.

@@ -131,7 +131,8 @@ TEST_F(FixupTest, EveryKindOfMemberIsRelocatedFromTheTopLevelRecord) {
     ASSERT_TRUE(TestRecord::Fix(check, 0)) << check.Error();
     EXPECT_EQ(std::memcmp(p, &b, sizeof b), 0); // the check pass writes nothing
     Fixup apply(p, sizeof b, "TestRecord", Fixup::Mode::Apply);
-    ASSERT_TRUE(TestRecord::Fix(apply, 0)) << apply.Error();
+    const Util::RTTID_FixCB fix = &Util::RTTID_Fix<TestRecord>; // the registry's form of the record's fix
+    ASSERT_TRUE(fix(apply, 0)) << apply.Error();
     const uint32_t base = Console::EngineAddressOf(p);
     EXPECT_EQ(apply.Base(), base);
     const auto& r = *reinterpret_cast<const Blob*>(p);

@@ -30,6 +30,10 @@ TEST_F(WorldTest, TheFirstActivationCreatesAndTheLastReleaseDeactivatesOnce) {
     EXPECT_EQ(made[0]->deactivations, 1);
     EXPECT_EQ(h->Activate(kUs), 0);
     EXPECT_EQ(made.size(), 2u);
+    EntityHandleBase* other = Handle(6, xStrHash("Texture"));
+    h->entity->TotalHackReplaceHandle(other);
+    EXPECT_EQ(h->entity->handle, other);
+    EXPECT_EQ(h->entity->typeID, kTexture);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "entity 0x0000000000000005 Basic3D created\n"
                                                        "entity 0x0000000000000005 Basic3D deactivated\n"
                                                        "entity 0x0000000000000005 Basic3D created\n");
