@@ -1,15 +1,17 @@
-// The least of the game's entry until the game module is built: the type registry, the title by
-// console language and the game's root directory come with it.
+// The least of the game's entry until the game module is built: the title by console language and
+// the game's root directory come with it.
 #include "Engine/Game/zMain.h"
 
 #include "Platform/Console/SC/SC.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/Util/RTTID.h"
 
 namespace {
 constexpr uint32_t kBuildNumber = 361;
 }
 
 int GameMain(int argc, char** argv) {
+    Util::RTTID_TableInit();
     System::Game game;
     game.buildNumber = kBuildNumber;
     SCInit();

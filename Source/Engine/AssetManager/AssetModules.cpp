@@ -18,17 +18,6 @@ const RelativePriority* DomainModule::GetPriority(int& count) const {
     return RelationTable(r, count);
 }
 
-DynaMemModule::DynaMemModule() {
-    events.stage[0] = kEventStartup | kEventFirstUpdate | kEventUpdate;
-    events.stage[3] = kEventShutdown;
-}
-const RelativePriority* DynaMemModule::GetPriority(int& count) const {
-    static RelativePriority r[2];
-    r[0] = {PRIORITY_AFTER, Test::testSuiteModule, kEventStartup};
-    r[1] = {PRIORITY_BEFORE, Test::testSuiteModule, kEventShutdown};
-    return RelationTable(r, count);
-}
-
 } // namespace Domains
 
 namespace Loader {
@@ -96,14 +85,11 @@ Loader::MSTQueryModule gMSTQueryModule;
 System::ModuleRegistrator gMSTQueryRegistrator(&gMSTQueryModule, "MSTQueryModule");
 Loader::LSPoolModule gLSPoolModule;
 System::ModuleRegistrator gLSPoolRegistrator(&gLSPoolModule, "LSPoolModule");
-Domains::DynaMemModule gDynaMemModule;
-System::ModuleRegistrator gDynaMemRegistrator(&gDynaMemModule, "DynaMemModule");
 Overseer::CoordinatorModule gCoordinatorModule;
 System::ModuleRegistrator gCoordinatorRegistrator(&gCoordinatorModule, "CoordinatorModule");
 } // namespace
 
 Domains::DomainModule* Domains::domainModule = &gDomainModule;
-Domains::DynaMemModule* Domains::dynaMemModule = &gDynaMemModule;
 Loader::BootStrapModule* Loader::bootStrapModule = &gBootStrapModule;
 Loader::MSTQueryModule* Loader::mstQueryModule = &gMSTQueryModule;
 Loader::LSPoolModule* Loader::lsPoolModule = &gLSPoolModule;

@@ -1,7 +1,8 @@
 #pragma once
-// The asset pipeline's modules: domains, dynamic memory, the boot-strap and query loaders, the
-// load-set pool and the asset coordinator.
+// The asset pipeline's modules: domains, the boot-strap and query loaders, the load-set pool and the
+// asset coordinator (the dynamic-memory module has a file of its own).
 
+#include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/System/Module.h"
 
 namespace Domains {
@@ -10,13 +11,7 @@ public:
     DomainModule();
     const System::RelativePriority* GetPriority(int& count) const override;
 };
-class DynaMemModule : public System::Module {
-public:
-    DynaMemModule();
-    const System::RelativePriority* GetPriority(int& count) const override;
-};
 extern DomainModule* domainModule;
-extern DynaMemModule* dynaMemModule;
 } // namespace Domains
 
 namespace Loader {

@@ -1,5 +1,3 @@
-// These modules take their places in the dispatch order now; their handlers are empty until the
-// entity world is built.
 #include "Source/Engine/World/EntityModules.h"
 
 #include "Source/Engine/World/WorldModule.h"
@@ -15,16 +13,11 @@ const RelativePriority* EntityModule::GetPriority(int& count) const {
 
 namespace World {
 
-EntityMgrModule::EntityMgrModule() { events.stage[0] = kEventStartup | kEventShutdown; }
-
 namespace {
 ::EntityModule gEntityModule;
 ModuleRegistrator gEntityRegistrator(&gEntityModule, "EntityModule");
-EntityMgrModule gEntityMgrModule;
-ModuleRegistrator gEntityMgrRegistrator(&gEntityMgrModule, "EntityMgrModule");
 } // namespace
 
 ::EntityModule* entityModule = &gEntityModule;
-EntityMgrModule* entityMgrModule = &gEntityMgrModule;
 
 } // namespace World

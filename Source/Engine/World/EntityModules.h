@@ -1,7 +1,9 @@
 #pragma once
-// The entity world's modules besides the world module.
+// The entity module, which exists to be ordered after the world module, and the entity manager's
+// module.
 
 #include "Source/Engine/System/Module.h"
+#include "Source/Engine/World/EntityMgrModule.h"
 
 class EntityModule : public System::Module {
 public:
@@ -10,13 +12,5 @@ public:
 };
 
 namespace World {
-
-class EntityMgrModule : public System::Module {
-public:
-    EntityMgrModule();
-};
-
 extern EntityModule* entityModule;
-extern EntityMgrModule* entityMgrModule;
-
 } // namespace World

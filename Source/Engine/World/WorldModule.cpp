@@ -1,16 +1,66 @@
-// Until the entity world is built, the world module does only what the frame loop relies on: while
-// the program is quitting it gives back one run reference per update.
 #include "Source/Engine/World/WorldModule.h"
 
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/World/Entity.h"
+#include "Source/Engine/World/EntityHandleBase.h"
 
 WorldModule::WorldModule() {
     events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown) | Bit(EventType::StepEnd) | Bit(EventType::Update);
 }
 
+// The program's run reference for the world is taken by the frame loop itself when it starts to
+// quit; the model-instance article pool comes with model instances.
+void WorldModule::Startup(int stage) {
+    if (stage != 0 || entitiesUpdateRender.pool) return;
+    void* block = Memory::AllocGlobalHeap(sizeof(World::EntityHandleBase*) * kUpdateRenderCapacity, Memory::GlobalHeapMain, 16,
+                                          eMemMgrTag_EntityMisc, false);
+    entitiesUpdateRender.pool = static_cast<World::EntityHandleBase**>(block);
+    entitiesUpdateRender.poolSize = block ? kUpdateRenderCapacity : 0;
+    entitiesUpdateRender.size = 0;
+}
+
+void WorldModule::Shutdown(int stage) {
+    if (stage != 0) return;
+    Memory::FreeGlobalHeap(entitiesUpdateRender.pool, Memory::GlobalHeapMain);
+    entitiesUpdateRender = {};
+}
+
 void WorldModule::Update(int) {
     System::Game* game = System::Game::singleton;
     if (game && game->quitting) --game->runrc.count;
+}
+
+void WorldModule::StepEnd(int stage) {
+    if (stage != 0) return;
+    // The size is read again at every step: entries added meanwhile are visited in this walk.
+    for (int i = 0; i < entitiesUpdateRender.size; ++i) {
+        World::EntityHandleBase* h = entitiesUpdateRender[i];
+        if (h->rc.count > 0 && h->entity) h->entity->UpdateRender();
+    }
+}
+
+bool WorldModule::AddToUpdateRender(World::EntityHandleBase* h) {
+    for (int i = 0; i < entitiesUpdateRender.size; ++i) {
+        if (entitiesUpdateRender[i] == h) return true;
+    }
+    if (entitiesUpdateRender.size == entitiesUpdateRender.poolSize) {
+        OSReport("update-render list full (%d entities): entity 0x%016llX %s gets no render updates\n", entitiesUpdateRender.poolSize,
+                 static_cast<unsigned long long>(h->blobUID), h->TypeName());
+        return false;
+    }
+    entitiesUpdateRender.PushBack(h);
+    return true;
+}
+
+void WorldModule::RemoveFromUpdateRender(World::EntityHandleBase* h) {
+    for (int i = 0; i < entitiesUpdateRender.size; ++i) {
+        if (entitiesUpdateRender[i] != h) continue;
+        entitiesUpdateRender[i] = entitiesUpdateRender.Back();
+        --entitiesUpdateRender.size;
+        return;
+    }
 }
 
 namespace {

@@ -1,0 +1,151 @@
+#include "Engine/Schema/FixWmlType.h"
+
+#include "Engine/Schema/WmlTypeID.h"
+#include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/Util/RTTID.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Zozu {
+
+namespace {
+
+constexpr uint32_t Id(const char* name) { return WmlTypeID(name); }
+
+// Records with one stored pointer and nothing else to fix.
+bool FixText(Fixup& f, uint32_t at) { return f.Always(at, "Text"); }
+bool FixString(Fixup& f, uint32_t at) { return f.Always(at, "string"); }
+bool FixFunctionName(Fixup& f, uint32_t at) { return f.Always(at, "function"); }
+bool FixParam0(Fixup& f, uint32_t at) { return f.Always(at, "param0"); }
+bool FixTargets(Fixup& f, uint32_t at) { return f.Always(at + 8, "targets"); }
+bool FixNothing(Fixup&, uint32_t) { return true; }
+
+struct Row {
+    uint32_t key;
+    bool registry; ///< the record of a registry type: its fix is the registry's fix callback
+    RecordFix fix;
+};
+
+// Asset types of the registry; their fixes live in the registry. The last three are types that only
+// another title on this engine places.
+constexpr uint32_t kRegistryKeys[] = {
+    Id("ActionSet"), Id("AnimationSet"), Id("AnimList"), Id("AnimPackage"), Id("AnimViewer"),
+    Id("BehaviorSet"), Id("BehaviorTree"), Id("binary_poi"), Id("BiplaneCurve"), 0xB76D6258,
+    Id("BranchSwitch"), Id("BreakawayPlatform"), Id("BSP"), Id("BugSpawner"), Id("BungeeBall"),
+    Id("Button_Masher_Widget"), Id("Camera"), Id("camera_param_asset"), Id("Camera_Tweak"),
+    Id("CamTweakCurve"), Id("Catapult"), Id("CaveWorm"), Id("CharacterAssets"), Id("Checkpoint"),
+    Id("CinematicPlayer"), Id("Cloud"), Id("CollectibleSpawner"), Id("Conditional"), 0xD8AECCB1, Id("Counter"),
+    Id("Crank"), Id("Crawlspace"), Id("Current"), Id("CurveCamera"), Id("CustomRobot"), Id("Decal"),
+    Id("Destructible"), Id("Direction"), Id("Dispatcher"), Id("DogPack"), Id("DragRope"), Id("ElectricArc"),
+    Id("ElectricPoint"), Id("Env"), Id("EventSpy"), Id("ExplosiveObject"), Id("ExplosiveProperties"),
+    Id("FloatingCollectible"), Id("FloatingCollectibleGroup"), Id("FloatingCollectibleSpawner"),
+    Id("Flythrough"), Id("FMVReference"), Id("Fog"), Id("Fountain"), Id("Function_Generator"),
+    Id("FXObjectSystem"), Id("FXParticleSystem"), Id("FXSpawn"), Id("GenericSpawner"), Id("GenericSwarm"),
+    Id("Geyser"), Id("GradientCurve"), Id("Group"), Id("Hammer"), Id("HintSphere"), Id("HitButton"),
+    Id("House"), Id("HouseBalloonBounce"), Id("HouseFloat"), 0xFB510572, 0x00123DB4, Id("InflatablePlatform"),
+    Id("InputMapping"), Id("InteractiveMusic"), Id("InteractRopeTie"), 0xC6265267, 0xBD809914, Id("JumpZone"),
+    0x5204B239, Id("LaserAsset"), Id("LaserTurret"), Id("Ledge"), Id("LedgeGrab"), Id("LedgeShimmy"),
+    Id("LensFlareSpawnPt"), Id("Lever"), Id("light"), Id("Light_Effect_Flicker"), Id("Light_Effect_Strobe"),
+    Id("LoadingScreen"), Id("MG2PCamera"), Id("MovePoint"), Id("NavLink"), Id("NavMarker"), Id("NPC_Combat"),
+    Id("NPC_Perception"), Id("NPCCounterPattern"), Id("NPCGeneric"), Id("NPCGenericPool"),
+    Id("NPCGroupCircle"), Id("NPCGroupSpaceInvaders"), Id("NPCTemplate"), 0x53DEF75A, Id("ParticleSink"),
+    Id("Plant"), Id("PlantTrap"), Id("Platform"), Id("Player_Location_Ent_Connector"), Id("PlayerAICommand"),
+    Id("PlayerAICommandGroup"), Id("PlayerAnimSeq"), 0xD836DA19, Id("Pointer"), Id("PolygonalVolume"),
+    Id("Portal"), Id("POWGroup"), Id("POWObject"), Id("ProjectileAsset"), Id("ProjectileSpawner"), Id("Pry"),
+    Id("PuckReflector"), Id("PushPull"), 0x56A0230C, 0x8464B338, Id("RainControl"), Id("RandomModelList"),
+    Id("Reference"), Id("Ribbon"), Id("RopeCut"), Id("RubberBand"), Id("Rumble"), Id("Rumble_Box_Emitter"),
+    Id("Rumble_Spherical_Emitter"), Id("RuntimeEntityAsset"), Id("SaveLoad"), Id("ScaleformPlayer"),
+    Id("Scene"), Id("ScreenFade"), Id("Script"), Id("ShrapnelAssetDef"), 0xAF4D6221, Id("SinkingSurface"),
+    Id("Slope"), Id("Snifflist"), Id("SoundFX"), Id("SoundMask"), Id("SoundsNamed"), Id("SoundWiimoteSpeaker"),
+    Id("Spinner"), Id("Springboard"), Id("StepUp"), Id("StringReference"), Id("Subtitles"),
+    Id("SurfaceGamePlay"), Id("SwingVine"), Id("TacticalCommander"), Id("text_box"), Id("Tiki"), Id("Timer"),
+    0x3388BB2C, Id("Trampoline"), Id("transition_time"), Id("Trap"), Id("TriggerEnt"), Id("TriggerOG"),
+    Id("TriggerPhantom"), Id("Trip"), 0x1D3FC556, Id("UI_Box"), Id("UI_Controller"),
+    Id("UI_Flash_On_Screen_Text"), Id("UI_Group"), Id("UI_Hint_Box"), Id("UI_Image"), Id("UI_Model"),
+    Id("UI_Motion"), Id("UI_Text"), Id("UI_User_String"), Id("UIDModelReference"), 0x77D7046E, 0x60B875AA,
+    0x25802403, 0xED3BC708, 0xF67BB513, Id("WallNetGroup"), Id("Water"), Id("Whirlpool"), Id("ZoneMarker"),
+    Id("UnnamedNPCGroup212"), Id("UnnamedNPC228"), Id("UnnamedNPC229"),
+};
+
+// Records found only inside other records, by the fix they take. A row without a fix waits for its
+// record family and leaves the record as stored until then.
+constexpr Row kOwnRows[] = {
+    {Id("xBaseAsset"), false, &xBaseAsset::Fix}, {Id("xBaseScene"), false, &xBaseAsset::Fix},
+    {Id("xBaseEnt"), false, &xBaseAsset::Fix}, {Id("Surface"), false, &xBaseAsset::Fix},
+    {Id("SoundEntity"), false, &xBaseAsset::Fix}, {Id("zUI"), false, &xBaseAsset::Fix},
+    {Id("UIText"), false, &xBaseAsset::Fix}, {Id("zUIMessageTarget"), false, &xBaseAsset::Fix},
+    {Id("InteractionVYRN"), false, &xBaseAsset::Fix},
+    {Id("InteractionVyrnWithIcons"), false, &xBaseAsset::Fix},
+    {Id("Textbox On"), false, &FixText}, {Id("EventActionTextboxOn"), false, &FixText},
+    {Id("Textbox Set String"), false, &FixString}, {Id("EventActionTextboxSetString"), false, &FixString},
+    {Id("EventActionInvokeASFunc"), false, &FixFunctionName},
+    {Id("Play Sound by Name"), false, &FixParam0}, {Id("Stop Sound by Name"), false, &FixParam0},
+    {Id("Set Active Players"), false, &FixNothing}, {Id("EventActionHudSetActivePlayers"), false, &FixNothing},
+    {Id("ObjectiveTargetList"), false, &FixTargets}, {Id("AttackObjectiveAsset"), false, &FixTargets},
+    {Id("CaptureObjectiveAsset"), false, &FixTargets}, {Id("DefendObjectiveAsset"), false, &FixTargets},
+    {Id("xEntAsset"), false, nullptr}, {Id("TriggerOGBase"), false, nullptr},
+    {Id("RenderedPhysicsModel"), false, nullptr}, {Id("PhysicsDataStruct"), false, nullptr},
+    {Id("SoundBankSource"), false, nullptr}, {Id("SoundNamed"), false, nullptr},
+    {Id("SoundSourcesPhysics"), false, nullptr}, {Id("LoadingScreenElement"), false, nullptr},
+    {Id("NPCAsset"), false, nullptr}, {Id("NPCGroupAsset"), false, nullptr},
+    {Id("ModelVolume"), false, nullptr}, {Id("EventArrayElement"), false, nullptr},
+    {Id("Action_HandleEvent"), false, nullptr}, {Id("Action_SendEvent"), false, nullptr},
+    {Id("ActionNode"), false, nullptr}, {Id("ConditionNode"), false, nullptr},
+    {Id("DecoratorNode"), false, nullptr}, {Id("SelectorNode"), false, nullptr},
+    {Id("Scene Package"), false, nullptr}, {Id("RaftingBeads"), false, nullptr},
+    {Id("Action_NPC_Dog_AttackIdle"), false, nullptr}, {Id("Action_NPC_Dog_FloatOffScreen"), false, nullptr},
+    {Id("Action_NPC_FollowPerceptionTarget"), false, nullptr}, {Id("Action_NPC_PathFollowMP"), false, nullptr},
+    {Id("Action_NPC_PlayEELFX"), false, nullptr}, {Id("NPC_Action_MovementData"), false, nullptr},
+    {Id("Action_NPC_Dog_AttackPrepare"), false, nullptr}, {Id("Action_NPC_Dog_AttackRun"), false, nullptr},
+    {Id("Action_NPC_Dog_FollowProjectile"), false, nullptr}, {Id("Action_NPC_Flee"), false, nullptr},
+    {Id("Action_NPC_Flutter"), false, nullptr}, {Id("Action_NPC_FollowFloatingObject"), false, nullptr},
+    {Id("Action_NPC_FollowPlayer"), false, nullptr}, {Id("Action_NPC_FollowProjectile"), false, nullptr},
+    {Id("Action_NPC_MoveTo"), false, nullptr}, {Id("Action_NPC_Orbit"), false, nullptr},
+    {Id("Action_NPC_PathThruMPsShifted"), false, nullptr}, {Id("Action_NPC_Wasp_AttackEnd"), false, nullptr},
+    {Id("Action_NPC_Wasp_AttackOrbit"), false, nullptr}, {Id("Action_NPC_Wasp_AttackRun"), false, nullptr},
+    {Id("Action_NPC_Wasp_FollowFloatingObject"), false, nullptr},
+    {Id("Action_NPC_Wasp_FollowPlayer"), false, nullptr}, {0xCCEA304B, false, nullptr},
+};
+
+constexpr size_t kRegistryCount = sizeof kRegistryKeys / sizeof kRegistryKeys[0];
+constexpr size_t kOwnCount = sizeof kOwnRows / sizeof kOwnRows[0];
+static_assert(kRegistryCount == 191 && kRegistryCount + kOwnCount == 257);
+
+constexpr std::array<Row, kRegistryCount + kOwnCount> BuildTable() {
+    std::array<Row, kRegistryCount + kOwnCount> t{};
+    size_t n = 0;
+    for (uint32_t key : kRegistryKeys) t[n++] = {key, true, nullptr};
+    for (const Row& r : kOwnRows) t[n++] = r;
+    std::sort(t.begin(), t.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    return t;
+}
+
+constexpr std::array<Row, kRegistryCount + kOwnCount> kTable = BuildTable();
+
+constexpr bool KeysAreUnique() {
+    for (size_t i = 1; i < kTable.size(); ++i) {
+        if (kTable[i - 1].key == kTable[i].key) return false;
+    }
+    return true;
+}
+static_assert(KeysAreUnique());
+
+const Row* Find(int type) {
+    const auto key = static_cast<uint32_t>(type);
+    const Row* row = std::lower_bound(kTable.begin(), kTable.end(), key, [](const Row& r, uint32_t k) { return r.key < k; });
+    return row != kTable.end() && row->key == key ? row : nullptr;
+}
+
+} // namespace
+
+bool WmlTypeIsDispatched(int type) { return Find(type) != nullptr; }
+
+bool FixWmlType(Fixup& fixup, int type, uint32_t at) {
+    const Row* row = Find(type);
+    if (!row) return true;
+    const RecordFix fix = row->registry ? Util::g_rttidDataTable[Util::RTTID_TypeIndex(row->key)].fixCB : row->fix;
+    return fix ? fix(fixup, at) : true;
+}
+
+} // namespace Zozu

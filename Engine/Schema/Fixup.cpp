@@ -1,0 +1,140 @@
+#include "Engine/Schema/Fixup.h"
+
+#include "Engine/Schema/FixWmlType.h"
+#include "Platform/Console/Memory/EngineAddress.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Shared/ByteOrder.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Zozu {
+
+Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode mode)
+    : record_(record), bytes_(bytes), base_(0), typeName_(typeName), mode_(mode) {
+    error_[0] = '\0';
+    if (mode == Mode::Apply) base_ = Console::EngineAddressOf(record);
+    // A sound record writes each word once and visits each array element once.
+    budget_ = 2ull * bytes + 64;
+    if (mode == Mode::Check) {
+        const uint64_t words = (static_cast<uint64_t>(bytes) + 3) / 4 + 1;
+        const uint64_t cells = (words + 31) / 32;
+        if (cells <= sizeof writtenInline_ / sizeof writtenInline_[0]) {
+            written_ = writtenInline_;
+        } else {
+            written_ = static_cast<uint32_t*>(Memory::AllocGlobalHeap(cells * 4, Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false));
+            writtenOnHeap_ = written_ != nullptr;
+            if (!written_) {
+                Fail("", 0, "no memory to check a blob of %u bytes", bytes);
+                return;
+            }
+        }
+        std::memset(written_, 0, cells * 4);
+    }
+}
+
+Fixup::~Fixup() {
+    if (writtenOnHeap_) Memory::FreeGlobalHeap(written_, Memory::GlobalHeapMain);
+}
+
+bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
+    if (!Ok()) return false;
+    const int n = std::snprintf(error_, sizeof error_, "%s: %s (+%u) ", typeName_, member, at);
+    va_list args;
+    va_start(args, format);
+    if (n > 0 && static_cast<size_t>(n) < sizeof error_) std::vsnprintf(error_ + n, sizeof error_ - static_cast<size_t>(n), format, args);
+    va_end(args);
+    return false;
+}
+
+bool Fixup::Spend(uint32_t at, const char* member) {
+    if (budget_ == 0) return Fail(member, at, "takes more fixing than a blob of %u bytes can need", bytes_);
+    --budget_;
+    return true;
+}
+
+// Checks that the word at `at` lies in the blob and, in the check pass, that nothing wrote it yet.
+bool Fixup::Touch(uint32_t at, const char* member) {
+    if (!Ok()) return false;
+    if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
+    if (!Spend(at, member)) return false;
+    if (mode_ == Mode::Check) {
+        // An unaligned word covers two 4-byte words; overlapping words meet in either.
+        const uint32_t first = at / 4, last = (at + 3) / 4;
+        for (uint32_t w = first; w <= last; ++w) {
+            if (written_[w / 32] & (1u << (w % 32))) return Fail(member, at, "is reached twice");
+        }
+        for (uint32_t w = first; w <= last; ++w) written_[w / 32] |= 1u << (w % 32);
+    }
+    return true;
+}
+
+bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
+    if (!Ok()) return false;
+    if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
+    unsigned char* word = record_ + at;
+    const uint32_t offset = Shared::LoadBE<uint32_t>(word);
+    if (optional && offset == 0) return true;
+    if (offset > bytes_) return Fail(member, at, "holds offset 0x%X, past the blob's end (%u bytes)", offset, bytes_);
+    if (!Touch(at, member)) return false;
+    if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(word, offset + base_);
+    return true;
+}
+
+bool Fixup::Always(uint32_t at, const char* member) { return Relocate(at, member, false); }
+
+bool Fixup::Optional(uint32_t at, const char* member) { return Relocate(at, member, true); }
+
+bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& value) {
+    value = 0;
+    if (!Ok()) return false;
+    if (static_cast<uint64_t>(at) + width > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
+    const unsigned char* p = record_ + at;
+    switch (width) {
+    case 1: value = p[0]; break;
+    case 2: value = Shared::LoadBE<uint16_t>(p); break;
+    default: value = Shared::LoadBE<uint32_t>(p); break;
+    }
+    return true;
+}
+
+bool Fixup::Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member) {
+    uint32_t count = 0, data = 0;
+    if (!Read(at, 4, member, count) || !Read(at + 4, 4, member, data)) return false;
+    if (!Always(at + 4, member)) return false;
+    if (static_cast<uint64_t>(count) * elementSize > bytes_ - data) {
+        return Fail(member, at, "holds %u elements of %u bytes at 0x%X, past the blob's end (%u bytes)", count, elementSize, data, bytes_);
+    }
+    if (!element || elementSize == 0) return true;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!Spend(at, member) || !element(*this, data + i * elementSize)) return false;
+    }
+    return true;
+}
+
+bool Fixup::Typed(uint32_t at, const char* member) {
+    uint32_t type = 0, target = 0;
+    if (!Read(at, 4, member, type) || !Read(at + 4, 4, member, target)) return false;
+    if (!Always(at + 4, member)) return false;
+    return FixTyped(static_cast<int>(type), target, member);
+}
+
+bool Fixup::FixTyped(int type, uint32_t at, const char* member) {
+    if (!Ok()) return false;
+    if (!WmlTypeIsDispatched(type)) return true;
+    if (depth_ == kMaxTypedDepth) return Fail(member, at, "nests typed records deeper than %d", kMaxTypedDepth);
+    ++depth_;
+    const bool ok = FixWmlType(*this, type, at);
+    --depth_;
+    return ok && Ok();
+}
+
+bool Fixup::BaseType(uint32_t at) {
+    uint32_t hash = 0;
+    if (!Read(at, 4, "baseType", hash) || !Touch(at, "baseType")) return false;
+    if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, Util::RTTID_TypeIndex(hash));
+    return true;
+}
+
+} // namespace Zozu

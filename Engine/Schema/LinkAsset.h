@@ -1,0 +1,36 @@
+#pragma once
+// A game object's event links: each names the source event and the event sent to the destination,
+// each with its parameter record behind a typed pointer.
+
+#include "Engine/Schema/Fixup.h"
+#include "Engine/Schema/RecordMembers.h"
+
+namespace Zozu {
+
+struct LinkAssetBaseNew {
+    TypedPointer srcEvent;
+    TypedPointer dstEvent;
+    uid dstAssetID;
+    uid chkAssetID;
+    uint8_t chkSourceParams;
+    uint8_t disabled;
+    uint8_t pad[6];
+
+    /// Relocates both events' records and fixes them by their types.
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(LinkAssetBaseNew) == 40);
+static_assert(offsetof(LinkAssetBaseNew, dstEvent) == 8 && offsetof(LinkAssetBaseNew, dstAssetID) == 16 &&
+              offsetof(LinkAssetBaseNew, chkAssetID) == 24 && offsetof(LinkAssetBaseNew, chkSourceParams) == 32 &&
+              offsetof(LinkAssetBaseNew, disabled) == 33);
+
+/// The link list member (`EventLinksNew` of the game records).
+struct LinkAsset {
+    ArrayMember EventLinksArray;
+
+    /// Relocates the array and fixes every link.
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(LinkAsset) == 8);
+
+} // namespace Zozu

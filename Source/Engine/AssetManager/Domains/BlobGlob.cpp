@@ -1,0 +1,102 @@
+#include "Source/Engine/AssetManager/Domains/BlobGlob.h"
+
+#include "Engine/Schema/Fixup.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Domains/BlobCustomAlloc.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/World/EntityManager.h"
+
+namespace Domains {
+
+namespace {
+
+constexpr uint16_t kFullLanguage = 0x400;
+
+// Gives back the memory of a refused blob.
+World::EntityHandleBase* Refuse(BlobAddArg* arg) {
+    if (arg->blobHandle) {
+        arg->blobHandle->Unlock();
+        DynaMem::Release(arg->blobHandle);
+    }
+    if (arg->customAlloc) arg->customAlloc->Release();
+    return nullptr;
+}
+
+// Checks the blob's bytes before anything is changed: its size, its 'HAVK' prefix and, without
+// writing, its record's fixup.
+bool BlobFits(uint64_t uid, const BlobAddArg* arg) {
+    const uint32_t tid = Util::RTTID_TypeIndex(static_cast<uint32_t>(arg->wmlTypeID));
+    const Util::RTTID_Data& type = Util::g_rttidDataTable[tid];
+    const auto id = static_cast<unsigned long long>(uid);
+    const int held = arg->blobHandle ? arg->blobHandle->Size() : 0;
+    if (arg->blobSize < 0 || arg->blobSize > held) {
+        OSReport("blob 0x%016llX %s refused: size %d, its block holds %d\n", id, type.tidName, arg->blobSize, held);
+        return false;
+    }
+    auto* data = static_cast<unsigned char*>(arg->blobHandle ? arg->blobHandle->Data() : nullptr);
+    uint32_t at = 0;
+    if (!BlobRecordOffset(data, arg->blobSize, at)) {
+        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", id, type.tidName, arg->blobSize);
+        return false;
+    }
+    if (!data || !type.fixCB) return true;
+    Zozu::Fixup check(data + at, static_cast<uint32_t>(arg->blobSize) - at, type.tidName, Zozu::Fixup::Mode::Check);
+    if (!type.fixCB(check, 0)) {
+        OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, check.Error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg, uint32_t refMask, BlobHolder* domain) {
+    World::EntityManager* mgr = World::GetEntityManager();
+    if (!mgr) return Refuse(arg);
+    if (arg->blobFlags & kBlobCustomAlloc) {
+        OSReport("blob 0x%016llX: flag 0x02 from the disc ignored\n", static_cast<unsigned long long>(uid));
+        arg->blobFlags &= static_cast<uint8_t>(~kBlobCustomAlloc);
+    }
+    World::EntityHandleBase* found = mgr->FindHandle(uid);
+    if (found && (found->langID == arg->langID || found->langID >= kFullLanguage)) return Refuse(arg);
+    if (!BlobFits(uid, arg)) return Refuse(arg);
+    const auto mask = static_cast<uint16_t>(refMask);
+    if (found) {
+        const uint16_t left = static_cast<uint16_t>(found->domRefMaskList & ~mask);
+        if (left == 0 && found->rc.count > 0) {
+            OSReport("blob 0x%016llX %s refused: the handle it would replace is active\n", static_cast<unsigned long long>(uid), found->TypeName());
+            return Refuse(arg);
+        }
+        if (domain && (found->domRefMaskList & mask)) domain->BlobReplacing(found);
+        found->domRefMaskList = left;
+        found->memOwnerRefMask = static_cast<uint16_t>(found->memOwnerRefMask & ~mask);
+        if (found->memOwnerRefMask == 0 && left != 0) {
+            for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
+                if (left & bit) {
+                    found->memOwnerRefMask = bit;
+                    break;
+                }
+            }
+        }
+        if (left == 0) {
+            found->RemoveEntityFromWorld();
+            mgr->RemoveHandle(found);
+        }
+    }
+    World::EntityHandleBase* h = mgr->InsertHandle(uid);
+    if (!h) return Refuse(arg);
+    if (!h->InitForBlobloid(arg)) {
+        // The handle holds the block, or the copy when the copy was made; the refused copy's
+        // allocator is still the caller's.
+        if (arg->customAlloc && !(h->blobFlags & kBlobCustomAlloc)) arg->customAlloc->Release();
+        mgr->RemoveHandle(h);
+        return nullptr;
+    }
+    h->domRefMaskList = static_cast<uint16_t>(h->domRefMaskList | mask);
+    if (h->domRefMaskList == mask) h->memOwnerRefMask = mask;
+    if (domain) domain->BlobInserted(uid, h);
+    return h;
+}
+
+} // namespace Domains

@@ -1,0 +1,55 @@
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+
+#include "Source/Engine/AssetManager/Domains/BlobCustomAlloc.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Shared/ByteOrder.h"
+
+namespace Domains {
+
+bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
+    offset = 0;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (!bytes || blobSize < 4 || Shared::LoadBE<uint32_t>(bytes) != kHavokPrefix) return true;
+    if (blobSize < 16) return false;
+    const uint64_t start = 16ull + Shared::LoadBE<uint32_t>(bytes + 4);
+    if (start > static_cast<uint64_t>(blobSize)) return false;
+    offset = static_cast<uint32_t>(start);
+    return true;
+}
+
+bool Blobloid::InitFromAddArg(BlobAddArg* arg) {
+    wmlTypeID = arg->wmlTypeID;
+    blobSize = arg->blobSize;
+    memHandle = arg->blobHandle;
+    subType = arg->subType;
+    blobFlags = arg->blobFlags;
+    langID = arg->langID;
+    domRefMaskList = 0;
+    if (!arg->customAlloc) return true;
+    if (!arg->customAlloc->Allocate(memHandle ? memHandle->Data() : nullptr, blobSize)) return false;
+    if (memHandle) {
+        memHandle->Unlock();
+        DynaMem::Release(memHandle);
+    }
+    customAlloc = arg->customAlloc;
+    blobFlags |= kBlobCustomAlloc;
+    return true;
+}
+
+void* Blobloid::BlobData() const {
+    if (blobFlags & kBlobCustomAlloc) return customAlloc->Data();
+    return memHandle ? memHandle->Data() : nullptr;
+}
+
+void Blobloid::Done() {
+    if (blobFlags & kBlobCustomAlloc) {
+        customAlloc->Release();
+        blobFlags &= static_cast<uint8_t>(~kBlobCustomAlloc);
+    } else if (memHandle) {
+        memHandle->Unlock();
+        DynaMem::Release(memHandle);
+    }
+    memHandle = nullptr;
+}
+
+} // namespace Domains

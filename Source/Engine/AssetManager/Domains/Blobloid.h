@@ -1,0 +1,60 @@
+#pragma once
+// One loaded asset blob: its id, type hash, size, subtype, flags and language, and where its data
+// lives (its block of the MAIN volume, or a copy held by a custom allocator).
+
+#include <cstdint>
+
+namespace Domains {
+
+struct MemHandle;
+class BlobCustomAlloc;
+
+/// Blob flags.
+constexpr uint8_t kBlobActivate = 0x01;    ///< make the blob's entity when its domain registers its entities
+constexpr uint8_t kBlobCustomAlloc = 0x02; ///< the data is held by a custom allocator (the loader's, never the disc's)
+
+/// The description of a blob about to be registered.
+struct BlobAddArg {
+    int32_t wmlTypeID;
+    int32_t blobSize;
+    MemHandle* blobHandle; ///< the blob's block; the null handle (or none) for a blob of no bytes
+    uint8_t subType;
+    uint8_t blobFlags;
+    uint16_t langID;
+    BlobCustomAlloc* customAlloc; ///< none, or the allocator to copy the data into
+};
+
+/// 'HAVK': a blob whose data starts with it has a 16-byte header, then a number of bytes that the
+/// header's second word gives, then its record.
+constexpr uint32_t kHavokPrefix = 0x4841564B;
+
+/// Where a blob's record starts in its data: 0, or 16 plus the length of a 'HAVK' prefix. False
+/// when the prefix claims more bytes than the blob has.
+bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
+
+class Blobloid {
+public:
+    /// Takes the description's type, size, memory, subtype, flags and language, with no domain
+    /// references. With a custom allocator the data is copied into it and the block released; false
+    /// when the copy cannot be had (the blob then still holds its block).
+    bool InitFromAddArg(BlobAddArg* arg);
+    /// The blob's data, or null.
+    void* BlobData() const;
+    /// Gives the blob's memory back.
+    void Done();
+
+    uint64_t blobUID;
+    int32_t wmlTypeID;
+    int32_t blobSize;
+    uint8_t subType;
+    uint8_t blobFlags;
+    uint16_t langID;
+    union {
+        MemHandle* memHandle;
+        BlobCustomAlloc* customAlloc;
+    };
+    uint16_t domRefMaskList;  ///< one bit per domain that holds the blob
+    uint16_t memOwnerRefMask; ///< the domain bit that owns the blob's memory
+};
+
+} // namespace Domains

@@ -1,0 +1,92 @@
+#include "Source/Engine/World/EntityHandleBase.h"
+
+#include "Engine/Schema/Fixup.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/World/Entity.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/WorldModule.h"
+
+#include <bitset>
+
+namespace World {
+
+namespace {
+// Types already reported for having no create callback.
+std::bitset<Util::kRTTIDTypeCount> gReportedTypes;
+} // namespace
+
+const char* EntityHandleBase::TypeName() const {
+    return typeID < Util::g_rttidMaxType ? Util::g_rttidDataTable[typeID].tidName : "?";
+}
+
+bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
+    entity = nullptr;
+    if (!InitFromAddArg(arg)) {
+        OSReport("blob 0x%016llX: no memory to copy its %d bytes\n", static_cast<unsigned long long>(blobUID), arg->blobSize);
+        return false;
+    }
+    typeID = Util::RTTID_TypeIndex(static_cast<uint32_t>(wmlTypeID));
+    EntityManager::g_handleTypeTrees[typeID].Insert(this);
+    const Util::RTTID_Data& type = Util::g_rttidDataTable[typeID];
+    auto* data = static_cast<unsigned char*>(BlobData());
+    if (!data || !type.fixCB) return true;
+    uint32_t at = 0;
+    if (!Domains::BlobRecordOffset(data, blobSize, at)) {
+        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", static_cast<unsigned long long>(blobUID), TypeName(), blobSize);
+        return false;
+    }
+    Zozu::Fixup fixup(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, Zozu::Fixup::Mode::Apply);
+    if (!type.fixCB(fixup, 0)) {
+        OSReport("blob 0x%016llX %s refused: %s\n", static_cast<unsigned long long>(blobUID), TypeName(), fixup.Error());
+        return false;
+    }
+    return true;
+}
+
+int EntityHandleBase::Activate(const Util::Referrer&) {
+    const int before = rc.count;
+    if (before == 0) {
+        const Util::RTTID_Data& type = Util::g_rttidDataTable[typeID];
+        if (!type.createCB) {
+            if (!gReportedTypes.test(typeID)) {
+                gReportedTypes.set(typeID);
+                OSReport("type %s has no create callback: its entities are not created\n", type.tidName);
+            }
+            Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s not created", static_cast<unsigned long long>(blobUID), type.tidName);
+            return before;
+        }
+        Entity* made = type.createCB(this, BlobData());
+        if (!made) {
+            OSReport("entity 0x%016llX %s: its create callback made nothing\n", static_cast<unsigned long long>(blobUID), type.tidName);
+            Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s not created", static_cast<unsigned long long>(blobUID), type.tidName);
+            return before;
+        }
+        entity = made;
+        Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s created", static_cast<unsigned long long>(blobUID), type.tidName);
+    }
+    ++rc.count;
+    return before;
+}
+
+void EntityHandleBase::Release(const Util::Referrer&) {
+    if (rc.count <= 0) return;
+    if (--rc.count == 0) {
+        DeactivateEntity(entity);
+        entity = nullptr;
+    }
+}
+
+void EntityHandleBase::DeactivateEntity(Entity* e) {
+    Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s deactivated", static_cast<unsigned long long>(blobUID), TypeName());
+    if (e) e->Deactivate();
+}
+
+void EntityHandleBase::AddEntityToWorld() {
+    if (rc.count == 1 && (updateFlags & kUpdateRender)) worldModule->AddToUpdateRender(this);
+}
+
+void EntityHandleBase::RemoveEntityFromWorld() { worldModule->RemoveFromUpdateRender(this); }
+
+} // namespace World
