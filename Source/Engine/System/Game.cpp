@@ -120,12 +120,9 @@ void Game::Run() {
             if (TRC::doForcedDVDCheck == 1) IO::DVDWrap::ForceTestRead(config->loader.bootINIFile);
             --TRC::doForcedDVDCheck;
         }
-        // The host's frame limit asks for the orderly exit: quitting, with a run reference that the
-        // world module gives back in this frame's update.
-        if (frameLimit != 0 && Globals::updateFrameNumber + 1 == frameLimit && !quitting) {
-            quitting = true;
-            ++runrc.count;
-        }
+        // The host's frame limit asks for the orderly exit; the world module gives back its run
+        // reference in this frame's update, which makes the frame the last.
+        if (frameLimit != 0 && Globals::updateFrameNumber + 1 == frameLimit) quitting = true;
     } while (Step());
 
     Graphics::StopRenderThread();

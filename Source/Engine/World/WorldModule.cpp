@@ -10,10 +10,11 @@ WorldModule::WorldModule() {
     events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown) | Bit(EventType::StepEnd) | Bit(EventType::Update);
 }
 
-// The program's run reference for the world is taken by the frame loop itself when it starts to
-// quit; the model-instance article pool comes with model instances.
+// The world holds one run reference from start-up; once the program quits, the update gives it back
+// and the frame loop ends. The model-instance article pool comes with model instances.
 void WorldModule::Startup(int stage) {
     if (stage != 0 || entitiesUpdateRender.pool) return;
+    if (System::Game* game = System::Game::singleton) ++game->runrc.count;
     void* block = Memory::AllocGlobalHeap(sizeof(World::EntityHandleBase*) * kUpdateRenderCapacity, Memory::GlobalHeapMain, 16,
                                           eMemMgrTag_EntityMisc, false);
     entitiesUpdateRender.pool = static_cast<World::EntityHandleBase**>(block);
