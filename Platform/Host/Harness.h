@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Platform/Host/NandPlan.h"
+
 namespace Host {
 
 /// Trace categories of `--trace=LIST`; each prints stable one-line records on standard output.
@@ -74,6 +76,10 @@ public:
     void SetTraces(uint32_t mask) { traceMask_ = mask; }
 
     const char* NandPath() const { return nandPath_; }
+    /// The NAND folder (tests use a folder of their own); the string must outlive its use.
+    void SetNandPath(const char* path) { nandPath_ = path; }
+    /// The NAND layer's test controls: capacity, planned results and power cuts.
+    NandPlan& Nand() { return nand_; }
     const char* InputPath() const { return inputPath_; }
     const char* SettingsPath() const { return settingsPath_; }
     const char* DumpFramesPath() const { return dumpFramesPath_; }
@@ -138,6 +144,7 @@ private:
     const char* dumpFramesPath_ = nullptr;
 
     ConsoleSettings settings_;
+    NandPlan nand_;
 
     ClockMode clockMode_ = ClockMode::Virtual;
     std::atomic<int64_t> virtualTicks_ = 0;
