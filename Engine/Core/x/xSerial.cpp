@@ -130,6 +130,11 @@ int MemoryIndex(int byte, int elemSize) {
 
 int BitCount(long long bits) { return bits > INT_MAX ? INT_MAX : static_cast<int>(bits); }
 
+// Bit n of a big-endian word lies in byte 3 - n / 8 of it, as bit n % 8 of that byte.
+unsigned char& BitByte(const st_SERIAL_CLIENTINFO* c, int word, int bit) {
+    return reinterpret_cast<unsigned char*>(c->membuf)[word * 4 + 3 - (bit >> 3)];
+}
+
 } // namespace
 
 int xSerialStartup(int clientLimit, const st_SERIAL_PERCID_SIZE* sizeinfo) {
@@ -183,10 +188,8 @@ void xSerial::wrbit(int bit) {
         warned = 1;
         return;
     }
-    BE<uint32_t>& word = ctxtdata->membuf[curele];
-    uint32_t value = word & g_tbl_clear[bitidx];
-    if (bit) value |= g_tbl_onbit[bitidx];
-    word = value;
+    unsigned char& byte = BitByte(ctxtdata, curele, bitidx);
+    byte = static_cast<unsigned char>(bit ? byte | g_tbl_onbit[bitidx & 7] : byte & g_tbl_clear[bitidx & 7]);
     if (++bitidx == 32) {
         bitidx = 0;
         ++curele;
@@ -199,7 +202,7 @@ int xSerial::rdbit() {
         warned = 1;
         return 0;
     }
-    const int bit = (ctxtdata->membuf[curele] & g_tbl_onbit[bitidx]) != 0;
+    const int bit = (BitByte(ctxtdata, curele, bitidx) & g_tbl_onbit[bitidx & 7]) != 0;
     if (++bitidx == 32) {
         bitidx = 0;
         ++curele;
