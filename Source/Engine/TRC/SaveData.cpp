@@ -100,7 +100,7 @@ SaveData::SaveData()
       lastRequestSucceeded(false), callBackData(nullptr), curSlot(0), block{}, fileInfo{}, bannerImage(nullptr),
       bannerIcon(nullptr), lastSaveTime{0}, dummyVar8(0), dummyVar32(0), savingBanner(false), needToSaveBanner(false),
       stepDone(true), copyBufferSize(kSaveCopyBufferSize), copyBuffer(nullptr), saveSlot(0), missingFiles(0),
-      fileOpen(false), safeOpen(false), resultPosted(false), postedResult(0) {
+      fileOpen(false), safeOpen(false), resultPosted(false), postedResult(0), queuedLoad{} {
     for (SaveDataHeader& h : headerData) h = EmptySaveDataHeader();
     curHeader = EmptySaveDataHeader();
     filePath[0] = bannerPath[0] = destPath[0] = '\0';
@@ -112,9 +112,9 @@ bool IsSaveSystemBusy() { return g_saveData.curRequest != kIdle; }
 
 // ---- Starting requests ------------------------------------------------------------------------------
 
-bool SaveData::Accept(const char* what, SaveCallback cb, const void* data, int size) {
+bool SaveData::Accept(const char* what, SaveCallback cb, const void* data, int size, bool behindWaitingSave) {
     const char* fault = nullptr;
-    if (curRequest != kIdle) fault = "another request is running";
+    if (behindWaitingSave ? queuedLoad.queued : curRequest != kIdle) fault = "another request is running";
     else if (!internalBuffer || internalBuffSize < kSaveFileSize || !copyBuffer || copyBufferSize != kSaveCopyBufferSize) fault = "the file buffers are missing";
     else if (size < 0 || size > internalBuffSize - kSaveHeaderSize || (size > 0 && !data)) fault = "the payload does not fit the file";
     if (!fault) return true;
@@ -167,8 +167,16 @@ void SaveData::ForceNextSave() { lastSaveTime.ticks -= SaveIntervalTicks(); }
 
 void SaveData::Read(const char* fileName, SaveDataHeader header, void* data, int size, SaveCallback cb, void* cbData) {
     if (IsShutdownInProgress()) return;
-    if (!Accept("load", cb, data, size)) return;
-    if (!SetPaths(fileName)) {
+    const bool queue = curRequest == kWaitForSaveWindow;
+    if (!Accept("load", cb, data, size, queue)) return;
+    const bool nameFits = fileName && *fileName && std::strlen(fileName) < sizeof queuedLoad.fileName;
+    if (queue && nameFits) {
+        queuedLoad = {true, {}, header, data, size, cb, cbData};
+        std::strcpy(queuedLoad.fileName, fileName);
+        ForceNextSave();
+        return;
+    }
+    if (!nameFits || !SetPaths(fileName)) {
         OSReport("SaveData: load refused: file name '%s' is not a slot file\n", fileName ? fileName : "");
         if (cb) cb(kSaveResultFailed);
         return;
@@ -212,6 +220,11 @@ void SaveData::Finish(int result, bool ok) {
     curRequest = kIdle;
     lastRequestSucceeded = ok;
     if (curCB) curCB(result);
+    if (queuedLoad.queued && curRequest == kIdle) {
+        const QueuedLoad load = queuedLoad;
+        queuedLoad.queued = false;
+        Read(load.fileName, load.header, load.data, load.size, load.cb, load.cbData);
+    }
 }
 
 void SaveData::NANDDone(int32_t result, NANDCommandBlock*) {

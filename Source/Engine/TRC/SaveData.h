@@ -8,7 +8,8 @@
 // A request's callback gets one of the SaveResult codes. One request runs at a time; another one is
 // refused at once with kSaveResultFailed. A save within 240 seconds of the last one waits and is
 // written when the 240 seconds are over, when the next save is forced, or when the program shuts
-// down; it is reported only once written.
+// down; it is reported only once written. A load that comes while a save waits makes that save go
+// now and runs right after it.
 
 #include "Platform/Console/NAND/NAND.h"
 #include "Source/Engine/System/Time.h"
@@ -101,8 +102,19 @@ public:
     std::atomic<bool> resultPosted;
     std::atomic<int32_t> postedResult;
 
+    /// A load that came while a save waited: it runs once that save has ended.
+    struct QueuedLoad {
+        bool queued;
+        char fileName[NAND_MAX_PATH];
+        SaveDataHeader header;
+        void* data;
+        int size;
+        SaveCallback cb;
+        void* cbData;
+    } queuedLoad;
+
 private:
-    bool Accept(const char* what, SaveCallback cb, const void* data, int size);
+    bool Accept(const char* what, SaveCallback cb, const void* data, int size, bool behindWaitingSave = false);
     bool SetPaths(const char* fileName);
     void StartSave();
     bool SaveWindowOpen() const;

@@ -206,6 +206,21 @@ TEST_F(SaveDataTest, SaveWithinTheIntervalWaitsAndIsReportedOnlyOnceWritten) {
     EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(3), 1));
 }
 
+TEST_F(SaveDataTest, LoadWhileASaveWaitsRunsRightAfterTheSave) {
+    Boot();
+    const std::vector<uint8_t> payload = Payload(8);
+    g_saveData.Write("default2.sav", 2, HeaderFor(payload, 2), payload.data(), static_cast<int>(payload.size()), RecordResult, nullptr);
+    Frames(5);
+    std::vector<uint8_t> into(TRC::kSavePayloadSize);
+    g_saveData.Read("default2.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+    g_saveData.Read("default2.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+    EXPECT_EQ(gResults, std::vector<int>{7}); // one load waits at a time
+    ASSERT_TRUE(RunUntilIdle(60));
+    EXPECT_EQ(gResults, (std::vector<int>{7, 0, 0}));
+    EXPECT_EQ(into, payload);
+    EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(payload, 2));
+}
+
 TEST_F(SaveDataTest, RequestsAreRefusedWhileOneRunsAndWhenTheyCannotFit) {
     Boot();
     const std::vector<uint8_t> first = Payload(1);
