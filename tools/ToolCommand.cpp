@@ -6,6 +6,7 @@ namespace {
 
 constexpr ToolCommand kCommands[] = {
     {"hash", "NAME...", "print the name hash of each NAME", RunHashCommand},
+    {"save", "check|dump FILE", "verify a save slot file and print its header, or print its client areas", RunSaveCommand},
 };
 
 void PrintUsage(std::FILE* err) {

@@ -21,3 +21,7 @@ int RunTool(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 /// `hash NAME...`: one "NAME<TAB>0xHHHHHHHH" line per name with its name hash.
 int RunHashCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+/// `save check FILE`: verifies a save slot file (size, header, checksum) and prints its header;
+/// `save dump FILE`: prints its client areas. Exit status 1 for a bad file.
+int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

@@ -10,6 +10,24 @@ namespace {
 constexpr uint32_t kBuildNumber = 361;
 }
 
+st_SERIAL_PERCID_SIZE g_xser_sizeinfo[kSerialSizeRows + 1] = {
+    {xSerialMakeId("PLYE"), 328}, {xSerialMakeId("NSID"), 124},
+    {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024},
+    {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 1024}, {0, 2048},
+    {xSerialMakeId("CNTR"), 4096}, {xSerialMakeId("GLBL"), 4096}, {xSerialMakeId("ACHI"), 1024}, {xSerialMakeId("JUNK"), 1024},
+    {0, 0},
+};
+
+namespace {
+// The scenes that keep state, in the order of their rows (3 to 18).
+const bool gSceneRowsFilled = [] {
+    static const char kScenes[][5] = {"JU01", "JU02", "JUA3", "JU04", "RG01", "RG02", "DG01", "PF01",
+                                      "CVA3", "SKA0", "SKA1", "SKM1", "SKM2", "SKM3", "SKM4", "MNUS"};
+    for (int i = 0; i < 16; ++i) g_xser_sizeinfo[2 + i].idtag = xSerialMakeId(kScenes[i]);
+    return true;
+}();
+} // namespace
+
 int GameMain(int argc, char** argv) {
     Util::RTTID_TableInit();
     System::Game game;

@@ -378,6 +378,7 @@ void Harness::Reset() {
     traceMask_ = 0;
     nandPath_ = inputPath_ = settingsPath_ = dumpFramesPath_ = nullptr;
     settings_ = ConsoleSettings();
+    nand_ = NandPlan();
     clockMode_ = ClockMode::Virtual;
     virtualTicks_ = 0;
     clockScriptCount_ = clockScriptNext_ = 0;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "Platform/Host/NandPlan.h"
+
 class DVDControls;
 
 namespace Host {
@@ -76,6 +78,10 @@ public:
     void SetTraces(uint32_t mask) { traceMask_ = mask; }
 
     const char* NandPath() const { return nandPath_; }
+    /// The NAND folder (tests use a folder of their own); the string must outlive its use.
+    void SetNandPath(const char* path) { nandPath_ = path; }
+    /// The NAND layer's test controls: capacity, planned results and power cuts.
+    NandPlan& Nand() { return nand_; }
     const char* InputPath() const { return inputPath_; }
     const char* SettingsPath() const { return settingsPath_; }
     const char* DumpFramesPath() const { return dumpFramesPath_; }
@@ -143,6 +149,7 @@ private:
     const char* dumpFramesPath_ = nullptr;
 
     ConsoleSettings settings_;
+    NandPlan nand_;
 
     ClockMode clockMode_ = ClockMode::Virtual;
     std::atomic<int64_t> virtualTicks_ = 0;

@@ -1,35 +1,11 @@
-#include "tools/ToolCommand.h"
+#include "tools/ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Runs the tool in-process with both streams captured.
-struct ToolRun {
-    explicit ToolRun(std::vector<std::string> args) {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        status = RunTool(static_cast<int>(argv.size()), argv.data(), out, err);
-        stdoutText = Read(out);
-        stderrText = Read(err);
-    }
-    static std::string Read(std::FILE* f) {
-        std::string text;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
-        std::fclose(f);
-        return text;
-    }
-    int status;
-    std::string stdoutText;
-    std::string stderrText;
-};
 
 TEST(VyrnToolHash, PrintsOneLinePerName) {
     ToolRun run({"vyrn-tool", "hash", "abc", "ABC", "a{", "", "\xE9"});

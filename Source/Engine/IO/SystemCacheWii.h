@@ -1,17 +1,31 @@
 #pragma once
-// The console's memory cache: parks a range of memory in NAND so that the range can be lent out,
-// and writes it back afterwards.
+// One block of memory parked in NAND while its space is lent to something else (a full-screen movie
+// borrowing the top of an asset memory volume), and brought back afterwards. Main thread only; the
+// block must not be touched by other threads while it is lent.
+
+#include "Platform/Console/NAND/NAND.h"
 
 namespace IO {
 
+/// The NAND file of the parked block.
+extern const char wiiSystemCacheFile[];
+
 class SystemCacheWii {
 public:
-    /// The one system cache.
     static SystemCacheWii* GetSystemCache();
-    /// Saves the bytes so that the range may be overwritten; false when nothing was saved.
-    bool CacheMemory(void* address, int size);
-    /// Writes the saved bytes back where they came from; false when nothing was saved.
+
+    /// Parks `size` bytes at `memory` (32-byte aligned, a positive multiple of 32) in NAND. False
+    /// when refused or failed: nothing is parked and the memory must not be overwritten.
+    bool CacheMemory(void* memory, int size);
+    /// Brings the parked block back; true also when nothing is parked. False, with a report, when it
+    /// could not be read back whole: the block then stays parked and may be restored again.
     bool RestoreMemory();
+
+    void* cachedMemory = nullptr; ///< the parked block; null when nothing is parked
+    int cachedSize = 0;
+    NANDFileInfo fileInfo{};      ///< the cache file, open while a block is parked
 };
+
+extern SystemCacheWii wiiSystemCache;
 
 } // namespace IO

@@ -1,0 +1,57 @@
+#pragma once
+// Test controls of the NAND layer: the capacity it answers free-space checks with, planned results
+// of chosen calls and a planned power cut. Tests reach it through Host::GetHarness().Nand().
+
+#include <cstdint>
+
+namespace Host {
+
+/// The NAND calls a plan can name.
+enum class NandCall : uint8_t { Create, GetType, Check, Open, Close, Read, Write, Seek, SafeOpen, SafeClose, SafeCancel };
+
+/// Planned entries that can wait at once.
+constexpr int kMaxNandPlanEntries = 16;
+/// Longest NAND path a plan entry holds (with its terminator), as long as the console's paths.
+constexpr int kNandPlanPathBytes = 64;
+
+class NandPlan {
+public:
+    /// How a call proceeds after the plan has seen it.
+    enum class Outcome : uint8_t {
+        Normal,   ///< the call does its work
+        Result,   ///< the call answers the planned result instead (see Fail)
+        PowerCut, ///< the console loses power as the call arrives; it does nothing and never completes
+    };
+
+    /// The `nth` call (1 = the next one) of kind `call` on NAND path `path` ("" = any path) answers
+    /// `result` instead of doing its work. For reads and writes a result of 0 or more transfers at
+    /// most that many bytes. False when the plan is full or the path too long.
+    bool Fail(NandCall call, const char* path, int32_t result, int nth = 1);
+    /// The console loses power when the `nth` call of kind `call` on `path` arrives.
+    bool CutPower(NandCall call, const char* path, int nth = 1);
+
+    /// Counts a call against the plan; for Outcome::Result the planned result goes to `result`.
+    Outcome Take(NandCall call, const char* path, int32_t* result);
+
+    /// The title's home directory may hold this many 16 KiB blocks and this many files and folders.
+    uint32_t homeBlockLimit = 1024;
+    uint32_t homeInodeLimit = 32;
+    /// Blocks and inodes still free in the whole file system.
+    uint32_t systemFreeBlocks = 8192;
+    uint32_t systemFreeInodes = 4096;
+
+private:
+    struct Entry {
+        NandCall call;
+        Outcome outcome;
+        int32_t result;
+        int remaining; ///< matching calls still to pass before this one fires
+        char path[kNandPlanPathBytes];
+    };
+    bool Add(NandCall call, const char* path, Outcome outcome, int32_t result, int nth);
+
+    Entry entries_[kMaxNandPlanEntries] = {};
+    int count_ = 0;
+};
+
+} // namespace Host

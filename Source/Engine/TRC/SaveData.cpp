@@ -1,0 +1,568 @@
+#include "Source/Engine/TRC/SaveData.h"
+
+#include "Platform/Console/Encoding/Encoding.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/TRC/SaveDataLinks.h"
+#include "Source/Engine/TRC/SaveFile.h"
+#include "Source/Engine/TRC/TRCModule.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace TRC {
+
+SaveData g_saveData;
+
+namespace {
+
+// The request states. The boot check, the enumeration, the save, the load and the space check each
+// run through their own range; 39 to 41 end a failed request.
+enum State : int {
+    kIdle = 0,
+    kBootQuery = 1, kBootCheckSpace = 2, kBootNextFile = 3, kBootCreate = 5, kBootSafeOpen = 6, kBootWrite = 7,
+    kBootSafeClose = 8, kBootFileDone = 9,
+    kEnumQuery = 10, kEnumRead = 12,
+    kSaveQuery = 21, kSaveCheckSpace = 22, kSaveCreate = 24, kSaveSafeOpen = 25, kSaveWrite = 26, kSaveSafeClose = 27,
+    kSaveFileDone = 28,
+    kLoadQueryBanner = 29, kLoadOpen = 30, kLoadRead = 31, kLoadShortRead = 32, kLoadClose = 33, kLoadVerify = 34,
+    kSucceed = 35,
+    kCheckQuery = 36, kCheckSpace = 37, kCheckAnswer = 38,
+    kCancelSafeWrite = 39, kFail = 40, kCloseAndFail = 41,
+    kEnumOpen = 42, kEnumHeader = 43,
+    kWaitForSaveWindow = 44, ///< a save waiting for the 240 seconds to pass
+};
+
+constexpr uint8_t kFilePermissions = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE | NAND_PERM_GROUP_READ;
+constexpr int32_t kEnumReadBytes = 32;
+constexpr uint32_t kBannerBlocks = (kSaveBannerSize + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE;
+constexpr uint32_t kSlotBlocks = (kSaveFileSize + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE;
+constexpr uint32_t kBannerBit = 1;
+
+uint32_t Blocks(int bytes) { return (static_cast<uint32_t>(bytes) + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE; }
+
+int64_t SaveIntervalTicks() { return static_cast<int64_t>(kSaveIntervalSeconds) * (OSGetBusClock() / 4); }
+
+const char* ResultName(int32_t result) {
+    switch (result) {
+    case NAND_RESULT_ACCESS: return "NAND_RESULT_ACCESS";
+    case NAND_RESULT_ALLOC_FAILED: return "NAND_RESULT_ALLOC_FAILED";
+    case NAND_RESULT_BUSY: return "NAND_RESULT_BUSY";
+    case NAND_RESULT_CORRUPT: return "NAND_RESULT_CORRUPT";
+    case NAND_RESULT_ECC_CRIT: return "NAND_RESULT_ECC_CRIT";
+    case NAND_RESULT_EXISTS: return "NAND_RESULT_EXISTS";
+    case NAND_RESULT_INVALID: return "NAND_RESULT_INVALID";
+    case NAND_RESULT_MAXBLOCKS: return "NAND_RESULT_MAXBLOCKS";
+    case NAND_RESULT_MAXFD: return "NAND_RESULT_MAXFD";
+    case NAND_RESULT_MAXFILES: return "NAND_RESULT_MAXFILES";
+    case NAND_RESULT_NOEXISTS: return "NAND_RESULT_NOEXISTS";
+    case NAND_RESULT_NOTEMPTY: return "NAND_RESULT_NOTEMPTY";
+    case NAND_RESULT_OPENFD: return "NAND_RESULT_OPENFD";
+    case NAND_RESULT_AUTHENTICATION: return "NAND_RESULT_AUTHENTICATION";
+    case NAND_RESULT_MAXDEPTH: return "NAND_RESULT_MAXDEPTH";
+    case NAND_RESULT_UNKNOWN: return "NAND_RESULT_UNKNOWN";
+    case NAND_RESULT_FATAL_ERROR: return "NAND_RESULT_FATAL_ERROR";
+    default: return nullptr;
+    }
+}
+
+// Read results that are failures of the NAND; any other short answer reads as damaged data.
+bool IsReadFailure(int32_t result) {
+    switch (result) {
+    case NAND_RESULT_ACCESS:
+    case NAND_RESULT_CORRUPT:
+    case NAND_RESULT_ECC_CRIT:
+    case NAND_RESULT_INVALID:
+    case NAND_RESULT_AUTHENTICATION:
+    case NAND_RESULT_UNKNOWN:
+    case NAND_RESULT_FATAL_ERROR: return true;
+    default: return false;
+    }
+}
+
+// A NAND path; false when it does not fit.
+__attribute__((format(printf, 2, 3))) bool FormatPath(char (&out)[NAND_MAX_PATH], const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(out, sizeof out, format, args);
+    va_end(args);
+    return n > 0 && n < static_cast<int>(sizeof out);
+}
+
+// The byte count a read or write must answer: the block's user data points at it.
+int32_t ExpectedCount(const NANDCommandBlock& block) { return *static_cast<const int32_t*>(NANDGetUserData(&block)); }
+
+} // namespace
+
+SaveData::SaveData()
+    : curFileCount(3), curCB(nullptr), lastRequest(0), curBuffer(nullptr), curBufferSize(0), internalBuffer(nullptr),
+      internalBuffSize(0), curRequest(kIdle), isSaving(false), isCopying(false), userCancelled(0),
+      lastRequestSucceeded(false), callBackData(nullptr), curSlot(0), block{}, fileInfo{}, bannerImage(nullptr),
+      bannerIcon(nullptr), lastSaveTime{0}, dummyVar8(0), dummyVar32(0), savingBanner(false), needToSaveBanner(false),
+      stepDone(true), copyBufferSize(kSaveCopyBufferSize), copyBuffer(nullptr), saveSlot(0), missingFiles(0),
+      fileOpen(false), safeOpen(false), resultPosted(false), postedResult(0), queuedLoad{} {
+    for (SaveDataHeader& h : headerData) h = EmptySaveDataHeader();
+    curHeader = EmptySaveDataHeader();
+    filePath[0] = bannerPath[0] = destPath[0] = '\0';
+    NANDInitCommandBlock(&block);
+    NANDEvalRetVal(NANDInit());
+}
+
+bool IsSaveSystemBusy() { return g_saveData.curRequest != kIdle; }
+
+// ---- Starting requests ------------------------------------------------------------------------------
+
+bool SaveData::Accept(const char* what, SaveCallback cb, const void* data, int size, bool behindWaitingSave) {
+    const char* fault = nullptr;
+    if (behindWaitingSave ? queuedLoad.queued : curRequest != kIdle) fault = "another request is running";
+    else if (!internalBuffer || internalBuffSize < kSaveFileSize || !copyBuffer || copyBufferSize != kSaveCopyBufferSize) fault = "the file buffers are missing";
+    else if (size < 0 || size > internalBuffSize - kSaveHeaderSize || (size > 0 && !data)) fault = "the payload does not fit the file";
+    if (!fault) return true;
+    OSReport("SaveData: %s refused: %s\n", what, fault);
+    if (cb) cb(kSaveResultFailed);
+    return false;
+}
+
+bool SaveData::SetPaths(const char* fileName) {
+    char home[NAND_MAX_PATH];
+    NANDGetHomeDir(home);
+    FormatPath(bannerPath, "%s/banner.bin", home);
+    return fileName && *fileName && FormatPath(filePath, "%s/%s", home, fileName);
+}
+
+void SaveData::Write(const char* fileName, int slot, SaveDataHeader header, const void* data, int size, SaveCallback cb, void* cbData) {
+    if (!Accept("save", cb, data, size)) return;
+    if (slot < 1 || slot > curFileCount || !SetPaths(fileName)) {
+        OSReport("SaveData: save refused: slot %d or file name '%s' is not a slot file\n", slot, fileName ? fileName : "");
+        if (cb) cb(kSaveResultFailed);
+        return;
+    }
+    curCB = cb;
+    curBuffer = const_cast<void*>(data);
+    curBufferSize = size;
+    callBackData = cbData;
+    curHeader = header;
+    saveSlot = slot;
+    std::memcpy(internalBuffer, &header, kSaveHeaderSize);
+    if (size > 0) std::memcpy(internalBuffer + kSaveHeaderSize, data, static_cast<size_t>(size));
+    isSaving = true;
+    stepDone = true;
+    if (!SaveWindowOpen()) {
+        curRequest = kWaitForSaveWindow;
+        return;
+    }
+    StartSave();
+}
+
+void SaveData::StartSave() {
+    lastSaveTime = System::GetStartupTime();
+    savingBanner = false;
+    needToSaveBanner = true;
+    SetNextState(kSaveQuery);
+}
+
+bool SaveData::SaveWindowOpen() const { return System::GetStartupTime().ticks - lastSaveTime.ticks >= SaveIntervalTicks(); }
+
+void SaveData::ForceNextSave() { lastSaveTime.ticks -= SaveIntervalTicks(); }
+
+void SaveData::Read(const char* fileName, SaveDataHeader header, void* data, int size, SaveCallback cb, void* cbData) {
+    if (IsShutdownInProgress()) return;
+    const bool queue = curRequest == kWaitForSaveWindow;
+    if (!Accept("load", cb, data, size, queue)) return;
+    const bool nameFits = fileName && *fileName && std::strlen(fileName) < sizeof queuedLoad.fileName;
+    if (queue && nameFits) {
+        queuedLoad = {true, {}, header, data, size, cb, cbData};
+        std::strcpy(queuedLoad.fileName, fileName);
+        ForceNextSave();
+        return;
+    }
+    if (!nameFits || !SetPaths(fileName)) {
+        OSReport("SaveData: load refused: file name '%s' is not a slot file\n", fileName ? fileName : "");
+        if (cb) cb(kSaveResultFailed);
+        return;
+    }
+    curCB = cb;
+    curBuffer = data;
+    curBufferSize = size;
+    callBackData = cbData;
+    curHeader = header;
+    isCopying = false;
+    SetNextState(kLoadQueryBanner);
+}
+
+void SaveData::StartBootupCheck(SaveCallback cb) {
+    if (!Accept("boot check", cb, nullptr, 0)) return;
+    for (SaveDataHeader& h : headerData) h = EmptySaveDataHeader();
+    curHeader = EmptySaveDataHeader();
+    curCB = cb;
+    callBackData = nullptr;
+    curSlot = 0;
+    missingFiles = 0;
+    lastSaveTime = System::GetStartupTime();
+    savingBanner = false;
+    needToSaveBanner = false;
+    if (IsShutdownInProgress()) return;
+    SetPaths("default1.sav");
+    const SaveDataHeader empty = EmptySaveDataHeader();
+    std::memcpy(internalBuffer, &empty, kSaveHeaderSize);
+    SetNextState(kBootQuery);
+}
+
+// ---- Results -----------------------------------------------------------------------------------------
+
+void SaveData::SetNextState(int state) {
+    stepDone = true;
+    curRequest = state;
+}
+
+void SaveData::Finish(int result, bool ok) {
+    lastRequest = curRequest;
+    curRequest = kIdle;
+    lastRequestSucceeded = ok;
+    if (curCB) curCB(result);
+    if (queuedLoad.queued && curRequest == kIdle) {
+        const QueuedLoad load = queuedLoad;
+        queuedLoad.queued = false;
+        Read(load.fileName, load.header, load.data, load.size, load.cb, load.cbData);
+    }
+}
+
+void SaveData::NANDDone(int32_t result, NANDCommandBlock*) {
+    g_saveData.postedResult.store(result, std::memory_order_relaxed);
+    g_saveData.resultPosted.store(true, std::memory_order_release);
+}
+
+void SaveData::Began(int32_t immediate) {
+    if (immediate != NAND_RESULT_OK) NANDEvalRetVal(immediate);
+}
+
+// A file open for reading is closed (41), a safe-opened file is cancelled (39), then the request fails (40).
+void SaveData::NANDEvalRetVal(int32_t result) {
+    if (result == NAND_RESULT_OK) return;
+    if (const char* name = ResultName(result)) OSReport("%s\n", name);
+    else OSReport("Result: %d\n", result);
+    switch (result) {
+    case NAND_RESULT_ECC_CRIT:
+    case NAND_RESULT_AUTHENTICATION:
+        QueueSaveErrorBox(eSEMBT_NAND07);
+        if (!fileOpen) {
+            SetNextState(safeOpen ? kCancelSafeWrite : kFail);
+            return;
+        }
+        break;
+    case NAND_RESULT_CORRUPT: QueueSaveErrorBox(eSEMBT_NAND08); break;
+    case NAND_RESULT_ALLOC_FAILED:
+    case NAND_RESULT_BUSY: QueueSaveErrorBox(eSEMBT_NAND11); break;
+    case NAND_RESULT_MAXBLOCKS: QueueSaveErrorBox(eSEMBT_NAND05); break;
+    case NAND_RESULT_MAXFILES: QueueSaveErrorBox(eSEMBT_NAND06); break;
+    default: break;
+    }
+    OSReport("NAND Failed somewhere\n");
+    SetNextState(fileOpen ? kCloseAndFail : safeOpen ? kCancelSafeWrite : kFail);
+}
+
+void SaveData::SpaceFailure(uint32_t answer) {
+    if (answer & (NAND_CHECK_HOME_NOSPACE | NAND_CHECK_SYS_NOSPACE)) QueueSaveErrorBox(eSEMBT_NAND02);
+    else if (answer & (NAND_CHECK_HOME_NOINODES | NAND_CHECK_SYS_NOINODES)) QueueSaveErrorBox(eSEMBT_NAND03);
+    DisableSaving();
+}
+
+// Reports 2 now and the failure (7) at the next step; the request stays busy in between.
+void SaveData::FailWithNoSpace() {
+    SpaceFailure(dummyVar32);
+    lastRequest = curRequest;
+    lastRequestSucceeded = false;
+    SetNextState(kFail);
+    if (curCB) curCB(kSaveResultNoSpace);
+}
+
+// What each call's completion leads to; runs on the main thread, in Update.
+void SaveData::Complete(int32_t result) {
+    const bool ok = result == NAND_RESULT_OK;
+    const bool missing = result == NAND_RESULT_NOEXISTS;
+    switch (curRequest) {
+    case kBootQuery:
+        if (missing) missingFiles |= 1u << (curSlot - 1);
+        if (ok || missing) SetNextState(kBootQuery);
+        else NANDEvalRetVal(result);
+        return;
+    case kBootCheckSpace: ok ? SetNextState(kBootNextFile) : NANDEvalRetVal(result); return;
+    case kBootCreate: ok ? SetNextState(kBootSafeOpen) : NANDEvalRetVal(result); return;
+    case kBootSafeOpen:
+    case kSaveSafeOpen:
+        safeOpen = ok;
+        ok ? SetNextState(curRequest + 1) : NANDEvalRetVal(result);
+        return;
+    case kBootWrite:
+    case kSaveWrite: result == ExpectedCount(block) ? SetNextState(curRequest + 1) : NANDEvalRetVal(result); return;
+    case kBootSafeClose:
+        if (!ok) return NANDEvalRetVal(result);
+        safeOpen = false;
+        SetNextState(kBootFileDone);
+        return;
+    case kEnumQuery:
+        if (ok) SetNextState(kEnumOpen);
+        else if (missing) SetNextState(kEnumQuery);
+        else NANDEvalRetVal(result);
+        return;
+    case kEnumOpen:
+    case kLoadOpen:
+        fileOpen = ok;
+        ok ? SetNextState(curRequest == kEnumOpen ? kEnumRead : kLoadRead) : NANDEvalRetVal(result);
+        return;
+    case kEnumRead: result == kEnumReadBytes ? SetNextState(kEnumHeader) : NANDEvalRetVal(result); return;
+    case kEnumHeader: ok ? SetNextState(kEnumQuery) : NANDEvalRetVal(result); return;
+    case kSaveQuery:
+        if (ok) {
+            needToSaveBanner = false;
+            SetNextState(kSaveSafeOpen);
+        } else if (missing) {
+            SetNextState(kSaveCheckSpace);
+        } else {
+            NANDEvalRetVal(result);
+        }
+        return;
+    case kSaveCheckSpace: ok ? SetNextState(kSaveCreate) : NANDEvalRetVal(result); return;
+    case kSaveCreate:
+        // A banner that is there already is kept: the slot file is saved.
+        if (savingBanner && result == NAND_RESULT_EXISTS) SetNextState(kSaveFileDone);
+        else ok ? SetNextState(kSaveSafeOpen) : NANDEvalRetVal(result);
+        return;
+    case kSaveSafeClose:
+        if (!ok) return NANDEvalRetVal(result);
+        safeOpen = false;
+        // Only now is the save in NAND: the slot's header says so from here on.
+        if (!savingBanner) std::memcpy(&headerData[saveSlot - 1], internalBuffer, kSaveHeaderSize);
+        SetNextState(kSaveFileDone);
+        return;
+    case kLoadQueryBanner:
+        if (ok) SetNextState(kLoadOpen);
+        else if (missing) SetNextState(kFail);
+        else NANDEvalRetVal(result);
+        return;
+    case kLoadRead:
+        if (IsReadFailure(result)) NANDEvalRetVal(result);
+        else SetNextState(result == ExpectedCount(block) ? kLoadClose : kLoadShortRead);
+        return;
+    case kLoadClose: ok ? SetNextState(kLoadVerify) : NANDEvalRetVal(result); return;
+    case kCheckQuery:
+        BroadcastCheckSaveResult(ok);
+        if (ok) SetNextState(kCheckAnswer);
+        else if (missing) SetNextState(kCheckSpace);
+        else NANDEvalRetVal(result);
+        return;
+    case kCheckSpace: ok ? SetNextState(kCheckAnswer) : NANDEvalRetVal(result); return;
+    case kCancelSafeWrite:
+    case kCloseAndFail: SetNextState(kFail); return;
+    default: return;
+    }
+}
+
+// ---- Stepping -----------------------------------------------------------------------------------------
+
+void SaveData::Update(float) {
+    if (curRequest == kIdle) return;
+    if (!stepDone) {
+        if (!resultPosted.exchange(false, std::memory_order_acquire)) return;
+        stepDone = true;
+        Complete(postedResult.load(std::memory_order_relaxed));
+        if (curRequest == kIdle || !stepDone) return;
+    }
+    if (curRequest == kWaitForSaveWindow) {
+        // A shut-down is the last chance to write it.
+        if (!SaveWindowOpen() && !IsShutdownInProgress()) return;
+        StartSave();
+    }
+    if (curRequest > kEnumHeader) return;
+    Step();
+}
+
+void SaveData::SlotPath(int slot) {
+    char home[NAND_MAX_PATH];
+    NANDGetHomeDir(home);
+    FormatPath(filePath, "%s/%s%d.%s", home, "default", slot, "sav");
+}
+
+void SaveData::BuildBanner() {
+    auto* banner = reinterpret_cast<NANDBanner*>(internalBuffer);
+    uint16_t title[NAND_BANNER_TITLE_MAX] = {};
+    int32_t room = NAND_BANNER_TITLE_MAX - 1;
+    int32_t length = -1;
+    // A title that does not convert whole keeps what converted.
+    ENCConvertStringUtf8ToUtf16(title, &room, reinterpret_cast<const uint8_t*>(SaveBannerTitle()), &length);
+    const uint16_t subtitle[] = {' ', 0};
+    NANDInitBanner(banner, 0, title, subtitle);
+    if (bannerImage) std::memcpy(banner->bannerTexture, bannerImage, sizeof banner->bannerTexture);
+    if (bannerIcon) std::memcpy(banner->iconTexture[0], bannerIcon, sizeof banner->iconTexture[0]);
+    NANDSetIconSpeed(banner, 0, NAND_BANNER_SPEED_SLOW);
+    NANDSetIconSpeed(banner, 1, NAND_BANNER_SPEED_END);
+}
+
+void SaveData::Step() {
+    switch (curRequest) {
+    case kBootQuery:
+        if (curSlot > 3) {
+            curSlot = 0;
+            SetNextState(missingFiles ? kBootCheckSpace : kEnumQuery);
+            return;
+        }
+        if (curSlot > 0) SlotPath(curSlot);
+        stepDone = false;
+        Began(NANDGetTypeAsync(curSlot == 0 ? bannerPath : filePath, &dummyVar8, NANDDone, &block));
+        ++curSlot;
+        return;
+    case kBootCheckSpace: {
+        uint32_t blocks = 0;
+        uint32_t inodes = 0;
+        for (uint32_t bit = 0; bit < 4; ++bit) {
+            if (!(missingFiles & (1u << bit))) continue;
+            blocks += bit == 0 ? kBannerBlocks : kSlotBlocks;
+            ++inodes;
+        }
+        curSlot = 0;
+        stepDone = false;
+        Began(NANDCheckAsync(blocks, inodes, &dummyVar32, NANDDone, &block));
+        return;
+    }
+    case kBootNextFile:
+        if (dummyVar32 != 0) return FailWithNoSpace();
+        // The slot files first, the banner last; files that are there are left as they are.
+        for (int slot = 1; slot <= 3; ++slot) {
+            if (!(missingFiles & (1u << slot))) continue;
+            curSlot = slot;
+            savingBanner = false;
+            SlotPath(slot);
+            return SetNextState(kBootCreate);
+        }
+        if (missingFiles & kBannerBit) {
+            savingBanner = true;
+            std::strcpy(filePath, bannerPath);
+            return SetNextState(kBootCreate);
+        }
+        curSlot = 0;
+        return SetNextState(kEnumQuery);
+    case kBootCreate:
+    case kSaveCreate:
+        if (curRequest == kSaveCreate && dummyVar32 != 0) return FailWithNoSpace();
+        stepDone = false;
+        return Began(NANDCreateAsync(filePath, kFilePermissions, 0, NANDDone, &block));
+    case kBootSafeOpen:
+    case kSaveSafeOpen:
+        stepDone = false;
+        return Began(NANDSimpleSafeOpenAsync(filePath, &fileInfo, NAND_ACCESS_WRITE, copyBuffer,
+                                             static_cast<uint32_t>(copyBufferSize), NANDDone, &block));
+    case kBootWrite:
+    case kSaveWrite:
+        if (savingBanner) {
+            BuildBanner();
+            dummyVar32 = kSaveBannerSize;
+            NANDSetUserData(&block, &dummyVar32);
+        } else {
+            NANDSetUserData(&block, &internalBuffSize);
+        }
+        stepDone = false;
+        return Began(NANDWriteAsync(&fileInfo, internalBuffer, static_cast<uint32_t>(ExpectedCount(block)), NANDDone, &block));
+    case kBootSafeClose:
+    case kSaveSafeClose:
+        stepDone = false;
+        return Began(NANDSimpleSafeCloseAsync(&fileInfo, NANDDone, &block));
+    case kBootFileDone:
+        missingFiles &= ~(savingBanner ? kBannerBit : 1u << curSlot);
+        isSaving = false;
+        dummyVar32 = 0; // the space answer was 0 (the banner's byte count may stand there now)
+        return SetNextState(kBootNextFile);
+
+    case kEnumQuery:
+        if (++curSlot > 3) return Finish(kSaveResultOk, true);
+        SlotPath(curSlot);
+        stepDone = false;
+        return Began(NANDGetTypeAsync(filePath, &dummyVar8, NANDDone, &block));
+    case kEnumOpen:
+    case kLoadOpen:
+        stepDone = false;
+        return Began(NANDOpenAsync(filePath, &fileInfo, NAND_ACCESS_READ, NANDDone, &block));
+    case kEnumRead: {
+        static int32_t readBytes = kEnumReadBytes;
+        NANDSetUserData(&block, &readBytes);
+        stepDone = false;
+        return Began(NANDReadAsync(&fileInfo, internalBuffer, kEnumReadBytes, NANDDone, &block));
+    }
+    case kEnumHeader:
+        std::memcpy(&headerData[curSlot - 1], internalBuffer, kSaveHeaderSize);
+        fileOpen = false;
+        stepDone = false;
+        return Began(NANDCloseAsync(&fileInfo, NANDDone, &block));
+
+    case kSaveQuery:
+    case kCheckQuery:
+        stepDone = false;
+        return Began(NANDGetTypeAsync(filePath, &dummyVar8, NANDDone, &block));
+    case kSaveCheckSpace:
+    case kCheckSpace:
+        stepDone = false;
+        return Began(NANDCheckAsync(2 + Blocks(curBufferSize + kSaveHeaderSize), 2, &dummyVar32, NANDDone, &block));
+    case kSaveFileDone:
+        if (savingBanner || !needToSaveBanner) {
+            isSaving = false;
+            return Finish(kSaveResultOk, true);
+        }
+        savingBanner = true;
+        std::strcpy(filePath, bannerPath);
+        dummyVar32 = 0;
+        return SetNextState(kSaveCreate);
+
+    case kLoadQueryBanner:
+        stepDone = false;
+        return Began(NANDGetTypeAsync(bannerPath, &dummyVar8, NANDDone, &block));
+    case kLoadRead:
+        NANDSetUserData(&block, &internalBuffSize);
+        stepDone = false;
+        return Began(NANDReadAsync(&fileInfo, internalBuffer, static_cast<uint32_t>(internalBuffSize), NANDDone, &block));
+    case kLoadShortRead:
+        // A short file reads as damaged data: its checksum cannot match.
+        std::memset(internalBuffer, 0xFF, static_cast<size_t>(curBufferSize + kSaveHeaderSize));
+        [[fallthrough]];
+    case kLoadClose:
+        curRequest = kLoadClose;
+        fileOpen = false;
+        stepDone = false;
+        return Began(NANDCloseAsync(&fileInfo, NANDDone, &block));
+    case kLoadVerify: {
+        SaveDataHeader header;
+        std::memcpy(static_cast<void*>(&header), internalBuffer, kSaveHeaderSize);
+        const uint32_t dataCRC = SavePayloadCRC(internalBuffer, curBufferSize);
+        if (dataCRC != header.saveDataCRC) {
+            OSReport("Save data CRC mismatch. 0x%08X (Header) != 0x%08X (Data)\n", header.saveDataCRC.Get(), dataCRC);
+            QueueSaveErrorBox(eSEMBT_NAND07);
+            // The player's answer to the box completes the request.
+            curRequest = kIdle;
+            return;
+        }
+        curHeader = header;
+        if (curBufferSize > 0) std::memcpy(curBuffer, internalBuffer + kSaveHeaderSize, static_cast<size_t>(curBufferSize));
+        return Finish(kSaveResultOk, true);
+    }
+
+    case kSucceed: return Finish(kSaveResultOk, true);
+    case kCheckAnswer:
+        if (dummyVar32 != 0) {
+            SpaceFailure(dummyVar32);
+            return Finish(kSaveResultNoSpace, false);
+        }
+        return Finish(kSaveResultOk, true);
+    case kCancelSafeWrite:
+        safeOpen = false;
+        stepDone = false;
+        return Began(NANDSimpleSafeCancelAsync(&fileInfo, NANDDone, &block));
+    case kFail:
+        isSaving = false;
+        return Finish(kSaveResultFailed, false);
+    case kCloseAndFail:
+        fileOpen = false;
+        stepDone = false;
+        return Began(NANDCloseAsync(&fileInfo, NANDDone, &block));
+    default: return; // states no request enters
+    }
+}
+
+} // namespace TRC

@@ -1,0 +1,136 @@
+#pragma once
+// The game's progress in NAND: three slot files "default1.sav" to "default3.sav" and the console
+// banner "banner.bin" in the title's home directory. Every operation is a request that runs as a
+// state machine over the asynchronous NAND calls, one call per Update. NAND completion callbacks
+// only post their result; Update takes it on the main thread, where failures are answered with the
+// console's save-error boxes.
+//
+// A request's callback gets one of the SaveResult codes. One request runs at a time; another one is
+// refused at once with kSaveResultFailed. A save within 240 seconds of the last one waits and is
+// written when the 240 seconds are over, when the next save is forced, or when the program shuts
+// down; it is reported only once written. A load that comes while a save waits makes that save go
+// now and runs right after it.
+
+#include "Platform/Console/NAND/NAND.h"
+#include "Source/Engine/System/Time.h"
+#include "Source/Engine/TRC/SaveDataHeader.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace TRC {
+
+/// Results of save requests.
+enum SaveResult : int {
+    kSaveResultOk = 0,
+    kSaveResultNoSpace = 2,              ///< not enough free blocks or inodes; saving has been switched off
+    kSaveResultCorruptDeleted = 6,       ///< the corrupt slot was emptied after the player chose to
+    kSaveResultFailed = 7,
+    kSaveResultContinueWithoutSaving = 10,
+};
+
+/// The completion callback of a request.
+using SaveCallback = void (*)(int result);
+
+/// Seconds a save waits after the last written save.
+constexpr int kSaveIntervalSeconds = 240;
+/// Bytes of the copy buffer of safe writes.
+constexpr int kSaveCopyBufferSize = 16384;
+
+class SaveData {
+public:
+    SaveData();
+    SaveData(const SaveData&) = delete;
+    SaveData& operator=(const SaveData&) = delete;
+
+    /// Saves `size` bytes of `data` under `header` into `fileName` of the home directory, as slot
+    /// `slot` (1 to 3). Header and data are copied at once.
+    void Write(const char* fileName, int slot, SaveDataHeader header, const void* data, int size, SaveCallback cb, void* cbData);
+    /// Loads the payload of `fileName` into `data` (`size` bytes) once its checksum is right; does
+    /// nothing while a shut-down is pending.
+    void Read(const char* fileName, SaveDataHeader header, void* data, int size, SaveCallback cb, void* cbData);
+    /// Creates the slot files and the banner that are missing, then reads the slot headers.
+    void StartBootupCheck(SaveCallback cb);
+    /// Lets the next save be written at once.
+    void ForceNextSave();
+    /// One step of the running request. The argument is not used.
+    void Update(float);
+    /// Enters a state with no NAND call outstanding.
+    void SetNextState(int state);
+    /// Answers a failed NAND result: logs it, queues its save-error box and ends the request.
+    void NANDEvalRetVal(int32_t result);
+    /// Ends the request and reports `result`.
+    void Finish(int result, bool ok);
+
+    // The request's fields; the front end starts the enumeration and the space check through them.
+    SaveDataHeader headerData[3];
+    int curFileCount;
+    SaveCallback curCB;
+    int lastRequest;
+    void* curBuffer;
+    int curBufferSize;
+    char* internalBuffer;  ///< the file image; at least kSaveFileSize bytes, given by the front end
+    int internalBuffSize;
+    int curRequest;        ///< the current state; 0 when idle
+    bool isSaving;
+    bool isCopying;
+    int userCancelled;
+    bool lastRequestSucceeded;
+    SaveDataHeader curHeader;
+    void* callBackData;
+    int curSlot;
+    char filePath[NAND_MAX_PATH];
+    char bannerPath[NAND_MAX_PATH];
+    char destPath[NAND_MAX_PATH];
+    NANDCommandBlock block;
+    NANDFileInfo fileInfo;
+    void* bannerImage;
+    void* bannerIcon;
+    System::Time lastSaveTime;
+    uint8_t dummyVar8;
+    uint32_t dummyVar32;
+    bool savingBanner;
+    bool needToSaveBanner;
+    bool stepDone;
+    int copyBufferSize;
+    char* copyBuffer;      ///< the safe writes' copy buffer, copyBufferSize bytes, given by the front end
+
+    int saveSlot;          ///< slot of the running save
+    uint32_t missingFiles; ///< boot check: bit 0 the banner, bits 1 to 3 the slot files
+    bool fileOpen;         ///< a file is open for reading
+    bool safeOpen;         ///< a file is safe-opened for writing
+    std::atomic<bool> resultPosted;
+    std::atomic<int32_t> postedResult;
+
+    /// A load that came while a save waited: it runs once that save has ended.
+    struct QueuedLoad {
+        bool queued;
+        char fileName[NAND_MAX_PATH];
+        SaveDataHeader header;
+        void* data;
+        int size;
+        SaveCallback cb;
+        void* cbData;
+    } queuedLoad;
+
+private:
+    bool Accept(const char* what, SaveCallback cb, const void* data, int size, bool behindWaitingSave = false);
+    bool SetPaths(const char* fileName);
+    void StartSave();
+    bool SaveWindowOpen() const;
+    void Complete(int32_t result);
+    void Step();
+    void Began(int32_t immediate);
+    void SpaceFailure(uint32_t answer);
+    void FailWithNoSpace();
+    void BuildBanner();
+    void SlotPath(int slot);
+    static void NANDDone(int32_t result, NANDCommandBlock* block);
+};
+
+extern SaveData g_saveData;
+
+/// True while a request runs (or a save waits for its turn).
+bool IsSaveSystemBusy();
+
+} // namespace TRC

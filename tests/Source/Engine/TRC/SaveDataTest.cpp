@@ -1,0 +1,498 @@
+#include "Source/Engine/TRC/SaveData.h"
+
+#include "NandTestFolder.h"
+#include "Platform/Console/VI/VI.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/TRC/SaveDataLinks.h"
+#include "Source/Engine/TRC/SaveFile.h"
+#include "Source/Engine/TRC/TRCModule.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Host::NandCall;
+using TRC::g_saveData;
+using TRC::SaveDataHeader;
+
+std::vector<int> gResults;
+void RecordResult(int result) { gResults.push_back(result); }
+
+std::string SlotPath(int slot) { return "/title/vyrn/data/default" + std::to_string(slot) + ".sav"; }
+std::string SlotName(int slot) { return "default" + std::to_string(slot) + ".sav"; }
+const std::string kBannerPath = "/title/vyrn/data/banner.bin";
+
+std::vector<uint8_t> Payload(int seed) {
+    std::vector<uint8_t> p(TRC::kSavePayloadSize);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(seed));
+    return p;
+}
+
+uint32_t Crc(const uint8_t* data, size_t n) { return static_cast<uint32_t>(crc32(0L, data, static_cast<uInt>(n))); }
+
+// The header the save front end gives a save of this payload.
+SaveDataHeader HeaderFor(const std::vector<uint8_t>& payload, uint8_t scene) {
+    SaveDataHeader h{};
+    h.version = 2;
+    h.sceneIdx = scene;
+    h.percentComplete = 40;
+    h.data[3] = 9;
+    h.saveDataCRC = Crc(payload.data(), payload.size());
+    return h;
+}
+
+std::vector<uint8_t> HeaderBytes(const SaveDataHeader& h) {
+    const auto* b = reinterpret_cast<const uint8_t*>(&h);
+    return {b, b + sizeof h};
+}
+
+const std::vector<uint8_t> kEmptyHeader = {2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+class SaveDataTest : public NandTest {
+protected:
+    void SetUp() override {
+        NandTest::SetUp();
+        // What the save front end's start-up gives the save data.
+        g_saveData.internalBuffer = static_cast<char*>(Memory::AllocGlobalHeap(TRC::kSaveFileSize, Memory::GlobalHeapMain, 32, eMemMgrTag_SaveLoad, false));
+        g_saveData.internalBuffSize = TRC::kSaveFileSize;
+        g_saveData.copyBuffer = static_cast<char*>(Memory::AllocGlobalHeap(TRC::kSaveCopyBufferSize, Memory::GlobalHeapMain, 32, eMemMgrTag_SaveLoad, false));
+        gResults.clear();
+    }
+
+    // Frames of the save front end: one step, then the retrace. True when the request ended.
+    static bool RunUntilIdle(int maxFrames = 400) {
+        for (int i = 0; i < maxFrames; ++i) {
+            g_saveData.Update(0.0f);
+            if (!TRC::IsSaveSystemBusy()) return true;
+            VIWaitForRetrace();
+        }
+        return false;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            g_saveData.Update(0.0f);
+            VIWaitForRetrace();
+        }
+    }
+
+    void Boot() {
+        gResults.clear();
+        g_saveData.StartBootupCheck(RecordResult);
+        ASSERT_TRUE(RunUntilIdle());
+        ASSERT_EQ(gResults, std::vector<int>{0});
+        gResults.clear();
+    }
+    void StartSave(int slot, const std::vector<uint8_t>& payload, uint8_t scene = 3) {
+        g_saveData.ForceNextSave();
+        g_saveData.Write(SlotName(slot).c_str(), slot, HeaderFor(payload, scene), payload.data(), static_cast<int>(payload.size()), RecordResult, nullptr);
+    }
+    void Save(int slot, const std::vector<uint8_t>& payload, int expected = 0) {
+        gResults.clear();
+        StartSave(slot, payload);
+        ASSERT_TRUE(RunUntilIdle());
+        ASSERT_EQ(gResults, std::vector<int>{expected});
+    }
+    std::vector<uint8_t> FileImage(const std::vector<uint8_t>& payload, uint8_t scene = 3) const {
+        std::vector<uint8_t> image(TRC::kSaveFileSize, 0);
+        const SaveDataHeader header = HeaderFor(payload, scene);
+        std::memcpy(image.data(), &header, sizeof header);
+        std::memcpy(image.data() + sizeof header, payload.data(), payload.size());
+        return image;
+    }
+    static const TRC::SaveDataLinkLog& Links() { return TRC::GetSaveDataLinkLog(); }
+    static std::vector<TRC::eSaveErrorMsgBoxType> Boxes() {
+        return {Links().boxes, Links().boxes + std::min(Links().boxCount, +TRC::SaveDataLinkLog::kMaxBoxes)};
+    }
+};
+
+TEST_F(SaveDataTest, BootOnAnEmptyFolderCreatesThreeEmptySlotsAndTheBanner) {
+    Boot();
+    for (int slot = 1; slot <= 3; ++slot) {
+        const std::vector<uint8_t> file = ReadFile(SlotPath(slot));
+        ASSERT_EQ(file.size(), static_cast<size_t>(TRC::kSaveFileSize)) << slot;
+        EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 12), kEmptyHeader) << slot;
+        EXPECT_EQ(HeaderBytes(g_saveData.headerData[slot - 1]), kEmptyHeader);
+    }
+    const std::vector<uint8_t> banner = ReadFile(kBannerPath);
+    ASSERT_EQ(banner.size(), static_cast<size_t>(TRC::kSaveBannerSize));
+    EXPECT_EQ(std::vector<uint8_t>(banner.begin(), banner.begin() + 4), (std::vector<uint8_t>{'V', 'N', 'B', 'N'}));
+    EXPECT_EQ(banner[9], 3);     // icon 0 animates, icon 1 ends the animation
+    EXPECT_EQ(banner[96 + 1], ' '); // subtitle: one space
+    EXPECT_EQ(SafeLeftovers(), 0);
+    EXPECT_EQ(Links().boxCount, 0);
+    EXPECT_TRUE(g_saveData.lastRequestSucceeded);
+}
+
+TEST_F(SaveDataTest, BootCreatesOnlyWhatIsMissingAndReadsTheHeadersOfTheRest) {
+    const std::vector<uint8_t> saved = FileImage(Payload(1), 7);
+    WriteFile(SlotPath(2), saved);
+    Boot();
+    EXPECT_EQ(ReadFile(SlotPath(2)), saved);
+    EXPECT_EQ(HeaderBytes(g_saveData.headerData[1]), std::vector<uint8_t>(saved.begin(), saved.begin() + 12));
+    EXPECT_EQ(g_saveData.headerData[1].sceneIdx, 7);
+    EXPECT_EQ(HeaderBytes(g_saveData.headerData[0]), kEmptyHeader);
+    EXPECT_EQ(ReadFile(SlotPath(3)).size(), static_cast<size_t>(TRC::kSaveFileSize));
+    EXPECT_TRUE(Exists(kBannerPath));
+
+    // With every file there the boot check writes nothing and reads every header.
+    const std::vector<uint8_t> banner = ReadFile(kBannerPath);
+    WriteFile(SlotPath(3), FileImage(Payload(2), 9));
+    Boot();
+    EXPECT_EQ(ReadFile(SlotPath(2)), saved);
+    EXPECT_EQ(ReadFile(kBannerPath), banner);
+    EXPECT_EQ(g_saveData.headerData[1].sceneIdx, 7);
+    EXPECT_EQ(g_saveData.headerData[2].sceneIdx, 9);
+    EXPECT_EQ(HeaderBytes(g_saveData.headerData[0]), kEmptyHeader);
+}
+
+TEST_F(SaveDataTest, SaveWritesTheHeaderWithTheChecksumOfThePayload) {
+    Boot();
+    const std::vector<uint8_t> payload = Payload(5);
+    Save(2, payload);
+    const std::vector<uint8_t> file = ReadFile(SlotPath(2));
+    ASSERT_EQ(file.size(), static_cast<size_t>(TRC::kSaveFileSize));
+    const uint32_t crc = Crc(file.data() + 12, TRC::kSavePayloadSize);
+    EXPECT_EQ(crc, Crc(payload.data(), payload.size()));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 8, file.begin() + 12),
+              (std::vector<uint8_t>{uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)}));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 12, file.begin() + 12 + TRC::kSavePayloadSize), payload);
+    EXPECT_EQ(TRC::CheckSaveFile(file.data(), file.size()).status, TRC::SaveFileStatus::Ok);
+    EXPECT_EQ(HeaderBytes(g_saveData.headerData[1]), std::vector<uint8_t>(file.begin(), file.begin() + 12));
+    EXPECT_EQ(HeaderBytes(g_saveData.headerData[0]), kEmptyHeader);
+    EXPECT_EQ(SafeLeftovers(), 0);
+    EXPECT_FALSE(g_saveData.isSaving);
+}
+
+TEST_F(SaveDataTest, SaveWithinTheIntervalWaitsAndIsReportedOnlyOnceWritten) {
+    Boot(); // the boot check starts the interval
+    const std::vector<uint8_t> empty = ReadFile(SlotPath(1));
+    auto write = [&](int seed) {
+        const std::vector<uint8_t> p = Payload(seed);
+        g_saveData.Write("default1.sav", 1, HeaderFor(p, 1), p.data(), static_cast<int>(p.size()), RecordResult, nullptr);
+    };
+
+    // The interval runs out.
+    write(1);
+    Frames(120);
+    EXPECT_TRUE(gResults.empty());
+    EXPECT_TRUE(TRC::IsSaveSystemBusy());
+    EXPECT_EQ(ReadFile(SlotPath(1)), empty);
+    Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(TRC::kSaveIntervalSeconds));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, std::vector<int>{0});
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(1), 1));
+
+    // The next save is forced while it waits.
+    gResults.clear();
+    write(2);
+    Frames(10);
+    EXPECT_TRUE(gResults.empty());
+    g_saveData.ForceNextSave();
+    ASSERT_TRUE(RunUntilIdle(60));
+    EXPECT_EQ(gResults, std::vector<int>{0});
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(2), 1));
+
+    // A shut-down does not wait for the interval.
+    gResults.clear();
+    write(3);
+    Frames(10);
+    EXPECT_TRUE(gResults.empty());
+    TRC::ResetCallback();
+    ASSERT_TRUE(RunUntilIdle(60));
+    EXPECT_EQ(gResults, std::vector<int>{0});
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(3), 1));
+}
+
+TEST_F(SaveDataTest, LoadWhileASaveWaitsRunsRightAfterTheSave) {
+    Boot();
+    const std::vector<uint8_t> payload = Payload(8);
+    g_saveData.Write("default2.sav", 2, HeaderFor(payload, 2), payload.data(), static_cast<int>(payload.size()), RecordResult, nullptr);
+    Frames(5);
+    std::vector<uint8_t> into(TRC::kSavePayloadSize);
+    g_saveData.Read("default2.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+    g_saveData.Read("default2.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+    EXPECT_EQ(gResults, std::vector<int>{7}); // one load waits at a time
+    ASSERT_TRUE(RunUntilIdle(60));
+    EXPECT_EQ(gResults, (std::vector<int>{7, 0, 0}));
+    EXPECT_EQ(into, payload);
+    EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(payload, 2));
+}
+
+TEST_F(SaveDataTest, RequestsAreRefusedWhileOneRunsAndWhenTheyCannotFit) {
+    Boot();
+    const std::vector<uint8_t> first = Payload(1);
+    const std::vector<uint8_t> big(TRC::kSaveFileSize, 0);
+    StartSave(1, first);
+    g_saveData.Update(0.0f);
+    struct Case {
+        const char* what;
+        int slot;
+        int size;
+    };
+    const Case whileBusy[] = {{"save", 2, TRC::kSavePayloadSize}, {"load", 0, TRC::kSavePayloadSize}, {"boot check", 0, 0}};
+    for (const Case& c : whileBusy) {
+        gResults.clear();
+        ClearCaptured();
+        if (std::strcmp(c.what, "save") == 0) g_saveData.Write("default2.sav", c.slot, SaveDataHeader{}, big.data(), c.size, RecordResult, nullptr);
+        else if (std::strcmp(c.what, "load") == 0) g_saveData.Read("default1.sav", SaveDataHeader{}, const_cast<uint8_t*>(big.data()), c.size, RecordResult, nullptr);
+        else g_saveData.StartBootupCheck(RecordResult);
+        EXPECT_EQ(gResults, std::vector<int>{7}) << c.what;
+        EXPECT_NE(Captured().find(std::string("SaveData: ") + c.what + " refused: another request is running"), std::string::npos) << Captured();
+    }
+    gResults.clear();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, std::vector<int>{0});
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(first));
+    EXPECT_EQ(ReadFile(SlotPath(2))[1], 1); // still empty
+
+    const Case refused[] = {{"slot 0", 0, TRC::kSavePayloadSize}, {"slot 4", 4, TRC::kSavePayloadSize}, {"slot -1", -1, 16},
+                            {"payload beyond the file", 1, TRC::kSaveFileSize - 11}, {"negative payload", 1, -1}};
+    for (const Case& c : refused) {
+        gResults.clear();
+        g_saveData.ForceNextSave();
+        g_saveData.Write("default1.sav", c.slot, SaveDataHeader{}, big.data(), c.size, RecordResult, nullptr);
+        EXPECT_EQ(gResults, std::vector<int>{7}) << c.what;
+        EXPECT_FALSE(TRC::IsSaveSystemBusy()) << c.what;
+    }
+    gResults.clear();
+    std::vector<uint8_t> into(TRC::kSaveFileSize);
+    g_saveData.Read("default1.sav", SaveDataHeader{}, into.data(), TRC::kSaveFileSize - 11, RecordResult, nullptr);
+    EXPECT_EQ(gResults, std::vector<int>{7});
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(first));
+}
+
+TEST_F(SaveDataTest, FailedSaveKeepsTheOldFileAndTheOldHeader) {
+    Boot();
+    const std::vector<uint8_t> good = Payload(1);
+    Save(1, good);
+    const std::vector<uint8_t> goodFile = ReadFile(SlotPath(1));
+    const SaveDataHeader goodHeader = g_saveData.headerData[0];
+    struct Case {
+        const char* what;
+        NandCall call;
+        int32_t result;
+        std::vector<TRC::eSaveErrorMsgBoxType> boxes;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"unreadable flash", NandCall::Write, NAND_RESULT_ECC_CRIT, {TRC::eSEMBT_NAND07}, "NAND_RESULT_ECC_CRIT\n"},
+        {"short write", NandCall::Write, 100, {}, "Result: 100\nNAND Failed somewhere\n"},
+        {"close fails", NandCall::SafeClose, NAND_RESULT_UNKNOWN, {}, "NAND_RESULT_UNKNOWN\nNAND Failed somewhere\n"},
+        {"corrupt file system", NandCall::SafeOpen, NAND_RESULT_CORRUPT, {TRC::eSEMBT_NAND08}, "NAND_RESULT_CORRUPT\nNAND Failed somewhere\n"},
+        {"busy", NandCall::GetType, NAND_RESULT_BUSY, {TRC::eSEMBT_NAND11}, "NAND_RESULT_BUSY\nNAND Failed somewhere\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Host::GetHarness().Nand().Fail(c.call, SlotPath(1).c_str(), c.result));
+        const int boxesBefore = Links().boxCount;
+        ClearCaptured();
+        Save(1, Payload(2), 7);
+        EXPECT_EQ(ReadFile(SlotPath(1)), goodFile) << c.what;
+        EXPECT_EQ(HeaderBytes(g_saveData.headerData[0]), HeaderBytes(goodHeader)) << c.what;
+        EXPECT_EQ(SafeLeftovers(), 0) << c.what;
+        EXPECT_FALSE(g_saveData.isSaving);
+        EXPECT_FALSE(g_saveData.lastRequestSucceeded);
+        const std::vector<TRC::eSaveErrorMsgBoxType> boxes = Boxes();
+        EXPECT_EQ(std::vector<TRC::eSaveErrorMsgBoxType>(boxes.begin() + boxesBefore, boxes.end()), c.boxes) << c.what;
+        EXPECT_EQ(Captured(), c.log) << c.what;
+    }
+    // The NAND works again: the next save goes through.
+    Save(1, Payload(3));
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(3)));
+}
+
+TEST_F(SaveDataTest, CompletionCallbacksOnlyPostAndTheMainThreadQueuesTheBox) {
+    Boot();
+    ASSERT_TRUE(Host::GetHarness().Nand().Fail(NandCall::Write, SlotPath(1).c_str(), NAND_RESULT_ECC_CRIT));
+    StartSave(1, Payload(1));
+    for (int i = 0; i < 20; ++i) {
+        g_saveData.Update(0.0f);
+        if (g_saveData.curRequest == 26 && !g_saveData.stepDone) break; // the write is issued
+        VIWaitForRetrace();
+    }
+    ASSERT_EQ(g_saveData.curRequest, 26);
+    VIWaitForRetrace(); // the write's callback runs here
+    EXPECT_TRUE(g_saveData.resultPosted);
+    EXPECT_EQ(Links().boxCount, 0);
+    EXPECT_EQ(g_saveData.curRequest, 26);
+    g_saveData.Update(0.0f);
+    EXPECT_EQ(Boxes(), std::vector<TRC::eSaveErrorMsgBoxType>{TRC::eSEMBT_NAND07});
+}
+
+TEST_F(SaveDataTest, LoadChecksThePayload) {
+    Boot();
+    const std::vector<uint8_t> payload = Payload(4);
+    Save(3, payload);
+    std::vector<uint8_t> into(TRC::kSavePayloadSize);
+    gResults.clear();
+    g_saveData.Read("default3.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, std::vector<int>{0});
+    EXPECT_EQ(into, payload);
+    EXPECT_EQ(HeaderBytes(g_saveData.curHeader), HeaderBytes(HeaderFor(payload, 3)));
+
+    struct Case {
+        const char* what;
+        bool truncate;
+        const char* log;
+    };
+    std::vector<uint8_t> file = ReadFile(SlotPath(3));
+    const uint32_t stored = Crc(payload.data(), payload.size());
+    std::vector<uint8_t> damaged = file;
+    damaged[12 + 5000] ^= 0x10;
+    char mismatch[128];
+    std::snprintf(mismatch, sizeof mismatch, "Save data CRC mismatch. 0x%08X (Header) != 0x%08X (Data)\n", stored, Crc(damaged.data() + 12, TRC::kSavePayloadSize));
+    std::vector<uint8_t> ff(TRC::kSavePayloadSize, 0xFF);
+    char shortLog[128];
+    std::snprintf(shortLog, sizeof shortLog, "Save data CRC mismatch. 0xFFFFFFFF (Header) != 0x%08X (Data)\n", Crc(ff.data(), ff.size()));
+    const Case cases[] = {{"a damaged byte", false, mismatch}, {"a short file", true, shortLog}};
+    for (const Case& c : cases) {
+        WriteFile(SlotPath(3), c.truncate ? std::vector<uint8_t>(file.begin(), file.begin() + 1000) : damaged);
+        gResults.clear();
+        ClearCaptured();
+        const int boxesBefore = Links().boxCount;
+        std::fill(into.begin(), into.end(), 0);
+        g_saveData.Read("default3.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+        ASSERT_TRUE(RunUntilIdle()) << c.what;
+        EXPECT_TRUE(gResults.empty()) << c.what; // the answer to the box completes the request
+        EXPECT_EQ(Captured(), c.log) << c.what;
+        EXPECT_EQ(Links().boxCount, boxesBefore + 1);
+        EXPECT_EQ(Boxes().back(), TRC::eSEMBT_NAND07);
+        EXPECT_EQ(into, std::vector<uint8_t>(into.size(), 0)) << c.what;
+    }
+
+    // Without the banner there is no save set to load from.
+    ASSERT_TRUE(std::filesystem::remove(HostPath(kBannerPath)));
+    gResults.clear();
+    g_saveData.Read("default3.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, std::vector<int>{7});
+}
+
+TEST_F(SaveDataTest, TooLittleSpaceShowsItsBoxSwitchesSavingOffAndFails) {
+    struct Case {
+        const char* what;
+        uint32_t freeBlocks;
+        uint32_t freeInodes;
+        TRC::eSaveErrorMsgBoxType box;
+    };
+    const Case cases[] = {{"blocks", 19, 100, TRC::eSEMBT_NAND02}, {"inodes", 100, 3, TRC::eSEMBT_NAND03}, {"both", 1, 1, TRC::eSEMBT_NAND02}};
+    for (const Case& c : cases) {
+        Host::NandPlan& plan = Host::GetHarness().Nand();
+        plan.systemFreeBlocks = c.freeBlocks;
+        plan.systemFreeInodes = c.freeInodes;
+        const int disabled = Links().savingDisabled;
+        gResults.clear();
+        g_saveData.StartBootupCheck(RecordResult);
+        ASSERT_TRUE(RunUntilIdle()) << c.what;
+        EXPECT_EQ(gResults, (std::vector<int>{2, 7})) << c.what;
+        EXPECT_EQ(Boxes().back(), c.box) << c.what;
+        EXPECT_EQ(Links().savingDisabled, disabled + 1);
+        EXPECT_FALSE(Exists(SlotPath(1)));
+    }
+    // The boot check asks only for what is missing: 20 blocks and 4 inodes for everything.
+    Host::GetHarness().Nand().systemFreeBlocks = 20;
+    Host::GetHarness().Nand().systemFreeInodes = 4;
+    Boot();
+}
+
+TEST_F(SaveDataTest, NewSlotFileBesideAnExistingBannerIsASuccess) {
+    Boot();
+    const std::vector<uint8_t> banner = ReadFile(kBannerPath);
+    ASSERT_TRUE(std::filesystem::remove(HostPath(SlotPath(2))));
+    ClearCaptured();
+    Save(2, Payload(6));
+    EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(Payload(6)));
+    EXPECT_EQ(ReadFile(kBannerPath), banner);
+    EXPECT_EQ(Captured(), "");
+}
+
+TEST_F(SaveDataTest, PowerCutDuringASaveKeepsTheLastSave) {
+    Boot();
+    Save(1, Payload(1));
+    ASSERT_TRUE(Host::GetHarness().Nand().CutPower(NandCall::SafeClose, SlotPath(1).c_str()));
+    gResults.clear();
+    StartSave(1, Payload(2));
+    // The program would be gone; here every later NAND call finds the power off.
+    ASSERT_TRUE(RunUntilIdle(60));
+    EXPECT_EQ(gResults, std::vector<int>{7});
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(1)));
+    EXPECT_EQ(SafeLeftovers(), 1);
+
+    NANDInit(); // the next boot
+    uint8_t type = 0;
+    NANDCommandBlock block{};
+    ASSERT_EQ(NANDGetTypeAsync(SlotPath(1).c_str(), &type, nullptr, &block), NAND_RESULT_OK);
+    EXPECT_EQ(SafeLeftovers(), 0);
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(1)));
+}
+
+TEST_F(SaveDataTest, SpaceCheckStartedByTheFrontEnd) {
+    Boot();
+    struct Case {
+        int slot;
+        bool removeFile;
+        uint32_t freeBlocks;
+        std::vector<int> results;
+        bool found;
+    };
+    const Case cases[] = {{1, false, 0, {0}, true}, {2, true, 100, {0}, false}, {3, true, 3, {2}, false}};
+    for (const Case& c : cases) {
+        if (c.removeFile) std::filesystem::remove(HostPath(SlotPath(c.slot)));
+        Host::GetHarness().Nand().systemFreeBlocks = c.freeBlocks;
+        gResults.clear();
+        // As the front end starts it.
+        std::snprintf(g_saveData.filePath, sizeof g_saveData.filePath, "%s", SlotPath(c.slot).c_str());
+        g_saveData.curCB = RecordResult;
+        g_saveData.curBufferSize = TRC::kSavePayloadSize;
+        g_saveData.callBackData = nullptr;
+        g_saveData.dummyVar8 = 0;
+        g_saveData.dummyVar32 = 0;
+        g_saveData.SetNextState(36);
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(gResults, c.results) << c.slot;
+        EXPECT_EQ(Links().lastCheckFound, c.found) << c.slot;
+    }
+    EXPECT_EQ(Boxes(), std::vector<TRC::eSaveErrorMsgBoxType>{TRC::eSEMBT_NAND02});
+}
+
+TEST_F(SaveDataTest, ResultEvaluation) {
+    struct Case {
+        int32_t result;
+        const char* log;
+        int box; // -1: none
+    };
+    const Case cases[] = {
+        {NAND_RESULT_ACCESS, "NAND_RESULT_ACCESS\nNAND Failed somewhere\n", -1},
+        {NAND_RESULT_ALLOC_FAILED, "NAND_RESULT_ALLOC_FAILED\nNAND Failed somewhere\n", TRC::eSEMBT_NAND11},
+        {NAND_RESULT_BUSY, "NAND_RESULT_BUSY\nNAND Failed somewhere\n", TRC::eSEMBT_NAND11},
+        {NAND_RESULT_CORRUPT, "NAND_RESULT_CORRUPT\nNAND Failed somewhere\n", TRC::eSEMBT_NAND08},
+        {NAND_RESULT_ECC_CRIT, "NAND_RESULT_ECC_CRIT\n", TRC::eSEMBT_NAND07},
+        {NAND_RESULT_AUTHENTICATION, "NAND_RESULT_AUTHENTICATION\n", TRC::eSEMBT_NAND07},
+        {NAND_RESULT_EXISTS, "NAND_RESULT_EXISTS\nNAND Failed somewhere\n", -1},
+        {NAND_RESULT_MAXBLOCKS, "NAND_RESULT_MAXBLOCKS\nNAND Failed somewhere\n", TRC::eSEMBT_NAND05},
+        {NAND_RESULT_MAXFILES, "NAND_RESULT_MAXFILES\nNAND Failed somewhere\n", TRC::eSEMBT_NAND06},
+        {NAND_RESULT_NOEXISTS, "NAND_RESULT_NOEXISTS\nNAND Failed somewhere\n", -1},
+        {NAND_RESULT_FATAL_ERROR, "NAND_RESULT_FATAL_ERROR\nNAND Failed somewhere\n", -1},
+        {-77, "Result: -77\nNAND Failed somewhere\n", -1},
+    };
+    for (const Case& c : cases) {
+        ClearCaptured();
+        const int boxes = Links().boxCount;
+        g_saveData.curRequest = 21;
+        g_saveData.NANDEvalRetVal(c.result);
+        EXPECT_EQ(Captured(), c.log);
+        EXPECT_EQ(g_saveData.curRequest, 40) << c.result;
+        EXPECT_EQ(Links().boxCount, boxes + (c.box >= 0 ? 1 : 0)) << c.result;
+        if (c.box >= 0) {
+            EXPECT_EQ(Boxes().back(), c.box) << c.result;
+        }
+    }
+    g_saveData.curRequest = 0;
+    g_saveData.NANDEvalRetVal(NAND_RESULT_OK);
+    EXPECT_EQ(g_saveData.curRequest, 0);
+}
+
+} // namespace

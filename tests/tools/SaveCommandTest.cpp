@@ -1,0 +1,117 @@
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zMain.h"
+#include "Source/Engine/TRC/SaveFile.h"
+#include "TestSupport.h"
+#include "tools/ToolRun.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+class VyrnToolSave : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        path_ = (std::filesystem::temp_directory_path() / ("vyrn-save-" + std::to_string(::getpid()) + ".sav")).string();
+        xMemInitAllocList();
+        xSerialStartup(80, g_xser_sizeinfo);
+    }
+    void TearDown() override {
+        std::filesystem::remove(path_);
+        EngineTest::TearDown();
+    }
+
+    // A slot file of the serializer's buffer as the game leaves it.
+    std::vector<unsigned char> SlotFile() {
+        xSerial s;
+        s.setClient(xSerialMakeId("PLYE"));
+        s.Write(0x01020304);
+        s.setClient(xSerialMakeId("ZZ01"));
+        s.Write("abc", 3);
+        std::vector<unsigned char> image(TRC::kSaveFileSize, 0);
+        std::memcpy(image.data() + TRC::kSaveHeaderSize, g_xserdata.bitbuf, TRC::kSavePayloadSize);
+        TRC::SaveDataHeader h{};
+        h.version = 2;
+        h.sceneIdx = 4;
+        h.percentComplete = 55;
+        h.data[0] = 0xA0;
+        h.data[3] = 0x0B;
+        h.saveDataCRC = TRC::SavePayloadCRC(image.data(), TRC::kSavePayloadSize);
+        std::memcpy(image.data(), &h, sizeof h);
+        xSerialWipeMainBuffer();
+        return image;
+    }
+    void Write(const std::vector<unsigned char>& bytes) const {
+        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string path_;
+};
+
+TEST_F(VyrnToolSave, CheckPrintsTheHeaderOfAGoodFile) {
+    const std::vector<unsigned char> image = SlotFile();
+    Write(image);
+    const uint32_t crc = TRC::SavePayloadCRC(image.data(), TRC::kSavePayloadSize);
+    char expected[512];
+    std::snprintf(expected, sizeof expected,
+                  "size 87520\nversion 2\nempty 0\nsceneIdx 4\npercentComplete 55\ndata A0 00 00 0B\nsaveDataCRC 0x%08X\npayloadCRC 0x%08X\nok\n", crc, crc);
+    ToolRun run({"vyrn-tool", "save", "check", path_});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.stdoutText, expected);
+    EXPECT_EQ(run.stderrText, "");
+}
+
+TEST_F(VyrnToolSave, DumpPrintsTheClientAreas) {
+    Write(SlotFile());
+    ToolRun run({"vyrn-tool", "save", "dump", path_});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.stdoutText.find("'PLYE' offset 0 size 328 used 4\n  0000  04 03 02 01\n"), std::string::npos) << run.stdoutText;
+    EXPECT_NE(run.stdoutText.find("'NSID' offset 328 size 124 used 0\n'"), std::string::npos);
+    EXPECT_NE(run.stdoutText.find("'MNUS' offset 15812 size 2048 used 0\n"), std::string::npos);
+    // The spare area keeps its id, so the dump names its client.
+    EXPECT_NE(run.stdoutText.find("'ZZ01' offset 28100 size 1020 used 4\n  0000  00 63 62 61\n"), std::string::npos);
+    EXPECT_LT(run.stdoutText.find("'ACHI'"), run.stdoutText.find("'CNTR'"));
+    EXPECT_EQ(run.stderrText, "");
+}
+
+TEST_F(VyrnToolSave, BadFilesAreRefused) {
+    std::vector<unsigned char> damaged = SlotFile();
+    damaged[20] ^= 1;
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool write;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"checksum", damaged, true, "the payload's checksum is not the header's"},
+        {"short", std::vector<unsigned char>(1000, 0), true, "is 1000 bytes; a slot file has 87520"},
+        {"long", std::vector<unsigned char>(TRC::kSaveFileSize + 1, 0), true, "is 87521 bytes"},
+        {"missing", {}, false, "cannot open"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path_);
+        if (c.write) Write(c.bytes);
+        for (const char* command : {"check", "dump"}) {
+            ToolRun run({"vyrn-tool", "save", command, path_});
+            EXPECT_EQ(run.status, 1) << c.what << " " << command;
+            EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << c.what << " " << command << ": " << run.stderrText;
+        }
+    }
+}
+
+TEST_F(VyrnToolSave, WrongUseShowsUsage) {
+    const std::vector<std::vector<std::string>> uses = {{"vyrn-tool", "save"}, {"vyrn-tool", "save", "check"}, {"vyrn-tool", "save", "fix", "x"},
+                                                        {"vyrn-tool", "save", "check", "a", "b"}};
+    for (const auto& use : uses) {
+        ToolRun run(use);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.stderrText.find("save check|dump FILE"), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// `save check FILE` and `save dump FILE`: a slot file read through the engine's own checks and the
+// serializer's layout.
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zMain.h"
+#include "Source/Engine/TRC/SaveFile.h"
+#include "tools/ToolCommand.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Larger files are not slot files; reading stops there.
+constexpr size_t kReadLimit = 1 << 24;
+
+bool ReadFile(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(err, "vyrn-tool: cannot open '%s'\n", path);
+        return false;
+    }
+    unsigned char chunk[65536];
+    size_t n;
+    while (bytes.size() <= kReadLimit && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return true;
+}
+
+void PrintId(std::FILE* out, uint32_t id) {
+    const char chars[4] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
+    bool printable = true;
+    for (char c : chars) printable = printable && c >= 0x20 && c <= 0x7E;
+    if (printable) std::fprintf(out, "'%.4s'", chars);
+    else std::fprintf(out, "0x%08X", id);
+}
+
+// Reads and checks a slot file; false (after a message) when it is not one.
+bool Check(const char* path, std::vector<unsigned char>& bytes, TRC::SaveFileCheck& check, std::FILE* err) {
+    if (!ReadFile(path, bytes, err)) return false;
+    check = TRC::CheckSaveFile(bytes.data(), bytes.size());
+    if (check.status == TRC::SaveFileStatus::WrongSize) {
+        std::fprintf(err, "vyrn-tool: '%s' is %s%zu bytes; a slot file has %d\n", path, bytes.size() > kReadLimit ? "more than " : "",
+                     bytes.size() > kReadLimit ? kReadLimit : bytes.size(), TRC::kSaveFileSize);
+        return false;
+    }
+    return true;
+}
+
+int RunCheck(const char* path, std::FILE* out, std::FILE* err) {
+    std::vector<unsigned char> bytes;
+    TRC::SaveFileCheck check;
+    if (!Check(path, bytes, check, err)) return 1;
+    const TRC::SaveDataHeader& h = check.header;
+    std::fprintf(out, "size %zu\nversion %u\nempty %u\nsceneIdx %u\npercentComplete %u\ndata %02X %02X %02X %02X\n", bytes.size(),
+                 h.version, h.empty, h.sceneIdx, h.percentComplete, h.data[0], h.data[1], h.data[2], h.data[3]);
+    std::fprintf(out, "saveDataCRC 0x%08X\npayloadCRC 0x%08X\n", h.saveDataCRC.Get(), check.dataCRC);
+    if (check.status == TRC::SaveFileStatus::CRCMismatch) {
+        std::fprintf(err, "vyrn-tool: '%s': the payload's checksum is not the header's\n", path);
+        return 1;
+    }
+    std::fprintf(out, "ok\n");
+    return 0;
+}
+
+std::FILE* gDumpOut = nullptr;
+
+int DumpClient(uint32_t id, xSerial* cursor) {
+    const st_SERIAL_CLIENTINFO* c = cursor->ctxtdata;
+    const auto* area = reinterpret_cast<const unsigned char*>(c->membuf);
+    int used = c->actsize;
+    while (used > 0 && area[used - 1] == 0) --used;
+    PrintId(gDumpOut, id);
+    std::fprintf(gDumpOut, " offset %d size %d used %d\n", c->trueoff, c->actsize, used);
+    for (int line = 0; line < used; line += 16) {
+        std::fprintf(gDumpOut, "  %04X ", line);
+        for (int i = line; i < line + 16 && i < used; ++i) std::fprintf(gDumpOut, " %02X", area[i]);
+        std::fprintf(gDumpOut, "\n");
+    }
+    return 1;
+}
+
+int RunDump(const char* path, std::FILE* out, std::FILE* err) {
+    std::vector<unsigned char> bytes;
+    TRC::SaveFileCheck check;
+    if (!Check(path, bytes, check, err)) return 1;
+    if (g_serinit == 0) xMemInitAllocList();
+    xSerialStartup(80, g_xser_sizeinfo);
+    if (g_xserdata.buf_bytcnt != TRC::kSavePayloadSize) {
+        std::fprintf(err, "vyrn-tool: the serializer's buffer is not the payload of a slot file\n");
+        xSerialShutdown();
+        return 1;
+    }
+    std::memcpy(static_cast<void*>(g_xserdata.bitbuf), bytes.data() + TRC::kSaveHeaderSize, TRC::kSavePayloadSize);
+    gDumpOut = out;
+    xSerialTraverse(DumpClient);
+    xSerialShutdown();
+    if (check.status == TRC::SaveFileStatus::CRCMismatch) {
+        std::fprintf(err, "vyrn-tool: '%s': the payload's checksum is not the header's\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (argc != 2) return kToolUsageStatus;
+    if (std::strcmp(argv[0], "check") == 0) return RunCheck(argv[1], out, err);
+    if (std::strcmp(argv[0], "dump") == 0) return RunDump(argv[1], out, err);
+    return kToolUsageStatus;
+}
