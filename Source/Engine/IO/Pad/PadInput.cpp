@@ -15,6 +15,16 @@ void PadInput::Reset() {
     ResetTiltAndIR();
 }
 
+void PadTilt::ClearMotionPlus() {
+    wmp_connected = false;
+    wmp_pitchVel = wmp_yawVel = wmp_rollVel = 0.0f;
+    wmp_pitchAngle = wmp_yawAngle = wmp_rollAngle = 0.0f;
+    wmp_orientation.v[0] = Math::vec4OneX;
+    wmp_orientation.v[1] = Math::vec4OneY;
+    wmp_orientation.v[2] = Math::vec4OneZ;
+    wmp_calibration = -1.0f;
+}
+
 void PadInput::ResetTiltAndIR() {
     for (PadTilt& t : tilt) {
         t.acc = Math::Vector(0.0f, 0.0f, 0.0f);
@@ -26,13 +36,7 @@ void PadInput::ResetTiltAndIR() {
         t.swing2Stability = t.swing3Stability = 0;
         t.accRecordLength = 0;
         t.swingRecognition = SwingRecognition{};
-        t.wmp_connected = false;
-        t.wmp_pitchVel = t.wmp_yawVel = t.wmp_rollVel = 0.0f;
-        t.wmp_pitchAngle = t.wmp_yawAngle = t.wmp_rollAngle = 0.0f;
-        t.wmp_orientation.v[0] = Math::vec4OneX;
-        t.wmp_orientation.v[1] = Math::vec4OneY;
-        t.wmp_orientation.v[2] = Math::vec4OneZ;
-        t.wmp_calibration = -1.0f;
+        t.ClearMotionPlus();
     }
     irPointer.x = irPointer.y = 0.0f;
     irPointer.distanceFromBar = -1.0f;

@@ -58,6 +58,9 @@ struct PadTilt {
     float wmp_pitchAngle, wmp_yawAngle, wmp_rollAngle;
     Math::Matrix33 wmp_orientation;
     float wmp_calibration; ///< -1 when no MotionPlus is active
+
+    /// The MotionPlus values of a remote without an active MotionPlus: at rest, identity, no calibration.
+    void ClearMotionPlus();
 };
 
 /// The pointer; y grows upwards.

@@ -391,13 +391,7 @@ void PadNative::SetWiiMotionPlusData(int channel, PadInput& input, const KMPLSSt
         t.wmp_orientation.v[2] = Math::Vector4(status.dirX.z, status.dirY.z, status.dirZ.z, 0.0f);
         t.wmp_calibration = KMPLSWorkCalibration(channel);
     } else {
-        t.wmp_connected = false;
-        t.wmp_pitchVel = t.wmp_yawVel = t.wmp_rollVel = 0.0f;
-        t.wmp_pitchAngle = t.wmp_yawAngle = t.wmp_rollAngle = 0.0f;
-        t.wmp_orientation.v[0] = Math::vec4OneX;
-        t.wmp_orientation.v[1] = Math::vec4OneY;
-        t.wmp_orientation.v[2] = Math::vec4OneZ;
-        t.wmp_calibration = -1.0f;
+        t.ClearMotionPlus();
     }
 }
 
