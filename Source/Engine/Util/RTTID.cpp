@@ -1,5 +1,6 @@
 #include "Source/Engine/Util/RTTID.h"
 
+#include "Engine/Schema/UIDModelReference.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/Sort.h"
 
@@ -279,7 +280,9 @@ struct FixRow {
     uint32_t tid;
     RTTID_FixCB fix;
 };
-constexpr FixRow kFixes[] = {{0, nullptr}};
+constexpr FixRow kFixes[] = {
+    {83, &RTTID_Fix<Zozu::UIDModelReference>}, // UIDModelReference
+};
 
 // Create callbacks by type index: a type gets its row when the subsystem of its objects is built;
 // until then its handles are registered but never make an entity.
