@@ -114,6 +114,7 @@ bool Fixup::List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix el
 
 bool Fixup::Each(uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member) {
     if (!Ok()) return false;
+    if (count == 0) return true;
     if (first > bytes_) return Fail(member, first, "lies past the blob's end (%u bytes)", bytes_);
     return Walk(first, first, count, elementSize, element, member);
 }

@@ -41,7 +41,7 @@ public:
     /// it, then fixes each element (when `element` is given) first to last.
     bool List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
     /// Fixes `count` elements that lie one after the other from `first` (a table no stored pointer
-    /// points to), first to last.
+    /// points to), first to last. An empty table may lie anywhere.
     bool Each(uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
     /// Adds the address of `origin` to the pointer word at `at`: for the few pointers that count
     /// from a nested record rather than from the top-level one.
