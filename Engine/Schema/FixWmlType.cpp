@@ -1,7 +1,9 @@
 #include "Engine/Schema/FixWmlType.h"
 
+#include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventArrayElement.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/UIDModelReference.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Engine/Schema/xBaseAsset.h"
@@ -88,9 +90,9 @@ constexpr Row kOwnRows[] = {
     {Id("Set Active Players"), false, &FixNothing}, {Id("EventActionHudSetActivePlayers"), false, &FixNothing},
     {Id("ObjectiveTargetList"), false, &FixTargets}, {Id("AttackObjectiveAsset"), false, &FixTargets},
     {Id("CaptureObjectiveAsset"), false, &FixTargets}, {Id("DefendObjectiveAsset"), false, &FixTargets},
-    {Id("xEntAsset"), false, &xEntAsset::Fix}, {Id("TriggerOGBase"), false, nullptr},
+    {Id("xEntAsset"), false, &xEntAsset::Fix}, {Id("TriggerOGBase"), false, &xPlatformAsset::Fix},
     {Id("RenderedPhysicsModel"), false, &RenderedPhysicsModelAsset::Fix}, {Id("PhysicsDataStruct"), false, &PhysicsDataStruct::Fix},
-    {Id("SoundBankSource"), false, &SoundBankSource::Fix}, {Id("SoundNamed"), false, nullptr},
+    {Id("SoundBankSource"), false, &SoundBankSource::Fix}, {Id("SoundNamed"), false, &SoundNamed::Fix},
     {Id("SoundSourcesPhysics"), false, &SoundSourcesPhysics::Fix}, {Id("LoadingScreenElement"), false, nullptr},
     {Id("NPCAsset"), false, nullptr}, {Id("NPCGroupAsset"), false, nullptr},
     {Id("ModelVolume"), false, &UIDModelReference::Fix}, {Id("EventArrayElement"), false, &EventArrayElement::Fix},

@@ -24,7 +24,7 @@ struct xEntAsset {
     BE<float> Orientation[3];
     BE<float> Pos[3];
     BE<float> Scale[3];
-    uint8_t pad68[12];
+    uint8_t at68[12];
     World::ModelInstanceAsset modelInstance;
     uid animListID;
     PhysicsDataStruct physicsData;
