@@ -117,8 +117,8 @@ std::vector<Case> Cases() {
         {"GenericShader", "two default parameters behind it, four op lists, two formats", 72,
          Count(60, 2, 1) + A(76) + A(84) + A(24) + A(32) + A(40) + A(48) + P(56, 88) + A(88) + A(100)},
         {"GenericShader", "no parameters", 72, Count(60, 0, 1) + A(24) + A(32) + A(40) + A(48) + A(56)},
-        {"StaticGeometry", "parameters, streams, no k-d tree, batches", 96,
-         Count(55, 2, 1) + Count(56, 1, 1) + P(60, 96) + A(100) + A(108) + P(64, 112) + A(116) + A(68) + A(72) + Zero(80) + A(88) + O(92)},
+        {"StaticGeometry", "parameters (one of an unknown type), streams, no k-d tree, batches", 96,
+         Count(55, 2, 1) + Count(56, 1, 1) + P(60, 96) + S(96, 7, 1) + A(100) + A(108) + P(64, 112) + A(116) + A(68) + A(72) + Zero(80) + A(88) + O(92)},
         {"StaticGeometry", "a k-d tree of 2 branches and 1 triangle; no batches", 96,
          Count(55, 0, 1) + Count(56, 0, 1) + A(60) + A(64) + A(68) + A(72) + P(80, 128) + S(128, 2) + S(136, 1) + C(132, 144) + C(140, 176) + A(88) +
              Zero(92),
