@@ -1,7 +1,13 @@
 #include "Engine/Schema/FixWmlType.h"
 
+#include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/EventArrayElement.h"
+#include "Engine/Schema/RenderedPhysicsModelAsset.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Engine/Schema/UIDModelReference.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Engine/Schema/xEntAsset.h"
 #include "Source/Engine/Util/RTTID.h"
 
 #include <algorithm>
@@ -84,13 +90,13 @@ constexpr Row kOwnRows[] = {
     {Id("Set Active Players"), false, &FixNothing}, {Id("EventActionHudSetActivePlayers"), false, &FixNothing},
     {Id("ObjectiveTargetList"), false, &FixTargets}, {Id("AttackObjectiveAsset"), false, &FixTargets},
     {Id("CaptureObjectiveAsset"), false, &FixTargets}, {Id("DefendObjectiveAsset"), false, &FixTargets},
-    {Id("xEntAsset"), false, nullptr}, {Id("TriggerOGBase"), false, nullptr},
-    {Id("RenderedPhysicsModel"), false, nullptr}, {Id("PhysicsDataStruct"), false, nullptr},
-    {Id("SoundBankSource"), false, nullptr}, {Id("SoundNamed"), false, nullptr},
-    {Id("SoundSourcesPhysics"), false, nullptr}, {Id("LoadingScreenElement"), false, nullptr},
+    {Id("xEntAsset"), false, &xEntAsset::Fix}, {Id("TriggerOGBase"), false, &xPlatformAsset::Fix},
+    {Id("RenderedPhysicsModel"), false, &RenderedPhysicsModelAsset::Fix}, {Id("PhysicsDataStruct"), false, &PhysicsDataStruct::Fix},
+    {Id("SoundBankSource"), false, &SoundBankSource::Fix}, {Id("SoundNamed"), false, &SoundNamed::Fix},
+    {Id("SoundSourcesPhysics"), false, &SoundSourcesPhysics::Fix}, {Id("LoadingScreenElement"), false, nullptr},
     {Id("NPCAsset"), false, nullptr}, {Id("NPCGroupAsset"), false, nullptr},
-    {Id("ModelVolume"), false, nullptr}, {Id("EventArrayElement"), false, nullptr},
-    {Id("Action_HandleEvent"), false, nullptr}, {Id("Action_SendEvent"), false, nullptr},
+    {Id("ModelVolume"), false, &UIDModelReference::Fix}, {Id("EventArrayElement"), false, &EventArrayElement::Fix},
+    {Id("Action_HandleEvent"), false, &EventArrayElement::Fix}, {Id("Action_SendEvent"), false, nullptr},
     {Id("ActionNode"), false, nullptr}, {Id("ConditionNode"), false, nullptr},
     {Id("DecoratorNode"), false, nullptr}, {Id("SelectorNode"), false, nullptr},
     {Id("Scene Package"), false, nullptr}, {Id("RaftingBeads"), false, nullptr},

@@ -103,14 +103,64 @@ bool Fixup::Array(uint32_t at, uint32_t elementSize, RecordFix element, const ch
     uint32_t count = 0, data = 0;
     if (!Read(at, 4, member, count) || !Read(at + 4, 4, member, data)) return false;
     if (!Always(at + 4, member)) return false;
-    if (static_cast<uint64_t>(count) * elementSize > bytes_ - data) {
-        return Fail(member, at, "holds %u elements of %u bytes at 0x%X, past the blob's end (%u bytes)", count, elementSize, data, bytes_);
+    return Walk(at, data, count, elementSize, element, member);
+}
+
+bool Fixup::List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix element, const char* member) {
+    uint32_t data = 0;
+    if (!Read(at, 4, member, data) || !Always(at, member)) return false;
+    return Walk(at, data, count, elementSize, element, member);
+}
+
+bool Fixup::Each(uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member) {
+    if (!Ok()) return false;
+    if (count == 0) return true;
+    if (first > bytes_) return Fail(member, first, "lies past the blob's end (%u bytes)", bytes_);
+    return Walk(first, first, count, elementSize, element, member);
+}
+
+// The elements must lie inside the blob even when none of them is visited.
+bool Fixup::Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member) {
+    if (static_cast<uint64_t>(count) * elementSize > bytes_ - first) {
+        return Fail(member, reportAt, "holds %u elements of %u bytes at 0x%X, past the blob's end (%u bytes)", count, elementSize, first, bytes_);
     }
     if (!element || elementSize == 0) return true;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!Spend(at, member) || !element(*this, data + i * elementSize)) return false;
+        if (!Spend(reportAt, member) || !element(*this, first + i * elementSize)) return false;
     }
     return true;
+}
+
+bool Fixup::Rebase(uint32_t at, uint32_t origin, const char* member) {
+    uint32_t offset = 0;
+    if (!Read(at, 4, member, offset)) return false;
+    if (static_cast<uint64_t>(origin) + offset > bytes_) {
+        return Fail(member, at, "holds offset 0x%X from +%u, past the blob's end (%u bytes)", offset, origin, bytes_);
+    }
+    return Write(at, offset + origin + base_, member);
+}
+
+bool Fixup::Computed(uint32_t at, uint32_t target, const char* member) {
+    if (!Ok()) return false;
+    if (target > bytes_) return Fail(member, at, "would point to +%u, past the blob's end (%u bytes)", target, bytes_);
+    return Write(at, target + base_, member);
+}
+
+bool Fixup::Cleared(uint32_t at, const char* member) { return Write(at, 0, member); }
+
+bool Fixup::Write(uint32_t at, uint32_t value, const char* member) {
+    if (!Ok()) return false;
+    if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
+    if (!Touch(at, member)) return false;
+    if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, value);
+    return true;
+}
+
+uint32_t Fixup::AlignUp(uint32_t at, uint32_t alignment) const {
+    // The console region starts on a page boundary, so host and engine addresses agree modulo any
+    // smaller power of 2; the check pass, which has no engine address, finds the same place.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(record_) + at;
+    return at + static_cast<uint32_t>((alignment - address % alignment) % alignment);
 }
 
 bool Fixup::Typed(uint32_t at, const char* member) {

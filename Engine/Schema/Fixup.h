@@ -37,6 +37,22 @@ public:
     /// An array member {count, data} at `at`: relocates data, then fixes each element (when
     /// `element` is given) first to last.
     bool Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member);
+    /// A pointer word at `at` to `count` elements whose count the record holds elsewhere: relocates
+    /// it, then fixes each element (when `element` is given) first to last.
+    bool List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
+    /// Fixes `count` elements that lie one after the other from `first` (a table no stored pointer
+    /// points to), first to last. An empty table may lie anywhere.
+    bool Each(uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
+    /// Adds the address of `origin` to the pointer word at `at`: for the few pointers that count
+    /// from a nested record rather than from the top-level one.
+    bool Rebase(uint32_t at, uint32_t origin, const char* member);
+    /// Writes the address of `target` to the pointer word at `at`, whatever it held: a pointer that
+    /// the record's counts give instead of a stored offset.
+    bool Computed(uint32_t at, uint32_t target, const char* member);
+    /// Writes 0 to the pointer word at `at`, whatever it held.
+    bool Cleared(uint32_t at, const char* member);
+    /// The first offset at or after `at` whose address is a multiple of `alignment` (a power of 2).
+    uint32_t AlignUp(uint32_t at, uint32_t alignment) const;
     /// A typed pointer {type, v} at `at`: relocates v, then fixes the record it points to by its type.
     bool Typed(uint32_t at, const char* member);
     /// Replaces the type hash at `at` by its registry index (0 when not registered).
@@ -58,6 +74,8 @@ public:
 
 private:
     bool Relocate(uint32_t at, const char* member, bool optional);
+    bool Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
+    bool Write(uint32_t at, uint32_t value, const char* member);
     bool Touch(uint32_t at, const char* member);
     bool Spend(uint32_t at, const char* member);
 

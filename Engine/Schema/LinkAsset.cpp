@@ -1,5 +1,7 @@
 #include "Engine/Schema/LinkAsset.h"
 
+#include "Engine/Schema/xBaseAsset.h"
+
 namespace Zozu {
 
 bool LinkAssetBaseNew::Fix(Fixup& fixup, uint32_t at) {
@@ -10,5 +12,7 @@ bool LinkAssetBaseNew::Fix(Fixup& fixup, uint32_t at) {
 bool LinkAsset::Fix(Fixup& fixup, uint32_t at) {
     return fixup.Array(at + offsetof(LinkAsset, EventLinksArray), sizeof(LinkAssetBaseNew), &LinkAssetBaseNew::Fix, "EventLinksArray.data");
 }
+
+bool FixBaseAndLinks(Fixup& fixup, uint32_t at, uint32_t links) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + links); }
 
 } // namespace Zozu

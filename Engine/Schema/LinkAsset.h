@@ -33,4 +33,8 @@ struct LinkAsset {
 };
 static_assert(sizeof(LinkAsset) == 8);
 
+/// The fix of the many game records that hold nothing to fix but their base's type hash and, at
+/// `links` from the record, their link list.
+bool FixBaseAndLinks(Fixup& fixup, uint32_t at, uint32_t links);
+
 } // namespace Zozu

@@ -1,9 +1,19 @@
 #include "Source/Engine/Util/RTTID.h"
 
+#include "Engine/Schema/CinematicRecords.h"
+#include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/HazardRecords.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/RenderRecords.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Engine/Schema/TraversalPointRecords.h"
+#include "Engine/Schema/UIDModelReference.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/Sort.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace Util {
 
@@ -273,13 +283,146 @@ constexpr TypeRow kTypes[kRTTIDTypeCount] = {
     {"RainControl", Id("RainControl"), 46, 216}, // 245
 };
 
+// The index of a type by its name (kRTTIDTypeCount, which no row may hold, when none has it).
+constexpr uint32_t Tid(std::string_view name) {
+    for (uint32_t i = 0; i < kRTTIDTypeCount; ++i) {
+        if (name == kTypes[i].name) return i;
+    }
+    return kRTTIDTypeCount;
+}
+
 // Fix callbacks by type index: a type gets its row when its record family is built; until then its
 // records are used as loaded and its create callback, which would read them, stays empty too.
 struct FixRow {
     uint32_t tid;
     RTTID_FixCB fix;
 };
-constexpr FixRow kFixes[] = {{0, nullptr}};
+constexpr FixRow kFixes[] = {
+    // Render, curve, customizer, camera-flight, clip, cinematic and basic 3D records.
+    {Tid("VertexDecl"), &World::FixNoOffsets},
+    {Tid("ShaderCodeBlob"), &RTTID_Fix<World::ShaderCodeBlobAsset>},
+    {Tid("SkeletonBlob"), &RTTID_Fix<World::SkeletonBlobAsset>},
+    {Tid("GenericShader"), &RTTID_Fix<World::GenericShaderAsset>},
+    {Tid("StaticGeometry"), &RTTID_Fix<World::StaticGeometryAsset>},
+    {Tid("SkinGeometry"), &RTTID_Fix<World::SkinGeometryAsset>},
+    {Tid("ImmediateGeometry"), &RTTID_Fix<World::ImmediateGeometryAsset>},
+    {Tid("Texture"), &World::FixNoOffsets},
+    {Tid("Curve"), &RTTID_Fix<Zozu::Curve>},
+    {Tid("RenderMode"), &World::FixNoOffsets},
+    {Tid("Effect"), &RTTID_Fix<World::EffectAsset>},
+    {Tid("Material"), &RTTID_Fix<World::MaterialAsset>},
+    {Tid("TextureAnimationSettings"), &RTTID_Fix<Zozu::TextureAnimationSettings>},
+    {Tid("DTRMovieSettings"), &RTTID_Fix<Zozu::DTRMovieSettings>},
+    {Tid("Model"), &World::FixNoOffsets},
+    {Tid("ImmediateModel"), &World::FixNoOffsets},
+    {Tid("CameraFlyBlob"), &RTTID_Fix<World::CameraFlyAsset>},
+    {Tid("Clip"), &RTTID_Fix<Zozu::Clip>},
+    {Tid("CinematicBlob"), &RTTID_Fix<World::CinematicAsset>},
+    {Tid("CollisionMeshBlob"), &RTTID_Fix<World::CollisionMeshBlobAsset>},
+    {Tid("Basic3D"), &RTTID_Fix<Zozu::Basic3D>},
+    // Entity, character and projectile records.
+    {Tid("BSP"), &RTTID_Fix<Zozu::BSP>},
+    {Tid("CharacterAssets"), &RTTID_Fix<Zozu::CharacterAssets>},
+    {Tid("NPC_Combat"), &RTTID_Fix<Zozu::NPC_Combat>},
+    {Tid("PlayerOG"), &RTTID_Fix<Zozu::xEntPlayerAsset>},
+    {Tid("Platform"), &RTTID_Fix<Zozu::xPlatformAsset>},
+    {Tid("ProjectileAsset"), &RTTID_Fix<Zozu::ProjectileAsset>},
+    {Tid("RuntimeEntityAsset"), &RTTID_Fix<Zozu::RuntimeEntityAsset>},
+    {Tid("SimpleObjectOG"), &RTTID_Fix<Zozu::xSimpleObjAsset>},
+    {Tid("TriggerOG"), &RTTID_Fix<Zozu::xPlatformAsset>}, // a trigger's fix is the platform's
+    {Tid("TriggerEnt"), &RTTID_Fix<Zozu::TriggerEntityAsset>},
+    {Tid("UIDModelReference"), &RTTID_Fix<Zozu::UIDModelReference>},
+    {Tid("ExplosiveObject"), &RTTID_Fix<Zozu::ExplosiveObject>},
+    // Sound, destructible, animation-set, effect, collectible and pooled-object records.
+    {Tid("SoundsNamed"), &RTTID_Fix<Zozu::zSoundsNamedAsset>},
+    {Tid("SoundFX"), &RTTID_Fix<Zozu::zSoundFXAsset>},
+    {Tid("Destructible"), &RTTID_Fix<Zozu::DestructibleAsset>},
+    {Tid("Decal"), &RTTID_Fix<Zozu::Decal>},
+    {Tid("AnimList"), &RTTID_Fix<Zozu::AnimList>},
+    {Tid("AnimationSet"), &RTTID_Fix<Zozu::AnimationSet>},
+    {Tid("ElectricPoint"), &RTTID_Fix<Zozu::ElectricPointAsset>},
+    {Tid("ElectricArc"), &RTTID_Fix<Zozu::ElectricArcAsset>},
+    {Tid("FloatingCollectibleSpawner"), &RTTID_Fix<Zozu::zFloatingCollectibleSpawnerAsset>},
+    {Tid("FloatingCollectibleGroup"), &RTTID_Fix<Zozu::zFloatingCollectibleGroupAsset>},
+    {Tid("CollectibleSpawner"), &RTTID_Fix<Zozu::CollectibleSpawnerAsset>},
+    {Tid("FloatingCollectible"), &RTTID_Fix<Zozu::zFloatingCollectibleAsset>},
+    {Tid("BreakawayPlatform"), &RTTID_Fix<Zozu::zBreakawayPlatformAsset>},
+    {Tid("ParticleSink"), &RTTID_Fix<Zozu::ParticleSink>},
+    {Tid("CinematicPlayer"), &RTTID_Fix<Zozu::zCinematicAsset>},
+    {Tid("GradientCurve"), &RTTID_Fix<Zozu::GradientCurve>},
+    {Tid("POWObject"), &RTTID_Fix<Zozu::zPOWObjectAsset>},
+    {Tid("POWGroup"), &RTTID_Fix<Zozu::zPOWGroupAsset>},
+    {Tid("LensFlareSpawnPt"), &RTTID_Fix<Zozu::LensFlareSpawnPt>},
+    {Tid("ProjectileSpawner"), &RTTID_Fix<Zozu::xBaseAsset>}, // the type hash only
+    {Tid("RandomModelList"), &RTTID_Fix<Zozu::zRandomModelListAsset>},
+    {Tid("AnimPackage"), &RTTID_Fix<Zozu::AnimPackage>},
+    // Logic-object, camera, trigger, volume and wall-net records.
+    {Tid("Camera"), &RTTID_Fix<Zozu::xCamAsset>},
+    {Tid("MG2PCamera"), &RTTID_Fix<Zozu::zMG2PCamAsset>},
+    {Tid("CurveCamera"), &RTTID_Fix<Zozu::CurveCamera>},
+    {Tid("Conditional"), &RTTID_Fix<Zozu::zCondAsset>},
+    {Tid("Counter"), &RTTID_Fix<Zozu::xCounterAsset>},
+    {Tid("SaveLoad"), &RTTID_Fix<Zozu::zSaveLoadAsset>},
+    {Tid("Dispatcher"), &RTTID_Fix<Zozu::zDispatcherAsset>},
+    {Tid("Env"), &RTTID_Fix<Zozu::xEnvAsset>},
+    {Tid("Group"), &RTTID_Fix<Zozu::xCounterAsset>}, // a group's fix is the counter's
+    {Tid("MovePoint"), &RTTID_Fix<Zozu::xMovePointAsset>},
+    {Tid("TacticalCommander"), &RTTID_Fix<Zozu::zTacticalCommanderAsset>},
+    {Tid("Script"), &RTTID_Fix<Zozu::Script>},
+    {Tid("Timer"), &RTTID_Fix<Zozu::xTimerAsset>},
+    {Tid("TriggerPhantom"), &RTTID_Fix<Zozu::TriggerPhantomAsset>},
+    {Tid("SurfaceGamePlay"), &RTTID_Fix<Zozu::SurfaceGamePlay>},
+    {Tid("WallNet"), &RTTID_Fix<zWallNetAsset>},
+    {Tid("Direction"), &RTTID_Fix<Zozu::zCondAsset>}, // a direction's fix is the conditional's
+    {Tid("Portal"), &RTTID_Fix<Zozu::xPortalAsset>},
+    {Tid("EventSpy"), &RTTID_Fix<Zozu::zEventSpyAsset>},
+    {Tid("PolygonalVolume"), &RTTID_Fix<Zozu::zPolygonalVolumeAsset>},
+    // Interactive device and traversal point records.
+    {Tid("House"), &RTTID_Fix<Zozu::zHouseAsset>},
+    {Tid("VyrnFloatingObjectGenerator"), &RTTID_Fix<Zozu::zVyrnFloatingObjectGeneratorAsset>},
+    {Tid("VyrnFloatingBridge"), &RTTID_Fix<Zozu::zVyrnFloatingBridgeAsset>},
+    {Tid("SwingVine"), &RTTID_Fix<Zozu::zSwingVineAsset>},
+    {Tid("JoryRope"), &RTTID_Fix<Zozu::zJoryRopeAsset>},
+    {Tid("DragRope"), &RTTID_Fix<Zozu::zDragRopeAsset>},
+    {Tid("InteractRopeTie"), &RTTID_Fix<Zozu::zInteractRopeTieAsset>},
+    {Tid("Lever"), &RTTID_Fix<Zozu::zLeverAsset>},
+    {Tid("DogPack"), &RTTID_Fix<Zozu::zDogPackAsset>},
+    {Tid("Ledge"), &RTTID_Fix<Zozu::Ledge>},
+    {Tid("LedgeGrab"), &RTTID_Fix<Zozu::LedgeGrab>},
+    {Tid("JoryDanglePoint"), &RTTID_Fix<Zozu::JoryDanglePoint>},
+    {Tid("QuibDanglePoint"), &RTTID_Fix<Zozu::zDragRopeAsset>}, // a bird dangle point's fix is the drag rope's
+    {Tid("OsricLedgeHoist"), &RTTID_Fix<Zozu::OsricLedgeHoist>},
+    {Tid("PushPull"), &RTTID_Fix<Zozu::zPushPullAsset>},
+    // Hazard and trap records.
+    {Tid("Trap"), &RTTID_Fix<Zozu::zTrapAsset>},
+    {Tid("Trip"), &RTTID_Fix<Zozu::zTripAsset>},
+    {Tid("Plant"), &RTTID_Fix<Zozu::zManEatingPlantAsset>},
+    {Tid("PlantTrap"), &RTTID_Fix<Zozu::zPlantTrapAsset>},
+    {Tid("CaveWorm"), &RTTID_Fix<Zozu::zCaveWormAsset>},
+    {Tid("BugSpawner"), &RTTID_Fix<Zozu::zBugSpawnerAsset>},
+    {Tid("LaserTurret"), &RTTID_Fix<Zozu::zLaserTurretAsset>},
+    {Tid("Geyser"), &RTTID_Fix<Zozu::zGeyserAsset>},
+    {Tid("LaserAsset"), &RTTID_Fix<Zozu::LaserAsset>},
+    // Traversal and interaction device records.
+    {Tid("Crawlspace"), &RTTID_Fix<Zozu::zCrawlAsset>},
+    {Tid("HouseFloat"), &RTTID_Fix<Zozu::zHouseFloatAsset>},
+    {Tid("JumpZone"), &RTTID_Fix<Zozu::zJumpZoneAsset>},
+    {Tid("StepUp"), &RTTID_Fix<Zozu::zStepUpAsset>},
+    {Tid("Snifflist"), &RTTID_Fix<Zozu::zSniffAsset>},
+    {Tid("HouseBalloonBounce"), &RTTID_Fix<Zozu::zHouseBalloonBounceAsset>},
+    {Tid("QuibSpringboard"), &RTTID_Fix<Zozu::zQuibSpringboardAsset>},
+    {Tid("Pry"), &RTTID_Fix<Zozu::zPryAsset>},
+    {Tid("BoskLever"), &RTTID_Fix<Zozu::zBoskLeverAsset>},
+    {Tid("Crank"), &RTTID_Fix<Zozu::zCrankAsset>},
+    {Tid("RopeCut"), &RTTID_Fix<Zozu::zRopeCutAsset>},
+    {Tid("Water"), &RTTID_Fix<Zozu::zWaterAsset>},
+    {Tid("Current"), &RTTID_Fix<Zozu::zCurrentAsset>},
+    {Tid("Whirlpool"), &RTTID_Fix<Zozu::zWhirlpoolAsset>},
+    {Tid("SinkingSurface"), &RTTID_Fix<Zozu::zSinkingSurfaceAsset>},
+    {Tid("LedgeShimmy"), &RTTID_Fix<Zozu::zLedgeShimmyAsset>},
+    {Tid("Slope"), &RTTID_Fix<Zozu::zSlopeAsset>},
+    {Tid("BranchSwitch"), &RTTID_Fix<Zozu::zBranchSwitchAsset>},
+};
 
 // Create callbacks by type index: a type gets its row when the subsystem of its objects is built;
 // until then its handles are registered but never make an entity.
@@ -295,7 +438,7 @@ constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {
         t[i] = {i, kTypes[i].wmlType, nullptr, kTypes[i].uiName ? kTypes[i].uiName : kTypes[i].name, kTypes[i].name, nullptr, nullptr, 0, nullptr};
     }
     for (const FixRow& f : kFixes) {
-        if (f.fix) t[f.tid].fixCB = f.fix;
+        t[f.tid].fixCB = f.fix;
     }
     return t;
 }

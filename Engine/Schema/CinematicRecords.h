@@ -1,0 +1,159 @@
+#pragma once
+// Spline curves, the texture customizers (texture animation, movie texture), camera flights,
+// cinematic clips, whole cinematics and basic 3D objects. A cinematic's chunks count their stored
+// offsets from themselves, and the camera flight inside each chunk from itself.
+
+#include "Engine/Schema/ModelInstanceAsset.h"
+
+namespace Zozu {
+
+struct Curve {
+    BE<int32_t> ClosedCurve;
+    BE<float> LowBounds[3];
+    BE<float> HighBounds[3];
+    ArrayMember Coefficients;
+    ArrayMember SegmentLengths;
+    ArrayMember ParamValues;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(Curve) == 52 && offsetof(Curve, LowBounds) == 4 && offsetof(Curve, HighBounds) == 16 &&
+              offsetof(Curve, Coefficients) == 28 && offsetof(Curve, SegmentLengths) == 36 && offsetof(Curve, ParamValues) == 44);
+
+struct TextureAnimationSettings {
+    BE<uint32_t> TextureRows;
+    BE<uint32_t> TextureColumns;
+    BE<float> TextureAnimationRateMultiplier;
+    ArrayMember TextureFrameTable;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(TextureAnimationSettings) == 20 && offsetof(TextureAnimationSettings, TextureAnimationRateMultiplier) == 8 &&
+              offsetof(TextureAnimationSettings, TextureFrameTable) == 12);
+
+struct DTRMovieSettings {
+    Pointer32<char> MovieName;
+    BE<uint32_t> FirstMip;
+    BE<uint32_t> LastMip;
+    uint8_t pad12[4];
+    uid TargetTexture;
+    uint8_t Alpha;
+    uint8_t Preload;
+    uint8_t pad26[6];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(DTRMovieSettings) == 32 && offsetof(DTRMovieSettings, LastMip) == 8 && offsetof(DTRMovieSettings, TargetTexture) == 16 &&
+              offsetof(DTRMovieSettings, Alpha) == 24 && offsetof(DTRMovieSettings, Preload) == 25);
+
+/// A cinematic clip: its parts (80 bytes each; the words at +40 and +44 are stored offsets) and camera.
+struct Clip {
+    struct Part {
+        uint8_t header[40];
+        Pointer32<unsigned char> data[2];
+        uint8_t tail[32];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    ArrayMember parts;
+    uid camera;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(Clip::Part) == 80 && offsetof(Clip::Part, data) == 40);
+static_assert(sizeof(Clip) == 16 && offsetof(Clip, camera) == 8);
+
+/// An object's event translation: impulses, notices (12 bytes, a stored offset at +4), actions (16
+/// bytes, a stored offset at +4) and targets.
+struct EventTranslatorAsset {
+    BE<uint16_t> impulseCount;
+    BE<uint16_t> noticeCount;
+    BE<uint16_t> actionCount;
+    BE<uint16_t> targetCount;
+    Pointer32<unsigned char> impulses;
+    Pointer32<unsigned char> notices;
+    Pointer32<unsigned char> actions;
+    Pointer32<unsigned char> targets;
+};
+static_assert(sizeof(EventTranslatorAsset) == 24 && offsetof(EventTranslatorAsset, targetCount) == 6 &&
+              offsetof(EventTranslatorAsset, impulses) == 8 && offsetof(EventTranslatorAsset, notices) == 12 &&
+              offsetof(EventTranslatorAsset, actions) == 16 && offsetof(EventTranslatorAsset, targets) == 20);
+
+struct Basic3D {
+    EventTranslatorAsset translator;
+    uint8_t pad24[8];
+    BE<float> transform[12];
+    World::ModelInstanceAsset model;
+    BE<uint32_t> hackVisible;
+    uint8_t pad148[12];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(Basic3D) == 160 && offsetof(Basic3D, transform) == 32 && offsetof(Basic3D, model) == 80 && offsetof(Basic3D, hackVisible) == 144);
+
+} // namespace Zozu
+
+/// The header of one chunk of a cinematic; its stored offsets count from the chunk itself. The
+/// `numAnims` animations run on behind the declared first one.
+struct CinematicChunkHeader {
+    struct CinematicAnim {
+        BE<uint32_t> modelIndex;
+        BE<uint32_t> animSize;
+        Pointer32<unsigned char> anim;
+    };
+
+    BE<uint32_t> numAnims;
+    BE<uint32_t> cameraSize;
+    Pointer32<unsigned char> cameraAnim; ///< a camera flight record
+    BE<float> chunkTime;
+    CinematicAnim anims[1];
+};
+static_assert(sizeof(CinematicChunkHeader::CinematicAnim) == 12 && offsetof(CinematicChunkHeader::CinematicAnim, anim) == 8);
+static_assert(sizeof(CinematicChunkHeader) == 28 && offsetof(CinematicChunkHeader, cameraAnim) == 8 && offsetof(CinematicChunkHeader, anims) == 16);
+
+namespace World {
+
+/// A camera flight; its key records run on behind the declared ones.
+struct CameraFlyAsset {
+    BE<float> fps;
+    BE<uint32_t> numFrames;
+    BE<uint32_t> numBreaks;
+    Pointer32<unsigned char> breakKeys;
+    uint8_t keys[56];
+
+    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(CameraFlyAsset) == 72 && offsetof(CameraFlyAsset, breakKeys) == 12 && offsetof(CameraFlyAsset, keys) == 16);
+
+/// A whole cinematic: its clips, its models (the table runs on behind the declared first entry) and
+/// its chunks, found through the chunk table of 8-byte entries whose first word is the chunk's
+/// offset from `dataBlock`.
+struct CinematicAsset {
+    struct ClipsTableEntry {
+        Zozu::uid clipID;
+        BE<uint32_t> startFrame;
+        BE<uint32_t> endFrame;
+    };
+    struct ModelTableEntry {
+        BE<uint32_t> modelSize;
+        Pointer32<unsigned char> model;
+    };
+
+    BE<uint32_t> numModels;
+    BE<uint32_t> numClips;
+    BE<uint32_t> numChunks;
+    Pointer32<unsigned char> dataBlock;
+    Pointer32<unsigned char> chunkTOC;
+    uint8_t pad20[4];
+    ClipsTableEntry clipsTable[32];
+    ModelTableEntry modelTable[1];
+
+    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(CinematicAsset::ClipsTableEntry) == 16 && sizeof(CinematicAsset::ModelTableEntry) == 8 &&
+              offsetof(CinematicAsset::ModelTableEntry, model) == 4);
+static_assert(sizeof(CinematicAsset) == 544 && offsetof(CinematicAsset, numChunks) == 8 && offsetof(CinematicAsset, dataBlock) == 12 &&
+              offsetof(CinematicAsset, chunkTOC) == 16 && offsetof(CinematicAsset, clipsTable) == 24 && offsetof(CinematicAsset, modelTable) == 536);
+
+} // namespace World

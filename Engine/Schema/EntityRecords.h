@@ -1,0 +1,177 @@
+#pragma once
+// The records built on the entity base (BSP, players, platforms, simple and explosive objects,
+// triggers), character assets, projectiles, run-time entities and NPC combat data. Byte ranges named
+// by their offset hold members that no fixup touches; the code that reads them names them.
+
+#include "Engine/Schema/ImmediateInstanceAsset.h"
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/xEntAsset.h"
+
+namespace Zozu {
+
+struct BSP {
+    xEntAsset ent;
+    uint8_t at248[16];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(BSP) == 272 && offsetof(BSP, EventLinksNew) == 264);
+
+struct xEntPlayerAsset {
+    xEntAsset ent;
+    uint8_t at248[44];
+    LinkAsset EventLinksNew;
+    uint8_t pad300[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xEntPlayerAsset) == 304 && offsetof(xEntPlayerAsset, EventLinksNew) == 292);
+
+/// A platform; its shape and motion unions (from +256) hold nothing to fix.
+struct xPlatformAsset {
+    xEntAsset ent;
+    LinkAsset EventLinksNew;
+    uint8_t shapeAndMotion[80];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xPlatformAsset) == 336 && offsetof(xPlatformAsset, EventLinksNew) == 248 && offsetof(xPlatformAsset, shapeAndMotion) == 256);
+
+struct xSimpleObjAsset {
+    xEntAsset ent;
+    uint8_t at248[20];
+    LinkAsset EventLinksNew;
+    uint8_t at276[12];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xSimpleObjAsset) == 288 && offsetof(xSimpleObjAsset, EventLinksNew) == 268);
+
+/// An explosive object is laid out and fixed as a simple object.
+using ExplosiveObject = xSimpleObjAsset;
+
+/// The base of both trigger records; the trigger shape union (from +256) holds nothing to fix.
+struct TriggerOGBase {
+    xEntAsset ent;
+    LinkAsset EventLinksNew;
+    uint8_t shape[64];
+};
+static_assert(sizeof(TriggerOGBase) == 320 && offsetof(TriggerOGBase, EventLinksNew) == 248 && offsetof(TriggerOGBase, shape) == 256);
+
+/// A trigger adds nothing to its base; its fix is the platform's (the same layout as far as fixing goes).
+using zTriggerAsset = TriggerOGBase;
+
+struct TriggerEntityAsset {
+    TriggerOGBase trigger;
+    ArrayMember Entities;
+    uint8_t pad328[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(TriggerEntityAsset) == 336 && offsetof(TriggerEntityAsset, Entities) == 320);
+
+enum eNPCFXType : uint32_t {
+    eNPCFXTypeOneShot = 0,
+    eNPCFXTypeLoop = 1,
+    eNPCFXTypeImmediateInstanceLoop = 2,
+};
+
+/// The data of an immediate-instance loop effect: four textured immediate instances.
+struct FXTypeImmediateInstance {
+    World::ImmediateInstanceAsset Texture1;
+    World::ImmediateInstanceAsset Texture2;
+    World::ImmediateInstanceAsset Texture3;
+    World::ImmediateInstanceAsset Texture4;
+};
+static_assert(sizeof(FXTypeImmediateInstance) == 64);
+
+/// One effect of a character (an element of `NPCFXs`): its type and, from +16, the type's data.
+struct NPCFXEntry {
+    uint8_t at0[4];
+    BE<uint32_t> type; ///< an eNPCFXType
+    uint8_t at8[8];
+    FXTypeImmediateInstance data; ///< for eNPCFXTypeImmediateInstanceLoop
+
+    /// Fixes the four immediate instances of an entry of type eNPCFXTypeImmediateInstanceLoop; other
+    /// entries are left as they are.
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(NPCFXEntry) == 80 && offsetof(NPCFXEntry, type) == 4 && offsetof(NPCFXEntry, data) == 16);
+
+/// What a character is made of. Only the elements of `ExtraModels` and `NPCFXs` are fixed; the
+/// elements of the other arrays are used as stored.
+struct CharacterAssets {
+    World::ModelInstanceAsset ModelInstance;
+    uid AnimationSet;
+    SoundSourcesPhysics SoundsPhysics;
+    ArrayMember IncludedCharacterAssets;
+    ArrayMember ExtraModels; ///< World::ModelInstanceAsset elements
+    ArrayMember ExtraAnimations;
+    ArrayMember UIDReferences;
+    ArrayMember UIDModelReferences;
+    ArrayMember Shrapnel;
+    uid lightEffect;
+    ArrayMember NPCFXs; ///< NPCFXEntry elements
+    uid DefaultPerception;
+    ArrayMember Parameters;
+    ArrayMember weapons;
+    uint8_t pad216[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(CharacterAssets) == 224 && offsetof(CharacterAssets, AnimationSet) == 64 && offsetof(CharacterAssets, SoundsPhysics) == 72 &&
+              offsetof(CharacterAssets, IncludedCharacterAssets) == 128 && offsetof(CharacterAssets, ExtraModels) == 136 &&
+              offsetof(CharacterAssets, ExtraAnimations) == 144 && offsetof(CharacterAssets, UIDReferences) == 152 &&
+              offsetof(CharacterAssets, UIDModelReferences) == 160 && offsetof(CharacterAssets, Shrapnel) == 168 &&
+              offsetof(CharacterAssets, lightEffect) == 176 && offsetof(CharacterAssets, NPCFXs) == 184 &&
+              offsetof(CharacterAssets, DefaultPerception) == 192 && offsetof(CharacterAssets, Parameters) == 200 &&
+              offsetof(CharacterAssets, weapons) == 208);
+
+struct Projectile_Physics_Data_Struct {
+    PhysicsDataStruct physicsData;
+    BE<float> addedGravity;
+};
+static_assert(sizeof(Projectile_Physics_Data_Struct) == 88 && offsetof(Projectile_Physics_Data_Struct, addedGravity) == 84);
+
+/// A projectile; its union, lifetime, explosion and effect settings hold nothing to fix.
+struct ProjectileAsset {
+    World::ModelInstanceAsset ModelInstance;
+    Projectile_Physics_Data_Struct ProjectilePhysicsData;
+    BE<uint32_t> projectileType;
+    uint8_t at156[148];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(ProjectileAsset) == 304 && offsetof(ProjectileAsset, ProjectilePhysicsData) == 64 &&
+              offsetof(ProjectileAsset, projectileType) == 152);
+
+struct RuntimeEntityAsset {
+    World::ModelInstanceAsset ModelInstance;
+    uid effects[6];
+    SoundSourcesPhysics SoundsPhysics;
+    uint8_t pad168[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(RuntimeEntityAsset) == 176 && offsetof(RuntimeEntityAsset, effects) == 64 && offsetof(RuntimeEntityAsset, SoundsPhysics) == 112);
+
+/// An NPC's combat data: hit points and attacks (48 bytes each, a stored offset at +20).
+struct NPC_Combat {
+    struct Attack {
+        uint8_t at0[20];
+        Pointer32<unsigned char> data;
+        uint8_t at24[24];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    BE<float> HitPoints;
+    ArrayMember Attacks;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(NPC_Combat::Attack) == 48 && offsetof(NPC_Combat::Attack, data) == 20);
+static_assert(sizeof(NPC_Combat) == 12 && offsetof(NPC_Combat, Attacks) == 4);
+
+} // namespace Zozu

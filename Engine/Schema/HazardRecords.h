@@ -1,0 +1,116 @@
+#pragma once
+// The hazards' records: the snare trap and the trip line, the man-eating plant and the plant trap, the
+// cave worm, the bug spawner, the geyser, the laser turret and the laser. Byte ranges named by their
+// offset hold members that no fixup touches; the code that reads them names them.
+
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/RenderedPhysicsModelAsset.h"
+#include "Engine/Schema/SoundBankSource.h"
+#include "Engine/Schema/xEntAsset.h"
+
+namespace Zozu {
+
+struct zTrapAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[4];
+    ArrayMember POWGroup;
+    ArrayMember SimpleObjects;
+    uint8_t at36[28];
+    World::ModelInstanceAsset knotModel;
+    uint8_t at128[48];
+    World::ModelInstanceAsset trapModel;
+    uint8_t at240[32];
+    LinkAsset EventLinksNew;
+    uint8_t pad280[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zTrapAsset) == 288 && offsetof(zTrapAsset, POWGroup) == 20 && offsetof(zTrapAsset, SimpleObjects) == 28 &&
+              offsetof(zTrapAsset, knotModel) == 64 && offsetof(zTrapAsset, trapModel) == 176 && offsetof(zTrapAsset, EventLinksNew) == 272);
+
+struct zTripAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[40];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zTripAsset) == 64 && offsetof(zTripAsset, EventLinksNew) == 56);
+
+struct zManEatingPlantAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[4];
+    ArrayMember SimpleObjects;
+    ArrayMember NPC;
+    uint8_t at36[28];
+    World::ModelInstanceAsset plantModel;
+    uint8_t at128[56];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zManEatingPlantAsset) == 192 && offsetof(zManEatingPlantAsset, SimpleObjects) == 20 && offsetof(zManEatingPlantAsset, NPC) == 28 &&
+              offsetof(zManEatingPlantAsset, plantModel) == 64 && offsetof(zManEatingPlantAsset, EventLinksNew) == 184);
+
+/// A plant trap is laid out and fixed as a man-eating plant, as far as its fix goes.
+using zPlantTrapAsset = zManEatingPlantAsset;
+
+struct zCaveWormAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[32];
+    World::ModelInstanceAsset wormModel;
+    uint8_t at112[64];
+    LinkAsset EventLinksNew;
+    uint8_t pad184[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zCaveWormAsset) == 192 && offsetof(zCaveWormAsset, wormModel) == 48 && offsetof(zCaveWormAsset, EventLinksNew) == 176);
+
+struct zBugSpawnerAsset {
+    xBaseAsset base;
+    RenderedPhysicsModelAsset renderedPhysicsModel;
+    ArrayMember bugs;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zBugSpawnerAsset) == 144 && offsetof(zBugSpawnerAsset, renderedPhysicsModel) == 16 && offsetof(zBugSpawnerAsset, bugs) == 128 &&
+              offsetof(zBugSpawnerAsset, EventLinksNew) == 136);
+
+struct zGeyserAsset {
+    xBaseAsset base;
+    uint8_t at16[64];
+    World::ModelInstanceAsset HoleModel;
+    World::ModelInstanceAsset SpoutModel;
+    uint8_t at208[36];
+    SoundBankSource SoundIdle;
+    SoundBankSource SoundShooting;
+    LinkAsset EventLinksNew;
+    uint8_t pad276[12];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zGeyserAsset) == 288 && offsetof(zGeyserAsset, HoleModel) == 80 && offsetof(zGeyserAsset, SpoutModel) == 144 &&
+              offsetof(zGeyserAsset, SoundIdle) == 244 && offsetof(zGeyserAsset, SoundShooting) == 256 && offsetof(zGeyserAsset, EventLinksNew) == 268);
+
+struct zLaserTurretAsset {
+    xEntAsset ent;
+    LinkAsset EventLinksNew;
+    uid AIBehavior;
+    uint8_t at264[88];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zLaserTurretAsset) == 352 && offsetof(zLaserTurretAsset, EventLinksNew) == 248 && offsetof(zLaserTurretAsset, AIBehavior) == 256);
+
+/// A laser: no type-hash field; its one stored offset is the word at +4.
+struct LaserAsset {
+    uint8_t at0[4];
+    Pointer32<unsigned char> data;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(LaserAsset) == 8 && offsetof(LaserAsset, data) == 4);
+
+} // namespace Zozu

@@ -1,0 +1,208 @@
+#pragma once
+// The places where the playable characters interact with the level: crawlspaces, house float and
+// balloon bounce, jump zones, step-ups, buried objects to sniff, the bird's springboard, pry points,
+// the dog's lever, cranks, rope cuts, branch switches, water, currents, whirlpools, sinking surfaces,
+// ledge shimmies and slopes. Byte ranges named by their offset hold members that no fixup touches;
+// the code that reads them names them.
+
+#include "Engine/Schema/InteractionVyrnWithIcons.h"
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/SoundBankSource.h"
+
+namespace Zozu {
+
+struct zCrawlAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[92];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zCrawlAsset) == 128 && offsetof(zCrawlAsset, EventLinksNew) == 120);
+
+struct zHouseFloatAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[172];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zHouseFloatAsset) == 208 && offsetof(zHouseFloatAsset, EventLinksNew) == 200);
+
+struct zStepUpAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[88];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zStepUpAsset) == 112 && offsetof(zStepUpAsset, EventLinksNew) == 104);
+
+struct zSniffAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[52];
+    ArrayMember ItemList;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSniffAsset) == 96 && offsetof(zSniffAsset, ItemList) == 80 && offsetof(zSniffAsset, EventLinksNew) == 88);
+
+struct zHouseBalloonBounceAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[36];
+    World::ModelInstanceAsset balloonModel;
+    uint8_t at128[32];
+    LinkAsset EventLinksNew;
+    uint8_t pad168[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zHouseBalloonBounceAsset) == 176 && offsetof(zHouseBalloonBounceAsset, balloonModel) == 64 &&
+              offsetof(zHouseBalloonBounceAsset, EventLinksNew) == 160);
+
+struct zQuibSpringboardAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[124];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
+
+/// A pry point; its link list lies at +108, not at the record's end.
+struct zPryAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[80];
+    LinkAsset EventLinksNew;
+    uint8_t at116[12];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, EventLinksNew) == 108);
+
+struct zBoskLeverAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[36];
+    World::ModelInstanceAsset leverModel;
+    uint8_t at128[48];
+    World::ModelInstanceAsset casingModel;
+    uint8_t at240[28];
+    LinkAsset EventLinksNew;
+    uint8_t at276[12];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zBoskLeverAsset) == 288 && offsetof(zBoskLeverAsset, leverModel) == 64 && offsetof(zBoskLeverAsset, casingModel) == 176 &&
+              offsetof(zBoskLeverAsset, EventLinksNew) == 268);
+
+struct zCrankAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[100];
+    SoundBankSource SoundThud;
+    uint8_t at140[100];
+    World::ModelInstanceAsset firstCrankModel;
+    uint8_t at304[32];
+    World::ModelInstanceAsset secondCrankModel;
+    uint8_t at400[32];
+    World::ModelInstanceAsset platformModel;
+    uint8_t at496[12];
+    LinkAsset EventLinksNew;
+    uint8_t at516[12];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zCrankAsset) == 528 && offsetof(zCrankAsset, SoundThud) == 128 && offsetof(zCrankAsset, firstCrankModel) == 240 &&
+              offsetof(zCrankAsset, secondCrankModel) == 336 && offsetof(zCrankAsset, platformModel) == 432 && offsetof(zCrankAsset, EventLinksNew) == 508);
+
+struct zRopeCutAsset {
+    InteractionVyrnWithIcons base;
+    uint8_t at28[88];
+    LinkAsset EventLinksNew;
+    uint8_t pad124[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zRopeCutAsset) == 128 && offsetof(zRopeCutAsset, EventLinksNew) == 116);
+
+struct zBranchSwitchAsset {
+    xBaseAsset base; ///< as xBaseScene
+    World::ModelInstanceAsset ModelInstance;
+    uint8_t at80[84];
+    SoundBankSource SoundBend;
+    SoundBankSource SoundRestore;
+    SoundBankSource SoundSnap;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zBranchSwitchAsset) == 208 && offsetof(zBranchSwitchAsset, ModelInstance) == 16 && offsetof(zBranchSwitchAsset, SoundBend) == 164 &&
+              offsetof(zBranchSwitchAsset, SoundRestore) == 176 && offsetof(zBranchSwitchAsset, SoundSnap) == 188 &&
+              offsetof(zBranchSwitchAsset, EventLinksNew) == 200);
+
+struct zWaterAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[4];
+    ArrayMember triggers;
+    uint8_t at28[52];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zWaterAsset) == 88 && offsetof(zWaterAsset, triggers) == 20 && offsetof(zWaterAsset, EventLinksNew) == 80);
+
+struct zCurrentAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[16];
+    ArrayMember triggers;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zCurrentAsset) == 48 && offsetof(zCurrentAsset, triggers) == 32 && offsetof(zCurrentAsset, EventLinksNew) == 40);
+
+struct zWhirlpoolAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[28];
+    LinkAsset EventLinksNew;
+    uint8_t pad52[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zWhirlpoolAsset) == 56 && offsetof(zWhirlpoolAsset, EventLinksNew) == 44);
+
+struct zSinkingSurfaceAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    ArrayMember triggers;
+    uint8_t at24[80];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSinkingSurfaceAsset) == 112 && offsetof(zSinkingSurfaceAsset, triggers) == 16 && offsetof(zSinkingSurfaceAsset, EventLinksNew) == 104);
+
+struct zLedgeShimmyAsset {
+    InteractionVyrnWithIcons base;
+    ArrayMember triggers;
+    uint8_t at36[52];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zLedgeShimmyAsset) == 96 && offsetof(zLedgeShimmyAsset, triggers) == 28 && offsetof(zLedgeShimmyAsset, EventLinksNew) == 88);
+
+struct zSlopeAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    ArrayMember triggers;
+    uint8_t at24[64];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSlopeAsset) == 96 && offsetof(zSlopeAsset, triggers) == 16 && offsetof(zSlopeAsset, EventLinksNew) == 88);
+
+/// A jump zone: nothing beyond its base is known to its fix, which only replaces the type hash.
+using zJumpZoneAsset = xBaseAsset;
+
+} // namespace Zozu

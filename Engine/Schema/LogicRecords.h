@@ -1,0 +1,320 @@
+#pragma once
+// Level-logic objects (conditionals, counters, save/load objects, dispatchers, the scene environment,
+// groups, move points, the tactical commander, scripts, timers, event spies, directions, portals), the
+// camera records, trigger phantoms, surfaces, polygonal volumes and NPC wall nets. Byte ranges named by
+// their offset hold members that no fixup touches; the code that reads them names them.
+
+#include "Engine/Schema/EventArrayElement.h"
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/xBaseAsset.h"
+
+namespace Zozu {
+
+struct zCondAsset {
+    xBaseAsset base;
+    uint8_t at16[24];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zCondAsset) == 48 && offsetof(zCondAsset, EventLinksNew) == 40);
+
+struct xCounterAsset {
+    xBaseAsset base;
+    uint8_t at16[4];
+    LinkAsset EventLinksNew;
+    uint8_t pad28[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xCounterAsset) == 32 && offsetof(xCounterAsset, EventLinksNew) == 20);
+
+struct zSaveLoadAsset {
+    xBaseAsset base;
+    uint8_t at16[8];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSaveLoadAsset) == 32 && offsetof(zSaveLoadAsset, EventLinksNew) == 24);
+
+struct zDispatcherAsset {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zDispatcherAsset) == 24 && offsetof(zDispatcherAsset, EventLinksNew) == 16);
+
+struct xEnvAsset {
+    xBaseAsset base;
+    uint8_t at16[132];
+    LinkAsset EventLinksNew;
+    uint8_t pad156[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xEnvAsset) == 160 && offsetof(xEnvAsset, EventLinksNew) == 148);
+
+/// A group; fixed as a counter (its link list lies at the same place).
+struct xGroupAsset {
+    xBaseAsset base;
+    uint8_t at16[4];
+    LinkAsset EventLinksNew;
+    uint8_t at28[12];
+};
+static_assert(sizeof(xGroupAsset) == 40 && offsetof(xGroupAsset, EventLinksNew) == offsetof(xCounterAsset, EventLinksNew));
+
+struct xMovePointAsset {
+    xBaseAsset base;
+    uint8_t at16[48];
+    ArrayMember Connections;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xMovePointAsset) == 80 && offsetof(xMovePointAsset, Connections) == 64 && offsetof(xMovePointAsset, EventLinksNew) == 72);
+
+struct zTacticalCommanderAsset {
+    /// One phase (16 bytes): two records behind typed pointers.
+    struct Phase {
+        TypedPointer records[2];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    xBaseAsset base;
+    ArrayMember Units;
+    ArrayMember Phases; ///< Phase elements
+    uid BehaviorTree;
+    LinkAsset links;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zTacticalCommanderAsset::Phase) == 16);
+static_assert(sizeof(zTacticalCommanderAsset) == 48 && offsetof(zTacticalCommanderAsset, Units) == 16 &&
+              offsetof(zTacticalCommanderAsset, Phases) == 24 && offsetof(zTacticalCommanderAsset, BehaviorTree) == 32 &&
+              offsetof(zTacticalCommanderAsset, links) == 40);
+
+struct Script {
+    /// One entry (32 bytes): an event record behind a typed pointer at +16.
+    struct Entry {
+        uint8_t at0[16];
+        TypedPointer event;
+        uint8_t at24[8];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    xBaseAsset base;
+    ArrayMember ScriptList; ///< Entry elements
+    BE<float> ScaleFactor;
+    BE<uint32_t> eventCount;
+    uint8_t Loop;
+    uint8_t RunWhenPaused;
+    uint8_t RunInCinematic;
+    uint8_t pad2;
+    LinkAsset EventLinksNew;
+    uint8_t pad44[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(Script::Entry) == 32 && offsetof(Script::Entry, event) == 16);
+static_assert(sizeof(Script) == 48 && offsetof(Script, ScriptList) == 16 && offsetof(Script, ScaleFactor) == 24 && offsetof(Script, eventCount) == 28 &&
+              offsetof(Script, Loop) == 32 && offsetof(Script, RunInCinematic) == 34 && offsetof(Script, pad2) == 35 &&
+              offsetof(Script, EventLinksNew) == 36);
+
+struct xTimerAsset {
+    xBaseAsset base;
+    uint8_t at16[12];
+    LinkAsset EventLinksNew;
+    uint8_t pad36[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xTimerAsset) == 40 && offsetof(xTimerAsset, EventLinksNew) == 28);
+
+struct zEventSpyAsset {
+    xBaseAsset base;
+    uint8_t FlagLog;
+    uint8_t FlagLogStack;
+    uint8_t FlagAssert;
+    uint8_t FlagAssertOnce;
+    uint8_t FlagSound;
+    uint8_t FlagSkip;
+    uint8_t pad22[2];
+    ArrayMember from;
+    ArrayMember to;
+    ArrayMember events; ///< EventArrayElement elements
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zEventSpyAsset) == 48 && offsetof(zEventSpyAsset, FlagSkip) == 21 && offsetof(zEventSpyAsset, from) == 24 &&
+              offsetof(zEventSpyAsset, to) == 32 && offsetof(zEventSpyAsset, events) == 40);
+
+/// A direction; fixed as a conditional (its link list lies at the same place).
+struct zDirectionAsset {
+    xBaseAsset base;
+    uint8_t at16[24];
+    LinkAsset EventLinksNew;
+};
+static_assert(sizeof(zDirectionAsset) == 48 && offsetof(zDirectionAsset, EventLinksNew) == offsetof(zCondAsset, EventLinksNew));
+
+struct xPortalAsset {
+    xBaseAsset base;
+    uid cameraID;
+    Pointer32<char> sceneID;
+    uint8_t pad28[4];
+    uid loadingScreenID;
+    ArrayMember directionID;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xPortalAsset) == 56 && offsetof(xPortalAsset, cameraID) == 16 && offsetof(xPortalAsset, sceneID) == 24 &&
+              offsetof(xPortalAsset, loadingScreenID) == 32 && offsetof(xPortalAsset, directionID) == 40 &&
+              offsetof(xPortalAsset, EventLinksNew) == 48);
+
+struct xCamAsset {
+    xBaseAsset base;
+    uint8_t at16[96];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(xCamAsset) == 120 && offsetof(xCamAsset, EventLinksNew) == 112);
+
+struct zMG2PCamAsset {
+    xBaseAsset base;
+    uint8_t at16[20];
+    LinkAsset EventLinksNew;
+    uint8_t pad44[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zMG2PCamAsset) == 48 && offsetof(zMG2PCamAsset, EventLinksNew) == 36);
+
+/// A camera that follows one to four curves; `NumCurvesType` (0 to 3) chooses the arm of
+/// `NumCurvesData`, and only that arm's bead values are a stored offset.
+struct CurveCamera {
+    struct SingleCurveType {
+        uid Curve1;
+        ArrayMember BeadValues;
+    };
+    struct TwoCurveType {
+        uid Curve1;
+        uid Curve2;
+        ArrayMember BeadValues;
+    };
+    struct ThreeCurveType {
+        uid Curve1;
+        uid Curve2;
+        uid Curve3;
+        ArrayMember BeadValues;
+    };
+    struct FourCurveType {
+        uid Curve1;
+        uid Curve2;
+        uid Curve3;
+        uid Curve4;
+        ArrayMember BeadValues;
+    };
+    union NumCurvesUnion {
+        SingleCurveType SingleCurve;
+        TwoCurveType TwoCurve;
+        ThreeCurveType ThreeCurve;
+        FourCurveType FourCurve;
+    };
+
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    BE<int32_t> Version;
+    BE<uint32_t> CamType;
+    uint8_t lookAt[8];
+    NumCurvesUnion NumCurvesData;
+    BE<uint32_t> NumCurvesType;
+    uint8_t at84[28];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(CurveCamera::NumCurvesUnion) == 40 && offsetof(CurveCamera::SingleCurveType, BeadValues) == 8 &&
+              offsetof(CurveCamera::TwoCurveType, BeadValues) == 16 && offsetof(CurveCamera::ThreeCurveType, BeadValues) == 24 &&
+              offsetof(CurveCamera::FourCurveType, BeadValues) == 32);
+static_assert(sizeof(CurveCamera) == 112 && offsetof(CurveCamera, EventLinksNew) == 16 && offsetof(CurveCamera, Version) == 24 &&
+              offsetof(CurveCamera, CamType) == 28 && offsetof(CurveCamera, lookAt) == 32 && offsetof(CurveCamera, NumCurvesData) == 40 &&
+              offsetof(CurveCamera, NumCurvesType) == 80);
+
+struct TriggerPhantomAsset {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    uint8_t at24[76];
+    ArrayMember EntitiesInclude;
+    ArrayMember EntitiesExclude;
+    uint8_t at116[44];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(TriggerPhantomAsset) == 160 && offsetof(TriggerPhantomAsset, EntitiesInclude) == 100 &&
+              offsetof(TriggerPhantomAsset, EntitiesExclude) == 108);
+
+struct SurfaceGamePlay {
+    xBaseAsset base;
+    uint8_t at16[144];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, EventLinksNew) == 160);
+
+/// The outline of a polygonal volume.
+struct PVBounds {
+    ArrayMember Points;
+};
+
+struct zPolygonalVolumeAsset {
+    xBaseAsset base;
+    PVBounds Bounds;
+    BE<float> Height;
+    uint8_t pad28[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zPolygonalVolumeAsset) == 32 && offsetof(zPolygonalVolumeAsset, Bounds) == 16 && offsetof(zPolygonalVolumeAsset, Height) == 24);
+
+} // namespace Zozu
+
+/// The shortest-path table of a wall net.
+struct zShortestPathTree {
+    BE<int32_t> sptSizePerTri;
+    Pointer32<uint8_t> spt;
+};
+static_assert(sizeof(zShortestPathTree) == 8 && offsetof(zShortestPathTree, spt) == 4);
+
+/// An NPC wall net. Its tables follow the record, packed, in member order from +80: `numBounds` bounds
+/// of 4 bytes, `numVertices` vectors of 12 bytes, `numEdges` edges of 8 bytes, `numTriangles`
+/// triangles of 8 bytes, as many triangle connections of 4 bytes, then the path tree. The pointers
+/// are not stored offsets: the fix sets them from the counts.
+struct zWallNetAsset {
+    Zozu::xBaseAsset base;
+    BE<int32_t> assetSize;
+    BE<int32_t> numBounds;
+    BE<int32_t> numVertices;
+    BE<int32_t> numEdges;
+    BE<int32_t> numBoundEdges;
+    BE<int32_t> numTriangles;
+    BE<float> upperYTol;
+    BE<float> lowerYTol;
+    BE<uint32_t> flags;
+    Pointer32<unsigned char> bounds;
+    Pointer32<BE<float>> vertices;
+    Pointer32<unsigned char> edges;
+    Pointer32<unsigned char> triangles;
+    Pointer32<unsigned char> connections;
+    zShortestPathTree shortestPathTree;
+
+    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zWallNetAsset) == 80 && offsetof(zWallNetAsset, assetSize) == 16 && offsetof(zWallNetAsset, numTriangles) == 36 &&
+              offsetof(zWallNetAsset, flags) == 48 && offsetof(zWallNetAsset, bounds) == 52 && offsetof(zWallNetAsset, vertices) == 56 &&
+              offsetof(zWallNetAsset, edges) == 60 && offsetof(zWallNetAsset, triangles) == 64 && offsetof(zWallNetAsset, connections) == 68 &&
+              offsetof(zWallNetAsset, shortestPathTree) == 72);

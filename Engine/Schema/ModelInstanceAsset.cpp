@@ -1,0 +1,10 @@
+#include "Engine/Schema/ModelInstanceAsset.h"
+
+namespace World {
+
+bool ModelInstanceAsset::Fix(Zozu::Fixup& fixup, uint32_t at) {
+    return fixup.Always(at + offsetof(ModelInstanceAsset, instanceParams), "instanceParams") &&
+           fixup.Always(at + offsetof(ModelInstanceAsset, renderCustomizers), "renderCustomizers");
+}
+
+} // namespace World

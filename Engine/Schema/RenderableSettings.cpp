@@ -1,0 +1,7 @@
+#include "Engine/Schema/RenderableSettings.h"
+
+bool RenderableSettings::Fix(Zozu::Fixup& fixup, uint32_t at) {
+    uint32_t count = 0;
+    return fixup.Read(at + offsetof(RenderableSettings, rendParamCount), 1, "rendParamCount", count) &&
+           fixup.List(at + offsetof(RenderableSettings, rendParams), count, sizeof(World::MaterialParam), &World::MaterialParam::Fix, "rendParams");
+}

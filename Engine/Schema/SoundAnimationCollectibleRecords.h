@@ -1,0 +1,317 @@
+#pragma once
+// Sounds, destructible objects, decals, animation lists, sets and packages, electric arcs, particle
+// sinks, cinematic players, gradient curves, lens flares, projectile spawners, random model lists,
+// floating and spawned collectibles, breakaway platforms and pooled physics objects. Byte ranges named
+// by their offset hold members that no fixup touches; the code that reads them names them.
+
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/PhysicsDataStruct.h"
+#include "Engine/Schema/xBaseAsset.h"
+
+namespace Zozu {
+
+struct SoundNamed {
+    Pointer32<char> Name;
+    SoundBankSource BankSource;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(SoundNamed) == 16 && offsetof(SoundNamed, BankSource) == 4);
+
+struct zSoundsNamedAsset {
+    xBaseAsset base; ///< as SoundEntity
+    ArrayMember Sounds; ///< SoundNamed elements
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSoundsNamedAsset) == 32 && offsetof(zSoundsNamedAsset, Sounds) == 16 && offsetof(zSoundsNamedAsset, EventLinksNew) == 24);
+
+struct zSoundFXAsset {
+    xBaseAsset base; ///< as SoundEntity
+    BE<float> pos[3];
+    uint8_t pad28[4];
+    uid attach;
+    SoundBankSource source;
+    uint8_t pad52[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSoundFXAsset) == 56 && offsetof(zSoundFXAsset, pos) == 16 && offsetof(zSoundFXAsset, attach) == 32 &&
+              offsetof(zSoundFXAsset, source) == 40);
+
+struct DestructibleAsset {
+    /// One state (80 bytes) with three sounds.
+    struct State {
+        uint8_t at0[40];
+        SoundBankSource sounds[3];
+        uint8_t at76[4];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    xBaseAsset base;
+    BE<uint32_t> HitPoints;
+    BE<uint32_t> HitFilter;
+    BE<uint32_t> HitFilterExcluded;
+    BE<uint32_t> PlayerFilter;
+    ArrayMember States; ///< State elements
+    uid InitialFX;
+    SoundBankSource SoundIdle;
+    uint8_t pad60[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(DestructibleAsset::State) == 80 && offsetof(DestructibleAsset::State, sounds) == 40);
+static_assert(sizeof(DestructibleAsset) == 64 && offsetof(DestructibleAsset, PlayerFilter) == 28 && offsetof(DestructibleAsset, States) == 32 &&
+              offsetof(DestructibleAsset, InitialFX) == 40 && offsetof(DestructibleAsset, SoundIdle) == 48);
+
+struct Decal {
+    xBaseAsset base;
+    uint8_t at16[52];
+    ArrayMember curveNodes;
+    uint8_t pad76[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(Decal) == 80 && offsetof(Decal, curveNodes) == 68);
+
+struct AnimList {
+    /// One entry (32 bytes) with its sound.
+    struct Entry {
+        uint8_t at0[16];
+        SoundBankSource sound;
+        uint8_t at28[4];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    ArrayMember EntryList; ///< Entry elements
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(AnimList::Entry) == 32 && offsetof(AnimList::Entry, sound) == 16);
+static_assert(sizeof(AnimList) == 8);
+
+struct AnimationSet {
+    /// A sound event of an animation (20 bytes).
+    struct SoundEvent {
+        uint8_t at0[8];
+        SoundBankSource sound;
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+    struct AnimVFX {
+        BE<float> StartTime;
+        BE<float> EndTime;
+        uid FXSpawnID;
+        ArrayMember SurfaceOverrides;
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+    /// One animation (96 bytes): two stored offsets, a type byte and, for type 4, a third offset.
+    struct Animation {
+        Pointer32<unsigned char> data[2];
+        uint8_t at8[8];
+        uint8_t type;
+        uint8_t at17[15];
+        Pointer32<unsigned char> typeData; ///< a stored offset only when `type` is 4
+        uint8_t at36[36];
+        ArrayMember SoundEvents; ///< SoundEvent elements
+        ArrayMember VisualEffects; ///< AnimVFX elements
+        uint8_t at88[8];
+
+        static bool Fix(Fixup& fixup, uint32_t at);
+    };
+
+    BE<uint32_t> AnimSetType;
+    ArrayMember Animations; ///< Animation elements
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(AnimationSet::SoundEvent) == 20 && offsetof(AnimationSet::SoundEvent, sound) == 8);
+static_assert(sizeof(AnimationSet::AnimVFX) == 24 && offsetof(AnimationSet::AnimVFX, FXSpawnID) == 8 &&
+              offsetof(AnimationSet::AnimVFX, SurfaceOverrides) == 16);
+static_assert(sizeof(AnimationSet::Animation) == 96 && offsetof(AnimationSet::Animation, type) == 16 &&
+              offsetof(AnimationSet::Animation, typeData) == 32 && offsetof(AnimationSet::Animation, SoundEvents) == 72 &&
+              offsetof(AnimationSet::Animation, VisualEffects) == 80);
+static_assert(sizeof(AnimationSet) == 12 && offsetof(AnimationSet, Animations) == 4);
+
+struct AnimPackage {
+    ArrayMember ItemList;
+    uint8_t id[8];
+    Pointer32<char> VariationNameString;
+    uint8_t pad20[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(AnimPackage) == 24 && offsetof(AnimPackage, id) == 8 && offsetof(AnimPackage, VariationNameString) == 16);
+
+struct ElectricPointAsset {
+    xBaseAsset base;
+    World::ModelInstanceAsset ModelInstance;
+    uint8_t at80[32];
+    LinkAsset EventLinksNew;
+    uint8_t pad120[8];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(ElectricPointAsset) == 128 && offsetof(ElectricPointAsset, ModelInstance) == 16 &&
+              offsetof(ElectricPointAsset, EventLinksNew) == 112);
+
+struct ElectricArcAsset {
+    xBaseAsset base;
+    ArrayMember Geoms;
+    uint8_t at24[48];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(ElectricArcAsset) == 80 && offsetof(ElectricArcAsset, Geoms) == 16 && offsetof(ElectricArcAsset, EventLinksNew) == 72);
+
+/// A particle sink: no type-hash field; its link list at +48 is all the fix touches.
+struct ParticleSink {
+    uint8_t at0[48];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(ParticleSink) == 56 && offsetof(ParticleSink, EventLinksNew) == 48);
+
+struct zCinematicAsset {
+    xBaseAsset base;
+    uint8_t at16[8];
+    SoundBankSource source;
+    LinkAsset EventLinksNew;
+    uint8_t pad44[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zCinematicAsset) == 48 && offsetof(zCinematicAsset, source) == 24 && offsetof(zCinematicAsset, EventLinksNew) == 36);
+
+struct GradientCurve {
+    xBaseAsset base;
+    uint8_t at16[12];
+    ArrayMember points;
+    LinkAsset EventLinksNew;
+    uint8_t pad44[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(GradientCurve) == 48 && offsetof(GradientCurve, points) == 28 && offsetof(GradientCurve, EventLinksNew) == 36);
+
+struct LensFlareSpawnPt {
+    xBaseAsset base;
+    uint8_t at16[56];
+    ArrayMember spots;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(LensFlareSpawnPt) == 80 && offsetof(LensFlareSpawnPt, spots) == 72);
+
+struct zRandomModelListAsset {
+    /// One model of the list (80 bytes).
+    struct Entry {
+        World::ModelInstanceAsset model;
+        uint8_t at64[16];
+    };
+
+    xBaseAsset base;
+    ArrayMember ModelList; ///< Entry elements
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zRandomModelListAsset::Entry) == 80);
+static_assert(sizeof(zRandomModelListAsset) == 32 && offsetof(zRandomModelListAsset, ModelList) == 16 &&
+              offsetof(zRandomModelListAsset, EventLinksNew) == 24);
+
+struct zFloatingCollectibleSpawnerAsset {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    uint8_t pad24[8];
+    World::ModelInstanceAsset ModelInstance;
+    uint8_t at96[100];
+    ArrayMember CollectibleList;
+    uint8_t pad204[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zFloatingCollectibleSpawnerAsset) == 208 && offsetof(zFloatingCollectibleSpawnerAsset, EventLinksNew) == 16 &&
+              offsetof(zFloatingCollectibleSpawnerAsset, ModelInstance) == 32 && offsetof(zFloatingCollectibleSpawnerAsset, CollectibleList) == 196);
+
+struct zFloatingCollectibleGroupAsset {
+    xBaseAsset base;
+    ArrayMember ItemList;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zFloatingCollectibleGroupAsset) == 24 && offsetof(zFloatingCollectibleGroupAsset, ItemList) == 16);
+
+struct CollectibleSpawnerAsset {
+    xBaseAsset base;
+    uint8_t at16[28];
+    ArrayMember Collectibles;
+    LinkAsset EventLinksNew;
+    uint8_t pad60[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(CollectibleSpawnerAsset) == 64 && offsetof(CollectibleSpawnerAsset, Collectibles) == 44 &&
+              offsetof(CollectibleSpawnerAsset, EventLinksNew) == 52);
+
+struct zFloatingCollectibleAsset {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    uint8_t pad24[8];
+    World::ModelInstanceAsset ModelInstance;
+    uint8_t at96[80];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zFloatingCollectibleAsset) == 176 && offsetof(zFloatingCollectibleAsset, ModelInstance) == 32);
+
+struct zBreakawayPlatformAsset {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    uint8_t at24[40];
+    World::ModelInstanceAsset ModelInstance;
+    uint8_t at128[128];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zBreakawayPlatformAsset) == 256 && offsetof(zBreakawayPlatformAsset, ModelInstance) == 64);
+
+struct zPOWObjectAsset {
+    xBaseAsset base;
+    uid ModelInstanceReference;
+    uint8_t InfiniteLife;
+    uint8_t pad25[3];
+    PhysicsDataStruct PhysicsData;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zPOWObjectAsset) == 120 && offsetof(zPOWObjectAsset, InfiniteLife) == 24 && offsetof(zPOWObjectAsset, PhysicsData) == 28 &&
+              offsetof(zPOWObjectAsset, EventLinksNew) == 112);
+
+struct zPOWGroupAsset {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    uint8_t at24[52];
+    ArrayMember triggers;
+    uint8_t at84[76];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zPOWGroupAsset) == 160 && offsetof(zPOWGroupAsset, triggers) == 76);
+
+/// A projectile spawner; its fix only replaces the type hash (xBaseAsset's).
+struct ProjectileSpawner {
+    xBaseAsset base;
+    uint8_t at16[64];
+};
+static_assert(sizeof(ProjectileSpawner) == 80);
+
+} // namespace Zozu

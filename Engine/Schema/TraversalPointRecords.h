@@ -1,0 +1,212 @@
+#pragma once
+// The flying house and the devices and traversal points that players use: the floating-object
+// generator, the floating bridge, swinging vines, ropes, the lever, the dog pack, ledges, ledge grabs,
+// dangle points, the ledge hoist and push/pull objects. Byte ranges named by their offset hold members
+// that no fixup touches; the code that reads them names them.
+
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/RenderedPhysicsModelAsset.h"
+#include "Engine/Schema/SoundBankSource.h"
+#include "Engine/Schema/xEntAsset.h"
+
+namespace Zozu {
+
+struct zHouseAsset {
+    xBaseAsset base;
+    RenderedPhysicsModelAsset rendPhysModel;
+    uint8_t at128[32];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zHouseAsset) == 160 && offsetof(zHouseAsset, rendPhysModel) == 16);
+
+struct zVyrnFloatingObjectGeneratorAsset {
+    xBaseAsset base;
+    uint8_t at16[16];
+    RenderedPhysicsModelAsset rpmAsset;
+    uint8_t at144[64];
+    World::ModelInstanceAsset balloonModel;
+    uint8_t at272[16];
+    SoundBankSource soundBounce;
+    uint8_t at300[20];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zVyrnFloatingObjectGeneratorAsset) == 320 && offsetof(zVyrnFloatingObjectGeneratorAsset, rpmAsset) == 32 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, balloonModel) == 208 && offsetof(zVyrnFloatingObjectGeneratorAsset, soundBounce) == 288);
+
+struct zVyrnFloatingBridgeAsset {
+    xBaseAsset base;
+    uint8_t at16[32];
+    RenderedPhysicsModelAsset rpmAsset;
+    uint8_t at160[20];
+    SoundBankSource SoundRising;
+    SoundBankSource SoundCollapsing;
+    uint8_t at204[12];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zVyrnFloatingBridgeAsset) == 224 && offsetof(zVyrnFloatingBridgeAsset, rpmAsset) == 48 &&
+              offsetof(zVyrnFloatingBridgeAsset, SoundRising) == 180 && offsetof(zVyrnFloatingBridgeAsset, SoundCollapsing) == 192 &&
+              offsetof(zVyrnFloatingBridgeAsset, EventLinksNew) == 216);
+
+struct zSwingVineAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[80];
+    SoundBankSource SoundGrab;
+    SoundBankSource SoundLower;
+    SoundBankSource SoundSwing;
+    SoundBankSource SoundRelease;
+    ArrayMember Stops;
+    ArrayMember Landings;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zSwingVineAsset) == 160 && offsetof(zSwingVineAsset, SoundGrab) == 96 && offsetof(zSwingVineAsset, SoundLower) == 108 &&
+              offsetof(zSwingVineAsset, SoundSwing) == 120 && offsetof(zSwingVineAsset, SoundRelease) == 132 && offsetof(zSwingVineAsset, Stops) == 144 &&
+              offsetof(zSwingVineAsset, Landings) == 152);
+
+struct zJoryRopeAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[64];
+    SoundBankSource SoundLower;
+    SoundBankSource SoundMove;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zJoryRopeAsset) == 112 && offsetof(zJoryRopeAsset, SoundLower) == 80 && offsetof(zJoryRopeAsset, SoundMove) == 92 &&
+              offsetof(zJoryRopeAsset, EventLinksNew) == 104);
+
+struct zDragRopeAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[88];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zDragRopeAsset) == 112 && offsetof(zDragRopeAsset, EventLinksNew) == 104);
+
+struct zInteractRopeTieAsset {
+    xBaseAsset base; ///< as InteractionVYRN
+    uint8_t at16[44];
+    LinkAsset EventLinksNew;
+    uint8_t pad68[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zInteractRopeTieAsset) == 72 && offsetof(zInteractRopeTieAsset, EventLinksNew) == 60);
+
+struct zLeverAsset {
+    xEntAsset ent;
+    SoundBankSource SoundLaunch;
+    SoundBankSource SoundTilt;
+    SoundBankSource SoundThud;
+    BE<float> barPosition[3];
+    BE<float> barOrientation[3];
+    uint8_t pad308[12];
+    World::ModelInstanceAsset barModel;
+    uid VFXRevealSpawn;
+    uint8_t flags[4];
+    ArrayMember launches;
+    uint8_t DefaultTilt;
+    uint8_t pad405[3];
+    BE<float> minLaunchHeight;
+    BE<float> iconPositions[2][3];
+    LinkAsset EventLinksNew;
+    uint8_t pad444[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zLeverAsset) == 448 && offsetof(zLeverAsset, SoundLaunch) == 248 && offsetof(zLeverAsset, SoundTilt) == 260 &&
+              offsetof(zLeverAsset, SoundThud) == 272 && offsetof(zLeverAsset, barPosition) == 284 && offsetof(zLeverAsset, barOrientation) == 296 &&
+              offsetof(zLeverAsset, barModel) == 320 && offsetof(zLeverAsset, VFXRevealSpawn) == 384 && offsetof(zLeverAsset, flags) == 392 &&
+              offsetof(zLeverAsset, launches) == 396 && offsetof(zLeverAsset, DefaultTilt) == 404 && offsetof(zLeverAsset, minLaunchHeight) == 408 &&
+              offsetof(zLeverAsset, iconPositions) == 412 && offsetof(zLeverAsset, EventLinksNew) == 436);
+
+/// A dog pack: the fix needs only its base and its link list at +64.
+struct zDogPackAsset {
+    xBaseAsset base;
+    uint8_t at16[48];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zDogPackAsset) == 72 && offsetof(zDogPackAsset, EventLinksNew) == 64);
+
+/// A ledge along a line of points (`LedgeType` 0) or along a curve.
+struct Ledge {
+    struct LineLedge_Type {
+        ArrayMember Points;
+    };
+    struct CurveLedge_Type {
+        uid Curve;
+    };
+    union Shape {
+        LineLedge_Type Line;
+        CurveLedge_Type Curve;
+    };
+
+    xBaseAsset base;
+    uint8_t LedgeType;
+    uint8_t pad17[7];
+    Shape shape;
+    uint8_t ReverseDirection;
+    uint8_t pad33[7];
+    uint8_t drive[8];
+    uint8_t DriveType;
+    uint8_t pad49[7];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(Ledge::Shape) == 8);
+static_assert(sizeof(Ledge) == 56 && offsetof(Ledge, LedgeType) == 16 && offsetof(Ledge, shape) == 24 && offsetof(Ledge, ReverseDirection) == 32 &&
+              offsetof(Ledge, drive) == 40 && offsetof(Ledge, DriveType) == 48);
+
+struct LedgeGrab {
+    xBaseAsset base;
+    uint8_t at16[12];
+    LinkAsset EventLinksNew;
+    uint8_t pad36[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(LedgeGrab) == 40 && offsetof(LedgeGrab, EventLinksNew) == 28);
+
+struct JoryDanglePoint {
+    xBaseAsset base;
+    uint8_t at16[56];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(JoryDanglePoint) == 80 && offsetof(JoryDanglePoint, EventLinksNew) == 72);
+
+/// A dangle point of the bird; fixed as a drag rope (its link list lies at the same place).
+struct QuibDanglePoint {
+    xBaseAsset base;
+    uint8_t at16[88];
+    LinkAsset EventLinksNew;
+};
+static_assert(sizeof(QuibDanglePoint) == 112 && offsetof(QuibDanglePoint, EventLinksNew) == offsetof(zDragRopeAsset, EventLinksNew));
+
+struct OsricLedgeHoist {
+    xBaseAsset base;
+    uint8_t at16[40];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(OsricLedgeHoist) == 64 && offsetof(OsricLedgeHoist, EventLinksNew) == 56);
+
+struct zPushPullAsset {
+    xBaseAsset base;
+    uint8_t at16[104];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(zPushPullAsset) == 128 && offsetof(zPushPullAsset, EventLinksNew) == 120);
+
+} // namespace Zozu
