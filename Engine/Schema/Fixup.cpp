@@ -100,15 +100,19 @@ bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& valu
 }
 
 bool Fixup::Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member) {
+    return Elements(at, 4, at + 4, elementSize, element, member);
+}
+
+bool Fixup::Elements(uint32_t countAt, uint32_t countWidth, uint32_t dataAt, uint32_t elementSize, RecordFix element, const char* member) {
     uint32_t count = 0, data = 0;
-    if (!Read(at, 4, member, count) || !Read(at + 4, 4, member, data)) return false;
-    if (!Always(at + 4, member)) return false;
+    if (!Read(countAt, countWidth, member, count) || !Read(dataAt, 4, member, data)) return false;
+    if (!Always(dataAt, member)) return false;
     if (static_cast<uint64_t>(count) * elementSize > bytes_ - data) {
-        return Fail(member, at, "holds %u elements of %u bytes at 0x%X, past the blob's end (%u bytes)", count, elementSize, data, bytes_);
+        return Fail(member, countAt, "holds %u elements of %u bytes at 0x%X, past the blob's end (%u bytes)", count, elementSize, data, bytes_);
     }
     if (!element || elementSize == 0) return true;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!Spend(at, member) || !element(*this, data + i * elementSize)) return false;
+        if (!Spend(countAt, member) || !element(*this, data + i * elementSize)) return false;
     }
     return true;
 }
