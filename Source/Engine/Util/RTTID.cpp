@@ -1,5 +1,36 @@
 #include "Source/Engine/Util/RTTID.h"
 
+#include "Engine/Schema/ActionSet.h"
+#include "Engine/Schema/BehaviorTree.h"
+#include "Engine/Schema/BiplaneCurve.h"
+#include "Engine/Schema/CameraParameter.h"
+#include "Engine/Schema/DeviceAssetsWithoutLayout.h"
+#include "Engine/Schema/Fog.h"
+#include "Engine/Schema/HintSphere.h"
+#include "Engine/Schema/HudVyrn.h"
+#include "Engine/Schema/InputMappingAsset.h"
+#include "Engine/Schema/InteractiveMusic.h"
+#include "Engine/Schema/LevelObjects.h"
+#include "Engine/Schema/Light.h"
+#include "Engine/Schema/LoadingScreen.h"
+#include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/Navigation.h"
+#include "Engine/Schema/OnScreenText.h"
+#include "Engine/Schema/PlayerAICommand.h"
+#include "Engine/Schema/PlayerAnimSeq.h"
+#include "Engine/Schema/QuestCard.h"
+#include "Engine/Schema/Reference.h"
+#include "Engine/Schema/Rumble.h"
+#include "Engine/Schema/Scene.h"
+#include "Engine/Schema/SceneEffects.h"
+#include "Engine/Schema/ScreenFade.h"
+#include "Engine/Schema/ShrapnelAssetDef.h"
+#include "Engine/Schema/SoundMask.h"
+#include "Engine/Schema/SoundWiimoteSpeaker.h"
+#include "Engine/Schema/Subtitles.h"
+#include "Engine/Schema/TextBox.h"
+#include "Engine/Schema/UIWidget.h"
+#include "Engine/Schema/Widget.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/Sort.h"
 
@@ -279,7 +310,107 @@ struct FixRow {
     uint32_t tid;
     RTTID_FixCB fix;
 };
-constexpr FixRow kFixes[] = {{0, nullptr}};
+constexpr FixRow kFixes[] = {
+    {0, nullptr},
+    // Devices without a declared layout; hint, navigation, AI, audio, camera, widget, HUD, NPC,
+    // scene, level and effect records.
+    {139, &RTTID_Fix<Zozu::zHitButtonAsset>}, // HitButton
+    {140, &RTTID_Fix<Zozu::zTrampolineAsset>}, // Trampoline
+    {141, &RTTID_Fix<Zozu::zPuckReflectorAsset>}, // PuckReflector
+    {142, &RTTID_Fix<Zozu::zSpinnerAsset>}, // Spinner
+    {143, &RTTID_Fix<Zozu::zHammerAsset>}, // Hammer
+    {144, &RTTID_Fix<Zozu::zRubberBandAsset>}, // RubberBand
+    {145, &RTTID_Fix<Zozu::zFountainAsset>}, // Fountain
+    {146, &RTTID_Fix<Zozu::zTikiAsset>}, // Tiki
+    {147, &RTTID_Fix<Zozu::zBungeeBallAsset>}, // BungeeBall
+    {148, &RTTID_Fix<Zozu::zInflatablePlatformAsset>}, // InflatablePlatform
+    {179, &RTTID_Fix<Zozu::zCustomRobotAsset>}, // CustomRobot
+    {154, &RTTID_Fix<Zozu::zHintSphereAsset>}, // HintSphere
+    {157, &RTTID_Fix<Zozu::PlayerAnimSeq>}, // PlayerAnimSeq
+    {158, &RTTID_Fix<Zozu::InputMappingAsset>}, // InputMapping
+    {159, &RTTID_Fix<Zozu::NavMarker>}, // NavMarker
+    {160, &RTTID_Fix<Zozu::NavLink>}, // NavLink
+    {161, &RTTID_Fix<Zozu::WallNetGroup>}, // WallNetGroup
+    {175, &RTTID_Fix<Zozu::zNPCGenericPoolAsset>}, // NPCGenericPool
+    {163, &RTTID_Fix<Zozu::BehaviorTree>}, // BehaviorTree
+    {164, &RTTID_Fix<Zozu::BehaviorSet>}, // BehaviorSet
+    {165, &RTTID_Fix<Zozu::ActionSet>}, // ActionSet
+    {166, &RTTID_Fix<Zozu::PlayerAICommand>}, // PlayerAICommand
+    {167, &RTTID_Fix<Zozu::PlayerAICommandGroup>}, // PlayerAICommandGroup
+    {123, &RTTID_Fix<Zozu::xSubtitlesAsset>}, // Subtitles
+    {168, &RTTID_Fix<Zozu::zSoundMaskAsset>}, // SoundMask
+    {169, &RTTID_Fix<Zozu::zFogAsset>}, // Fog
+    {170, &RTTID_Fix<Zozu::zBiplaneCurveAsset>}, // BiplaneCurve
+    {173, &RTTID_Fix<Zozu::zInteractiveMusicAsset>}, // InteractiveMusic
+    {174, &RTTID_Fix<Zozu::ZoneMarker>}, // ZoneMarker
+    {177, &RTTID_Fix<Zozu::zSoundWiimoteSpeakerAsset>}, // SoundWiimoteSpeaker
+    {178, &RTTID_Fix<Zozu::zVyrnQuestCardAsset>}, // VyrnQuestCard
+    {181, &RTTID_Fix<Zozu::Pointer>}, // Pointer
+    {182, &RTTID_Fix<Zozu::Button_Masher_Widget>}, // Button_Masher_Widget
+    {183, &RTTID_Fix<Zozu::camera_param_asset>}, // camera_param_asset
+    {184, &RTTID_Fix<Zozu::Flythrough>}, // Flythrough
+    {185, &RTTID_Fix<Zozu::Camera_Tweak>}, // Camera_Tweak
+    {186, &RTTID_Fix<Zozu::zCamTweakCurveAsset>}, // CamTweakCurve
+    {187, &RTTID_Fix<Zozu::text_box>}, // text_box
+    {188, &RTTID_Fix<Zozu::Player_Location_Ent_Connector>}, // Player_Location_Ent_Connector
+    {189, &RTTID_Fix<Zozu::Reference>}, // Reference
+    {190, &RTTID_Fix<Zozu::StringReference>}, // StringReference
+    {191, &RTTID_Fix<Zozu::Function_Generator>}, // Function_Generator
+    {192, &RTTID_Fix<Zozu::UI_Text>}, // UI_Text
+    {193, &RTTID_Fix<Zozu::UI_User_String>}, // UI_User_String
+    {194, &RTTID_Fix<Zozu::UI_Image>}, // UI_Image
+    {195, &RTTID_Fix<Zozu::UI_Model>}, // UI_Model
+    {196, &RTTID_Fix<Zozu::UI_Box>}, // UI_Box
+    {197, &RTTID_Fix<Zozu::UI_Controller>}, // UI_Controller
+    {198, &RTTID_Fix<Zozu::zScaleformAsset>}, // ScaleformPlayer
+    {199, &RTTID_Fix<Zozu::UI_Motion>}, // UI_Motion
+    {200, &RTTID_Fix<Zozu::UI_Group>}, // UI_Group
+    {201, &RTTID_Fix<Zozu::HudVyrn>}, // HudVyrn
+    {202, &RTTID_Fix<Zozu::LoadingScreen>}, // LoadingScreen
+    {203, &RTTID_Fix<Zozu::Rumble>}, // Rumble
+    {204, &RTTID_Fix<Zozu::Rumble_Box_Emitter>}, // Rumble_Box_Emitter
+    {205, &RTTID_Fix<Zozu::Rumble_Spherical_Emitter>}, // Rumble_Spherical_Emitter
+    {206, &RTTID_Fix<Zozu::ScreenFade>}, // ScreenFade
+    {208, &RTTID_Fix<Zozu::LightAsset>}, // light
+    {209, &RTTID_Fix<Zozu::Light_Effect_Flicker>}, // Light_Effect_Flicker
+    {210, &RTTID_Fix<Zozu::Light_Effect_Strobe>}, // Light_Effect_Strobe
+    {239, &RTTID_Fix<Zozu::zUIFlashOnScreenTextAsset>}, // UI_Flash_On_Screen_Text
+    {240, &RTTID_Fix<Zozu::zUIHintBoxAsset>}, // UI_Hint_Box
+    {211, &RTTID_Fix<Zozu::NPCPerceptionAsset>}, // NPC_Perception
+    {212, &RTTID_Fix<Zozu::NPCGroupAsset>}, // UnnamedNPCGroup212
+    {213, &RTTID_Fix<Zozu::NPCGroupCircle>}, // NPCGroupCircle
+    {214, &RTTID_Fix<Zozu::NPCGroupAsset>}, // NPCGroupSpaceInvaders
+    {215, &RTTID_Fix<Zozu::NPCCounterPattern>}, // NPCCounterPattern
+    {216, &RTTID_Fix<Zozu::NPCTemplate>}, // NPCTemplate
+    {217, &RTTID_Fix<Zozu::NPCAsset>}, // Ilva
+    {218, &RTTID_Fix<Zozu::NPCAsset>}, // CorvelHuman
+    {219, &RTTID_Fix<Zozu::AnimViewer>}, // AnimViewer
+    {220, &RTTID_Fix<Zozu::NPCAsset>}, // Trundler
+    {221, &RTTID_Fix<Zozu::VYRNGeneric>}, // VYRNGeneric
+    {222, &RTTID_Fix<Zozu::NPCGeneric>}, // NPCGeneric
+    {223, &RTTID_Fix<Zozu::NPCAsset>}, // TKGeneric
+    {224, &RTTID_Fix<Zozu::GenericSpawner>}, // GenericSpawner
+    {225, &RTTID_Fix<Zozu::GenericSwarm>}, // GenericSwarm
+    {226, &RTTID_Fix<Zozu::VYRNBiplane>}, // VYRNBiplane
+    {227, &RTTID_Fix<Zozu::NPCAsset>}, // KVJet
+    {228, &RTTID_Fix<Zozu::NPCAsset>}, // UnnamedNPC228
+    {229, &RTTID_Fix<Zozu::NPCAsset>}, // UnnamedNPC229
+    {230, &RTTID_Fix<Zozu::Scene>}, // Scene
+    {231, &RTTID_Fix<Zozu::transition_time>}, // transition_time
+    {232, &RTTID_Fix<Zozu::binary_poi>}, // binary_poi
+    {233, &RTTID_Fix<Zozu::zCheckpointAsset>}, // Checkpoint
+    {234, &RTTID_Fix<Zozu::Springboard>}, // Springboard
+    {235, &RTTID_Fix<Zozu::Ribbon>}, // Ribbon
+    {236, &RTTID_Fix<Zozu::FMVReference>}, // FMVReference
+    {237, &RTTID_Fix<Zozu::ExplosiveProperties>}, // ExplosiveProperties
+    {238, &RTTID_Fix<Zozu::Catapult>}, // Catapult
+    {207, &RTTID_Fix<Zozu::ShrapnelAssetDef>}, // ShrapnelAssetDef
+    {241, &RTTID_Fix<Zozu::FXParticleSystem>}, // FXParticleSystem
+    {242, &RTTID_Fix<Zozu::FXObjectSystem>}, // FXObjectSystem
+    {243, &RTTID_Fix<Zozu::FXSpawn>}, // FXSpawn
+    {244, &RTTID_Fix<Zozu::Cloud>}, // Cloud
+    {245, &RTTID_Fix<Zozu::RainControl>}, // RainControl
+};
 
 // Create callbacks by type index: a type gets its row when the subsystem of its objects is built;
 // until then its handles are registered but never make an entity.
