@@ -80,7 +80,7 @@ struct BehaviorGoal {
     BE<uint32_t> treeCount;
     Pointer32<uid> trees;
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(BehaviorGoal, trees), "Goals+20"); }
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(BehaviorGoal, trees), "Goals.trees"); }
 };
 static_assert(sizeof(BehaviorGoal) == 24 && offsetof(BehaviorGoal, treeCount) == 16 && offsetof(BehaviorGoal, trees) == 20);
 

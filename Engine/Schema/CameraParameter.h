@@ -54,7 +54,7 @@ struct zCamTweakCurveAsset {
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(zCamTweakCurveAsset, word36), "+36") &&
+        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(zCamTweakCurveAsset, word36), "word36") &&
                LinkAsset::Fix(fixup, at + offsetof(zCamTweakCurveAsset, EventLinksNew));
     }
 };

@@ -38,18 +38,18 @@ bool zTikiAsset::Fix(Fixup& f, uint32_t at) {
 
 bool zBungeeBallAsset::Fix(Fixup& f, uint32_t at) {
     return xBaseAsset::Fix(f, at) && ModelInstanceAsset::Fix(f, at + offsetof(zBungeeBallAsset, model0)) &&
-           ModelInstanceAsset::Fix(f, at + offsetof(zBungeeBallAsset, model1)) && f.Always(at + offsetof(zBungeeBallAsset, word188), "+188") &&
+           ModelInstanceAsset::Fix(f, at + offsetof(zBungeeBallAsset, model1)) && f.Always(at + offsetof(zBungeeBallAsset, word188), "word188") &&
            LinkAsset::Fix(f, at + offsetof(zBungeeBallAsset, EventLinksNew));
 }
 
 bool zInflatablePlatformAsset::Fix(Fixup& f, uint32_t at) {
     uint32_t selector = 0;
     if (!xBaseAsset::Fix(f, at) || !ModelInstanceAsset::Fix(f, at + offsetof(zInflatablePlatformAsset, model)) ||
-        !f.Read(at + offsetof(zInflatablePlatformAsset, word104), 4, "+104", selector)) {
+        !f.Read(at + offsetof(zInflatablePlatformAsset, word104), 4, "word104", selector)) {
         return false;
     }
     // Only the selector value 1 makes the word an offset; any other value leaves it as stored.
-    if (selector == 1 && !f.Always(at + offsetof(zInflatablePlatformAsset, word112), "+112")) return false;
+    if (selector == 1 && !f.Always(at + offsetof(zInflatablePlatformAsset, word112), "word112")) return false;
     return LinkAsset::Fix(f, at + offsetof(zInflatablePlatformAsset, EventLinksNew));
 }
 

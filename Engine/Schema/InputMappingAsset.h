@@ -11,7 +11,7 @@ struct InputMappingAction {
     uint8_t values[8];
     Pointer32<unsigned char> word8;
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(InputMappingAction, word8), "ActionsArray+8"); }
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(InputMappingAction, word8), "ActionsArray.word8"); }
 };
 static_assert(sizeof(InputMappingAction) == 12 && offsetof(InputMappingAction, word8) == 8);
 

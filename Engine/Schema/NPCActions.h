@@ -82,8 +82,8 @@ struct Action_NPC_Dog_FloatOffScreen {
     Pointer32<unsigned char> word28;
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word24), "+24") &&
-               fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word28), "+28");
+        return fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word24), "word24") &&
+               fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word28), "word28");
     }
 };
 static_assert(offsetof(Action_NPC_Dog_FloatOffScreen, word24) == 24 && offsetof(Action_NPC_Dog_FloatOffScreen, word28) == 28);

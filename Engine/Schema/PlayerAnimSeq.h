@@ -14,8 +14,8 @@ struct PlayerAnimSeqEntry {
     uint8_t values1[8];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return fixup.Always(at + offsetof(PlayerAnimSeqEntry, word32), "Entries+32") &&
-               fixup.Optional(at + offsetof(PlayerAnimSeqEntry, word36), "Entries+36");
+        return fixup.Always(at + offsetof(PlayerAnimSeqEntry, word32), "Entries.word32") &&
+               fixup.Optional(at + offsetof(PlayerAnimSeqEntry, word36), "Entries.word36");
     }
 };
 static_assert(sizeof(PlayerAnimSeqEntry) == 48 && offsetof(PlayerAnimSeqEntry, word32) == 32 && offsetof(PlayerAnimSeqEntry, word36) == 36);

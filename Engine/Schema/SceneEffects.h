@@ -114,7 +114,7 @@ struct Cloud {
     Pointer32<unsigned char> word92;
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(Cloud, word88), "+88") && fixup.Always(at + offsetof(Cloud, word92), "+92");
+        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(Cloud, word88), "word88") && fixup.Always(at + offsetof(Cloud, word92), "word92");
     }
 };
 static_assert(offsetof(Cloud, word88) == 88 && offsetof(Cloud, word92) == 92);

@@ -12,7 +12,7 @@ struct SoundMaskPolygon {
     Pointer32<unsigned char> word4;
     uint8_t values[8];
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(SoundMaskPolygon, word4), "polygons+4"); }
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(SoundMaskPolygon, word4), "polygons.word4"); }
 };
 static_assert(sizeof(SoundMaskPolygon) == 16 && offsetof(SoundMaskPolygon, word4) == 4);
 

@@ -12,7 +12,7 @@ struct SubtitleLine {
     BE<float> end;
     Pointer32<char> key;
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(SubtitleLine, key), "SubtitlesList+8"); }
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(SubtitleLine, key), "SubtitlesList.key"); }
 };
 static_assert(sizeof(SubtitleLine) == 12 && offsetof(SubtitleLine, key) == 8);
 
