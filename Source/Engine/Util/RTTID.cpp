@@ -426,7 +426,7 @@ constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {
         t[i] = {i, kTypes[i].wmlType, nullptr, kTypes[i].uiName ? kTypes[i].uiName : kTypes[i].name, kTypes[i].name, nullptr, nullptr, 0, nullptr};
     }
     for (const FixRow& f : kFixes) {
-        if (f.fix) t[f.tid].fixCB = f.fix;
+        t[f.tid].fixCB = f.fix; // not tested for null: sanitizer builds take no function address as a constant
     }
     return t;
 }
