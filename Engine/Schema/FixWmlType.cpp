@@ -1,8 +1,13 @@
 #include "Engine/Schema/FixWmlType.h"
 
+#include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventArrayElement.h"
+#include "Engine/Schema/LoadingScreen.h"
+#include "Engine/Schema/NPCActions.h"
+#include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
+#include "Engine/Schema/Scene.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/UIDModelReference.h"
 #include "Engine/Schema/WmlTypeID.h"
@@ -93,25 +98,44 @@ constexpr Row kOwnRows[] = {
     {Id("xEntAsset"), false, &xEntAsset::Fix}, {Id("TriggerOGBase"), false, &xPlatformAsset::Fix},
     {Id("RenderedPhysicsModel"), false, &RenderedPhysicsModelAsset::Fix}, {Id("PhysicsDataStruct"), false, &PhysicsDataStruct::Fix},
     {Id("SoundBankSource"), false, &SoundBankSource::Fix}, {Id("SoundNamed"), false, &SoundNamed::Fix},
-    {Id("SoundSourcesPhysics"), false, &SoundSourcesPhysics::Fix}, {Id("LoadingScreenElement"), false, nullptr},
-    {Id("NPCAsset"), false, nullptr}, {Id("NPCGroupAsset"), false, nullptr},
+    {Id("SoundSourcesPhysics"), false, &SoundSourcesPhysics::Fix},
     {Id("ModelVolume"), false, &UIDModelReference::Fix}, {Id("EventArrayElement"), false, &EventArrayElement::Fix},
-    {Id("Action_HandleEvent"), false, &EventArrayElement::Fix}, {Id("Action_SendEvent"), false, nullptr},
-    {Id("ActionNode"), false, nullptr}, {Id("ConditionNode"), false, nullptr},
-    {Id("DecoratorNode"), false, nullptr}, {Id("SelectorNode"), false, nullptr},
-    {Id("Scene Package"), false, nullptr}, {Id("RaftingBeads"), false, nullptr},
-    {Id("Action_NPC_Dog_AttackIdle"), false, nullptr}, {Id("Action_NPC_Dog_FloatOffScreen"), false, nullptr},
-    {Id("Action_NPC_FollowPerceptionTarget"), false, nullptr}, {Id("Action_NPC_PathFollowMP"), false, nullptr},
-    {Id("Action_NPC_PlayEELFX"), false, nullptr}, {Id("NPC_Action_MovementData"), false, nullptr},
-    {Id("Action_NPC_Dog_AttackPrepare"), false, nullptr}, {Id("Action_NPC_Dog_AttackRun"), false, nullptr},
-    {Id("Action_NPC_Dog_FollowProjectile"), false, nullptr}, {Id("Action_NPC_Flee"), false, nullptr},
-    {Id("Action_NPC_Flutter"), false, nullptr}, {Id("Action_NPC_FollowFloatingObject"), false, nullptr},
-    {Id("Action_NPC_FollowPlayer"), false, nullptr}, {Id("Action_NPC_FollowProjectile"), false, nullptr},
-    {Id("Action_NPC_MoveTo"), false, nullptr}, {Id("Action_NPC_Orbit"), false, nullptr},
-    {Id("Action_NPC_PathThruMPsShifted"), false, nullptr}, {Id("Action_NPC_Wasp_AttackEnd"), false, nullptr},
-    {Id("Action_NPC_Wasp_AttackOrbit"), false, nullptr}, {Id("Action_NPC_Wasp_AttackRun"), false, nullptr},
-    {Id("Action_NPC_Wasp_FollowFloatingObject"), false, nullptr},
-    {Id("Action_NPC_Wasp_FollowPlayer"), false, nullptr}, {0xCCEA304B, false, nullptr},
+    {Id("Action_HandleEvent"), false, &EventArrayElement::Fix},
+    // Loading-screen elements, NPC and group records, behaviour-tree nodes, the scene package,
+    // rafting beads and the NPC action records.
+    {Id("LoadingScreenElement"), false, &LoadingScreenElement::Fix},
+    {Id("NPCAsset"), false, &NPCAsset::Fix},
+    {Id("NPCGroupAsset"), false, &NPCGroupAsset::Fix},
+    {Id("Action_SendEvent"), false, &ConditionNode::Fix},
+    {Id("ActionNode"), false, &ActionNode::Fix},
+    {Id("ConditionNode"), false, &ConditionNode::Fix},
+    {Id("DecoratorNode"), false, &DecoratorNode::Fix},
+    {Id("SelectorNode"), false, &SelectorNode::Fix},
+    {Id("Scene Package"), false, &zScenePackageAsset::Fix},
+    {Id("RaftingBeads"), false, &RaftingBeads::Fix},
+    {Id("Action_NPC_Dog_AttackIdle"), false, &Action_NPC_Dog_AttackIdle::Fix},
+    {Id("Action_NPC_Dog_FloatOffScreen"), false, &Action_NPC_Dog_FloatOffScreen::Fix},
+    {Id("Action_NPC_FollowPerceptionTarget"), false, &Action_NPC_FollowPerceptionTarget::Fix},
+    {Id("Action_NPC_PathFollowMP"), false, &Action_NPC_PathFollowMP::Fix},
+    {Id("Action_NPC_PlayEELFX"), false, &Action_NPC_PlayEELFX::Fix},
+    {Id("NPC_Action_MovementData"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Dog_AttackPrepare"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Dog_AttackRun"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Dog_FollowProjectile"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Flee"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Flutter"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_FollowFloatingObject"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_FollowPlayer"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_FollowProjectile"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_MoveTo"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Orbit"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_PathThruMPsShifted"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Wasp_AttackEnd"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Wasp_AttackOrbit"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Wasp_AttackRun"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Wasp_FollowFloatingObject"), false, &NPC_Action_MovementData::Fix},
+    {Id("Action_NPC_Wasp_FollowPlayer"), false, &NPC_Action_MovementData::Fix},
+    {0xCCEA304B, false, &NPC_Action_MovementData::Fix},
 };
 
 constexpr size_t kRegistryCount = sizeof kRegistryKeys / sizeof kRegistryKeys[0];

@@ -100,10 +100,14 @@ bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& valu
 }
 
 bool Fixup::Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member) {
+    return Elements(at, 4, at + 4, elementSize, element, member);
+}
+
+bool Fixup::Elements(uint32_t countAt, uint32_t countWidth, uint32_t dataAt, uint32_t elementSize, RecordFix element, const char* member) {
     uint32_t count = 0, data = 0;
-    if (!Read(at, 4, member, count) || !Read(at + 4, 4, member, data)) return false;
-    if (!Always(at + 4, member)) return false;
-    return Walk(at, data, count, elementSize, element, member);
+    if (!Read(countAt, countWidth, member, count) || !Read(dataAt, 4, member, data)) return false;
+    if (!Always(dataAt, member)) return false;
+    return Walk(countAt, data, count, elementSize, element, member);
 }
 
 bool Fixup::List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix element, const char* member) {

@@ -53,6 +53,9 @@ public:
     bool Cleared(uint32_t at, const char* member);
     /// The first offset at or after `at` whose address is a multiple of `alignment` (a power of 2).
     uint32_t AlignUp(uint32_t at, uint32_t alignment) const;
+    /// The same for an array whose count (`countWidth` bytes: 1, 2 or 4) lies at `countAt`, apart
+    /// from its data word at `dataAt`.
+    bool Elements(uint32_t countAt, uint32_t countWidth, uint32_t dataAt, uint32_t elementSize, RecordFix element, const char* member);
     /// A typed pointer {type, v} at `at`: relocates v, then fixes the record it points to by its type.
     bool Typed(uint32_t at, const char* member);
     /// Replaces the type hash at `at` by its registry index (0 when not registered).

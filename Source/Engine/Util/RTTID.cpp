@@ -1,14 +1,45 @@
 #include "Source/Engine/Util/RTTID.h"
 
+#include "Engine/Schema/ActionSet.h"
+#include "Engine/Schema/BehaviorTree.h"
+#include "Engine/Schema/BiplaneCurve.h"
+#include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
+#include "Engine/Schema/DeviceAssetsWithoutLayout.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/Fog.h"
 #include "Engine/Schema/HazardRecords.h"
+#include "Engine/Schema/HintSphere.h"
+#include "Engine/Schema/HudVyrn.h"
+#include "Engine/Schema/InputMappingAsset.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Engine/Schema/InteractiveMusic.h"
+#include "Engine/Schema/LevelObjects.h"
+#include "Engine/Schema/Light.h"
+#include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/Navigation.h"
+#include "Engine/Schema/OnScreenText.h"
+#include "Engine/Schema/PlayerAICommand.h"
+#include "Engine/Schema/PlayerAnimSeq.h"
+#include "Engine/Schema/QuestCard.h"
+#include "Engine/Schema/Reference.h"
 #include "Engine/Schema/RenderRecords.h"
+#include "Engine/Schema/Rumble.h"
+#include "Engine/Schema/Scene.h"
+#include "Engine/Schema/SceneEffects.h"
+#include "Engine/Schema/ScreenFade.h"
+#include "Engine/Schema/ShrapnelAssetDef.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Engine/Schema/SoundMask.h"
+#include "Engine/Schema/SoundWiimoteSpeaker.h"
+#include "Engine/Schema/Subtitles.h"
+#include "Engine/Schema/TextBox.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Engine/Schema/UIDModelReference.h"
+#include "Engine/Schema/UIWidget.h"
+#include "Engine/Schema/Widget.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/Sort.h"
 
@@ -422,6 +453,104 @@ constexpr FixRow kFixes[] = {
     {Tid("LedgeShimmy"), &RTTID_Fix<Zozu::zLedgeShimmyAsset>},
     {Tid("Slope"), &RTTID_Fix<Zozu::zSlopeAsset>},
     {Tid("BranchSwitch"), &RTTID_Fix<Zozu::zBranchSwitchAsset>},
+    // Devices without a declared layout; hint, navigation, AI, audio, camera, widget, HUD, NPC,
+    // scene, level and effect records.
+    {Tid("HitButton"), &RTTID_Fix<Zozu::zHitButtonAsset>},
+    {Tid("Trampoline"), &RTTID_Fix<Zozu::zTrampolineAsset>},
+    {Tid("PuckReflector"), &RTTID_Fix<Zozu::zPuckReflectorAsset>},
+    {Tid("Spinner"), &RTTID_Fix<Zozu::zSpinnerAsset>},
+    {Tid("Hammer"), &RTTID_Fix<Zozu::zHammerAsset>},
+    {Tid("RubberBand"), &RTTID_Fix<Zozu::zRubberBandAsset>},
+    {Tid("Fountain"), &RTTID_Fix<Zozu::zFountainAsset>},
+    {Tid("Tiki"), &RTTID_Fix<Zozu::zTikiAsset>},
+    {Tid("BungeeBall"), &RTTID_Fix<Zozu::zBungeeBallAsset>},
+    {Tid("InflatablePlatform"), &RTTID_Fix<Zozu::zInflatablePlatformAsset>},
+    {Tid("CustomRobot"), &RTTID_Fix<Zozu::zCustomRobotAsset>},
+    {Tid("HintSphere"), &RTTID_Fix<Zozu::zHintSphereAsset>},
+    {Tid("PlayerAnimSeq"), &RTTID_Fix<Zozu::PlayerAnimSeq>},
+    {Tid("InputMapping"), &RTTID_Fix<Zozu::InputMappingAsset>},
+    {Tid("NavMarker"), &RTTID_Fix<Zozu::NavMarker>},
+    {Tid("NavLink"), &RTTID_Fix<Zozu::NavLink>},
+    {Tid("WallNetGroup"), &RTTID_Fix<Zozu::WallNetGroup>},
+    {Tid("NPCGenericPool"), &RTTID_Fix<Zozu::zNPCGenericPoolAsset>},
+    {Tid("BehaviorTree"), &RTTID_Fix<Zozu::BehaviorTree>},
+    {Tid("BehaviorSet"), &RTTID_Fix<Zozu::BehaviorSet>},
+    {Tid("ActionSet"), &RTTID_Fix<Zozu::ActionSet>},
+    {Tid("PlayerAICommand"), &RTTID_Fix<Zozu::PlayerAICommand>},
+    {Tid("PlayerAICommandGroup"), &RTTID_Fix<Zozu::PlayerAICommandGroup>},
+    {Tid("Subtitles"), &RTTID_Fix<Zozu::xSubtitlesAsset>},
+    {Tid("SoundMask"), &RTTID_Fix<Zozu::zSoundMaskAsset>},
+    {Tid("Fog"), &RTTID_Fix<Zozu::zFogAsset>},
+    {Tid("BiplaneCurve"), &RTTID_Fix<Zozu::zBiplaneCurveAsset>},
+    {Tid("InteractiveMusic"), &RTTID_Fix<Zozu::zInteractiveMusicAsset>},
+    {Tid("ZoneMarker"), &RTTID_Fix<Zozu::ZoneMarker>},
+    {Tid("SoundWiimoteSpeaker"), &RTTID_Fix<Zozu::zSoundWiimoteSpeakerAsset>},
+    {Tid("VyrnQuestCard"), &RTTID_Fix<Zozu::zVyrnQuestCardAsset>},
+    {Tid("Pointer"), &RTTID_Fix<Zozu::Pointer>},
+    {Tid("Button_Masher_Widget"), &RTTID_Fix<Zozu::Button_Masher_Widget>},
+    {Tid("camera_param_asset"), &RTTID_Fix<Zozu::camera_param_asset>},
+    {Tid("Flythrough"), &RTTID_Fix<Zozu::Flythrough>},
+    {Tid("Camera_Tweak"), &RTTID_Fix<Zozu::Camera_Tweak>},
+    {Tid("CamTweakCurve"), &RTTID_Fix<Zozu::zCamTweakCurveAsset>},
+    {Tid("text_box"), &RTTID_Fix<Zozu::text_box>},
+    {Tid("Player_Location_Ent_Connector"), &RTTID_Fix<Zozu::Player_Location_Ent_Connector>},
+    {Tid("Reference"), &RTTID_Fix<Zozu::Reference>},
+    {Tid("StringReference"), &RTTID_Fix<Zozu::StringReference>},
+    {Tid("Function_Generator"), &RTTID_Fix<Zozu::Function_Generator>},
+    {Tid("UI_Text"), &RTTID_Fix<Zozu::UI_Text>},
+    {Tid("UI_User_String"), &RTTID_Fix<Zozu::UI_User_String>},
+    {Tid("UI_Image"), &RTTID_Fix<Zozu::UI_Image>},
+    {Tid("UI_Model"), &RTTID_Fix<Zozu::UI_Model>},
+    {Tid("UI_Box"), &RTTID_Fix<Zozu::UI_Box>},
+    {Tid("UI_Controller"), &RTTID_Fix<Zozu::UI_Controller>},
+    {Tid("ScaleformPlayer"), &RTTID_Fix<Zozu::zScaleformAsset>},
+    {Tid("UI_Motion"), &RTTID_Fix<Zozu::UI_Motion>},
+    {Tid("UI_Group"), &RTTID_Fix<Zozu::UI_Group>},
+    {Tid("HudVyrn"), &RTTID_Fix<Zozu::HudVyrn>},
+    {Tid("LoadingScreen"), &RTTID_Fix<Zozu::LoadingScreen>},
+    {Tid("Rumble"), &RTTID_Fix<Zozu::Rumble>},
+    {Tid("Rumble_Box_Emitter"), &RTTID_Fix<Zozu::Rumble_Box_Emitter>},
+    {Tid("Rumble_Spherical_Emitter"), &RTTID_Fix<Zozu::Rumble_Spherical_Emitter>},
+    {Tid("ScreenFade"), &RTTID_Fix<Zozu::ScreenFade>},
+    {Tid("light"), &RTTID_Fix<Zozu::LightAsset>},
+    {Tid("Light_Effect_Flicker"), &RTTID_Fix<Zozu::Light_Effect_Flicker>},
+    {Tid("Light_Effect_Strobe"), &RTTID_Fix<Zozu::Light_Effect_Strobe>},
+    {Tid("UI_Flash_On_Screen_Text"), &RTTID_Fix<Zozu::zUIFlashOnScreenTextAsset>},
+    {Tid("UI_Hint_Box"), &RTTID_Fix<Zozu::zUIHintBoxAsset>},
+    {Tid("NPC_Perception"), &RTTID_Fix<Zozu::NPCPerceptionAsset>},
+    {Tid("UnnamedNPCGroup212"), &RTTID_Fix<Zozu::NPCGroupAsset>},
+    {Tid("NPCGroupCircle"), &RTTID_Fix<Zozu::NPCGroupCircle>},
+    {Tid("NPCGroupSpaceInvaders"), &RTTID_Fix<Zozu::NPCGroupAsset>},
+    {Tid("NPCCounterPattern"), &RTTID_Fix<Zozu::NPCCounterPattern>},
+    {Tid("NPCTemplate"), &RTTID_Fix<Zozu::NPCTemplate>},
+    {Tid("Ilva"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("CorvelHuman"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("AnimViewer"), &RTTID_Fix<Zozu::AnimViewer>},
+    {Tid("Trundler"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("VYRNGeneric"), &RTTID_Fix<Zozu::VYRNGeneric>},
+    {Tid("NPCGeneric"), &RTTID_Fix<Zozu::NPCGeneric>},
+    {Tid("TKGeneric"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("GenericSpawner"), &RTTID_Fix<Zozu::GenericSpawner>},
+    {Tid("GenericSwarm"), &RTTID_Fix<Zozu::GenericSwarm>},
+    {Tid("VYRNBiplane"), &RTTID_Fix<Zozu::VYRNBiplane>},
+    {Tid("KVJet"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("UnnamedNPC228"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("UnnamedNPC229"), &RTTID_Fix<Zozu::NPCAsset>},
+    {Tid("Scene"), &RTTID_Fix<Zozu::Scene>},
+    {Tid("transition_time"), &RTTID_Fix<Zozu::transition_time>},
+    {Tid("binary_poi"), &RTTID_Fix<Zozu::binary_poi>},
+    {Tid("Checkpoint"), &RTTID_Fix<Zozu::zCheckpointAsset>},
+    {Tid("Springboard"), &RTTID_Fix<Zozu::Springboard>},
+    {Tid("Ribbon"), &RTTID_Fix<Zozu::Ribbon>},
+    {Tid("FMVReference"), &RTTID_Fix<Zozu::FMVReference>},
+    {Tid("ExplosiveProperties"), &RTTID_Fix<Zozu::ExplosiveProperties>},
+    {Tid("Catapult"), &RTTID_Fix<Zozu::Catapult>},
+    {Tid("ShrapnelAssetDef"), &RTTID_Fix<Zozu::ShrapnelAssetDef>},
+    {Tid("FXParticleSystem"), &RTTID_Fix<Zozu::FXParticleSystem>},
+    {Tid("FXObjectSystem"), &RTTID_Fix<Zozu::FXObjectSystem>},
+    {Tid("FXSpawn"), &RTTID_Fix<Zozu::FXSpawn>},
+    {Tid("Cloud"), &RTTID_Fix<Zozu::Cloud>},
+    {Tid("RainControl"), &RTTID_Fix<Zozu::RainControl>},
 };
 
 // Create callbacks by type index: a type gets its row when the subsystem of its objects is built;

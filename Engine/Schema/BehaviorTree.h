@@ -1,0 +1,97 @@
+#pragma once
+// Behaviour trees: the node arrays of a tree, the node records whose unions or typed payloads
+// hold stored pointers, and the behaviour set that groups trees by goal.
+
+#include "Engine/Schema/Fixup.h"
+#include "Engine/Schema/RecordMembers.h"
+
+namespace Zozu {
+
+struct BTNodeBase {
+    BE<int32_t> id;
+    BE<int32_t> order;
+};
+static_assert(sizeof(BTNodeBase) == 8);
+
+struct SelectorNode {
+    enum : uint8_t { Priority = 0, Probability = 1, Random = 2 };
+    BTNodeBase node;
+    ArrayMember probabilities; ///< the Probability arm of the union
+    uint8_t selectorType;
+    uint8_t pad[3];
+
+    /// Relocates the probabilities of a Probability selector; other selectors hold no offset.
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(SelectorNode) == 20 && offsetof(SelectorNode, probabilities) == 8 && offsetof(SelectorNode, selectorType) == 16);
+
+struct DecoratorNode {
+    enum : uint8_t { Loop = 0, ForceStatus = 1, Timer = 2, RandomChance = 3, TimeDelay = 4, EventHandler = 5, TryAndCatch = 6 };
+    BTNodeBase node;
+    TypedPointer Event; ///< the EventHandler arm of the union
+    uint8_t unionRest[8];
+    uint8_t decoratorType;
+    uint8_t pad[3];
+
+    /// Fixes the event of an EventHandler decorator; other decorators hold no offset.
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(DecoratorNode) == 28 && offsetof(DecoratorNode, Event) == 8 && offsetof(DecoratorNode, decoratorType) == 24);
+
+struct ActionNode {
+    BTNodeBase node;
+    TypedPointer action;
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Typed(at + offsetof(ActionNode, action), "action.v"); }
+};
+static_assert(sizeof(ActionNode) == 16 && offsetof(ActionNode, action) == 8);
+
+struct ConditionNode {
+    BTNodeBase node;
+    BE<uint32_t> conditionType;
+    TypedPointer condition;
+    uint8_t Negate;
+    uint8_t pad[3];
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Typed(at + offsetof(ConditionNode, condition), "condition.v"); }
+};
+static_assert(sizeof(ConditionNode) == 24 && offsetof(ConditionNode, condition) == 12 && offsetof(ConditionNode, Negate) == 20);
+
+struct BehaviorTree {
+    uid id;
+    ArrayMember sequenceNodes;
+    ArrayMember selectorNodes;  ///< SelectorNode
+    ArrayMember parallelNodes;
+    ArrayMember decoratorNodes; ///< DecoratorNode
+    ArrayMember actionNodes;    ///< ActionNode
+    ArrayMember conditionNodes; ///< ConditionNode
+    ArrayMember referenceNodes;
+    ArrayMember edges;
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(BehaviorTree) == 72 && offsetof(BehaviorTree, sequenceNodes) == 8 && offsetof(BehaviorTree, decoratorNodes) == 32 &&
+              offsetof(BehaviorTree, edges) == 64);
+
+/// One goal of a behaviour set and the list of its trees' ids.
+struct BehaviorGoal {
+    BE<uint32_t> goal;
+    uint8_t values[12];
+    BE<uint32_t> treeCount;
+    Pointer32<uid> trees;
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(BehaviorGoal, trees), "Goals.trees"); }
+};
+static_assert(sizeof(BehaviorGoal) == 24 && offsetof(BehaviorGoal, treeCount) == 16 && offsetof(BehaviorGoal, trees) == 20);
+
+struct BehaviorSet {
+    ArrayMember Variables;
+    ArrayMember VariableDefinitions;
+    uid RootBehavior;
+    ArrayMember Goals; ///< BehaviorGoal
+
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(BehaviorSet) == 32 && offsetof(BehaviorSet, RootBehavior) == 16 && offsetof(BehaviorSet, Goals) == 24);
+
+} // namespace Zozu

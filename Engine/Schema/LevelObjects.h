@@ -1,0 +1,117 @@
+#pragma once
+// Level records: camera transitions, points of interest, checkpoints, springboards, movie
+// references, explosive properties and catapults.
+
+#include "Engine/Schema/Fixup.h"
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/xBaseAsset.h"
+
+namespace Zozu {
+
+struct transition_time {
+    xBaseAsset base;
+    LinkAsset EventLinksNew;
+    BE<uint32_t> mVersion;
+    BE<uint32_t> mType;
+    BE<uint32_t> mFlags;
+    uint8_t pad[4];
+    uint8_t data[40]; ///< the transition's union
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(transition_time, EventLinksNew));
+    }
+};
+static_assert(sizeof(transition_time) == 80 && offsetof(transition_time, EventLinksNew) == 16 && offsetof(transition_time, mVersion) == 24 &&
+              offsetof(transition_time, mFlags) == 32 && offsetof(transition_time, data) == 40);
+
+struct binary_poi {
+    xBaseAsset base;
+    uint8_t values[68];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(binary_poi, EventLinksNew)); }
+};
+static_assert(sizeof(binary_poi) == 96 && offsetof(binary_poi, EventLinksNew) == 84);
+
+struct zCheckpointAsset {
+    xBaseAsset base;
+    BE<uint32_t> type;
+    BE<int32_t> index;
+    uid triggerID;
+    uid scriptID;
+    uid cameraID;
+    ArrayMember Positions;
+    uid HousePosition;
+    uid house;
+    uint8_t houseTie;
+    uint8_t pad[7];
+    uid houseTieOffPoint;
+    uint8_t savePoint;
+    uint8_t pad1[3];
+    LinkAsset EventLinksNew;
+    uint8_t pad2[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(zCheckpointAsset, Positions.data), "Positions.data") &&
+               LinkAsset::Fix(fixup, at + offsetof(zCheckpointAsset, EventLinksNew));
+    }
+};
+static_assert(sizeof(zCheckpointAsset) == 104 && offsetof(zCheckpointAsset, triggerID) == 24 && offsetof(zCheckpointAsset, cameraID) == 40 &&
+              offsetof(zCheckpointAsset, Positions) == 48 && offsetof(zCheckpointAsset, HousePosition) == 56 && offsetof(zCheckpointAsset, house) == 64 &&
+              offsetof(zCheckpointAsset, houseTie) == 72 && offsetof(zCheckpointAsset, houseTieOffPoint) == 80 &&
+              offsetof(zCheckpointAsset, savePoint) == 88 && offsetof(zCheckpointAsset, EventLinksNew) == 92);
+
+struct Springboard {
+    xBaseAsset base; ///< xBaseEnt
+    uint8_t values[52];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Springboard, EventLinksNew)); }
+};
+static_assert(sizeof(Springboard) == 80 && offsetof(Springboard, EventLinksNew) == 68);
+
+struct FMVReference {
+    xBaseAsset base;
+    uint8_t values[4];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(FMVReference, EventLinksNew)); }
+};
+static_assert(sizeof(FMVReference) == 32 && offsetof(FMVReference, EventLinksNew) == 20);
+
+/// What one kind of explosion spawns, how far it reaches and what it deals.
+struct ExplosionSettings {
+    uid effectSpawn;
+    BE<float> radius;
+    BE<float> damage;
+};
+static_assert(sizeof(ExplosionSettings) == 16);
+
+/// Explosive properties; no type-hash field.
+struct ExplosiveProperties {
+    ExplosionSettings hit;
+    ExplosionSettings chain;
+    ExplosionSettings touch;
+    BE<float> TouchedExplodeDelay;
+    BE<float> OverrideMass;
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return LinkAsset::Fix(fixup, at + offsetof(ExplosiveProperties, EventLinksNew)); }
+};
+static_assert(sizeof(ExplosiveProperties) == 64 && offsetof(ExplosiveProperties, touch) == 32 &&
+              offsetof(ExplosiveProperties, TouchedExplodeDelay) == 48 && offsetof(ExplosiveProperties, EventLinksNew) == 56);
+
+struct Catapult {
+    xBaseAsset base;
+    uint8_t values[28];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Catapult, EventLinksNew)); }
+};
+static_assert(sizeof(Catapult) == 56 && offsetof(Catapult, EventLinksNew) == 44);
+
+} // namespace Zozu

@@ -1,0 +1,103 @@
+#pragma once
+// The NPC action records that behaviour data reaches through typed pointers, and the movement
+// settings that most of them begin with.
+
+#include "Engine/Schema/Fixup.h"
+#include "Engine/Schema/RecordMembers.h"
+
+namespace Zozu {
+
+enum eNPCMoveType : uint32_t {
+    eNPCMoveType_Mosey = 0,
+    eNPCMoveType_Walk = 1,
+    eNPCMoveType_Jog = 2,
+    eNPCMoveType_Run = 3,
+    eNPCMoveType_Sprint = 4,
+    eNPCMoveType_Stalk = 5,
+    eNPCMoveType_Charge = 6,
+    eNPCMoveType_Custom = 7,
+};
+
+/// The Custom arm of the movement settings, the only one that names an animation.
+struct CustomStruct {
+    BE<float> MaxSpeed;
+    BE<float> MaxAcceleration;
+    BE<float> TurningRadius;
+    BE<float> TurnSpring;
+    Pointer32<char> AnimationName;
+};
+static_assert(sizeof(CustomStruct) == 20 && offsetof(CustomStruct, AnimationName) == 16);
+
+struct NPC_Action_MovementData {
+    CustomStruct Custom; ///< the union of Mosey ... Custom, chosen by MoveType
+    BE<uint32_t> MoveType;
+    BE<uint32_t> Heading;
+    uint8_t Arrive;
+    uint8_t pad[3];
+    BE<float> ArriveTolerance;
+
+    /// Relocates the custom animation name when MoveType says Custom, whatever it holds.
+    static bool Fix(Fixup& fixup, uint32_t at);
+};
+static_assert(sizeof(NPC_Action_MovementData) == 36 && offsetof(NPC_Action_MovementData, MoveType) == 20 &&
+              offsetof(NPC_Action_MovementData, Heading) == 24 && offsetof(NPC_Action_MovementData, Arrive) == 28 &&
+              offsetof(NPC_Action_MovementData, ArriveTolerance) == 32);
+
+struct Action_NPC_PathFollowMP {
+    BE<float> PathWidth;
+    BE<uint32_t> MovementVariable;
+    NPC_Action_MovementData MovementData;
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return NPC_Action_MovementData::Fix(fixup, at + offsetof(Action_NPC_PathFollowMP, MovementData)); }
+};
+static_assert(sizeof(Action_NPC_PathFollowMP) == 44 && offsetof(Action_NPC_PathFollowMP, MovementData) == 8);
+
+/// Known only by the words its fixup touches: movement settings at +4.
+struct Action_NPC_FollowPerceptionTarget {
+    BE<uint32_t> word0;
+    NPC_Action_MovementData MovementData;
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return NPC_Action_MovementData::Fix(fixup, at + offsetof(Action_NPC_FollowPerceptionTarget, MovementData));
+    }
+};
+static_assert(offsetof(Action_NPC_FollowPerceptionTarget, MovementData.Custom.AnimationName) == 20 &&
+              offsetof(Action_NPC_FollowPerceptionTarget, MovementData.MoveType) == 24);
+
+struct Action_NPC_Dog_AttackIdle {
+    Pointer32<char> CustomAnimationName;
+    Pointer32<char> CustomRotateAnimationName;
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return fixup.Always(at + offsetof(Action_NPC_Dog_AttackIdle, CustomAnimationName), "CustomAnimationName") &&
+               fixup.Always(at + offsetof(Action_NPC_Dog_AttackIdle, CustomRotateAnimationName), "CustomRotateAnimationName");
+    }
+};
+static_assert(sizeof(Action_NPC_Dog_AttackIdle) == 8);
+
+/// Known only by the words its fixup touches.
+struct Action_NPC_Dog_FloatOffScreen {
+    uint8_t values[24];
+    Pointer32<unsigned char> word24;
+    Pointer32<unsigned char> word28;
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word24), "word24") &&
+               fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word28), "word28");
+    }
+};
+static_assert(offsetof(Action_NPC_Dog_FloatOffScreen, word24) == 24 && offsetof(Action_NPC_Dog_FloatOffScreen, word28) == 28);
+
+struct Action_NPC_PlayEELFX {
+    uid ElectricArcUID;
+    ArrayMember BoneIndex;
+    ArrayMember SectionIndex;
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return fixup.Always(at + offsetof(Action_NPC_PlayEELFX, BoneIndex.data), "BoneIndex.data") &&
+               fixup.Always(at + offsetof(Action_NPC_PlayEELFX, SectionIndex.data), "SectionIndex.data");
+    }
+};
+static_assert(sizeof(Action_NPC_PlayEELFX) == 24 && offsetof(Action_NPC_PlayEELFX, BoneIndex) == 8 && offsetof(Action_NPC_PlayEELFX, SectionIndex) == 16);
+
+} // namespace Zozu

@@ -1,0 +1,59 @@
+#pragma once
+// Reference records: player-location connectors, references, string references and function
+// generators.
+
+#include "Engine/Schema/Fixup.h"
+#include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/xBaseAsset.h"
+
+namespace Zozu {
+
+struct Player_Location_Ent_Connector {
+    xBaseAsset base;
+    ArrayMember Widgets;
+    uint8_t values[12];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(Player_Location_Ent_Connector, Widgets.data), "Widgets.data") &&
+               LinkAsset::Fix(fixup, at + offsetof(Player_Location_Ent_Connector, EventLinksNew));
+    }
+};
+static_assert(sizeof(Player_Location_Ent_Connector) == 48 && offsetof(Player_Location_Ent_Connector, Widgets) == 16 &&
+              offsetof(Player_Location_Ent_Connector, EventLinksNew) == 36);
+
+struct Reference {
+    xBaseAsset base;
+    uint8_t values[8];
+    LinkAsset EventLinksNew;
+
+    static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Reference, EventLinksNew)); }
+};
+static_assert(sizeof(Reference) == 32 && offsetof(Reference, EventLinksNew) == 24);
+
+struct StringReference {
+    xBaseAsset base;
+    uint8_t values[4];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(StringReference, EventLinksNew));
+    }
+};
+static_assert(sizeof(StringReference) == 32 && offsetof(StringReference, EventLinksNew) == 20);
+
+struct Function_Generator {
+    xBaseAsset base;
+    uint8_t values[36];
+    LinkAsset EventLinksNew;
+    uint8_t pad[4];
+
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Function_Generator, EventLinksNew));
+    }
+};
+static_assert(sizeof(Function_Generator) == 64 && offsetof(Function_Generator, EventLinksNew) == 52);
+
+} // namespace Zozu

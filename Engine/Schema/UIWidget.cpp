@@ -1,0 +1,13 @@
+#include "Engine/Schema/UIWidget.h"
+
+namespace Zozu {
+
+bool UI_Box::Fix(Fixup& f, uint32_t at) {
+    if (!xBaseAsset::Fix(f, at)) return false;
+    for (uint32_t part = offsetof(UI_Box, cornerUL); part <= offsetof(UI_Box, center); part += sizeof(BoxPart)) {
+        if (!World::ImmediateInstanceAsset::Fix(f, at + part + offsetof(BoxPart, ImmediateData))) return false;
+    }
+    return LinkAsset::Fix(f, at + offsetof(UI_Box, EventLinksNew));
+}
+
+} // namespace Zozu
