@@ -44,6 +44,8 @@ constexpr const char* kSoakSeparators = " ,";
 constexpr const char* kBootSeparators = " .";
 constexpr int kJapanese = 0x11;
 constexpr int kKorean = 0x12;
+constexpr unsigned long kTransferAlign = 32;
+constexpr unsigned long kSmallestAlignedBlock = 49;
 
 /// Copies a value into a target of `size` bytes, cutting it (with a message) when it does not fit.
 void CopyValue(char* target, int size, const char* value, const char* key) {
@@ -90,6 +92,15 @@ char** MakeSoakList(const char* text, const char* separators, int maxEntries) {
     return list;
 }
 
+// The soak list made from the file, given back when the file is read again.
+char** gOwnSoakList = nullptr;
+
+void SetSoakList(char** list) {
+    if (gOwnSoakList) Memory::FreeGlobalHeap(gOwnSoakList, Memory::GlobalHeapMain);
+    gOwnSoakList = list;
+    soaklevels = list;
+}
+
 void SetStartScene(const char* path) {
     CopyValue(globals.sceneStart, sizeof globals.sceneStart, path, "BOOT");
     globals.sceneStartID = zScenePathToID(globals.sceneStart);
@@ -101,16 +112,17 @@ void ApplyBoot(xIniFile* ini) {
     if (xStricmp(boot, "audiomasher") == 0) {
         enableAudioAnnihilator = true;
         gSoak = true;
+        SetSoakList(nullptr);
         soaklevels = sBuiltInSoakLevels;
         CopyValue(globals.sceneStart, sizeof globals.sceneStart, soaklevels[0], "BOOT");
         return;
     }
     if (xStricmp(boot, "soak") == 0) {
         gSoak = true;
-        soaklevels = MakeSoakList(xIniGetString(ini, "SoakLevels", ""), kSoakSeparators, 1 << 16);
+        SetSoakList(MakeSoakList(xIniGetString(ini, "SoakLevels", ""), kSoakSeparators, 1 << 16));
         IO::PadNative::SetAutoSleepTime(0);
     } else {
-        soaklevels = MakeSoakList(boot, kBootSeparators, 1);
+        SetSoakList(MakeSoakList(boot, kBootSeparators, 1));
     }
     // Without an entry the start scene stays as it is.
     if (soaklevels && soaklevels[0][0]) SetStartScene(soaklevels[0]);
@@ -206,6 +218,18 @@ void zMainParseINIGlobals(xIniFile* ini) {
     s.AttractModeDuringGameplay = static_cast<uint8_t>(xIniGetInt(ini, "AttractModeDuringGameplay", 0));
 }
 
+void zMainApplyINI(xIniFile* ini) {
+    ApplyBoot(ini);
+    ApplyGameKeys(ini);
+    ApplyLanguages(ini);
+    zMainParseINIGlobals(ini);
+    zDispatcherParseINI(ini);
+    globals.realVine = Flag(ini, "RealVine", 0);
+    globals.enableFriendlyFly = Flag(ini, "EnableFriendlyFly", 0);
+    globals.enableHUD = Flag(ini, "EnableHUD", 0);
+    zSceneDependency::ParseSceneDependencies(ini);
+}
+
 void zMainReadINI(const char* path) {
     IO::File file;
     IO::FileError err;
@@ -218,24 +242,20 @@ void zMainReadINI(const char* path) {
     // The disc reads whole transfer blocks, so the buffer holds the rounded-up read and a terminator.
     const long long readSize = file.stream->ReadSize(err);
     char* text = nullptr;
-    if (length >= 0 && readSize >= length && readSize < 0x7FFFFFFF)
-        text = static_cast<char*>(Memory::AllocGlobalHeap(static_cast<unsigned long>(readSize) + 1, Memory::GlobalHeapMain, 32,
-                                                          eMemMgrTag_System, false));
+    if (length >= 0 && readSize >= length && readSize < 0x7FFFFFFF) {
+        // Small blocks come from pools that do not keep the alignment a transfer needs.
+        const unsigned long bytes = static_cast<unsigned long>(readSize) + 1 > kSmallestAlignedBlock
+                                        ? static_cast<unsigned long>(readSize) + 1
+                                        : kSmallestAlignedBlock;
+        text = static_cast<char*>(Memory::AllocGlobalHeap(bytes, Memory::GlobalHeapMain, kTransferAlign, eMemMgrTag_System, false));
+    }
     const int got = text ? file.stream->Read(text, static_cast<int>(readSize), err) : -1;
     if (got < length) {
         OSReport("zMainReadINI: cannot read %s; the game keeps its built-in settings\n", path);
     } else {
         text[length] = '\0';
         if (xIniFile* ini = xIniParse(text, static_cast<int>(length))) {
-            ApplyBoot(ini);
-            ApplyGameKeys(ini);
-            ApplyLanguages(ini);
-            zMainParseINIGlobals(ini);
-            zDispatcherParseINI(ini);
-            globals.realVine = Flag(ini, "RealVine", 0);
-            globals.enableFriendlyFly = Flag(ini, "EnableFriendlyFly", 0);
-            globals.enableHUD = Flag(ini, "EnableHUD", 0);
-            zSceneDependency::ParseSceneDependencies(ini);
+            zMainApplyINI(ini);
             xIniDestroy(ini);
         } else {
             OSReport("zMainReadINI: no memory to parse %s; the game keeps its built-in settings\n", path);

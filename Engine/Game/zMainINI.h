@@ -34,5 +34,7 @@ extern const char* const sBuiltInSoakLevels[];
 /// Reads the file at `path` and applies its keys; a file that cannot be read leaves every value as
 /// it is, with a message.
 void zMainReadINI(const char* path);
+/// Applies every key of a parsed file in the game's order (what zMainReadINI does with the file).
+void zMainApplyINI(xIniFile* ini);
 /// Applies the game-setting keys of a parsed file.
 void zMainParseINIGlobals(xIniFile* ini);
