@@ -1,11 +1,12 @@
 // The scene-id rule and the pack operations are the game's own. The rest waits for the game's
 // scenes: a scene record exists from zSceneInit to zSceneExit but holds no objects, so no object is
-// found, events reach no one (the last broadcast is only recorded), no fade runs, and loading,
-// set-up, update, reset and saving have nothing to do.
+// found, events reach no one (the last broadcast is only recorded), no fade runs, the loading screen
+// starts without a scene's movie, and loading, set-up, update, reset and saving have nothing to do.
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNGLoadingScreen.h"
 
 #include <cctype>
 #include <cstring>
@@ -91,6 +92,6 @@ void zSceneUpdate(float) {}
 void zSceneUpdate_AfterPlayerUpdate(float) {}
 void zSceneExit(int) { globals.sceneCur = nullptr; }
 void zSceneReset() {}
-void zSceneStartLoadingScreen(uint32_t, uint32_t) {}
+void zSceneStartLoadingScreen(uint32_t, uint32_t) { gNGLoadingScreen.Start(); }
 void zSceneSaveGameIfPossible() {}
 void zSceneStoreCheckPoint(uint64_t) {}
