@@ -16,12 +16,12 @@ const unsigned int sGameMode_DispatchTable[eGameMode_Count] = {};
 
 namespace {
 
-const char* const kModeNames[] = {"eGameMode_Boot",  "eGameMode_Title", "eGameMode_Start", "eGameMode_Load",
-                                  "eGameMode_Save",  "eGameMode_Pause", "eGameMode_Game",  "eGameMode_Count"};
-const char* const kStateNames[] = {"eTitleState_Start",    "eTitleState_Attract",    "eLoadState_Loading", "eSaveState_Saving",
-                                   "ePauseState_Pause",    "ePauseState_TRC",        "ePauseState_Join",   "ePauseState_Misc",
-                                   "eGameState_FirstTime", "eGameState_Playing",     "eGameState_SceneSwitch",
-                                   "eGameState_Dead",      "eGameState_Exit",        "eGameState_Count"};
+const char* const kModeNames[] = {"eGameMode_Boot", "eGameMode_Title", "eGameMode_Start", "eGameMode_Load",
+                                  "eGameMode_Save", "eGameMode_Pause", "eGameMode_Game", "eGameMode_Count"};
+const char* const kStateNames[] = {
+    "eTitleState_Start", "eTitleState_Attract", "eLoadState_Loading", "eSaveState_Saving", "ePauseState_Pause", "ePauseState_TRC",
+    "ePauseState_Join", "ePauseState_Misc", "eGameState_FirstTime", "eGameState_Playing", "eGameState_SceneSwitch", "eGameState_Dead",
+    "eGameState_Exit", "eGameState_Count"};
 
 eGameMode ModeOfState(eGameState state) {
     if (state == eTitleState_Start || state == eTitleState_Attract) return eGameMode_Title;

@@ -33,7 +33,7 @@ bool gameInitDone = false;
 int gWindDown = 0;
 bool gMainShutdownDone = false;
 
-const char* const kStateNames[] = {"eNoState",       "eMainInit",      "eGameInit",     "eSceneInit",    "eScenePostInit",
+const char* const kStateNames[] = {"eNoState", "eMainInit", "eGameInit", "eSceneInit", "eScenePostInit",
                                    "eScenePostLoadScreen", "eSceneGameplay", "eSceneExit", "eGameShutdown", "eMainShutdown"};
 
 void Gameplay() {

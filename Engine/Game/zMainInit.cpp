@@ -74,10 +74,9 @@ constexpr unsigned int kFastHeapLargestInstance = 8192;
 constexpr int kPorts = 4;
 
 const char* const kInitStateNames[] = {
-    "eInit",         "eLoadingMnls",          "eLanguageSelect", "eLanguageUnload", "eLanguageDone",  "eLoadingFont",
-    "eShowingLegalScreen", "eLoadingStrap",   "eShowingStrapScreen", "eDoneStrap",  "eShowingNoHDDSpaceScreen",
-    "eDoneHDDCheck", "eLoadingBulk",          "eLoadingBoot",    "eLoadingPlat",    "eLoadingMish",   "eLoadingMnui",
-    "eFinishingMovies"};
+    "eInit",        "eLoadingMnls", "eLanguageSelect", "eLanguageUnload", "eLanguageDone", "eLoadingFont", "eShowingLegalScreen",
+    "eLoadingStrap", "eShowingStrapScreen", "eDoneStrap", "eShowingNoHDDSpaceScreen", "eDoneHDDCheck", "eLoadingBulk",
+    "eLoadingBoot", "eLoadingPlat", "eLoadingMish", "eLoadingMnui", "eFinishingMovies"};
 
 zScaleform* strapScaleform = nullptr;
 zScaleform* mnlsScaleform = nullptr;
