@@ -1,4 +1,3 @@
-// Waits for the game module: only the fields the console rules read, at their start values.
 #include "Engine/Game/zGlobals.h"
 
 zGlobals globals;

@@ -1,10 +1,105 @@
 #pragma once
-// The game globals the console rules read.
+// The game globals: the player list, the current scene, the INI options and debug switches, the game
+// settings, autosave state, game timing, movie flags, the running cinematic and the start scene.
+
+#include "Engine/Game/zPlayer.h"
+
+#include <cstdint>
+
+class zCinematic;
+struct zScene;
+class xBase;
+
+/// Characters kept of each profile function name, terminator included.
+constexpr int kProfFuncBytes = 128;
+/// Profile function keys.
+constexpr int kProfFuncCount = 6;
+
+/// The game settings that the INI file sets.
+struct zGlobalSettings {
+    int TakeDamage = 0;              ///< 1: players take damage
+    float DamageInvincibility = 0.0f; ///< seconds of invulnerability after a hit
+    float Gravity = 0.0f;
+    float CameraFOV = 0.0f; ///< radians
+    uint8_t DisableScaleformRenderingInMasterDuringCinematics = 0;
+    uint8_t ShowTimecodeDuringCinematics = 0;
+    uint8_t AttractModeDuringGameplay = 0; ///< idle seconds before gameplay returns to the front end; 0 never
+    int option_vibration[kMaxPlayers] = {};
+    int option_subtitles = 0;
+};
 
 struct zGlobals {
-    int playerPort = -1;                ///< the main player's controller port, -1 when none
-    bool NoPadCheck = false;            ///< suppresses controller messages
-    const void* runningCinematic = nullptr; ///< non-null while a cinematic runs
+    // Players and scenes.
+    zPlayerContainer players;
+    int playerPort = -1;  ///< the main player's controller port, -1 when none
+    int player2Port = -1; ///< the second player's controller port, -1 when none
+    zScene* sceneCur = nullptr;
+    uint32_t sceneStartID = 0;
+    char sceneStart[128] = {};
+    int sceneFirst = 0;
+    bool LoadingScene = false;
+    bool beforeFirstFrame = false;
+    float sound3DListenerPosition[4][3] = {};
+
+    // Start-up and front end.
+    bool showMenuOnBoot = false;
+    bool firstStartPressed = false;
+    bool forceSelectDevice = false;
+    bool allowPadActiveOnStart = true;
+    bool inSystemMessage = false;
+    bool clearXSerializer = false;
+    bool acceptButtonFlipped = false;
+    bool allowDeviceLostTRC = false;
+    bool unpauseFromSystem = false;
+    int subGameType = 0;
+    int maxLevelUnlocked = 0;
+
+    // Saving and timing.
+    bool needAutoSave = false;
+    bool AutoSaving = false;
+    bool loadSavedCheckpoint = false;
+    bool resettingSave = false;
+    int autoSaveSlot = 0;
+    xBase* autoSaveRequestor = nullptr;
+    uint64_t curCheckPointUID = 0;
+    bool timingGame = false;
+    bool timeGameAfterPortal = false;
+    int64_t gameTimer = 0;    ///< console ticks of timed play
+    int64_t lastGameTick = 0; ///< console time when the timed play last resumed
+
+    // Frame.
+    float update_dt = 0.0f;
+    int slowdown = 0; ///< debug slow-down: the frame time is halved this many times
+    bool fmvPlaying = false;
+    bool fmvJustFinished = false;
+    zCinematic* runningCinematic = nullptr; ///< non-null while a cinematic runs
+
+    // INI options and debug switches.
+    zGlobalSettings settings;
+    int dumpCinematics = 0;
+    char dumpCinematicsFilePrefix[31] = {};
+    float dumpCinematicsFrameRate = 0.0f; ///< frames per second of movie subtitle timing
+    char profFunc[kProfFuncCount][kProfFuncBytes] = {};
+    bool NoMusic = false;
+    bool NoSoundFX = false;
+    bool enableWireFrameDebugger = false;
+    bool enableWireFrameDebuggerConvexShapes = false;
+    float wireFrameDebuggerDrawDistance = 0.0f;
+    bool NoCutscenes = false;
+    bool NoPadCheck = false; ///< suppresses controller messages
+    bool skippableCutscenes = false;
+    bool wiiPerformanceWarnings = false;
+    char watermark[127] = {}; ///< drawn every frame when not empty
+    uint8_t watermarkAlpha = 0;
+    float watermarkSize = 0.0f;
+    bool realVine = false;
+    bool enableFriendlyFly = false;
+    bool enableHUD = false;
+    int noMovies = 0;
+    bool skipAsserts = false;
+    int demoType = 0;
+    bool bAllowMasterCheats = false;
+    bool FlashWIP = false;
 };
 
 extern zGlobals globals;

@@ -1,13 +1,23 @@
-// The least of the game's entry until the game module is built: the title by console language and
-// the game's root directory come with it.
 #include "Engine/Game/zMain.h"
 
 #include "Platform/Console/SC/SC.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/Util/RTTID.h"
 
+const char* gGameRoot = nullptr;
+
 namespace {
-constexpr uint32_t kBuildNumber = 361;
+
+// By console language code: Japanese, English, German, French, Spanish, Italian, Dutch, simplified
+// and traditional Chinese, Korean.
+const char* const kGameTitles[kGameTitleCount] = {
+    "Vyrn", "Vyrn", "Vyrn", "Vyrn", "Vyrn", "Vyrn", "Vyrn", "Vyrn", "Vyrn", "Vyrn",
+};
+
+} // namespace
+
+const char* zMainGameTitle(int consoleLanguage) {
+    return kGameTitles[consoleLanguage >= 0 && consoleLanguage < kGameTitleCount ? consoleLanguage : 1];
 }
 
 st_SERIAL_PERCID_SIZE g_xser_sizeinfo[kSerialSizeRows + 1] = {
@@ -31,12 +41,14 @@ const bool gSceneRowsFilled = [] {
 int GameMain(int argc, char** argv) {
     Util::RTTID_TableInit();
     System::Game game;
-    game.buildNumber = kBuildNumber;
+    game.buildNumber = kGameBuildNumber;
     SCInit();
     while (SCCheckStatus() == SC_STATUS_BUSY) {
     }
+    game.gameName = zMainGameTitle(SCGetLanguage());
     game.LoadDefaultStartupConfig();
     game.ReadCommandLine(argc, argv);
+    gGameRoot = System::config->io.mediaIO.contentRoot;
     game.Run();
     return 0;
 }

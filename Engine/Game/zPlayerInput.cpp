@@ -1,5 +1,14 @@
-// Waits for the player framework: no player exists until it fills the pad manager.
+// Waits for the player framework: no player exists until it fills the pad manager, and an input
+// reads no controller, so it shows no action and its sticks rest.
 #include "Engine/Game/zPlayerInput.h"
+
+bool zPlayerInput::On(zPlayerAction, bool, bool) { return false; }
+bool zPlayerInput::Pressed(zPlayerAction, bool, bool) { return false; }
+void zPlayerInput::GetStickOffset(int, zPadType, float offset[2]) { offset[0] = offset[1] = 0.0f; }
+bool zPlayerInput::IsPadDisabled() { return false; }
+
+void zPlayerInputPadMgr::StartUp() {}
+void zPlayerInputPadMgr::zPlayerInputUpdate() {}
 
 namespace zPlayerInputNS {
 
@@ -9,5 +18,12 @@ zPlayerInputPadMgr* GetPadManager() {
 }
 
 int GetGamePort(const zPlayerInput* input) { return input ? input->gamePort : -1; }
+
+zPlayerInput* GetPadAtGamePort(int port) {
+    if (port < 0 || port >= zPlayerInputPadMgr::kPlayers) return nullptr;
+    return GetPadManager()->inputs[port];
+}
+
+bool UserSceneReset() { return false; }
 
 } // namespace zPlayerInputNS

@@ -1,5 +1,6 @@
 #pragma once
-// A UI movie object of the scene, as the console rules drive the message-box movie.
+// A UI movie object of the scene, as the console rules drive the message-box movie and the start-up
+// plays its full-screen movies.
 
 #include "Engine/Core/x/xBase.h"
 
@@ -9,6 +10,14 @@ class Movie;
 
 class zScaleform : public xBase {
 public:
+    /// Its scene set-up, once after zScaleform_Init.
+    void DoSetup();
+    /// Starts the movie.
+    void Play();
+    /// Its frame step.
+    void DoUpdate(float dt);
+    /// Leaves the movie.
+    void DoExit();
     /// The movie has stopped playing.
     bool IsStopped() const { return stopped; }
     /// Pauses (true) or resumes (false) every UI movie that pauses for system messages.
@@ -20,7 +29,12 @@ public:
     unsigned int curPointers = 0; ///< pointers that may drive it
     Scaleform::Movie* movie = nullptr;
     bool stopped = true;
+    bool moviePlaying = false;
+    const void* asset = nullptr; ///< the movie's asset record
 
     static bool moviesPausedForTRC;
     static bool firstBoot;
 };
+
+/// Makes a UI movie object from its asset record.
+void zScaleform_Init(zScaleform* object, const void* asset);

@@ -6,4 +6,18 @@
 class zSoundModule : public System::Module {
 public:
     zSoundModule();
+    void Startup(int stage) override;
+
+    /// Pauses (true) or resumes every sound category but the UI's.
+    void SoundCategoryPauseUnpauseAllExceptUI(bool pause);
+    /// Fades sound in over `seconds` to `volume` when the game resumes.
+    void SetUnpauseFadeIn(float seconds, float volume);
+    /// Mutes or unmutes a named category ("master", "music", ...).
+    void SoundCategorySetMute(const char* category, bool mute);
+
+    bool categoriesPaused = false; ///< every category but the UI's is paused
+    bool masterMuted = false;      ///< the category "master" is muted
 };
+
+/// The sound module.
+zSoundModule* GlobalGetSoundModule();

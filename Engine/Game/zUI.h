@@ -1,5 +1,5 @@
 #pragma once
-// User-interface flags the controller rules give back when every controller is back.
+// The UI widgets and their manager, as the controller rules, the start-up and the game frame use them.
 
 namespace zUI {
 extern bool bAllowInput; ///< user-interface input allowed
@@ -9,5 +9,20 @@ extern int uiDisabledWhenPadMissing;
 extern bool alreadyPaused;
 } // namespace UIMgr
 
+/// What a pause shows.
+enum zUIPauseType : int { PAUSE_NORMAL = 0, PAUSE_JOIN = 1, PAUSE_UPGRADE = 2, PAUSE_MISC = 3, PAUSE_MAINMENU = 4 };
+
 /// The front-end menu is running.
 bool zFrontEndMenuRunning();
+void zUISetPauseType(zUIPauseType type);
+zUIPauseType zUIGetPauseType();
+/// The UI's timer; 0 while no UI timing runs.
+float zUIGetTimer();
+/// The screen letterbox is showing.
+bool zUIMgrGetScreenLetterBox();
+void zUIMgrSetScreenLetterBox(bool on);
+/// Only the pads in the mask may drive the UI.
+void zUIMgrSetActivePadMask(unsigned int mask);
+unsigned int zUIMgrGetActivePadMask();
+/// Draws the UI list.
+void zUIMgrRender();

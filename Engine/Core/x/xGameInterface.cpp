@@ -60,7 +60,7 @@ void xGameInterface::ShowMessageBox(TRC::TRCMsgBox* box) {
     messageBoxAnimating = true;
     movie->curPads = static_cast<unsigned int>(box->inputType);
     movie->curPointers = static_cast<unsigned int>(box->inputType);
-    zEntEvent(nullptr, 0, movie, xStrHash("Play"), nullptr, true);
+    zEntEvent(nullptr, 0, movie, xStrHash("Play"), nullptr, FE_YES);
     Scaleform::SFWrap_SetASVariable(movie->movie, "_root.promptType", box->promptType);
     if (box->userData) {
         const uintptr_t data = reinterpret_cast<uintptr_t>(box->userData);
@@ -112,7 +112,9 @@ bool xGameInterface::PauseGame(bool force) {
     previousGameMode = zGameModeGet();
     previousGameState = zGameStateGet();
     if (previousGameMode == eGameMode_Pause && previousGameState != ePauseState_TRC) {
-        zGameStateSwitchEvent(kGameModeSwitchEvent, 1);
+        Zozu::EventActionOneInt rulesState;
+        rulesState.value = NewGameStateToSchemaGameState(ePauseState_TRC);
+        zGameStateSwitchEvent(kGameEventSwitchPause, &rulesState);
         zScaleform::PauseMoviesForTRC(true);
         gameTRCPaused = true;
         return true;

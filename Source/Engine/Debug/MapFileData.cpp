@@ -22,12 +22,14 @@ void MapFileData::LoadMapFile() {
         return;
     }
     const long long length = file.stream->Size(err);
-    // The disc reads whole transfer blocks, so the buffer holds the rounded-up read and the terminator.
+    // The disc reads whole 32-byte aligned transfer blocks, so the buffer holds the rounded-up read
+    // and the terminator, and is never small enough for a (16-aligned) small-block pool.
     const long long readSize = file.stream->ReadSize(err);
     char* text = nullptr;
-    if (length >= 0 && readSize >= length && readSize < 0x7FFFFFFF)
-        text = static_cast<char*>(Memory::AllocGlobalHeap(static_cast<unsigned long>(readSize) + 1, Memory::GlobalHeapMain, 32,
-                                                          eMemMgrTag_ExceptionHandler, false));
+    if (length >= 0 && readSize >= length && readSize < 0x7FFFFFFF) {
+        const unsigned long bytes = static_cast<unsigned long>(readSize) + 1 < 64 ? 64 : static_cast<unsigned long>(readSize) + 1;
+        text = static_cast<char*>(Memory::AllocGlobalHeap(bytes, Memory::GlobalHeapMain, 32, eMemMgrTag_ExceptionHandler, false));
+    }
     if (text) {
         const int got = file.stream->Read(text, static_cast<int>(readSize), err);
         const long long end = got <= 0 ? 0 : (got < length ? got : length);

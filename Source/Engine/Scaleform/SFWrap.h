@@ -17,5 +17,9 @@ struct ASValue {
 void SFWrap_SetASVariable(Movie* movie, const char* name, int value);
 /// Calls a function of a UI movie with `count` arguments.
 void SFWrap_InvokeASFunc(Movie* movie, const char* name, unsigned int count, const ASValue* args);
+/// Loads the textures of the UI movies.
+void SFWrap_LoadTextures();
+/// Switches the movie kit's extended memory allocator off.
+void SFWrap_DisableExtendedMemAllocator();
 
 } // namespace Scaleform

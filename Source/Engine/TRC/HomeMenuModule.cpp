@@ -5,6 +5,10 @@ namespace HomeMenu {
 
 HomeMenuModule::HomeMenuModule() { events.stage[0] = System::kEventSwapRender; }
 
+void (*HomeMenuModule::disabledIconCB)() = nullptr;
+
+void HomeMenuModule::SetDisabledIconCB(void (*callback)()) { disabledIconCB = callback; }
+
 namespace {
 HomeMenuModule gHomeMenuModule;
 System::ModuleRegistrator gHomeMenuRegistrator(&gHomeMenuModule, "HomeMenuModule");

@@ -8,6 +8,10 @@ namespace HomeMenu {
 class HomeMenuModule : public System::Module {
 public:
     HomeMenuModule();
+    /// The function the menu calls when it may not open.
+    static void SetDisabledIconCB(void (*callback)());
+
+    static void (*disabledIconCB)();
 };
 
 extern HomeMenuModule* homeMenuModule;

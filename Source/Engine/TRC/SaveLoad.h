@@ -9,6 +9,10 @@ public:
     void Startup();
     /// One step of the save state machine, once per frame.
     void Update();
+    /// A save or load request is being served.
+    bool IsSaveSystemBusy() const;
+
+    bool saveEnabled = false; ///< saving is allowed
 };
 
 } // namespace TRC

@@ -8,6 +8,8 @@ FontModule::FontModule() {
     events.stage[0] = kEventStartup | kEventShutdown | kEventStepBegin | kEventStepEnd | kEventFinalStepEnd | kEventFirstUpdate;
 }
 
+unsigned long long FontModule::prototypeID = 0;
+
 namespace {
 FontModule gFontModule;
 System::ModuleRegistrator gFontRegistrator(&gFontModule, "Font.cpp");

@@ -8,6 +8,9 @@ namespace UI {
 class FontModule : public System::Module {
 public:
     FontModule();
+
+    /// Id of the model that immediate UI text is drawn with.
+    static unsigned long long prototypeID;
 };
 
 extern FontModule* fontModule;

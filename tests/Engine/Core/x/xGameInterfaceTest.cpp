@@ -21,8 +21,9 @@ protected:
         EngineTest::SetUp();
         Graphics::SceneGraph::renderScaleformComponents = true;
         xGameInterface_SceneSetup();
-        zGameModeSwitch(eGameMode_Game);
+        zGameModeSwitch_Internal(eGameMode_Game);
         zGameStateSwitch(eGameState_Playing);
+        zGameSetOstrich(eGameOstrich_InScene);
     }
     xGameInterface& gi = g_gameInterface;
     zScaleform movie;
@@ -56,14 +57,14 @@ TEST_F(xGameInterfaceTest, WithoutTheBoxMovieTheGameIsNotPausedAndTheBoxWaits) {
 
 TEST_F(xGameInterfaceTest, ARefusedPauseIsUndoneAndTriedAgain) {
     gi.messageBox = &movie;
-    zGameModeSwitch(eGameMode_Load);
+    zGameModeSwitch_Internal(eGameMode_Load);
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_FALSE(gi.PauseGame(false));
         EXPECT_EQ(gi.pauseReferenceCount, 0);
         EXPECT_FALSE(zScaleform::moviesPausedForTRC);
         EXPECT_FALSE(gi.gameTRCPaused);
     }
-    zGameModeSwitch(eGameMode_Game);
+    zGameModeSwitch_Internal(eGameMode_Game);
     EXPECT_TRUE(gi.PauseGame(false));
     EXPECT_EQ(gi.pauseReferenceCount, 1);
     EXPECT_TRUE(zScaleform::moviesPausedForTRC);
@@ -98,7 +99,7 @@ TEST_F(xGameInterfaceTest, BoxesPauseOnlyWhileASceneIsReadyAndNoMovieCoversTheSc
 
 TEST_F(xGameInterfaceTest, TheTitleModeShowsTheBoxWithoutPausing) {
     gi.messageBox = &movie;
-    zGameModeSwitch(eGameMode_Title);
+    zGameModeSwitch_Internal(eGameMode_Title);
     EXPECT_TRUE(gi.PauseGame(false));
     EXPECT_FALSE(gi.gameTRCPaused);
     EXPECT_FALSE(zScaleform::moviesPausedForTRC);
@@ -146,6 +147,7 @@ TEST_F(xGameInterfaceTest, TheMovieTellsWhetherTheBoxIsStillRunning) {
 }
 
 TEST_F(xGameInterfaceTest, ReturningToTheMenuSetsThePortal) {
+    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
     gi.ReturnToMainMenu();
     EXPECT_TRUE(zScaleform::firstBoot);
     ASSERT_NE(zPortalPending::Get(), nullptr);

@@ -21,7 +21,8 @@ protected:
     }
     static unsigned LastEvent() {
         unsigned event = 0, type = 0;
-        zEntEventLastOfType(event, type);
+        int word = 0;
+        zEntEventLastOfType(event, type, word);
         EXPECT_TRUE(event == 0 || type == kTRCEventObjectType);
         return event;
     }
@@ -167,7 +168,7 @@ TEST_F(xTRCTest, ResettingAllKeepsTheMainPlayersPort) {
 }
 
 TEST_F(xTRCTest, MessagesForEachState) {
-    zGameModeSwitch(eGameMode_Game);
+    zGameModeSwitch_Internal(eGameMode_Game);
     const struct {
         _tagTRCState state;
         bool applies;
@@ -197,12 +198,12 @@ TEST_F(xTRCTest, MessagesForEachState) {
     xTRCInitMessages();
     EXPECT_STREQ(k_CONTROLLER_MISSING_MESSAGE, "CONTROLLER MISSING");
     // Before the game proper starts there is no controller message.
-    zGameModeSwitch(eGameMode_None);
+    zGameModeSwitch_Internal(eGameMode_Boot);
     EXPECT_FALSE(DisplayMessage(0, TRC_PadMissing));
 }
 
 TEST_F(xTRCTest, DisplayingASlotsMessage) {
-    zGameModeSwitch(eGameMode_Game);
+    zGameModeSwitch_Internal(eGameMode_Game);
     xTRCPadInsert(0);
     message_text = "x";
     xTRCPadDisplayMessage(0, TRC_PadMissing);

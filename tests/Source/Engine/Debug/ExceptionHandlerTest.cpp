@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(MapFileTest, ActiveHandlerReadsTheMapFileAndGivesTheTextBack) {
-    Write("program.map", std::string(100, 'm'));
+    Write("program.map", std::string(20, 'm')); // small enough that a pool block would not be 32-aligned
     System::config->io.mediaIO.contentRoot = root_.c_str();
     Debug::ExceptionHandler handler;
     handler.active = true;
@@ -62,7 +62,7 @@ TEST_F(MapFileTest, ActiveHandlerReadsTheMapFileAndGivesTheTextBack) {
     const uint32_t before = Mem1FreeBytes();
     handler.Startup(0);
     EXPECT_EQ(Mem1FreeBytes(), before); // read whole and given back
-    EXPECT_NE(Log().find("program.map"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("read program.map 0 32 32"), std::string::npos) << Log(); // one aligned transfer
     EXPECT_EQ(handler.mapFileData.mapFuncCount, 0u);
 
     handler.mapFileData.mapFilename = "missing.map"; // a failed open ends the load quietly

@@ -1,0 +1,120 @@
+#include "Engine/Game/zMainBootMenu.h"
+
+#include "Engine/Core/Wii/iSystem.h"
+#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameScene.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMainApp.h"
+#include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zMenu.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zUI.h"
+#include "Engine/Game/zViewport.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Scaleform/SFWrap.h"
+
+int sInMenu = 0;
+const char* const kBootMenuScenePath = "/vyrn/levels/level_mnus/mnus";
+
+namespace {
+
+// Sent to the players once the front end has chosen their scene.
+constexpr unsigned int kPlayersSceneChosenEvent = 0x27858BA2;
+
+BootMenuEnum gStatus = BootMenu_Start;
+bool gMenuIdTaken = false;
+uint32_t gMenuSceneId = 0;
+bool gFirstRun = true;
+char gMenuPath[kGameScenePathBytes] = {};
+
+void SwitchModeAndState(eGameMode mode, eGameState state) {
+    if (gGameMode != mode) zGameModeSwitch_Internal(mode);
+    if (gGameState != state) zGameStateSwitch_Internal(state);
+}
+
+// The first-run handling and the menu scene's load step of BootMenu_Start and BootMenu_Init.
+bool InitMenuScene() {
+    if (gFirstRun) {
+        sInMenu = 1;
+        gFirstRun = false;
+    }
+    const bool done = zGameInit(gMenuSceneId, kBootMenuScenePath);
+    if (done) gFirstRun = true;
+    return done;
+}
+
+void SkipMenuOnce() {
+    sShowMenuOnBoot = 1;
+    globals.firstStartPressed = true;
+    zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
+    if (first && first->playerInput) {
+        globals.playerPort = zPlayerInputNS::GetGamePort(first->playerInput);
+        globals.player2Port = -1;
+    }
+    if (globals.playerPort == -1) globals.playerPort = 0;
+    zUIMgrSetActivePadMask(1u << globals.playerPort);
+    SwitchModeAndState(eGameMode_Game, eGameState_FirstTime);
+}
+
+// Runs the menu by its status; true once a scene has been chosen.
+bool RunMenu() {
+    switch (gStatus) {
+    case BootMenu_Start:
+        InitMenuScene();
+        gStatus = BootMenu_Init;
+        if (!globals.firstStartPressed) xSerialWipeMainBuffer();
+        return false;
+    case BootMenu_Init:
+        if (!InitMenuScene()) return false;
+        zViewportSceneEnter(globals.sceneCur);
+        SwitchModeAndState(eGameMode_Title, eTitleState_Start);
+        gStatus = BootMenu_Setup;
+        [[fallthrough]];
+    case BootMenu_Setup:
+        if (!zMenuSetup()) return false;
+        gStatus = BootMenu_Loop;
+        [[fallthrough]];
+    case BootMenu_Loop: {
+        newGameSceneID = zMenuLoop(0, gMenuPath);
+        if (newGameSceneID == 0) return false;
+        globals.firstStartPressed = true;
+        zMainCopyScenePath(newGameScene, gMenuPath);
+        for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
+            if (zPlayer* p = globals.players.playerArray[i]) zEntEvent(nullptr, 0, p, kPlayersSceneChosenEvent, nullptr, FE_NO);
+        xRumble::Manager::Get()->Reset();
+        zViewportSceneExit();
+        Graphics::SceneGraph::ToggleRendering(true);
+        zSceneExit(0);
+        Scaleform::SFWrap_DisableExtendedMemAllocator();
+        sInMenu = 0;
+        gStatus = BootMenu_Start;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+BootMenuEnum zMainBootMenuStatus() { return gStatus; }
+
+bool zMainLoopBodyFirst() {
+    if (!gMenuIdTaken) {
+        gMenuIdTaken = true;
+        gMenuSceneId = SCENE_ID_MNU_START;
+    }
+    if (sShowMenuOnBoot == 0) SkipMenuOnce();
+    else if (!RunMenu()) return false;
+    if (newGameSceneID != 0) {
+        gameSceneID = newGameSceneID;
+        zMainCopyScenePath(gameScene, newGameScene);
+    } else {
+        gameSceneID = globals.sceneStartID;
+        zMainCopyScenePath(gameScene, globals.sceneStart);
+    }
+    iTimeSetGame(0.0f);
+    return true;
+}

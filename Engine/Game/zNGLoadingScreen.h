@@ -1,0 +1,21 @@
+#pragma once
+// The loading screen shown while scenes load.
+
+class zNGLoadingScreen {
+public:
+    enum State : int { Idle, Running, Stopping, Stopped };
+
+    /// Starts it.
+    void Start();
+    /// Its frame step while it shows.
+    void Step();
+    /// Prepares it to stop: it winds down over the next frames.
+    void PreStop();
+    /// Stops it, and releases what it used.
+    void Stop();
+    void Cleanup();
+
+    State state = Idle;
+};
+
+extern zNGLoadingScreen gNGLoadingScreen;

@@ -1,0 +1,76 @@
+#pragma once
+// The NPC type registry: the kinds of NPC and of NPC group the game can make, with their names,
+// animation-set kinds and asset type indices, filled before the program starts.
+
+namespace World {
+class EntityHandleBase;
+}
+class zNPCBase;
+class zNPCGroupBase;
+
+enum eNPCType : int {
+    eNPCType_Unknown = -1,
+    eNPCType_AnimViewer = 0,
+    eNPCType_NPCGeneric = 1,
+    eNPCType_GenericSpawner = 2,
+    eNPCType_VYRNGeneric = 3,
+    eNPCType_GenericSwarm = 4,
+    eNPCType_VYRNBiplane = 5,
+    eNPCTypeCount = 28,
+};
+
+enum eNPCGroupType : int { eNPCGroupType_Unknown = -1, eNPCGroupType_Circle = 0, eNPCGroupType_SpaceInvaders = 1, eNPCGroupTypeCount = 2 };
+
+/// The animation-set kinds of the NPC types.
+enum eAnimSetType : int {
+    TYPE_UNKNOWN = 0,
+    NPC_TYPE_ANIMVIEWER = 8,
+    NPC_TYPE_SWARMER = 14,
+    NPC_TYPE_VYRN_GENERIC = 18,
+    NPC_TYPE_GENERIC = 20,
+    NPC_TYPE_VYRN_BIPLANE = 21,
+};
+
+/// Makes an NPC of a type from its entity handle.
+using zNPCAllocateFunction = zNPCBase* (*)(World::EntityHandleBase* handle);
+/// Makes an NPC group of a type.
+using zNPCGroupAllocateFunction = zNPCGroupBase* (*)(World::EntityHandleBase* handle);
+
+/// One NPC type.
+class zNPCType {
+public:
+    /// Stores the five values; the type has no entity and no creators yet.
+    void Setup(eNPCType type, eAnimSetType animSet, const char* name, zNPCAllocateFunction allocate, unsigned int typeIndex);
+
+    eNPCType npcTypeEnum = eNPCType_Unknown;
+    eAnimSetType animSetType = TYPE_UNKNOWN;
+    const char* typeName = "";
+    zNPCAllocateFunction allocateNPCFunction = nullptr;
+    unsigned int npcTID_ID = 0; ///< index of the NPC's asset type in the type registry
+    bool hasEntity = false;
+};
+
+/// One NPC group type.
+struct zNPCGroupType {
+    eNPCGroupType groupType = eNPCGroupType_Unknown;
+    zNPCGroupAllocateFunction allocate = nullptr;
+    unsigned int typeIndex = 0;
+};
+
+class zNPCRegistry {
+public:
+    /// One slot per NPC type; the types not made by this game stay null.
+    static zNPCType* npcTypes[eNPCTypeCount];
+    static zNPCType npcDefaultType;
+    static zNPCGroupType* npcGroupTypes[eNPCGroupTypeCount];
+    static zNPCGroupType npcGroupDefaultType;
+};
+
+extern zNPCType npcTypeAnimViewer;
+extern zNPCType npcTypeNPCGeneric;
+extern zNPCType npcTypeGenericSpawner;
+extern zNPCType npcTypeVYRNGeneric;
+extern zNPCType npcTypeGenericSwarm;
+extern zNPCType npcTypeVYRNBiplane;
+extern zNPCGroupType npcTypeCircle;
+extern zNPCGroupType npcTypeSpaceInvaders;

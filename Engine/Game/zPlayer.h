@@ -1,0 +1,54 @@
+#pragma once
+// The players, as the game frame, the modes and the front end use them.
+
+#include "Engine/Core/x/xBase.h"
+
+class zPlayerInput;
+struct zScene;
+
+/// A player's play statistics of the current scene.
+struct zPlayerPlayStats {
+    int enemiesDefeated = 0;
+    int meleeDamage = 0;
+    int airMeleeDamage = 0;
+    int rangeDamage = 0;
+    int dodgeDamage = 0;
+    int finishingMoves = 0;
+    int damageTaken = 0;
+    int biggestCombo = 0;
+    int timesDefeated = 0;
+};
+
+class zPlayer : public xBase {
+public:
+    /// Every player's control is switched off.
+    static bool AllControlOff();
+
+    void (*update)(zPlayer* player, zScene* scene, float dt) = nullptr; ///< the per-frame update
+    bool hidden = false;
+    zPlayerInput* playerInput = nullptr;
+    zPlayerPlayStats playStats;
+    float position[3] = {};
+};
+
+class zVYRNPlayer : public zPlayer {
+public:
+    /// Chooses which character answers a combat encounter.
+    static void PickACombatPlayer();
+    /// Chooses which character answers a slide.
+    static void PickASlidePlayer();
+};
+
+namespace zPlayerSwitcher {
+/// The character switcher's frame step.
+void Update(float dt, int unused);
+}
+
+/// Players of the party.
+constexpr int kMaxPlayers = 4;
+
+/// The player list of the game globals.
+struct zPlayerContainer {
+    zPlayer* playerArray[kMaxPlayers] = {};
+    int numPlayers = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The players' resources, as the game modes and the INI reader use them.
+
+#include <cstdint>
+
+struct xIniFile;
+
+/// The scene the players are to be loaded for next.
+void zPlayerResourcesSetNextScene(uint32_t sceneId);
+/// The scene last set with zPlayerResourcesSetNextScene (0 before any).
+uint32_t zPlayerResourcesGetNextScene();
+/// Reads the scene-to-player mapping ("ScenePlayerMappingDefault", "ScenePlayerMapping").
+void zPlayerResourcesParseScenePlayerMapping(xIniFile* ini);

@@ -1,0 +1,7 @@
+#include "Source/Engine/World/WorldPrivate.h"
+
+namespace World {
+
+Graphics::Scene* WorldPrivate::primaryScene = nullptr;
+
+} // namespace World

@@ -1,0 +1,224 @@
+#include "Engine/Game/zMainApp.h"
+
+#include "Engine/Core/x/xST.h"
+#include "Engine/Game/GameDiscTest.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zGameScene.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMain.h"
+#include "Engine/Game/zMainBootMenu.h"
+#include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zMainInit.h"
+#include "Engine/Game/zMainLanguageScreen.h"
+#include "Engine/Game/zMainOGModule.h"
+#include "Engine/Game/zModule.h"
+#include "Engine/Game/zNGLoadingScreen.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
+#include "Source/Engine/System/Globals.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/WorldPrivate.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDemoIni = "ShowMenuOnBoot=0\nBOOT=/vyrn/levels/level_ju01/ju01.hip\nDefaultRegion=EN_US\nLanguageSetting=EN_US\n";
+
+class zMainAppTest : public GameDiscTest {
+protected:
+    void SetUp() override {
+        GameDiscTest::SetUp();
+        gGameRoot = root_.c_str();
+        Globals::dt = 1.0f / 60.0f;
+    }
+    // Updates until the state is reached (at most `limit` updates); the states passed through.
+    std::vector<eModGameState> RunUntil(eModGameState state, int limit = 50) {
+        std::vector<eModGameState> seen{zMainGetGameState()};
+        for (int i = 0; i < limit && zMainGetGameState() != state; ++i) {
+            UpdateGameApp();
+            if (zMainGetGameState() != seen.back()) seen.push_back(zMainGetGameState());
+        }
+        return seen;
+    }
+};
+
+TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
+    Write("vyrn09.ini", kDemoIni);
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::State));
+    const std::vector<eModGameState> seen = RunUntil(eSceneGameplay);
+    Host::GetHarness().SetTraces(0);
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(seen, (std::vector<eModGameState>{eMainInit, eGameInit, eSceneInit, eScenePostInit, eScenePostLoadScreen, eSceneGameplay}));
+    EXPECT_EQ(trace,
+              "state init eDoneStrap\nstate init eLanguageDone\nstate init eLoadingFont\nstate init eLoadingBulk\n"
+              "state init eLoadingMish\nstate init eLoadingMnui\nstate init eFinishingMovies\nstate app eGameInit\n"
+              "state mode eGameMode_Game\nstate game eGameState_FirstTime\nstate app eSceneInit\nstate app eScenePostInit\n"
+              "state game eGameState_Playing\nstate app eScenePostLoadScreen\nstate app eSceneGameplay\n");
+    EXPECT_EQ(gameSceneID, zSceneIdOf("JU01"));
+    EXPECT_STREQ(gameScene, "/vyrn/levels/level_ju01/ju01");
+    ASSERT_NE(globals.sceneCur, nullptr);
+    EXPECT_EQ(globals.sceneCur->sceneID, zSceneIdOf("JU01"));
+    EXPECT_EQ(globals.playerPort, 0);
+    EXPECT_TRUE(globals.firstStartPressed);
+    EXPECT_EQ(sShowMenuOnBoot, 1);
+    // The game's languages fall back to the default when the start-up screens are skipped.
+    EXPECT_STREQ(gConsoleLanguage, "EN_US");
+    EXPECT_STREQ(xSTGetLocalizationCode(), "EN_US");
+    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+    EXPECT_TRUE(zViewportNS::splitScreensEnabled);
+    // The game-level managers are registered, and every start-up level is open.
+    EXPECT_EQ(g_modlist.cnt, 2);
+    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[1])->tag_module, static_cast<int>(zSceneIdOf("NNMG")));
+    EXPECT_EQ(loopMemBaseIdx, 4);
+    EXPECT_NE(TRC::shutdownCallback, nullptr);
+}
+
+TEST_F(zMainAppTest, TheFirstStepShowsTheConsoleLanguageAndTheChoiceFollowsTheList) {
+    Write("vyrn09.ini", "DefaultRegion=DE_DE\nLanguageSetting=DE_DE\nLanguageSetting=FR_FR\n");
+    ASSERT_FALSE(zMainInit());
+    EXPECT_EQ(gameInitState, eDoneStrap);
+    EXPECT_STREQ(xSTGetLocalizationCode(), "EN_UK");
+    // No wrist-strap movie is found: the language is chosen from the list and the console's language.
+    while (!zMainInit()) {
+    }
+    EXPECT_STREQ(xSTGetLocalizationCode(), "DE_DE");
+}
+
+TEST_F(zMainAppTest, WithoutTheFileTheFrontEndRunsTheMenuSceneAndWaitsForAChoice) {
+    RunUntil(eSceneInit, 40);
+    EXPECT_EQ(zMainGetGameState(), eGameInit);
+    EXPECT_EQ(zMainBootMenuStatus(), BootMenu_Loop);
+    EXPECT_EQ(sInMenu, 1);
+    EXPECT_EQ(zGameModeGet(), eGameMode_Title);
+    EXPECT_EQ(zGameStateGet(), eTitleState_Start);
+    ASSERT_NE(globals.sceneCur, nullptr);
+    EXPECT_TRUE(zSceneInMainMenu());
+}
+
+TEST_F(zMainAppTest, StatesTheStartUpNeverUsesDoNothing) {
+    for (eGameInitState state : {eShowingLegalScreen, eShowingNoHDDSpaceScreen, eDoneHDDCheck}) {
+        gameInitState = state;
+        EXPECT_FALSE(zMainInit());
+        EXPECT_EQ(gameInitState, state);
+    }
+}
+
+TEST_F(zMainAppTest, TheWindDownPreparesTheStopOnceAndHandsOverOnTheFourthUpdate) {
+    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zGameLoopStartup();
+    for (int visit = 0; visit < 2; ++visit) {
+        zMainSetGameState(eScenePostInit);
+        gNGLoadingScreen.Start();
+        UpdateGameApp();
+        EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Stopping);
+        gNGLoadingScreen.state = zNGLoadingScreen::Running;
+        UpdateGameApp();
+        UpdateGameApp();
+        EXPECT_EQ(zMainGetGameState(), eScenePostInit);
+        EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Running);
+        UpdateGameApp();
+        EXPECT_EQ(zMainGetGameState(), eScenePostLoadScreen);
+    }
+    // Closing the loading screen plays a game frame in the same update.
+    const unsigned int frames = gFrameCount;
+    UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eSceneGameplay);
+    EXPECT_EQ(gFrameCount, frames + 1);
+    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+}
+
+TEST_F(zMainAppTest, ALoadThatWaitsForSetUpIsNotStartedAgain) {
+    zMainSetGameState(eSceneInit);
+    // While the console shuts down the set-up waits.
+    TRC::RequestShutdown(TRC::ShutdownOutcome::PowerOff);
+    UpdateGameApp();
+    UpdateGameApp();
+    ASSERT_NE(globals.sceneCur, nullptr);
+    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Running);
+    gNGLoadingScreen.state = zNGLoadingScreen::Idle;
+    for (int i = 0; i < 5; ++i) UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eSceneInit);
+    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+}
+
+TEST_F(zMainAppTest, FrameResultsLeadToTheNextSceneOrTheFrontEnd) {
+    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zGameLoopStartup();
+    zMainSetGameState(eSceneGameplay);
+    UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eSceneGameplay);
+
+    zPortalPending::Set("/vyrn/levels/level_rg01/rg01");
+    zGameStateSwitch(eGameState_SceneSwitch);
+    UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eSceneExit);
+    UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eSceneInit);
+    EXPECT_EQ(globals.sceneCur, nullptr);
+    EXPECT_EQ(gameSceneID, zSceneIdOf("RG01"));
+
+    zSceneInit(zSceneIdOf("RG01"), 0, nullptr);
+    zMainSetGameState(eSceneGameplay);
+    zGameStateSwitch(eGameState_Dead);
+    UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eGameShutdown);
+    UpdateGameApp();
+    EXPECT_EQ(zMainGetGameState(), eGameInit);
+    EXPECT_EQ(globals.sceneCur, nullptr);
+}
+
+TEST_F(zMainAppTest, ScenePathsOfAHundredTwentyEightCharactersOrMoreAreCutAndTerminated) {
+    for (size_t length : {127u, 128u, 300u}) {
+        const std::string path(length, 'p');
+        zMainSetNextScene(7, path.c_str());
+        EXPECT_EQ(std::string(gameScene), path.substr(0, 127)) << length;
+    }
+    zMainSetNextScene(0, nullptr);
+    EXPECT_STREQ(gameScene, "");
+}
+
+TEST_F(zMainAppTest, TheModuleBuildsAndAttachesTheRenderGraph) {
+    mainOGMod.Startup(2);
+    mainOGMod.RenderStartup(2);
+    mainOGMod.FirstUpdate(2);
+    Graphics::Scene* scene = ZevaroDE::TheScene.scene;
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(World::WorldPrivate::primaryScene, scene);
+    EXPECT_NE(ZevaroDE::TheScene.sceneBuffer, nullptr);
+    EXPECT_TRUE(scene->created && scene->allAttached);
+    ASSERT_EQ(scene->viewCount, 2);
+    EXPECT_EQ(scene->views[0], &ZevaroDE::MainScreenView);
+    EXPECT_EQ(scene->views[1], ZevaroDE::TheProjectShadowView);
+    EXPECT_EQ(ZevaroDE::MainScreenView.hackRenderOrder, 100);
+    EXPECT_EQ(ZevaroDE::MainScreenView.spaces[0], &ZevaroDE::TheCameraSpace);
+    EXPECT_TRUE(ZevaroDE::MainScreenView.ready && ZevaroDE::MainScreenView.attached);
+    EXPECT_EQ(ZevaroDE::TheCameraSpace.spaceFilter, 1);
+    EXPECT_EQ(ZevaroDE::TheCameraSpace.target, &ZevaroDE::TheScreenTarget);
+    EXPECT_EQ(ZevaroDE::TheProjectShadowBucketList[2].index, 2);
+    EXPECT_EQ(Graphics::HackGetScreenView(), &ZevaroDE::MainScreenView);
+    EXPECT_EQ(ZevaroDE::TheScreenTarget.width, 640);
+    EXPECT_EQ(Graphics::HackGetMonitorAspectRatio(), 640.0f / 480.0f);
+
+    // Once the start-up is over the render start-up leaves the target alone.
+    mainOGMod.RenderShutdown(2);
+    zMainSetGameState(eSceneGameplay);
+    mainOGMod.RenderStartup(2);
+    EXPECT_EQ(ZevaroDE::TheScreenTarget.width, 0);
+    mainOGMod.Shutdown(2);
+    EXPECT_EQ(ZevaroDE::TheScene.sceneBuffer, nullptr);
+}
+
+TEST(zMainTest, TheSerializerTableHasItsClientsAndEnds) {
+    for (int row = 0; row < kSerialSizeRows; ++row) EXPECT_NE(g_xser_sizeinfo[row].idtag, 0u) << row;
+    EXPECT_EQ(g_xser_sizeinfo[kSerialSizeRows].idtag, 0u);
+    EXPECT_EQ(g_xser_sizeinfo[kSerialSizeRows].needsize, 0);
+    EXPECT_EQ(g_xser_sizeinfo[17].idtag, xSerialMakeId("MNUS"));
+    EXPECT_EQ(g_xser_sizeinfo[17].needsize, 2048);
+    EXPECT_STREQ(zMainGameTitle(12), zMainGameTitle(1));
+}
+
+} // namespace

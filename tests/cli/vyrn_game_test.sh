@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs the game program on a disc folder holding the game's INI file and checks the state trace.
+# Usage: vyrn_game_test.sh PATH_TO_VYRN PATH_TO_DEMO_INI
+set -u
+vyrn=$1
+demo_ini=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# run DISC ARGS...: runs the program on a disc folder, keeps its output in $out and $err.
+run() {
+    local disc=$1
+    shift
+    "$vyrn" -path="$disc" "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    [ "$got" -eq 0 ] || fail "'$*' on $disc ended with $got; stderr: $err"
+}
+
+# The demo's INI skips the start-up screens and the boot menu: the machine walks its start-up
+# states and reaches the game loop in the INI's start scene.
+mkdir -p "$work/demo"
+cp "$demo_ini" "$work/demo/vyrn09.ini"
+run "$work/demo" --frames=20 --trace=state
+expected="state init eDoneStrap
+state init eLanguageDone
+state init eLoadingFont
+state init eLoadingBulk
+state init eLoadingMish
+state init eLoadingMnui
+state init eFinishingMovies
+state app eGameInit
+state mode eGameMode_Game
+state game eGameState_FirstTime
+state app eSceneInit
+state app eScenePostInit
+state game eGameState_Playing
+state app eScenePostLoadScreen
+state app eSceneGameplay"
+[ "$out" = "$expected" ] || fail "the demo's state trace is not the start-up into the game loop: $out"
+
+# The game loop keeps running: frames go on after it is reached, and nothing leaves it.
+run "$work/demo" --frames=600 --trace=state,frame
+[ "$(tail -n 1 <<<"$out")" = "frame 600 dt=0.0166666675 idt=60" ] || fail "the game loop does not keep running: $(tail -n 1 <<<"$out")"
+[ "$(grep -c '^state' <<<"$out")" -eq 15 ] || fail "states change after the game loop is reached: $(grep '^state' <<<"$out" | tail -n 3)"
+
+# Without the INI file the game says so and runs the front-end menu, which waits for a choice.
+mkdir -p "$work/empty"
+run "$work/empty" --frames=20 --trace=state
+grep -q "zMainReadINI: cannot open" <<<"$err" || fail "a missing INI file is not reported: $err"
+grep -q "^state app eGameInit$" <<<"$out" || fail "the front end is not reached: $out"
+grep -q "^state mode eGameMode_Title$" <<<"$out" || fail "the menu scene is not entered: $out"
+grep -q "eSceneGameplay" <<<"$out" && fail "the game loop is reached without a choice: $out"
+
+# An idle controller with the attract time set returns the game to the front end.
+mkdir -p "$work/attract"
+{ cat "$demo_ini"; echo "AttractModeDuringGameplay=1"; } >"$work/attract/vyrn09.ini"
+run "$work/attract" --frames=120 --trace=state
+tail -n 5 <<<"$out" | tr '\n' ' ' | grep -q "state game eGameState_Exit state app eGameShutdown state app eGameInit state mode eGameMode_Title state game eTitleState_Start" ||
+    fail "the attract time does not return to the front end: $(tail -n 6 <<<"$out")"
+
+[ $failures -eq 0 ] && echo "all checks passed"
+exit $((failures != 0))
