@@ -1,9 +1,15 @@
-// Waits for the UI movie layer: there are no movie scripts to reach yet.
+// Waits for the UI movie layer: there are no movie scripts to reach yet, so a broadcast is only recorded.
 #include "Source/Engine/Scaleform/SFWrap.h"
 
 namespace Scaleform {
 
+namespace {
+eSFEventType gLastBroadcast = eSFEvent_None;
+}
+
 void SFWrap_SetASVariable(Movie*, const char*, int) {}
 void SFWrap_InvokeASFunc(Movie*, const char*, unsigned int, const ASValue*) {}
+void SFWrap_BroadcastEvent(eSFEventType event) { gLastBroadcast = event; }
+eSFEventType SFWrap_LastBroadcastEvent() { return gLastBroadcast; }
 
 } // namespace Scaleform
