@@ -123,6 +123,7 @@ TEST_F(SaveErrorMsgBoxTest, EachTypeSetsItsTexts) {
 
 // Answers that end the program: each case runs in a process of its own, as a shut-down is final.
 struct ShutdownCase {
+    const char* name;
     TRC::eSaveErrorMsgBoxType type;
     TRCMsgBox::ResponseType response;
     int outcome; // -1: none; else 0 system menu, 1 data management
@@ -143,11 +144,12 @@ TEST_P(SaveErrorShutdownTest, AnswerEndsTheProgramAsTheBoxSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveErrorShutdownTest,
-                         ::testing::Values(ShutdownCase{TRC::eSEMBT_NAND02, TRCMsgBox::Response_No, 1},
-                                           ShutdownCase{TRC::eSEMBT_NAND03, TRCMsgBox::Response_No, 1},
-                                           ShutdownCase{TRC::eSEMBT_NAND02, TRCMsgBox::Response_Yes, -1},
-                                           ShutdownCase{TRC::eSEMBT_NAND05, TRCMsgBox::Response_OK, 0},
-                                           ShutdownCase{TRC::eSEMBT_NAND06, TRCMsgBox::Response_OK, 0}));
+                         ::testing::Values(ShutdownCase{"NAND02No", TRC::eSEMBT_NAND02, TRCMsgBox::Response_No, 1},
+                                           ShutdownCase{"NAND03No", TRC::eSEMBT_NAND03, TRCMsgBox::Response_No, 1},
+                                           ShutdownCase{"NAND02Yes", TRC::eSEMBT_NAND02, TRCMsgBox::Response_Yes, -1},
+                                           ShutdownCase{"NAND05", TRC::eSEMBT_NAND05, TRCMsgBox::Response_OK, 0},
+                                           ShutdownCase{"NAND06", TRC::eSEMBT_NAND06, TRCMsgBox::Response_OK, 0}),
+                         [](const ::testing::TestParamInfo<ShutdownCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveErrorMsgBoxTest, CorruptLoadAnsweredContinueGoesOnWithoutSaving) {
     CorruptLoad();
