@@ -6,6 +6,10 @@
 eGameMode gGameMode = eGameMode_None;
 eGameState gGameState = eGameState_Playing;
 
+namespace {
+_GameOstrich gGameOstrich = eGameOstrich_Loading;
+}
+
 eGameMode zGameModeGet() { return gGameMode; }
 void zGameModeSwitch(eGameMode mode) { gGameMode = mode; }
 eGameState zGameStateGet() { return gGameState; }
@@ -28,3 +32,8 @@ bool zGamePauseIfPossible(eGameState state) {
     zGamePause(state);
     return true;
 }
+
+_GameOstrich zGameGetOstrich() { return gGameOstrich; }
+void zGameSetOstrich(_GameOstrich ostrich) { gGameOstrich = ostrich; }
+
+void DefaultFMVPauseSoundCB(bool) {}

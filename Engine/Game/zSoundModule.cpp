@@ -7,3 +7,5 @@ namespace {
 zSoundModule gSoundModule;
 System::ModuleRegistrator gSoundRegistrator(&gSoundModule, "SoundModule");
 } // namespace
+
+zSoundModule* GlobalGetSoundModule() { return &gSoundModule; }

@@ -6,4 +6,9 @@
 class zSoundModule : public System::Module {
 public:
     zSoundModule();
+
+    float masterVolumeCine = 1.0f; ///< scales the volume of full-screen movies
 };
+
+/// The sound module.
+zSoundModule* GlobalGetSoundModule();

@@ -8,3 +8,6 @@ constexpr unsigned int kUIDReferenceTypeIndex = 82;
 int xSTAssetCountByType(unsigned int type);
 /// The blob data of the index-th asset of a type, or null; its size into `size` (may be null) when found.
 void* xSTFindAssetByType(unsigned int type, int index, unsigned int* size);
+
+/// The current language id (`LanguageID`, 0 neutral; 0xFFFF when the last locale code matched none).
+extern unsigned short g_localEnum;
