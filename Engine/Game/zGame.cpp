@@ -1,6 +1,6 @@
-// Waits for the game module: the mode and state are plain values, a pause only switches them, a
-// pause state belongs to the pause mode and play to the game mode, and the game can be paused only
-// while it is being played. The state values follow the game module when it lands.
+// Waits for the game module: the mode, the state and the ostrich setting are plain values, a pause
+// only switches them, a pause state belongs to the pause mode and play to the game mode, and the game
+// can be paused only while it is being played. The state values follow the game module when it lands.
 #include "Engine/Game/zGame.h"
 
 eGameMode gGameMode = eGameMode_None;

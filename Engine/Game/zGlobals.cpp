@@ -1,4 +1,5 @@
-// Waits for the game module: only the fields the console rules read, at their start values.
+// Waits for the game module: only the fields the console rules and the movie player read, at their
+// start values.
 #include "Engine/Game/zGlobals.h"
 
 zGlobals globals;

@@ -1,4 +1,5 @@
-// Takes its place in the dispatch order now; its handlers are empty until the sound module is built.
+// Takes its place in the dispatch order now; its handlers are empty, and the movie volume stays full,
+// until the sound module is built.
 #include "Engine/Game/zSoundModule.h"
 
 zSoundModule::zSoundModule() { events.stage[2] = System::kEventStartup | System::kEventShutdown | System::kEventUpdate; }
