@@ -7,6 +7,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"hash", "NAME...", "print the name hash of each NAME", RunHashCommand},
     {"save", "check|dump FILE", "verify a save slot file and print its header, or print its client areas", RunSaveCommand},
+    {"movie", "build DESC OUT", "write the test movie of a description", RunMovieCommand},
 };
 
 void PrintUsage(std::FILE* err) {

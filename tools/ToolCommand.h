@@ -25,3 +25,7 @@ int RunHashCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `save check FILE`: verifies a save slot file (size, header, checksum) and prints its header;
 /// `save dump FILE`: prints its client areas. Exit status 1 for a bad file.
 int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+/// `movie build DESC OUT`: writes the test movie of a description (Platform/MovieDecoder/TestMovieWriter.h).
+/// Exit status 1 for a malformed description or a file that cannot be written.
+int RunMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

@@ -150,3 +150,5 @@ void zGameModeSwitch_Internal(eGameMode mode) {
     const unsigned int event = mode >= 0 && mode < eGameMode_Count ? sGameMode_DispatchTable[mode] : 0;
     zEntEventAllOfType(nullptr, 0, event, nullptr, kDispatcherTypeIndex, FE_NO);
 }
+
+void DefaultFMVPauseSoundCB(bool) {}

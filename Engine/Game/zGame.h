@@ -44,6 +44,8 @@ eGameMode zGameModeGet();
 eGameState zGameStateGet();
 _GameOstrich zGameGetOstrich();
 void zGameSetOstrich(_GameOstrich ostrich);
+/// The movie player's first sound-pause callback: does nothing.
+void DefaultFMVPauseSoundCB(bool pause);
 
 /// Changes to a state and to the mode it belongs to, each only when it differs.
 void zGameStateSwitch(eGameState state);

@@ -1,6 +1,6 @@
 // Takes its place in the dispatch order; waits for the sound module: no sound plays, so the
-// categories only record whether they are paused or muted, fades do nothing, and the module is ready
-// for a console exit from the start.
+// categories only record whether they are paused or muted, fades do nothing, the movie volume stays
+// full, and the module is ready for a console exit from the start.
 #include "Engine/Game/zSoundModule.h"
 
 #include "Source/Engine/System/Game.h"

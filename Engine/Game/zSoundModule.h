@@ -17,6 +17,8 @@ public:
 
     bool categoriesPaused = false; ///< every category but the UI's is paused
     bool masterMuted = false;      ///< the category "master" is muted
+
+    float masterVolumeCine = 1.0f; ///< scales the volume of full-screen movies
 };
 
 /// The sound module.

@@ -7,6 +7,9 @@
 //   FRAME CHANNEL COMMAND [ARGUMENTS]   a controller change on remote channel 0 to 3
 //   FRAME reset                         a press of the console's reset button
 //   FRAME power                         a press of the console's power button
+//   FRAME homemenu return|menu|reset    the choice in the HOME button menu: back to the game, to the
+//                                       console's system menu, or restart; taken by the menu that is
+//                                       open at that frame, or else by the next one to open
 //
 // FRAME counts the game's frames from 1: a line takes effect when that frame begins, before its
 // controllers are read; frame 0 means the same as frame 1 (the state at power-on). A remote's state
@@ -34,6 +37,9 @@
 //   error CODE                    the samples that follow carry this error code (-128 to 127; 0 none)
 //   busy on|off                   the remote answers probes with "busy"
 //   push                          records the current state as one sample of this frame
+//
+// The HOME button menu runs frames of its own while the game waits; its frames count like the
+// game's. A menu that is open when the script has nothing left to play goes back to the game.
 //
 // Example: a remote with a Nunchuk connects at power-on, swings, and the reset button is pressed.
 //   0 0 connect
@@ -78,6 +84,8 @@ constexpr Name kClassicButtons[] = {{"up", 0}, {"left", 1}, {"zr", 2},    {"x", 
                                     {"home", 11}, {"minus", 12}, {"l", 13}, {"down", 14}, {"right", 15}};
 constexpr Name kExtensions[] = {{"none", 0}, {"nunchuk", 1}, {"classic", 2}, {"other", 3}};
 constexpr Name kOnOff[] = {{"off", 0}, {"on", 1}};
+// The menu's buttons, as the HOME button menu library numbers them.
+constexpr Name kHomeMenuChoices[] = {{"return", 0}, {"menu", 1}, {"reset", 2}};
 
 template <size_t N>
 bool Lookup(const Name (&table)[N], const char* word, size_t length, uint32_t& value) {
@@ -158,9 +166,18 @@ bool ParseLine(char** words, int count, InputEvent& event, const char*& why) {
         event.command = words[1][0] == 'r' ? InputCommand::Reset : InputCommand::Power;
         return true;
     }
+    if (std::strcmp(words[1], "homemenu") == 0) {
+        event.channel = -1;
+        event.command = InputCommand::HomeMenu;
+        if (count != 3 || !LookupWord(kHomeMenuChoices, words[2], event.word)) {
+            why = "homemenu takes one of return, menu, reset";
+            return false;
+        }
+        return true;
+    }
     long channel = 0;
     if (count < 3 || !ParseInteger(words[1], 0, kChannels - 1, channel)) {
-        why = "expected 'FRAME reset', 'FRAME power' or 'FRAME CHANNEL COMMAND ...' with a channel from 0 to 3";
+        why = "expected 'FRAME reset', 'FRAME power', 'FRAME homemenu CHOICE' or 'FRAME CHANNEL COMMAND ...' with a channel from 0 to 3";
         return false;
     }
     event.channel = static_cast<int8_t>(channel);
@@ -367,6 +384,14 @@ bool InputScript::AddPresses(const char* list) {
 
 void InputScript::Clear() {
     count_ = next_ = pressCount_ = 0;
+}
+
+bool InputScript::Exhausted() const {
+    if (next_ < count_) return false;
+    for (int i = 0; i < pressCount_; ++i) {
+        if (!pressPlayed_[i]) return false;
+    }
+    return true;
 }
 
 void InputScript::PlayUntil(uint32_t frame, void (*play)(const InputEvent& event)) {

@@ -30,6 +30,7 @@ enum class InputCommand : uint8_t {
     Push,           ///< records the current state as one sample of this frame
     Reset,          ///< a press of the console's reset button
     Power,          ///< a press of the console's power button
+    HomeMenu,       ///< word: the choice in the HOME button menu (0 back to the game, 1 system menu, 2 reset)
 };
 
 /// One line of the script.
@@ -60,6 +61,9 @@ public:
     /// Calls `play` for every line and press whose frame is at most `frame` that has not been played
     /// yet: script lines in file order, then the presses due.
     void PlayUntil(uint32_t frame, void (*play)(const InputEvent& event));
+
+    /// Whether every line and press has been played.
+    bool Exhausted() const;
 
     int EventCount() const { return count_; }
     const InputEvent& Event(int i) const { return events_[i]; }

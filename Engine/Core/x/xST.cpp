@@ -35,4 +35,6 @@ void xSTSetLocalizationCode(const char* code) {
 }
 
 const char* xSTGetLocalizationCode() { return gLocalizationCode; }
-uint16_t xSTGetLocalizationEnum() { return 0; }
+uint16_t xSTGetLocalizationEnum() { return g_localEnum; }
+
+unsigned short g_localEnum = 0;

@@ -33,3 +33,5 @@ void xSTSetLocalizationCode(const char* code);
 const char* xSTGetLocalizationCode();
 /// The current language id (primary language in the low 10 bits).
 uint16_t xSTGetLocalizationEnum();
+/// The current language id (`LanguageID`, 0 neutral; 0xFFFF when the last locale code matched none).
+extern unsigned short g_localEnum;

@@ -4,6 +4,7 @@
 // thread), callbacks included, so it needs no lock.
 #include "Platform/Console/Pad/Pad.h"
 
+#include "Platform/Console/HomeMenu/HomeMenu.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
 #include "Platform/Host/InputScript.h"
@@ -91,6 +92,10 @@ void Play(const Host::InputEvent& e) {
         OSPressPowerButton();
         return;
     }
+    if (e.command == InputCommand::HomeMenu) {
+        HBMScriptChoose(static_cast<int>(e.word));
+        return;
+    }
     Channel* c = Get(e.channel);
     if (!c) return;
     KPADStatus& s = c->state;
@@ -151,7 +156,8 @@ void Play(const Host::InputEvent& e) {
         ++c->pushedCount;
         break;
     case InputCommand::Reset:
-    case InputCommand::Power: break;
+    case InputCommand::Power:
+    case InputCommand::HomeMenu: break;
     }
 }
 

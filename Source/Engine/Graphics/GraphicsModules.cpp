@@ -1,7 +1,9 @@
 // The renderer's modules take their places in the dispatch order now; their handlers are empty until
-// the renderer is built.
+// the renderer is built, but for the build buffer's.
 #include "Source/Engine/Graphics/GraphicsModules.h"
 
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/System/CoreTasking.h"
 #include "Source/Engine/System/Tasking.h"
 
@@ -49,6 +51,14 @@ const RelativePriority* BuildMemoryModule::GetPriority(int& count) const {
     r[2] = {PRIORITY_BEFORE, sceneGraphModule, kEventStepBegin};
     r[3] = {PRIORITY_AFTER, sceneGraphModule, kEventStepEnd};
     return RelationTable(r, count);
+}
+
+void BuildMemoryModule::RenderStartup(int) {
+    if (!g_renderBuildBuffer.Create()) OSReport("BuildMemoryModule: no memory for the build buffer\n");
+}
+void BuildMemoryModule::RenderShutdown(int) { g_renderBuildBuffer.Destroy(); }
+void BuildMemoryModule::RenderFrameEnd(int) {
+    if (!hackSuppressRenderSwap && g_renderBuildBuffer.vertexMems[0]) g_renderBuildBuffer.Swap();
 }
 
 RenderModule::RenderModule() { events.stage[0] = kEventStartup | kEventShutdown | kEventUpdate; }

@@ -30,10 +30,16 @@ public:
 
 namespace Graphics {
 
+/// Owns the build buffer: made at RenderStartup, swapped at every RenderFrameEnd, freed at RenderShutdown.
 class BuildMemoryModule : public System::Module {
 public:
     BuildMemoryModule();
     const System::RelativePriority* GetPriority(int& count) const override;
+    void RenderStartup(int stage) override;
+    void RenderShutdown(int stage) override;
+    void RenderFrameEnd(int stage) override;
+
+    bool hackSuppressRenderSwap = false; ///< skips the end-of-frame swap
 };
 class RenderModule : public System::Module {
 public:

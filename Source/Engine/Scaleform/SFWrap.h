@@ -13,6 +13,13 @@ struct ASValue {
     const char* s;
 };
 
+/// Events sent to every UI movie.
+enum eSFEventType : int {
+    eSFEvent_None = 0,
+    eSFEvent_CheckSaveSuccessful = 1, ///< the slot file a space check looked for is there
+    eSFEvent_CheckSaveFailed = 2,     ///< it is not, or the NAND could not tell
+};
+
 /// Sets a variable of a UI movie.
 void SFWrap_SetASVariable(Movie* movie, const char* name, int value);
 /// Calls a function of a UI movie with `count` arguments.
@@ -21,5 +28,9 @@ void SFWrap_InvokeASFunc(Movie* movie, const char* name, unsigned int count, con
 void SFWrap_LoadTextures();
 /// Switches the movie kit's extended memory allocator off.
 void SFWrap_DisableExtendedMemAllocator();
+/// Sends an event to every UI movie.
+void SFWrap_BroadcastEvent(eSFEventType event);
+/// The last event broadcast; eSFEvent_None before any.
+eSFEventType SFWrap_LastBroadcastEvent();
 
 } // namespace Scaleform

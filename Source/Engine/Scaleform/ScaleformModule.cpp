@@ -1,4 +1,5 @@
-// Takes its place in the dispatch order now; its handlers are empty until the UI movie layer is built.
+// Takes its place in the dispatch order now; its handlers are empty, and it has no texts to draw,
+// until the UI movie layer is built.
 #include "Source/Engine/Scaleform/ScaleformModule.h"
 
 namespace Scaleform {
@@ -7,6 +8,8 @@ ScaleformModule::ScaleformModule() {
     events.stage[0] = System::kEventStartup | System::kEventSwapUpdate;
     events.stage[3] = System::kEventUpdate;
 }
+
+void ScaleformModule::displayCustomTextsOnly() {}
 
 namespace {
 ScaleformModule gScaleformModule;

@@ -8,6 +8,8 @@ namespace Scaleform {
 class ScaleformModule : public System::Module {
 public:
     ScaleformModule();
+    /// Draws only the layer's custom texts (over a full-screen movie's frame).
+    void displayCustomTextsOnly();
 };
 
 extern ScaleformModule* scaleformModule;

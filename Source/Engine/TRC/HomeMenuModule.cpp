@@ -1,13 +1,15 @@
-// Takes its place in the dispatch order now; its handler is empty until the HOME button menu is built.
 #include "Source/Engine/TRC/HomeMenuModule.h"
+
+#include "Source/Engine/TRC/HomeMenu.h"
 
 namespace HomeMenu {
 
 HomeMenuModule::HomeMenuModule() { events.stage[0] = System::kEventSwapRender; }
+HomeMenuModule::~HomeMenuModule() = default;
 
-void (*HomeMenuModule::disabledIconCB)() = nullptr;
+void HomeMenuModule::SwapRender(int) { UpdateHomeMenu(); }
 
-void HomeMenuModule::SetDisabledIconCB(void (*callback)()) { disabledIconCB = callback; }
+void HomeMenuModule::SetDisabledIconCB(void (*cb)()) { hbmDisabledCB = cb; }
 
 namespace {
 HomeMenuModule gHomeMenuModule;

@@ -33,6 +33,13 @@ void MsgBoxManager::Remove(TRCMsgBox* box) {
     }
 }
 
+bool MsgBoxManager::Contains(const TRCMsgBox* box) const {
+    for (int i = 0; i < queueSize; ++i) {
+        if (msgBoxQueue[i] == box) return true;
+    }
+    return false;
+}
+
 void MsgBoxManager::Response(TRCMsgBox::ResponseType response) {
     if (!curMsgBox) return;
     TRCMsgBox* box = curMsgBox;

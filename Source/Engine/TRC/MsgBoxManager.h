@@ -16,6 +16,8 @@ public:
     void Add(TRCMsgBox* box);
     /// Takes the box out of the queue; a showing box stays current and is closed by Update.
     void Remove(TRCMsgBox* box);
+    /// Whether the box is in the queue.
+    bool Contains(const TRCMsgBox* box) const;
     /// The player's answer to the current box.
     void Response(TRCMsgBox::ResponseType response);
     /// Once per frame.

@@ -2,9 +2,11 @@
 
 #include "Platform/Console/Encoding/Encoding.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/TextureImage.h"
 #include "Source/Engine/TRC/SaveDataLinks.h"
 #include "Source/Engine/TRC/SaveFile.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/EntityManager.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -206,6 +208,65 @@ void SaveData::StartBootupCheck(SaveCallback cb) {
     const SaveDataHeader empty = EmptySaveDataHeader();
     std::memcpy(internalBuffer, &empty, kSaveHeaderSize);
     SetNextState(kBootQuery);
+}
+
+void SaveData::StartEnumeration(SaveCallback cb) {
+    if (!Accept("enumeration", cb, nullptr, 0)) return;
+    for (SaveDataHeader& h : headerData) h = EmptySaveDataHeader();
+    curCB = cb;
+    callBackData = nullptr;
+    curSlot = 0;
+    if (!IsShutdownInProgress()) SetNextState(kEnumQuery);
+}
+
+void SaveData::StartSpaceCheck(const char* fileName, int size, SaveCallback cb) {
+    if (!Accept("space check", cb, nullptr, 0)) return;
+    if (size < 0 || size > internalBuffSize - kSaveHeaderSize || !SetPaths(fileName)) {
+        OSReport("SaveData: space check refused: %d payload bytes in '%s' do not make a slot file\n", size, fileName ? fileName : "");
+        if (cb) cb(kSaveResultFailed);
+        return;
+    }
+    curCB = cb;
+    curBufferSize = size;
+    callBackData = nullptr;
+    dummyVar8 = 0;
+    dummyVar32 = 0;
+    SetNextState(kCheckQuery);
+}
+
+void SaveData::Copy(const char* fromName, const char* toName, int toSlot, SaveCallback cb) {
+    if (IsShutdownInProgress() || !Accept("copy", cb, nullptr, 0)) return;
+    char home[NAND_MAX_PATH];
+    NANDGetHomeDir(home);
+    if (toSlot < 1 || toSlot > curFileCount || !toName || !*toName || !FormatPath(destPath, "%s/%s", home, toName) || !SetPaths(fromName)) {
+        OSReport("SaveData: copy refused: '%s' to '%s' (slot %d) are not slot files\n", fromName ? fromName : "", toName ? toName : "", toSlot);
+        if (cb) cb(kSaveResultFailed);
+        return;
+    }
+    curCB = cb;
+    curBuffer = nullptr;
+    curBufferSize = kSavePayloadSize;
+    callBackData = nullptr;
+    curHeader = EmptySaveDataHeader();
+    saveSlot = toSlot;
+    isCopying = true;
+    SetNextState(kLoadQueryBanner);
+}
+
+namespace {
+// The image data of a texture asset when it holds at least `bytes`, else null.
+void* TextureImage(uint64_t id, uint32_t bytes) {
+    const World::EntityManager* entities = World::GetEntityManager();
+    const World::EntityHandleBase* handle = entities ? entities->FindHandle(id) : nullptr;
+    uint32_t size = 0;
+    void* image = handle ? Graphics::TextureImageData(handle->entity, &size) : nullptr;
+    return size >= bytes ? image : nullptr;
+}
+} // namespace
+
+void SaveData::SetupImages(uint64_t bannerId, const uint64_t* iconIds) {
+    if (!bannerImage && bannerId != 0) bannerImage = TextureImage(bannerId, NAND_BANNER_TEXTURE_SIZE);
+    if (!bannerIcon && iconIds && iconIds[0] != 0) bannerIcon = TextureImage(iconIds[0], NAND_BANNER_ICON_SIZE);
 }
 
 // ---- Results -----------------------------------------------------------------------------------------
@@ -530,11 +591,21 @@ void SaveData::Step() {
     case kLoadVerify: {
         SaveDataHeader header;
         std::memcpy(static_cast<void*>(&header), internalBuffer, kSaveHeaderSize);
+        if (isCopying) {
+            // The image read goes as it is into the copy's file.
+            isCopying = false;
+            curHeader = header;
+            std::strcpy(filePath, destPath);
+            isSaving = true;
+            return StartSave();
+        }
         const uint32_t dataCRC = SavePayloadCRC(internalBuffer, curBufferSize);
         if (dataCRC != header.saveDataCRC) {
             OSReport("Save data CRC mismatch. 0x%08X (Header) != 0x%08X (Data)\n", header.saveDataCRC.Get(), dataCRC);
-            QueueSaveErrorBox(eSEMBT_NAND07);
+            if (!QueueSaveErrorBox(eSEMBT_NAND07)) return Finish(kSaveResultFailed, false);
             // The player's answer to the box completes the request.
+            saveErrorMsgBox.answersRequest = true;
+            saveErrorMsgBox.answerCB = curCB;
             curRequest = kIdle;
             return;
         }

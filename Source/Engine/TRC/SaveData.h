@@ -14,6 +14,7 @@
 #include "Platform/Console/NAND/NAND.h"
 #include "Source/Engine/System/Time.h"
 #include "Source/Engine/TRC/SaveDataHeader.h"
+#include "Source/Engine/TRC/SaveErrorMsgBox.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,8 @@ using SaveCallback = void (*)(int result);
 constexpr int kSaveIntervalSeconds = 240;
 /// Bytes of the copy buffer of safe writes.
 constexpr int kSaveCopyBufferSize = 16384;
+/// The state of freeing resources; no request enters it.
+constexpr int kSaveStateFreeingResources = 20;
 
 class SaveData {
 public:
@@ -51,6 +54,18 @@ public:
     void Read(const char* fileName, SaveDataHeader header, void* data, int size, SaveCallback cb, void* cbData);
     /// Creates the slot files and the banner that are missing, then reads the slot headers.
     void StartBootupCheck(SaveCallback cb);
+    /// Empties the three slot headers and reads them from the slot files; does not start while a
+    /// shut-down is pending (the callback then never comes).
+    void StartEnumeration(SaveCallback cb);
+    /// Checks that `fileName` of the home directory is there, or that NAND has room for it with a
+    /// payload of `size` bytes; tells the UI movies whether the file is there.
+    void StartSpaceCheck(const char* fileName, int size, SaveCallback cb);
+    /// Copies the file image of `fromName` as it is (its checksum is not tested) into `toName`, the
+    /// file of slot `toSlot`; does nothing while a shut-down is pending.
+    void Copy(const char* fromName, const char* toName, int toSlot, SaveCallback cb);
+    /// Takes the banner image and the first icon from the texture assets of these ids (0: none);
+    /// images once taken are kept.
+    void SetupImages(uint64_t bannerId, const uint64_t* iconIds);
     /// Lets the next save be written at once.
     void ForceNextSave();
     /// One step of the running request. The argument is not used.
@@ -62,7 +77,7 @@ public:
     /// Ends the request and reports `result`.
     void Finish(int result, bool ok);
 
-    // The request's fields; the front end starts the enumeration and the space check through them.
+    // The request's fields.
     SaveDataHeader headerData[3];
     int curFileCount;
     SaveCallback curCB;
@@ -94,6 +109,7 @@ public:
     bool stepDone;
     int copyBufferSize;
     char* copyBuffer;      ///< the safe writes' copy buffer, copyBufferSize bytes, given by the front end
+    SaveErrorMsgBox saveErrorMsgBox; ///< the one error box, set up anew for each error
 
     int saveSlot;          ///< slot of the running save
     uint32_t missingFiles; ///< boot check: bit 0 the banner, bits 1 to 3 the slot files

@@ -62,6 +62,9 @@ TEST_F(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"-1 reset\n", "script.txt:1:"},
         {"100000001 reset\n", "script.txt:1:"},
         {"0 0 push extra\n", "script.txt:1:"},
+        {"5 homemenu\n", "script.txt:1:"},
+        {"5 homemenu quit\n", "script.txt:1:"},
+        {"5 homemenu reset now\n", "script.txt:1:"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
@@ -104,6 +107,24 @@ TEST_F(InputScriptTest, LinesAndPressesPlayOnceWhenTheirFrameComes) {
     ASSERT_EQ(gPlayed.size(), 6u);
     EXPECT_EQ(gPlayed[4].command, InputCommand::Connect);
     EXPECT_EQ(gPlayed[5].command, InputCommand::Reset);
+}
+
+TEST_F(InputScriptTest, TheHomeMenuChoiceIsAConsoleLineAndTheScriptKnowsWhenItIsOver) {
+    Host::InputScript& s = Host::GetInputScript();
+    ASSERT_TRUE(Parse("2 homemenu return\n3 homemenu menu\n4 homemenu reset\n"));
+    ASSERT_EQ(s.EventCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.Event(i).command, InputCommand::HomeMenu);
+        EXPECT_EQ(s.Event(i).channel, -1);
+        EXPECT_EQ(s.Event(i).word, static_cast<uint32_t>(i));
+    }
+    ASSERT_TRUE(s.AddPresses("power@6"));
+    gPlayed.clear();
+    s.PlayUntil(4, Record);
+    EXPECT_FALSE(s.Exhausted()); // the press is still to come
+    s.PlayUntil(6, Record);
+    EXPECT_TRUE(s.Exhausted());
+    EXPECT_EQ(gPlayed.size(), 4u);
 }
 
 } // namespace

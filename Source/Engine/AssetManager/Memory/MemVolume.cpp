@@ -243,16 +243,20 @@ char* MemVolume::BorrowMemory(int size) {
     return reinterpret_cast<char*>(top);
 }
 
-void MemVolume::RestoreMemory() {
+bool MemVolume::RestoreMemory() {
     if (borrowedHandle) {
         borrowedHandle->Unlock();
         Release(borrowedHandle);
         borrowedHandle = nullptr;
     } else if (lentTop) {
-        IO::SystemCacheWii::GetSystemCache()->RestoreMemory();
+        if (!IO::SystemCacheWii::GetSystemCache()->RestoreMemory()) {
+            OSReport("MemVolume %s: the top of %d bytes lent out could not be restored; it stays lent\n", Name(), lentSize);
+            return false;
+        }
         lentTop = nullptr;
         lentSize = 0;
     }
+    return true;
 }
 
 } // namespace Domains

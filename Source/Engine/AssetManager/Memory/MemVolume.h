@@ -46,8 +46,9 @@ public:
     /// Lends `size` bytes: an ordinary block when one fits, else the volume's top parked in the
     /// system cache. Null when neither can be had or something is already lent.
     char* BorrowMemory(int size);
-    /// Gives back what BorrowMemory lent.
-    void RestoreMemory();
+    /// Gives back what BorrowMemory lent; true also when nothing is lent. False (with a report) when
+    /// the parked top could not be brought back: it then stays lent, and may be restored again.
+    bool RestoreMemory();
 
     /// "MAIN", "WORK" or "TRACK".
     const char* Name() const;

@@ -21,13 +21,24 @@ TEST_F(EngineTest, SystemInitPreparesGameMemoryTablesAndIdentity) {
     EXPECT_NE(block, nullptr); // the allocation list exists
 }
 
-TEST(iSystemTest, MovieMemoryBumpsBy32ByteSteps) {
+TEST_F(EngineTest, MovieMemoryBumpsBy32ByteStepsWithinItsBlock) {
     alignas(32) static unsigned char block[256];
-    binkMemAlloc = block;
+    binkMemAlloc = {block, block, block + sizeof block};
     EXPECT_EQ(MemAlloc(1), block);
     EXPECT_EQ(MemAlloc(33), block + 32);
     EXPECT_EQ(MemAlloc(0), block + 96);
-    EXPECT_EQ(binkMemAlloc, block + 96);
+    EXPECT_EQ(AllocAudioMem(100), block + 96);
+    EXPECT_EQ(binkMemAlloc.current, block + 224);
+    // What passes the end is refused and leaves the position where it was.
+    EXPECT_EQ(MemAlloc(33), nullptr);
+    EXPECT_EQ(Captured(), "Movie memory: 33 bytes asked for, 32 left\n");
+    EXPECT_EQ(MemAlloc(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(MemAlloc(32), block + 224);
+    EXPECT_EQ(binkMemAlloc.current, block + sizeof block);
+    FreeMem(block);
+    EXPECT_EQ(binkMemAlloc.current, block + sizeof block);
+    binkMemAlloc = {};
+    EXPECT_EQ(MemAlloc(0), nullptr);
 }
 
 TEST(iSystemTest, GameClock) {

@@ -1,112 +1,17 @@
 #include "Source/Engine/TRC/SaveData.h"
 
-#include "NandTestFolder.h"
-#include "Platform/Console/VI/VI.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
-#include "Source/Engine/TRC/SaveDataLinks.h"
-#include "Source/Engine/TRC/SaveFile.h"
-#include "Source/Engine/TRC/TRCModule.h"
-
-#include <zlib.h>
+#include "Source/Engine/Scaleform/SFWrap.h"
+#include "Source/Engine/TRC/SaveTestSupport.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
 
+using namespace savetest;
 using Host::NandCall;
-using TRC::g_saveData;
-using TRC::SaveDataHeader;
 
-std::vector<int> gResults;
-void RecordResult(int result) { gResults.push_back(result); }
-
-std::string SlotPath(int slot) { return "/title/vyrn/data/default" + std::to_string(slot) + ".sav"; }
-std::string SlotName(int slot) { return "default" + std::to_string(slot) + ".sav"; }
-const std::string kBannerPath = "/title/vyrn/data/banner.bin";
-
-std::vector<uint8_t> Payload(int seed) {
-    std::vector<uint8_t> p(TRC::kSavePayloadSize);
-    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 7 + static_cast<size_t>(seed));
-    return p;
-}
-
-uint32_t Crc(const uint8_t* data, size_t n) { return static_cast<uint32_t>(crc32(0L, data, static_cast<uInt>(n))); }
-
-// The header the save front end gives a save of this payload.
-SaveDataHeader HeaderFor(const std::vector<uint8_t>& payload, uint8_t scene) {
-    SaveDataHeader h{};
-    h.version = 2;
-    h.sceneIdx = scene;
-    h.percentComplete = 40;
-    h.data[3] = 9;
-    h.saveDataCRC = Crc(payload.data(), payload.size());
-    return h;
-}
-
-std::vector<uint8_t> HeaderBytes(const SaveDataHeader& h) {
-    const auto* b = reinterpret_cast<const uint8_t*>(&h);
-    return {b, b + sizeof h};
-}
-
-const std::vector<uint8_t> kEmptyHeader = {2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-
-class SaveDataTest : public NandTest {
-protected:
-    void SetUp() override {
-        NandTest::SetUp();
-        // What the save front end's start-up gives the save data.
-        g_saveData.internalBuffer = static_cast<char*>(Memory::AllocGlobalHeap(TRC::kSaveFileSize, Memory::GlobalHeapMain, 32, eMemMgrTag_SaveLoad, false));
-        g_saveData.internalBuffSize = TRC::kSaveFileSize;
-        g_saveData.copyBuffer = static_cast<char*>(Memory::AllocGlobalHeap(TRC::kSaveCopyBufferSize, Memory::GlobalHeapMain, 32, eMemMgrTag_SaveLoad, false));
-        gResults.clear();
-    }
-
-    // Frames of the save front end: one step, then the retrace. True when the request ended.
-    static bool RunUntilIdle(int maxFrames = 400) {
-        for (int i = 0; i < maxFrames; ++i) {
-            g_saveData.Update(0.0f);
-            if (!TRC::IsSaveSystemBusy()) return true;
-            VIWaitForRetrace();
-        }
-        return false;
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            g_saveData.Update(0.0f);
-            VIWaitForRetrace();
-        }
-    }
-
-    void Boot() {
-        gResults.clear();
-        g_saveData.StartBootupCheck(RecordResult);
-        ASSERT_TRUE(RunUntilIdle());
-        ASSERT_EQ(gResults, std::vector<int>{0});
-        gResults.clear();
-    }
-    void StartSave(int slot, const std::vector<uint8_t>& payload, uint8_t scene = 3) {
-        g_saveData.ForceNextSave();
-        g_saveData.Write(SlotName(slot).c_str(), slot, HeaderFor(payload, scene), payload.data(), static_cast<int>(payload.size()), RecordResult, nullptr);
-    }
-    void Save(int slot, const std::vector<uint8_t>& payload, int expected = 0) {
-        gResults.clear();
-        StartSave(slot, payload);
-        ASSERT_TRUE(RunUntilIdle());
-        ASSERT_EQ(gResults, std::vector<int>{expected});
-    }
-    std::vector<uint8_t> FileImage(const std::vector<uint8_t>& payload, uint8_t scene = 3) const {
-        std::vector<uint8_t> image(TRC::kSaveFileSize, 0);
-        const SaveDataHeader header = HeaderFor(payload, scene);
-        std::memcpy(image.data(), &header, sizeof header);
-        std::memcpy(image.data() + sizeof header, payload.data(), payload.size());
-        return image;
-    }
-    static const TRC::SaveDataLinkLog& Links() { return TRC::GetSaveDataLinkLog(); }
-    static std::vector<TRC::eSaveErrorMsgBoxType> Boxes() {
-        return {Links().boxes, Links().boxes + std::min(Links().boxCount, +TRC::SaveDataLinkLog::kMaxBoxes)};
-    }
-};
+class SaveDataTest : public SaveTest {};
 
 TEST_F(SaveDataTest, BootOnAnEmptyFolderCreatesThreeEmptySlotsAndTheBanner) {
     Boot();
@@ -122,7 +27,7 @@ TEST_F(SaveDataTest, BootOnAnEmptyFolderCreatesThreeEmptySlotsAndTheBanner) {
     EXPECT_EQ(banner[9], 3);     // icon 0 animates, icon 1 ends the animation
     EXPECT_EQ(banner[96 + 1], ' '); // subtitle: one space
     EXPECT_EQ(SafeLeftovers(), 0);
-    EXPECT_EQ(Links().boxCount, 0);
+    EXPECT_FALSE(BoxQueued());
     EXPECT_TRUE(g_saveData.lastRequestSucceeded);
 }
 
@@ -274,19 +179,18 @@ TEST_F(SaveDataTest, FailedSaveKeepsTheOldFileAndTheOldHeader) {
         const char* what;
         NandCall call;
         int32_t result;
-        std::vector<TRC::eSaveErrorMsgBoxType> boxes;
+        int box; // -1: none
         const char* log;
     };
     const Case cases[] = {
-        {"unreadable flash", NandCall::Write, NAND_RESULT_ECC_CRIT, {TRC::eSEMBT_NAND07}, "NAND_RESULT_ECC_CRIT\n"},
-        {"short write", NandCall::Write, 100, {}, "Result: 100\nNAND Failed somewhere\n"},
-        {"close fails", NandCall::SafeClose, NAND_RESULT_UNKNOWN, {}, "NAND_RESULT_UNKNOWN\nNAND Failed somewhere\n"},
-        {"corrupt file system", NandCall::SafeOpen, NAND_RESULT_CORRUPT, {TRC::eSEMBT_NAND08}, "NAND_RESULT_CORRUPT\nNAND Failed somewhere\n"},
-        {"busy", NandCall::GetType, NAND_RESULT_BUSY, {TRC::eSEMBT_NAND11}, "NAND_RESULT_BUSY\nNAND Failed somewhere\n"},
+        {"unreadable flash", NandCall::Write, NAND_RESULT_ECC_CRIT, TRC::eSEMBT_NAND07, "NAND_RESULT_ECC_CRIT\n"},
+        {"short write", NandCall::Write, 100, -1, "Result: 100\nNAND Failed somewhere\n"},
+        {"close fails", NandCall::SafeClose, NAND_RESULT_UNKNOWN, -1, "NAND_RESULT_UNKNOWN\nNAND Failed somewhere\n"},
+        {"corrupt file system", NandCall::SafeOpen, NAND_RESULT_CORRUPT, TRC::eSEMBT_NAND08, "NAND_RESULT_CORRUPT\nNAND Failed somewhere\n"},
+        {"busy", NandCall::GetType, NAND_RESULT_BUSY, TRC::eSEMBT_NAND11, "NAND_RESULT_BUSY\nNAND Failed somewhere\n"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Host::GetHarness().Nand().Fail(c.call, SlotPath(1).c_str(), c.result));
-        const int boxesBefore = Links().boxCount;
         ClearCaptured();
         Save(1, Payload(2), 7);
         EXPECT_EQ(ReadFile(SlotPath(1)), goodFile) << c.what;
@@ -294,8 +198,7 @@ TEST_F(SaveDataTest, FailedSaveKeepsTheOldFileAndTheOldHeader) {
         EXPECT_EQ(SafeLeftovers(), 0) << c.what;
         EXPECT_FALSE(g_saveData.isSaving);
         EXPECT_FALSE(g_saveData.lastRequestSucceeded);
-        const std::vector<TRC::eSaveErrorMsgBoxType> boxes = Boxes();
-        EXPECT_EQ(std::vector<TRC::eSaveErrorMsgBoxType>(boxes.begin() + boxesBefore, boxes.end()), c.boxes) << c.what;
+        EXPECT_EQ(TakeBox(), c.box) << c.what;
         EXPECT_EQ(Captured(), c.log) << c.what;
     }
     // The NAND works again: the next save goes through.
@@ -315,10 +218,10 @@ TEST_F(SaveDataTest, CompletionCallbacksOnlyPostAndTheMainThreadQueuesTheBox) {
     ASSERT_EQ(g_saveData.curRequest, 26);
     VIWaitForRetrace(); // the write's callback runs here
     EXPECT_TRUE(g_saveData.resultPosted);
-    EXPECT_EQ(Links().boxCount, 0);
+    EXPECT_FALSE(BoxQueued());
     EXPECT_EQ(g_saveData.curRequest, 26);
     g_saveData.Update(0.0f);
-    EXPECT_EQ(Boxes(), std::vector<TRC::eSaveErrorMsgBoxType>{TRC::eSEMBT_NAND07});
+    EXPECT_EQ(TakeBox(), TRC::eSEMBT_NAND07);
 }
 
 TEST_F(SaveDataTest, LoadChecksThePayload) {
@@ -352,14 +255,12 @@ TEST_F(SaveDataTest, LoadChecksThePayload) {
         WriteFile(SlotPath(3), c.truncate ? std::vector<uint8_t>(file.begin(), file.begin() + 1000) : damaged);
         gResults.clear();
         ClearCaptured();
-        const int boxesBefore = Links().boxCount;
         std::fill(into.begin(), into.end(), 0);
         g_saveData.Read("default3.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
         ASSERT_TRUE(RunUntilIdle()) << c.what;
         EXPECT_TRUE(gResults.empty()) << c.what; // the answer to the box completes the request
         EXPECT_EQ(Captured(), c.log) << c.what;
-        EXPECT_EQ(Links().boxCount, boxesBefore + 1);
-        EXPECT_EQ(Boxes().back(), TRC::eSEMBT_NAND07);
+        EXPECT_EQ(TakeBox(), TRC::eSEMBT_NAND07) << c.what;
         EXPECT_EQ(into, std::vector<uint8_t>(into.size(), 0)) << c.what;
     }
 
@@ -383,13 +284,13 @@ TEST_F(SaveDataTest, TooLittleSpaceShowsItsBoxSwitchesSavingOffAndFails) {
         Host::NandPlan& plan = Host::GetHarness().Nand();
         plan.systemFreeBlocks = c.freeBlocks;
         plan.systemFreeInodes = c.freeInodes;
-        const int disabled = Links().savingDisabled;
+        TRC::trcModule->saveLoad.SetSaveEnabled(true);
         gResults.clear();
         g_saveData.StartBootupCheck(RecordResult);
         ASSERT_TRUE(RunUntilIdle()) << c.what;
         EXPECT_EQ(gResults, (std::vector<int>{2, 7})) << c.what;
-        EXPECT_EQ(Boxes().back(), c.box) << c.what;
-        EXPECT_EQ(Links().savingDisabled, disabled + 1);
+        EXPECT_EQ(TakeBox(), c.box) << c.what;
+        EXPECT_FALSE(SavingEnabled()) << c.what;
         EXPECT_FALSE(Exists(SlotPath(1)));
     }
     // The boot check asks only for what is missing: 20 blocks and 4 inodes for everything.
@@ -443,19 +344,13 @@ TEST_F(SaveDataTest, SpaceCheckStartedByTheFrontEnd) {
         if (c.removeFile) std::filesystem::remove(HostPath(SlotPath(c.slot)));
         Host::GetHarness().Nand().systemFreeBlocks = c.freeBlocks;
         gResults.clear();
-        // As the front end starts it.
-        std::snprintf(g_saveData.filePath, sizeof g_saveData.filePath, "%s", SlotPath(c.slot).c_str());
-        g_saveData.curCB = RecordResult;
-        g_saveData.curBufferSize = TRC::kSavePayloadSize;
-        g_saveData.callBackData = nullptr;
-        g_saveData.dummyVar8 = 0;
-        g_saveData.dummyVar32 = 0;
-        g_saveData.SetNextState(36);
+        g_saveData.StartSpaceCheck(SlotName(c.slot).c_str(), TRC::kSavePayloadSize, RecordResult);
         ASSERT_TRUE(RunUntilIdle());
         EXPECT_EQ(gResults, c.results) << c.slot;
-        EXPECT_EQ(Links().lastCheckFound, c.found) << c.slot;
+        EXPECT_EQ(Scaleform::SFWrap_LastBroadcastEvent(), c.found ? Scaleform::eSFEvent_CheckSaveSuccessful : Scaleform::eSFEvent_CheckSaveFailed)
+            << c.slot;
     }
-    EXPECT_EQ(Boxes(), std::vector<TRC::eSaveErrorMsgBoxType>{TRC::eSEMBT_NAND02});
+    EXPECT_EQ(TakeBox(), TRC::eSEMBT_NAND02);
 }
 
 TEST_F(SaveDataTest, ResultEvaluation) {
@@ -480,15 +375,11 @@ TEST_F(SaveDataTest, ResultEvaluation) {
     };
     for (const Case& c : cases) {
         ClearCaptured();
-        const int boxes = Links().boxCount;
         g_saveData.curRequest = 21;
         g_saveData.NANDEvalRetVal(c.result);
         EXPECT_EQ(Captured(), c.log);
         EXPECT_EQ(g_saveData.curRequest, 40) << c.result;
-        EXPECT_EQ(Links().boxCount, boxes + (c.box >= 0 ? 1 : 0)) << c.result;
-        if (c.box >= 0) {
-            EXPECT_EQ(Boxes().back(), c.box) << c.result;
-        }
+        EXPECT_EQ(TakeBox(), c.box) << c.result;
     }
     g_saveData.curRequest = 0;
     g_saveData.NANDEvalRetVal(NAND_RESULT_OK);

@@ -1,0 +1,35 @@
+#pragma once
+// The renderer's double-buffered build memory for geometry written every frame.
+
+#include <cstdint>
+
+namespace Graphics {
+
+class BuildBuffer {
+public:
+    static constexpr int kVertexBlockBytes = 0x160000;
+
+    /// The block pair being filled.
+    struct BufferStruct {
+        int32_t active;         ///< 1 while the update side may allocate
+        int32_t buf;            ///< which pair, 0 or 1
+        unsigned char* vertexMem;
+        int32_t vertexSize;     ///< bytes used
+    };
+
+    /// Takes both vertex blocks from the secondary arena and makes pair 1 current; false (with the
+    /// heaps' report) when they cannot be had.
+    bool Create();
+    /// The other pair becomes current, empty.
+    void Swap();
+    /// Gives both blocks back.
+    void Destroy();
+
+    unsigned char* vertexMems[2] = {};
+    int32_t vertexMaxSize = 0;
+    BufferStruct current{};
+};
+
+extern BuildBuffer g_renderBuildBuffer;
+
+} // namespace Graphics

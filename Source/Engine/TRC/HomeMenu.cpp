@@ -1,0 +1,277 @@
+// The menu's frames are not drawn yet: viewport, projection, vertex format and the copy of each
+// frame into the external frame buffers wait for the GX layer and the renderer's display. A menu
+// frame still takes its retrace, and the first one unblanks the video.
+#include "Source/Engine/TRC/HomeMenu.h"
+
+#include "Platform/Console/CPU/CPU.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Console/SC/SC.h"
+#include "Platform/Console/VI/VI.h"
+#include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/RenderThread.h"
+#include "Source/Engine/IO/DVDWrap.h"
+#include "Source/Engine/IO/Pad/ConsolePadDevice.h"
+#include "Source/Engine/IO/Pad/Pad.h"
+#include "Source/Engine/IO/Pad/PadNative.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/TRC/HomeMenuModule.h"
+#include "Source/Engine/TRC/TRCModule.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace HomeMenu {
+
+const char kDataDirectory[] = "hbm/HomeButton2";
+
+bool isHomeMenuActive = false;
+bool homeBtnSwitch = false;
+void (*hbmDisabledCB)() = nullptr;
+HBMDataInfo hbmInfo{};
+HBMControllerData conData{};
+int32_t probeResults[PAD_CHANNELS] = {};
+uint32_t deviceTypes[PAD_CHANNELS] = {};
+KPADStatus sKpads[PAD_CHANNELS][PAD_MAX_SAMPLES] = {};
+KPADStatus sKpadLast[PAD_CHANNELS] = {};
+void* sound_data = nullptr;
+void* sound_buf = nullptr;
+BumpRegion homeMenuDataAllocator{};
+BumpRegion homeMenuBufferAllocator{};
+
+namespace {
+
+// Layout archives by console language (0 Japanese .. 9 Korean); null: the English archive.
+const char* const kLayoutArchives[] = {"/homeBtn.arc",     "/homeBtn_ENG.arc", "/homeBtn_GER.arc", "/homeBtn_FRA.arc",
+                                       "/homeBtn_SPA.arc", "/homeBtn_ITA.arc", "/homeBtn_NED.arc", "/homeBtn_CHN.arc",
+                                       nullptr,            "/homeBtn_KOR.arc"};
+constexpr int kEnglish = SC_LANG_ENGLISH;
+
+// Results of a probe that pass: the remote keeps its last sample meanwhile.
+bool IsTransientProbeResult(int32_t result) { return result == -2 || result == -3 || result == -4 || result == -7; }
+
+// The program entry's quantisation: unsigned 8-bit, unsigned 16-bit, signed 8-bit, signed 16-bit.
+constexpr uint32_t kQuantisation[] = {0x00040004, 0x00050005, 0x00060006, 0x00070007};
+
+constexpr uint32_t kHomeButtonBit = 1u << IO::PAD_BUTTON_INDEX_HOME;
+
+// The layout's horizontal scale on a 16:9 television.
+constexpr float kWideAdjust = 1.3684211f;
+
+uintptr_t RoundUp32(uintptr_t v) { return (v + 31) & ~static_cast<uintptr_t>(31); }
+
+// `bytes` of a region at its next 32-byte aligned place, or null when they do not fit.
+unsigned char* Take(BumpRegion& region, unsigned long bytes) {
+    auto* place = reinterpret_cast<unsigned char*>(RoundUp32(reinterpret_cast<uintptr_t>(region.current)));
+    if (place > region.end || bytes > static_cast<unsigned long>(region.end - place)) return nullptr;
+    region.current = place + bytes;
+    return place;
+}
+
+int BytesUsed() {
+    return static_cast<int>((homeMenuDataAllocator.current - homeMenuDataAllocator.start) +
+                            (homeMenuBufferAllocator.current - homeMenuBufferAllocator.start));
+}
+
+// Reads one file of the data directory; false (with a report) when it is missing or does not fit.
+bool ReadDataFile(const char* name, void** place, unsigned long* size) {
+    char path[64];
+    std::snprintf(path, sizeof path, "%s%s", kDataDirectory, name);
+    *place = ReadDvdFile(path, size);
+    if (!*place && !TRC::IsShutdownInProgress()) OSReport("HomeMenu: %s could not be read; the menu does not open\n", path);
+    return *place != nullptr;
+}
+
+// Borrows the menu's memory: the start of the build buffer's current vertex block and of the
+// update frame arena. False when either is missing or too small.
+bool BorrowRegions() {
+    unsigned char* data = Graphics::g_renderBuildBuffer.current.vertexMem;
+    unsigned char* buffer = Memory::updateFrameAllocator.buffer;
+    if (!data || Graphics::g_renderBuildBuffer.vertexMaxSize < kDataRegionBytes || !buffer ||
+        Memory::updateFrameAllocator.bufferSize < kBufferRegionBytes) {
+        homeMenuDataAllocator = homeMenuBufferAllocator = BumpRegion{};
+        OSReport("HomeMenu: no memory to borrow; the menu does not open\n");
+        return false;
+    }
+    homeMenuDataAllocator = {data, data, data + kDataRegionBytes};
+    homeMenuBufferAllocator = {buffer, buffer, buffer + kBufferRegionBytes};
+    return true;
+}
+
+} // namespace
+
+int SoundCallback(int event, int num) {
+    OSReport("SoundCallback: %d, %d\n", event, num);
+    return 0;
+}
+
+void* ReadDvdFile(const char* path, unsigned long* size) {
+    if (TRC::IsShutdownInProgress()) return nullptr;
+    IO::FileHandleData file;
+    if (!IO::DVDWrap::Open(path, &file)) return nullptr;
+    const unsigned long length = file.info.length;
+    const unsigned long rounded = RoundUp32(length);
+    unsigned char* place = Take(homeMenuDataAllocator, rounded);
+    if (!place) {
+        OSReport("HomeMenu: %s (%lu bytes) does not fit the %ld bytes left of the menu's data memory\n", path, length,
+                 static_cast<long>(homeMenuDataAllocator.end - homeMenuDataAllocator.current));
+        IO::DVDWrap::Close(&file);
+        return nullptr;
+    }
+    const long read = IO::DVDWrap::Read(&file, place, static_cast<long>(rounded), 0);
+    IO::DVDWrap::Close(&file);
+    if (read != static_cast<long>(rounded)) {
+        homeMenuDataAllocator.current = place;
+        return nullptr;
+    }
+    if (size) *size = length;
+    return place;
+}
+
+bool InitHomeButtonInfo(HBMDataInfo* info) {
+    while (SCCheckStatus() == SC_STATUS_BUSY) {
+    }
+    int language = SCGetLanguage();
+    if (language >= static_cast<int>(sizeof kLayoutArchives / sizeof kLayoutArchives[0]) || !kLayoutArchives[language]) language = kEnglish;
+    unsigned long configSize = 0;
+    if (!ReadDataFile(kLayoutArchives[language], &info->layoutBuf, nullptr) || !ReadDataFile("/SpeakerSe.arc", &info->spkSeBuf, nullptr) ||
+        !ReadDataFile("/home.csv", &info->msgBuf, nullptr) || !ReadDataFile("/config.txt", &info->configBuf, &configSize) ||
+        !ReadDataFile("/HomeButtonSe.arc", &sound_data, nullptr)) {
+        return false;
+    }
+    info->region = language;
+    info->configBufSize = static_cast<uint32_t>(configSize);
+    info->sound_callback = SoundCallback;
+    info->backFlag = 1;
+    info->cursor = 0;
+    info->messageFlag = 0;
+    info->frameDelta = 1.0f;
+    info->mem = Take(homeMenuBufferAllocator, kLibraryMemBytes);
+    info->memSize = kLibraryMemBytes;
+    info->pAllocator = nullptr;
+    return true;
+}
+
+bool CreateHomeMenu() {
+    TRC::wiiDVDErrorCriticalSection.Enter();
+    Graphics::RenderLoopExitCS();
+    bool ready = BorrowRegions();
+    if (ready) {
+        for (int i = 0; i < 4; ++i) CPUSetGQR(2 + i, kQuantisation[i]);
+        ready = InitHomeButtonInfo(&hbmInfo) && !TRC::IsShutdownInProgress();
+    }
+    Graphics::RenderLoopEnterCS();
+    if (!ready) {
+        OSReport("Total Memory Used by HomeMenu: %d bytes\n", BytesUsed());
+        TRC::wiiDVDErrorCriticalSection.Leave();
+        isHomeMenuActive = false;
+        return false;
+    }
+    for (HBMKPadData& pad : conData.wiiCon) pad = HBMKPadData{nullptr, {0.0f, 0.0f}, 0};
+    const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
+    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, Graphics::Display::GetRenderModeObj()->efbHeight / 480.0f};
+    HBMCreate(&hbmInfo);
+    HBMInit();
+    HBMSetAdjustFlag(1);
+    sound_buf = Take(homeMenuBufferAllocator, kSoundBufferBytes);
+    HBMCreateSound(sound_data, sound_buf, kSoundBufferBytes);
+    IO::PadNative::DPDOn();
+    return true;
+}
+
+void PollPad() {
+    if (isHomeMenuActive) {
+        for (int ch = 0; ch < PAD_CHANNELS; ++ch) {
+            HBMKPadData& pad = conData.wiiCon[ch];
+            uint32_t type = 0;
+            probeResults[ch] = WPADProbe(ch, &type);
+            deviceTypes[ch] = type;
+            pad.use_devtype = type;
+            if (KPADRead(ch, sKpads[ch], PAD_MAX_SAMPLES) > 0) sKpadLast[ch] = sKpads[ch][0];
+            if (IsTransientProbeResult(probeResults[ch])) {
+                sKpads[ch][0] = sKpadLast[ch];
+                pad.kpad = &sKpads[ch][0];
+                pad.pos = sKpads[ch][0].pos;
+            } else if (probeResults[ch] != 0) {
+                pad.kpad = nullptr;
+            } else {
+                pad.kpad = &sKpads[ch][0];
+                pad.pos = sKpads[ch][0].pos;
+            }
+        }
+        return;
+    }
+    for (unsigned port = 0; port < PAD_CHANNELS; ++port) {
+        const IO::Pad* pad = IO::GetPadFromPort(port);
+        if (!pad) continue;
+        const uint32_t held = static_cast<uint32_t>(pad->istate.flags);
+        const uint32_t changed = static_cast<uint32_t>(pad->istate.changed);
+        if (held & changed & kHomeButtonBit) {
+            isHomeMenuActive = true;
+            return;
+        }
+    }
+}
+
+void UpdateHomeMenu() {
+    if (TRC::IsShutdownInProgress()) return;
+    PollPad();
+    HomeMenuModule& module = *homeMenuModule;
+    if (module.forceActivate) {
+        isHomeMenuActive = true;
+        module.forceActivate = false;
+    }
+    if (homeBtnSwitch || !isHomeMenuActive) return;
+    if (!module.isAllowed) {
+        isHomeMenuActive = false;
+        if (hbmDisabledCB) hbmDisabledCB();
+        return;
+    }
+    IO::ConsolePadDevice::StopAllRumble();
+    homeBtnSwitch = true;
+    if (!CreateHomeMenu()) {
+        homeBtnSwitch = false;
+        return;
+    }
+    while (isHomeMenuActive) {
+        PollPad();
+        HBMUpdateSound();
+        if (TRC::pauseSoundCB) TRC::pauseSoundCB();
+        HBMDraw();
+        if (Graphics::WiiFirstFrame) {
+            VISetBlack(false);
+            Graphics::WiiFirstFrame = false;
+        }
+        VIFlush();
+        VIWaitForRetrace();
+        if (TRC::IsShutdownInProgress()) HBMStartBlackOut();
+        if (HBMCalc(&conData) >= 0) isHomeMenuActive = false;
+    }
+    homeBtnSwitch = false;
+    ExitHomeMenu();
+}
+
+void ExitHomeMenu() {
+    const int selected = HBMGetSelectBtnNum();
+    OSReport("Select Btn:%d\n", selected);
+    OSReport("Reassigned:%d\n", HBMIsReassignedControllers());
+    IO::PadNative::DPDOff();
+    if (!TRC::IsShutdownInProgress()) {
+        if (selected == HBM_SELECT_SYSTEM_MENU) {
+            OSReport("Return to WiiMenu.\n");
+            TRC::RequestShutdown(TRC::ShutdownOutcome::SystemMenu);
+        } else if (selected == HBM_SELECT_RESET) {
+            OSReport("Reset.\n");
+            TRC::RequestShutdown(TRC::ShutdownOutcome::Restart);
+        }
+    }
+    HBMDelete();
+    HBMDeleteSound();
+    OSReport("Total Memory Used by HomeMenu: %d bytes\n", BytesUsed());
+    Graphics::RenderLoopEnterCS();
+    TRC::wiiDVDErrorCriticalSection.Leave();
+    if (!TRC::IsShutdownInProgress() && TRC::unpauseSoundCB) TRC::unpauseSoundCB();
+    Graphics::RenderLoopExitCS();
+}
+
+} // namespace HomeMenu
