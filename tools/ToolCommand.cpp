@@ -6,6 +6,8 @@ namespace {
 
 constexpr ToolCommand kCommands[] = {
     {"hash", "NAME...", "print the name hash of each NAME", RunHashCommand},
+    {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},
+    {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},
 };
 
 void PrintUsage(std::FILE* err) {

@@ -21,3 +21,7 @@ int RunTool(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 /// `hash NAME...`: one "NAME<TAB>0xHHHHHHHH" line per name with its name hash.
 int RunHashCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `pack build DESC OUT.PQ` and `pack list FILE`.
+int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `dir build DESC OUT`: a domain directory from its description.
+int RunDirCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

@@ -21,7 +21,7 @@ DomainMgr* GetDomainMgr() { return domainModule->domainMgr; }
 bool IsDomainUnloading() { return GetDomainMgr() && GetDomainMgr()->IsDomainUnloading(); }
 
 DomainMgr::~DomainMgr() {
-    while (!domainList.Empty()) Free(Util::PoolList<Domain*>::Value(domainList.First()));
+    while (!domainList.Empty()) Free(Util::PoolList<Domain*>::Value(domainList.First()), false);
 }
 
 Domain* DomainMgr::FindDomain(const char* name) {
@@ -71,7 +71,7 @@ void DomainMgr::Update() {
         Domain* d = Util::PoolList<Domain*>::Value(n);
         n = n->next;
         d->domainPriv->RunActivities();
-        if (d->domStatus == Domain::OBSOLETE) Free(d);
+        if (d->domStatus == Domain::OBSOLETE) Free(d, true);
     }
 }
 
@@ -82,7 +82,7 @@ bool DomainMgr::IsDomainUnloading() {
     return false;
 }
 
-void DomainMgr::Free(Domain* d) {
+void DomainMgr::Free(Domain* d, bool trace) {
     Overseer::ForgetDomain(d);
     for (Util::NodeHeader* n = domainList.First(); n != domainList.End(); n = n->next) {
         if (Util::PoolList<Domain*>::Value(n) == d) {
@@ -91,7 +91,7 @@ void DomainMgr::Free(Domain* d) {
         }
     }
     refMaskUsed &= ~d->domainPriv->refMask;
-    Host::TracePrint(Host::Trace::Load, "domain %s freed", d->domainPriv->domainName);
+    if (trace) Host::TracePrint(Host::Trace::Load, "domain %s freed", d->domainPriv->domainName);
     AssetManager::Delete(d->domainPriv);
     AssetManager::Delete(d);
 }

@@ -29,7 +29,8 @@ public:
     uint32_t refMaskUsed = 0;
 
 private:
-    void Free(Domain* d);
+    /// Frees the domain; `trace` for a domain that has unloaded (not one freed at shut-down).
+    void Free(Domain* d, bool trace);
 };
 
 /// The domain manager; null outside the domain module's life.

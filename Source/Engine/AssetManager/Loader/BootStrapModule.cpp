@@ -4,6 +4,7 @@
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Configs/ConfigManager.h"
 #include "Source/Engine/AssetManager/Loader/BootStrapper.h"
+#include "Source/Engine/AssetManager/Loader/CloseAndWait.h"
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
@@ -50,8 +51,7 @@ void BootStrapModule::Startup(int stage) {
 void BootStrapModule::Shutdown(int stage) {
     if (stage != 0) return;
     if (bootStrapper) {
-        // A read given up at a shut-down may still be running on the media thread.
-        while (bootStrapper->workFile.GetStatus() == IO::STATUS_BUSY) OSYieldThread();
+        CloseAndWait(&bootStrapper->workFile); // a read given up at a shut-down may still run
         AssetManager::Delete(bootStrapper);
         bootStrapper = nullptr;
     }

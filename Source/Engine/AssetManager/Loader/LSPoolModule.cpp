@@ -2,6 +2,7 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/AssetNew.h"
+#include "Source/Engine/AssetManager/Loader/CloseAndWait.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/System/TestSuite.h"
@@ -41,8 +42,7 @@ void LSPoolModule::Shutdown(int stage) {
     if (stage != 0) return;
     for (LoadStream*& s : streamList) {
         if (!s) continue;
-        // The media thread may still be writing the file object's status.
-        while (s->mediaFile->GetStatus() == IO::STATUS_BUSY) OSYieldThread();
+        CloseAndWait(s->mediaFile);
         AssetManager::Delete(s->mediaFile);
         AssetManager::Delete(s);
         s = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/AssetNew.h"
+#include "Source/Engine/AssetManager/Loader/CloseAndWait.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/NameHash.h"
 #include "Source/Engine/IO/MediaModules.h"
@@ -13,15 +14,6 @@
 using namespace System;
 
 namespace Loader {
-
-namespace {
-
-// The media thread may still be writing a file object's status; it must be idle before it goes.
-void AwaitIdle(IO::MediaFile* file) {
-    while (file->GetStatus() == IO::STATUS_BUSY) OSYieldThread();
-}
-
-} // namespace
 
 MSTQueryModule::MSTQueryModule() { events.stage[0] = kEventStartup | kEventShutdown | kEventUpdate; }
 
@@ -48,7 +40,7 @@ void MSTQueryModule::Startup(int stage) {
 
 void MSTQueryModule::Shutdown(int stage) {
     if (stage != 0) return;
-    if (workFile) AwaitIdle(workFile);
+    CloseAndWait(workFile);
     AssetManager::Delete(workFile);
     AssetManager::Delete(loadQueue);
     AssetManager::Delete(queryList);
