@@ -3,12 +3,16 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
+#include <initializer_list>
+
 namespace Loader {
 
 void BootStrapper::Run() {
     drudgeCount = 0;
-    drudgeBootINI.justBorn = true;
-    drudgeDomDir.justBorn = true;
+    for (DrudgeBase* d : {static_cast<DrudgeBase*>(&drudgeBootINI), static_cast<DrudgeBase*>(&drudgeDomDir)}) {
+        d->justBorn = true;
+        d->errorCB.error = LOADERROR_NONE;
+    }
     drudgeQueue[drudgeCount++] = &drudgeBootINI;
     drudgeQueue[drudgeCount++] = &drudgeDomDir;
     workFileInUse = true;
