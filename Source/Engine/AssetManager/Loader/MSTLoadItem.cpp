@@ -17,8 +17,8 @@ void ReleaseMemory(Domains::MemHandle* h) {
 } // namespace
 
 void MSTLoadItem::Relay::HandleError(enError e) {
+    if (!item->failed) item->error = e;
     item->failed = true;
-    if (item->errorCB) item->errorCB->HandleError(e);
 }
 
 void MSTLoadItem::Begin(IO::MediaFile* file) {
@@ -48,6 +48,7 @@ void MSTLoadItem::Finish() {
     status = DONE;
     if (failed || !mem || !mem->entry) {
         ReleaseMemory(mem);
+        if (failed && errorCB) errorCB->HandleError(error);
         return;
     }
     const enError refusal = loadingMaster ? LOADERROR_READING_MASTER_TABLE : LOADERROR_READING_SECTION_TABLE;

@@ -17,11 +17,12 @@ public:
     void Begin(IO::MediaFile* file);
     /// One step of the reader; true once it has ended.
     bool Step();
-    /// Releases the header block and files the table when it was read whole and passes its check
-    /// (else reports an error to errorCB and releases the table's memory); status DONE.
+    /// Releases the header block and files the table when it was read whole and passes its check;
+    /// else releases the table's memory and reports the error to errorCB. Status DONE.
     void Finish();
 
-    /// Passes the reader's errors on and remembers that one came.
+    /// Keeps the reader's first error; Finish passes it on once the load has ended, so that the
+    /// asker learns of it only when nothing of the load is left running.
     class Relay : public LoadErrorCB {
     public:
         void HandleError(enError e) override;
@@ -41,6 +42,7 @@ public:
     ExtractNormST domainReader;
     Relay relay;
     bool failed;
+    enError error;
 };
 
 } // namespace Loader

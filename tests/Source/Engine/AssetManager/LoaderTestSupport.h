@@ -91,7 +91,7 @@ protected:
     /// The type hash of a registry index.
     static uint32_t Type(uint32_t tid) { return Util::g_rttidDataTable[tid].wmlType; }
     /// A blob of `bytes` bytes (each its index), flag 0x01 unless given.
-    static PackTool::Blob Blob(uint64_t uid, uint32_t tid, size_t bytes = 16, int16_t flags = 1) {
+    static PackTool::Blob PackBlob(uint64_t uid, uint32_t tid, size_t bytes = 16, int16_t flags = 1) {
         PackTool::Blob b;
         b.uid = uid;
         b.wmlTypeID = Type(tid);
@@ -100,7 +100,7 @@ protected:
         return b;
     }
     /// A parcel of one group of blobs.
-    static PackTool::Parcel Parcel(uint32_t kind, uint16_t lang, std::vector<PackTool::Blob> blobs, int32_t key = 0) {
+    static PackTool::Parcel PackParcel(uint32_t kind, uint16_t lang, std::vector<PackTool::Blob> blobs, int32_t key = 0) {
         PackTool::Parcel p;
         p.kind = kind;
         p.lang = lang;
@@ -108,7 +108,7 @@ protected:
         p.groups.push_back({std::move(blobs), -1});
         return p;
     }
-    static PackTool::Domain Domain(const std::string& name, std::vector<PackTool::Parcel> parcels) {
+    static PackTool::Domain PackDomain(const std::string& name, std::vector<PackTool::Parcel> parcels) {
         PackTool::Domain d;
         d.name = name;
         d.parcels = std::move(parcels);
