@@ -162,8 +162,9 @@ void LoadSet::Update() {
     }
     case LSTAT_PENDING:
         CatchUp();
-        if (AllLoaded()) SetStatus(LSTAT_GREENLIGHT);
-        return;
+        if (!AllLoaded()) return;
+        SetStatus(LSTAT_GREENLIGHT);
+        [[fallthrough]];
     case LSTAT_GREENLIGHT:
         for (Domains::Domain* d : domainRef) {
             // A domain that another set is activating, or has activated, is not registered again.
