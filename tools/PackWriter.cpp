@@ -86,6 +86,7 @@ ParcelImage BuildParcel(const Parcel& p) {
     ParcelImage img;
     int64_t at = 0;
     for (const Group& g : p.groups) {
+        if (g.dropBytes < 0 && g.blobs.empty()) continue;
         if (g.dropBytes >= 0) {
             img.types.push_back(kSliceDropped);
             img.slices.emplace_back(static_cast<size_t>(g.dropBytes), 0);
@@ -112,6 +113,8 @@ ParcelImage BuildParcel(const Parcel& p) {
             data.resize(data.size() + static_cast<size_t>(size) - b.data.size());
             element += size;
         }
+        // The loader skips empty slices: blobs of no bytes still need a data slice to be read.
+        if (data.empty()) data.resize(16, 0);
         at += static_cast<int64_t>(toc.size() + data.size());
         img.types.push_back(kSliceTOC);
         img.slices.push_back(std::move(toc));
