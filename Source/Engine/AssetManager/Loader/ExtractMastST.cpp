@@ -81,21 +81,12 @@ bool ExtractMastST::Update() {
         }
         const auto* header = static_cast<const PackHeader*>(finfHandle->Data());
         finfHandle->Unlock();
-        const int64_t sector = header->sectorSize.Get();
-        const int64_t start = header->masterTableStart.Get();
-        const int64_t size = header->masterTableSize.Get();
         PackFault fault;
-        if (CheckSectorSize(sector, fault) && (size < static_cast<int64_t>(sizeof(SectionTableHeader)) || start * sector + size > fileSize_)) {
-            fault.Set("master table of %lld bytes at sector %lld does not lie inside its %d bytes", static_cast<long long>(size), static_cast<long long>(start), fileSize_);
-        }
-        if (fault.Any()) {
+        if (!ReadPackHeader(*header, fileSize_, pfInfo.sectorSize, pfInfo.tableStart, pfInfo.tableSize, fault)) {
             OSReport("pack %s: %s\n", pfInfo.packfileName, fault.text);
             Report(LOADERROR_NO_MASTER_TABLE);
             return false;
         }
-        pfInfo.sectorSize = static_cast<int32_t>(sector);
-        pfInfo.tableStart = static_cast<int32_t>(start);
-        pfInfo.tableSize = static_cast<int32_t>(size);
         loadStage = MAKE_ROOM_FOR_TABLE;
         return false;
     }

@@ -50,8 +50,10 @@ bool ExtractNormST::Update() {
         default:
             fileSize_ = loadFile->fileData.size;
             loadStage = MAKE_ROOM_FOR_TABLE;
-            if (tableOffset < 0 || tableSize < static_cast<int32_t>(sizeof(SectionTableHeader)) || int64_t(tableOffset) + tableSize > fileSize_) {
-                OSReport("pack %s: domain table of %d bytes at %d does not lie inside its %d bytes\n", pfInfo.packfileName, tableSize, tableOffset, fileSize_);
+            PackFault fault;
+            if (tableSize < static_cast<int32_t>(sizeof(SectionTableHeader))) fault.Set("a domain table of %d bytes has no header", tableSize);
+            if (fault.Any() || !SpanInside(tableOffset, tableSize, fileSize_, fault)) {
+                OSReport("pack %s: domain table refused: %s\n", pfInfo.packfileName, fault.text);
                 Report(LOADERROR_NO_SECTION_TABLE);
                 loadStage = CLOSE;
             }

@@ -110,11 +110,9 @@ void ConnectInfo::Update(LoadStream* s) {
         }
         s->fileOpen = true;
         s->fileSize = file->fileData.size;
-        const int64_t size = s->myTableEntry.sizeOnDisk.Get();
-        if (s->baseOffset < 0 || size < 0 || s->baseOffset + size > s->fileSize) {
-            char why[96];
-            std::snprintf(why, sizeof why, "%lld bytes at %d lie past the pack's %d bytes", static_cast<long long>(size), s->baseOffset, s->fileSize);
-            s->Fail(why);
+        PackFault fault;
+        if (!SpanInside(s->baseOffset, s->myTableEntry.sizeOnDisk.Get(), s->fileSize, fault)) {
+            s->Fail(fault.text);
             return;
         }
         stage = STAGE_PF_FILESEEK;

@@ -40,6 +40,29 @@ bool CheckSectorSize(int64_t sectorSize, PackFault& fault) {
     return true;
 }
 
+bool ReadPackHeader(const PackHeader& header, int64_t fileSize, int32_t& sectorSize, int32_t& tableStart, int32_t& tableSize, PackFault& fault) {
+    const int64_t sector = header.sectorSize.Get();
+    const int64_t start = header.masterTableStart.Get();
+    const int64_t size = header.masterTableSize.Get();
+    if (!CheckSectorSize(sector, fault)) return false;
+    if (size < static_cast<int64_t>(sizeof(SectionTableHeader)) || start * sector + size > fileSize) {
+        return fault.Set("master table of %lld bytes at sector %lld does not lie inside its %lld bytes", static_cast<long long>(size),
+                         static_cast<long long>(start), static_cast<long long>(fileSize));
+    }
+    sectorSize = static_cast<int32_t>(sector);
+    tableStart = static_cast<int32_t>(start);
+    tableSize = static_cast<int32_t>(size);
+    return true;
+}
+
+bool SpanInside(int64_t offset, int64_t size, int64_t fileSize, PackFault& fault) {
+    if (offset < 0 || size < 0 || offset + size > fileSize) {
+        return fault.Set("%lld bytes at %lld lie past the pack's %lld bytes", static_cast<long long>(size), static_cast<long long>(offset),
+                         static_cast<long long>(fileSize));
+    }
+    return true;
+}
+
 const char* TableEntry::Name() const { return namePtr.Get() == -1 ? nullptr : static_cast<const char*>(AddressOf(namePtr.Get())); }
 
 const unsigned char* TableEntry::MetaRecords() const {

@@ -140,6 +140,11 @@ struct PackFault {
 
 /// Checks a sector size; false (with the fault) when it is 0, not a multiple of 32 or absurd.
 bool CheckSectorSize(int64_t sectorSize, PackFault& fault);
+/// Takes the sector size and the master table's place from a pack's header, checked against the
+/// file's `fileSize` bytes: a valid sector size, a table of at least a header inside the file.
+bool ReadPackHeader(const PackHeader& header, int64_t fileSize, int32_t& sectorSize, int32_t& tableStart, int32_t& tableSize, PackFault& fault);
+/// Whether `size` bytes at byte `offset` lie inside a file of `fileSize` bytes.
+bool SpanInside(int64_t offset, int64_t size, int64_t fileSize, PackFault& fault);
 
 /// The loaded image of a section table. Checked against its bytes before anything reads it, then
 /// re-based once so that its offsets become addresses.

@@ -79,7 +79,7 @@ TEST_F(PackFaultTest, FaultsOfTheFileAreRefusedWithAMessage) {
         {"master entry count past its table", [](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.masterTable + 4, 9); }, 0,
          "master table packs/test.PQ refused: 9 entries do not fit"},
         {"domain table past the file", [](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].sectEntry + 0x20, 0x10000000); }, 0,
-         "domain table of 268435456 bytes"},
+         "domain table refused: 268435456 bytes at 4096 lie past"},
         {"name outside the domain table", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x10, 0x7FFF); }, 0,
          "domain table d refused: entry 0: name at 32767"},
         {"meta size below 8", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 4, 7); }, 0, "shorter than its header"},
