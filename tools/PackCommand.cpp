@@ -66,14 +66,11 @@ public:
     bool Run(const char* path, PackFault& fault) {
         const int64_t size = static_cast<int64_t>(file_.size());
         if (size < kPackHeaderBytes) return fault.Set("%lld bytes are shorter than its header", static_cast<long long>(size));
-        const auto* header = reinterpret_cast<const PackHeader*>(file_.data());
-        sector_ = header->sectorSize.Get();
-        if (!CheckSectorSize(sector_, fault)) return false;
-        const int64_t start = int64_t(header->masterTableStart.Get()) * sector_;
-        const int64_t bytes = header->masterTableSize.Get();
-        std::fprintf(out_, "pack %s sector %lld master sector %u bytes %lld\n", path, static_cast<long long>(sector_), header->masterTableStart.Get(),
-                     static_cast<long long>(bytes));
-        const unsigned char* master = Table(start, bytes, "master table", fault);
+        int32_t sector, start, bytes;
+        if (!ReadPackHeader(*reinterpret_cast<const PackHeader*>(file_.data()), size, sector, start, bytes, fault)) return false;
+        sector_ = sector;
+        std::fprintf(out_, "pack %s sector %d master sector %d bytes %d\n", path, sector, start, bytes);
+        const unsigned char* master = Table(int64_t(start) * sector, bytes, "master table", fault);
         if (!master) return false;
         const auto* mt = reinterpret_cast<const SectionTable*>(master);
         for (int i = 0; i < mt->Count(); ++i) {
@@ -114,7 +111,12 @@ private:
         char kind[5];
         FourCCText(e.sectionType.Get(), kind);
         std::fprintf(out_, "  parcel '%s' lang 0x%04X key %d %s", kind, e.packLangID.Get(), e.userKey.Get(), ParcelTypeName(e.parcelType));
-        if (e.parcelType == PARCEL_TYPE_FROMDOMAIN) std::fprintf(out_, " %s", e.fromNamePtr.Get() >= 0 && e.fromNamePtr.Get() < tableBytes ? Name(table, e.fromNamePtr.Get()) : "?");
+        if (e.parcelType == PARCEL_TYPE_FROMDOMAIN) {
+            // The source's name is not one the loader reads: it is shown only as far as the table goes.
+            const int32_t at = e.fromNamePtr.Get();
+            if (at >= 0 && at < tableBytes) std::fprintf(out_, " %.*s", static_cast<int>(strnlen(Name(table, at), static_cast<size_t>(tableBytes - at))), Name(table, at));
+            else std::fprintf(out_, " ?");
+        }
         std::fprintf(out_, " sector %d bytes %d align %d%s\n", e.startSector.Get(), e.sizeOnDisk.Get(), e.memoryAlignment.Get(), e.Disabled() ? " disabled" : "");
         const int64_t start = int64_t(e.startSector.Get()) * sector_;
         const int64_t bytes = e.sizeOnDisk.Get();
