@@ -29,3 +29,8 @@ int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `movie build DESC OUT`: writes the test movie of a description (Platform/MovieDecoder/TestMovieWriter.h).
 /// Exit status 1 for a malformed description or a file that cannot be written.
 int RunMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+/// `pack build DESC OUT.PQ` and `pack list FILE`.
+int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `dir build DESC OUT`: a domain directory from its description.
+int RunDirCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

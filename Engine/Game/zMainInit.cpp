@@ -34,7 +34,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
 #include "Platform/Host/Harness.h"
-#include "Source/Engine/AssetManager/Domains/DomainState.h"
+#include "Source/Engine/AssetManager/Domains/DomainMgr.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Scaleform/SFWrap.h"

@@ -184,12 +184,39 @@ void Harness::WaitForRetrace() {
         nextRealRetrace_ += period;
         return;
     }
+    WaitForBarriers();
     double seconds = retrace;
     if (clockScriptCount_ > 0) {
         seconds = clockScript_[clockScriptNext_];
         clockScriptNext_ = (clockScriptNext_ + 1) % clockScriptCount_;
     }
     AdvanceClock(SecondsToTicks(seconds));
+}
+
+bool Harness::AddRetraceBarrier(IdleTest idle, void* context) {
+    std::lock_guard<std::mutex> lock(barrierLock_);
+    for (RetraceBarrier& b : barriers_) {
+        if (!b.idle) {
+            b = {idle, context};
+            return true;
+        }
+    }
+    return false;
+}
+
+void Harness::RemoveRetraceBarrier(IdleTest idle, void* context) {
+    std::lock_guard<std::mutex> lock(barrierLock_);
+    for (RetraceBarrier& b : barriers_)
+        if (b.idle == idle && b.context == context) b = {};
+}
+
+void Harness::WaitForBarriers() {
+    // Bounded in host time: a worker held up by a disc error must not stop the frames for good.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::lock_guard<std::mutex> lock(barrierLock_);
+    for (const RetraceBarrier& b : barriers_) {
+        while (b.idle && !b.idle(b.context) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
 }
 
 void Harness::AdvanceClock(int64_t ticks) {

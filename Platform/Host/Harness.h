@@ -103,6 +103,13 @@ public:
     void WaitForRetrace();
     /// Advances the virtual clock by some ticks (sleeps and timeouts of the console).
     void AdvanceClock(int64_t ticks);
+    /// A worker whose queued requests the virtual clock waits for at every retrace, so that
+    /// asynchronous completions land at defined frames: `idle` tells whether it has nothing left.
+    using IdleTest = bool (*)(void* context);
+    static constexpr int kMaxRetraceBarriers = 8;
+    /// Adds a worker to wait for; false when there is no room.
+    bool AddRetraceBarrier(IdleTest idle, void* context);
+    void RemoveRetraceBarrier(IdleTest idle, void* context);
     void SetClockMode(ClockMode mode);
     ClockMode GetClockMode() const { return clockMode_; }
     /// Frame durations in seconds, used in turn and repeated from the first when exhausted.
@@ -141,6 +148,8 @@ public:
     void Reset();
 
 private:
+    void WaitForBarriers();
+
     uint32_t frameLimit_ = 0;
     uint32_t traceMask_ = 0;
     const char* nandPath_ = nullptr;
@@ -156,6 +165,12 @@ private:
     int64_t realStart_ = 0;
     int64_t nextRealRetrace_ = 0;
     double clockScript_[kMaxClockScriptEntries] = {};
+    struct RetraceBarrier {
+        IdleTest idle;
+        void* context;
+    };
+    RetraceBarrier barriers_[kMaxRetraceBarriers] = {};
+    std::mutex barrierLock_;
     int clockScriptCount_ = 0;
     int clockScriptNext_ = 0;
 

@@ -1,6 +1,7 @@
 #include "Source/Engine/IO/MediaModules.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/IO/MediaCmd.h"
 #include "Source/Engine/IO/MediaHandlerLFS.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -20,6 +21,9 @@ T* AllocIO(unsigned long bytes = sizeof(T)) {
 }
 
 void FreeIO(void* block) { Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain); }
+
+// A media thread is idle once it waits for a command with none queued: it then carries no task.
+bool MediaThreadIdle(void* handler) { return static_cast<MediaHandler*>(handler)->cmdQueue->commChan->WorkerWaitsIdle(); }
 
 // Gives a handler its channel and its thread.
 void StartHandler(MediaHandler* handler) {
@@ -41,11 +45,14 @@ void StartHandler(MediaHandler* handler) {
     queue->commChan = channel;
     handler->cmdQueue = queue;
     handler->thread.Start(handler->CreateRunner());
+    // On the virtual clock every request a frame sends is served before the next frame's time.
+    Host::GetHarness().AddRetraceBarrier(MediaThreadIdle, handler);
 }
 
 void StopHandler(MediaHandler* handler) {
     CmdQueue* queue = handler->cmdQueue;
     if (!queue) return;
+    Host::GetHarness().RemoveRetraceBarrier(MediaThreadIdle, handler);
     CommChannel* channel = queue->commChan;
     if (void* slot = channel->Acquire(static_cast<int32_t>(sizeof(MediaCmd)), kMediaCmdAlign)) {
         MediaCmd halt{};

@@ -150,4 +150,9 @@ void CommChannel::Acknowledge() {
     cs.Leave();
 }
 
+bool CommChannel::WorkerWaitsIdle() {
+    ScopedCriticalSection lock(cs);
+    return waitReceive && traffic.length == 0;
+}
+
 } // namespace System

@@ -48,6 +48,8 @@ public:
     void* Receive(int32_t& size, bool wait);
     /// Worker: releases the message that Receive returned.
     void Acknowledge();
+    /// True while the worker waits for a message and none is published.
+    bool WorkerWaitsIdle();
 
     PoolInfo poolInfo = {nullptr, 0};
     Traffic traffic = {0, 0};

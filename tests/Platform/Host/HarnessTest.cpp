@@ -13,9 +13,10 @@ using Host::Harness;
 
 class HarnessTest : public EngineTest {
 protected:
-    // Writes a file into the test's temporary folder and returns its path.
+    // Writes a file into the temporary folder and returns its path; the name carries the test's
+    // name, since tests run in parallel processes sharing the folder.
     std::string WriteFile(const char* name, const char* text) {
-        std::string path = ::testing::TempDir() + name;
+        std::string path = ::testing::TempDir() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
         FILE* f = std::fopen(path.c_str(), "w");
         std::fputs(text, f);
         std::fclose(f);

@@ -1,0 +1,93 @@
+#include "Source/Engine/AssetManager/Domains/ActUnloadAll.h"
+
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Domains/ActRegisterEnts.h"
+#include "Source/Engine/AssetManager/Domains/Domain.h"
+#include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
+#include "Source/Engine/World/EntityManager.h"
+
+namespace Domains {
+
+namespace {
+
+// Calls f(uid) for each id of the domain's list from `from`, block by block; stops (returning the
+// index reached) when f returns false.
+template <typename F>
+int ForEachId(DomainPriv* domain, int from, F f) {
+    auto& ids = domain->myUIDsArray;
+    int i = 0;
+    for (auto* block = ids.blockPool; block && i < ids.size; block = block->next) {
+        for (int k = 0; k < ids.blockSize && i < ids.size; ++k, ++i) {
+            if (i >= from && !f(block->pool[k])) return i;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+void ActUnloadAll::Init(DomainPriv* domain) {
+    ForEachId(domain, 0, [domain](uint64_t uid) {
+        World::EntityHandleBase* h = domain->HandleOf(uid);
+        if (h && domain->HoldsRegistration(*h) && h->rc.count > 0) h->Release(Util::Referrer{});
+        return true;
+    });
+    stage = DEACTIVATE_FINISHING;
+    it_buid = 0;
+}
+
+void ActUnloadAll::Execute(DomainPriv* domain) {
+    switch (stage) {
+    case START:
+    case DEACTIVATING: stage = DEACTIVATE_FINISHING; return;
+    case DEACTIVATE_FINISHING: {
+        const uint16_t mine = static_cast<uint16_t>(domain->refMask);
+        bool held = false;
+        ForEachId(domain, 0, [&](uint64_t uid) {
+            World::EntityHandleBase* h = domain->HandleOf(uid);
+            held = h && h->domRefMaskList == mine && h->rc.count > 0;
+            return !held;
+        });
+        if (held) return; // someone else still keeps an entity of this domain
+        stage = RELEASING_MEMORY;
+        it_buid = 0;
+        return;
+    }
+    case RELEASING_MEMORY: {
+        World::EntityManager* mgr = World::GetEntityManager();
+        const auto mask = static_cast<uint16_t>(domain->refMask);
+        const OSTime entry = OSGetTime();
+        const OSTime slice = static_cast<OSTime>(kActivitySliceSeconds * static_cast<double>(OSGetBusClock() / 4));
+        bool sliceOver = false;
+        it_buid = ForEachId(domain, it_buid, [&](uint64_t uid) {
+            if (sliceOver) return false;
+            if (World::EntityHandleBase* h = domain->HandleOf(uid)) {
+                h->domRefMaskList = static_cast<uint16_t>(h->domRefMaskList & ~mask);
+                h->memOwnerRefMask = static_cast<uint16_t>(h->memOwnerRefMask & ~mask);
+                if (h->memOwnerRefMask == 0 && h->domRefMaskList != 0) {
+                    for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
+                        if (h->domRefMaskList & bit) {
+                            h->memOwnerRefMask = bit;
+                            break;
+                        }
+                    }
+                }
+                domain->myHandleTree.Remove(DomainHandleCmp::KeyOf(*h));
+                if (h->domRefMaskList == 0 && mgr) {
+                    h->RemoveEntityFromWorld();
+                    mgr->RemoveHandle(h);
+                }
+            }
+            sliceOver = OSGetTime() - entry >= slice;
+            return true;
+        });
+        if (it_buid < domain->myUIDsArray.size) return;
+        Loader::mstQueryModule->ReleaseDomainTables(domain->domainName);
+        stage = COMPLETE;
+        return;
+    }
+    case COMPLETE: return;
+    }
+}
+
+} // namespace Domains

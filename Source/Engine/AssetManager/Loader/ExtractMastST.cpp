@@ -1,0 +1,153 @@
+#include "Source/Engine/AssetManager/Loader/ExtractMastST.h"
+
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Loader/ExtractNormST.h"
+#include "Source/Engine/AssetManager/Loader/PackFormat.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/IO/MediaFile.h"
+
+#include <cstdio>
+
+namespace Loader {
+
+int32_t TableReadSize(int64_t offset, int64_t size, int64_t sectorSize, int64_t fileSize) {
+    const int64_t whole = (size + sectorSize - 1) / sectorSize * sectorSize;
+    const int64_t left = ((fileSize + 31) & ~int64_t(31)) - offset;
+    return static_cast<int32_t>(whole < left ? whole : left);
+}
+
+void ExtractMastST::Begin(const char* packfile, IO::MediaFile* file, LoadErrorCB* cb, Domains::enVolIdx volume, Domains::MemCallbacks* memCB) {
+    std::snprintf(pfInfo.packfileName, sizeof pfInfo.packfileName, "%s", packfile);
+    pfInfo.sectorSize = pfInfo.tableSize = pfInfo.tableStart = -1;
+    loadFile = file;
+    errorCB = cb;
+    useMemVolume = volume;
+    useMemCB = memCB;
+    finfHandle = memHandle = nullptr;
+    loadStage = OPEN;
+}
+
+void ExtractMastST::Report(enError e) {
+    if (errorCB) errorCB->HandleError(e);
+}
+
+bool ExtractMastST::Update() {
+    Domains::MemVolume* volume = Domains::DynaMemMgr::GetVolume(useMemVolume);
+    switch (loadStage) {
+    case STANDBY: return false;
+    case OPEN:
+        loadStage = OPEN_WAIT;
+        if (!loadFile->OpenAsync(pfInfo.packfileName, 1, IO::MEDIA_TGT_HDLOCAL, IO::MediaObject::PRIORITY_NORMAL)) {
+            Report(LOADERROR_FILE_NOT_FOUND);
+            loadStage = ENDED;
+        }
+        return false;
+    case OPEN_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR:
+            Report(LOADERROR_FILE_NOT_FOUND);
+            loadStage = ENDED;
+            return false;
+        default:
+            fileSize_ = loadFile->fileData.size;
+            loadStage = READ_FILEINFO;
+            return false;
+        }
+    case READ_FILEINFO:
+        loadStage = CLOSE;
+        if (fileSize_ < kPackHeaderBytes) {
+            OSReport("pack %s: %d bytes are shorter than its header\n", pfInfo.packfileName, fileSize_);
+            Report(LOADERROR_READING_HEADER);
+            return false;
+        }
+        finfHandle = volume ? volume->Acquire(kPackHeaderBytes, -1, useMemCB) : nullptr;
+        if (!finfHandle) {
+            OSReport("pack %s: no room for its header in %s\n", pfInfo.packfileName, volume ? volume->Name() : "its volume");
+            Report(LOADERROR_READING_HEADER);
+        } else if (loadFile->ReadAsync(static_cast<char*>(finfHandle->Data()), kPackHeaderBytes)) {
+            loadStage = READ_FILEINFO_WAIT;
+        } else {
+            Report(LOADERROR_READING_HEADER);
+        }
+        return false;
+    case READ_FILEINFO_WAIT: {
+        const IO::enOpStatus status = loadFile->GetStatus();
+        if (status == IO::STATUS_BUSY) return false;
+        loadStage = CLOSE;
+        if (status == IO::STATUS_ERROR) {
+            Report(LOADERROR_READING_HEADER);
+            return false;
+        }
+        const auto* header = static_cast<const PackHeader*>(finfHandle->Data());
+        finfHandle->Unlock();
+        PackFault fault;
+        if (!ReadPackHeader(*header, fileSize_, pfInfo.sectorSize, pfInfo.tableStart, pfInfo.tableSize, fault)) {
+            OSReport("pack %s: %s\n", pfInfo.packfileName, fault.text);
+            Report(LOADERROR_NO_MASTER_TABLE);
+            return false;
+        }
+        loadStage = MAKE_ROOM_FOR_TABLE;
+        return false;
+    }
+    case MAKE_ROOM_FOR_TABLE: loadStage = MAKE_ROOM_FOR_TABLE_WAIT; return false;
+    case MAKE_ROOM_FOR_TABLE_WAIT: loadStage = SEEK_MST; return false;
+    case SEEK_MST:
+        loadStage = SEEK_MST_WAIT;
+        if (!loadFile->SeekAsync(IO::MediaFile::ORIGIN_START, pfInfo.tableStart * pfInfo.sectorSize)) {
+            Report(LOADERROR_NO_MASTER_TABLE);
+            loadStage = CLOSE;
+        }
+        return false;
+    case SEEK_MST_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR:
+            Report(LOADERROR_NO_MASTER_TABLE);
+            loadStage = CLOSE; // the file is open: close it
+            return false;
+        default: loadStage = READ_MST; return false;
+        }
+    case READ_MST: {
+        const int32_t n = TableReadSize(int64_t(pfInfo.tableStart) * pfInfo.sectorSize, pfInfo.tableSize, pfInfo.sectorSize, fileSize_);
+        memHandle = volume ? volume->Acquire(n, -1, useMemCB) : nullptr;
+        loadStage = CLOSE;
+        if (!memHandle) {
+            OSReport("pack %s: no room for its master table of %d bytes in %s\n", pfInfo.packfileName, n, volume ? volume->Name() : "its volume");
+            Report(LOADERROR_READING_MASTER_TABLE);
+        } else if (loadFile->ReadAsync(static_cast<char*>(memHandle->Data()), n)) {
+            loadStage = READ_MST_WAIT;
+        } else {
+            Report(LOADERROR_READING_MASTER_TABLE);
+        }
+        return false;
+    }
+    case READ_MST_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR: Report(LOADERROR_READING_MASTER_TABLE); [[fallthrough]];
+        default: loadStage = CLOSE; return false;
+        }
+    case CLOSE:
+        loadStage = CLOSE_WAIT;
+        if (!loadFile->CloseAsync()) {
+            Report(LOADERROR_CLOSING_FILE);
+            loadStage = ENDED;
+        }
+        return false;
+    case CLOSE_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR: Report(LOADERROR_CLOSING_FILE); [[fallthrough]];
+        default: loadStage = ENDED; return false;
+        }
+    case ENDED:
+        if (memHandle && memHandle->entry) memHandle->Unlock();
+        loadStage = ENDED_WAIT;
+        return true;
+    case ENDED_WAIT: return true;
+    }
+    return false;
+}
+
+} // namespace Loader

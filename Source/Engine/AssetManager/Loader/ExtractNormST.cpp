@@ -1,0 +1,122 @@
+#include "Source/Engine/AssetManager/Loader/ExtractNormST.h"
+
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Loader/PackFormat.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/IO/MediaFile.h"
+
+#include <cstdio>
+
+namespace Loader {
+
+void ExtractNormST::Begin(const char* packfile, int32_t offset, int32_t size, int32_t sectorSize, IO::MediaFile* file, LoadErrorCB* cb,
+                          Domains::enVolIdx volume, Domains::MemCallbacks* memCB) {
+    std::snprintf(pfInfo.packfileName, sizeof pfInfo.packfileName, "%s", packfile);
+    pfInfo.sectorSize = sectorSize;
+    pfInfo.tableSize = size;
+    pfInfo.tableStart = -1;
+    tableOffset = offset;
+    tableSize = size;
+    loadFile = file;
+    errorCB = cb;
+    useMemVolume = volume;
+    useMemCB = memCB;
+    memHandle = nullptr;
+    loadStage = OPEN;
+}
+
+void ExtractNormST::Report(enError e) {
+    if (errorCB) errorCB->HandleError(e);
+}
+
+bool ExtractNormST::Update() {
+    Domains::MemVolume* volume = Domains::DynaMemMgr::GetVolume(useMemVolume);
+    switch (loadStage) {
+    case STANDBY: return false;
+    case OPEN:
+        loadStage = OPEN_WAIT;
+        if (!loadFile->OpenAsync(pfInfo.packfileName, 1, IO::MEDIA_TGT_HDLOCAL, IO::MediaObject::PRIORITY_NORMAL)) {
+            Report(LOADERROR_FILE_NOT_FOUND);
+            loadStage = ENDED;
+        }
+        return false;
+    case OPEN_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR:
+            Report(LOADERROR_FILE_NOT_FOUND);
+            loadStage = ENDED;
+            return false;
+        default:
+            fileSize_ = loadFile->fileData.size;
+            loadStage = MAKE_ROOM_FOR_TABLE;
+            PackFault fault;
+            if (tableSize < static_cast<int32_t>(sizeof(SectionTableHeader))) fault.Set("a domain table of %d bytes has no header", tableSize);
+            if (fault.Any() || !SpanInside(tableOffset, tableSize, fileSize_, fault)) {
+                OSReport("pack %s: domain table refused: %s\n", pfInfo.packfileName, fault.text);
+                Report(LOADERROR_NO_SECTION_TABLE);
+                loadStage = CLOSE;
+            }
+            return false;
+        }
+    case MAKE_ROOM_FOR_TABLE: loadStage = MAKE_ROOM_FOR_TABLE_WAIT; return false;
+    case MAKE_ROOM_FOR_TABLE_WAIT: loadStage = SEEK_TABLE; return false;
+    case SEEK_TABLE:
+        loadStage = SEEK_TABLE_WAIT;
+        if (!loadFile->SeekAsync(IO::MediaFile::ORIGIN_START, tableOffset)) {
+            Report(LOADERROR_NO_SECTION_TABLE);
+            loadStage = CLOSE;
+        }
+        return false;
+    case SEEK_TABLE_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR:
+            Report(LOADERROR_NO_SECTION_TABLE);
+            loadStage = CLOSE; // the file is open: close it
+            return false;
+        default: loadStage = READ_TABLE; return false;
+        }
+    case READ_TABLE: {
+        const int32_t n = TableReadSize(tableOffset, tableSize, pfInfo.sectorSize, fileSize_);
+        memHandle = volume ? volume->Acquire(n, -1, useMemCB) : nullptr;
+        loadStage = CLOSE;
+        if (!memHandle) {
+            OSReport("pack %s: no room for a domain table of %d bytes in %s\n", pfInfo.packfileName, n, volume ? volume->Name() : "its volume");
+            Report(LOADERROR_READING_SECTION_TABLE);
+        } else if (loadFile->ReadAsync(static_cast<char*>(memHandle->Data()), n)) {
+            loadStage = READ_TABLE_WAIT;
+        } else {
+            Report(LOADERROR_READING_SECTION_TABLE);
+        }
+        return false;
+    }
+    case READ_TABLE_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR: Report(LOADERROR_READING_SECTION_TABLE); [[fallthrough]];
+        default: loadStage = CLOSE; return false;
+        }
+    case CLOSE:
+        loadStage = CLOSE_WAIT;
+        if (!loadFile->CloseAsync()) {
+            Report(LOADERROR_CLOSING_FILE);
+            loadStage = ENDED;
+        }
+        return false;
+    case CLOSE_WAIT:
+        switch (loadFile->GetStatus()) {
+        case IO::STATUS_BUSY: return false;
+        case IO::STATUS_ERROR: Report(LOADERROR_CLOSING_FILE); [[fallthrough]];
+        default: loadStage = ENDED; return false;
+        }
+    case ENDED:
+        if (memHandle && memHandle->entry) memHandle->Unlock();
+        loadStage = ENDED_WAIT;
+        return true;
+    case ENDED_WAIT: return true;
+    }
+    return false;
+}
+
+} // namespace Loader

@@ -1,0 +1,94 @@
+#include "Source/Engine/AssetManager/LoaderTestSupport.h"
+#include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
+#include "Source/Engine/AssetManager/NameHash.h"
+
+#include <cstring>
+
+namespace {
+
+using Loader::DomainDirectoryManager;
+
+class BootStrapTest : public LoaderTest {
+protected:
+    static Loader::BootStrapper* Boot() { return Loader::bootStrapModule->bootStrapper; }
+};
+
+TEST_F(BootStrapTest, BootFilesAreReadOneAfterTheOther) {
+    Write("boot.ini", "[Default]\nFirstDomain =  Level01\n"); // 33 bytes
+    WriteDirectory({{"Level01", "packs/level01.PQ"}, {"Menu", "packs/menu.PQ"}});
+    LoaderTest::Boot();
+    EXPECT_FALSE(Boot()->bootStrapFailure);
+    // The 33-byte INI file is read as one 64-byte transfer, then the directory.
+    EXPECT_EQ(Log(), "read boot.ini 0 64 64\nread domainUID.dir 0 128 128\n");
+    EXPECT_STREQ(Configs::GetConfigManager()->GetValue("boot.ini", "Default", "FirstDomain"), "Level01");
+    EXPECT_STREQ(DomainDirectoryManager()->PackFilePath("Menu"), "packs/menu.PQ");
+    // The INI text has gone back to WORK; the directory stays there.
+    int blocks = 0;
+    for (Util::NodeHeader* n = Volume(Domains::MEMVOL_IDX_WORK).mat.allocList.First(); n != Volume(Domains::MEMVOL_IDX_WORK).mat.allocList.End(); n = n->next) ++blocks;
+    EXPECT_EQ(blocks, 1);
+}
+
+TEST_F(BootStrapTest, MissingOrBrokenBootFilesAreReportedAndSkipped) {
+    const struct {
+        const char* what;
+        bool ini;
+        std::string dir; ///< empty: no file
+        const char* report;
+    } cases[] = {
+        {"no boot.ini", false, "", "boot.ini not read (LOADERROR_FILE_NOT_FOUND)"},
+        {"no directory", true, "", "domainUID.dir not read (LOADERROR_FILE_NOT_FOUND)"},
+        {"a directory of 8 bytes", true, std::string(8, '\0'), "8 bytes hold no header"},
+        {"more records than bytes", true, std::string("\0\0\0\x09", 4) + std::string(60, '\0'), "9 records do not fit"},
+        {"a name outside the file", true, std::string("\0\0\0\x01", 4) + std::string(28 + 8, '\0') + std::string("\0\0\x10\0", 4) + std::string(12, '\0'),
+         "names a string outside"},
+    };
+    for (const auto& c : cases) {
+        ClearCaptured();
+        std::filesystem::remove(root_ + "/boot.ini");
+        std::filesystem::remove(root_ + "/domainUID.dir");
+        if (c.ini) Write("boot.ini", "FirstDomain=Level01\n");
+        if (!c.dir.empty()) Write("domainUID.dir", c.dir);
+        Boot()->bootStrapFailure = false;
+        LoaderTest::Boot();
+        EXPECT_TRUE(Boot()->bootStrapFailure) << c.what;
+        EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what << ": " << Captured();
+    }
+    // Nothing of the refused directories was kept or left behind.
+    EXPECT_EQ(DomainDirectoryManager()->PackFilePath("Level01"), nullptr);
+}
+
+TEST_F(BootStrapTest, TheDirectoryFindsPacksByNameInAnyLetterCase) {
+    // "A\x7F" and "b\xFC" share a directory hash (97 * 131 + 127 == 98 * 131 - 4): the earlier
+    // record wins.
+    ASSERT_EQ(AssetManager::DirNameHash("A\x7F"), AssetManager::DirNameHash("b\xFC"));
+    WriteDirectory({{"Level01", "packs/level01.PQ"}, {"A\x7F", "first.PQ"}, {"b\xFC", "second.PQ"}});
+    EXPECT_EQ(DomainDirectoryManager()->PackFilePath("Level01"), nullptr); // nothing registered yet
+    LoaderTest::Boot();
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"Level01", "packs/level01.PQ"}, {"LEVEL01", "packs/level01.PQ"}, {"level01", "packs/level01.PQ"},
+        {"b\xFC", "first.PQ"},          {"Level0", nullptr},             {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* path = DomainDirectoryManager()->PackFilePath(c.name);
+        if (c.path) {
+            ASSERT_NE(path, nullptr) << c.name;
+            EXPECT_STREQ(path, c.path) << c.name;
+        } else {
+            EXPECT_EQ(path, nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(BootStrapTest, AContextFlagSkipsTheReading) {
+    Write("boot.ini", "FirstDomain=Level01\n");
+    Loader::bootStrapModule->contextFlags = 0x2;
+    LoaderTest::Boot();
+    Loader::bootStrapModule->contextFlags = 0;
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(Boot()->bootStrapFailure);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "Engine/Core/x/xString.h"
+#include "Source/Engine/AssetManager/LoaderTestSupport.h"
+#include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
+#include "tools/PackDescription.h"
+#include "tools/ToolCommand.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Domains::Domain;
+
+// Runs vyrn-tool in-process with both streams captured.
+struct Tool {
+    explicit Tool(std::vector<std::string> args) {
+        args.insert(args.begin(), "vyrn-tool");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        status = RunTool(static_cast<int>(argv.size()), argv.data(), out, err);
+        stdoutText = Read(out);
+        stderrText = Read(err);
+    }
+    static std::string Read(std::FILE* f) {
+        std::string text;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+        std::fclose(f);
+        return text;
+    }
+    int status;
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+class PackCommandTest : public LoaderTest {
+protected:
+    /// A path in the disc folder, its folder made.
+    std::string Path(const std::string& relative) const {
+        const std::filesystem::path p = std::filesystem::path(root_) / relative;
+        std::filesystem::create_directories(p.parent_path());
+        return p.string();
+    }
+    static std::vector<unsigned char> Bytes(const World::EntityHandleBase* h) {
+        const auto* p = static_cast<const unsigned char*>(h->BlobData());
+        return std::vector<unsigned char>(p, p + h->blobSize);
+    }
+};
+
+TEST_F(PackCommandTest, ADescribedPackRoundTripsThroughTheLoader) {
+    Write("raw.bin", "RAW");
+    Write("level.txt", R"(# every kind of field
+sector 1024
+domain Level
+parcel P lang 0
+blob 0x10 RawBlob flags 0x01 subtype 3
+  u8 1
+  u16 0x0203
+  u32 0x04050607
+  u64 0x08090A0B0C0D0E0F
+  s8 -1
+  s16 -2
+  s32 -3
+  f32 1.5
+  hash Enable
+  type Texture
+  align 8
+  ptr text
+  label text
+  str "hi"
+  bytes DEAD beef
+  pad 2
+blob 0x11 Texture
+  havk 8
+  ptr here
+  label here
+  file raw.bin
+drop 100
+blob 0x12 RawAsset flags 0
+  u32 7
+parcel PTEX lang 0x409 key 1 align 128
+blob 0x13 Texture
+parcel P lang 0x809
+blob 0x14 Texture
+)");
+    Tool build({"pack", "build", Path("level.txt"), Path("packs/level.PQ")});
+    ASSERT_EQ(build.status, 0) << build.stderrText;
+    WriteDirectory({{"Level", "packs/level.PQ"}});
+    Boot();
+    Domain* d = Load("level", 0x409);
+    ASSERT_TRUE(RunUntilStatus("level", Domain::LOADED));
+    EXPECT_EQ(d->GetAssetCount(), 4);
+    // u8, u16, u32, u64, s8, s16, s32 and f32; the two hashes; align 8; the pointer; the rest.
+    std::vector<unsigned char> want = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFD, 0x3F, 0xC0, 0, 0};
+    want.resize(34);
+    Shared::StoreBE<uint32_t>(want.data() + 26, xStrHash("Enable"));
+    Shared::StoreBE<uint32_t>(want.data() + 30, Util::g_rttidDataTable[kTexture].wmlType);
+    want.resize(40, 0);
+    want.insert(want.end(), {0, 0, 0, 44, 'h', 'i', 0, 0xDE, 0xAD, 0xBE, 0xEF, 0, 0});
+    World::EntityHandleBase* first = Handles().FindHandle(0x10);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Bytes(first), want);
+    EXPECT_EQ(first->subType, 3);
+    EXPECT_EQ(first->blobFlags, 1);
+    EXPECT_EQ(Bytes(Handles().FindHandle(0x11)),
+              (std::vector<unsigned char>{'H', 'A', 'V', 'K', 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 'R', 'A', 'W'}));
+    EXPECT_EQ(Handles().FindHandle(0x12)->blobFlags, 0);
+    EXPECT_EQ(Handles().FindHandle(0x13)->langID, 0x409);
+    EXPECT_EQ(Handles().FindHandle(0x14), nullptr);
+}
+
+TEST_F(PackCommandTest, ListPrintsSectionsParcelsSlicesAndBlobs) {
+    Write("small.txt", "domain Small\nparcel P\nblob 0x2A RawBlob subtype 2\n u32 1\ndrop 8\nblob 7 0x12345678 flags 0x102\n"
+                       "parcel PTEX lang 0x9 key 1 shared disabled\nparcel P from Other\n");
+    ASSERT_EQ(Tool({"pack", "build", Path("small.txt"), Path("small.PQ")}).status, 0);
+    Tool list({"pack", "list", Path("small.PQ")});
+    EXPECT_EQ(list.status, 0) << list.stderrText;
+    EXPECT_EQ(list.stdoutText, "pack " + Path("small.PQ") + " sector 2048 master sector 1 bytes 102\n"
+                               "domain small table sector 2 bytes 364\n"
+                               "  parcel 'P   ' lang 0x0000 key 0 exclusive sector 3 bytes 168 align 64\n"
+                               "    slice toc bytes 64\n"
+                               "    slice data bytes 16\n"
+                               "      blob 0x000000000000002A RawBlob bytes 4 subtype 2 flags 0x01\n"
+                               "    slice dropped bytes 8\n"
+                               "    slice toc bytes 64\n"
+                               "    slice data bytes 16\n"
+                               "      blob 0x0000000000000007 0x12345678 bytes 0 subtype 0 flags 0x02\n"
+                               "  parcel 'PTEX' lang 0x0009 key 1 shared sector 4 bytes 0 align 64 disabled\n"
+                               "  parcel 'P   ' lang 0x0000 key 0 from other sector 4 bytes 0 align 64\n");
+    EXPECT_EQ(list.stderrText, "");
+}
+
+TEST_F(PackCommandTest, DescriptionFaultsNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"parcel P\n", "desc.txt:1: parcel before any domain"},
+        {"domain d\nblob 1 RawBlob\n", "desc.txt:2: blob before any parcel"},
+        {"domain d\nparcel Q\n", "desc.txt:2: parcel takes a kind: P, PTEX or PFST"},
+        {"domain d\nparcel P lang 0x10000\n", "desc.txt:2: bad parcel option 'lang'"},
+        {"domain d\nparcel P align 100\n", "desc.txt:2: bad parcel option 'align'"},
+        {"domain d\nparcel P\nblob 1 NoSuchType\n", "desc.txt:3: unknown type 'NoSuchType'"},
+        {"domain d\nparcel P\nblob -1 RawBlob\n", "desc.txt:3: usage: blob UID TYPE"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n u8 256\n", "desc.txt:4: '256' is not a u8 value"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n s8 -129\n", "desc.txt:4: '-129' is not a s8 value"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n ptr nowhere\n", "desc.txt: no label 'nowhere' for the ptr of line 4"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n ptr x\nblob 2 RawBlob\n", "desc.txt:5: no label 'x' for the ptr of line 4"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n u8 1\n havk 4\n", "desc.txt:5: havk comes first in a blob"},
+        {"u32 1\n", "desc.txt:1: 'u32' outside a blob"},
+        {"sector 100\n", "desc.txt:1: sector takes a size that is a multiple of 32"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n str \"open\n", "desc.txt:4: unterminated string"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n bytes 0G\n", "desc.txt:4: '0G' is not hex"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n file missing.bin\n", "cannot read"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n frob 1\n", "desc.txt:4: unknown instruction 'frob'"},
+    };
+    for (const auto& c : cases) {
+        Write("desc.txt", c.text);
+        Tool run({"pack", "build", Path("desc.txt"), Path("out.PQ")});
+        EXPECT_EQ(run.status, 1) << c.text;
+        EXPECT_NE(run.stderrText.find(c.error), std::string::npos) << c.text << "\n" << run.stderrText;
+    }
+}
+
+TEST_F(PackCommandTest, ListRefusesWhatTheLoaderRefuses) {
+    Write("d.txt", "domain d\nparcel P\nblob 1 RawBlob\n");
+    ASSERT_EQ(Tool({"pack", "build", Path("d.txt"), Path("d.PQ")}).status, 0);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(PackTool::ReadWholeFile(Path("d.PQ"), bytes));
+    bytes[0x42] = 0; // sector size 0
+    Write("bad.PQ", std::string(bytes.begin(), bytes.end()));
+    Tool bad({"pack", "list", Path("bad.PQ")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.stderrText.find("sector size 0 is not a multiple of 32"), std::string::npos) << bad.stderrText;
+    Tool missing({"pack", "list", Path("none.PQ")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.stderrText.find("cannot read"), std::string::npos);
+    for (std::vector<std::string> use : {std::vector<std::string>{"pack"}, {"pack", "list"}, {"pack", "make", "a", "b"}, {"dir", "list", "x"}}) {
+        Tool run(use);
+        EXPECT_EQ(run.status, 2) << use.size();
+        EXPECT_NE(run.stderrText.find("pack build DESC OUT.PQ | list FILE"), std::string::npos);
+    }
+}
+
+TEST_F(PackCommandTest, ADescribedDirectoryIsReadByTheBootStrap) {
+    Write("dir.txt", "# the domains\nLevel01   packs/level01.PQ\n\nMenu\tpacks/menu.PQ  # trailing\n");
+    Tool build({"dir", "build", Path("dir.txt"), Path("domainUID.dir")});
+    ASSERT_EQ(build.status, 0) << build.stderrText;
+    Boot();
+    EXPECT_STREQ(Loader::DomainDirectoryManager()->PackFilePath("level01"), "packs/level01.PQ");
+    EXPECT_STREQ(Loader::DomainDirectoryManager()->PackFilePath("MENU"), "packs/menu.PQ");
+    Write("bad.txt", "Level01 packs/a.PQ\nMenu\n");
+    Tool bad({"dir", "build", Path("bad.txt"), Path("out.dir")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.stderrText.find("bad.txt:2: a line holds a domain name and a pack path"), std::string::npos) << bad.stderrText;
+}
+
+TEST_F(PackCommandTest, TheDemoLoadsItsFirstDomainAtStartAndStaysActive) {
+    const std::string demo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string() + "/demo";
+    std::filesystem::copy_file(demo + "/boot.ini", Path("boot.ini"));
+    ASSERT_EQ(Tool({"dir", "build", demo + "/domains.txt", Path("domainUID.dir")}).status, 0);
+    Tool build({"pack", "build", demo + "/demo.pack.txt", Path("packs/demo.PQ")});
+    ASSERT_EQ(build.status, 0) << build.stderrText;
+    Boot();
+    Overseer::coordinatorModule->FirstUpdate(0);
+    ASSERT_EQ(Overseer::GetCoordinator()->loadSetList.size, 1);
+    Overseer::LoadSet& set = Util::PoolList<Overseer::LoadSet>::Value(Overseer::GetCoordinator()->loadSetList.First());
+    ASSERT_TRUE(RunUntil([&] { return set.status == Overseer::LSTAT_STANDBY; }));
+    for (int i = 0; i < 10; ++i) Frame();
+    Domain* first = Mgr()->FindDomain("FirstDomain");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->domStatus, Domain::ACTIVE);
+    EXPECT_EQ(first->GetAssetCount(), 4);
+    EXPECT_EQ(created.size(), 2u); // the tests give RawBlob and Texture create callbacks
+}
+
+} // namespace

@@ -1,0 +1,415 @@
+#include "tools/PackDescription.h"
+
+#include "Engine/Core/x/xString.h"
+#include "Source/Engine/AssetManager/Loader/PackFormat.h"
+#include "Source/Engine/Util/RTTID.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace PackTool {
+
+namespace {
+
+// Splits a line into words; a double-quoted run is one word (quotes kept); '#' outside quotes ends it.
+bool Words(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            const size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) {
+                error = "unterminated string";
+                return false;
+            }
+            words.push_back(line.substr(i, end + 1 - i));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#') ++end;
+            words.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return true;
+}
+
+bool ParseSigned(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(s.c_str(), &end, 0);
+    if (errno || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ParseUnsigned64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 0);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+// The type hash of a registry name, or of a 0x... number.
+bool TypeHash(const std::string& word, uint32_t& out) {
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        uint64_t v;
+        if (!ParseUnsigned64(word, v) || v > 0xFFFFFFFFull) return false;
+        out = static_cast<uint32_t>(v);
+        return true;
+    }
+    for (uint32_t i = 1; i < Util::g_rttidMaxType; ++i) {
+        if (word == Util::g_rttidDataTable[i].tidName) {
+            out = Util::g_rttidDataTable[i].wmlType;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseKind(const std::string& word, uint32_t& kind) {
+    if (word == "P") kind = Loader::kSectionParcel;
+    else if (word == "PTEX") kind = Loader::kSectionTexture;
+    else if (word == "PFST") kind = Loader::kSectionFast;
+    else return false;
+    return true;
+}
+
+// The record of the blob being described.
+struct BlobBody {
+    std::vector<unsigned char>* bytes = nullptr;
+    size_t recordStart = 0;
+    std::map<std::string, size_t> labels;
+    struct Pending {
+        size_t at;
+        std::string label;
+        int line;
+    };
+    std::vector<Pending> pointers;
+};
+
+template <typename T>
+void Append(std::vector<unsigned char>& bytes, T value) {
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    Shared::StoreBE<T>(bytes.data() + at, value);
+}
+
+class Parser {
+public:
+    Parser(const std::string& baseDir, const std::string& name, Pack& pack) : baseDir_(baseDir), name_(name), pack_(pack) {}
+
+    bool Run(const std::string& text, std::string& error) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            ++line_;
+            std::vector<std::string> w;
+            std::string why;
+            if (!Words(text.substr(start, end - start), w, why) || (!w.empty() && !Line(w, why))) {
+                error = name_ + ":" + std::to_string(line_) + ": " + why;
+                return false;
+            }
+            start = end + 1;
+        }
+        std::string why;
+        if (!EndBlob(why)) {
+            error = name_ + ": " + why;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Line(const std::vector<std::string>& w, std::string& why) {
+        const std::string& op = w[0];
+        if (op == "sector") return Sector(w, why);
+        if (op == "domain") return StartDomain(w, why);
+        if (op == "parcel") return StartParcel(w, why);
+        if (op == "blob") return StartBlob(w, why);
+        if (op == "drop") return Drop(w, why);
+        return Field(w, why);
+    }
+
+    bool Sector(const std::vector<std::string>& w, std::string& why) {
+        int64_t v;
+        Loader::PackFault fault;
+        if (w.size() != 2 || !ParseSigned(w[1], 0, Loader::kMaxSectorSize, v) || !Loader::CheckSectorSize(v, fault)) {
+            why = "sector takes a size that is a multiple of 32 between 32 and " + std::to_string(Loader::kMaxSectorSize);
+            return false;
+        }
+        if (!pack_.domains.empty()) return why = "sector comes before the first domain", false;
+        pack_.sectorSize = static_cast<int32_t>(v);
+        return true;
+    }
+
+    bool StartDomain(const std::vector<std::string>& w, std::string& why) {
+        if (!EndBlob(why)) return false;
+        if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "disabled")) return why = "usage: domain NAME [disabled]", false;
+        if (w[1].size() >= 128) return why = "a domain name has at most 127 characters", false;
+        Domain d;
+        d.name = w[1];
+        d.disabled = w.size() == 3;
+        pack_.domains.push_back(d);
+        return true;
+    }
+
+    bool StartParcel(const std::vector<std::string>& w, std::string& why) {
+        if (!EndBlob(why)) return false;
+        if (pack_.domains.empty()) return why = "parcel before any domain", false;
+        Parcel p;
+        if (w.size() < 2 || !ParseKind(w[1], p.kind)) return why = "parcel takes a kind: P, PTEX or PFST", false;
+        for (size_t i = 2; i < w.size(); ++i) {
+            int64_t v;
+            if (w[i] == "disabled") {
+                p.disabled = true;
+            } else if (w[i] == "shared") {
+                p.parcelType = Loader::PARCEL_TYPE_SHARED;
+            } else if (w[i] == "from" && i + 1 < w.size()) {
+                p.parcelType = Loader::PARCEL_TYPE_FROMDOMAIN;
+                p.fromDomain = w[++i];
+            } else if (w[i] == "lang" && i + 1 < w.size() && ParseSigned(w[i + 1], 0, 0xFFFF, v)) {
+                p.lang = static_cast<uint16_t>(v);
+                ++i;
+            } else if (w[i] == "key" && i + 1 < w.size() && ParseSigned(w[i + 1], INT32_MIN, INT32_MAX, v)) {
+                p.userKey = static_cast<int32_t>(v);
+                ++i;
+            } else if (w[i] == "align" && i + 1 < w.size() && ParseSigned(w[i + 1], 0, 0x8000, v) && v % 64 == 0) {
+                p.align = static_cast<int32_t>(v);
+                ++i;
+            } else {
+                why = "bad parcel option '" + w[i] + "' (lang N, key N, align N (a multiple of 64), shared, from DOMAIN, disabled)";
+                return false;
+            }
+        }
+        p.groups.emplace_back();
+        pack_.domains.back().parcels.push_back(p);
+        return true;
+    }
+
+    bool StartBlob(const std::vector<std::string>& w, std::string& why) {
+        if (!EndBlob(why)) return false;
+        if (pack_.domains.empty() || pack_.domains.back().parcels.empty()) return why = "blob before any parcel", false;
+        Blob b;
+        b.flags = 1;
+        if (w.size() < 3 || !ParseUnsigned64(w[1], b.uid)) return why = "usage: blob UID TYPE [flags N] [subtype N]", false;
+        if (!TypeHash(w[2], b.wmlTypeID)) return why = "unknown type '" + w[2] + "'", false;
+        for (size_t i = 3; i < w.size(); i += 2) {
+            int64_t v;
+            if (i + 1 >= w.size() || !ParseSigned(w[i + 1], INT16_MIN, 0xFFFF, v)) return why = "bad blob option '" + w[i] + "'", false;
+            if (w[i] == "flags") b.flags = static_cast<int16_t>(v);
+            else if (w[i] == "subtype") b.subType = static_cast<int16_t>(v);
+            else return why = "bad blob option '" + w[i] + "' (flags N, subtype N)", false;
+        }
+        Group& g = pack_.domains.back().parcels.back().groups.back();
+        g.blobs.push_back(b);
+        body_ = BlobBody{};
+        body_.bytes = &g.blobs.back().data;
+        return true;
+    }
+
+    bool Drop(const std::vector<std::string>& w, std::string& why) {
+        if (!EndBlob(why)) return false;
+        int64_t v;
+        if (pack_.domains.empty() || pack_.domains.back().parcels.empty()) return why = "drop before any parcel", false;
+        if (w.size() != 2 || !ParseSigned(w[1], 0, INT32_MAX, v)) return why = "usage: drop N", false;
+        auto& groups = pack_.domains.back().parcels.back().groups;
+        Group dropped;
+        dropped.dropBytes = static_cast<int32_t>(v);
+        groups.push_back(dropped);
+        groups.emplace_back();
+        return true;
+    }
+
+    bool Field(const std::vector<std::string>& w, std::string& why) {
+        const std::string& op = w[0];
+        if (!body_.bytes) return why = "'" + op + "' outside a blob", false;
+        std::vector<unsigned char>& out = *body_.bytes;
+        struct Width {
+            const char* name;
+            int bytes;
+            bool isSigned;
+        };
+        static const Width kWidths[] = {{"u8", 1, false}, {"u16", 2, false}, {"u32", 4, false}, {"u64", 8, false},
+                                        {"s8", 1, true},  {"s16", 2, true},  {"s32", 4, true},  {"s64", 8, true}};
+        for (const Width& width : kWidths) {
+            if (op != width.name) continue;
+            if (w.size() < 2) return why = op + " takes values", false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                uint64_t u = 0;
+                int64_t s = 0;
+                const int bits = width.bytes * 8;
+                bool ok;
+                if (width.isSigned) {
+                    const int64_t lo = bits == 64 ? INT64_MIN : -(int64_t(1) << (bits - 1));
+                    const int64_t hi = bits == 64 ? INT64_MAX : (int64_t(1) << (bits - 1)) - 1;
+                    ok = ParseSigned(w[i], lo, hi, s);
+                    u = static_cast<uint64_t>(s);
+                } else {
+                    ok = ParseUnsigned64(w[i], u) && (bits == 64 || u < (uint64_t(1) << bits));
+                }
+                if (!ok) return why = "'" + w[i] + "' is not a " + op + " value", false;
+                for (int b = width.bytes - 1; b >= 0; --b) out.push_back(static_cast<unsigned char>(u >> (8 * b)));
+            }
+            return true;
+        }
+        if (op == "f32") {
+            if (w.size() < 2) return why = "f32 takes values", false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                char* end = nullptr;
+                const float f = std::strtof(w[i].c_str(), &end);
+                if (w[i].empty() || *end) return why = "'" + w[i] + "' is not a number", false;
+                Append<float>(out, f);
+            }
+            return true;
+        }
+        if (op == "hash") {
+            if (w.size() < 2) return why = "hash takes names", false;
+            for (size_t i = 1; i < w.size(); ++i) Append<uint32_t>(out, xStrHash(w[i].c_str()));
+            return true;
+        }
+        if (op == "type") {
+            uint32_t t;
+            if (w.size() != 2 || !TypeHash(w[1], t)) return why = "type takes a registry type name", false;
+            Append<uint32_t>(out, t);
+            return true;
+        }
+        if (op == "str") {
+            if (w.size() != 2 || w[1].size() < 2 || w[1].front() != '"') return why = "str takes one \"quoted\" text", false;
+            out.insert(out.end(), w[1].begin() + 1, w[1].end() - 1);
+            out.push_back(0);
+            return true;
+        }
+        if (op == "bytes") {
+            for (size_t i = 1; i < w.size(); ++i) {
+                const std::string& hex = w[i];
+                if (hex.size() % 2) return why = "bytes takes pairs of hex digits", false;
+                for (size_t k = 0; k < hex.size(); k += 2) {
+                    char* end = nullptr;
+                    const std::string pair = hex.substr(k, 2);
+                    const long v = std::strtol(pair.c_str(), &end, 16);
+                    if (*end || !std::isxdigit(static_cast<unsigned char>(pair[0]))) return why = "'" + hex + "' is not hex", false;
+                    out.push_back(static_cast<unsigned char>(v));
+                }
+            }
+            return true;
+        }
+        if (op == "pad" || op == "align") {
+            int64_t n;
+            if (w.size() != 2 || !ParseSigned(w[1], op == "pad" ? 0 : 1, 1 << 24, n)) return why = op + " takes a count", false;
+            const size_t rel = out.size() - body_.recordStart;
+            const size_t add = op == "pad" ? static_cast<size_t>(n) : (static_cast<size_t>(n) - rel % static_cast<size_t>(n)) % static_cast<size_t>(n);
+            out.resize(out.size() + add, 0);
+            return true;
+        }
+        if (op == "label") {
+            if (w.size() != 2) return why = "label takes a name", false;
+            if (!body_.labels.emplace(w[1], out.size() - body_.recordStart).second) return why = "label '" + w[1] + "' given twice", false;
+            return true;
+        }
+        if (op == "ptr") {
+            if (w.size() != 2) return why = "ptr takes a label", false;
+            body_.pointers.push_back({out.size(), w[1], line_});
+            Append<uint32_t>(out, 0);
+            return true;
+        }
+        if (op == "havk") {
+            int64_t n;
+            if (w.size() != 2 || !ParseSigned(w[1], 0, 1 << 24, n)) return why = "havk takes a length", false;
+            if (!out.empty()) return why = "havk comes first in a blob", false;
+            Append<uint32_t>(out, 0x4841564B);
+            Append<uint32_t>(out, static_cast<uint32_t>(n));
+            out.resize(16 + static_cast<size_t>(n), 0);
+            body_.recordStart = out.size();
+            return true;
+        }
+        if (op == "file") {
+            if (w.size() != 2) return why = "file takes a path", false;
+            const std::string path = w[1][0] == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1];
+            std::vector<unsigned char> bytes;
+            if (!ReadWholeFile(path, bytes)) return why = "cannot read '" + path + "'", false;
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            return true;
+        }
+        why = "unknown instruction '" + op + "'";
+        return false;
+    }
+
+    // Resolves the finished blob's pointers.
+    bool EndBlob(std::string& why) {
+        if (!body_.bytes) return true;
+        for (const auto& p : body_.pointers) {
+            const auto it = body_.labels.find(p.label);
+            if (it == body_.labels.end()) {
+                why = "no label '" + p.label + "' for the ptr of line " + std::to_string(p.line);
+                return false;
+            }
+            Shared::StoreBE<uint32_t>(body_.bytes->data() + p.at, static_cast<uint32_t>(it->second));
+        }
+        body_ = BlobBody{};
+        return true;
+    }
+
+    std::string baseDir_;
+    std::string name_;
+    Pack& pack_;
+    BlobBody body_;
+    int line_ = 0;
+};
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool ParsePackDescription(const std::string& text, const std::string& baseDir, const std::string& name, Pack& pack, std::string& error) {
+    Util::RTTID_TableInit();
+    pack = Pack{};
+    Parser parser(baseDir, name, pack);
+    return parser.Run(text, error);
+}
+
+bool ParseDirectoryDescription(const std::string& text, const std::string& name, std::vector<DirectoryEntry>& entries, std::string& error) {
+    entries.clear();
+    size_t start = 0;
+    int line = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        ++line;
+        std::vector<std::string> w;
+        std::string why;
+        if (!Words(text.substr(start, end - start), w, why) || (!w.empty() && w.size() != 2)) {
+            error = name + ":" + std::to_string(line) + ": " + (why.empty() ? "a line holds a domain name and a pack path" : why);
+            return false;
+        }
+        if (!w.empty()) entries.push_back({w[0], w[1]});
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace PackTool
