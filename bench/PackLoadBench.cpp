@@ -19,8 +19,8 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityMgrModule.h"
 #include "Source/Engine/World/WorldModule.h"
-// The tool's writer, compiled into this program (the benchmarks do not link the tool's commands).
-#include "tools/PackWriter.cpp"
+#include "tools/PackWriter.h"
+
 
 #include <benchmark/benchmark.h>
 
