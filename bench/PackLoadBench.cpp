@@ -21,7 +21,6 @@
 #include "Source/Engine/World/WorldModule.h"
 #include "tools/PackWriter.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
