@@ -25,6 +25,7 @@ void PoolListBase::PopFront() {
     NodeHeader* node = tail.next;
     tail.next = node->next;
     node->next->prev = &tail;
+    node->prev = nullptr;
     node->next = freeList;
     freeList = node;
     --size;
@@ -34,6 +35,7 @@ PoolListBase::NodeHeader* PoolListBase::Erase(NodeHeader* node) {
     NodeHeader* following = node->next;
     node->prev->next = following;
     following->prev = node->prev;
+    node->prev = nullptr;
     node->next = freeList;
     freeList = node;
     --size;
@@ -42,6 +44,7 @@ PoolListBase::NodeHeader* PoolListBase::Erase(NodeHeader* node) {
 
 void PoolListBase::Clear() {
     if (size == 0) return;
+    for (NodeHeader* n = tail.next; n != &tail; n = n->next) n->prev = nullptr;
     tail.prev->next = freeList;
     freeList = tail.next;
     tail.prev = tail.next = &tail;

@@ -20,7 +20,7 @@ public:
     void SetPool(NodeHeader* nodes, int count);
     /// Takes the first free node and appends it; returns it for the caller to fill.
     NodeHeader* PushBack();
-    /// Moves the first node to the free list.
+    /// Moves the first node to the free list. Free nodes have no `prev`, which tells them apart.
     void PopFront();
     /// Moves the node to the free list; returns the node that followed it (the sentinel when last).
     NodeHeader* Erase(NodeHeader* node);
@@ -52,7 +52,7 @@ public:
         Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
         NodeType* nodes = NewArray<NodeType>(heap, tag, static_cast<unsigned long>(count));
         if (!nodes) count = 0;
-        for (int i = 0; i < count; ++i) nodes[i].header.next = i + 1 < count ? &nodes[i + 1].header : nullptr;
+        for (int i = 0; i < count; ++i) nodes[i].header = {nullptr, i + 1 < count ? &nodes[i + 1].header : nullptr};
         SetPool(nodes ? &nodes[0].header : nullptr, count);
     }
     ~PoolList() {
@@ -63,6 +63,19 @@ public:
     /// Appends a copy of the value.
     void PushBack(const T& value) { Value(PoolListBase::PushBack()) = value; }
     static T& Value(NodeHeader* node) { return reinterpret_cast<NodeType*>(node)->value; }
+    /// True when the node is one of this list's nodes and linked into the list (not free).
+    bool Holds(const NodeHeader* node) const {
+        const auto* first = reinterpret_cast<const unsigned char*>(poolHead);
+        const auto* p = reinterpret_cast<const unsigned char*>(node);
+        if (!first || p < first || p >= first + static_cast<size_t>(poolSize) * sizeof(NodeType)) return false;
+        if ((p - first) % sizeof(NodeType) != 0) return false;
+        return node->prev != nullptr;
+    }
+    /// The node that holds a value of a list of this type.
+    static NodeHeader* NodeOf(T* value) {
+        constexpr size_t kValueOffset = (sizeof(NodeHeader) + alignof(T) - 1) / alignof(T) * alignof(T);
+        return reinterpret_cast<NodeHeader*>(reinterpret_cast<unsigned char*>(value) - kValueOffset);
+    }
 };
 
 } // namespace Util

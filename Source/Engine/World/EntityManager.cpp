@@ -32,12 +32,8 @@ EntityHandleBase* EntityManager::InsertHandle(uint64_t uid) {
 }
 
 void EntityManager::RemoveHandle(EntityHandleBase* h) {
-    for (Util::NodeHeader* n = handleList.First(); n != handleList.End(); n = n->next) {
-        if (&Util::PoolList<EntityHandleBase>::Value(n) == h) {
-            RemoveHandle(n);
-            return;
-        }
-    }
+    Util::NodeHeader* node = Util::PoolList<EntityHandleBase>::NodeOf(h);
+    if (handleList.Holds(node)) RemoveHandle(node); // a handle of no list of ours is ignored
 }
 
 void EntityManager::RemoveHandle(Util::NodeHeader* node) {

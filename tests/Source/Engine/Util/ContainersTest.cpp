@@ -32,6 +32,19 @@ TEST_F(EngineTest, PoolListPushPopEraseAndPeak) {
     EXPECT_EQ(list.size, 0);
 }
 
+TEST_F(EngineTest, PoolListFindsTheNodeOfAValue) {
+    struct alignas(16) Wide {
+        double a, b;
+    };
+    Util::PoolList<Wide> wide(2);
+    wide.PushBack({1, 2});
+    Util::NodeHeader* node = wide.First();
+    EXPECT_EQ(Util::PoolList<Wide>::NodeOf(&Util::PoolList<Wide>::Value(node)), node);
+    Util::PoolList<char> narrow(2);
+    narrow.PushBack('x');
+    EXPECT_EQ(Util::PoolList<char>::NodeOf(&Util::PoolList<char>::Value(narrow.First())), narrow.First());
+}
+
 TEST_F(EngineTest, PoolListClearPutsListNodesAheadOfFreeOnes) {
     Util::PoolList<int> list(5);
     for (int i = 0; i < 3; ++i) list.PushBack(i);

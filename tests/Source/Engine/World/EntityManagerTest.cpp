@@ -36,6 +36,7 @@ TEST_F(WorldTest, RemovedHandlesAreForgottenAndTheirNodeIsHandedOutNext) {
     EXPECT_EQ(Mgr().handleList.size, 2);
     EntityHandleBase stranger{};
     Mgr().RemoveHandle(&stranger); // not in the list: ignored
+    Mgr().RemoveHandle(a);         // already removed: ignored
     EXPECT_EQ(Mgr().handleList.size, 2);
     EXPECT_EQ(Mgr().InsertHandle(13), a);
     EXPECT_EQ(Mgr().handleList.peakSize, 3);
