@@ -1,5 +1,5 @@
 // Waits for the renderer: only the vertex blocks exist, the ones the HOME button menu borrows while
-// it runs; the index blocks and the allocations of geometry come with the renderer.
+// it runs, and geometry takes its index lists from them too; the index blocks come with the renderer.
 #include "Source/Engine/Graphics/BuildBuffer.h"
 
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -20,6 +20,14 @@ bool BuildBuffer::Create() {
     }
     Swap();
     return true;
+}
+
+unsigned char* BuildBuffer::Alloc(int bytes) {
+    if (!current.active || !current.vertexMem || bytes < 0) return nullptr;
+    const int64_t start = (int64_t{current.vertexSize} + 31) & ~int64_t{31};
+    if (start + bytes > vertexMaxSize) return nullptr;
+    current.vertexSize = static_cast<int32_t>(start + bytes);
+    return current.vertexMem + start;
 }
 
 void BuildBuffer::Swap() {

@@ -1,5 +1,6 @@
 #pragma once
-// The renderer's double-buffered build memory for geometry written every frame.
+// The renderer's double-buffered build memory for geometry written every frame: one pair is filled
+// while the other is drawn.
 
 #include <cstdint>
 
@@ -20,6 +21,9 @@ public:
     /// Takes both vertex blocks from the secondary arena and makes pair 1 current; false (with the
     /// heaps' report) when they cannot be had.
     bool Create();
+    /// `bytes` of the current vertex block at its next 32-byte boundary; null (nothing taken) when no
+    /// block is current or it has no room left.
+    unsigned char* Alloc(int bytes);
     /// The other pair becomes current, empty.
     void Swap();
     /// Gives both blocks back.

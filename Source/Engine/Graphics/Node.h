@@ -1,7 +1,15 @@
 #pragma once
 // A scene-graph node: its type's behaviour and the flags that say whether it is attached for rendering.
 
+#include <cstdint>
+
 namespace Graphics {
+
+/// Kinds of node the engine places itself; other nodes keep 0.
+enum NodeTypeEnum : uint8_t {
+    T_ImmediateGeometry = 0x16,
+    T_Renderable3D = 0x18,
+};
 
 class Node {
 public:
@@ -12,8 +20,15 @@ public:
     virtual void RenderDetach();
 
     bool attached = false;
+    bool detachPending = false;
     bool updateThread = false;
     bool renderAttached = false; ///< between RenderAttach and RenderDetach
+    NodeTypeEnum type = {};
+
+    /// The scene graph's list of this frame's temporary nodes, and what it calls once it has
+    /// detached this one.
+    Node* temporaryNext = nullptr;
+    void (*temporaryDetach)(Node*) = nullptr;
 };
 
 } // namespace Graphics

@@ -6,6 +6,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/System/CriticalSection.h"
 #include "Source/Engine/System/ModuleManager.h"
@@ -43,6 +44,7 @@ void FrameStepEnd() {
     RenderLoopEnterCS();
     {
         RenderPhase phase;
+        SceneGraph::RenderFrame();
         System::ModuleManager::RenderFrameEnd();
         Memory::SwapRenderFrameBuffers();
         System::ModuleManager::SwapRender();

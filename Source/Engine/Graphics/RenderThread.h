@@ -10,8 +10,9 @@ void StartRenderThread();
 void StopRenderThread();
 /// Dispatches RenderFrameBegin.
 void FrameStepBegin();
-/// SwapUpdate; under the render critical section renders the frame, RenderFrameEnd, empties the
-/// render frame arena, SwapRender; then shows the frame at the next retrace.
+/// SwapUpdate; under the render critical section renders the frame (which detaches its temporary
+/// nodes), RenderFrameEnd, empties the render frame arena, SwapRender; then shows the frame at the
+/// next retrace.
 void FrameStepEnd();
 void RenderLoopEnterCS();
 void RenderLoopExitCS();

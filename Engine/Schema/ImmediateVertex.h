@@ -1,0 +1,60 @@
+#pragma once
+// The vertex records of immediate geometry, written by game code straight into the vertex memory of
+// a geometry built for one frame. Each names the hash of the vertex declaration a geometry must have
+// to be drawn from it.
+
+#include <cstdint>
+
+namespace Zozu {
+
+/// The common base of every immediate vertex record.
+struct ImmediateVertexBase {};
+
+/// A coloured, textured vertex.
+struct ImmediateVertex : ImmediateVertexBase {
+    static constexpr uint32_t kVertexDeclHash = 0x6AA32ECB;
+
+    /// Fills the vertex.
+    void Assign(float px, float py, float pz, unsigned int packedColor, float u, float v) {
+        x = px;
+        y = py;
+        z = pz;
+        color = packedColor;
+        tu = u;
+        tv = v;
+    }
+
+    float x, y, z;
+    uint32_t color; ///< packed colour
+    float tu, tv;
+};
+
+/// A decal vertex: an immediate vertex with its normal and tangent.
+struct DecalVertex : ImmediateVertexBase {
+    static constexpr uint32_t kVertexDeclHash = 0x03DAA8EF;
+
+    float x, y, z;
+    uint32_t color;
+    float tu, tv;
+    float nx, ny, nz;
+    float tx, ty, tz;
+};
+
+/// A textured vertex without colour.
+struct VertexUV : ImmediateVertexBase {
+    static constexpr uint32_t kVertexDeclHash = 0x879B5917;
+
+    float x, y, z;
+    float tu, tv;
+};
+
+/// A position alone.
+struct VertexPos : ImmediateVertexBase {
+    static constexpr uint32_t kVertexDeclHash = 0x04C43FD6;
+
+    float x, y, z;
+};
+
+static_assert(sizeof(ImmediateVertex) == 24 && sizeof(DecalVertex) == 48 && sizeof(VertexUV) == 20 && sizeof(VertexPos) == 12);
+
+} // namespace Zozu

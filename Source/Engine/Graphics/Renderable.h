@@ -1,0 +1,33 @@
+#pragma once
+// A renderable: one geometry drawn with a parameter block of its own, placed in a scene.
+
+#include "Source/Engine/Graphics/Effect.h"
+#include "Source/Engine/Graphics/Node.h"
+
+#include <cstdint>
+
+namespace Graphics {
+
+class Geometry;
+struct SceneRef;
+
+/// Which spaces of its scene a renderable shows in.
+struct ViewAttrib {
+    uint8_t spaceFilter = 0;
+};
+
+class Renderable : public Node {
+public:
+    /// Multiplies the two floats of the alpha-multiplier parameter by the alpha scales of the
+    /// diffuse-map and light-map textures. A map without a handle, or without a texture in the
+    /// block its exposure names, gives 0.0; with no diffuse alpha a geometry flagged to keep full
+    /// alpha gives 1.0. Nothing changes when the effect has no alpha multiplier.
+    void AdjustAlphaMultiplier();
+
+    Geometry* geom = nullptr;
+    Effect::ParamData* paramData = nullptr;
+    SceneRef* sceneRef = nullptr; ///< its place in a scene, null outside one
+    ViewAttrib viewAttrib;
+};
+
+} // namespace Graphics

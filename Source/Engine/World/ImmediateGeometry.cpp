@@ -1,0 +1,108 @@
+// Waits for the renderer: the display list holds the indices alone, without the draw command a
+// real one starts with, and a detached renderable is not destroyed (its geometry's flags that ask
+// for it come with the renderer; per-frame memory needs no release).
+#include "Source/Engine/World/ImmediateGeometry.h"
+
+#include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Graphics/Scene.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace World {
+
+namespace {
+
+// The graphics processor reads vertex arrays and display lists from 32-byte boundaries.
+constexpr int64_t kGpuAlign = 32;
+// A display list's byte size must fit the 20 bits above the header bits.
+constexpr int kSizeShift = 12;
+constexpr int64_t kMaxDisplayListBytes = (int64_t{1} << (32 - kSizeShift)) - kGpuAlign;
+
+constexpr int64_t RoundUp(int64_t v, int64_t a) { return (v + a - 1) & ~(a - 1); }
+
+// `bytes` of a caller's region after its `used` bytes, at an absolute 32-byte boundary; `used` then
+// counts up to the end of the piece.
+unsigned char* TakeRegion(unsigned char* base, int size, int64_t& used, int64_t bytes) {
+    const uintptr_t start = static_cast<uintptr_t>(RoundUp(static_cast<int64_t>(reinterpret_cast<uintptr_t>(base) + used), kGpuAlign));
+    const int64_t end = static_cast<int64_t>(start - reinterpret_cast<uintptr_t>(base)) + bytes;
+    if (end > size) return nullptr;
+    used = end;
+    return reinterpret_cast<unsigned char*>(start);
+}
+
+unsigned char* TakeVertexMemory(Graphics::PreallocImmediateGeomMem& mem, int64_t bytes) {
+    if (!mem.vertexMem) return Graphics::g_renderBuildBuffer.Alloc(static_cast<int>(bytes));
+    int64_t used = mem.vertexMemUsed;
+    unsigned char* p = TakeRegion(mem.vertexMem, mem.vertexMemSize, used, bytes);
+    if (p) mem.vertexMemUsed = static_cast<int>(used);
+    return p;
+}
+
+unsigned char* TakeIndexMemory(Graphics::PreallocImmediateGeomMem& mem, int64_t bytes) {
+    if (!mem.indexMem) return Graphics::g_renderBuildBuffer.Alloc(static_cast<int>(bytes));
+    int64_t used = int64_t{mem.numIndicesUsed} * 2;
+    unsigned char* p = TakeRegion(mem.indexMem, mem.indexMemSize, used, bytes);
+    if (p) mem.numIndicesUsed = static_cast<int>(used / 2);
+    return p;
+}
+
+} // namespace
+
+void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Material* mat, Graphics::Effect::ParamData* geomParams,
+                               Graphics::Shader::GeometryContext** contexts, Graphics::PrimitiveType prim, int vertices, int prims,
+                               int indexCount, Graphics::VertexBuffer* vb, int vbCount, int vertexBytes, bool renderThread,
+                               Graphics::PreallocImmediateGeomMem& mem) {
+    effect = fx;
+    material = mat;
+    paramData = geomParams;
+    shaderContexts = contexts;
+    primType = prim;
+    vertexCount = vertices;
+    primCount = prims;
+    indexLods[0].indexCount = indexCount;
+    vertexSize = vertexBytes;
+    isRenderThread = renderThread;
+    vertexBuffer = vb;
+    vertexBufferCount = vbCount;
+    flushVertexData = true;
+    const int attribs = fx->shaders ? fx->shaders[0].indexedAttribCount : 0;
+    indexStride = indexCount > 0 ? 2 * attribs : 0;
+    vertexData = nullptr;
+    indexData = nullptr;
+    indexBuffer = {};
+    if (vb && vbCount > 0) vb->handle = nullptr;
+
+    const int64_t vertexMemBytes = int64_t{vertices} * vertexBytes;
+    const int64_t indexMemBytes = RoundUp(int64_t{indexCount} * indexStride, kGpuAlign);
+    // Indices for a shader that indexes no attribute have no list to go into.
+    if (vertices < 0 || vertexBytes < 0 || indexCount < 0 || (indexCount > 0 && indexStride == 0) ||
+        vertexMemBytes > std::numeric_limits<int>::max() || indexMemBytes > kMaxDisplayListBytes)
+        return;
+
+    // Either both reservations are kept or neither.
+    const Graphics::BuildBuffer::BufferStruct build = Graphics::g_renderBuildBuffer.current;
+    const int vertexUsed = mem.vertexMemUsed;
+    const int indicesUsed = mem.numIndicesUsed;
+    unsigned char* vertexMem = vertexMemBytes > 0 ? TakeVertexMemory(mem, vertexMemBytes) : nullptr;
+    unsigned char* indexMem = indexMemBytes > 0 ? TakeIndexMemory(mem, indexMemBytes) : nullptr;
+    if ((vertexMemBytes > 0 && !vertexMem) || (indexMemBytes > 0 && !indexMem)) {
+        Graphics::g_renderBuildBuffer.current = build;
+        mem.vertexMemUsed = vertexUsed;
+        mem.numIndicesUsed = indicesUsed;
+        return;
+    }
+    vertexData = vertexMem;
+    indexData = reinterpret_cast<uint16_t*>(indexMem);
+    if (vb && vbCount > 0) vb->handle = vertexMem;
+    indexBuffer.handle.displayList = indexMem;
+    indexBuffer.handle.headerAndSize = static_cast<uint32_t>(indexMemBytes) << kSizeShift;
+}
+
+void ImmediateGeometry::DetachCallback(Graphics::Node* node) {
+    auto* rend = static_cast<Graphics::Renderable*>(node);
+    if (rend->sceneRef) rend->sceneRef->scene->RemoveRenderable(rend);
+}
+
+} // namespace World

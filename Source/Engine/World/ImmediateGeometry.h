@@ -1,0 +1,43 @@
+#pragma once
+// Geometry built for one frame: placed by its immediate context in per-frame memory, with its vertex
+// memory and index display list reserved for the frame.
+
+#include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/PreallocImmediateGeomMem.h"
+#include "Source/Engine/Graphics/Shader.h"
+
+#include <cstdint>
+
+namespace World {
+
+class ImmediateGeometry : public Graphics::Geometry {
+public:
+    ImmediateGeometry() { type = Graphics::T_ImmediateGeometry; }
+
+    /// Initialises the geometry and reserves its vertex memory and index display list, each from
+    /// `mem` when `mem` supplies that region (recording what it used) and else from the build
+    /// buffer. Every index reference takes `indexStride` bytes, twice the indexed attributes of the
+    /// effect's first shader (0 without indices). When either reservation does not fit, neither is
+    /// kept and `vertexData` and `indexData` are null.
+    void Create(const Graphics::Effect* fx, const Graphics::Material* mat, Graphics::Effect::ParamData* geomParams,
+                Graphics::Shader::GeometryContext** contexts, Graphics::PrimitiveType prim, int vertices, int prims, int indexCount,
+                Graphics::VertexBuffer* vb, int vbCount, int vertexBytes, bool renderThread, Graphics::PreallocImmediateGeomMem& mem);
+    /// The detach callback of a temporary renderable: takes it out of its scene, when it has one.
+    static void DetachCallback(Graphics::Node* node);
+
+    const Graphics::Effect* effect = nullptr;
+    Graphics::Shader::GeometryContext** shaderContexts = nullptr;
+    Graphics::PrimitiveType primType = Graphics::PRIM_Triangles;
+    int primCount = 0;
+    int vertexSize = 0;
+    unsigned char* vertexData = nullptr;
+    uint16_t* indexData = nullptr;
+    Graphics::VertexBuffer* vertexBuffer = nullptr;
+    int vertexBufferCount = 0;
+    Graphics::IndexBuffer indexBuffer;
+    int indexStride = 0; ///< bytes per vertex reference of the index list
+    bool flushVertexData = false;
+    bool isRenderThread = false;
+};
+
+} // namespace World
