@@ -1,6 +1,7 @@
 #include "Source/Engine/AssetManager/Loader/ExtractMastST.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Loader/ClosingSteps.h"
 #include "Source/Engine/AssetManager/Loader/ExtractNormST.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
@@ -129,23 +130,9 @@ bool ExtractMastST::Update() {
         default: loadStage = CLOSE; return false;
         }
     case CLOSE:
-        loadStage = CLOSE_WAIT;
-        if (!loadFile->CloseAsync()) {
-            Report(LOADERROR_CLOSING_FILE);
-            loadStage = ENDED;
-        }
-        return false;
     case CLOSE_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR: Report(LOADERROR_CLOSING_FILE); [[fallthrough]];
-        default: loadStage = ENDED; return false;
-        }
     case ENDED:
-        if (memHandle && memHandle->entry) memHandle->Unlock();
-        loadStage = ENDED_WAIT;
-        return true;
-    case ENDED_WAIT: return true;
+    case ENDED_WAIT: return StepClosing(*this);
     }
     return false;
 }

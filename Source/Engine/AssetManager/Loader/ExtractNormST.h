@@ -41,6 +41,8 @@ public:
     Domains::MemHandle* memHandle = nullptr;
 
 private:
+    template <typename Reader>
+    friend bool StepClosing(Reader& r);
     void Report(enError e);
     int32_t fileSize_ = 0;
 };

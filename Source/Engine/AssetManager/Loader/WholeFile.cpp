@@ -1,6 +1,7 @@
 #include "Source/Engine/AssetManager/Loader/WholeFile.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Loader/ClosingSteps.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/IO/MediaFile.h"
 
@@ -73,23 +74,9 @@ bool WholeFile::Update() {
         default: loadStage = CLOSE; return false;
         }
     case CLOSE:
-        loadStage = CLOSE_WAIT;
-        if (!loadFile->CloseAsync()) {
-            Report(LOADERROR_CLOSING_FILE);
-            loadStage = ENDED;
-        }
-        return false;
     case CLOSE_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR: Report(LOADERROR_CLOSING_FILE); [[fallthrough]];
-        default: loadStage = ENDED; return false;
-        }
     case ENDED:
-        if (memHandle && memHandle->entry) memHandle->Unlock();
-        loadStage = ENDED_WAIT;
-        return true;
-    case ENDED_WAIT: return true;
+    case ENDED_WAIT: return StepClosing(*this);
     }
     return false;
 }

@@ -44,6 +44,8 @@ public:
     Domains::MemCallbacks* useMemCB = nullptr;
 
 private:
+    template <typename Reader>
+    friend bool StepClosing(Reader& r);
     void Report(enError e);
 };
 
