@@ -3,25 +3,7 @@
 # Usage: vyrn_cli_test.sh PATH_TO_VYRN
 set -u
 vyrn=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# expect_status WANT CMD...: runs the program, keeps its output in $out and $err.
-expect_status() {
-    local want=$1
-    shift
-    "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-    [ "$got" -eq "$want" ] || fail "'$*' ended with $got, not $want; stderr: $err"
-}
+source "$(dirname "$0")/common.sh"
 
 # A bad option or value is refused with the list of options.
 for bad in --bogus --frames=0 --frames=abc --clock=fast --trace=nothing; do
@@ -81,5 +63,4 @@ expect_status 0 "$vyrn" --frames=100 --press=power@5
 grep -q "vyrn: exit power-off" <<<"$err" || fail "--press=power@5 does not power off: $err"
 expect_status 2 "$vyrn" --press=jump@5
 
-[ $failures -eq 0 ] && echo "all checks passed"
-exit $((failures != 0))
+finish

@@ -4,24 +4,13 @@
 set -u
 vyrn=$1
 demo_ini=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/common.sh"
 
 # run DISC ARGS...: runs the program on a disc folder, keeps its output in $out and $err.
 run() {
     local disc=$1
     shift
-    "$vyrn" -path="$disc" "$@" >"$work/out" 2>"$work/err"
-    local got=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-    [ "$got" -eq 0 ] || fail "'$*' on $disc ended with $got; stderr: $err"
+    expect_status 0 "$vyrn" -path="$disc" "$@"
 }
 
 # The demo's INI skips the start-up screens and the boot menu: the machine walks its start-up
@@ -66,5 +55,4 @@ run "$work/attract" --frames=120 --trace=state
 tail -n 5 <<<"$out" | tr '\n' ' ' | grep -q "state game eGameState_Exit state app eGameShutdown state app eGameInit state mode eGameMode_Title state game eTitleState_Start" ||
     fail "the attract time does not return to the front end: $(tail -n 6 <<<"$out")"
 
-[ $failures -eq 0 ] && echo "all checks passed"
-exit $((failures != 0))
+finish

@@ -3,6 +3,7 @@
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "tools/PackDescription.h"
 #include "tools/ToolCommand.h"
+#include "tools/ToolRun.h"
 
 #include <cstdio>
 #include <string>
@@ -12,28 +13,13 @@ namespace {
 
 using Domains::Domain;
 
-// Runs vyrn-tool in-process with both streams captured.
-struct Tool {
-    explicit Tool(std::vector<std::string> args) {
+// Runs vyrn-tool in-process, its name first.
+struct Tool : ToolRun {
+    explicit Tool(std::vector<std::string> args) : ToolRun(Named(std::move(args))) {}
+    static std::vector<std::string> Named(std::vector<std::string> args) {
         args.insert(args.begin(), "vyrn-tool");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        status = RunTool(static_cast<int>(argv.size()), argv.data(), out, err);
-        stdoutText = Read(out);
-        stderrText = Read(err);
+        return args;
     }
-    static std::string Read(std::FILE* f) {
-        std::string text;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
-        std::fclose(f);
-        return text;
-    }
-    int status;
-    std::string stdoutText;
-    std::string stderrText;
 };
 
 class PackCommandTest : public LoaderTest {

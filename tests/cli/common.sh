@@ -1,0 +1,26 @@
+# Shared by the program checks: a scratch folder, failure counting and a way to run a command.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# expect_status WANT CMD...: runs the command, keeps its output in $out and $err.
+expect_status() {
+    local want=$1
+    shift
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    [ "$got" -eq "$want" ] || fail "'$*' ended with $got, not $want; stderr: $err"
+}
+
+# finish: the verdict of the checks.
+finish() {
+    [ $failures -eq 0 ] && echo "all checks passed"
+    exit $((failures != 0))
+}
