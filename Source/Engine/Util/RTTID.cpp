@@ -44,7 +44,6 @@
 #include "Source/Engine/Util/Sort.h"
 
 #include <cstddef>
-#include <string_view>
 
 namespace Util {
 
@@ -314,10 +313,20 @@ constexpr TypeRow kTypes[kRTTIDTypeCount] = {
     {"RainControl", Id("RainControl"), 46, 216}, // 245
 };
 
+// Whether two names are equal; stops at the first difference, which keeps the constant evaluation
+// of the fix rows within every compiler's step limit.
+constexpr bool SameName(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 // The index of a type by its name (kRTTIDTypeCount, which no row may hold, when none has it).
-constexpr uint32_t Tid(std::string_view name) {
+constexpr uint32_t Tid(const char* name) {
     for (uint32_t i = 0; i < kRTTIDTypeCount; ++i) {
-        if (name == kTypes[i].name) return i;
+        if (SameName(name, kTypes[i].name)) return i;
     }
     return kRTTIDTypeCount;
 }
