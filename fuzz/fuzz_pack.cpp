@@ -4,9 +4,9 @@
 // started.
 //
 // An input whose first byte is odd is a whole pack file; otherwise its bytes after the first are
-// patches to a small valid pack (three bytes of offset, one byte of value each), so that the
-// mutations reach past the header.
-#include "Engine/Schema/Fixup.h"
+// patches to a valid pack (three bytes of offset, one byte of value each), so that the mutations
+// reach past the header. That pack holds a blob of every type whose record has a fix, so that every
+// record fixup is reached.
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Domains/ActLoadParcel.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
@@ -36,9 +36,8 @@ using namespace Loader;
 using Bytes = std::vector<unsigned char>;
 
 constexpr uint32_t kRawBlobTid = 4;
-constexpr uint32_t kTextureTid = 16;
-
-bool FixRecord(Zozu::Fixup& f, uint32_t at) { return f.Optional(at, "first") && f.Optional(at + 4, "second"); }
+// Room for the largest record of any type.
+constexpr uint32_t kSeedBlobBytes = 1024;
 
 class FuzzEntity : public World::Entity {
 public:
@@ -53,9 +52,10 @@ World::Entity* Create(World::EntityHandleBase* h, void*) {
 bool Start() {
     Memory::InitializePhysicalMemory();
     Util::RTTID_TableInit();
-    Util::g_rttidDataTable[kRawBlobTid].fixCB = &FixRecord;
-    Util::g_rttidDataTable[kRawBlobTid].createCB = &Create;
-    Util::g_rttidDataTable[kTextureTid].createCB = &Create;
+    // Every type that is activated makes an entity, so activation and release run for all of them.
+    for (Util::RTTID_Data& type : Util::g_rttidDataTable) {
+        if (type.createSort) type.createCB = &Create;
+    }
     Domains::dynaMemModule->Startup(0);
     World::entityMgrModule->Startup(0);
     World::worldModule->Startup(0);
@@ -66,10 +66,23 @@ bool Start() {
 
 void Put32(Bytes& b, size_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
 
+// The seed's blobs: one of every type whose record has a fix, and one of a type without.
+std::vector<uint32_t> SeedTypes() {
+    std::vector<uint32_t> types{kRawBlobTid};
+    for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
+        if (Util::g_rttidDataTable[tid].fixCB) types.push_back(tid);
+    }
+    return types;
+}
+
 // Sector 32: the header, the master table (sector 64), the domain table of "d" (sector 68) with one
-// 'P   ' parcel (sector 73) of two blobs.
+// 'P   ' parcel (sector 73) of a table of contents and a data slice holding the seed's blobs.
 Bytes SeedPack() {
-    Bytes b(2048 + 128 + 160 + 128, 0);
+    const std::vector<uint32_t> types = SeedTypes();
+    const uint32_t count = static_cast<uint32_t>(types.size());
+    const uint32_t tocBytes = 32 + 32 * count;
+    const uint32_t dataBytes = count * kSeedBlobBytes;
+    Bytes b(2048 + 128 + 160 + tocBytes + dataBytes, 0);
     Put32(b, 0x40, 32);
     Put32(b, 0x44, 64);
     Put32(b, 0x48, 98);
@@ -91,26 +104,29 @@ Bytes SeedPack() {
         b[table + 96] = 'd';
     };
     entry(2048, kSectionSECT, 68, 148, -1);
-    entry(2176, kSectionParcel, 73, 128, 100);
+    entry(2176, kSectionParcel, 73, tocBytes + dataBytes, 100);
     const size_t psl = 2176 + 100;
     Put32(b, psl, kMetaPSL);
     Put32(b, psl + 4, 48);
     Put32(b, psl + 8, 2);
     Put32(b, psl + 16 + 0, kSliceTOC);
-    Put32(b, psl + 16 + 8, 96);
+    Put32(b, psl + 16 + 8, tocBytes);
     Put32(b, psl + 32 + 0, kSliceData);
-    Put32(b, psl + 32 + 8, 32);
+    Put32(b, psl + 32 + 8, dataBytes);
     const size_t toc = 2336;
-    Put32(b, toc, 2);
-    for (uint32_t i = 0; i < 2; ++i) {
+    const size_t data = toc + tocBytes;
+    Put32(b, toc, count);
+    for (uint32_t i = 0; i < count; ++i) {
         const size_t row = toc + 32 + 32 * i;
-        Put32(b, row + 0x00, 16);
-        Put32(b, row + 0x08, 16);
+        Put32(b, row + 0x00, kSeedBlobBytes);
+        Put32(b, row + 0x08, kSeedBlobBytes);
         Put32(b, row + 0x14, i + 1);
-        Put32(b, row + 0x18, Util::g_rttidDataTable[i == 0 ? kRawBlobTid : kTextureTid].wmlType);
+        Put32(b, row + 0x18, Util::g_rttidDataTable[types[i]].wmlType);
         b[row + 0x1F] = 1;
+        // Word w holds w: distinct words, each small enough to be an offset inside the blob, so that
+        // every record's fix runs until a count or a word reached twice stops it.
+        for (uint32_t w = 0; w < kSeedBlobBytes / 4; ++w) Put32(b, data + i * kSeedBlobBytes + 4 * w, w);
     }
-    Put32(b, toc + 96, 8); // the first record's stored offset
     return b;
 }
 

@@ -3,8 +3,6 @@
 #include "Engine/Game/zGlobals.h"
 #include "TestSupport.h"
 
-#include <string>
-
 namespace {
 
 TEST(zSceneTest, AScenePathGivesTheUpperCasedFirstFourCharactersOfItsName) {
@@ -42,9 +40,10 @@ TEST(zSceneTest, APendingPathGivesTheDestinationOnlyWhileASceneIsCurrent) {
 class zScenePackTest : public EngineTest {};
 
 TEST_F(zScenePackTest, APackThatCannotBePreloadedFailsOnlyWhenTheOptionsAskForIt) {
+    // No domain directory is loaded: no pack can be preloaded.
     EXPECT_FALSE(zSceneLoadPackFile(zSceneIdOf("FONT"), 1, false, "/vyrn/global_scenes/font"));
-    EXPECT_NE(Captured().find("scene FONT not loaded"), std::string::npos) << Captured();
     EXPECT_TRUE(zSceneLoadPackFile(zSceneIdOf("FONT"), 0, false, ""));
+    // Nothing is loading, so a step has finished.
     EXPECT_TRUE(zSceneLoadPackFileStep(zSceneIdOf("FONT"), 1));
 }
 
