@@ -3,5 +3,6 @@
 
 #include <cstdint>
 
-/// The id registered for a name's hash, or 0 when none is.
+/// The id named by the first loaded reference record (in scene-slot order) that carries the name's
+/// hash, or 0 when none does.
 uint64_t xUIDMgrFindUID(uint32_t nameHash);

@@ -389,3 +389,37 @@ TEST_F(xSTTest, TheScenePackStepsLoadAPackAndFinishOnceItIsTabled) {
 }
 
 } // namespace
+
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
+
+namespace {
+
+class xUIDMgrTest : public xSTTest {
+protected:
+    // A UID reference record: the name's hash and the id it names, big-endian.
+    static PackTool::Blob Reference(uint64_t uid, const char* name, uint64_t target);
+};
+
+PackTool::Blob xUIDMgrTest::Reference(uint64_t uid, const char* name, uint64_t target) {
+    PackTool::Blob b = PackBlob(uid, kUIDReferenceTypeIndex, 0);
+    const uint32_t hash = xStrHash(name);
+    for (int i = 3; i >= 0; --i) b.data.push_back(static_cast<unsigned char>(hash >> (8 * i)));
+    b.data.insert(b.data.end(), 4, 0);
+    for (int i = 7; i >= 0; --i) b.data.push_back(static_cast<unsigned char>(target >> (8 * i)));
+    return b;
+}
+
+TEST_F(xUIDMgrTest, NamedReferencesGiveTheIdOfTheFirstMatchInSlotOrder) {
+    Disc({Scene("JU01.PQ", {Reference(0x10, "Simple_Shadow_Texture", 0xAAAA), Reference(0x11, "Gate", 0xBBBB)}),
+          Scene("JU02.PQ", {Reference(0x20, "Gate", 0xCCCC)})});
+    EXPECT_EQ(xUIDMgrFindUID(xStrHash("Gate")), 0u); // nothing loaded yet
+    ASSERT_EQ(xSTPreLoadScene(zSceneIdOf("JU01"), nullptr, 1, nullptr), kSTPreloadStarted);
+    ASSERT_EQ(xSTPreLoadScene(zSceneIdOf("JU02"), nullptr, 1, nullptr), kSTPreloadStarted);
+    ASSERT_TRUE(LoadAll());
+    EXPECT_EQ(xUIDMgrFindUID(xStrHash("Gate")), 0xBBBBu);
+    EXPECT_EQ(xUIDMgrFindUID(xStrHash("Simple_Shadow_Texture")), 0xAAAAu);
+    EXPECT_EQ(xUIDMgrFindUID(xStrHash("Nobody")), 0u);
+}
+
+} // namespace
