@@ -36,6 +36,17 @@ vyrn_fuzz() {
     return $status
 }
 
+# vyrn_demo_disc TOOL DISC: builds the demo's disc folder from the descriptions in demo/ with vyrn-tool.
+vyrn_demo_disc() {
+    local tool=$1 disc=$2
+    rm -rf "$disc"
+    mkdir -p "$disc/packs"
+    cp demo/boot.ini "$disc/boot.ini"
+    cp demo/vyrn09.ini "$disc/vyrn09.ini"
+    "$tool" dir build demo/domains.txt "$disc/domainUID.dir" || return 1
+    "$tool" pack build demo/demo.pack.txt "$disc/packs/demo.PQ" || return 1
+}
+
 # vyrn_build DIR BUILD_TYPE [cmake options...]
 vyrn_build() {
     local dir=$1 type=$2
