@@ -161,6 +161,10 @@ bool ParseLine(char** words, int count, InputEvent& event, const char*& why) {
         return false;
     }
     event.frame = static_cast<uint32_t>(frame);
+    if (count < 2) {
+        why = "expected a console button, 'homemenu' or a channel after the frame";
+        return false;
+    }
     if (count == 2 && (std::strcmp(words[1], "reset") == 0 || std::strcmp(words[1], "power") == 0)) {
         event.channel = -1;
         event.command = words[1][0] == 'r' ? InputCommand::Reset : InputCommand::Power;

@@ -29,7 +29,8 @@ vyrn_fuzz() {
         log="$build/$name.log"
         mkdir -p "$corpus"
         echo "fuzzing $name for ${seconds}s"
-        ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=0 "$corpus" \
+        ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=0 \
+            -artifact_prefix="$build/$name-" "$corpus" \
             >"$log" 2>&1 || { status=1; tail -n 30 "$log"; }
     done
     [ $count -gt 0 ] || { echo "no fuzz targets were built"; return 1; }

@@ -65,6 +65,7 @@ TEST_F(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"5 homemenu\n", "script.txt:1:"},
         {"5 homemenu quit\n", "script.txt:1:"},
         {"5 homemenu reset now\n", "script.txt:1:"},
+        {"0 0 connect\n1\n", "script.txt:2:"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
