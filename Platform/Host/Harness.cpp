@@ -159,6 +159,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             settingsPath_ = value;
         } else {
             dumpFramesPath_ = value;
+            std::fprintf(stderr, "vyrn: --dump-frames has no effect until the renderer draws frames\n");
         }
     }
     argc = kept;
