@@ -15,10 +15,7 @@ constexpr uint16_t kFullLanguage = 0x400;
 
 // Gives back the memory of a refused blob.
 World::EntityHandleBase* Refuse(BlobAddArg* arg) {
-    if (arg->blobHandle) {
-        arg->blobHandle->Unlock();
-        DynaMem::Release(arg->blobHandle);
-    }
+    DynaMem::Release(arg->blobHandle);
     if (arg->customAlloc) arg->customAlloc->Release();
     return nullptr;
 }

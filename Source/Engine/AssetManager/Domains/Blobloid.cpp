@@ -27,10 +27,7 @@ bool Blobloid::InitFromAddArg(BlobAddArg* arg) {
     domRefMaskList = 0;
     if (!arg->customAlloc) return true;
     if (!arg->customAlloc->Allocate(memHandle ? memHandle->Data() : nullptr, blobSize)) return false;
-    if (memHandle) {
-        memHandle->Unlock();
-        DynaMem::Release(memHandle);
-    }
+    DynaMem::Release(memHandle);
     customAlloc = arg->customAlloc;
     blobFlags |= kBlobCustomAlloc;
     return true;
@@ -45,8 +42,7 @@ void Blobloid::Done() {
     if (blobFlags & kBlobCustomAlloc) {
         customAlloc->Release();
         blobFlags &= static_cast<uint8_t>(~kBlobCustomAlloc);
-    } else if (memHandle) {
-        memHandle->Unlock();
+    } else {
         DynaMem::Release(memHandle);
     }
     memHandle = nullptr;
