@@ -1,7 +1,9 @@
 #include "Source/Engine/AssetManager/Domains/Blobloid.h"
 
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Domains/BlobCustomAlloc.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace Domains {
@@ -14,6 +16,23 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
     const uint64_t start = 16ull + Shared::LoadBE<uint32_t>(bytes + 4);
     if (start > static_cast<uint64_t>(blobSize)) return false;
     offset = static_cast<uint32_t>(start);
+    return true;
+}
+
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, Zozu::Fixup::Mode mode) {
+    const Util::RTTID_Data& type = Util::g_rttidDataTable[typeIndex];
+    const auto id = static_cast<unsigned long long>(uid);
+    uint32_t at = 0;
+    if (!BlobRecordOffset(data, blobSize, at)) {
+        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", id, type.tidName, blobSize);
+        return false;
+    }
+    if (!data || !type.fixCB) return true;
+    Zozu::Fixup fixup(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, mode);
+    if (!type.fixCB(fixup, 0)) {
+        OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, fixup.Error());
+        return false;
+    }
     return true;
 }
 
