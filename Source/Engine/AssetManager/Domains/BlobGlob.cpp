@@ -53,16 +53,7 @@ World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg,
             return Refuse(arg);
         }
         if (domain && (found->domRefMaskList & mask)) domain->BlobReplacing(found);
-        found->domRefMaskList = left;
-        found->memOwnerRefMask = static_cast<uint16_t>(found->memOwnerRefMask & ~mask);
-        if (found->memOwnerRefMask == 0 && left != 0) {
-            for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
-                if (left & bit) {
-                    found->memOwnerRefMask = bit;
-                    break;
-                }
-            }
-        }
+        found->DropDomains(mask);
         if (left == 0) {
             found->RemoveEntityFromWorld();
             mgr->RemoveHandle(found);

@@ -57,6 +57,18 @@ void* Blobloid::BlobData() const {
     return memHandle ? memHandle->Data() : nullptr;
 }
 
+void Blobloid::DropDomains(uint16_t mask) {
+    domRefMaskList = static_cast<uint16_t>(domRefMaskList & ~mask);
+    memOwnerRefMask = static_cast<uint16_t>(memOwnerRefMask & ~mask);
+    if (memOwnerRefMask != 0 || domRefMaskList == 0) return;
+    for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
+        if (domRefMaskList & bit) {
+            memOwnerRefMask = bit;
+            return;
+        }
+    }
+}
+
 void Blobloid::Done() {
     if (blobFlags & kBlobCustomAlloc) {
         customAlloc->Release();

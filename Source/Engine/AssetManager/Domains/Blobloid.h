@@ -47,6 +47,9 @@ public:
     bool InitFromAddArg(BlobAddArg* arg);
     /// The blob's data, or null.
     void* BlobData() const;
+    /// Drops the domains of `mask`; when the domain that owned the memory is among them, the lowest
+    /// remaining domain bit from 0x1 to 0x4000 takes the memory over.
+    void DropDomains(uint16_t mask);
     /// Gives the blob's memory back.
     void Done();
 
