@@ -1,6 +1,5 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 
-#include "Engine/Schema/Fixup.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -29,20 +28,7 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
     }
     typeID = Util::RTTID_TypeIndex(static_cast<uint32_t>(wmlTypeID));
     EntityManager::g_handleTypeTrees[typeID].Insert(this);
-    const Util::RTTID_Data& type = Util::g_rttidDataTable[typeID];
-    auto* data = static_cast<unsigned char*>(BlobData());
-    if (!data || !type.fixCB) return true;
-    uint32_t at = 0;
-    if (!Domains::BlobRecordOffset(data, blobSize, at)) {
-        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", static_cast<unsigned long long>(blobUID), TypeName(), blobSize);
-        return false;
-    }
-    Zozu::Fixup fixup(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, Zozu::Fixup::Mode::Apply);
-    if (!type.fixCB(fixup, 0)) {
-        OSReport("blob 0x%016llX %s refused: %s\n", static_cast<unsigned long long>(blobUID), TypeName(), fixup.Error());
-        return false;
-    }
-    return true;
+    return Domains::FixBlobRecord(blobUID, static_cast<unsigned char*>(BlobData()), blobSize, typeID, Zozu::Fixup::Mode::Apply);
 }
 
 int EntityHandleBase::Activate(const Util::Referrer&) {

@@ -16,12 +16,6 @@ namespace Domains {
 
 namespace {
 
-void ReleaseMemory(MemHandle* h) {
-    if (!h || !h->entry) return;
-    h->Unlock();
-    DynaMem::Release(h);
-}
-
 MemVolume* MainVolume() { return DynaMemMgr::GetVolume(MEMVOL_IDX_MAIN); }
 
 } // namespace
@@ -102,7 +96,7 @@ void ActLoadParcel::Execute(DomainPriv* domain) {
     case DOM_DATA_LOAD_WAIT:
         if (stream_->IsError()) {
             // A failed read leaves nothing worth slicing.
-            ReleaseMemory(memDomData);
+            DynaMem::Release(memDomData);
             memDomData = nullptr;
             Disconnect();
         } else if (stream_->TransferDone()) {
@@ -155,7 +149,7 @@ void ActLoadParcel::Abort(DomainPriv* domain) {
         if (stage == DOM_DATA_LOAD_WAIT) {
             stream_->Cancel(memDomData);
         } else {
-            ReleaseMemory(memDomData);
+            DynaMem::Release(memDomData);
             stream_->Cancel(nullptr);
         }
     }
@@ -174,7 +168,7 @@ int ActLoadParcel::SliceAndDice(DomainPriv* domain, MemHandle* parcel, int64_t p
     else psl = Loader::CheckSliceList(record, parcelBytes, fault);
     if (!psl) {
         OSReport("parcel '%s' of %s refused: %s\n", kind, domain->domainName, fault.text);
-        ReleaseMemory(parcel);
+        DynaMem::Release(parcel);
         return -1;
     }
     const int count = psl->sliceCount.Get();
@@ -187,7 +181,7 @@ int ActLoadParcel::SliceAndDice(DomainPriv* domain, MemHandle* parcel, int64_t p
     tocHandles = NewArray<MemHandle*>(heap, eMemMgrTag_AssetManager, static_cast<unsigned long>(tocArraySize));
     if (tocArraySize > 0 && !tocHandles) {
         OSReport("parcel '%s' of %s: no memory for its %d tables of contents\n", kind, domain->domainName, tocArraySize);
-        ReleaseMemory(parcel);
+        DynaMem::Release(parcel);
         return -1;
     }
     tocCount = 0;
@@ -210,18 +204,18 @@ int ActLoadParcel::SliceAndDice(DomainPriv* domain, MemHandle* parcel, int64_t p
                 blobs += SliceDATABlock(domain, slice, tocHandles[dataIndex]);
             } else {
                 OSReport("parcel '%s' of %s: data slice %d has no table of contents\n", kind, domain->domainName, dataIndex);
-                ReleaseMemory(slice);
+                DynaMem::Release(slice);
             }
             ++dataIndex;
         } else {
-            ReleaseMemory(slice);
+            DynaMem::Release(slice);
         }
     }
-    for (int i = 0; i < tocCount; ++i) ReleaseMemory(tocHandles[i]);
+    for (int i = 0; i < tocCount; ++i) DynaMem::Release(tocHandles[i]);
     DeleteArray(heap, tocHandles, static_cast<unsigned long>(tocArraySize));
     tocHandles = nullptr;
     tocCount = tocArraySize = 0;
-    ReleaseMemory(parcel);
+    DynaMem::Release(parcel);
     return blobs;
 }
 
@@ -232,7 +226,7 @@ int ActLoadParcel::SliceDATABlock(DomainPriv* domain, MemHandle* data, MemHandle
     Loader::PackFault fault;
     if (!Loader::CheckTOC(t, toc->Size(), data->Size(), fault)) {
         OSReport("parcel '%s' of %s: data slice refused: %s\n", kind, domain->domainName, fault.text);
-        ReleaseMemory(data);
+        DynaMem::Release(data);
         return 0;
     }
     const int count = reinterpret_cast<const Loader::TOCHeader*>(t)->elementCount.Get();
@@ -254,7 +248,7 @@ int ActLoadParcel::SliceDATABlock(DomainPriv* domain, MemHandle* data, MemHandle
                        static_cast<uint8_t>(row.blobFlags.Get()), parcelLangID, CreateCustomAlloc()};
         if (BlobGlob::InsertBlobloid(row.uidSelf.Get(), &arg, domain->refMask, domain)) ++blobs;
     }
-    ReleaseMemory(data);
+    DynaMem::Release(data);
     return blobs;
 }
 

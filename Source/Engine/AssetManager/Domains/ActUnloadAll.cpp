@@ -62,16 +62,7 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
         it_buid = ForEachId(domain, it_buid, [&](uint64_t uid) {
             if (sliceOver) return false;
             if (World::EntityHandleBase* h = domain->HandleOf(uid)) {
-                h->domRefMaskList = static_cast<uint16_t>(h->domRefMaskList & ~mask);
-                h->memOwnerRefMask = static_cast<uint16_t>(h->memOwnerRefMask & ~mask);
-                if (h->memOwnerRefMask == 0 && h->domRefMaskList != 0) {
-                    for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
-                        if (h->domRefMaskList & bit) {
-                            h->memOwnerRefMask = bit;
-                            break;
-                        }
-                    }
-                }
+                h->DropDomains(mask);
                 domain->myHandleTree.Remove(DomainHandleCmp::KeyOf(*h));
                 if (h->domRefMaskList == 0 && mgr) {
                     h->RemoveEntityFromWorld();

@@ -1,6 +1,5 @@
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 
-#include "Engine/Schema/Fixup.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Domains/BlobCustomAlloc.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
@@ -15,10 +14,7 @@ constexpr uint16_t kFullLanguage = 0x400;
 
 // Gives back the memory of a refused blob.
 World::EntityHandleBase* Refuse(BlobAddArg* arg) {
-    if (arg->blobHandle) {
-        arg->blobHandle->Unlock();
-        DynaMem::Release(arg->blobHandle);
-    }
+    DynaMem::Release(arg->blobHandle);
     if (arg->customAlloc) arg->customAlloc->Release();
     return nullptr;
 }
@@ -27,26 +23,14 @@ World::EntityHandleBase* Refuse(BlobAddArg* arg) {
 // writing, its record's fixup.
 bool BlobFits(uint64_t uid, const BlobAddArg* arg) {
     const uint32_t tid = Util::RTTID_TypeIndex(static_cast<uint32_t>(arg->wmlTypeID));
-    const Util::RTTID_Data& type = Util::g_rttidDataTable[tid];
-    const auto id = static_cast<unsigned long long>(uid);
     const int held = arg->blobHandle ? arg->blobHandle->Size() : 0;
     if (arg->blobSize < 0 || arg->blobSize > held) {
-        OSReport("blob 0x%016llX %s refused: size %d, its block holds %d\n", id, type.tidName, arg->blobSize, held);
+        OSReport("blob 0x%016llX %s refused: size %d, its block holds %d\n", static_cast<unsigned long long>(uid), Util::g_rttidDataTable[tid].tidName,
+                 arg->blobSize, held);
         return false;
     }
     auto* data = static_cast<unsigned char*>(arg->blobHandle ? arg->blobHandle->Data() : nullptr);
-    uint32_t at = 0;
-    if (!BlobRecordOffset(data, arg->blobSize, at)) {
-        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", id, type.tidName, arg->blobSize);
-        return false;
-    }
-    if (!data || !type.fixCB) return true;
-    Zozu::Fixup check(data + at, static_cast<uint32_t>(arg->blobSize) - at, type.tidName, Zozu::Fixup::Mode::Check);
-    if (!type.fixCB(check, 0)) {
-        OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, check.Error());
-        return false;
-    }
-    return true;
+    return FixBlobRecord(uid, data, arg->blobSize, tid, Zozu::Fixup::Mode::Check);
 }
 
 } // namespace
@@ -69,16 +53,7 @@ World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg,
             return Refuse(arg);
         }
         if (domain && (found->domRefMaskList & mask)) domain->BlobReplacing(found);
-        found->domRefMaskList = left;
-        found->memOwnerRefMask = static_cast<uint16_t>(found->memOwnerRefMask & ~mask);
-        if (found->memOwnerRefMask == 0 && left != 0) {
-            for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
-                if (left & bit) {
-                    found->memOwnerRefMask = bit;
-                    break;
-                }
-            }
-        }
+        found->DropDomains(mask);
         if (left == 0) {
             found->RemoveEntityFromWorld();
             mgr->RemoveHandle(found);

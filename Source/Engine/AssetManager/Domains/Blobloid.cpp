@@ -1,7 +1,9 @@
 #include "Source/Engine/AssetManager/Domains/Blobloid.h"
 
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Domains/BlobCustomAlloc.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace Domains {
@@ -17,6 +19,23 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
     return true;
 }
 
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, Zozu::Fixup::Mode mode) {
+    const Util::RTTID_Data& type = Util::g_rttidDataTable[typeIndex];
+    const auto id = static_cast<unsigned long long>(uid);
+    uint32_t at = 0;
+    if (!BlobRecordOffset(data, blobSize, at)) {
+        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", id, type.tidName, blobSize);
+        return false;
+    }
+    if (!data || !type.fixCB) return true;
+    Zozu::Fixup fixup(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, mode);
+    if (!type.fixCB(fixup, 0)) {
+        OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, fixup.Error());
+        return false;
+    }
+    return true;
+}
+
 bool Blobloid::InitFromAddArg(BlobAddArg* arg) {
     wmlTypeID = arg->wmlTypeID;
     blobSize = arg->blobSize;
@@ -27,10 +46,7 @@ bool Blobloid::InitFromAddArg(BlobAddArg* arg) {
     domRefMaskList = 0;
     if (!arg->customAlloc) return true;
     if (!arg->customAlloc->Allocate(memHandle ? memHandle->Data() : nullptr, blobSize)) return false;
-    if (memHandle) {
-        memHandle->Unlock();
-        DynaMem::Release(memHandle);
-    }
+    DynaMem::Release(memHandle);
     customAlloc = arg->customAlloc;
     blobFlags |= kBlobCustomAlloc;
     return true;
@@ -41,12 +57,23 @@ void* Blobloid::BlobData() const {
     return memHandle ? memHandle->Data() : nullptr;
 }
 
+void Blobloid::DropDomains(uint16_t mask) {
+    domRefMaskList = static_cast<uint16_t>(domRefMaskList & ~mask);
+    memOwnerRefMask = static_cast<uint16_t>(memOwnerRefMask & ~mask);
+    if (memOwnerRefMask != 0 || domRefMaskList == 0) return;
+    for (uint16_t bit = 0x1; bit <= 0x4000; bit = static_cast<uint16_t>(bit << 1)) {
+        if (domRefMaskList & bit) {
+            memOwnerRefMask = bit;
+            return;
+        }
+    }
+}
+
 void Blobloid::Done() {
     if (blobFlags & kBlobCustomAlloc) {
         customAlloc->Release();
         blobFlags &= static_cast<uint8_t>(~kBlobCustomAlloc);
-    } else if (memHandle) {
-        memHandle->Unlock();
+    } else {
         DynaMem::Release(memHandle);
     }
     memHandle = nullptr;

@@ -2,6 +2,8 @@
 // One loaded asset blob: its id, type hash, size, subtype, flags and language, and where its data
 // lives (its block of the MAIN volume, or a copy held by a custom allocator).
 
+#include "Engine/Schema/Fixup.h"
+
 #include <cstdint>
 
 namespace Domains {
@@ -31,6 +33,11 @@ constexpr uint32_t kHavokPrefix = 0x4841564B;
 /// Where a blob's record starts in its data: 0, or 16 plus the length of a 'HAVK' prefix. False
 /// when the prefix claims more bytes than the blob has.
 bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
+/// Runs the record fix of type index `typeIndex` over a blob's `blobSize` bytes at `data`: Check
+/// proves that the record fits without writing, Apply fixes it. False (with a report naming the
+/// blob) when its 'HAVK' prefix or its record does not fit; a blob without data or a type without
+/// a fix passes.
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, Zozu::Fixup::Mode mode);
 
 class Blobloid {
 public:
@@ -40,6 +47,9 @@ public:
     bool InitFromAddArg(BlobAddArg* arg);
     /// The blob's data, or null.
     void* BlobData() const;
+    /// Drops the domains of `mask`; when the domain that owned the memory is among them, the lowest
+    /// remaining domain bit from 0x1 to 0x4000 takes the memory over.
+    void DropDomains(uint16_t mask);
     /// Gives the blob's memory back.
     void Done();
 

@@ -59,10 +59,7 @@ bool RegisterDomainUIDDirectory(Domains::MemHandle* h, int size) {
     }
     Rebase(block, Console::EngineAddressOf(block));
     DomainDirMgr* mgr = DomainDirectoryManager();
-    if (mgr->domainDirMem) {
-        mgr->domainDirMem->Unlock();
-        Domains::DynaMem::Release(mgr->domainDirMem);
-    }
+    Domains::DynaMem::Release(mgr->domainDirMem);
     mgr->domainDirMem = h;
     return true;
 }

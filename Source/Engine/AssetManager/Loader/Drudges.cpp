@@ -9,16 +9,6 @@
 
 namespace Loader {
 
-namespace {
-
-void ReleaseMemory(Domains::MemHandle* h) {
-    if (!h || !h->entry) return;
-    h->Unlock();
-    Domains::DynaMem::Release(h);
-}
-
-} // namespace
-
 void DrudgeBootINI::Begin(BootStrapper*, IO::MediaFile* file) {
     loadWhole.Begin(System::config->loader.bootINIFile, file, &errorCB, Domains::MEMVOL_IDX_WORK, &Configs::MemCB_INIData::instance);
 }
@@ -33,7 +23,7 @@ void DrudgeBootINI::Finish(BootStrapper* boot, IO::MediaFile*) {
     if (!text || !text->entry || errorCB.error != LOADERROR_NONE) {
         OSReport("boot strap: %s not read (%s)\n", name, errorCB.error != LOADERROR_NONE ? ErrorName(errorCB.error) : "empty");
         boot->bootStrapFailure = true;
-        ReleaseMemory(text);
+        Domains::DynaMem::Release(text);
         return;
     }
     Configs::INIFile* ini = Configs::INIFile::Create(name);
@@ -45,7 +35,7 @@ void DrudgeBootINI::Finish(BootStrapper* boot, IO::MediaFile*) {
         Configs::INIFile::Destroy(ini);
         boot->bootStrapFailure = true;
     }
-    ReleaseMemory(text);
+    Domains::DynaMem::Release(text);
 }
 
 void DrudgeDomDir::Begin(BootStrapper*, IO::MediaFile* file) {
@@ -61,7 +51,7 @@ void DrudgeDomDir::Finish(BootStrapper* boot, IO::MediaFile*) {
     if (dir && dir->entry && errorCB.error == LOADERROR_NONE && RegisterDomainUIDDirectory(dir, size)) return;
     if (errorCB.error != LOADERROR_NONE) OSReport("boot strap: %s not read (%s)\n", System::config->loader.domainPathDB, ErrorName(errorCB.error));
     boot->bootStrapFailure = true;
-    ReleaseMemory(dir);
+    Domains::DynaMem::Release(dir);
 }
 
 } // namespace Loader

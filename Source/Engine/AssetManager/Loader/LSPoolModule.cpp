@@ -70,10 +70,7 @@ LoadStream* LSPoolModule::Take() {
 
 void LSPoolModule::Give(LoadStream* s) {
     if (!s) return;
-    if (s->myMetaDataMem && s->myMetaDataMem->entry) {
-        s->myMetaDataMem->Unlock();
-        Domains::DynaMem::Release(s->myMetaDataMem);
-    }
+    Domains::DynaMem::Release(s->myMetaDataMem);
     s->myMetaDataMem = nullptr;
     s->inUse = false;
 }

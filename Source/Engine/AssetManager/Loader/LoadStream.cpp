@@ -10,18 +10,6 @@
 
 namespace Loader {
 
-namespace {
-
-void ReleaseMemory(Domains::MemHandle*& h) {
-    if (h && h->entry) {
-        h->Unlock();
-        Domains::DynaMem::Release(h);
-    }
-    h = nullptr;
-}
-
-} // namespace
-
 MemCB_MetaRecord MemCB_MetaRecord::instance;
 
 void MemCB_MetaRecord::Relocating(Domains::MemHandle* h) { h->lockFlags |= Domains::kMemRelocated; }
@@ -279,8 +267,9 @@ void LoadStream::Update() {
         worker.disconnectInfo.Update(this);
         if (!DisconnectDone()) return;
     }
-    ReleaseMemory(cancelledBuffer);
-    ReleaseMemory(myMetaDataMem);
+    Domains::DynaMem::Release(cancelledBuffer);
+    Domains::DynaMem::Release(myMetaDataMem);
+    cancelledBuffer = myMetaDataMem = nullptr;
     cancelled = false;
     inUse = false;
 }

@@ -6,16 +6,6 @@
 
 namespace Loader {
 
-namespace {
-
-void ReleaseMemory(Domains::MemHandle* h) {
-    if (!h || !h->entry) return;
-    h->Unlock();
-    Domains::DynaMem::Release(h);
-}
-
-} // namespace
-
 void MSTLoadItem::Relay::HandleError(enError e) {
     if (!item->failed) item->error = e;
     item->failed = true;
@@ -35,7 +25,7 @@ void MSTLoadItem::Finish() {
     Domains::MemHandle* mem;
     int32_t size, sectorSize;
     if (loadingMaster) {
-        ReleaseMemory(masterReader.finfHandle);
+        Domains::DynaMem::Release(masterReader.finfHandle);
         masterReader.finfHandle = nullptr;
         mem = masterReader.memHandle;
         size = masterReader.pfInfo.tableSize;
@@ -47,7 +37,7 @@ void MSTLoadItem::Finish() {
     }
     status = DONE;
     if (failed || !mem || !mem->entry) {
-        ReleaseMemory(mem);
+        Domains::DynaMem::Release(mem);
         if (failed && errorCB) errorCB->HandleError(error);
         return;
     }
@@ -58,7 +48,7 @@ void MSTLoadItem::Finish() {
     } else if (mstQueryModule->tableManager->File(loadingMaster ? TYPE_MASTER : TYPE_DOMAIN, tableName, parentTrack, sectorSize, mem, size)) {
         return;
     }
-    ReleaseMemory(mem);
+    Domains::DynaMem::Release(mem);
     if (errorCB) errorCB->HandleError(refusal);
 }
 

@@ -10,16 +10,6 @@
 
 namespace Loader {
 
-namespace {
-
-void ReleaseMemory(Domains::MemHandle* h) {
-    if (!h) return;
-    h->Unlock();
-    Domains::DynaMem::Release(h);
-}
-
-} // namespace
-
 MemCB_SectTable MemCB_SectTable::instance;
 
 void MemCB_SectTable::Relocating(Domains::MemHandle* h) { static_cast<SectionTable*>(h->Data())->FixUpPointers(0); }
@@ -27,7 +17,7 @@ void MemCB_SectTable::Relocating(Domains::MemHandle* h) { static_cast<SectionTab
 SectionTable* TableTrack::Table() const { return static_cast<SectionTable*>(tableMem->Data()); }
 
 TableManager::~TableManager() {
-    for (Util::NodeHeader* n = tableList.First(); n != tableList.End(); n = n->next) ReleaseMemory(Util::PoolList<TableTrack>::Value(n).tableMem);
+    for (Util::NodeHeader* n = tableList.First(); n != tableList.End(); n = n->next) Domains::DynaMem::Release(Util::PoolList<TableTrack>::Value(n).tableMem);
 }
 
 TableTrack* TableManager::File(enTableType type, const char* name, TableTrack* parent, int32_t sectorSize, Domains::MemHandle* mem, int32_t size) {
@@ -77,7 +67,7 @@ void TableManager::DiscardSectionTableTree(TableTrack* table) {
     for (Util::NodeHeader* n = tableList.First(); n != tableList.End(); n = n->next) {
         if (&Util::PoolList<TableTrack>::Value(n) != table) continue;
         Host::TracePrint(Host::Trace::Load, "table %s %s discarded", table->tableType == TYPE_MASTER ? "master" : "domain", table->tableName);
-        ReleaseMemory(table->tableMem);
+        Domains::DynaMem::Release(table->tableMem);
         tableList.Erase(n);
         return;
     }

@@ -12,6 +12,7 @@ MemVolume* DynaMemMgr::GetVolume(enVolIdx index) {
 
 void DynaMem::Release(MemHandle* h) {
     if (!h || !h->entry) return;
+    h->Unlock();
     if (MemVolume* v = DynaMemMgr::GetVolume(static_cast<enVolIdx>(h->entry->volIndex))) v->Release(h);
 }
 

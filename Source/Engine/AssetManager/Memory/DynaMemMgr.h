@@ -14,7 +14,7 @@ public:
 };
 
 namespace DynaMem {
-/// Releases a block of whichever volume holds it; none and the null handle are ignored.
+/// Unlocks and releases a block of whichever volume holds it; none and the null handle are ignored.
 void Release(MemHandle* h);
 } // namespace DynaMem
 
