@@ -130,10 +130,7 @@ void UpdateAttractTimer() {
     }
     xTRCClearPadMsg();
     globals.firstStartPressed = false;
-    if (zScene* scene = globals.sceneCur) {
-        scene->pendingPortal = zPortalPending{};
-        scene->pendingScriptEndLevel = zScriptEndLevelPending{};
-    }
+    if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
     zUISetPauseType(PAUSE_MAINMENU);
     SwitchGameState(kExitSubState);
     gAttractTimer = static_cast<float>(setting);

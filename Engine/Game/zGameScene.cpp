@@ -96,10 +96,7 @@ void zGameExit() {
 
 void zGameResetPlayerToSceneStart() {
     if (sPlayerMarkerStartID[0] == 0) {
-        if (zScene* scene = globals.sceneCur) {
-            scene->pendingPortal = zPortalPending{};
-            scene->pendingScriptEndLevel = zScriptEndLevelPending{};
-        }
+        if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
         zSceneReset();
         return;
     }
