@@ -130,10 +130,7 @@ void UpdateAttractTimer() {
     }
     xTRCClearPadMsg();
     globals.firstStartPressed = false;
-    if (zScene* scene = globals.sceneCur) {
-        scene->pendingPortal = zPortalPending{};
-        scene->pendingScriptEndLevel = zScriptEndLevelPending{};
-    }
+    if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
     zUISetPauseType(PAUSE_MAINMENU);
     SwitchGameState(kExitSubState);
     gAttractTimer = static_cast<float>(setting);
@@ -191,11 +188,6 @@ void DrawOverlays() {
     box.render();
 }
 
-void ClearPlayStats() {
-    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
-        if (zPlayer* p = globals.players.playerArray[i]) p->playStats = zPlayerPlayStats{};
-}
-
 unsigned int SceneSwitch() {
     if (TRC::trcModule->saveLoad.IsSaveSystemBusy() || Graphics::HasMovie()) return 0;
     const zPortalPending& portal = globals.sceneCur ? globals.sceneCur->pendingPortal : zPortalPending{};
@@ -213,7 +205,7 @@ unsigned int SceneSwitch() {
     zGameResetPlayerToSceneStart();
     zSceneStoreCheckPoint(0);
     zGameStateSwitch(eGameState_Playing);
-    ClearPlayStats();
+    globals.players.ClearPlayStats();
     return 0;
 }
 

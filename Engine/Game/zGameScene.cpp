@@ -26,11 +26,6 @@ bool gFirstRun = true;
 int gCurStage = 0;
 bool gSaveBeforeShutdown = true;
 
-void ClearPlayStats() {
-    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
-        if (zPlayer* p = globals.players.playerArray[i]) p->playStats = zPlayerPlayStats{};
-}
-
 bool InitGuts(uint32_t sceneId, const char* path) {
     switch (gCurStage) {
     case 0:
@@ -57,7 +52,7 @@ bool InitGuts(uint32_t sceneId, const char* path) {
 bool zGameInit(uint32_t sceneId, const char* path) {
     if (gFirstRun) {
         zSceneStartLoadingScreen(0, 0);
-        ClearPlayStats();
+        globals.players.ClearPlayStats();
         globals.LoadingScene = true;
         gFirstRun = false;
         TRC::SetShutdownCallback(ShutdownCB);
@@ -101,10 +96,7 @@ void zGameExit() {
 
 void zGameResetPlayerToSceneStart() {
     if (sPlayerMarkerStartID[0] == 0) {
-        if (zScene* scene = globals.sceneCur) {
-            scene->pendingPortal = zPortalPending{};
-            scene->pendingScriptEndLevel = zScriptEndLevelPending{};
-        }
+        if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
         zSceneReset();
         return;
     }

@@ -49,6 +49,12 @@ constexpr int kMaxPlayers = 4;
 
 /// The player list of the game globals.
 struct zPlayerContainer {
+    /// Clears the play statistics of every listed player.
+    void ClearPlayStats() {
+        for (int i = 0; i < numPlayers && i < kMaxPlayers; ++i)
+            if (zPlayer* p = playerArray[i]) p->playStats = zPlayerPlayStats{};
+    }
+
     zPlayer* playerArray[kMaxPlayers] = {};
     int numPlayers = 0;
 };

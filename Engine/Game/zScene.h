@@ -42,6 +42,12 @@ struct zScriptEndLevelPending {
 
 /// The current scene's record (the parts the game module reads).
 struct zScene {
+    /// Forgets the pending portal and the pending end-of-level script.
+    void ClearPendingSwitch() {
+        pendingPortal = zPortalPending{};
+        pendingScriptEndLevel = zScriptEndLevelPending{};
+    }
+
     uint32_t sceneID = 0; ///< four characters packed big-endian
     zPortalPending pendingPortal;
     zScriptEndLevelPending pendingScriptEndLevel;
