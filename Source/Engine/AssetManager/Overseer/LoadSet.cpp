@@ -24,22 +24,14 @@ void DomLoadProgress::DomainLoaded(uint64_t, Domains::Domain* domain) {
         if (loadSet->domainRef[i] == domain) loadSet->domainLoaded[i] = true;
     }
     // A set still making its domains waits for all of them.
-    if (loadSet->status == LSTAT_PENDING) {
-        bool all = true;
-        for (int i = 0; i < LoadSet::kSlots; ++i) all = all && (!loadSet->domainRef[i] || loadSet->domainLoaded[i]);
-        if (all) loadSet->SetStatus(LSTAT_GREENLIGHT);
-    }
+    if (loadSet->status == LSTAT_PENDING && loadSet->AllLoaded()) loadSet->SetStatus(LSTAT_GREENLIGHT);
 }
 
 void DomLoadProgress::DomainReady(uint64_t, Domains::Domain* domain) {
     for (int i = 0; i < LoadSet::kSlots; ++i) {
         if (loadSet->domainRef[i] == domain) loadSet->domainReady[i] = true;
     }
-    if (loadSet->status == LSTAT_PREPARING) {
-        bool all = true;
-        for (int i = 0; i < LoadSet::kSlots; ++i) all = all && (!loadSet->domainRef[i] || loadSet->domainReady[i]);
-        if (all) loadSet->SetStatus(LSTAT_STANDBY);
-    }
+    if (loadSet->status == LSTAT_PREPARING && loadSet->AllReady()) loadSet->SetStatus(LSTAT_STANDBY);
 }
 
 const char* LoadSet::StatusName(enLSetStat s) {

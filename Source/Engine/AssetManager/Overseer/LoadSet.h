@@ -60,6 +60,10 @@ public:
     void ForgetDomain(Domains::Domain* domain);
     void SetStatus(enLSetStat s);
     static const char* StatusName(enLSetStat s);
+    /// Whether every domain the set has started is loaded.
+    bool AllLoaded() const;
+    /// Whether every domain the set has started is ready.
+    bool AllReady() const;
 
     DomLoadProgress domProgress;
     enLSetStat status = LSTAT_UNDEFINED;
@@ -74,8 +78,6 @@ private:
     /// Notes what the slots' domains have reached on their own: a domain found already past
     /// "loaded" (or "ready") sends no report of it.
     void CatchUp();
-    bool AllLoaded() const;
-    bool AllReady() const;
     bool reportedRefusal_ = false;
 };
 
