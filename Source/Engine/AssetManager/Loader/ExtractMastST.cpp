@@ -1,9 +1,9 @@
 #include "Source/Engine/AssetManager/Loader/ExtractMastST.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/AssetManager/Loader/ClosingSteps.h"
 #include "Source/Engine/AssetManager/Loader/ExtractNormST.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
+#include "Source/Engine/AssetManager/Loader/ReaderSteps.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/IO/MediaFile.h"
 
@@ -37,24 +37,12 @@ bool ExtractMastST::Update() {
     switch (loadStage) {
     case STANDBY: return false;
     case OPEN:
-        loadStage = OPEN_WAIT;
-        if (!loadFile->OpenAsync(pfInfo.packfileName, 1, IO::MEDIA_TGT_HDLOCAL, IO::MediaObject::PRIORITY_NORMAL)) {
-            Report(LOADERROR_FILE_NOT_FOUND);
-            loadStage = ENDED;
-        }
-        return false;
     case OPEN_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR:
-            Report(LOADERROR_FILE_NOT_FOUND);
-            loadStage = ENDED;
-            return false;
-        default:
+        if (ReaderSteps::Opening(*this, pfInfo.packfileName)) {
             fileSize_ = loadFile->fileData.size;
             loadStage = READ_FILEINFO;
-            return false;
         }
+        return false;
     case READ_FILEINFO:
         loadStage = CLOSE;
         if (fileSize_ < kPackHeaderBytes) {
@@ -100,15 +88,7 @@ bool ExtractMastST::Update() {
             loadStage = CLOSE;
         }
         return false;
-    case SEEK_MST_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR:
-            Report(LOADERROR_NO_MASTER_TABLE);
-            loadStage = CLOSE; // the file is open: close it
-            return false;
-        default: loadStage = READ_MST; return false;
-        }
+    case SEEK_MST_WAIT: ReaderSteps::Waiting(*this, READ_MST, LOADERROR_NO_MASTER_TABLE); return false;
     case READ_MST: {
         const int32_t n = TableReadSize(int64_t(pfInfo.tableStart) * pfInfo.sectorSize, pfInfo.tableSize, pfInfo.sectorSize, fileSize_);
         memHandle = volume ? volume->Acquire(n, -1, useMemCB) : nullptr;
@@ -123,16 +103,11 @@ bool ExtractMastST::Update() {
         }
         return false;
     }
-    case READ_MST_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR: Report(LOADERROR_READING_MASTER_TABLE); [[fallthrough]];
-        default: loadStage = CLOSE; return false;
-        }
+    case READ_MST_WAIT: ReaderSteps::Waiting(*this, CLOSE, LOADERROR_READING_MASTER_TABLE); return false;
     case CLOSE:
     case CLOSE_WAIT:
     case ENDED:
-    case ENDED_WAIT: return StepClosing(*this);
+    case ENDED_WAIT: return ReaderSteps::Closing(*this);
     }
     return false;
 }

@@ -58,8 +58,7 @@ public:
     Domains::MemHandle* memHandle = nullptr;  ///< the table
 
 private:
-    template <typename Reader>
-    friend bool StepClosing(Reader& r);
+    friend struct ReaderSteps;
     void Report(enError e);
     int32_t fileSize_ = 0;
 };

@@ -1,8 +1,8 @@
 #include "Source/Engine/AssetManager/Loader/ExtractNormST.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/AssetManager/Loader/ClosingSteps.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
+#include "Source/Engine/AssetManager/Loader/ReaderSteps.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/IO/MediaFile.h"
 
@@ -35,31 +35,19 @@ bool ExtractNormST::Update() {
     switch (loadStage) {
     case STANDBY: return false;
     case OPEN:
-        loadStage = OPEN_WAIT;
-        if (!loadFile->OpenAsync(pfInfo.packfileName, 1, IO::MEDIA_TGT_HDLOCAL, IO::MediaObject::PRIORITY_NORMAL)) {
-            Report(LOADERROR_FILE_NOT_FOUND);
-            loadStage = ENDED;
+    case OPEN_WAIT: {
+        if (!ReaderSteps::Opening(*this, pfInfo.packfileName)) return false;
+        fileSize_ = loadFile->fileData.size;
+        loadStage = MAKE_ROOM_FOR_TABLE;
+        PackFault fault;
+        if (tableSize < static_cast<int32_t>(sizeof(SectionTableHeader))) fault.Set("a domain table of %d bytes has no header", tableSize);
+        if (fault.Any() || !SpanInside(tableOffset, tableSize, fileSize_, fault)) {
+            OSReport("pack %s: domain table refused: %s\n", pfInfo.packfileName, fault.text);
+            Report(LOADERROR_NO_SECTION_TABLE);
+            loadStage = CLOSE;
         }
         return false;
-    case OPEN_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR:
-            Report(LOADERROR_FILE_NOT_FOUND);
-            loadStage = ENDED;
-            return false;
-        default:
-            fileSize_ = loadFile->fileData.size;
-            loadStage = MAKE_ROOM_FOR_TABLE;
-            PackFault fault;
-            if (tableSize < static_cast<int32_t>(sizeof(SectionTableHeader))) fault.Set("a domain table of %d bytes has no header", tableSize);
-            if (fault.Any() || !SpanInside(tableOffset, tableSize, fileSize_, fault)) {
-                OSReport("pack %s: domain table refused: %s\n", pfInfo.packfileName, fault.text);
-                Report(LOADERROR_NO_SECTION_TABLE);
-                loadStage = CLOSE;
-            }
-            return false;
-        }
+    }
     case MAKE_ROOM_FOR_TABLE: loadStage = MAKE_ROOM_FOR_TABLE_WAIT; return false;
     case MAKE_ROOM_FOR_TABLE_WAIT: loadStage = SEEK_TABLE; return false;
     case SEEK_TABLE:
@@ -69,15 +57,7 @@ bool ExtractNormST::Update() {
             loadStage = CLOSE;
         }
         return false;
-    case SEEK_TABLE_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR:
-            Report(LOADERROR_NO_SECTION_TABLE);
-            loadStage = CLOSE; // the file is open: close it
-            return false;
-        default: loadStage = READ_TABLE; return false;
-        }
+    case SEEK_TABLE_WAIT: ReaderSteps::Waiting(*this, READ_TABLE, LOADERROR_NO_SECTION_TABLE); return false;
     case READ_TABLE: {
         const int32_t n = TableReadSize(tableOffset, tableSize, pfInfo.sectorSize, fileSize_);
         memHandle = volume ? volume->Acquire(n, -1, useMemCB) : nullptr;
@@ -92,16 +72,11 @@ bool ExtractNormST::Update() {
         }
         return false;
     }
-    case READ_TABLE_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR: Report(LOADERROR_READING_SECTION_TABLE); [[fallthrough]];
-        default: loadStage = CLOSE; return false;
-        }
+    case READ_TABLE_WAIT: ReaderSteps::Waiting(*this, CLOSE, LOADERROR_READING_SECTION_TABLE); return false;
     case CLOSE:
     case CLOSE_WAIT:
     case ENDED:
-    case ENDED_WAIT: return StepClosing(*this);
+    case ENDED_WAIT: return ReaderSteps::Closing(*this);
     }
     return false;
 }

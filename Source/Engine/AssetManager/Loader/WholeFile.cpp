@@ -1,7 +1,7 @@
 #include "Source/Engine/AssetManager/Loader/WholeFile.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/AssetManager/Loader/ClosingSteps.h"
+#include "Source/Engine/AssetManager/Loader/ReaderSteps.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/IO/MediaFile.h"
 
@@ -34,21 +34,9 @@ bool WholeFile::Update() {
     switch (loadStage) {
     case STANDBY: return false;
     case OPEN:
-        loadStage = OPEN_WAIT;
-        if (!loadFile->OpenAsync(fileName, 1, IO::MEDIA_TGT_HDLOCAL, IO::MediaObject::PRIORITY_NORMAL)) {
-            Report(LOADERROR_FILE_NOT_FOUND);
-            loadStage = ENDED;
-        }
-        return false;
     case OPEN_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR:
-            Report(LOADERROR_FILE_NOT_FOUND);
-            loadStage = ENDED;
-            return false;
-        default: loadStage = READ; return false;
-        }
+        if (ReaderSteps::Opening(*this, fileName)) loadStage = READ;
+        return false;
     case READ: {
         fileSize = loadFile->fileData.size;
         const int n = IO::MediaFile::GetReadSize(fileSize);
@@ -67,16 +55,11 @@ bool WholeFile::Update() {
         }
         return false;
     }
-    case READ_WAIT:
-        switch (loadFile->GetStatus()) {
-        case IO::STATUS_BUSY: return false;
-        case IO::STATUS_ERROR: Report(LOADERROR_READING_FILE); [[fallthrough]];
-        default: loadStage = CLOSE; return false;
-        }
+    case READ_WAIT: ReaderSteps::Waiting(*this, CLOSE, LOADERROR_READING_FILE); return false;
     case CLOSE:
     case CLOSE_WAIT:
     case ENDED:
-    case ENDED_WAIT: return StepClosing(*this);
+    case ENDED_WAIT: return ReaderSteps::Closing(*this);
     }
     return false;
 }

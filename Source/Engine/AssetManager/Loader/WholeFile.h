@@ -44,8 +44,7 @@ public:
     Domains::MemCallbacks* useMemCB = nullptr;
 
 private:
-    template <typename Reader>
-    friend bool StepClosing(Reader& r);
+    friend struct ReaderSteps;
     void Report(enError e);
 };
 
