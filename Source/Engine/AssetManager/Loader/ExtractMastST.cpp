@@ -11,12 +11,6 @@
 
 namespace Loader {
 
-int32_t TableReadSize(int64_t offset, int64_t size, int64_t sectorSize, int64_t fileSize) {
-    const int64_t whole = (size + sectorSize - 1) / sectorSize * sectorSize;
-    const int64_t left = ((fileSize + 31) & ~int64_t(31)) - offset;
-    return static_cast<int32_t>(whole < left ? whole : left);
-}
-
 void ExtractMastST::Begin(const char* packfile, IO::MediaFile* file, LoadErrorCB* cb, Domains::enVolIdx volume, Domains::MemCallbacks* memCB) {
     std::snprintf(pfInfo.packfileName, sizeof pfInfo.packfileName, "%s", packfile);
     pfInfo.sectorSize = pfInfo.tableSize = pfInfo.tableStart = -1;
