@@ -79,8 +79,7 @@ constexpr uint32_t kRegistryKeys[] = {
     Id("UnnamedNPCGroup212"), Id("UnnamedNPC228"), Id("UnnamedNPC229"),
 };
 
-// Records found only inside other records, by the fix they take. A row without a fix waits for its
-// record family and leaves the record as stored until then.
+// Records found only inside other records, by the fix they take.
 constexpr Row kOwnRows[] = {
     {Id("xBaseAsset"), false, &xBaseAsset::Fix}, {Id("xBaseScene"), false, &xBaseAsset::Fix},
     {Id("xBaseEnt"), false, &xBaseAsset::Fix}, {Id("Surface"), false, &xBaseAsset::Fix},
