@@ -17,7 +17,7 @@ void ActRegisterEnts::Execute(DomainPriv* domain) {
     case START:
     case WORKING: {
         const OSTime entry = OSGetTime();
-        const OSTime slice = static_cast<OSTime>(kActivitySliceSeconds * static_cast<double>(OSGetBusClock() / 4));
+        const OSTime slice = ActivitySlice();
         while (World::EntityHandleBase* h = it_handle.Current()) {
             if (IsActivatable(*h)) {
                 h->Activate(Util::Referrer{});

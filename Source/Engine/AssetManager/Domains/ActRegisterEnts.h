@@ -22,7 +22,4 @@ public:
     DomainHandleTree::Iterator it_handle;
 };
 
-/// Console time an activity may spend per frame.
-constexpr double kActivitySliceSeconds = 0.1;
-
 } // namespace Domains

@@ -1,7 +1,6 @@
 #include "Source/Engine/AssetManager/Domains/ActUnloadAll.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/AssetManager/Domains/ActRegisterEnts.h"
 #include "Source/Engine/AssetManager/Domains/Domain.h"
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -57,7 +56,7 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
         World::EntityManager* mgr = World::GetEntityManager();
         const auto mask = static_cast<uint16_t>(domain->refMask);
         const OSTime entry = OSGetTime();
-        const OSTime slice = static_cast<OSTime>(kActivitySliceSeconds * static_cast<double>(OSGetBusClock() / 4));
+        const OSTime slice = ActivitySlice();
         bool sliceOver = false;
         it_buid = ForEachId(domain, it_buid, [&](uint64_t uid) {
             if (sliceOver) return false;

@@ -2,6 +2,8 @@
 // One step of a domain's work, queued and run once per frame by the domain module: loading a
 // parcel, a checkpoint report, registering the entities, unloading.
 
+#include "Platform/Console/OS/OS.h"
+
 namespace Domains {
 
 class DomainPriv;
@@ -33,5 +35,8 @@ public:
 
     bool justBorn = true;
 };
+
+/// Console time an activity that works in slices (registering, unloading) may spend per frame.
+inline OSTime ActivitySlice() { return OSMillisecondsToTicks(100); }
 
 } // namespace Domains
