@@ -2,15 +2,6 @@
 
 namespace Zozu {
 
-namespace {
-
-// The type hash, then the `triggers` array (elements not visited), then the link list.
-bool FixTriggersAndLinks(Fixup& f, uint32_t at, uint32_t triggers, uint32_t links) {
-    return xBaseAsset::Fix(f, at) && f.Array(at + triggers, 0, nullptr, "triggers.data") && LinkAsset::Fix(f, at + links);
-}
-
-} // namespace
-
 bool zCrawlAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(zCrawlAsset, EventLinksNew)); }
 
 bool zHouseFloatAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(zHouseFloatAsset, EventLinksNew)); }
@@ -18,8 +9,7 @@ bool zHouseFloatAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(f
 bool zStepUpAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(zStepUpAsset, EventLinksNew)); }
 
 bool zSniffAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zSniffAsset, ItemList), 0, nullptr, "ItemList.data") &&
-           LinkAsset::Fix(fixup, at + offsetof(zSniffAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(zSniffAsset, ItemList), "ItemList.data", offsetof(zSniffAsset, EventLinksNew));
 }
 
 bool zHouseBalloonBounceAsset::Fix(Fixup& fixup, uint32_t at) {
@@ -56,25 +46,27 @@ bool zBranchSwitchAsset::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool zWaterAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixTriggersAndLinks(fixup, at, offsetof(zWaterAsset, triggers), offsetof(zWaterAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(zWaterAsset, triggers), "triggers.data", offsetof(zWaterAsset, EventLinksNew));
 }
 
 bool zCurrentAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixTriggersAndLinks(fixup, at, offsetof(zCurrentAsset, triggers), offsetof(zCurrentAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(zCurrentAsset, triggers), "triggers.data", offsetof(zCurrentAsset, EventLinksNew));
 }
 
 bool zWhirlpoolAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(zWhirlpoolAsset, EventLinksNew)); }
 
 bool zSinkingSurfaceAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixTriggersAndLinks(fixup, at, offsetof(zSinkingSurfaceAsset, triggers), offsetof(zSinkingSurfaceAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(zSinkingSurfaceAsset, triggers), "triggers.data",
+                                offsetof(zSinkingSurfaceAsset, EventLinksNew));
 }
 
 bool zLedgeShimmyAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixTriggersAndLinks(fixup, at, offsetof(zLedgeShimmyAsset, triggers), offsetof(zLedgeShimmyAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(zLedgeShimmyAsset, triggers), "triggers.data",
+                                offsetof(zLedgeShimmyAsset, EventLinksNew));
 }
 
 bool zSlopeAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixTriggersAndLinks(fixup, at, offsetof(zSlopeAsset, triggers), offsetof(zSlopeAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(zSlopeAsset, triggers), "triggers.data", offsetof(zSlopeAsset, EventLinksNew));
 }
 
 } // namespace Zozu

@@ -15,4 +15,8 @@ bool LinkAsset::Fix(Fixup& fixup, uint32_t at) {
 
 bool FixBaseAndLinks(Fixup& fixup, uint32_t at, uint32_t links) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + links); }
 
+bool FixBaseArrayAndLinks(Fixup& fixup, uint32_t at, uint32_t array, const char* member, uint32_t links) {
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + array, 0, nullptr, member) && LinkAsset::Fix(fixup, at + links);
+}
+
 } // namespace Zozu

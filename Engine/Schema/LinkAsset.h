@@ -36,5 +36,8 @@ static_assert(sizeof(LinkAsset) == 8);
 /// The fix of the many game records that hold nothing to fix but their base's type hash and, at
 /// `links` from the record, their link list.
 bool FixBaseAndLinks(Fixup& fixup, uint32_t at, uint32_t links);
+/// The same for the records that also hold, at `array` from the record, one array whose elements
+/// hold nothing to fix; `member` names its data word in a refusal.
+bool FixBaseArrayAndLinks(Fixup& fixup, uint32_t at, uint32_t array, const char* member, uint32_t links);
 
 } // namespace Zozu

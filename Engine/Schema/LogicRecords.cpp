@@ -13,8 +13,8 @@ bool zDispatcherAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(f
 bool xEnvAsset::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(xEnvAsset, EventLinksNew)); }
 
 bool xMovePointAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(xMovePointAsset, Connections), 0, nullptr, "Connections.data") &&
-           LinkAsset::Fix(fixup, at + offsetof(xMovePointAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(xMovePointAsset, Connections), "Connections.data",
+                                offsetof(xMovePointAsset, EventLinksNew));
 }
 
 bool zTacticalCommanderAsset::Phase::Fix(Fixup& fixup, uint32_t at) {

@@ -67,8 +67,7 @@ bool ElectricPointAsset::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool ElectricArcAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(ElectricArcAsset, Geoms), 0, nullptr, "Geoms.data") &&
-           LinkAsset::Fix(fixup, at + offsetof(ElectricArcAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(ElectricArcAsset, Geoms), "Geoms.data", offsetof(ElectricArcAsset, EventLinksNew));
 }
 
 bool ParticleSink::Fix(Fixup& fixup, uint32_t at) { return LinkAsset::Fix(fixup, at + offsetof(ParticleSink, EventLinksNew)); }
@@ -79,8 +78,7 @@ bool zCinematicAsset::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool GradientCurve::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(GradientCurve, points), 0, nullptr, "points.data") &&
-           LinkAsset::Fix(fixup, at + offsetof(GradientCurve, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(GradientCurve, points), "points.data", offsetof(GradientCurve, EventLinksNew));
 }
 
 bool LensFlareSpawnPt::Fix(Fixup& fixup, uint32_t at) {
@@ -103,8 +101,8 @@ bool zFloatingCollectibleGroupAsset::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool CollectibleSpawnerAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(CollectibleSpawnerAsset, Collectibles), 0, nullptr, "Collectibles.data") &&
-           LinkAsset::Fix(fixup, at + offsetof(CollectibleSpawnerAsset, EventLinksNew));
+    return FixBaseArrayAndLinks(fixup, at, offsetof(CollectibleSpawnerAsset, Collectibles), "Collectibles.data",
+                                offsetof(CollectibleSpawnerAsset, EventLinksNew));
 }
 
 bool zFloatingCollectibleAsset::Fix(Fixup& fixup, uint32_t at) {
