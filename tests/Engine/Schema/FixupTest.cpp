@@ -5,9 +5,8 @@
 #include "Engine/Schema/WmlTypeID.h"
 #include "Engine/Schema/xBaseAsset.h"
 #include "Platform/Console/Memory/EngineAddress.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Util/RTTID.h"
-#include "TestSupport.h"
+#include "FixupTestSupport.h"
 
 #include <cstring>
 #include <string>
@@ -93,35 +92,9 @@ Blob GoodBlob() {
     return b;
 }
 
-class FixupTest : public EngineTest {
+class FixupTest : public FixupTestBase {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Memory::InitializePhysicalMemory();
-        Util::RTTID_TableInit();
-    }
-    void TearDown() override {
-        for (void* p : blocks_) Memory::FreeGlobalHeap(p, Memory::GlobalHeapMain);
-        EngineTest::TearDown();
-    }
-    // A copy of the bytes in console memory, followed by guard bytes.
-    unsigned char* Place(const void* bytes, size_t size) {
-        auto* p = static_cast<unsigned char*>(Memory::AllocGlobalHeap(size + kGuard, Memory::GlobalHeapMain, eMemMgrTag_Debug, false));
-        std::memcpy(p, bytes, size);
-        std::memset(p + size, 0xA5, kGuard);
-        blocks_.push_back(p);
-        return p;
-    }
-    static bool GuardIntact(const unsigned char* p, size_t size) {
-        for (size_t i = 0; i < kGuard; ++i) {
-            if (p[size + i] != 0xA5) return false;
-        }
-        return true;
-    }
     static uint32_t Word(const unsigned char* p, uint32_t at) { return Shared::LoadBE<uint32_t>(p + at); }
-
-    static constexpr size_t kGuard = 64;
-    std::vector<void*> blocks_;
 };
 
 TEST_F(FixupTest, EveryKindOfMemberIsRelocatedFromTheTopLevelRecord) {

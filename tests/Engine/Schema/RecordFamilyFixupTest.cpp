@@ -5,10 +5,9 @@
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/Memory/EngineAddress.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/ByteOrder.h"
-#include "TestSupport.h"
+#include "FixupTestSupport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -496,32 +495,8 @@ const Case kCases[] = {
      }},
 };
 
-class RecordFamilyFixupTest : public EngineTest {
+class RecordFamilyFixupTest : public FixupTestBase {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Memory::InitializePhysicalMemory();
-        Util::RTTID_TableInit();
-    }
-    void TearDown() override {
-        for (void* p : blocks_) Memory::FreeGlobalHeap(p, Memory::GlobalHeapMain);
-        EngineTest::TearDown();
-    }
-
-    // A copy of the bytes in console memory, followed by guard bytes.
-    unsigned char* Place(const std::vector<unsigned char>& bytes, size_t size) {
-        auto* p = static_cast<unsigned char*>(Memory::AllocGlobalHeap(size + kGuard, Memory::GlobalHeapMain, eMemMgrTag_Debug, false));
-        std::memcpy(p, bytes.data(), size);
-        std::memset(p + size, 0xA5, kGuard);
-        blocks_.push_back(p);
-        return p;
-    }
-    static bool GuardIntact(const unsigned char* p, size_t size) {
-        for (size_t i = 0; i < kGuard; ++i) {
-            if (p[size + i] != 0xA5) return false;
-        }
-        return true;
-    }
     static const Util::RTTID_Data* RegistryType(const char* name) {
         for (const Util::RTTID_Data& d : Util::g_rttidDataTable) {
             if (std::strcmp(d.tidName, name) == 0) return &d;
@@ -549,9 +524,6 @@ protected:
         }
         return out;
     }
-
-    static constexpr size_t kGuard = 64;
-    std::vector<void*> blocks_;
 };
 
 TEST_F(RecordFamilyFixupTest, EveryRecordChangesExactlyTheWordsOfItsTable) {

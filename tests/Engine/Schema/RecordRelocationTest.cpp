@@ -7,10 +7,9 @@
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/Memory/EngineAddress.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/ByteOrder.h"
-#include "TestSupport.h"
+#include "FixupTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -325,32 +324,8 @@ int RegistryIndex(const char* name) {
 uint32_t Load(const std::vector<unsigned char>& b, uint32_t at) { return Shared::LoadBE<uint32_t>(b.data() + at); }
 void Store(std::vector<unsigned char>& b, uint32_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
 
-class RecordRelocationTest : public EngineTest {
+class RecordRelocationTest : public FixupTestBase {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Memory::InitializePhysicalMemory();
-        Util::RTTID_TableInit();
-    }
-    void TearDown() override {
-        for (void* p : blocks_) Memory::FreeGlobalHeap(p, Memory::GlobalHeapMain);
-        EngineTest::TearDown();
-    }
-
-    // A copy of the bytes in console memory at an address `shift` past a multiple of 8, followed by
-    // guard bytes.
-    unsigned char* Place(const std::vector<unsigned char>& bytes, uint32_t size, uint32_t shift) {
-        auto* block = static_cast<unsigned char*>(Memory::AllocGlobalHeap(size + 8 + kGuard, Memory::GlobalHeapMain, eMemMgrTag_Debug, false));
-        blocks_.push_back(block);
-        unsigned char* p = block + ((shift - Console::EngineAddressOf(block)) & 7);
-        std::memcpy(p, bytes.data(), size);
-        std::memset(p + size, 0xA5, kGuard);
-        return p;
-    }
-    static bool GuardIntact(const unsigned char* p, uint32_t size) {
-        return std::all_of(p + size, p + size + kGuard, [](unsigned char b) { return b == 0xA5; });
-    }
-
     // The fix of a case: the registry's callback for a registry type, else the dispatch by its key.
     struct Target {
         int tid;
@@ -411,9 +386,6 @@ protected:
         }
         return b;
     }
-
-    static constexpr uint32_t kGuard = 64;
-    std::vector<void*> blocks_;
 };
 
 std::string Describe(const Case& c) { return std::string(c.type) + " (" + c.what + ")"; }
