@@ -103,13 +103,7 @@ bool MSTQueryModule::QueueDSTLoad(TableTrack* mst, const char* domainName, LoadE
     for (int i = 0; i < table->Count(); ++i) {
         const TableEntry& e = table->Entry(i);
         if (e.sectionType.Get() != kSectionSECT || e.nameHash.Get() != hash || e.Disabled()) continue;
-        MSTLoadItem& item = Util::PoolList<MSTLoadItem>::Value(loadQueue->PoolListBase::PushBack());
-        item.status = MSTLoadItem::BEGIN;
-        item.loadingMaster = false;
-        item.parentTrack = mst;
-        item.errorCB = cb;
-        std::snprintf(item.tableName, sizeof item.tableName, "%s", e.Name() ? e.Name() : domainName);
-        std::snprintf(item.packfileName, sizeof item.packfileName, "%s", mst->tableName);
+        MSTLoadItem& item = AppendLoad(false, e.Name() ? e.Name() : domainName, mst->tableName, mst, cb);
         const int64_t offset = int64_t(e.startSector.Get()) * mst->sectorSize;
         item.tableOffset = offset < 0 || offset > INT_MAX ? -1 : static_cast<int32_t>(offset);
         item.tableSize = e.sizeOnDisk.Get();
@@ -119,6 +113,22 @@ bool MSTQueryModule::QueueDSTLoad(TableTrack* mst, const char* domainName, LoadE
     OSReport("pack %s lists no domain \"%s\"\n", mst->tableName, domainName);
     if (cb) cb->HandleError(LOADERROR_NO_MASTER_ENTRY);
     return false;
+}
+
+void MSTQueryModule::QueueMSTLoad(const char* path, LoadErrorCB* cb) {
+    MSTLoadItem& item = AppendLoad(true, path, path, nullptr, cb);
+    item.tableOffset = item.tableSize = item.pfSectorSize = -1;
+}
+
+MSTLoadItem& MSTQueryModule::AppendLoad(bool master, const char* tableName, const char* packfile, TableTrack* parent, LoadErrorCB* cb) {
+    MSTLoadItem& item = Util::PoolList<MSTLoadItem>::Value(loadQueue->PoolListBase::PushBack());
+    item.status = MSTLoadItem::BEGIN;
+    item.loadingMaster = master;
+    item.parentTrack = parent;
+    item.errorCB = cb;
+    std::snprintf(item.tableName, sizeof item.tableName, "%s", tableName);
+    std::snprintf(item.packfileName, sizeof item.packfileName, "%s", packfile);
+    return item;
 }
 
 bool MSTQueryModule::LoadQueued(uint32_t nameHash, bool master) const {

@@ -30,6 +30,9 @@ public:
     /// Queues the load of a domain's table found through its master table's 'SECT' entry; false
     /// (with LOADERROR_NO_MASTER_ENTRY to `cb`) when the master table does not list the domain.
     bool QueueDSTLoad(TableTrack* mst, const char* domainName, LoadErrorCB* cb);
+    /// Queues the load of the master table of the pack file `path` for `cb`; the caller has made sure
+    /// the queue has room.
+    void QueueMSTLoad(const char* path, LoadErrorCB* cb);
     /// Whether a table load of the name hash and kind waits in the queue.
     bool LoadQueued(uint32_t nameHash, bool master) const;
     bool LoadQueueFull() const { return !loadQueue || loadQueue->size >= loadQueue->poolSize; }
@@ -43,6 +46,10 @@ public:
     Util::PoolList<MSTLoadItem>* loadQueue = nullptr;
     bool workFileInUse = false;
     IO::MediaFile* workFile = nullptr;
+
+private:
+    /// A table load appended to the queue, about to begin, reporting to `cb`.
+    MSTLoadItem& AppendLoad(bool master, const char* tableName, const char* packfile, TableTrack* parent, LoadErrorCB* cb);
 };
 
 extern MSTQueryModule* mstQueryModule;

@@ -4,8 +4,6 @@
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
 #include "Source/Engine/AssetManager/NameHash.h"
 
-#include <cstdio>
-
 namespace Loader {
 
 TableTrack* QueryData::ScanLoadedForMST(const char* path) {
@@ -47,14 +45,7 @@ void QueryData::Process() {
         return;
     }
     if (module->LoadQueueFull()) return;
-    MSTLoadItem& item = Util::PoolList<MSTLoadItem>::Value(module->loadQueue->PoolListBase::PushBack());
-    item.status = MSTLoadItem::BEGIN;
-    item.loadingMaster = true;
-    item.parentTrack = nullptr;
-    item.errorCB = userAnswerCB;
-    std::snprintf(item.tableName, sizeof item.tableName, "%s", path);
-    std::snprintf(item.packfileName, sizeof item.packfileName, "%s", path);
-    item.tableOffset = item.tableSize = item.pfSectorSize = -1;
+    module->QueueMSTLoad(path, userAnswerCB);
     status = STATUS_LOADING_MST;
 }
 
