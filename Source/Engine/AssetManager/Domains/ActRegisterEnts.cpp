@@ -2,7 +2,6 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
-#include "Source/Engine/Util/RTTID.h"
 
 namespace Domains {
 

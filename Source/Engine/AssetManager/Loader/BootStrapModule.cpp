@@ -1,6 +1,5 @@
 #include "Source/Engine/AssetManager/Loader/BootStrapModule.h"
 
-#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Configs/ConfigManager.h"
 #include "Source/Engine/AssetManager/Loader/BootStrapper.h"

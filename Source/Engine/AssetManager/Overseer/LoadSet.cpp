@@ -4,7 +4,6 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace Overseer {
