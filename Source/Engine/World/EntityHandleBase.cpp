@@ -35,22 +35,23 @@ int EntityHandleBase::Activate(const Util::Referrer&) {
     const int before = rc.count;
     if (before == 0) {
         const Util::RTTID_Data& type = Util::g_rttidDataTable[typeID];
+        const auto id = static_cast<unsigned long long>(blobUID);
+        Entity* made = nullptr;
         if (!type.createCB) {
             if (!gReportedTypes.test(typeID)) {
                 gReportedTypes.set(typeID);
                 OSReport("type %s has no create callback: its entities are not created\n", type.tidName);
             }
-            Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s not created", static_cast<unsigned long long>(blobUID), type.tidName);
-            return before;
+        } else {
+            made = type.createCB(this, BlobData());
+            if (!made) OSReport("entity 0x%016llX %s: its create callback made nothing\n", id, type.tidName);
         }
-        Entity* made = type.createCB(this, BlobData());
         if (!made) {
-            OSReport("entity 0x%016llX %s: its create callback made nothing\n", static_cast<unsigned long long>(blobUID), type.tidName);
-            Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s not created", static_cast<unsigned long long>(blobUID), type.tidName);
+            Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s not created", id, type.tidName);
             return before;
         }
         entity = made;
-        Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s created", static_cast<unsigned long long>(blobUID), type.tidName);
+        Host::TracePrint(Host::Trace::Load, "entity 0x%016llX %s created", id, type.tidName);
     }
     ++rc.count;
     return before;
