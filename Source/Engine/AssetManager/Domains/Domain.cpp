@@ -85,6 +85,12 @@ bool DomainPriv::Queue(Activity* a) {
     return true;
 }
 
+bool DomainPriv::QueueCheckpoint(int mode) {
+    auto* checkpoint = static_cast<ActCheckpoint*>(CreateActivity(ACT_CHECKPOINT));
+    if (checkpoint) checkpoint->checkpointMode = mode;
+    return Queue(checkpoint);
+}
+
 void DomainPriv::StartLoad(uint16_t langID) {
     currLangID = langID;
     const uint16_t languages[3] = {0, static_cast<uint16_t>(langID & 0x3FF), langID};
@@ -103,9 +109,7 @@ void DomainPriv::StartLoad(uint16_t langID) {
             Queue(a);
         }
     }
-    auto* checkpoint = static_cast<ActCheckpoint*>(CreateActivity(ACT_CHECKPOINT));
-    if (checkpoint) checkpoint->checkpointMode = ActCheckpoint::kLoaded;
-    Queue(checkpoint);
+    QueueCheckpoint(ActCheckpoint::kLoaded);
     parentDom->SetStatus(Domain::LOADING);
 }
 
@@ -125,18 +129,14 @@ void DomainPriv::AbortActivity(Activity* a) {
 
 void DomainPriv::QueueActivation() {
     Queue(CreateActivity(ACT_REGISTER_ENTS));
-    auto* checkpoint = static_cast<ActCheckpoint*>(CreateActivity(ACT_CHECKPOINT));
-    if (checkpoint) checkpoint->checkpointMode = ActCheckpoint::kReady;
-    Queue(checkpoint);
+    QueueCheckpoint(ActCheckpoint::kReady);
     parentDom->SetStatus(Domain::ACTIVATING);
 }
 
 void DomainPriv::QueueUnload() {
     AbortActivity(nullptr);
     Queue(CreateActivity(ACT_UNLOAD_ALL));
-    auto* checkpoint = static_cast<ActCheckpoint*>(CreateActivity(ACT_CHECKPOINT));
-    if (checkpoint) checkpoint->checkpointMode = ActCheckpoint::kObsolete;
-    if (!Queue(checkpoint)) parentDom->SetStatus(Domain::OBSOLETE); // nothing else could end the unload
+    if (!QueueCheckpoint(ActCheckpoint::kObsolete)) parentDom->SetStatus(Domain::OBSOLETE); // nothing else could end the unload
     else parentDom->SetStatus(Domain::UNLOADING);
 }
 

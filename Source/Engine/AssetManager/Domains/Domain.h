@@ -81,6 +81,9 @@ public:
     Activity* CreateActivity(enActType type);
     /// Appends a made activity; false (the activity freed, with a report) when the queue is full.
     bool Queue(Activity* a);
+    /// Makes and queues a checkpoint of ActCheckpoint's mode kLoaded, kReady or kObsolete; false
+    /// (with a report) when it could not be queued.
+    bool QueueCheckpoint(int mode);
     /// Aborts and frees the queued activity `a`, or every queued activity when `a` is null.
     void AbortActivity(Activity* a);
     /// Queues the registration of the entities and the "ready" checkpoint; status ACTIVATING.
