@@ -9,9 +9,7 @@ bool zHitButtonAsset::Fix(Fixup& f, uint32_t at) {
            ModelInstanceAsset::Fix(f, at + offsetof(zHitButtonAsset, model1)) && LinkAsset::Fix(f, at + offsetof(zHitButtonAsset, EventLinksNew));
 }
 
-bool zTrampolineAsset::Fix(Fixup& f, uint32_t at) {
-    return xEntAsset::Fix(f, at) && LinkAsset::Fix(f, at + offsetof(zTrampolineAsset, EventLinksNew));
-}
+bool zTrampolineAsset::Fix(Fixup& f, uint32_t at) { return FixEntAndLinks(f, at, offsetof(zTrampolineAsset, EventLinksNew)); }
 
 bool zPuckReflectorAsset::Fix(Fixup& f, uint32_t at) {
     return xBaseAsset::Fix(f, at) && ModelInstanceAsset::Fix(f, at + offsetof(zPuckReflectorAsset, model)) &&
@@ -32,9 +30,7 @@ bool zFountainAsset::Fix(Fixup& f, uint32_t at) {
     return xBaseAsset::Fix(f, at) && ModelInstanceAsset::Fix(f, at + offsetof(zFountainAsset, model));
 }
 
-bool zTikiAsset::Fix(Fixup& f, uint32_t at) {
-    return xEntAsset::Fix(f, at) && LinkAsset::Fix(f, at + offsetof(zTikiAsset, EventLinksNew));
-}
+bool zTikiAsset::Fix(Fixup& f, uint32_t at) { return FixEntAndLinks(f, at, offsetof(zTikiAsset, EventLinksNew)); }
 
 bool zBungeeBallAsset::Fix(Fixup& f, uint32_t at) {
     return xBaseAsset::Fix(f, at) && ModelInstanceAsset::Fix(f, at + offsetof(zBungeeBallAsset, model0)) &&
@@ -53,8 +49,6 @@ bool zInflatablePlatformAsset::Fix(Fixup& f, uint32_t at) {
     return LinkAsset::Fix(f, at + offsetof(zInflatablePlatformAsset, EventLinksNew));
 }
 
-bool zCustomRobotAsset::Fix(Fixup& f, uint32_t at) {
-    return xBaseAsset::Fix(f, at) && LinkAsset::Fix(f, at + offsetof(zCustomRobotAsset, EventLinksNew));
-}
+bool zCustomRobotAsset::Fix(Fixup& f, uint32_t at) { return FixBaseAndLinks(f, at, offsetof(zCustomRobotAsset, EventLinksNew)); }
 
 } // namespace Zozu

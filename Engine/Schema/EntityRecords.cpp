@@ -4,9 +4,6 @@ namespace Zozu {
 
 namespace {
 
-// The entity base, then the link list at `links`.
-bool FixEntAndLinks(Fixup& f, uint32_t at, uint32_t links) { return xEntAsset::Fix(f, at) && LinkAsset::Fix(f, at + links); }
-
 bool FixImmediateInstances(Fixup& f, uint32_t at) {
     for (uint32_t i = 0; i < 4; ++i) {
         if (!World::ImmediateInstanceAsset::Fix(f, at + i * sizeof(World::ImmediateInstanceAsset))) return false;

@@ -1,5 +1,7 @@
 #include "Engine/Schema/xEntAsset.h"
 
+#include "Engine/Schema/LinkAsset.h"
+
 namespace Zozu {
 
 bool xEntAsset::Fix(Fixup& fixup, uint32_t at) {
@@ -7,5 +9,7 @@ bool xEntAsset::Fix(Fixup& fixup, uint32_t at) {
            World::ModelInstanceAsset::Fix(fixup, at + offsetof(xEntAsset, modelInstance)) &&
            PhysicsDataStruct::Fix(fixup, at + offsetof(xEntAsset, physicsData));
 }
+
+bool FixEntAndLinks(Fixup& fixup, uint32_t at, uint32_t links) { return xEntAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + links); }
 
 } // namespace Zozu

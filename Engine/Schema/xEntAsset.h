@@ -40,4 +40,8 @@ static_assert(sizeof(xEntAsset) == 248 && offsetof(xEntAsset, flags) == 16 && of
               offsetof(xEntAsset, Scale) == 56 && offsetof(xEntAsset, modelInstance) == 80 && offsetof(xEntAsset, animListID) == 144 &&
               offsetof(xEntAsset, physicsData) == 152 && offsetof(xEntAsset, Pad1) == 236 && offsetof(xEntAsset, Pad3) == 244);
 
+/// The fix of the entity records that hold nothing to fix but their entity base and, at `links`
+/// from the record, their link list.
+bool FixEntAndLinks(Fixup& fixup, uint32_t at, uint32_t links);
+
 } // namespace Zozu
