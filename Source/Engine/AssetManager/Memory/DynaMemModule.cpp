@@ -1,10 +1,8 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 
+#include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/TestSuite.h"
-
-#include <new>
 
 using namespace System;
 
@@ -24,9 +22,8 @@ const RelativePriority* DynaMemModule::GetPriority(int& count) const {
 
 void DynaMemModule::Startup(int stage) {
     if (stage != 0 || memMgr) return;
-    void* block = Memory::AllocGlobalHeap(sizeof(DynaMemMgr), Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false);
-    if (!block) return;
-    memMgr = new (block) DynaMemMgr();
+    memMgr = AssetManager::New<DynaMemMgr>();
+    if (!memMgr) return;
     for (int i = 0; i < MEMVOL_COUNT; ++i) memMgr->memVolume[i].Init(static_cast<enVolIdx>(i), g_memVolProps[i]);
 }
 
@@ -40,8 +37,7 @@ void DynaMemModule::Update(int stage) {
 void DynaMemModule::Shutdown(int stage) {
     if (stage != 3 || !memMgr) return;
     for (MemVolume& v : memMgr->memVolume) v.Shutdown();
-    memMgr->~DynaMemMgr();
-    Memory::FreeGlobalHeap(memMgr, Memory::GlobalHeapMain);
+    AssetManager::Delete(memMgr);
     memMgr = nullptr;
     ResetMemCallbacks();
 }
