@@ -3,21 +3,16 @@
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
+#include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/MemHandle.h"
 #include "Source/Engine/AssetManager/NameHash.h"
-
-#include <cstring>
 
 namespace Loader {
 
 namespace {
 
 DomainDirRecord* Records(void* block) { return reinterpret_cast<DomainDirRecord*>(static_cast<unsigned char*>(block) + sizeof(DomainDirHeader)); }
-
-bool StringInside(const unsigned char* file, int size, uint32_t at) {
-    return at < static_cast<uint32_t>(size) && std::memchr(file + at, 0, static_cast<size_t>(size) - at) != nullptr;
-}
 
 void Rebase(void* block, uint32_t delta) {
     const uint32_t count = static_cast<DomainDirHeader*>(block)->count.Get();

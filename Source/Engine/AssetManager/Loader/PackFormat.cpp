@@ -16,13 +16,12 @@ int64_t RoundUp4(int64_t v) { return (v + 3) & ~int64_t(3); }
 // A re-based offset's host pointer.
 const void* AddressOf(int32_t rebased) { return Console::HostPointerOf(static_cast<uint32_t>(rebased)); }
 
-// Whether a zero-terminated string starts at `at` of a table of `bytes` bytes.
-bool StringInside(const unsigned char* table, int bytes, int32_t at) {
-    if (at < 0 || at >= bytes) return false;
-    return std::memchr(table + at, 0, static_cast<size_t>(bytes - at)) != nullptr;
-}
-
 } // namespace
+
+bool StringInside(const unsigned char* bytes, int size, int64_t at) {
+    if (at < 0 || at >= size) return false;
+    return std::memchr(bytes + at, 0, static_cast<size_t>(size - at)) != nullptr;
+}
 
 bool PackFault::Set(const char* format, ...) {
     if (Any()) return false;

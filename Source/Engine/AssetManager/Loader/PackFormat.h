@@ -145,6 +145,8 @@ bool CheckSectorSize(int64_t sectorSize, PackFault& fault);
 bool ReadPackHeader(const PackHeader& header, int64_t fileSize, int32_t& sectorSize, int32_t& tableStart, int32_t& tableSize, PackFault& fault);
 /// Whether `size` bytes at byte `offset` lie inside a file of `fileSize` bytes.
 bool SpanInside(int64_t offset, int64_t size, int64_t fileSize, PackFault& fault);
+/// Whether a zero-terminated string starts at byte `at` of the `size` bytes at `bytes`.
+bool StringInside(const unsigned char* bytes, int size, int64_t at);
 
 /// The loaded image of a section table. Checked against its bytes before anything reads it, then
 /// re-based once so that its offsets become addresses.
