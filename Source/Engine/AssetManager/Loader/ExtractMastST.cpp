@@ -75,26 +75,15 @@ bool ExtractMastST::Update() {
     }
     case MAKE_ROOM_FOR_TABLE: loadStage = MAKE_ROOM_FOR_TABLE_WAIT; return false;
     case MAKE_ROOM_FOR_TABLE_WAIT: loadStage = SEEK_MST; return false;
-    case SEEK_MST:
-        loadStage = SEEK_MST_WAIT;
-        if (!loadFile->SeekAsync(IO::MediaFile::ORIGIN_START, pfInfo.tableStart * pfInfo.sectorSize)) {
-            Report(LOADERROR_NO_MASTER_TABLE);
-            loadStage = CLOSE;
-        }
-        return false;
+    case SEEK_MST: ReaderSteps::Seeking(*this, pfInfo.tableStart * pfInfo.sectorSize, SEEK_MST_WAIT, LOADERROR_NO_MASTER_TABLE); return false;
     case SEEK_MST_WAIT: ReaderSteps::Waiting(*this, READ_MST, LOADERROR_NO_MASTER_TABLE); return false;
     case READ_MST: {
         const int32_t n = TableReadSize(int64_t(pfInfo.tableStart) * pfInfo.sectorSize, pfInfo.tableSize, pfInfo.sectorSize, fileSize_);
         memHandle = volume ? volume->Acquire(n, -1, useMemCB) : nullptr;
-        loadStage = CLOSE;
         if (!memHandle) {
             OSReport("pack %s: no room for its master table of %d bytes in %s\n", pfInfo.packfileName, n, volume ? volume->Name() : "its volume");
-            Report(LOADERROR_READING_MASTER_TABLE);
-        } else if (loadFile->ReadAsync(static_cast<char*>(memHandle->Data()), n)) {
-            loadStage = READ_MST_WAIT;
-        } else {
-            Report(LOADERROR_READING_MASTER_TABLE);
         }
+        ReaderSteps::Reading(*this, n, READ_MST_WAIT, LOADERROR_READING_MASTER_TABLE);
         return false;
     }
     case READ_MST_WAIT: ReaderSteps::Waiting(*this, CLOSE, LOADERROR_READING_MASTER_TABLE); return false;

@@ -56,26 +56,15 @@ bool ExtractNormST::Update() {
     }
     case MAKE_ROOM_FOR_TABLE: loadStage = MAKE_ROOM_FOR_TABLE_WAIT; return false;
     case MAKE_ROOM_FOR_TABLE_WAIT: loadStage = SEEK_TABLE; return false;
-    case SEEK_TABLE:
-        loadStage = SEEK_TABLE_WAIT;
-        if (!loadFile->SeekAsync(IO::MediaFile::ORIGIN_START, tableOffset)) {
-            Report(LOADERROR_NO_SECTION_TABLE);
-            loadStage = CLOSE;
-        }
-        return false;
+    case SEEK_TABLE: ReaderSteps::Seeking(*this, tableOffset, SEEK_TABLE_WAIT, LOADERROR_NO_SECTION_TABLE); return false;
     case SEEK_TABLE_WAIT: ReaderSteps::Waiting(*this, READ_TABLE, LOADERROR_NO_SECTION_TABLE); return false;
     case READ_TABLE: {
         const int32_t n = TableReadSize(tableOffset, tableSize, pfInfo.sectorSize, fileSize_);
         memHandle = volume ? volume->Acquire(n, -1, useMemCB) : nullptr;
-        loadStage = CLOSE;
         if (!memHandle) {
             OSReport("pack %s: no room for a domain table of %d bytes in %s\n", pfInfo.packfileName, n, volume ? volume->Name() : "its volume");
-            Report(LOADERROR_READING_SECTION_TABLE);
-        } else if (loadFile->ReadAsync(static_cast<char*>(memHandle->Data()), n)) {
-            loadStage = READ_TABLE_WAIT;
-        } else {
-            Report(LOADERROR_READING_SECTION_TABLE);
         }
+        ReaderSteps::Reading(*this, n, READ_TABLE_WAIT, LOADERROR_READING_SECTION_TABLE);
         return false;
     }
     case READ_TABLE_WAIT: ReaderSteps::Waiting(*this, CLOSE, LOADERROR_READING_SECTION_TABLE); return false;

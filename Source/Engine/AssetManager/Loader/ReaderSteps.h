@@ -1,6 +1,6 @@
 #pragma once
-// The stages every reader of a whole file or table shares: opening the file, waiting for a seek or
-// a read, and the closing stages (close the file, wait for the close, unlock the block it read). The
+// The stages every reader of a whole file or table shares: opening the file, sending a seek or a
+// read and waiting for it, and the closing stages (close the file, wait for the close, unlock the block it read). The
 // readers share the stage names OPEN, OPEN_WAIT, CLOSE, CLOSE_WAIT, ENDED and ENDED_WAIT, and a
 // Report of their own.
 
@@ -31,6 +31,26 @@ struct ReaderSteps {
             return false;
         default: return true;
         }
+    }
+
+    /// Sends a seek to byte `offset` of the file: the reader then waits at `wait`; when the seek
+    /// cannot be sent, `error` is reported and the reader goes to CLOSE.
+    template <typename Reader>
+    static void Seeking(Reader& r, int offset, typename Reader::enLoadStage wait, enError error) {
+        r.loadStage = wait;
+        if (!r.loadFile->SeekAsync(IO::MediaFile::ORIGIN_START, offset)) {
+            r.Report(error);
+            r.loadStage = Reader::CLOSE;
+        }
+    }
+
+    /// Sends the read of `n` bytes into the reader's block: the reader then waits at `wait`; without
+    /// a block, or when the read cannot be sent, `error` is reported and the reader goes to CLOSE.
+    template <typename Reader>
+    static void Reading(Reader& r, int n, typename Reader::enLoadStage wait, enError error) {
+        r.loadStage = Reader::CLOSE;
+        if (r.memHandle && r.loadFile->ReadAsync(static_cast<char*>(r.memHandle->Data()), n)) r.loadStage = wait;
+        else r.Report(error);
     }
 
     /// One step of waiting for a seek or a read: once it has ended the reader goes to `next`; when it
