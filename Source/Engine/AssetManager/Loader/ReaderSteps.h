@@ -1,8 +1,8 @@
 #pragma once
 // The stages every reader of a whole file or table shares: opening the file, sending a seek or a
-// read and waiting for it, and the closing stages (close the file, wait for the close, unlock the block it read). The
-// readers share the stage names OPEN, OPEN_WAIT, CLOSE, CLOSE_WAIT, ENDED and ENDED_WAIT, and a
-// Report of their own.
+// read and waiting for it, and the closing stages (close the file, wait for the close, unlock the
+// block it read). The readers share the stage names OPEN, OPEN_WAIT, CLOSE, CLOSE_WAIT, ENDED and
+// ENDED_WAIT, and a Report of their own.
 
 #include "Source/Engine/AssetManager/Loader/LoadErrorCB.h"
 #include "Source/Engine/AssetManager/Memory/MemHandle.h"
@@ -10,6 +10,7 @@
 
 namespace Loader {
 
+/// The shared stages, as members of one struct that each reader befriends.
 struct ReaderSteps {
     /// One step of the stages OPEN and OPEN_WAIT for the file `name`; true once the file is open and
     /// the reader takes its next stage. A failed open is reported as not found and ends the reader.
