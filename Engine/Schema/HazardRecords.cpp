@@ -35,9 +35,7 @@ bool zGeyserAsset::Fix(Fixup& fixup, uint32_t at) {
            LinkAsset::Fix(fixup, at + offsetof(zGeyserAsset, EventLinksNew));
 }
 
-bool zLaserTurretAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xEntAsset::Fix(fixup, at + offsetof(zLaserTurretAsset, ent)) && LinkAsset::Fix(fixup, at + offsetof(zLaserTurretAsset, EventLinksNew));
-}
+bool zLaserTurretAsset::Fix(Fixup& fixup, uint32_t at) { return FixEntAndLinks(fixup, at, offsetof(zLaserTurretAsset, EventLinksNew)); }
 
 bool LaserAsset::Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(LaserAsset, data), "data"); }
 
