@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/NGStrings.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
