@@ -47,7 +47,6 @@ namespace {
 
 constexpr float kDebugFrameTime = 0.000001f;
 constexpr int kGamePorts = 4;
-constexpr int kExitSubState = 4; // eGameState_Exit as the Game switch event names it
 
 int gFrameSkipCount = 0;
 bool gHaveLastFrameStart = false;
@@ -55,9 +54,10 @@ System::Time gLastFrameStart{0};
 bool gAttractTimerSet = false;
 float gAttractTimer = 0.0f;
 
-void SwitchGameState(int subState) {
+// Asks for a state of the Game mode through its switch event.
+void SwitchGameState(eGameState state) {
     Zozu::EventActionOneInt param;
-    param.value = subState;
+    param.value = NewGameStateToSchemaGameState(state);
     zGameStateSwitchEvent(kGameEventSwitchGame, &param);
 }
 
@@ -132,7 +132,7 @@ void UpdateAttractTimer() {
     globals.firstStartPressed = false;
     if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
     zUISetPauseType(PAUSE_MAINMENU);
-    SwitchGameState(kExitSubState);
+    SwitchGameState(eGameState_Exit);
     gAttractTimer = static_cast<float>(setting);
 }
 
@@ -284,7 +284,7 @@ UnloadSceneEnum zGameLoopBody() {
 
     zUIMgrRender();
     if (!zGameIsPaused() && gExitAfterPause) {
-        SwitchGameState(kExitSubState);
+        SwitchGameState(eGameState_Exit);
         gExitAfterPause = false;
     }
 
