@@ -214,6 +214,13 @@ int Refuse(st_STRAN_SCENE& s, const char* format, ...) {
     return 0;
 }
 
+// The run of a type index in a slot's table (runs ascend by type index), or null.
+const st_STRAN_TYPE* RunOfType(const st_STRAN_SCENE& s, unsigned int type) {
+    for (int t = 0; t < s.numTypes && s.typeList[t].type <= type; ++t)
+        if (s.typeList[t].type == type) return &s.typeList[t];
+    return nullptr;
+}
+
 void UnloadSlot(unsigned int sid, int kind) {
     st_STRAN_SCENE* s = XST_find_bySID(sid, kind);
     if (!s) return;
@@ -308,14 +315,7 @@ int xSTAssetCountByType(unsigned int type) {
     int sum = 0;
     for (int i = 0; i < kSTSlotCount; ++i) {
         if (!InUse(i)) continue;
-        const st_STRAN_SCENE& s = g_xstdata.hipscn[i];
-        for (int t = 0; t < s.numTypes; ++t) {
-            if (s.typeList[t].type > type) break;
-            if (s.typeList[t].type == type) {
-                sum += s.typeList[t].count;
-                break;
-            }
-        }
+        if (const st_STRAN_TYPE* run = RunOfType(g_xstdata.hipscn[i], type)) sum += run->count;
     }
     return sum;
 }
@@ -326,14 +326,11 @@ World::EntityHandleBase* xSTFindHandleByType(unsigned int type, int index) {
     for (int i = 0; i < kSTSlotCount; ++i) {
         if (!InUse(i)) continue;
         const st_STRAN_SCENE& s = g_xstdata.hipscn[i];
-        for (int t = 0; t < s.numTypes; ++t) {
-            const st_STRAN_TYPE& run = s.typeList[t];
-            if (run.type != type) continue;
-            const int k = index - base;
-            if (k < run.count) return s.assetList[run.start + k].goodie;
-            base += run.count;
-            break;
-        }
+        const st_STRAN_TYPE* run = RunOfType(s, type);
+        if (!run) continue;
+        const int k = index - base;
+        if (k < run->count) return s.assetList[run->start + k].goodie;
+        base += run->count;
     }
     return nullptr;
 }
