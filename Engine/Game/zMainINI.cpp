@@ -68,8 +68,8 @@ uint32_t FourCharacterId(const char* value) {
            (static_cast<uint32_t>(static_cast<signed char>(c[2])) << 8) | static_cast<uint32_t>(static_cast<signed char>(c[3]));
 }
 
-/// A new list of the tokens of `text` (lower-cased), ended by an empty entry, in one Debug-heap
-/// block; null when no memory can be had.
+/// A new list of the tokens of `text` (lower-cased), ended by an empty entry, in one Main-heap block
+/// tagged Debug; null when no memory can be had.
 char** MakeSoakList(const char* text, const char* separators, int maxEntries) {
     unsigned int longest = 0;
     int count = xStrTokCount(text, separators, &longest);
