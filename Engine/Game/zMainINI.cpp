@@ -71,8 +71,7 @@ uint32_t FourCharacterId(const char* value) {
 /// A new list of the tokens of `text` (lower-cased), ended by an empty entry, in one Main-heap block
 /// tagged Debug; null when no memory can be had.
 char** MakeSoakList(const char* text, const char* separators, int maxEntries) {
-    unsigned int longest = 0;
-    int count = xStrTokCount(text, separators, &longest);
+    int count = xStrTokCount(text, separators, nullptr);
     if (count > maxEntries) count = maxEntries;
     const size_t table = static_cast<size_t>(count + 1) * sizeof(char*);
     const size_t bytes = table + std::strlen(text) + 1 + 1;
