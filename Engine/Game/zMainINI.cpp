@@ -248,8 +248,7 @@ void zMainReadINI(const char* path) {
                                         : kSmallestAlignedBlock;
         text = static_cast<char*>(Memory::AllocGlobalHeap(bytes, Memory::GlobalHeapMain, kTransferAlign, eMemMgrTag_System, false));
     }
-    const int got = text ? file.stream->Read(text, static_cast<int>(readSize), err) : -1;
-    if (got < length) {
+    if (!text || file.stream->Read(text, static_cast<int>(readSize), err) < length) {
         OSReport("zMainReadINI: cannot read %s; the game keeps its built-in settings\n", path);
     } else {
         text[length] = '\0';
