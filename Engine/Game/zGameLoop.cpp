@@ -137,10 +137,9 @@ void UpdateAttractTimer() {
 }
 
 void UpdatePlayers() {
-    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
-        zPlayer* p = globals.players.playerArray[i];
-        if (p && !p->hidden && p->update) p->update(p, globals.sceneCur, sTimeElapsed);
-    }
+    globals.players.ForEach([](zPlayer* p) {
+        if (!p->hidden && p->update) p->update(p, globals.sceneCur, sTimeElapsed);
+    });
     zVYRNPlayer::PickACombatPlayer();
     zVYRNPlayer::PickASlidePlayer();
     zPlayerSwitcher::Update(sTimeElapsed, 0);
@@ -149,11 +148,10 @@ void UpdatePlayers() {
 
 void UpdateRumble() {
     const bool paused = gGameMode == eGameMode_Pause || gGameMode == eGameMode_Save;
-    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
-        zPlayer* p = globals.players.playerArray[i];
-        if (p && p->playerInput && !p->playerInput->IsPadDisabled())
+    globals.players.ForEach([paused](zPlayer* p) {
+        if (p->playerInput && !p->playerInput->IsPadDisabled())
             xRumble::Manager::Get()->Update(p->playerInput, p->position, sTimeElapsed, paused);
-    }
+    });
 }
 
 void UpdateCameras(bool frozen) {

@@ -77,8 +77,7 @@ bool RunMenu() {
         if (newGameSceneID == 0) return false;
         globals.firstStartPressed = true;
         zMainCopyScenePath(newGameScene, gMenuPath);
-        for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
-            if (zPlayer* p = globals.players.playerArray[i]) zEntEvent(nullptr, 0, p, kPlayersSceneChosenEvent, nullptr, FE_NO);
+        globals.players.ForEach([](zPlayer* p) { zEntEvent(nullptr, 0, p, kPlayersSceneChosenEvent, nullptr, FE_NO); });
         xRumble::Manager::Get()->Reset();
         zViewportSceneExit();
         Graphics::SceneGraph::ToggleRendering(true);
