@@ -71,7 +71,6 @@ constexpr size_t kLocaleCodeMax = 5;
 
 int g_straninit = 0;
 char g_localCode[kLocaleCodeMax + 1] = "US";
-char gBuiltName[64];
 
 bool InUse(int slot) { return (g_xstdata.loadlock >> slot & 1u) != 0; }
 
@@ -261,12 +260,12 @@ int xSTPreLoadScene(unsigned int sid, void* userdata, int flg_hiphop, const char
             return Refuse(*s, "locale code \"%s\" is not two letters with an optional '_' and two letters; scene %s not loaded", g_localCode,
                           xUtil_idtag2string(sid, 0));
         }
-        std::snprintf(gBuiltName, sizeof gBuiltName, "%s%s.PQ", xUtil_idtag2string(sid, 0), localised ? g_localCode : "");
-        name = gBuiltName;
+        std::snprintf(s->fnam, sizeof s->fnam, "%s%s.PQ", xUtil_idtag2string(sid, 0), localised ? g_localCode : "");
     } else if (std::strlen(name) > kMaxDomainName) {
         return Refuse(*s, "domain name \"%.40s...\" is longer than %zu characters; not loaded", name, kMaxDomainName);
+    } else {
+        std::snprintf(s->fnam, sizeof s->fnam, "%s", name);
     }
-    std::snprintf(s->fnam, sizeof s->fnam, "%s", name);
 
     if (!Loader::DomainDirectoryManager()->PackFilePath(s->fnam)) {
         ReleaseSlot(*s);
