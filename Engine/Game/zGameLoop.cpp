@@ -47,7 +47,6 @@ namespace {
 
 constexpr float kDebugFrameTime = 0.000001f;
 constexpr int kGamePorts = 4;
-constexpr int kExitSubState = 4; // eGameState_Exit as the Game switch event names it
 
 int gFrameSkipCount = 0;
 bool gHaveLastFrameStart = false;
@@ -55,9 +54,10 @@ System::Time gLastFrameStart{0};
 bool gAttractTimerSet = false;
 float gAttractTimer = 0.0f;
 
-void SwitchGameState(int subState) {
+// Asks for a state of the Game mode through its switch event.
+void SwitchGameState(eGameState state) {
     Zozu::EventActionOneInt param;
-    param.value = subState;
+    param.value = NewGameStateToSchemaGameState(state);
     zGameStateSwitchEvent(kGameEventSwitchGame, &param);
 }
 
@@ -132,15 +132,14 @@ void UpdateAttractTimer() {
     globals.firstStartPressed = false;
     if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
     zUISetPauseType(PAUSE_MAINMENU);
-    SwitchGameState(kExitSubState);
+    SwitchGameState(eGameState_Exit);
     gAttractTimer = static_cast<float>(setting);
 }
 
 void UpdatePlayers() {
-    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
-        zPlayer* p = globals.players.playerArray[i];
-        if (p && !p->hidden && p->update) p->update(p, globals.sceneCur, sTimeElapsed);
-    }
+    globals.players.ForEach([](zPlayer* p) {
+        if (!p->hidden && p->update) p->update(p, globals.sceneCur, sTimeElapsed);
+    });
     zVYRNPlayer::PickACombatPlayer();
     zVYRNPlayer::PickASlidePlayer();
     zPlayerSwitcher::Update(sTimeElapsed, 0);
@@ -149,11 +148,10 @@ void UpdatePlayers() {
 
 void UpdateRumble() {
     const bool paused = gGameMode == eGameMode_Pause || gGameMode == eGameMode_Save;
-    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
-        zPlayer* p = globals.players.playerArray[i];
-        if (p && p->playerInput && !p->playerInput->IsPadDisabled())
+    globals.players.ForEach([paused](zPlayer* p) {
+        if (p->playerInput && !p->playerInput->IsPadDisabled())
             xRumble::Manager::Get()->Update(p->playerInput, p->position, sTimeElapsed, paused);
-    }
+    });
 }
 
 void UpdateCameras(bool frozen) {
@@ -284,7 +282,7 @@ UnloadSceneEnum zGameLoopBody() {
 
     zUIMgrRender();
     if (!zGameIsPaused() && gExitAfterPause) {
-        SwitchGameState(kExitSubState);
+        SwitchGameState(eGameState_Exit);
         gExitAfterPause = false;
     }
 

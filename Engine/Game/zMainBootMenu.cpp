@@ -30,11 +30,6 @@ uint32_t gMenuSceneId = 0;
 bool gFirstRun = true;
 char gMenuPath[kGameScenePathBytes] = {};
 
-void SwitchModeAndState(eGameMode mode, eGameState state) {
-    if (gGameMode != mode) zGameModeSwitch_Internal(mode);
-    if (gGameState != state) zGameStateSwitch_Internal(state);
-}
-
 // The first-run handling and the menu scene's load step of BootMenu_Start and BootMenu_Init.
 bool InitMenuScene() {
     if (gFirstRun) {
@@ -56,7 +51,7 @@ void SkipMenuOnce() {
     }
     if (globals.playerPort == -1) globals.playerPort = 0;
     zUIMgrSetActivePadMask(1u << globals.playerPort);
-    SwitchModeAndState(eGameMode_Game, eGameState_FirstTime);
+    zGameStateSwitch(eGameState_FirstTime);
 }
 
 // Runs the menu by its status; true once a scene has been chosen.
@@ -70,7 +65,7 @@ bool RunMenu() {
     case BootMenu_Init:
         if (!InitMenuScene()) return false;
         zViewportSceneEnter(globals.sceneCur);
-        SwitchModeAndState(eGameMode_Title, eTitleState_Start);
+        zGameStateSwitch(eTitleState_Start);
         gStatus = BootMenu_Setup;
         [[fallthrough]];
     case BootMenu_Setup:
@@ -82,8 +77,7 @@ bool RunMenu() {
         if (newGameSceneID == 0) return false;
         globals.firstStartPressed = true;
         zMainCopyScenePath(newGameScene, gMenuPath);
-        for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
-            if (zPlayer* p = globals.players.playerArray[i]) zEntEvent(nullptr, 0, p, kPlayersSceneChosenEvent, nullptr, FE_NO);
+        globals.players.ForEach([](zPlayer* p) { zEntEvent(nullptr, 0, p, kPlayersSceneChosenEvent, nullptr, FE_NO); });
         xRumble::Manager::Get()->Reset();
         zViewportSceneExit();
         Graphics::SceneGraph::ToggleRendering(true);

@@ -68,11 +68,10 @@ uint32_t FourCharacterId(const char* value) {
            (static_cast<uint32_t>(static_cast<signed char>(c[2])) << 8) | static_cast<uint32_t>(static_cast<signed char>(c[3]));
 }
 
-/// A new list of the tokens of `text` (lower-cased), ended by an empty entry, in one Debug-heap
-/// block; null when no memory can be had.
+/// A new list of the tokens of `text` (lower-cased), ended by an empty entry, in one Main-heap block
+/// tagged Debug; null when no memory can be had.
 char** MakeSoakList(const char* text, const char* separators, int maxEntries) {
-    unsigned int longest = 0;
-    int count = xStrTokCount(text, separators, &longest);
+    int count = xStrTokCount(text, separators, nullptr);
     if (count > maxEntries) count = maxEntries;
     const size_t table = static_cast<size_t>(count + 1) * sizeof(char*);
     const size_t bytes = table + std::strlen(text) + 1 + 1;
@@ -249,8 +248,7 @@ void zMainReadINI(const char* path) {
                                         : kSmallestAlignedBlock;
         text = static_cast<char*>(Memory::AllocGlobalHeap(bytes, Memory::GlobalHeapMain, kTransferAlign, eMemMgrTag_System, false));
     }
-    const int got = text ? file.stream->Read(text, static_cast<int>(readSize), err) : -1;
-    if (got < length) {
+    if (!text || file.stream->Read(text, static_cast<int>(readSize), err) < length) {
         OSReport("zMainReadINI: cannot read %s; the game keeps its built-in settings\n", path);
     } else {
         text[length] = '\0';

@@ -206,8 +206,8 @@ bool InitOnce() {
     xMemPushBase();
 
     FindConsoleLanguage();
-    ChooseLanguage();
-    // The wrist-strap warning shows in the console's language whatever the game uses later.
+    // The wrist-strap warning shows in the console's language; the game's language is chosen once it
+    // has been shown.
     xSTSetLocalizationCode(gConsoleLanguage);
 
     if (!globals.showMenuOnBoot) {

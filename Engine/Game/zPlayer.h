@@ -49,11 +49,14 @@ constexpr int kMaxPlayers = 4;
 
 /// The player list of the game globals.
 struct zPlayerContainer {
-    /// Clears the play statistics of every listed player.
-    void ClearPlayStats() {
+    /// Calls `visit` with every listed player.
+    template <typename Visit>
+    void ForEach(Visit visit) const {
         for (int i = 0; i < numPlayers && i < kMaxPlayers; ++i)
-            if (zPlayer* p = playerArray[i]) p->playStats = zPlayerPlayStats{};
+            if (zPlayer* p = playerArray[i]) visit(p);
     }
+    /// Clears the play statistics of every listed player.
+    void ClearPlayStats() { ForEach([](zPlayer* p) { p->playStats = zPlayerPlayStats{}; }); }
 
     zPlayer* playerArray[kMaxPlayers] = {};
     int numPlayers = 0;

@@ -61,8 +61,11 @@ void ReportUsage() {
     OSReport("Max bytes used: %ld  Remaining bytes: %ld (mem stomp if negative)\n", used, left);
 }
 
-// Gives the borrowed block back; a block that could not be brought back is reported, never taken as given back.
+// Reports the movie's use of the borrowed block and gives it back; a block that could not be brought
+// back is reported, never taken as given back.
 void ReturnMemory(Domains::MemVolume* volume) {
+    OSReport("Destroying Bink Allocator\n");
+    ReportUsage();
     if (!volume->RestoreMemory()) OSReport("iFMVPlay: the asset memory lent to the movie could not be restored\n");
     binkMemAlloc = MovieMemory{nullptr, nullptr, nullptr};
 }
@@ -188,8 +191,6 @@ int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned
     }
     if (!movie) {
         OSSleepTicks(kFailedOpenWaitTicks);
-        OSReport("Destroying Bink Allocator\n");
-        ReportUsage();
         ReturnMemory(volume);
         pads->updatePadStatus = true;
         AnnounceMovieEnd();
@@ -200,8 +201,6 @@ int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned
     BinkGetFrameBuffersInfo(movie, &texture_set.bink_buffers);
     if (!Create_Bink_textures(texture_set)) {
         BinkClose(movie);
-        OSReport("Destroying Bink Allocator\n");
-        ReportUsage();
         ReturnMemory(volume);
         pads->updatePadStatus = true;
         return kFMVNotPlayed;
@@ -266,8 +265,6 @@ int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned
     Free_Bink_textures(texture_set);
     hBinkCurrMovie = nullptr;
     Graphics::SetMovieHandoff(false);
-    OSReport("Destroying Bink Allocator\n");
-    ReportUsage();
     ReturnMemory(volume);
     xSubTitlesRender(nullptr, false);
     pads->updatePadStatus = true;

@@ -1,8 +1,9 @@
 #include "Engine/Core/x/xGameInterface.h"
 
-#include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/NGStrings.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
@@ -10,9 +11,7 @@
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/TRC/TRCMsgBox.h"
-#include "Source/Shared/ByteOrder.h"
 
-#include <cstddef>
 #include <cstdint>
 
 namespace xGameInterfaceNS {
@@ -24,14 +23,6 @@ xGameInterface g_gameInterface;
 
 namespace {
 
-/// A UID reference record as stored.
-struct UIDReferenceRecord {
-    BE<uint32_t> nameHash;
-    BE<uint32_t> unused;
-    BE<uint64_t> id;
-};
-static_assert(sizeof(UIDReferenceRecord) == 16 && offsetof(UIDReferenceRecord, id) == 8);
-
 const char* const kImageNames[] = {"", "caution", "danger", "join", "save"};
 const char kMenuScene[] = "MNUS";
 
@@ -39,18 +30,10 @@ const char kMenuScene[] = "MNUS";
 
 zScaleform* xGameInterface::FindMessageBox() {
     if (messageBox) return messageBox;
-    const int count = xSTAssetCountByType(kUIDReferenceTypeIndex);
-    for (int i = 0; i < count; ++i) {
-        unsigned int size = 0;
-        const void* data = xSTFindAssetByType(kUIDReferenceTypeIndex, i, &size);
-        if (!data || size < sizeof(UIDReferenceRecord)) continue;
-        const auto* record = static_cast<const UIDReferenceRecord*>(data);
-        if (record->nameHash.Get() != xGameInterfaceNS::MSG_BOX_HASH) continue;
-        // The reference names a UI movie object of the scene.
-        messageBox = static_cast<zScaleform*>(zSceneFindObject(record->id.Get()));
-        return messageBox;
-    }
-    return nullptr;
+    // The reference names a UI movie object of the scene.
+    const uint64_t id = xUIDMgrFindUID(xGameInterfaceNS::MSG_BOX_HASH);
+    messageBox = id ? static_cast<zScaleform*>(zSceneFindObject(id)) : nullptr;
+    return messageBox;
 }
 
 void xGameInterface::ShowMessageBox(TRC::TRCMsgBox* box) {

@@ -3,7 +3,6 @@
 // while it shows, and the game's answers to the rules' questions.
 
 #include "Engine/Game/zGame.h"
-#include "Engine/Game/zGameLoop.h"
 #include "Source/Engine/TRC/GameInterface.h"
 
 #include <cstdint>

@@ -43,9 +43,6 @@ void SetRows(xMat3x3* m, const xVec3& right, const xVec3& up, const xVec3& at) {
 // The first 48 bytes of the identity transform, flags and filler words included.
 void CopyIdentityRotation(xMat3x3* m) { std::memcpy(static_cast<void*>(m), static_cast<const void*>(&g_I3), sizeof(xMat3x3)); }
 
-// The wrap of the Euler extraction: one step into [0, 2pi).
-float Wrap(float a) { return xAngleClampFast(a); }
-
 } // namespace
 
 void xMat3x3Init(xMat3x3* m, const xVec3* right, const xVec3* up, const xVec3* at) {
@@ -74,13 +71,13 @@ void xMat3x3GetEuler(const xMat3x3* m, xVec3* a) {
     const float pitch = -xTrig::Asin(s);
     float yaw, roll;
     if (pitch > -kHalfPi && pitch < kHalfPi) {
-        yaw = Wrap(xTrig::Atan2(m->at.x, m->at.z));
-        roll = Wrap(xTrig::Atan2(m->right.y, m->up.y));
+        yaw = xatan2(m->at.x, m->at.z);
+        roll = xatan2(m->right.y, m->up.y);
     } else if (pitch <= -kHalfPi) {
-        yaw = Wrap(xTrig::Atan2(-m->up.x, m->right.x));
+        yaw = xatan2(-m->up.x, m->right.x);
         roll = 0.0f;
     } else {
-        yaw = -Wrap(xTrig::Atan2(-m->up.x, m->right.x));
+        yaw = -xatan2(-m->up.x, m->right.x);
         roll = 0.0f;
     }
     *a = {yaw, pitch, roll};

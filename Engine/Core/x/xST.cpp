@@ -71,7 +71,6 @@ constexpr size_t kLocaleCodeMax = 5;
 
 int g_straninit = 0;
 char g_localCode[kLocaleCodeMax + 1] = "US";
-char gBuiltName[64];
 
 bool InUse(int slot) { return (g_xstdata.loadlock >> slot & 1u) != 0; }
 
@@ -214,6 +213,13 @@ int Refuse(st_STRAN_SCENE& s, const char* format, ...) {
     return 0;
 }
 
+// The run of a type index in a slot's table (runs ascend by type index), or null.
+const st_STRAN_TYPE* RunOfType(const st_STRAN_SCENE& s, unsigned int type) {
+    for (int t = 0; t < s.numTypes && s.typeList[t].type <= type; ++t)
+        if (s.typeList[t].type == type) return &s.typeList[t];
+    return nullptr;
+}
+
 void UnloadSlot(unsigned int sid, int kind) {
     st_STRAN_SCENE* s = XST_find_bySID(sid, kind);
     if (!s) return;
@@ -254,12 +260,12 @@ int xSTPreLoadScene(unsigned int sid, void* userdata, int flg_hiphop, const char
             return Refuse(*s, "locale code \"%s\" is not two letters with an optional '_' and two letters; scene %s not loaded", g_localCode,
                           xUtil_idtag2string(sid, 0));
         }
-        std::snprintf(gBuiltName, sizeof gBuiltName, "%s%s.PQ", xUtil_idtag2string(sid, 0), localised ? g_localCode : "");
-        name = gBuiltName;
+        std::snprintf(s->fnam, sizeof s->fnam, "%s%s.PQ", xUtil_idtag2string(sid, 0), localised ? g_localCode : "");
     } else if (std::strlen(name) > kMaxDomainName) {
         return Refuse(*s, "domain name \"%.40s...\" is longer than %zu characters; not loaded", name, kMaxDomainName);
+    } else {
+        std::snprintf(s->fnam, sizeof s->fnam, "%s", name);
     }
-    std::snprintf(s->fnam, sizeof s->fnam, "%s", name);
 
     if (!Loader::DomainDirectoryManager()->PackFilePath(s->fnam)) {
         ReleaseSlot(*s);
@@ -308,14 +314,7 @@ int xSTAssetCountByType(unsigned int type) {
     int sum = 0;
     for (int i = 0; i < kSTSlotCount; ++i) {
         if (!InUse(i)) continue;
-        const st_STRAN_SCENE& s = g_xstdata.hipscn[i];
-        for (int t = 0; t < s.numTypes; ++t) {
-            if (s.typeList[t].type > type) break;
-            if (s.typeList[t].type == type) {
-                sum += s.typeList[t].count;
-                break;
-            }
-        }
+        if (const st_STRAN_TYPE* run = RunOfType(g_xstdata.hipscn[i], type)) sum += run->count;
     }
     return sum;
 }
@@ -326,14 +325,11 @@ World::EntityHandleBase* xSTFindHandleByType(unsigned int type, int index) {
     for (int i = 0; i < kSTSlotCount; ++i) {
         if (!InUse(i)) continue;
         const st_STRAN_SCENE& s = g_xstdata.hipscn[i];
-        for (int t = 0; t < s.numTypes; ++t) {
-            const st_STRAN_TYPE& run = s.typeList[t];
-            if (run.type != type) continue;
-            const int k = index - base;
-            if (k < run.count) return s.assetList[run.start + k].goodie;
-            base += run.count;
-            break;
-        }
+        const st_STRAN_TYPE* run = RunOfType(s, type);
+        if (!run) continue;
+        const int k = index - base;
+        if (k < run->count) return s.assetList[run->start + k].goodie;
+        base += run->count;
     }
     return nullptr;
 }

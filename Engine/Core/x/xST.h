@@ -16,9 +16,6 @@ namespace World {
 class EntityHandleBase;
 }
 
-/// Type index of UID reference records in the type registry.
-constexpr unsigned int kUIDReferenceTypeIndex = 82;
-
 /// Packs that can be loaded at once.
 constexpr int kSTSlotCount = 32;
 /// What xSTPreLoadScene returns when it has started the load.

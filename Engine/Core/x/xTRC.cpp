@@ -76,16 +76,28 @@ bool ToFront(Property has) {
     return any;
 }
 
-bool AnySlot(_tagTRCState state) {
-    for (const _tagTRCPadInfo& s : gTrcPad)
-        if (s.state == state) return true;
+// The first slot from `slot` on (none when it is negative) with the property goes into slot; -1
+// when there is none.
+template <typename Property>
+bool FindFirstFrom(int& slot, Property has) {
+    for (int i = slot < 0 ? kTRCPadSlots : slot; i < kTRCPadSlots; ++i) {
+        if (has(gTrcPad[i])) {
+            slot = i;
+            return true;
+        }
+    }
+    slot = -1;
     return false;
 }
 
+bool AnySlot(_tagTRCState state) {
+    int slot = 0;
+    return xTRCPadFindFirst(slot, state);
+}
+
 bool AnyPadState(_tagTRCPadState padstate) {
-    for (const _tagTRCPadInfo& s : gTrcPad)
-        if (s.padstate == padstate) return true;
-    return false;
+    int slot = 0;
+    return xTRCPadFindFirstPadState(slot, padstate);
 }
 
 } // namespace
@@ -105,10 +117,9 @@ void xTRCPadReOrder() {
 }
 
 void xTRCPadRemove(int port) {
-    int slot = -1;
-    for (int i = 0; i < kTRCPadSlots && slot < 0; ++i)
-        if (gTrcPad[i].id == port) slot = i;
-    if (slot < 0) return;
+    const _tagTRCPadInfo* held = SlotOfPort(port);
+    if (!held) return;
+    const int slot = static_cast<int>(held - gTrcPad);
     // The last player whose input reads this port decides whether a person holds it.
     bool human = false;
     const zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
@@ -194,25 +205,11 @@ void xTRCPadSetPortPlayerMap(int port, int playerIndex) {
 }
 
 bool xTRCPadFindFirst(int& slot, _tagTRCState state) {
-    for (int i = slot < 0 ? kTRCPadSlots : slot; i < kTRCPadSlots; ++i) {
-        if (gTrcPad[i].state == state) {
-            slot = i;
-            return true;
-        }
-    }
-    slot = -1;
-    return false;
+    return FindFirstFrom(slot, [state](const _tagTRCPadInfo& s) { return s.state == state; });
 }
 
 bool xTRCPadFindFirstPadState(int& slot, _tagTRCPadState padstate) {
-    for (int i = slot < 0 ? kTRCPadSlots : slot; i < kTRCPadSlots; ++i) {
-        if (gTrcPad[i].padstate == padstate) {
-            slot = i;
-            return true;
-        }
-    }
-    slot = -1;
-    return false;
+    return FindFirstFrom(slot, [padstate](const _tagTRCPadInfo& s) { return s.padstate == padstate; });
 }
 
 int xTRCPadCountWereActiveTotal() {

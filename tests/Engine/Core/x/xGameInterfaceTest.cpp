@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xGameInterface.h"
 
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
