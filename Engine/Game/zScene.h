@@ -4,6 +4,7 @@
 
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Schema/EventAny.h"
+#include "Source/Shared/FourCC.h"
 
 #include <cstdint>
 
@@ -55,8 +56,7 @@ struct zScene {
 
 /// Packs four characters big-endian, the first in the top byte.
 constexpr uint32_t zSceneIdOf(const char (&id)[5]) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(id[0])) << 24) | (static_cast<uint32_t>(static_cast<unsigned char>(id[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(id[2])) << 8) | static_cast<uint32_t>(static_cast<unsigned char>(id[3]));
+    return Shared::FourCC(id);
 }
 
 /// The scene id of a scene path: the first four characters after the last '/', upper-cased, "WMNS"

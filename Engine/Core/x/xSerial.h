@@ -14,6 +14,7 @@
 
 #include "Engine/Core/x/xordarray.h"
 #include "Source/Shared/ByteOrder.h"
+#include "Source/Shared/FourCC.h"
 
 #include <cstdint>
 
@@ -50,8 +51,7 @@ constexpr int kSerialSpareIdOffset = kSerialSpareBytes - 4;
 
 /// A client id from four characters, packed big-endian ("PLYE" -> 0x504C5945).
 constexpr uint32_t xSerialMakeId(const char (&chars)[5]) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(chars[0])) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(chars[1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(chars[2])) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(chars[3]));
+    return Shared::FourCC(chars);
 }
 
 extern st_XSERIAL_DATA_PRIV g_xserdata;

@@ -6,16 +6,13 @@
 // that are really there; the engine's loader, the tool's lister and the fuzz target share them.
 
 #include "Source/Shared/ByteOrder.h"
+#include "Source/Shared/FourCC.h"
 
 #include <cstdint>
 
 namespace Loader {
 
-/// Four characters as the big-endian word a pack stores.
-constexpr uint32_t FourCC(const char (&s)[5]) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(s[0])) << 24 | static_cast<uint32_t>(static_cast<unsigned char>(s[1])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[2])) << 8 | static_cast<uint32_t>(static_cast<unsigned char>(s[3]));
-}
+using Shared::FourCC;
 
 /// Section kinds.
 constexpr uint32_t kSectionSECT = FourCC("SECT"); ///< a domain's section table (master table only)
