@@ -3,12 +3,12 @@
 // clock, the captured debug output, the trace switches and the recorded exits. Tests drive the
 // platform layers only through this object.
 
+#include "Platform/Host/NandPlan.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-
-#include "Platform/Host/NandPlan.h"
 
 class DVDControls;
 

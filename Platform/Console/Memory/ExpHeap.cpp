@@ -3,7 +3,6 @@
 #include "Platform/Console/OS/OS.h"
 
 #include <cstddef>
-#include <cstring>
 #include <mutex>
 #include <new>
 
