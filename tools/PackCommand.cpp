@@ -4,6 +4,7 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "tools/PackDescription.h"
 #include "tools/ToolCommand.h"
+#include "tools/WholeFile.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +30,7 @@ bool WriteFile(const char* path, const std::vector<unsigned char>& bytes, std::F
 
 int Build(const char* desc, const char* out, std::FILE* err) {
     std::vector<unsigned char> text;
-    if (!PackTool::ReadWholeFile(desc, text)) {
+    if (!ReadWholeFile(desc, text)) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", desc);
         return 1;
     }
@@ -163,7 +164,7 @@ private:
 
 int List(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> file;
-    if (!PackTool::ReadWholeFile(path, file)) {
+    if (!ReadWholeFile(path, file)) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", path);
         return 1;
     }
@@ -187,7 +188,7 @@ int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
 int RunDirCommand(int argc, char** argv, std::FILE*, std::FILE* err) {
     if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
     std::vector<unsigned char> text;
-    if (!PackTool::ReadWholeFile(argv[1], text)) {
+    if (!ReadWholeFile(argv[1], text)) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", argv[1]);
         return 1;
     }
