@@ -138,7 +138,8 @@ int32_t SafeTempPath(const char* path, char* out) {
     std::strcpy(name, path);
     for (char* p = name; *p; ++p)
         if (*p == '/') *p = '#';
-    return Format(out, "%s/.safe/%s", folder, name) ? NAND_RESULT_OK : NAND_RESULT_INVALID;
+    char safeFolder[kHostPathBytes];
+    return Format(safeFolder, "%s/%s", folder, kSafeFolder) && Format(out, "%s/%s", safeFolder, name) ? NAND_RESULT_OK : NAND_RESULT_INVALID;
 }
 
 mode_t ModeOf(uint8_t permissions) {
