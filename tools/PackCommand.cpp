@@ -83,9 +83,12 @@ public:
     }
 
 private:
+    // Whether [start, start + bytes) lies inside the file.
+    bool Inside(int64_t start, int64_t bytes) const { return start >= 0 && bytes >= 0 && start + bytes <= static_cast<int64_t>(file_.size()); }
+
     // A checked table of the file, or null.
     const unsigned char* Table(int64_t start, int64_t bytes, const char* what, PackFault& fault) {
-        if (start < 0 || bytes < 0 || start + bytes > static_cast<int64_t>(file_.size())) {
+        if (!Inside(start, bytes)) {
             return fault.Set("%s of %lld bytes at %lld lies past the file's end", what, static_cast<long long>(bytes), static_cast<long long>(start)), nullptr;
         }
         PackFault inner;
@@ -121,7 +124,7 @@ private:
         std::fprintf(out_, " sector %d bytes %d align %d%s\n", e.startSector.Get(), e.sizeOnDisk.Get(), e.memoryAlignment.Get(), e.Disabled() ? " disabled" : "");
         const int64_t start = int64_t(e.startSector.Get()) * sector_;
         const int64_t bytes = e.sizeOnDisk.Get();
-        if (start < 0 || bytes < 0 || start + bytes > static_cast<int64_t>(file_.size())) return fault.Set("parcel '%s' lies past the file's end", kind);
+        if (!Inside(start, bytes)) return fault.Set("parcel '%s' lies past the file's end", kind);
         if (e.metaRecord.Get() == -1) return fault.Set("parcel '%s' has no meta records", kind);
         const unsigned char* meta = table + e.metaRecord.Get();
         const int span = MetaRecordSpan(meta, e.metaBlockCount.Get(), tableBytes - e.metaRecord.Get(), fault);
