@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* why = "";
     const size_t head = size < MovieDecoder::kProbeBytes ? size : MovieDecoder::kProbeBytes;
     const size_t needed = MovieDecoder::ProbeMovie(data, head, size, why);
-    if (needed == 0 || needed > size) return 0;
+    if (needed == 0) return 0;
     alignas(8) unsigned char storage[MovieDecoder::kBackEndStorage];
     MovieDecoder::MovieBackEnd* movie = MovieDecoder::CreateBackEnd(data, needed, storage, why);
     if (!movie) return 0;

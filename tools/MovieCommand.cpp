@@ -3,6 +3,7 @@
 #include "Platform/MovieDecoder/TestMovie.h"
 #include "Platform/MovieDecoder/TestMovieWriter.h"
 #include "tools/ToolCommand.h"
+#include "tools/WholeFile.h"
 
 #include <cstring>
 #include <string>
@@ -13,16 +14,11 @@ namespace {
 // Descriptions longer than this are not descriptions of test movies.
 constexpr size_t kMaxDescriptionBytes = 16u << 20;
 
-bool ReadText(const char* path, std::string& text, std::FILE* err) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
+bool ReadText(const char* path, std::vector<unsigned char>& text, std::FILE* err) {
+    if (!ReadWholeFile(path, text, kMaxDescriptionBytes)) {
         std::fprintf(err, "vyrn-tool: cannot open '%s'\n", path);
         return false;
     }
-    char chunk[65536];
-    size_t n;
-    while (text.size() <= kMaxDescriptionBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    std::fclose(f);
     if (text.size() > kMaxDescriptionBytes) {
         std::fprintf(err, "vyrn-tool: '%s' is larger than %zu bytes\n", path, kMaxDescriptionBytes);
         return false;
@@ -31,11 +27,11 @@ bool ReadText(const char* path, std::string& text, std::FILE* err) {
 }
 
 int Build(const char* descPath, const char* outPath, std::FILE* out, std::FILE* err) {
-    std::string text;
+    std::vector<unsigned char> text;
     if (!ReadText(descPath, text, err)) return 1;
     std::vector<uint8_t> movie;
     std::string error;
-    if (!MovieDecoder::BuildTestMovie(text.data(), text.size(), movie, error)) {
+    if (!MovieDecoder::BuildTestMovie(reinterpret_cast<const char*>(text.data()), text.size(), movie, error)) {
         std::fprintf(err, "vyrn-tool: %s:%s\n", descPath, error.c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "tools/PackDescription.h"
 #include "tools/ToolCommand.h"
+#include "tools/WholeFile.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +30,7 @@ bool WriteFile(const char* path, const std::vector<unsigned char>& bytes, std::F
 
 int Build(const char* desc, const char* out, std::FILE* err) {
     std::vector<unsigned char> text;
-    if (!PackTool::ReadWholeFile(desc, text)) {
+    if (!ReadWholeFile(desc, text)) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", desc);
         return 1;
     }
@@ -82,9 +83,12 @@ public:
     }
 
 private:
+    // Whether [start, start + bytes) lies inside the file.
+    bool Inside(int64_t start, int64_t bytes) const { return start >= 0 && bytes >= 0 && start + bytes <= static_cast<int64_t>(file_.size()); }
+
     // A checked table of the file, or null.
     const unsigned char* Table(int64_t start, int64_t bytes, const char* what, PackFault& fault) {
-        if (start < 0 || bytes < 0 || start + bytes > static_cast<int64_t>(file_.size())) {
+        if (!Inside(start, bytes)) {
             return fault.Set("%s of %lld bytes at %lld lies past the file's end", what, static_cast<long long>(bytes), static_cast<long long>(start)), nullptr;
         }
         PackFault inner;
@@ -120,7 +124,7 @@ private:
         std::fprintf(out_, " sector %d bytes %d align %d%s\n", e.startSector.Get(), e.sizeOnDisk.Get(), e.memoryAlignment.Get(), e.Disabled() ? " disabled" : "");
         const int64_t start = int64_t(e.startSector.Get()) * sector_;
         const int64_t bytes = e.sizeOnDisk.Get();
-        if (start < 0 || bytes < 0 || start + bytes > static_cast<int64_t>(file_.size())) return fault.Set("parcel '%s' lies past the file's end", kind);
+        if (!Inside(start, bytes)) return fault.Set("parcel '%s' lies past the file's end", kind);
         if (e.metaRecord.Get() == -1) return fault.Set("parcel '%s' has no meta records", kind);
         const unsigned char* meta = table + e.metaRecord.Get();
         const int span = MetaRecordSpan(meta, e.metaBlockCount.Get(), tableBytes - e.metaRecord.Get(), fault);
@@ -163,7 +167,7 @@ private:
 
 int List(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> file;
-    if (!PackTool::ReadWholeFile(path, file)) {
+    if (!ReadWholeFile(path, file)) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", path);
         return 1;
     }
@@ -187,7 +191,7 @@ int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
 int RunDirCommand(int argc, char** argv, std::FILE*, std::FILE* err) {
     if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
     std::vector<unsigned char> text;
-    if (!PackTool::ReadWholeFile(argv[1], text)) {
+    if (!ReadWholeFile(argv[1], text)) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", argv[1]);
         return 1;
     }

@@ -3,11 +3,11 @@
 #include "Engine/Core/x/xString.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "tools/WholeFile.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -373,17 +373,6 @@ private:
 };
 
 } // namespace
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
 
 bool ParsePackDescription(const std::string& text, const std::string& baseDir, const std::string& name, Pack& pack, std::string& error) {
     Util::RTTID_TableInit();

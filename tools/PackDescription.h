@@ -35,7 +35,5 @@ namespace PackTool {
 bool ParsePackDescription(const std::string& text, const std::string& baseDir, const std::string& name, Pack& pack, std::string& error);
 /// Reads a directory description; false with "NAME:LINE: message" in `error`.
 bool ParseDirectoryDescription(const std::string& text, const std::string& name, std::vector<DirectoryEntry>& entries, std::string& error);
-/// A whole file's bytes; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
 
 } // namespace PackTool

@@ -22,6 +22,9 @@ std::string Lower(const std::string& s) {
     return out;
 }
 
+// Bytes an element of a blob occupies in its data slice.
+int32_t ElementSize(size_t blobBytes) { return static_cast<int32_t>(RoundUp(static_cast<int64_t>(blobBytes), 16)); }
+
 template <typename T>
 void Put(std::vector<unsigned char>& out, size_t at, T value) {
     Shared::StoreBE<T>(out.data() + at, value);
@@ -142,8 +145,6 @@ std::vector<unsigned char> SliceList(const ParcelImage& img) {
 }
 
 } // namespace
-
-int32_t ElementSize(size_t blobBytes) { return static_cast<int32_t>(RoundUp(static_cast<int64_t>(blobBytes), 16)); }
 
 std::vector<unsigned char> WritePack(const Pack& pack, PackLayout* layout) {
     const int64_t sector = pack.sectorSize;

@@ -66,9 +66,6 @@ struct PackLayout {
     std::vector<DomainLayout> domains;
 };
 
-/// Bytes an element of a blob occupies in its data slice.
-int32_t ElementSize(size_t blobBytes);
-
 /// The pack file's bytes; `layout`, when given, receives where everything went.
 std::vector<unsigned char> WritePack(const Pack& pack, PackLayout* layout = nullptr);
 

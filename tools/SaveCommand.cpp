@@ -5,6 +5,7 @@
 #include "Engine/Game/zMain.h"
 #include "Source/Engine/TRC/SaveFile.h"
 #include "tools/ToolCommand.h"
+#include "tools/WholeFile.h"
 
 #include <cstring>
 #include <vector>
@@ -13,19 +14,6 @@ namespace {
 
 // Larger files are not slot files; reading stops there.
 constexpr size_t kReadLimit = 1 << 24;
-
-bool ReadFile(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::fprintf(err, "vyrn-tool: cannot open '%s'\n", path);
-        return false;
-    }
-    unsigned char chunk[65536];
-    size_t n;
-    while (bytes.size() <= kReadLimit && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return true;
-}
 
 void PrintId(std::FILE* out, uint32_t id) {
     const char chars[4] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
@@ -37,7 +25,10 @@ void PrintId(std::FILE* out, uint32_t id) {
 
 // Reads and checks a slot file; false (after a message) when it is not one.
 bool Check(const char* path, std::vector<unsigned char>& bytes, TRC::SaveFileCheck& check, std::FILE* err) {
-    if (!ReadFile(path, bytes, err)) return false;
+    if (!ReadWholeFile(path, bytes, kReadLimit)) {
+        std::fprintf(err, "vyrn-tool: cannot open '%s'\n", path);
+        return false;
+    }
     check = TRC::CheckSaveFile(bytes.data(), bytes.size());
     if (check.status == TRC::SaveFileStatus::WrongSize) {
         std::fprintf(err, "vyrn-tool: '%s' is %s%zu bytes; a slot file has %d\n", path, bytes.size() > kReadLimit ? "more than " : "",

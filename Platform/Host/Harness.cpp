@@ -151,12 +151,10 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             nandPath_ = value;
         } else if (is("--input")) {
             if (!GetInputScript().Load(value)) return UsageError("bad controller script '%s'", value);
-            inputPath_ = value;
         } else if (is("--press")) {
             if (!GetInputScript().AddPresses(value)) return UsageError("--press takes reset@FRAME or power@FRAME, comma-separated, not '%s'", value);
         } else if (is("--settings")) {
             if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
-            settingsPath_ = value;
         } else {
             dumpFramesPath_ = value;
             std::fprintf(stderr, "vyrn: --dump-frames has no effect until the renderer draws frames\n");
@@ -404,7 +402,7 @@ void Harness::RecordOrderlyExit() { lastExit_ = ExitKind::Orderly; }
 void Harness::Reset() {
     frameLimit_ = 0;
     traceMask_ = 0;
-    nandPath_ = inputPath_ = settingsPath_ = dumpFramesPath_ = nullptr;
+    nandPath_ = dumpFramesPath_ = nullptr;
     settings_ = ConsoleSettings();
     nand_ = NandPlan();
     clockMode_ = ClockMode::Virtual;

@@ -3,12 +3,12 @@
 // clock, the captured debug output, the trace switches and the recorded exits. Tests drive the
 // platform layers only through this object.
 
+#include "Platform/Host/NandPlan.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-
-#include "Platform/Host/NandPlan.h"
 
 class DVDControls;
 
@@ -82,8 +82,7 @@ public:
     void SetNandPath(const char* path) { nandPath_ = path; }
     /// The NAND layer's test controls: capacity, planned results and power cuts.
     NandPlan& Nand() { return nand_; }
-    const char* InputPath() const { return inputPath_; }
-    const char* SettingsPath() const { return settingsPath_; }
+    /// The folder of `--dump-frames=DIR`, or null; nothing writes frames into it until the renderer draws them.
     const char* DumpFramesPath() const { return dumpFramesPath_; }
 
     /// Console settings; `--settings=FILE` fills them, tests may set them directly.
@@ -153,8 +152,6 @@ private:
     uint32_t frameLimit_ = 0;
     uint32_t traceMask_ = 0;
     const char* nandPath_ = nullptr;
-    const char* inputPath_ = nullptr;
-    const char* settingsPath_ = nullptr;
     const char* dumpFramesPath_ = nullptr;
 
     ConsoleSettings settings_;

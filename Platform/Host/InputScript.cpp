@@ -288,6 +288,11 @@ bool InputScript::Parse(const char* text, size_t length, const char* name) {
     size_t pos = 0;
     int number = 0;
     uint32_t lastFrame = 0;
+    // A script that fails anywhere plays nothing: the lines before the bad one are dropped too.
+    auto refuse = [&](const char* why) {
+        count_ = 0;
+        return Fail(name, number, why);
+    };
     while (pos < length) {
         size_t end = pos;
         while (end < length && text[end] != '\n') ++end;
@@ -295,11 +300,11 @@ bool InputScript::Parse(const char* text, size_t length, const char* name) {
         const char* start = text + pos;
         pos = end + 1;
         ++number;
-        if (lineLength >= kMaxLine) return Fail(name, number, "line longer than 511 characters");
+        if (lineLength >= kMaxLine) return refuse("line longer than 511 characters");
         char line[kMaxLine];
         std::memcpy(line, start, lineLength);
         line[lineLength] = '\0';
-        if (std::strlen(line) != lineLength) return Fail(name, number, "not a text line");
+        if (std::strlen(line) != lineLength) return refuse("not a text line");
         if (char* hash = std::strchr(line, '#')) *hash = '\0';
 
         char* words[kMaxWords];
@@ -307,7 +312,7 @@ bool InputScript::Parse(const char* text, size_t length, const char* name) {
         for (char* p = line; *p;) {
             while (*p == ' ' || *p == '\t' || *p == '\r') *p++ = '\0';
             if (!*p) break;
-            if (count == kMaxWords) return Fail(name, number, "too many words");
+            if (count == kMaxWords) return refuse("too many words");
             words[count++] = p;
             while (*p && *p != ' ' && *p != '\t' && *p != '\r') ++p;
         }
@@ -315,18 +320,9 @@ bool InputScript::Parse(const char* text, size_t length, const char* name) {
 
         InputEvent event;
         const char* why = "malformed line";
-        if (!ParseLine(words, count, event, why)) {
-            count_ = 0;
-            return Fail(name, number, why);
-        }
-        if (event.frame < lastFrame) {
-            count_ = 0;
-            return Fail(name, number, "frame smaller than the frame of the line before");
-        }
-        if (count_ == kMaxInputEvents) {
-            count_ = 0;
-            return Fail(name, number, "more than 32768 instructions");
-        }
+        if (!ParseLine(words, count, event, why)) return refuse(why);
+        if (event.frame < lastFrame) return refuse("frame smaller than the frame of the line before");
+        if (count_ == kMaxInputEvents) return refuse("more than 32768 instructions");
         lastFrame = event.frame;
         events_[count_++] = event;
     }

@@ -7,7 +7,6 @@
 #include "Platform/MovieDecoder/MovieBackEnd.h"
 
 #include <atomic>
-#include <cstring>
 #include <new>
 #include <type_traits>
 

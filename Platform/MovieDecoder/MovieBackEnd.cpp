@@ -42,13 +42,7 @@ static_assert(sizeof(TestMovieBackEnd) <= kBackEndStorage);
 
 size_t ProbeMovie(const uint8_t* head, size_t headBytes, size_t fileLength, const char*& why) {
     TestMovieInfo info;
-    const size_t size = TestMovieSize(head, headBytes, info, why);
-    if (size == 0) return 0;
-    if (size != fileLength) {
-        why = size > fileLength ? "shorter than its frames and tracks" : "longer than its frames and tracks";
-        return 0;
-    }
-    return size;
+    return CheckTestMovieHeader(head, headBytes, fileLength, info, why) ? fileLength : 0;
 }
 
 MovieBackEnd* CreateBackEnd(const uint8_t* file, size_t size, void* storage, const char*& why) {

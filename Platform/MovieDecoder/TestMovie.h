@@ -69,8 +69,9 @@ struct TestMovieColour {
     uint8_t y, cr, cb, a;
 };
 
-/// The size a test movie with this header must have; 0 when the header is not one (`why` says what).
-size_t TestMovieSize(const unsigned char* header, size_t available, TestMovieInfo& info, const char*& why);
+/// Checks a test movie's header (the first `available` bytes of the file) and that the file's `length`
+/// is the one the header gives; false with `why` naming the fault.
+bool CheckTestMovieHeader(const unsigned char* header, size_t available, size_t length, TestMovieInfo& info, const char*& why);
 /// Checks a whole test movie held in memory; false with `why` naming the fault.
 bool ReadTestMovie(const unsigned char* bytes, size_t size, TestMovieInfo& info, const char*& why);
 /// Track id `index` of a checked movie (index below its track count).

@@ -4,8 +4,8 @@
 // static_assert against the documented offsets, padding included.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
 
 namespace Shared {
@@ -15,32 +15,27 @@ struct ByteOrderTraits {
     static_assert(std::is_trivially_copyable_v<T>, "big-endian fields hold plain values");
     static constexpr size_t kSize = sizeof(T);
     static_assert(kSize == 1 || kSize == 2 || kSize == 4 || kSize == 8, "big-endian fields are 1, 2, 4 or 8 bytes");
+    /// The unsigned integer of T's size that carries its bits.
+    using Word = std::conditional_t<kSize == 1, uint8_t, std::conditional_t<kSize == 2, uint16_t, std::conditional_t<kSize == 4, uint32_t, uint64_t>>>;
 };
 
 /// Reads a big-endian value of sizeof(T) bytes.
 template <typename T>
 T LoadBE(const unsigned char* p) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v = (v << 8) | p[i];
-    T out;
-    if constexpr (sizeof(T) == 1) { const auto b = static_cast<uint8_t>(v); std::memcpy(&out, &b, 1); }
-    else if constexpr (sizeof(T) == 2) { const auto b = static_cast<uint16_t>(v); std::memcpy(&out, &b, 2); }
-    else if constexpr (sizeof(T) == 4) { const auto b = static_cast<uint32_t>(v); std::memcpy(&out, &b, 4); }
-    else std::memcpy(&out, &v, 8);
-    return out;
+    using Word = typename ByteOrderTraits<T>::Word;
+    Word v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<Word>((v << 8) | p[i]);
+    return std::bit_cast<T>(v);
 }
 
 /// Writes a value as sizeof(T) big-endian bytes.
 template <typename T>
 void StoreBE(unsigned char* p, T value) {
-    uint64_t v = 0;
-    if constexpr (sizeof(T) == 1) { uint8_t b; std::memcpy(&b, &value, 1); v = b; }
-    else if constexpr (sizeof(T) == 2) { uint16_t b; std::memcpy(&b, &value, 2); v = b; }
-    else if constexpr (sizeof(T) == 4) { uint32_t b; std::memcpy(&b, &value, 4); v = b; }
-    else std::memcpy(&v, &value, 8);
+    using Word = typename ByteOrderTraits<T>::Word;
+    auto v = std::bit_cast<Word>(value);
     for (size_t i = sizeof(T); i-- > 0;) {
         p[i] = static_cast<unsigned char>(v);
-        v >>= 8;
+        v = static_cast<Word>(v >> 8);
     }
 }
 

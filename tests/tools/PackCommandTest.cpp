@@ -1,9 +1,10 @@
 #include "Engine/Core/x/xString.h"
-#include "Source/Engine/AssetManager/LoaderTestSupport.h"
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
+#include "Source/Engine/AssetManager/LoaderTestSupport.h"
 #include "tools/PackDescription.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolRun.h"
+#include "tools/WholeFile.h"
 
 #include <cstdio>
 #include <string>
@@ -155,7 +156,7 @@ TEST_F(PackCommandTest, ListRefusesWhatTheLoaderRefuses) {
     Write("d.txt", "domain d\nparcel P\nblob 1 RawBlob\n");
     ASSERT_EQ(Tool({"pack", "build", Path("d.txt"), Path("d.PQ")}).status, 0);
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(PackTool::ReadWholeFile(Path("d.PQ"), bytes));
+    ASSERT_TRUE(ReadWholeFile(Path("d.PQ"), bytes));
     bytes[0x42] = 0; // sector size 0
     Write("bad.PQ", std::string(bytes.begin(), bytes.end()));
     Tool bad({"pack", "list", Path("bad.PQ")});

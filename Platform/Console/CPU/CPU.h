@@ -1,6 +1,6 @@
 #pragma once
 // The processor's graphics quantisation registers (GQR0..GQR7), one set per thread as on the
-// console. The quantised loads and stores that read them come with the math library.
+// console. The quantised loads and stores that read them are in PairedSingle.h.
 
 #include <cstdint>
 

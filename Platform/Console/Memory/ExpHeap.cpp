@@ -3,7 +3,6 @@
 #include "Platform/Console/OS/OS.h"
 
 #include <cstddef>
-#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -54,6 +53,12 @@ MEMHeapHandle gHeaps[kMaxHeaps];
 std::mutex gHeapsLock;
 
 uintptr_t AlignUp(uintptr_t v, uintptr_t a) { return (v + a - 1) & ~(a - 1); }
+
+// The alignment in bytes that an alignment argument asks for (its size; from the top when negative), at least 4.
+uint32_t AlignmentOf(int alignment) {
+    const auto align = static_cast<uint32_t>(alignment < 0 ? -static_cast<int64_t>(alignment) : alignment);
+    return align < 4 ? 4 : align;
+}
 uintptr_t AlignDown(uintptr_t v, uintptr_t a) { return v & ~(a - 1); }
 
 BlockHeader* At(MEMHeapHandle h, uint32_t offset) { return reinterpret_cast<BlockHeader*>(h->start + offset); }
@@ -197,8 +202,7 @@ uint16_t MEMSetAllocModeForExpHeap(MEMHeapHandle heap, uint16_t mode) {
 
 void* MEMAllocFromExpHeapEx(MEMHeapHandle heap, uint32_t size, int alignment) {
     const bool fromTop = alignment < 0;
-    uint32_t align = static_cast<uint32_t>(fromTop ? -static_cast<int64_t>(alignment) : alignment);
-    if (align < 4) align = 4;
+    const uint32_t align = AlignmentOf(alignment);
     if ((align & (align - 1)) != 0 || size > 0x7FFFFFF0u) return nullptr;
     size = (size == 0 ? 4 : (size + 3) & ~3u);
     std::lock_guard<std::mutex> guard(heap->lock);
@@ -275,8 +279,7 @@ uint32_t MEMGetTotalFreeSizeForExpHeap(MEMHeapHandle heap) {
 }
 
 uint32_t MEMGetAllocatableSizeForExpHeapEx(MEMHeapHandle heap, int alignment) {
-    uint32_t align = static_cast<uint32_t>(alignment < 0 ? -static_cast<int64_t>(alignment) : alignment);
-    if (align < 4) align = 4;
+    const uint32_t align = AlignmentOf(alignment);
     std::lock_guard<std::mutex> guard(heap->lock);
     uint32_t best = 0;
     for (uint32_t o = heap->freeHead; o != kNoBlock; o = At(heap, o)->next) {

@@ -138,7 +138,8 @@ int32_t SafeTempPath(const char* path, char* out) {
     std::strcpy(name, path);
     for (char* p = name; *p; ++p)
         if (*p == '/') *p = '#';
-    return Format(out, "%s/.safe/%s", folder, name) ? NAND_RESULT_OK : NAND_RESULT_INVALID;
+    char safeFolder[kHostPathBytes];
+    return Format(safeFolder, "%s/%s", folder, kSafeFolder) && Format(out, "%s/%s", safeFolder, name) ? NAND_RESULT_OK : NAND_RESULT_INVALID;
 }
 
 mode_t ModeOf(uint8_t permissions) {
@@ -278,14 +279,19 @@ void SetOpen(NANDFileInfo* info, int fd, uint8_t access, bool safe, const char* 
     std::strcpy(info->path, path);
 }
 
-int32_t DoOpen(const char* path, NANDFileInfo* info, uint8_t access) {
-    char host[kHostPathBytes];
-    struct stat st;
-    if (const int32_t r = OpenFile(path, info, access, st, host); r != NAND_RESULT_OK) return r;
+// Opens the host file of a NAND path that OpenFile has checked.
+int32_t OpenChecked(const char* host, NANDFileInfo* info, uint8_t access, const char* path) {
     const int fd = ::open(host, HostOpenFlags(access));
     if (fd < 0) return FromErrno(errno);
     SetOpen(info, fd, access, false, path);
     return NAND_RESULT_OK;
+}
+
+int32_t DoOpen(const char* path, NANDFileInfo* info, uint8_t access) {
+    char host[kHostPathBytes];
+    struct stat st;
+    if (const int32_t r = OpenFile(path, info, access, st, host); r != NAND_RESULT_OK) return r;
+    return OpenChecked(host, info, access, path);
 }
 
 int32_t DoClose(NANDFileInfo* info) {
@@ -318,7 +324,7 @@ int32_t DoSafeOpen(const char* path, NANDFileInfo* info, uint8_t access, void* b
     char host[kHostPathBytes];
     struct stat st;
     if (const int32_t r = OpenFile(path, info, access, st, host); r != NAND_RESULT_OK) return r;
-    if (!(access & NAND_ACCESS_WRITE)) return DoOpen(path, info, access);
+    if (!(access & NAND_ACCESS_WRITE)) return OpenChecked(host, info, access, path);
 
     char temp[kHostPathBytes];
     if (const int32_t r = SafeTempPath(path, temp); r != NAND_RESULT_OK) return r;

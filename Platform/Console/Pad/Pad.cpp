@@ -61,6 +61,17 @@ void PrepareStates() {
     }
 }
 
+// Installs one of a channel's callbacks; returns the previous one (null for a channel that does not exist).
+template <typename Callback>
+Callback SwapCallback(int32_t channel, Callback Channel::*slot, Callback callback) {
+    PrepareStates();
+    Channel* c = Get(channel);
+    if (!c) return nullptr;
+    const Callback old = c->*slot;
+    c->*slot = callback;
+    return old;
+}
+
 uint32_t DeviceType(const Channel& c) {
     if (c.motionPlusMode == PAD_MPLS_MODE_NUNCHUK) return PAD_DEV_MOTIONPLUS_NUNCHUK;
     if (c.motionPlusMode == PAD_MPLS_MODE_ALONE) return c.extension == PAD_DEV_CLASSIC ? PAD_DEV_MOTIONPLUS_CLASSIC : PAD_DEV_MOTIONPLUS;
@@ -238,12 +249,7 @@ void WPADControlMotor(int32_t channel, uint32_t command) {
 void WPADSetAutoSleepTime(uint8_t) {}
 
 WPADExtensionCallback WPADSetExtensionCallback(int32_t channel, WPADExtensionCallback callback) {
-    PrepareStates();
-    Channel* c = Get(channel);
-    if (!c) return nullptr;
-    const WPADExtensionCallback old = c->extensionCallback;
-    c->extensionCallback = callback;
-    return old;
+    return SwapCallback(channel, &Channel::extensionCallback, callback);
 }
 
 void KPADInit() {
@@ -253,21 +259,11 @@ void KPADInit() {
 }
 
 KPADConnectCallback KPADSetConnectCallback(int32_t channel, KPADConnectCallback callback) {
-    PrepareStates();
-    Channel* c = Get(channel);
-    if (!c) return nullptr;
-    const KPADConnectCallback old = c->connectCallback;
-    c->connectCallback = callback;
-    return old;
+    return SwapCallback(channel, &Channel::connectCallback, callback);
 }
 
 KPADControlMplsCallback KPADSetControlMplsCallback(int32_t channel, KPADControlMplsCallback callback) {
-    PrepareStates();
-    Channel* c = Get(channel);
-    if (!c) return nullptr;
-    const KPADControlMplsCallback old = c->motionPlusCallback;
-    c->motionPlusCallback = callback;
-    return old;
+    return SwapCallback(channel, &Channel::motionPlusCallback, callback);
 }
 
 void KPADSetPosParam(int32_t, float, float) {}

@@ -66,15 +66,7 @@ public:
         EmbeddedTreeNode* path[kMaxDepth];
         bool right[kMaxDepth];
         int depth = 0;
-        if (!root) {
-            n->left = nullptr;
-            n->rightAndBalance = 0;
-            n->SetBalance(0);
-            root = n;
-            count = 1;
-            return nullptr;
-        }
-        for (EmbeddedTreeNode* p = root;;) {
+        for (EmbeddedTreeNode* p = root; p;) {
             const int c = Cmp::Compare(key, Cmp::KeyOf(*ElementOf(p)));
             if (c == 0) {
                 if (p == n) return nullptr; // already filed
@@ -86,9 +78,7 @@ public:
             path[depth] = p;
             right[depth] = c > 0;
             ++depth;
-            EmbeddedTreeNode* next = c > 0 ? p->Right() : p->left;
-            if (!next) break;
-            p = next;
+            p = c > 0 ? p->Right() : p->left;
         }
         n->left = nullptr;
         n->rightAndBalance = 0;

@@ -86,6 +86,18 @@ TEST_F(InputScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("script.txt:1:"), std::string::npos);
 }
 
+TEST_F(InputScriptTest, ALineThatIsNoInstructionLeavesTheScriptEmpty) {
+    // A NUL byte, an overlong line and too many words, each after a good line.
+    const std::string cases[] = {std::string("0 0 connect\n0 0\0 push\n", 22), "0 0 connect\n" + std::string(600, ' ') + "0 reset\n",
+                                 "0 0 connect\n0 0 gyro 1 2 3 4 5 6 7 8\n"};
+    for (const std::string& text : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Host::GetInputScript().Parse(text.data(), text.size(), "script.txt"));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("script.txt:2:"), std::string::npos);
+        EXPECT_EQ(Host::GetInputScript().EventCount(), 0);
+    }
+}
+
 TEST_F(InputScriptTest, LinesAndPressesPlayOnceWhenTheirFrameComes) {
     Host::InputScript& s = Host::GetInputScript();
     ASSERT_TRUE(Parse("1 0 connect\n3 0 push\n3 reset\n5 1 connect\n"));

@@ -165,6 +165,19 @@ TEST_F(NANDTest, SafeWriteReplacesTheFileOnlyAtTheSafeClose) {
               NAND_RESULT_INVALID);
 }
 
+TEST_F(NANDTest, ASafeOpenForReadingReadsTheFileItself) {
+    WriteFile("/tmp/s", Bytes("old"));
+    NANDFileInfo info{};
+    ASSERT_EQ(Await([&](NANDCommandBlock* b) { return NANDSimpleSafeOpenAsync("/tmp/s", &info, NAND_ACCESS_READ, copy_, sizeof copy_, Record, b); }),
+              NAND_RESULT_OK);
+    EXPECT_EQ(SafeLeftovers(), 0);
+    char text[8] = {};
+    EXPECT_EQ(NANDRead(&info, text, sizeof text), 3);
+    EXPECT_STREQ(text, "old");
+    EXPECT_EQ(SafeClose(&info), NAND_RESULT_OK);
+    EXPECT_EQ(ReadFile("/tmp/s"), Bytes("old"));
+}
+
 TEST_F(NANDTest, PowerCutBetweenSafeOpenAndCloseKeepsTheOldFile) {
     WriteFile("/tmp/s", Bytes("old"));
     ASSERT_TRUE(Host::GetHarness().Nand().CutPower(NandCall::SafeClose, "/tmp/s"));

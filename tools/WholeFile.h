@@ -1,0 +1,12 @@
+#pragma once
+// The files vyrn-tool is given (descriptions, packs, save files, the files a description names),
+// read whole into memory.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Reads the file into `bytes`, stopping once more than `limit` bytes have come (a larger file shows as
+/// more than `limit` bytes); false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t limit = SIZE_MAX);
