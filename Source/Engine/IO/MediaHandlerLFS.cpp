@@ -18,8 +18,7 @@ using QueueNode = Util::PoolList<MediaLFSJob*>::NodeType;
 
 template <typename Node>
 Node* TakePool(int count) {
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-    Node* nodes = NewArray<Node>(heap, eMemMgrTag_IO, static_cast<unsigned long>(count));
+    Node* nodes = NewArray<Node>(Memory::GlobalHeapMain, eMemMgrTag_IO, static_cast<unsigned long>(count));
     if (!nodes) return nullptr;
     for (int i = 0; i < count; ++i) nodes[i].header.next = i + 1 < count ? &nodes[i + 1].header : nullptr;
     return nodes;
@@ -27,8 +26,7 @@ Node* TakePool(int count) {
 
 template <typename Node>
 void GivePool(Util::PoolListBase& list) {
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-    DeleteArray(heap, reinterpret_cast<Node*>(list.poolHead), static_cast<unsigned long>(list.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, reinterpret_cast<Node*>(list.poolHead), static_cast<unsigned long>(list.poolSize));
     list.SetPool(nullptr, 0);
 }
 
@@ -180,9 +178,8 @@ bool LFSJobBucket::Prepare(int capacity, int flags) {
     JobNode* jobs = TakePool<JobNode>(capacity);
     QueueNode* queue = TakePool<QueueNode>(capacity);
     if (!jobs || !queue) {
-        Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-        DeleteArray(heap, jobs, jobs ? static_cast<unsigned long>(capacity) : 0);
-        DeleteArray(heap, queue, queue ? static_cast<unsigned long>(capacity) : 0);
+        DeleteArray(Memory::GlobalHeapMain, jobs, jobs ? static_cast<unsigned long>(capacity) : 0);
+        DeleteArray(Memory::GlobalHeapMain, queue, queue ? static_cast<unsigned long>(capacity) : 0);
         jobList.SetPool(nullptr, 0);
         jobQueue.SetPool(nullptr, 0);
         return false;

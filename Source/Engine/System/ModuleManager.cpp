@@ -37,8 +37,6 @@ struct Edge {
     Edge* next;
 };
 
-Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
-
 ModuleReference* FindReference(ModuleReference* refs, int count, const Module* m) {
     int lo = 0, hi = count;
     while (lo < hi) {
@@ -122,8 +120,8 @@ bool PartitionBinding(int binding, ModuleReference* refs, int count, int totalRe
     }
 
     EventBinding& eb = gEventBindings[binding];
-    eb.modules.pool = NewArray<Module*>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(n));
-    eb.moduleHookLists.pool = NewArray<ModuleManager::HookList>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(n));
+    eb.modules.pool = NewArray<Module*>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(n));
+    eb.moduleHookLists.pool = NewArray<ModuleManager::HookList>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(n));
     if (!eb.modules.pool || !eb.moduleHookLists.pool) OSPanic(__FILE__, __LINE__, "no memory for the module lists\n");
     eb.modules.poolSize = eb.moduleHookLists.poolSize = n;
     eb.moduleHookLists.size = n;
@@ -165,7 +163,7 @@ bool ModuleManager::Create() {
     }
     const int count = ModuleRegistrator::size;
     gModules = {};
-    gModules.pool = NewArray<Module*>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(count));
+    gModules.pool = NewArray<Module*>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(count));
     gModules.poolSize = gModules.pool ? count : 0;
     for (ModuleRegistrator* r = ModuleRegistrator::head; r && gModules.size < gModules.poolSize; r = r->next) gModules.PushBack(r->mod);
 
@@ -199,11 +197,11 @@ bool ModuleManager::Create() {
 }
 
 void ModuleManager::Destroy() {
-    DeleteArray(gMainHeap, gModules.pool, static_cast<unsigned long>(gModules.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, gModules.pool, static_cast<unsigned long>(gModules.poolSize));
     gModules = {};
     for (EventBinding& eb : gEventBindings) {
-        DeleteArray(gMainHeap, eb.modules.pool, static_cast<unsigned long>(eb.modules.poolSize));
-        DeleteArray(gMainHeap, eb.moduleHookLists.pool, static_cast<unsigned long>(eb.moduleHookLists.poolSize));
+        DeleteArray(Memory::GlobalHeapMain, eb.modules.pool, static_cast<unsigned long>(eb.modules.poolSize));
+        DeleteArray(Memory::GlobalHeapMain, eb.moduleHookLists.pool, static_cast<unsigned long>(eb.moduleHookLists.poolSize));
         eb.modules = {};
         eb.moduleHookLists = {};
     }

@@ -49,15 +49,13 @@ public:
     };
 
     explicit PoolList(int count, eMemMgrTag tag = eMemMgrTag_Utils) {
-        Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-        NodeType* nodes = NewArray<NodeType>(heap, tag, static_cast<unsigned long>(count));
+        NodeType* nodes = NewArray<NodeType>(Memory::GlobalHeapMain, tag, static_cast<unsigned long>(count));
         if (!nodes) count = 0;
         for (int i = 0; i < count; ++i) nodes[i].header = {nullptr, i + 1 < count ? &nodes[i + 1].header : nullptr};
         SetPool(nodes ? &nodes[0].header : nullptr, count);
     }
     ~PoolList() {
-        Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-        DeleteArray(heap, reinterpret_cast<NodeType*>(poolHead), static_cast<unsigned long>(poolSize));
+        DeleteArray(Memory::GlobalHeapMain, reinterpret_cast<NodeType*>(poolHead), static_cast<unsigned long>(poolSize));
     }
 
     /// Appends a copy of the value.

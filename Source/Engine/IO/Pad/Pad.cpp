@@ -19,8 +19,6 @@ namespace {
 
 using PadNode = Util::PoolList<Pad>::NodeType;
 
-Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
-
 void NewPad(Pad& pad) {
     pad.isActive = false;
     pad.mDeviceID = 0;
@@ -97,7 +95,7 @@ void Pad::CommitDeviceRegistry() {
     int position = 0;
     for (PadDevice* d = headDevice; d; d = d->registryNext, ++position) sort.PushBack({d, d->priority, count - 1 - position});
     std::qsort(sort.pool, static_cast<size_t>(count), sizeof(PadNS::DeviceSortValue), PadNS::DeviceSortCompare);
-    PadDevice** block = NewArray<PadDevice*>(gMainHeap, eMemMgrTag_IO, static_cast<unsigned long>(count));
+    PadDevice** block = NewArray<PadDevice*>(Memory::GlobalHeapMain, eMemMgrTag_IO, static_cast<unsigned long>(count));
     if (!block) return;
     devices.pool = block;
     devices.poolSize = count;
@@ -106,7 +104,7 @@ void Pad::CommitDeviceRegistry() {
 }
 
 void Pad::CreatePool() {
-    PadNode* nodes = NewArray<PadNode>(gMainHeap, eMemMgrTag_IO, kPoolSize);
+    PadNode* nodes = NewArray<PadNode>(Memory::GlobalHeapMain, eMemMgrTag_IO, kPoolSize);
     const int count = nodes ? kPoolSize : 0;
     for (int i = 0; i < count; ++i) {
         NewPad(nodes[i].value);
@@ -119,7 +117,7 @@ void Pad::CreatePool() {
 void Pad::CreateSlots() {
     CommitDeviceRegistry();
     if (g_NumOfDevicesAllocated == 0) return;
-    g_ppAllPads = NewArray<Pad*>(gMainHeap, eMemMgrTag_IO, static_cast<unsigned long>(g_NumOfDevicesAllocated));
+    g_ppAllPads = NewArray<Pad*>(Memory::GlobalHeapMain, eMemMgrTag_IO, static_cast<unsigned long>(g_NumOfDevicesAllocated));
     if (!g_ppAllPads) {
         g_NumOfDevicesAllocated = 0;
         return;
@@ -165,18 +163,18 @@ void Pad::DestroySlots() {
     if (!g_ppAllPads) return;
     for (int i = 0; i < g_NumOfDevicesAllocated; ++i)
         if (g_ppAllPads[i]) Detach(i);
-    DeleteArray(gMainHeap, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
+    DeleteArray(Memory::GlobalHeapMain, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
     g_ppAllPads = nullptr;
 }
 
 void Pad::DestroyRegistry() {
     // Normally the slots went when the frame loop ended; if not, they go now, without the devices.
-    if (g_ppAllPads) DeleteArray(gMainHeap, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
+    if (g_ppAllPads) DeleteArray(Memory::GlobalHeapMain, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
     g_ppAllPads = nullptr;
-    DeleteArray(gMainHeap, devices.pool, static_cast<unsigned long>(devices.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, devices.pool, static_cast<unsigned long>(devices.poolSize));
     devices = Util::PoolArray<PadDevice*>{};
     g_NumOfDevicesAllocated = 0;
-    DeleteArray(gMainHeap, reinterpret_cast<PadNode*>(attachedList.poolHead), static_cast<unsigned long>(attachedList.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, reinterpret_cast<PadNode*>(attachedList.poolHead), static_cast<unsigned long>(attachedList.poolSize));
     attachedList.SetPool(nullptr, 0);
 }
 
