@@ -3,7 +3,6 @@
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
-#include "Source/Engine/Memory/NewArray.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/TRC/WiiDVDError.h"
 
@@ -13,22 +12,8 @@
 namespace IO {
 namespace {
 
-using JobNode = Util::PoolList<MediaLFSJob>::NodeType;
-using QueueNode = Util::PoolList<MediaLFSJob*>::NodeType;
-
-template <typename Node>
-Node* TakePool(int count) {
-    Node* nodes = NewArray<Node>(Memory::GlobalHeapMain, eMemMgrTag_IO, static_cast<unsigned long>(count));
-    if (!nodes) return nullptr;
-    for (int i = 0; i < count; ++i) nodes[i].header.next = i + 1 < count ? &nodes[i + 1].header : nullptr;
-    return nodes;
-}
-
-template <typename Node>
-void GivePool(Util::PoolListBase& list) {
-    DeleteArray(Memory::GlobalHeapMain, reinterpret_cast<Node*>(list.poolHead), static_cast<unsigned long>(list.poolSize));
-    list.SetPool(nullptr, 0);
-}
+using JobList = Util::PoolList<MediaLFSJob>;
+using QueueList = Util::PoolList<MediaLFSJob*>;
 
 // Reports the owner's outcome through the object its notice names.
 void Notify(MediaObject* owner) {
@@ -175,23 +160,14 @@ void MediaLFSJob::InputCommand(MediaCmd* cmd) {
 
 bool LFSJobBucket::Prepare(int capacity, int flags) {
     bucketFlags = flags;
-    JobNode* jobs = TakePool<JobNode>(capacity);
-    QueueNode* queue = TakePool<QueueNode>(capacity);
-    if (!jobs || !queue) {
-        DeleteArray(Memory::GlobalHeapMain, jobs, jobs ? static_cast<unsigned long>(capacity) : 0);
-        DeleteArray(Memory::GlobalHeapMain, queue, queue ? static_cast<unsigned long>(capacity) : 0);
-        jobList.SetPool(nullptr, 0);
-        jobQueue.SetPool(nullptr, 0);
-        return false;
-    }
-    jobList.SetPool(&jobs[0].header, capacity);
-    jobQueue.SetPool(&queue[0].header, capacity);
-    return true;
+    if (JobList::TakePool(jobList, capacity, eMemMgrTag_IO) && QueueList::TakePool(jobQueue, capacity, eMemMgrTag_IO)) return true;
+    Release();
+    return false;
 }
 
 void LFSJobBucket::Release() {
-    GivePool<JobNode>(jobList);
-    GivePool<QueueNode>(jobQueue);
+    JobList::GivePool(jobList);
+    QueueList::GivePool(jobQueue);
 }
 
 MediaLFSJob* LFSJobBucket::NewJob() {

@@ -17,7 +17,7 @@ Util::PoolListBase Pad::attachedList;
 
 namespace {
 
-using PadNode = Util::PoolList<Pad>::NodeType;
+using PadList = Util::PoolList<Pad>;
 
 void NewPad(Pad& pad) {
     pad.isActive = false;
@@ -27,7 +27,7 @@ void NewPad(Pad& pad) {
 }
 
 void Attach(PadDevice* device, int slot) {
-    Pad& pad = Util::PoolList<Pad>::Value(Pad::attachedList.PushBack());
+    Pad& pad = PadList::Value(Pad::attachedList.PushBack());
     NewPad(pad);
     pad.device = device;
     device->owner = &pad;
@@ -40,7 +40,7 @@ void Detach(int slot) {
     if (pad->device) pad->device->owner = nullptr;
     pad->device = nullptr;
     for (Util::NodeHeader* n = Pad::attachedList.First(); n != Pad::attachedList.End(); n = n->next) {
-        if (&Util::PoolList<Pad>::Value(n) == pad) {
+        if (&PadList::Value(n) == pad) {
             Pad::attachedList.Erase(n);
             break;
         }
@@ -104,13 +104,7 @@ void Pad::CommitDeviceRegistry() {
 }
 
 void Pad::CreatePool() {
-    PadNode* nodes = NewArray<PadNode>(Memory::GlobalHeapMain, eMemMgrTag_IO, kPoolSize);
-    const int count = nodes ? kPoolSize : 0;
-    for (int i = 0; i < count; ++i) {
-        NewPad(nodes[i].value);
-        nodes[i].header.next = i + 1 < count ? &nodes[i + 1].header : nullptr;
-    }
-    attachedList.SetPool(nodes ? &nodes[0].header : nullptr, count);
+    PadList::TakePool(attachedList, kPoolSize, eMemMgrTag_IO);
     headDevice = nullptr;
 }
 
@@ -135,7 +129,7 @@ void Pad::CreateSlots() {
 
 void Pad::PollAttached() {
     for (Util::NodeHeader* n = attachedList.First(); n != attachedList.End(); n = n->next) {
-        Pad& pad = Util::PoolList<Pad>::Value(n);
+        Pad& pad = PadList::Value(n);
         if (pad.device) pad.device->Poll(pad.istate);
     }
 }
@@ -174,8 +168,7 @@ void Pad::DestroyRegistry() {
     DeleteArray(Memory::GlobalHeapMain, devices.pool, static_cast<unsigned long>(devices.poolSize));
     devices = Util::PoolArray<PadDevice*>{};
     g_NumOfDevicesAllocated = 0;
-    DeleteArray(Memory::GlobalHeapMain, reinterpret_cast<PadNode*>(attachedList.poolHead), static_cast<unsigned long>(attachedList.poolSize));
-    attachedList.SetPool(nullptr, 0);
+    PadList::GivePool(attachedList);
 }
 
 Pad* GetPadFromPort(unsigned int port) {
