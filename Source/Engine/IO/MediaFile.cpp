@@ -42,6 +42,11 @@ void MediaObject::SetNoticeStatus(enOpStatus status) {
     target->opStatus = status;
 }
 
+void MediaObject::ReportStatus(enOpStatus status) {
+    SetNoticeStatus(status);
+    if (notice.mo->haveWaitState) notice.mo->waitState.Signal();
+}
+
 void MediaFile::Reset() {
     callbacks = nullptr;
     handler = nullptr;
@@ -51,8 +56,7 @@ void MediaFile::Reset() {
 bool MediaFile::Refuse(enErrorCode code, const char* message) {
     error.errCode = code;
     MediaError::SetMsg("%s", message);
-    SetNoticeStatus(STATUS_ERROR);
-    if (notice.mo->haveWaitState) notice.mo->waitState.Signal();
+    ReportStatus(STATUS_ERROR);
     return false;
 }
 

@@ -64,6 +64,8 @@ public:
     enOpStatus GetStatus();
     /// Sets the status of the object that `notice` names, under its lock.
     void SetNoticeStatus(enOpStatus status);
+    /// Ends an operation: sets the notice object's status and wakes its waiter, if it has one.
+    void ReportStatus(enOpStatus status);
 
     MediaError error;
     MediaData* mediaData = nullptr; ///< the handler thread's record of the open file; null while closed

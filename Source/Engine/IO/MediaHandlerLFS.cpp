@@ -16,13 +16,7 @@ using JobList = Util::PoolList<MediaLFSJob>;
 using QueueList = Util::PoolList<MediaLFSJob*>;
 
 // Reports the owner's outcome through the object its notice names.
-void Notify(MediaObject* owner) {
-    MediaObject* target = owner->notice.mo;
-    target->critStatus.Enter();
-    target->opStatus = owner->error.errCode == ERR_NONE ? STATUS_READY : STATUS_ERROR;
-    target->critStatus.Leave();
-    if (target->haveWaitState) target->waitState.Signal();
-}
+void Notify(MediaObject* owner) { owner->ReportStatus(owner->error.errCode == ERR_NONE ? STATUS_READY : STATUS_ERROR); }
 
 void FailOpen(MediaLFSJob* job) {
     job->mediaObject->error.errCode = ERR_OPEN_FAIL;
@@ -298,10 +292,7 @@ bool MediaThreadLFS::ParseCmd(MediaCmd* cmd) {
             owner->mediaData = nullptr;
             job->mediaObject = nullptr;
         }
-        owner->notice.mo->critStatus.Enter();
-        owner->notice.mo->opStatus = STATUS_READY;
-        owner->notice.mo->critStatus.Leave();
-        if (owner->notice.mo->haveWaitState) owner->notice.mo->waitState.Signal();
+        owner->ReportStatus(STATUS_READY);
         break;
     }
     default: break;
