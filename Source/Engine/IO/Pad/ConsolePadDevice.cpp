@@ -40,11 +40,7 @@ void ConsolePadDevice::CreatePads() {
         d.flags = d.oldFlags = 0;
         d.Register();
     }
-    for (int p = 0; p < kPorts; ++p) {
-        PadInput scratch;
-        ResetNewPadInput(scratch);
-        block[p].Poll(scratch);
-    }
+    for (int p = 0; p < kPorts; ++p) block[p].PollScratch();
 }
 
 void ConsolePadDevice::DestroyPads() {

@@ -48,14 +48,6 @@ void Detach(int slot) {
     g_ppAllPads[slot] = nullptr;
 }
 
-// Polls a device into a throw-away snapshot; true when it shows a present controller.
-bool ScratchPollPresent(PadDevice* device) {
-    PadInput scratch;
-    ResetNewPadInput(scratch);
-    device->Poll(scratch);
-    return (scratch.flags & kPadPresentFlag) != 0;
-}
-
 } // namespace
 
 void ResetNewPadInput(PadInput& input) {
@@ -69,6 +61,13 @@ void ResetNewPadInput(PadInput& input) {
 void PadDevice::Register() {
     registryNext = Pad::headDevice;
     Pad::headDevice = this;
+}
+
+int PadDevice::PollScratch() {
+    PadInput scratch;
+    ResetNewPadInput(scratch);
+    Poll(scratch);
+    return scratch.flags;
 }
 
 int Pad::GetDevicePort() const {
@@ -120,9 +119,7 @@ void Pad::CreateSlots() {
         g_ppAllPads[i] = nullptr;
         PadDevice* d = devices[i];
         if (d->owner) continue;
-        PadInput scratch;
-        ResetNewPadInput(scratch);
-        d->Poll(scratch);
+        d->PollScratch();
         if (d->connected && attachedList.size < attachedList.poolSize) Attach(d, i);
     }
 }
@@ -149,7 +146,7 @@ void Pad::UpdateSlots() {
     for (int i = 0; i < g_NumOfDevicesAllocated; ++i) {
         PadDevice* d = devices[i];
         if (g_ppAllPads[i] || d->owner || attachedList.size == attachedList.poolSize) continue;
-        if (ScratchPollPresent(d)) Attach(d, i);
+        if (d->PollScratch() & kPadPresentFlag) Attach(d, i);
     }
 }
 
