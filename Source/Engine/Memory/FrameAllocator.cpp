@@ -22,6 +22,8 @@ unsigned char* AlignPointer(void* p, size_t a) {
 
 // `size` rounded to `granule` at offset `start` of the arena; null (pos unchanged) when it does not fit.
 void* Take(SingleBufferAllocator& a, size_t start, size_t size, size_t granule) {
+    // A size beyond the arena is refused before rounding, which would wrap it to a small one.
+    if (size > static_cast<size_t>(a.bufferSize)) return nullptr;
     const size_t end = start + RoundUp(size, granule);
     if (end > static_cast<size_t>(a.bufferSize)) return nullptr;
     a.pos = static_cast<int>(end);

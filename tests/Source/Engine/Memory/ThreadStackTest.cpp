@@ -100,6 +100,18 @@ TEST_F(FrameAllocatorTest, AlignedFormTakes128ByteSteps) {
     EXPECT_LE(a.pos, 256 + 127);
 }
 
+TEST_F(FrameAllocatorTest, ASizeTheArenaCannotHoldIsRefusedHoweverLarge) {
+    SingleBufferAllocator& a = updateFrameAllocator;
+    a.Alloc(16);
+    // Sizes whose rounding up would wrap past zero.
+    for (size_t size : {SIZE_MAX, SIZE_MAX - 7, SIZE_MAX - 120}) {
+        EXPECT_EQ(a.Alloc(size), nullptr) << size;
+        EXPECT_EQ(a.Alloc128(size), nullptr) << size;
+        EXPECT_EQ(a.AllocAligned128(size), nullptr) << size;
+        EXPECT_EQ(a.pos, 16) << size;
+    }
+}
+
 TEST_F(FrameAllocatorTest, RenderFrameArenaHoldsNothing) {
     SingleBufferAllocator& r = renderFrameAllocator;
     EXPECT_EQ(r.Alloc128(1), nullptr);
