@@ -50,6 +50,14 @@ TEST_F(EngineTest, ThreadStackOverrunIsDetected) {
     EXPECT_DEATH(ThreadStackFree(16), "below the arena's start");
 }
 
+TEST_F(EngineTest, ThreadStackSizesThatRoundingWouldWrapAreOverruns) {
+    EXPECT_DEATH(ThreadStackAlloc(SIZE_MAX), "thread stack arena overrun");
+    EXPECT_DEATH(NewArray<unsigned char>(ThreadStack, eMemMgrTag_Debug, ~0ul), "thread stack arena overrun");
+    ThreadStackAlloc(16);
+    EXPECT_DEATH(ThreadStackFree(SIZE_MAX - 7), "below the arena's start");
+    ThreadStackFree(16);
+}
+
 TEST_F(EngineTest, ThreadWithoutArenaHasARecordOnly) {
     DestroyThreadStack();
     CreateThreadStack(0, 0);
