@@ -256,25 +256,11 @@ bool MediaThreadLFS::ParseCmd(MediaCmd* cmd) {
             break;
         }
         // No open file (its open failed, or it was closed): answer with the operation's error.
-        switch (cmd->header.cmdType) {
-        case MEDIA_CMD_FILE_CLOSE:
-            owner->error.errCode = ERR_CLOSE_FAIL;
-            MediaError::SetMsg("File close failed. { SysErr: %s }", "no open file");
-            break;
-        case MEDIA_CMD_FILE_SEEK:
-            owner->error.errCode = ERR_SEEK_FAIL;
-            MediaError::SetMsg("File seek failed. { SysErr: %s }", "no open file");
-            break;
-        case MEDIA_CMD_FILE_READDATA:
-            owner->error.errCode = ERR_READ_FAIL;
-            MediaError::SetMsg("File read failed. { SysErr: %s }", "no open file");
-            break;
-        default:
-            owner->error.errCode = ERR_WRITE_FAIL;
-            MediaError::SetMsg("File write failed. { SysErr: %s }", "no open file");
-            break;
-        }
-        Notify(owner);
+        const enMediaCmdType type = cmd->header.cmdType;
+        owner->RefuseWithoutFile(type == MEDIA_CMD_FILE_CLOSE  ? ERR_CLOSE_FAIL
+                                 : type == MEDIA_CMD_FILE_SEEK ? ERR_SEEK_FAIL
+                                 : type == MEDIA_CMD_FILE_READDATA ? ERR_READ_FAIL
+                                                                   : ERR_WRITE_FAIL);
         break;
     }
     case MEDIA_CMD_FILE_ABORT: {
