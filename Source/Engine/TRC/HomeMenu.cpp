@@ -187,14 +187,12 @@ void PollPad() {
             if (KPADRead(ch, sKpads[ch], PAD_MAX_SAMPLES) > 0) sKpadLast[ch] = sKpads[ch][0];
             if (IsTransientProbeResult(probeResults[ch])) {
                 sKpads[ch][0] = sKpadLast[ch];
-                pad.kpad = &sKpads[ch][0];
-                pad.pos = sKpads[ch][0].pos;
             } else if (probeResults[ch] != 0) {
                 pad.kpad = nullptr;
-            } else {
-                pad.kpad = &sKpads[ch][0];
-                pad.pos = sKpads[ch][0].pos;
+                continue;
             }
+            pad.kpad = &sKpads[ch][0];
+            pad.pos = sKpads[ch][0].pos;
         }
         return;
     }
