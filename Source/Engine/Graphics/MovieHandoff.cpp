@@ -1,5 +1,5 @@
-// Waits for the movie player and the renderer: the hand-off is only the flag the player sets, and a
-// movie always covers the screen.
+// Waits for the renderer: the hand-off is only the flag the movie player sets, and a movie always
+// covers the screen.
 #include "Source/Engine/Graphics/MovieHandoff.h"
 
 namespace Graphics {

@@ -1,12 +1,11 @@
 #pragma once
 // The renderer's frame steps and render critical section, as the frame loop calls them.
 
-
 namespace Graphics {
 
-/// Creates the render channels, then dispatches RenderStartup.
+/// Dispatches RenderStartup.
 void StartRenderThread();
-/// Destroys the render channel, then dispatches RenderShutdown.
+/// Dispatches RenderShutdown.
 void StopRenderThread();
 /// Dispatches RenderFrameBegin.
 void FrameStepBegin();

@@ -19,8 +19,9 @@ bool DriveInError(FileHandleData* fileInfo) {
     return state != TRC::WiiDVD_Ready && state != TRC::WiiDVD_Busy;
 }
 
-// Waits for the command started on the handle, behind the error screen; a shut-down cancels it.
-void WaitForCompletion(FileHandleData* fileInfo) {
+// Waits for the command started on the handle, behind the error screen, and returns its result; a
+// shut-down cancels it. The handle is then ready for the next command.
+long AwaitResult(FileHandleData* fileInfo) {
     while (!fileInfo->done.load(std::memory_order_acquire)) {
         TRC::WaitForGoodDVDState(&fileInfo->info, true);
         OSSleepTicks(OSMillisecondsToTicks(1));
@@ -30,6 +31,24 @@ void WaitForCompletion(FileHandleData* fileInfo) {
             fileInfo->done.store(true, std::memory_order_release);
         }
     }
+    const long result = fileInfo->lastResult.load();
+    fileInfo->done.store(false);
+    return result;
+}
+
+// Repeats a disc call while the drive reports an error, waiting behind the error screen after a
+// failed call; a shut-down ends the retries.
+template <typename Call>
+bool RetryWhileDriveInError(FileHandleData* fileInfo, Call call) {
+    bool ok = true;
+    do {
+        if (!ok) {
+            TRC::WaitForGoodDVDState(&fileInfo->info, true);
+            if (TRC::IsShutdownInProgress()) return false;
+        }
+        ok = call();
+    } while (DriveInError(fileInfo) && !TRC::IsShutdownInProgress());
+    return ok;
 }
 
 bool FitsInt32(long value) { return value >= INT32_MIN && value <= INT32_MAX; }
@@ -43,29 +62,14 @@ void FileHandleData::DvdCallback(long result, DVDFileInfo* info) {
 }
 
 bool DVDWrap::Open(const char* path, FileHandleData* fileInfo) {
-    bool ok = true;
-    do {
-        if (!ok) {
-            TRC::WaitForGoodDVDState(&fileInfo->info, true);
-            if (TRC::IsShutdownInProgress()) return false;
-        }
-        ok = DVDOpen(path, &fileInfo->info);
-    } while (DriveInError(fileInfo) && !TRC::IsShutdownInProgress());
+    const bool ok = RetryWhileDriveInError(fileInfo, [&] { return DVDOpen(path, &fileInfo->info); });
     fileInfo->curPos = 0;
     return ok;
 }
 
 bool DVDWrap::Close(FileHandleData* fileInfo) {
     // A close that fails on a healthy drive is not retried: it would fail for ever.
-    bool ok = true;
-    do {
-        if (!ok) {
-            TRC::WaitForGoodDVDState(&fileInfo->info, true);
-            if (TRC::IsShutdownInProgress()) return false;
-        }
-        ok = DVDClose(&fileInfo->info);
-    } while (DriveInError(fileInfo) && !TRC::IsShutdownInProgress());
-    return ok;
+    return RetryWhileDriveInError(fileInfo, [&] { return DVDClose(&fileInfo->info); });
 }
 
 long DVDWrap::Read(FileHandleData* fileInfo, void* addr, long length, long offset) {
@@ -81,9 +85,7 @@ long DVDWrap::ReadPrio(FileHandleData* fileInfo, void* addr, long length, long o
                           FileHandleData::DvdCallback, static_cast<int32_t>(prio))) {
         return DVD_RESULT_FATAL_ERROR;
     }
-    WaitForCompletion(fileInfo);
-    const long result = fileInfo->lastResult.load();
-    fileInfo->done.store(false);
+    const long result = AwaitResult(fileInfo);
     if (result > 0) fileInfo->curPos += result;
     return result;
 }
@@ -95,10 +97,7 @@ bool DVDWrap::Seek(FileHandleData* fileInfo, long offset, bool moveLaser) {
             !DVDSeekAsyncPrio(&fileInfo->info, static_cast<int32_t>(offset), FileHandleData::DvdCallback, kReadPriority)) {
             return false;
         }
-        WaitForCompletion(fileInfo);
-        const long result = fileInfo->lastResult.load();
-        fileInfo->done.store(false);
-        if (result != 0) return false;
+        if (AwaitResult(fileInfo) != 0) return false;
     }
     fileInfo->curPos = offset;
     return true;

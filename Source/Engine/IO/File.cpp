@@ -1,7 +1,6 @@
 #include "Source/Engine/IO/File.h"
 
 #include "Source/Engine/Memory/GlobalHeap.h"
-#include "Source/Engine/Memory/ThreadStack.h"
 
 #include <cstdlib>
 
@@ -49,19 +48,16 @@ void FileDeviceFactory::Register() {
 void FileDeviceFactory::CommitRegistry() {
     int n = 0;
     for (FileDeviceFactory* f = registryHead; f; f = f->registryNext) ++n;
-    factories.size = 0;
-    factories.pool = nullptr;
-    factories.poolSize = 0;
+    factories = {};
     if (n == 0) return;
 
-    const size_t bytes = Memory::ThreadStackRounded(sizeof(FactorySortValue) * static_cast<size_t>(n));
-    auto* sorted = static_cast<FactorySortValue*>(Memory::ThreadStackAlloc(bytes));
+    Util::StackPoolArray<FactorySortValue> sorted(n);
     int slot = n;
     for (FileDeviceFactory* f = registryHead; f; f = f->registryNext) {
         --slot;
         sorted[slot] = {f, f->priority, slot};
     }
-    std::qsort(sorted, static_cast<size_t>(n), sizeof(FactorySortValue), FileNS::DeviceSortCompare);
+    std::qsort(sorted.pool, static_cast<size_t>(n), sizeof(FactorySortValue), FileNS::DeviceSortCompare);
 
     auto* pool = static_cast<FileDeviceFactory**>(
         Memory::AllocGlobalHeap(sizeof(FileDeviceFactory*) * static_cast<unsigned long>(n), Memory::GlobalHeapMain, eMemMgrTag_IO, false));
@@ -70,7 +66,6 @@ void FileDeviceFactory::CommitRegistry() {
         factories.size = factories.poolSize = n;
         for (int i = 0; i < n; ++i) pool[i] = sorted[i].factory;
     }
-    Memory::ThreadStackFree(bytes);
 }
 
 namespace FileNS {

@@ -24,8 +24,7 @@ FileDevice* LFDeviceFactory::OpenDevice(const char* path, int flags, FileError& 
 
 FileHandleData* LFDevice::OpenHandle(const char* path, int flags, FileError&) {
     const bool plainRead = (flags & File::OPEN_READ) && !(flags & (File::OPEN_MODE_A | File::OPEN_MODE_B));
-    if (!(flags & File::OPEN_WRITE) && !(flags & File::OPEN_APPEND) && !plainRead) return nullptr;
-    if (flags & File::OPEN_WRITE) return nullptr;
+    if ((flags & File::OPEN_WRITE) || !(plainRead || (flags & File::OPEN_APPEND))) return nullptr;
     auto* handle = new FileHandleData();
     if (!handle) return nullptr;
     if (!DVDWrap::Open(path, handle)) {

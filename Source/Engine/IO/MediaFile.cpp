@@ -42,17 +42,22 @@ void MediaObject::SetNoticeStatus(enOpStatus status) {
     target->opStatus = status;
 }
 
+void MediaObject::ReportStatus(enOpStatus status) {
+    SetNoticeStatus(status);
+    if (notice.mo->haveWaitState) notice.mo->waitState.Signal();
+}
+
 void MediaFile::Reset() {
     callbacks = nullptr;
     handler = nullptr;
     error.errCode = ERR_NONE;
 }
 
-bool MediaFile::Refuse(enErrorCode code, const char* message) {
+bool MediaObject::RefuseWithoutFile(enErrorCode code) {
+    const char* operation = code == ERR_CLOSE_FAIL ? "close" : code == ERR_READ_FAIL ? "read" : code == ERR_WRITE_FAIL ? "write" : "seek";
     error.errCode = code;
-    MediaError::SetMsg("%s", message);
-    SetNoticeStatus(STATUS_ERROR);
-    if (notice.mo->haveWaitState) notice.mo->waitState.Signal();
+    MediaError::SetMsg("File %s failed. { SysErr: no open file }", operation);
+    ReportStatus(STATUS_ERROR);
     return false;
 }
 
@@ -90,7 +95,7 @@ bool MediaFile::OpenAsync(const char* name, int openFlags, enMediaTarget target,
 
 bool MediaFile::SeekAsync(enSeekOrigin origin, int offset) {
     error.errCode = ERR_NONE;
-    if (!handler) return Refuse(ERR_SEEK_FAIL, "File seek failed. { SysErr: no open file }");
+    if (!handler) return RefuseWithoutFile(ERR_SEEK_FAIL);
     MediaCmd cmd{};
     cmd.header = {MEDIA_CMD_FILE_SEEK, this};
     cmd.seekInfo = {origin, offset};
@@ -99,7 +104,7 @@ bool MediaFile::SeekAsync(enSeekOrigin origin, int offset) {
 
 bool MediaFile::ReadAsync(char* buffer, int numBytes) {
     error.errCode = ERR_NONE;
-    if (!handler) return Refuse(ERR_READ_FAIL, "File read failed. { SysErr: no open file }");
+    if (!handler) return RefuseWithoutFile(ERR_READ_FAIL);
     MediaCmd cmd{};
     cmd.header = {MEDIA_CMD_FILE_READDATA, this};
     cmd.readInfo = {buffer, numBytes};
@@ -108,7 +113,7 @@ bool MediaFile::ReadAsync(char* buffer, int numBytes) {
 
 bool MediaFile::CloseAsync() {
     error.errCode = ERR_NONE;
-    if (!handler) return Refuse(ERR_CLOSE_FAIL, "File close failed. { SysErr: no open file }");
+    if (!handler) return RefuseWithoutFile(ERR_CLOSE_FAIL);
     MediaCmd cmd{};
     cmd.header = {MEDIA_CMD_FILE_CLOSE, this};
     return Send(cmd);

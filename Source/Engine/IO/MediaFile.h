@@ -64,6 +64,12 @@ public:
     enOpStatus GetStatus();
     /// Sets the status of the object that `notice` names, under its lock.
     void SetNoticeStatus(enOpStatus status);
+    /// Ends an operation: sets the notice object's status and wakes its waiter, if it has one.
+    void ReportStatus(enOpStatus status);
+    /// Ends an operation that has no open file to act on: records `code` (ERR_CLOSE_FAIL, ERR_READ_FAIL,
+    /// ERR_WRITE_FAIL or ERR_SEEK_FAIL), reports the operation's failure and sets the error status.
+    /// Returns false, the request's answer.
+    bool RefuseWithoutFile(enErrorCode code);
 
     MediaError error;
     MediaData* mediaData = nullptr; ///< the handler thread's record of the open file; null while closed
@@ -102,8 +108,6 @@ public:
 private:
     /// Hands a filled command to the file's handler: busy first, then commit.
     bool Send(const MediaCmd& cmd);
-    /// Answers a request that has no handler to go to with the operation's error.
-    bool Refuse(enErrorCode code, const char* message);
 };
 
 } // namespace IO

@@ -3,7 +3,6 @@
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
-#include "Source/Engine/Memory/NewArray.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/TRC/WiiDVDError.h"
 
@@ -13,33 +12,11 @@
 namespace IO {
 namespace {
 
-using JobNode = Util::PoolList<MediaLFSJob>::NodeType;
-using QueueNode = Util::PoolList<MediaLFSJob*>::NodeType;
-
-template <typename Node>
-Node* TakePool(int count) {
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-    Node* nodes = NewArray<Node>(heap, eMemMgrTag_IO, static_cast<unsigned long>(count));
-    if (!nodes) return nullptr;
-    for (int i = 0; i < count; ++i) nodes[i].header.next = i + 1 < count ? &nodes[i + 1].header : nullptr;
-    return nodes;
-}
-
-template <typename Node>
-void GivePool(Util::PoolListBase& list) {
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-    DeleteArray(heap, reinterpret_cast<Node*>(list.poolHead), static_cast<unsigned long>(list.poolSize));
-    list.SetPool(nullptr, 0);
-}
+using JobList = Util::PoolList<MediaLFSJob>;
+using QueueList = Util::PoolList<MediaLFSJob*>;
 
 // Reports the owner's outcome through the object its notice names.
-void Notify(MediaObject* owner) {
-    MediaObject* target = owner->notice.mo;
-    target->critStatus.Enter();
-    target->opStatus = owner->error.errCode == ERR_NONE ? STATUS_READY : STATUS_ERROR;
-    target->critStatus.Leave();
-    if (target->haveWaitState) target->waitState.Signal();
-}
+void Notify(MediaObject* owner) { owner->ReportStatus(owner->error.errCode == ERR_NONE ? STATUS_READY : STATUS_ERROR); }
 
 void FailOpen(MediaLFSJob* job) {
     job->mediaObject->error.errCode = ERR_OPEN_FAIL;
@@ -177,24 +154,14 @@ void MediaLFSJob::InputCommand(MediaCmd* cmd) {
 
 bool LFSJobBucket::Prepare(int capacity, int flags) {
     bucketFlags = flags;
-    JobNode* jobs = TakePool<JobNode>(capacity);
-    QueueNode* queue = TakePool<QueueNode>(capacity);
-    if (!jobs || !queue) {
-        Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-        DeleteArray(heap, jobs, jobs ? static_cast<unsigned long>(capacity) : 0);
-        DeleteArray(heap, queue, queue ? static_cast<unsigned long>(capacity) : 0);
-        jobList.SetPool(nullptr, 0);
-        jobQueue.SetPool(nullptr, 0);
-        return false;
-    }
-    jobList.SetPool(&jobs[0].header, capacity);
-    jobQueue.SetPool(&queue[0].header, capacity);
-    return true;
+    if (JobList::TakePool(jobList, capacity, eMemMgrTag_IO) && QueueList::TakePool(jobQueue, capacity, eMemMgrTag_IO)) return true;
+    Release();
+    return false;
 }
 
 void LFSJobBucket::Release() {
-    GivePool<JobNode>(jobList);
-    GivePool<QueueNode>(jobQueue);
+    JobList::GivePool(jobList);
+    QueueList::GivePool(jobQueue);
 }
 
 MediaLFSJob* LFSJobBucket::NewJob() {
@@ -289,25 +256,11 @@ bool MediaThreadLFS::ParseCmd(MediaCmd* cmd) {
             break;
         }
         // No open file (its open failed, or it was closed): answer with the operation's error.
-        switch (cmd->header.cmdType) {
-        case MEDIA_CMD_FILE_CLOSE:
-            owner->error.errCode = ERR_CLOSE_FAIL;
-            MediaError::SetMsg("File close failed. { SysErr: %s }", "no open file");
-            break;
-        case MEDIA_CMD_FILE_SEEK:
-            owner->error.errCode = ERR_SEEK_FAIL;
-            MediaError::SetMsg("File seek failed. { SysErr: %s }", "no open file");
-            break;
-        case MEDIA_CMD_FILE_READDATA:
-            owner->error.errCode = ERR_READ_FAIL;
-            MediaError::SetMsg("File read failed. { SysErr: %s }", "no open file");
-            break;
-        default:
-            owner->error.errCode = ERR_WRITE_FAIL;
-            MediaError::SetMsg("File write failed. { SysErr: %s }", "no open file");
-            break;
-        }
-        Notify(owner);
+        const enMediaCmdType type = cmd->header.cmdType;
+        owner->RefuseWithoutFile(type == MEDIA_CMD_FILE_CLOSE  ? ERR_CLOSE_FAIL
+                                 : type == MEDIA_CMD_FILE_SEEK ? ERR_SEEK_FAIL
+                                 : type == MEDIA_CMD_FILE_READDATA ? ERR_READ_FAIL
+                                                                   : ERR_WRITE_FAIL);
         break;
     }
     case MEDIA_CMD_FILE_ABORT: {
@@ -325,10 +278,7 @@ bool MediaThreadLFS::ParseCmd(MediaCmd* cmd) {
             owner->mediaData = nullptr;
             job->mediaObject = nullptr;
         }
-        owner->notice.mo->critStatus.Enter();
-        owner->notice.mo->opStatus = STATUS_READY;
-        owner->notice.mo->critStatus.Leave();
-        if (owner->notice.mo->haveWaitState) owner->notice.mo->waitState.Signal();
+        owner->ReportStatus(STATUS_READY);
         break;
     }
     default: break;

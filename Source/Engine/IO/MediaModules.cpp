@@ -1,6 +1,5 @@
 #include "Source/Engine/IO/MediaModules.h"
 
-#include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/IO/MediaCmd.h"
 #include "Source/Engine/IO/MediaHandlerLFS.h"

@@ -20,31 +20,26 @@ unsigned char* AlignPointer(void* p, size_t a) {
     return p ? reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<uintptr_t>(p), a)) : nullptr;
 }
 
+// `size` rounded to `granule` at offset `start` of the arena; null (pos unchanged) when it does not fit.
+void* Take(SingleBufferAllocator& a, size_t start, size_t size, size_t granule) {
+    // A size beyond the arena is refused before rounding, which would wrap it to a small one.
+    if (size > static_cast<size_t>(a.bufferSize)) return nullptr;
+    const size_t end = start + RoundUp(size, granule);
+    if (end > static_cast<size_t>(a.bufferSize)) return nullptr;
+    a.pos = static_cast<int>(end);
+    return a.buffer + start;
+}
+
 } // namespace
 
-void* SingleBufferAllocator::Alloc(size_t size) {
-    const size_t end = static_cast<size_t>(pos) + RoundUp(size, 16);
-    if (end > static_cast<size_t>(bufferSize)) return nullptr;
-    void* p = buffer + pos;
-    pos = static_cast<int>(end);
-    return p;
-}
+void* SingleBufferAllocator::Alloc(size_t size) { return Take(*this, static_cast<size_t>(pos), size, 16); }
 
 void* SingleBufferAllocator::AllocAligned128(size_t size) {
-    const size_t start = RoundUp(reinterpret_cast<uintptr_t>(buffer) + static_cast<size_t>(pos), 128) - reinterpret_cast<uintptr_t>(buffer);
-    const size_t end = start + RoundUp(size, 128);
-    if (end > static_cast<size_t>(bufferSize)) return nullptr;
-    pos = static_cast<int>(end);
-    return buffer + start;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(buffer);
+    return Take(*this, RoundUp(base + static_cast<size_t>(pos), 128) - base, size, 128);
 }
 
-void* SingleBufferAllocator::Alloc128(size_t size) {
-    const size_t end = static_cast<size_t>(pos) + RoundUp(size, 128);
-    if (end > static_cast<size_t>(bufferSize)) return nullptr;
-    void* p = buffer + pos;
-    pos = static_cast<int>(end);
-    return p;
-}
+void* SingleBufferAllocator::Alloc128(size_t size) { return Take(*this, static_cast<size_t>(pos), size, 128); }
 
 void CreateFrameAllocators() {
     InitializePhysicalMemory();

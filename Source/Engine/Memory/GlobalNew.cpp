@@ -19,16 +19,11 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Me
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Memory::AllocMainForNew(size, false); }
 
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    if (size == 0) return nullptr;
     return Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, static_cast<unsigned long>(alignment), eMemMgrTag_3rdPartyLibs, false);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, static_cast<unsigned long>(alignment), eMemMgrTag_3rdPartyLibs, false);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, static_cast<unsigned long>(alignment), eMemMgrTag_3rdPartyLibs, false);
-}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return operator new(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return operator new(size, alignment); }
 
 void operator delete(void* block) noexcept { Memory::FreeMainForDelete(block); }
 void operator delete[](void* block) noexcept { Memory::FreeMainForDelete(block); }

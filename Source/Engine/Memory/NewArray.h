@@ -11,7 +11,7 @@
 /// count elements of T from the heap (or thread arena) that `where` selects, each default-constructed;
 /// null for a count of 0 or when the memory cannot be had.
 template <typename T, typename Selector>
-T* NewArray(Selector& where, eMemMgrTag tag, unsigned long count) {
+T* NewArray(const Selector& where, eMemMgrTag tag, unsigned long count) {
     if (count == 0 || count > ~0ul / sizeof(T)) return nullptr;
     const unsigned long bytes = count * sizeof(T);
     void* block;
@@ -33,7 +33,7 @@ T* NewArray(Selector& where, eMemMgrTag tag, unsigned long count) {
 
 /// Destroys the count elements and gives the memory back (thread arena: by moving the mark back).
 template <typename Selector, typename T>
-void DeleteArray(Selector& where, T* array, unsigned long count) {
+void DeleteArray(const Selector& where, T* array, unsigned long count) {
     if constexpr (!std::is_trivially_destructible_v<T>) {
         if (array) {
             for (unsigned long i = 0; i < count; ++i) array[i].~T();

@@ -81,12 +81,14 @@ StaticStackAllocator* GetThreadStackAllocator() {
 
 void* ThreadStackAlloc(size_t bytes) {
     StaticStackAllocator* stack = GetThreadStackAllocator();
-    const size_t rounded = ThreadStackRounded(bytes);
     if (!stack || !stack->buffer)
         OSPanic(__FILE__, __LINE__, "thread stack arena: %zu bytes requested on a thread without an arena\n", bytes);
-    if (rounded > static_cast<size_t>(stack->bufferEnd - stack->mark))
-        OSPanic(__FILE__, __LINE__, "thread stack arena overrun: %zu bytes requested, %zu of %zu free\n", rounded,
-                static_cast<size_t>(stack->bufferEnd - stack->mark), static_cast<size_t>(stack->bufferEnd - stack->buffer));
+    const size_t free = static_cast<size_t>(stack->bufferEnd - stack->mark);
+    // A size beyond the arena is not rounded: the largest sizes would wrap to 0.
+    const size_t rounded = bytes > free ? bytes : ThreadStackRounded(bytes);
+    if (rounded > free)
+        OSPanic(__FILE__, __LINE__, "thread stack arena overrun: %zu bytes requested, %zu of %zu free\n", rounded, free,
+                static_cast<size_t>(stack->bufferEnd - stack->buffer));
     unsigned char* p = stack->mark;
     stack->mark += rounded;
     return p;
@@ -94,9 +96,9 @@ void* ThreadStackAlloc(size_t bytes) {
 
 void ThreadStackFree(size_t bytes) {
     StaticStackAllocator* stack = GetThreadStackAllocator();
-    const size_t rounded = ThreadStackRounded(bytes);
-    if (!stack || rounded > static_cast<size_t>(stack->mark - stack->buffer))
-        OSPanic(__FILE__, __LINE__, "thread stack arena: release of %zu bytes below the arena's start\n", rounded);
+    const size_t used = stack ? static_cast<size_t>(stack->mark - stack->buffer) : 0;
+    const size_t rounded = bytes > used ? bytes : ThreadStackRounded(bytes);
+    if (!stack || rounded > used) OSPanic(__FILE__, __LINE__, "thread stack arena: release of %zu bytes below the arena's start\n", rounded);
     stack->mark -= rounded;
 }
 

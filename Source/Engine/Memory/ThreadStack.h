@@ -3,10 +3,7 @@
 // console's thread-specific slot 1; memory is taken by moving a mark and given back in exact
 // reverse order (or all at once by a mark sentry). Every request is rounded to 16 bytes.
 
-#include "Source/Engine/Memory/MemTag.h"
-
 #include <cstddef>
-#include <new>
 
 namespace Memory {
 

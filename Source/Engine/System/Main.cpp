@@ -1,21 +1,18 @@
 // The program's entry: prepares the console and hands over to the game.
 
 #include "Engine/Game/zMain.h"
-#include "Platform/Console/CPU/CPU.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/System/Globals.h"
+#include "Source/Engine/System/Quantisation.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 #include <cstdio>
 
 namespace {
-
-// Load and store types unsigned 8-bit, unsigned 16-bit, signed 8-bit and signed 16-bit, scale 0.
-constexpr uint32_t kQuantisation[] = {0x00040004, 0x00050005, 0x00060006, 0x00070007};
 
 void PrintSummary() {
     const uint32_t mem1 = static_cast<uint32_t>(static_cast<unsigned char*>(OSGetMEM1ArenaHi()) - static_cast<unsigned char*>(OSGetMEM1ArenaLo()));
@@ -30,7 +27,7 @@ void PrintSummary() {
 int main(int argc, char** argv) {
     if (!Host::GetHarness().ParseOptions(argc, argv)) return 2;
     OSInit();
-    for (int i = 0; i < 4; ++i) CPUSetGQR(2 + i, kQuantisation[i]);
+    System::SetEngineQuantisation();
     if (!Memory::IsHeapInitialized) Memory::InitializePhysicalMemory();
     OSSetResetCallback(TRC::ResetCallback);
     OSSetPowerCallback(TRC::PowerCallback);

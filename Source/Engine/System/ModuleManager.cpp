@@ -22,10 +22,14 @@ struct EventBinding {
 Util::PoolArray<Module*> gModules;
 EventBinding gEventBindings[Module::kBindingCount];
 
+// A binding is numbered event * kStageCount + stage.
+EventBinding& BindingOf(Module::EventType event, int stage) { return gEventBindings[static_cast<int>(event) * Module::kStageCount + stage]; }
+Module::EventType EventOf(int binding) { return static_cast<Module::EventType>(binding / Module::kStageCount); }
+int StageOf(int binding) { return binding % Module::kStageCount; }
+
 /// What the partitioning knows of a module. The module pointer comes first: it is the sort key.
 struct ModuleReference {
     Module* module;
-    int position;
     int32_t stage[Module::kStageCount];
     int relationIndex; ///< position among the current binding's participants, -1 when not one
 };
@@ -36,8 +40,6 @@ struct Edge {
     int follower;
     Edge* next;
 };
-
-Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
 
 ModuleReference* FindReference(ModuleReference* refs, int count, const Module* m) {
     int lo = 0, hi = count;
@@ -53,7 +55,7 @@ ModuleReference* FindReference(ModuleReference* refs, int count, const Module* m
 void ReportCycle(int binding, const int* cycle, Module* const* participants) {
     char text[1024];
     int n = std::snprintf(text, sizeof text, "Module relations contain a cycle in %s stage %d:",
-                          Module::EventName(static_cast<Module::EventType>(binding / 4)), binding % 4);
+                          Module::EventName(EventOf(binding)), StageOf(binding));
     for (int i = 0; cycle[i] != -1 && n > 0 && static_cast<size_t>(n) < sizeof text; ++i)
         n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%s %s", i ? " ->" : "", participants[cycle[i]]->name);
     OSReport("%s\n", text);
@@ -63,8 +65,8 @@ void TraceBinding(int binding) {
     const Util::PoolArray<Module*>& list = gEventBindings[binding].modules;
     if (list.size == 0 || !Host::GetHarness().TraceOn(Host::Trace::Modules)) return;
     char text[4096];
-    int n = std::snprintf(text, sizeof text, "modules %s %d (%d):", Module::EventName(static_cast<Module::EventType>(binding / 4)),
-                          binding % 4, list.size);
+    int n = std::snprintf(text, sizeof text, "modules %s %d (%d):", Module::EventName(EventOf(binding)), StageOf(binding),
+                          list.size);
     for (int i = 0; i < list.size && n > 0 && static_cast<size_t>(n) < sizeof text; ++i)
         n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%s%s", i ? ", " : " ", list[i]->name);
     Host::TracePrint(Host::Trace::Modules, "%s", text);
@@ -72,8 +74,8 @@ void TraceBinding(int binding) {
 
 // Orders one binding's participants and files them; false on a cycle.
 bool PartitionBinding(int binding, ModuleReference* refs, int count, int totalRelations) {
-    const int stage = binding % 4;
-    const int32_t bit = 1 << (binding / 4);
+    const int stage = StageOf(binding);
+    const int32_t bit = Module::Bit(EventOf(binding));
     Util::StackPoolArray<Module*> participants(count);
     for (int r = 0; r < count; ++r) {
         if (refs[r].stage[stage] & bit) {
@@ -122,8 +124,8 @@ bool PartitionBinding(int binding, ModuleReference* refs, int count, int totalRe
     }
 
     EventBinding& eb = gEventBindings[binding];
-    eb.modules.pool = NewArray<Module*>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(n));
-    eb.moduleHookLists.pool = NewArray<ModuleManager::HookList>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(n));
+    eb.modules.pool = NewArray<Module*>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(n));
+    eb.moduleHookLists.pool = NewArray<ModuleManager::HookList>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(n));
     if (!eb.modules.pool || !eb.moduleHookLists.pool) OSPanic(__FILE__, __LINE__, "no memory for the module lists\n");
     eb.modules.poolSize = eb.moduleHookLists.poolSize = n;
     eb.moduleHookLists.size = n;
@@ -143,7 +145,7 @@ void RunHooks(ModuleManager::HookList& list) {
 
 void DispatchStages(Module::EventType event, ModuleManager::Handler handler, bool hooks) {
     for (int stage = 0; stage < Module::kStageCount; ++stage) {
-        EventBinding& eb = gEventBindings[static_cast<int>(event) * 4 + stage];
+        EventBinding& eb = BindingOf(event, stage);
         const int n = eb.modules.size;
         for (int k = 0; k < n; ++k) {
             if (hooks) RunHooks(eb.moduleHookLists[k]);
@@ -165,7 +167,7 @@ bool ModuleManager::Create() {
     }
     const int count = ModuleRegistrator::size;
     gModules = {};
-    gModules.pool = NewArray<Module*>(gMainHeap, eMemMgrTag_System, static_cast<unsigned long>(count));
+    gModules.pool = NewArray<Module*>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(count));
     gModules.poolSize = gModules.pool ? count : 0;
     for (ModuleRegistrator* r = ModuleRegistrator::head; r && gModules.size < gModules.poolSize; r = r->next) gModules.PushBack(r->mod);
 
@@ -176,7 +178,7 @@ bool ModuleManager::Create() {
         int totalRelations = 0;
         for (int i = 0; i < gModules.size; ++i) {
             Module* m = gModules[i];
-            refs.PushBack({m, i, {m->events.stage[0], m->events.stage[1], m->events.stage[2], m->events.stage[3]}, -1});
+            refs.PushBack({m, {m->events.stage[0], m->events.stage[1], m->events.stage[2], m->events.stage[3]}, -1});
             int relations = 0;
             m->GetPriority(relations);
             totalRelations += relations;
@@ -199,11 +201,11 @@ bool ModuleManager::Create() {
 }
 
 void ModuleManager::Destroy() {
-    DeleteArray(gMainHeap, gModules.pool, static_cast<unsigned long>(gModules.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, gModules.pool, static_cast<unsigned long>(gModules.poolSize));
     gModules = {};
     for (EventBinding& eb : gEventBindings) {
-        DeleteArray(gMainHeap, eb.modules.pool, static_cast<unsigned long>(eb.modules.poolSize));
-        DeleteArray(gMainHeap, eb.moduleHookLists.pool, static_cast<unsigned long>(eb.moduleHookLists.poolSize));
+        DeleteArray(Memory::GlobalHeapMain, eb.modules.pool, static_cast<unsigned long>(eb.modules.poolSize));
+        DeleteArray(Memory::GlobalHeapMain, eb.moduleHookLists.pool, static_cast<unsigned long>(eb.moduleHookLists.poolSize));
         eb.modules = {};
         eb.moduleHookLists = {};
     }
@@ -220,15 +222,15 @@ void ModuleManager::SwapUpdate() { DispatchEvent(Module::EventType::SwapUpdate, 
 void ModuleManager::SwapRender() { DispatchEvent(Module::EventType::SwapRender, &Module::SwapRender); }
 
 const Util::PoolArray<Module*>& ModuleManager::Binding(Module::EventType event, int stage) {
-    return gEventBindings[static_cast<int>(event) * 4 + stage].modules;
+    return BindingOf(event, stage).modules;
 }
 
 ModuleManager::HookList& ModuleManager::ModuleHooks(Module::EventType event, int stage, int position) {
-    return gEventBindings[static_cast<int>(event) * 4 + stage].moduleHookLists[position];
+    return BindingOf(event, stage).moduleHookLists[position];
 }
 
 ModuleManager::HookList& ModuleManager::TailHooks(Module::EventType event, int stage) {
-    return gEventBindings[static_cast<int>(event) * 4 + stage].tailHookList;
+    return BindingOf(event, stage).tailHookList;
 }
 
 } // namespace System

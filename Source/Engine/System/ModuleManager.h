@@ -23,6 +23,7 @@ public:
     /// Startup and Shutdown by stages, without hooks.
     static void Startup();
     static void Shutdown();
+    /// The renderer's events, each through DispatchEvent.
     static void RenderStartup();
     static void RenderShutdown();
     static void RenderFrameBegin();

@@ -2,10 +2,6 @@
 
 #include "Source/Engine/Memory/NewArray.h"
 
-namespace {
-Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
-} // namespace
-
 TaskingModule::TaskingModule() {
     events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown);
     events.stage[1] = Bit(EventType::Startup);
@@ -14,7 +10,7 @@ TaskingModule::TaskingModule() {
 void TaskingModule::Startup(int stage) {
     if (stage == 0) {
         jobProcessors = {};
-        jobProcessors.pool = NewArray<System::JobProcessor*>(gMainHeap, eMemMgrTag_System, kMaxJobProcessors);
+        jobProcessors.pool = NewArray<System::JobProcessor*>(Memory::GlobalHeapMain, eMemMgrTag_System, kMaxJobProcessors);
         jobProcessors.poolSize = jobProcessors.pool ? kMaxJobProcessors : 0;
         return;
     }
@@ -23,7 +19,7 @@ void TaskingModule::Startup(int stage) {
 
 void TaskingModule::Shutdown(int) {
     for (int i = 0; i < jobProcessors.size; ++i) jobProcessors[i]->Stop();
-    DeleteArray(gMainHeap, jobProcessors.pool, static_cast<unsigned long>(jobProcessors.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, jobProcessors.pool, static_cast<unsigned long>(jobProcessors.poolSize));
     jobProcessors = {};
 }
 

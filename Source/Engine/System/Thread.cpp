@@ -28,23 +28,19 @@ bool Thread::Create(const char* threadName, uint32_t stackSize, int32_t arenaSiz
     stackBase = static_cast<unsigned char*>(
         Memory::AllocGlobalHeap(startStackSize, Memory::GlobalHeapMain, 16, eMemMgrTag_System, false));
     void* record = Memory::AllocGlobalHeap(kThreadRecordSize, Memory::GlobalHeapMain, eMemMgrTag_System, false);
-    if (!stackBase || !record) {
-        // The heap has reported the failure; a thread needs both blocks.
-        Memory::FreeGlobalHeap(record, Memory::GlobalHeapMain);
-        Memory::FreeGlobalHeap(stackBase, Memory::GlobalHeapMain);
-        stackBase = nullptr;
-        return false;
-    }
-    auto* thread = new (record) OSThread{};
-    if (!OSCreateThread(thread, RunCallback, this, stackBase + startStackSize, startStackSize, priority, OS_THREAD_ATTR_DETACH)) {
+    // A thread needs both blocks; the heap has reported a missing one.
+    if (stackBase && record) {
+        auto* thread = new (record) OSThread{};
+        if (OSCreateThread(thread, RunCallback, this, stackBase + startStackSize, startStackSize, priority, OS_THREAD_ATTR_DETACH)) {
+            id = thread;
+            return true;
+        }
         OSReport("Thread \"%s\": the console refused to create the thread\n", threadName ? threadName : "");
-        Memory::FreeGlobalHeap(record, Memory::GlobalHeapMain);
-        Memory::FreeGlobalHeap(stackBase, Memory::GlobalHeapMain);
-        stackBase = nullptr;
-        return false;
     }
-    id = thread;
-    return true;
+    Memory::FreeGlobalHeap(record, Memory::GlobalHeapMain);
+    Memory::FreeGlobalHeap(stackBase, Memory::GlobalHeapMain);
+    stackBase = nullptr;
+    return false;
 }
 
 bool Thread::Start(Runnable* work) {

@@ -3,7 +3,6 @@
 // frame still takes its retrace, and the first one unblanks the video.
 #include "Source/Engine/TRC/HomeMenu.h"
 
-#include "Platform/Console/CPU/CPU.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
 #include "Platform/Console/VI/VI.h"
@@ -15,6 +14,7 @@
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/System/Quantisation.h"
 #include "Source/Engine/TRC/HomeMenuModule.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
@@ -49,9 +49,6 @@ constexpr int kEnglish = SC_LANG_ENGLISH;
 
 // Results of a probe that pass: the remote keeps its last sample meanwhile.
 bool IsTransientProbeResult(int32_t result) { return result == -2 || result == -3 || result == -4 || result == -7; }
-
-// The program entry's quantisation: unsigned 8-bit, unsigned 16-bit, signed 8-bit, signed 16-bit.
-constexpr uint32_t kQuantisation[] = {0x00040004, 0x00050005, 0x00060006, 0x00070007};
 
 constexpr uint32_t kHomeButtonBit = 1u << IO::PAD_BUTTON_INDEX_HOME;
 
@@ -157,7 +154,7 @@ bool CreateHomeMenu() {
     Graphics::RenderLoopExitCS();
     bool ready = BorrowRegions();
     if (ready) {
-        for (int i = 0; i < 4; ++i) CPUSetGQR(2 + i, kQuantisation[i]);
+        System::SetEngineQuantisation();
         ready = InitHomeButtonInfo(&hbmInfo) && !TRC::IsShutdownInProgress();
     }
     Graphics::RenderLoopEnterCS();
@@ -190,14 +187,12 @@ void PollPad() {
             if (KPADRead(ch, sKpads[ch], PAD_MAX_SAMPLES) > 0) sKpadLast[ch] = sKpads[ch][0];
             if (IsTransientProbeResult(probeResults[ch])) {
                 sKpads[ch][0] = sKpadLast[ch];
-                pad.kpad = &sKpads[ch][0];
-                pad.pos = sKpads[ch][0].pos;
             } else if (probeResults[ch] != 0) {
                 pad.kpad = nullptr;
-            } else {
-                pad.kpad = &sKpads[ch][0];
-                pad.pos = sKpads[ch][0].pos;
+                continue;
             }
+            pad.kpad = &sKpads[ch][0];
+            pad.pos = sKpads[ch][0].pos;
         }
         return;
     }

@@ -48,16 +48,22 @@ public:
         T value;
     };
 
-    explicit PoolList(int count, eMemMgrTag tag = eMemMgrTag_Utils) {
-        Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-        NodeType* nodes = NewArray<NodeType>(heap, tag, static_cast<unsigned long>(count));
+    explicit PoolList(int count, eMemMgrTag tag = eMemMgrTag_Utils) { TakePool(*this, count, tag); }
+    ~PoolList() { GivePool(*this); }
+
+    /// Gives `list` an empty list over `count` nodes of this type from the Main heap; false (the list
+    /// then has no nodes) when they cannot be had.
+    static bool TakePool(PoolListBase& list, int count, eMemMgrTag tag) {
+        NodeType* nodes = NewArray<NodeType>(Memory::GlobalHeapMain, tag, static_cast<unsigned long>(count));
         if (!nodes) count = 0;
         for (int i = 0; i < count; ++i) nodes[i].header = {nullptr, i + 1 < count ? &nodes[i + 1].header : nullptr};
-        SetPool(nodes ? &nodes[0].header : nullptr, count);
+        list.SetPool(nodes ? &nodes[0].header : nullptr, count);
+        return nodes != nullptr;
     }
-    ~PoolList() {
-        Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-        DeleteArray(heap, reinterpret_cast<NodeType*>(poolHead), static_cast<unsigned long>(poolSize));
+    /// Returns the nodes that TakePool gave `list`; the list is left without nodes.
+    static void GivePool(PoolListBase& list) {
+        DeleteArray(Memory::GlobalHeapMain, reinterpret_cast<NodeType*>(list.poolHead), static_cast<unsigned long>(list.poolSize));
+        list.SetPool(nullptr, 0);
     }
 
     /// Appends a copy of the value.

@@ -11,10 +11,6 @@ namespace IO {
 
 Util::PoolArray<ConsolePadDevice> ConsolePadDevice::pads;
 
-namespace {
-Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
-}
-
 void ConsolePadDevice::Poll(PadInput& input) {
     oldFlags = flags;
     connected = PadNative::Poll(input, port);
@@ -28,7 +24,7 @@ void ConsolePadDevice::StopRumble(int channel) { WPADControlMotor(channel, PAD_M
 
 void ConsolePadDevice::CreatePads() {
     PadNative::Create();
-    ConsolePadDevice* block = NewArray<ConsolePadDevice>(gMainHeap, eMemMgrTag_IO, kPorts);
+    ConsolePadDevice* block = NewArray<ConsolePadDevice>(Memory::GlobalHeapMain, eMemMgrTag_IO, kPorts);
     if (!block) return;
     pads.pool = block;
     pads.poolSize = kPorts;
@@ -44,11 +40,7 @@ void ConsolePadDevice::CreatePads() {
         d.flags = d.oldFlags = 0;
         d.Register();
     }
-    for (int p = 0; p < kPorts; ++p) {
-        PadInput scratch;
-        ResetNewPadInput(scratch);
-        block[p].Poll(scratch);
-    }
+    for (int p = 0; p < kPorts; ++p) block[p].PollScratch();
 }
 
 void ConsolePadDevice::DestroyPads() {
@@ -57,7 +49,7 @@ void ConsolePadDevice::DestroyPads() {
         if (Find(*link)) *link = (*link)->registryNext;
         else link = &(*link)->registryNext;
     }
-    DeleteArray(gMainHeap, pads.pool, static_cast<unsigned long>(pads.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, pads.pool, static_cast<unsigned long>(pads.poolSize));
     pads = Util::PoolArray<ConsolePadDevice>{};
 }
 

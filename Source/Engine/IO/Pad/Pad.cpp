@@ -17,9 +17,7 @@ Util::PoolListBase Pad::attachedList;
 
 namespace {
 
-using PadNode = Util::PoolList<Pad>::NodeType;
-
-Memory::GlobalHeapEnum gMainHeap = Memory::GlobalHeapMain;
+using PadList = Util::PoolList<Pad>;
 
 void NewPad(Pad& pad) {
     pad.isActive = false;
@@ -29,7 +27,7 @@ void NewPad(Pad& pad) {
 }
 
 void Attach(PadDevice* device, int slot) {
-    Pad& pad = Util::PoolList<Pad>::Value(Pad::attachedList.PushBack());
+    Pad& pad = PadList::Value(Pad::attachedList.PushBack());
     NewPad(pad);
     pad.device = device;
     device->owner = &pad;
@@ -42,20 +40,12 @@ void Detach(int slot) {
     if (pad->device) pad->device->owner = nullptr;
     pad->device = nullptr;
     for (Util::NodeHeader* n = Pad::attachedList.First(); n != Pad::attachedList.End(); n = n->next) {
-        if (&Util::PoolList<Pad>::Value(n) == pad) {
+        if (&PadList::Value(n) == pad) {
             Pad::attachedList.Erase(n);
             break;
         }
     }
     g_ppAllPads[slot] = nullptr;
-}
-
-// Polls a device into a throw-away snapshot; true when it shows a present controller.
-bool ScratchPollPresent(PadDevice* device) {
-    PadInput scratch;
-    ResetNewPadInput(scratch);
-    device->Poll(scratch);
-    return (scratch.flags & kPadPresentFlag) != 0;
 }
 
 } // namespace
@@ -71,6 +61,13 @@ void ResetNewPadInput(PadInput& input) {
 void PadDevice::Register() {
     registryNext = Pad::headDevice;
     Pad::headDevice = this;
+}
+
+int PadDevice::PollScratch() {
+    PadInput scratch;
+    ResetNewPadInput(scratch);
+    Poll(scratch);
+    return scratch.flags;
 }
 
 int Pad::GetDevicePort() const {
@@ -97,7 +94,7 @@ void Pad::CommitDeviceRegistry() {
     int position = 0;
     for (PadDevice* d = headDevice; d; d = d->registryNext, ++position) sort.PushBack({d, d->priority, count - 1 - position});
     std::qsort(sort.pool, static_cast<size_t>(count), sizeof(PadNS::DeviceSortValue), PadNS::DeviceSortCompare);
-    PadDevice** block = NewArray<PadDevice*>(gMainHeap, eMemMgrTag_IO, static_cast<unsigned long>(count));
+    PadDevice** block = NewArray<PadDevice*>(Memory::GlobalHeapMain, eMemMgrTag_IO, static_cast<unsigned long>(count));
     if (!block) return;
     devices.pool = block;
     devices.poolSize = count;
@@ -106,20 +103,14 @@ void Pad::CommitDeviceRegistry() {
 }
 
 void Pad::CreatePool() {
-    PadNode* nodes = NewArray<PadNode>(gMainHeap, eMemMgrTag_IO, kPoolSize);
-    const int count = nodes ? kPoolSize : 0;
-    for (int i = 0; i < count; ++i) {
-        NewPad(nodes[i].value);
-        nodes[i].header.next = i + 1 < count ? &nodes[i + 1].header : nullptr;
-    }
-    attachedList.SetPool(nodes ? &nodes[0].header : nullptr, count);
+    PadList::TakePool(attachedList, kPoolSize, eMemMgrTag_IO);
     headDevice = nullptr;
 }
 
 void Pad::CreateSlots() {
     CommitDeviceRegistry();
     if (g_NumOfDevicesAllocated == 0) return;
-    g_ppAllPads = NewArray<Pad*>(gMainHeap, eMemMgrTag_IO, static_cast<unsigned long>(g_NumOfDevicesAllocated));
+    g_ppAllPads = NewArray<Pad*>(Memory::GlobalHeapMain, eMemMgrTag_IO, static_cast<unsigned long>(g_NumOfDevicesAllocated));
     if (!g_ppAllPads) {
         g_NumOfDevicesAllocated = 0;
         return;
@@ -128,16 +119,14 @@ void Pad::CreateSlots() {
         g_ppAllPads[i] = nullptr;
         PadDevice* d = devices[i];
         if (d->owner) continue;
-        PadInput scratch;
-        ResetNewPadInput(scratch);
-        d->Poll(scratch);
+        d->PollScratch();
         if (d->connected && attachedList.size < attachedList.poolSize) Attach(d, i);
     }
 }
 
 void Pad::PollAttached() {
     for (Util::NodeHeader* n = attachedList.First(); n != attachedList.End(); n = n->next) {
-        Pad& pad = Util::PoolList<Pad>::Value(n);
+        Pad& pad = PadList::Value(n);
         if (pad.device) pad.device->Poll(pad.istate);
     }
 }
@@ -157,7 +146,7 @@ void Pad::UpdateSlots() {
     for (int i = 0; i < g_NumOfDevicesAllocated; ++i) {
         PadDevice* d = devices[i];
         if (g_ppAllPads[i] || d->owner || attachedList.size == attachedList.poolSize) continue;
-        if (ScratchPollPresent(d)) Attach(d, i);
+        if (d->PollScratch() & kPadPresentFlag) Attach(d, i);
     }
 }
 
@@ -165,19 +154,18 @@ void Pad::DestroySlots() {
     if (!g_ppAllPads) return;
     for (int i = 0; i < g_NumOfDevicesAllocated; ++i)
         if (g_ppAllPads[i]) Detach(i);
-    DeleteArray(gMainHeap, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
+    DeleteArray(Memory::GlobalHeapMain, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
     g_ppAllPads = nullptr;
 }
 
 void Pad::DestroyRegistry() {
     // Normally the slots went when the frame loop ended; if not, they go now, without the devices.
-    if (g_ppAllPads) DeleteArray(gMainHeap, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
+    if (g_ppAllPads) DeleteArray(Memory::GlobalHeapMain, g_ppAllPads, static_cast<unsigned long>(g_NumOfDevicesAllocated));
     g_ppAllPads = nullptr;
-    DeleteArray(gMainHeap, devices.pool, static_cast<unsigned long>(devices.poolSize));
+    DeleteArray(Memory::GlobalHeapMain, devices.pool, static_cast<unsigned long>(devices.poolSize));
     devices = Util::PoolArray<PadDevice*>{};
     g_NumOfDevicesAllocated = 0;
-    DeleteArray(gMainHeap, reinterpret_cast<PadNode*>(attachedList.poolHead), static_cast<unsigned long>(attachedList.poolSize));
-    attachedList.SetPool(nullptr, 0);
+    PadList::GivePool(attachedList);
 }
 
 Pad* GetPadFromPort(unsigned int port) {

@@ -18,6 +18,8 @@ public:
 
     /// Puts the device at the head of the registration list (before the registry is committed).
     void Register();
+    /// Polls into a throw-away new-pad snapshot, setting `connected`; returns the snapshot's flags.
+    int PollScratch();
 
     const char* name = nullptr;
     Pad* owner = nullptr;      ///< the pad it fills, null while unattached

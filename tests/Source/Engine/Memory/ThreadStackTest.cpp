@@ -50,6 +50,14 @@ TEST_F(EngineTest, ThreadStackOverrunIsDetected) {
     EXPECT_DEATH(ThreadStackFree(16), "below the arena's start");
 }
 
+TEST_F(EngineTest, ThreadStackSizesThatRoundingWouldWrapAreOverruns) {
+    EXPECT_DEATH(ThreadStackAlloc(SIZE_MAX), "thread stack arena overrun");
+    EXPECT_DEATH(NewArray<unsigned char>(ThreadStack, eMemMgrTag_Debug, ~0ul), "thread stack arena overrun");
+    ThreadStackAlloc(16);
+    EXPECT_DEATH(ThreadStackFree(SIZE_MAX - 7), "below the arena's start");
+    ThreadStackFree(16);
+}
+
 TEST_F(EngineTest, ThreadWithoutArenaHasARecordOnly) {
     DestroyThreadStack();
     CreateThreadStack(0, 0);
@@ -98,6 +106,18 @@ TEST_F(FrameAllocatorTest, AlignedFormTakes128ByteSteps) {
     a.AllocAligned128(8);
     a.AllocAligned128(8);
     EXPECT_LE(a.pos, 256 + 127);
+}
+
+TEST_F(FrameAllocatorTest, ASizeTheArenaCannotHoldIsRefusedHoweverLarge) {
+    SingleBufferAllocator& a = updateFrameAllocator;
+    a.Alloc(16);
+    // Sizes whose rounding up would wrap past zero.
+    for (size_t size : {SIZE_MAX, SIZE_MAX - 7, SIZE_MAX - 120}) {
+        EXPECT_EQ(a.Alloc(size), nullptr) << size;
+        EXPECT_EQ(a.Alloc128(size), nullptr) << size;
+        EXPECT_EQ(a.AllocAligned128(size), nullptr) << size;
+        EXPECT_EQ(a.pos, 16) << size;
+    }
 }
 
 TEST_F(FrameAllocatorTest, RenderFrameArenaHoldsNothing) {

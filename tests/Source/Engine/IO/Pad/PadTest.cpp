@@ -13,6 +13,11 @@ using IO::PadInput;
 class FakeDevice : public PadDevice {
 public:
     explicit FakeDevice(int prio) { priority = prio; }
+    // A test's devices end with its body, before the fixture detaches the pads: a pad left holding
+    // one would write into the dead object.
+    ~FakeDevice() override {
+        if (owner) owner->device = nullptr;
+    }
     void Poll(PadInput& input) override {
         ++polls;
         connected = present;
@@ -77,9 +82,9 @@ TEST_F(PadSlotsTest, SortCompareOrdersByPriorityThenOrder) {
 }
 
 TEST_F(PadSlotsTest, AnOwnedDeviceIsNotAttachedAgainAtStart) {
+    Pad elsewhere; // outlives the device that names it
     FakeDevice a(100);
     a.present = true;
-    Pad elsewhere;
     a.owner = &elsewhere;
     Start({&a});
     EXPECT_EQ(IO::GetPadFromPort(0), nullptr);
