@@ -14,7 +14,7 @@ EntityMgrModule::EntityMgrModule() { events.stage[0] = kEventStartup | kEventShu
 
 void EntityMgrModule::Startup(int stage) {
     if (stage != 0 || entityMgr) return;
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
+    constexpr Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
     void* block = Memory::AllocGlobalHeap(sizeof(EntityManager), heap, eMemMgrTag_AssetManager, false);
     if (!block) return;
     HandleTypeTree* trees = NewArray<HandleTypeTree>(heap, eMemMgrTag_AssetManager, Util::g_rttidMaxType);
@@ -34,7 +34,7 @@ void EntityMgrModule::Shutdown(int stage) {
         Util::PoolList<EntityHandleBase>::Value(first).RemoveEntityFromWorld();
         entityMgr->RemoveHandle(first);
     }
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
+    constexpr Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
     entityMgr->~EntityManager();
     Memory::FreeGlobalHeap(entityMgr, heap);
     entityMgr = nullptr;

@@ -177,8 +177,7 @@ int ActLoadParcel::SliceAndDice(DomainPriv* domain, MemHandle* parcel, int64_t p
     for (int i = 0; i < count; ++i) {
         if (slices[i].sliceType.Get() == Loader::kSliceTOC) ++tocArraySize;
     }
-    Memory::GlobalHeapEnum heap = Memory::GlobalHeapMain;
-    tocHandles = NewArray<MemHandle*>(heap, eMemMgrTag_AssetManager, static_cast<unsigned long>(tocArraySize));
+    tocHandles = NewArray<MemHandle*>(Memory::GlobalHeapMain, eMemMgrTag_AssetManager, static_cast<unsigned long>(tocArraySize));
     if (tocArraySize > 0 && !tocHandles) {
         OSReport("parcel '%s' of %s: no memory for its %d tables of contents\n", kind, domain->domainName, tocArraySize);
         DynaMem::Release(parcel);
@@ -212,7 +211,7 @@ int ActLoadParcel::SliceAndDice(DomainPriv* domain, MemHandle* parcel, int64_t p
         }
     }
     for (int i = 0; i < tocCount; ++i) DynaMem::Release(tocHandles[i]);
-    DeleteArray(heap, tocHandles, static_cast<unsigned long>(tocArraySize));
+    DeleteArray(Memory::GlobalHeapMain, tocHandles, static_cast<unsigned long>(tocArraySize));
     tocHandles = nullptr;
     tocCount = tocArraySize = 0;
     DynaMem::Release(parcel);
