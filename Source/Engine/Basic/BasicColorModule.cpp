@@ -1,6 +1,6 @@
 #include "Source/Engine/Basic/BasicColorModule.h"
 
-BasicColorModule::BasicColorModule() { events.stage[0] = Bit(EventType::Startup); }
+BasicColorModule::BasicColorModule() { events.stage[0] = System::kEventStartup; }
 
 namespace {
 BasicColorModule gColorModule;

@@ -5,7 +5,7 @@
 
 namespace Debug {
 
-ExceptionHandler::ExceptionHandler() { events.stage[0] = Bit(EventType::Startup); }
+ExceptionHandler::ExceptionHandler() { events.stage[0] = System::kEventStartup; }
 
 ExceptionHandler::~ExceptionHandler() {
     active = false;

@@ -22,7 +22,7 @@ void CreateBinomTriangle() {
 
 } // namespace
 
-MathModule::MathModule() { events.stage[0] = Bit(EventType::Startup); }
+MathModule::MathModule() { events.stage[0] = System::kEventStartup; }
 
 // Rebuilt for every stage it is given; the table comes out the same each time.
 void MathModule::Startup(int) { CreateBinomTriangle(); }

@@ -5,7 +5,7 @@
 namespace Memory {
 
 AllocModule::AllocModule() {
-    events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown) | Bit(EventType::FirstUpdate);
+    events.stage[0] = System::kEventStartup | System::kEventShutdown | System::kEventFirstUpdate;
 }
 
 void AllocModule::Startup(int) { CreateFrameAllocators(); }

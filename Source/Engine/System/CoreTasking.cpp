@@ -3,12 +3,12 @@
 #include "Source/Engine/System/Tasking.h"
 
 CoreTaskingModule::CoreTaskingModule() {
-    events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown) | Bit(EventType::Update);
+    events.stage[0] = System::kEventStartup | System::kEventShutdown | System::kEventUpdate;
 }
 
 const System::RelativePriority* CoreTaskingModule::GetPriority(int& count) const {
     static const System::RelativePriority relations[] = {
-        {System::PRIORITY_AFTER, System::taskingModule, Bit(EventType::Startup) | Bit(EventType::Shutdown)},
+        {System::PRIORITY_AFTER, System::taskingModule, System::kEventStartup | System::kEventShutdown},
     };
     count = 1;
     return relations;

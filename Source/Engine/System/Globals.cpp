@@ -14,7 +14,7 @@ System::Game* game = nullptr;
 namespace GlobalsPrivate {
 
 GlobalsModule::GlobalsModule() {
-    events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown) | Bit(EventType::ThreadStart) | Bit(EventType::ThreadStop);
+    events.stage[0] = System::kEventStartup | System::kEventShutdown | System::kEventThreadStart | System::kEventThreadStop;
 }
 
 namespace {

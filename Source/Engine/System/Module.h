@@ -81,21 +81,21 @@ public:
 };
 
 /// Event bits of the stage masks and relations.
-constexpr int32_t kEventStartup = 1 << 0;
-constexpr int32_t kEventShutdown = 1 << 1;
-constexpr int32_t kEventStepBegin = 1 << 2;
-constexpr int32_t kEventStepEnd = 1 << 3;
-constexpr int32_t kEventFinalStepEnd = 1 << 4;
-constexpr int32_t kEventFirstUpdate = 1 << 5;
-constexpr int32_t kEventUpdate = 1 << 6;
-constexpr int32_t kEventRenderStartup = 1 << 7;
-constexpr int32_t kEventRenderShutdown = 1 << 8;
-constexpr int32_t kEventRenderFrameBegin = 1 << 9;
-constexpr int32_t kEventRenderFrameEnd = 1 << 10;
-constexpr int32_t kEventThreadStart = 1 << 11;
-constexpr int32_t kEventThreadStop = 1 << 12;
-constexpr int32_t kEventSwapUpdate = 1 << 13;
-constexpr int32_t kEventSwapRender = 1 << 14;
+constexpr int32_t kEventStartup = Module::Bit(Module::EventType::Startup);
+constexpr int32_t kEventShutdown = Module::Bit(Module::EventType::Shutdown);
+constexpr int32_t kEventStepBegin = Module::Bit(Module::EventType::StepBegin);
+constexpr int32_t kEventStepEnd = Module::Bit(Module::EventType::StepEnd);
+constexpr int32_t kEventFinalStepEnd = Module::Bit(Module::EventType::FinalStepEnd);
+constexpr int32_t kEventFirstUpdate = Module::Bit(Module::EventType::FirstUpdate);
+constexpr int32_t kEventUpdate = Module::Bit(Module::EventType::Update);
+constexpr int32_t kEventRenderStartup = Module::Bit(Module::EventType::RenderStartup);
+constexpr int32_t kEventRenderShutdown = Module::Bit(Module::EventType::RenderShutdown);
+constexpr int32_t kEventRenderFrameBegin = Module::Bit(Module::EventType::RenderFrameBegin);
+constexpr int32_t kEventRenderFrameEnd = Module::Bit(Module::EventType::RenderFrameEnd);
+constexpr int32_t kEventThreadStart = Module::Bit(Module::EventType::ThreadStart);
+constexpr int32_t kEventThreadStop = Module::Bit(Module::EventType::ThreadStop);
+constexpr int32_t kEventSwapUpdate = Module::Bit(Module::EventType::SwapUpdate);
+constexpr int32_t kEventSwapRender = Module::Bit(Module::EventType::SwapRender);
 
 /// A module's relation table and its length, as GetPriority returns them.
 template <int N>

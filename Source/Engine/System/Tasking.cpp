@@ -3,8 +3,8 @@
 #include "Source/Engine/Memory/NewArray.h"
 
 TaskingModule::TaskingModule() {
-    events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown);
-    events.stage[1] = Bit(EventType::Startup);
+    events.stage[0] = System::kEventStartup | System::kEventShutdown;
+    events.stage[1] = System::kEventStartup;
 }
 
 void TaskingModule::Startup(int stage) {

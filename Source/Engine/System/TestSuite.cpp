@@ -3,7 +3,7 @@
 namespace Test {
 
 TestSuite::TestSuite() {
-    const int32_t startup = Bit(EventType::Startup), shutdown = Bit(EventType::Shutdown), update = Bit(EventType::Update);
+    const int32_t startup = System::kEventStartup, shutdown = System::kEventShutdown, update = System::kEventUpdate;
     events.stage[0] = startup | shutdown;
     events.stage[1] = startup;
     events.stage[2] = startup | shutdown | update;

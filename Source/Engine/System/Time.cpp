@@ -14,7 +14,7 @@ float Time::GetMilliseconds() const { return static_cast<float>(static_cast<doub
 Time GetBaseTime() { return {OSGetTime()}; }
 Time GetStartupTime() { return {OSGetTime() - TimePrivate::startupTicks}; }
 
-TimeModule::TimeModule() { events.stage[0] = Bit(EventType::Startup); }
+TimeModule::TimeModule() { events.stage[0] = kEventStartup; }
 
 void TimeModule::Startup(int) {
     TimePrivate::startupTicks = OSGetTime();

@@ -1,6 +1,6 @@
 #include "Source/Engine/Util/UtilModule.h"
 
-UtilModule::UtilModule() { events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown); }
+UtilModule::UtilModule() { events.stage[0] = System::kEventStartup | System::kEventShutdown; }
 
 namespace {
 UtilModule gUtilModule;

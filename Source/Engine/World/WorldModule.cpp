@@ -7,7 +7,7 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 
 WorldModule::WorldModule() {
-    events.stage[0] = Bit(EventType::Startup) | Bit(EventType::Shutdown) | Bit(EventType::StepEnd) | Bit(EventType::Update);
+    events.stage[0] = System::kEventStartup | System::kEventShutdown | System::kEventStepEnd | System::kEventUpdate;
 }
 
 // The world holds one run reference from start-up; once the program quits, the update gives it back

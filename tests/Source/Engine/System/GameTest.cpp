@@ -76,9 +76,9 @@ std::vector<std::string> gEvents;
 class Recorder : public Module {
 public:
     Recorder() {
-        events.stage[0] = Bit(EventType::StepBegin) | Bit(EventType::FirstUpdate) | Bit(EventType::Update) |
-                          Bit(EventType::StepEnd) | Bit(EventType::FinalStepEnd) | Bit(EventType::Startup) |
-                          Bit(EventType::Shutdown) | Bit(EventType::RenderStartup) | Bit(EventType::RenderShutdown);
+        events.stage[0] = System::kEventStepBegin | System::kEventFirstUpdate | System::kEventUpdate |
+                          System::kEventStepEnd | System::kEventFinalStepEnd | System::kEventStartup |
+                          System::kEventShutdown | System::kEventRenderStartup | System::kEventRenderShutdown;
     }
     void Startup(int) override { gEvents.push_back("Startup"); }
     void Shutdown(int) override { gEvents.push_back("Shutdown"); }

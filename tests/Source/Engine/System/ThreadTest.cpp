@@ -40,8 +40,8 @@ const Thread* gObserved = nullptr;
 class ThreadWatcher : public System::Module {
 public:
     ThreadWatcher() {
-        events.stage[0] = Bit(EventType::ThreadStart) | Bit(EventType::ThreadStop);
-        events.stage[3] = Bit(EventType::ThreadStart);
+        events.stage[0] = System::kEventThreadStart | System::kEventThreadStop;
+        events.stage[3] = System::kEventThreadStart;
     }
     void ThreadStart(int stage) override {
         Note(stage == 0 ? "start0" : "start3", OSGetCurrentThread(), gObserved);
