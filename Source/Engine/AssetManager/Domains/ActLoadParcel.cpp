@@ -67,8 +67,13 @@ void ActLoadParcel::Prepare(DomainPriv* domain) {
 void ActLoadParcel::Execute(DomainPriv* domain) {
     switch (stage) {
     case CONNECTING:
-        if (stream_->IsError()) Disconnect();
-        else if (stream_->ConnectDone()) stage = DOM_DATA_LOAD;
+        if (stream_->IsError()) {
+            // A parcel the table does not list ends here; a file opened before the error is closed first.
+            if (stream_->fileOpen) Disconnect();
+            else stage = COMPLETE;
+        } else if (stream_->ConnectDone()) {
+            stage = DOM_DATA_LOAD;
+        }
         return;
     case DOM_DATA_LOAD: {
         const int64_t size = stream_->myTableEntry.sizeOnDisk.Get();

@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Loader/CloseAndWait.h"
+#include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/System/TestSuite.h"
@@ -70,6 +71,8 @@ LoadStream* LSPoolModule::Take() {
 
 void LSPoolModule::Give(LoadStream* s) {
     if (!s) return;
+    // A failed table load leaves its query listed for a frame more: it must not answer the stream's next user.
+    mstQueryModule->ForgetQueries(&s->worker.connectInfo.ourQuery);
     Domains::DynaMem::Release(s->myMetaDataMem);
     s->myMetaDataMem = nullptr;
     s->inUse = false;

@@ -69,6 +69,27 @@ TEST_F(DomainTest, StartLoadQueuesTheParcelsOfEachLanguageInOrder) {
     }
 }
 
+TEST_F(DomainTest, AnUnlistedParcelEndsInTheFrameItsQueryFails) {
+    PackTool::Pack pack;
+    pack.domains.push_back(PackDomain("Sparse", {PackParcel(kSectionParcel, 0, {PackBlob(1, kRawBlob)})}));
+    Disc(pack);
+    Domain* d = Load("sparse", 0);
+    ASSERT_NE(d, nullptr);
+    auto& queue = d->domainPriv->activityQueue;
+    // The first three activities read 'PFST' and 'PTEX' parcels that the table does not list: each
+    // is skipped at its query's answer, with no file to close.
+    std::vector<int> stages;
+    ASSERT_TRUE(RunUntil([&] {
+        if (queue.size >= 3) stages.push_back(static_cast<Domains::ActLoadParcel*>(Util::PoolList<Domains::Activity*>::Value(queue.First()))->stage);
+        return d->domStatus == Domain::LOADED;
+    }));
+    EXPECT_EQ(std::count(stages.begin(), stages.end(), Domains::ActLoadParcel::DISCONNECTING), 0);
+    EXPECT_NE(Handles().FindHandle(1), nullptr);
+    d->domainPriv->QueueUnload();
+    ASSERT_TRUE(RunUntilStatus("sparse", Domain::OBSOLETE));
+    EXPECT_TRUE(AtStart(Domains::MEMVOL_IDX_MAIN));
+}
+
 TEST_F(DomainTest, LanguagesLoadInOrderAndTheMostSpecificCopyOfEachIdStays) {
     auto blob = [](uint64_t uid, uint32_t tid, uint16_t lang) {
         PackTool::Blob b = PackBlob(uid, tid);
