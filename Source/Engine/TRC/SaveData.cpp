@@ -444,10 +444,10 @@ void SaveData::SlotPath(int slot) {
     FormatPath(filePath, "%s/%s%d.%s", home, "default", slot, "sav");
 }
 
-void SaveData::BuildBanner() {
+void SaveData::BuildBanner(int32_t titleUnits) {
     auto* banner = reinterpret_cast<NANDBanner*>(internalBuffer);
     uint16_t title[NAND_BANNER_TITLE_MAX] = {};
-    int32_t room = NAND_BANNER_TITLE_MAX - 1;
+    int32_t room = titleUnits;
     int32_t length = -1;
     // A title that does not convert whole keeps what converted.
     ENCConvertStringUtf8ToUtf16(title, &room, reinterpret_cast<const uint8_t*>(SaveBannerTitle()), &length);
@@ -515,7 +515,8 @@ void SaveData::Step() {
     case kBootWrite:
     case kSaveWrite:
         if (savingBanner) {
-            BuildBanner();
+            // The boot check leaves the title's last unit free; a save fills all of it.
+            BuildBanner(curRequest == kBootWrite ? NAND_BANNER_TITLE_MAX - 1 : NAND_BANNER_TITLE_MAX);
             dummyVar32 = kSaveBannerSize;
             NANDSetUserData(&block, &dummyVar32);
         } else {

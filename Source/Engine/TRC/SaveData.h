@@ -139,7 +139,7 @@ private:
     void Began(int32_t immediate);
     void SpaceFailure(uint32_t answer);
     void FailWithNoSpace();
-    void BuildBanner();
+    void BuildBanner(int32_t titleUnits);
     void SlotPath(int slot);
     static void NANDDone(int32_t result, NANDCommandBlock* block);
 };

@@ -7,6 +7,7 @@
 #include "Source/Engine/TRC/SaveTestSupport.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,12 @@ public:
     int GetPlayerPort() override { return 0; }
     void ReturnToMainMenu() override {}
     bool IsInMainMenu() override { return false; }
-    const char* GetGameName() override { return "Vyrn Test"; }
+    const char* GetGameName() override { return name; }
     void ShowAutosavingIndicator() override {}
     void HideAutosavingIndicator() override {}
 
     bool animating = false;
+    const char* name = "Vyrn Test";
     std::vector<std::string> shown;
 };
 
@@ -250,6 +252,23 @@ TEST_F(SaveErrorMsgBoxTest, TheBannerCarriesTheGamesName) {
         EXPECT_EQ(banner[32 + 2 * i + 1], static_cast<uint8_t>(name[i])) << i;
     }
     EXPECT_EQ(banner[32 + 2 * std::strlen(name) + 1], 0);
+}
+
+// The boot check converts at most 31 units of the name; a save that creates the banner takes 32.
+TEST_F(SaveErrorMsgBoxTest, TheBannerTitleIsCutAt31UnitsAtBootAnd32WhenASaveWritesIt) {
+    const char longName[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl";
+    game.name = longName;
+    const auto titleUnits = [](const std::vector<uint8_t>& banner) {
+        std::string title;
+        for (size_t i = 0; i < 32 && banner[32 + 2 * i + 1] != 0; ++i) title += static_cast<char>(banner[32 + 2 * i + 1]);
+        return title;
+    };
+    Boot();
+    EXPECT_EQ(titleUnits(ReadFile(kBannerPath)), std::string(longName, 31));
+    ASSERT_TRUE(std::filesystem::remove(HostPath(kBannerPath)));
+    ASSERT_TRUE(std::filesystem::remove(HostPath(SlotPath(2))));
+    Save(2, Payload(2));
+    EXPECT_EQ(titleUnits(ReadFile(kBannerPath)), std::string(longName, 32));
 }
 
 } // namespace
