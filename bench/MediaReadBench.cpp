@@ -1,5 +1,6 @@
 // Reading a 64 MiB disc file through the media thread, next to a plain host read of the same file,
-// in chunks of 64 KiB, 1 MiB and the whole file. The file is made in a temporary folder.
+// in chunks of 64 KiB, 1 MiB and the whole file. Every run makes the file in a folder of its own and
+// restores the disc folder as it found it.
 
 #include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Host/Harness.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <filesystem>
 #include <thread>
@@ -20,7 +22,7 @@ namespace {
 
 constexpr long kFileBytes = 64l << 20;
 
-// The disc folder with its file, and the media thread serving it; made once, removed at exit.
+// A disc folder of its own with the file, and the media thread serving it.
 class Bench {
 public:
     Bench() {
@@ -36,7 +38,10 @@ public:
             std::fwrite(block.data(), 1, block.size(), f);
         }
         std::fclose(f);
+        // Touched once, so that no run pays for the first use of its pages.
         buffer = static_cast<char*>(std::aligned_alloc(32, kFileBytes));
+        std::memset(buffer, 0, kFileBytes);
+        savedRoot = Host::GetHarness().Disc().Root();
         System::LoadDefaultStartupConfig();
         Host::GetHarness().Disc().SetRoot(root.c_str());
         IO::mediaModule->Startup(0);
@@ -46,19 +51,18 @@ public:
     ~Bench() {
         IO::mediaModule->Shutdown(0);
         IO::mediaDeviceLFSModule->Shutdown(0);
+        Host::GetHarness().Disc().SetRoot(savedRoot.c_str());
         std::free(buffer);
         std::filesystem::remove_all(root);
     }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
 
     std::string root;
     std::string file;
     char* buffer = nullptr;
+    std::string savedRoot;
 };
-
-Bench& TheBench() {
-    static Bench bench;
-    return bench;
-}
 
 bool Finish(IO::MediaFile& f) {
     IO::enOpStatus status;
@@ -67,7 +71,7 @@ bool Finish(IO::MediaFile& f) {
 }
 
 void BM_MediaThreadRead(benchmark::State& state) {
-    Bench& bench = TheBench();
+    Bench bench;
     const int chunk = static_cast<int>(state.range(0));
     IO::MediaFile file;
     file.Reset();
@@ -89,7 +93,7 @@ void BM_MediaThreadRead(benchmark::State& state) {
 BENCHMARK(BM_MediaThreadRead)->Arg(64 << 10)->Arg(1 << 20)->Arg(kFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HostRead(benchmark::State& state) {
-    Bench& bench = TheBench();
+    Bench bench;
     const size_t chunk = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
         std::FILE* f = std::fopen(bench.file.c_str(), "rb");

@@ -1,7 +1,11 @@
-// Loading a generated pack of about 20 MiB and 8000 blobs into a domain: the section tables, two
-// parcels read through the media thread into MAIN, sliced, every blob registered and its record of
-// 32 pointer words fixed. Next to it, a plain host read of the same file. The pack is written in a
-// temporary folder at start and removed at exit.
+// Loading a generated pack into a domain and unloading it again, each beside a plain host read of
+// the same file: the section tables, two parcels read through the media thread into MAIN, sliced,
+// every blob registered, its record of pointer words fixed and the domain activated; then the
+// unload, frame by frame. Three packs: the benchmark pack (about 20 MiB, 8,000 blobs) and two of
+// small blobs (2,000 and 12,000: no domain can hold many more, for every blob takes one of MAIN's
+// 12,288 allocation entries), so that the times of the two show how the cost grows with the count.
+// Every run writes its pack into a folder of its own, brings the loader up over it and restores
+// the disc folder and the type table as it found them.
 
 #include "Engine/Schema/Fixup.h"
 #include "Platform/Console/DVD/DVDControls.h"
@@ -23,16 +27,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr uint32_t kRawBlobTid = 4;
-constexpr int kBlobsPerParcel = 4000;
-constexpr int kBlobBytes = 2560;
 constexpr int kPointers = 32;
 
 bool FixRecord(Zozu::Fixup& f, uint32_t at) {
@@ -42,17 +48,24 @@ bool FixRecord(Zozu::Fixup& f, uint32_t at) {
     return true;
 }
 
-// The disc folder with its pack and directory, and the loader started as the program starts it.
-class Bench {
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A disc folder of its own with one pack of `blobs` blobs of `blobBytes` bytes (half in a texture
+// parcel, half in a data parcel), and the loader started as the program starts it. Everything it
+// changes is put back when it goes.
+class PackDisc {
 public:
-    Bench() {
+    PackDisc(int blobs, int blobBytes) : blobCount(blobs) {
         char name[] = "/tmp/vyrn-bench-XXXXXX";
         if (!mkdtemp(name)) std::abort();
         root = name;
         Memory::InitializePhysicalMemory();
         Util::RTTID_TableInit();
+        savedFix = Util::g_rttidDataTable[kRawBlobTid].fixCB;
         Util::g_rttidDataTable[kRawBlobTid].fixCB = &FixRecord;
-        WriteDisc();
+        WriteDisc(blobBytes);
+        savedRoot = Host::GetHarness().Disc().Root();
         System::LoadDefaultStartupConfig();
         Host::GetHarness().Disc().SetRoot(root.c_str());
         IO::mediaModule->Startup(0);
@@ -66,9 +79,11 @@ public:
         Loader::bootStrapModule->Startup(0);
         Domains::domainModule->Startup(0);
         Loader::bootStrapModule->Startup(1);
+        // Touched once, so that no run pays for the first use of its pages.
         buffer = static_cast<char*>(std::aligned_alloc(32, static_cast<size_t>(packBytes + 31) & ~size_t(31)));
+        std::memset(buffer, 0, static_cast<size_t>(packBytes));
     }
-    ~Bench() {
+    ~PackDisc() {
         std::free(buffer);
         Domains::domainModule->Shutdown(0);
         Loader::bootStrapModule->Shutdown(0);
@@ -79,24 +94,29 @@ public:
         Domains::dynaMemModule->Shutdown(3);
         IO::mediaModule->Shutdown(0);
         IO::mediaDeviceLFSModule->Shutdown(0);
+        Host::GetHarness().Disc().SetRoot(savedRoot.c_str());
+        Util::g_rttidDataTable[kRawBlobTid].fixCB = savedFix;
         std::filesystem::remove_all(root);
     }
+    PackDisc(const PackDisc&) = delete;
+    PackDisc& operator=(const PackDisc&) = delete;
 
-    void WriteDisc() {
+    void WriteDisc(int blobBytes) {
         PackTool::Pack pack;
         PackTool::Domain domain;
         domain.name = "bench";
+        const int perParcel = blobCount / 2;
         for (uint32_t kind : {Loader::kSectionTexture, Loader::kSectionParcel}) {
             PackTool::Parcel parcel;
             parcel.kind = kind;
             parcel.groups.emplace_back();
-            for (int i = 0; i < kBlobsPerParcel; ++i) {
+            for (int i = 0; i < perParcel; ++i) {
                 PackTool::Blob b;
-                b.uid = static_cast<uint64_t>(kind == Loader::kSectionParcel ? kBlobsPerParcel : 0) + static_cast<uint64_t>(i) + 1;
+                b.uid = static_cast<uint64_t>(kind == Loader::kSectionParcel ? perParcel : 0) + static_cast<uint64_t>(i) + 1;
                 b.wmlTypeID = Util::g_rttidDataTable[kRawBlobTid].wmlType;
                 b.flags = 0;
-                b.data.assign(kBlobBytes, 0);
-                for (int p = 0; p < kPointers; ++p) Shared::StoreBE<uint32_t>(b.data.data() + 4 * p, static_cast<uint32_t>(4 * kPointers + 8 * p));
+                b.data.assign(static_cast<size_t>(blobBytes), 0);
+                for (int p = 0; p < kPointers; ++p) Shared::StoreBE<uint32_t>(b.data.data() + 4 * p, static_cast<uint32_t>(4 * kPointers + 8 * (p % 4)));
                 parcel.groups.back().blobs.push_back(std::move(b));
             }
             domain.parcels.push_back(std::move(parcel));
@@ -114,56 +134,107 @@ public:
         std::fclose(f);
     }
 
-    static void Frame() {
+    /// One frame of the loader's modules; returns the time its work took (the media thread's turn
+    /// after it is not counted).
+    static Clock::duration Frame() {
+        const Clock::time_point start = Clock::now();
         Domains::dynaMemModule->Update(0);
         Loader::mstQueryModule->Update(0);
         Loader::lsPoolModule->Update(0);
         Domains::domainModule->Update(0);
+        const Clock::duration spent = Clock::now() - start;
         std::this_thread::yield();
+        return spent;
     }
 
+    /// Loads, fixes and activates the domain; null (with the benchmark stopped) when it fails.
+    Domains::Domain* LoadAndActivate(benchmark::State& state) const {
+        Domains::Domain* d = Domains::GetDomainMgr()->CreateDomain("bench");
+        d->domainPriv->StartLoad(0);
+        while (d->domStatus != Domains::Domain::LOADED) Frame();
+        d->domainPriv->QueueActivation();
+        while (d->domStatus != Domains::Domain::ACTIVE) Frame();
+        if (d->GetAssetCount() != blobCount) {
+            state.SkipWithError("blobs missing");
+            return nullptr;
+        }
+        return d;
+    }
+
+    /// Unloads the domain; the time of its frames' work, and the longest frame in `longest`.
+    static Clock::duration Unload(Domains::Domain* d, Clock::duration& longest) {
+        Domains::DomainMgr* mgr = Domains::GetDomainMgr();
+        d->domainPriv->QueueUnload();
+        Clock::duration all{};
+        // The frame after the last one that sees the domain merges the freed blocks: it is part of it.
+        bool gone = false;
+        while (!gone) {
+            gone = !mgr->FindDomain("bench");
+            const Clock::duration spent = Frame();
+            all += spent;
+            longest = std::max(longest, spent);
+        }
+        return all;
+    }
+
+    int blobCount;
     std::string root;
     long packBytes = 0;
     char* buffer = nullptr;
+    std::string savedRoot;
+    Util::RTTID_FixCB savedFix = nullptr;
 };
 
-Bench& TheBench() {
-    static Bench bench;
-    return bench;
+void SetCounters(benchmark::State& state, const PackDisc& disc) {
+    state.SetBytesProcessed(state.iterations() * disc.packBytes);
+    state.SetItemsProcessed(state.iterations() * disc.blobCount);
 }
 
-void BM_LoadAndFixPack(benchmark::State& state) {
-    Bench& bench = TheBench();
-    Domains::DomainMgr* mgr = Domains::GetDomainMgr();
+void BM_LoadFixAndActivatePack(benchmark::State& state) {
+    PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        Domains::Domain* d = mgr->CreateDomain("bench");
-        d->domainPriv->StartLoad(0);
-        while (d->domStatus != Domains::Domain::LOADED) Bench::Frame();
+        Domains::Domain* d = disc.LoadAndActivate(state);
+        if (!d) break;
         state.PauseTiming();
-        if (d->GetAssetCount() != 2 * kBlobsPerParcel) state.SkipWithError("blobs missing");
-        d->domainPriv->QueueUnload();
-        while (mgr->FindDomain("bench")) Bench::Frame();
+        Clock::duration longest{};
+        PackDisc::Unload(d, longest);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * bench.packBytes);
-    state.SetItemsProcessed(state.iterations() * 2 * kBlobsPerParcel);
+    SetCounters(state, disc);
 }
-BENCHMARK(BM_LoadAndFixPack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnloadPack(benchmark::State& state) {
+    PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Clock::duration longest{};
+    for (auto _ : state) {
+        Domains::Domain* d = disc.LoadAndActivate(state);
+        if (!d) break;
+        state.SetIterationTime(Seconds(PackDisc::Unload(d, longest)));
+    }
+    state.counters["longest_frame_ms"] = Seconds(longest) * 1e3;
+    SetCounters(state, disc);
+}
 
 void BM_PlainReadOfThePack(benchmark::State& state) {
-    Bench& bench = TheBench();
-    const std::string path = bench.root + "/bench.PQ";
+    PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string path = disc.root + "/bench.PQ";
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f || std::fread(bench.buffer, 1, static_cast<size_t>(bench.packBytes), f) != static_cast<size_t>(bench.packBytes)) {
+        if (!f || std::fread(disc.buffer, 1, static_cast<size_t>(disc.packBytes), f) != static_cast<size_t>(disc.packBytes)) {
             state.SkipWithError("read failed");
         }
         if (f) std::fclose(f);
-        benchmark::DoNotOptimize(bench.buffer[bench.packBytes - 1]);
+        benchmark::DoNotOptimize(disc.buffer[disc.packBytes - 1]);
     }
-    state.SetBytesProcessed(state.iterations() * bench.packBytes);
-    state.SetItemsProcessed(state.iterations() * 2 * kBlobsPerParcel);
+    SetCounters(state, disc);
 }
-BENCHMARK(BM_PlainReadOfThePack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// {blobs, bytes per blob}: the benchmark pack, then two packs of small blobs.
+void Packs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"blobs", "bytes"})->Args({8000, 2560})->Args({2000, 256})->Args({12000, 256})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LoadFixAndActivatePack)->Apply(Packs)->UseRealTime();
+BENCHMARK(BM_UnloadPack)->Apply(Packs)->UseManualTime();
+BENCHMARK(BM_PlainReadOfThePack)->Apply(Packs)->UseRealTime();
 
 } // namespace

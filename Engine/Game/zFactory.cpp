@@ -1,6 +1,7 @@
 #include "Engine/Game/zFactory.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Platform/Console/Memory/EngineAddress.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,7 +11,7 @@ const unsigned int gDefaultFactoryFormat[kFactoryClassCount] = {64, 128, 256, 51
 namespace {
 
 // Every record and page is counted with its record: the records sit before the pages.
-constexpr unsigned int kPageStride = kFactoryPageBytes + sizeof(zFactoryPageInfo);
+constexpr unsigned int kPageStride = kFactoryPageBytes + kFactoryPageRecordBytes;
 // Bytes of the factory's own bookkeeping that the left-over count leaves out.
 constexpr unsigned int kFactoryOverhead = 116;
 
@@ -35,13 +36,14 @@ unsigned int zFactory::Initialize(void* memory, unsigned int size, const unsigne
     for (unsigned int i = 0; i < pages; ++i) {
         zFactoryPageInfo* page = &allPages[i];
         MarkAllFree(page);
-        page->factory = this;
-        page->firstBlockAddress = pagesStart + static_cast<size_t>(i) * kFactoryPageBytes;
+        // A factory that is a host static has no engine address; nothing looks the owner up.
+        page->factory.Set(Console::RegionContains(this, sizeof(zFactory)) ? this : nullptr);
+        page->firstBlockAddress.Set(pagesStart + static_cast<size_t>(i) * kFactoryPageBytes);
         page->numBlocks = 0;
         page->usedBlocks = 0;
         page->blockSize = 0;
-        page->blockInfos = nullptr;
-        page->next = freePages;
+        page->blockInfos = 0;
+        page->next.Set(freePages);
         freePages = page;
     }
     const unsigned long used = static_cast<unsigned long>(pages) * kPageStride + kFactoryOverhead;
@@ -55,7 +57,7 @@ int zFactory::ClassOf(unsigned int size) const {
 }
 
 zFactoryPageInfo* zFactory::PageWithRoom(int classIndex) const {
-    for (zFactoryPageInfo* page = formattedPages[classIndex]; page; page = page->next)
+    for (zFactoryPageInfo* page = formattedPages[classIndex]; page; page = page->next.Get())
         if (page->usedBlocks < page->numBlocks) return page;
     return nullptr;
 }
@@ -67,7 +69,7 @@ void zFactory::FormatPage(zFactoryPageInfo* page, int classIndex) {
     page->numBlocks = blocks < kFactoryPageMaxBlocks ? blocks : kFactoryPageMaxBlocks;
     page->usedBlocks = 0;
     MarkAllFree(page);
-    page->next = formattedPages[classIndex];
+    page->next.Set(formattedPages[classIndex]);
     formattedPages[classIndex] = page;
 }
 
@@ -78,7 +80,7 @@ void* zFactory::AllocMem(unsigned int size, eFactoryMemType) {
     zFactoryPageInfo* page = PageWithRoom(classIndex);
     if (!page && freePages) {
         page = freePages;
-        freePages = page->next;
+        freePages = page->next.Get();
         FormatPage(page, classIndex);
     }
     for (int c = classIndex + 1; !page && c < kFactoryClassCount; ++c) page = PageWithRoom(c);
@@ -90,7 +92,7 @@ void* zFactory::AllocMem(unsigned int size, eFactoryMemType) {
     if (n >= page->numBlocks) return nullptr;
     page->usageData[n / 32] &= ~(1u << (n % 32));
     ++page->usedBlocks;
-    unsigned char* block = page->firstBlockAddress + static_cast<size_t>(n) * page->blockSize;
+    unsigned char* block = page->firstBlockAddress.Get() + static_cast<size_t>(n) * page->blockSize;
     std::memset(block, 0, page->blockSize);
     return block;
 }
@@ -104,7 +106,7 @@ void zFactory::DeallocMem(void* block) {
     zFactoryPageInfo* page = &allPages[pageIndex];
     // A page with no format holds no blocks to give back.
     if (page->blockSize == 0) return;
-    const size_t inPage = static_cast<size_t>(address - page->firstBlockAddress);
+    const size_t inPage = static_cast<size_t>(address - page->firstBlockAddress.Get());
     const size_t n = inPage / page->blockSize;
     if (inPage % page->blockSize != 0 || n >= page->numBlocks) return;
     const uint32_t bit = 1u << (n % 32);
@@ -119,7 +121,7 @@ void zFactory::DeallocMem(void* block) {
     page->usedBlocks = 0;
     page->blockSize = 0;
     MarkAllFree(page);
-    page->next = freePages;
+    page->next.Set(freePages);
     freePages = page;
 }
 
@@ -127,11 +129,12 @@ void* zFactory::AllocMemStatic(unsigned int size) { return xMemAlloc(Memory::Glo
 
 void zFactory::RemoveFromFormattedPages(zFactoryPageInfo* page, unsigned int classIndex) {
     if (classIndex >= static_cast<unsigned int>(kFactoryClassCount)) return;
-    for (zFactoryPageInfo** link = &formattedPages[classIndex]; *link; link = &(*link)->next) {
-        if (*link == page) {
-            *link = page->next;
-            page->next = nullptr;
-            return;
-        }
+    zFactoryPageInfo* before = nullptr;
+    for (zFactoryPageInfo* p = formattedPages[classIndex]; p; before = p, p = p->next.Get()) {
+        if (p != page) continue;
+        if (before) before->next = page->next;
+        else formattedPages[classIndex] = page->next.Get();
+        page->next.Set(nullptr);
+        return;
     }
 }

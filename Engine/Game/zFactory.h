@@ -4,6 +4,8 @@
 // needed and go back to the common free list when their last block is released. Blocks come out
 // zero-filled; no heap is touched after Initialize.
 
+#include "Source/Shared/Pointer32.h"
+
 #include <cstdint>
 
 /// Kind of a factory request; the factory does not look at it.
@@ -20,17 +22,21 @@ constexpr int kFactoryClassCount = 8;
 /// Alignment of the first page.
 constexpr unsigned int kFactoryPageAlign = 64;
 
-/// One page's record; the records lie at the start of the factory's block.
+/// One page's record; the records lie at the start of the factory's block. The record keeps the
+/// console's size (its links are 32-bit engine addresses), so a block holds as many pages as there.
 struct zFactoryPageInfo {
-    uint32_t usageData[4];     ///< bit n set: block n is free (word n / 32, bit n % 32)
-    zFactory* factory;
-    zFactoryPageInfo* next;    ///< next page of the same list
-    unsigned char* firstBlockAddress;
-    unsigned int numBlocks;    ///< 0 while unformatted
+    uint32_t usageData[4];                 ///< bit n set: block n is free (word n / 32, bit n % 32)
+    Pointer32<zFactory> factory;           ///< null when the factory object is outside the console's memory
+    Pointer32<zFactoryPageInfo> next;      ///< next page of the same list
+    Pointer32<unsigned char> firstBlockAddress;
+    unsigned int numBlocks;                ///< 0 while unformatted
     unsigned int usedBlocks;
-    unsigned int blockSize;    ///< 0 while unformatted
-    void* blockInfos;          ///< reserved, always null
+    unsigned int blockSize;                ///< 0 while unformatted
+    uint32_t blockInfos;                   ///< reserved, always 0
 };
+/// Bytes of one page record on the console.
+constexpr unsigned int kFactoryPageRecordBytes = 44;
+static_assert(sizeof(zFactoryPageInfo) == kFactoryPageRecordBytes);
 
 /// The default size classes: 64 to 8192 bytes, doubling.
 extern const unsigned int gDefaultFactoryFormat[kFactoryClassCount];

@@ -4,16 +4,20 @@
 #include "TestSupport.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
 
-constexpr unsigned int kRecord = sizeof(zFactoryPageInfo);
+// A page record takes 44 bytes of the block on the console.
+constexpr unsigned int kRecord = 44;
 
 class zFactoryTest : public EngineTest {
 protected:
     void TearDown() override {
         if (block_) Memory::FreeGlobalHeap(block_, Memory::GlobalHeapMain);
+        factory.~zFactory();
+        Memory::FreeGlobalHeap(&factory, Memory::GlobalHeapMain);
         EngineTest::TearDown();
     }
     // A factory over a fresh block of `pages` pages and their records, plus `extra` bytes.
@@ -26,7 +30,7 @@ protected:
     }
     int FreePages() const {
         int n = 0;
-        for (zFactoryPageInfo* p = factory.freePages; p; p = p->next) ++n;
+        for (zFactoryPageInfo* p = factory.freePages; p; p = p->next.Get()) ++n;
         return n;
     }
     static bool AllZero(const void* p, unsigned int n) {
@@ -36,7 +40,8 @@ protected:
         return true;
     }
 
-    zFactory factory;
+    // The factory lives in the console's memory, as the game's factories do, so its pages can name it.
+    zFactory& factory = *new (Memory::AllocGlobalHeap(sizeof(zFactory), Memory::GlobalHeapMain, eMemMgrTag_Components, false)) zFactory();
     void* block_ = nullptr;
     unsigned int size_ = 0;
 };
@@ -53,8 +58,28 @@ TEST_F(zFactoryTest, PagesEndAtTheBlocksEndAlignedAfterTheirRecords) {
     // The last page is taken first.
     EXPECT_EQ(factory.freePages, &factory.allPages[2]);
     EXPECT_EQ(FreePages(), 3);
-    EXPECT_EQ(factory.allPages[1].firstBlockAddress, factory.pagesStart + kFactoryPageBytes);
-    EXPECT_EQ(factory.allPages[1].factory, &factory);
+    EXPECT_EQ(factory.allPages[1].firstBlockAddress.Get(), factory.pagesStart + kFactoryPageBytes);
+    EXPECT_EQ(factory.allPages[1].factory.Get(), &factory);
+}
+
+TEST_F(zFactoryTest, PageCountsAndLeftOversComeOutAsOnTheConsole) {
+    const struct {
+        unsigned int size;
+        int pages;
+        unsigned int leftOver;
+    } cases[] = {{82476, 10, 0}, {1u << 20, 127, 2488}, {8236 + 116, 1, 0}, {8235, 0, 8119}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        // A block whose end lies on a multiple of 64, so that the pages need not move down.
+        auto* base = static_cast<unsigned char*>(Memory::AllocGlobalHeap(c.size + 64, Memory::GlobalHeapMain, 64, eMemMgrTag_Components, false));
+        ASSERT_NE(base, nullptr);
+        unsigned char* memory = base + (64 - c.size % 64) % 64;
+        zFactory f;
+        EXPECT_EQ(f.Initialize(memory, c.size, nullptr), c.leftOver);
+        EXPECT_EQ(f.pagesNum, c.pages);
+        EXPECT_EQ(f.pagesStart, memory + c.size - static_cast<size_t>(c.pages) * kFactoryPageBytes);
+        Memory::FreeGlobalHeap(base, Memory::GlobalHeapMain);
+    }
 }
 
 TEST_F(zFactoryTest, ABlockTooSmallForAPageHoldsNone) {
@@ -129,10 +154,10 @@ TEST_F(zFactoryTest, BadFreesAreIgnored) {
     const std::vector<void*> bad = {
         nullptr,
         static_cast<unsigned char*>(a) + 8,                 // inside a block
-        factory.allPages[0].firstBlockAddress,              // a page with no format
+        factory.allPages[0].firstBlockAddress.Get(),              // a page with no format
         factory.pagesStart - 64,                            // before the pages
         factory.pagesStart + 2 * kFactoryPageBytes,         // after them
-        page.firstBlockAddress + 64 * 128,                  // past the page's last block
+        page.firstBlockAddress.Get() + 64 * 128,                  // past the page's last block
     };
     for (void* p : bad) factory.DeallocMem(p);
     EXPECT_EQ(page.usedBlocks, 2u);
@@ -156,7 +181,7 @@ TEST_F(zFactoryTest, APageOfSmallBlocksTracksOneHundredTwentyEightAndTheNextCome
     void* next = factory.AllocMem(32, eFactoryMemType{});
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(factory.allPages[1].numBlocks, 128u);
-    EXPECT_EQ(static_cast<unsigned char*>(next), factory.allPages[0].firstBlockAddress);
+    EXPECT_EQ(static_cast<unsigned char*>(next), factory.allPages[0].firstBlockAddress.Get());
 }
 
 } // namespace

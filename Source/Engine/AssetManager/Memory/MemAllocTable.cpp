@@ -1,5 +1,7 @@
 #include "Source/Engine/AssetManager/Memory/MemAllocTable.h"
 
+#include <cassert>
+
 namespace Domains {
 
 void AllocEntry::Clear() {
@@ -7,25 +9,48 @@ void AllocEntry::Clear() {
     isPrimary = 0;
     volIndex = -1;
     unusedPad = 0;
-    baseAddr = nullptr;
+    baseAddr.SetWord(0);
     actualAmt = 0;
-    memHandle = nullptr;
+    memHandle.SetWord(0);
 }
 
-void MemAllocTable::Init(AllocEntry* table, int count) {
+void EntryList::InsertAfter(AllocEntry* e, AllocEntry* at) {
+    AllocEntry* following = at ? at->Next() : head;
+    e->prev.Set(at);
+    e->next.Set(following);
+    if (at) at->next.Set(e);
+    else head = e;
+    if (following) following->prev.Set(e);
+    else tail = e;
+}
+
+void EntryList::Unlink(AllocEntry* e) {
+    AllocEntry* before = e->Prev();
+    AllocEntry* after = e->Next();
+    if (before) before->next.Set(after);
+    else head = after;
+    if (after) after->prev.Set(before);
+    else tail = before;
+}
+
+void MemAllocTable::Init(AllocEntry* table, int count, void* index) {
+    assert(count <= AddressIndex::kMaxEntries);
     entryTable = table;
     numEntries = count;
     numUnused = 0;
     unusedList.Clear();
     freeList.Clear();
     allocList.Clear();
+    auto* nodes = static_cast<AddressIndex::Node*>(index);
+    freeIndex.Init(table, nodes, true);
+    allocIndex.Init(table, nodes, false);
     for (int i = 0; i < count; ++i) Recycle(&table[i]);
 }
 
 AllocEntry* MemAllocTable::TakeUnused() {
-    if (unusedList.Empty()) return nullptr;
-    AllocEntry* e = Of(unusedList.First());
-    Util::NodeListBase::Unlink(&e->links);
+    AllocEntry* e = unusedList.First();
+    if (!e) return nullptr;
+    unusedList.Unlink(e);
     --numUnused;
     return e;
 }
@@ -36,14 +61,59 @@ void MemAllocTable::Recycle(AllocEntry* e) {
     ++numUnused;
 }
 
-void MemAllocTable::InsertByAddress(Util::NodeList<AllocEntry>& list, AllocEntry* e) {
-    Util::NodeHeader* n = list.First();
-    while (n != list.End() && Of(n)->baseAddr < e->baseAddr) n = n->next;
-    // Link in front of n (the sentinel when e goes last).
-    e->links.next = n;
-    e->links.prev = n->prev;
-    n->prev->next = &e->links;
-    n->prev = &e->links;
+void MemAllocTable::FileFree(AllocEntry* e) {
+    const uint16_t below = freeIndex.Insert(IndexOf(e));
+    freeList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
+}
+
+void MemAllocTable::FileAllocated(AllocEntry* e) {
+    const uint16_t below = allocIndex.Insert(IndexOf(e));
+    allocList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
+}
+
+void MemAllocTable::FileAllocatedBefore(AllocEntry* e, AllocEntry* next) {
+    allocIndex.Insert(IndexOf(e));
+    allocList.InsertAfter(e, next->Prev());
+}
+
+void MemAllocTable::UnlinkFree(AllocEntry* e) {
+    freeIndex.Remove(IndexOf(e));
+    freeList.Unlink(e);
+}
+
+void MemAllocTable::UnlinkAllocated(AllocEntry* e) {
+    allocIndex.Remove(IndexOf(e));
+    allocList.Unlink(e);
+}
+
+void MemAllocTable::FreeBlockResized(AllocEntry* e) { freeIndex.Resized(IndexOf(e)); }
+
+AllocEntry* MemAllocTable::LowestFreeOfAtLeast(int64_t size, const AllocEntry* after) const {
+    const uint16_t i = freeIndex.LowestOfAtLeast(size, after ? after->baseAddr.Word() : 0);
+    return i == AddressIndex::kNone ? nullptr : &entryTable[i];
+}
+
+void MemAllocTable::MergeAdjacentFree() {
+    bool merged = false;
+    for (AllocEntry* cur = freeList.First(); cur && cur->Next();) {
+        AllocEntry* next = cur->Next();
+        if (cur->End() == next->Base()) {
+            // The later block takes over the start; the walk goes on from it.
+            next->baseAddr = cur->baseAddr;
+            next->actualAmt += cur->actualAmt;
+            freeList.Unlink(cur);
+            Recycle(cur);
+            merged = true;
+        }
+        cur = next;
+    }
+    // One linear rebuild costs less than removing each joined entry from the index.
+    if (merged) {
+        freeIndex.Rebuild(freeList.Empty() ? AddressIndex::kNone : IndexOf(freeList.First()), [this](uint16_t i) {
+            const AllocEntry* n = entryTable[i].Next();
+            return n ? IndexOf(n) : AddressIndex::kNone;
+        });
+    }
 }
 
 } // namespace Domains

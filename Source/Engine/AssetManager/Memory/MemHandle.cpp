@@ -4,14 +4,14 @@
 
 namespace Domains {
 
-MemHandle MemHandle::null = {0, 0, 64, nullptr};
+MemHandle MemHandle::null = {0, 0, 64, {}};
 
 namespace {
 MemCallbacks* gCallbackTable[kMaxMemCallbacks];
 int gCallbackCount = 0;
 } // namespace
 
-void* MemHandle::Data() const { return entry ? entry->baseAddr : nullptr; }
+void* MemHandle::Data() const { return entry ? entry->Base() : nullptr; }
 int MemHandle::Size() const { return entry ? entry->actualAmt : 0; }
 MemCallbacks* MemHandle::Callbacks() const { return entry ? gCallbackTable[memCBidx] : nullptr; }
 

@@ -12,11 +12,11 @@ MemHandle* MemHandleList::GrabUserHandle() {
         if (b->handleList.size < b->handleList.maxBlocks) return b->handleList.Alloc();
         tail = &b->next;
     }
-    const unsigned long bytes = sizeof(BlockOfHandles) + sizeof(MemHandle) * static_cast<unsigned long>(numHandlesPerBlock);
+    const unsigned long bytes = sizeof(BlockOfHandles) + kMemHandleBytes * static_cast<unsigned long>(numHandlesPerBlock);
     void* block = Memory::AllocGlobalHeap(bytes, Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false);
     if (!block) return nullptr;
     auto* b = new (block) BlockOfHandles();
-    b->handleList.SetPool(b + 1, sizeof(MemHandle), numHandlesPerBlock);
+    b->handleList.SetPool(b + 1, kMemHandleBytes, numHandlesPerBlock);
     b->next = nullptr;
     *tail = b;
     return b->handleList.Alloc();

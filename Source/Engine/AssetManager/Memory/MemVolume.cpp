@@ -45,21 +45,29 @@ bool MemVolume::Init(enVolIdx index, const MemVolProps& props) {
         OSReport("MemVolume %s: no %d bytes of secondary memory\n", Name(), props.sizeTotal);
         return false;
     }
+    // The table's index lives outside the region, so that the region's room is the console's.
+    tableIndex = Memory::AllocGlobalHeap(static_cast<unsigned long>(props.maxAllocs) * MemAllocTable::kIndexBytesPerEntry, Memory::GlobalHeapMain,
+                                         eMemMgrTag_AssetManager, false);
+    if (!tableIndex) {
+        OSReport("MemVolume %s: no memory for the index of %d entries\n", Name(), props.maxAllocs);
+        Memory::FreePhysicalMemory(region, 0, Memory::PHYS_MEM_SECONDARY);
+        return false;
+    }
     memPoolRaw = static_cast<unsigned char*>(region);
     const uint32_t start = Console::EngineAddressOf(memPoolRaw);
-    const int64_t tableEnd = start + static_cast<int64_t>(props.maxAllocs) * static_cast<int64_t>(sizeof(AllocEntry));
+    const int64_t tableEnd = start + static_cast<int64_t>(props.maxAllocs) * kAllocEntryBytes;
     memMound = memPoolRaw + (RoundUp(tableEnd, kGranule) - start);
     moundSize = static_cast<int32_t>(memPoolRaw + props.sizeTotal - memMound);
-    mat.Init(reinterpret_cast<AllocEntry*>(memPoolRaw), props.maxAllocs);
+    mat.Init(reinterpret_cast<AllocEntry*>(memPoolRaw), props.maxAllocs, tableIndex);
     memHandleList.blockHead = nullptr;
     memHandleList.numHandlesPerBlock = props.maxHandle;
     compactor.memVolume = this;
     compactor.needMerge = false;
     AllocEntry* all = mat.TakeUnused();
     all->status = kEntryFree;
-    all->baseAddr = memMound;
+    all->baseAddr.Set(memMound);
     all->actualAmt = moundSize & ~(kGranule - 1);
-    MemAllocTable::InsertByAddress(mat.freeList, all);
+    mat.FileFree(all);
     return true;
 }
 
@@ -71,6 +79,8 @@ void MemVolume::Shutdown() {
     mat.allocList.Clear();
     mat.numUnused = 0;
     Memory::FreePhysicalMemory(memPoolRaw, 0, Memory::PHYS_MEM_SECONDARY);
+    Memory::FreeGlobalHeap(tableIndex, Memory::GlobalHeapMain);
+    tableIndex = nullptr;
     memPoolRaw = memMound = nullptr;
     moundSize = 0;
     borrowedHandle = nullptr;
@@ -79,10 +89,9 @@ void MemVolume::Shutdown() {
 }
 
 AllocEntry* MemVolume::AllocFirstFit(int64_t n, int64_t align) {
-    for (Util::NodeHeader* node = mat.freeList.First(); node != mat.freeList.End(); node = node->next) {
-        AllocEntry* block = MemAllocTable::Of(node);
-        if (block->actualAmt < n) continue;
-        const int64_t address = Console::EngineAddressOf(block->baseAddr);
+    // The index yields the free blocks of at least n bytes in address order; most often the first fits.
+    for (AllocEntry* block = mat.LowestFreeOfAtLeast(n, nullptr); block; block = mat.LowestFreeOfAtLeast(n, block)) {
+        const int64_t address = block->baseAddr.Word();
         const int64_t gap = RoundUp(address, align) - address;
         if (block->actualAmt - gap < n) continue;
         if (mat.numUnused < (gap ? 2 : 1)) {
@@ -94,9 +103,10 @@ AllocEntry* MemVolume::AllocFirstFit(int64_t n, int64_t align) {
             g->status = kEntryFree;
             g->baseAddr = block->baseAddr;
             g->actualAmt = static_cast<int32_t>(gap);
-            MemAllocTable::InsertByAddress(mat.freeList, g);
-            block->baseAddr += gap;
+            block->baseAddr.Relocate(static_cast<uint32_t>(gap));
             block->actualAmt -= static_cast<int32_t>(gap);
+            mat.FreeBlockResized(block);
+            mat.FileFree(g);
         }
         AllocEntry* a = mat.TakeUnused();
         a->status = kEntryAllocated;
@@ -104,12 +114,13 @@ AllocEntry* MemVolume::AllocFirstFit(int64_t n, int64_t align) {
         a->volIndex = volIndex;
         a->baseAddr = block->baseAddr;
         a->actualAmt = static_cast<int32_t>(n);
-        MemAllocTable::InsertByAddress(mat.allocList, a);
+        mat.FileAllocated(a);
         if (n < block->actualAmt) {
-            block->baseAddr += n;
+            block->baseAddr.Relocate(static_cast<uint32_t>(n));
             block->actualAmt -= static_cast<int32_t>(n);
+            mat.FreeBlockResized(block);
         } else {
-            Util::NodeListBase::Unlink(&block->links);
+            mat.UnlinkFree(block);
             mat.Recycle(block);
         }
         return a;
@@ -123,8 +134,8 @@ MemHandle* MemVolume::NewHandle(AllocEntry* e, int cbIndex, int align) {
     h->lockFlags = kMemLocked;
     h->memCBidx = static_cast<uint8_t>(cbIndex);
     h->mustAlign = static_cast<uint16_t>(align);
-    h->entry = e;
-    e->memHandle = h;
+    h->entry.Set(e);
+    e->memHandle.Set(h);
     return h;
 }
 
@@ -148,11 +159,11 @@ MemHandle* MemVolume::Acquire(int size, int align, MemCallbacks* cb) {
     MemHandle* h = NewHandle(e, cbIndex, static_cast<int>(alignment));
     if (!h) {
         OSReport("MemVolume %s: no memory for handles\n", Name());
-        Util::NodeListBase::Unlink(&e->links);
+        mat.UnlinkAllocated(e);
         e->status = kEntryFree;
         e->isPrimary = 0;
         e->volIndex = -1;
-        MemAllocTable::InsertByAddress(mat.freeList, e);
+        mat.FileFree(e);
         compactor.needMerge = true;
     }
     return h;
@@ -161,7 +172,7 @@ MemHandle* MemVolume::Acquire(int size, int align, MemCallbacks* cb) {
 MemHandle* MemVolume::Partition(MemHandle** h, int size, MemCallbacks* cb, int align) {
     if (!h || !*h || !(*h)->entry || size < 0) return nullptr;
     if (size == 0) return &MemHandle::null;
-    AllocEntry* src = (*h)->entry;
+    AllocEntry* src = (*h)->entry.Get();
     if (size > src->actualAmt) {
         OSReport("MemVolume %s: cannot split %d bytes off a block of %d\n", Name(), size, src->actualAmt);
         return nullptr;
@@ -192,30 +203,33 @@ MemHandle* MemVolume::Partition(MemHandle** h, int size, MemCallbacks* cb, int a
         mat.Recycle(e);
         return nullptr;
     }
-    MemAllocTable::InsertByAddress(mat.allocList, e);
-    src->baseAddr += size;
-    src->actualAmt -= size;
-    if (src->actualAmt == 0) {
-        MemHandle* emptied = src->memHandle;
-        Util::NodeListBase::Unlink(&src->links);
-        mat.Recycle(src);
-        memHandleList.ReturnHandle(emptied);
-        *h = nullptr;
+    if (size < src->actualAmt) {
+        // The piece goes right before the rest of its block, which keeps its place.
+        src->baseAddr.Relocate(static_cast<uint32_t>(size));
+        src->actualAmt -= size;
+        mat.FileAllocatedBefore(e, src);
+        return piece;
     }
+    MemHandle* emptied = src->memHandle.Get();
+    mat.UnlinkAllocated(src);
+    mat.Recycle(src);
+    mat.FileAllocated(e);
+    memHandleList.ReturnHandle(emptied);
+    *h = nullptr;
     return piece;
 }
 
 void MemVolume::Release(MemHandle* h) {
     if (!h || !h->entry) return;
-    AllocEntry* e = h->entry;
-    Util::NodeListBase::Unlink(&e->links);
+    AllocEntry* e = h->entry.Get();
+    mat.UnlinkAllocated(e);
     e->status = kEntryFree;
     e->isPrimary = 0;
     e->volIndex = -1;
-    e->memHandle = nullptr;
-    MemAllocTable::InsertByAddress(mat.freeList, e);
+    e->memHandle.Set(nullptr);
+    mat.FileFree(e);
     compactor.needMerge = true;
-    h->entry = nullptr;
+    h->entry.Set(nullptr);
     memHandleList.ReturnHandle(h);
 }
 

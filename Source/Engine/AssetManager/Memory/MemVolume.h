@@ -65,6 +65,7 @@ public:
     MemHandle* borrowedHandle = nullptr;
     unsigned char* lentTop = nullptr; ///< the parked top range while it is lent
     int32_t lentSize = 0;
+    void* tableIndex = nullptr; ///< the allocation table's index, from the main heap
 
 private:
     AllocEntry* AllocFirstFit(int64_t size, int64_t align);

@@ -24,7 +24,7 @@ protected:
     /// Blocks allocated in a volume.
     static int Blocks(Domains::enVolIdx v) {
         int n = 0;
-        for (Util::NodeHeader* h = Volume(v).mat.allocList.First(); h != Volume(v).mat.allocList.End(); h = h->next) ++n;
+        for (const Domains::AllocEntry* e = Volume(v).mat.allocList.First(); e; e = e->Next()) ++n;
         return n;
     }
     static uint64_t CreatedUid(int i) { return created[static_cast<size_t>(i)]->handle->blobUID; }

@@ -2,6 +2,7 @@
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "Source/Engine/AssetManager/NameHash.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,8 +25,28 @@ TEST_F(BootStrapTest, BootFilesAreReadOneAfterTheOther) {
     EXPECT_STREQ(DomainDirectoryManager()->PackFilePath("Menu"), "packs/menu.PQ");
     // The INI text has gone back to WORK; the directory stays there.
     int blocks = 0;
-    for (Util::NodeHeader* n = Volume(Domains::MEMVOL_IDX_WORK).mat.allocList.First(); n != Volume(Domains::MEMVOL_IDX_WORK).mat.allocList.End(); n = n->next) ++blocks;
+    for (const Domains::AllocEntry* e = Volume(Domains::MEMVOL_IDX_WORK).mat.allocList.First(); e; e = e->Next()) ++blocks;
     EXPECT_EQ(blocks, 1);
+}
+
+TEST_F(BootStrapTest, ADirectoryOfAlmostAllOfWorkStillFits) {
+    // WORK keeps 32,768 bytes less its table of 100 entries of 24 bytes: a directory of 28,962 bytes
+    // (28,992 once rounded to 64) fits beside the INI text.
+    Write("boot.ini", "[Default]\nFirstDomain = Domain000\n");
+    std::vector<PackTool::DirectoryEntry> entries;
+    for (int i = 0; i < 400; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Domain%03d", i);
+        entries.push_back({name, std::string("packs/") + name + ".PQ"});
+    }
+    const size_t bytes = PackTool::WriteDomainDirectory(entries).size();
+    ASSERT_LT(bytes, 28962u);
+    entries.back().path.append(28962 - bytes, 'x');
+    WriteDirectory(entries);
+    LoaderTest::Boot();
+    EXPECT_FALSE(Boot()->bootStrapFailure) << Captured();
+    EXPECT_STREQ(DomainDirectoryManager()->PackFilePath("Domain000"), "packs/Domain000.PQ");
+    EXPECT_NE(DomainDirectoryManager()->PackFilePath("Domain399"), nullptr);
 }
 
 TEST_F(BootStrapTest, MissingOrBrokenBootFilesAreReportedAndSkipped) {

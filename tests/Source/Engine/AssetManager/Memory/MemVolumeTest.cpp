@@ -34,12 +34,9 @@ protected:
         EngineTest::TearDown();
     }
     static MemVolume& Work() { return *DynaMemMgr::GetVolume(MEMVOL_IDX_WORK); }
-    static std::vector<Block> Blocks(MemVolume& v, Util::NodeList<AllocEntry>& list) {
+    static std::vector<Block> Blocks(MemVolume& v, const EntryList& list) {
         std::vector<Block> out;
-        for (Util::NodeHeader* n = list.First(); n != list.End(); n = n->next) {
-            const AllocEntry* e = MemAllocTable::Of(n);
-            out.emplace_back(e->baseAddr - v.memMound, e->actualAmt);
-        }
+        for (const AllocEntry* e = list.First(); e; e = e->Next()) out.emplace_back(e->Base() - v.memMound, e->actualAmt);
         return out;
     }
     static std::vector<Block> Free(MemVolume& v) { return Blocks(v, v.mat.freeList); }
@@ -69,13 +66,38 @@ TEST_F(MemVolumeTest, StartupLaysOutThreeVolumesAfterTheirTables) {
         EXPECT_STREQ(v.Name(), c.name);
         EXPECT_EQ(v.mat.numEntries, c.entries);
         EXPECT_EQ(v.memHandleList.numHandlesPerBlock, c.handles);
-        EXPECT_EQ(Console::EngineAddressOf(v.memMound) % 64, 0u);
-        EXPECT_GE(v.memMound - v.memPoolRaw, static_cast<long>(c.entries * sizeof(AllocEntry)));
-        EXPECT_LT(v.memMound - v.memPoolRaw, static_cast<long>(c.entries * sizeof(AllocEntry) + 64));
+        // The table takes 24 bytes per entry, as on the console; the mound starts at the next
+        // multiple of 64.
+        const uint32_t start = Console::EngineAddressOf(v.memPoolRaw);
+        const uint32_t mound = (start + static_cast<uint32_t>(c.entries) * 24 + 63) & ~63u;
+        EXPECT_EQ(Console::EngineAddressOf(v.memMound), mound);
+        EXPECT_EQ(v.moundSize, static_cast<int>(start + static_cast<uint32_t>(c.size) - mound));
         EXPECT_EQ(v.memPoolRaw + c.size, v.memMound + v.moundSize);
         ExpectStartState(v);
     }
     EXPECT_EQ(DynaMemMgr::GetVolume(static_cast<enVolIdx>(3)), nullptr);
+}
+
+TEST_F(MemVolumeTest, TheFirstFreeBlocksHoldWhatTheConsolesDo) {
+    // With its region on a multiple of 64, MAIN keeps 26,509,312 - 12,288 * 24 bytes, WORK 32,768 -
+    // 2,432 and TRACK 65,536 - 2,432 (each table of 24-byte entries rounded up to 64).
+    const struct {
+        enVolIdx index;
+        uint32_t size, entries, room;
+    } cases[] = {{MEMVOL_IDX_MAIN, 26509312, 12288, 26214400}, {MEMVOL_IDX_WORK, 32768, 100, 30336}, {MEMVOL_IDX_TRACK, 65536, 100, 63104}};
+    for (const auto& c : cases) {
+        MemVolume& v = *DynaMemMgr::GetVolume(c.index);
+        const uint32_t start = Console::EngineAddressOf(v.memPoolRaw);
+        const uint32_t mound = (start + c.entries * 24 + 63) & ~63u;
+        const uint32_t room = (start + c.size - mound) & ~63u;
+        if (start % 64 == 0) {
+            EXPECT_EQ(room, c.room) << v.Name();
+        }
+        EXPECT_EQ(Free(v)[0].second, static_cast<int>(room)) << v.Name();
+        MemHandle* all = v.Acquire(static_cast<int>(room), -1, &owner);
+        ASSERT_NE(all, nullptr) << v.Name();
+        EXPECT_EQ(all->Size(), static_cast<int>(room)) << v.Name();
+    }
 }
 
 TEST_F(MemVolumeTest, FirstFitRoundsTo64AndLeavesAnAlignmentGapFree) {
