@@ -205,13 +205,20 @@ void BM_LoadFixAndActivatePack(benchmark::State& state) {
 
 void BM_UnloadPack(benchmark::State& state) {
     PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The longest frame of every run, and of the run whose frames were all shortest: on a busy
+    // machine the first also counts the times the thread was put aside.
     Clock::duration longest{};
+    Clock::duration quietest = Clock::duration::max();
     for (auto _ : state) {
         Domains::Domain* d = disc.LoadAndActivate(state);
         if (!d) break;
-        state.SetIterationTime(Seconds(PackDisc::Unload(d, longest)));
+        Clock::duration runLongest{};
+        state.SetIterationTime(Seconds(PackDisc::Unload(d, runLongest)));
+        longest = std::max(longest, runLongest);
+        quietest = std::min(quietest, runLongest);
     }
     state.counters["longest_frame_ms"] = Seconds(longest) * 1e3;
+    state.counters["quiet_longest_frame_ms"] = Seconds(quietest) * 1e3;
     SetCounters(state, disc);
 }
 
