@@ -230,7 +230,10 @@ unsigned int zGameUpdateMode() {
             const int gamePort = xTRCPadGetPortPlayerMapOfPort(xTRCPadGetPadPort(slot));
             if (zPlayerInput* input = zPlayerInputNS::GetPadAtGamePort(gamePort)) input->Pressed(GAMEACTION_PAUSE, false, true);
         }
-        if (zPlayerInputNS::UserSceneReset()) zSceneReset();
+        if (zPlayerInputNS::UserSceneReset()) {
+            globals.resetOnly = false;
+            zSceneReset();
+        }
         return 0;
     case eGameState_SceneSwitch: return SceneSwitch();
     case eGameState_Exit: sGameOverTimer = 0.0f; return 0;

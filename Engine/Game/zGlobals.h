@@ -59,6 +59,7 @@ struct zGlobals {
     bool AutoSaving = false;
     bool loadSavedCheckpoint = false;
     bool resettingSave = false;
+    bool resetOnly = false; ///< cleared when a player restarts the scene
     int autoSaveSlot = 0;
     xBase* autoSaveRequestor = nullptr;
     uint64_t curCheckPointUID = 0;

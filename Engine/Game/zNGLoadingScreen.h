@@ -5,13 +5,13 @@ class zNGLoadingScreen {
 public:
     enum State : int { Idle, Running, Stopping, Stopped };
 
-    /// Starts it.
+    /// Starts it; the HOME button menu may not open until it stops.
     void Start();
     /// Its frame step while it shows.
     void Step();
     /// Prepares it to stop: it winds down over the next frames.
     void PreStop();
-    /// Stops it, and releases what it used.
+    /// Stops it, and releases what it used; the HOME button menu may open again.
     void Stop();
     void Cleanup();
 

@@ -6,6 +6,7 @@ bool zPlayerInput::On(zPlayerAction, bool, bool) { return false; }
 bool zPlayerInput::Pressed(zPlayerAction, bool, bool) { return false; }
 void zPlayerInput::GetStickOffset(int, zPadType, float offset[2]) { offset[0] = offset[1] = 0.0f; }
 bool zPlayerInput::IsPadDisabled() { return false; }
+bool zPlayerInput::UserSceneReset() { return false; }
 
 void zPlayerInputPadMgr::StartUp() {}
 void zPlayerInputPadMgr::zPlayerInputUpdate() {}
@@ -24,6 +25,13 @@ zPlayerInput* GetPadAtGamePort(int port) {
     return GetPadManager()->inputs[port];
 }
 
-bool UserSceneReset() { return false; }
+bool UserSceneReset() {
+    const zPlayerInputPadMgr* manager = GetPadManager();
+    for (int player = 0; player < zPlayerInputPadMgr::kPlayers; ++player) {
+        zPlayerInput* input = manager->inputs[player];
+        if (input && !manager->ai[player] && input->UserSceneReset()) return true;
+    }
+    return false;
+}
 
 } // namespace zPlayerInputNS

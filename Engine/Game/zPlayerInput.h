@@ -19,6 +19,8 @@ public:
     virtual void GetStickOffset(int stick, zPadType padType, float offset[2]);
     /// The input is switched off.
     virtual bool IsPadDisabled();
+    /// The player asks to restart the scene.
+    virtual bool UserSceneReset();
 
     int gamePort = -1; ///< the controller port the input reads
 };
@@ -45,6 +47,6 @@ zPlayerInputPadMgr* GetPadManager();
 int GetGamePort(const zPlayerInput* input);
 /// The input of a game port, or null.
 zPlayerInput* GetPadAtGamePort(int port);
-/// A player asked to restart the scene.
+/// The input of a player who is not driven by the AI asks to restart the scene.
 bool UserSceneReset();
 } // namespace zPlayerInputNS

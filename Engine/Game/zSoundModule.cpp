@@ -1,15 +1,26 @@
 // Takes its place in the dispatch order; waits for the sound module: no sound plays, so the
 // categories only record whether they are paused or muted, fades do nothing, the movie volume stays
-// full, and the module is ready for a console exit from the start.
+// full, and the module is ready for a console exit from the start. No stream plays either, so none
+// can be starving when a disc-error screen ends: the restored master volume needs no holding back.
 #include "Engine/Game/zSoundModule.h"
 
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/TRC/WiiDVDError.h"
 
 #include <cstring>
 
 zSoundModule::zSoundModule() { events.stage[2] = System::kEventStartup | System::kEventShutdown | System::kEventUpdate; }
 
-void zSoundModule::Startup(int) { System::gSoundReadyToExit = true; }
+void zSoundModule::Startup(int) {
+    TRC::SetSoundControlCallbacks(TRCPauseMaster, TRCUnPauseMaster);
+    System::gSoundReadyToExit = true;
+}
+
+void zSoundModule::Update(int) {
+    if (TRC::IsShutdownInProgress()) return;
+    TRC::RestorePreviousMasterVolume();
+}
 
 void zSoundModule::SoundCategoryPauseUnpauseAllExceptUI(bool pause) { categoriesPaused = pause; }
 void zSoundModule::SetUnpauseFadeIn(float, float) {}
@@ -17,6 +28,9 @@ void zSoundModule::SetUnpauseFadeIn(float, float) {}
 void zSoundModule::SoundCategorySetMute(const char* category, bool mute) {
     if (category && std::strcmp(category, "master") == 0) masterMuted = mute;
 }
+
+void zSoundModule::TRCPauseMaster() { GlobalGetSoundModule()->masterPaused = true; }
+void zSoundModule::TRCUnPauseMaster() { GlobalGetSoundModule()->masterPaused = false; }
 
 namespace {
 zSoundModule gSoundModule;

@@ -6,7 +6,10 @@
 class zSoundModule : public System::Module {
 public:
     zSoundModule();
+    /// Gives the console rules the HOME button menu's pause and resume of all game sound.
     void Startup(int stage) override;
+    /// Brings the master volume back once a disc-error screen that muted it has ended.
+    void Update(int stage) override;
 
     /// Pauses (true) or resumes every sound category but the UI's.
     void SoundCategoryPauseUnpauseAllExceptUI(bool pause);
@@ -14,9 +17,14 @@ public:
     void SetUnpauseFadeIn(float seconds, float volume);
     /// Mutes or unmutes a named category ("master", "music", ...).
     void SoundCategorySetMute(const char* category, bool mute);
+    /// The HOME button menu opens (every one of its frames): all game sound pauses.
+    static void TRCPauseMaster();
+    /// The HOME button menu closes: game sound resumes.
+    static void TRCUnPauseMaster();
 
     bool categoriesPaused = false; ///< every category but the UI's is paused
     bool masterMuted = false;      ///< the category "master" is muted
+    bool masterPaused = false;     ///< the category "master" is paused
 
     float masterVolumeCine = 1.0f; ///< scales the volume of full-screen movies
 };

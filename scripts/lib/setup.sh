@@ -44,6 +44,7 @@ vyrn_demo_disc() {
     mkdir -p "$disc/packs"
     cp demo/boot.ini "$disc/boot.ini"
     cp demo/vyrn09.ini "$disc/vyrn09.ini"
+    cp -r demo/hbm "$disc/hbm"
     "$tool" dir build demo/domains.txt "$disc/domainUID.dir" || return 1
     "$tool" pack build demo/demo.pack.txt "$disc/packs/demo.PQ" || return 1
 }

@@ -7,6 +7,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainApp.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -225,6 +226,29 @@ TEST_F(zGameLoopTest, AnExitAskedForDuringThePauseHappensOnceThePlayResumes) {
     EXPECT_EQ(zGameLoopBody(), UNLOADSCENE_QUITGAME);
     EXPECT_FALSE(gExitAfterPause);
     EXPECT_EQ(zGameStateGet(), eGameState_Exit);
+}
+
+TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
+    struct ResetAsker : zPlayerInput {
+        bool UserSceneReset() override { return true; }
+    } asker;
+    zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    manager->inputs[1] = &asker;
+    zGameStateSwitch(eGameState_Playing);
+    // An input the AI drives asks nothing of the scene.
+    manager->ai[1] = true;
+    globals.resetOnly = true;
+    EXPECT_EQ(zGameUpdateMode(), 0u);
+    EXPECT_TRUE(globals.resetOnly);
+    manager->ai[1] = false;
+    EXPECT_EQ(zGameUpdateMode(), 0u);
+    EXPECT_FALSE(globals.resetOnly);
+    // Outside play the request is not looked at.
+    globals.resetOnly = true;
+    zGameStateSwitch(eGameState_Exit);
+    EXPECT_EQ(zGameUpdateMode(), 0u);
+    EXPECT_TRUE(globals.resetOnly);
+    manager->inputs[1] = nullptr;
 }
 
 } // namespace

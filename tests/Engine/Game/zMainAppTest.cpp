@@ -17,6 +17,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/System/Globals.h"
+#include "Source/Engine/TRC/HomeMenuModule.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/World/WorldPrivate.h"
 
@@ -69,6 +70,7 @@ TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
     EXPECT_STREQ(gConsoleLanguage, "EN_US");
     EXPECT_STREQ(xSTGetLocalizationCode(), "EN_US");
     EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+    EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
     EXPECT_TRUE(zViewportNS::splitScreensEnabled);
     // The game-level managers are registered, and every start-up level is open.
     EXPECT_EQ(g_modlist.cnt, 2);

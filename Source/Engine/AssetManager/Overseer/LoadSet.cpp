@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
+#include "Source/Engine/AssetManager/NameHash.h"
 
 #include <cstring>
 
@@ -17,6 +18,8 @@ bool PastLoaded(Domains::Domain::enStatus s) {
 bool Going(Domains::Domain::enStatus s) { return s == Domains::Domain::UNLOADING || s == Domains::Domain::OBSOLETE; }
 
 } // namespace
+
+void DomLoadProgress::AlsoLoadDomain(uint64_t, const char* name) { loadSet->AlsoLoadDomain(name); }
 
 void DomLoadProgress::DomainLoaded(uint64_t, Domains::Domain* domain) {
     for (int i = 0; i < LoadSet::kSlots; ++i) {
@@ -56,21 +59,43 @@ void LoadSet::Reset(uint32_t number) {
     domProgress.loadSet = this;
 }
 
-void LoadSet::AddDomain(const char* name, uint16_t lang) {
-    langID = lang;
+int LoadSet::TakeSlot(const char* name) {
     for (int i = 0; i < kSlots; ++i) {
         if (domainPath[i][0] != '\0') continue;
         if (std::strlen(name) >= static_cast<size_t>(kNameBytes)) {
             OSReport("load set %u: domain name \"%.40s...\" is too long; dropped\n", serial, name);
-            return;
+            return -1;
         }
         std::strcpy(domainPath[i], name);
         domainLoaded[i] = domainReady[i] = false;
         domainRef[i] = nullptr;
-        Host::TracePrint(Host::Trace::Load, "loadset %u domain %s lang 0x%04X", serial, name, lang);
-        return;
+        Host::TracePrint(Host::Trace::Load, "loadset %u domain %s lang 0x%04X", serial, name, langID);
+        return i;
     }
     OSReport("load set %u: four domains already; \"%s\" dropped\n", serial, name);
+    return -1;
+}
+
+bool LoadSet::HoldsName(const char* name) const {
+    char wanted[kNameBytes];
+    char held[kNameBytes];
+    if (!AssetManager::LowerCaseName(name, wanted, sizeof wanted)) return false;
+    for (const char* path : domainPath) {
+        if (path[0] != '\0' && AssetManager::LowerCaseName(path, held, sizeof held) && std::strcmp(held, wanted) == 0) return true;
+    }
+    return false;
+}
+
+void LoadSet::AddDomain(const char* name, uint16_t lang) {
+    langID = lang;
+    TakeSlot(name);
+}
+
+void LoadSet::AlsoLoadDomain(const char* name) {
+    if (!name || HoldsName(name)) return;
+    const int i = TakeSlot(name);
+    Domains::DomainMgr* mgr = Domains::GetDomainMgr();
+    if (i >= 0 && mgr) ReferSlot(i, mgr);
 }
 
 void LoadSet::StartLoad() { SetStatus(LSTAT_QUEUED); }
@@ -118,6 +143,23 @@ bool LoadSet::AllReady() const {
     return true;
 }
 
+void LoadSet::ReferSlot(int i, Domains::DomainMgr* mgr) {
+    Domains::Domain* d = mgr->FindDomain(domainPath[i]);
+    if (!d) {
+        d = mgr->CreateDomain(domainPath[i]);
+        if (!d) {
+            if (!reportedRefusal_) OSReport("load set %u waits: domain \"%s\" cannot be made yet\n", serial, domainPath[i]);
+            reportedRefusal_ = true;
+            return;
+        }
+        d->progressMon = &domProgress;
+        domainRef[i] = d;
+        d->domainPriv->StartLoad(langID);
+        return;
+    }
+    if (!Going(d->domStatus)) domainRef[i] = d;
+}
+
 void LoadSet::Update() {
     Domains::DomainMgr* mgr = Domains::GetDomainMgr();
     if (!mgr) return;
@@ -127,25 +169,8 @@ void LoadSet::Update() {
         bool all = true;
         for (int i = 0; i < kSlots; ++i) {
             if (domainPath[i][0] == '\0' || domainRef[i]) continue;
-            Domains::Domain* d = mgr->FindDomain(domainPath[i]);
-            if (!d) {
-                d = mgr->CreateDomain(domainPath[i]);
-                if (!d) {
-                    if (!reportedRefusal_) OSReport("load set %u waits: domain \"%s\" cannot be made yet\n", serial, domainPath[i]);
-                    reportedRefusal_ = true;
-                    all = false;
-                    continue;
-                }
-                d->progressMon = &domProgress;
-                domainRef[i] = d;
-                d->domainPriv->StartLoad(langID);
-                continue;
-            }
-            if (Going(d->domStatus)) {
-                all = false;
-                continue;
-            }
-            domainRef[i] = d;
+            ReferSlot(i, mgr);
+            if (!domainRef[i]) all = false;
         }
         if (!all) return;
         SetStatus(LSTAT_PENDING);

@@ -9,6 +9,7 @@
 
 namespace Domains {
 class Domain;
+class DomainMgr;
 }
 
 namespace Overseer {
@@ -30,6 +31,8 @@ enum enLSetStat : int {
 /// How a set's domains tell it of their progress.
 class DomLoadProgress final : public Domains::ProgressCB {
 public:
+    /// A domain asks for another to be loaded with it: see LoadSet::AlsoLoadDomain.
+    void AlsoLoadDomain(uint64_t id, const char* name) override;
     void DomainLoaded(uint64_t id, Domains::Domain* domain) override;
     void DomainReady(uint64_t id, Domains::Domain* domain) override;
 
@@ -48,6 +51,11 @@ public:
     /// Sets the set's language and puts the name in the first free slot (dropped, with a report,
     /// when all four are taken or the name does not fit).
     void AddDomain(const char* name, uint16_t langID);
+    /// Takes one more domain into the set while it loads: nothing when the name (in any letter
+    /// case) fills a slot already or no slot is free; otherwise the name takes the first free slot
+    /// and its domain is found, or made and started in the set's language, at once. A domain on
+    /// its way out gives the slot no reference.
+    void AlsoLoadDomain(const char* name);
     /// Status LSTAT_QUEUED: the coordinator starts the loads.
     void StartLoad();
     /// Queues the unload of every domain of the set; status LSTAT_DONE.
@@ -75,6 +83,14 @@ public:
     uint32_t serial = 0;
 
 private:
+    /// Puts the name in the first free slot; its index, or -1 (with a report) when none is free or
+    /// the name does not fit.
+    int TakeSlot(const char* name);
+    /// Whether a slot holds the name, in any letter case.
+    bool HoldsName(const char* name) const;
+    /// Gives slot i its domain: the one of its name, or a new one whose load this set starts. The
+    /// slot stays without a reference while its domain is on its way out or cannot be made yet.
+    void ReferSlot(int i, Domains::DomainMgr* mgr);
     /// Notes what the slots' domains have reached on their own: a domain found already past
     /// "loaded" (or "ready") sends no report of it.
     void CatchUp();

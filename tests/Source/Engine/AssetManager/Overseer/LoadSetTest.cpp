@@ -134,4 +134,51 @@ TEST_F(LoadSetTest, AFifthNameAndASeventeenthSetAreRefused) {
     EXPECT_NE(Captured().find("no room for a load set (16 live)"), std::string::npos);
 }
 
+TEST_F(LoadSetTest, ADomainAskedForAlsoTakesTheFirstFreeSlotAndLoadsWithTheSet) {
+    Disc();
+    LoadSet* set = NewSet({"A"}, 0x9);
+    Overseer::coordinatorModule->Update(0);
+    ASSERT_EQ(set->status, Overseer::LSTAT_PENDING);
+    set->domProgress.AlsoLoadDomain(0, "B");
+    EXPECT_STREQ(set->domainPath[1], "B");
+    Domain* b = Mgr()->FindDomain("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(set->GetDomain(1), b);
+    EXPECT_EQ(b->progressMon, &set->domProgress);
+    EXPECT_EQ(b->domainPriv->currLangID, 0x9);
+    // A name the set holds already, in any letter case, changes nothing.
+    for (const char* again : {"a", "B", "b"}) set->domProgress.AlsoLoadDomain(0, again);
+    EXPECT_STREQ(set->domainPath[2], "");
+    EXPECT_EQ(set->GetDomain(2), nullptr);
+    ASSERT_TRUE(RunUntilSet(set, Overseer::LSTAT_STANDBY));
+    EXPECT_EQ(set->GetDomain(0)->domStatus, Domain::ACTIVE);
+    EXPECT_EQ(b->domStatus, Domain::ACTIVE);
+}
+
+TEST_F(LoadSetTest, ADomainAskedForFindsAnExistingOneAndNoneOnItsWayOutOrBeyondFourSlots) {
+    Disc();
+    LoadSet* first = NewSet({"A"});
+    ASSERT_TRUE(RunUntilSet(first, Overseer::LSTAT_STANDBY));
+    LoadSet* second = NewSet({"B"});
+    ASSERT_TRUE(RunUntilSet(second, Overseer::LSTAT_STANDBY));
+    // The active domain a is found, not made again.
+    second->domProgress.AlsoLoadDomain(0, "A");
+    EXPECT_EQ(second->GetDomain(1), first->GetDomain(0));
+    EXPECT_EQ(created.size(), 3u);
+    // A domain on its way out fills the slot but gives no reference.
+    Domain* b = second->GetDomain(0);
+    second->Unload();
+    ASSERT_EQ(b->domStatus, Domain::UNLOADING);
+    first->domProgress.AlsoLoadDomain(0, "b");
+    EXPECT_STREQ(first->domainPath[1], "b");
+    EXPECT_EQ(first->GetDomain(1), nullptr);
+    // The fifth name finds no slot.
+    first->domProgress.AlsoLoadDomain(0, "c");
+    first->domProgress.AlsoLoadDomain(0, "d");
+    first->domProgress.AlsoLoadDomain(0, "e");
+    EXPECT_STREQ(first->domainPath[3], "d");
+    EXPECT_EQ(Mgr()->FindDomain("e"), nullptr);
+    EXPECT_NE(Captured().find("four domains already; \"e\" dropped"), std::string::npos);
+}
+
 } // namespace

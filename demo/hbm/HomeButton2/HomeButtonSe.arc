@@ -1,0 +1,1 @@
+Placeholder for the HOME button menu's sounds: the headless menu plays none.

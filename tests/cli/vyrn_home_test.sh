@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs the game program on the demo disc and opens the HOME button menu once the loading screen has
+# ended, checking that the menu's choice is carried out.
+# Usage: vyrn_home_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL
+set -u
+vyrn=$1
+tool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+source "$here/../../scripts/lib/setup.sh"
+
+(cd "$here/../.." && vyrn_demo_disc "$tool" "$work/disc") || { fail "the demo disc cannot be built"; finish; }
+
+# home_script CHOICE: a remote (attached after about 70 frames) presses HOME at frame 100, long after
+# the loading screen has ended, and the menu is left with CHOICE.
+home_script() {
+    printf '0 0 connect\n100 0 buttons home\n100 homemenu %s\n101 0 buttons -\n' "$1" >"$work/home-$1.txt"
+}
+
+# "Reset": the menu closes and the program restarts at the top of the next frame.
+home_script reset
+expect_status 0 "$vyrn" -path="$work/disc" --frames=200 --trace=frame --input="$work/home-reset.txt"
+grep -q "^Reset\.$" <<<"$err" || fail "the menu does not choose reset: $err"
+grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
+[ "$(tail -n 1 <<<"$out")" = "frame 100 dt=0.0166666675 idt=60" ] || fail "the restart is not at the top of frame 101: $(tail -n 1 <<<"$out")"
+
+# Back to the game: the frames go on.
+home_script return
+expect_status 0 "$vyrn" -path="$work/disc" --frames=200 --trace=frame --input="$work/home-return.txt"
+grep -q "^Select Btn:0$" <<<"$err" || fail "the menu does not open and return to the game: $err"
+[ "$(tail -n 1 <<<"$out")" = "frame 200 dt=0.0166666675 idt=60" ] || fail "the game does not go on after the menu: $(tail -n 1 <<<"$out")"
+
+# A Korean console finds its layout on the disc too; the system menu ends the program.
+home_script menu
+echo language=9 >"$work/korean.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --frames=200 --settings="$work/korean.txt" --input="$work/home-menu.txt"
+grep -q "vyrn: exit menu" <<<"$err" || fail "the menu does not return to the system menu: $err"
+
+# Without the menu's files the HOME button is refused with a report, and the game goes on.
+rm -r "$work/disc/hbm"
+expect_status 0 "$vyrn" -path="$work/disc" --frames=200 --input="$work/home-reset.txt"
+grep -q "hbm/HomeButton2/homeBtn_ENG.arc could not be read" <<<"$err" || fail "a missing layout is not reported: $err"
+grep -q "vyrn: 200 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
+
+finish
