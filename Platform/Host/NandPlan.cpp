@@ -22,8 +22,16 @@ bool NandPlan::Fail(NandCall call, const char* path, int32_t result, int nth) {
 
 bool NandPlan::CutPower(NandCall call, const char* path, int nth) { return Add(call, path, Outcome::PowerCut, 0, nth); }
 
+bool NandPlan::CutPowerAtCall(int nth) {
+    if (nth < 1) return false;
+    callsBeforeCut_ = nth;
+    return true;
+}
+
 NandPlan::Outcome NandPlan::Take(NandCall call, const char* path, int32_t* result) {
     if (!path) path = "";
+    ++calls_;
+    if (callsBeforeCut_ > 0 && --callsBeforeCut_ == 0) return Outcome::PowerCut;
     Outcome outcome = Outcome::Normal;
     // Every matching entry counts the call; the first that comes due decides it and leaves the plan,
     // another one due at the same call stays due for the next.

@@ -1,6 +1,7 @@
 #pragma once
 // Test controls of the NAND layer: the capacity it answers free-space checks with, planned results
-// of chosen calls and a planned power cut. Tests reach it through Host::GetHarness().Nand().
+// of chosen calls, a planned power cut and the count of calls made. Tests reach it through
+// Host::GetHarness().Nand().
 
 #include <cstdint>
 
@@ -29,6 +30,11 @@ public:
     bool Fail(NandCall call, const char* path, int32_t result, int nth = 1);
     /// The console loses power when the `nth` call of kind `call` on `path` arrives.
     bool CutPower(NandCall call, const char* path, int nth = 1);
+    /// The console loses power when the `nth` NAND call from now (1 = the next one) arrives,
+    /// whatever call it is; replaces an earlier cut planned this way. False when `nth` is below 1.
+    bool CutPowerAtCall(int nth);
+    /// NAND calls that arrived while the power was on, counted from the plan's start.
+    int CallCount() const { return calls_; }
 
     /// Counts a call against the plan; for Outcome::Result the planned result goes to `result`.
     Outcome Take(NandCall call, const char* path, int32_t* result);
@@ -52,6 +58,8 @@ private:
 
     Entry entries_[kMaxNandPlanEntries] = {};
     int count_ = 0;
+    int calls_ = 0;
+    int callsBeforeCut_ = 0; ///< calls still to pass before the planned cut; 0: none planned
 };
 
 } // namespace Host

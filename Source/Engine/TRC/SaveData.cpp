@@ -32,7 +32,6 @@ enum State : int {
     kCheckQuery = 36, kCheckSpace = 37, kCheckAnswer = 38,
     kCancelSafeWrite = 39, kFail = 40, kCloseAndFail = 41,
     kEnumOpen = 42, kEnumHeader = 43,
-    kWaitForSaveWindow = 44, ///< a save waiting for the 240 seconds to pass
 };
 
 constexpr uint8_t kFilePermissions = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE | NAND_PERM_GROUP_READ;
@@ -101,8 +100,9 @@ SaveData::SaveData()
       internalBuffSize(0), curRequest(kIdle), isSaving(false), isCopying(false), userCancelled(0),
       lastRequestSucceeded(false), callBackData(nullptr), curSlot(0), block{}, fileInfo{}, bannerImage(nullptr),
       bannerIcon(nullptr), lastSaveTime{0}, dummyVar8(0), dummyVar32(0), savingBanner(false), needToSaveBanner(false),
-      stepDone(true), copyBufferSize(kSaveCopyBufferSize), copyBuffer(nullptr), saveSlot(0), missingFiles(0),
-      fileOpen(false), safeOpen(false), resultPosted(false), postedResult(0), queuedLoad{} {
+      stepDone(true), copyBufferSize(kSaveCopyBufferSize), copyBuffer(nullptr), waitingImage(nullptr), saveSlot(0),
+      missingFiles(0), shortFiles(0), bootChecking(false), headersRead(false), fileOpen(false), safeOpen(false),
+      resultPosted(false), postedResult(0), waitingSave{}, queuedRequest{} {
     for (SaveDataHeader& h : headerData) h = EmptySaveDataHeader();
     curHeader = EmptySaveDataHeader();
     filePath[0] = bannerPath[0] = destPath[0] = '\0';
@@ -114,10 +114,11 @@ bool IsSaveSystemBusy() { return g_saveData.curRequest != kIdle; }
 
 // ---- Starting requests ------------------------------------------------------------------------------
 
-bool SaveData::Accept(const char* what, SaveCallback cb, const void* data, int size, bool behindWaitingSave) {
+bool SaveData::Accept(const char* what, SaveCallback cb, const void* data, int size) {
     const char* fault = nullptr;
-    if (behindWaitingSave ? queuedLoad.queued : curRequest != kIdle) fault = "another request is running";
-    else if (!internalBuffer || internalBuffSize < kSaveFileSize || !copyBuffer || copyBufferSize != kSaveCopyBufferSize) fault = "the file buffers are missing";
+    if (curRequest != kIdle) fault = "another request is running";
+    else if (!internalBuffer || !waitingImage || internalBuffSize < kSaveFileSize || !copyBuffer || copyBufferSize != kSaveCopyBufferSize)
+        fault = "the file buffers are missing";
     else if (size < 0 || size > internalBuffSize - kSaveHeaderSize || (size > 0 && !data)) fault = "the payload does not fit the file";
     if (!fault) return true;
     OSReport("SaveData: %s refused: %s\n", what, fault);
@@ -132,11 +133,30 @@ bool SaveData::SetPaths(const char* fileName) {
     return fileName && *fileName && FormatPath(filePath, "%s/%s", home, fileName);
 }
 
+// Header, payload, then zeros to the end of the image: nothing of an earlier file stays behind.
+void SaveData::BuildImage(char* image, const SaveDataHeader& header, const void* data, int size) const {
+    std::memcpy(image, &header, kSaveHeaderSize);
+    if (size > 0) std::memcpy(image + kSaveHeaderSize, data, static_cast<size_t>(size));
+    std::memset(image + kSaveHeaderSize + size, 0, static_cast<size_t>(internalBuffSize - kSaveHeaderSize - size));
+}
+
 void SaveData::Write(const char* fileName, int slot, SaveDataHeader header, const void* data, int size, SaveCallback cb, void* cbData) {
     if (!Accept("save", cb, data, size)) return;
     if (slot < 1 || slot > curFileCount || !SetPaths(fileName)) {
         OSReport("SaveData: save refused: slot %d or file name '%s' is not a slot file\n", slot, fileName ? fileName : "");
         if (cb) cb(kSaveResultFailed);
+        return;
+    }
+    // The newer state of the slot replaces a save of it that waits; a delete cancels that save.
+    if (waitingSave.waits && waitingSave.slot == slot) waitingSave.waits = false;
+    if (!SaveDue()) {
+        // One save waits at a time: a waiting save of another slot is written now, not lost.
+        if (waitingSave.waits) StartWaitingSave();
+        waitingSave = {true, slot, size, {}};
+        std::strcpy(waitingSave.fileName, fileName);
+        BuildImage(waitingImage, header, data, size);
+        if (curRequest == kIdle) lastRequestSucceeded = true;
+        if (cb) cb(kSaveResultOk);
         return;
     }
     curCB = cb;
@@ -145,14 +165,8 @@ void SaveData::Write(const char* fileName, int slot, SaveDataHeader header, cons
     callBackData = cbData;
     curHeader = header;
     saveSlot = slot;
-    std::memcpy(internalBuffer, &header, kSaveHeaderSize);
-    if (size > 0) std::memcpy(internalBuffer + kSaveHeaderSize, data, static_cast<size_t>(size));
+    BuildImage(internalBuffer, header, data, size);
     isSaving = true;
-    stepDone = true;
-    if (!SaveWindowOpen()) {
-        curRequest = kWaitForSaveWindow;
-        return;
-    }
     StartSave();
 }
 
@@ -163,26 +177,59 @@ void SaveData::StartSave() {
     SetNextState(kSaveQuery);
 }
 
+// The waiting save becomes the running request. It was reported when it began to wait.
+void SaveData::StartWaitingSave() {
+    waitingSave.waits = false;
+    SetPaths(waitingSave.fileName);
+    std::memcpy(internalBuffer, waitingImage, static_cast<size_t>(internalBuffSize));
+    std::memcpy(static_cast<void*>(&curHeader), waitingImage, kSaveHeaderSize);
+    curCB = nullptr;
+    curBuffer = nullptr;
+    curBufferSize = waitingSave.size;
+    callBackData = nullptr;
+    saveSlot = waitingSave.slot;
+    isSaving = true;
+    StartSave();
+}
+
+bool SaveData::StartWaitingSaveIfDue() {
+    if (!waitingSave.waits || !SaveDue()) return false;
+    StartWaitingSave();
+    return true;
+}
+
+// A load or a copy must see the newest state: the waiting save is written first.
+bool SaveData::QueueBehindWaitingSave(const QueuedRequest& request) {
+    if (!waitingSave.waits) return false;
+    queuedRequest = request;
+    queuedRequest.queued = true;
+    StartWaitingSave();
+    return true;
+}
+
 bool SaveData::SaveWindowOpen() const { return System::GetStartupTime().ticks - lastSaveTime.ticks >= SaveIntervalTicks(); }
+
+// A shut-down is the last chance to write.
+bool SaveData::SaveDue() const { return SaveWindowOpen() || IsShutdownInProgress(); }
 
 void SaveData::ForceNextSave() { lastSaveTime.ticks -= SaveIntervalTicks(); }
 
 void SaveData::Read(const char* fileName, SaveDataHeader header, void* data, int size, SaveCallback cb, void* cbData) {
     if (IsShutdownInProgress()) return;
-    const bool queue = curRequest == kWaitForSaveWindow;
-    if (!Accept("load", cb, data, size, queue)) return;
-    const bool nameFits = fileName && *fileName && std::strlen(fileName) < sizeof queuedLoad.fileName;
-    if (queue && nameFits) {
-        queuedLoad = {true, {}, header, data, size, cb, cbData};
-        std::strcpy(queuedLoad.fileName, fileName);
-        ForceNextSave();
-        return;
-    }
-    if (!nameFits || !SetPaths(fileName)) {
+    if (!Accept("load", cb, data, size)) return;
+    if (!SetPaths(fileName)) {
         OSReport("SaveData: load refused: file name '%s' is not a slot file\n", fileName ? fileName : "");
         if (cb) cb(kSaveResultFailed);
         return;
     }
+    QueuedRequest load{};
+    std::strcpy(load.fileName, fileName);
+    load.header = header;
+    load.data = data;
+    load.size = size;
+    load.cb = cb;
+    load.cbData = cbData;
+    if (QueueBehindWaitingSave(load)) return;
     curCB = cb;
     curBuffer = data;
     curBufferSize = size;
@@ -200,13 +247,14 @@ void SaveData::StartBootupCheck(SaveCallback cb) {
     callBackData = nullptr;
     curSlot = 0;
     missingFiles = 0;
+    shortFiles = 0;
+    bootChecking = true;
+    headersRead = false;
     lastSaveTime = System::GetStartupTime();
     savingBanner = false;
     needToSaveBanner = false;
     if (IsShutdownInProgress()) return;
     SetPaths("default1.sav");
-    const SaveDataHeader empty = EmptySaveDataHeader();
-    std::memcpy(internalBuffer, &empty, kSaveHeaderSize);
     SetNextState(kBootQuery);
 }
 
@@ -216,6 +264,7 @@ void SaveData::StartEnumeration(SaveCallback cb) {
     curCB = cb;
     callBackData = nullptr;
     curSlot = 0;
+    bootChecking = false;
     if (!IsShutdownInProgress()) SetNextState(kEnumQuery);
 }
 
@@ -243,6 +292,13 @@ void SaveData::Copy(const char* fromName, const char* toName, int toSlot, SaveCa
         if (cb) cb(kSaveResultFailed);
         return;
     }
+    QueuedRequest copy{};
+    copy.copy = true;
+    std::strcpy(copy.fileName, fromName);
+    std::strcpy(copy.toName, toName);
+    copy.toSlot = toSlot;
+    copy.cb = cb;
+    if (QueueBehindWaitingSave(copy)) return;
     curCB = cb;
     curBuffer = nullptr;
     curBufferSize = kSavePayloadSize;
@@ -280,11 +336,13 @@ void SaveData::Finish(int result, bool ok) {
     lastRequest = curRequest;
     curRequest = kIdle;
     lastRequestSucceeded = ok;
+    bootChecking = false;
     if (curCB) curCB(result);
-    if (queuedLoad.queued && curRequest == kIdle) {
-        const QueuedLoad load = queuedLoad;
-        queuedLoad.queued = false;
-        Read(load.fileName, load.header, load.data, load.size, load.cb, load.cbData);
+    if (queuedRequest.queued && curRequest == kIdle) {
+        const QueuedRequest next = queuedRequest;
+        queuedRequest.queued = false;
+        if (next.copy) Copy(next.fileName, next.toName, next.toSlot, next.cb);
+        else Read(next.fileName, next.header, next.data, next.size, next.cb, next.cbData);
     }
 }
 
@@ -297,9 +355,13 @@ void SaveData::Began(int32_t immediate) {
     if (immediate != NAND_RESULT_OK) NANDEvalRetVal(immediate);
 }
 
-// A file open for reading is closed (41), a safe-opened file is cancelled (39), then the request fails (40).
 void SaveData::NANDEvalRetVal(int32_t result) {
-    if (result == NAND_RESULT_OK) return;
+    if (result != NAND_RESULT_OK) ReportFailure(result);
+}
+
+// A failed call, or a read or write that moved another byte count than asked (0 included). A file
+// open for reading is closed (41), a safe-opened file is cancelled (39), then the request fails (40).
+void SaveData::ReportFailure(int32_t result) {
     if (const char* name = ResultName(result)) OSReport("%s\n", name);
     else OSReport("Result: %d\n", result);
     switch (result) {
@@ -355,7 +417,7 @@ void SaveData::Complete(int32_t result) {
         ok ? SetNextState(curRequest + 1) : NANDEvalRetVal(result);
         return;
     case kBootWrite:
-    case kSaveWrite: result == ExpectedCount(block) ? SetNextState(curRequest + 1) : NANDEvalRetVal(result); return;
+    case kSaveWrite: result == ExpectedCount(block) ? SetNextState(curRequest + 1) : ReportFailure(result); return;
     case kBootSafeClose:
         if (!ok) return NANDEvalRetVal(result);
         safeOpen = false;
@@ -371,7 +433,11 @@ void SaveData::Complete(int32_t result) {
         fileOpen = ok;
         ok ? SetNextState(curRequest == kEnumOpen ? kEnumRead : kLoadRead) : NANDEvalRetVal(result);
         return;
-    case kEnumRead: result == kEnumReadBytes ? SetNextState(kEnumHeader) : NANDEvalRetVal(result); return;
+    case kEnumRead:
+        if (result == kEnumReadBytes) SetNextState(kEnumHeader);
+        else if (result >= 0 && result < kEnumReadBytes) SlotFileTooShort(result);
+        else ReportFailure(result);
+        return;
     case kEnumHeader: ok ? SetNextState(kEnumQuery) : NANDEvalRetVal(result); return;
     case kSaveQuery:
         if (ok) {
@@ -419,20 +485,28 @@ void SaveData::Complete(int32_t result) {
     }
 }
 
+// A slot file too short to hold a header (a power cut right after its creation leaves it empty)
+// counts as missing: the slot reads as empty, and the boot check writes the file anew.
+void SaveData::SlotFileTooShort(int32_t bytes) {
+    OSReport("SaveData: %s holds only %d bytes: the slot counts as empty\n", filePath, bytes);
+    const SaveDataHeader empty = EmptySaveDataHeader();
+    std::memcpy(internalBuffer, &empty, kSaveHeaderSize);
+    if (bootChecking) {
+        missingFiles |= 1u << curSlot;
+        shortFiles |= 1u << curSlot;
+    }
+    SetNextState(kEnumHeader);
+}
+
 // ---- Stepping -----------------------------------------------------------------------------------------
 
 void SaveData::Update(float) {
-    if (curRequest == kIdle) return;
+    if (curRequest == kIdle && !StartWaitingSaveIfDue()) return;
     if (!stepDone) {
         if (!resultPosted.exchange(false, std::memory_order_acquire)) return;
         stepDone = true;
         Complete(postedResult.load(std::memory_order_relaxed));
         if (curRequest == kIdle || !stepDone) return;
-    }
-    if (curRequest == kWaitForSaveWindow) {
-        // A shut-down is the last chance to write it.
-        if (!SaveWindowOpen() && !IsShutdownInProgress()) return;
-        StartSave();
     }
     if (curRequest > kEnumHeader) return;
     Step();
@@ -493,7 +567,9 @@ void SaveData::Step() {
             curSlot = slot;
             savingBanner = false;
             SlotPath(slot);
-            return SetNextState(kBootCreate);
+            BuildImage(internalBuffer, EmptySaveDataHeader(), nullptr, 0);
+            // A file that is there but too short is written anew, not created.
+            return SetNextState(shortFiles & (1u << slot) ? kBootSafeOpen : kBootCreate);
         }
         if (missingFiles & kBannerBit) {
             savingBanner = true;
@@ -501,7 +577,7 @@ void SaveData::Step() {
             return SetNextState(kBootCreate);
         }
         curSlot = 0;
-        return SetNextState(kEnumQuery);
+        return headersRead ? Finish(kSaveResultOk, true) : SetNextState(kEnumQuery);
     case kBootCreate:
     case kSaveCreate:
         if (curRequest == kSaveCreate && dummyVar32 != 0) return FailWithNoSpace();
@@ -528,14 +604,22 @@ void SaveData::Step() {
     case kSaveSafeClose:
         stepDone = false;
         return Began(NANDSimpleSafeCloseAsync(&fileInfo, NANDDone, &block));
-    case kBootFileDone:
-        missingFiles &= ~(savingBanner ? kBannerBit : 1u << curSlot);
+    case kBootFileDone: {
+        const uint32_t written = savingBanner ? kBannerBit : 1u << curSlot;
+        missingFiles &= ~written;
+        shortFiles &= ~written;
         isSaving = false;
         dummyVar32 = 0; // the space answer was 0 (the banner's byte count may stand there now)
         return SetNextState(kBootNextFile);
+    }
 
     case kEnumQuery:
-        if (++curSlot > 3) return Finish(kSaveResultOk, true);
+        if (++curSlot > 3) {
+            if (!bootChecking || !missingFiles) return Finish(kSaveResultOk, true);
+            // The boot check writes the slot files that were too short to read.
+            headersRead = true;
+            return SetNextState(kBootCheckSpace);
+        }
         SlotPath(curSlot);
         stepDone = false;
         return Began(NANDGetTypeAsync(filePath, &dummyVar8, NANDDone, &block));
@@ -599,6 +683,13 @@ void SaveData::Step() {
             std::strcpy(filePath, destPath);
             isSaving = true;
             return StartSave();
+        }
+        const SaveDataHeader empty = EmptySaveDataHeader();
+        if (std::memcmp(internalBuffer, &empty, kSaveHeaderSize) == 0) {
+            // An empty slot holds no save: whatever follows its header is not handed over.
+            curHeader = header;
+            if (curBufferSize > 0) std::memset(curBuffer, 0, static_cast<size_t>(curBufferSize));
+            return Finish(kSaveResultOk, true);
         }
         const uint32_t dataCRC = SavePayloadCRC(internalBuffer, curBufferSize);
         if (dataCRC != header.saveDataCRC) {

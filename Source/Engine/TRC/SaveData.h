@@ -6,10 +6,18 @@
 // console's save-error boxes.
 //
 // A request's callback gets one of the SaveResult codes. One request runs at a time; another one is
-// refused at once with kSaveResultFailed. A save within 240 seconds of the last one waits and is
+// refused at once with kSaveResultFailed.
+//
+// A save within 240 seconds of the last written one is reported at once with kSaveResultOk, as a
+// skipped save would be, but it is not dropped: its file image waits in a buffer of its own and is
 // written when the 240 seconds are over, when the next save is forced, or when the program shuts
-// down; it is reported only once written. A load that comes while a save waits makes that save go
-// now and runs right after it.
+// down. A waiting save is no running request: space checks, enumerations and deletes run meanwhile.
+// A newer save of the same slot replaces it and a delete of that slot cancels it; a save of another
+// slot that must wait has the older waiting one written first. A load or a copy that comes while a
+// save waits makes that save go now and runs right after it.
+//
+// A slot file too short to hold a header (what a power cut right after its creation leaves) counts
+// as missing: an enumeration reads the slot as empty and the boot check writes it anew, empty.
 
 #include "Platform/Console/NAND/NAND.h"
 #include "Source/Engine/System/Time.h"
@@ -47,10 +55,10 @@ public:
     SaveData& operator=(const SaveData&) = delete;
 
     /// Saves `size` bytes of `data` under `header` into `fileName` of the home directory, as slot
-    /// `slot` (1 to 3). Header and data are copied at once.
+    /// `slot` (1 to 3); the rest of the file image is zeros. Header and data are copied at once.
     void Write(const char* fileName, int slot, SaveDataHeader header, const void* data, int size, SaveCallback cb, void* cbData);
-    /// Loads the payload of `fileName` into `data` (`size` bytes) once its checksum is right; does
-    /// nothing while a shut-down is pending.
+    /// Loads the payload of `fileName` into `data` (`size` bytes) once its checksum is right; an
+    /// empty slot (the empty header) loads as zeros. Does nothing while a shut-down is pending.
     void Read(const char* fileName, SaveDataHeader header, void* data, int size, SaveCallback cb, void* cbData);
     /// Creates the slot files and the banner that are missing, then reads the slot headers.
     void StartBootupCheck(SaveCallback cb);
@@ -76,6 +84,8 @@ public:
     void NANDEvalRetVal(int32_t result);
     /// Ends the request and reports `result`.
     void Finish(int result, bool ok);
+    /// Whether a save waits for the end of the 240 seconds.
+    bool SaveWaits() const { return waitingSave.waits; }
 
     // The request's fields.
     SaveDataHeader headerData[3];
@@ -111,29 +121,52 @@ public:
     char* copyBuffer;      ///< the safe writes' copy buffer, copyBufferSize bytes, given by the front end
     SaveErrorMsgBox saveErrorMsgBox; ///< the one error box, set up anew for each error
 
+    char* waitingImage;    ///< the waiting save's file image, internalBuffSize bytes, given by the front end
+
     int saveSlot;          ///< slot of the running save
-    uint32_t missingFiles; ///< boot check: bit 0 the banner, bits 1 to 3 the slot files
+    uint32_t missingFiles; ///< boot check: bit 0 the banner, bits 1 to 3 the slot files to write
+    uint32_t shortFiles;   ///< boot check: the slot files among them that exist, too short to read
+    bool bootChecking;     ///< the enumeration running is the boot check's
+    bool headersRead;      ///< the boot check's enumeration is done
     bool fileOpen;         ///< a file is open for reading
     bool safeOpen;         ///< a file is safe-opened for writing
     std::atomic<bool> resultPosted;
     std::atomic<int32_t> postedResult;
 
-    /// A load that came while a save waited: it runs once that save has ended.
-    struct QueuedLoad {
-        bool queued;
+    /// The save that waits for the end of the 240 seconds; its file image is waitingImage.
+    struct WaitingSave {
+        bool waits;
+        int slot;
+        int size;
         char fileName[NAND_MAX_PATH];
+    } waitingSave;
+
+    /// A load or a copy that came while a save waited: it runs once that save has been written.
+    struct QueuedRequest {
+        bool queued;
+        bool copy;
+        char fileName[NAND_MAX_PATH]; ///< the file loaded, or copied from
+        char toName[NAND_MAX_PATH];   ///< a copy's destination
+        int toSlot;
         SaveDataHeader header;
         void* data;
         int size;
         SaveCallback cb;
         void* cbData;
-    } queuedLoad;
+    } queuedRequest;
 
 private:
-    bool Accept(const char* what, SaveCallback cb, const void* data, int size, bool behindWaitingSave = false);
+    bool Accept(const char* what, SaveCallback cb, const void* data, int size);
     bool SetPaths(const char* fileName);
+    void BuildImage(char* image, const SaveDataHeader& header, const void* data, int size) const;
     void StartSave();
+    bool StartWaitingSaveIfDue();
+    void StartWaitingSave();
+    bool QueueBehindWaitingSave(const QueuedRequest& request);
     bool SaveWindowOpen() const;
+    bool SaveDue() const;
+    void SlotFileTooShort(int32_t bytes);
+    void ReportFailure(int32_t result);
     void Complete(int32_t result);
     void Step();
     void Began(int32_t immediate);
@@ -146,7 +179,7 @@ private:
 
 extern SaveData g_saveData;
 
-/// True while a request runs (or a save waits for its turn).
+/// True while a request runs; a save that only waits for its turn is none.
 bool IsSaveSystemBusy();
 
 } // namespace TRC

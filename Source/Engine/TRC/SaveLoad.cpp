@@ -44,6 +44,7 @@ void SaveLoad::Startup() {
         g_saveData.internalBuffer = static_cast<char*>(AllocSaveBuffer(kSaveFileSize));
         g_saveData.internalBuffSize = g_saveData.internalBuffer ? kSaveFileSize : 0;
     }
+    if (!g_saveData.waitingImage) g_saveData.waitingImage = static_cast<char*>(AllocSaveBuffer(kSaveFileSize));
     if (!g_saveData.copyBuffer) g_saveData.copyBuffer = static_cast<char*>(AllocSaveBuffer(g_saveData.copyBufferSize));
     if (g_saveData.lastSaveTime.ticks == 0) {
         g_saveData.lastSaveTime = System::GetStartupTime();

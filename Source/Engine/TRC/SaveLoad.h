@@ -12,8 +12,9 @@ namespace TRC {
 
 class SaveLoad : public SaveLoadBase {
 public:
-    /// Switches saving on, gives the save data its file and copy buffers, and dates the last save
-    /// 240 seconds back so that the first save is written at once.
+    /// Switches saving on, gives the save data its file buffers (the file image, the image of a save
+    /// that waits, the copy buffer), and dates the last save 240 seconds back so that the first save
+    /// is written at once.
     void Startup() override;
     void Update() override;
     void StartBootupCheck(void (*cb)(int)) override;
@@ -25,7 +26,8 @@ public:
     SaveDataHeader* GetSaveDesc(int slot) override;
     /// Copies slot `from`'s file whole, as it is (its checksum is not tested), into slot `to`.
     void CopyData(int from, int to, void (*cb)(int)) override;
-    /// Writes the empty header into the slot's file at once (not held back by the save interval).
+    /// Writes the empty header and zeros into the slot's file at once (not held back by the save
+    /// interval); a save of the slot that waits for the interval is cancelled.
     void DeleteData(int slot, void (*cb)(int)) override;
     bool IsSaveSystemBusy() override;
     bool IsFreeingResources() override;

@@ -205,6 +205,33 @@ TEST_F(NANDTest, PowerCutBetweenSafeOpenAndCloseKeepsTheOldFile) {
     EXPECT_EQ(ReadFile("/tmp/s"), Bytes("old"));
 }
 
+TEST_F(NANDTest, PowerCutAtTheNthCallWhateverItIs) {
+    Host::NandPlan& plan = Host::GetHarness().Nand();
+    EXPECT_FALSE(plan.CutPowerAtCall(0));
+    const int before = plan.CallCount();
+    ASSERT_EQ(NANDCreate("/tmp/a", 0x30, 0), NAND_RESULT_OK);
+    uint8_t type = 0;
+    ASSERT_EQ(GetType("/tmp/a", &type), NAND_RESULT_OK);
+    EXPECT_EQ(plan.CallCount() - before, 2);
+
+    // The third call from here is the cut: the create and the write before it do their work.
+    ASSERT_TRUE(plan.CutPowerAtCall(3));
+    ASSERT_EQ(Create("/tmp/b"), NAND_RESULT_OK);
+    NANDFileInfo info{};
+    ASSERT_EQ(SafeOpen("/tmp/b", &info), NAND_RESULT_OK);
+    EXPECT_EQ(NANDWriteAsync(&info, "new", 3, Record, &block_), NAND_RESULT_FATAL_ERROR);
+    EXPECT_EQ(plan.CallCount() - before, 5);
+    EXPECT_EQ(NANDCreate("/tmp/c", 0x30, 0), NAND_RESULT_FATAL_ERROR);
+    EXPECT_EQ(plan.CallCount() - before, 5); // nothing arrives while the power is off
+    EXPECT_TRUE(Exists("/tmp/b"));
+    EXPECT_EQ(ReadFile("/tmp/b").size(), 0u); // created, never written
+    EXPECT_EQ(SafeLeftovers(), 1);
+
+    NANDInit();
+    EXPECT_EQ(Create("/tmp/c"), NAND_RESULT_OK); // a cut happens once
+    EXPECT_EQ(SafeLeftovers(), 0);
+}
+
 TEST_F(NANDTest, PlannedResultsHitTheNamedCallAndPathOnly) {
     Host::NandPlan& plan = Host::GetHarness().Nand();
     ASSERT_TRUE(plan.Fail(NandCall::Create, "/tmp/b", NAND_RESULT_ECC_CRIT, 2));

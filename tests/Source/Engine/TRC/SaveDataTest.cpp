@@ -71,21 +71,29 @@ TEST_F(SaveDataTest, SaveWritesTheHeaderWithTheChecksumOfThePayload) {
     EXPECT_FALSE(g_saveData.isSaving);
 }
 
-TEST_F(SaveDataTest, SaveWithinTheIntervalWaitsAndIsReportedOnlyOnceWritten) {
+TEST_F(SaveDataTest, SaveWithinTheIntervalIsReportedAtOnceAndWrittenWhenTheIntervalEnds) {
     Boot(); // the boot check starts the interval
     const std::vector<uint8_t> empty = ReadFile(SlotPath(1));
     auto write = [&](int seed) {
         const std::vector<uint8_t> p = Payload(seed);
         g_saveData.Write("default1.sav", 1, HeaderFor(p, 1), p.data(), static_cast<int>(p.size()), RecordResult, nullptr);
     };
+    auto expectWaiting = [&](const std::vector<uint8_t>& before) {
+        EXPECT_EQ(gResults, std::vector<int>{0});
+        Frames(10);
+        EXPECT_FALSE(TRC::IsSaveSystemBusy());
+        EXPECT_EQ(ReadFile(SlotPath(1)), before);
+        EXPECT_EQ(gResults, std::vector<int>{0});
+    };
 
     // The interval runs out.
     write(1);
-    Frames(120);
-    EXPECT_TRUE(gResults.empty());
-    EXPECT_TRUE(TRC::IsSaveSystemBusy());
+    expectWaiting(empty);
+    Frames(110);
     EXPECT_EQ(ReadFile(SlotPath(1)), empty);
     Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(TRC::kSaveIntervalSeconds));
+    Frames(1);
+    EXPECT_TRUE(TRC::IsSaveSystemBusy());
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(gResults, std::vector<int>{0});
     EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(1), 1));
@@ -93,19 +101,18 @@ TEST_F(SaveDataTest, SaveWithinTheIntervalWaitsAndIsReportedOnlyOnceWritten) {
     // The next save is forced while it waits.
     gResults.clear();
     write(2);
-    Frames(10);
-    EXPECT_TRUE(gResults.empty());
+    expectWaiting(FileImage(Payload(1), 1));
     g_saveData.ForceNextSave();
+    Frames(1);
     ASSERT_TRUE(RunUntilIdle(60));
-    EXPECT_EQ(gResults, std::vector<int>{0});
     EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(2), 1));
 
     // A shut-down does not wait for the interval.
     gResults.clear();
     write(3);
-    Frames(10);
-    EXPECT_TRUE(gResults.empty());
+    expectWaiting(FileImage(Payload(2), 1));
     TRC::ResetCallback();
+    Frames(1);
     ASSERT_TRUE(RunUntilIdle(60));
     EXPECT_EQ(gResults, std::vector<int>{0});
     EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(3), 1));
@@ -119,9 +126,9 @@ TEST_F(SaveDataTest, LoadWhileASaveWaitsRunsRightAfterTheSave) {
     std::vector<uint8_t> into(TRC::kSavePayloadSize);
     g_saveData.Read("default2.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
     g_saveData.Read("default2.sav", TRC::EmptySaveDataHeader(), into.data(), static_cast<int>(into.size()), RecordResult, nullptr);
-    EXPECT_EQ(gResults, std::vector<int>{7}); // one load waits at a time
+    EXPECT_EQ(gResults, (std::vector<int>{0, 7})); // the save is being written, one load waits for it
     ASSERT_TRUE(RunUntilIdle(60));
-    EXPECT_EQ(gResults, (std::vector<int>{7, 0, 0}));
+    EXPECT_EQ(gResults, (std::vector<int>{0, 7, 0}));
     EXPECT_EQ(into, payload);
     EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(payload, 2));
 }

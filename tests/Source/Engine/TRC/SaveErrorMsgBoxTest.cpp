@@ -187,6 +187,25 @@ TEST_F(SaveErrorMsgBoxTest, CorruptLoadAnsweredDeleteEmptiesTheSlotThenReports) 
     EXPECT_EQ(gResults, std::vector<int>{7});
 }
 
+TEST_F(SaveErrorMsgBoxTest, TheDeleteAnswerRunsWhileASaveOfAnotherSlotWaits) {
+    CorruptLoad();
+    ShowBox();
+    const std::vector<uint8_t> payload = Payload(2);
+    g_saveData.Write("default1.sav", 1, HeaderFor(payload, 1), payload.data(), static_cast<int>(payload.size()), RecordResult, nullptr);
+    EXPECT_EQ(gResults, std::vector<int>{0}); // it waits for the interval
+    Answer(TRCMsgBox::Response_No);
+    ASSERT_TRUE(RunUntilIdle(30));
+    EXPECT_EQ(gResults, (std::vector<int>{0, 6}));
+    const std::vector<uint8_t> file = ReadFile(SlotPath(3));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 12), kEmptyHeader);
+
+    g_saveData.ForceNextSave();
+    g_saveData.Update(0.0f);
+    ASSERT_TRUE(RunUntilIdle(30));
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(payload, 1));
+    EXPECT_EQ(gResults, (std::vector<int>{0, 6}));
+}
+
 TEST_F(SaveErrorMsgBoxTest, APreemptedBoxStillCompletesItsRequestLater) {
     CorruptLoad();
     ShowBox();

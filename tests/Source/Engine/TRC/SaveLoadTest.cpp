@@ -56,18 +56,139 @@ TEST_F(SaveLoadTest, StartupGivesTheBuffersAndTheFirstSaveIsWrittenAtOnce) {
     EXPECT_EQ(front.lastSlotIdx, 2);
     EXPECT_EQ(HeaderBytes(*front.GetSaveDesc(2)), HeaderBytes(HeaderFor(payload, 3)));
 
-    // Ten seconds later the next save of the slot waits for the interval and is not reported yet.
+    // Ten seconds later the next save of the slot is reported at once and waits for the interval
+    // without keeping the save system busy.
     Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(10));
     gResults.clear();
     FrontSave(2, Payload(4));
+    EXPECT_EQ(gResults, std::vector<int>{0});
     Step(30);
-    EXPECT_TRUE(gResults.empty());
-    EXPECT_TRUE(front.IsSaveSystemBusy());
+    EXPECT_FALSE(front.IsSaveSystemBusy());
     EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(payload));
     front.ForceNextSave();
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(gResults, std::vector<int>{0});
     EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(Payload(4)));
+}
+
+TEST_F(SaveLoadTest, WhileASaveWaitsANewerOneReplacesItAndEveryOtherRequestRuns) {
+    Boot();
+    front.ForceNextSave();
+    FrontSave(1, Payload(1));
+    FrontSave(2, Payload(2)); // refused: the first one is being written
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(gResults, (std::vector<int>{7, 0}));
+    front.ForceNextSave();
+    FrontSave(2, Payload(2));
+    ASSERT_TRUE(RunUntilIdle());
+
+    // Two saves of slot 1 within the interval: both are reported at once, the newer one replaces
+    // the older one.
+    gResults.clear();
+    FrontSave(1, Payload(3));
+    FrontSave(1, Payload(4));
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(front.IsSaveSystemBusy());
+
+    // A space check, an enumeration and a delete of another slot run meanwhile; they use the file
+    // buffer, the waiting save keeps its own image.
+    gResults.clear();
+    front.CheckSpace(3, TRC::kSavePayloadSize, RecordResult);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(front.EnumerateFiles(RecordResult), 0);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(HeaderBytes(*front.GetSaveDesc(1)), HeaderBytes(HeaderFor(Payload(1), 3))); // what NAND holds
+    front.DeleteData(2, RecordResult);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(HeaderBytes(*front.GetSaveDesc(2)), kEmptyHeader);
+    Step(30);
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(1)));
+
+    // The interval runs out: the newest state is written, and reported no second time.
+    Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(TRC::kSaveIntervalSeconds));
+    Step(1);
+    EXPECT_TRUE(front.IsSaveSystemBusy());
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(4)));
+    EXPECT_EQ(HeaderBytes(*front.GetSaveDesc(1)), HeaderBytes(HeaderFor(Payload(4), 3)));
+    const std::vector<uint8_t> deleted = ReadFile(SlotPath(2));
+    EXPECT_EQ(std::vector<uint8_t>(deleted.begin(), deleted.begin() + 12), kEmptyHeader);
+}
+
+TEST_F(SaveLoadTest, DeletingTheWaitingSavesSlotCancelsIt) {
+    Boot();
+    front.ForceNextSave();
+    FrontSave(2, Payload(1));
+    ASSERT_TRUE(RunUntilIdle());
+    gResults.clear();
+    FrontSave(2, Payload(2));
+    front.DeleteData(2, RecordResult);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0}));
+    const std::vector<uint8_t> emptied = ReadFile(SlotPath(2));
+    EXPECT_EQ(std::vector<uint8_t>(emptied.begin(), emptied.begin() + 12), kEmptyHeader);
+
+    // Neither the end of the interval nor a shut-down writes it back.
+    Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(TRC::kSaveIntervalSeconds));
+    Step(30);
+    TRC::ResetCallback();
+    Step(30);
+    EXPECT_FALSE(front.IsSaveSystemBusy());
+    EXPECT_EQ(ReadFile(SlotPath(2)), emptied);
+    EXPECT_EQ(HeaderBytes(*front.GetSaveDesc(2)), kEmptyHeader);
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0}));
+}
+
+TEST_F(SaveLoadTest, ASaveOfAnotherSlotWithinTheIntervalWritesTheWaitingOneFirst) {
+    Boot();
+    front.ForceNextSave();
+    FrontSave(1, Payload(1));
+    ASSERT_TRUE(RunUntilIdle());
+    gResults.clear();
+    FrontSave(1, Payload(2));
+    FrontSave(3, Payload(3));
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0}));
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(ReadFile(SlotPath(1)), FileImage(Payload(2))); // not lost
+    EXPECT_EQ(ReadFile(SlotPath(3))[1], 1);                   // slot 3 waits its turn
+    Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(TRC::kSaveIntervalSeconds));
+    Step(1);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(ReadFile(SlotPath(3)), FileImage(Payload(3)));
+    EXPECT_EQ(gResults, (std::vector<int>{0, 0}));
+}
+
+TEST_F(SaveLoadTest, DeletingASlotLeavesNoOtherSlotsDataBehind) {
+    Boot();
+    front.ForceNextSave();
+    FrontSave(2, Payload(2));
+    ASSERT_TRUE(RunUntilIdle());
+    front.DeleteData(1, RecordResult);
+    ASSERT_TRUE(RunUntilIdle());
+    std::vector<uint8_t> emptySlot(TRC::kSaveFileSize, 0);
+    std::copy(kEmptyHeader.begin(), kEmptyHeader.end(), emptySlot.begin());
+    EXPECT_EQ(ReadFile(SlotPath(1)), emptySlot);
+
+    // A slot emptied with something else behind its empty header (as deletes used to leave them)
+    // is an empty slot to the boot check and to a load, and hands none of that over.
+    std::vector<uint8_t> emptiedBefore = FileImage(Payload(2));
+    std::copy(kEmptyHeader.begin(), kEmptyHeader.end(), emptiedBefore.begin());
+    WriteFile(SlotPath(3), emptiedBefore);
+    Boot();
+    EXPECT_EQ(ReadFile(SlotPath(3)), emptiedBefore);
+    EXPECT_EQ(HeaderBytes(*front.GetSaveDesc(3)), kEmptyHeader);
+    for (int slot : {1, 3}) {
+        std::vector<char> into(TRC::kSavePayloadSize, 'x');
+        gResults.clear();
+        front.LoadData(slot, into.data(), static_cast<int>(into.size()), RecordResult);
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(gResults, std::vector<int>{0}) << slot;
+        EXPECT_EQ(into, std::vector<char>(into.size(), 0)) << slot;
+        EXPECT_EQ(HeaderBytes(g_saveData.curHeader), kEmptyHeader) << slot;
+        EXPECT_EQ(TakeBox(), -1) << slot;
+    }
 }
 
 TEST_F(SaveLoadTest, DeleteRightAfterASaveEmptiesTheSlotAtOnce) {
