@@ -15,12 +15,6 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Display.h"
 
-#include <cstring>
-
-uint32_t gameSceneID = 0;
-char gameScene[kGameScenePathBytes] = {};
-uint32_t newGameSceneID = 0;
-char newGameScene[kGameScenePathBytes] = {};
 int FB_XRES = 640;
 int FB_YRES = 480;
 
@@ -53,16 +47,6 @@ eModGameState zMainGetGameState() { return mainOGMod.gameState; }
 void zMainSetGameState(eModGameState state) {
     mainOGMod.gameState = state;
     Host::TracePrint(Host::Trace::State, "state app %s", zMainGameStateName(state));
-}
-
-void zMainCopyScenePath(char (&target)[kGameScenePathBytes], const char* path) {
-    std::strncpy(target, path ? path : "", kGameScenePathBytes - 1);
-    target[kGameScenePathBytes - 1] = '\0';
-}
-
-void zMainSetNextScene(uint32_t sceneId, const char* path) {
-    gameSceneID = sceneId;
-    zMainCopyScenePath(gameScene, path);
 }
 
 void UpdateGameApp() {

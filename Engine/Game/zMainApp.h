@@ -2,6 +2,8 @@
 // The game application state machine: start-up, the front end, loading and setting up a scene, the
 // loading screen's wind-down, the game loop, and the exits to the next scene or the front end.
 
+#include "Engine/Game/zMainScene.h"
+
 #include <cstdint>
 
 enum eModGameState : int {
@@ -17,15 +19,6 @@ enum eModGameState : int {
     eMainShutdown = 9,        ///< release the game's global services
 };
 
-/// Bytes of a scene path the application keeps, terminator included.
-constexpr int kGameScenePathBytes = 128;
-
-/// The scene the next eSceneInit loads.
-extern uint32_t gameSceneID;
-extern char gameScene[kGameScenePathBytes];
-/// The scene the front end chose last; id 0 means none.
-extern uint32_t newGameSceneID;
-extern char newGameScene[kGameScenePathBytes];
 /// The frame buffer's size in pixels, refreshed at each start-up step.
 extern int FB_XRES;
 extern int FB_YRES;
@@ -36,9 +29,5 @@ void UpdateGameApp();
 eModGameState zMainGetGameState();
 /// Sets the application state (traced).
 void zMainSetGameState(eModGameState state);
-/// The scene the next eSceneInit loads: its id and at most 127 characters of its path.
-void zMainSetNextScene(uint32_t sceneId, const char* path);
-/// Copies at most 127 characters of a scene path and terminates it; null copies an empty path.
-void zMainCopyScenePath(char (&target)[kGameScenePathBytes], const char* path);
 /// Name of an application state, as the state trace prints it.
 const char* zMainGameStateName(eModGameState state);

@@ -5,7 +5,7 @@
 
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 #include "Engine/Schema/xEntAsset.h"
 

@@ -3,9 +3,11 @@
 // triggers), character assets, projectiles, run-time entities and NPC combat data. Byte ranges named
 // by their offset hold members that no fixup touches; the code that reads them names them.
 
-#include "Engine/Schema/ImmediateInstanceAsset.h"
+#include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xEntAsset.h"
+#include "Source/Engine/World/ImmediateInstanceAsset.h"
 
 namespace Zozu {
 

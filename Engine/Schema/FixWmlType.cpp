@@ -177,4 +177,15 @@ bool FixWmlType(Fixup& fixup, int type, uint32_t at) {
     return fix ? fix(fixup, at) : true;
 }
 
+namespace {
+
+// Records behind typed pointers are fixed through this dispatch from the start of the program.
+constexpr World::TypedRecordDispatch kDispatch{&WmlTypeIsDispatched, &FixWmlType};
+const bool gDispatchRegistered = [] {
+    Fixup::SetTypedDispatch(&kDispatch);
+    return true;
+}();
+
+} // namespace
+
 } // namespace Zozu

@@ -1,98 +1,11 @@
 #pragma once
-// The fixup of one blob's record: turns the record's stored offsets into engine addresses in place
-// and its type hash into a type index. Every word is checked against the blob before it is touched:
-// a word outside the blob, an offset past its end, a word reached twice or typed records nested too
-// deep refuse the record with a message naming its type and member. A check pass runs every rule
-// without writing (and proves no word is reached twice); the apply pass then writes.
-//
-// All offsets here are byte offsets from the blob's top-level record, as stored pointers count
-// them at every depth.
+// The engine's record fixup as the game's records name it.
 
-#include <cstdarg>
-#include <cstdint>
+#include "Source/Engine/World/Fixup.h"
 
 namespace Zozu {
 
-class Fixup;
-
-/// The fix of a record (or nested record, or array element) at an offset of the blob's record.
-using RecordFix = bool (*)(Fixup& fixup, uint32_t at);
-
-class Fixup {
-public:
-    enum class Mode { Check, Apply };
-    /// Deepest chain of records reached through typed pointers.
-    static constexpr int kMaxTypedDepth = 64;
-
-    /// The record at `record` with `bytes` bytes from it to the blob's end, of the named type.
-    Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode mode);
-    ~Fixup();
-    Fixup(const Fixup&) = delete;
-    Fixup& operator=(const Fixup&) = delete;
-
-    /// Adds the record's address to the pointer word at `at`.
-    bool Always(uint32_t at, const char* member);
-    /// The same unless the stored word is 0, which stays 0.
-    bool Optional(uint32_t at, const char* member);
-    /// An array member {count, data} at `at`: relocates data, then fixes each element (when
-    /// `element` is given) first to last.
-    bool Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member);
-    /// A pointer word at `at` to `count` elements whose count the record holds elsewhere: relocates
-    /// it, then fixes each element (when `element` is given) first to last.
-    bool List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
-    /// Fixes `count` elements that lie one after the other from `first` (a table no stored pointer
-    /// points to), first to last. An empty table may lie anywhere.
-    bool Each(uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
-    /// Adds the address of `origin` to the pointer word at `at`: for the few pointers that count
-    /// from a nested record rather than from the top-level one.
-    bool Rebase(uint32_t at, uint32_t origin, const char* member);
-    /// Writes the address of `target` to the pointer word at `at`, whatever it held: a pointer that
-    /// the record's counts give instead of a stored offset.
-    bool Computed(uint32_t at, uint32_t target, const char* member);
-    /// Writes 0 to the pointer word at `at`, whatever it held.
-    bool Cleared(uint32_t at, const char* member);
-    /// The first offset at or after `at` whose address is a multiple of `alignment` (a power of 2).
-    uint32_t AlignUp(uint32_t at, uint32_t alignment) const;
-    /// The same for an array whose count (`countWidth` bytes: 1, 2 or 4) lies at `countAt`, apart
-    /// from its data word at `dataAt`.
-    bool Elements(uint32_t countAt, uint32_t countWidth, uint32_t dataAt, uint32_t elementSize, RecordFix element, const char* member);
-    /// A typed pointer {type, v} at `at`: relocates v, then fixes the record it points to by its type.
-    bool Typed(uint32_t at, const char* member);
-    /// Replaces the type hash at `at` by its registry index (0 when not registered).
-    bool BaseType(uint32_t at);
-    /// Reads a big-endian unsigned value of 1, 2 or 4 bytes at `at` (a selector or a count).
-    bool Read(uint32_t at, uint32_t width, const char* member, uint32_t& value);
-    /// Fixes the record at `at` by its type id (see FixWmlType); counts the nesting.
-    bool FixTyped(int type, uint32_t at, const char* member);
-    /// Refuses the record with a message (the first refusal is kept; returns false).
-    bool Fail(const char* member, uint32_t at, const char* format, ...) __attribute__((format(printf, 4, 5)));
-
-    bool Ok() const { return error_[0] == '\0'; }
-    /// Why the record was refused ("" while it is not).
-    const char* Error() const { return error_; }
-    unsigned char* Record() const { return record_; }
-    uint32_t Bytes() const { return bytes_; }
-    /// The engine address that the fix adds.
-    uint32_t Base() const { return base_; }
-
-private:
-    bool Relocate(uint32_t at, const char* member, bool optional);
-    bool Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
-    bool Write(uint32_t at, uint32_t value, const char* member);
-    bool Touch(uint32_t at, const char* member);
-    bool Spend(uint32_t at, const char* member);
-
-    unsigned char* record_;
-    uint32_t bytes_;
-    uint32_t base_;
-    const char* typeName_;
-    Mode mode_;
-    int depth_ = 0;
-    uint64_t budget_;
-    uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written
-    uint32_t writtenInline_[64];
-    bool writtenOnHeap_ = false;
-    char error_[192];
-};
+using World::Fixup;
+using World::RecordFix;
 
 } // namespace Zozu

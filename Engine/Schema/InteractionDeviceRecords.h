@@ -5,10 +5,12 @@
 // ledge shimmies and slopes. Byte ranges named by their offset hold members that no fixup touches;
 // the code that reads them names them.
 
+#include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/InteractionVyrnWithIcons.h"
 #include "Engine/Schema/LinkAsset.h"
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/SoundBankSource.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

@@ -3,8 +3,9 @@
 
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

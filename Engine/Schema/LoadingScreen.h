@@ -2,9 +2,10 @@
 // The loading screen: its widgets, loading and hint strings, image or movie elements and links.
 
 #include "Engine/Schema/Fixup.h"
-#include "Engine/Schema/ImmediateInstanceAsset.h"
 #include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/World/ImmediateInstanceAsset.h"
 
 namespace Zozu {
 

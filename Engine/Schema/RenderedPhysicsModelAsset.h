@@ -1,7 +1,9 @@
 #pragma once
 // A model that physics moves: its placement, model instance, animations and mass.
 
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/Fixup.h"
+#include "Engine/Schema/RecordMembers.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

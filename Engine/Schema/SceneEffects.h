@@ -2,9 +2,10 @@
 // Effect records of a scene: ribbons, particle and object systems, effect spawns, clouds and rain.
 
 #include "Engine/Schema/Fixup.h"
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/SoundBankSource.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

@@ -4,10 +4,12 @@
 // floating and spawned collectibles, breakaway platforms and pooled physics objects. Byte ranges named
 // by their offset hold members that no fixup touches; the code that reads them names them.
 
+#include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
-#include "Engine/Schema/ModelInstanceAsset.h"
 #include "Engine/Schema/PhysicsDataStruct.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

@@ -1,7 +1,8 @@
 #pragma once
 // A model instance found by the hash of its name (also a registry type of its own).
 
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/Fixup.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

@@ -3,10 +3,11 @@
 // player, motion and group. Images and boxes carry immediate-geometry instances.
 
 #include "Engine/Schema/Fixup.h"
-#include "Engine/Schema/ImmediateInstanceAsset.h"
 #include "Engine/Schema/LinkAsset.h"
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/World/ImmediateInstanceAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

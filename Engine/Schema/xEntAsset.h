@@ -5,9 +5,11 @@
 // it place their own members from +248, in those last 8 bytes, so the struct ends where its members
 // do and the records that embed it continue right behind it.
 
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/PhysicsDataStruct.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xBaseAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace Zozu {
 

@@ -353,6 +353,14 @@ void PADRetrace(uint32_t retraces) {
     TakeSamples();
 }
 
+namespace {
+// The remotes' scripted input of the next frame arrives with the retrace.
+const bool gRetraceCallbackInstalled = [] {
+    VISetPostRetraceCallback(&PADRetrace);
+    return true;
+}();
+} // namespace
+
 bool PADTestMotorRunning(int32_t channel) {
     const Channel* c = Get(channel);
     return c && c->motor;

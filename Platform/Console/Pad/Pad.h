@@ -163,7 +163,8 @@ float KMPLSWorkCalibration(int32_t channel);
 
 // ---- Retrace and test controls -----------------------------------------------------------------------
 /// Plays the script up to the frame that begins after this retrace, delivers pending callbacks and
-/// takes the frame's samples (called by VIWaitForRetrace with the retraces counted so far).
+/// takes the frame's samples: the library's post-retrace callback, installed with the video interface
+/// from the start of the program.
 void PADRetrace(uint32_t retraces);
 /// Captured state for tests: the motor, the last data format, the pointer switch of a channel.
 bool PADTestMotorRunning(int32_t channel);

@@ -1,7 +1,6 @@
 #include "Platform/Console/VI/VI.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Platform/Console/Pad/Pad.h"
 #include "Platform/Host/Harness.h"
 
 #include <atomic>
@@ -10,15 +9,17 @@ namespace {
 std::atomic<bool> gPendingBlack{true};
 std::atomic<bool> gBlack{true};
 std::atomic<uint32_t> gRetraces{0};
+std::atomic<VIRetraceCallback> gPostRetrace{nullptr};
 } // namespace
 
 void VIWaitForRetrace() {
     Host::GetHarness().WaitForRetrace();
     const uint32_t retraces = gRetraces.fetch_add(1) + 1;
     OSFireDueAlarms();
-    // The remotes' scripted input of the next frame arrives with the retrace.
-    PADRetrace(retraces);
+    if (const VIRetraceCallback callback = gPostRetrace.load()) callback(retraces);
 }
+
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback) { return gPostRetrace.exchange(callback); }
 
 void VISetBlack(bool black) { gPendingBlack = black; }
 void VIFlush() { gBlack = gPendingBlack.load(); }

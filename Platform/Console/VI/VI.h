@@ -6,9 +6,14 @@
 
 enum VITVFormat : uint32_t { VI_NTSC = 0, VI_PAL = 1 };
 
-/// Waits for the next vertical retrace: the console clock advances by one frame (see the harness)
-/// and due alarms fire, and the controller script plays up to the next frame.
+/// Called after each retrace with the retraces counted so far.
+using VIRetraceCallback = void (*)(uint32_t retraceCount);
+
+/// Waits for the next vertical retrace: the console clock advances by one frame (see the harness),
+/// due alarms fire, then the post-retrace callback runs.
 void VIWaitForRetrace();
+/// Installs the callback that runs after each retrace (null: none); returns the one it replaces.
+VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);
 /// Blanks or unblanks the picture at the next flush.
 void VISetBlack(bool black);
 /// Applies the pending video settings.

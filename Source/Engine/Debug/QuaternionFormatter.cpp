@@ -6,6 +6,8 @@
 
 namespace Debug {
 
+QuaternionFormatter quaternionFormatter;
+
 void QuaternionFormatter::Format(char* buffer, int size, void* object, char*, int) {
     if (object == nullptr || buffer == nullptr || size <= 0) return;
     const Math::Vector4& q = static_cast<const Math::Quaternion*>(object)->v;

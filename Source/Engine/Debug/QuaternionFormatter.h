@@ -11,4 +11,7 @@ public:
     void Format(char* buffer, int size, void* object, char*, int) override;
 };
 
+/// The one quaternion formatter of the debug output.
+extern QuaternionFormatter quaternionFormatter;
+
 } // namespace Debug

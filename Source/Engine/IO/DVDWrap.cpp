@@ -1,8 +1,7 @@
 #include "Source/Engine/IO/DVDWrap.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/TRC/TRCModule.h"
-#include "Source/Engine/TRC/WiiDVDError.h"
+#include "Source/Engine/IO/DiscErrorRules.h"
 
 #include <climits>
 #include <type_traits>
@@ -14,18 +13,15 @@ constexpr int32_t kReadPriority = 2;
 
 static_assert(std::is_standard_layout_v<FileHandleData>, "the disc library's record must lead the handle");
 
-bool DriveInError(FileHandleData* fileInfo) {
-    const TRC::WiiDVDError state = TRC::GetDVDErrorState(&fileInfo->info);
-    return state != TRC::WiiDVD_Ready && state != TRC::WiiDVD_Busy;
-}
+bool DriveInError(FileHandleData* fileInfo) { return IO::DriveInError(&fileInfo->info); }
 
 // Waits for the command started on the handle, behind the error screen, and returns its result; a
 // shut-down cancels it. The handle is then ready for the next command.
 long AwaitResult(FileHandleData* fileInfo) {
     while (!fileInfo->done.load(std::memory_order_acquire)) {
-        TRC::WaitForGoodDVDState(&fileInfo->info, true);
+        WaitForGoodDVDState(&fileInfo->info, true);
         OSSleepTicks(OSMillisecondsToTicks(1));
-        if (TRC::IsShutdownInProgress()) {
+        if (IsShutdownInProgress()) {
             DVDCancel(&fileInfo->info.cb);
             fileInfo->lastResult = DVDWrap::kShutdownResult;
             fileInfo->done.store(true, std::memory_order_release);
@@ -43,11 +39,11 @@ bool RetryWhileDriveInError(FileHandleData* fileInfo, Call call) {
     bool ok = true;
     do {
         if (!ok) {
-            TRC::WaitForGoodDVDState(&fileInfo->info, true);
-            if (TRC::IsShutdownInProgress()) return false;
+            WaitForGoodDVDState(&fileInfo->info, true);
+            if (IsShutdownInProgress()) return false;
         }
         ok = call();
-    } while (DriveInError(fileInfo) && !TRC::IsShutdownInProgress());
+    } while (DriveInError(fileInfo) && !IsShutdownInProgress());
     return ok;
 }
 
@@ -77,7 +73,7 @@ long DVDWrap::Read(FileHandleData* fileInfo, void* addr, long length, long offse
 }
 
 long DVDWrap::ReadPrio(FileHandleData* fileInfo, void* addr, long length, long offset, long prio) {
-    if (TRC::IsShutdownInProgress()) return kShutdownResult;
+    if (IsShutdownInProgress()) return kShutdownResult;
     // A read the drive refuses to start (bad alignment, size or range) fails instead of waiting for
     // a completion that never comes.
     if (!FitsInt32(length) || !FitsInt32(offset) ||
@@ -91,7 +87,7 @@ long DVDWrap::ReadPrio(FileHandleData* fileInfo, void* addr, long length, long o
 }
 
 bool DVDWrap::Seek(FileHandleData* fileInfo, long offset, bool moveLaser) {
-    if (TRC::IsShutdownInProgress()) return false;
+    if (IsShutdownInProgress()) return false;
     if (moveLaser) {
         if (!FitsInt32(offset) ||
             !DVDSeekAsyncPrio(&fileInfo->info, static_cast<int32_t>(offset), FileHandleData::DvdCallback, kReadPriority)) {
@@ -107,7 +103,7 @@ namespace {
 
 template <typename Check>
 void TestRead(const char* path, Check check) {
-    if (TRC::IsShutdownInProgress()) return;
+    if (IsShutdownInProgress()) return;
     DVDFileInfo info{};
     if (!DVDOpen(path, &info)) return;
     DVDSeekAsyncPrio(&info, 0, nullptr, kReadPriority);
@@ -119,11 +115,11 @@ void TestRead(const char* path, Check check) {
 } // namespace
 
 void DVDWrap::ForceTestRead(const char* path) {
-    TestRead(path, [](DVDFileInfo* info) { TRC::WaitForGoodDVDState(info, false); });
+    TestRead(path, [](DVDFileInfo* info) { WaitForGoodDVDState(info, false); });
 }
 
 void DVDWrap::ForceTestReadDelayedError(const char* path) {
-    TestRead(path, [](DVDFileInfo* info) { TRC::DVDStateCheckDelayedError(info, false); });
+    TestRead(path, [](DVDFileInfo* info) { CheckDelayedDVDError(info, false); });
 }
 
 } // namespace IO

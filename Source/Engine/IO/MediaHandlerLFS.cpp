@@ -2,9 +2,8 @@
 
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/IO/DiscErrorRules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
-#include "Source/Engine/TRC/TRCModule.h"
-#include "Source/Engine/TRC/WiiDVDError.h"
 
 #include <cstring>
 #include <new>
@@ -21,14 +20,14 @@ void Notify(MediaObject* owner) { owner->ReportStatus(owner->error.errCode == ER
 void FailOpen(MediaLFSJob* job) {
     job->mediaObject->error.errCode = ERR_OPEN_FAIL;
     MediaError::SetMsg("File open failed: %s { SysErr: %s }", job->task.openData.filename, "");
-    TRC::ShowDiscError(TRC::DiscAccess_Open, job->task.openData.filename);
+    ReportDiscError(DiscAccess_Open, job->task.openData.filename);
     job->markedForDestroy = true;
 }
 
 void FailRead(MediaLFSJob* job) {
     job->mediaObject->error.errCode = ERR_READ_FAIL;
     MediaError::SetMsg("File read failed. { SysErr: %s }", "");
-    TRC::ShowDiscError(TRC::DiscAccess_Read, nullptr);
+    ReportDiscError(DiscAccess_Read, nullptr);
 }
 
 FileHandleData* NewHandle() {
@@ -86,7 +85,7 @@ bool MediaLFSTask::ExecuteStep(MediaLFSJob* job) {
         if (!closed) {
             owner->error.errCode = ERR_CLOSE_FAIL;
             MediaError::SetMsg("File close failed. { SysErr: %s }", "");
-            TRC::ShowDiscError(TRC::DiscAccess_Close, nullptr);
+            ReportDiscError(DiscAccess_Close, nullptr);
         }
         job->fileHandle = nullptr;
         job->markedForDestroy = true;
@@ -112,7 +111,7 @@ bool MediaLFSTask::ExecuteStep(MediaLFSJob* job) {
         if (!ok) {
             owner->error.errCode = ERR_SEEK_FAIL;
             MediaError::SetMsg("File seek failed. { SysErr: %s }", "");
-            TRC::ShowDiscError(TRC::DiscAccess_Read, nullptr);
+            ReportDiscError(DiscAccess_Read, nullptr);
         }
         return true;
     }

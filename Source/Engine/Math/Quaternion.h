@@ -2,7 +2,6 @@
 // Rotation quaternions: v = (x, y, z, w) with w the scalar part; identity (0, 0, 0, 1). A quaternion
 // describes the same rotation as a Matrix33 under the column-vector convention.
 
-#include "Source/Engine/Debug/QuaternionFormatter.h"
 #include "Source/Engine/Math/Vector.h"
 
 namespace Math {
@@ -23,8 +22,3 @@ public:
 void Slerp(Quaternion& o, const Quaternion& a, const Quaternion& b, float t);
 
 } // namespace Math
-
-namespace Debug {
-// File-local on purpose: every unit including this header has its own formatter.
-static QuaternionFormatter quaternionFormatter;
-} // namespace Debug

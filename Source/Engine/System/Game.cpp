@@ -45,7 +45,10 @@ constexpr float kMaxFrameTime = 0.1f;
 } // namespace
 
 Game::Game()
-    : time{0}, ran(false), firstUpdate(false), quitting(false), runrc{0}, gameName("UnknownGame"), buildNumber(0) {
+    : time{0}, ran(false), firstUpdate(false), quitting(Globals::quitting), runrc(Globals::runrc), gameName(Globals::gameName), buildNumber(0) {
+    quitting = false;
+    runrc.count = 0;
+    gameName = "UnknownGame";
     singleton = this;
     // Referencing the modules keeps them in the program; the calls do nothing.
     const Module* const touched[] = {

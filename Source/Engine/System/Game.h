@@ -4,15 +4,11 @@
 
 #include "Source/Engine/System/StartupConfig.h"
 #include "Source/Engine/System/Time.h"
+#include "Source/Engine/Util/ReferenceCounter.h"
 
 #include <cstdint>
 
 namespace System {
-
-/// A run reference count: the frame loop may end only while it is 0.
-struct ReferenceCounter {
-    int32_t count;
-};
 
 /// The frame-time state of the loop, kept for the whole run.
 struct FrameTimer {
@@ -49,9 +45,10 @@ public:
     Time time;
     bool ran;
     bool firstUpdate;
-    bool quitting;
-    ReferenceCounter runrc;
-    const char* gameName;
+    // Held by Globals, where the rest of the engine reads them; the program object names them.
+    bool& quitting;
+    Util::ReferenceCounter& runrc; ///< the frame loop may end only while its count is 0
+    const char*& gameName;
     uint32_t buildNumber;
 
 private:

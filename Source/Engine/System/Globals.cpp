@@ -8,6 +8,9 @@ uint32_t renderFrameNumber = 0;
 RandomTwist updateRandomizer;
 LightKit* g_EnviromentLightKit = nullptr;
 System::Game* game = nullptr;
+bool quitting = false;
+Util::ReferenceCounter runrc;
+const char* gameName = "UnknownGame";
 
 } // namespace Globals
 

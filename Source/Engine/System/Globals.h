@@ -3,6 +3,7 @@
 
 #include "Source/Engine/System/Module.h"
 #include "Source/Engine/Util/RandomTwist.h"
+#include "Source/Engine/Util/ReferenceCounter.h"
 
 #include <cstdint>
 
@@ -19,6 +20,9 @@ extern uint32_t renderFrameNumber;      ///< reserved
 extern RandomTwist updateRandomizer;    ///< the update thread's generator, seeded by the program object
 extern LightKit* g_EnviromentLightKit;  ///< the scene's environment light kit
 extern System::Game* game;              ///< reserved
+extern bool quitting;                   ///< the program is leaving through the orderly shut-down
+extern Util::ReferenceCounter runrc;    ///< run references: the frame loop may end only while 0
+extern const char* gameName;            ///< the game's title text; "UnknownGame" until the game sets it
 
 inline float ReadDT() { return dt; }
 

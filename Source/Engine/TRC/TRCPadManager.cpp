@@ -1,9 +1,9 @@
 #include "Source/Engine/TRC/TRCPadManager.h"
 
-#include "Engine/Game/NGStrings.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/IO/Pad/Pad.h"
+#include "Source/Engine/TRC/GameStrings.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
 
 #include <cstdio>
@@ -18,7 +18,7 @@ uint8_t Bit(int port) { return static_cast<uint8_t>(1u << port); }
 const char* ReconnectText(const char* format, int port) {
     char key[64];
     std::snprintf(key, sizeof key, format, port + 1);
-    return NGStrings::findString(StringKeyHash(key), nullptr);
+    return FindGameString(StringKeyHash(key));
 }
 
 } // namespace

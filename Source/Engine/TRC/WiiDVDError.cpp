@@ -6,7 +6,7 @@
 #include "Source/Engine/Graphics/RomFont.h"
 #include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/Memory/ThreadStack.h"
-#include "Source/Engine/System/Game.h"
+#include "Source/Engine/System/Globals.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 #include <cstdio>
@@ -65,7 +65,7 @@ WiiDVDError ShowScreen(DVDFileInfo* file, bool waitBusy) {
     return state;
 }
 
-const char* GameTitle() { return System::Game::singleton ? System::Game::singleton->gameName : ""; }
+const char* GameTitle() { return Globals::gameName; }
 
 } // namespace
 
@@ -128,5 +128,22 @@ void WiiDVDErrorRunnable::Run() {
     } while (dvdStatus != WiiDVD_Ready && !IsShutdownInProgress());
     RomFont::EndErrorMessage();
 }
+
+namespace {
+
+// Disc access learns of errors and shut-downs through these rules from the start of the program.
+constexpr IO::DiscErrorRules kRules{
+    [](DVDFileInfo* file) { return IsError(GetDVDErrorState(file)); },
+    [](DVDFileInfo* file, bool noWait) { WaitForGoodDVDState(file, noWait); },
+    [](DVDFileInfo* file, bool noWait) { DVDStateCheckDelayedError(file, noWait); },
+    [](DiscAccessType access, const char* name) { ShowDiscError(access, name); },
+    &IsShutdownInProgress,
+};
+const bool gRulesRegistered = [] {
+    IO::RegisterDiscErrorRules(&kRules);
+    return true;
+}();
+
+} // namespace
 
 } // namespace TRC

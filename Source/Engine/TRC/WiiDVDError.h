@@ -5,6 +5,7 @@
 // asked blocks meanwhile.
 
 #include "Platform/Console/DVD/DVD.h"
+#include "Source/Engine/IO/DiscErrorRules.h"
 #include "Source/Engine/System/CriticalSection.h"
 #include "Source/Engine/System/Thread.h"
 
@@ -22,8 +23,10 @@ enum WiiDVDError : int {
     WiiDVD_Busy = 4,
 };
 
-/// The kind of access that met a disc error (the callers' own record; nothing reads it).
-enum DiscAccessType : int { DiscAccess_Open = 1, DiscAccess_Read = 2, DiscAccess_Close = 3 };
+using IO::DiscAccess_Close;
+using IO::DiscAccess_Open;
+using IO::DiscAccess_Read;
+using IO::DiscAccessType;
 
 /// The error screen's thread body: the file whose command block is watched (null for the drive).
 class WiiDVDErrorRunnable : public System::Thread::Runnable {

@@ -9,25 +9,29 @@
 namespace World {
 class Entity;
 class EntityHandleBase;
+class Fixup;
 } // namespace World
 
-namespace Zozu {
-class Fixup;
-} // namespace Zozu
 
 namespace Util {
 
 /// Fixes the record at `recordOffset` of the blob that `fixup` describes; false when the record does
 /// not fit its blob (the fixup holds the reason).
-using RTTID_FixCB = bool (*)(Zozu::Fixup& fixup, uint32_t recordOffset);
+using RTTID_FixCB = bool (*)(World::Fixup& fixup, uint32_t recordOffset);
 /// Makes the live object of a registered blob from its data; null when it cannot.
 using RTTID_CreateCB = World::Entity* (*)(World::EntityHandleBase* handle, void* blobData);
 
-/// The fix callback of a record type T: its static `Fix(Zozu::Fixup&, uint32_t)`.
+/// The fix callback of a record type T: its static `Fix(World::Fixup&, uint32_t)`.
 template <typename T>
-bool RTTID_Fix(Zozu::Fixup& fixup, uint32_t recordOffset) {
+bool RTTID_Fix(World::Fixup& fixup, uint32_t recordOffset) {
     return T::Fix(fixup, recordOffset);
 }
+
+/// The fix callback of one type, by type index: a row of a table of record fixes.
+struct RTTID_FixRow {
+    uint32_t tid;
+    RTTID_FixCB fix;
+};
 
 /// One type of the registry.
 struct RTTID_Data {
@@ -71,6 +75,9 @@ extern const std::array<RTTID_Create, kRTTIDCreateCount> g_rttidCreateTable;
 /// ascending index order and installs the create order and callbacks. Runs once; later calls do
 /// nothing.
 void RTTID_TableInit();
+/// Installs the fix callbacks of the game's record types (the engine's own are built in). The game
+/// registers its table once at start, before any blob is registered; each type takes one callback.
+void RTTID_RegisterFixes(const RTTID_FixRow* rows, uint32_t count);
 /// The type index of a type hash (binary search of the sorted hashes); 0 when no type has it.
 uint32_t RTTID_TypeIndex(uint32_t wmlTypeID);
 /// Whether type `tid` is `base` or derives from it.

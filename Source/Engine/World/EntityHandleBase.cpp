@@ -28,7 +28,7 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
     }
     typeID = Util::RTTID_TypeIndex(static_cast<uint32_t>(wmlTypeID));
     EntityManager::g_handleTypeTrees[typeID].Insert(this);
-    return Domains::FixBlobRecord(blobUID, static_cast<unsigned char*>(BlobData()), blobSize, typeID, Zozu::Fixup::Mode::Apply);
+    return Domains::FixBlobRecord(blobUID, static_cast<unsigned char*>(BlobData()), blobSize, typeID, World::Fixup::Mode::Apply);
 }
 
 int EntityHandleBase::Activate(const Util::Referrer&) {

@@ -8,7 +8,6 @@
 // Use: construct, check that `state` is not STATE_ERROR, write `verts` and `indices` (one index per
 // vertex reference), Commit, set state on the returned renderable, AddToScene with it.
 
-#include "Engine/Schema/ImmediateVertex.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/PreallocImmediateGeomMem.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
@@ -59,10 +58,12 @@ private:
     Graphics::Renderable3D* rend_ = nullptr;
 };
 
-/// A context over the vertex record T (one of the Zozu immediate vertex records).
+/// A context over the vertex record T: one of the game's immediate vertex records, plain data written
+/// straight into vertex memory, naming the hash of the vertex declaration it needs.
 template <typename T>
 class ImmediateContext : public ImmediateContextBase {
-    static_assert(std::is_base_of_v<Zozu::ImmediateVertexBase, T>, "an immediate vertex record");
+    static_assert(std::is_standard_layout_v<T> && std::is_trivially_copyable_v<T>, "an immediate vertex record");
+    static_assert(std::is_same_v<decltype(T::kVertexDeclHash), const uint32_t>, "a vertex record names its declaration's hash");
 
 public:
     /// Builds the context for geometry `index` of `proto`, whose vertex declaration must be T's.

@@ -2,7 +2,7 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
-#include "Source/Engine/System/Game.h"
+#include "Source/Engine/System/Globals.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
@@ -14,7 +14,7 @@ WorldModule::WorldModule() {
 // and the frame loop ends. The model-instance article pool comes with model instances.
 void WorldModule::Startup(int stage) {
     if (stage != 0 || entitiesUpdateRender.pool) return;
-    if (System::Game* game = System::Game::singleton) ++game->runrc.count;
+    ++Globals::runrc.count;
     void* block = Memory::AllocGlobalHeap(sizeof(World::EntityHandleBase*) * kUpdateRenderCapacity, Memory::GlobalHeapMain, 16,
                                           eMemMgrTag_EntityMisc, false);
     entitiesUpdateRender.pool = static_cast<World::EntityHandleBase**>(block);
@@ -29,8 +29,7 @@ void WorldModule::Shutdown(int stage) {
 }
 
 void WorldModule::Update(int) {
-    System::Game* game = System::Game::singleton;
-    if (game && game->quitting) --game->runrc.count;
+    if (Globals::quitting) --Globals::runrc.count;
 }
 
 void WorldModule::StepEnd(int stage) {

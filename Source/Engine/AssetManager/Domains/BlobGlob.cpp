@@ -30,7 +30,7 @@ bool BlobFits(uint64_t uid, const BlobAddArg* arg) {
         return false;
     }
     auto* data = static_cast<unsigned char*>(arg->blobHandle ? arg->blobHandle->Data() : nullptr);
-    return FixBlobRecord(uid, data, arg->blobSize, tid, Zozu::Fixup::Mode::Check);
+    return FixBlobRecord(uid, data, arg->blobSize, tid, World::Fixup::Mode::Check);
 }
 
 } // namespace

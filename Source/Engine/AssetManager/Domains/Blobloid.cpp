@@ -19,7 +19,7 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
     return true;
 }
 
-bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, Zozu::Fixup::Mode mode) {
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode) {
     const Util::RTTID_Data& type = Util::g_rttidDataTable[typeIndex];
     const auto id = static_cast<unsigned long long>(uid);
     uint32_t at = 0;
@@ -28,7 +28,7 @@ bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t
         return false;
     }
     if (!data || !type.fixCB) return true;
-    Zozu::Fixup fixup(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, mode);
+    World::Fixup fixup(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, mode);
     if (!type.fixCB(fixup, 0)) {
         OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, fixup.Error());
         return false;

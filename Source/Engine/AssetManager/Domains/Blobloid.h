@@ -2,7 +2,7 @@
 // One loaded asset blob: its id, type hash, size, subtype, flags and language, and where its data
 // lives (its block of the MAIN volume, or a copy held by a custom allocator).
 
-#include "Engine/Schema/Fixup.h"
+#include "Source/Engine/World/Fixup.h"
 
 #include <cstdint>
 
@@ -37,7 +37,7 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
 /// proves that the record fits without writing, Apply fixes it. False (with a report naming the
 /// blob) when its 'HAVK' prefix or its record does not fit; a blob without data or a type without
 /// a fix passes.
-bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, Zozu::Fixup::Mode mode);
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode);
 
 class Blobloid {
 public:

@@ -1,5 +1,6 @@
 #include "Source/Engine/World/ImmediateContext.h"
 
+#include "Engine/Schema/ImmediateVertex.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/Graphics/Scene.h"

@@ -1,8 +1,8 @@
-#include "Engine/Schema/RenderRecords.h"
+#include "Source/Engine/World/RenderRecords.h"
 
 #include "Source/Engine/Math/CollKDTree.h"
 
-using Zozu::Fixup;
+using World::Fixup;
 
 namespace {
 

@@ -1,6 +1,5 @@
-#include "Engine/Schema/Fixup.h"
+#include "Source/Engine/World/Fixup.h"
 
-#include "Engine/Schema/FixWmlType.h"
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -9,7 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
-namespace Zozu {
+namespace World {
+
+namespace {
+constinit const TypedRecordDispatch* gTypedDispatch = nullptr;
+} // namespace
+
+const TypedRecordDispatch* Fixup::SetTypedDispatch(const TypedRecordDispatch* dispatch) {
+    const TypedRecordDispatch* previous = gTypedDispatch;
+    gTypedDispatch = dispatch;
+    return previous;
+}
 
 Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode mode)
     : record_(record), bytes_(bytes), base_(0), typeName_(typeName), mode_(mode) {
@@ -176,10 +185,10 @@ bool Fixup::Typed(uint32_t at, const char* member) {
 
 bool Fixup::FixTyped(int type, uint32_t at, const char* member) {
     if (!Ok()) return false;
-    if (!WmlTypeIsDispatched(type)) return true;
+    if (!gTypedDispatch || !gTypedDispatch->knows(type)) return true;
     if (depth_ == kMaxTypedDepth) return Fail(member, at, "nests typed records deeper than %d", kMaxTypedDepth);
     ++depth_;
-    const bool ok = FixWmlType(*this, type, at);
+    const bool ok = gTypedDispatch->fix(*this, type, at);
     --depth_;
     return ok && Ok();
 }
@@ -191,4 +200,4 @@ bool Fixup::BaseType(uint32_t at) {
     return true;
 }
 
-} // namespace Zozu
+} // namespace World

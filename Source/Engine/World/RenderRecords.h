@@ -3,7 +3,7 @@
 // effects, materials, skeletons and collision meshes. Several are a header followed by tables that no
 // stored offset points to; the header's counts give their places.
 
-#include "Engine/Schema/MaterialParam.h"
+#include "Source/Engine/World/MaterialParam.h"
 
 /// One entry of a parameter format table: the parameter's name and shape.
 struct MaterialParamFormat {
@@ -16,7 +16,7 @@ struct MaterialParamFormat {
     BE<uint16_t> offset;
 
     /// Relocates `id`.
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(MaterialParamFormat) == 12 && offsetof(MaterialParamFormat, type) == 4 && offsetof(MaterialParamFormat, size) == 8 &&
               offsetof(MaterialParamFormat, offset) == 10);
@@ -28,7 +28,7 @@ struct MaterialParamFormatTableAsset {
     BE<uint16_t> dataSize;
 
     /// Relocates `entries`, then the `id` of each of the `count` formats.
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(MaterialParamFormatTableAsset) == 8 && offsetof(MaterialParamFormatTableAsset, count) == 4 &&
               offsetof(MaterialParamFormatTableAsset, dataSize) == 6);
@@ -44,23 +44,23 @@ namespace World {
 
 /// The fix of the render records that hold no stored offsets (vertex declarations, textures, render
 /// modes, model and immediate prototypes).
-inline bool FixNoOffsets(Zozu::Fixup&, uint32_t) { return true; }
+inline bool FixNoOffsets(World::Fixup&, uint32_t) { return true; }
 
 /// Compiled shader code; its one stored offset is the word at +4.
 struct ShaderCodeBlobAsset {
     uint8_t header[4];
     Pointer32<unsigned char> code;
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(ShaderCodeBlobAsset) == 8 && offsetof(ShaderCodeBlobAsset, code) == 4);
 
 /// A shader: its code, its state operation lists and its parameter formats. The shader's default
 /// parameter values, `shaderParamFormats.count` `MaterialParam` records, follow the record at +72.
 struct GenericShaderAsset {
-    Zozu::uid vertexCodeID;
-    Zozu::uid pixelCodeID;
-    Zozu::uid vertexDeclID;
+    World::uid vertexCodeID;
+    World::uid pixelCodeID;
+    World::uid vertexDeclID;
     StateOpTableAsset shaderOps;
     StateOpTableAsset materialOps;
     StateOpTableAsset geomOps;
@@ -69,7 +69,7 @@ struct GenericShaderAsset {
     BE<int32_t> featureFlags;
     BE<uint32_t> flags;
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(GenericShaderAsset) == 72 && offsetof(GenericShaderAsset, shaderOps) == 24 &&
               offsetof(GenericShaderAsset, materialOps) == 32 && offsetof(GenericShaderAsset, geomOps) == 40 &&
@@ -80,7 +80,7 @@ static_assert(sizeof(GenericShaderAsset) == 72 && offsetof(GenericShaderAsset, s
 struct GeometryAsset {
     BE<float> boundSphere[4];
     BE<float> boundAABB[6];
-    Zozu::uid materialID;
+    World::uid materialID;
     uint8_t viewAttrib;
     uint8_t flags;
     uint8_t pad[2];
@@ -101,7 +101,7 @@ struct GeometryAsset {
     Pointer32<unsigned char> lods;    ///< `lodCount` index levels of 24 bytes
     Pointer32<unsigned char> batches; ///< `batchCount` batches of 16 bytes, or 0
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(GeometryAsset) == 96 && offsetof(GeometryAsset, boundAABB) == 16 && offsetof(GeometryAsset, materialID) == 40 &&
               offsetof(GeometryAsset, viewAttrib) == 48 && offsetof(GeometryAsset, vertexCount) == 52 && offsetof(GeometryAsset, prim) == 54 &&
@@ -120,7 +120,7 @@ struct SkinGeometryAsset {
         uint8_t header[4];
         Pointer32<unsigned char> matList;
 
-        static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+        static bool Fix(World::Fixup& fixup, uint32_t at);
     };
     struct MorphData {
         uint8_t header[4];
@@ -128,7 +128,7 @@ struct SkinGeometryAsset {
         Pointer32<unsigned char> data;
         uint8_t tail[4];
 
-        static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+        static bool Fix(World::Fixup& fixup, uint32_t at);
     };
 
     GeometryAsset geometry;
@@ -150,7 +150,7 @@ struct SkinGeometryAsset {
     Pointer32<MorphData> morphList;
     uint8_t pad[4];
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(SkinGeometryAsset::WiiSkinPalette) == 8 && offsetof(SkinGeometryAsset::WiiSkinPalette, matList) == 4);
 static_assert(sizeof(SkinGeometryAsset::MorphData) == 16 && offsetof(SkinGeometryAsset::MorphData, runList) == 4 &&
@@ -165,7 +165,7 @@ static_assert(sizeof(SkinGeometryAsset) == 144 && offsetof(SkinGeometryAsset, sk
               offsetof(SkinGeometryAsset, morphList) == 136);
 
 struct ImmediateGeometryAsset {
-    Zozu::uid materialID;
+    World::uid materialID;
     uint8_t geomParamCount;
     uint8_t rendParamCount;
     BE<uint16_t> streamMapBufferCount;
@@ -175,7 +175,7 @@ struct ImmediateGeometryAsset {
     Pointer32<MaterialParam> rendParams;
     Pointer32<unsigned char> streamMapBuffer;
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(ImmediateGeometryAsset) == 32 && offsetof(ImmediateGeometryAsset, geomParamCount) == 8 &&
               offsetof(ImmediateGeometryAsset, streamMapBufferCount) == 10 && offsetof(ImmediateGeometryAsset, vertexDeclHash) == 12 &&
@@ -192,7 +192,7 @@ struct EffectAsset {
         Pointer32<unsigned char> data[3];
         uint8_t tail[4];
 
-        static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+        static bool Fix(World::Fixup& fixup, uint32_t at);
     };
     struct Technique {
         Pointer32<char> name;
@@ -201,7 +201,7 @@ struct EffectAsset {
         uint8_t renderStageFlags;
         uint8_t pad[2];
 
-        static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+        static bool Fix(World::Fixup& fixup, uint32_t at);
     };
 
     MaterialParamFormatTableAsset paramFormats[3];
@@ -213,7 +213,7 @@ struct EffectAsset {
     BE<uint16_t> effectFlags;
     uint8_t pad[2];
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(EffectAsset::ShaderEntry) == 32 && offsetof(EffectAsset::ShaderEntry, data) == 16);
 static_assert(sizeof(EffectAsset::Technique) == 12 && offsetof(EffectAsset::Technique, stages) == 4 &&
@@ -224,14 +224,14 @@ static_assert(sizeof(EffectAsset) == 36 && offsetof(EffectAsset, techCount) == 2
 
 /// A material; its `materialParamCount` `MaterialParam` records follow at +24.
 struct MaterialAsset {
-    Zozu::uid effectID;
-    Zozu::uid renderModeID;
+    World::uid effectID;
+    World::uid renderModeID;
     BE<float> depthBias;
     uint8_t materialParamCount;
     uint8_t pad;
     BE<uint16_t> materialFlags;
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(MaterialAsset) == 24 && offsetof(MaterialAsset, depthBias) == 16 && offsetof(MaterialAsset, materialParamCount) == 20 &&
               offsetof(MaterialAsset, materialFlags) == 22);
@@ -252,7 +252,7 @@ struct SkeletonBlobAsset {
         BE<uint16_t> jointStart;
         BE<uint16_t> wiiVBoneCount;
 
-        static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+        static bool Fix(World::Fixup& fixup, uint32_t at);
     };
 
     uint8_t evalCount;
@@ -263,7 +263,7 @@ struct SkeletonBlobAsset {
     BE<uint16_t> totalTransformCount;
     BE<uint32_t> morphWeightTotal;
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(SkeletonBlobAsset::SkinCluster) == 32 && offsetof(SkeletonBlobAsset::SkinCluster, wiiVBoneList) == 20 &&
               offsetof(SkeletonBlobAsset::SkinCluster, geomCount) == 24 && offsetof(SkeletonBlobAsset::SkinCluster, sectionCount) == 26 &&
@@ -276,7 +276,7 @@ struct CollisionMeshBlobAsset {
     uint8_t header[36];
     Pointer32<unsigned char> data;
 
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(CollisionMeshBlobAsset) == 40 && offsetof(CollisionMeshBlobAsset, data) == 36);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The render parameters of one renderable of an immediate instance.
 
-#include "Engine/Schema/MaterialParam.h"
+#include "Source/Engine/World/MaterialParam.h"
 
 struct RenderableSettings {
     uint8_t rendParamCount;
@@ -9,6 +9,6 @@ struct RenderableSettings {
     Pointer32<World::MaterialParam> rendParams;
 
     /// Relocates `rendParams`, then each parameter's value word.
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(RenderableSettings) == 8 && offsetof(RenderableSettings, rendParams) == 4);

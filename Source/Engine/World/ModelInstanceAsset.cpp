@@ -1,8 +1,8 @@
-#include "Engine/Schema/ModelInstanceAsset.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace World {
 
-bool ModelInstanceAsset::Fix(Zozu::Fixup& fixup, uint32_t at) {
+bool ModelInstanceAsset::Fix(World::Fixup& fixup, uint32_t at) {
     return fixup.Always(at + offsetof(ModelInstanceAsset, instanceParams), "instanceParams") &&
            fixup.Always(at + offsetof(ModelInstanceAsset, renderCustomizers), "renderCustomizers");
 }

@@ -2,8 +2,8 @@
 // One parameter of a material, geometry or shader: a typed value whose single word is a stored
 // pointer (or, for small types, the value itself, relocated all the same).
 
-#include "Engine/Schema/Fixup.h"
-#include "Engine/Schema/RecordMembers.h"
+#include "Source/Engine/World/Fixup.h"
+#include "Source/Engine/World/RecordMembers.h"
 
 namespace World {
 
@@ -16,7 +16,7 @@ struct MaterialParam {
     Pointer32<unsigned char> p;
 
     /// Relocates the value word, whatever the type.
-    static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    static bool Fix(World::Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(MaterialParam) == 8 && offsetof(MaterialParam, elementCount) == 2 && offsetof(MaterialParam, p) == 4);
 

@@ -1,0 +1,17 @@
+#include "Source/Engine/TRC/GameStrings.h"
+
+namespace TRC {
+
+namespace {
+constinit StringLookup gLookup = nullptr;
+} // namespace
+
+StringLookup RegisterGameStrings(StringLookup lookup) {
+    const StringLookup previous = gLookup;
+    gLookup = lookup;
+    return previous;
+}
+
+const char* FindGameString(uint32_t keyHash) { return gLookup ? gLookup(keyHash, nullptr) : nullptr; }
+
+} // namespace TRC
