@@ -21,19 +21,23 @@ TextReader::~TextReader() {
 bool TextReader::Reserve(size_t lineLength) {
     // The content and the words, each word with its terminator: at most three bytes a character.
     const size_t bytes = 3 * (lineLength + 1);
-    const size_t slots = lineLength / 2 + 2;
-    if (bytes > bufferBytes_) {
-        char* grown = static_cast<char*>(std::realloc(buffer_, bytes));
-        if (!grown) return false;
-        buffer_ = grown;
-        bufferBytes_ = bytes;
-    }
-    if (slots > wordSlots_) {
+    if (bytes <= bufferBytes_) return true;
+    char* grown = static_cast<char*>(std::realloc(buffer_, bytes));
+    if (!grown) return false;
+    buffer_ = grown;
+    bufferBytes_ = bytes;
+    return true;
+}
+
+bool TextReader::AddWord(const char* word) {
+    if (static_cast<size_t>(wordCount_) == wordSlots_) {
+        const size_t slots = wordSlots_ ? 2 * wordSlots_ : 16;
         auto** grown = static_cast<const char**>(std::realloc(static_cast<void*>(words_), slots * sizeof(const char*)));
-        if (!grown) return false;
+        if (!grown) return Fail("no host memory for the words of a line");
         words_ = grown;
         wordSlots_ = slots;
     }
+    words_[wordCount_++] = word;
     return true;
 }
 
@@ -76,7 +80,7 @@ bool TextReader::SplitWords(size_t length) {
         } else {
             while (end < length && !Shared::IsLineBlank(line[end]) && line[end] != '#') ++end;
         }
-        words_[wordCount_++] = out;
+        if (!AddWord(out)) return false;
         std::memcpy(out, line + i, end - i);
         out += end - i;
         *out++ = '\0';

@@ -58,6 +58,7 @@ public:
 private:
     bool SplitWords(size_t length);
     bool Reserve(size_t lineLength);
+    bool AddWord(const char* word);
     void Record(int line, const char* format, va_list args);
 
     const char* text_;
