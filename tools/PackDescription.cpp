@@ -8,7 +8,6 @@
 #include "tools/WholeFile.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -57,7 +57,6 @@
 #include "Platform/Host/TextReader.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
