@@ -116,13 +116,13 @@ TEST_F(InputScriptTest, AFrameTakesAtMostSixteenPushesPerRemote) {
         {"3 0 connect\n" + pushes("3", 0, 8) + "3 0 acc 1 0 0\n" + pushes("3", 0, 9), "script.txt:19: more than 16 pushes in one frame"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
-        const bool ok = Host::GetInputScript().Parse(c.text.data(), c.text.size(), "script.txt");
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(ok, c.refusal == nullptr) << c.text;
-        if (c.refusal) {
-            EXPECT_EQ(err, std::string("vyrn: ") + c.refusal + "\n");
+        if (!c.refusal) {
+            EXPECT_TRUE(Host::GetInputScript().Parse(c.text.data(), c.text.size(), "script.txt")) << c.text;
+            continue;
         }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Host::GetInputScript().Parse(c.text.data(), c.text.size(), "script.txt")) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("vyrn: ") + c.refusal + "\n");
     }
 }
 
