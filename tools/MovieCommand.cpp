@@ -15,11 +15,12 @@ namespace {
 constexpr size_t kMaxDescriptionBytes = 16u << 20;
 
 bool ReadText(const char* path, std::vector<unsigned char>& text, std::FILE* err) {
-    if (!ReadWholeFile(path, text, kMaxDescriptionBytes)) {
+    const FileRead read = ReadWholeFile(path, text, kMaxDescriptionBytes);
+    if (read == FileRead::Unreadable) {
         std::fprintf(err, "vyrn-tool: cannot open '%s'\n", path);
         return false;
     }
-    if (text.size() > kMaxDescriptionBytes) {
+    if (read == FileRead::TooLarge) {
         std::fprintf(err, "vyrn-tool: '%s' is larger than %zu bytes\n", path, kMaxDescriptionBytes);
         return false;
     }

@@ -1,5 +1,6 @@
 // `pack build DESC OUT.PQ` writes a pack file from its description; `pack list FILE` prints a pack's
 // sections, parcels, slices and blobs, checked as the engine's loader checks them.
+#include "Platform/Console/DVD/DVD.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "tools/PackDescription.h"
@@ -28,19 +29,36 @@ bool WriteFile(const char* path, const std::vector<unsigned char>& bytes, std::F
     return true;
 }
 
+// Reads an input of the tool; false (after a message) when it cannot be read or could not be a disc file.
+bool ReadInput(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
+    const FileRead read = ReadWholeFile(path, bytes, DVD_FILE_MAX);
+    if (read == FileRead::Unreadable) {
+        std::fprintf(err, "vyrn-tool: cannot read '%s'\n", path);
+        return false;
+    }
+    if (read == FileRead::TooLarge) {
+        std::fprintf(err, "vyrn-tool: '%s' is larger than a disc file can be (%lld bytes)\n", path, static_cast<long long>(DVD_FILE_MAX));
+        return false;
+    }
+    return true;
+}
+
 int Build(const char* desc, const char* out, std::FILE* err) {
     std::vector<unsigned char> text;
-    if (!ReadWholeFile(desc, text)) {
-        std::fprintf(err, "vyrn-tool: cannot read '%s'\n", desc);
-        return 1;
-    }
+    if (!ReadInput(desc, text, err)) return 1;
     PackTool::Pack pack;
     std::string error;
     if (!PackTool::ParsePackDescription(std::string(text.begin(), text.end()), Folder(desc), desc, pack, error)) {
         std::fprintf(err, "vyrn-tool: %s\n", error.c_str());
         return 1;
     }
-    return WriteFile(out, PackTool::WritePack(pack), err) ? 0 : 1;
+    const std::vector<unsigned char> file = PackTool::WritePack(pack);
+    if (file.size() > DVD_FILE_MAX) {
+        std::fprintf(err, "vyrn-tool: %s: the pack would be %zu bytes, larger than a disc file can be (%lld bytes)\n", out, file.size(),
+                     static_cast<long long>(DVD_FILE_MAX));
+        return 1;
+    }
+    return WriteFile(out, file, err) ? 0 : 1;
 }
 
 const char* TypeName(uint32_t wmlTypeID, char (&hex)[11]) {
@@ -153,6 +171,12 @@ private:
                     char hex[11];
                     std::fprintf(out_, "      blob 0x%016llX %s bytes %d subtype %d flags 0x%02X\n", static_cast<unsigned long long>(row.uidSelf.Get()),
                                  TypeName(row.wmlTypeID.Get(), hex), row.blobSize.Get(), row.subType.Get() & 0xFF, row.blobFlags.Get() & 0xFF);
+                    // The loader refuses a blob whose size its element cannot hold.
+                    const int32_t held = row.elementSize.Get() > 0 ? row.elementSize.Get() : 0;
+                    if (row.blobSize.Get() < 0 || row.blobSize.Get() > held) {
+                        return fault.Set("parcel '%s': blob 0x%016llX of %d bytes does not fit its element of %d", kind,
+                                         static_cast<unsigned long long>(row.uidSelf.Get()), row.blobSize.Get(), held);
+                    }
                 }
             }
             at += size;
@@ -167,10 +191,7 @@ private:
 
 int List(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> file;
-    if (!ReadWholeFile(path, file)) {
-        std::fprintf(err, "vyrn-tool: cannot read '%s'\n", path);
-        return 1;
-    }
+    if (!ReadInput(path, file, err)) return 1;
     Util::RTTID_TableInit();
     PackFault fault;
     if (!Lister(file, out).Run(path, fault)) {
@@ -191,10 +212,7 @@ int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
 int RunDirCommand(int argc, char** argv, std::FILE*, std::FILE* err) {
     if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
     std::vector<unsigned char> text;
-    if (!ReadWholeFile(argv[1], text)) {
-        std::fprintf(err, "vyrn-tool: cannot read '%s'\n", argv[1]);
-        return 1;
-    }
+    if (!ReadInput(argv[1], text, err)) return 1;
     std::vector<PackTool::DirectoryEntry> entries;
     std::string error;
     if (!PackTool::ParseDirectoryDescription(std::string(text.begin(), text.end()), argv[1], entries, error)) {

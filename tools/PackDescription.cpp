@@ -1,68 +1,28 @@
 #include "tools/PackDescription.h"
 
 #include "Engine/Core/x/xString.h"
+#include "Platform/Console/DVD/DVD.h"
+#include "Platform/Host/TextReader.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "tools/WholeFile.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <strings.h>
 
 namespace PackTool {
 
 namespace {
 
-// Splits a line into words; a double-quoted run is one word (quotes kept); '#' outside quotes ends it.
-bool Words(const std::string& line, std::vector<std::string>& words, std::string& error) {
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            const size_t end = line.find('"', i + 1);
-            if (end == std::string::npos) {
-                error = "unterminated string";
-                return false;
-            }
-            words.push_back(line.substr(i, end + 1 - i));
-            i = end + 1;
-        } else {
-            size_t end = i;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r' && line[end] != '#') ++end;
-            words.push_back(line.substr(i, end - i));
-            i = end;
-        }
-    }
-    return true;
-}
+// Numbers of a description are C-style: decimal, 0x hex or 0 octal.
+bool ParseSigned(const std::string& s, int64_t lo, int64_t hi, int64_t& out) { return Host::WordToInteger(s.c_str(), lo, hi, out, 0); }
 
-bool ParseSigned(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 0);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
-bool ParseUnsigned64(const std::string& s, uint64_t& out) {
-    if (s.empty() || s[0] == '-') return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(s.c_str(), &end, 0);
-    if (errno || *end) return false;
-    out = v;
-    return true;
-}
+bool ParseUnsigned64(const std::string& s, uint64_t& out) { return Host::WordToUnsigned(s.c_str(), 0, UINT64_MAX, out, 0); }
 
 // The type hash of a registry name, or of a 0x... number.
 bool TypeHash(const std::string& word, uint32_t& out) {
@@ -114,25 +74,23 @@ public:
     Parser(const std::string& baseDir, const std::string& name, Pack& pack) : baseDir_(baseDir), name_(name), pack_(pack) {}
 
     bool Run(const std::string& text, std::string& error) {
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            ++line_;
+        Host::TextReader::Format format;
+        format.quotedWords = true;
+        Host::TextReader reader(text.data(), text.size(), name_.c_str(), format);
+        while (reader.NextLine()) {
+            line_ = reader.LineNumber();
             std::vector<std::string> w;
+            for (int i = 0; i < reader.WordCount(); ++i) w.emplace_back(reader.Word(i));
             std::string why;
-            if (!Words(text.substr(start, end - start), w, why) || (!w.empty() && !Line(w, why))) {
-                error = name_ + ":" + std::to_string(line_) + ": " + why;
-                return false;
+            if (!Line(w, why) || !Fits(why)) {
+                reader.Fail("%s", why.c_str());
+                break;
             }
-            start = end + 1;
         }
-        std::string why;
-        if (!EndBlob(why)) {
-            error = name_ + ": " + why;
-            return false;
-        }
-        return true;
+        if (!reader.Failed()) Finish(reader);
+        if (!reader.Failed()) return true;
+        error = reader.Error();
+        return false;
     }
 
 private:
@@ -183,6 +141,7 @@ private:
             } else if (w[i] == "from" && i + 1 < w.size()) {
                 p.parcelType = Loader::PARCEL_TYPE_FROMDOMAIN;
                 p.fromDomain = w[++i];
+                froms_.push_back({p.fromDomain, line_});
             } else if (w[i] == "lang" && i + 1 < w.size() && ParseSigned(w[i + 1], 0, 0xFFFF, v)) {
                 p.lang = static_cast<uint16_t>(v);
                 ++i;
@@ -199,6 +158,7 @@ private:
         }
         p.groups.emplace_back();
         pack_.domains.back().parcels.push_back(p);
+        parcelUids_.clear();
         return true;
     }
 
@@ -216,8 +176,11 @@ private:
             else if (w[i] == "subtype") b.subType = static_cast<int16_t>(v);
             else return why = "bad blob option '" + w[i] + "' (flags N, subtype N)", false;
         }
+        // The loader files blobs by id: a second blob of the same id in a parcel would be lost.
+        if (!parcelUids_.insert(b.uid).second) return why = "blob " + w[1] + " is already in this parcel", false;
         Group& g = pack_.domains.back().parcels.back().groups.back();
         g.blobs.push_back(b);
+        packBytes_ += sizeof(Loader::TOCEntry);
         body_ = BlobBody{};
         body_.bytes = &g.blobs.back().data;
         return true;
@@ -231,6 +194,7 @@ private:
         auto& groups = pack_.domains.back().parcels.back().groups;
         Group dropped;
         dropped.dropBytes = static_cast<int32_t>(v);
+        packBytes_ += v;
         groups.push_back(dropped);
         groups.emplace_back();
         return true;
@@ -342,7 +306,10 @@ private:
             if (w.size() != 2) return why = "file takes a path", false;
             const std::string path = w[1][0] == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1];
             std::vector<unsigned char> bytes;
-            if (!ReadWholeFile(path, bytes)) return why = "cannot read '" + path + "'", false;
+            const FileRead read = ReadWholeFile(path, bytes, DVD_FILE_MAX);
+            if (read == FileRead::TooLarge) return why = "'" + path + "' is larger than a disc file can be", false;
+            if (read != FileRead::Ok) return why = "cannot read '" + path + "'", false;
+            if (!Fits(why, static_cast<int64_t>(bytes.size()))) return false;
             out.insert(out.end(), bytes.begin(), bytes.end());
             return true;
         }
@@ -361,15 +328,53 @@ private:
             }
             Shared::StoreBE<uint32_t>(body_.bytes->data() + p.at, static_cast<uint32_t>(it->second));
         }
+        packBytes_ += RoundUp16(body_.bytes->size());
         body_ = BlobBody{};
         return true;
     }
+
+    // Whether the pack still fits a disc file with `more` bytes added to the blob being described;
+    // counted before anything larger is built.
+    bool Fits(std::string& why, int64_t more = 0) const {
+        const int64_t blob = body_.bytes ? RoundUp16(body_.bytes->size()) : 0;
+        if (packBytes_ + blob + more <= DVD_FILE_MAX) return true;
+        why = "the pack would be larger than a disc file can be (" + std::to_string(DVD_FILE_MAX) + " bytes)";
+        return false;
+    }
+
+    // The checks of the whole description, after its last line.
+    void Finish(Host::TextReader& reader) {
+        std::string why;
+        if (!EndBlob(why)) {
+            reader.FailText("%s", why.c_str());
+            return;
+        }
+        for (const FromRef& from : froms_) {
+            bool defined = false;
+            for (const Domain& d : pack_.domains) defined = defined || strcasecmp(d.name.c_str(), from.domain.c_str()) == 0;
+            if (!defined) {
+                reader.FailAt(from.line, "parcel from '%s': the description defines no such domain", from.domain.c_str());
+                return;
+            }
+        }
+        if (pack_.domains.empty()) reader.FailText("the description defines no domain");
+    }
+
+    static int64_t RoundUp16(size_t bytes) { return (static_cast<int64_t>(bytes) + 15) / 16 * 16; }
+
+    struct FromRef {
+        std::string domain;
+        int line;
+    };
 
     std::string baseDir_;
     std::string name_;
     Pack& pack_;
     BlobBody body_;
     int line_ = 0;
+    std::set<uint64_t> parcelUids_;
+    std::vector<FromRef> froms_;
+    int64_t packBytes_ = 0; ///< the finished blobs' elements and rows and the dropped slices
 };
 
 } // namespace
@@ -383,22 +388,19 @@ bool ParsePackDescription(const std::string& text, const std::string& baseDir, c
 
 bool ParseDirectoryDescription(const std::string& text, const std::string& name, std::vector<DirectoryEntry>& entries, std::string& error) {
     entries.clear();
-    size_t start = 0;
-    int line = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        ++line;
-        std::vector<std::string> w;
-        std::string why;
-        if (!Words(text.substr(start, end - start), w, why) || (!w.empty() && w.size() != 2)) {
-            error = name + ":" + std::to_string(line) + ": " + (why.empty() ? "a line holds a domain name and a pack path" : why);
-            return false;
+    Host::TextReader::Format format;
+    format.quotedWords = true;
+    Host::TextReader reader(text.data(), text.size(), name.c_str(), format);
+    while (reader.NextLine()) {
+        if (reader.WordCount() != 2) {
+            reader.Fail("a line holds a domain name and a pack path");
+            break;
         }
-        if (!w.empty()) entries.push_back({w[0], w[1]});
-        start = end + 1;
+        entries.push_back({reader.Word(0), reader.Word(1)});
     }
-    return true;
+    if (!reader.Failed()) return true;
+    error = reader.Error();
+    return false;
 }
 
 } // namespace PackTool

@@ -25,14 +25,15 @@ void PrintId(std::FILE* out, uint32_t id) {
 
 // Reads and checks a slot file; false (after a message) when it is not one.
 bool Check(const char* path, std::vector<unsigned char>& bytes, TRC::SaveFileCheck& check, std::FILE* err) {
-    if (!ReadWholeFile(path, bytes, kReadLimit)) {
+    const FileRead read = ReadWholeFile(path, bytes, kReadLimit);
+    if (read == FileRead::Unreadable) {
         std::fprintf(err, "vyrn-tool: cannot open '%s'\n", path);
         return false;
     }
     check = TRC::CheckSaveFile(bytes.data(), bytes.size());
-    if (check.status == TRC::SaveFileStatus::WrongSize) {
-        std::fprintf(err, "vyrn-tool: '%s' is %s%zu bytes; a slot file has %d\n", path, bytes.size() > kReadLimit ? "more than " : "",
-                     bytes.size() > kReadLimit ? kReadLimit : bytes.size(), TRC::kSaveFileSize);
+    if (read == FileRead::TooLarge || check.status == TRC::SaveFileStatus::WrongSize) {
+        std::fprintf(err, "vyrn-tool: '%s' is %s%zu bytes; a slot file has %d\n", path, read == FileRead::TooLarge ? "more than " : "",
+                     read == FileRead::TooLarge ? kReadLimit : bytes.size(), TRC::kSaveFileSize);
         return false;
     }
     return true;
@@ -46,6 +47,11 @@ int RunCheck(const char* path, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "size %zu\nversion %u\nempty %u\nsceneIdx %u\npercentComplete %u\ndata %02X %02X %02X %02X\n", bytes.size(),
                  h.version, h.empty, h.sceneIdx, h.percentComplete, h.data[0], h.data[1], h.data[2], h.data[3]);
     std::fprintf(out, "saveDataCRC 0x%08X\npayloadCRC 0x%08X\n", h.saveDataCRC.Get(), check.dataCRC);
+    // A slot without a save carries the empty header, whose checksum is 0 whatever the data holds.
+    if (h.empty == 1 && h.saveDataCRC.Get() == TRC::EmptySaveDataHeader().saveDataCRC.Get()) {
+        std::fprintf(out, "empty\n");
+        return 0;
+    }
     if (check.status == TRC::SaveFileStatus::CRCMismatch) {
         std::fprintf(err, "vyrn-tool: '%s': the payload's checksum is not the header's\n", path);
         return 1;

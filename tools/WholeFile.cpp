@@ -1,15 +1,32 @@
 #include "tools/WholeFile.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t limit) {
+FileRead ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t limit) {
     bytes.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f) return FileRead::Unreadable;
+    struct stat st;
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && static_cast<unsigned long long>(st.st_size) > limit) {
+        std::fclose(f);
+        return FileRead::TooLarge;
+    }
+    // A regular file is taken at its size in one read; anything else (a pipe) as it comes.
+    if (regular) bytes.reserve(static_cast<size_t>(st.st_size));
     unsigned char chunk[65536];
     size_t n;
     while (bytes.size() <= limit && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
-    return ok;
+    if (!ok) {
+        bytes.clear();
+        return FileRead::Unreadable;
+    }
+    if (bytes.size() > limit) {
+        bytes.clear();
+        return FileRead::TooLarge;
+    }
+    return FileRead::Ok;
 }

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
-/// Reads the file into `bytes`, stopping once more than `limit` bytes have come (a larger file shows as
-/// more than `limit` bytes); false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t limit = SIZE_MAX);
+/// What reading a whole file came to.
+enum class FileRead : uint8_t {
+    Ok,
+    Unreadable, ///< it cannot be opened or read, or is a folder
+    TooLarge,   ///< it holds more than the limit; nothing is kept
+};
+
+/// Reads the file into `bytes` (empty unless the result is Ok).
+FileRead ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t limit = SIZE_MAX);

@@ -1,7 +1,10 @@
 #include "Platform/Host/Harness.h"
 
 #include "Platform/Console/DVD/DVDControls.h"
+#include "Platform/Host/HostFile.h"
 #include "Platform/Host/InputScript.h"
+#include "Platform/Host/TextReader.h"
+#include "Source/Shared/TextTrim.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -81,15 +84,6 @@ bool ParseTraceList(const char* list, uint32_t& mask) {
         if (!comma) return true;
         p = comma + 1;
     }
-}
-
-// Strips the line end and surrounding blanks in place; returns the first non-blank character.
-char* TrimLine(char* line) {
-    size_t n = std::strlen(line);
-    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r' || line[n - 1] == ' ' || line[n - 1] == '\t'))
-        line[--n] = '\0';
-    while (*line == ' ' || *line == '\t') ++line;
-    return line;
 }
 
 } // namespace
@@ -242,43 +236,16 @@ namespace {
 
 constexpr size_t kMaxTextFileBytes = 1 << 20;
 
-// Reads a whole text file; false with a message when it cannot be read or is too large.
-bool ReadTextFile(const char* path, const char* what, std::string& text) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::fprintf(stderr, "vyrn: cannot open %s '%s': %s\n", what, path, std::strerror(errno));
-        return false;
-    }
-    char buffer[4096];
-    size_t n;
-    text.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxTextFileBytes) text.append(buffer, n);
-    std::fclose(f);
-    if (text.size() > kMaxTextFileBytes) {
-        std::fprintf(stderr, "vyrn: %s '%s' is larger than %zu bytes\n", what, path, kMaxTextFileBytes);
-        return false;
-    }
-    return true;
+// Reads a whole option file into host memory; false with a message when it cannot be had.
+bool ReadTextFile(const char* path, const char* what, HostFile& file) {
+    if (file.Read(path, kMaxTextFileBytes)) return true;
+    std::fprintf(stderr, "vyrn: %s: %s\n", what, file.Why());
+    return false;
 }
 
-// Calls `line` with each line of the text (without its line end, blanks trimmed), skipping blank lines
-// and '#' comments; stops at the first line it refuses.
-template <typename LineFunction>
-bool ForEachLine(const char* text, size_t length, LineFunction line) {
-    int number = 0;
-    size_t pos = 0;
-    while (pos < length) {
-        size_t end = pos;
-        while (end < length && text[end] != '\n') ++end;
-        std::string content(text + pos, end - pos);
-        pos = end + 1;
-        ++number;
-        if (content.find('\0') != std::string::npos) return line(number, nullptr);
-        char* trimmed = TrimLine(content.data());
-        if (*trimmed == '\0' || *trimmed == '#') continue;
-        if (!line(number, trimmed)) return false;
-    }
-    return true;
+bool Refuse(const TextReader& reader) {
+    std::fprintf(stderr, "vyrn: %s\n", reader.Error());
+    return false;
 }
 
 } // namespace
@@ -286,79 +253,75 @@ bool ForEachLine(const char* text, size_t length, LineFunction line) {
 bool Harness::ParseClockScript(const char* text, size_t length, const char* name) {
     static double entries[kMaxClockScriptEntries];
     int count = 0;
-    const bool ok = ForEachLine(text, length, [&](int number, char* line) {
-        if (!line) {
-            std::fprintf(stderr, "vyrn: %s:%d: not a text line\n", name, number);
-            return false;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const double v = std::strtod(line, &end);
-        if (end == line || *TrimLine(end) != '\0' || errno != 0 || !std::isfinite(v) || std::fabs(v) > 3600.0) {
-            std::fprintf(stderr, "vyrn: %s:%d: expected a frame duration in seconds, found '%s'\n", name, number, line);
-            return false;
+    TextReader reader(text, length, name);
+    while (reader.NextLine()) {
+        double v = 0;
+        if (reader.WordCount() != 1 || !WordToReal(reader.Word(0), 3600.0, v)) {
+            reader.Fail("expected a frame duration in seconds, found '%s'", reader.Content());
+            break;
         }
         if (count == kMaxClockScriptEntries) {
-            std::fprintf(stderr, "vyrn: %s:%d: more than %d frame durations\n", name, number, kMaxClockScriptEntries);
-            return false;
+            reader.Fail("more than %d frame durations", kMaxClockScriptEntries);
+            break;
         }
         entries[count++] = v;
-        return true;
-    });
-    if (ok && count == 0) {
-        std::fprintf(stderr, "vyrn: %s: no frame durations\n", name);
-        return false;
     }
-    return ok && SetClockScript(entries, count);
+    if (!reader.Failed() && count == 0) reader.FailText("no frame durations");
+    if (reader.Failed()) return Refuse(reader);
+    return SetClockScript(entries, count);
 }
 
 bool Harness::LoadClockScript(const char* path) {
-    std::string text;
-    return ReadTextFile(path, "clock script", text) && ParseClockScript(text.data(), text.size(), path);
+    HostFile file;
+    return ReadTextFile(path, "clock script", file) && ParseClockScript(file.Data(), file.Size(), path);
 }
 
 bool Harness::ParseSettings(const char* text, size_t length, const char* name) {
     ConsoleSettings s;
-    const bool ok = ForEachLine(text, length, [&](int number, char* line) {
-        char* eq = line ? std::strchr(line, '=') : nullptr;
+    TextReader reader(text, length, name);
+    while (reader.NextLine()) {
+        const char* content = reader.Content();
+        const char* eq = std::strchr(content, '=');
         if (!eq) {
-            std::fprintf(stderr, "vyrn: %s:%d: expected key=value\n", name, number);
-            return false;
+            reader.Fail("expected key=value");
+            break;
         }
-        *eq = '\0';
-        const char* key = TrimLine(line);
-        const char* value = TrimLine(eq + 1);
+        const char* keyBegin = content;
+        const char* keyEnd = eq;
+        Shared::TrimRange(keyBegin, keyEnd, Shared::IsLineBlank);
+        const std::string_view key(keyBegin, static_cast<size_t>(keyEnd - keyBegin));
+        // The content ends trimmed, so the value runs to its terminator.
+        const char* value = eq + 1;
+        while (Shared::IsLineBlank(*value)) ++value;
         auto is = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
-        auto number0 = [&](int lo, int hi, int& out) {
-            char* end = nullptr;
-            errno = 0;
-            const long v = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
+        auto number = [&](int lo, int hi, int& out) {
+            int64_t v = 0;
+            if (!WordToInteger(value, lo, hi, v)) return false;
             out = static_cast<int>(v);
             return true;
         };
         int n = 0;
-        if (is(key, "language") && number0(0, 255, n)) s.language = static_cast<uint8_t>(n);
-        else if (is(key, "aspect") && (is(value, "4:3") || is(value, "16:9"))) s.wideScreen = is(value, "16:9");
-        else if (is(key, "progressive") && number0(0, 1, n)) s.progressive = n != 0;
-        else if (is(key, "sound") && is(value, "mono")) s.soundMode = 0;
-        else if (is(key, "sound") && is(value, "stereo")) s.soundMode = 1;
-        else if (is(key, "sound") && is(value, "surround")) s.soundMode = 2;
-        else if (is(key, "video") && (is(value, "ntsc") || is(value, "pal"))) s.pal = is(value, "pal");
-        else if (is(key, "busy") && number0(0, 1000000, n)) s.busyPolls = n;
+        if (key == "language" && number(0, 255, n)) s.language = static_cast<uint8_t>(n);
+        else if (key == "aspect" && (is(value, "4:3") || is(value, "16:9"))) s.wideScreen = is(value, "16:9");
+        else if (key == "progressive" && number(0, 1, n)) s.progressive = n != 0;
+        else if (key == "sound" && is(value, "mono")) s.soundMode = 0;
+        else if (key == "sound" && is(value, "stereo")) s.soundMode = 1;
+        else if (key == "sound" && is(value, "surround")) s.soundMode = 2;
+        else if (key == "video" && (is(value, "ntsc") || is(value, "pal"))) s.pal = is(value, "pal");
+        else if (key == "busy" && number(0, 1000000, n)) s.busyPolls = n;
         else {
-            std::fprintf(stderr, "vyrn: %s:%d: unknown key or bad value '%s=%s'\n", name, number, key, value);
-            return false;
+            reader.Fail("unknown key or bad value '%.*s=%s'", static_cast<int>(key.size()), key.data(), value);
+            break;
         }
-        return true;
-    });
-    if (ok) settings_ = s;
-    return ok;
+    }
+    if (reader.Failed()) return Refuse(reader);
+    settings_ = s;
+    return true;
 }
 
 bool Harness::LoadSettings(const char* path) {
-    std::string text;
-    return ReadTextFile(path, "settings", text) && ParseSettings(text.data(), text.size(), path);
+    HostFile file;
+    return ReadTextFile(path, "settings", file) && ParseSettings(file.Data(), file.Size(), path);
 }
 
 void Harness::DebugWrite(const char* text, size_t length) {

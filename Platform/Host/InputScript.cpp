@@ -15,7 +15,7 @@
 // controllers are read; frame 0 means the same as frame 1 (the state at power-on). A remote's state
 // persists from line to line. At the start of every frame each connected remote delivers one sample
 // of its state, or, when `push` was used in that frame, exactly the pushed samples (oldest first, at
-// most 16). A reset or power press at frame F is carried out at the top of frame F.
+// most 16: a 17th push for one remote in one frame is refused). A reset or power press at frame F is carried out at the top of frame F.
 //
 // Commands (numbers are decimal, floats may use exponents; every float lies within +-1000000):
 //   connect | disconnect          the remote connects or disconnects
@@ -53,10 +53,10 @@
 
 #include "Platform/Host/InputScript.h"
 
-#include <cerrno>
-#include <cmath>
+#include "Platform/Host/HostFile.h"
+#include "Platform/Host/TextReader.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -68,6 +68,8 @@ constexpr double kMaxMagnitude = 1000000.0;
 constexpr int kMaxWords = 10;
 constexpr size_t kMaxLine = 512;
 constexpr int kChannels = 4;
+// Samples a remote delivers in one frame at most (the samples of the pushes of that frame).
+constexpr int kMaxPushes = 16;
 
 struct Name {
     const char* name;
@@ -121,20 +123,16 @@ bool ParseButtons(const Name (&table)[N], const char* word, uint32_t& bits) {
 }
 
 bool ParseFloat(const char* word, float& out) {
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(word, &end);
-    if (end == word || *end != '\0' || errno != 0 || !std::isfinite(v) || std::fabs(v) > kMaxMagnitude) return false;
+    double v = 0;
+    if (!WordToReal(word, kMaxMagnitude, v)) return false;
     out = static_cast<float>(v);
     return true;
 }
 
 bool ParseInteger(const char* word, long lo, long hi, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(word, &end, 10);
-    if (end == word || *end != '\0' || errno != 0 || v < lo || v > hi) return false;
-    out = v;
+    int64_t v = 0;
+    if (!WordToInteger(word, lo, hi, v)) return false;
+    out = static_cast<long>(v);
     return true;
 }
 
@@ -153,7 +151,7 @@ constexpr CommandShape kShapes[] = {
 };
 
 // Fills `event` from the words of one line; on failure `why` says what is wrong.
-bool ParseLine(char** words, int count, InputEvent& event, const char*& why) {
+bool ParseLine(const char* const* words, int count, InputEvent& event, const char*& why) {
     event = InputEvent{};
     long frame = 0;
     if (!ParseInteger(words[0], 0, kMaxFrame, frame)) {
@@ -186,7 +184,7 @@ bool ParseLine(char** words, int count, InputEvent& event, const char*& why) {
     }
     event.channel = static_cast<int8_t>(channel);
     const char* command = words[2];
-    char** args = words + 3;
+    const char* const* args = words + 3;
     const int argCount = count - 3;
 
     for (const CommandShape& s : kShapes) {
@@ -268,11 +266,6 @@ bool ParseLine(char** words, int count, InputEvent& event, const char*& why) {
     return false;
 }
 
-bool Fail(const char* name, int line, const char* why) {
-    std::fprintf(stderr, "vyrn: %s:%d: %s\n", name, line, why);
-    return false;
-}
-
 } // namespace
 
 InputScript& GetInputScript() {
@@ -285,66 +278,67 @@ InputScript& GetInputScript() {
 bool InputScript::Parse(const char* text, size_t length, const char* name) {
     count_ = 0;
     next_ = 0;
-    size_t pos = 0;
-    int number = 0;
     uint32_t lastFrame = 0;
-    // A script that fails anywhere plays nothing: the lines before the bad one are dropped too.
-    auto refuse = [&](const char* why) {
-        count_ = 0;
-        return Fail(name, number, why);
-    };
-    while (pos < length) {
-        size_t end = pos;
-        while (end < length && text[end] != '\n') ++end;
-        const size_t lineLength = end - pos;
-        const char* start = text + pos;
-        pos = end + 1;
-        ++number;
-        if (lineLength >= kMaxLine) return refuse("line longer than 511 characters");
-        char line[kMaxLine];
-        std::memcpy(line, start, lineLength);
-        line[lineLength] = '\0';
-        if (std::strlen(line) != lineLength) return refuse("not a text line");
-        if (char* hash = std::strchr(line, '#')) *hash = '\0';
-
-        char* words[kMaxWords];
-        int count = 0;
-        for (char* p = line; *p;) {
-            while (*p == ' ' || *p == '\t' || *p == '\r') *p++ = '\0';
-            if (!*p) break;
-            if (count == kMaxWords) return refuse("too many words");
-            words[count++] = p;
-            while (*p && *p != ' ' && *p != '\t' && *p != '\r') ++p;
+    // Pushes of the frame being read, per channel: a frame delivers at most kMaxPushes samples.
+    uint32_t pushFrame[kChannels] = {};
+    int pushes[kChannels] = {};
+    TextReader::Format format;
+    format.maxLineLength = kMaxLine - 1;
+    TextReader reader(text, length, name, format);
+    while (reader.NextLine()) {
+        const char* words[kMaxWords];
+        const int count = reader.WordCount();
+        if (count > kMaxWords) {
+            reader.Fail("too many words");
+            break;
         }
-        if (count == 0) continue;
-
+        for (int i = 0; i < count; ++i) words[i] = reader.Word(i);
         InputEvent event;
         const char* why = "malformed line";
-        if (!ParseLine(words, count, event, why)) return refuse(why);
-        if (event.frame < lastFrame) return refuse("frame smaller than the frame of the line before");
-        if (count_ == kMaxInputEvents) return refuse("more than 32768 instructions");
+        if (!ParseLine(words, count, event, why)) {
+            reader.Fail("%s", why);
+            break;
+        }
+        if (event.frame < lastFrame) {
+            reader.Fail("frame smaller than the frame of the line before");
+            break;
+        }
+        if (event.command == InputCommand::Push) {
+            // Frame 0 is frame 1: their pushes are one frame's samples.
+            const uint32_t frame = event.frame > 0 ? event.frame : 1;
+            const int channel = event.channel;
+            pushes[channel] = pushFrame[channel] == frame ? pushes[channel] + 1 : 1;
+            pushFrame[channel] = frame;
+            if (pushes[channel] > kMaxPushes) {
+                reader.Fail("more than %d pushes in one frame", kMaxPushes);
+                break;
+            }
+        }
+        if (count_ == kMaxInputEvents) {
+            reader.Fail("more than 32768 instructions");
+            break;
+        }
         lastFrame = event.frame;
         events_[count_++] = event;
+    }
+    if (reader.Failed()) {
+        // A script that fails anywhere plays nothing: the lines before the bad one are dropped too.
+        count_ = 0;
+        std::fprintf(stderr, "vyrn: %s\n", reader.Error());
+        return false;
     }
     return true;
 }
 
 bool InputScript::Load(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::fprintf(stderr, "vyrn: cannot open controller script '%s': %s\n", path, std::strerror(errno));
-        return false;
-    }
-    // Large enough for a full script of long lines; read through static storage, not the heaps.
+    // Large enough for a full script of long lines.
     constexpr size_t kMaxBytes = 4u << 20;
-    static char text[kMaxBytes + 1];
-    const size_t n = std::fread(text, 1, sizeof text, f);
-    std::fclose(f);
-    if (n > kMaxBytes) {
-        std::fprintf(stderr, "vyrn: controller script '%s' is larger than %zu bytes\n", path, kMaxBytes);
+    HostFile file;
+    if (!file.Read(path, kMaxBytes)) {
+        std::fprintf(stderr, "vyrn: controller script: %s\n", file.Why());
         return false;
     }
-    return Parse(text, n, path);
+    return Parse(file.Data(), file.Size(), path);
 }
 
 bool InputScript::AddPresses(const char* list) {

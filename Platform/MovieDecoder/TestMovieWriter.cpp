@@ -1,26 +1,16 @@
 #include "Platform/MovieDecoder/TestMovieWriter.h"
 
+#include "Platform/Host/TextReader.h"
 #include "Platform/MovieDecoder/TestMovie.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 namespace MovieDecoder {
 
 namespace {
 
-bool Number(const std::string& word, unsigned long long lo, unsigned long long hi, uint64_t& out) {
-    if (word.empty() || word[0] < '0' || word[0] > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(word.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+bool Number(const char* word, uint64_t lo, uint64_t hi, uint64_t& out) { return Host::WordToUnsigned(word, lo, hi, out); }
 
 bool Fail(std::string& why, std::string text) {
     why = std::move(text);
@@ -38,13 +28,14 @@ struct Description {
 };
 
 // Reads one instruction; false with `why` when it is malformed.
-bool Instruction(const std::vector<std::string>& w, Description& d, std::string& why) {
-    const std::string& op = w[0];
-    const size_t args = w.size() - 1;
+bool Instruction(const Host::TextReader& line, Description& d, std::string& why) {
+    const std::string op = line.Word(0);
+    const size_t args = static_cast<size_t>(line.WordCount()) - 1;
+    auto w = [&](size_t i) { return line.Word(static_cast<int>(i)); };
     uint64_t v[6] = {};
     auto numbers = [&](size_t first, size_t count, uint64_t lo, uint64_t hi) {
         for (size_t i = 0; i < count; ++i) {
-            if (!Number(w[first + i], lo, hi, v[first + i - 1])) return false;
+            if (!Number(w(first + i), lo, hi, v[first + i - 1])) return false;
         }
         return true;
     };
@@ -81,11 +72,11 @@ bool Instruction(const std::vector<std::string>& w, Description& d, std::string&
             return Fail(why, shape + (d.alpha ? "Y CR CB A (the movie has alpha)" : "Y CR CB (alpha comes before the frames)"));
         }
         uint64_t count = 1;
-        if (lead && !Number(w[1], 1, kTestMovieMaxFrames, count)) return Fail(why, "repeat takes a count from 1 to 1000000");
+        if (lead && !Number(w(1), 1, kTestMovieMaxFrames, count)) return Fail(why, "repeat takes a count from 1 to 1000000");
         uint8_t record[4];
         for (size_t i = 0; i < values; ++i) {
             uint64_t c = 0;
-            if (!Number(w[1 + lead + i], 0, 255, c)) return Fail(why, "colour values go from 0 to 255");
+            if (!Number(w(1 + lead + i), 0, 255, c)) return Fail(why, "colour values go from 0 to 255");
             record[i] = static_cast<uint8_t>(c);
         }
         if (d.frameCount + count > kTestMovieMaxFrames) return Fail(why, "more than 1000000 frames");
@@ -100,29 +91,18 @@ bool Instruction(const std::vector<std::string>& w, Description& d, std::string&
 
 bool BuildTestMovie(const char* text, size_t length, std::vector<uint8_t>& out, std::string& error) {
     Description d;
-    const std::string all(text, length);
-    std::istringstream lines(all);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (line.find('\0') != std::string::npos) {
-            error = std::to_string(number) + ": not a text line";
-            return false;
-        }
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
+    // Errors name the line only: the caller knows the file.
+    Host::TextReader reader(text, length, nullptr);
+    while (reader.NextLine()) {
         std::string why;
-        if (!Instruction(w, d, why)) {
-            error = std::to_string(number) + ": " + why;
-            return false;
+        if (!Instruction(reader, d, why)) {
+            reader.Fail("%s", why.c_str());
+            break;
         }
     }
-    if (!d.sized || !d.rated || d.frameCount == 0) {
-        error = std::to_string(number) + ": a movie needs its size, its rate and at least one frame";
+    if (!reader.Failed() && (!d.sized || !d.rated || d.frameCount == 0)) reader.Fail("a movie needs its size, its rate and at least one frame");
+    if (reader.Failed()) {
+        error = reader.Error();
         return false;
     }
     TestMovieHeader h;

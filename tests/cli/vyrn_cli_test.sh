@@ -14,6 +14,17 @@ printf '0.0166666667\nfast\n' >"$work/bad-clock.txt"
 expect_status 2 "$vyrn" --frames=2 --clock-script="$work/bad-clock.txt"
 grep -q "bad-clock.txt:2" <<<"$err" || fail "a malformed clock script does not name its line: $err"
 
+# A folder named as a file is refused like any file that cannot be read.
+for option in --settings --input --clock-script; do
+    expect_status 2 "$vyrn" --frames=1 "$option=$work"
+    grep -q "is a folder, not a file" <<<"$err" || fail "'$option=FOLDER' is not refused: $err"
+done
+
+# Option files are read in host memory, whatever room the console's arenas leave.
+{ for i in $(seq 70000); do echo 0.0166666667; done; } | head -c 1048576 >"$work/big-clock.txt"
+expect_status 2 env VYRN_MEM1_SIZE=0x100000 VYRN_MEM2_SIZE=0x100000 "$vyrn" --frames=1 --clock-script="$work/big-clock.txt"
+grep -q "big-clock.txt:4097: more than 4096 frame durations" <<<"$err" || fail "a 1 MiB clock script with 1 MiB arenas: $err"
+
 # --frames leaves through the orderly path after N frames, one trace line per frame.
 expect_status 0 "$vyrn" --frames=5 --trace=frame -path=somewhere -server=x
 [ "$(grep -c '^frame [0-9]* dt=[0-9.e-]* idt=[0-9]*$' <<<"$out")" -eq 5 ] || fail "expected 5 frame lines, got: $out"

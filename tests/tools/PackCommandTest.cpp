@@ -13,6 +13,7 @@
 namespace {
 
 using Domains::Domain;
+using namespace std::string_literals;
 
 // Runs vyrn-tool in-process, its name first.
 struct Tool : ToolRun {
@@ -101,7 +102,7 @@ blob 0x14 Texture
 
 TEST_F(PackCommandTest, ListPrintsSectionsParcelsSlicesAndBlobs) {
     Write("small.txt", "domain Small\nparcel P\nblob 0x2A RawBlob subtype 2\n u32 1\ndrop 8\nblob 7 0x12345678 flags 0x102\n"
-                       "parcel PTEX lang 0x9 key 1 shared disabled\nparcel P from Other\n");
+                       "parcel PTEX lang 0x9 key 1 shared disabled\nparcel P from Small\n");
     ASSERT_EQ(Tool({"pack", "build", Path("small.txt"), Path("small.PQ")}).status, 0);
     Tool list({"pack", "list", Path("small.PQ")});
     EXPECT_EQ(list.status, 0) << list.stderrText;
@@ -116,13 +117,13 @@ TEST_F(PackCommandTest, ListPrintsSectionsParcelsSlicesAndBlobs) {
                                "    slice data bytes 16\n"
                                "      blob 0x0000000000000007 0x12345678 bytes 0 subtype 0 flags 0x02\n"
                                "  parcel 'PTEX' lang 0x0009 key 1 shared sector 4 bytes 0 align 64 disabled\n"
-                               "  parcel 'P   ' lang 0x0000 key 0 from other sector 4 bytes 0 align 64\n");
+                               "  parcel 'P   ' lang 0x0000 key 0 from small sector 4 bytes 0 align 64\n");
     EXPECT_EQ(list.stderrText, "");
 }
 
 TEST_F(PackCommandTest, DescriptionFaultsNameTheirLine) {
     const struct {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
         {"parcel P\n", "desc.txt:1: parcel before any domain"},
@@ -143,6 +144,15 @@ TEST_F(PackCommandTest, DescriptionFaultsNameTheirLine) {
         {"domain d\nparcel P\nblob 1 RawBlob\n bytes 0G\n", "desc.txt:4: '0G' is not hex"},
         {"domain d\nparcel P\nblob 1 RawBlob\n file missing.bin\n", "cannot read"},
         {"domain d\nparcel P\nblob 1 RawBlob\n frob 1\n", "desc.txt:4: unknown instruction 'frob'"},
+        // The loader's own refusals are the description's faults, each with its line.
+        {"domain d\nparcel P\nblob 1 RawBlob\n hash na\0me\n"s, "desc.txt:4: not a text line"},
+        {"domain d\nparcel P from e\nparcel P from D\n", "desc.txt:2: parcel from 'e': the description defines no such domain"},
+        {"domain d\nparcel P\nblob 1 RawBlob\nblob 2 RawBlob\nblob 0x1 RawBlob\n", "desc.txt:5: blob 0x1 is already in this parcel"},
+        {"domain d\nparcel P\nblob 1 RawBlob\ndrop 8\nblob 1 RawBlob\n", "desc.txt:5: blob 1 is already in this parcel"},
+        {"", "desc.txt: the description defines no domain"},
+        {"# nothing but a comment\n\n", "desc.txt: the description defines no domain"},
+        // A disc file's offsets are 32-bit: what cannot fit one is refused before it is built.
+        {"domain d\nparcel P\ndrop 1100000000\ndrop 1100000000\n", "desc.txt:4: the pack would be larger than a disc file can be (2147483616 bytes)"},
     };
     for (const auto& c : cases) {
         Write("desc.txt", c.text);
@@ -156,7 +166,7 @@ TEST_F(PackCommandTest, ListRefusesWhatTheLoaderRefuses) {
     Write("d.txt", "domain d\nparcel P\nblob 1 RawBlob\n");
     ASSERT_EQ(Tool({"pack", "build", Path("d.txt"), Path("d.PQ")}).status, 0);
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(ReadWholeFile(Path("d.PQ"), bytes));
+    ASSERT_EQ(ReadWholeFile(Path("d.PQ"), bytes), FileRead::Ok);
     bytes[0x42] = 0; // sector size 0
     Write("bad.PQ", std::string(bytes.begin(), bytes.end()));
     Tool bad({"pack", "list", Path("bad.PQ")});
@@ -169,6 +179,40 @@ TEST_F(PackCommandTest, ListRefusesWhatTheLoaderRefuses) {
         Tool run(use);
         EXPECT_EQ(run.status, 2) << use.size();
         EXPECT_NE(run.stderrText.find("pack build DESC OUT.PQ | list FILE"), std::string::npos);
+    }
+}
+
+TEST_F(PackCommandTest, ListFlagsABlobWhoseSizeTheLoaderRefuses) {
+    Write("d.txt", "domain d\nparcel P\nblob 1 RawBlob\n u32 1\n");
+    ASSERT_EQ(Tool({"pack", "build", Path("d.txt"), Path("d.PQ")}).status, 0);
+    std::vector<unsigned char> bytes;
+    ASSERT_EQ(ReadWholeFile(Path("d.PQ"), bytes), FileRead::Ok);
+    // The parcel starts at sector 3 of 2048 bytes with its table of contents: a 32-byte header, then
+    // the blob's row, whose size is its third word. The blob's element holds 16 bytes.
+    const size_t sizeWord = 3 * 2048 + 32 + 8;
+    const struct {
+        uint32_t size;
+        const char* fault;
+    } cases[] = {{16, nullptr}, {17, "blob 0x0000000000000001 of 17 bytes does not fit its element of 16"},
+                 {0xFFFFFFFF, "blob 0x0000000000000001 of -1 bytes does not fit its element of 16"}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < 4; ++i) bytes[sizeWord + i] = static_cast<unsigned char>(c.size >> (24 - 8 * i));
+        Write("sized.PQ", std::string(bytes.begin(), bytes.end()));
+        Tool list({"pack", "list", Path("sized.PQ")});
+        EXPECT_EQ(list.status, c.fault ? 1 : 0) << c.size;
+        if (c.fault) {
+            EXPECT_NE(list.stderrText.find(c.fault), std::string::npos) << list.stderrText;
+        }
+    }
+}
+
+TEST_F(PackCommandTest, AFolderIsNoInput) {
+    std::filesystem::create_directories(Path("folder"));
+    for (std::vector<std::string> use : {std::vector<std::string>{"pack", "list", Path("folder")}, {"pack", "build", Path("folder"), Path("o.PQ")},
+                                         {"dir", "build", Path("folder"), Path("o.dir")}}) {
+        Tool run(use);
+        EXPECT_EQ(run.status, 1) << use[0];
+        EXPECT_NE(run.stderrText.find("cannot read '" + Path("folder") + "'"), std::string::npos) << run.stderrText;
     }
 }
 

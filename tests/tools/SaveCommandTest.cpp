@@ -65,6 +65,26 @@ TEST_F(VyrnToolSave, CheckPrintsTheHeaderOfAGoodFile) {
     EXPECT_EQ(run.stderrText, "");
 }
 
+TEST_F(VyrnToolSave, AnEmptySlotIsReportedAsEmptyWhateverItsDataHolds) {
+    // The empty header: version 2, empty 1, everything else 0, the checksum too; the data undefined.
+    std::vector<unsigned char> image(TRC::kSaveFileSize, 0xA5);
+    const unsigned char emptyHeader[12] = {2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::memcpy(image.data(), emptyHeader, sizeof emptyHeader);
+    Write(image);
+    ToolRun run({"vyrn-tool", "save", "check", path_});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText.rfind("size 87520\nversion 2\nempty 1\nsceneIdx 0\npercentComplete 0\ndata 00 00 00 00\nsaveDataCRC 0x00000000\npayloadCRC ", 0), 0u)
+        << run.stdoutText;
+    EXPECT_EQ(run.stdoutText.substr(run.stdoutText.size() - 7), "\nempty\n");
+    EXPECT_EQ(run.stderrText, "");
+    // A slot marked empty whose checksum is not the empty header's is damaged.
+    image[11] = 1;
+    Write(image);
+    ToolRun damaged({"vyrn-tool", "save", "check", path_});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.stderrText.find("the payload's checksum is not the header's"), std::string::npos) << damaged.stderrText;
+}
+
 TEST_F(VyrnToolSave, DumpPrintsTheClientAreas) {
     Write(SlotFile());
     ToolRun run({"vyrn-tool", "save", "dump", path_});

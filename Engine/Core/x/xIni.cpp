@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xString.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Shared/TextTrim.h"
 
 #include <climits>
 #include <cstdlib>
@@ -11,22 +12,12 @@ namespace {
 
 constexpr const char* kLineEnds = "\n\r";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char* SkipBlanks(char* p) {
-    while (IsBlank(*p)) ++p;
-    return p;
-}
-
-void CutTrailingBlanks(char* p) {
-    char* end = p + std::strlen(p);
-    while (end > p && IsBlank(end[-1])) --end;
-    *end = 0;
-}
-
+// Cuts blanks from both ends in place; returns the first kept character. Lines never hold a line
+// end here, so the line readers' blanks are this format's space and tab.
 char* Trim(char* p) {
-    p = SkipBlanks(p);
-    CutTrailingBlanks(p);
+    char* end = p + std::strlen(p);
+    Shared::TrimRange(p, end, Shared::IsLineBlank);
+    *end = 0;
     return p;
 }
 
@@ -45,7 +36,7 @@ void ParseLine(xIniFile* ini, char* line) {
     char* equals = std::strchr(line, '=');
     if (!equals) return;
     *equals = 0;
-    CutTrailingBlanks(line);
+    line = Trim(line);
     if (*line == 0) return;
     char* value = equals + 1;
     if (char* comment = std::strchr(value, '#')) *comment = 0;

@@ -34,6 +34,15 @@ struct Drive {
     uint64_t nextOrder = 0;
 };
 
+// The reason of the last failed open, per thread: each thread opens its own files.
+thread_local char openError[128] = "";
+
+// Records why an open failed; false, the open's result.
+bool OpenFailed(const char* reason) {
+    std::snprintf(openError, sizeof openError, "%s", reason);
+    return false;
+}
+
 Drive& TheDrive() {
     static Drive drive;
     return drive;
@@ -202,15 +211,20 @@ int32_t DVDConvertPathToEntrynum(const char* path) {
     char relative[DVD_PATH_MAX + 1];
     char found[DVD_PATH_MAX + 1];
     if (!DiscRelativeName(root, path, relative, sizeof relative)) {
+        OpenFailed("the name leads outside the disc or is too long");
         OSReport("DVD: the name \"%s\" is refused (outside the disc or longer than %d characters)\n", path ? path : "",
                  DVD_PATH_MAX);
         return -1;
     }
-    if (!DiscFindFile(root, relative, found, sizeof found)) return -1;
+    if (!DiscFindFile(root, relative, found, sizeof found)) {
+        OpenFailed(std::strerror(ENOENT));
+        return -1;
+    }
     for (int i = 0; i < d.entries.count; ++i) {
         if (std::strcmp(d.entries.names[i], found) == 0) return i;
     }
     if (d.entries.count == kEntries) {
+        OpenFailed("the disc's entry table is full");
         OSReport("DVD: more than %d files of the disc were named; \"%s\" gets no entry\n", kEntries, found);
         return -1;
     }
@@ -221,16 +235,17 @@ int32_t DVDConvertPathToEntrynum(const char* path) {
 bool DVDFastOpen(int32_t entrynum, DVDFileInfo* info) {
     Drive& d = TheDrive();
     std::lock_guard<std::recursive_mutex> guard(d.lock);
-    if (!info || entrynum < 0 || entrynum >= d.entries.count) return false;
+    if (!info || entrynum < 0 || entrynum >= d.entries.count) return OpenFailed("no such entry");
     const char* name = d.entries.names[entrynum];
-    if (DriveAccess::FaultOf(name) == DVDControls::Fault::OpenFails) return false;
+    if (DriveAccess::FaultOf(name) == DVDControls::Fault::OpenFails) return OpenFailed("the test's fault plan refuses the open");
+    errno = 0;
     const int fd = DiscOpenFile(DriveAccess::Controls().Root(), name);
-    if (fd < 0) return false;
+    if (fd < 0) return OpenFailed(errno != 0 ? std::strerror(errno) : "not a regular file");
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size > 0x7FFFFFE0) {
+    if (fstat(fd, &st) != 0 || st.st_size > DVD_FILE_MAX) {
         OSReport("DVD: \"%s\" is larger than a disc file can be\n", name);
         close(fd);
-        return false;
+        return OpenFailed("larger than a disc file can be");
     }
     std::memset(info, 0, sizeof *info);
     info->cb.state = DVD_STATE_END;
@@ -238,8 +253,11 @@ bool DVDFastOpen(int32_t entrynum, DVDFileInfo* info) {
     info->startAddr = static_cast<uint32_t>(entrynum);
     info->length = static_cast<uint32_t>(st.st_size);
     info->hostFile = fd;
+    openError[0] = '\0';
     return true;
 }
+
+const char* DVDGetOpenError() { return openError; }
 
 bool DVDOpen(const char* path, DVDFileInfo* info) {
     std::lock_guard<std::recursive_mutex> guard(TheDrive().lock);

@@ -30,6 +30,8 @@ constexpr int32_t DVD_RESULT_CANCELED = -3;
 
 /// Longest disc name in characters.
 constexpr int DVD_PATH_MAX = 255;
+/// Largest disc file in bytes: offsets and lengths are 32-bit signed, transfers whole multiples of 32.
+constexpr int64_t DVD_FILE_MAX = 0x7FFFFFE0;
 /// Transfers need buffers aligned to, and byte counts multiple of, this many bytes.
 constexpr int32_t DVD_TRANSFER_ALIGN = 32;
 
@@ -68,6 +70,9 @@ int32_t DVDConvertPathToEntrynum(const char* path);
 bool DVDFastOpen(int32_t entrynum, DVDFileInfo* info);
 /// Opens a file by name; false when the disc has no such file or the name is refused.
 bool DVDOpen(const char* path, DVDFileInfo* info);
+/// Why the calling thread's last DVDOpen or DVDFastOpen failed, in the host's words ("" after one
+/// that succeeded): what a program's disc error messages name as the system's reason.
+const char* DVDGetOpenError();
 /// Cancels a pending command and closes the file; false when it was not open.
 bool DVDClose(DVDFileInfo* info);
 /// Starts reading `length` bytes at `offset` of the file into `addr`. False (reported) when the

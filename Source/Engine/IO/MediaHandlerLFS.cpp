@@ -19,7 +19,7 @@ void Notify(MediaObject* owner) { owner->ReportStatus(owner->error.errCode == ER
 
 void FailOpen(MediaLFSJob* job) {
     job->mediaObject->error.errCode = ERR_OPEN_FAIL;
-    MediaError::SetMsg("File open failed: %s { SysErr: %s }", job->task.openData.filename, "");
+    MediaError::SetMsg("File open failed: %s { SysErr: %s }", job->task.openData.filename, DVDGetOpenError());
     ReportDiscError(DiscAccess_Open, job->task.openData.filename);
     job->markedForDestroy = true;
 }

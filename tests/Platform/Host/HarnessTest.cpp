@@ -53,6 +53,17 @@ TEST_F(HarnessTest, BadOptionsAreRefused) {
     for (const char* option : bad) EXPECT_FALSE(Parse({"vyrn", option})) << option;
 }
 
+TEST_F(HarnessTest, AFolderGivenAsAFileIsRefused) {
+    const std::string folder = ::testing::TempDir();
+    for (const char* option : {"--settings=", "--input=", "--clock-script="}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Parse({"vyrn", option + folder})) << option;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("is a folder, not a file"), std::string::npos) << option << ": " << err;
+        EXPECT_NE(err.find("--frames=N"), std::string::npos) << "no list of options";
+    }
+}
+
 TEST_F(HarnessTest, ClockScriptFileIsReadAndChecked) {
     EXPECT_TRUE(Host::GetHarness().LoadClockScript(WriteFile("good.txt", "# steady, then a hitch\n0.0166666667\n\n  0.2 \n0\n").c_str()));
     const char* malformed[] = {"0.016\nfast\n", "0.016 0.017\n", "", "# only a comment\n", "1e999\n"};
@@ -103,6 +114,13 @@ TEST_F(HarnessTest, SettingsFileGivesTheConsoleSettings) {
     EXPECT_EQ(h.Settings().busyPolls, 2);
     EXPECT_FALSE(h.LoadSettings(WriteFile("bad.txt", "language=3\nvolume=11\n").c_str()));
     EXPECT_EQ(h.Settings().language, 3); // a bad file changes nothing
+    // Blanks around the parts and comments, as in every line-based format.
+    ASSERT_TRUE(h.LoadSettings(WriteFile("blanks.txt", "# English, 4:3\r\n  language = 1 \r\n\taspect=\t4:3  # the old sets\n").c_str()));
+    EXPECT_EQ(h.Settings().language, 1);
+    EXPECT_FALSE(h.Settings().wideScreen);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(h.ParseSettings("language=1\n\nsound = loud\n", 25, "s.txt"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vyrn: s.txt:3: unknown key or bad value 'sound=loud'\n");
 }
 
 TEST_F(HarnessTest, DebugOutputIsCaptured) {

@@ -98,6 +98,40 @@ TEST_F(InputScriptTest, ALineThatIsNoInstructionLeavesTheScriptEmpty) {
     }
 }
 
+TEST_F(InputScriptTest, AFrameTakesAtMostSixteenPushesPerRemote) {
+    auto pushes = [](const char* frame, int channel, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += std::string(frame) + " " + std::to_string(channel) + " push\n";
+        return text;
+    };
+    const struct {
+        std::string text;
+        const char* refusal; // null: accepted
+    } cases[] = {
+        {pushes("5", 0, 16), nullptr},
+        {pushes("5", 0, 16) + pushes("5", 1, 16) + pushes("6", 0, 16), nullptr},
+        {pushes("5", 0, 17), "script.txt:17: more than 16 pushes in one frame"},
+        // Frame 0 is frame 1.
+        {pushes("0", 2, 10) + pushes("1", 2, 7), "script.txt:17: more than 16 pushes in one frame"},
+        {"3 0 connect\n" + pushes("3", 0, 8) + "3 0 acc 1 0 0\n" + pushes("3", 0, 9), "script.txt:19: more than 16 pushes in one frame"},
+    };
+    for (const auto& c : cases) {
+        if (!c.refusal) {
+            EXPECT_TRUE(Host::GetInputScript().Parse(c.text.data(), c.text.size(), "script.txt")) << c.text;
+            continue;
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Host::GetInputScript().Parse(c.text.data(), c.text.size(), "script.txt")) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("vyrn: ") + c.refusal + "\n");
+    }
+}
+
+TEST_F(InputScriptTest, AFolderIsNoScript) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Host::GetInputScript().Load(::testing::TempDir().c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is a folder, not a file"), std::string::npos);
+}
+
 TEST_F(InputScriptTest, LinesAndPressesPlayOnceWhenTheirFrameComes) {
     Host::InputScript& s = Host::GetInputScript();
     ASSERT_TRUE(Parse("1 0 connect\n3 0 push\n3 reset\n5 1 connect\n"));

@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/NameHash.h"
+#include "Source/Shared/TextTrim.h"
 
 #include <cstddef>
 #include <cstring>
@@ -11,10 +12,6 @@ namespace Configs {
 
 namespace {
 
-bool IsSpace(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x09 && b <= 0x0D) || b == 0x20;
-}
 
 // A heap copy of `length` bytes with a terminator; null when the memory cannot be had.
 char* CopyText(const char* text, int length) {
@@ -25,11 +22,8 @@ char* CopyText(const char* text, int length) {
     return copy;
 }
 
-// Cuts white space from both ends of [begin, end).
-void Trim(const char*& begin, const char*& end) {
-    while (begin < end && IsSpace(*begin)) ++begin;
-    while (end > begin && IsSpace(end[-1])) --end;
-}
+// Cuts white space (every kind: this format's blanks) from both ends of [begin, end).
+void Trim(const char*& begin, const char*& end) { Shared::TrimRange(begin, end, Shared::IsAsciiSpace); }
 
 void FreeText(char* text) { Memory::FreeGlobalHeap(text, Memory::GlobalHeapMain); }
 
@@ -132,7 +126,7 @@ bool INIFile::Parse(char* text, int length) {
 
 bool INIFile::ProcessLine(ParseState* state, char* line) {
     char* end = state->currLineEnd;
-    while (line < end && IsSpace(*line)) ++line;
+    while (line < end && Shared::IsAsciiSpace(*line)) ++line;
     // Comments, scanned from the line's end so that runs of '/' behave as the scan order decides.
     for (char* p = end; p-- > line;) {
         if (*p == '#' || *p == ';') *p = '\0';

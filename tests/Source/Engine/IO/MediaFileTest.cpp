@@ -300,7 +300,11 @@ TEST_F(MediaThreadTest, AFailedOpenLeavesTheFileReopenableAndAnswersLaterRequest
     EXPECT_NE(Captured().find("refused"), std::string::npos);
     ClearCaptured();
     EXPECT_EQ(Open("missing.bin"), STATUS_ERROR);
-    EXPECT_NE(Captured().find("File open failed: ./missing.bin { SysErr:  }"), std::string::npos);
+    // The host's reason is named, not left empty.
+    EXPECT_NE(Captured().find("File open failed: ./missing.bin { SysErr: No such file or directory }"), std::string::npos) << Captured();
+    ClearCaptured();
+    EXPECT_EQ(Open("../boot.ini"), STATUS_ERROR);
+    EXPECT_NE(Captured().find("File open failed: ./../boot.ini { SysErr: the name leads outside the disc or is too long }"), std::string::npos) << Captured();
     RomFont::ErrorScreenState screen;
     RomFont::GetErrorScreenState(screen);
     EXPECT_EQ(screen.episodes, 0);
