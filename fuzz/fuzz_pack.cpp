@@ -1,12 +1,8 @@
 // Pack files as the loader reads them, from memory: the header, the master and domain section tables,
 // each parcel's meta records, slices, tables of contents and blobs, registered for a domain, activated
 // and unloaded again. After every input the asset memory and the entity manager must be as they
-// started.
-//
-// An input whose first byte is odd is a whole pack file; otherwise its bytes after the first are
-// patches to a valid pack (three bytes of offset, one byte of value each), so that the mutations
-// reach past the header. That pack holds a blob of every type whose record has a fix, so that every
-// record fixup is reached.
+// started. An input is a whole pack file; the seeds in fuzz/corpus/fuzz_pack hold records of every
+// type that has a fix, so that the mutations start past the header and reach every record fixup.
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Domains/ActLoadParcel.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
@@ -35,10 +31,6 @@ namespace {
 using namespace Loader;
 using Bytes = std::vector<unsigned char>;
 
-constexpr uint32_t kRawBlobTid = 4;
-// Room for the largest record of any type.
-constexpr uint32_t kSeedBlobBytes = 1024;
-
 class FuzzEntity : public World::Entity {
 public:
     void Deactivate() override { delete this; }
@@ -62,72 +54,6 @@ bool Start() {
     mstQueryModule->Startup(0);
     Domains::domainModule->Startup(0);
     return true;
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
-
-// The seed's blobs: one of every type whose record has a fix, and one of a type without.
-std::vector<uint32_t> SeedTypes() {
-    std::vector<uint32_t> types{kRawBlobTid};
-    for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
-        if (Util::g_rttidDataTable[tid].fixCB) types.push_back(tid);
-    }
-    return types;
-}
-
-// Sector 32: the header, the master table (sector 64), the domain table of "d" (sector 68) with one
-// 'P   ' parcel (sector 73) of a table of contents and a data slice holding the seed's blobs.
-Bytes SeedPack() {
-    const std::vector<uint32_t> types = SeedTypes();
-    const uint32_t count = static_cast<uint32_t>(types.size());
-    const uint32_t tocBytes = 32 + 32 * count;
-    const uint32_t dataBytes = count * kSeedBlobBytes;
-    Bytes b(2048 + 128 + 160 + tocBytes + dataBytes, 0);
-    Put32(b, 0x40, 32);
-    Put32(b, 0x44, 64);
-    Put32(b, 0x48, 98);
-    const auto entry = [&](size_t table, uint32_t kind, uint32_t sector, uint32_t size, int32_t meta) {
-        const size_t e = table + 32;
-        Put32(b, table + 4, 1);
-        Put32(b, table + 0x0C, 0xFFFFFFFF);
-        Put32(b, table + 0x14, 0xFFFFFFFF);
-        Put32(b, e + 0x00, kind);
-        b[e + 0x06] = kind == kSectionSECT ? 0 : 1;
-        Put32(b, e + 0x0C, 'd');
-        Put32(b, e + 0x10, 96);
-        Put32(b, e + 0x18, 0xFFFFFFFF);
-        Put32(b, e + 0x1C, sector);
-        Put32(b, e + 0x20, size);
-        Put32(b, e + 0x30, 0xFFFFFFFF);
-        Put32(b, e + 0x34, meta < 0 ? 0 : 1);
-        Put32(b, e + 0x38, static_cast<uint32_t>(meta));
-        b[table + 96] = 'd';
-    };
-    entry(2048, kSectionSECT, 68, 148, -1);
-    entry(2176, kSectionParcel, 73, tocBytes + dataBytes, 100);
-    const size_t psl = 2176 + 100;
-    Put32(b, psl, kMetaPSL);
-    Put32(b, psl + 4, 48);
-    Put32(b, psl + 8, 2);
-    Put32(b, psl + 16 + 0, kSliceTOC);
-    Put32(b, psl + 16 + 8, tocBytes);
-    Put32(b, psl + 32 + 0, kSliceData);
-    Put32(b, psl + 32 + 8, dataBytes);
-    const size_t toc = 2336;
-    const size_t data = toc + tocBytes;
-    Put32(b, toc, count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t row = toc + 32 + 32 * i;
-        Put32(b, row + 0x00, kSeedBlobBytes);
-        Put32(b, row + 0x08, kSeedBlobBytes);
-        Put32(b, row + 0x14, i + 1);
-        Put32(b, row + 0x18, Util::g_rttidDataTable[types[i]].wmlType);
-        b[row + 0x1F] = 1;
-        // Word w holds w: distinct words, each small enough to be an offset inside the blob, so that
-        // every record's fix runs until a count or a word reached twice stops it.
-        for (uint32_t w = 0; w < kSeedBlobBytes / 4; ++w) Put32(b, data + i * kSeedBlobBytes + 4 * w, w);
-    }
-    return b;
 }
 
 // A table of the image filed as the table reader would file it; null when it does not hold.
@@ -231,16 +157,8 @@ void LoadPack(const Bytes& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = Start();
-    if (!started || size < 1 || size > 1 << 20) return 0;
-    static const Bytes seed = SeedPack();
-    Bytes file;
-    if (data[0] & 1) {
-        file.assign(data + 1, data + size);
-    } else {
-        file = seed;
-        for (size_t at = 1; at + 4 <= size; at += 4) file[(size_t(data[at]) << 16 | size_t(data[at + 1]) << 8 | data[at + 2]) % file.size()] = data[at + 3];
-    }
-    LoadPack(file);
+    if (!started || size > 1 << 20) return 0;
+    LoadPack(Bytes(data, data + size));
     Domains::dynaMemModule->Update(0);
     for (int v = 0; v < Domains::MEMVOL_COUNT; ++v) {
         if (!Domains::DynaMemMgr::GetVolume(static_cast<Domains::enVolIdx>(v))->mat.allocList.Empty()) __builtin_trap();

@@ -1,13 +1,15 @@
-// `save check FILE` and `save dump FILE`: a slot file read through the engine's own checks and the
-// serializer's layout.
+// `save check FILE`, `save dump FILE` and `save build DESC OUT`: a slot file read through the
+// engine's own checks and the serializer's layout, or written from a description.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zMain.h"
 #include "Source/Engine/TRC/SaveFile.h"
+#include "tools/SaveDescription.h"
 #include "tools/ToolCommand.h"
 #include "tools/WholeFile.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,17 +79,22 @@ int DumpClient(uint32_t id, xSerial* cursor) {
     return 1;
 }
 
+// Starts the serializer over the game's size table; false (after a message, and shut down again)
+// when its buffer is not a slot file's payload.
+bool StartSerializer(std::FILE* err) {
+    if (g_serinit == 0) xMemInitAllocList();
+    xSerialStartup(80, g_xser_sizeinfo);
+    if (g_xserdata.buf_bytcnt == TRC::kSavePayloadSize) return true;
+    std::fprintf(err, "vyrn-tool: the serializer's buffer is not the payload of a slot file\n");
+    xSerialShutdown();
+    return false;
+}
+
 int RunDump(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> bytes;
     TRC::SaveFileCheck check;
     if (!Check(path, bytes, check, err)) return 1;
-    if (g_serinit == 0) xMemInitAllocList();
-    xSerialStartup(80, g_xser_sizeinfo);
-    if (g_xserdata.buf_bytcnt != TRC::kSavePayloadSize) {
-        std::fprintf(err, "vyrn-tool: the serializer's buffer is not the payload of a slot file\n");
-        xSerialShutdown();
-        return 1;
-    }
+    if (!StartSerializer(err)) return 1;
     std::memcpy(static_cast<void*>(g_xserdata.bitbuf), bytes.data() + TRC::kSaveHeaderSize, TRC::kSavePayloadSize);
     gDumpOut = out;
     xSerialTraverse(DumpClient);
@@ -99,9 +106,33 @@ int RunDump(const char* path, std::FILE* out, std::FILE* err) {
     return 0;
 }
 
+int RunBuild(const char* descPath, const char* outPath, std::FILE* out, std::FILE* err) {
+    std::vector<unsigned char> text;
+    if (ReadWholeFile(descPath, text, kReadLimit) != FileRead::Ok) {
+        std::fprintf(err, "vyrn-tool: cannot read '%s'\n", descPath);
+        return 1;
+    }
+    if (!StartSerializer(err)) return 1;
+    std::vector<unsigned char> image;
+    std::string error;
+    const bool built = SaveTool::BuildSaveFile(std::string(text.begin(), text.end()), descPath, image, error);
+    xSerialShutdown();
+    if (!built) {
+        std::fprintf(err, "vyrn-tool: %s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteWholeFile(outPath, image)) {
+        std::fprintf(err, "vyrn-tool: cannot write '%s'\n", outPath);
+        return 1;
+    }
+    std::fprintf(out, "%s: %zu bytes, payload CRC 0x%08X\n", outPath, image.size(), TRC::SavePayloadCRC(image.data(), TRC::kSavePayloadSize));
+    return 0;
+}
+
 } // namespace
 
 int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (argc == 3 && std::strcmp(argv[0], "build") == 0) return RunBuild(argv[1], argv[2], out, err);
     if (argc != 2) return kToolUsageStatus;
     if (std::strcmp(argv[0], "check") == 0) return RunCheck(argv[1], out, err);
     if (std::strcmp(argv[0], "dump") == 0) return RunDump(argv[1], out, err);

@@ -6,7 +6,7 @@ namespace {
 
 constexpr ToolCommand kCommands[] = {
     {"hash", "NAME...", "print the name hash of each NAME", RunHashCommand},
-    {"save", "check|dump FILE", "verify a save slot file and print its header, or print its client areas", RunSaveCommand},
+    {"save", "check|dump FILE | build DESC OUT", "verify a save slot file and print its header, print its client areas, or write one from its description", RunSaveCommand},
     {"movie", "build DESC OUT", "write the test movie of a description", RunMovieCommand},
     {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},
     {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},

@@ -23,7 +23,8 @@ int RunTool(int argc, char** argv, std::FILE* out, std::FILE* err);
 int RunHashCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 /// `save check FILE`: verifies a save slot file (size, header, checksum) and prints its header;
-/// `save dump FILE`: prints its client areas. Exit status 1 for a bad file.
+/// `save dump FILE`: prints its client areas; `save build DESC OUT`: writes the slot file of a
+/// description (tools/SaveDescription.h). Exit status 1 for a bad file or description.
 int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 /// `movie build DESC OUT`: writes the test movie of a description (Platform/MovieDecoder/TestMovieWriter.h).

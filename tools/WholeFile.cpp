@@ -30,3 +30,10 @@ FileRead ReadWholeFile(const std::string& path, std::vector<unsigned char>& byte
     }
     return FileRead::Ok;
 }
+
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}

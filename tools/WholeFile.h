@@ -16,3 +16,5 @@ enum class FileRead : uint8_t {
 
 /// Reads the file into `bytes` (empty unless the result is Ok).
 FileRead ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes, size_t limit = SIZE_MAX);
+/// Writes the bytes as the whole file; false when it cannot be created or written.
+bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -16,7 +16,9 @@ vyrn_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# vyrn_fuzz BUILD SECONDS: runs each fuzz target of a fuzz-enabled build for a few seconds.
+# vyrn_fuzz BUILD SECONDS: runs each fuzz target of a fuzz-enabled build for a few seconds, from the
+# inputs it found before (BUILD/corpus/<target>, which it adds to) and the committed seeds
+# (fuzz/corpus/<target>, only read).
 vyrn_fuzz() {
     local build=$1 seconds=$2
     local status=0 count=0
@@ -28,9 +30,11 @@ vyrn_fuzz() {
         corpus="$build/corpus/$name"
         log="$build/$name.log"
         mkdir -p "$corpus"
+        local seeds=()
+        [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
         echo "fuzzing $name for ${seconds}s"
         ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=0 \
-            -artifact_prefix="$build/$name-" "$corpus" \
+            -artifact_prefix="$build/$name-" "$corpus" "${seeds[@]}" \
             >"$log" 2>&1 || { status=1; tail -n 30 "$log"; }
     done
     [ $count -gt 0 ] || { echo "no fuzz targets were built"; return 1; }

@@ -124,6 +124,48 @@ TEST_F(VyrnToolSave, BadFilesAreRefused) {
     }
 }
 
+TEST_F(VyrnToolSave, BuildWritesTheSlotFileOfADescription) {
+    const std::string desc = path_ + ".txt";
+    std::ofstream(desc) << "# a save in scene 4\nscene 4\npercent 55\ndata 0xA0 0 0 11\nclient PLYE\n  int 0x01020304\n"
+                           "client ZZ01\n  bytes 616263\n  bit 1 0 1\n";
+    ToolRun build({"vyrn-tool", "save", "build", desc, path_});
+    std::filesystem::remove(desc);
+    ASSERT_EQ(build.status, 0) << build.stderrText;
+    EXPECT_EQ(std::filesystem::file_size(path_), 87520u);
+    ToolRun check({"vyrn-tool", "save", "check", path_});
+    EXPECT_EQ(check.status, 0) << check.stderrText;
+    EXPECT_NE(check.stdoutText.find("version 2\nempty 0\nsceneIdx 4\npercentComplete 55\ndata A0 00 00 0B\n"), std::string::npos) << check.stdoutText;
+    ToolRun dump({"vyrn-tool", "save", "dump", path_});
+    EXPECT_NE(dump.stdoutText.find("'PLYE' offset 0 size 328 used 4\n  0000  04 03 02 01\n"), std::string::npos) << dump.stdoutText;
+    // Three bytes fill the first word from its low end; the bits go on in its top byte.
+    EXPECT_NE(dump.stdoutText.find("'ZZ01' offset 28100 size 1020 used 4\n  0000  05 63 62 61\n"), std::string::npos) << dump.stdoutText;
+}
+
+TEST_F(VyrnToolSave, BuildRefusesABadDescription) {
+    const std::string desc = path_ + ".txt";
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"scene 256\n", ":1: 'scene' expects one value from 0 to 255"},
+        {"\ndata 1 2 3\n", ":2: 'data' expects four values"},
+        {"int 1\n", ":1: 'int' comes before any client"},
+        {"client PLY\n", ":1: 'client' expects an id of four characters"},
+        {"client PLYE\nbit 2\n", ":2: 'bit' has a value out of range"},
+        {"client PLYE\nbytes 0g\n", ":2: 'bytes' has a value out of range"},
+        {"client NSID\nbytes " + std::string(250, '0') + "\n", ":2: 'bytes' writes past the end of the client's area"},
+        {"load 1\n", ":1: 'load' is not an instruction"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(desc) << c.text;
+        ToolRun run({"vyrn-tool", "save", "build", desc, path_});
+        EXPECT_EQ(run.status, 1) << c.text;
+        EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << c.text << ": " << run.stderrText;
+        EXPECT_FALSE(std::filesystem::exists(path_)) << c.text;
+    }
+    std::filesystem::remove(desc);
+}
+
 TEST_F(VyrnToolSave, WrongUseShowsUsage) {
     const std::vector<std::vector<std::string>> uses = {{"vyrn-tool", "save"}, {"vyrn-tool", "save", "check"}, {"vyrn-tool", "save", "fix", "x"},
                                                         {"vyrn-tool", "save", "check", "a", "b"}};

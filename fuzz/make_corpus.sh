@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# fuzz/make_corpus.sh TOOL: writes the fuzz targets' seed corpora under fuzz/corpus/<target>/ with
+# vyrn-tool (TOOL, e.g. build/release/vyrn-tool) from the demo's descriptions and the descriptions
+# below, so that every target starts from valid inputs. Run from the repository's root; it replaces
+# what is there.
+set -euo pipefail
+tool=$(realpath "$1")
+out=fuzz/corpus
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$out"
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path}
+
+# The record types that have a fix, in the order of the type registry's fix table.
+mapfile -t fixable < <(awk '/constexpr FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp |
+    grep -o '{Tid("[A-Za-z0-9_]*"), &' | sed 's/{Tid("//; s/"), &//')
+# A record of 256 words where word w holds w: distinct words, each a small offset inside the record,
+# so that a fix runs until a count or a word met twice stops it.
+words=$(seq -s ' ' 0 255)
+
+# fuzz_pack: whole pack files. The demo's pack, packs of eight records each of the types with a fix,
+# and a pack of two domains with every kind of parcel, languages, a dropped slice and shared blobs.
+"$tool" pack build demo/demo.pack.txt "$out/fuzz_pack/demo.PQ" >/dev/null
+for ((first = 0; first < ${#fixable[@]}; first += 8)); do
+    desc="$work/records-$first.txt"
+    { echo "sector 32"; echo "domain records"; echo "parcel P"
+      for ((i = first; i < first + 8 && i < ${#fixable[@]}; ++i)); do
+          printf 'blob 0x%016X %s\n  u32 %s\n' $((i + 1)) "${fixable[i]}" "$words"
+      done; } >"$desc"
+    "$tool" pack build "$desc" "$out/fuzz_pack/records-$(printf %03d "$first").PQ" >/dev/null
+done
+cat >"$work/kinds.txt" <<'DESC'
+sector 64
+domain Shared
+parcel P lang 0
+blob 0x10 RawBlob
+  u32 2
+  ptr name
+  label name
+  str "shared"
+blob 0x11 RawBlob flags 0x00
+  bytes 00112233
+parcel PTEX lang 0 key 7 align 64
+blob 0x12 Texture
+  havk 16
+  u16 2 2
+  bytes FF0000FF 00FF00FF 0000FFFF FFFFFFFF
+parcel PFST lang 0x409
+blob 0x13 Curve
+  u32 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15
+drop 96
+blob 0x14 RawAsset subtype 3
+  str "after the dropped slice"
+domain Level
+parcel P shared
+blob 0x20 Model
+  u32 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15
+parcel P from Shared
+parcel P lang 0x40C disabled
+blob 0x21 RawBlob
+  f32 1.0 -2.5
+domain Unused disabled
+parcel P
+blob 0x30 RawBlob
+  u8 1
+DESC
+"$tool" pack build "$work/kinds.txt" "$out/fuzz_pack/kinds.PQ" >/dev/null
+
+# fuzz_blob: a language byte, a flags byte and a type byte (the index among the types with a fix),
+# then a record of the words above.
+record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; done; }
+for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
+    { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"
+done
+
+# fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
+{ printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"
+printf '\x00[Default]\nFirstDomain=Level\nOther = x ; comment\n[Next]\nFirstDomain=no\n' >"$out/fuzz_boot_files/boot-sections.ini"
+"$tool" dir build demo/domains.txt "$work/demo.dir" >/dev/null
+{ printf '\x01'; cat "$work/demo.dir"; } >"$out/fuzz_boot_files/demo.dir"
+printf 'FirstDomain packs/first.PQ\nfirstdomain packs/again.PQ\nx x.PQ\nLevel01 packs/levels/level01.PQ\n' >"$work/domains.txt"
+"$tool" dir build "$work/domains.txt" "$work/four.dir" >/dev/null
+{ printf '\x01'; cat "$work/four.dir"; } >"$out/fuzz_boot_files/four.dir"
+
+# fuzz_save_file: whole slot files, an empty slot and saves whose clients hold values, spare areas
+# among them.
+printf 'empty\n' >"$work/empty.txt"
+"$tool" save build "$work/empty.txt" "$out/fuzz_save_file/empty.sav" >/dev/null
+cat >"$work/progress.txt" <<'DESC'
+scene 4
+percent 55
+data 0xA0 0 0 11
+client PLYE
+  int 0x01020304 -1 7
+  bit 1 0 1 1
+client GLBL
+  int 3 2 1
+client NSID
+  bytes 00112233445566778899AABBCCDDEEFF
+client ZZ01
+  bytes 616263
+client ju01
+  int 1 2 3 4 5 6 7 8
+  bit 1 1 0 1
+DESC
+"$tool" save build "$work/progress.txt" "$out/fuzz_save_file/progress.sav" >/dev/null
+{ echo "scene 9"; echo "percent 100"
+  for id in ju01 ju02 jua3 ju04 rg01 rg02 dg01 pf01 cva3 ska0 ska1 MNUS MNUI; do echo "client $id"; echo "  int $(seq -s " " 0 199)"; done; } >"$work/spares.txt"
+"$tool" save build "$work/spares.txt" "$out/fuzz_save_file/spares.sav" >/dev/null
+# Every spare area given out: the most clients a slot file holds.
+for ((n = 80; n > 0; --n)); do
+    for ((i = 0; i < n; ++i)); do printf 'client S%03d\n  int %d\n' "$i" "$i"; done >"$work/full.txt"
+    "$tool" save build "$work/full.txt" "$out/fuzz_save_file/full.sav" >/dev/null 2>&1 && break
+done
+
+# fuzz_test_movie: movies with and without alpha, with tracks, repeats and odd sizes.
+movie() { printf '%b' "$2" >"$work/$1.txt"; "$tool" movie build "$work/$1.txt" "$out/fuzz_test_movie/$1.vmov" >/dev/null; }
+movie plain 'size 4 4\nrate 30\nframe 16 128 128\n'
+movie alpha 'size 5 3\nrate 25 2\nalpha\nframe 16 128 128 0\nrepeat 3 235 128 128 255\nframe 81 90 240 128\n'
+movie tracks 'size 7 9\nrate 60\ntrack 1\ntrack 3\ntrack 4294967295\nrepeat 4 16 128 128\nrepeat 2 235 16 240\n'
+movie all 'size 3 1\nrate 1000 1000\nalpha\ntrack 0\ntrack 16\nrepeat 10 1 2 3 4\nframe 255 255 255 255\nrepeat 5 0 0 0 0\n'
+
+# fuzz_game_ini: the demo's options and options that reach the soak list, the cut values and PAL.
+cp demo/vyrn09.ini "$out/fuzz_game_ini/demo.ini"
+printf 'BOOT=soak\nSoakLevels=ju01,ju02 rg01;dg01\nLanguageSetting=EN_US\nLanguageSetting=FR_FR\nLanguageSetting=DE_DE\nVideoSystem=PAL\nDefaultRegion=EN_CA\n' >"$out/fuzz_game_ini/soak.ini"
+printf 'BOOT=audiomasher\nNoMusic=1\nNoSoundFX=1\nWatermark=%s\nWatermarkAlpha=300\nWatermarkSize=-1.5\ndumpCinematics=1\ndumpCinematicsFrameRate=29.97\nProfFuncUp=%s\nMNUS=ABCDE\nMNUI=X\nShowMenuOnBoot=0\nNoDamage=1\n' \
+    "$(printf 'w%.0s' $(seq 300))" "$(printf 'p%.0s' $(seq 80))" >"$out/fuzz_game_ini/cut.ini"
+
+# fuzz_ini: INI text of every shape the reader takes.
+cp demo/vyrn09.ini "$out/fuzz_ini/demo.ini"
+cp demo/boot.ini "$out/fuzz_ini/boot.ini"
+printf '[Default]\r\nFirstDomain = 12 ; c\r\nScale=1.5e3\r\nKey=a\r\nKey=b\r\nKey = "c d"\r\n\r\n# x\r\nBOOT\r\n=v\r\n' >"$out/fuzz_ini/shapes.ini"
+
+# fuzz_disc_path: a root, a new line and a name; or a name alone.
+printf 'packs/demo.PQ' >"$out/fuzz_disc_path/plain"
+printf 'disc\nPACKS\\Demo.pq' >"$out/fuzz_disc_path/backslash"
+printf '.\na/./b//c/../d' >"$out/fuzz_disc_path/dots"
+printf '/abs/root\n../outside' >"$out/fuzz_disc_path/outside"
