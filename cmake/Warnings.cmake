@@ -10,3 +10,10 @@ function(vyrn_warnings target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# Unity batches for a library of ours (see VYRN_UNITY).
+function(vyrn_unity target)
+  if(VYRN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()

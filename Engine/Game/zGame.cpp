@@ -18,7 +18,7 @@ namespace {
 
 const char* const kModeNames[] = {"eGameMode_Boot", "eGameMode_Title", "eGameMode_Start", "eGameMode_Load",
                                   "eGameMode_Save", "eGameMode_Pause", "eGameMode_Game", "eGameMode_Count"};
-const char* const kStateNames[] = {
+const char* const kGameStateNames[] = {
     "eTitleState_Start", "eTitleState_Attract", "eLoadState_Loading", "eSaveState_Saving", "ePauseState_Pause", "ePauseState_TRC",
     "ePauseState_Join", "ePauseState_Misc", "eGameState_FirstTime", "eGameState_Playing", "eGameState_SceneSwitch", "eGameState_Dead",
     "eGameState_Exit", "eGameState_Count"};
@@ -69,7 +69,7 @@ _GameOstrich zGameGetOstrich() { return gGameOstrich; }
 void zGameSetOstrich(_GameOstrich ostrich) { gGameOstrich = ostrich; }
 
 const char* zGameModeName(eGameMode mode) { return mode >= 0 && mode <= eGameMode_Count ? kModeNames[mode] : "?"; }
-const char* zGameStateName(eGameState state) { return state >= 0 && state <= eGameState_Count ? kStateNames[state] : "?"; }
+const char* zGameStateName(eGameState state) { return state >= 0 && state <= eGameState_Count ? kGameStateNames[state] : "?"; }
 
 eGameState SchemaModeStateToNewGameState(eGameMode mode, int sub) {
     switch (mode) {

@@ -22,7 +22,7 @@ bool g_debugForcePortal = false;
 
 namespace {
 
-bool gFirstRun = true;
+bool gSceneFirstRun = true;
 int gCurStage = 0;
 bool gSaveBeforeShutdown = true;
 
@@ -50,18 +50,18 @@ bool InitGuts(uint32_t sceneId, const char* path) {
 } // namespace
 
 bool zGameInit(uint32_t sceneId, const char* path) {
-    if (gFirstRun) {
+    if (gSceneFirstRun) {
         zSceneStartLoadingScreen(0, 0);
         globals.players.ClearPlayStats();
         globals.LoadingScene = true;
-        gFirstRun = false;
+        gSceneFirstRun = false;
         TRC::SetShutdownCallback(ShutdownCB);
     } else {
         gNGLoadingScreen.Step();
     }
     if (!InitGuts(sceneId, path)) return false;
     globals.LoadingScene = false;
-    gFirstRun = true;
+    gSceneFirstRun = true;
     return true;
 }
 

@@ -27,7 +27,7 @@ bool gameInitDone = false;
 int gWindDown = 0;
 bool gMainShutdownDone = false;
 
-const char* const kStateNames[] = {"eNoState", "eMainInit", "eGameInit", "eSceneInit", "eScenePostInit",
+const char* const kMainStateNames[] = {"eNoState", "eMainInit", "eGameInit", "eSceneInit", "eScenePostInit",
                                    "eScenePostLoadScreen", "eSceneGameplay", "eSceneExit", "eGameShutdown", "eMainShutdown"};
 
 void Gameplay() {
@@ -40,7 +40,7 @@ void Gameplay() {
 
 } // namespace
 
-const char* zMainGameStateName(eModGameState state) { return state >= eNoState && state <= eMainShutdown ? kStateNames[state] : "?"; }
+const char* zMainGameStateName(eModGameState state) { return state >= eNoState && state <= eMainShutdown ? kMainStateNames[state] : "?"; }
 
 eModGameState zMainGetGameState() { return mainOGMod.gameState; }
 

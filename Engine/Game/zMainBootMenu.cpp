@@ -27,17 +27,17 @@ constexpr unsigned int kPlayersSceneChosenEvent = 0x27858BA2;
 BootMenuEnum gStatus = BootMenu_Start;
 bool gMenuIdTaken = false;
 uint32_t gMenuSceneId = 0;
-bool gFirstRun = true;
+bool gBootMenuFirstRun = true;
 char gMenuPath[kGameScenePathBytes] = {};
 
 // The first-run handling and the menu scene's load step of BootMenu_Start and BootMenu_Init.
 bool InitMenuScene() {
-    if (gFirstRun) {
+    if (gBootMenuFirstRun) {
         sInMenu = 1;
-        gFirstRun = false;
+        gBootMenuFirstRun = false;
     }
     const bool done = zGameInit(gMenuSceneId, kBootMenuScenePath);
-    if (done) gFirstRun = true;
+    if (done) gBootMenuFirstRun = true;
     return done;
 }
 

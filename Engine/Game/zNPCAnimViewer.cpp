@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace {
-const char* const kStateNames[kAnimViewerStateCount] = {"AnimA", "AnimB", "AnimC", "AnimD", "AnimE", "AnimF", "AnimG", "AnimH", "AnimI",
+const char* const kViewerStateNames[kAnimViewerStateCount] = {"AnimA", "AnimB", "AnimC", "AnimD", "AnimE", "AnimF", "AnimG", "AnimH", "AnimI",
                                                         "AnimJ", "AnimK", "AnimL", "AnimM", "AnimN", "AnimO", "AnimP", "AnimQ", "AnimR",
                                                         "AnimS", "AnimT", "AnimU", "AnimV", "AnimW", "AnimX", "AnimY", "AnimZ"};
 
@@ -14,9 +14,9 @@ zAnimViewerStates MakeStates() {
     s.count = kAnimViewerStateCount;
     for (int i = 0; i < kAnimViewerStateCount; ++i) {
         zAnimViewerState& state = s.states[i];
-        state.name = kStateNames[i];
-        state.nameHash = xStrHash(kStateNames[i]);
-        std::strncpy(state.nameCopy, kStateNames[i], kAnimViewerNameBytes - 1);
+        state.name = kViewerStateNames[i];
+        state.nameHash = xStrHash(kViewerStateNames[i]);
+        std::strncpy(state.nameCopy, kViewerStateNames[i], kAnimViewerNameBytes - 1);
         state.enabled = true;
     }
     return s;

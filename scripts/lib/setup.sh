@@ -1,7 +1,7 @@
 # Shared set-up of scripts/run and scripts/test: installs the Debian packages the build needs
 # (only those missing) and configures and builds one build directory.
 
-VYRN_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+VYRN_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ccache)
 
 vyrn_install_packages() {
     local missing=()
@@ -54,9 +54,15 @@ vyrn_demo_disc() {
 }
 
 # vyrn_build DIR BUILD_TYPE [cmake options...]
+# Objects are cached outside the checkout (VYRN_CCACHE_DIR, default the user's cache folder), keyed
+# by paths relative to the checkout, so every clone on this machine shares them; a cold cache only
+# costs its first build.
 vyrn_build() {
     local dir=$1 type=$2
     shift 2
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
+    export CCACHE_DIR="${VYRN_CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vyrn/ccache}"
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null || return 1
     cmake --build "$dir" || return 1
 }
