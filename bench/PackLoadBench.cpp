@@ -8,13 +8,13 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
 #include "Source/Engine/AssetManager/Domains/DomainModule.h"
-#include "Source/Engine/AssetManager/Loader/BootStrapModule.h"
 #include "Source/Engine/AssetManager/Loader/LSPoolModule.h"
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/StartupConfig.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityMgrModule.h"
@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -55,30 +54,14 @@ public:
         WriteDisc();
         System::LoadDefaultStartupConfig();
         Host::GetHarness().Disc().SetRoot(root.c_str());
-        IO::mediaModule->Startup(0);
-        IO::mediaDeviceLFSModule->Startup(0);
-        IO::mediaModule->Startup(1);
-        Domains::dynaMemModule->Startup(0);
-        World::entityMgrModule->Startup(0);
-        World::worldModule->Startup(0);
-        Loader::mstQueryModule->Startup(0);
-        Loader::lsPoolModule->Startup(0);
-        Loader::bootStrapModule->Startup(0);
-        Domains::domainModule->Startup(0);
-        Loader::bootStrapModule->Startup(1);
+        if (!System::ModuleManager::StartModules(
+                {Domains::domainModule, Loader::lsPoolModule, World::entityMgrModule, World::worldModule, IO::mediaDeviceLFSModule}))
+            std::abort();
         buffer = static_cast<char*>(std::aligned_alloc(32, static_cast<size_t>(packBytes + 31) & ~size_t(31)));
     }
     ~Bench() {
         std::free(buffer);
-        Domains::domainModule->Shutdown(0);
-        Loader::bootStrapModule->Shutdown(0);
-        Loader::lsPoolModule->Shutdown(0);
-        Loader::mstQueryModule->Shutdown(0);
-        World::entityMgrModule->Shutdown(0);
-        World::worldModule->Shutdown(0);
-        Domains::dynaMemModule->Shutdown(3);
-        IO::mediaModule->Shutdown(0);
-        IO::mediaDeviceLFSModule->Shutdown(0);
+        System::ModuleManager::StopModules();
         std::filesystem::remove_all(root);
     }
 
@@ -119,7 +102,7 @@ public:
         Loader::mstQueryModule->Update(0);
         Loader::lsPoolModule->Update(0);
         Domains::domainModule->Update(0);
-        std::this_thread::yield();
+        Host::GetHarness().WaitForWorkers();
     }
 
     std::string root;

@@ -16,6 +16,7 @@
 #include "Source/Engine/Graphics/Display.h"
 
 #include <cstring>
+#include <iterator>
 
 uint32_t gameSceneID = 0;
 char gameScene[kGameScenePathBytes] = {};
@@ -35,6 +36,7 @@ bool gMainShutdownDone = false;
 
 const char* const kStateNames[] = {"eNoState", "eMainInit", "eGameInit", "eSceneInit", "eScenePostInit",
                                    "eScenePostLoadScreen", "eSceneGameplay", "eSceneExit", "eGameShutdown", "eMainShutdown"};
+static_assert(std::size(kStateNames) == eMainShutdown + 1);
 
 void Gameplay() {
     switch (zGameLoopBody()) {
