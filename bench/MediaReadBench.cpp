@@ -6,6 +6,7 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/IO/MediaFile.h"
 #include "Source/Engine/IO/MediaModules.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/StartupConfig.h"
 
 #include <benchmark/benchmark.h>
@@ -44,13 +45,10 @@ public:
         savedRoot = Host::GetHarness().Disc().Root();
         System::LoadDefaultStartupConfig();
         Host::GetHarness().Disc().SetRoot(root.c_str());
-        IO::mediaModule->Startup(0);
-        IO::mediaDeviceLFSModule->Startup(0);
-        IO::mediaModule->Startup(1);
+        if (!System::ModuleManager::StartModules({IO::mediaDeviceLFSModule})) std::abort();
     }
     ~Bench() {
-        IO::mediaModule->Shutdown(0);
-        IO::mediaDeviceLFSModule->Shutdown(0);
+        System::ModuleManager::StopModules();
         Host::GetHarness().Disc().SetRoot(savedRoot.c_str());
         std::free(buffer);
         std::filesystem::remove_all(root);

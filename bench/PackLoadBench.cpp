@@ -12,13 +12,13 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
 #include "Source/Engine/AssetManager/Domains/DomainModule.h"
-#include "Source/Engine/AssetManager/Loader/BootStrapModule.h"
 #include "Source/Engine/AssetManager/Loader/LSPoolModule.h"
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/StartupConfig.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityMgrModule.h"
@@ -34,7 +34,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -68,32 +67,16 @@ public:
         savedRoot = Host::GetHarness().Disc().Root();
         System::LoadDefaultStartupConfig();
         Host::GetHarness().Disc().SetRoot(root.c_str());
-        IO::mediaModule->Startup(0);
-        IO::mediaDeviceLFSModule->Startup(0);
-        IO::mediaModule->Startup(1);
-        Domains::dynaMemModule->Startup(0);
-        World::entityMgrModule->Startup(0);
-        World::worldModule->Startup(0);
-        Loader::mstQueryModule->Startup(0);
-        Loader::lsPoolModule->Startup(0);
-        Loader::bootStrapModule->Startup(0);
-        Domains::domainModule->Startup(0);
-        Loader::bootStrapModule->Startup(1);
+        if (!System::ModuleManager::StartModules(
+                {Domains::domainModule, Loader::lsPoolModule, World::entityMgrModule, World::worldModule, IO::mediaDeviceLFSModule}))
+            std::abort();
         // Touched once, so that no run pays for the first use of its pages.
         buffer = static_cast<char*>(std::aligned_alloc(32, static_cast<size_t>(packBytes + 31) & ~size_t(31)));
         std::memset(buffer, 0, static_cast<size_t>(packBytes));
     }
     ~PackDisc() {
         std::free(buffer);
-        Domains::domainModule->Shutdown(0);
-        Loader::bootStrapModule->Shutdown(0);
-        Loader::lsPoolModule->Shutdown(0);
-        Loader::mstQueryModule->Shutdown(0);
-        World::entityMgrModule->Shutdown(0);
-        World::worldModule->Shutdown(0);
-        Domains::dynaMemModule->Shutdown(3);
-        IO::mediaModule->Shutdown(0);
-        IO::mediaDeviceLFSModule->Shutdown(0);
+        System::ModuleManager::StopModules();
         Host::GetHarness().Disc().SetRoot(savedRoot.c_str());
         Util::g_rttidDataTable[kRawBlobTid].fixCB = savedFix;
         std::filesystem::remove_all(root);
@@ -143,7 +126,7 @@ public:
         Loader::lsPoolModule->Update(0);
         Domains::domainModule->Update(0);
         const Clock::duration spent = Clock::now() - start;
-        std::this_thread::yield();
+        Host::GetHarness().WaitForWorkers();
         return spent;
     }
 

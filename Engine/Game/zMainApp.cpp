@@ -15,6 +15,8 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Display.h"
 
+#include <iterator>
+
 int FB_XRES = 640;
 int FB_YRES = 480;
 
@@ -29,6 +31,7 @@ bool gMainShutdownDone = false;
 
 const char* const kMainStateNames[] = {"eNoState", "eMainInit", "eGameInit", "eSceneInit", "eScenePostInit",
                                    "eScenePostLoadScreen", "eSceneGameplay", "eSceneExit", "eGameShutdown", "eMainShutdown"};
+static_assert(std::size(kStateNames) == eMainShutdown + 1);
 
 void Gameplay() {
     switch (zGameLoopBody()) {

@@ -47,6 +47,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 eGameInitState gameInitState = eInit;
@@ -77,6 +78,7 @@ const char* const kInitStateNames[] = {
     "eInit",        "eLoadingMnls", "eLanguageSelect", "eLanguageUnload", "eLanguageDone", "eLoadingFont", "eShowingLegalScreen",
     "eLoadingStrap", "eShowingStrapScreen", "eDoneStrap", "eShowingNoHDDSpaceScreen", "eDoneHDDCheck", "eLoadingBulk",
     "eLoadingBoot", "eLoadingPlat", "eLoadingMish", "eLoadingMnui", "eFinishingMovies"};
+static_assert(std::size(kInitStateNames) == eFinishingMovies + 1);
 
 zScaleform* strapScaleform = nullptr;
 zScaleform* mnlsScaleform = nullptr;

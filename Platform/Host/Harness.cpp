@@ -177,7 +177,7 @@ void Harness::WaitForRetrace() {
         nextRealRetrace_ += period;
         return;
     }
-    WaitForBarriers();
+    WaitForWorkers();
     double seconds = retrace;
     if (clockScriptCount_ > 0) {
         seconds = clockScript_[clockScriptNext_];
@@ -203,12 +203,14 @@ void Harness::RemoveRetraceBarrier(IdleTest idle, void* context) {
         if (b.idle == idle && b.context == context) b = {};
 }
 
-void Harness::WaitForBarriers() {
-    // Bounded in host time: a worker held up by a disc error must not stop the frames for good.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+void Harness::WaitForWorkers() {
+    // No host-time bound: a frame ends once each worker has served every request it was given, or
+    // waits on a drive that only a test control can release (its next poll proves it waits there).
+    // A worker that hangs is a fault for the test's own time limit to catch.
     std::lock_guard<std::mutex> lock(barrierLock_);
+    const uint64_t heldPolls = Disc().HeldPolls();
     for (const RetraceBarrier& b : barriers_) {
-        while (b.idle && !b.idle(b.context) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        while (b.idle && !b.idle(b.context) && Disc().HeldPolls() == heldPolls) std::this_thread::yield();
     }
 }
 

@@ -104,11 +104,16 @@ public:
     void AdvanceClock(int64_t ticks);
     /// A worker whose queued requests the virtual clock waits for at every retrace, so that
     /// asynchronous completions land at defined frames: `idle` tells whether it has nothing left.
+    /// The wait has no host-time bound; it also ends when the disc drive holds the worker back
+    /// until a test control releases it (DVDControls::HeldPolls).
     using IdleTest = bool (*)(void* context);
     static constexpr int kMaxRetraceBarriers = 8;
     /// Adds a worker to wait for; false when there is no room.
     bool AddRetraceBarrier(IdleTest idle, void* context);
     void RemoveRetraceBarrier(IdleTest idle, void* context);
+    /// The wait of a virtual retrace without its advance of the clock: for tests that run frames
+    /// of their own.
+    void WaitForWorkers();
     void SetClockMode(ClockMode mode);
     ClockMode GetClockMode() const { return clockMode_; }
     /// Frame durations in seconds, used in turn and repeated from the first when exhausted.
@@ -147,7 +152,6 @@ public:
     void Reset();
 
 private:
-    void WaitForBarriers();
 
     uint32_t frameLimit_ = 0;
     uint32_t traceMask_ = 0;

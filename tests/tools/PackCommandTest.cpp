@@ -230,7 +230,7 @@ TEST_F(PackCommandTest, ADescribedDirectoryIsReadByTheBootStrap) {
 }
 
 TEST_F(PackCommandTest, TheDemoLoadsItsFirstDomainAtStartAndStaysActive) {
-    const std::string demo = VYRN_DEMO_DIR;
+    const std::string demo = std::string(VYRN_SOURCE_DIR) + "/demo";
     std::filesystem::copy_file(demo + "/boot.ini", Path("boot.ini"));
     ASSERT_EQ(Tool({"dir", "build", demo + "/domains.txt", Path("domainUID.dir")}).status, 0);
     Tool build({"pack", "build", demo + "/demo.pack.txt", Path("packs/demo.PQ")});

@@ -32,6 +32,7 @@ struct Drive {
     EntryTable entries{};
     DVDCommandBlock* pending = nullptr; ///< in completion order: priority, then start order
     uint64_t nextOrder = 0;
+    uint64_t heldPolls = 0; ///< polls that found the drive holding its commands until released
 };
 
 // The reason of the last failed open, per thread: each thread opens its own files.
@@ -79,6 +80,14 @@ struct DriveAccess {
     }
 
     static bool Held() { return Controls().hold_; }
+
+    // Whether the drive keeps what waits on it back until a test control acts: the plan's head is
+    // a state kept until cleared, or, on a healthy drive, completions are held with commands pending.
+    static bool HoldsUntilReleased() {
+        const DVDControls& c = Controls();
+        if (c.planCount_ > 0) return c.plan_[0].polls == 0 && c.plan_[0].state != DVD_STATE_END;
+        return c.hold_ && TheDrive().pending;
+    }
 
     [[gnu::format(printf, 1, 2)]] static void Log(const char* format, ...) {
         DVDControls& c = Controls();
@@ -313,7 +322,9 @@ int32_t DVDCancel(DVDCommandBlock* block) {
 }
 
 int32_t DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
-    std::lock_guard<std::recursive_mutex> guard(TheDrive().lock);
+    Drive& d = TheDrive();
+    std::lock_guard<std::recursive_mutex> guard(d.lock);
+    if (IsPending(block) && DriveAccess::HoldsUntilReleased()) ++d.heldPolls;
     Service(false);
     return block ? block->state : DVD_STATE_FATAL_ERROR;
 }
@@ -321,6 +332,7 @@ int32_t DVDGetCommandBlockStatus(const DVDCommandBlock* block) {
 int32_t DVDGetDriveStatus() {
     Drive& d = TheDrive();
     std::lock_guard<std::recursive_mutex> guard(d.lock);
+    if (DriveAccess::HoldsUntilReleased()) ++d.heldPolls;
     int32_t state = DriveAccess::PlannedState();
     DriveAccess::ConsumePoll();
     Service(false);
@@ -386,6 +398,11 @@ int DVDControls::PendingCount() const {
     int n = 0;
     for (const DVDCommandBlock* p = TheDrive().pending; p; p = p->next) ++n;
     return n;
+}
+
+uint64_t DVDControls::HeldPolls() const {
+    std::lock_guard<std::recursive_mutex> guard(TheDrive().lock);
+    return TheDrive().heldPolls;
 }
 
 int DVDControls::CopyLog(char* out, int size) const {

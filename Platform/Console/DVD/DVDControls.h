@@ -36,6 +36,10 @@ public:
     int CompletePending();
     /// Commands started and not yet completed.
     int PendingCount() const;
+    /// Status polls that found the drive holding back what waits on it until a control here acts (a
+    /// planned state kept until cleared, or held completions with commands pending). A thread whose
+    /// polls raise the count waits on the drive and can do nothing more before a test releases it.
+    uint64_t HeldPolls() const;
 
     /// One line per transfer: "read NAME OFFSET LENGTH RESULT" or "seek NAME OFFSET", NAME as found
     /// on the disc. Copies at most size-1 characters and a terminator; returns the full length.

@@ -1,20 +1,37 @@
 #include "Source/Engine/Memory/MemTracker.h"
 
+#include <array>
 #include <utility>
 
 namespace Memory {
 
-DeptLookup DeptLookupTable[DeptTag_NumDepts] = {
+namespace {
+
+// Whether the rows name every value 0 .. N-1 once: a table with a row missing, doubled or out of
+// range does not compile.
+template <typename Row, size_t N, typename Id>
+constexpr bool EachIdOnce(const std::array<Row, N>& rows, Id Row::*id) {
+    std::array<bool, N> seen{};
+    for (const Row& row : rows) {
+        const auto i = static_cast<size_t>(row.*id);
+        if (i >= N || seen[i]) return false;
+        seen[i] = true;
+    }
+    return true;
+}
+
+constexpr auto kDeptRows = std::to_array<DeptLookup>({
     {DeptTag_Anim, "Animation Dept", 0, 1},
     {DeptTag_Art, "Art Dept", 0, 1},
     {DeptTag_Design, "Design Dept", 0, 1},
     {DeptTag_Prog, "Programming Dept", 0, 1},
     {DeptTag_Other, "Other Allocations", 0, 1},
-};
+});
+static_assert(kDeptRows.size() == DeptTag_NumDepts && EachIdOnce(kDeptRows, &DeptLookup::deptID));
 
 // Stored as the tools wrote it: Im3DHelper after UpdateCullMgr, and tags 103 to 106 as 106, 103, 104,
 // 105. The first tracker sorts the table into tag order.
-TagLookup TagLookupTable[eMemMgrTag_NumTags] = {
+constexpr auto kTagRows = std::to_array<TagLookup>({
     {eMemMgrTag_2D, DeptTag_Prog, "2D"},
     {eMemMgrTag_Anim, DeptTag_Anim, "Animation"},
     {eMemMgrTag_Attack, DeptTag_Design, "Attack"},
@@ -165,7 +182,13 @@ TagLookup TagLookupTable[eMemMgrTag_NumTags] = {
     {eMemMgrTag_MoveToPlayer, DeptTag_Design, "Player Location Connector"},
     {eMemMgrTag_JawFlapper, DeptTag_Prog, "Jaw Flapper"},
     {eMemMgrTag_ElectricArc, DeptTag_Prog, "Electric Arc"},
-};
+});
+static_assert(kTagRows.size() == eMemMgrTag_NumTags && EachIdOnce(kTagRows, &TagLookup::tagID));
+
+} // namespace
+
+std::array<DeptLookup, DeptTag_NumDepts> DeptLookupTable = kDeptRows;
+std::array<TagLookup, eMemMgrTag_NumTags> TagLookupTable = kTagRows;
 
 MemTracker globalHeapTrackerMain(0xBC0000);
 MemTracker globalHeapTrackerSecondary(0xD02F60);

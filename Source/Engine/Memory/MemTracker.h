@@ -7,6 +7,8 @@
 #include "Source/Engine/Memory/MemTag.h"
 #include "Source/Engine/System/CriticalSection.h"
 
+#include <array>
+
 namespace Memory {
 
 enum DeptTag : int { DeptTag_Anim = 0, DeptTag_Art = 1, DeptTag_Design = 2, DeptTag_Prog = 3, DeptTag_Other = 4, DeptTag_NumDepts = 5 };
@@ -25,9 +27,9 @@ struct TagLookup {
 };
 
 /// The department rows (sorted into department order by the first tracker's initialisation).
-extern DeptLookup DeptLookupTable[DeptTag_NumDepts];
+extern std::array<DeptLookup, DeptTag_NumDepts> DeptLookupTable;
 /// The tag rows (stored out of order; sorted into tag order by the first tracker's initialisation).
-extern TagLookup TagLookupTable[eMemMgrTag_NumTags];
+extern std::array<TagLookup, eMemMgrTag_NumTags> TagLookupTable;
 
 class MemTracker {
 public:

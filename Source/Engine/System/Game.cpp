@@ -2,30 +2,14 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
-#include "Source/Engine/AssetManager/AssetModules.h"
-#include "Source/Engine/Basic/BasicColorModule.h"
-#include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/IO/DVDWrap.h"
-#include "Source/Engine/IO/FileModules.h"
-#include "Source/Engine/IO/MediaModules.h"
-#include "Source/Engine/IO/PadModules.h"
-#include "Source/Engine/Math/MathModule.h"
-#include "Source/Engine/Memory/AllocModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/ThreadStack.h"
-#include "Source/Engine/Physics/PhysicsModules.h"
-#include "Source/Engine/Scaleform/ScaleformModule.h"
-#include "Source/Engine/System/CoreTasking.h"
-#include "Source/Engine/System/GameWindowModule.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/System/ModuleManager.h"
-#include "Source/Engine/System/Tasking.h"
+#include "Source/Engine/System/Time.h"
 #include "Source/Engine/TRC/TRCModule.h"
-#include "Source/Engine/Util/UtilModule.h"
-#include "Source/Engine/Video/CinematicModule.h"
-#include "Source/Engine/World/EntityModules.h"
-#include "Source/Engine/World/WorldModule.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,17 +34,6 @@ Game::Game()
     runrc.count = 0;
     gameName = "UnknownGame";
     singleton = this;
-    // Referencing the modules keeps them in the program; the calls do nothing.
-    const Module* const touched[] = {
-        World::entityModule, Graphics::buildMemoryModule, Graphics::displayModule, Graphics::effectModule,
-        Graphics::renderModule, Graphics::primitiveModule, Graphics::renderStateModule, Graphics::samplerModule,
-        Graphics::sceneGraphModule, Graphics::sceneModule, IO::consolePadModule, IO::fileModule, IO::lfstreamModule,
-        IO::mediaDeviceLFSModule, IO::mediaModule, IO::padModule, Util::utilModule, World::worldModule, Basic::colorModule,
-        Memory::allocModule, coreTaskingModule, taskingModule, timeModule, Globals::globalsModule, Math::mathModule,
-        Domains::domainModule, Domains::dynaMemModule, Loader::bootStrapModule, Loader::lsPoolModule, Loader::mstQueryModule,
-        Overseer::coordinatorModule, World::entityMgrModule, Physics::physicsModule, Video::cinematicModule,
-        IO::systemCacheModule, Scaleform::scaleformModule, TRC::trcModule, gameWindowModule};
-    for (const Module* m : touched) m->Touch();
 }
 
 Game::~Game() { singleton = nullptr; }
@@ -108,7 +81,7 @@ void Game::Run() {
     quitting = false;
     Memory::CreateThreadStack(config->mem.system.threadStack, config->mem.system.debugThreadStack);
     if (!ModuleManager::Create()) OSPanic(__FILE__, __LINE__, "the module relations cannot be ordered\n");
-    ModuleManager::DispatchEvent(Module::EventType::ThreadStart, &Module::ThreadStart);
+    ModuleManager::DispatchEvent(Module::EventType::ThreadStart);
     ModuleManager::Startup();
     Globals::updateRandomizer.Seed(kUpdateRandomSeed);
     Globals::updateFrameNumber = 0;
@@ -130,7 +103,7 @@ void Game::Run() {
 
     Graphics::StopRenderThread();
     ModuleManager::Shutdown();
-    ModuleManager::DispatchEvent(Module::EventType::ThreadStop, &Module::ThreadStop);
+    ModuleManager::DispatchEvent(Module::EventType::ThreadStop);
     ModuleManager::Destroy();
     Memory::DestroyThreadStack();
 }
@@ -138,7 +111,7 @@ void Game::Run() {
 bool Game::Step() {
     ++Globals::updateFrameNumber;
     Graphics::FrameStepBegin();
-    ModuleManager::DispatchEvent(Module::EventType::StepBegin, &Module::StepBegin);
+    ModuleManager::DispatchEvent(Module::EventType::StepBegin);
 
     const Time now = GetBaseTime();
     const Time elapsed = now - time;
@@ -152,12 +125,12 @@ bool Game::Step() {
 
     if (firstUpdate) {
         firstUpdate = false;
-        ModuleManager::DispatchEvent(Module::EventType::FirstUpdate, &Module::FirstUpdate);
+        ModuleManager::DispatchEvent(Module::EventType::FirstUpdate);
     }
-    ModuleManager::DispatchEvent(Module::EventType::Update, &Module::Update);
-    ModuleManager::DispatchEvent(Module::EventType::StepEnd, &Module::StepEnd);
+    ModuleManager::DispatchEvent(Module::EventType::Update);
+    ModuleManager::DispatchEvent(Module::EventType::StepEnd);
     const bool last = quitting && runrc.count == 0;
-    if (last) ModuleManager::DispatchEvent(Module::EventType::FinalStepEnd, &Module::FinalStepEnd);
+    if (last) ModuleManager::DispatchEvent(Module::EventType::FinalStepEnd);
     Graphics::FrameStepEnd();
     Memory::updateFrameAllocator.Reset();
     return !last;

@@ -1,5 +1,9 @@
 #include "Source/Engine/System/Module.h"
 
+#include "Platform/Host/Assert.h"
+
+#include <iterator>
+
 namespace System {
 
 ModuleRegistrator* ModuleRegistrator::head = nullptr;
@@ -31,14 +35,33 @@ void Module::ThreadStop(int) {}
 void Module::SwapUpdate(int) {}
 void Module::SwapRender(int) {}
 
-const char* Module::EventName(EventType e) {
-    static const char* const kNames[kEventCount] = {
-        "Startup", "Shutdown", "StepBegin", "StepEnd", "FinalStepEnd", "FirstUpdate", "Update", "RenderStartup",
-        "RenderShutdown", "RenderFrameBegin", "RenderFrameEnd", "ThreadStart", "ThreadStop", "SwapUpdate", "SwapRender",
-    };
-    const int i = static_cast<int>(e);
-    return i >= 0 && i < kEventCount ? kNames[i] : "?";
+namespace {
+
+// Both tables follow the event enumeration; a missing or extra entry does not compile.
+constexpr Module::Handler kHandlers[] = {
+    &Module::Startup,       &Module::Shutdown,         &Module::StepBegin,      &Module::StepEnd,     &Module::FinalStepEnd,
+    &Module::FirstUpdate,   &Module::Update,           &Module::RenderStartup,  &Module::RenderShutdown,
+    &Module::RenderFrameBegin, &Module::RenderFrameEnd, &Module::ThreadStart,   &Module::ThreadStop,  &Module::SwapUpdate,
+    &Module::SwapRender,
+};
+static_assert(std::size(kHandlers) == Module::kEventCount);
+
+constexpr const char* kEventNames[] = {
+    "Startup", "Shutdown", "StepBegin", "StepEnd", "FinalStepEnd", "FirstUpdate", "Update", "RenderStartup",
+    "RenderShutdown", "RenderFrameBegin", "RenderFrameEnd", "ThreadStart", "ThreadStop", "SwapUpdate", "SwapRender",
+};
+static_assert(std::size(kEventNames) == Module::kEventCount);
+
+bool IsEvent(Module::EventType e) { return static_cast<int>(e) >= 0 && static_cast<int>(e) < Module::kEventCount; }
+
+} // namespace
+
+Module::Handler Module::HandlerOf(EventType e) {
+    VYRN_ASSERT(IsEvent(e));
+    return kHandlers[static_cast<int>(e)];
 }
+
+const char* Module::EventName(EventType e) { return IsEvent(e) ? kEventNames[static_cast<int>(e)] : "?"; }
 
 ModuleRegistrator::ModuleRegistrator(Module* module, const char* moduleName) : mod(module), next(head) {
     head = this;

@@ -28,7 +28,7 @@ public:
         Startup, Shutdown, StepBegin, StepEnd, FinalStepEnd, FirstUpdate, Update, RenderStartup, RenderShutdown,
         RenderFrameBegin, RenderFrameEnd, ThreadStart, ThreadStop, SwapUpdate, SwapRender,
     };
-    static constexpr int kEventCount = 15;
+    static constexpr int kEventCount = static_cast<int>(EventType::SwapRender) + 1;
     static constexpr int kStageCount = 4;
     static constexpr int kBindingCount = kEventCount * kStageCount;
     static constexpr int32_t Bit(EventType e) { return 1 << static_cast<int>(e); }
@@ -49,8 +49,6 @@ public:
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
-    /// Does nothing; referencing a module keeps it in the program.
-    virtual void Touch() const {}
     /// The module's relations; their number goes into count. The default has none.
     virtual const RelativePriority* GetPriority(int& count) const;
 
@@ -70,6 +68,9 @@ public:
     virtual void SwapUpdate(int stage);
     virtual void SwapRender(int stage);
 
+    /// The operation an event calls: one per event, in the order of the events.
+    using Handler = void (Module::*)(int stage);
+    static Handler HandlerOf(EventType e);
     /// Name of an event ("Startup", ...).
     static const char* EventName(EventType e);
 

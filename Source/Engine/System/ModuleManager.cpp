@@ -1,14 +1,17 @@
 #include "Source/Engine/System/ModuleManager.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Assert.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/NewArray.h"
+#include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/Util/PoolAllocator.h"
 #include "Source/Engine/Util/RelativeSort.h"
 #include "Source/Engine/Util/Sort.h"
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace System {
 namespace {
@@ -21,9 +24,16 @@ struct EventBinding {
 
 Util::PoolArray<Module*> gModules;
 EventBinding gEventBindings[Module::kBindingCount];
+/// Set while StartModules has given the calling thread the stack arena that ordering needs.
+bool gOwnsThreadStack = false;
+constexpr int kStartArenaBytes = 0x80000;
 
 // A binding is numbered event * kStageCount + stage.
-EventBinding& BindingOf(Module::EventType event, int stage) { return gEventBindings[static_cast<int>(event) * Module::kStageCount + stage]; }
+EventBinding& BindingOf(Module::EventType event, int stage) {
+    VYRN_ASSERT(static_cast<int>(event) >= 0 && static_cast<int>(event) < Module::kEventCount);
+    VYRN_ASSERT(stage >= 0 && stage < Module::kStageCount);
+    return gEventBindings[static_cast<int>(event) * Module::kStageCount + stage];
+}
 Module::EventType EventOf(int binding) { return static_cast<Module::EventType>(binding / Module::kStageCount); }
 int StageOf(int binding) { return binding % Module::kStageCount; }
 
@@ -143,7 +153,8 @@ void RunHooks(ModuleManager::HookList& list) {
     }
 }
 
-void DispatchStages(Module::EventType event, ModuleManager::Handler handler, bool hooks) {
+void DispatchStages(Module::EventType event, bool hooks) {
+    const Module::Handler handler = Module::HandlerOf(event);
     for (int stage = 0; stage < Module::kStageCount; ++stage) {
         EventBinding& eb = BindingOf(event, stage);
         const int n = eb.modules.size;
@@ -156,9 +167,20 @@ void DispatchStages(Module::EventType event, ModuleManager::Handler handler, boo
     }
 }
 
-} // namespace
+bool IsRegistered(const Module* m) {
+    for (const ModuleRegistrator* r = ModuleRegistrator::head; r; r = r->next)
+        if (r->mod == m) return true;
+    return false;
+}
 
-bool ModuleManager::Create() {
+bool Contains(const Util::PoolArray<Module*>& list, const Module* m) {
+    for (int i = 0; i < list.size; ++i)
+        if (list[i] == m) return true;
+    return false;
+}
+
+// Empties the bindings and makes room for every registered module in the module list.
+void BeginLists() {
     ModuleRegistrator::commit = true;
     for (EventBinding& eb : gEventBindings) {
         eb.modules = {};
@@ -169,8 +191,10 @@ bool ModuleManager::Create() {
     gModules = {};
     gModules.pool = NewArray<Module*>(Memory::GlobalHeapMain, eMemMgrTag_System, static_cast<unsigned long>(count));
     gModules.poolSize = gModules.pool ? count : 0;
-    for (ModuleRegistrator* r = ModuleRegistrator::head; r && gModules.size < gModules.poolSize; r = r->next) gModules.PushBack(r->mod);
+}
 
+// Partitions the listed modules into the bindings and numbers each module's places; false on a cycle.
+bool OrderLists() {
     bool ok = true;
     {
         Memory::ThreadStackMarkSentry scratch;
@@ -200,6 +224,91 @@ bool ModuleManager::Create() {
     return ok;
 }
 
+void ReleaseThreadStack() {
+    if (gOwnsThreadStack) Memory::DestroyThreadStack();
+    gOwnsThreadStack = false;
+}
+
+bool StartRoots(Module* const* roots, int count) {
+    if (!Memory::GetThreadStackAllocator()) {
+        Memory::CreateThreadStack(kStartArenaBytes, 0);
+        gOwnsThreadStack = true;
+    }
+    if (!ModuleManager::CreateSubset(roots, count)) {
+        ModuleManager::Destroy();
+        ReleaseThreadStack();
+        return false;
+    }
+    ModuleManager::Startup();
+    return true;
+}
+
+} // namespace
+
+bool ModuleManager::Create() {
+    BeginLists();
+    for (ModuleRegistrator* r = ModuleRegistrator::head; r && gModules.size < gModules.poolSize; r = r->next) gModules.PushBack(r->mod);
+    return OrderLists();
+}
+
+bool ModuleManager::CreateSubset(Module* const* roots, int count) {
+    BeginLists();
+    bool known = true;
+    for (int k = 0; k < count; ++k) {
+        Module* root = roots[k];
+        if (!root || !IsRegistered(root)) {
+            OSReport("ModuleManager: a root module is not registered (%s)\n", root && root->name ? root->name : "unnamed");
+            known = false;
+        } else if (!Contains(gModules, root) && gModules.size < gModules.poolSize) {
+            gModules.PushBack(root);
+        }
+    }
+    // The list grows while it is walked: every added module brings what it starts after.
+    for (int i = 0; i < gModules.size; ++i) {
+        int relationCount = 0;
+        const RelativePriority* relations = gModules[i]->GetPriority(relationCount);
+        for (int r = 0; r < relationCount; ++r) {
+            const RelativePriority& rel = relations[r];
+            if (rel.order != PRIORITY_AFTER || (rel.events & kEventStartup) == 0) continue;
+            if (IsRegistered(rel.associate) && !Contains(gModules, rel.associate) && gModules.size < gModules.poolSize)
+                gModules.PushBack(rel.associate);
+        }
+    }
+    return OrderLists() && known;
+}
+
+bool ModuleManager::StartModules(std::initializer_list<Module*> roots) {
+    return StartRoots(roots.begin(), static_cast<int>(roots.size()));
+}
+
+bool ModuleManager::StartModules(std::initializer_list<const char*> rootNames) {
+    VYRN_ASSERT(rootNames.size() <= static_cast<size_t>(kMaxRootNames));
+    if (rootNames.size() > static_cast<size_t>(kMaxRootNames)) return false;
+    Module* roots[kMaxRootNames] = {};
+    int count = 0;
+    for (const char* name : rootNames) {
+        Module* m = Find(name);
+        if (!m) {
+            OSReport("ModuleManager: no module is registered as \"%s\"\n", name ? name : "");
+            return false;
+        }
+        roots[count++] = m;
+    }
+    return StartRoots(roots, count);
+}
+
+void ModuleManager::StopModules() {
+    Shutdown();
+    Destroy();
+    ReleaseThreadStack();
+}
+
+Module* ModuleManager::Find(const char* name) {
+    for (ModuleRegistrator* r = ModuleRegistrator::head; r; r = r->next)
+        if (name && r->mod->name && std::strcmp(r->mod->name, name) == 0) return r->mod;
+    return nullptr;
+}
+
 void ModuleManager::Destroy() {
     DeleteArray(Memory::GlobalHeapMain, gModules.pool, static_cast<unsigned long>(gModules.poolSize));
     gModules = {};
@@ -211,15 +320,15 @@ void ModuleManager::Destroy() {
     }
 }
 
-void ModuleManager::DispatchEvent(Module::EventType event, Handler handler) { DispatchStages(event, handler, true); }
-void ModuleManager::Startup() { DispatchStages(Module::EventType::Startup, &Module::Startup, false); }
-void ModuleManager::Shutdown() { DispatchStages(Module::EventType::Shutdown, &Module::Shutdown, false); }
-void ModuleManager::RenderStartup() { DispatchEvent(Module::EventType::RenderStartup, &Module::RenderStartup); }
-void ModuleManager::RenderShutdown() { DispatchEvent(Module::EventType::RenderShutdown, &Module::RenderShutdown); }
-void ModuleManager::RenderFrameBegin() { DispatchEvent(Module::EventType::RenderFrameBegin, &Module::RenderFrameBegin); }
-void ModuleManager::RenderFrameEnd() { DispatchEvent(Module::EventType::RenderFrameEnd, &Module::RenderFrameEnd); }
-void ModuleManager::SwapUpdate() { DispatchEvent(Module::EventType::SwapUpdate, &Module::SwapUpdate); }
-void ModuleManager::SwapRender() { DispatchEvent(Module::EventType::SwapRender, &Module::SwapRender); }
+void ModuleManager::DispatchEvent(Module::EventType event) { DispatchStages(event, true); }
+void ModuleManager::Startup() { DispatchStages(Module::EventType::Startup, false); }
+void ModuleManager::Shutdown() { DispatchStages(Module::EventType::Shutdown, false); }
+void ModuleManager::RenderStartup() { DispatchEvent(Module::EventType::RenderStartup); }
+void ModuleManager::RenderShutdown() { DispatchEvent(Module::EventType::RenderShutdown); }
+void ModuleManager::RenderFrameBegin() { DispatchEvent(Module::EventType::RenderFrameBegin); }
+void ModuleManager::RenderFrameEnd() { DispatchEvent(Module::EventType::RenderFrameEnd); }
+void ModuleManager::SwapUpdate() { DispatchEvent(Module::EventType::SwapUpdate); }
+void ModuleManager::SwapRender() { DispatchEvent(Module::EventType::SwapRender); }
 
 const Util::PoolArray<Module*>& ModuleManager::Binding(Module::EventType event, int stage) {
     return BindingOf(event, stage).modules;

@@ -81,11 +81,11 @@ void* Thread::RunCallback(void* self) {
 void Thread::RunningStart() {
     // The same slot table, record and arena that the main thread gets at the start of a run.
     Memory::CreateThreadStack(extraStackSize, 0);
-    ModuleManager::DispatchEvent(Module::EventType::ThreadStart, &Module::ThreadStart);
+    ModuleManager::DispatchEvent(Module::EventType::ThreadStart);
 }
 
 void Thread::RunningStop() {
-    ModuleManager::DispatchEvent(Module::EventType::ThreadStop, &Module::ThreadStop);
+    ModuleManager::DispatchEvent(Module::EventType::ThreadStop);
     Memory::DestroyThreadStack();
     runee = nullptr;
     stopEvent.Signal();

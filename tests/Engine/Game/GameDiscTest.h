@@ -3,6 +3,7 @@
 
 #include "Platform/Console/DVD/DiscTestSupport.h"
 #include "Source/Engine/IO/FileModules.h"
+#include "Source/Engine/System/ModuleManager.h"
 
 #include <string>
 
@@ -10,10 +11,12 @@ class GameDiscTest : public DiscTest {
 protected:
     void SetUp() override {
         DiscTest::SetUp();
-        IO::fileModule->Startup(0);
-        IO::lfstreamModule->Startup(0);
-        IO::fileModule->Startup(1);
+        ASSERT_TRUE(System::ModuleManager::StartModules({IO::lfstreamModule}));
         System::config->io.mediaIO.contentRoot = root_.c_str();
+    }
+    void TearDown() override {
+        System::ModuleManager::StopModules();
+        DiscTest::TearDown();
     }
     /// The path of a disc file as the game names it.
     std::string PathOf(const std::string& name) const { return root_ + "/" + name; }

@@ -1,95 +1,35 @@
-// The relocation tables of the record families, one table of cases: each case builds a record (and
-// what its pointers lead to) in a blob whose every word holds a distinct stored value, fixes it at a
-// known engine address and compares every byte of the blob with what the case says must change. The
-// same case then runs with every plain pointer word stored as 0, and cut short, where it must be
-// refused without a byte written past the cut.
-#include "Engine/Schema/FixWmlType.h"
-#include "Engine/Schema/Fixup.h"
-#include "Engine/Schema/WmlTypeID.h"
-#include "Platform/Console/Memory/EngineAddress.h"
-#include "Source/Engine/Util/RTTID.h"
-#include "Source/Shared/ByteOrder.h"
-#include "FixupTestSupport.h"
+// The relocation tables of the record families, one table of cases in the words of the record
+// case language: each case names the words of a record (and of what its pointers lead to) at fixed
+// offsets of a blob of the record and 256 bytes more.
+#include "RecordCaseSupport.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
 
-using Zozu::Fixup;
+using namespace RecordCases;
 using Zozu::WmlTypeID;
 
-enum class Kind {
-    Relocated, ///< an always-relocated word: stored + base (base when stored as 0)
-    Optional,  ///< relocated unless stored as 0
-    Followed,  ///< relocated, stored as `value`; the fix follows it (never stored as 0 here)
-    Same,      ///< `value` stored in `width` bytes (a count or selector); unchanged
-    Computed,  ///< becomes base + `value`, whatever was stored
-    Cleared,   ///< becomes 0, whatever was stored
-    Rebased,   ///< stored as `value`, becomes value + base + `origin`
-    TypeIndex, ///< stored as the type id of `name` (the case's own type when null), becomes its index
-};
-
-constexpr uint32_t kFiller = 0xFFFFFFFF;
-
-struct Word {
-    Kind kind;
-    uint32_t at;
-    uint32_t value = kFiller;
-    uint32_t width = 4;
-    uint32_t origin = 0;
-    const char* name = nullptr;
-};
-using Words = std::vector<Word>;
-
-Words operator+(Words a, const Words& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Words A(uint32_t at) { return {{Kind::Relocated, at}}; }
-Words O(uint32_t at) { return {{Kind::Optional, at}}; }
-Words Zero(uint32_t at) { return {{Kind::Optional, at, 0}}; } // an optional word stored as 0 stays 0
-Words P(uint32_t at, uint32_t target) { return {{Kind::Followed, at, target}}; }
-Words S(uint32_t at, uint32_t value, uint32_t width = 4) { return {{Kind::Same, at, value, width}}; }
-Words C(uint32_t at, uint32_t target) { return {{Kind::Computed, at, target}}; }
-Words N(uint32_t at) { return {{Kind::Cleared, at}}; }
-Words R(uint32_t at, uint32_t stored, uint32_t origin) { return {{Kind::Rebased, at, stored, 4, origin}}; }
-Words B(uint32_t at = 8, const char* name = nullptr) { return {{Kind::TypeIndex, at, kFiller, 4, 0, name}}; }
-
 // Shared members, as their rows relocate them.
-Words MI(uint32_t at) { return A(at + 24) + A(at + 28); }
-Words SBS(uint32_t at) { return A(at + 4) + O(at + 8); }
-Words SSP(uint32_t at) { return SBS(at) + SBS(at + 12) + SBS(at + 24); }
-Words PDS(uint32_t at) { return SSP(at + 28); }
-Words RPM(uint32_t at) { return MI(at + 32); }
-Words ENT() { return B() + MI(80) + PDS(152); }
+Steps MI(uint32_t at) { return A(at + 24) + A(at + 28); }
+Steps SBS(uint32_t at) { return A(at + 4) + O(at + 8); }
+Steps SSP(uint32_t at) { return SBS(at) + SBS(at + 12) + SBS(at + 24); }
+Steps PDS(uint32_t at) { return SSP(at + 28); }
+Steps RPM(uint32_t at) { return MI(at + 32); }
+Steps ENT() { return B() + MI(80) + PDS(152); }
 // An empty link list: no link visited, its data word relocated.
-Words L(uint32_t at) { return S(at, 0) + A(at + 4); }
+Steps L(uint32_t at) { return S(at, 0) + A(at + 4); }
 // A pointer to `count` elements whose count is the `width`-byte value at `countAt`.
-Words Count(uint32_t countAt, uint32_t count, uint32_t width = 4) { return S(countAt, count, width); }
+Steps Count(uint32_t countAt, uint32_t count, uint32_t width = 4) { return S(countAt, count, width); }
 
 const uint32_t kTextboxOn = WmlTypeID("Textbox On");
-constexpr uint32_t kUnknownType = 0x7FFF1234;
 
 // Two links at `data`: the first's source event is a "Textbox On" record (its text relocated), the
 // second's destination is an unknown type (its record left as stored).
-Words Links2(uint32_t at, uint32_t data) {
+Steps Links2(uint32_t at, uint32_t data) {
     return S(at, 2) + P(at + 4, data) + S(data, kTextboxOn) + P(data + 4, data + 80) + A(data + 80) + S(data + 8, 0) + P(data + 12, data + 84) +
            S(data + 40, 0) + P(data + 44, data + 88) + S(data + 48, kUnknownType) + P(data + 52, data + 92);
 }
-
-struct Case {
-    const char* type;  ///< registry type name, or the dispatch key of a member record
-    const char* what;  ///< what the case shows
-    uint32_t size;     ///< the record's size
-    Words words;
-    uint32_t bytes = 0;             ///< the blob's size (default: the record and 256 bytes more)
-    uint32_t shift = 0;             ///< the record's address modulo 8
-    const char* refusal = nullptr;  ///< the fix must refuse, with this in its message
-};
 
 std::vector<Case> Cases() {
     // Engine records and members found only inside other records.
@@ -285,7 +225,8 @@ std::vector<Case> Cases() {
         {"LedgeShimmy", "", 96, B() + A(32) + L(88)},
         {"Slope", "", 96, B() + A(20) + L(88)},
     };
-    // Records that do not fit their blob.
+    // Records that do not fit their blob. Where the fix passes pointer words before it meets the
+    // fault, they hold offsets inside the blob.
     const std::vector<Case> refusals = {
         {"WallNet", "vertices past the end", 80, B() + S(20, 0) + S(24, 0x10000000) + S(28, 0) + S(36, 0), 0, 0,
          "WallNet: vertices (+56) holds 268435456 entries of 12 bytes at 0x50"},
@@ -295,7 +236,7 @@ std::vector<Case> Cases() {
          Count(0, 0) + Count(8, 1) + P(12, 560) + P(16, 552) + S(552, 0x1000), 700, 0, "CinematicBlob: chunkTOC entry (+552) places chunk 0 at 0x1230"},
         {"CinematicBlob", "a chunk table past the end", 544, Count(0, 0) + Count(8, 0x20000000) + P(12, 560) + P(16, 700), 700, 0,
          "CinematicBlob: chunkTOC (+16) holds 536870912 chunks"},
-        {"CinematicBlob", "models past the end", 544, Count(0, 0x40000000) + Count(8, 0), 0, 0, "CinematicBlob: modelTable (+536) holds 1073741824 models"},
+        {"CinematicBlob", "models past the end", 544, Valid(0, 544 + 256) + Count(0, 0x40000000) + Count(8, 0), 0, 0, "CinematicBlob: modelTable (+536) holds 1073741824 models"},
         {"CinematicBlob", "a chunk's camera past the end", 544,
          Count(0, 0) + Count(8, 1) + P(12, 560) + P(16, 552) + S(552, 8) + Count(568, 0) + S(576, 0x7000), 700, 0,
          "CinematicBlob: chunk.cameraAnim (+576) holds offset 0x7000 from +568"},
@@ -303,172 +244,29 @@ std::vector<Case> Cases() {
         {"SkeletonBlob", "clusters past the end", 12, S(0, 0x0000C800), 0, 0, "SkeletonBlob: skin cluster (+12) holds 200 elements of 32 bytes"},
         {"Material", "parameters past the end", 24, Count(20, 255, 1), 0, 0, "Material: material parameter (+24) holds 255 elements of 8 bytes"},
         {"StaticGeometry", "a k-d tree whose lists run past the end", 96,
-         Count(55, 0, 1) + Count(56, 0, 1) + P(80, 128) + S(128, 1000) + S(136, 0), 192, 0, "StaticGeometry: collKDTree (+80) holds 1000 branches"},
-        {"CharacterAssets", "effects past the end", 224, Count(136, 0) + Count(184, 0x01000000) + P(188, 224), 0, 0,
+         Valid(0, 192) + Count(55, 0, 1) + Count(56, 0, 1) + P(80, 128) + S(128, 1000) + S(136, 0), 192, 0, "StaticGeometry: collKDTree (+80) holds 1000 branches"},
+        {"CharacterAssets", "effects past the end", 224, Valid(0, 224 + 256) + Count(136, 0) + Count(184, 0x01000000) + P(188, 224), 0, 0,
          "CharacterAssets: NPCFXs.data (+184) holds 16777216 elements of 80 bytes"},
         {"SoundsNamed", "sounds past the end", 32, B() + Count(16, 100) + P(20, 32), 0, 0, "SoundsNamed: Sounds.data (+16) holds 100 elements of 16 bytes"},
         {"Trip", "links past the end", 64, B() + Count(56, 3) + P(60, 64), 128, 0, "Trip: EventLinksArray.data (+56) holds 3 elements of 40 bytes"},
     };
     for (const auto* family : {&entities, &props, &logic, &traversal, &hazards, &devices, &refusals}) c.insert(c.end(), family->begin(), family->end());
+    // Blobs of this table are the record and 256 bytes more, unless a case says otherwise.
+    for (Case& one : c)
+        if (!one.bytes) one.bytes = one.size + 256;
     return c;
 }
 
-// The registry index of a type name, or -1.
-int RegistryIndex(const char* name) {
-    for (uint32_t i = 0; i < Util::kRTTIDTypeCount; ++i) {
-        if (std::strcmp(Util::g_rttidDataTable[i].tidName, name) == 0) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-uint32_t Load(const std::vector<unsigned char>& b, uint32_t at) { return Shared::LoadBE<uint32_t>(b.data() + at); }
-void Store(std::vector<unsigned char>& b, uint32_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
-
-class RecordRelocationTest : public FixupTestBase {
-protected:
-    // The fix of a case: the registry's callback for a registry type, else the dispatch by its key.
-    struct Target {
-        int tid;
-        uint32_t key;
-    };
-    static Target TargetOf(const Case& c) {
-        const int tid = RegistryIndex(c.type);
-        return {tid, tid >= 0 ? Util::g_rttidDataTable[tid].wmlType : WmlTypeID(c.type)};
-    }
-    static bool Run(const Target& t, Fixup& f, bool throughDispatch) {
-        if (t.tid >= 0 && !throughDispatch) return Util::g_rttidDataTable[t.tid].fixCB(f, 0);
-        return Zozu::FixWmlType(f, static_cast<int>(t.key), 0);
-    }
-    static uint32_t TypeIndexOf(const Word& w, const Target& t) {
-        return w.name ? static_cast<uint32_t>(RegistryIndex(w.name)) : static_cast<uint32_t>(std::max(t.tid, 0));
-    }
-    static uint32_t TypeIdOf(const Word& w, const Target& t) { return w.name ? WmlTypeID(w.name) : t.key; }
-
-    // The blob as stored: distinct filler words, then the case's stored values.
-    static std::vector<unsigned char> Stored(const Case& c, const Target& t, uint32_t bytes, bool zeros) {
-        std::vector<unsigned char> b(bytes);
-        for (uint32_t at = 0; at + 4 <= bytes; at += 4) Store(b, at, at + 4);
-        for (const Word& w : c.words) {
-            switch (w.kind) {
-            case Kind::Same:
-                for (uint32_t i = 0; i < w.width; ++i) b[w.at + i] = static_cast<unsigned char>(w.value >> (8 * (w.width - 1 - i)));
-                break;
-            case Kind::Relocated:
-            case Kind::Optional:
-                if (zeros) Store(b, w.at, 0);
-                else if (w.value != kFiller) Store(b, w.at, w.value);
-                break;
-            case Kind::Followed:
-            case Kind::Rebased: Store(b, w.at, w.value); break;
-            case Kind::TypeIndex: Store(b, w.at, TypeIdOf(w, t)); break;
-            default: break;
-            }
-        }
-        return b;
-    }
-
-    // The blob as the case says it must be once fixed at `base`.
-    static std::vector<unsigned char> Fixed(const Case& c, const Target& t, std::vector<unsigned char> b, uint32_t base) {
-        for (const Word& w : c.words) {
-            const uint32_t stored = Load(b, w.at);
-            switch (w.kind) {
-            case Kind::Relocated:
-            case Kind::Followed: Store(b, w.at, stored + base); break;
-            case Kind::Optional:
-                if (stored != 0) Store(b, w.at, stored + base);
-                break;
-            case Kind::Computed: Store(b, w.at, base + w.value); break;
-            case Kind::Cleared: Store(b, w.at, 0); break;
-            case Kind::Rebased: Store(b, w.at, stored + base + w.origin); break;
-            case Kind::TypeIndex: Store(b, w.at, TypeIndexOf(w, t)); break;
-            case Kind::Same: break;
-            }
-        }
-        return b;
-    }
-};
-
-std::string Describe(const Case& c) { return std::string(c.type) + " (" + c.what + ")"; }
+using RecordRelocationTest = RecordCaseTest;
 
 TEST_F(RecordRelocationTest, ExactlyTheWordsOfEachTableChange) {
     for (const Case& c : Cases()) {
-        if (c.refusal) continue;
-        SCOPED_TRACE(Describe(c));
-        const Target t = TargetOf(c);
-        if (t.tid >= 0) {
-            ASSERT_NE(Util::g_rttidDataTable[t.tid].fixCB, nullptr);
-        } else {
-            ASSERT_TRUE(Zozu::WmlTypeIsDispatched(static_cast<int>(t.key)));
-        }
-        std::vector<uint32_t> offsets;
-        for (const Word& w : c.words) {
-            if (w.kind != Kind::Same) offsets.push_back(w.at);
-        }
-        std::sort(offsets.begin(), offsets.end());
-        ASSERT_EQ(std::adjacent_find(offsets.begin(), offsets.end()), offsets.end()) << "a word listed twice";
-        const uint32_t bytes = c.bytes ? c.bytes : c.size + 256;
-        ASSERT_LE(offsets.empty() ? 0 : offsets.back() + 4, bytes);
-        // Every path: the check pass, the registry's callback, the dispatch when it knows the type,
-        // and plain pointer words stored as 0.
-        for (const bool zeros : {false, true}) {
-            const std::vector<unsigned char> stored = Stored(c, t, bytes, zeros);
-            unsigned char* p = Place(stored, bytes, c.shift);
-            Fixup check(p, bytes, c.type, Fixup::Mode::Check);
-            ASSERT_TRUE(Run(t, check, false)) << check.Error();
-            EXPECT_EQ(std::memcmp(p, stored.data(), bytes), 0) << "the check pass wrote";
-            const bool dispatched = t.tid >= 0 && Zozu::WmlTypeIsDispatched(static_cast<int>(t.key));
-            for (const bool throughDispatch : {false, true}) {
-                if (throughDispatch && !dispatched) continue;
-                p = Place(stored, bytes, c.shift);
-                Fixup apply(p, bytes, c.type, Fixup::Mode::Apply);
-                ASSERT_TRUE(Run(t, apply, throughDispatch)) << apply.Error();
-                const std::vector<unsigned char> want = Fixed(c, t, stored, Console::EngineAddressOf(p));
-                for (uint32_t at = 0; at < bytes; ++at) {
-                    if (p[at] != want[at]) {
-                        ADD_FAILURE() << "byte +" << at << " (word +" << (at & ~3u) << ") is 0x" << std::hex << Shared::LoadBE<uint32_t>(p + (at & ~3u))
-                                      << ", expected 0x" << Load(want, at & ~3u) << std::dec << (zeros ? ", pointers stored as 0" : "")
-                                      << (throughDispatch ? ", through the dispatch" : "");
-                        break;
-                    }
-                }
-                EXPECT_TRUE(GuardIntact(p, bytes));
-            }
-        }
+        if (!c.refusal) ExpectExactlyItsWordsChange(c);
     }
 }
 
 TEST_F(RecordRelocationTest, ARecordThatDoesNotFitIsRefusedAndNothingIsWrittenOutside) {
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(Describe(c));
-        const Target t = TargetOf(c);
-        uint32_t bytes = c.bytes ? c.bytes : c.size + 256;
-        if (!c.refusal) {
-            // Cut the blob inside the last word the fix writes.
-            uint32_t last = 0;
-            for (const Word& w : c.words) {
-                if (w.kind != Kind::Same) last = std::max(last, w.at + 4);
-            }
-            if (last == 0) continue;
-            bytes = last - 1;
-        }
-        uint32_t reach = bytes;
-        for (const Word& w : c.words) reach = std::max(reach, w.at + 4);
-        const std::vector<unsigned char> stored = Stored(c, t, reach, false);
-        for (const Fixup::Mode mode : {Fixup::Mode::Check, Fixup::Mode::Apply}) {
-            unsigned char* p = Place(stored, bytes, c.shift);
-            Fixup f(p, bytes, c.type, mode);
-            EXPECT_FALSE(Run(t, f, false));
-            const std::string error = f.Error();
-            EXPECT_EQ(error.rfind(std::string(c.type) + ": ", 0), 0u) << error;
-            if (c.refusal) {
-                EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-            }
-            EXPECT_TRUE(GuardIntact(p, bytes));
-            if (mode == Fixup::Mode::Check) {
-                EXPECT_EQ(std::memcmp(p, stored.data(), bytes), 0);
-            }
-        }
-    }
+    for (const Case& c : Cases()) ExpectRefusedWhenItDoesNotFit(c);
 }
 
 } // namespace

@@ -1,10 +1,15 @@
+#include "Platform/Console/DVD/DVD.h"
+#include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
 #include "Platform/Host/Harness.h"
 #include "TestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +95,45 @@ TEST_F(HarnessTest, VirtualClockAdvancesOneRetraceOrTheScriptPerFrame) {
         EXPECT_EQ(OSGetTime() - before, step);
         before = OSGetTime();
     }
+}
+
+// A worker for the retrace barrier: it is idle once its work is done.
+struct Worker {
+    static bool Idle(void* worker) { return static_cast<Worker*>(worker)->done.load(); }
+    std::atomic<bool> done{false};
+};
+
+TEST_F(HarnessTest, AVirtualRetraceWaitsForItsWorkersHoweverLongTheyTake) {
+    Worker worker;
+    ASSERT_TRUE(Host::GetHarness().AddRetraceBarrier(Worker::Idle, &worker));
+    // Longer than any bound in host time would allow: a slow or loaded host must not end the frame early.
+    std::thread slow([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        worker.done = true;
+    });
+    VIWaitForRetrace();
+    EXPECT_TRUE(worker.done);
+    slow.join();
+    Host::GetHarness().RemoveRetraceBarrier(Worker::Idle, &worker);
+}
+
+TEST_F(HarnessTest, AVirtualRetraceDoesNotWaitForAWorkerThatTheDriveHoldsUntilReleased) {
+    Worker worker;
+    ASSERT_TRUE(Host::GetHarness().AddRetraceBarrier(Worker::Idle, &worker));
+    Host::GetHarness().Disc().PlanDriveState(DVD_STATE_NO_DISK, 0);
+    // The worker waits behind the drive's error, as the disc-error screen does, until the disc is back.
+    std::thread waiting([&] {
+        while (DVDGetDriveStatus() != DVD_STATE_END) std::this_thread::yield();
+        worker.done = true;
+    });
+    const OSTime start = OSGetTime();
+    VIWaitForRetrace();
+    EXPECT_EQ(OSGetTime() - start, Harness::TicksPerSecond() / 60);
+    EXPECT_FALSE(worker.done);
+    Host::GetHarness().Disc().ClearDriveState();
+    waiting.join();
+    EXPECT_TRUE(worker.done);
+    Host::GetHarness().RemoveRetraceBarrier(Worker::Idle, &worker);
 }
 
 TEST_F(HarnessTest, AlarmsFireWhenTheClockPassesThem) {

@@ -10,6 +10,8 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <iterator>
+
 namespace Domains {
 
 DomainHandleCmp::Key DomainHandleCmp::KeyOf(const World::EntityHandleBase& h) {
@@ -34,6 +36,7 @@ const char* Domain::Name() const { return domainPriv ? domainPriv->domainName : 
 
 const char* Domain::StatusName(enStatus s) {
     static const char* const names[] = {"INITING", "INITED", "STARTING", "LOADING", "LOADED", "ACTIVATING", "ACTIVE", "UNLOADING", "OBSOLETE"};
+    static_assert(std::size(names) == OBSOLETE + 1);
     return s >= INITING && s <= OBSOLETE ? names[s] : "?";
 }
 

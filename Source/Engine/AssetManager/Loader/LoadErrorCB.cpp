@@ -1,5 +1,7 @@
 #include "Source/Engine/AssetManager/Loader/LoadErrorCB.h"
 
+#include <iterator>
+
 namespace Loader {
 
 const char* ErrorName(enError e) {
@@ -9,7 +11,8 @@ const char* ErrorName(enError e) {
         "LOADERROR_NO_MASTER_ENTRY", "LOADERROR_NO_SECTION_TABLE", "LOADERROR_READING_SECTION_TABLE", "LOADERROR_NO_SECTION_ENTRY",
         "LOADERROR_NO_DOMAIN_ENTRY",
     };
-    return e >= 0 && e < static_cast<int>(sizeof names / sizeof names[0]) ? names[e] : "LOADERROR_?";
+    static_assert(std::size(names) == LOADERROR_NO_DOMAIN_ENTRY + 1);
+    return e >= 0 && e <= LOADERROR_NO_DOMAIN_ENTRY ? names[e] : "LOADERROR_?";
 }
 
 } // namespace Loader

@@ -6,6 +6,8 @@
 #include "Source/Engine/IO/SystemCacheWii.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
+#include <iterator>
+
 namespace Domains {
 
 const MemVolProps g_memVolProps[MEMVOL_COUNT] = {
@@ -34,7 +36,8 @@ public:
 } // namespace
 
 const char* MemVolume::Name() const {
-    static const char* const names[MEMVOL_COUNT] = {"MAIN", "WORK", "TRACK"};
+    static const char* const names[] = {"MAIN", "WORK", "TRACK"};
+    static_assert(std::size(names) == MEMVOL_COUNT);
     return volIndex >= 0 && volIndex < MEMVOL_COUNT ? names[volIndex] : "?";
 }
 

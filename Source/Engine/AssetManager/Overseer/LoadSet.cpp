@@ -6,6 +6,7 @@
 #include "Source/Engine/AssetManager/NameHash.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace Overseer {
 
@@ -38,6 +39,7 @@ void DomLoadProgress::DomainReady(uint64_t, Domains::Domain* domain) {
 
 const char* LoadSet::StatusName(enLSetStat s) {
     static const char* const names[] = {"UNDEFINED", "ERROR", "QUEUED", "PENDING", "GREENLIGHT", "PREPARING", "STANDBY", "UNLOAD", "DONE"};
+    static_assert(std::size(names) == LSTAT_DONE + 1);
     return s >= LSTAT_UNDEFINED && s <= LSTAT_DONE ? names[s] : "?";
 }
 

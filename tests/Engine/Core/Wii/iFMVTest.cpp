@@ -23,6 +23,7 @@
 #include "Source/Engine/IO/PadModules.h"
 #include "Source/Engine/IO/SystemCacheWii.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/Time.h"
 #include "Source/Engine/TRC/HomeMenuModule.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -53,7 +54,7 @@ protected:
         Host::GetHarness().SetNandPath(nand_.c_str());
         NANDInit();
         Memory::InitializePhysicalMemory();
-        Domains::dynaMemModule->Startup(0);
+        ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule}));
         TRC::wiiDVDErrorCriticalSection.Create();
         sxFMVPauseSoundCB = [](bool pause) { gSoundPauses.push_back(pause); };
         OSSetResetCallback(TRC::ResetCallback);
@@ -62,10 +63,8 @@ protected:
     void TearDown() override {
         if (started_) {
             IO::padModule->FinalStepEnd(0);
-            IO::padModule->Shutdown(0);
-            IO::consolePadModule->Shutdown(0);
         }
-        Domains::dynaMemModule->Shutdown(3);
+        System::ModuleManager::StopModules();
         std::filesystem::remove_all(nand_);
         DiscTest::TearDown();
     }
@@ -78,10 +77,9 @@ protected:
     // The pads with a controller script, and game frames until a remote on channel 0 has attached.
     void StartPads(const std::string& script) {
         ASSERT_TRUE(Host::GetInputScript().Parse(script.data(), script.size(), "test"));
-        System::timeModule->Startup(0);
-        IO::padModule->Startup(0);
-        IO::consolePadModule->Startup(0);
-        IO::padModule->Startup(1);
+        // The pads join the asset memory, which nothing has used yet: everything starts again in order.
+        System::ModuleManager::StopModules();
+        ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule, IO::consolePadModule, System::timeModule}));
         started_ = true;
         while (VIGetRetraceCount() < kAttached) {
             IO::padModule->StepBegin(0);

@@ -137,6 +137,42 @@ TEST_F(DVDTest, HeldCommandsCompleteInPriorityOrderOrAreCancelled) {
     EXPECT_TRUE(DVDClose(&c));
 }
 
+TEST_F(DVDTest, OnlyPollsOfADriveHeldUntilReleasedCountAsHeld) {
+    // A healthy drive, and a planned state that passes by itself: no poll waits on a test control.
+    const uint64_t start = Disc().HeldPolls();
+    Disc().PlanDriveState(DVD_STATE_COVER_OPEN, 2);
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, buffer, 32, 0, Record, 2));
+    DVDGetCommandBlockStatus(&info.cb);
+    DVDGetDriveStatus();
+    DVDGetDriveStatus();
+    EXPECT_EQ(gCompletion.calls, 1);
+    EXPECT_EQ(Disc().HeldPolls(), start);
+
+    // A state kept until cleared holds every poll of the drive and of a pending command.
+    Disc().PlanDriveState(DVD_STATE_NO_DISK, 0);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_NO_DISK);
+    EXPECT_EQ(Disc().HeldPolls(), start + 1);
+    DVDGetCommandBlockStatus(&info.cb); // nothing pending on this file: it does not wait
+    EXPECT_EQ(Disc().HeldPolls(), start + 1);
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, buffer, 32, 0, Record, 2));
+    DVDGetCommandBlockStatus(&info.cb);
+    EXPECT_EQ(Disc().HeldPolls(), start + 2);
+    Disc().ClearDriveState();
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_END);
+    EXPECT_EQ(gCompletion.calls, 2);
+    EXPECT_EQ(Disc().HeldPolls(), start + 2);
+
+    // Held completions hold the polls only while a command waits.
+    Disc().SetHoldCompletions(true);
+    DVDGetDriveStatus();
+    EXPECT_EQ(Disc().HeldPolls(), start + 2);
+    ASSERT_TRUE(DVDReadAsyncPrio(&info, buffer, 32, 0, Record, 2));
+    EXPECT_EQ(DVDGetCommandBlockStatus(&info.cb), DVD_STATE_BUSY);
+    EXPECT_EQ(DVDGetDriveStatus(), DVD_STATE_BUSY);
+    EXPECT_EQ(Disc().HeldPolls(), start + 4);
+    EXPECT_EQ(Disc().CompletePending(), 1);
+}
+
 TEST(DVDRootTest, TheContentRootOfTheCommandLineIsTheDisc) {
     Host::GetHarness().Reset();
     char program[] = "vyrn", path[] = "-path=/srv/disc", frames[] = "--frames=1";

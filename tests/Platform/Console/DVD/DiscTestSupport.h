@@ -7,7 +7,6 @@
 #include "Source/Engine/System/StartupConfig.h"
 #include "TestSupport.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdlib.h>
@@ -46,15 +45,11 @@ protected:
         return text;
     }
 
-    /// Waits (yielding, at most ten seconds) until the condition holds; false on time-out.
+    /// Waits (yielding) until another thread makes the condition hold. No host-time bound: a
+    /// condition that never comes is caught by the test's own time limit.
     template <typename Condition>
-    static bool Eventually(Condition condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
+    static void Eventually(Condition condition) {
+        while (!condition()) std::this_thread::yield();
     }
 
     std::string root_;

@@ -16,6 +16,7 @@
 #include "Source/Engine/AssetManager/Overseer/CoordinatorModule.h"
 #include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -24,10 +25,8 @@
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
 #include "tools/PackWriter.h"
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 /// An entity that records its making and its end.
@@ -44,37 +43,23 @@ protected:
     static constexpr uint32_t kTexture = 16;  ///< create order 7
     static constexpr uint32_t kGeometry = 9;  ///< abstract: creates nothing
     static constexpr uint32_t kRawAsset = 17; ///< create order 9; no create callback in the tests
+    static constexpr int32_t kSkipBootRun = 0x2;  ///< the boot strap's context flag that holds its start-up read
 
     void SetUp() override {
         DiscTest::SetUp();
         Memory::InitializePhysicalMemory();
         Util::RTTID_TableInit();
-        IO::mediaModule->Startup(0);
-        IO::mediaDeviceLFSModule->Startup(0);
-        IO::mediaModule->Startup(1);
-        Domains::dynaMemModule->Startup(0);
-        World::entityMgrModule->Startup(0);
-        World::worldModule->Startup(0);
-        Loader::mstQueryModule->Startup(0);
-        Loader::lsPoolModule->Startup(0);
-        Loader::bootStrapModule->Startup(0);
-        Domains::domainModule->Startup(0);
-        Overseer::coordinatorModule->Startup(0);
+        // The boot strap reads the boot files only when a test has written them (Boot).
+        Loader::bootStrapModule->contextFlags |= kSkipBootRun;
+        ASSERT_TRUE(System::ModuleManager::StartModules(
+            {Overseer::coordinatorModule, Loader::lsPoolModule, World::entityMgrModule, World::worldModule, IO::mediaDeviceLFSModule}));
+        Loader::bootStrapModule->contextFlags &= ~kSkipBootRun;
         Util::g_rttidDataTable[kRawBlob].createCB = &Create;
         Util::g_rttidDataTable[kTexture].createCB = &Create;
         created.clear();
     }
     void TearDown() override {
-        Overseer::coordinatorModule->Shutdown(0);
-        Domains::domainModule->Shutdown(0);
-        Loader::bootStrapModule->Shutdown(0);
-        Loader::lsPoolModule->Shutdown(0);
-        Loader::mstQueryModule->Shutdown(0);
-        World::entityMgrModule->Shutdown(0);
-        World::worldModule->Shutdown(0);
-        Domains::dynaMemModule->Shutdown(3);
-        IO::mediaModule->Shutdown(0);
-        IO::mediaDeviceLFSModule->Shutdown(0);
+        System::ModuleManager::StopModules();
         for (LoadedEntity* e : created) delete e;
         DiscTest::TearDown();
     }
@@ -126,7 +111,7 @@ protected:
         Write("domainUID.dir", std::string(bytes.begin(), bytes.end()));
     }
     /// Runs the boot strap's reading of the boot files.
-    static void Boot() { Loader::bootStrapModule->Startup(1); }
+    static void Boot() { Loader::bootStrapModule->bootStrapper->Run(); }
 
     /// One frame of the loader's modules.
     static void Frame() {
@@ -135,17 +120,17 @@ protected:
         Loader::lsPoolModule->Update(0);
         Domains::domainModule->Update(0);
         Overseer::coordinatorModule->Update(0);
-        std::this_thread::yield();
+        Host::GetHarness().WaitForWorkers();
     }
-    /// Runs frames until the condition holds (at most ten seconds); false on time-out.
+    /// Runs frames until the condition holds; false when it still fails after kFrameLimit frames.
     static bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+        for (int frame = 0; frame < kFrameLimit; ++frame) {
+            if (done()) return true;
             Frame();
         }
-        return true;
+        return done();
     }
+    static constexpr int kFrameLimit = 100000;
     /// Runs frames until the domain of the name has reached the status (or, for OBSOLETE, is gone).
     static bool RunUntilStatus(const char* name, Domains::Domain::enStatus status) {
         return RunUntil([&] {

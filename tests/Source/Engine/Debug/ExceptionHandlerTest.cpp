@@ -2,6 +2,7 @@
 
 #include "Platform/Console/Memory/ExpHeap.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "TestSupport.h"
 
 namespace {
@@ -47,9 +48,11 @@ class MapFileTest : public DiscTest {
 protected:
     void SetUp() override {
         DiscTest::SetUp();
-        IO::fileModule->Startup(0);
-        IO::lfstreamModule->Startup(0);
-        IO::fileModule->Startup(1);
+        ASSERT_TRUE(System::ModuleManager::StartModules({IO::lfstreamModule}));
+    }
+    void TearDown() override {
+        System::ModuleManager::StopModules();
+        DiscTest::TearDown();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Source/Engine/IO/FileModules.h"
 #include "Source/Engine/IO/LFDevice.h"
 #include "Source/Engine/IO/MediaCmd.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
 
@@ -148,12 +149,11 @@ protected:
     void SetUp() override {
         DiscTest::SetUp();
         Write("boot.ini", "[boot]\nbootScene=TITL\nversion=10\n"); // 33 bytes
-        fileModule->Startup(0);
-        lfstreamModule->Startup(0);
-        fileModule->Startup(1);
+        ASSERT_TRUE(System::ModuleManager::StartModules({lfstreamModule}));
     }
     void TearDown() override {
         file.Close(File::okay);
+        System::ModuleManager::StopModules();
         DiscTest::TearDown();
     }
     File file;

@@ -5,6 +5,7 @@
 #include "Source/Engine/IO/MediaHandlerLFS.h"
 #include "Source/Engine/IO/MediaModules.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/TRC/WiiDVDError.h"
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
@@ -192,9 +193,7 @@ protected:
     void SetUp() override {
         DiscTest::SetUp();
         Write("boot.ini", kBoot);
-        mediaModule->Startup(0);
-        mediaDeviceLFSModule->Startup(0);
-        mediaModule->Startup(1);
+        ASSERT_TRUE(System::ModuleManager::StartModules({mediaDeviceLFSModule}));
         file.Reset();
     }
     void TearDown() override {
@@ -202,14 +201,13 @@ protected:
             file.CloseAsync();
             Wait(file);
         }
-        mediaModule->Shutdown(0);
-        mediaDeviceLFSModule->Shutdown(0);
+        System::ModuleManager::StopModules();
         DiscTest::TearDown();
     }
 
     /// Waits for the request to complete; its final status.
     static enOpStatus Wait(MediaFile& f) {
-        EXPECT_TRUE(Eventually([&] { return f.GetStatus() != STATUS_BUSY; }));
+        Eventually([&] { return f.GetStatus() != STATUS_BUSY; });
         return f.GetStatus();
     }
     enOpStatus Open(const char* name) {
@@ -245,7 +243,7 @@ TEST_F(MediaThreadTest, OpenReadSeekAndCloseEndReady) {
     ASSERT_EQ(Wait(file), STATUS_READY);
     ASSERT_TRUE(file.ReadAsync(buffer, 64));
     EXPECT_EQ(file.GetStatus(), STATUS_BUSY);
-    ASSERT_TRUE(Eventually([] { return Disc().PendingCount() == 1; }));
+    Eventually([] { return Disc().PendingCount() == 1; });
     EXPECT_EQ(file.GetStatus(), STATUS_BUSY);
     EXPECT_EQ(Disc().CompletePending(), 1);
     EXPECT_EQ(Wait(file), STATUS_READY);
@@ -358,10 +356,10 @@ TEST_F(MediaThreadTest, AWrongDiscShowsTheLocalisedTextAndTheReadCompletesWhenTh
         RomFont::GetErrorScreenState(screen);
         const int drawsBefore = screen.draws;
         ASSERT_TRUE(file.ReadAsync(buffer, 64));
-        ASSERT_TRUE(Eventually([&] {
+        Eventually([&] {
             RomFont::GetErrorScreenState(screen);
             return screen.showing && screen.draws > drawsBefore;
-        }));
+        });
         EXPECT_STREQ(screen.text, c.text);
         EXPECT_EQ(file.GetStatus(), STATUS_BUSY);
         EXPECT_EQ(AXGetMasterVolume(), 0);

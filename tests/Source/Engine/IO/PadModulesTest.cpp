@@ -8,6 +8,7 @@
 #include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/Time.h"
 #include "TestSupport.h"
 
@@ -19,15 +20,11 @@ class PadModulesTest : public EngineTest {
 protected:
     void Start(const char* script) {
         ASSERT_TRUE(Host::GetInputScript().Parse(script, std::strlen(script), "test"));
-        System::timeModule->Startup(0);
-        IO::padModule->Startup(0);
-        IO::consolePadModule->Startup(0);
-        IO::padModule->Startup(1);
+        ASSERT_TRUE(System::ModuleManager::StartModules({IO::consolePadModule, System::timeModule}));
     }
     void TearDown() override {
         IO::padModule->FinalStepEnd(0);
-        IO::padModule->Shutdown(0);
-        IO::consolePadModule->Shutdown(0);
+        System::ModuleManager::StopModules();
         EngineTest::TearDown();
     }
     // One frame of the pad modules, then the retrace that begins the next.

@@ -102,8 +102,8 @@ TEST_F(ModuleManagerTest, ModuleDisabledInItsHandlerIsSkippedFromThenOn) {
     a.disableInUpdate = true;
     ModuleRegistrator ra(&a, "A"), ri(&idle, "Idle");
     ASSERT_TRUE(ModuleManager::Create());
-    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
-    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    ModuleManager::DispatchEvent(Event::Update);
+    ModuleManager::DispatchEvent(Event::Update);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"A:Update0"}));
     for (int16_t index : idle.eventBindingIndices) EXPECT_EQ(index, -1); // registered, never listed
 }
@@ -118,7 +118,7 @@ TEST_F(ModuleManagerTest, HooksRunBeforeTheirModuleAndAtTheTail) {
     ModuleManager::ModuleHooks(Event::Update, 0, 0).PushBack(&before);
     ModuleManager::TailHooks(Event::Update, 0).PushBack(&tail);
     ModuleManager::ModuleHooks(Event::Startup, 0, 0).PushBack(&never);
-    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    ModuleManager::DispatchEvent(Event::Update);
     ModuleManager::Startup(); // start-up and shut-down run no hooks
     EXPECT_EQ(gCalls, (std::vector<std::string>{"before", "A:Update0", "tail", "A:Startup0"}));
 }
@@ -127,7 +127,7 @@ TEST_F(ModuleManagerTest, NoModulesMeansEmptyBindings) {
     ASSERT_TRUE(ModuleManager::Create());
     for (int e = 0; e < Module::kEventCount; ++e)
         for (int s = 0; s < Module::kStageCount; ++s) EXPECT_EQ(ModuleManager::Binding(static_cast<Event>(e), s).size, 0);
-    ModuleManager::DispatchEvent(Event::Update, &Module::Update);
+    ModuleManager::DispatchEvent(Event::Update);
     EXPECT_TRUE(gCalls.empty());
 }
 
@@ -139,6 +139,95 @@ TEST_F(ModuleManagerTest, ModulesTraceListsEveryBindingInDispatchOrder) {
     ::testing::internal::CaptureStdout();
     ASSERT_TRUE(ModuleManager::Create());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "modules Startup 0 (2): B, A\n");
+}
+
+// Records which operation each event calls.
+class EveryEvent : public Module {
+public:
+    EveryEvent() { events.stage[0] = (1 << kEventCount) - 1; }
+    void Startup(int) override { gCalls.push_back("Startup"); }
+    void Shutdown(int) override { gCalls.push_back("Shutdown"); }
+    void StepBegin(int) override { gCalls.push_back("StepBegin"); }
+    void StepEnd(int) override { gCalls.push_back("StepEnd"); }
+    void FinalStepEnd(int) override { gCalls.push_back("FinalStepEnd"); }
+    void FirstUpdate(int) override { gCalls.push_back("FirstUpdate"); }
+    void Update(int) override { gCalls.push_back("Update"); }
+    void RenderStartup(int) override { gCalls.push_back("RenderStartup"); }
+    void RenderShutdown(int) override { gCalls.push_back("RenderShutdown"); }
+    void RenderFrameBegin(int) override { gCalls.push_back("RenderFrameBegin"); }
+    void RenderFrameEnd(int) override { gCalls.push_back("RenderFrameEnd"); }
+    void ThreadStart(int) override { gCalls.push_back("ThreadStart"); }
+    void ThreadStop(int) override { gCalls.push_back("ThreadStop"); }
+    void SwapUpdate(int) override { gCalls.push_back("SwapUpdate"); }
+    void SwapRender(int) override { gCalls.push_back("SwapRender"); }
+    static constexpr int kEventCount = 15;
+};
+
+TEST_F(ModuleManagerTest, EachEventCallsTheOperationOfItsName) {
+    const char* const names[] = {"Startup",        "Shutdown",         "StepBegin",      "StepEnd",     "FinalStepEnd",
+                                 "FirstUpdate",    "Update",           "RenderStartup",  "RenderShutdown",
+                                 "RenderFrameBegin", "RenderFrameEnd", "ThreadStart",    "ThreadStop",  "SwapUpdate",
+                                 "SwapRender"};
+    ASSERT_EQ(Module::kEventCount, EveryEvent::kEventCount);
+    EveryEvent m;
+    ModuleRegistrator r(&m, "EveryEvent");
+    ASSERT_TRUE(ModuleManager::Create());
+    for (int e = 0; e < EveryEvent::kEventCount; ++e) {
+        gCalls.clear();
+        ModuleManager::DispatchEvent(static_cast<Event>(e));
+        EXPECT_EQ(gCalls, (std::vector<std::string>{names[e]}));
+        EXPECT_STREQ(Module::EventName(static_cast<Event>(e)), names[e]);
+    }
+}
+
+TEST_F(ModuleManagerTest, ASubsetStartsItsRootsAndWhatTheyStartAfterInTheRelationsOrder) {
+    // Root runs after Needed, which runs after Deep; Later only runs before Root, and Unrelated
+    // has no relation: neither is started. A shut-down relation brings nothing in.
+    Probe root(kStartup | kShutdown), needed(kStartup | kShutdown), deep(0, kStartup), later(kStartup), unrelated(kStartup),
+        shutdownOnly(kShutdown);
+    root.relations = {{System::PRIORITY_AFTER, &needed, kStartup | kShutdown}, {System::PRIORITY_AFTER, &shutdownOnly, kShutdown}};
+    needed.relations = {{System::PRIORITY_AFTER, &deep, kStartup}};
+    later.relations = {{System::PRIORITY_BEFORE, &root, kStartup}};
+    ModuleRegistrator r1(&root, "Root"), r2(&needed, "Needed"), r3(&deep, "Deep"), r4(&later, "Later"), r5(&unrelated, "Unrelated"),
+        r6(&shutdownOnly, "ShutdownOnly");
+    ASSERT_TRUE(ModuleManager::StartModules({&root}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Needed:Startup0", "Root:Startup0", "Deep:Startup1"}));
+    EXPECT_EQ(Names(Event::Startup, 0), (std::vector<std::string>{"Needed", "Root"}));
+    gCalls.clear();
+    ModuleManager::StopModules();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Needed:Shutdown0", "Root:Shutdown0"}));
+    EXPECT_TRUE(Names(Event::Startup, 0).empty());
+
+    // The same roots by name; a root given twice, or also reached through a relation, starts once.
+    gCalls.clear();
+    ASSERT_TRUE(ModuleManager::StartModules({"Needed", "Root", "Needed"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Needed:Startup0", "Root:Startup0", "Deep:Startup1"}));
+    ModuleManager::StopModules();
+}
+
+TEST_F(ModuleManagerTest, AnUnknownRootStartsNothing) {
+    Probe known(kStartup), unregistered(kStartup);
+    ModuleRegistrator r(&known, "Known");
+    EXPECT_FALSE(ModuleManager::StartModules({"Known", "Missing"}));
+    EXPECT_NE(Captured().find("no module is registered as \"Missing\""), std::string::npos) << Captured();
+    EXPECT_FALSE(ModuleManager::StartModules({&known, &unregistered}));
+    EXPECT_NE(Captured().find("a root module is not registered"), std::string::npos) << Captured();
+    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(Names(Event::Startup, 0).empty());
+    EXPECT_EQ(ModuleManager::Find("Known"), &known);
+    EXPECT_EQ(ModuleManager::Find("Missing"), nullptr);
+}
+
+TEST_F(ModuleManagerTest, AThreadWithoutAStackArenaGetsOneWhileItsModulesRun) {
+    Probe a(kStartup);
+    ModuleRegistrator r(&a, "A");
+    Memory::DestroyThreadStack(); // as a benchmark's or fuzz target's thread
+    ASSERT_EQ(Memory::GetThreadStackAllocator(), nullptr);
+    ASSERT_TRUE(ModuleManager::StartModules({&a}));
+    EXPECT_NE(Memory::GetThreadStackAllocator(), nullptr);
+    ModuleManager::StopModules();
+    EXPECT_EQ(Memory::GetThreadStackAllocator(), nullptr);
+    Memory::CreateThreadStack(kStackArenaBytes, 0); // for the fixture's tear-down
 }
 
 } // namespace

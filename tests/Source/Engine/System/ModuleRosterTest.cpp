@@ -84,6 +84,8 @@ protected:
     }
 };
 
+// No code names the modules to keep them: the build links every object of the engine, so every
+// module's registration runs in every program.
 TEST_F(ModuleRosterTest, FortyFiveModulesAreRegisteredBeforeMain) {
     EXPECT_EQ(System::ModuleRegistrator::size, 45);
     std::set<std::string> names;

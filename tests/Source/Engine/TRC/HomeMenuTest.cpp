@@ -1,5 +1,6 @@
 // The HOME button menu over the game, driven by a controller script: frames of the pad modules, then
 // the menu module's SwapRender inside the render critical section, as the frame loop runs them.
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/TRC/HomeMenu.h"
 
 #include "Platform/Console/SC/SC.h"
@@ -54,17 +55,13 @@ protected:
     void TearDown() override {
         if (started_) {
             IO::padModule->FinalStepEnd(0);
-            IO::padModule->Shutdown(0);
-            IO::consolePadModule->Shutdown(0);
+            System::ModuleManager::StopModules();
         }
         DiscTest::TearDown();
     }
     void Start(const std::string& script) {
         ASSERT_TRUE(Host::GetInputScript().Parse(script.data(), script.size(), "test"));
-        System::timeModule->Startup(0);
-        IO::padModule->Startup(0);
-        IO::consolePadModule->Startup(0);
-        IO::padModule->Startup(1);
+        ASSERT_TRUE(System::ModuleManager::StartModules({IO::consolePadModule, System::timeModule}));
         started_ = true;
     }
     // One game frame: the pads, then the menu module after the frame has been rendered, then the retrace.

@@ -3,6 +3,7 @@
 #include "Platform/Console/VI/VI.h"
 #include "Platform/Host/InputScript.h"
 #include "Source/Engine/IO/PadModules.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/Time.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "TestSupport.h"
@@ -77,12 +78,9 @@ TEST_F(ShutdownTest, ScriptedPressesInOneFrameRestartAtTheTopOfThatFrame) {
 TEST_F(ShutdownTest, AGameThatRefusesThreeTimesBlanksThreeFramesAndExitsOnTheFourth) {
     gRefusalsLeft = 3;
     TRC::SetShutdownCallback(RefuseSometimes);
-    System::timeModule->Startup(0);
     const char* script = "0 0 connect\n";
     ASSERT_TRUE(Host::GetInputScript().Parse(script, std::strlen(script), "test"));
-    IO::padModule->Startup(0);
-    IO::consolePadModule->Startup(0);
-    IO::padModule->Startup(1);
+    ASSERT_TRUE(System::ModuleManager::StartModules({IO::consolePadModule, System::timeModule}));
     VIWaitForRetrace();
     WPADControlMotor(0, PAD_MOTOR_RUMBLE);
     TRC::PowerCallback();

@@ -1,4 +1,5 @@
 // The cinematic list: elements in order of addition, updated by the frame time each frame.
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Video/CinematicModule.h"
 
 #include "Source/Engine/System/Globals.h"
@@ -23,10 +24,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         gUpdates.clear();
-        Video::cinematicModule->Startup(2);
+        ASSERT_TRUE(System::ModuleManager::StartModules({Video::cinematicModule}));
     }
     void TearDown() override {
-        Video::cinematicModule->Shutdown(2);
+        System::ModuleManager::StopModules();
         EngineTest::TearDown();
     }
 };

@@ -7,6 +7,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -36,17 +37,13 @@ protected:
         EngineTest::SetUp();
         Memory::InitializePhysicalMemory();
         Util::RTTID_TableInit();
-        Domains::dynaMemModule->Startup(0);
-        World::entityMgrModule->Startup(0);
-        World::worldModule->Startup(0);
+        ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule}));
         Util::g_rttidDataTable[kBasic3D].createCB = &Create;
         made.clear();
         wantRender = true;
     }
     void TearDown() override {
-        World::entityMgrModule->Shutdown(0);
-        World::worldModule->Shutdown(0);
-        Domains::dynaMemModule->Shutdown(3);
+        System::ModuleManager::StopModules();
         for (TestEntity* e : made) delete e;
         EngineTest::TearDown();
     }

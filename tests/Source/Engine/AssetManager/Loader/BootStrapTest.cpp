@@ -105,8 +105,8 @@ TEST_F(BootStrapTest, TheDirectoryFindsPacksByNameInAnyLetterCase) {
 
 TEST_F(BootStrapTest, AContextFlagSkipsTheReading) {
     Write("boot.ini", "FirstDomain=Level01\n");
-    Loader::bootStrapModule->contextFlags = 0x2;
-    LoaderTest::Boot();
+    Loader::bootStrapModule->contextFlags = kSkipBootRun;
+    Loader::bootStrapModule->Startup(1); // the stage of the start-up that reads the boot files
     Loader::bootStrapModule->contextFlags = 0;
     EXPECT_EQ(Log(), "");
     EXPECT_FALSE(Boot()->bootStrapFailure);

@@ -3,6 +3,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "TestSupport.h"
 
 #include <string>
@@ -26,11 +27,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Memory::InitializePhysicalMemory();
-        dynaMemModule->Startup(0);
+        ASSERT_TRUE(System::ModuleManager::StartModules({dynaMemModule}));
         ASSERT_NE(DynaMemMgr::GetVolume(MEMVOL_IDX_WORK), nullptr);
     }
     void TearDown() override {
-        dynaMemModule->Shutdown(3);
+        System::ModuleManager::StopModules();
         EngineTest::TearDown();
     }
     static MemVolume& Work() { return *DynaMemMgr::GetVolume(MEMVOL_IDX_WORK); }

@@ -4,6 +4,7 @@
 #include "Platform/Console/VI/VI.h"
 #include "Platform/Host/InputScript.h"
 #include "Source/Engine/IO/Pad/Pad.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/System/Time.h"
 #include "TestSupport.h"
 
@@ -21,8 +22,12 @@ class PadNativeTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        System::timeModule->Startup(0);
+        ASSERT_TRUE(System::ModuleManager::StartModules({System::timeModule}));
         IO::ResetNewPadInput(in);
+    }
+    void TearDown() override {
+        System::ModuleManager::StopModules();
+        EngineTest::TearDown();
     }
     // Starts the layer on a script and runs until the remotes it connects at power-on are settled.
     void Start(const char* script) {
