@@ -24,7 +24,7 @@ const char* const kGameStateNames[] = {
     "eTitleState_Start", "eTitleState_Attract", "eLoadState_Loading", "eSaveState_Saving", "ePauseState_Pause", "ePauseState_TRC",
     "ePauseState_Join", "ePauseState_Misc", "eGameState_FirstTime", "eGameState_Playing", "eGameState_SceneSwitch", "eGameState_Dead",
     "eGameState_Exit", "eGameState_Count"};
-static_assert(std::size(kModeNames) == eGameMode_Count + 1 && std::size(kStateNames) == eGameState_Count + 1);
+static_assert(std::size(kModeNames) == eGameMode_Count + 1 && std::size(kGameStateNames) == eGameState_Count + 1);
 
 eGameMode ModeOfState(eGameState state) {
     if (state == eTitleState_Start || state == eTitleState_Attract) return eGameMode_Title;

@@ -31,7 +31,7 @@ bool gMainShutdownDone = false;
 
 const char* const kMainStateNames[] = {"eNoState", "eMainInit", "eGameInit", "eSceneInit", "eScenePostInit",
                                    "eScenePostLoadScreen", "eSceneGameplay", "eSceneExit", "eGameShutdown", "eMainShutdown"};
-static_assert(std::size(kStateNames) == eMainShutdown + 1);
+static_assert(std::size(kMainStateNames) == eMainShutdown + 1);
 
 void Gameplay() {
     switch (zGameLoopBody()) {
