@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xST.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Domains/Domain.h"
@@ -117,13 +118,12 @@ st_STRAN_SCENE* XST_find_bySID(unsigned int sid, int kind) {
     return nullptr;
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool LetterAscii(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Whether the first two characters of `text` (shorter text does not match) are `letters`, letter
 // case ignored.
 bool SameTwo(const char* text, const char* letters) {
-    return text[0] != '\0' && UpperAscii(text[0]) == letters[0] && text[1] != '\0' && UpperAscii(text[1]) == letters[1];
+    return text[0] != '\0' && xCharUpper(text[0]) == letters[0] && text[1] != '\0' && xCharUpper(text[1]) == letters[1];
 }
 
 // A locale code goes into domain names only as two letters, optionally '_' and two letters.

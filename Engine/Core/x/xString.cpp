@@ -36,7 +36,6 @@ uint32_t HashStep(uint32_t h, char c) {
     return h * 131u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(b)));
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsListSeparator(char c) { return c != 0 && std::strchr("\t ()+,:;[]{}", c) != nullptr; }
@@ -106,18 +105,18 @@ char* xStrTokBuffer(const char* text, const char* delimiters, void* buffer, unsi
 }
 
 int xStricmp(const char* a, const char* b) {
-    char ca = UpperAscii(*a);
-    char cb = UpperAscii(*b);
+    char ca = xCharUpper(*a);
+    char cb = xCharUpper(*b);
     while (ca == cb && ca != 0) {
-        ca = UpperAscii(*++a);
-        cb = UpperAscii(*++b);
+        ca = xCharUpper(*++a);
+        cb = xCharUpper(*++b);
     }
     if (ca == cb) return 0;
     return static_cast<signed char>(ca) < static_cast<signed char>(cb) ? -1 : 1;
 }
 
 char* xStrupr(char* text) {
-    for (char* p = text; *p; ++p) *p = UpperAscii(*p);
+    for (char* p = text; *p; ++p) *p = xCharUpper(*p);
     return text;
 }
 

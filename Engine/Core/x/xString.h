@@ -23,6 +23,9 @@ constexpr unsigned long kStrTokBufferCursorBytes = sizeof(const char*);
 /// buffer cannot hold the cursor word and a terminator. The text is not changed.
 char* xStrTokBuffer(const char* text, const char* delimiters, void* buffer, unsigned long capacity);
 
+/// The character with an ASCII lower-case letter made upper case.
+constexpr char xCharUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 /// 0 when the texts are equal ignoring ASCII letter case, else -1 or 1 (bytes compared signed).
 int xStricmp(const char* a, const char* b);
 /// Upper-cases the ASCII letters of text in place; returns text.
