@@ -48,9 +48,31 @@ bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
     return false;
 }
 
-bool Fixup::Spend(uint32_t at, const char* member) {
+inline bool Fixup::Spend(uint32_t at, const char* member) {
     if (budget_ == 0) return Fail(member, at, "takes more fixing than a blob of %u bytes can need", bytes_);
     --budget_;
+    return true;
+}
+
+// Spends one step on the word at `at` (already known to lie in the blob) and, in the check pass,
+// proves that nothing wrote it yet. Every pointer of every loaded record comes through here.
+inline bool Fixup::Mark(uint32_t at, const char* member) {
+    if (!Spend(at, member)) return false;
+    if (mode_ != Mode::Check) return true;
+    const uint32_t first = at / 4;
+    if (at % 4 == 0) {
+        uint32_t& cell = written_[first / 32];
+        const uint32_t bit = 1u << (first % 32);
+        if (cell & bit) return Fail(member, at, "is reached twice");
+        cell |= bit;
+        return true;
+    }
+    // An unaligned word covers two 4-byte words; overlapping words meet in either.
+    const uint32_t last = first + 1;
+    for (uint32_t w = first; w <= last; ++w) {
+        if (written_[w / 32] & (1u << (w % 32))) return Fail(member, at, "is reached twice");
+    }
+    for (uint32_t w = first; w <= last; ++w) written_[w / 32] |= 1u << (w % 32);
     return true;
 }
 
@@ -58,16 +80,7 @@ bool Fixup::Spend(uint32_t at, const char* member) {
 bool Fixup::Touch(uint32_t at, const char* member) {
     if (!Ok()) return false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
-    if (!Spend(at, member)) return false;
-    if (mode_ == Mode::Check) {
-        // An unaligned word covers two 4-byte words; overlapping words meet in either.
-        const uint32_t first = at / 4, last = (at + 3) / 4;
-        for (uint32_t w = first; w <= last; ++w) {
-            if (written_[w / 32] & (1u << (w % 32))) return Fail(member, at, "is reached twice");
-        }
-        for (uint32_t w = first; w <= last; ++w) written_[w / 32] |= 1u << (w % 32);
-    }
-    return true;
+    return Mark(at, member);
 }
 
 bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
@@ -77,7 +90,7 @@ bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
     const uint32_t offset = Shared::LoadBE<uint32_t>(word);
     if (optional && offset == 0) return true;
     if (offset > bytes_) return Fail(member, at, "holds offset 0x%X, past the blob's end (%u bytes)", offset, bytes_);
-    if (!Touch(at, member)) return false;
+    if (!Mark(at, member)) return false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(word, offset + base_);
     return true;
 }

@@ -47,7 +47,7 @@ private:
     static uint32_t Priority(uint16_t i);
     int32_t Largest(uint16_t i) const { return i == kNone ? 0 : nodes_[i].largest; }
     void Pull(uint16_t t);
-    uint16_t InsertAt(uint16_t t, uint16_t i);
+    void Split(uint16_t t, uint32_t key, uint16_t& left, uint16_t& right, uint16_t& below);
     uint16_t RemoveAt(uint16_t t, uint32_t key);
     uint16_t Join(uint16_t a, uint16_t b);
     void ResizedAt(uint16_t t, uint32_t key);
