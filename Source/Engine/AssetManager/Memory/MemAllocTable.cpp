@@ -44,6 +44,7 @@ void MemAllocTable::Init(AllocEntry* table, int count, void* index) {
     auto* nodes = static_cast<AddressIndex::Node*>(index);
     freeIndex.Init(table, nodes, true);
     allocIndex.Init(table, nodes, false);
+    allocIndexStale = false;
     for (int i = 0; i < count; ++i) Recycle(&table[i]);
 }
 
@@ -67,13 +68,26 @@ void MemAllocTable::FileFree(AllocEntry* e) {
 }
 
 void MemAllocTable::FileAllocated(AllocEntry* e) {
+    if (allocIndexStale) {
+        allocIndex.Rebuild(allocList.Empty() ? AddressIndex::kNone : IndexOf(allocList.First()), [this](uint16_t i) {
+            const AllocEntry* n = entryTable[i].Next();
+            return n ? IndexOf(n) : AddressIndex::kNone;
+        });
+        allocIndexStale = false;
+    }
     const uint16_t below = allocIndex.Insert(IndexOf(e));
     allocList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
 }
 
 void MemAllocTable::FileAllocatedBefore(AllocEntry* e, AllocEntry* next) {
-    allocIndex.Insert(IndexOf(e));
     allocList.InsertAfter(e, next->Prev());
+    allocIndexStale = true;
+}
+
+void MemAllocTable::ReplaceAllocated(AllocEntry* e, AllocEntry* old) {
+    allocList.InsertAfter(e, old);
+    allocList.Unlink(old);
+    allocIndexStale = true;
 }
 
 void MemAllocTable::UnlinkFree(AllocEntry* e) {
@@ -82,8 +96,8 @@ void MemAllocTable::UnlinkFree(AllocEntry* e) {
 }
 
 void MemAllocTable::UnlinkAllocated(AllocEntry* e) {
-    allocIndex.Remove(IndexOf(e));
     allocList.Unlink(e);
+    allocIndexStale = true;
 }
 
 void MemAllocTable::FreeBlockResized(AllocEntry* e) { freeIndex.Resized(IndexOf(e)); }

@@ -4,7 +4,10 @@
 // merging needs one pass. The entries keep the console's size (their links are 32-bit engine
 // addresses), so a volume's room comes out as on the console. Beside the lists, an address index
 // over each of the two block lists finds an entry's place, and the lowest free block of a size, in
-// logarithmic time; its nodes come from one block taken when the table is made.
+// logarithmic time; its nodes come from one block taken when the table is made. Only first fit asks
+// where a new allocated block belongs (a piece split off a block, and a released block, know their
+// place), so the allocated blocks' index is made again, in linear time, only when first fit asks
+// after the list changed: a pack's thousands of splits and releases cost nothing there.
 
 #include "Source/Engine/AssetManager/Memory/AddressIndex.h"
 #include "Source/Shared/Pointer32.h"
@@ -77,6 +80,8 @@ public:
     void FileAllocated(AllocEntry* e);
     /// Files an allocated entry in allocList just before `next`, the block it was split off.
     void FileAllocatedBefore(AllocEntry* e, AllocEntry* next);
+    /// Puts an allocated entry in allocList where `old` (same address) was, and unlinks `old`.
+    void ReplaceAllocated(AllocEntry* e, AllocEntry* old);
     void UnlinkFree(AllocEntry* e);
     void UnlinkAllocated(AllocEntry* e);
     /// A free block changed its size, or its start without passing a neighbour.
@@ -99,6 +104,7 @@ private:
 
     AddressIndex freeIndex;
     AddressIndex allocIndex;
+    bool allocIndexStale = false; ///< allocList changed since allocIndex was made
 };
 
 } // namespace Domains

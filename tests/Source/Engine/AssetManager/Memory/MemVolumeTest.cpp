@@ -186,6 +186,35 @@ TEST_F(MemVolumeTest, PartitionSplitsInPlaceAndHandsOverTheWholeBlockLast) {
     ExpectStartState(v);
 }
 
+TEST_F(MemVolumeTest, BlocksAcquiredBetweenSplitsAndReleasesAreListedByAddress) {
+    MemVolume& v = Work();
+    MemHandle* a = v.Acquire(256, -1, &owner);
+    MemHandle* b = v.Acquire(64, -1, &owner);
+    MemHandle* c = v.Acquire(64, -1, &owner);
+    a->Unlock();
+    MemHandle* p1 = v.Partition(&a, 64, nullptr, -1);
+    MemHandle* p2 = v.Partition(&a, 64, nullptr, -1);
+    MemHandle* p3 = v.Partition(&a, 64, nullptr, -1);
+    DynaMem::Release(b);
+    DynaMem::Release(p2);
+    dynaMemModule->Update(0);
+    // First fit takes the two holes from the lowest, then the rest of the mound.
+    EXPECT_EQ(Offset(v, v.Acquire(1, -1, &owner)), 64);
+    EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 256);
+    MemHandle* last = v.Acquire(64, -1, &owner);
+    EXPECT_EQ(Offset(v, last), 384);
+    EXPECT_EQ(Used(v), (std::vector<Block>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {256, 64}, {320, 64}, {384, 64}}));
+    // The whole rest of a split block keeps its place too.
+    MemHandle* rest = v.Partition(&a, 64, nullptr, -1);
+    EXPECT_EQ(a, nullptr);
+    DynaMem::Release(p1);
+    DynaMem::Release(c);
+    EXPECT_EQ(Offset(v, rest), 192);
+    EXPECT_EQ(Offset(v, p3), 128);
+    EXPECT_EQ(Offset(v, v.Acquire(128, -1, &owner)), 448);
+    EXPECT_EQ(Used(v), (std::vector<Block>{{64, 64}, {128, 64}, {192, 64}, {256, 64}, {384, 64}, {448, 128}}));
+}
+
 TEST_F(MemVolumeTest, AFullAllocationTableRefusesWithAMessageAndEmptiesAgain) {
     MemVolume& v = Work();
     std::vector<MemHandle*> held;
