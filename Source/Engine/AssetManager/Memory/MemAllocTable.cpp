@@ -45,6 +45,7 @@ void MemAllocTable::Init(AllocEntry* table, int count, void* index) {
     freeIndex.Init(table, nodes, true);
     allocIndex.Init(table, nodes, false);
     allocIndexStale = false;
+    unindexedFirst = lastFiledFree = nullptr;
     for (int i = 0; i < count; ++i) Recycle(&table[i]);
 }
 
@@ -63,8 +64,32 @@ void MemAllocTable::Recycle(AllocEntry* e) {
 }
 
 void MemAllocTable::FileFree(AllocEntry* e) {
+    // A block released just above the last one filed, below its successor, follows it in the list;
+    // the index learns of such a run only when it is asked, and not at all when the run is merged first.
+    AllocEntry* last = lastFiledFree;
+    if (last && last->Base() < e->Base() && (!last->Next() || e->Base() < last->Next()->Base())) {
+        freeList.InsertAfter(e, last);
+        if (!unindexedFirst) unindexedFirst = e;
+        lastFiledFree = e;
+        return;
+    }
+    IndexUnindexedFree();
     const uint16_t below = freeIndex.Insert(IndexOf(e));
     freeList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
+    lastFiledFree = e;
+}
+
+void MemAllocTable::IndexUnindexedFree() {
+    if (unindexedFirst) {
+        const AllocEntry* end = lastFiledFree->Next();
+        for (AllocEntry* u = unindexedFirst; u != end; u = u->Next()) freeIndex.Insert(IndexOf(u));
+    }
+    unindexedFirst = nullptr;
+}
+
+void MemAllocTable::ForgetLastFiledFree() {
+    IndexUnindexedFree();
+    lastFiledFree = nullptr;
 }
 
 void MemAllocTable::FileAllocated(AllocEntry* e) {
@@ -91,6 +116,7 @@ void MemAllocTable::ReplaceAllocated(AllocEntry* e, AllocEntry* old) {
 }
 
 void MemAllocTable::UnlinkFree(AllocEntry* e) {
+    ForgetLastFiledFree();
     freeIndex.Remove(IndexOf(e));
     freeList.Unlink(e);
 }
@@ -100,15 +126,21 @@ void MemAllocTable::UnlinkAllocated(AllocEntry* e) {
     allocIndexStale = true;
 }
 
-void MemAllocTable::FreeBlockResized(AllocEntry* e) { freeIndex.Resized(IndexOf(e)); }
+void MemAllocTable::FreeBlockResized(AllocEntry* e) {
+    ForgetLastFiledFree();
+    freeIndex.Resized(IndexOf(e));
+}
 
-AllocEntry* MemAllocTable::LowestFreeOfAtLeast(int64_t size, const AllocEntry* after) const {
+AllocEntry* MemAllocTable::LowestFreeOfAtLeast(int64_t size, const AllocEntry* after) {
+    IndexUnindexedFree();
     const uint16_t i = freeIndex.LowestOfAtLeast(size, after ? after->baseAddr.Word() : 0);
     return i == AddressIndex::kNone ? nullptr : &entryTable[i];
 }
 
 void MemAllocTable::MergeAdjacentFree() {
-    bool merged = false;
+    // The walk may join the last block filed into the next one; an unindexed run is indexed below.
+    bool merged = unindexedFirst != nullptr;
+    unindexedFirst = lastFiledFree = nullptr;
     for (AllocEntry* cur = freeList.First(); cur && cur->Next();) {
         AllocEntry* next = cur->Next();
         if (cur->End() == next->Base()) {
