@@ -66,12 +66,22 @@ void MemAllocTable::Recycle(AllocEntry* e) {
 void MemAllocTable::FileFree(AllocEntry* e) {
     // A block released just above the last one filed, below its successor, follows it in the list;
     // the index learns of such a run only when it is asked, and not at all when the run is merged first.
-    AllocEntry* last = lastFiledFree;
-    if (last && last->Base() < e->Base() && (!last->Next() || e->Base() < last->Next()->Base())) {
-        freeList.InsertAfter(e, last);
-        if (!unindexedFirst) unindexedFirst = e;
-        lastFiledFree = e;
-        return;
+    // The run may step over one indexed block (a free block between two parcels' blobs).
+    AllocEntry* at = lastFiledFree;
+    unsigned char* const base = e->Base();
+    if (at && at->Base() < base) {
+        AllocEntry* next = at->Next();
+        if (next && next->Base() < base) {
+            at = next;
+            next = at->Next();
+        }
+        if (!next || base < next->Base()) {
+            freeList.InsertAfter(e, at);
+            freeIndex.MarkUnheld(IndexOf(e));
+            if (!unindexedFirst) unindexedFirst = e;
+            lastFiledFree = e;
+            return;
+        }
     }
     IndexUnindexedFree();
     const uint16_t below = freeIndex.Insert(IndexOf(e));
@@ -82,7 +92,9 @@ void MemAllocTable::FileFree(AllocEntry* e) {
 void MemAllocTable::IndexUnindexedFree() {
     if (unindexedFirst) {
         const AllocEntry* end = lastFiledFree->Next();
-        for (AllocEntry* u = unindexedFirst; u != end; u = u->Next()) freeIndex.Insert(IndexOf(u));
+        for (AllocEntry* u = unindexedFirst; u != end; u = u->Next()) {
+            if (!freeIndex.Holds(IndexOf(u))) freeIndex.Insert(IndexOf(u));
+        }
     }
     unindexedFirst = nullptr;
 }

@@ -111,8 +111,8 @@ private:
     AddressIndex freeIndex;
     AddressIndex allocIndex;
     bool allocIndexStale = false; ///< allocList changed since allocIndex was made
-    /// The free block filed last (still listed), and the first of the run of blocks filed right
-    /// after one another up to it that freeIndex does not hold yet (null: none).
+    /// The free block filed last (still listed), and the first block of the stretch of freeList up
+    /// to it that holds blocks freeIndex does not hold yet (null: none).
     AllocEntry* lastFiledFree = nullptr;
     AllocEntry* unindexedFirst = nullptr;
 };
