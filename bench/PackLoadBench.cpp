@@ -2,8 +2,11 @@
 // the same file: the section tables, two parcels read through the media thread into MAIN, sliced,
 // every blob registered, its record of pointer words fixed and the domain activated; then the
 // unload, frame by frame. Three packs: the benchmark pack (about 20 MiB, 8,000 blobs) and two of
-// small blobs (2,000 and 12,000: no domain can hold many more, for every blob takes one of MAIN's
-// 12,288 allocation entries), so that the times of the two show how the cost grows with the count.
+// small blobs, 2,000 and 12,282, so that the times of the two show how the cost grows with the
+// count. 12,282 is the most that load at once: every blob takes one of the entity manager's 12,288
+// handles, and every blob with bytes one of MAIN's 12,288 allocation entries, which the free blocks
+// and the slice being cut share (a 'PFST' blob gives its entry back, but keeps its handle; other
+// domains draw on the same handles and entries).
 // Every run writes its pack into a folder of its own, brings the loader up over it and restores
 // the disc folder and the type table as it found them.
 
@@ -221,7 +224,7 @@ void BM_PlainReadOfThePack(benchmark::State& state) {
 
 // {blobs, bytes per blob}: the benchmark pack, then two packs of small blobs.
 void Packs(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"blobs", "bytes"})->Args({8000, 2560})->Args({2000, 256})->Args({12000, 256})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"blobs", "bytes"})->Args({8000, 2560})->Args({2000, 256})->Args({12282, 256})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_LoadFixAndActivatePack)->Apply(Packs)->UseRealTime();
 BENCHMARK(BM_UnloadPack)->Apply(Packs)->UseManualTime();

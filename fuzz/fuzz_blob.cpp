@@ -5,6 +5,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
@@ -31,10 +32,7 @@ bool Start() {
     for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
         if (Util::g_rttidDataTable[tid].fixCB) gFixable[gFixableCount++] = tid;
     }
-    Domains::dynaMemModule->Startup(0);
-    World::entityMgrModule->Startup(0);
-    World::worldModule->Startup(0);
-    return true;
+    return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +17,7 @@ namespace {
 
 bool Start() {
     Memory::InitializePhysicalMemory();
-    Domains::dynaMemModule->Startup(0);
-    Loader::mstQueryModule->Startup(0);
-    return Configs::CreateConfigManager();
+    return System::ModuleManager::StartModules({Domains::dynaMemModule, Loader::mstQueryModule}) && Configs::CreateConfigManager();
 }
 
 void Directory(const uint8_t* data, size_t size) {

@@ -7,6 +7,7 @@
 #include "Source/Engine/AssetManager/Domains/ActLoadParcel.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
 #include "Source/Engine/AssetManager/Domains/DomainModule.h"
+#include "Source/Engine/AssetManager/Loader/BootStrapModule.h"
 #include "Source/Engine/AssetManager/Loader/ExtractNormST.h"
 #include "Source/Engine/AssetManager/Loader/LoadStream.h"
 #include "Source/Engine/AssetManager/Loader/MSTQueryModule.h"
@@ -14,6 +15,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/NameHash.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -29,6 +31,8 @@
 namespace {
 
 using namespace Loader;
+
+constexpr int32_t kSkipBootRun = 0x2; ///< the boot strap's context flag that holds its start-up read
 using Bytes = std::vector<unsigned char>;
 
 class FuzzEntity : public World::Entity {
@@ -48,12 +52,9 @@ bool Start() {
     for (Util::RTTID_Data& type : Util::g_rttidDataTable) {
         if (type.createSort) type.createCB = &Create;
     }
-    Domains::dynaMemModule->Startup(0);
-    World::entityMgrModule->Startup(0);
-    World::worldModule->Startup(0);
-    mstQueryModule->Startup(0);
-    Domains::domainModule->Startup(0);
-    return true;
+    // The inputs are filed as tables directly: the boot strap's start-up read of the boot files is held.
+    Loader::bootStrapModule->contextFlags |= kSkipBootRun;
+    return System::ModuleManager::StartModules({Domains::domainModule, mstQueryModule, World::entityMgrModule, World::worldModule});
 }
 
 // A table of the image filed as the table reader would file it; null when it does not hold.

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace Shared {
@@ -19,12 +20,23 @@ struct ByteOrderTraits {
     using Word = std::conditional_t<kSize == 1, uint8_t, std::conditional_t<kSize == 2, uint16_t, std::conditional_t<kSize == 4, uint32_t, uint64_t>>>;
 };
 
+/// Reverses the bytes of an unsigned word.
+template <typename Word>
+Word ByteSwap(Word v) {
+    if constexpr (sizeof(Word) == 1) return v;
+    else if constexpr (sizeof(Word) == 2) return __builtin_bswap16(v);
+    else if constexpr (sizeof(Word) == 4) return __builtin_bswap32(v);
+    else return __builtin_bswap64(v);
+}
+
 /// Reads a big-endian value of sizeof(T) bytes.
 template <typename T>
 T LoadBE(const unsigned char* p) {
     using Word = typename ByteOrderTraits<T>::Word;
     Word v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<Word>((v << 8) | p[i]);
+    // One load and one byte swap: the loader reads every pointer word of every record this way.
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = ByteSwap(v);
     return std::bit_cast<T>(v);
 }
 
@@ -33,10 +45,8 @@ template <typename T>
 void StoreBE(unsigned char* p, T value) {
     using Word = typename ByteOrderTraits<T>::Word;
     auto v = std::bit_cast<Word>(value);
-    for (size_t i = sizeof(T); i-- > 0;) {
-        p[i] = static_cast<unsigned char>(v);
-        v = static_cast<Word>(v >> 8);
-    }
+    if constexpr (std::endian::native == std::endian::little) v = ByteSwap(v);
+    std::memcpy(p, &v, sizeof v);
 }
 
 /// A big-endian stored value of type T (integers, floats, enums).

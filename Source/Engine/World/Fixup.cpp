@@ -57,9 +57,31 @@ bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
     return false;
 }
 
-bool Fixup::Spend(uint32_t at, const char* member) {
+inline bool Fixup::Spend(uint32_t at, const char* member) {
     if (budget_ == 0) return Fail(member, at, "takes more fixing than a blob of %u bytes can need", bytes_);
     --budget_;
+    return true;
+}
+
+// Spends one step on the word at `at` (already known to lie in the blob) and, in the check pass,
+// proves that nothing wrote it yet. Every pointer of every loaded record comes through here.
+inline bool Fixup::Mark(uint32_t at, const char* member) {
+    if (!Spend(at, member)) return false;
+    if (mode_ != Mode::Check) return true;
+    const uint32_t first = at / 4;
+    if (at % 4 == 0) {
+        uint32_t& cell = written_[first / 32];
+        const uint32_t bit = 1u << (first % 32);
+        if (cell & bit) return Fail(member, at, "is reached twice");
+        cell |= bit;
+        return true;
+    }
+    // An unaligned word covers two 4-byte words; overlapping words meet in either.
+    const uint32_t last = first + 1;
+    for (uint32_t w = first; w <= last; ++w) {
+        if (written_[w / 32] & (1u << (w % 32))) return Fail(member, at, "is reached twice");
+    }
+    for (uint32_t w = first; w <= last; ++w) written_[w / 32] |= 1u << (w % 32);
     return true;
 }
 
@@ -67,26 +89,42 @@ bool Fixup::Spend(uint32_t at, const char* member) {
 bool Fixup::Touch(uint32_t at, const char* member) {
     if (!Ok()) return false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
-    if (!Spend(at, member)) return false;
-    if (mode_ == Mode::Check) {
-        // An unaligned word covers two 4-byte words; overlapping words meet in either.
-        const uint32_t first = at / 4, last = (at + 3) / 4;
-        for (uint32_t w = first; w <= last; ++w) {
-            if (written_[w / 32] & (1u << (w % 32))) return Fail(member, at, "is reached twice");
-        }
-        for (uint32_t w = first; w <= last; ++w) written_[w / 32] |= 1u << (w % 32);
-    }
-    return true;
+    return Mark(at, member);
 }
 
 bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
+    // The common word: aligned, in the blob, with an offset into it, steps left and, in the check
+    // pass, not reached before. Anything else takes the full path, which reports it.
+    if (Ok() && static_cast<uint64_t>(at) + 4 <= bytes_ && at % 4 == 0 && budget_ != 0) {
+        unsigned char* word = record_ + at;
+        const uint32_t offset = Shared::LoadBE<uint32_t>(word);
+        if (optional && offset == 0) return true;
+        if (offset <= bytes_) {
+            if (mode_ == Mode::Apply) {
+                --budget_;
+                Shared::StoreBE<uint32_t>(word, offset + base_);
+                return true;
+            }
+            uint32_t& cell = written_[at / 128];
+            const uint32_t bit = 1u << (at / 4 % 32);
+            if (!(cell & bit)) {
+                --budget_;
+                cell |= bit;
+                return true;
+            }
+        }
+    }
+    return RelocateChecked(at, member, optional);
+}
+
+bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (!Ok()) return false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
     unsigned char* word = record_ + at;
     const uint32_t offset = Shared::LoadBE<uint32_t>(word);
     if (optional && offset == 0) return true;
     if (offset > bytes_) return Fail(member, at, "holds offset 0x%X, past the blob's end (%u bytes)", offset, bytes_);
-    if (!Touch(at, member)) return false;
+    if (!Mark(at, member)) return false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(word, offset + base_);
     return true;
 }

@@ -88,9 +88,11 @@ public:
 
 private:
     bool Relocate(uint32_t at, const char* member, bool optional);
+    bool RelocateChecked(uint32_t at, const char* member, bool optional);
     bool Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
     bool Write(uint32_t at, uint32_t value, const char* member);
     bool Touch(uint32_t at, const char* member);
+    bool Mark(uint32_t at, const char* member);
     bool Spend(uint32_t at, const char* member);
 
     unsigned char* record_;

@@ -31,52 +31,68 @@ void AddressIndex::Pull(uint16_t t) {
 }
 
 uint16_t AddressIndex::Insert(uint16_t i) {
-    uint16_t below = kNone;
     const uint32_t key = Key(i);
-    for (uint16_t t = root; t != kNone;) {
-        if (Key(t) < key) {
-            below = t;
-            t = nodes_[t].right;
+    const uint32_t priority = Priority(i);
+    const int32_t size = keepSizes_ ? Size(i) : 0;
+    uint16_t below = kNone;
+    // Down through the entries that outrank the new one, each of which gains its size; the rest of
+    // the path is split by address under the new entry, which takes a treap's place without rotations.
+    uint16_t* link = &root;
+    while (*link != kNone && Priority(*link) > priority) {
+        Node& n = nodes_[*link];
+        if (n.largest < size) n.largest = size;
+        if (Key(*link) < key) {
+            below = *link;
+            link = &n.right;
         } else {
-            t = nodes_[t].left;
+            link = &n.left;
         }
     }
-    nodes_[i] = {kNone, kNone, 0};
+    uint16_t left = kNone, right = kNone;
+    Split(*link, key, left, right, below);
+    nodes_[i] = {left, right, 0};
     Pull(i);
-    root = InsertAt(root, i);
+    *link = i;
     return below;
 }
 
-uint16_t AddressIndex::InsertAt(uint16_t t, uint16_t i) {
-    if (t == kNone) return i;
+// The subtree's entries below `key` go to `left`, the others to `right`; the path is that of a search
+// for the key, so `below` ends as the highest entry under it. A treap's split path is short on average.
+void AddressIndex::Split(uint16_t t, uint32_t key, uint16_t& left, uint16_t& right, uint16_t& below) {
+    if (t == kNone) {
+        left = right = kNone;
+        return;
+    }
     Node& n = nodes_[t];
-    if (Key(i) < Key(t)) {
-        n.left = InsertAt(n.left, i);
-        if (Priority(n.left) > Priority(t)) {
-            // Rotate right: the left child rises.
-            const uint16_t l = n.left;
-            n.left = nodes_[l].right;
-            nodes_[l].right = t;
-            Pull(t);
-            Pull(l);
-            return l;
-        }
+    if (Key(t) < key) {
+        below = t;
+        Split(n.right, key, n.right, right, below);
+        left = t;
     } else {
-        n.right = InsertAt(n.right, i);
-        if (Priority(n.right) > Priority(t)) {
-            const uint16_t r = n.right;
-            n.right = nodes_[r].left;
-            nodes_[r].left = t;
-            Pull(t);
-            Pull(r);
-            return r;
-        }
+        Split(n.left, key, left, n.left, below);
+        right = t;
     }
     Pull(t);
-    return t;
 }
 
-void AddressIndex::Remove(uint16_t i) { root = RemoveAt(root, Key(i)); }
+void AddressIndex::Remove(uint16_t i) {
+    const uint32_t key = Key(i);
+    // Sizes above the entry may shrink with it: the recursive form pulls them on the way back.
+    if (keepSizes_) {
+        root = RemoveAt(root, key);
+        return;
+    }
+    uint16_t* link = &root;
+    while (*link != kNone) {
+        const uint32_t k = Key(*link);
+        if (k == key) {
+            *link = Join(nodes_[*link].left, nodes_[*link].right);
+            return;
+        }
+        link = key < k ? &nodes_[*link].left : &nodes_[*link].right;
+    }
+    // not listed: a broken invariant the caller asserts against
+}
 
 uint16_t AddressIndex::RemoveAt(uint16_t t, uint32_t key) {
     if (t == kNone) return kNone; // not listed: a broken invariant the caller asserts against

@@ -32,6 +32,10 @@ public:
     uint16_t Insert(uint16_t i);
     /// Drops entry i (it must be listed).
     void Remove(uint16_t i);
+    /// Notes that entry i, listed beside the index, is not in it yet.
+    void MarkUnheld(uint16_t i) { nodes_[i].largest = kUnheld; }
+    /// Whether entry i is in the index, for an entry that is either in it or marked unheld.
+    bool Holds(uint16_t i) const { return nodes_[i].largest != kUnheld; }
     /// Entry i's size, or its address without passing another entry's, changed.
     void Resized(uint16_t i);
     /// The lowest entry of at least `size` bytes whose address is above `floor` (0: any), or kNone.
@@ -42,12 +46,15 @@ public:
     void Rebuild(uint16_t first, Next next);
 
 private:
+    /// No subtree has a negative largest size.
+    static constexpr int32_t kUnheld = -1;
+
     uint32_t Key(uint16_t i) const;
     int32_t Size(uint16_t i) const;
     static uint32_t Priority(uint16_t i);
     int32_t Largest(uint16_t i) const { return i == kNone ? 0 : nodes_[i].largest; }
     void Pull(uint16_t t);
-    uint16_t InsertAt(uint16_t t, uint16_t i);
+    void Split(uint16_t t, uint32_t key, uint16_t& left, uint16_t& right, uint16_t& below);
     uint16_t RemoveAt(uint16_t t, uint32_t key);
     uint16_t Join(uint16_t a, uint16_t b);
     void ResizedAt(uint16_t t, uint32_t key);

@@ -44,6 +44,8 @@ void MemAllocTable::Init(AllocEntry* table, int count, void* index) {
     auto* nodes = static_cast<AddressIndex::Node*>(index);
     freeIndex.Init(table, nodes, true);
     allocIndex.Init(table, nodes, false);
+    allocIndexStale = false;
+    unindexedFirst = lastFiledFree = nullptr;
     for (int i = 0; i < count; ++i) Recycle(&table[i]);
 }
 
@@ -62,39 +64,95 @@ void MemAllocTable::Recycle(AllocEntry* e) {
 }
 
 void MemAllocTable::FileFree(AllocEntry* e) {
+    // A block released just above the last one filed, below its successor, follows it in the list;
+    // the index learns of such a run only when it is asked, and not at all when the run is merged first.
+    // The run may step over one indexed block (a free block between two parcels' blobs).
+    AllocEntry* at = lastFiledFree;
+    unsigned char* const base = e->Base();
+    if (at && at->Base() < base) {
+        AllocEntry* next = at->Next();
+        if (next && next->Base() < base) {
+            at = next;
+            next = at->Next();
+        }
+        if (!next || base < next->Base()) {
+            freeList.InsertAfter(e, at);
+            freeIndex.MarkUnheld(IndexOf(e));
+            if (!unindexedFirst) unindexedFirst = e;
+            lastFiledFree = e;
+            return;
+        }
+    }
+    IndexUnindexedFree();
     const uint16_t below = freeIndex.Insert(IndexOf(e));
     freeList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
+    lastFiledFree = e;
+}
+
+void MemAllocTable::IndexUnindexedFree() {
+    if (unindexedFirst) {
+        const AllocEntry* end = lastFiledFree->Next();
+        for (AllocEntry* u = unindexedFirst; u != end; u = u->Next()) {
+            if (!freeIndex.Holds(IndexOf(u))) freeIndex.Insert(IndexOf(u));
+        }
+    }
+    unindexedFirst = nullptr;
+}
+
+void MemAllocTable::ForgetLastFiledFree() {
+    IndexUnindexedFree();
+    lastFiledFree = nullptr;
 }
 
 void MemAllocTable::FileAllocated(AllocEntry* e) {
+    if (allocIndexStale) {
+        allocIndex.Rebuild(allocList.Empty() ? AddressIndex::kNone : IndexOf(allocList.First()), [this](uint16_t i) {
+            const AllocEntry* n = entryTable[i].Next();
+            return n ? IndexOf(n) : AddressIndex::kNone;
+        });
+        allocIndexStale = false;
+    }
     const uint16_t below = allocIndex.Insert(IndexOf(e));
     allocList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
 }
 
 void MemAllocTable::FileAllocatedBefore(AllocEntry* e, AllocEntry* next) {
-    allocIndex.Insert(IndexOf(e));
     allocList.InsertAfter(e, next->Prev());
+    allocIndexStale = true;
+}
+
+void MemAllocTable::ReplaceAllocated(AllocEntry* e, AllocEntry* old) {
+    allocList.InsertAfter(e, old);
+    allocList.Unlink(old);
+    allocIndexStale = true;
 }
 
 void MemAllocTable::UnlinkFree(AllocEntry* e) {
+    ForgetLastFiledFree();
     freeIndex.Remove(IndexOf(e));
     freeList.Unlink(e);
 }
 
 void MemAllocTable::UnlinkAllocated(AllocEntry* e) {
-    allocIndex.Remove(IndexOf(e));
     allocList.Unlink(e);
+    allocIndexStale = true;
 }
 
-void MemAllocTable::FreeBlockResized(AllocEntry* e) { freeIndex.Resized(IndexOf(e)); }
+void MemAllocTable::FreeBlockResized(AllocEntry* e) {
+    ForgetLastFiledFree();
+    freeIndex.Resized(IndexOf(e));
+}
 
-AllocEntry* MemAllocTable::LowestFreeOfAtLeast(int64_t size, const AllocEntry* after) const {
+AllocEntry* MemAllocTable::LowestFreeOfAtLeast(int64_t size, const AllocEntry* after) {
+    IndexUnindexedFree();
     const uint16_t i = freeIndex.LowestOfAtLeast(size, after ? after->baseAddr.Word() : 0);
     return i == AddressIndex::kNone ? nullptr : &entryTable[i];
 }
 
 void MemAllocTable::MergeAdjacentFree() {
-    bool merged = false;
+    // The walk may join the last block filed into the next one; an unindexed run is indexed below.
+    bool merged = unindexedFirst != nullptr;
+    unindexedFirst = lastFiledFree = nullptr;
     for (AllocEntry* cur = freeList.First(); cur && cur->Next();) {
         AllocEntry* next = cur->Next();
         if (cur->End() == next->Base()) {

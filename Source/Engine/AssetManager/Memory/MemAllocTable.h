@@ -4,7 +4,12 @@
 // merging needs one pass. The entries keep the console's size (their links are 32-bit engine
 // addresses), so a volume's room comes out as on the console. Beside the lists, an address index
 // over each of the two block lists finds an entry's place, and the lowest free block of a size, in
-// logarithmic time; its nodes come from one block taken when the table is made.
+// logarithmic time; its nodes come from one block taken when the table is made. Only first fit asks
+// where a new allocated block belongs (a piece split off a block, and a released block, know their
+// place), so the allocated blocks' index is made again, in linear time, only when first fit asks
+// after the list changed: a pack's thousands of splits and releases cost nothing there. Likewise a
+// run of blocks released one above the other is listed at once and indexed only when the free
+// index is next asked, unless the next merge, which makes the free index again anyway, comes first.
 
 #include "Source/Engine/AssetManager/Memory/AddressIndex.h"
 #include "Source/Shared/Pointer32.h"
@@ -77,12 +82,14 @@ public:
     void FileAllocated(AllocEntry* e);
     /// Files an allocated entry in allocList just before `next`, the block it was split off.
     void FileAllocatedBefore(AllocEntry* e, AllocEntry* next);
+    /// Puts an allocated entry in allocList where `old` (same address) was, and unlinks `old`.
+    void ReplaceAllocated(AllocEntry* e, AllocEntry* old);
     void UnlinkFree(AllocEntry* e);
     void UnlinkAllocated(AllocEntry* e);
     /// A free block changed its size, or its start without passing a neighbour.
     void FreeBlockResized(AllocEntry* e);
     /// The lowest free block of at least `size` bytes above `after` (null: the lowest of all), or null.
-    AllocEntry* LowestFreeOfAtLeast(int64_t size, const AllocEntry* after) const;
+    AllocEntry* LowestFreeOfAtLeast(int64_t size, const AllocEntry* after);
     /// Joins every run of adjacent free blocks into its last block, in one pass; the entries given up
     /// go to unusedList.
     void MergeAdjacentFree();
@@ -96,9 +103,18 @@ public:
 
 private:
     uint16_t IndexOf(const AllocEntry* e) const { return static_cast<uint16_t>(e - entryTable); }
+    /// Files the run of free blocks listed but not yet indexed in freeIndex.
+    void IndexUnindexedFree();
+    /// The same, and the next free block is placed through the index.
+    void ForgetLastFiledFree();
 
     AddressIndex freeIndex;
     AddressIndex allocIndex;
+    bool allocIndexStale = false; ///< allocList changed since allocIndex was made
+    /// The free block filed last (still listed), and the first block of the stretch of freeList up
+    /// to it that holds blocks freeIndex does not hold yet (null: none).
+    AllocEntry* lastFiledFree = nullptr;
+    AllocEntry* unindexedFirst = nullptr;
 };
 
 } // namespace Domains

@@ -213,10 +213,10 @@ MemHandle* MemVolume::Partition(MemHandle** h, int size, MemCallbacks* cb, int a
         mat.FileAllocatedBefore(e, src);
         return piece;
     }
+    // The piece takes the emptied block's place.
     MemHandle* emptied = src->memHandle.Get();
-    mat.UnlinkAllocated(src);
+    mat.ReplaceAllocated(e, src);
     mat.Recycle(src);
-    mat.FileAllocated(e);
     memHandleList.ReturnHandle(emptied);
     *h = nullptr;
     return piece;

@@ -187,6 +187,52 @@ TEST_F(MemVolumeTest, PartitionSplitsInPlaceAndHandsOverTheWholeBlockLast) {
     ExpectStartState(v);
 }
 
+TEST_F(MemVolumeTest, BlocksAcquiredBetweenSplitsAndReleasesAreListedByAddress) {
+    MemVolume& v = Work();
+    MemHandle* a = v.Acquire(256, -1, &owner);
+    MemHandle* b = v.Acquire(64, -1, &owner);
+    MemHandle* c = v.Acquire(64, -1, &owner);
+    a->Unlock();
+    MemHandle* p1 = v.Partition(&a, 64, nullptr, -1);
+    MemHandle* p2 = v.Partition(&a, 64, nullptr, -1);
+    MemHandle* p3 = v.Partition(&a, 64, nullptr, -1);
+    DynaMem::Release(b);
+    DynaMem::Release(p2);
+    dynaMemModule->Update(0);
+    // First fit takes the two holes from the lowest, then the rest of the mound.
+    EXPECT_EQ(Offset(v, v.Acquire(1, -1, &owner)), 64);
+    EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 256);
+    MemHandle* last = v.Acquire(64, -1, &owner);
+    EXPECT_EQ(Offset(v, last), 384);
+    EXPECT_EQ(Used(v), (std::vector<Block>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {256, 64}, {320, 64}, {384, 64}}));
+    // The whole rest of a split block keeps its place too.
+    MemHandle* rest = v.Partition(&a, 64, nullptr, -1);
+    EXPECT_EQ(a, nullptr);
+    DynaMem::Release(p1);
+    DynaMem::Release(c);
+    EXPECT_EQ(Offset(v, rest), 192);
+    EXPECT_EQ(Offset(v, p3), 128);
+    EXPECT_EQ(Offset(v, v.Acquire(128, -1, &owner)), 448);
+    EXPECT_EQ(Used(v), (std::vector<Block>{{64, 64}, {128, 64}, {192, 64}, {256, 64}, {384, 64}, {448, 128}}));
+}
+
+TEST_F(MemVolumeTest, BlocksReleasedInAnyOrderAreFoundByFirstFitBeforeTheMerge) {
+    MemVolume& v = Work();
+    std::vector<MemHandle*> h;
+    for (int i = 0; i < 8; ++i) h.push_back(v.Acquire(64, -1, &owner));
+    const long top = 8 * 64;
+    // Upward, then downward, then upward again past a block still held.
+    for (int i : {1, 3, 5, 2, 0, 7}) DynaMem::Release(h[static_cast<size_t>(i)]);
+    EXPECT_EQ(Free(v), (std::vector<Block>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {320, 64}, {448, 64}, {top, (v.moundSize & ~63) - top}}));
+    EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 0);
+    DynaMem::Release(h[6]);
+    EXPECT_EQ(Offset(v, v.Acquire(100, -1, &owner)), top);
+    EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 64);
+    dynaMemModule->Update(0);
+    EXPECT_EQ(Free(v), (std::vector<Block>{{128, 128}, {320, 192}, {top + 128, (v.moundSize & ~63) - top - 128}}));
+    EXPECT_EQ(Offset(v, v.Acquire(128, -1, &owner)), 128);
+}
+
 TEST_F(MemVolumeTest, AFullAllocationTableRefusesWithAMessageAndEmptiesAgain) {
     MemVolume& v = Work();
     std::vector<MemHandle*> held;
