@@ -93,10 +93,10 @@ TEST_F(EngineTest, PoolAllocatorAndStackPoolsUseTheThreadArena) {
     EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start);
 
     Util::PoolAllocator<int> none;
-    int sentinel = 0;
-    none.top = &sentinel;
+    Util::StackPoolArray<int> sentinel(1);
+    none.top.Set(reinterpret_cast<unsigned char*>(sentinel.pool));
     none.SetPool(nullptr, 4, 0);
-    EXPECT_EQ(none.top, &sentinel); // a count of 0 chains nothing
+    EXPECT_EQ(none.Top(), reinterpret_cast<unsigned char*>(sentinel.pool)); // a count of 0 chains nothing
 }
 
 } // namespace
