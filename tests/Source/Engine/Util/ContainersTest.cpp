@@ -76,13 +76,13 @@ TEST(ContainersTest, IntrusiveListUnlinksWithoutTouchingTheNode) {
 }
 
 TEST_F(EngineTest, PoolAllocatorAndStackPoolsUseTheThreadArena) {
-    unsigned char* start = Memory::GetThreadStackAllocator()->mark;
+    unsigned char* start = Memory::GetThreadStackAllocator()->Mark();
     {
         Util::StackPoolArray<int> three(3);
         Util::StackPoolArray<int> five(5);
-        EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start + 48);
+        EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), start + 48);
         Util::StackPoolAllocator<double> blocks(3);
-        EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start + 80);
+        EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), start + 80);
         double* x = blocks.Alloc();
         double* y = blocks.Alloc();
         EXPECT_EQ(y, x + 1);
@@ -90,7 +90,7 @@ TEST_F(EngineTest, PoolAllocatorAndStackPoolsUseTheThreadArena) {
         blocks.Reset();
         EXPECT_EQ(blocks.Alloc(), x);
     }
-    EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start);
+    EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), start);
 
     Util::PoolAllocator<int> none;
     Util::StackPoolArray<int> sentinel(1);
