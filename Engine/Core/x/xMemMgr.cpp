@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xMemMgr.h"
 
+#include "Platform/Console/Memory/EngineAddress.h"
 #include "Platform/Console/OS/OS.h"
 
 #include <cstdint>
@@ -9,12 +10,11 @@ xMemWatermark memWatermark;
 
 namespace {
 
-constexpr uintptr_t kEntryHeapBits = 3;
+constexpr uint32_t kEntryHeapBits = 3;
 
 // Records a block (or, for a failed allocation, the heap number alone) as the list's newest entry.
 bool Record(void* block, Memory::GlobalHeapEnum heapID) {
-    const uintptr_t entry = reinterpret_cast<uintptr_t>(block) | static_cast<uintptr_t>(heapID);
-    return memWatermark.allocList.PushBack(reinterpret_cast<void*>(entry));
+    return memWatermark.allocList.PushBack(Console::EngineAddressOf(block) | static_cast<uint32_t>(heapID));
 }
 
 void* AllocRecorded(Memory::GlobalHeapEnum heapID, unsigned long size, eMemMgrTag tag, const char* caller) {
@@ -44,10 +44,10 @@ int xMemWatermark::PopWatermark(int level) {
         auto* block = allocList.backBlock;
         int position = (allocList.size - 1) % allocList.blockSize;
         for (int i = allocList.size - 1; i >= mark; --i) {
-            const auto entry = reinterpret_cast<uintptr_t>(block->pool[position]);
+            const uint32_t entry = block->pool[position];
             if (entry > kEntryHeapBits) {
                 const auto heapID = static_cast<Memory::GlobalHeapEnum>(entry & kEntryHeapBits);
-                Memory::FreeGlobalHeap(reinterpret_cast<void*>(entry & ~kEntryHeapBits), heapID);
+                Memory::FreeGlobalHeap(Console::HostPointerOf(entry & ~kEntryHeapBits), heapID);
             }
             if (--position < 0) {
                 block = block->prev;

@@ -8,20 +8,22 @@
 #include "Source/Engine/Util/BlockAllocatorArray.h"
 
 #include <cstddef>
+#include <cstdint>
 
 /// Entries per block of the allocation list once it is set up.
 constexpr int kMemAllocListBlockSize = 2048;
 /// Memory levels that can be pushed at once.
 constexpr int kMemMaxWatermarks = 32;
 
-/// The allocation list and its pushed levels. An entry is a recorded block with its global heap's
-/// number in the two low bits; a failed allocation leaves the heap number alone (0 or 1).
+/// The allocation list and its pushed levels. An entry is a recorded block's engine address with its
+/// global heap's number in the two low bits; a failed allocation leaves the heap number alone (0 or
+/// 1). Entries keep the console's 4 bytes, so a block of the list takes the console's 8 KiB.
 struct xMemWatermark {
     /// Releases the levels above `level` (absolute when 0 or more, relative to the newest when
     /// negative); returns the new level count. A level never pushed is refused with a message.
     int PopWatermark(int level);
 
-    Util::BlockAllocatorArray<void*> allocList{Memory::GlobalHeapMain, eMemMgrTag_Utils};
+    Util::BlockAllocatorArray<uint32_t> allocList{Memory::GlobalHeapMain, eMemMgrTag_Utils};
     int numWatermarks = 0;
     int watermarkList[kMemMaxWatermarks] = {};
 };

@@ -136,8 +136,8 @@ bool CodeFitsDomainName(const char* code) {
 
 // Orders table entries by type index, then asset id (both unsigned).
 int sortAssets(const void* a, const void* b) {
-    const World::EntityHandleBase* x = static_cast<const st_STRAN_ASSET*>(a)->goodie;
-    const World::EntityHandleBase* y = static_cast<const st_STRAN_ASSET*>(b)->goodie;
+    const World::EntityHandleBase* x = static_cast<const st_STRAN_ASSET*>(a)->Goodie();
+    const World::EntityHandleBase* y = static_cast<const st_STRAN_ASSET*>(b)->Goodie();
     if (x->typeID != y->typeID) return x->typeID < y->typeID ? -1 : 1;
     if (x->blobUID != y->blobUID) return x->blobUID < y->blobUID ? -1 : 1;
     return 0;
@@ -165,7 +165,7 @@ void xSTGenerateTOC(st_STRAN_SCENE* sdata) {
     int found = 0;
     for (int i = 0; i < ids; ++i) {
         World::EntityHandleBase* h = handles ? handles->FindHandle(domain->GetAssetIDFromList(i)) : nullptr;
-        if (h) list[found++].goodie = h;
+        if (h) list[found++].goodie.Set(h);
     }
     if (found < ids) OSReport("xSTGenerateTOC: %d of the %d asset ids of %s have no handle; left out\n", ids - found, ids, sdata->fnam);
     std::qsort(list, static_cast<size_t>(found), sizeof *list, sortAssets);
@@ -174,8 +174,8 @@ void xSTGenerateTOC(st_STRAN_SCENE* sdata) {
     int runs = 0;
     uint32_t last = 0;
     for (int i = 0; i < found; ++i) {
-        if (list[i].goodie->typeID == last) continue;
-        last = list[i].goodie->typeID;
+        if (list[i].Goodie()->typeID == last) continue;
+        last = list[i].Goodie()->typeID;
         ++runs;
     }
     st_STRAN_TYPE* types = runs > 0 ? AllocTable<st_STRAN_TYPE>(runs) : nullptr;
@@ -186,7 +186,7 @@ void xSTGenerateTOC(st_STRAN_SCENE* sdata) {
     int run = -1;
     last = 0;
     for (int i = 0; i < found && types; ++i) {
-        const uint32_t type = list[i].goodie->typeID;
+        const uint32_t type = list[i].Goodie()->typeID;
         if (type != last) {
             types[++run] = {type, i, 1};
             last = type;
@@ -328,7 +328,7 @@ World::EntityHandleBase* xSTFindHandleByType(unsigned int type, int index) {
         const st_STRAN_TYPE* run = RunOfType(s, type);
         if (!run) continue;
         const int k = index - base;
-        if (k < run->count) return s.assetList[run->start + k].goodie;
+        if (k < run->count) return s.assetList[run->start + k].Goodie();
         base += run->count;
     }
     return nullptr;
@@ -346,7 +346,7 @@ void* xSTFindAssetByScene(unsigned int sid, int index, unsigned int* size, unsig
         const st_STRAN_SCENE& s = g_xstdata.hipscn[i];
         if (!InUse(i) || s.scnid != sid) continue;
         if (index < 0 || index >= s.numAssets) return nullptr;
-        const World::EntityHandleBase* h = s.assetList[index].goodie;
+        const World::EntityHandleBase* h = s.assetList[index].Goodie();
         if (size) *size = static_cast<unsigned int>(h->blobSize);
         if (type) *type = h->typeID;
         if (widgetUID) *widgetUID = h->blobUID;

@@ -6,6 +6,7 @@
 // code with its language id, and names the UI fonts of a language. Main thread only.
 
 #include "Engine/Core/x/LanguageID.h"
+#include "Source/Shared/Pointer32.h"
 
 #include <cstdint>
 
@@ -27,10 +28,14 @@ constexpr int kSTKindLocalised = 3;
 /// The language id of a locale code that matches no language.
 constexpr uint16_t kSTNoLanguage = 0xFFFF;
 
-/// One asset of a slot's table: its entity handle.
+/// One asset of a slot's table: its entity handle. The table keeps the console's 4 bytes per asset
+/// (the handle is a 32-bit engine address), so it takes the same room of the Main heap.
 struct st_STRAN_ASSET {
-    World::EntityHandleBase* goodie;
+    World::EntityHandleBase* Goodie() const { return goodie.Get(); }
+
+    Pointer32<World::EntityHandleBase> goodie;
 };
+static_assert(sizeof(st_STRAN_ASSET) == 4);
 
 /// A run of one type index in a slot's sorted table.
 struct st_STRAN_TYPE {

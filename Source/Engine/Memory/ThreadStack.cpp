@@ -23,24 +23,24 @@ namespace {
 // The memory system's per-thread user: entry 0 of every slot table.
 ThreadLocalStorageBase gStackUser;
 
-void** SlotTable() { return static_cast<void**>(OSGetThreadSpecific(kThreadSlotTableSlot)); }
+ThreadSlot* SlotTable() { return static_cast<ThreadSlot*>(OSGetThreadSpecific(kThreadSlotTableSlot)); }
 
 ThreadStackRecord* Record() {
-    void** table = SlotTable();
-    return table ? static_cast<ThreadStackRecord*>(table[gStackUser.userIndex]) : nullptr;
+    ThreadSlot* table = SlotTable();
+    return table ? table[gStackUser.userIndex].Get() : nullptr;
 }
 
-unsigned char* AlignUp16(void* p) {
+unsigned char* AlignUp16(unsigned char* p) {
     return reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t(15));
 }
 
 } // namespace
 
 void CreateThreadStack(int size, int) {
-    void** table = SlotTable();
-    const size_t tableBytes = sizeof(void*) * static_cast<size_t>(ThreadLocalStorageBase::table.userCount);
+    ThreadSlot* table = SlotTable();
+    const size_t tableBytes = sizeof(ThreadSlot) * static_cast<size_t>(ThreadLocalStorageBase::table.userCount);
     if (!table) {
-        table = static_cast<void**>(AllocGlobalHeap(tableBytes, GlobalHeapMain, eMemMgrTag_BufferAllocation, false));
+        table = static_cast<ThreadSlot*>(AllocGlobalHeap(tableBytes, GlobalHeapMain, eMemMgrTag_BufferAllocation, false));
         if (!table) return; // reported by the heap
         std::memset(table, 0, tableBytes);
         OSSetThreadSpecific(kThreadSlotTableSlot, table);
@@ -48,29 +48,32 @@ void CreateThreadStack(int size, int) {
     auto* record = static_cast<ThreadStackRecord*>(AllocGlobalHeap(sizeof(ThreadStackRecord), GlobalHeapMain, eMemMgrTag_BufferAllocation, false));
     if (!record) return;
     std::memset(record, 0, sizeof *record);
-    table[gStackUser.userIndex] = record;
+    table[gStackUser.userIndex].Set(record);
     if (size <= 0) return;
     const int rounded = static_cast<int>(ThreadStackRounded(static_cast<size_t>(size)));
-    record->block = AllocGlobalHeap(static_cast<unsigned long>(rounded) + 16, GlobalHeapMain, 16, eMemMgrTag_BufferAllocation, false);
-    if (!record->block) return;
+    auto* block = static_cast<unsigned char*>(AllocGlobalHeap(static_cast<unsigned long>(rounded) + 16, GlobalHeapMain, 16, eMemMgrTag_BufferAllocation, false));
+    if (!block) return;
+    record->block.Set(block);
     record->blockSize = rounded + 16;
-    record->stack.buffer = record->stack.mark = AlignUp16(record->block);
-    record->stack.bufferEnd = record->stack.buffer + rounded;
+    unsigned char* start = AlignUp16(block);
+    record->stack.buffer.Set(start);
+    record->stack.mark.Set(start);
+    record->stack.bufferEnd.Set(start + rounded);
 }
 
 void DestroyThreadStack() {
-    void** table = SlotTable();
+    ThreadSlot* table = SlotTable();
     if (!table) return;
-    auto* record = static_cast<ThreadStackRecord*>(table[gStackUser.userIndex]);
-    if (record && record->block) {
-        FreeGlobalHeap(record->block, GlobalHeapMain);
-        record->block = nullptr;
+    ThreadStackRecord* record = table[gStackUser.userIndex].Get();
+    if (record && !record->block.IsNull()) {
+        FreeGlobalHeap(record->block.Get(), GlobalHeapMain);
+        record->block.Set(nullptr);
     }
     OSSetThreadSpecific(kThreadSlotTableSlot, nullptr);
     FreeGlobalHeap(record, GlobalHeapMain);
-    table[gStackUser.userIndex] = nullptr;
+    table[gStackUser.userIndex].Set(nullptr);
     for (int i = 0; i < ThreadLocalStorageBase::table.userCount; ++i)
-        if (table[i]) return;
+        if (!table[i].IsNull()) return;
     FreeGlobalHeap(table, GlobalHeapMain);
 }
 
@@ -81,34 +84,34 @@ StaticStackAllocator* GetThreadStackAllocator() {
 
 void* ThreadStackAlloc(size_t bytes) {
     StaticStackAllocator* stack = GetThreadStackAllocator();
-    if (!stack || !stack->buffer)
+    if (!stack || stack->buffer.IsNull())
         OSPanic(__FILE__, __LINE__, "thread stack arena: %zu bytes requested on a thread without an arena\n", bytes);
-    const size_t free = static_cast<size_t>(stack->bufferEnd - stack->mark);
+    unsigned char* p = stack->Mark();
+    const size_t free = static_cast<size_t>(stack->BufferEnd() - p);
     // A size beyond the arena is not rounded: the largest sizes would wrap to 0.
     const size_t rounded = bytes > free ? bytes : ThreadStackRounded(bytes);
     if (rounded > free)
         OSPanic(__FILE__, __LINE__, "thread stack arena overrun: %zu bytes requested, %zu of %zu free\n", rounded, free,
-                static_cast<size_t>(stack->bufferEnd - stack->buffer));
-    unsigned char* p = stack->mark;
-    stack->mark += rounded;
+                static_cast<size_t>(stack->BufferEnd() - stack->Buffer()));
+    stack->mark.Set(p + rounded);
     return p;
 }
 
 void ThreadStackFree(size_t bytes) {
     StaticStackAllocator* stack = GetThreadStackAllocator();
-    const size_t used = stack ? static_cast<size_t>(stack->mark - stack->buffer) : 0;
+    const size_t used = stack ? static_cast<size_t>(stack->Mark() - stack->Buffer()) : 0;
     const size_t rounded = bytes > used ? bytes : ThreadStackRounded(bytes);
     if (!stack || rounded > used) OSPanic(__FILE__, __LINE__, "thread stack arena: release of %zu bytes below the arena's start\n", rounded);
-    stack->mark -= rounded;
+    stack->mark.Set(stack->Mark() - rounded);
 }
 
 ThreadStackMarkSentry::ThreadStackMarkSentry() {
     StaticStackAllocator* stack = GetThreadStackAllocator();
-    wm = stack ? stack->mark : nullptr;
+    wm = stack ? stack->Mark() : nullptr;
 }
 
 ThreadStackMarkSentry::~ThreadStackMarkSentry() {
-    if (StaticStackAllocator* stack = GetThreadStackAllocator()) stack->mark = wm;
+    if (StaticStackAllocator* stack = GetThreadStackAllocator()) stack->mark.Set(wm);
 }
 
 } // namespace Memory

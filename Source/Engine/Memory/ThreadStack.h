@@ -1,7 +1,11 @@
 #pragma once
 // Per-thread last-in-first-out scratch arenas. Each engine thread owns one, reached through the
 // console's thread-specific slot 1; memory is taken by moving a mark and given back in exact
-// reverse order (or all at once by a mark sentry). Every request is rounded to 16 bytes.
+// reverse order (or all at once by a mark sentry). Every request is rounded to 16 bytes. The slot
+// table and the arena record keep the console's sizes (their pointers are 32-bit engine addresses),
+// so they take the same blocks of the Main heap's small-block pools as on the console.
+
+#include "Source/Shared/Pointer32.h"
 
 #include <cstddef>
 
@@ -26,17 +30,28 @@ public:
 
 /// The moving mark of a thread's arena.
 struct StaticStackAllocator {
-    unsigned char* mark;      ///< next free byte
-    unsigned char* buffer;    ///< start of the arena
-    unsigned char* bufferEnd; ///< end of the arena
+    unsigned char* Mark() const { return mark.Get(); }
+    unsigned char* Buffer() const { return buffer.Get(); }
+    unsigned char* BufferEnd() const { return bufferEnd.Get(); }
+
+    Pointer32<unsigned char> mark;      ///< next free byte
+    Pointer32<unsigned char> buffer;    ///< start of the arena
+    Pointer32<unsigned char> bufferEnd; ///< end of the arena
 };
 
 /// A thread's arena record, zero-filled at creation.
 struct ThreadStackRecord {
-    void* block;   ///< reserved block, null when the thread has no arena
-    int blockSize; ///< arena size + 16
+    Pointer32<unsigned char> block; ///< reserved block, null when the thread has no arena
+    int32_t blockSize;              ///< arena size + 16
     StaticStackAllocator stack;
 };
+/// Bytes of the record on the console: five words.
+constexpr int kThreadStackRecordBytes = 20;
+static_assert(sizeof(ThreadStackRecord) == kThreadStackRecordBytes);
+
+/// One entry of a thread's slot table: the engine address of that user's per-thread data.
+using ThreadSlot = Pointer32<ThreadStackRecord>;
+static_assert(sizeof(ThreadSlot) == 4);
 
 /// Selector of the thread-stack forms of NewArray and DeleteArray.
 enum ThreadStackEnum { ThreadStack };

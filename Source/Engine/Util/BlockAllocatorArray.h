@@ -1,9 +1,11 @@
 #pragma once
 // A growable array held as a doubly linked chain of fixed-size blocks. It grows by whole blocks, so
 // appending never copies and an element never moves once placed. Each block is two allocations of
-// the array's heap and tag: the block record and its element array.
+// the array's heap and tag: the block record and its element array. The record keeps the console's
+// 16 bytes (its links are 32-bit engine addresses), so it takes the heap's 16-byte pool as there.
 
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Shared/Pointer32.h"
 
 #include <type_traits>
 
@@ -14,12 +16,23 @@ class BlockAllocatorArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are copied and dropped without construction");
 
 public:
-    struct Block {
-        T* pool;    ///< blockSize elements
-        Block* next;
-        Block* prev;
-        int idx;    ///< 0 for the first block, 1 for every block appended after it
+    /// A block record's link: stored as an engine address, read and written as the pointer it is.
+    template <typename P>
+    struct Link : Pointer32<P> {
+        operator P*() const { return this->Get(); }
+        Link& operator=(P* p) {
+            this->Set(p);
+            return *this;
+        }
     };
+
+    struct Block {
+        Link<T> pool; ///< blockSize elements
+        Link<Block> next;
+        Link<Block> prev;
+        int32_t idx; ///< 0 for the first block, 1 for every block appended after it
+    };
+    static_assert(sizeof(Block) == 16);
 
     constexpr BlockAllocatorArray(Memory::GlobalHeapEnum heapID, eMemMgrTag tag) : heap(heapID), memTag(tag) {}
     ~BlockAllocatorArray() { FreeBlocks(); }
@@ -79,11 +92,12 @@ private:
         if (blockSize <= 0) return false;
         auto* block = static_cast<Block*>(Memory::AllocGlobalHeap(sizeof(Block), heap, memTag, false));
         if (!block) return false;
-        block->pool = static_cast<T*>(Memory::AllocGlobalHeap(sizeof(T) * static_cast<unsigned long>(blockSize), heap, memTag, false));
-        if (!block->pool) {
+        T* elements = static_cast<T*>(Memory::AllocGlobalHeap(sizeof(T) * static_cast<unsigned long>(blockSize), heap, memTag, false));
+        if (!elements) {
             Memory::FreeGlobalHeap(block, heap);
             return false;
         }
+        block->pool = elements;
         block->next = nullptr;
         block->prev = backBlock;
         if (backBlock) {

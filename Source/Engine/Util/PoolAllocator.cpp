@@ -1,9 +1,19 @@
 #include "Source/Engine/Util/PoolAllocator.h"
 
+#include <cassert>
+
 namespace Util {
 
+namespace {
+
+// The free chain's link stored in a free block's first word.
+Pointer32<unsigned char>& Link(void* block) { return *static_cast<Pointer32<unsigned char>*>(block); }
+
+} // namespace
+
 void PoolAllocatorBase::SetPool(void* pool, int bytesPerBlock, int count) {
-    buffer = static_cast<unsigned char*>(pool);
+    assert(count == 0 || bytesPerBlock >= kMinBlockBytes);
+    buffer.Set(static_cast<unsigned char*>(pool));
     blockSize = bytesPerBlock;
     maxBlocks = count;
     size = 0;
@@ -17,18 +27,24 @@ void PoolAllocatorBase::Reset() {
 }
 
 void PoolAllocatorBase::Chain() {
-    for (int i = 0; i < maxBlocks; ++i) {
-        void* next = i + 1 < maxBlocks ? buffer + (i + 1) * blockSize : nullptr;
-        *reinterpret_cast<void**>(buffer + i * blockSize) = next;
-    }
-    top = buffer;
+    unsigned char* first = Buffer();
+    for (int i = 0; i < maxBlocks; ++i) Link(first + i * blockSize).Set(i + 1 < maxBlocks ? first + (i + 1) * blockSize : nullptr);
+    top.Set(first);
 }
 
 void* PoolAllocatorBase::AllocBlock() {
-    void* block = top;
-    top = *static_cast<void**>(block);
+    unsigned char* block = Top();
+    assert(block);
+    top = Link(block);
     ++size;
     return block;
+}
+
+void PoolAllocatorBase::FreeBlock(void* block) {
+    assert(size > 0);
+    Link(block).Set(Top());
+    top.Set(static_cast<unsigned char*>(block));
+    --size;
 }
 
 } // namespace Util

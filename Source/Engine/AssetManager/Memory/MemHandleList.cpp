@@ -7,47 +7,55 @@
 namespace Domains {
 
 MemHandle* MemHandleList::GrabUserHandle() {
-    BlockOfHandles** tail = &blockHead;
-    for (BlockOfHandles* b = blockHead; b; b = b->next) {
+    BlockOfHandles* last = nullptr;
+    for (BlockOfHandles* b = blockHead; b; b = b->Next()) {
         if (b->handleList.size < b->handleList.maxBlocks) return b->handleList.Alloc();
-        tail = &b->next;
+        last = b;
     }
-    const unsigned long bytes = sizeof(BlockOfHandles) + kMemHandleBytes * static_cast<unsigned long>(numHandlesPerBlock);
+    const unsigned long bytes = kBlockOfHandlesBytes + kMemHandleBytes * static_cast<unsigned long>(numHandlesPerBlock);
     void* block = Memory::AllocGlobalHeap(bytes, Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false);
     if (!block) return nullptr;
     auto* b = new (block) BlockOfHandles();
     b->handleList.SetPool(b + 1, kMemHandleBytes, numHandlesPerBlock);
-    b->next = nullptr;
-    *tail = b;
+    b->next.Set(nullptr);
+    if (last) {
+        last->next.Set(b);
+    } else {
+        blockHead = b;
+    }
     return b->handleList.Alloc();
 }
 
 void MemHandleList::ReturnHandle(MemHandle* h) {
-    for (BlockOfHandles* b = blockHead; b; b = b->next) {
+    for (BlockOfHandles* b = blockHead; b; b = b->Next()) {
         if (!b->Holds(h)) continue;
-        // Push the slot back on the block's free-slot stack.
-        *reinterpret_cast<void**>(h) = b->handleList.top;
-        b->handleList.top = h;
-        if (--b->handleList.size == 0) FreeEmptyHandleListBlocks();
+        b->handleList.FreeBlock(h);
+        if (b->handleList.size == 0) FreeEmptyHandleListBlocks();
         return;
     }
 }
 
 void MemHandleList::FreeEmptyHandleListBlocks() {
-    for (BlockOfHandles** link = &blockHead; *link;) {
-        BlockOfHandles* b = *link;
+    BlockOfHandles* kept = nullptr;
+    for (BlockOfHandles* b = blockHead; b;) {
+        BlockOfHandles* next = b->Next();
         if (b->handleList.size != 0) {
-            link = &b->next;
-            continue;
+            kept = b;
+        } else {
+            if (kept) {
+                kept->next.Set(next);
+            } else {
+                blockHead = next;
+            }
+            Memory::FreeGlobalHeap(b, Memory::GlobalHeapMain);
         }
-        *link = b->next;
-        Memory::FreeGlobalHeap(b, Memory::GlobalHeapMain);
+        b = next;
     }
 }
 
 void MemHandleList::FreeAll() {
     while (BlockOfHandles* b = blockHead) {
-        blockHead = b->next;
+        blockHead = b->Next();
         Memory::FreeGlobalHeap(b, Memory::GlobalHeapMain);
     }
 }

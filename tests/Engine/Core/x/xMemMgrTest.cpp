@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xMemMgr.h"
 
+#include "Platform/Console/Memory/EngineAddress.h"
 #include "TestSupport.h"
 
 #include <cstdint>
@@ -8,11 +9,11 @@
 
 namespace {
 
-// 16-byte requests come from a last-in-first-out fixed-block pool of the Main heap (the list's own
-// block records are 32-byte blocks, another pool). Blocks freed newest first are therefore handed
-// out again in their first order. Each list of blocks reserves its room first, since the test's own
-// vectors take Main-heap memory too.
-constexpr unsigned int kSmall = 16;
+// 4-byte requests come from a last-in-first-out fixed-block pool of the Main heap (the list's own
+// block records are 16-byte blocks, and the test's own vectors larger ones, of other pools). Blocks
+// freed newest first are therefore handed out again in their first order. Each list of blocks
+// reserves its room first, since the test's vectors take Main-heap memory too.
+constexpr unsigned int kSmall = 4;
 
 class xMemMgrTest : public EngineTest {
 protected:
@@ -37,7 +38,11 @@ protected:
     static void FreeDirect(const std::vector<void*>& blocks) {
         for (void* b : blocks) Memory::FreeGlobalHeap(b, Memory::GlobalHeapMain);
     }
-    static uintptr_t Entry(int i) { return reinterpret_cast<uintptr_t>(memWatermark.allocList[i]); }
+    // Entry i with its block as a host address.
+    static uintptr_t Entry(int i) {
+        const uint32_t entry = memWatermark.allocList[i];
+        return reinterpret_cast<uintptr_t>(Console::HostPointerOf(entry & ~3u)) | (entry & 3u);
+    }
 };
 
 TEST_F(xMemMgrTest, SetupMakesOneBlockOf2048Entries) {
@@ -52,6 +57,10 @@ TEST_F(xMemMgrTest, SetupMakesOneBlockOf2048Entries) {
     EXPECT_EQ(list.blockPool->prev, nullptr);
     EXPECT_EQ(list.heap, Memory::GlobalHeapMain);
     EXPECT_EQ(list.memTag, eMemMgrTag_Utils);
+    // The block record is four words (entries, next, prev, idx): a block of the 16-byte pool; its
+    // entry array of 2048 pointers takes 8,192 bytes.
+    EXPECT_EQ(Memory::GetMemorySize(list.blockPool), 16);
+    EXPECT_EQ(Memory::GetMemorySize(list.blockPool->pool), 8192);
 
     xMemAlloc(Memory::GlobalHeapMain, 64, 0, eMemMgrTag_Debug);
     xMemInitAllocList();

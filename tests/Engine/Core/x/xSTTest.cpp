@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/AssetManager/LoaderTestSupport.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 
 #include <string>
 #include <vector>
@@ -239,6 +240,10 @@ TEST_F(xSTTest, TheStepTablesEachSlotWhoseSetStandsByAndIsDoneOnceAllAre) {
     EXPECT_TRUE(Slot(0).initialized);
     EXPECT_EQ(Slot(0).numAssets, 1);
     EXPECT_EQ(Slot(0).numTypes, 1);
+    // One asset's table is one 4-byte pointer, a block of the Main heap's 4-byte pool; the run
+    // table's three words take a 16-byte block.
+    EXPECT_EQ(Memory::GetMemorySize(Slot(0).assetList), 4);
+    EXPECT_EQ(Memory::GetMemorySize(Slot(0).typeList), 16);
     // A domain without assets has an empty table and counts as built.
     EXPECT_TRUE(Slot(1).initialized);
     EXPECT_EQ(Slot(1).numAssets, 0);

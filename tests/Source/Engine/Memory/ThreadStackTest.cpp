@@ -1,4 +1,6 @@
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/NewArray.h"
 #include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/System/Game.h"
@@ -8,7 +10,7 @@ namespace {
 
 using namespace Memory;
 
-unsigned char* Mark() { return GetThreadStackAllocator()->mark; }
+unsigned char* Mark() { return GetThreadStackAllocator()->Mark(); }
 
 TEST_F(EngineTest, ThreadStackRequestsRoundTo16AndReleaseInReverse) {
     ThreadStackEnum stack = ThreadStack;
@@ -62,12 +64,29 @@ TEST_F(EngineTest, ThreadWithoutArenaHasARecordOnly) {
     DestroyThreadStack();
     CreateThreadStack(0, 0);
     ASSERT_NE(GetThreadStackAllocator(), nullptr);
-    EXPECT_EQ(GetThreadStackAllocator()->buffer, nullptr);
+    EXPECT_EQ(GetThreadStackAllocator()->Buffer(), nullptr);
     EXPECT_DEATH(ThreadStackAlloc(16), "without an arena");
     DestroyThreadStack();
     EXPECT_EQ(GetThreadStackAllocator(), nullptr);
     EXPECT_EQ(OSGetThreadSpecific(kThreadSlotTableSlot), nullptr); // the empty slot table went too
     CreateThreadStack(kStackArenaBytes, 0);
+}
+
+TEST_F(EngineTest, AThreadsSlotTableAndRecordTakeTheConsolesPoolBlocks) {
+    // The slot table holds one 4-byte pointer (the memory system is its only user) and the record
+    // five words: the block, its size and the mark, start and end of the arena, 20 bytes. They take
+    // a block of the 4-byte pool and one of the 32-byte pool.
+    DestroyThreadStack();
+    CreateThreadStack(kStackArenaBytes, 0);
+    auto* table = static_cast<ThreadSlot*>(OSGetThreadSpecific(kThreadSlotTableSlot));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(GetMemorySize(table), 4);
+    ThreadStackRecord* record = table[0].Get();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(GetMemorySize(record), 32);
+    EXPECT_EQ(&record->stack, GetThreadStackAllocator());
+    EXPECT_EQ(record->blockSize, static_cast<int>(kStackArenaBytes) + 16);
+    EXPECT_EQ(GetThreadStackAllocator()->BufferEnd() - GetThreadStackAllocator()->Buffer(), static_cast<long>(kStackArenaBytes));
 }
 
 class FrameAllocatorTest : public EngineTest {

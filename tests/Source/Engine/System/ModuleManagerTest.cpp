@@ -68,9 +68,9 @@ TEST_F(ModuleManagerTest, RelationsOrderModulesOnlyForTheirEventsAndStages) {
                    {System::PRIORITY_AFTER, &c, kStartup}, {System::PRIORITY_BEFORE, &unregistered, kStartup}};
     b.relations = {{System::PRIORITY_BEFORE, &unregistered, kStartup | kShutdown}};
     ModuleRegistrator ra(&a, "A"), rb(&b, "B"), rc(&c, "C");
-    const unsigned char* mark = Memory::GetThreadStackAllocator()->mark;
+    const unsigned char* mark = Memory::GetThreadStackAllocator()->Mark();
     ASSERT_TRUE(ModuleManager::Create());
-    EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, mark);
+    EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), mark);
     EXPECT_EQ(Names(Event::Startup, 0), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(Names(Event::Shutdown, 0), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(Names(Event::Startup, 1), (std::vector<std::string>{"C"}));

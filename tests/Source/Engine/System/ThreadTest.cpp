@@ -23,7 +23,7 @@ protected:
 // What the worker saw of its own arena: bytes between its start and end, or -1 without a record.
 long ArenaBytes() {
     const Memory::StaticStackAllocator* stack = Memory::GetThreadStackAllocator();
-    return stack ? static_cast<long>(stack->bufferEnd - stack->buffer) : -1;
+    return stack ? static_cast<long>(stack->BufferEnd() - stack->Buffer()) : -1;
 }
 
 std::string gLog; // written by the worker only, read after WaitForStop
@@ -66,7 +66,7 @@ public:
     void Run() override {
         arena = ArenaBytes();
         const Memory::StaticStackAllocator* stack = Memory::GetThreadStackAllocator();
-        aligned = !stack || reinterpret_cast<uintptr_t>(stack->buffer) % 16 == 0;
+        aligned = !stack || reinterpret_cast<uintptr_t>(stack->Buffer()) % 16 == 0;
     }
     long arena = -2;
     bool aligned = false;

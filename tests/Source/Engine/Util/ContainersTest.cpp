@@ -76,13 +76,13 @@ TEST(ContainersTest, IntrusiveListUnlinksWithoutTouchingTheNode) {
 }
 
 TEST_F(EngineTest, PoolAllocatorAndStackPoolsUseTheThreadArena) {
-    unsigned char* start = Memory::GetThreadStackAllocator()->mark;
+    unsigned char* start = Memory::GetThreadStackAllocator()->Mark();
     {
         Util::StackPoolArray<int> three(3);
         Util::StackPoolArray<int> five(5);
-        EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start + 48);
+        EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), start + 48);
         Util::StackPoolAllocator<double> blocks(3);
-        EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start + 80);
+        EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), start + 80);
         double* x = blocks.Alloc();
         double* y = blocks.Alloc();
         EXPECT_EQ(y, x + 1);
@@ -90,13 +90,13 @@ TEST_F(EngineTest, PoolAllocatorAndStackPoolsUseTheThreadArena) {
         blocks.Reset();
         EXPECT_EQ(blocks.Alloc(), x);
     }
-    EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, start);
+    EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), start);
 
     Util::PoolAllocator<int> none;
-    int sentinel = 0;
-    none.top = &sentinel;
+    Util::StackPoolArray<int> sentinel(1);
+    none.top.Set(reinterpret_cast<unsigned char*>(sentinel.pool));
     none.SetPool(nullptr, 4, 0);
-    EXPECT_EQ(none.top, &sentinel); // a count of 0 chains nothing
+    EXPECT_EQ(none.Top(), reinterpret_cast<unsigned char*>(sentinel.pool)); // a count of 0 chains nothing
 }
 
 } // namespace

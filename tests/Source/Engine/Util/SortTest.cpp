@@ -87,7 +87,7 @@ struct Relations {
 };
 
 TEST_F(EngineTest, RelativeSortPlacesItemsByLevel) {
-    const unsigned char* mark = Memory::GetThreadStackAllocator()->mark;
+    const unsigned char* mark = Memory::GetThreadStackAllocator()->Mark();
     int out[4] = {-9, -9, -9, -9};
     EXPECT_TRUE(Util::RelativeSort(out, 0, nullptr, nullptr));
     EXPECT_EQ(out[0], -9);
@@ -102,11 +102,11 @@ TEST_F(EngineTest, RelativeSortPlacesItemsByLevel) {
     ASSERT_TRUE(Util::RelativeSort(out, 4, diamond.after(), nullptr));
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[3], 3);
-    EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, mark); // scratch given back
+    EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), mark); // scratch given back
 }
 
 TEST_F(EngineTest, RelativeSortReportsCycles) {
-    const unsigned char* mark = Memory::GetThreadStackAllocator()->mark;
+    const unsigned char* mark = Memory::GetThreadStackAllocator()->Mark();
     int out[3] = {7, 7, 7};
     int error[4] = {};
     Relations self(std::vector<std::vector<int>>{{0}});
@@ -119,7 +119,7 @@ TEST_F(EngineTest, RelativeSortReportsCycles) {
     EXPECT_EQ(std::vector<int>(error, error + 4), (std::vector<int>{0, 1, 2, -1}));
     EXPECT_EQ(out[0], 7); // untouched
     EXPECT_FALSE(Util::RelativeSort(out, 3, ring.after(), nullptr));
-    EXPECT_EQ(Memory::GetThreadStackAllocator()->mark, mark);
+    EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), mark);
 }
 
 } // namespace

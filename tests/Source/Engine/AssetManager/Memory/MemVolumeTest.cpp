@@ -3,6 +3,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/PoolManager.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "TestSupport.h"
 
@@ -244,11 +245,48 @@ TEST_F(MemVolumeTest, AFullAllocationTableRefusesWithAMessageAndEmptiesAgain) {
     EXPECT_EQ(v.Partition(&whole, 32, nullptr, -1), nullptr);
     // Handles come in blocks of 32 and the blocks are freed once empty.
     int blocks = 0;
-    for (BlockOfHandles* b = v.memHandleList.blockHead; b; b = b->next) ++blocks;
+    for (BlockOfHandles* b = v.memHandleList.blockHead; b; b = b->Next()) ++blocks;
     EXPECT_EQ(blocks, 4);
     for (MemHandle* h : held) DynaMem::Release(h);
     dynaMemModule->Update(0);
     ExpectStartState(v);
+}
+
+TEST_F(MemVolumeTest, AHandleBlockTakesTheConsolesRoomOfTheMainHeap) {
+    // A block is its header of six words (the slot pool's slot size, slot count, slots in use, slot
+    // array and free-slot stack, and the link to the next block) followed by 8-byte slots: WORK's
+    // 32 handles a block take 24 + 256 bytes; 3 handles take 48, one block of the 48-byte pool.
+    const struct {
+        int handlesPerBlock, bytes;
+        bool smallPool;
+    } cases[] = {{32, 280, false}, {3, 48, true}, {4, 56, false}, {1, 32, true}};
+    for (const auto& c : cases) {
+        MemHandleList list;
+        list.numHandlesPerBlock = c.handlesPerBlock;
+        std::vector<MemHandle*> held;
+        for (int i = 0; i <= c.handlesPerBlock; ++i) held.push_back(list.GrabUserHandle());
+        ASSERT_NE(list.blockHead, nullptr);
+        BlockOfHandles* second = list.blockHead->Next();
+        ASSERT_NE(second, nullptr) << c.handlesPerBlock;
+        EXPECT_EQ(second->Next(), nullptr);
+        for (BlockOfHandles* b : {list.blockHead, second}) {
+            EXPECT_EQ(Memory::GetMemorySize(b), c.bytes) << c.handlesPerBlock;
+            EXPECT_EQ(Memory::globalHeapBlockAllocatorMain->GetMemorySize(b) != 0, c.smallPool) << c.handlesPerBlock;
+        }
+        // The slots lie one after the other behind the header.
+        EXPECT_EQ(reinterpret_cast<unsigned char*>(held[0]), reinterpret_cast<unsigned char*>(list.blockHead) + 24);
+        if (c.handlesPerBlock > 1) {
+            EXPECT_EQ(reinterpret_cast<unsigned char*>(held[1]), reinterpret_cast<unsigned char*>(held[0]) + 8);
+        }
+        EXPECT_EQ(reinterpret_cast<unsigned char*>(held.back()), reinterpret_cast<unsigned char*>(second) + 24);
+        // A released slot is the next one handed out; an emptied block is freed.
+        list.ReturnHandle(held[0]);
+        EXPECT_EQ(list.GrabUserHandle(), held[0]);
+        list.ReturnHandle(held.back());
+        EXPECT_EQ(list.blockHead->Next(), nullptr);
+        list.FreeAll();
+        EXPECT_EQ(list.blockHead, nullptr);
+    }
 }
 
 TEST_F(MemVolumeTest, TheOwnerTableHoldsSixteenOwners) {
