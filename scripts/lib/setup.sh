@@ -22,8 +22,10 @@ vyrn_install_packages() {
 vyrn_fuzz() {
     local build=$1 seconds=$2
     local status=0 count=0
-    for target in "$build"/fuzz/fuzz_*; do
-        [ -x "$target" ] || continue
+    # The targets the sources name: a build folder may still hold programs of removed targets.
+    for source in fuzz/fuzz_*.cpp; do
+        local target="$build/fuzz/$(basename "$source" .cpp)"
+        [ -x "$target" ] || { echo "fuzz target $target was not built"; status=1; continue; }
         count=$((count + 1))
         local name corpus log
         name=$(basename "$target")
