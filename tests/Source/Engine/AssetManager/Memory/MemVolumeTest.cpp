@@ -270,7 +270,10 @@ TEST_F(MemVolumeTest, AHandleBlockTakesTheConsolesRoomOfTheMainHeap) {
         ASSERT_NE(second, nullptr) << c.handlesPerBlock;
         EXPECT_EQ(second->Next(), nullptr);
         for (BlockOfHandles* b : {list.blockHead, second}) {
-            EXPECT_EQ(Memory::GetMemorySize(b), c.bytes) << c.handlesPerBlock;
+            // A pool block is exactly its class; the general heap may hand over a little more when
+            // the rest of the hole it takes is too small to keep (it depends on what came before).
+            if (c.smallPool) EXPECT_EQ(Memory::GetMemorySize(b), c.bytes) << c.handlesPerBlock;
+            else EXPECT_GE(Memory::GetMemorySize(b), c.bytes) << c.handlesPerBlock;
             EXPECT_EQ(Memory::globalHeapBlockAllocatorMain->GetMemorySize(b) != 0, c.smallPool) << c.handlesPerBlock;
         }
         // The slots lie one after the other behind the header.
