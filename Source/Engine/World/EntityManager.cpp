@@ -40,9 +40,8 @@ void EntityManager::RemoveHandle(Util::NodeHeader* node) {
     EntityHandleBase& h = Util::PoolList<EntityHandleBase>::Value(node);
     // Only the handle filed under its id leaves a tree: an older handle of a replaced id has no
     // place there any more.
-    if (g_handleSortedTree.Find(h.blobUID) == &h) g_handleSortedTree.Remove(h.blobUID);
-    HandleTypeTree& byType = g_handleTypeTrees[h.typeID];
-    if (byType.Find(h.blobUID) == &h) byType.Remove(h.blobUID);
+    g_handleSortedTree.RemoveElement(&h);
+    g_handleTypeTrees[h.typeID].RemoveElement(&h);
     h.Done();
     handleList.Erase(node);
 }

@@ -104,7 +104,33 @@ public:
     }
 
     /// Unfiles the element of the key; returns it, or null when none has the key.
-    T* Remove(const Key& key) {
+    T* Remove(const Key& key) { return RemoveFiled(key, nullptr); }
+
+    /// Unfiles the element when it is the one filed under its key (one descent); false, with no
+    /// change, when another element or none is filed there.
+    bool RemoveElement(T* element) { return RemoveFiled(Cmp::KeyOf(*element), &(element->*Node)) != nullptr; }
+
+    /// The element filed under the key, or null.
+    T* Find(const Key& key) const {
+        for (EmbeddedTreeNode* n = root; n;) {
+            const int c = Cmp::Compare(key, Cmp::KeyOf(*ElementOf(n)));
+            if (c == 0) return ElementOf(n);
+            n = c > 0 ? n->Right() : n->left;
+        }
+        return nullptr;
+    }
+
+    /// The element of a node of this tree.
+    static T* ElementOf(EmbeddedTreeNode* n) {
+        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(n) - NodeOffset());
+    }
+
+    uint32_t count = 0;
+    EmbeddedTreeNode* root = nullptr;
+
+private:
+    // Unfiles the node of the key, only when it is `only` unless that is null; returns its element.
+    T* RemoveFiled(const Key& key, const EmbeddedTreeNode* only) {
         EmbeddedTreeNode* path[kMaxDepth];
         bool right[kMaxDepth];
         int depth = 0;
@@ -117,7 +143,7 @@ public:
             ++depth;
             t = c > 0 ? t->Right() : t->left;
         }
-        if (!t) return nullptr;
+        if (!t || (only && t != only)) return nullptr;
         if (t->left && t->Right()) {
             // The in-order successor s takes t's place; the removal happens where s was.
             const int at = depth;
@@ -165,25 +191,6 @@ public:
         return ElementOf(t);
     }
 
-    /// The element filed under the key, or null.
-    T* Find(const Key& key) const {
-        for (EmbeddedTreeNode* n = root; n;) {
-            const int c = Cmp::Compare(key, Cmp::KeyOf(*ElementOf(n)));
-            if (c == 0) return ElementOf(n);
-            n = c > 0 ? n->Right() : n->left;
-        }
-        return nullptr;
-    }
-
-    /// The element of a node of this tree.
-    static T* ElementOf(EmbeddedTreeNode* n) {
-        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(n) - NodeOffset());
-    }
-
-    uint32_t count = 0;
-    EmbeddedTreeNode* root = nullptr;
-
-private:
     static size_t NodeOffset() {
         alignas(T) static unsigned char probe[sizeof(T)];
         T* t = reinterpret_cast<T*>(probe);

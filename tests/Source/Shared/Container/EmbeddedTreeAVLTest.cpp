@@ -96,6 +96,21 @@ TEST(EmbeddedTreeAVLTest, EqualKeyTakesThePlaceOfTheFiledElement) {
     EXPECT_EQ(tree.count, 2u);
 }
 
+TEST(EmbeddedTreeAVLTest, RemovingAnElementLeavesItsReplacementFiled) {
+    Item a{1, {}, 5}, b{2, {}, 3}, c{3, {}, 8}, twin{4, {}, 5}, absent{5, {}, 7};
+    Tree tree;
+    for (Item* i : {&a, &b, &c, &twin}) tree.Insert(i);
+    EXPECT_FALSE(tree.RemoveElement(&a)); // its key is filed with twin now
+    EXPECT_FALSE(tree.RemoveElement(&absent));
+    EXPECT_EQ(tree.count, 3u);
+    EXPECT_EQ(tree.Find(5), &twin);
+    EXPECT_TRUE(tree.RemoveElement(&twin));
+    EXPECT_TRUE(tree.RemoveElement(&b));
+    EXPECT_EQ(tree.count, 1u);
+    EXPECT_EQ(InOrder(tree), (std::vector<uint64_t>{8}));
+    EXPECT_EQ(CheckedHeight(tree.root, nullptr, nullptr), 1);
+}
+
 TEST(EmbeddedTreeAVLTest, AscendingInsertsStayShallowAndWalkInOrder) {
     std::vector<Item> items(12288);
     Tree tree;
