@@ -46,6 +46,9 @@ public:
     Util::ReferenceCounter rc;
     int16_t updateFlags;
     int8_t sceneActivateRef;
+    /// Where the handle sits on the update-render list, so that it is unlisted without a search.
+    /// Meaningful only while that position holds this handle.
+    int32_t updateRenderSlot;
 };
 
 /// A handle seen through the class of its entity.

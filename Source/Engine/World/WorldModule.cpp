@@ -41,26 +41,29 @@ void WorldModule::StepEnd(int stage) {
     }
 }
 
+bool WorldModule::IsListed(const World::EntityHandleBase* h) const {
+    const int slot = h->updateRenderSlot;
+    return slot >= 0 && slot < entitiesUpdateRender.size && entitiesUpdateRender[slot] == h;
+}
+
 bool WorldModule::AddToUpdateRender(World::EntityHandleBase* h) {
-    for (int i = 0; i < entitiesUpdateRender.size; ++i) {
-        if (entitiesUpdateRender[i] == h) return true;
-    }
+    if (IsListed(h)) return true;
     if (entitiesUpdateRender.size == entitiesUpdateRender.poolSize) {
         OSReport("update-render list full (%d entities): entity 0x%016llX %s gets no render updates\n", entitiesUpdateRender.poolSize,
                  static_cast<unsigned long long>(h->blobUID), h->TypeName());
         return false;
     }
+    h->updateRenderSlot = entitiesUpdateRender.size;
     entitiesUpdateRender.PushBack(h);
     return true;
 }
 
 void WorldModule::RemoveFromUpdateRender(World::EntityHandleBase* h) {
-    for (int i = 0; i < entitiesUpdateRender.size; ++i) {
-        if (entitiesUpdateRender[i] != h) continue;
-        entitiesUpdateRender[i] = entitiesUpdateRender.Back();
-        --entitiesUpdateRender.size;
-        return;
-    }
+    if (!IsListed(h)) return;
+    World::EntityHandleBase* last = entitiesUpdateRender.Back();
+    entitiesUpdateRender[h->updateRenderSlot] = last;
+    last->updateRenderSlot = h->updateRenderSlot;
+    --entitiesUpdateRender.size;
 }
 
 namespace {

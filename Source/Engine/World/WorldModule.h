@@ -25,6 +25,8 @@ public:
     bool AddToUpdateRender(World::EntityHandleBase* h);
     /// Unlists the handle by moving the last entry into its place; nothing when it is not listed.
     void RemoveFromUpdateRender(World::EntityHandleBase* h);
+    /// Whether the handle has an entry, found through the position it keeps.
+    bool IsListed(const World::EntityHandleBase* h) const;
 
     Util::PoolArray<World::EntityHandleBase*> entitiesUpdateRender;
 };

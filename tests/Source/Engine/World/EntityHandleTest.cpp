@@ -101,6 +101,35 @@ TEST_F(WorldTest, TheUpdateRenderListVisitsLiveListedEntitiesOnce) {
     EXPECT_EQ(list.size, 2);
 }
 
+TEST_F(WorldTest, RemovalsFromTheMiddleOfTheUpdateRenderListKeepTheOthersUpdated) {
+    EntityHandleBase* h[5];
+    for (int i = 0; i < 5; ++i) {
+        h[i] = Handle(300 + i, xStrHash("Basic3D"));
+        h[i]->Activate(kUs);
+        h[i]->AddEntityToWorld();
+    }
+    auto& list = World::worldModule->entitiesUpdateRender;
+    h[1]->RemoveEntityFromWorld(); // the last entry moves into the gap: 0 4 2 3
+    h[4]->RemoveEntityFromWorld(); // the moved entry is found at its new place: 0 3 2
+    h[4]->RemoveEntityFromWorld(); // no longer listed: nothing changes
+    ASSERT_EQ(list.size, 3);
+    EXPECT_EQ(list[0], h[0]);
+    EXPECT_EQ(list[1], h[3]);
+    EXPECT_EQ(list[2], h[2]);
+    h[3]->AddEntityToWorld(); // listed already: not listed again
+    h[1]->Release(kUs);
+    h[1]->Activate(kUs);
+    h[1]->AddEntityToWorld(); // listed anew at the end
+    ASSERT_EQ(list.size, 4);
+    EXPECT_EQ(list[3], h[1]);
+    World::worldModule->StepEnd(0);
+    const int renders[5] = {1, 0, 1, 1, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(made[static_cast<size_t>(i)]->renders, renders[i]) << i;
+    EXPECT_EQ(made.back()->renders, 1); // the entity made anew for the handle listed at the end
+    for (EntityHandleBase* e : {h[2], h[0], h[1], h[3]}) e->RemoveEntityFromWorld();
+    EXPECT_EQ(list.size, 0);
+}
+
 TEST_F(WorldTest, AFullUpdateRenderListRefusesWithAMessage) {
     auto& list = World::worldModule->entitiesUpdateRender;
     EXPECT_EQ(list.poolSize, 2500);
