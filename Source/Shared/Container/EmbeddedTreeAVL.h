@@ -120,6 +120,18 @@ public:
         return nullptr;
     }
 
+    /// The element of the least key not below the key, or null.
+    T* LowerBound(const Key& key) const {
+        EmbeddedTreeNode* above = nullptr;
+        for (EmbeddedTreeNode* n = root; n;) {
+            const int c = Cmp::Compare(key, Cmp::KeyOf(*ElementOf(n)));
+            if (c == 0) return ElementOf(n);
+            if (c < 0) above = n;
+            n = c > 0 ? n->Right() : n->left;
+        }
+        return above ? ElementOf(above) : nullptr;
+    }
+
     /// The element of a node of this tree.
     static T* ElementOf(EmbeddedTreeNode* n) {
         return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(n) - NodeOffset());

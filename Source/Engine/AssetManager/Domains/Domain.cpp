@@ -163,9 +163,19 @@ World::EntityHandleBase* DomainPriv::HandleOf(uint64_t uid) {
     World::EntityManager* mgr = World::GetEntityManager();
     World::EntityHandleBase* h = mgr ? mgr->FindHandle(uid) : nullptr;
     if (h && (h->domRefMaskList & refMask)) return h;
-    // A more specific copy of another domain's has taken the id: this domain's copy is in its tree.
-    for (DomainHandleTree::Iterator it(myHandleTree); it.Current(); it.Next()) {
-        if (it.Current()->blobUID == uid) return it.Current();
+    // A more specific copy of another domain's has taken the id: this domain's copy is in its tree,
+    // under its type's create order. The first copy in tree order is looked up one create order at
+    // a time, jumping over the orders the tree does not hold: a few lookups, not a walk.
+    DomainHandleCmp::Key at{0, uid};
+    while (World::EntityHandleBase* next = myHandleTree.LowerBound(at)) {
+        const DomainHandleCmp::Key found = DomainHandleCmp::KeyOf(*next);
+        if (found.createSort != at.createSort) {
+            at.createSort = found.createSort;
+            continue;
+        }
+        if (found.uid == uid) return next;
+        if (at.createSort == UINT32_MAX) break;
+        ++at.createSort;
     }
     return nullptr;
 }

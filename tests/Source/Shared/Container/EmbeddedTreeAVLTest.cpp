@@ -111,6 +111,22 @@ TEST(EmbeddedTreeAVLTest, RemovingAnElementLeavesItsReplacementFiled) {
     EXPECT_EQ(CheckedHeight(tree.root, nullptr, nullptr), 1);
 }
 
+TEST(EmbeddedTreeAVLTest, LowerBoundFindsTheLeastKeyNotBelow) {
+    std::vector<Item> items;
+    for (uint64_t k = 10; k <= 100; k += 10) items.push_back({0, {}, k});
+    Tree tree;
+    for (Item& i : items) tree.Insert(&i);
+    const struct {
+        uint64_t key;
+        uint64_t found; // 0: none
+    } cases[] = {{0, 10}, {10, 10}, {11, 20}, {55, 60}, {99, 100}, {100, 100}, {101, 0}};
+    for (const auto& c : cases) {
+        const Item* got = tree.LowerBound(c.key);
+        EXPECT_EQ(got ? got->key : 0, c.found) << c.key;
+    }
+    EXPECT_EQ(Tree{}.LowerBound(1), nullptr);
+}
+
 TEST(EmbeddedTreeAVLTest, AscendingInsertsStayShallowAndWalkInOrder) {
     std::vector<Item> items(12288);
     Tree tree;

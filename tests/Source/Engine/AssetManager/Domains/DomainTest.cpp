@@ -287,6 +287,40 @@ TEST_F(DomainTest, AnotherDomainsMoreSpecificCopyLeavesNothingBehind) {
     EXPECT_TRUE(AtStart(Domains::MEMVOL_IDX_MAIN));
 }
 
+TEST_F(DomainTest, ADomainFindsItsReplacedCopyWhateverTheTypeOfTheNewOneAndAfterIt) {
+    const struct {
+        uint32_t newType;
+        bool newOneGoesFirst;
+    } cases[] = {{kRawBlob, false}, {kRawAsset, false}, {kRawBlob, true}, {kRawAsset, true}};
+    for (const auto& c : cases) {
+        PackTool::Pack pack;
+        pack.domains.push_back(PackDomain("A", {PackParcel(kSectionParcel, 0, {PackBlob(7, kRawBlob), PackBlob(8, kRawBlob)})}));
+        pack.domains.push_back(PackDomain("B", {PackParcel(kSectionParcel, 0x409, {PackBlob(7, c.newType)})}));
+        Disc(pack);
+        Domain* a = Load("a", 0);
+        ASSERT_TRUE(RunUntilStatus("a", Domain::LOADED));
+        World::EntityHandleBase* mine = Handles().FindHandle(7);
+        Domain* b = Load("b", 0x409);
+        ASSERT_TRUE(RunUntilStatus("b", Domain::LOADED));
+        ASSERT_NE(Handles().FindHandle(7), mine);
+        EXPECT_EQ(a->domainPriv->HandleOf(7), mine) << c.newType;
+        EXPECT_EQ(a->domainPriv->HandleOf(9), nullptr) << c.newType;
+        EXPECT_EQ(b->domainPriv->HandleOf(8), nullptr) << c.newType; // a's id only
+        Domain* second = c.newOneGoesFirst ? a : b;
+        (c.newOneGoesFirst ? b : a)->domainPriv->QueueUnload();
+        ASSERT_TRUE(RunUntilStatus(c.newOneGoesFirst ? "b" : "a", Domain::OBSOLETE));
+        // The id's newer copy gone, the older one is still a's, found by a alone.
+        if (c.newOneGoesFirst) {
+            EXPECT_EQ(a->domainPriv->HandleOf(7), mine) << c.newType;
+        }
+        EXPECT_EQ(Handles().handleList.size, c.newOneGoesFirst ? 2 : 1) << c.newType;
+        second->domainPriv->QueueUnload();
+        ASSERT_TRUE(RunUntilStatus(c.newOneGoesFirst ? "a" : "b", Domain::OBSOLETE));
+        EXPECT_EQ(Handles().handleList.size, 0) << c.newType;
+        EXPECT_TRUE(AtStart(Domains::MEMVOL_IDX_MAIN)) << c.newType;
+    }
+}
+
 TEST_F(DomainTest, DomainBitsAreGivenFromFourUpAndReused) {
     Domain* a = Mgr()->CreateDomain("a");
     Domain* b = Mgr()->CreateDomain("b");
