@@ -12,7 +12,6 @@ namespace Configs {
 
 namespace {
 
-
 // A heap copy of `length` bytes with a terminator; null when the memory cannot be had.
 char* CopyText(const char* text, int length) {
     auto* copy = static_cast<char*>(Memory::AllocGlobalHeap(static_cast<unsigned long>(length) + 1, Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false));

@@ -76,22 +76,8 @@ void AddressIndex::Split(uint16_t t, uint32_t key, uint16_t& left, uint16_t& rig
 }
 
 void AddressIndex::Remove(uint16_t i) {
-    const uint32_t key = Key(i);
     // Sizes above the entry may shrink with it: the recursive form pulls them on the way back.
-    if (keepSizes_) {
-        root = RemoveAt(root, key);
-        return;
-    }
-    uint16_t* link = &root;
-    while (*link != kNone) {
-        const uint32_t k = Key(*link);
-        if (k == key) {
-            *link = Join(nodes_[*link].left, nodes_[*link].right);
-            return;
-        }
-        link = key < k ? &nodes_[*link].left : &nodes_[*link].right;
-    }
-    // not listed: a broken invariant the caller asserts against
+    root = RemoveAt(root, Key(i));
 }
 
 uint16_t AddressIndex::RemoveAt(uint16_t t, uint32_t key) {

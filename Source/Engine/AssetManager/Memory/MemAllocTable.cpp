@@ -104,12 +104,16 @@ void MemAllocTable::ForgetLastFiledFree() {
     lastFiledFree = nullptr;
 }
 
+void MemAllocTable::RebuildIndex(AddressIndex& index, const EntryList& list) {
+    index.Rebuild(list.Empty() ? AddressIndex::kNone : IndexOf(list.First()), [this](uint16_t i) {
+        const AllocEntry* n = entryTable[i].Next();
+        return n ? IndexOf(n) : AddressIndex::kNone;
+    });
+}
+
 void MemAllocTable::FileAllocated(AllocEntry* e) {
     if (allocIndexStale) {
-        allocIndex.Rebuild(allocList.Empty() ? AddressIndex::kNone : IndexOf(allocList.First()), [this](uint16_t i) {
-            const AllocEntry* n = entryTable[i].Next();
-            return n ? IndexOf(n) : AddressIndex::kNone;
-        });
+        RebuildIndex(allocIndex, allocList);
         allocIndexStale = false;
     }
     const uint16_t below = allocIndex.Insert(IndexOf(e));
@@ -166,12 +170,7 @@ void MemAllocTable::MergeAdjacentFree() {
         cur = next;
     }
     // One linear rebuild costs less than removing each joined entry from the index.
-    if (merged) {
-        freeIndex.Rebuild(freeList.Empty() ? AddressIndex::kNone : IndexOf(freeList.First()), [this](uint16_t i) {
-            const AllocEntry* n = entryTable[i].Next();
-            return n ? IndexOf(n) : AddressIndex::kNone;
-        });
-    }
+    if (merged) RebuildIndex(freeIndex, freeList);
 }
 
 } // namespace Domains

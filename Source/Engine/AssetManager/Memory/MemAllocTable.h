@@ -107,6 +107,8 @@ private:
     void IndexUnindexedFree();
     /// The same, and the next free block is placed through the index.
     void ForgetLastFiledFree();
+    /// Makes the index again from the list, which is in address order.
+    void RebuildIndex(AddressIndex& index, const EntryList& list);
 
     AddressIndex freeIndex;
     AddressIndex allocIndex;
