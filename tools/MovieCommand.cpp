@@ -42,13 +42,7 @@ int Build(const char* descPath, const char* outPath, std::FILE* out, std::FILE* 
         std::fprintf(err, "vyrn-tool: the movie built from '%s' does not read back: %s\n", descPath, why);
         return 1;
     }
-    std::FILE* f = std::fopen(outPath, "wb");
-    if (!f) {
-        std::fprintf(err, "vyrn-tool: cannot write '%s'\n", outPath);
-        return 1;
-    }
-    const bool written = std::fwrite(movie.data(), 1, movie.size(), f) == movie.size();
-    if (std::fclose(f) != 0 || !written) {
+    if (!WriteWholeFile(outPath, movie)) {
         std::fprintf(err, "vyrn-tool: cannot write '%s'\n", outPath);
         return 1;
     }

@@ -21,8 +21,7 @@ std::string Folder(const std::string& path) {
 }
 
 bool WriteFile(const char* path, const std::vector<unsigned char>& bytes, std::FILE* err) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    if (!WriteWholeFile(path, bytes)) {
         std::fprintf(err, "vyrn-tool: cannot write '%s'\n", path);
         return false;
     }

@@ -1,33 +1,24 @@
 #include "tools/SaveDescription.h"
 
 #include "Engine/Core/x/xSerial.h"
+#include "Platform/Host/TextReader.h"
 #include "Source/Engine/TRC/SaveFile.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace SaveTool {
 
 namespace {
 
-bool ParseNumber(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 0);
-    if (errno || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+// Numbers of a description are C-style: decimal, 0x hex or 0 octal.
+bool ParseNumber(const std::string& s, int64_t lo, int64_t hi, int64_t& out) { return Host::WordToInteger(s.c_str(), lo, hi, out, 0); }
 
 bool ParseHexBytes(const std::string& s, std::vector<char>& out) {
     if (s.size() % 2 != 0) return false;
     for (size_t i = 0; i < s.size(); i += 2) {
-        long long v = 0;
+        int64_t v = 0;
         if (!std::isxdigit(static_cast<unsigned char>(s[i])) || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
             !ParseNumber("0x" + s.substr(i, 2), 0, 255, v)) {
             return false;
@@ -43,7 +34,7 @@ public:
     const char* Apply(const std::vector<std::string>& words) {
         const std::string& op = words[0];
         const size_t args = words.size() - 1;
-        long long v = 0;
+        int64_t v = 0;
         if (op == "scene" || op == "percent") {
             if (args != 1 || !ParseNumber(words[1], 0, 255, v)) return "expects one value from 0 to 255";
             (op == "scene" ? header.sceneIdx : header.percentComplete) = static_cast<uint8_t>(v);
@@ -88,18 +79,19 @@ public:
 bool BuildSaveFile(const std::string& text, const std::string& name, std::vector<unsigned char>& image, std::string& error) {
     xSerialWipeMainBuffer();
     Builder builder;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        std::istringstream wordsIn(line.substr(0, line.find('#')));
+    Host::TextReader reader(text.data(), text.size(), name.c_str());
+    while (reader.NextLine()) {
         std::vector<std::string> words;
-        for (std::string w; wordsIn >> w;) words.push_back(w);
-        if (words.empty()) continue;
+        for (int i = 0; i < reader.WordCount(); ++i) words.emplace_back(reader.Word(i));
         if (const char* fault = builder.Apply(words)) {
-            error = name + ":" + std::to_string(number) + ": '" + words[0] + "' " + fault;
-            xSerialWipeMainBuffer();
-            return false;
+            reader.Fail("'%s' %s", words[0].c_str(), fault);
+            break;
         }
+    }
+    if (reader.Failed()) {
+        error = reader.Error();
+        xSerialWipeMainBuffer();
+        return false;
     }
     image.assign(TRC::kSaveFileSize, 0);
     std::memcpy(image.data() + TRC::kSaveHeaderSize, static_cast<const void*>(g_xserdata.bitbuf), TRC::kSavePayloadSize);
