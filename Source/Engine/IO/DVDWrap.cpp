@@ -13,8 +13,6 @@ constexpr int32_t kReadPriority = 2;
 
 static_assert(std::is_standard_layout_v<FileHandleData>, "the disc library's record must lead the handle");
 
-bool DriveInError(FileHandleData* fileInfo) { return IO::DriveInError(&fileInfo->info); }
-
 // Waits for the command started on the handle, behind the error screen, and returns its result; a
 // shut-down cancels it. The handle is then ready for the next command.
 long AwaitResult(FileHandleData* fileInfo) {
@@ -43,7 +41,7 @@ bool RetryWhileDriveInError(FileHandleData* fileInfo, Call call) {
             if (IsShutdownInProgress()) return false;
         }
         ok = call();
-    } while (DriveInError(fileInfo) && !IsShutdownInProgress());
+    } while (DriveInError(&fileInfo->info) && !IsShutdownInProgress());
     return ok;
 }
 

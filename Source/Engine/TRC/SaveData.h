@@ -84,8 +84,6 @@ public:
     void NANDEvalRetVal(int32_t result);
     /// Ends the request and reports `result`.
     void Finish(int result, bool ok);
-    /// Whether a save waits for the end of the 240 seconds.
-    bool SaveWaits() const { return waitingSave.waits; }
 
     // The request's fields.
     SaveDataHeader headerData[3];
