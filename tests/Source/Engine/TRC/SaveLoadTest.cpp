@@ -167,9 +167,7 @@ TEST_F(SaveLoadTest, DeletingASlotLeavesNoOtherSlotsDataBehind) {
     ASSERT_TRUE(RunUntilIdle());
     front.DeleteData(1, RecordResult);
     ASSERT_TRUE(RunUntilIdle());
-    std::vector<uint8_t> emptySlot(TRC::kSaveFileSize, 0);
-    std::copy(kEmptyHeader.begin(), kEmptyHeader.end(), emptySlot.begin());
-    EXPECT_EQ(ReadFile(SlotPath(1)), emptySlot);
+    EXPECT_EQ(ReadFile(SlotPath(1)), EmptyImage());
 
     // A slot emptied with something else behind its empty header (as deletes used to leave them)
     // is an empty slot to the boot check and to a load, and hands none of that over.

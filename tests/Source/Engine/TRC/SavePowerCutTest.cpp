@@ -18,13 +18,6 @@ protected:
     /// What a slot may hold after a cut: a file image, each one allowed.
     using Allowed = std::vector<std::vector<uint8_t>>;
 
-    /// A slot without a save: the empty header, then zeros.
-    static std::vector<uint8_t> EmptyImage() {
-        std::vector<uint8_t> image(TRC::kSaveFileSize, 0);
-        std::copy(kEmptyHeader.begin(), kEmptyHeader.end(), image.begin());
-        return image;
-    }
-
     void EmptyFolder() {
         for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry.path());
         NANDInit();

@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ inline std::vector<uint8_t> HeaderBytes(const SaveDataHeader& h) {
 }
 
 inline const std::vector<uint8_t> kEmptyHeader = {2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+/// A slot without a save: the empty header, then zeros.
+inline std::vector<uint8_t> EmptyImage() {
+    std::vector<uint8_t> image(TRC::kSaveFileSize, 0);
+    std::copy(kEmptyHeader.begin(), kEmptyHeader.end(), image.begin());
+    return image;
+}
 
 /// A NAND folder of the test's own and the save data with the buffers the front end's start-up gives it.
 class SaveTest : public NandTest {
