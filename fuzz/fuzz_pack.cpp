@@ -32,7 +32,6 @@ namespace {
 
 using namespace Loader;
 
-constexpr int32_t kSkipBootRun = 0x2; ///< the boot strap's context flag that holds its start-up read
 using Bytes = std::vector<unsigned char>;
 
 class FuzzEntity : public World::Entity {
@@ -53,7 +52,7 @@ bool Start() {
         if (type.createSort) type.createCB = &Create;
     }
     // The inputs are filed as tables directly: the boot strap's start-up read of the boot files is held.
-    Loader::bootStrapModule->contextFlags |= kSkipBootRun;
+    Loader::bootStrapModule->contextFlags |= BootStrapModule::kSkipBootRun;
     return System::ModuleManager::StartModules({Domains::domainModule, mstQueryModule, World::entityMgrModule, World::worldModule});
 }
 

@@ -44,7 +44,7 @@ void BootStrapModule::Startup(int stage) {
         if (Domains::MemVolume* track = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_TRACK)) track->memOwner = &LoadMemOwner::instance;
         return;
     }
-    if (stage == 1 && bootStrapper && !(contextFlags & 0x2)) bootStrapper->Run();
+    if (stage == 1 && bootStrapper && !(contextFlags & kSkipBootRun)) bootStrapper->Run();
 }
 
 void BootStrapModule::Shutdown(int stage) {

@@ -22,6 +22,9 @@ public:
     void Startup(int stage) override;
     void Shutdown(int stage) override;
 
+    /// The context flag that holds the start-up read of the boot files.
+    static constexpr int32_t kSkipBootRun = 0x2;
+
     BootStrapper* bootStrapper = nullptr;
 };
 

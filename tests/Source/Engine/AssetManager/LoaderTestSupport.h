@@ -43,7 +43,7 @@ protected:
     static constexpr uint32_t kTexture = 16;  ///< create order 7
     static constexpr uint32_t kGeometry = 9;  ///< abstract: creates nothing
     static constexpr uint32_t kRawAsset = 17; ///< create order 9; no create callback in the tests
-    static constexpr int32_t kSkipBootRun = 0x2;  ///< the boot strap's context flag that holds its start-up read
+    static constexpr int32_t kSkipBootRun = Loader::BootStrapModule::kSkipBootRun;
 
     void SetUp() override {
         DiscTest::SetUp();
