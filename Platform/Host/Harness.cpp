@@ -26,7 +26,7 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -39,7 +39,8 @@ struct TraceName {
     Trace trace;
 };
 constexpr TraceName kTraceNames[] = {
-    {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State}};
+    {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State},
+    {"events", Trace::Events}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -379,6 +380,8 @@ void Harness::Reset() {
     Disc().Reset();
     GetInputScript().Clear();
 }
+
+bool TraceOn(Trace t) { return GetHarness().TraceOn(t); }
 
 void TracePrint(Trace t, const char* format, ...) {
     if (!GetHarness().TraceOn(t)) return;

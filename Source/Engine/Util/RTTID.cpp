@@ -130,7 +130,8 @@ void RTTID_TableInit() {
     for (uint32_t k = 0; k < g_rttidCreateCount; ++k) {
         RTTID_Data& row = g_rttidDataTable[g_rttidCreateTable[k].tid];
         row.createSort = k + 1;
-        row.createCB = g_rttidCreateTable[k].createCB;
+        // The game's creates may be registered already; the engine's own rows fill the rest.
+        if (g_rttidCreateTable[k].createCB) row.createCB = g_rttidCreateTable[k].createCB;
     }
 }
 
@@ -138,6 +139,14 @@ void RTTID_RegisterFixes(const RTTID_FixRow* rows, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         assert(rows[i].tid < kRTTIDTypeCount && !g_rttidDataTable[rows[i].tid].fixCB && "a type takes one fix callback");
         g_rttidDataTable[rows[i].tid].fixCB = rows[i].fix;
+    }
+}
+
+void RTTID_RegisterCreates(const RTTID_CreateRow* rows, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        assert(rows[i].tid < kRTTIDTypeCount && kTypes[rows[i].tid].createPos != 0 && !g_rttidDataTable[rows[i].tid].createCB &&
+               "a creatable type takes one create callback");
+        g_rttidDataTable[rows[i].tid].createCB = rows[i].create;
     }
 }
 
