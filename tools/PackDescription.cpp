@@ -1,6 +1,7 @@
 #include "tools/PackDescription.h"
 
 #include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Host/TextReader.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
@@ -245,6 +246,17 @@ private:
         if (op == "hash") {
             if (w.size() < 2) return why = "hash takes names", false;
             for (size_t i = 1; i < w.size(); ++i) Append<uint32_t>(out, xStrHash(w[i].c_str()));
+            return true;
+        }
+        if (op == "event") {
+            if (w.size() < 2) return why = "event takes \"quoted\" event names", false;
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (w[i].size() < 2 || w[i].front() != '"') return why = "event takes \"quoted\" event names", false;
+                const std::string name = w[i].substr(1, w[i].size() - 2);
+                const unsigned int id = xWMLTypesEventID(name.c_str());
+                if (!id) return why = "unknown event '" + name + "'", false;
+                Append<uint32_t>(out, id);
+            }
             return true;
         }
         if (op == "type") {

@@ -15,6 +15,10 @@
 //   f32 V...                                  floats
 //   hash NAME...                              the name hash of each NAME, 32 bits
 //   type NAME                                 the type hash of a registry type, 32 bits
+//   event "NAME"...                           the id of an event or parameter record by the
+//                                             event table (blanks and case do not count), 32 bits:
+//                                             the name's hash, or the id the data gives it where
+//                                             that differs ("Bug Spawn by Osric" is 0x388176EA)
 //   str "TEXT"                                the bytes of TEXT and a zero byte
 //   bytes HEX...                              raw bytes as pairs of hex digits
 //   pad N | align N                           N zero bytes | zero bytes up to a multiple of N

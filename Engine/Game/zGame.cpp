@@ -113,7 +113,7 @@ void zGameStateSwitchEvent(unsigned int event, Zozu::EventAny* param) {
     if (newMode == eGameMode_Count || !param) return;
     const eGameMode oldMode = gGameMode;
     const eGameState oldState = gGameState;
-    const eGameState newState = SchemaModeStateToNewGameState(newMode, static_cast<Zozu::EventActionOneInt*>(param)->value.Get());
+    const eGameState newState = SchemaModeStateToNewGameState(newMode, static_cast<Zozu::EventDispatcherState*>(param)->subState.Get());
     if (newMode != oldMode) zGameModeSwitch_Internal(newMode);
     if (newMode == oldMode && newState == oldState) return;
     zGameStateSwitch_Internal(newState);
@@ -131,8 +131,8 @@ void zGameStateSwitch_Internal(eGameState state) {
     Host::TracePrint(Host::Trace::State, "state game %s", zGameStateName(state));
     const unsigned int event = StateChangedEvent(gGameMode);
     if (event == 0) return;
-    Zozu::EventActionOneInt param;
-    param.value = NewGameStateToSchemaGameState(state);
+    Zozu::EventDispatcherState param;
+    param.subState = NewGameStateToSchemaGameState(state);
     zEntEventAllOfType(nullptr, 0, event, &param, kDispatcherTypeIndex, FE_NO);
 }
 

@@ -56,8 +56,8 @@ float gAttractTimer = 0.0f;
 
 // Asks for a state of the Game mode through its switch event.
 void SwitchGameState(eGameState state) {
-    Zozu::EventActionOneInt param;
-    param.value = NewGameStateToSchemaGameState(state);
+    Zozu::EventDispatcherState param;
+    param.subState = NewGameStateToSchemaGameState(state);
     zGameStateSwitchEvent(kGameEventSwitchGame, &param);
 }
 

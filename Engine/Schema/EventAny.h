@@ -11,10 +11,26 @@ namespace Zozu {
 /// Any event's parameter record, seen without its layout.
 struct EventAny {};
 
-/// The parameter record of one integer (a game-mode switch's sub-state, a counter's increment).
+/// The parameter record of one signed 16-bit value ("Increment", "Decrement", "SetSubGameType"...).
+/// Records lie on word boundaries in the asset data: the value is followed by two bytes of padding.
 struct EventActionOneInt : EventAny {
-    BE<int32_t> value;
+    BE<int16_t> param0;
+    uint8_t pad[2] = {};
 };
 static_assert(sizeof(EventActionOneInt) == 4);
+
+/// "Count Is": the value a counter or a conditional reports, signed 16-bit, then padding.
+struct EventNotifyCountIs : EventAny {
+    BE<int16_t> Value;
+    uint8_t pad[2] = {};
+};
+static_assert(sizeof(EventNotifyCountIs) == 4);
+
+/// The records of the dispatcher's mode switches and state notices (the set-state actions and the
+/// state-changed notifications of each game mode): the schema sub-state in the first word.
+struct EventDispatcherState : EventAny {
+    BE<int32_t> subState;
+};
+static_assert(sizeof(EventDispatcherState) == 4);
 
 } // namespace Zozu

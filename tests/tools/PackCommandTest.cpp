@@ -100,6 +100,25 @@ blob 0x14 Texture
     EXPECT_EQ(Handles().FindHandle(0x14), nullptr);
 }
 
+// Link records name their events: the id of each is the name's hash, or the id the game's data
+// gives the event where the two differ.
+TEST_F(PackCommandTest, EventsAreWrittenAsTheirIds) {
+    Write("events.txt", "domain Events\nparcel P\nblob 0x20 RawBlob\n"
+                        "  event \"Enable\" \"Bug Spawn by Osric\" \"count is\" \"Quib Summon\" \"EventActionTeleportPlayer\"\n");
+    Tool build({"pack", "build", Path("events.txt"), Path("packs/events.PQ")});
+    ASSERT_EQ(build.status, 0) << build.stderrText;
+    WriteDirectory({{"Events", "packs/events.PQ"}});
+    Boot();
+    Load("events", 0);
+    ASSERT_TRUE(RunUntilStatus("events", Domain::LOADED));
+    const World::EntityHandleBase* h = Handles().FindHandle(0x20);
+    ASSERT_NE(h, nullptr);
+    std::vector<unsigned char> want(20);
+    const uint32_t ids[] = {0x2C9D0683, 0x388176EA, 0xC7296509, 0x29B5A4C6, 0xA22F2B84};
+    for (int i = 0; i < 5; ++i) Shared::StoreBE<uint32_t>(want.data() + 4 * i, ids[i]);
+    EXPECT_EQ(Bytes(h), want);
+}
+
 TEST_F(PackCommandTest, ListPrintsSectionsParcelsSlicesAndBlobs) {
     Write("small.txt", "domain Small\nparcel P\nblob 0x2A RawBlob subtype 2\n u32 1\ndrop 8\nblob 7 0x12345678 flags 0x102\n"
                        "parcel PTEX lang 0x9 key 1 shared disabled\nparcel P from Small\n");
@@ -144,6 +163,9 @@ TEST_F(PackCommandTest, DescriptionFaultsNameTheirLine) {
         {"domain d\nparcel P\nblob 1 RawBlob\n bytes 0G\n", "desc.txt:4: '0G' is not hex"},
         {"domain d\nparcel P\nblob 1 RawBlob\n file missing.bin\n", "cannot read"},
         {"domain d\nparcel P\nblob 1 RawBlob\n frob 1\n", "desc.txt:4: unknown instruction 'frob'"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n event \"Bug Spawn by Nobody\"\n", "desc.txt:4: unknown event 'Bug Spawn by Nobody'"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n event \"Enable\" Disable\n", "desc.txt:4: event takes \"quoted\" event names"},
+        {"domain d\nparcel P\nblob 1 RawBlob\n event\n", "desc.txt:4: event takes \"quoted\" event names"},
         // The loader's own refusals are the description's faults, each with its line.
         {"domain d\nparcel P\nblob 1 RawBlob\n hash na\0me\n"s, "desc.txt:4: not a text line"},
         {"domain d\nparcel P from e\nparcel P from D\n", "desc.txt:2: parcel from 'e': the description defines no such domain"},

@@ -95,8 +95,8 @@ bool xGameInterface::PauseGame(bool force) {
     previousGameMode = zGameModeGet();
     previousGameState = zGameStateGet();
     if (previousGameMode == eGameMode_Pause && previousGameState != ePauseState_TRC) {
-        Zozu::EventActionOneInt rulesState;
-        rulesState.value = NewGameStateToSchemaGameState(ePauseState_TRC);
+        Zozu::EventDispatcherState rulesState;
+        rulesState.subState = NewGameStateToSchemaGameState(ePauseState_TRC);
         zGameStateSwitchEvent(kGameEventSwitchPause, &rulesState);
         zScaleform::PauseMoviesForTRC(true);
         gameTRCPaused = true;

@@ -80,90 +80,100 @@ constexpr Group kGroups[] = {
     {0xA148DFCA, 1}, {0xAB3564BD, 1}, {0xC8F71647, 1}, {0xF4DD980A, 1},
 };
 
-constexpr uint32_t kKeys[] = {
+// A key of the table: an event type or parameter record by its name (the id is the name's hash), by
+// its name with the id the data gives it where that is not the hash, or by its id alone.
+struct Key {
+    const char* name;
+    uint32_t id;
+    constexpr Key(uint32_t unnamed) : name(nullptr), id(unnamed) {}
+    constexpr Key(const char* hashed) : name(hashed), id(Id(hashed)) {}
+    constexpr Key(const char* named, uint32_t given) : name(named), id(given) {}
+};
+
+constexpr Key kKeys[] = {
     // EventActionNoParams
-    Id("Activate Current"), Id("Activate Default Current"), Id("Activate Lever"), Id("Activate Trap"),
-    Id("Activate Water"), Id("Activate Whirlpool"), Id("ActivateHintSphere"), Id("ActivateSinkingSurface"),
-    Id("ActivateSlope"), Id("Allow Attract Mode"), Id("AnimPause"), Id("AnimResume"), Id("AnimStop"),
-    Id("AnimTogglePause"), Id("Available"), Id("Biplane Attach Camera"), Id("Biplane Clear Target"),
-    Id("Biplane Dropped"), Id("Biplane Engine Sound Play"), Id("Biplane Engine Sound Stop"),
-    Id("Biplane Fire Mine"), Id("Biplane Fire Turret"), Id("Biplane Fired Mine"), Id("Biplane Fired Turret"),
-    Id("Biplane NPC Disable Attack"), Id("Biplane NPC Enable Attack"), Id("Biplane Reset Speed"),
-    Id("Biplane Special Down"), Id("Biplane Special Up"), Id("BiplaneFireBalloonAnimal"),
-    Id("BiplaneFireTennisBall"), Id("BiplaneSwitchScoring"), 0xD54024D7, Id("BSP Visibility Decrement"),
-    Id("BSP Visibility Increment"), 0x4198768C, 0x388176EA, Id("Camera Collide Off"), Id("Camera Collide On"),
-    Id("Camera Y Tracking On"), Id("Camera Y Tracking Reset"), Id("Carryable Disable Respawn"),
-    Id("Carryable Enable Respawn"), Id("Cave Worm Activate"), Id("Cave Worm Deactivate"), Id("Cave Worm Hit"),
-    Id("Cave Worm Lick"), Id("Cave Worm Warn"), Id("Chase Stumble"), Id("CheckpointActivate"),
-    Id("Clear Input"), Id("ClearText"), Id("clearXSerializer"), Id("Clockwise Whirlpool"), Id("Collision On"),
-    Id("Collision Reset"), Id("Collision_Visible_Off"), Id("Collision_Visible_On"), Id("Combat Enemy Enter"),
-    Id("Combat Enemy Exit"), Id("Combat Melee Hit Response"), Id("Combat Stunned Enemy Add"),
-    Id("Combat Stunned Enemy Remove"), Id("Combat Targeting Enemy Enter"), Id("Combat Targeting Enemy Exit"),
-    Id("CombatHitByMelee"), Id("ControlOff"), Id("ControlOn"), Id("Conveyor Reverse"),
-    Id("Counterclockwise Whirlpool"), Id("Credits start"), Id("Credits stop"), Id("Deactivate"),
-    Id("Deactivate Current"), Id("Deactivate Default Current"), Id("Deactivate Trap"), Id("Deactivate Water"),
-    Id("Deactivate Whirlpool"), Id("DeactivateHintSphere"), Id("DeactivateSinkingSurface"),
-    Id("DeactivateSlope"), Id("DebugReset"), Id("DestroyAll"), Id("Detach Driver"), 0x74206C1B,
-    Id("Detach UI Image"), Id("Disable Area"), 0xE12528E0, Id("Disable Crank"), Id("Disable Group Contents"),
-    Id("Disable Icons"), Id("Disable Projectile Spawner"), Id("Disable Pry"), Id("Disable Push Pull"),
-    Id("Disable Rope Cut"), Id("DisablePause"), Id("Disallow Attract Mode"), Id("Dispatcher_SubtitlesOn"),
-    Id("Dog Start Fake Fight"), Id("Dog Stop Fake Fight"), Id("Drivenby Destroy"), Id("Drivenby Off"),
-    Id("Drivenby On"), Id("Emit"), Id("Enable"), Id("Enable Area"), 0x52A2C9BB, Id("Enable Crank"),
-    Id("Enable Group Contents"), Id("Enable Icons"), Id("Enable Projectile Spawner"), Id("Enable Pry"),
-    Id("Enable Push Pull"), Id("Enable Rope Cut"), Id("Enable_AutoSave"), Id("EnablePause"), Id("Evaluate"),
-    Id("Evaluate Counter Value"), Id("EventActionDespawn"), Id("Fail Crank"), Id("Fast Invisible"),
-    Id("Fast Visible"), Id("Finish Crank"), Id("FluidBegin"), Id("FluidDetected"), Id("FluidStop"),
-    Id("FontBackdropOff"), Id("FontBackdropOn"), Id("Force Scene Reset"), Id("Forward"), Id("Game Start"),
-    Id("GameFinished"), Id("Generate Boulder"), Id("GeyserBlockPointOnCover"), Id("GeyserBoostPointOnCover"),
-    Id("Give NPC Damage"), Id("goodPosLock"), Id("Group Update Together"), Id("Guide Closed"),
-    Id("Guide Handle Sign In Changed"), Id("Guide Invoke Keyboard"), Id("Guide Invoke Sign In"),
-    Id("Guide Sign In Changed"), Id("Hazard Off"), Id("Hazard On"), Id("Hide Buried Objects"),
-    Id("Hide House Health"), Id("Hide HUD"), Id("Hide HUD Abilities"), Id("Hide HUD Abilities Now"),
-    Id("Hide HUD Now"), Id("Hide Score"), Id("HouseReturnFromLoc"), Id("Inflatable Platform Forward"),
-    Id("Inflatable Platform Pause"), Id("Inflatable Platform Reverse"), Id("Inflatable Platform Unpause"),
-    Id("Initialize"), Id("InstaGain"), Id("Interaction Disable"), Id("Interaction Enable"),
-    Id("Interaction Icon Off"), Id("Interaction Icon On"), Id("Jawbone Animate Off"), Id("Kill Member"),
-    Id("Kill Quietly"), Id("Lever Unlock"), Id("leverLock"), Id("Load Callback"), Id("Mission Evaluate"),
-    Id("Mission Lock"), Id("Mission Start"), Id("Mission Unlock"), Id("Move to Player Location"),
-    Id("MuteGameSound"), Id("NPC Face Nothing"), Id("NPC Kill By Bug Catch"), Id("NPC Look End"),
-    Id("NPC Perception Always"), Id("NPC Perception Never"), Id("NPC Perception Normal"), Id("NPC Respawn"),
-    Id("NPC Update In Cinematics Always"), Id("NPC Update In Cinematics Never"),
-    Id("NPC Update In Cinematics Normal"), Id("NPC_Hide_NPC"), Id("NPC_Show_NPC"), Id("NunchukConnectedP1"),
-    Id("NunchukConnectedP2"), Id("NunchukConnectedP3"), Id("NunchukConnectedP4"), Id("NunchukDisconnectedP1"),
-    Id("NunchukDisconnectedP2"), Id("NunchukDisconnectedP3"), Id("NunchukDisconnectedP4"), Id("OnArrive"),
-    Id("OnDepart"), Id("OnStartDecelerate"), Id("OnStopAccelerate"), Id("Outline Off"), Id("Outline On"),
-    Id("OutOfBounds"), Id("Pause"), Id("Physics Activate"), Id("Physics Deactivate"),
-    Id("PickupUse Start Action"), Id("Plant Activate"), Id("Plant Deactivate"), Id("Plant Hit"),
-    Id("Plant Prone"), Id("Plant Release"), Id("Plant Snap"), Id("Plant Spit"), Id("Plant Warn"),
-    Id("Player AI Command Cancel"), Id("Player AI Command Done"), Id("Player Enter Boss Arena"),
-    Id("Player Look At End"), Id("PlayerAnimSeqDone"), Id("PlayerAnimSeqPlayNext"), Id("PlayerAnimSeqStop"),
-    Id("Pre Scene Begin"), Id("Press Button"), Id("Query Anim End"), 0x29B5A4C6, Id("Refresh HUD Abilities"),
-    0x182C8512, Id("Release Trap"), Id("Reset"), 0xE19EE1FF, Id("Reset Button"), Id("Reset Frequency"),
-    Id("Reset Player Camera Floor Mount"), Id("ResetHintSphere"), Id("ResetInPlace"), Id("ResetLeverSoft"),
-    Id("RevealBuriedObjects"), Id("Reverse"), Id("Reverse Whirlpool"), Id("Room Begin"), Id("Room End"),
-    Id("RopeTie"), Id("Run"), Id("SaveLoad_Change_Storage_Device"), Id("SaveLoad_Check_Space"),
-    Id("SaveLoad_Request_Refresh_Info"), Id("SaveLoad_Request_Reset"), Id("SaveLoad_Request_Save"),
-    Id("SaveLoad_Wii_NAND02"), Id("SaveLoad_Wii_NAND03"), Id("SaveLoad_Wii_NAND05"), Id("SaveLoad_Wii_NAND06"),
-    Id("SaveLoad_Wii_NAND07"), Id("SaveLoad_Wii_NAND08"), Id("SaveLoad_Wii_NAND11"), Id("Scaleform Fade In"),
-    Id("Scene Begin"), Id("Scene End"), Id("Script No Op"), Id("ScriptReset"), Id("Set Platform Breakable"),
-    Id("Set Platform Unbreakable"), Id("Set Split Horizontal"), Id("Set Split Vertical"),
-    Id("Show House Health"), Id("Show HUD"), Id("Show Score"), Id("ShowMPGameOver"), Id("Spawn"),
-    Id("Spawn Collectible"), Id("Spawn Member"), Id("Start"), Id("Start Chase"), Id("Start Fade"),
-    Id("Start Gaining"), Id("Start Ripple"), Id("Static Camera End"), Id("Stop"), Id("Stop Gaining"),
-    Id("Stop Ripple"), Id("Story Moment Begin"), Id("Story Moment End"), Id("Swing Vine Rope Cut"),
-    Id("Switch Lock Off"), Id("Switch Lock On"), Id("SwitchOnExitWater"), Id("Task Complete"), Id("Task Fail"),
-    Id("Task Incomplete"), Id("Textbox Expand"), Id("Textbox Off"), Id("Textbox Retract"),
-    Id("Texture Anim Start"), Id("Texture Anim Stop"), Id("Timed Challenge Ended"), 0xA5CDBFCA, 0x3C5AE04B,
-    Id("Trap Warn"), Id("Trigger Disable"), Id("Trigger Enable"), Id("Trip Trap"), Id("Turret_Destroy"),
-    Id("Turret_Start_Turning"), Id("Turret_Stop_Turning"), Id("UI Brighten"), Id("UI Del Char"),
-    Id("UI Flip Visibility"), Id("UI Focus Off"), Id("UI Focus On"), Id("UI Group Goto Next Group"),
-    Id("UI Group Goto Previous Group"), Id("UI Reset"), Id("UI Reset Motion"), Id("UI Select"),
-    Id("UI Unbrighten"), Id("UI Unselect"), Id("Unavailable"), Id("UnknownEvent"), Id("Unpause"),
-    Id("UV Anim Start"), Id("UV Anim Stop"), Id("Visibility Cull Off"), Id("Visibility Cull On"), 0xC0E9C53B,
-    0x5FFFA73B, 0xAC7DF0D0, 0x2CBB5C58, 0xD2CCC9E4, 0x60DE6D1E, Id("WiiRemoteConnectedP1"),
-    Id("WiiRemoteConnectedP2"), Id("WiiRemoteConnectedP3"), Id("WiiRemoteConnectedP4"),
-    Id("WiiRemoteDisconnectedP1"), Id("WiiRemoteDisconnectedP2"), Id("WiiRemoteDisconnectedP3"),
-    Id("WiiRemoteDisconnectedP4"), 0x00151F22, 0x09FF6C82, 0x0A88592A, 0x0AA2A302, 0x0AC0F3B4, 0x0C1E89A2,
+    "Activate Current", "Activate Default Current", "Activate Lever", "Activate Trap",
+    "Activate Water", "Activate Whirlpool", "ActivateHintSphere", "ActivateSinkingSurface",
+    "ActivateSlope", "Allow Attract Mode", "AnimPause", "AnimResume", "AnimStop",
+    "AnimTogglePause", "Available", "Biplane Attach Camera", "Biplane Clear Target",
+    "Biplane Dropped", "Biplane Engine Sound Play", "Biplane Engine Sound Stop",
+    "Biplane Fire Mine", "Biplane Fire Turret", "Biplane Fired Mine", "Biplane Fired Turret",
+    "Biplane NPC Disable Attack", "Biplane NPC Enable Attack", "Biplane Reset Speed",
+    "Biplane Special Down", "Biplane Special Up", "BiplaneFireBalloonAnimal",
+    "BiplaneFireTennisBall", "BiplaneSwitchScoring", {"Bosk Summon", 0xD54024D7}, "BSP Visibility Decrement",
+    "BSP Visibility Increment", {"Bug Spawn by Jory", 0x4198768C}, {"Bug Spawn by Osric", 0x388176EA}, "Camera Collide Off", "Camera Collide On",
+    "Camera Y Tracking On", "Camera Y Tracking Reset", "Carryable Disable Respawn",
+    "Carryable Enable Respawn", "Cave Worm Activate", "Cave Worm Deactivate", "Cave Worm Hit",
+    "Cave Worm Lick", "Cave Worm Warn", "Chase Stumble", "CheckpointActivate",
+    "Clear Input", "ClearText", "clearXSerializer", "Clockwise Whirlpool", "Collision On",
+    "Collision Reset", "Collision_Visible_Off", "Collision_Visible_On", "Combat Enemy Enter",
+    "Combat Enemy Exit", "Combat Melee Hit Response", "Combat Stunned Enemy Add",
+    "Combat Stunned Enemy Remove", "Combat Targeting Enemy Enter", "Combat Targeting Enemy Exit",
+    "CombatHitByMelee", "ControlOff", "ControlOn", "Conveyor Reverse",
+    "Counterclockwise Whirlpool", "Credits start", "Credits stop", "Deactivate",
+    "Deactivate Current", "Deactivate Default Current", "Deactivate Trap", "Deactivate Water",
+    "Deactivate Whirlpool", "DeactivateHintSphere", "DeactivateSinkingSurface",
+    "DeactivateSlope", "DebugReset", "DestroyAll", "Detach Driver", {"Detach Osric Bosk", 0x74206C1B},
+    "Detach UI Image", "Disable Area", {"Disable Bosk Lever", 0xE12528E0}, "Disable Crank", "Disable Group Contents",
+    "Disable Icons", "Disable Projectile Spawner", "Disable Pry", "Disable Push Pull",
+    "Disable Rope Cut", "DisablePause", "Disallow Attract Mode", "Dispatcher_SubtitlesOn",
+    "Dog Start Fake Fight", "Dog Stop Fake Fight", "Drivenby Destroy", "Drivenby Off",
+    "Drivenby On", "Emit", "Enable", "Enable Area", {"Enable Bosk Lever", 0x52A2C9BB}, "Enable Crank",
+    "Enable Group Contents", "Enable Icons", "Enable Projectile Spawner", "Enable Pry",
+    "Enable Push Pull", "Enable Rope Cut", "Enable_AutoSave", "EnablePause", "Evaluate",
+    "Evaluate Counter Value", "EventActionDespawn", "Fail Crank", "Fast Invisible",
+    "Fast Visible", "Finish Crank", "FluidBegin", "FluidDetected", "FluidStop",
+    "FontBackdropOff", "FontBackdropOn", "Force Scene Reset", "Forward", "Game Start",
+    "GameFinished", "Generate Boulder", "GeyserBlockPointOnCover", "GeyserBoostPointOnCover",
+    "Give NPC Damage", "goodPosLock", "Group Update Together", "Guide Closed",
+    "Guide Handle Sign In Changed", "Guide Invoke Keyboard", "Guide Invoke Sign In",
+    "Guide Sign In Changed", "Hazard Off", "Hazard On", "Hide Buried Objects",
+    "Hide House Health", "Hide HUD", "Hide HUD Abilities", "Hide HUD Abilities Now",
+    "Hide HUD Now", "Hide Score", "HouseReturnFromLoc", "Inflatable Platform Forward",
+    "Inflatable Platform Pause", "Inflatable Platform Reverse", "Inflatable Platform Unpause",
+    "Initialize", "InstaGain", "Interaction Disable", "Interaction Enable",
+    "Interaction Icon Off", "Interaction Icon On", "Jawbone Animate Off", "Kill Member",
+    "Kill Quietly", "Lever Unlock", "leverLock", "Load Callback", "Mission Evaluate",
+    "Mission Lock", "Mission Start", "Mission Unlock", "Move to Player Location",
+    "MuteGameSound", "NPC Face Nothing", "NPC Kill By Bug Catch", "NPC Look End",
+    "NPC Perception Always", "NPC Perception Never", "NPC Perception Normal", "NPC Respawn",
+    "NPC Update In Cinematics Always", "NPC Update In Cinematics Never",
+    "NPC Update In Cinematics Normal", "NPC_Hide_NPC", "NPC_Show_NPC", "NunchukConnectedP1",
+    "NunchukConnectedP2", "NunchukConnectedP3", "NunchukConnectedP4", "NunchukDisconnectedP1",
+    "NunchukDisconnectedP2", "NunchukDisconnectedP3", "NunchukDisconnectedP4", "OnArrive",
+    "OnDepart", "OnStartDecelerate", "OnStopAccelerate", "Outline Off", "Outline On",
+    "OutOfBounds", "Pause", "Physics Activate", "Physics Deactivate",
+    "PickupUse Start Action", "Plant Activate", "Plant Deactivate", "Plant Hit",
+    "Plant Prone", "Plant Release", "Plant Snap", "Plant Spit", "Plant Warn",
+    "Player AI Command Cancel", "Player AI Command Done", "Player Enter Boss Arena",
+    "Player Look At End", "PlayerAnimSeqDone", "PlayerAnimSeqPlayNext", "PlayerAnimSeqStop",
+    "Pre Scene Begin", "Press Button", "Query Anim End", {"Quib Summon", 0x29B5A4C6}, "Refresh HUD Abilities",
+    {"Release Quib", 0x182C8512}, "Release Trap", "Reset", {"Reset Bosk Lever", 0xE19EE1FF}, "Reset Button", "Reset Frequency",
+    "Reset Player Camera Floor Mount", "ResetHintSphere", "ResetInPlace", "ResetLeverSoft",
+    "RevealBuriedObjects", "Reverse", "Reverse Whirlpool", "Room Begin", "Room End",
+    "RopeTie", "Run", "SaveLoad_Change_Storage_Device", "SaveLoad_Check_Space",
+    "SaveLoad_Request_Refresh_Info", "SaveLoad_Request_Reset", "SaveLoad_Request_Save",
+    "SaveLoad_Wii_NAND02", "SaveLoad_Wii_NAND03", "SaveLoad_Wii_NAND05", "SaveLoad_Wii_NAND06",
+    "SaveLoad_Wii_NAND07", "SaveLoad_Wii_NAND08", "SaveLoad_Wii_NAND11", "Scaleform Fade In",
+    "Scene Begin", "Scene End", "Script No Op", "ScriptReset", "Set Platform Breakable",
+    "Set Platform Unbreakable", "Set Split Horizontal", "Set Split Vertical",
+    "Show House Health", "Show HUD", "Show Score", "ShowMPGameOver", "Spawn",
+    "Spawn Collectible", "Spawn Member", "Start", "Start Chase", "Start Fade",
+    "Start Gaining", "Start Ripple", "Static Camera End", "Stop", "Stop Gaining",
+    "Stop Ripple", "Story Moment Begin", "Story Moment End", "Swing Vine Rope Cut",
+    "Switch Lock Off", "Switch Lock On", "SwitchOnExitWater", "Task Complete", "Task Fail",
+    "Task Incomplete", "Textbox Expand", "Textbox Off", "Textbox Retract",
+    "Texture Anim Start", "Texture Anim Stop", "Timed Challenge Ended", {"TK Drain Goo", 0xA5CDBFCA}, {"TK Fill with Goo", 0x3C5AE04B},
+    "Trap Warn", "Trigger Disable", "Trigger Enable", "Trip Trap", "Turret_Destroy",
+    "Turret_Start_Turning", "Turret_Stop_Turning", "UI Brighten", "UI Del Char",
+    "UI Flip Visibility", "UI Focus Off", "UI Focus On", "UI Group Goto Next Group",
+    "UI Group Goto Previous Group", "UI Reset", "UI Reset Motion", "UI Select",
+    "UI Unbrighten", "UI Unselect", "Unavailable", "UnknownEvent", "Unpause",
+    "UV Anim Start", "UV Anim Stop", "Visibility Cull Off", "Visibility Cull On", {"Vyrn Boss Ate Osric On Rope", 0xC0E9C53B},
+    {"Vyrn Boss Ate Player In Water", 0x5FFFA73B}, {"Vyrn Boss Chasing Player", 0xAC7DF0D0}, {"VYRN09 Shrapnel No Collide", 0x2CBB5C58}, {"VYRN09 Shrapnel Normal", 0xD2CCC9E4}, {"VyrnBossStunRecover", 0x60DE6D1E}, "WiiRemoteConnectedP1",
+    "WiiRemoteConnectedP2", "WiiRemoteConnectedP3", "WiiRemoteConnectedP4",
+    "WiiRemoteDisconnectedP1", "WiiRemoteDisconnectedP2", "WiiRemoteDisconnectedP3",
+    "WiiRemoteDisconnectedP4", 0x00151F22, 0x09FF6C82, 0x0A88592A, 0x0AA2A302, 0x0AC0F3B4, 0x0C1E89A2,
     0x0DBA2296, 0x168217ED, 0x18351F8B, 0x1A7F1C90, 0x1E5F5DAF, 0x28ACF5FE, 0x297A0319, 0x2EABFF2D, 0x32AFEB8C,
     0x32E6DB42, 0x3835F5B0, 0x38B37DF3, 0x41662230, 0x44EED08F, 0x48B5A5BE, 0x499499F8, 0x4A03D08F, 0x4F6E8A01,
     0x5047E5B3, 0x517A8BD5, 0x51DA789E, 0x53DEBEFC, 0x56BD306D, 0x5AD0194E, 0x5ED1877B, 0x5FE41065, 0x62CFC3F5,
@@ -173,72 +183,72 @@ constexpr uint32_t kKeys[] = {
     0xDFA55FDF, 0xE01C5AF5, 0xE6E35BD3, 0xE7FC68C0, 0xED108C37, 0xEF5EFAC7, 0xF0526D8D, 0xF72073ED, 0xF77B14E8,
     0xF93301DF, 0xF9F2A2BC, 0xFF49C08C,
     // EventNotifyLegacy
-    Id("Achievements Processing Done"), Id("Anim End"), Id("Arrive"), Id("ArriveHalfway"),
-    Id("Camera Transition Done"), Id("CameraTransitionToADone"), Id("CameraTransitionToBDone"),
-    Id("Carryable Dropped"), Id("Carryable Killed"), Id("Carryable Picked Up"), Id("Catapult Launch Done"),
-    Id("Chili Bomb Activated"), Id("Chili Bomb Exploded"), Id("CollectedByPlayer"), Id("Context Dismounted"),
-    Id("Context Mounted"), Id("Count Changed"), Id("Credits ended"), Id("Custom Anim Done"), Id("Done"),
-    Id("Enter All"), Id("Enter Any"), Id("Enter Camera"), Id("Enter One"), Id("Enter P1"), Id("Enter P2"),
-    Id("Enter P3"), Id("Enter P4"), Id("Enter Reply"), Id("Enter Threshold"), Id("Enter Weight Threshold"),
-    Id("Exit Any"), Id("Exit Camera"), Id("Exit P3"), Id("Exit P4"), Id("Exit Reply"), Id("Exit Threshold"),
-    Id("Exit Weight Threshold"), Id("Expired"), Id("Fade Down Done"), Id("Fade Up Done"), Id("Failure"),
-    Id("False"), Id("First Health Pickup"), Id("FirstLedgeGrab"), Id("Guide Sign In Failed"),
-    Id("GuideDeviceSelectFailed"), Id("GuideKeyboardFailed"), Id("High Rate Threshold"), Id("Hit Player"),
-    Id("Killed"), Id("Killed Player"), Id("Killed_Explosive"), Id("Level Begin"), Id("Low Rate Threshold"),
-    Id("medRateThreshold"), Id("Member Killed"), Id("Member Killed By P1"), Id("Member Killed By P2"),
-    Id("Member Killed By P3"), Id("Member Killed By P4"), Id("Mission Was Completed"),
-    Id("Mission Was Unlocked"), Id("No Rate Threshold"), Id("NPC Arrived"), Id("NPC Got Hit"),
-    Id("NPC Teleported"), Id("Pad 1 Activated"), Id("Pad 1 Unplugged"), Id("Pad 2 Activated"),
-    Id("Pad 2 Unplugged"), Id("Pad 3 Activated"), Id("Pad 3 Unplugged"), Id("Pad 4 Activated"),
-    Id("Pad 4 Unplugged"), Id("PadPressDown"), Id("PadPressL1"), Id("PadPressL2"), Id("PadPressLeft"),
-    Id("PadPressO"), Id("PadPressR1"), Id("PadPressR2"), Id("PadPressRight"), Id("PadPressSelect"),
-    Id("PadPressSquare"), Id("PadPressStart"), Id("PadPressTriangle"), Id("PadPressUp"), Id("PadPressX"),
-    Id("PadReleaseDown"), Id("PadReleaseE"), Id("PadReleaseL1"), Id("PadReleaseL2"), Id("PadReleaseLeft"),
-    Id("PadReleaseO"), Id("PadReleaseR1"), Id("PadReleaseR2"), Id("PadReleaseRight"), Id("PadReleaseSelect"),
-    Id("PadReleaseSquare"), Id("PadReleaseTriangle"), Id("PadReleaseUp"), Id("PadReleaseX"), Id("PlayerDeath"),
-    Id("PlayerSignedOut"), Id("Projectile Killed"), Id("Projectile Spawned"), Id("RotGotoOrientationDone"),
-    Id("RotLocalXDone"), Id("RotLocalYDone"), Id("RotLocalZDone"), Id("RotWorldXDone"), Id("RotWorldYDone"),
-    Id("RotWorldZDone"), Id("SaveLoad_Disabled"), Id("SaveLoad_Done"), Id("SaveLoad_Failed"), Id("Scale Done"),
-    Id("ScaleXDone"), Id("ScaleYDone"), Id("ScaleZDone"), Id("Scene Enter"), Id("Scene Exit"),
-    Id("SceneReset"), Id("Spawn Anim Done"), Id("Spawned"), Id("Springboard Launched"),
-    Id("Start Moving Halfway"), Id("Start_system_message"), Id("StartMoving"), Id("StopMoving"), Id("Stunned"),
-    Id("Success"), Id("Task Was Already Completed"), Id("Task Was Completed"), Id("Task Was Failed"),
-    Id("Task Was Made Available"), Id("Task Was Not Made Available"), Id("Textbox Expanded"),
-    Id("Textbox Retracted"), Id("Textbox Turned Off"), Id("Textbox Turned On"), Id("TranslLocalXDone"),
-    Id("TranslLocalYDone"), Id("TranslLocalZDone"), Id("TranslWorldXDone"), Id("TranslWorldYDone"),
-    Id("TranslWorldZDone"), Id("True"), Id("UI Auto Menu Run"), Id("UI Auto Menu Run Down"),
-    Id("UI Auto Menu Run Left"), Id("UI Auto Menu Run Right"), Id("UI Auto Menu Run Up"),
-    Id("UI Group Finish Deactivate"), Id("UI Motion Finished"), Id("UI Motion Finished In"),
-    Id("UI Motion Finished Out"), Id("UI Motion Loop"), Id("UI String Empty"), Id("UI String Full"),
+    "Achievements Processing Done", "Anim End", "Arrive", "ArriveHalfway",
+    "Camera Transition Done", "CameraTransitionToADone", "CameraTransitionToBDone",
+    "Carryable Dropped", "Carryable Killed", "Carryable Picked Up", "Catapult Launch Done",
+    "Chili Bomb Activated", "Chili Bomb Exploded", "CollectedByPlayer", "Context Dismounted",
+    "Context Mounted", "Count Changed", "Credits ended", "Custom Anim Done", "Done",
+    "Enter All", "Enter Any", "Enter Camera", "Enter One", "Enter P1", "Enter P2",
+    "Enter P3", "Enter P4", "Enter Reply", "Enter Threshold", "Enter Weight Threshold",
+    "Exit Any", "Exit Camera", "Exit P3", "Exit P4", "Exit Reply", "Exit Threshold",
+    "Exit Weight Threshold", "Expired", "Fade Down Done", "Fade Up Done", "Failure",
+    "False", "First Health Pickup", "FirstLedgeGrab", "Guide Sign In Failed",
+    "GuideDeviceSelectFailed", "GuideKeyboardFailed", "High Rate Threshold", "Hit Player",
+    "Killed", "Killed Player", "Killed_Explosive", "Level Begin", "Low Rate Threshold",
+    "medRateThreshold", "Member Killed", "Member Killed By P1", "Member Killed By P2",
+    "Member Killed By P3", "Member Killed By P4", "Mission Was Completed",
+    "Mission Was Unlocked", "No Rate Threshold", "NPC Arrived", "NPC Got Hit",
+    "NPC Teleported", "Pad 1 Activated", "Pad 1 Unplugged", "Pad 2 Activated",
+    "Pad 2 Unplugged", "Pad 3 Activated", "Pad 3 Unplugged", "Pad 4 Activated",
+    "Pad 4 Unplugged", "PadPressDown", "PadPressL1", "PadPressL2", "PadPressLeft",
+    "PadPressO", "PadPressR1", "PadPressR2", "PadPressRight", "PadPressSelect",
+    "PadPressSquare", "PadPressStart", "PadPressTriangle", "PadPressUp", "PadPressX",
+    "PadReleaseDown", "PadReleaseE", "PadReleaseL1", "PadReleaseL2", "PadReleaseLeft",
+    "PadReleaseO", "PadReleaseR1", "PadReleaseR2", "PadReleaseRight", "PadReleaseSelect",
+    "PadReleaseSquare", "PadReleaseTriangle", "PadReleaseUp", "PadReleaseX", "PlayerDeath",
+    "PlayerSignedOut", "Projectile Killed", "Projectile Spawned", "RotGotoOrientationDone",
+    "RotLocalXDone", "RotLocalYDone", "RotLocalZDone", "RotWorldXDone", "RotWorldYDone",
+    "RotWorldZDone", "SaveLoad_Disabled", "SaveLoad_Done", "SaveLoad_Failed", "Scale Done",
+    "ScaleXDone", "ScaleYDone", "ScaleZDone", "Scene Enter", "Scene Exit",
+    "SceneReset", "Spawn Anim Done", "Spawned", "Springboard Launched",
+    "Start Moving Halfway", "Start_system_message", "StartMoving", "StopMoving", "Stunned",
+    "Success", "Task Was Already Completed", "Task Was Completed", "Task Was Failed",
+    "Task Was Made Available", "Task Was Not Made Available", "Textbox Expanded",
+    "Textbox Retracted", "Textbox Turned Off", "Textbox Turned On", "TranslLocalXDone",
+    "TranslLocalYDone", "TranslLocalZDone", "TranslWorldXDone", "TranslWorldYDone",
+    "TranslWorldZDone", "True", "UI Auto Menu Run", "UI Auto Menu Run Down",
+    "UI Auto Menu Run Left", "UI Auto Menu Run Right", "UI Auto Menu Run Up",
+    "UI Group Finish Deactivate", "UI Motion Finished", "UI Motion Finished In",
+    "UI Motion Finished Out", "UI Motion Loop", "UI String Empty", "UI String Full",
     0x0F89BEF9, 0x34F7092C, 0x368BBE25, 0x4200F27A, 0x5B16B71E, 0x7F702294, 0x88D98744, 0x8C5F6BF0, 0x91071939,
     0x99C6FCDF, 0xBEB7F634, 0xC3965F83, 0xC7281242, 0xC7A8E9A6, 0xD477606A, 0xD8A48C88, 0xD9E3426A, 0xE93D5431,
     0xF0F1386B, 0xF6951482, 0xFF5DA82A,
     // EventNotifyNew
-    Id("Above Threshold A"), Id("Above Threshold B"), Id("Above Threshold C"), Id("Above Threshold D"),
-    Id("Below Threshold A"), Id("Below Threshold B"), Id("Below Threshold C"), Id("Below Threshold D"),
-    Id("Button Pressed"), Id("Button Unpressed"), Id("Crawl Ended"), Id("Crawl Started"), Id("Enter All AI"),
-    Id("Enter All Non AI"), Id("Enter All Visible"), Id("Enter P1 P2"), Id("Enter P1 P3"), Id("Enter P1 P4"),
-    Id("Enter P2 P3"), Id("Enter P2 P4"), Id("Enter P3 P4"), Id("EventNotifyCinematicDone"),
-    Id("EventNotifyCountIs"), Id("EventNotifyDispatcher_GameState"), Id("EventNotifyDispatcher_LoadState"),
-    Id("EventNotifyDispatcher_PauseState"), Id("EventNotifyDispatcher_SaveState"),
-    Id("EventNotifyDispatcher_TitleState"), 0x50CC1BF3, Id("EventNotifyTrap"),
-    Id("EventNotifyTriggeredAnimDone"), Id("Exit All"), Id("Exit All AI"), Id("Exit All Non AI"),
-    Id("Exit All Visible"), Id("Exit One"), Id("Exit P1"), Id("Exit P1 P2"), Id("Exit P1 P3"),
-    Id("Exit P1 P4"), Id("Exit P2"), Id("Exit P2 P3"), Id("Exit P2 P4"), Id("Exit P3 P4"),
-    Id("Floating Bridge Rising"), Id("Hammer Reset"), Id("Hammer Strike"), Id("House Floating"),
-    Id("House Landed"), Id("House Peaked"), Id("House PreFloating"), Id("HouseBouncedOn"),
-    Id("InflatablePlatformReachedBegin"), Id("InflatablePlatformReachedEnd"),
-    Id("InflatablePlatformScaleXDone"), Id("InflatablePlatformScaleYDone"), Id("InflatablePlatformScaleZDone"),
-    Id("Interaction Start"), Id("Interaction Stop"), 0xD8DA9C68, 0xA6BE7C65, Id("Ledge Grabbed"),
-    Id("Lever Launched"), Id("NPC Defeated"), Id("NPC Jump Arrived"), Id("NPC Lost Perception Attackable"),
-    Id("NPC Lost Perception Chargeable"), Id("NPC Lost Perception Reachable"),
-    Id("NPC Lost Perception Shootable"), Id("NPC Lost Perception Visible"), Id("NPC Nudged"),
-    Id("NPC Percieved Attackable"), Id("NPC Percieved Chargeable"), Id("NPC Percieved Reachable"),
-    Id("NPC Percieved Shootable"), Id("NPC Percieved Visible"), Id("NPC Shake Begin"), Id("NPC Shake Dropped"),
-    Id("Player In Water"), Id("Player Out Water"), Id("Player Summoned"), Id("Player Unsummoned"),
-    Id("Pry Notify"), Id("Spinner Idle"), Id("Spinner OFF"), Id("Spinner ON"), Id("Spinner Spin"), 0xE13A9816,
-    0xA257FAF3, 0x46B2CF78, 0x07D03255, Id("Targetted Off"), Id("Targetted On"), Id("Trampoline Bounce"),
-    Id("Trap Exit"), Id("TripOff"), 0x01685482, 0x0B28B186, 0x0FD29D39, 0x1921D171, 0x1A79ABD0, 0x1E1E94F9,
+    "Above Threshold A", "Above Threshold B", "Above Threshold C", "Above Threshold D",
+    "Below Threshold A", "Below Threshold B", "Below Threshold C", "Below Threshold D",
+    "Button Pressed", "Button Unpressed", "Crawl Ended", "Crawl Started", "Enter All AI",
+    "Enter All Non AI", "Enter All Visible", "Enter P1 P2", "Enter P1 P3", "Enter P1 P4",
+    "Enter P2 P3", "Enter P2 P4", "Enter P3 P4", "EventNotifyCinematicDone",
+    "EventNotifyCountIs", "EventNotifyDispatcher_GameState", "EventNotifyDispatcher_LoadState",
+    "EventNotifyDispatcher_PauseState", "EventNotifyDispatcher_SaveState",
+    "EventNotifyDispatcher_TitleState", {"EventNotifyTKPoke", 0x50CC1BF3}, "EventNotifyTrap",
+    "EventNotifyTriggeredAnimDone", "Exit All", "Exit All AI", "Exit All Non AI",
+    "Exit All Visible", "Exit One", "Exit P1", "Exit P1 P2", "Exit P1 P3",
+    "Exit P1 P4", "Exit P2", "Exit P2 P3", "Exit P2 P4", "Exit P3 P4",
+    "Floating Bridge Rising", "Hammer Reset", "Hammer Strike", "House Floating",
+    "House Landed", "House Peaked", "House PreFloating", "HouseBouncedOn",
+    "InflatablePlatformReachedBegin", "InflatablePlatformReachedEnd",
+    "InflatablePlatformScaleXDone", "InflatablePlatformScaleYDone", "InflatablePlatformScaleZDone",
+    "Interaction Start", "Interaction Stop", {"Jory Rope Osric Attached", 0xD8DA9C68}, {"Jory Rope Osric Failed", 0xA6BE7C65}, "Ledge Grabbed",
+    "Lever Launched", "NPC Defeated", "NPC Jump Arrived", "NPC Lost Perception Attackable",
+    "NPC Lost Perception Chargeable", "NPC Lost Perception Reachable",
+    "NPC Lost Perception Shootable", "NPC Lost Perception Visible", "NPC Nudged",
+    "NPC Percieved Attackable", "NPC Percieved Chargeable", "NPC Percieved Reachable",
+    "NPC Percieved Shootable", "NPC Percieved Visible", "NPC Shake Begin", "NPC Shake Dropped",
+    "Player In Water", "Player Out Water", "Player Summoned", "Player Unsummoned",
+    "Pry Notify", "Spinner Idle", "Spinner OFF", "Spinner ON", "Spinner Spin", {"Swing Vine Jory Attached", 0xE13A9816},
+    {"Swing Vine Jory Released", 0xA257FAF3}, {"Swing Vine Osric Attached", 0x46B2CF78}, {"Swing Vine Osric Released", 0x07D03255}, "Targetted Off", "Targetted On", "Trampoline Bounce",
+    "Trap Exit", "TripOff", 0x01685482, 0x0B28B186, 0x0FD29D39, 0x1921D171, 0x1A79ABD0, 0x1E1E94F9,
     0x2212365E, 0x2AD8AD5C, 0x2BEEEE82, 0x338C2961, 0x3879D7C5, 0x3B9EFBD3, 0x4E5B4512, 0x50782DC6, 0x5985CDCA,
     0x5A18B832, 0x64DE9120, 0x71D794C5, 0x7390E66A, 0x752D90BB, 0x7DAAB64C, 0x8726D545, 0x8E02B3C9, 0x8E02B3CC,
     0x8EA13207, 0x9094D560, 0x92E5F7AE, 0x92E63816, 0x941AF397, 0x943BB0F6, 0x94E0D450, 0x959A66FD, 0x99AE53FF,
@@ -246,174 +256,174 @@ constexpr uint32_t kKeys[] = {
     0xC4B59991, 0xC74F5C7B, 0xC842A433, 0xD09195D4, 0xD3F3CF3C, 0xE9A9541F, 0xEAC58BC2, 0xF05197AC, 0xF37FD3EC,
     0xF4228ADB, 0xF4DD980A, 0xFD9C4F1F,
     // EventActionNew
-    Id("EventActionAccelerate"), Id("EventActionActivate"), Id("EventActionActivateFog"),
-    Id("EventActionAllowAllPadActiveOnPressStart"), Id("EventActionAllowDeviceLostSelection"),
-    Id("EventActionAnimPlay"), Id("EventActionAnimPlayMaybe"), Id("EventActionAnimPlayRandom"),
-    Id("EventActionAnimRefModelPlay"), Id("EventActionAnimRefModelStop"), Id("EventActionAttachUIImage"),
-    Id("EventActionAwardAchievement"), Id("EventActionBiplaneGetCollectible"),
-    Id("EventActionBiplaneSetTarget"), Id("EventActionBiplaneSpecialMove"), Id("EventActionBugSpawnerHit"),
-    Id("EventActionChangeIdle"), Id("EventActionChangeRobotPart"), Id("EventActionChangeSpeed"),
-    Id("EventActionCreditsSetDest"), Id("EventActionCreditsStart"), Id("EventActionDamagePlayer"),
-    Id("EventActionDestructableFlag"), Id("EventActionDirection"), Id("EventActionDisableSpecialCamera"),
-    Id("EventActionDispatcher_PadCfg_Preset"), Id("EventActionDispatcher_SetGameState"),
-    Id("EventActionDispatcher_SetPauseState"), Id("EventActionDispatcher_SetPauseType"),
-    Id("EventActionDispatcher_SetPlayerCharacter"), Id("EventActionDrivenBy"),
-    Id("EventActionEnableSpecialCamera"), Id("EventActionEndOfLevel"), Id("EventActionEnt"),
-    Id("EventActionFace"), Id("EventActionFollowPath"), Id("EventActionGetBadge"),
-    Id("EventActionGuideInvokeDeviceSelect"), Id("EventActionHealth"), Id("EventActionHealthF"),
-    Id("EventActionHit"), Id("EventActionHudContextAction"), Id("EventActionHudSetActivePlayers"),
-    Id("EventActionHudSetMaxScore"), Id("EventActionHudSetPlayer"), Id("EventActionHudSetScoreFromCounter"),
-    Id("EventActionHudShowAbilities"), Id("EventActionHudSpecialAbility"), Id("EventActionInvokeASFunc"),
-    Id("EventActionJawboneAnimateOnPlatform"), Id("EventActionJawboneAnimateOnPlayer"), Id("EventActionKill"),
-    Id("EventActionLightKit"), Id("EventActionLightKitScene"), Id("EventActionMakeTransparent"),
-    Id("EventActionMount"), Id("EventActionMovePoint"), Id("EventActionMoveToLoc"),
-    Id("EventActionMoveToTarget"), Id("EventActionMPSetWinner"), Id("EventActionNPCWriteToBlackboard"),
-    Id("EventActionOn"), Id("EventActionOnOff"), Id("EventActionOrientToTarget"),
-    Id("EventActionPlatformMotion"), Id("EventActionPlay"), Id("EventActionPlayCustomAnim"),
-    Id("EventActionPlayCustomAnimation"), Id("EventActionPlayerAICommandSet"),
-    Id("EventActionPlayerAnimSeqPlay"), Id("EventActionPlayMovie"), Id("EventActionPointerControl"),
-    Id("EventActionPortal"), Id("EventActionResetPadStatus"), Id("EventActionRotGotoOrientation"),
-    Id("EventActionRotSetOrientation"), Id("EventActionSaveInfoToTextDepot"), Id("EventActionScale"),
-    Id("EventActionScaleformFadeOut"), Id("EventActionSetColorIntensity"), Id("EventActionSetCount"),
-    Id("EventActionSetDoF"), Id("EventActionSetFogColor"), Id("EventActionSetFogStartEnd"),
-    Id("EventActionSetFollowDistances"), Id("EventActionSetGlobalReverb"), Id("EventActionSetGravity"),
-    Id("EventActionSetHeight"), Id("EventActionSetIdleAnimNum"), Id("EventActionSetNearFar"),
-    Id("EventActionSetObjectivesCounter"), Id("EventActionSetOpacity"), Id("EventActionSetPlayerPosition"),
-    Id("EventActionSetShadowCastDepth"), Id("EventActionSetSkyDome"), Id("EventActionSetSpeed"),
-    Id("EventActionSetSplitScreenMode"), Id("EventActionSetTextID"), Id("EventActionSetTextureBlend"),
-    Id("EventActionSetZPlaneParams"), Id("EventActionShowMPCollectible"), Id("EventActionShrapnel"),
-    Id("EventActionSpecWeapHit"), Id("EventActionStartLightEffect"), Id("EventActionStopLightEffect"),
-    Id("EventActionStoreCheckPoint"), Id("EventActionSummonToLoc"), Id("EventActionSwitch"),
-    Id("EventActionSwitchToBW"), Id("EventActionSwitchWallNet"), Id("EventActionTeleportPlayer"),
-    Id("EventActionTextboxOn"), Id("EventActionTextboxSetString"), Id("EventActionTimer"), 0x367BA545,
-    Id("EventActionToggle"), Id("EventActionTransToAbsoluteDirection"), Id("EventActionTriggerAnim"),
-    Id("EventActionTwoInts"), Id("EventActionVector"), Id("EventActionViewport"), Id("EventActionVisible"),
-    Id("EventAttachArcPoint"), Id("EventDetachArcPoint"), 0x567F0FCF, 0x860365A5, 0xA148DFCA, 0xAB3564BD,
+    "EventActionAccelerate", "EventActionActivate", "EventActionActivateFog",
+    "EventActionAllowAllPadActiveOnPressStart", "EventActionAllowDeviceLostSelection",
+    "EventActionAnimPlay", "EventActionAnimPlayMaybe", "EventActionAnimPlayRandom",
+    "EventActionAnimRefModelPlay", "EventActionAnimRefModelStop", "EventActionAttachUIImage",
+    "EventActionAwardAchievement", "EventActionBiplaneGetCollectible",
+    "EventActionBiplaneSetTarget", "EventActionBiplaneSpecialMove", "EventActionBugSpawnerHit",
+    "EventActionChangeIdle", "EventActionChangeRobotPart", "EventActionChangeSpeed",
+    "EventActionCreditsSetDest", "EventActionCreditsStart", "EventActionDamagePlayer",
+    "EventActionDestructableFlag", "EventActionDirection", "EventActionDisableSpecialCamera",
+    "EventActionDispatcher_PadCfg_Preset", "EventActionDispatcher_SetGameState",
+    "EventActionDispatcher_SetPauseState", "EventActionDispatcher_SetPauseType",
+    "EventActionDispatcher_SetPlayerCharacter", "EventActionDrivenBy",
+    "EventActionEnableSpecialCamera", "EventActionEndOfLevel", "EventActionEnt",
+    "EventActionFace", "EventActionFollowPath", "EventActionGetBadge",
+    "EventActionGuideInvokeDeviceSelect", "EventActionHealth", "EventActionHealthF",
+    "EventActionHit", "EventActionHudContextAction", "EventActionHudSetActivePlayers",
+    "EventActionHudSetMaxScore", "EventActionHudSetPlayer", "EventActionHudSetScoreFromCounter",
+    "EventActionHudShowAbilities", "EventActionHudSpecialAbility", "EventActionInvokeASFunc",
+    "EventActionJawboneAnimateOnPlatform", "EventActionJawboneAnimateOnPlayer", "EventActionKill",
+    "EventActionLightKit", "EventActionLightKitScene", "EventActionMakeTransparent",
+    "EventActionMount", "EventActionMovePoint", "EventActionMoveToLoc",
+    "EventActionMoveToTarget", "EventActionMPSetWinner", "EventActionNPCWriteToBlackboard",
+    "EventActionOn", "EventActionOnOff", "EventActionOrientToTarget",
+    "EventActionPlatformMotion", "EventActionPlay", "EventActionPlayCustomAnim",
+    "EventActionPlayCustomAnimation", "EventActionPlayerAICommandSet",
+    "EventActionPlayerAnimSeqPlay", "EventActionPlayMovie", "EventActionPointerControl",
+    "EventActionPortal", "EventActionResetPadStatus", "EventActionRotGotoOrientation",
+    "EventActionRotSetOrientation", "EventActionSaveInfoToTextDepot", "EventActionScale",
+    "EventActionScaleformFadeOut", "EventActionSetColorIntensity", "EventActionSetCount",
+    "EventActionSetDoF", "EventActionSetFogColor", "EventActionSetFogStartEnd",
+    "EventActionSetFollowDistances", "EventActionSetGlobalReverb", "EventActionSetGravity",
+    "EventActionSetHeight", "EventActionSetIdleAnimNum", "EventActionSetNearFar",
+    "EventActionSetObjectivesCounter", "EventActionSetOpacity", "EventActionSetPlayerPosition",
+    "EventActionSetShadowCastDepth", "EventActionSetSkyDome", "EventActionSetSpeed",
+    "EventActionSetSplitScreenMode", "EventActionSetTextID", "EventActionSetTextureBlend",
+    "EventActionSetZPlaneParams", "EventActionShowMPCollectible", "EventActionShrapnel",
+    "EventActionSpecWeapHit", "EventActionStartLightEffect", "EventActionStopLightEffect",
+    "EventActionStoreCheckPoint", "EventActionSummonToLoc", "EventActionSwitch",
+    "EventActionSwitchToBW", "EventActionSwitchWallNet", "EventActionTeleportPlayer",
+    "EventActionTextboxOn", "EventActionTextboxSetString", "EventActionTimer", {"EventActionTKPowerup", 0x367BA545},
+    "EventActionToggle", "EventActionTransToAbsoluteDirection", "EventActionTriggerAnim",
+    "EventActionTwoInts", "EventActionVector", "EventActionViewport", "EventActionVisible",
+    "EventAttachArcPoint", "EventDetachArcPoint", 0x567F0FCF, 0x860365A5, 0xA148DFCA, 0xAB3564BD,
     0xC8F71647,
     // EventActionLegacy
-    Id("AddText"), Id("Catapult Launch"), Id("Catapult Set Arc Height"), Id("Catapult Set Distance"),
-    Id("Catapult Set Drift"), Id("Catapult Set Height"), Id("Catapult Set Throw Time"),
-    Id("Chili Pepper Explode Now"), Id("HUDCompassSwapTexture"), Id("Launch Boulder At Player"),
-    Id("Launch Boulder At Point"), Id("Launch Boulder At Widget"), Id("NoDamage"), Id("NPC_Teleport_NPC"),
-    Id("scale"), Id("Set Text"), Id("UI Add Char"), Id("UI Group Activate"), Id("UI Group Deactivate"),
-    Id("UI Group Set Next Group"), Id("UI Group Set Transitions"), Id("UI Send Cheat Index"),
-    Id("UI Set Max Chars"), Id("UI Set Motion"), Id("UIChangeTexture"), 0x0E3E0B4F, 0xBA5A1AC9,
+    "AddText", "Catapult Launch", "Catapult Set Arc Height", "Catapult Set Distance",
+    "Catapult Set Drift", "Catapult Set Height", "Catapult Set Throw Time",
+    "Chili Pepper Explode Now", "HUDCompassSwapTexture", "Launch Boulder At Player",
+    "Launch Boulder At Point", "Launch Boulder At Widget", "NoDamage", "NPC_Teleport_NPC",
+    "scale", "Set Text", "UI Add Char", "UI Group Activate", "UI Group Deactivate",
+    "UI Group Set Next Group", "UI Group Set Transitions", "UI Send Cheat Index",
+    "UI Set Max Chars", "UI Set Motion", "UIChangeTexture", 0x0E3E0B4F, 0xBA5A1AC9,
     // EventActionOneInt
-    Id("Biplane Activate"), Id("Biplane Set Max Score"), Id("Combat Finisher"), Id("Decrement"),
-    Id("Force Switch"), Id("Increment"), Id("Increment Badge Count"), Id("Player 2 Join Drop"),
-    Id("Player Lost Badge"), Id("SaveLoad_Request_Delete"), Id("Set Badge Count"), Id("Set House Health"),
-    Id("Set Max Health"), Id("SetNumPlayers"), Id("SetSubGameType"), 0x02D36519, 0x78269B73, 0x8972639E,
+    "Biplane Activate", "Biplane Set Max Score", "Combat Finisher", "Decrement",
+    "Force Switch", "Increment", "Increment Badge Count", "Player 2 Join Drop",
+    "Player Lost Badge", "SaveLoad_Request_Delete", "Set Badge Count", "Set House Health",
+    "Set Max Health", "SetNumPlayers", "SetSubGameType", 0x02D36519, 0x78269B73, 0x8972639E,
     0xB25C8443, 0xD9E94474, 0xE18A37E7, 0xE5C702B3,
     // EventActionPlatformMotion
-    Id("RotLocalX"), Id("RotLocalY"), Id("RotLocalZ"), Id("RotToAbsoluteX"), Id("RotToAbsoluteY"),
-    Id("RotToAbsoluteZ"), Id("RotWorldX"), Id("RotWorldY"), Id("RotWorldZ"), Id("TranslLocalX"),
-    Id("TranslLocalY"), Id("TranslLocalZ"), Id("TranslWorldX"), Id("TranslWorldY"), Id("TranslWorldZ"),
-    Id("TransToAbsoluteX"), Id("TransToAbsoluteY"), Id("TransToAbsoluteZ"),
+    "RotLocalX", "RotLocalY", "RotLocalZ", "RotToAbsoluteX", "RotToAbsoluteY",
+    "RotToAbsoluteZ", "RotWorldX", "RotWorldY", "RotWorldZ", "TranslLocalX",
+    "TranslLocalY", "TranslLocalZ", "TranslWorldX", "TranslWorldY", "TranslWorldZ",
+    "TransToAbsoluteX", "TransToAbsoluteY", "TransToAbsoluteZ",
     // EventActionEnt
-    Id("Attach Driver"), Id("Biplane Killed By"), Id("BiplaneShotEnt"), Id("Disable Attractor"),
-    Id("Disable Repeller"), Id("Enable Attractor"), Id("Enable Repeller"), Id("NPC Look At"),
-    Id("Player Look At"), Id("Static Camera Start"), 0x05511F47, 0x81B72A7A, 0xF27EA020,
+    "Attach Driver", "Biplane Killed By", "BiplaneShotEnt", "Disable Attractor",
+    "Disable Repeller", "Enable Attractor", "Enable Repeller", "NPC Look At",
+    "Player Look At", "Static Camera Start", 0x05511F47, 0x81B72A7A, 0xF27EA020,
     // EventActionHit
-    Id("Hit"), Id("Hit by Projectile"), Id("Hit_Biplane"), Id("Hit_Splash_Hammer"), Id("Hit_Splash_Puck"),
-    Id("Hit_Turret1"), 0x8EF11AF2, 0xA6F1954E, 0xBE49B97D,
+    "Hit", "Hit by Projectile", "Hit_Biplane", "Hit_Splash_Hammer", "Hit_Splash_Puck",
+    "Hit_Turret1", 0x8EF11AF2, 0xA6F1954E, 0xBE49B97D,
     // EventActionOneFloat
-    Id("Biplane Set Speed"), Id("Set Current Health"), Id("Set Update Distance"), Id("SetScaleFactor"),
-    Id("SetSlideSpeed"), 0x1BECF365, 0xC657C159,
+    "Biplane Set Speed", "Set Current Health", "Set Update Distance", "SetScaleFactor",
+    "SetSlideSpeed", {"VYRN09 Shrapnel Fade", 0x1BECF365}, 0xC657C159,
     // EventActionScale
-    Id("InflatablePlatformScaleX"), Id("InflatablePlatformScaleY"), Id("InflatablePlatformScaleZ"),
-    Id("ScaleX"), Id("ScaleY"), Id("ScaleZ"),
+    "InflatablePlatformScaleX", "InflatablePlatformScaleY", "InflatablePlatformScaleZ",
+    "ScaleX", "ScaleY", "ScaleZ",
     // EventActionDirection
-    0xB8118F6C, Id("NPC Set Flee Point"), 0x70AE9BD3, Id("Rope Untie"), Id("Set Camera Start Orientation"),
+    {"Bosk Unsummon", 0xB8118F6C}, "NPC Set Flee Point", {"Quib Unsummon", 0x70AE9BD3}, "Rope Untie", "Set Camera Start Orientation",
     // EventActionDestructableFlag
-    Id("Collision Off"), Id("Destroy"), Id("Disable"), Id("Invisible"),
+    "Collision Off", "Destroy", "Disable", "Invisible",
     // EventActionOneWidget
-    Id("Copy Reference"), Id("SaveLoad_Request_Load"), Id("Set Ledge"), Id("Set Reference"),
+    "Copy Reference", "SaveLoad_Request_Load", "Set Ledge", "Set Reference",
     // EventActionOnOff
-    Id("AI Claim Interaction"), Id("AI Player Follow"), Id("AIPlayerNoPathNoFollow"), 0xF7BD28A5,
+    "AI Claim Interaction", "AI Player Follow", "AIPlayerNoPathNoFollow", 0xF7BD28A5,
     // EventActionMovePoint
-    Id("NPC Jump"), Id("NPC Teleport"), Id("Set New Move Point"),
+    "NPC Jump", "NPC Teleport", "Set New Move Point",
     // EventActionPointerControl
-    Id("Disable Pointers"), Id("Enable Pointers"), Id("Hide Pointers"),
+    "Disable Pointers", "Enable Pointers", "Hide Pointers",
     // EventActionPortal
-    Id("AutoSave"), 0x522E07F4, 0xE5DEC283,
+    "AutoSave", 0x522E07F4, 0xE5DEC283,
     // EventActionSetHeight
-    Id("Set Rope Length"), 0x1C771813, 0xD728A60E,
+    "Set Rope Length", 0x1C771813, 0xD728A60E,
     // EventActionSetSpeed
-    Id("InflatablePlatformSetSpeed"), Id("Set Light Effect Speed"), Id("Set Speed"),
+    "InflatablePlatformSetSpeed", "Set Light Effect Speed", "Set Speed",
     // EventActionViewport
-    Id("StartRumbleEffect"), Id("StartRumbleEffect_Controller"), Id("StopRumbleEffect"),
+    "StartRumbleEffect", "StartRumbleEffect_Controller", "StopRumbleEffect",
     // EventActionActivate
-    Id("Activate"), Id("ActivateFromProximity"),
+    "Activate", "ActivateFromProximity",
     // EventActionAnimPlay
-    Id("AnimPlay"), Id("AnimPlayLoop"),
+    "AnimPlay", "AnimPlayLoop",
     // EventActionChangeSpeed
-    Id("DecreaseSpeed"), Id("IncreaseSpeed"),
+    "DecreaseSpeed", "IncreaseSpeed",
     // EventActionHealth
-    Id("Player Increase Health"), Id("Player Increase Max Health"),
+    "Player Increase Health", "Player Increase Max Health",
     // EventActionHudShowAbilities
-    Id("Show HUD Abilities"), Id("Show HUD Abilities Now"),
+    "Show HUD Abilities", "Show HUD Abilities Now",
     // EventActionMount
-    Id("Dismount"), Id("Mount"),
+    "Dismount", "Mount",
     // EventActionMoveToLoc
-    Id("HouseMoveToLoc"), Id("HouseWarpToLoc"),
+    "HouseMoveToLoc", "HouseWarpToLoc",
     // EventActionOneString
-    Id("Play Sound by Name"), Id("Stop Sound by Name"),
+    "Play Sound by Name", "Stop Sound by Name",
     // EventActionPlay
-    Id("Camera Transition Begin"), Id("Play"),
+    "Camera Transition Begin", "Play",
     // EventActionSetCount
-    Id("Set Count"), 0x8E2F473E,
+    "Set Count", 0x8E2F473E,
     // EventActionSetPlayerPosition
-    Id("GoodPosFill"), Id("Set Player Position"),
+    "GoodPosFill", "Set Player Position",
     // EventActionSummonToLoc
-    0x910F7A04, 0xE45A3949,
+    {"Bosk Special Summon", 0x910F7A04}, {"Quib Special Summon", 0xE45A3949},
     // EventActionTeleportPlayer
-    Id("Teleport Player"), Id("TeleportResumeGame"),
+    "Teleport Player", "TeleportResumeGame",
     // EventActionTimer
-    Id("Timer Add"), Id("Timer Set"),
+    "Timer Add", "Timer Set",
     // EventActionToggle
-    Id("Off"), Id("Toggle"),
+    "Off", "Toggle",
     // EventActionVector
-    Id("Biplane Turn Towards"), Id("Havok Collision"),
+    "Biplane Turn Towards", "Havok Collision",
     // EventNotifyTKPoke
     0x96DB56DB, 0x96DB56DC,
     // BlackboardVariableTypeAndValue
-    Id("BlackboardVariableDefinition"),
+    "BlackboardVariableDefinition",
     // EventActionAccelerate
-    Id("Accelerate"),
+    "Accelerate",
     // EventActionActivateFog
-    Id("Activate Fog"),
+    "Activate Fog",
     // EventActionAllowAllPadActiveOnPressStart
-    Id("AllowAllPadActiveOnPressStart"),
+    "AllowAllPadActiveOnPressStart",
     // EventActionAllowDeviceLostSelection
     0x456E71D5,
     // EventActionAnimPlayMaybe
-    Id("AnimPlayMaybe"),
+    "AnimPlayMaybe",
     // EventActionAnimPlayRandom
-    Id("AnimPlayRandom"),
+    "AnimPlayRandom",
     // EventActionAnimRefModelPlay
     0x8C698AEF,
     // EventActionAnimRefModelStop
-    Id("AnimRefModelStop"),
+    "AnimRefModelStop",
     // EventActionAttachUIImage
-    Id("Attach UI Image"),
+    "Attach UI Image",
     // EventActionAwardAchievement
-    Id("Award Achievement"),
+    "Award Achievement",
     // EventActionBiplaneGetCollectible
-    Id("Biplane Get Collectible"),
+    "Biplane Get Collectible",
     // EventActionBiplaneSetTarget
-    Id("Biplane Set Target"),
+    "Biplane Set Target",
     // EventActionBiplaneSpecialMove
-    Id("Biplane Special Move"),
+    "Biplane Special Move",
     // EventActionChangeIdle
-    Id("Change Idle"),
+    "Change Idle",
     // EventActionChangeRobotPart
-    0xFB13EE75,
+    {"KV Change Robot Part", 0xFB13EE75},
     // EventActionCreditsSetDest
-    Id("Credits set dest"),
+    "Credits set dest",
     // EventActionDamagePlayer
-    Id("Damage Player"),
+    "Damage Player",
     // EventActionDisableSpecialCamera
-    Id("Disable Special Camera"),
+    "Disable Special Camera",
     // EventActionDispatcher_PadCfg_Preset
     0xEF2DDCD5,
     // EventActionDispatcher_SetGameState
@@ -421,153 +431,153 @@ constexpr uint32_t kKeys[] = {
     // EventActionDispatcher_SetPauseState
     0x322464E5,
     // EventActionDispatcher_SetPauseType
-    Id("Dispatcher_SetPauseType"),
+    "Dispatcher_SetPauseType",
     // EventActionDispatcher_SetPlayerCharacter
     0xE70CFD2A,
     // EventActionDrivenBy
-    Id("DrivenBy"),
+    "DrivenBy",
     // EventActionEnableSpecialCamera
-    Id("Enable Special Camera"),
+    "Enable Special Camera",
     // EventActionEndOfLevel
-    Id("End Of Level"),
+    "End Of Level",
     // EventActionFace
-    Id("NPC Face Target"),
+    "NPC Face Target",
     // EventActionFollowPath
-    Id("NPCFollowPath"),
+    "NPCFollowPath",
     // EventActionGetBadge
-    Id("Player Get Badge"),
+    "Player Get Badge",
     // EventActionGuideInvokeDeviceSelect
-    Id("Guide Invoke Device Select"),
+    "Guide Invoke Device Select",
     // EventActionHealthF
-    Id("playerFatigue"),
+    "playerFatigue",
     // EventActionHudContextAction
-    Id("Set Context Action"),
+    "Set Context Action",
     // EventActionHudSetActivePlayers
-    Id("Set Active Players"),
+    "Set Active Players",
     // EventActionHudSetMaxScore
-    Id("SetMaxScore"),
+    "SetMaxScore",
     // EventActionHudSetPlayer
-    Id("Set Player"),
+    "Set Player",
     // EventActionHudSetScoreFromCounter
-    Id("SetScoreFromCounter"),
+    "SetScoreFromCounter",
     // EventActionHudSpecialAbility
-    Id("Set Special Ability"),
+    "Set Special Ability",
     // EventActionJawboneAnimateOnPlatform
     0xE376FE77,
     // EventActionJawboneAnimateOnPlayer
     0x1B368A41,
     // EventActionKill
-    Id("Kill"),
+    "Kill",
     // EventActionLightKit
-    Id("Set Lightkit"),
+    "Set Lightkit",
     // EventActionLightKitScene
-    Id("Set Lightkit Scene"),
+    "Set Lightkit Scene",
     // EventActionMakeTransparent
-    Id("Make Transparent"),
+    "Make Transparent",
     // EventActionMoveToTarget
-    Id("MoveToTarget"),
+    "MoveToTarget",
     // EventActionMPSetWinner
-    Id("MPSetWinner"),
+    "MPSetWinner",
     // EventActionNPCWriteToBlackboard
-    Id("NPC Write To Blackboard"),
+    "NPC Write To Blackboard",
     // EventActionOn
-    Id("On"),
+    "On",
     // EventActionOrientToTarget
-    Id("Orient To Target"),
+    "Orient To Target",
     // EventActionPlayCustomAnim
-    Id("Play Custom Anim"),
+    "Play Custom Anim",
     // EventActionPlayCustomAnimation
-    Id("Play Custom Animation"),
+    "Play Custom Animation",
     // EventActionPlayerAICommandSet
-    Id("Player AI Command Set"),
+    "Player AI Command Set",
     // EventActionPlayerAnimSeqPlay
-    Id("PlayerAnimSeqPlay"),
+    "PlayerAnimSeqPlay",
     // EventActionPlayMovie
-    Id("Play Movie"),
+    "Play Movie",
     // EventActionResetPadStatus
-    Id("Reset Pad Status"),
+    "Reset Pad Status",
     // EventActionRotGotoOrientation
-    Id("RotGotoOrientation"),
+    "RotGotoOrientation",
     // EventActionRotSetOrientation
-    Id("RotSetOrientation"),
+    "RotSetOrientation",
     // EventActionSaveInfoToTextDepot
-    Id("SaveInfoToTextDepot"),
+    "SaveInfoToTextDepot",
     // EventActionScaleformFadeOut
-    Id("Scaleform Fade Out"),
+    "Scaleform Fade Out",
     // EventActionSetColorIntensity
     0x565D8AE2,
     // EventActionSetDoF
-    Id("Set DoF"),
+    "Set DoF",
     // EventActionSetFogColor
-    Id("Set Fog Color"),
+    "Set Fog Color",
     // EventActionSetFogStartEnd
-    Id("SetFogStartEnd"),
+    "SetFogStartEnd",
     // EventActionSetFollowDistances
-    Id("AI Player Set Follow Dist"),
+    "AI Player Set Follow Dist",
     // EventActionSetGlobalReverb
-    Id("Set Global Reverb"),
+    "Set Global Reverb",
     // EventActionSetGravity
-    Id("Set Gravity"),
+    "Set Gravity",
     // EventActionSetIdleAnimNum
-    Id("Set Idle Anim Num"),
+    "Set Idle Anim Num",
     // EventActionSetNearFar
     0xF68B0428,
     // EventActionSetObjectivesCounter
-    Id("Set Objectives Counter"),
+    "Set Objectives Counter",
     // EventActionSetOpacity
-    Id("Set Opacity"),
+    "Set Opacity",
     // EventActionSetShadowCastDepth
-    Id("Set Shadow Cast Depth"),
+    "Set Shadow Cast Depth",
     // EventActionSetSkyDome
-    Id("Set Skydome"),
+    "Set Skydome",
     // EventActionSetSplitScreenMode
-    Id("Set Split Screen Mode"),
+    "Set Split Screen Mode",
     // EventActionSetTextID
-    Id("Set Text ID"),
+    "Set Text ID",
     // EventActionSetTextureBlend
-    Id("Set Texture Blend"),
+    "Set Texture Blend",
     // EventActionSetZPlaneParams
-    Id("Set Z Plane Params"),
+    "Set Z Plane Params",
     // EventActionShowMPCollectible
-    Id("Show MP Collectible"),
+    "Show MP Collectible",
     // EventActionShrapnel
-    Id("Launch Shrapnel"),
+    "Launch Shrapnel",
     // EventActionSpecWeapHit
-    Id("SpecWeapHit"),
+    "SpecWeapHit",
     // EventActionStartLightEffect
-    Id("Start Light Effect"),
+    "Start Light Effect",
     // EventActionStopLightEffect
-    Id("Stop Light Effect"),
+    "Stop Light Effect",
     // EventActionStoreCheckPoint
     0xF8F4DD6D,
     // EventActionSwitch
-    Id("Switch"),
+    "Switch",
     // EventActionSwitchToBW
     0x58E531C8,
     // EventActionSwitchWallNet
-    Id("Switch WallNet"),
+    "Switch WallNet",
     // EventActionTextboxOn
-    Id("Textbox On"),
+    "Textbox On",
     // EventActionTextboxSetString
-    Id("Textbox Set String"),
+    "Textbox Set String",
     // EventActionTKPowerup
-    0xFEF69755,
+    {"TK Powerup", 0xFEF69755},
     // EventActionTransToAbsoluteDirection
-    Id("TransToAbsoluteDirection"),
+    "TransToAbsoluteDirection",
     // EventActionTriggerAnim
-    Id("Trigger Anim"),
+    "Trigger Anim",
     // EventActionTwoInts
-    Id("BiplaneFlashArrow"),
+    "BiplaneFlashArrow",
     // EventActionVisible
-    Id("Visible"),
+    "Visible",
     // EventAttachArcPoint
-    Id("Attach Arc Point"),
+    "Attach Arc Point",
     // EventDetachArcPoint
-    Id("Detach Arc Point"),
+    "Detach Arc Point",
     // EventNotifyCinematicDone
-    Id("Cinematic Done"),
+    "Cinematic Done",
     // EventNotifyCountIs
-    Id("Count Is"),
+    "Count Is",
     // EventNotifyDispatcher_GameState
     0x8E1FC34B,
     // EventNotifyDispatcher_LoadState
@@ -579,9 +589,9 @@ constexpr uint32_t kKeys[] = {
     // EventNotifyDispatcher_TitleState
     0xA918CBD9,
     // EventNotifyTrap
-    Id("Trap Enter"),
+    "Trap Enter",
     // EventNotifyTriggeredAnimDone
-    Id("Triggered Anim Done"),
+    "Triggered Anim Done",
     // payload 0x567F0FCF
     0xE1C1147F,
     // payload 0x860365A5
@@ -596,24 +606,71 @@ constexpr uint32_t kKeys[] = {
     0x1B90D251,
 };
 
+constexpr size_t kKeyCount = 1150;
+constexpr uint16_t kNoName = 0xFFFF;
+
+constexpr size_t NameBytes(const char* name) {
+    size_t n = 1;
+    for (; *name; ++name) n += *name != ' ';
+    return n;
+}
+
+constexpr size_t NamePoolBytes() {
+    size_t n = 0;
+    for (const Key& k : kKeys) n += k.name ? NameBytes(k.name) : 0;
+    return n;
+}
+
+// The names without their blanks, back to back, each ended by a zero.
+constexpr std::array<char, NamePoolBytes()> kNamePool = [] {
+    std::array<char, NamePoolBytes()> pool{};
+    size_t at = 0;
+    for (const Key& k : kKeys) {
+        if (!k.name) continue;
+        for (const char* c = k.name; *c; ++c) {
+            if (*c != ' ') pool[at++] = *c;
+        }
+        pool[at++] = '\0';
+    }
+    return pool;
+}();
+static_assert(NamePoolBytes() < kNoName);
+
 struct Row {
     uint32_t key;
     uint32_t payload;
+    uint16_t name; // offset in the name pool
 };
 
-constexpr size_t kKeyCount = 1150;
-
-constexpr std::array<Row, kKeyCount> BuildTable() {
+constexpr std::array<Row, kKeyCount> BuildRows() {
     std::array<Row, kKeyCount> t{};
     size_t n = 0;
+    size_t nameAt = 0;
     for (const Group& g : kGroups) {
-        for (uint32_t i = 0; i < g.count && n < kKeyCount; ++i, ++n) t[n] = {kKeys[n], g.payload};
+        for (uint32_t i = 0; i < g.count && n < kKeyCount; ++i, ++n) {
+            const Key& k = kKeys[n];
+            t[n] = {k.id, g.payload, k.name ? static_cast<uint16_t>(nameAt) : kNoName};
+            if (k.name) nameAt += NameBytes(k.name);
+        }
     }
     std::sort(t.begin(), t.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
     return t;
 }
 
-constexpr std::array<Row, kKeyCount> kTable = BuildTable();
+constexpr std::array<Row, kKeyCount> kRows = BuildRows();
+
+// The payload lookup runs for every typed pointer of a load: keys and payloads alone, sorted by key,
+// so that its search touches nothing else.
+struct Payload {
+    uint32_t key;
+    uint32_t payload;
+};
+
+constexpr std::array<Payload, kKeyCount> kPayloads = [] {
+    std::array<Payload, kKeyCount> t{};
+    for (size_t i = 0; i < kKeyCount; ++i) t[i] = {kRows[i].key, kRows[i].payload};
+    return t;
+}();
 
 constexpr size_t KeyCount() {
     size_t n = 0;
@@ -622,8 +679,8 @@ constexpr size_t KeyCount() {
 }
 
 constexpr bool KeysAreUnique() {
-    for (size_t i = 1; i < kTable.size(); ++i) {
-        if (kTable[i - 1].key == kTable[i].key) return false;
+    for (size_t i = 1; i < kRows.size(); ++i) {
+        if (kRows[i - 1].key == kRows[i].key) return false;
     }
     return true;
 }
@@ -631,13 +688,49 @@ constexpr bool KeysAreUnique() {
 static_assert(sizeof kGroups / sizeof kGroups[0] == 147 && KeyCount() == kKeyCount && sizeof kKeys / sizeof kKeys[0] == kKeyCount);
 static_assert(KeysAreUnique());
 
+const Row* FindRow(uint32_t key) {
+    const Row* row = std::lower_bound(kRows.begin(), kRows.end(), key, [](const Row& r, uint32_t k) { return r.key < k; });
+    return row != kRows.end() && row->key == key ? row : nullptr;
+}
+
+char Lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A pool name against a name as someone wrote it: blanks do not count, nor does letter case.
+bool SameName(const char* pooled, const char* written) {
+    for (;; ++pooled, ++written) {
+        while (*written == ' ') ++written;
+        if (Lowered(*pooled) != Lowered(*written)) return false;
+        if (!*pooled) return true;
+    }
+}
+
 } // namespace
 
 int xWMLTypesTIDToPayload(int tid) {
     const auto key = static_cast<uint32_t>(tid);
-    const Row* row = std::lower_bound(kTable.begin(), kTable.end(), key, [](const Row& r, uint32_t k) { return r.key < k; });
-    return row != kTable.end() && row->key == key ? static_cast<int>(row->payload) : 0;
+    const Payload* row =
+        std::lower_bound(kPayloads.begin(), kPayloads.end(), key, [](const Payload& r, uint32_t k) { return r.key < k; });
+    return row != kPayloads.end() && row->key == key ? static_cast<int>(row->payload) : 0;
 }
 
-// Event names wait for the named event table; until then every id prints as its number.
-const char* xWMLTypesEventName(unsigned int) { return nullptr; }
+const char* xWMLTypesEventName(unsigned int eventId) {
+    const Row* row = FindRow(eventId);
+    return row && row->name != kNoName ? &kNamePool[row->name] : nullptr;
+}
+
+unsigned int xWMLTypesEventID(const char* name) {
+    if (!name) return 0;
+    for (const Row& row : kRows) {
+        if (row.name != kNoName && SameName(&kNamePool[row.name], name)) return row.key;
+    }
+    return 0;
+}
+
+const char* xWMLTypesEventNameAt(int index, unsigned int* id) {
+    for (const Row& row : kRows) {
+        if (row.name == kNoName || index-- > 0) continue;
+        if (id) *id = row.key;
+        return &kNamePool[row.name];
+    }
+    return nullptr;
+}

@@ -27,8 +27,8 @@ protected:
         return b;
     }
     static void SwitchEvent(unsigned int event, int subState) {
-        Zozu::EventActionOneInt param;
-        param.value = subState;
+        Zozu::EventDispatcherState param;
+        param.subState = subState;
         zGameStateSwitchEvent(event, &param);
     }
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using Zozu::WmlTypeID;
@@ -52,6 +54,75 @@ TEST(xWMLTypesTest, KeysAndPayloadsKnownOnlyByTheirIds) {
         {0x12345678, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(xWMLTypesTIDToPayload(c.key), c.payload) << std::hex << c.key;
+}
+
+TEST(xWMLTypesTest, NamedKeysCarryTheIdTheDataGivesThemWhereItIsNotTheirHash) {
+    const struct {
+        const char* name;
+        unsigned int id;
+    } cases[] = {
+        {"Bug Spawn by Osric", 0x388176EA}, // the name hashes to 0xBF4DD92A
+        {"Bug Spawn by Jory", 0x4198768C},
+        {"Bosk Summon", 0xD54024D7},
+        {"Vyrn Boss Ate Osric On Rope", 0xC0E9C53B},
+        {"VyrnBossStunRecover", 0x60DE6D1E},
+        {"Swing Vine Osric Released", 0x07D03255},
+        {"EventNotifyTKPoke", 0x50CC1BF3},
+        {"EventActionTKPowerup", 0x367BA545},
+        {"TK Powerup", 0xFEF69755},
+        {"KV Change Robot Part", 0xFB13EE75},
+        {"Enable", 0x2C9D0683},
+        {"Disable", 0x71E42988},
+        {"DebugReset", 0x389E01C0},
+        {"Teleport Player", 0x369498B4},
+        {"EventActionTeleportPlayer", 0xA22F2B84},
+        {"Enter Any", 0x8A812DD8},
+        {"CheckpointActivate", 0xBD08709F},
+        {"Increment", 0x27A20803},
+        {"Decrement", 0x77B7EB7B},
+        {"Count Is", 0xC7296509},
+        {"Set Reference", 0xC6EDA5CD},
+        {"Copy Reference", 0xC52BDB26},
+        {"Reset", 0xA8B93047},
+        {"Force Scene Reset", 0xC29F873A},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(xWMLTypesEventID(c.name), c.id) << c.name;
+        std::string blankless;
+        for (const char* p = c.name; *p; ++p) {
+            if (*p != ' ') blankless += *p;
+        }
+        ASSERT_NE(xWMLTypesEventName(c.id), nullptr) << c.name;
+        EXPECT_STREQ(xWMLTypesEventName(c.id), blankless.c_str());
+    }
+    EXPECT_EQ(xWMLTypesEventName(0xBF4DD92A), nullptr); // the hash of a name listed under another id
+}
+
+TEST(xWMLTypesTest, NamesAreFoundWhateverTheirBlanksAndCase) {
+    EXPECT_EQ(xWMLTypesEventID("bug spawnbyOSRIC"), 0x388176EAu);
+    EXPECT_EQ(xWMLTypesEventID("  Count  Is "), 0xC7296509u);
+    EXPECT_EQ(xWMLTypesEventID("Count"), 0u);
+    EXPECT_EQ(xWMLTypesEventID("No Such Event"), 0u);
+    EXPECT_EQ(xWMLTypesEventID(""), 0u);
+    EXPECT_EQ(xWMLTypesEventID(nullptr), 0u);
+}
+
+TEST(xWMLTypesTest, KeysKnownOnlyByTheirIdsHaveNoName) {
+    for (unsigned int id : {0x00151F22u, 0xE1C1147Fu, 0x96DB56DBu, 0x567F0FCFu, 0x12345678u, 0u}) {
+        EXPECT_EQ(xWMLTypesEventName(id), nullptr) << std::hex << id;
+    }
+}
+
+// Every named key of the table: its name leads back to its id, and the id carries a payload.
+TEST(xWMLTypesTest, EveryNamedKeyIsFoundByItsName) {
+    int named = 0;
+    unsigned int id = 0;
+    for (const char* name; (name = xWMLTypesEventNameAt(named, &id)) != nullptr; ++named) {
+        EXPECT_EQ(xWMLTypesEventID(name), id) << name;
+        EXPECT_STREQ(xWMLTypesEventName(id), name);
+    }
+    // 1150 keys, 199 of them known only by their ids.
+    EXPECT_EQ(named, 1150 - 199);
 }
 
 } // namespace
