@@ -1,4 +1,6 @@
 // The create callbacks of the game's object types, handed to the engine's type registry at start-up.
+#include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/Reference.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -10,11 +12,27 @@ using Util::RTTID_IndexOfName;
 
 constexpr uint32_t Tid(const char* name) { return RTTID_IndexOfName(name); }
 
-// Data-only records: their entities are stubs.
 constexpr Util::RTTID_CreateRow kCreates[] = {
+    {Tid("Reference"), &RTTID_CreateAs<Zozu::Reference>},
+    {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
+    // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDModelReference"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("Pointer"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("ActionSet"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("BehaviorTree"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("BehaviorSet"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("CharacterAssets"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("PlayerAnimSeq"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("CustomRobot"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("Destructible"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("DogPack"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("NPC_Combat"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("SurfaceGamePlay"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("CamTweakCurve"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("RuntimeEntityAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -4,6 +4,8 @@
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xST.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -79,9 +81,15 @@ const char* zPortalPending::Get() { return globals.sceneCur ? globals.sceneCur->
 xBase* zSceneFindObject(uint64_t id) {
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = manager ? manager->FindHandle(id) : nullptr;
-    // Handles of engine types hold asset data or engine entities, never a game object.
-    if (!handle || !handle->entity || !Util::RTTID_DerivesFrom(handle->typeID, kTypeGameObject)) return nullptr;
+    // Handles of engine types hold asset data or engine entities, never a game object; and a record
+    // of a game type that stays pure data has a stub entity, which is no game object either.
+    if (!handle || !handle->entity || !Util::RTTID_DerivesFrom(handle->entity->typeID, kTypeGameObject)) return nullptr;
     return static_cast<xBase*>(handle->entity);
+}
+
+xBase* zSceneFindEntity(const char* name) {
+    const uint64_t id = name ? xUIDMgrFindUID(xStrHash(name)) : 0;
+    return id ? zSceneFindObject(id) : nullptr;
 }
 
 void zSceneAddObject(zScene* scene, xBase* object) {

@@ -84,6 +84,8 @@ bool zSceneLoadPackFileStep(uint32_t sceneId, int options);
 /// The object of the entity handle registered under that id, or null (also when the handle's type is
 /// not a game object type or it has no entity).
 xBase* zSceneFindObject(uint64_t id);
+/// The object that the loaded UID reference records name by the name's hash, or null.
+xBase* zSceneFindEntity(const char* name);
 /// Files an object at the tail of its type's list.
 void zSceneAddObject(zScene* scene, xBase* object);
 /// Takes an object off its type's list.

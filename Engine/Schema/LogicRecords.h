@@ -8,6 +8,11 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct zCondAsset {
@@ -135,6 +140,9 @@ struct xTimerAsset {
 static_assert(sizeof(xTimerAsset) == 40 && offsetof(xTimerAsset, EventLinksNew) == 28);
 
 struct zEventSpyAsset {
+    /// Makes the event spy: its flags and lists are not acted on.
+    static World::Entity* Create(World::EntityHandleBase* handle, zEventSpyAsset* asset);
+
     xBaseAsset base;
     uint8_t FlagLog;
     uint8_t FlagLogStack;

@@ -6,6 +6,11 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct Player_Location_Ent_Connector {
@@ -24,6 +29,9 @@ static_assert(sizeof(Player_Location_Ent_Connector) == 48 && offsetof(Player_Loc
               offsetof(Player_Location_Ent_Connector, EventLinksNew) == 36);
 
 struct Reference {
+    /// Makes the reference object: empty, its links never fire.
+    static World::Entity* Create(World::EntityHandleBase* handle, Reference* asset);
+
     xBaseAsset base;
     uint8_t values[8];
     LinkAsset EventLinksNew;

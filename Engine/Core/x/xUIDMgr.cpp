@@ -1,19 +1,47 @@
 #include "Engine/Core/x/xUIDMgr.h"
 
 #include "Engine/Core/x/xST.h"
+#include "Engine/Schema/UIDModelReference.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityManager.h"
 
-uint64_t xUIDMgrFindUID(uint32_t nameHash) {
-    const int count = xSTAssetCountByType(kUIDReferenceTypeIndex);
+namespace {
+
+// The first loaded record of type T (type index `type`) with the name's hash; a blob too short for
+// its record is passed over.
+template <typename T>
+const T* FindRecord(unsigned int type, uint32_t nameHash) {
+    const int count = xSTAssetCountByType(type);
     for (int i = 0; i < count; ++i) {
-        World::EntityHandleBase* h = xSTFindHandleByType(kUIDReferenceTypeIndex, i);
+        World::EntityHandleBase* h = xSTFindHandleByType(type, i);
         const auto* data = h ? static_cast<const unsigned char*>(h->BlobData()) : nullptr;
         uint32_t at = 0;
-        if (!data || !Domains::BlobRecordOffset(data, h->blobSize, at) || h->blobSize - at < sizeof(Zozu::UIDReference)) continue;
-        const auto* ref = reinterpret_cast<const Zozu::UIDReference*>(data + at);
-        if (ref->nameHash.Get() == nameHash) return ref->uid.Get();
+        if (!data || !Domains::BlobRecordOffset(data, h->blobSize, at) || h->blobSize - at < sizeof(T)) continue;
+        const auto* record = reinterpret_cast<const T*>(data + at);
+        if (record->nameHash.Get() == nameHash) return record;
     }
-    return 0;
+    return nullptr;
+}
+
+} // namespace
+
+uint64_t xUIDMgrFindUID(uint32_t nameHash) {
+    const auto* reference = FindRecord<Zozu::UIDReference>(kUIDReferenceTypeIndex, nameHash);
+    return reference ? reference->uid.Get() : 0;
+}
+
+const World::ModelInstanceAsset* xUIDMgrFindModelInstanceAsset(uint32_t nameHash) {
+    const auto* reference = FindRecord<Zozu::UIDModelReference>(kUIDModelReferenceTypeIndex, nameHash);
+    return reference ? &reference->mia : nullptr;
+}
+
+void* xUIDMgrFindAsset(uint32_t nameHash, unsigned int* size) {
+    const uint64_t id = xUIDMgrFindUID(nameHash);
+    const World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* h = id && manager ? manager->FindHandle(id) : nullptr;
+    if (!h || !h->BlobData()) return nullptr;
+    if (size) *size = static_cast<unsigned int>(h->blobSize);
+    return h->BlobData();
 }

@@ -151,15 +151,14 @@ TEST_F(zEntEventTest, TheTraceNamesSenderReceiverAndWhatHappened) {
     ASSERT_TRUE(Scene(Object(1, 1, {Link("Increment", "Decrement", 2)}) + Object(2, 0, {})));
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Events));
     Zozu::EventActionOneInt param;
-    param.value = 0x1234;
+    param.param0 = 0x1234;
     testing::internal::CaptureStdout();
     zEntEvent(nullptr, 0, Find(1), kIncrement, &param, FE_YES);
     const std::string out = testing::internal::GetCapturedStdout();
     Host::GetHarness().SetTraces(0);
-    EXPECT_NE(out.find("event 0x0000000000000000 0x0000000000000001 "), std::string::npos) << out;
-    EXPECT_NE(out.find(" param 0x"), std::string::npos) << out;
-    EXPECT_NE(out.find(" forced\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("event 0x0000000000000001 0x0000000000000002 "), std::string::npos) << out;
+    // The value is 16 bits at byte 0; the record's first word carries it in its upper half.
+    EXPECT_NE(out.find("event 0x0000000000000000 0x0000000000000001 Increment param 0x12340000 forced\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("event 0x0000000000000001 0x0000000000000002 Decrement "), std::string::npos) << out;
     EXPECT_NE(out.find(" link 0 ignored\n"), std::string::npos) << out;
 }
 

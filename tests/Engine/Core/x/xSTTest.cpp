@@ -397,6 +397,7 @@ TEST_F(xSTTest, TheScenePackStepsLoadAPackAndFinishOnceItIsTabled) {
 
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 namespace {
 
@@ -425,6 +426,30 @@ TEST_F(xUIDMgrTest, NamedReferencesGiveTheIdOfTheFirstMatchInSlotOrder) {
     EXPECT_EQ(xUIDMgrFindUID(xStrHash("Gate")), 0xBBBBu);
     EXPECT_EQ(xUIDMgrFindUID(xStrHash("Simple_Shadow_Texture")), 0xAAAAu);
     EXPECT_EQ(xUIDMgrFindUID(xStrHash("Nobody")), 0u);
+}
+
+TEST_F(xUIDMgrTest, NamedReferencesLeadToTheAssetTheyNameAndModelReferencesToTheirInstance) {
+    PackTool::Blob model = PackBlob(0x40, kUIDModelReferenceTypeIndex, 0);
+    model.data.resize(96, 0);
+    Shared::StoreBE<uint32_t>(model.data.data(), xStrHash("Lamp"));
+    Shared::StoreBE<uint64_t>(model.data.data() + 16, 0x5151); // the instance's model prototype
+    Disc({Scene("JU01.PQ", {Reference(0x10, "Sky", 0x30), Reference(0x11, "Nothing", 0), Reference(0x12, "Gone", 0x99),
+                            PackBlob(0x30, kRawBlob, 12), model})});
+    ASSERT_EQ(xSTPreLoadScene(zSceneIdOf("JU01"), nullptr, 1, nullptr), kSTPreloadStarted);
+    ASSERT_TRUE(LoadAll());
+    unsigned int size = 0;
+    const auto* sky = static_cast<const unsigned char*>(xUIDMgrFindAsset(xStrHash("Sky"), &size));
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(size, 12u);
+    EXPECT_EQ(sky[11], 11); // the blob's own bytes
+    EXPECT_EQ(xUIDMgrFindAsset(xStrHash("Sky"), nullptr), sky);
+    EXPECT_EQ(xUIDMgrFindAsset(xStrHash("Nothing"), &size), nullptr); // names id 0
+    EXPECT_EQ(xUIDMgrFindAsset(xStrHash("Gone"), &size), nullptr);    // names an asset not loaded
+    EXPECT_EQ(xUIDMgrFindAsset(xStrHash("Nobody"), &size), nullptr);
+    const World::ModelInstanceAsset* lamp = xUIDMgrFindModelInstanceAsset(xStrHash("Lamp"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->modelPrototypeID.Get(), 0x5151u);
+    EXPECT_EQ(xUIDMgrFindModelInstanceAsset(xStrHash("Sky")), nullptr); // a plain reference is no model reference
 }
 
 } // namespace
