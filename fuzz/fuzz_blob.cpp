@@ -1,5 +1,6 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
-// of any type that has one.
+// of any type that has one; then the activation that makes the entity of any type with a create
+// callback, and its release.
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-// The types whose records have a fix, in index order.
+// The types whose records have a fix or whose blobs make entities, in index order.
 uint32_t gFixable[Util::kRTTIDTypeCount];
 uint32_t gFixableCount = 0;
+const Util::Referrer gReferrer{};
 
 class BlobOwner : public Domains::MemCallbacks {
 public:
@@ -30,7 +32,7 @@ bool Start() {
     Memory::InitializePhysicalMemory();
     Util::RTTID_TableInit();
     for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
-        if (Util::g_rttidDataTable[tid].fixCB) gFixable[gFixableCount++] = tid;
+        if (Util::g_rttidDataTable[tid].fixCB || Util::g_rttidDataTable[tid].createCB) gFixable[gFixableCount++] = tid;
     }
     return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
 }
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = Start();
     if (!started || gFixableCount == 0 || size < 5 || size > 1 << 16) return 0;
     // The first byte picks the language, the second the flags, the third the type among those with
-    // a fix; the rest is the blob.
+    // a fix or a create; the rest is the blob.
     constexpr size_t kHead = 3;
     const uint32_t tid = gFixable[data[2] % gFixableCount];
     Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
@@ -51,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size - kHead), block, 0, data[1],
                             static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0), nullptr};
     if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(1, &arg, 0x4, nullptr)) {
+        if (h->Activate(gReferrer) == 0 && h->entity) h->Release(gReferrer);
         World::GetEntityManager()->RemoveHandle(h);
     }
     Domains::dynaMemModule->Update(0);

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zCinematic.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
@@ -154,4 +155,4 @@ void zGameModeSwitch_Internal(eGameMode mode) {
     zEntEventAllOfType(nullptr, 0, event, nullptr, kDispatcherTypeIndex, FE_NO);
 }
 
-void DefaultFMVPauseSoundCB(bool) {}
+bool DefaultFMVPauseSoundCB(bool) { return zGameIsPaused(); }

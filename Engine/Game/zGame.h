@@ -44,8 +44,9 @@ eGameMode zGameModeGet();
 eGameState zGameStateGet();
 _GameOstrich zGameGetOstrich();
 void zGameSetOstrich(_GameOstrich ostrich);
-/// The movie player's first sound-pause callback: does nothing.
-void DefaultFMVPauseSoundCB(bool pause);
+/// The movie player's first sound-pause callback: whether movie sound is to be paused, which is
+/// whether the game is paused.
+bool DefaultFMVPauseSoundCB(bool pause);
 
 /// Changes to a state and to the mode it belongs to, each only when it differs.
 void zGameStateSwitch(eGameState state);

@@ -1,6 +1,6 @@
 // The scene record, its type lists and object lookup. Loading, set-up, update, reset and saving wait
 // for the scene's life steps: a scene record exists from zSceneInit to zSceneExit and holds the
-// objects filed in it, no fade runs, and the loading screen starts without a scene's movie.
+// objects filed in it, and the loading screen starts without a scene's movie.
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xST.h"
@@ -106,8 +106,6 @@ void zSceneRemoveObject(zScene* scene, xBase* object) {
 xBase* zSceneObjectOfNode(Util::NodeHeader* node) {
     return static_cast<xBase*>(reinterpret_cast<World::Entity*>(reinterpret_cast<char*>(node) - kSceneNodeOffset));
 }
-bool zSceneInMainMenu() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
-bool zSceneIsNotFading() { return true; }
 
 bool zSceneInit(uint32_t sceneId, int, const char*) {
     ClearScene(gScene);

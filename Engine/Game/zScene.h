@@ -14,6 +14,7 @@
 constexpr int kScenePathBytes = 128;
 
 class zPortal;
+class zScaleform;
 class zScript;
 
 /// The scene switch waiting to happen: a portal object, or a scene path given directly.
@@ -92,10 +93,66 @@ void zSceneAddObject(zScene* scene, xBase* object);
 void zSceneRemoveObject(zScene* scene, xBase* object);
 /// The object whose scene node this is.
 xBase* zSceneObjectOfNode(Util::NodeHeader* node);
-/// The current scene is the front-end menu ("MNUS").
+
+// Level tables: the current scene's id, or the id given.
+/// The front-end menu ("MNUS").
 bool zSceneInMainMenu();
+/// A story level.
+bool zSceneIsVyrnGameLevel();
+/// A level where Osric likes Quib ("DG01", "JU04", "PF01").
+bool zSceneInOsricLikesQuib();
+bool zSceneIsChaseScene(uint32_t id);
+/// Any scene whose id begins "SK", and "AARO".
+bool zSceneIsBiplaneScene(uint32_t id);
+bool zSceneIsBiplaneStoryScene(uint32_t id);
+bool zSceneInAnyBiplaneScene();
+bool zSceneIsDirigible();
+bool zSceneIsBossLevel();
+/// "SKM1" to "SKM4"; false without a current scene.
+bool zSceneIsMultiplayerLevel();
+bool zSceneIsMultiplayerLevel(uint32_t id);
+/// The sub-game type is a team match.
+bool zSceneIsTeamMatch();
+
+/// The screen fade: its movie, what to call once the screen is black, and its one-second timer.
+struct SceneFade {
+    enum State : uint32_t { kIdle = 0, kFadingOut = 1, kBlack = 2, kFadingIn = 3 };
+    zScaleform* movie = nullptr;
+    void (*fadeOutCB)() = nullptr;
+    float timer = 0.0f; ///< seconds
+    uint32_t state = kIdle;
+};
+extern SceneFade sceneFade;
+
+/// Finds the scene's fade movie, starts it and fades in from black.
+void zScreenFadeSetup();
+/// Fades in, unless a fade-in runs.
+void zSceneFadeIn();
+/// Fades to black and then calls `cb` (may be null); already black, calls it at once; while fading
+/// out, `cb` (when given) replaces the callback. Fades the sound too when asked.
+void zSceneFadeOut(void (*cb)(), bool isFadeOutSound);
+/// Turns black at the next update and resets the scene then.
+void zSceneBlackAndResetRightAway();
+/// The fade's frame step.
+void zSceneFadeUpdate(float dt);
 /// No screen fade is running.
 bool zSceneIsNotFading();
+
+/// The black-and-white fade: its length, the time left, and whether it goes back to colour.
+extern float BWSwitchTime;
+extern float BWSwitchTimerTick;
+extern bool BWSwitchReversed;
+/// Switches the renderer's black-and-white effect off and clears the fade.
+void zSceneResetBWSwitch();
+/// Starts a fade of `time` seconds to black and white, or back to colour when `reversed`; only when
+/// it changes something (to grey while the effect is off, to colour while it is on).
+void zSceneSetBWSwitchParams(float time, bool reversed);
+
+/// The 3-D viewports of the screen view: depth planes, fog and level of detail.
+void zSceneSetZPlaneParams(float nearPlane, float farPlane);
+void zSceneSetFogStartEnd(float start, float end, uint32_t mode);
+void zSceneSetFogColor(float r, float g, float b);
+void zSceneToggleLOD(bool on);
 
 /// One step of loading a scene; true when it is ready for set-up.
 bool zSceneInit(uint32_t sceneId, int reloadInProgress, const char* fullSceneName);

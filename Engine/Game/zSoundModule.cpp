@@ -25,6 +25,11 @@ void zSoundModule::Update(int) {
 void zSoundModule::SoundCategoryPauseUnpauseAllExceptUI(bool pause) { categoriesPaused = pause; }
 void zSoundModule::SetUnpauseFadeIn(float, float) {}
 
+void zSoundModule::SetMasterFade(float volume, bool fadeIn, bool) {
+    masterFade = volume;
+    masterFadeIn = fadeIn;
+}
+
 void zSoundModule::SoundCategorySetMute(const char* category, bool mute) {
     if (category && std::strcmp(category, "master") == 0) masterMuted = mute;
 }

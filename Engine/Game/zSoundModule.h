@@ -15,6 +15,8 @@ public:
     void SoundCategoryPauseUnpauseAllExceptUI(bool pause);
     /// Fades sound in over `seconds` to `volume` when the game resumes.
     void SetUnpauseFadeIn(float seconds, float volume);
+    /// Fades the master volume towards `volume` (in when `fadeIn`, else out), at once when `immediate`.
+    void SetMasterFade(float volume, bool fadeIn, bool immediate);
     /// Mutes or unmutes a named category ("master", "music", ...).
     void SoundCategorySetMute(const char* category, bool mute);
     /// The HOME button menu opens (every one of its frames): all game sound pauses.
@@ -27,6 +29,8 @@ public:
     bool masterPaused = false;     ///< the category "master" is paused
 
     float masterVolumeCine = 1.0f; ///< scales the volume of full-screen movies
+    float masterFade = 1.0f;       ///< the last master fade's target volume
+    bool masterFadeIn = true;      ///< and whether it faded in
 };
 
 /// The sound module.

@@ -40,7 +40,7 @@ float Width_scale = 1.0f;
 float Height_scale = 1.0f;
 float X_adjust = 0.0f;
 float Y_adjust = 0.0f;
-void (*sxFMVPauseSoundCB)(bool) = DefaultFMVPauseSoundCB;
+bool (*sxFMVPauseSoundCB)(bool) = DefaultFMVPauseSoundCB;
 
 namespace {
 

@@ -37,5 +37,5 @@ extern BinkTextureSet texture_set;
 /// Placement: the scale that fits the movie into 640 x 480, the extra scales and the offsets (in
 /// parts of the picture's size) from the centre.
 extern float Video_adjust, Width_scale, Height_scale, X_adjust, Y_adjust;
-/// Pauses (true) and resumes (false) the game's sound around a movie.
-extern void (*sxFMVPauseSoundCB)(bool pause);
+/// Pauses (true) and resumes (false) the game's sound around a movie; its answer is not used.
+extern bool (*sxFMVPauseSoundCB)(bool pause);

@@ -39,6 +39,16 @@ TEST_F(zGameTest, TheGameBootsInBootModeAndTheDeadState) {
     EXPECT_EQ(zGameGetOstrich(), eGameOstrich_Loading);
 }
 
+// The movie player asks whether to pause a movie's sound: only while the game is paused.
+TEST_F(zGameTest, MovieSoundPausesWhileTheGameIsPaused) {
+    EXPECT_TRUE(DefaultFMVPauseSoundCB(true)); // the boot mode counts as paused
+    zGameStateSwitch(eGameState_Playing);
+    EXPECT_FALSE(DefaultFMVPauseSoundCB(true));
+    EXPECT_FALSE(DefaultFMVPauseSoundCB(false));
+    zGameStateSwitch(ePauseState_Pause);
+    EXPECT_TRUE(DefaultFMVPauseSoundCB(false));
+}
+
 TEST_F(zGameTest, SubStatesMapBothWays) {
     struct Case {
         eGameMode mode;

@@ -56,7 +56,10 @@ protected:
         Memory::InitializePhysicalMemory();
         ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule}));
         TRC::wiiDVDErrorCriticalSection.Create();
-        sxFMVPauseSoundCB = [](bool pause) { gSoundPauses.push_back(pause); };
+        sxFMVPauseSoundCB = [](bool pause) {
+            gSoundPauses.push_back(pause);
+            return false;
+        };
         OSSetResetCallback(TRC::ResetCallback);
         zGameSetOstrich(eGameOstrich_InScene);
     }

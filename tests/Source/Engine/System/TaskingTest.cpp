@@ -65,13 +65,13 @@ TEST_F(TaskingTest, CoreTaskingRunsAfterTaskingForStartupAndShutdown) {
     System::ModuleManager::Destroy();
 }
 
-std::string gCalls;
+std::string gTaskingCalls;
 
 class FakeProcessor : public System::JobProcessor {
 public:
     explicit FakeProcessor(const char* name) : name_(name) {}
-    void Start() override { gCalls += std::string("start ") + name_ + ' '; }
-    void Stop() override { gCalls += std::string("stop ") + name_ + ' '; }
+    void Start() override { gTaskingCalls += std::string("start ") + name_ + ' '; }
+    void Stop() override { gTaskingCalls += std::string("stop ") + name_ + ' '; }
 
 private:
     const char* name_;
@@ -95,12 +95,12 @@ TEST_F(TaskingTest, ListedProcessorsStartAtStageOneAndStopAtShutdownInListOrder)
     tasking.Startup(0);
     tasking.jobProcessors.PushBack(&a);
     tasking.jobProcessors.PushBack(&b);
-    gCalls.clear();
+    gTaskingCalls.clear();
     tasking.Startup(1);
-    EXPECT_EQ(gCalls, "start a start b ");
-    gCalls.clear();
+    EXPECT_EQ(gTaskingCalls, "start a start b ");
+    gTaskingCalls.clear();
     tasking.Shutdown(0);
-    EXPECT_EQ(gCalls, "stop a stop b ");
+    EXPECT_EQ(gTaskingCalls, "stop a stop b ");
     EXPECT_EQ(tasking.jobProcessors.pool, nullptr);
 }
 
