@@ -20,7 +20,8 @@ TEST(zSceneTest, AScenePathGivesTheUpperCasedFirstFourCharactersOfItsName) {
         uint32_t id;
     };
     const Case cases[] = {
-        {"/vyrn/levels/level_ju01/ju01", zSceneIdOf("JU01")},
+        {"/vyrn/levels/level_ju01/ju01", 0x4A553031},
+        {"/vyrn/levels/level_wmns/wmnsmain", zSceneIdOf("MNUS")},
         {"/vyrn/levels/level_ju01/ju01.hip", zSceneIdOf("JU01")},
         {"rg02extra", zSceneIdOf("RG02")},
         {"/vyrn/levels/level_mnus/wMnS", zSceneIdOf("MNUS")},
