@@ -6,6 +6,7 @@ namespace {
 
 constexpr ToolCommand kCommands[] = {
     {"hash", "NAME...", "print the name hash of each NAME", RunHashCommand},
+    {"events", "", "print every event and parameter record the event table names, with its id", RunEventsCommand},
     {"save", "check|dump FILE | build DESC OUT", "verify a save slot file and print its header, print its client areas, or write one from its description", RunSaveCommand},
     {"movie", "build DESC OUT", "write the test movie of a description", RunMovieCommand},
     {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},

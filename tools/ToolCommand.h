@@ -22,6 +22,10 @@ int RunTool(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `hash NAME...`: one "NAME<TAB>0xHHHHHHHH" line per name with its name hash.
 int RunHashCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 
+/// `events`: one "NAME<TAB>0xHHHHHHHH" line per named key of the event table, in id order: the names
+/// a pack description's `event` takes, blanks removed, and the ids it writes for them.
+int RunEventsCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+
 /// `save check FILE`: verifies a save slot file (size, header, checksum) and prints its header;
 /// `save dump FILE`: prints its client areas; `save build DESC OUT`: writes the slot file of a
 /// description (tools/SaveDescription.h). Exit status 1 for a bad file or description.
