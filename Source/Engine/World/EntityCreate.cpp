@@ -22,13 +22,27 @@ void* AllocEntityBlock(const EntityHandleBase* h, uint64_t bytes, eMemMgrTag tag
 
 void FreeEntityBlock(void* block) { Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain); }
 
-void* RefuseCreate(const EntityHandleBase* h, const char* format, ...) {
+namespace {
+void ReportEntity(const EntityHandleBase* h, const char* verdict, const char* format, va_list args) {
     char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    OSReport("entity 0x%016llX %s %s: %s\n", static_cast<unsigned long long>(h->blobUID), h->TypeName(), verdict, text);
+}
+
+void ReportMissing(const EntityHandleBase* h, Missing missing, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void ReportMissing(const EntityHandleBase* h, Missing missing, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    ReportEntity(h, missing == Missing::Refuses ? "refused" : "goes without", format, args);
     va_end(args);
-    OSReport("entity 0x%016llX %s refused: %s\n", static_cast<unsigned long long>(h->blobUID), h->TypeName(), text);
+}
+} // namespace
+
+void* RefuseCreate(const EntityHandleBase* h, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    ReportEntity(h, "refused", format, args);
+    va_end(args);
     return nullptr;
 }
 
@@ -43,20 +57,20 @@ uint64_t BlobExtent::From(const void* p) const {
     return static_cast<uint64_t>(end - at);
 }
 
-EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what) {
+EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what, Missing missing) {
     EntityHandleBase* dep = GetEntityManager()->FindHandle(uid);
     const auto id = static_cast<unsigned long long>(uid);
     if (!dep) {
-        RefuseCreate(owner, "its %s 0x%016llX is not loaded", what, id);
+        ReportMissing(owner, missing, "its %s 0x%016llX is not loaded", what, id);
         return nullptr;
     }
     if (!Util::RTTID_DerivesFrom(dep->typeID, tid)) {
-        RefuseCreate(owner, "its %s 0x%016llX is a %s, not a %s", what, id, dep->TypeName(), Util::g_rttidDataTable[tid].tidName);
+        ReportMissing(owner, missing, "its %s 0x%016llX is a %s, not a %s", what, id, dep->TypeName(), Util::g_rttidDataTable[tid].tidName);
         return nullptr;
     }
     dep->Activate(Util::Referrer{});
     if (!dep->entity) {
-        RefuseCreate(owner, "its %s 0x%016llX could not be made", what, id);
+        ReportMissing(owner, missing, "its %s 0x%016llX could not be made", what, id);
         return nullptr;
     }
     return dep;

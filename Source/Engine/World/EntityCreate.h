@@ -37,10 +37,14 @@ public:
     const unsigned char* end;
 };
 
+/// What becomes of the owner when a dependency cannot be had: its create is refused, or it goes on
+/// without the dependency.
+enum class Missing { Refuses, LeavesOut };
+
 /// Finds the handle of `uid`, checks that its type is `tid` or derives from it, and activates it.
-/// Null, with a report naming the owner and `what`, when no handle has the id, when it is of
-/// another type or when its entity cannot be made; no reference is then taken.
-EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what);
+/// Null, with a report naming the owner, `what` and the consequence, when no handle has the id,
+/// when it is of another type or when its entity cannot be made; no reference is then taken.
+EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what, Missing missing = Missing::Refuses);
 /// Gives back one reference taken by ActivateDependency (the last one deactivates the entity);
 /// null is ignored.
 void ReleaseDependency(EntityHandleBase* dependency);

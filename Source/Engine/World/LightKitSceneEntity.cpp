@@ -48,7 +48,7 @@ void LightKitSceneEntity::Take(int slot, uint64_t uid) {
     if (lightKits[slot]) ReleaseDependency(lightKits[slot]->handle);
     lightKits[slot] = nullptr;
     if (uid == 0) return;
-    if (EntityHandleBase* kit = ActivateDependency(handle, uid, kLightKitTid, "light kit")) lightKits[slot] = static_cast<LightKitEntity*>(kit->entity);
+    if (EntityHandleBase* kit = ActivateDependency(handle, uid, kLightKitTid, "light kit", Missing::LeavesOut)) lightKits[slot] = static_cast<LightKitEntity*>(kit->entity);
 }
 
 } // namespace World

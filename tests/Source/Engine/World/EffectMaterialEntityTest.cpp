@@ -262,6 +262,8 @@ TEST_F(RenderResourceTest, TheSceneLightKitSetSwitchesAndResetsItsSlots) {
     set.SetNewLightkit(0x999, false, false, false, true); // not loaded: the slot stays empty
     EXPECT_EQ(set.lightKits[4], nullptr);
     EXPECT_EQ(H(0x711)->rc.count, 3);
+    EXPECT_NE(Captured().find("entity 0x0000000000000720 LightKitScene goes without: its light kit 0x0000000000000999 is not loaded"), std::string::npos)
+        << Captured();
 
     set.Reset();
     EXPECT_EQ(set.lightKits[1], As<World::LightKitEntity>(0x710));
