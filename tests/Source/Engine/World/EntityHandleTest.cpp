@@ -41,8 +41,8 @@ TEST_F(WorldTest, TheFirstActivationCreatesAndTheLastReleaseDeactivatesOnce) {
 
 TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
-    EntityHandleBase* texture = Handle(7, xStrHash("Texture"));
-    EntityHandleBase* texture2 = Handle(8, xStrHash("Texture"));
+    EntityHandleBase* texture = Handle(7, xStrHash("RawAsset"));
+    EntityHandleBase* texture2 = Handle(8, xStrHash("RawAsset"));
     EntityHandleBase* abstract = Handle(9, xStrHash("xEnt"));
     EntityHandleBase* unknown = Handle(10, xStrHash("NotAType"));
     for (EntityHandleBase* h : {texture, texture2, abstract, unknown}) {
@@ -54,7 +54,7 @@ TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     EXPECT_EQ(unknown->typeID, 0u);
     const std::string out = Captured();
     size_t reports = 0;
-    for (size_t at = out.find("type Texture has no create callback"); at != std::string::npos; at = out.find("type Texture has no", at + 1)) ++reports;
+    for (size_t at = out.find("type RawAsset has no create callback"); at != std::string::npos; at = out.find("type RawAsset has no", at + 1)) ++reports;
     EXPECT_EQ(reports, 1u);
     EXPECT_NE(out.find("type xEnt has no create callback: its entities are not created"), std::string::npos);
     EXPECT_EQ(World::worldModule->entitiesUpdateRender.size, 0);
