@@ -1,4 +1,6 @@
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "WorldTestSupport.h"
 
 #include <string>
@@ -40,6 +42,10 @@ TEST_F(WorldTest, TheFirstActivationCreatesAndTheLastReleaseDeactivatesOnce) {
 }
 
 TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
+    // RawAsset stands for a type without a create callback.
+    Util::RTTID_Data& rawAsset = Util::g_rttidDataTable[Util::RTTID_IndexOfName("RawAsset")];
+    const Util::RTTID_CreateCB savedCreate = rawAsset.createCB;
+    rawAsset.createCB = nullptr;
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     EntityHandleBase* texture = Handle(7, xStrHash("RawAsset"));
     EntityHandleBase* texture2 = Handle(8, xStrHash("RawAsset"));
@@ -65,6 +71,7 @@ TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     EXPECT_EQ(h->rc.count, 0);
     failCreate = false;
     EXPECT_NE(Captured().find("entity 0x000000000000000B Basic3D: its create callback made nothing"), std::string::npos);
+    rawAsset.createCB = savedCreate;
 }
 
 TEST_F(WorldTest, TheUpdateRenderListVisitsLiveListedEntitiesOnce) {
