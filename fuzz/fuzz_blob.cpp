@@ -1,5 +1,5 @@
-// Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
-// of any type that has one.
+// Blobs as a pack's parcels hand them over: registration with its size, 'HAVK', the record fixup
+// of any type that has one, and the creation and destruction of its game object.
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
@@ -51,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size - kHead), block, 0, data[1],
                             static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0), nullptr};
     if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(1, &arg, 0x4, nullptr)) {
+        // Activation runs the type's create callback on the fixed record; the release destroys it.
+        const Util::Referrer referrer;
+        h->Activate(referrer);
+        h->Release(referrer);
         World::GetEntityManager()->RemoveHandle(h);
     }
     Domains::dynaMemModule->Update(0);
