@@ -8,6 +8,11 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct zCondAsset {
@@ -43,6 +48,7 @@ struct zDispatcherAsset {
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zDispatcherAsset* asset);
 };
 static_assert(sizeof(zDispatcherAsset) == 24 && offsetof(zDispatcherAsset, EventLinksNew) == 16);
 
