@@ -1,5 +1,6 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
-// of any type that has one.
+// of any type that has one, then the making of the blob's object by its type's create callback.
+#include "Engine/Core/x/xMemMgr.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
@@ -32,6 +33,7 @@ bool Start() {
     for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
         if (Util::g_rttidDataTable[tid].fixCB) gFixable[gFixableCount++] = tid;
     }
+    xMemInitAllocList();
     return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
 }
 
@@ -51,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size - kHead), block, 0, data[1],
                             static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0), nullptr};
     if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(1, &arg, 0x4, nullptr)) {
+        // What the object allocates for the scene goes with a memory level, as a scene's does.
+        const int level = xMemPushBase();
+        const Util::Referrer referrer{};
+        h->Activate(referrer);
+        h->Release(referrer);
+        xMemPopBase(level);
         World::GetEntityManager()->RemoveHandle(h);
     }
     Domains::dynaMemModule->Update(0);
