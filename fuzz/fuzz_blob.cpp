@@ -1,6 +1,7 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one, then the activation that makes the blob's entity and its release. A raw
 // blob 0x100 and a texture 0x200 over it stay loaded, for records that name them.
+#include "Engine/Core/x/xMemMgr.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
@@ -50,6 +51,7 @@ bool Start() {
     for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
         if (Util::g_rttidDataTable[tid].fixCB || Util::g_rttidDataTable[tid].createCB) gFixable[gFixableCount++] = tid;
     }
+    xMemInitAllocList();
     return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule}) &&
            Insert(0x100, "RawBlob", kImage, sizeof kImage) && Insert(0x200, "Texture", kTexture, sizeof kTexture);
 }
@@ -68,10 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arg.blobFlags = data[1];
     arg.langID = static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0);
     if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(1, &arg, 0x4, nullptr)) {
-        if (Util::g_rttidDataTable[h->typeID].createCB) {
-            h->Activate(Util::Referrer{});
-            h->Release(Util::Referrer{});
-        }
+        // What the object allocates for the scene goes with a memory level, as a scene's does.
+        const int level = xMemPushBase();
+        const Util::Referrer referrer{};
+        h->Activate(referrer);
+        h->Release(referrer);
+        xMemPopBase(level);
         World::GetEntityManager()->RemoveHandle(h);
     }
     Domains::dynaMemModule->Update(0);
