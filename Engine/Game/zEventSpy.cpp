@@ -1,10 +1,7 @@
 #include "Engine/Game/zEventSpy.h"
 
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEntEvent.h"
-
-namespace {
-constexpr unsigned int kEventReset = 0xA8B93047;
-} // namespace
 
 zEventSpy** zEventSpy::spyList = nullptr;
 int zEventSpy::spyCount = 0;

@@ -13,6 +13,12 @@ using Util::RTTID_IndexOfName;
 constexpr uint32_t Tid(const char* name) { return RTTID_IndexOfName(name); }
 
 constexpr Util::RTTID_CreateRow kCreates[] = {
+    // Level logic.
+    {Tid("Counter"), &RTTID_CreateAs<Zozu::xCounterAsset>},
+    {Tid("Group"), &RTTID_CreateAs<Zozu::xGroupAsset>},
+    {Tid("Timer"), &RTTID_CreateAs<Zozu::xTimerAsset>},
+    {Tid("Direction"), &RTTID_CreateAs<Zozu::zDirectionAsset>},
+    {Tid("Dispatcher"), &RTTID_CreateAs<Zozu::zDispatcherAsset>},
     {Tid("Reference"), &RTTID_CreateAs<Zozu::Reference>},
     {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
     // Data-only records, read by other objects or by none: their entities are stubs.

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -105,6 +106,10 @@ void zSceneRemoveObject(zScene* scene, xBase* object) {
 
 xBase* zSceneObjectOfNode(Util::NodeHeader* node) {
     return static_cast<xBase*>(reinterpret_cast<World::Entity*>(reinterpret_cast<char*>(node) - kSceneNodeOffset));
+}
+
+int16_t zSceneGetLevelIndex() {
+    return static_cast<int16_t>(globals.sceneCur ? zDispatcher_FindLevelIndex(globals.sceneCur->sceneID) : -1);
 }
 
 bool zSceneInit(uint32_t sceneId, int, const char*) {

@@ -137,6 +137,8 @@ void zSceneBlackAndResetRightAway();
 void zSceneFadeUpdate(float dt);
 /// No screen fade is running.
 bool zSceneIsNotFading();
+/// The current scene's row in the level progression; -1 when it has none or no scene is current.
+int16_t zSceneGetLevelIndex();
 
 /// The black-and-white fade: its length, the time left, and whether it goes back to colour.
 extern float BWSwitchTime;

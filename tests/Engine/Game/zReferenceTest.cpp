@@ -1,5 +1,6 @@
 #include "Engine/Game/zReference.h"
 
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zScene.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned int kEventReset = 0xA8B93047;
 
 class zReferenceTest : public SceneObjectTest {
 protected:
