@@ -2,6 +2,7 @@
 
 #include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/VI/VIControls.h"
 #include "Platform/Host/HostFile.h"
 #include "Platform/Host/InputScript.h"
 #include "Platform/Host/TextReader.h"
@@ -396,6 +397,7 @@ void Harness::Reset() {
     Disc().Reset();
     GXCalls().SetOn(false);
     GXCalls().Clear();
+    VIResetOutput();
     GetInputScript().Clear();
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Console/VI/VI.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Console/VI/VIControls.h"
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/Harness.h"
 
@@ -66,8 +67,12 @@ void VIInit() {
 
 void VIConfigure(const GXRenderModeObj* mode) {
     VIInit();
+    // The output settles longer when the scan the settings choose differs from the scan in force
+    // (a PAL or 60 Hz European mode is interlaced whatever the settings choose).
+    const Host::ConsoleSettings& s = VideoSettings();
+    const bool chosenProgressive = s.progressive && s.dtv;
     const bool progressive = (mode->viTVmode & 1u) == 0;
-    const uint32_t settle = progressive != (gOut.scan == VI_PROGRESSIVE) ? 100 : (progressive ? 1 : 2);
+    const uint32_t settle = chosenProgressive != (gOut.scan == VI_PROGRESSIVE) ? 100 : (progressive ? 1 : 2);
     gOut.scan = progressive ? VI_PROGRESSIVE : VI_INTERLACE;
     gOut.mode = *mode;
     gOut.configured = true;
@@ -110,6 +115,12 @@ uint32_t VIGetDTVStatus() { return VideoSettings().dtv ? 1 : 0; }
 VIScanMode VIGetScanMode() {
     VIInit();
     return gOut.scan;
+}
+
+void VIResetOutput() {
+    gOut = Output();
+    gPendingBlack = true;
+    gBlack = true;
 }
 
 uint32_t VIGetNextField() { return (gRetraces.load() + 1) & 1u; }
