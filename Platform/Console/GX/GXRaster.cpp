@@ -409,8 +409,9 @@ void ShadeSpan(const Planes& pl, int y, int xl, int xr) {
     const int zi = gPlan.attrs + 1, wi = gPlan.attrs;
     const float z0 = pl.a0[zi] + pl.dx[zi] * px + pl.dy[zi] * py, dz = pl.dx[zi];
     for (int i = 0; i < n; ++i) {
+        // Written so that a value that is not a number (vertex data is outside data) becomes 0.
         float z = z0 + dz * static_cast<float>(i);
-        z = z < 0.0f ? 0.0f : (z > 16777215.0f ? 16777215.0f : z);
+        z = !(z > 0.0f) ? 0.0f : (z > 16777215.0f ? 16777215.0f : z);
         gZ[i] = static_cast<uint32_t>(z);
     }
     std::memset(gAlive, 1, static_cast<size_t>(n));
@@ -433,7 +434,7 @@ void ShadeSpan(const Planes& pl, int y, int xl, int xr) {
             const float fi = static_cast<float>(i);
             for (int k = 0; k < 4; ++k) {
                 const float v = (start[k] + step[k] * fi) * gW[i];
-                gRas[c][i][k] = static_cast<int16_t>(v < 0.0f ? 0 : (v > 255.0f ? 255 : static_cast<int>(v + 0.5f)));
+                gRas[c][i][k] = static_cast<int16_t>(!(v > 0.0f) ? 0 : (v > 255.0f ? 255 : static_cast<int>(v + 0.5f)));
             }
         }
     }
@@ -556,12 +557,16 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
 
 float Dot4(const float* p, const float* v) { return p[0] * v[0] + p[1] * v[1] + p[2] * v[2] + p[3] * v[3]; }
 
-void ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
+// False when the position is not a number or lies beyond any screen (positions come from outside
+// data, and clipping values near the float range can overflow).
+bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     const State& st = Pipe();
     const Viewport& vp = st.viewport;
     const float invW = 1.0f / c.clip[3];
     const float sx = vp.x + vp.w * 0.5f * (1.0f + c.clip[0] * invW);
     const float sy = vp.y + vp.jitterY + vp.h * 0.5f * (1.0f - c.clip[1] * invW);
+    constexpr float kBeyondAnyScreen = 1.0e7f;
+    if (!(std::fabs(sx) < kBeyondAnyScreen && std::fabs(sy) < kBeyondAnyScreen)) return false;
     s.x = static_cast<int64_t>(std::lround(sx * 16.0f));
     s.y = static_cast<int64_t>(std::lround(sy * 16.0f));
     s.fx = static_cast<float>(s.x) / 16.0f;
@@ -571,6 +576,7 @@ void ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     float depth = vp.nearZ + (c.clip[2] * invW + 1.0f) * (vp.farZ - vp.nearZ);
     depth = depth * st.zScale + st.zOffset;
     s.attr[gPlan.attrs + 1] = depth * 16777215.0f;
+    return true;
 }
 
 } // namespace
@@ -643,10 +649,12 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
             const int j = (i + 1) % count;
             if (d[i] >= 0.0f) out[outCount++] = *in[i];
             if ((d[i] >= 0.0f) != (d[j] >= 0.0f)) {
-                const float t = d[i] / (d[i] - d[j]);
+                // In double: differences of floats near the float range would overflow.
+                const double t = double{d[i]} / (double{d[i]} - double{d[j]});
+                auto lerp = [t](float a, float b) { return static_cast<float>(a + t * (double{b} - double{a})); };
                 ClipVertex& v = out[outCount++];
-                for (int k = 0; k < 4; ++k) v.clip[k] = in[i]->clip[k] + t * (in[j]->clip[k] - in[i]->clip[k]);
-                for (int k = 0; k < attrs; ++k) v.attr[k] = in[i]->attr[k] + t * (in[j]->attr[k] - in[i]->attr[k]);
+                for (int k = 0; k < 4; ++k) v.clip[k] = lerp(in[i]->clip[k], in[j]->clip[k]);
+                for (int k = 0; k < attrs; ++k) v.attr[k] = lerp(in[i]->attr[k], in[j]->attr[k]);
             }
         }
         count = outCount;
@@ -656,7 +664,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
     ScreenVertex sv[kMaxPolygon];
     for (int i = 0; i < count; ++i) {
         if (!(in[i]->clip[3] > 0.0f)) return;
-        ProjectToScreen(*in[i], sv[i]);
+        if (!ProjectToScreen(*in[i], sv[i])) return;
     }
     // Winding on the screen (y down): positive is clockwise, the front face.
     int64_t twiceArea = 0;

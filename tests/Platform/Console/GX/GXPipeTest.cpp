@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,31 @@ TEST_F(GXPipeTest, TheSameDrawTwiceGivesTheSameBytes) {
     GXCopyDisp(xfb_.data(), true);
     DrawLitTexturedTriangle(texture);
     EXPECT_EQ(Picture(), first);
+}
+
+} // namespace
+
+namespace {
+
+class GXOutsideValuesTest : public GXPipeTest {};
+
+// Positions of outside data near the float range: the clipped corners lose their precision, but
+// nothing overflows (the sanitizer build checks it) and the pipe draws on as before.
+TEST_F(GXOutsideValuesTest, PositionsNearTheFloatRangeAreClippedWithoutOverflowing) {
+    const float huge = 3.0e38f;
+    GXSetZMode(true, GX_LEQUAL, true);
+    Quad(-huge, -huge, huge, huge, -2, {255, 0, 0, 255});
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    GXPosition3f32(-huge, 0, -1);
+    GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(huge, huge, -1);
+    GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(0, -huge, -huge);
+    GXColor4u8(0, 255, 0, 255);
+    GXEnd();
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, {0, 0, 255, 255});
+    EXPECT_EQ(GXPeekColor(32, 32).b, 255);
+    EXPECT_EQ(GXPeekColor(32, 32).r, 0);
 }
 
 } // namespace
