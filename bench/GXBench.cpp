@@ -1,7 +1,8 @@
 // The software graphics pipe drawing one frame of 10,000 lit, textured, depth-tested triangles that
 // cover the 640 x 480 picture three times (three full-screen layers drawn far to near, so that every
 // pixel is shaded three times), then the display copy into an external frame buffer with clearing.
-// A frame should take at most 16.7 ms on one core (60 frames per second).
+// A frame should take at most 16.7 ms on one core (60 frames per second). The same cover drawn with
+// 960 large triangles tells the cost of the pixels from that of the triangles and their spans.
 
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXTexFormat.h"
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-// Quads across and down each layer: 1650 + 1650 + 1700 quads, 10,000 triangles in all.
-constexpr int kLayerColumns = 50;
-constexpr int kLayerRows[3] = {33, 33, 34};
 constexpr float kLayerDepth[3] = {5.0f, 4.0f, 3.0f};
 constexpr float kFovY = 60.0f;
 
@@ -77,9 +75,10 @@ public:
         GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     }
 
-    // One frame: the three layers, then the copy that shows it and clears the embedded buffer.
-    void DrawFrame() {
-        for (int layer = 0; layer < 3; ++layer) DrawLayer(kLayerDepth[layer], kLayerRows[layer]);
+    // One frame: the three layers of columns x rows[layer] quads, then the copy that shows it and
+    // clears the embedded buffer.
+    void DrawFrame(int columns, const int (&rows)[3]) {
+        for (int layer = 0; layer < 3; ++layer) DrawLayer(kLayerDepth[layer], columns, rows[layer]);
         GXCopyDisp(xfb_.data(), true);
     }
 
@@ -87,9 +86,8 @@ public:
 
 private:
     // A grid of quads (two triangles each) that just fills the view at `depth`.
-    static void DrawLayer(float depth, int rows) {
+    static void DrawLayer(float depth, int columns, int rows) {
         const float halfH = depth * std::tan(kFovY * 3.14159265f / 360.0f), halfW = halfH * kWidth / kHeight;
-        const int columns = kLayerColumns;
         GXBegin(GX_TRIANGLES, GX_VTXFMT0, static_cast<uint16_t>(columns * rows * 6));
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
@@ -111,15 +109,22 @@ private:
     GXTexObj texture_;
 };
 
-void BM_GXFrameOf10000LitTexturedTriangles(benchmark::State& state) {
+void DrawFrames(benchmark::State& state, int columns, const int (&rows)[3]) {
     Scene scene;
     scene.SetUpPipe();
     for (auto _ : state) {
-        scene.DrawFrame();
+        scene.DrawFrame(columns, rows);
         benchmark::DoNotOptimize(scene.FirstByte());
     }
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// 50 quads across, 33, 33 and 34 down: 5,000 quads, 10,000 triangles.
+void BM_GXFrameOf10000LitTexturedTriangles(benchmark::State& state) { DrawFrames(state, 50, {33, 33, 34}); }
 BENCHMARK(BM_GXFrameOf10000LitTexturedTriangles)->Unit(benchmark::kMillisecond);
+
+// 16 quads across, 10 down: 960 triangles over the same pixels.
+void BM_GXFrameOf960LargeTriangles(benchmark::State& state) { DrawFrames(state, 16, {10, 10, 10}); }
+BENCHMARK(BM_GXFrameOf960LargeTriangles)->Unit(benchmark::kMillisecond);
 
 } // namespace
