@@ -1,22 +1,39 @@
-// The scene-id rule and the pack operations are the game's own. The rest waits for the game's
-// scenes: a scene record exists from zSceneInit to zSceneExit but holds no objects, so no object is
-// found, events reach no one (the last broadcast is only recorded), no fade runs, the loading screen
-// starts without a scene's movie, and loading, set-up, update, reset and saving have nothing to do.
+// The scene record, its type lists and object lookup. Loading, set-up, update, reset and saving wait
+// for the scene's life steps: a scene record exists from zSceneInit to zSceneExit and holds the
+// objects filed in it, no fade runs, and the loading screen starts without a scene's movie.
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityManager.h"
 
 #include <cctype>
 #include <cstring>
 
 namespace {
 
+constexpr uint32_t kTypeGameObject = 3;
+
 zScene gScene;
-unsigned int gLastEvent = 0;
-unsigned int gLastType = 0;
-int gLastWord = 0;
+
+// Where an entity's scene node lies in it, so that a listed node leads back to its object.
+const ptrdiff_t kSceneNodeOffset = [] {
+    static const World::Entity probe;
+    return reinterpret_cast<const char*>(&probe.ogSceneNode) - reinterpret_cast<const char*>(&probe);
+}();
+
+void ClearScene(zScene& scene) {
+    scene.sceneID = 0;
+    for (BaseInfo& info : scene.baseInfo) {
+        info.entz.Clear();
+        info.size = 0;
+    }
+    scene.update_list.Clear();
+    scene.ClearPendingSwitch();
+}
 
 } // namespace
 
@@ -60,28 +77,37 @@ void zPortalPending::Set(const char* scenePath) {
 
 const char* zPortalPending::Get() { return globals.sceneCur ? globals.sceneCur->pendingPortal.manualPortal : nullptr; }
 
-xBase* zSceneFindObject(uint64_t) { return nullptr; }
+xBase* zSceneFindObject(uint64_t id) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* handle = manager ? manager->FindHandle(id) : nullptr;
+    // Handles of engine types hold asset data or engine entities, never a game object.
+    if (!handle || !handle->entity || !Util::RTTID_DerivesFrom(handle->typeID, kTypeGameObject)) return nullptr;
+    return static_cast<xBase*>(handle->entity);
+}
+
+void zSceneAddObject(zScene* scene, xBase* object) {
+    BaseInfo& info = scene->baseInfo[object->baseType];
+    info.entz.PushBack(&object->ogSceneNode);
+    ++info.size;
+}
+
+void zSceneRemoveObject(zScene* scene, xBase* object) {
+    Util::NodeListBase::Unlink(&object->ogSceneNode);
+    --scene->baseInfo[object->baseType].size;
+}
+
+xBase* zSceneObjectOfNode(Util::NodeHeader* node) {
+    return static_cast<xBase*>(reinterpret_cast<World::Entity*>(reinterpret_cast<char*>(node) - kSceneNodeOffset));
+}
 bool zSceneInMainMenu() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 bool zSceneIsNotFading() { return true; }
 
-void zEntEvent(xBase*, unsigned int, xBase*, unsigned int, Zozu::EventAny*, ForceEvent) {}
-
-void zEntEventAllOfType(xBase*, unsigned int, unsigned int toEvent, Zozu::EventAny* params, unsigned int typeIndex, ForceEvent) {
-    gLastEvent = toEvent;
-    gLastType = typeIndex;
-    gLastWord = params ? static_cast<Zozu::EventActionOneInt*>(params)->value.Get() : 0;
-}
-
-void zEntEventAllOfType(unsigned int toEvent, unsigned int typeIndex) { zEntEventAllOfType(nullptr, 0, toEvent, nullptr, typeIndex, FE_NO); }
-
-void zEntEventLastOfType(unsigned int& eventId, unsigned int& type, int& firstWord) {
-    eventId = gLastEvent;
-    type = gLastType;
-    firstWord = gLastWord;
+int16_t zSceneGetLevelIndex() {
+    return static_cast<int16_t>(globals.sceneCur ? zDispatcher_FindLevelIndex(globals.sceneCur->sceneID) : -1);
 }
 
 bool zSceneInit(uint32_t sceneId, int, const char*) {
-    gScene = zScene{};
+    ClearScene(gScene);
     gScene.sceneID = sceneId;
     globals.sceneCur = &gScene;
     return true;

@@ -3,13 +3,12 @@
 // scene's life steps as the game module runs them.
 
 #include "Engine/Core/x/xBase.h"
-#include "Engine/Schema/EventAny.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Source/Engine/Util/NodeList.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/FourCC.h"
 
 #include <cstdint>
-
-/// Whether an event reaches a disabled receiver's callback.
-enum ForceEvent : int { FE_YES = 0, FE_NO = 1 };
 
 /// Bytes of a scene path the game keeps, terminator included.
 constexpr int kScenePathBytes = 128;
@@ -41,8 +40,18 @@ struct zScriptEndLevelPending {
     zScript* assetScript = nullptr;
 };
 
-/// The current scene's record (the parts the game module reads).
+/// The objects of exactly one type, in load order, linked through their scene nodes.
+struct BaseInfo {
+    Util::NodeListBase entz;
+    uint32_t size = 0;
+};
+
+/// The current scene's record.
 struct zScene {
+    zScene() = default;
+    zScene(const zScene&) = delete;
+    zScene& operator=(const zScene&) = delete;
+
     /// Forgets the pending portal and the pending end-of-level script.
     void ClearPendingSwitch() {
         pendingPortal = zPortalPending{};
@@ -50,6 +59,9 @@ struct zScene {
     }
 
     uint32_t sceneID = 0; ///< four characters packed big-endian
+    BaseInfo baseInfo[Util::kRTTIDTypeCount];
+    /// Objects walked by the scene update, linked through their update nodes.
+    Util::NodeListBase update_list;
     zPortalPending pendingPortal;
     zScriptEndLevelPending pendingScriptEndLevel;
 };
@@ -69,23 +81,21 @@ bool zSceneLoadPackFile(uint32_t sceneId, int options, bool unused, const char* 
 /// One step of a pack load; true once it has finished.
 bool zSceneLoadPackFileStep(uint32_t sceneId, int options);
 
-/// The current scene's object with that id, or null.
+/// The object of the entity handle registered under that id, or null (also when the handle's type is
+/// not a game object type or it has no entity).
 xBase* zSceneFindObject(uint64_t id);
+/// Files an object at the tail of its type's list.
+void zSceneAddObject(zScene* scene, xBase* object);
+/// Takes an object off its type's list.
+void zSceneRemoveObject(zScene* scene, xBase* object);
+/// The object whose scene node this is.
+xBase* zSceneObjectOfNode(Util::NodeHeader* node);
 /// The current scene is the front-end menu ("MNUS").
 bool zSceneInMainMenu();
 /// No screen fade is running.
 bool zSceneIsNotFading();
-
-/// Sends an event to one object.
-void zEntEvent(xBase* from, unsigned int fromEvent, xBase* to, unsigned int toEvent, Zozu::EventAny* params, ForceEvent force);
-/// Sends an event to every object of one type index in the current scene.
-void zEntEventAllOfType(xBase* from, unsigned int fromEvent, unsigned int toEvent, Zozu::EventAny* params, unsigned int typeIndex,
-                        ForceEvent force);
-/// The same with no sender and no parameters, not forced.
-void zEntEventAllOfType(unsigned int toEvent, unsigned int typeIndex);
-/// The last broadcast to a type: its event, type index and the first parameter word (0 without
-/// parameters); all 0 before any.
-void zEntEventLastOfType(unsigned int& eventId, unsigned int& type, int& firstWord);
+/// The current scene's row in the level progression; -1 when it has none or no scene is current.
+int16_t zSceneGetLevelIndex();
 
 /// One step of loading a scene; true when it is ready for set-up.
 bool zSceneInit(uint32_t sceneId, int reloadInProgress, const char* fullSceneName);

@@ -21,7 +21,8 @@ enum class Trace : uint32_t {
     Modules = 1u << 1, ///< the dispatch order of every event and stage
     Load = 1u << 2,    ///< pack, domain and entity events
     State = 1u << 3,   ///< game mode and application state changes
-    Video = 1u << 4,   ///< video mode, flips and blanking (Platform/Console/VI/VI.h)
+    Events = 1u << 4,  ///< every event reaching a receiver
+    Video = 1u << 5,   ///< video mode, flips and blanking (Platform/Console/VI/VI.h)
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
@@ -213,6 +214,9 @@ private:
 
 /// The one harness of the process (created on first use, before any static initialiser needs it).
 Harness& GetHarness();
+
+/// Whether a trace category is on (to skip building a record nobody prints).
+bool TraceOn(Trace t);
 
 /// Prints one trace record (a line, the newline is added) when the category is on.
 void TracePrint(Trace t, const char* format, ...) __attribute__((format(printf, 2, 3)));

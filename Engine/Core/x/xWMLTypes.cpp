@@ -638,3 +638,6 @@ int xWMLTypesTIDToPayload(int tid) {
     const Row* row = std::lower_bound(kTable.begin(), kTable.end(), key, [](const Row& r, uint32_t k) { return r.key < k; });
     return row != kTable.end() && row->key == key ? static_cast<int>(row->payload) : 0;
 }
+
+// Event names wait for the named event table; until then every id prints as its number.
+const char* xWMLTypesEventName(unsigned int) { return nullptr; }

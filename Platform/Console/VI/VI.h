@@ -6,8 +6,8 @@
 //   G = (298 C - 100 D - 208 E + 128) >> 8, B = (298 C + 516 D + 128) >> 8, each clamped to 0..255.
 //
 // Trace `video`: "video mode NAME fb WxH retraces R" at VIConfigure (R the retraces the output takes
-// to settle: 100 when it changes between interlaced and progressive scan, else 2 for an interlaced and
-// 1 for a progressive mode), "video flip N xfb 1|2" when a flush puts another buffer on the screen
+// to settle: 100 when the scan the settings choose, progressive when `progressive` and `dtv` are both
+// on, differs from the scan in force, else 2 for an interlaced and 1 for a progressive mode), "video flip N xfb 1|2" when a flush puts another buffer on the screen
 // (N the frame; buffers are numbered in the order they are first given, the first after VIConfigure
 // being the start picture, not a flip), "video black 0|1" when a flush changes blanking.
 

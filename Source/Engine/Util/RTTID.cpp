@@ -3,7 +3,20 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/Sort.h"
 #include "Source/Engine/World/CinematicAsset.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/ComboAnimBlobEntity.h"
+#include "Source/Engine/World/EffectEntity.h"
+#include "Source/Engine/World/GenericShaderEntity.h"
+#include "Source/Engine/World/LightKitEntity.h"
+#include "Source/Engine/World/LightKitSceneEntity.h"
+#include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/RawBlobEntity.h"
+#include "Source/Engine/World/RenderModeEntity.h"
 #include "Source/Engine/World/RenderRecords.h"
+#include "Source/Engine/World/ScaleformBlobEntity.h"
+#include "Source/Engine/World/SkeletonBlobEntity.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+#include "Source/Engine/World/VertexDeclEntity.h"
 
 #include <cassert>
 #include <cstddef>
@@ -43,7 +56,24 @@ struct CreateRow {
     uint32_t tid;
     RTTID_CreateCB create;
 };
-constexpr CreateRow kCreates[] = {{0, nullptr}};
+constexpr CreateRow kCreates[] = {
+    // Blob entities.
+    {Tid("RawBlob"), &World::RawBlobEntity::Create},
+    {Tid("CollisionMeshBlob"), &World::CollisionMeshBlobEntity::Create},
+    {Tid("ScaleformBlob"), &World::ScaleformBlobEntity::Create},
+    {Tid("SkeletonBlob"), &World::SkeletonBlobEntity::Create},
+    {Tid("ComboAnimBlob"), &World::ComboAnimBlobEntity::Create},
+    // Shaders, textures, vertex declarations and render modes.
+    {Tid("RenderMode"), &World::RenderModeEntity::Create},
+    {Tid("GenericShader"), &World::GenericShaderEntity::Create},
+    {Tid("Texture"), &World::TextureResourceEntity::Create},
+    {Tid("VertexDecl"), &World::VertexDeclEntity::Create},
+    // Effects, materials and light kits.
+    {Tid("Effect"), &World::EffectEntity::Create},
+    {Tid("Material"), &World::MaterialEntity::Create},
+    {Tid("LightKit"), &World::LightKitEntity::Create},
+    {Tid("LightKitScene"), &World::LightKitSceneEntity::Create},
+};
 
 constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {
     std::array<RTTID_Data, kRTTIDTypeCount> t{};
@@ -130,7 +160,8 @@ void RTTID_TableInit() {
     for (uint32_t k = 0; k < g_rttidCreateCount; ++k) {
         RTTID_Data& row = g_rttidDataTable[g_rttidCreateTable[k].tid];
         row.createSort = k + 1;
-        row.createCB = g_rttidCreateTable[k].createCB;
+        // The game's creates may be registered already; the engine's own rows fill the rest.
+        if (g_rttidCreateTable[k].createCB) row.createCB = g_rttidCreateTable[k].createCB;
     }
 }
 
@@ -138,6 +169,14 @@ void RTTID_RegisterFixes(const RTTID_FixRow* rows, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         assert(rows[i].tid < kRTTIDTypeCount && !g_rttidDataTable[rows[i].tid].fixCB && "a type takes one fix callback");
         g_rttidDataTable[rows[i].tid].fixCB = rows[i].fix;
+    }
+}
+
+void RTTID_RegisterCreates(const RTTID_CreateRow* rows, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        assert(rows[i].tid < kRTTIDTypeCount && kTypes[rows[i].tid].createPos != 0 && !g_rttidDataTable[rows[i].tid].createCB &&
+               "a creatable type takes one create callback");
+        g_rttidDataTable[rows[i].tid].createCB = rows[i].create;
     }
 }
 

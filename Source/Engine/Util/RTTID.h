@@ -27,6 +27,12 @@ bool RTTID_Fix(World::Fixup& fixup, uint32_t recordOffset) {
     return T::Fix(fixup, recordOffset);
 }
 
+/// The create callback of a record type T: its static `Create(World::EntityHandleBase*, T*)`.
+template <typename T>
+World::Entity* RTTID_CreateAs(World::EntityHandleBase* handle, void* blobData) {
+    return T::Create(handle, static_cast<T*>(blobData));
+}
+
 /// The fix callback of one type, by type index: a row of a table of record fixes.
 struct RTTID_FixRow {
     uint32_t tid;
@@ -78,6 +84,14 @@ void RTTID_TableInit();
 /// Installs the fix callbacks of the game's record types (the engine's own are built in). The game
 /// registers its table once at start, before any blob is registered; each type takes one callback.
 void RTTID_RegisterFixes(const RTTID_FixRow* rows, uint32_t count);
+/// A game type's create callback.
+struct RTTID_CreateRow {
+    uint32_t tid;
+    RTTID_CreateCB create;
+};
+/// Installs the create callbacks of the game's object types, as RTTID_RegisterFixes does their fix
+/// callbacks; each type takes one, and only a type with a create position can have one.
+void RTTID_RegisterCreates(const RTTID_CreateRow* rows, uint32_t count);
 /// The type index of a type hash (binary search of the sorted hashes); 0 when no type has it.
 uint32_t RTTID_TypeIndex(uint32_t wmlTypeID);
 /// Whether type `tid` is `base` or derives from it.

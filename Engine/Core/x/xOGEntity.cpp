@@ -1,0 +1,18 @@
+#include "Engine/Core/x/xOGEntity.h"
+
+#include "Platform/Console/OS/OS.h"
+
+namespace World {
+
+void xOGEntity::Deactivate() {
+    this->~xOGEntity();
+    Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
+}
+
+void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size) {
+    OSReport("entity 0x%016llX %s: no room for its object (%lu bytes)\n", static_cast<unsigned long long>(handle->blobUID),
+             handle->TypeName(), size);
+    return nullptr;
+}
+
+} // namespace World

@@ -1,0 +1,38 @@
+#pragma once
+// The game object class: an xBase bound to its entity handle, made from the main global heap and
+// destroyed back to it when its handle's last reference goes.
+
+#include "Engine/Core/x/xBase.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/MemTag.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+
+#include <cstring>
+#include <new>
+
+namespace World {
+
+class xOGEntity : public xBase {
+public:
+    void MustUse_xOGEntity() override {}
+    /// Destroys the object and frees its memory to the main global heap.
+    void Deactivate() override;
+};
+
+/// Reports a game object the heap had no room for; returns null.
+void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size);
+
+/// Allocates a zero-filled T from the main global heap (tag EntityMisc), constructs it and binds it
+/// to the handle; null (with a report) when the heap is out of room.
+template <typename T>
+T* xOGEntityNew(EntityHandleBase* handle) {
+    void* memory = Memory::AllocGlobalHeap(sizeof(T), Memory::GlobalHeapMain, alignof(T), eMemMgrTag_EntityMisc, false);
+    if (!memory) return static_cast<T*>(xOGEntityOutOfMemory(handle, sizeof(T)));
+    std::memset(memory, 0, sizeof(T));
+    T* object = new (memory) T();
+    object->handle = handle;
+    object->typeID = handle->typeID;
+    return object;
+}
+
+} // namespace World

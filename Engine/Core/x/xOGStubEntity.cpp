@@ -1,0 +1,25 @@
+#include "Engine/Core/x/xOGStubEntity.h"
+
+#include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Schema/UIDReference.h"
+
+namespace World {
+
+namespace {
+constexpr uint32_t kTypeEntity = 2;
+} // namespace
+
+void xOGStubEntity::Deactivate() {
+    this->~xOGStubEntity();
+    Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
+}
+
+Entity* xOGStubEntityCreate(EntityHandleBase* handle) {
+    xOGStubEntity* stub = xOGEntityNew<xOGStubEntity>(handle);
+    if (stub) stub->typeID = kTypeEntity;
+    return stub;
+}
+
+} // namespace World
+
+World::Entity* Zozu::UIDReference::Create(World::EntityHandleBase* handle, UIDReference*) { return World::xOGStubEntityCreate(handle); }

@@ -1,0 +1,137 @@
+#include "Engine/Game/zEntEvent.h"
+
+#include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RTTID.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kTypeSceneObject = 46;
+constexpr uint32_t kTypeGroup = 68;
+constexpr int kNoLink = -1;
+
+unsigned int gLastEvent = 0;
+unsigned int gLastType = 0;
+int gLastWord = 0;
+
+bool CallbackRuns(const xBase* to, unsigned int toEvent, ForceEvent force) {
+    return to->eventFunc && (to->IsEnabled() || force == FE_YES || toEvent == kEventDebugReset);
+}
+
+void TraceDelivery(const xBase* from, const xBase* to, unsigned int toEvent, const Zozu::EventAny* params, ForceEvent force,
+                   int link, bool runs) {
+    if (!Host::TraceOn(Host::Trace::Events)) return;
+    char name[16];
+    const char* known = xWMLTypesEventName(toEvent);
+    if (!known) {
+        std::snprintf(name, sizeof name, "0x%08X", toEvent);
+        known = name;
+    }
+    char param[24] = "";
+    if (params) std::snprintf(param, sizeof param, " param 0x%08X", Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params)));
+    char linkText[16] = "";
+    if (link != kNoLink) std::snprintf(linkText, sizeof linkText, " link %d", link);
+    Host::TracePrint(Host::Trace::Events, "event 0x%016llX 0x%016llX %s%s%s%s%s", static_cast<unsigned long long>(from ? from->id : 0),
+                     static_cast<unsigned long long>(to->id), known, param, force == FE_YES ? " forced" : "", linkText,
+                     runs ? "" : " ignored");
+}
+
+bool LinkFires(const Zozu::LinkAssetBaseNew& link, const xBase* from, unsigned int toEvent, const Zozu::EventAny* params) {
+    if (link.disabled) return false;
+    if (static_cast<unsigned int>(link.srcEvent.type.Get()) != toEvent) return false;
+    const uint64_t check = link.chkAssetID.Get();
+    if (check && (!from || from->id != check)) return false;
+    return !link.chkSourceParams || LinkParametersMatch(toEvent, params, &link);
+}
+
+void Deliver(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params, ForceEvent force, int link, int depth) {
+    if (!to) return;
+    if (toEvent == kEventEnable) to->baseFlags |= kBaseEnabled;
+    else if (toEvent == kEventDisable) to->baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
+
+    const bool runs = CallbackRuns(to, toEvent, force);
+    TraceDelivery(from, to, toEvent, params, force, link, runs);
+    if (runs) to->eventFunc(from, to, toEvent, params);
+
+    if (!to->IsEnabled()) return;
+    // The header is read again for every link: a callback may replace the object's links mid-way.
+    for (uint32_t i = 0; to->linkArray && i < to->linkArray->EventLinksArray.count.Get(); ++i) {
+        const auto* links = reinterpret_cast<const Zozu::LinkAssetBaseNew*>(to->linkArray->EventLinksArray.data.Get());
+        const Zozu::LinkAssetBaseNew& l = links[i];
+        if (!LinkFires(l, from, toEvent, params)) continue;
+        xBase* destination = zSceneFindObject(l.dstAssetID.Get());
+        if (!destination) continue;
+        if (depth + 1 >= kEventChainMaxDepth) {
+            OSReport("event 0x%08X: link %u of 0x%016llX dropped, the chain is %d links deep\n", toEvent, i,
+                     static_cast<unsigned long long>(to->id), kEventChainMaxDepth);
+            continue;
+        }
+        auto* linkParams = reinterpret_cast<Zozu::EventAny*>(l.dstEvent.v.Get());
+        Deliver(to, destination, static_cast<unsigned int>(l.dstEvent.type.Get()), linkParams, FE_NO, static_cast<int>(i), depth + 1);
+    }
+}
+
+template <typename Visit>
+void ForEachOfType(zScene* scene, unsigned int typeIndex, Visit visit) {
+    Util::NodeListBase& list = scene->baseInfo[typeIndex].entz;
+    for (Util::NodeHeader* n = list.First(); n != list.End();) {
+        Util::NodeHeader* next = n->next; // a receiver may leave the list
+        visit(zSceneObjectOfNode(n));
+        n = next;
+    }
+}
+
+} // namespace
+
+void zEntEvent(xBase* from, unsigned int, xBase* to, unsigned int toEvent, Zozu::EventAny* params, ForceEvent force) {
+    Deliver(from, to, toEvent, params, force, kNoLink, 0);
+}
+
+void zEntEvent(xBase* to, unsigned int toEvent, Zozu::EventAny* params) { Deliver(nullptr, to, toEvent, params, FE_NO, kNoLink, 0); }
+
+void zEntEvent(uint64_t id, unsigned int toEvent, Zozu::EventAny* params) {
+    if (xBase* to = zSceneFindObject(id)) Deliver(nullptr, to, toEvent, params, FE_NO, kNoLink, 0);
+}
+
+void zEntEventInternal(xBase* from, unsigned int, xBase* to, unsigned int toEvent, Zozu::EventAny* params, ForceEvent force) {
+    if (to && CallbackRuns(to, toEvent, force)) to->eventFunc(from, to, toEvent, params);
+}
+
+void zEntEventInternal(xBase* to, unsigned int toEvent, Zozu::EventAny* params, ForceEvent force) {
+    zEntEventInternal(nullptr, 0, to, toEvent, params, force);
+}
+
+void zEntEventInternal(xBase* to, unsigned int toEvent) { zEntEventInternal(nullptr, 0, to, toEvent, nullptr, FE_NO); }
+
+void zEntEventAll(xBase* from, unsigned int, unsigned int toEvent, Zozu::EventAny* params) {
+    zScene* scene = globals.sceneCur;
+    if (!scene) return;
+    for (unsigned int t = 0; t < Util::kRTTIDTypeCount; ++t) {
+        if (!Util::RTTID_DerivesFrom(t, kTypeSceneObject)) continue;
+        ForEachOfType(scene, t, [&](xBase* object) {
+            if (object->baseType != kTypeGroup) Deliver(from, object, toEvent, params, FE_NO, kNoLink, 0);
+        });
+    }
+}
+
+void zEntEventAllOfType(xBase* from, unsigned int, unsigned int toEvent, Zozu::EventAny* params, unsigned int typeIndex, ForceEvent force) {
+    gLastEvent = toEvent;
+    gLastType = typeIndex;
+    gLastWord = params ? static_cast<int>(Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params))) : 0;
+    zScene* scene = globals.sceneCur;
+    if (!scene || typeIndex >= Util::kRTTIDTypeCount) return;
+    ForEachOfType(scene, typeIndex, [&](xBase* object) { Deliver(from, object, toEvent, params, force, kNoLink, 0); });
+}
+
+void zEntEventAllOfType(unsigned int toEvent, unsigned int typeIndex) { zEntEventAllOfType(nullptr, 0, toEvent, nullptr, typeIndex, FE_NO); }
+
+void zEntEventLastOfType(unsigned int& eventId, unsigned int& type, int& firstWord) {
+    eventId = gLastEvent;
+    type = gLastType;
+    firstWord = gLastWord;
+}

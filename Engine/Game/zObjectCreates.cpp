@@ -1,0 +1,32 @@
+// The create callbacks of the game's object types, handed to the engine's type registry at start-up.
+#include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/UIDReference.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+namespace {
+
+using Util::RTTID_CreateAs;
+using Util::RTTID_IndexOfName;
+
+constexpr uint32_t Tid(const char* name) { return RTTID_IndexOfName(name); }
+
+constexpr Util::RTTID_CreateRow kCreates[] = {
+    // Level logic.
+    {Tid("Counter"), &RTTID_CreateAs<Zozu::xCounterAsset>},
+    {Tid("Group"), &RTTID_CreateAs<Zozu::xGroupAsset>},
+    {Tid("Timer"), &RTTID_CreateAs<Zozu::xTimerAsset>},
+    {Tid("Direction"), &RTTID_CreateAs<Zozu::zDirectionAsset>},
+    // Data-only records: their entities are stubs.
+    {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("UIDModelReference"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("Dispatcher"), &RTTID_CreateAs<Zozu::zDispatcherAsset>},
+};
+
+const bool gCreatesRegistered = [] {
+    Util::RTTID_RegisterCreates(kCreates, sizeof kCreates / sizeof kCreates[0]);
+    return true;
+}();
+
+} // namespace
