@@ -9,7 +9,7 @@ out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$out"
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list}
 
 # The record types that have a fix, in the order of the type registry's fix table.
 mapfile -t fixable < <(awk '/constexpr FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp |
@@ -146,3 +146,22 @@ printf 'packs/demo.PQ' >"$out/fuzz_disc_path/plain"
 printf 'disc\nPACKS\\Demo.pq' >"$out/fuzz_disc_path/backslash"
 printf '.\na/./b//c/../d' >"$out/fuzz_disc_path/dots"
 printf '/abs/root\n../outside' >"$out/fuzz_disc_path/outside"
+
+# fuzz_texture_file: a 64 x 64 picture (a golden image of the pipe's tests) in every texture format.
+for format in I4 I8 IA4 IA8 RGB565 RGB5A3 RGBA8 CMPR; do
+    "$tool" texture build tests/Platform/Console/GX/golden/lit_textured_triangle.png "$format" "$out/fuzz_texture_file/$format.tpl" >/dev/null
+done
+
+# fuzz_display_list: a choice byte (1 short positions, 2 colours, 4 normals, 8 texture coordinates,
+# 16 indexed positions, 32 culling), then a list of draw commands (0x80 | primitive << 3 | format,
+# a 16-bit vertex count, the vertices) padded with no-operations. Big-endian floats: 3F800000 1,
+# BF800000 -1, C0000000 -2.
+one='\x3F\x80\x00\x00' minus='\xBF\x80\x00\x00' two='\xC0\x00\x00\x00' zero='\x00\x00\x00\x00'
+list() { printf '%b' "$2" >"$out/fuzz_display_list/$1"; }
+list triangle '\x00\x88\x00\x03'"$minus$minus$two$one$minus$two$zero$one$two"'\x00\x00\x00'
+list quad-colours '\x02\x80\x00\x04'"$minus$minus$two"'\xFF\x00\x00\xFF'"$one$minus$two"'\x00\xFF\x00\xFF'"$one$one$two"'\x00\x00\xFF\x80'"$minus$one$two"'\xFF\xFF\xFF\x00'
+list lit-textured '\x0C\x98\x00\x03'"$minus$minus$two$zero$zero$one$zero$zero$one$minus$two$zero$zero$one$one$one$zero$one$two$zero$zero$one$zero$one"
+list indexed-strip '\x30\x90\x00\x05\x00\x00\x00\x01\x00\x07\xFF\xFF\x12\x34\xA8\x00\x02\x00\x03\x00\x04'
+list short-lines-points '\x01\xA0\x00\x02\xFE\x00\xFE\x00\xFE\x00\x01\x00\x01\x00\xFE\x00\xB0\x00\x01\x00\x00\x00\x00\xFF\x00'
+list unknown-opcode '\x00\x88\x00\x03'"$minus$minus$two$one$minus$two$zero$one$two"'\x08\x88\x00\x01'
+list cut-short '\x00\x88\x00\x03'"$minus$minus$two$one$minus"

@@ -10,6 +10,7 @@ constexpr ToolCommand kCommands[] = {
     {"save", "check|dump FILE | build DESC OUT", "verify a save slot file and print its header, print its client areas, or write one from its description", RunSaveCommand},
     {"movie", "build DESC OUT", "write the test movie of a description", RunMovieCommand},
     {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},
+    {"texture", "build PNG FORMAT OUT", "write a texture file of one image from a PNG picture in FORMAT (I4, I8, IA4, IA8, RGB565, RGB5A3, RGBA8, CMPR)", RunTextureCommand},
     {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},
 };
 

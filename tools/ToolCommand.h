@@ -35,6 +35,11 @@ int RunSaveCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// Exit status 1 for a malformed description or a file that cannot be written.
 int RunMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 
+/// `texture build PNG FORMAT OUT`: writes the texture file (Platform/Console/GX/TPL.h) of one image
+/// from a PNG picture of at most 1024 x 1024 pixels, repeating at its edges, filtered linearly.
+/// Exit status 1 for an unreadable picture, an unknown format or a file that cannot be written.
+int RunTextureCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+
 /// `pack build DESC OUT.PQ` and `pack list FILE`.
 int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `dir build DESC OUT`: a domain directory from its description.

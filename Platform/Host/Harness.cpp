@@ -1,6 +1,8 @@
 #include "Platform/Host/Harness.h"
 
 #include "Platform/Console/DVD/DVDControls.h"
+#include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/VI/VIControls.h"
 #include "Platform/Host/HostFile.h"
 #include "Platform/Host/InputScript.h"
 #include "Platform/Host/TextReader.h"
@@ -26,12 +28,12 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
-    "  --settings=FILE       console settings (language, aspect, progressive, sound, video)\n"
-    "  --dump-frames=DIR     write every frame as a PNG file into DIR\n"
+    "  --settings=FILE       console settings (language, aspect, progressive, sound, video, dtv, scan)\n"
+    "  --dump-frames=DIR[,EVERY]  write every (EVERY-th) frame shown as DIR/frame-NNNNNN.png\n"
     "  --help                print this list\n";
 
 struct TraceName {
@@ -40,7 +42,7 @@ struct TraceName {
 };
 constexpr TraceName kTraceNames[] = {
     {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State},
-    {"events", Trace::Events}};
+    {"events", Trace::Events}, {"video", Trace::Video}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -141,7 +143,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
         } else if (is("--clock-script")) {
             if (!LoadClockScript(value)) return UsageError("bad clock script '%s'", value);
         } else if (is("--trace")) {
-            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s' (frame, modules, load, state)", value);
+            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s' (frame, modules, load, state, events, video)", value);
         } else if (is("--nand")) {
             nandPath_ = value;
         } else if (is("--input")) {
@@ -150,13 +152,24 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             if (!GetInputScript().AddPresses(value)) return UsageError("--press takes reset@FRAME or power@FRAME, comma-separated, not '%s'", value);
         } else if (is("--settings")) {
             if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
-        } else {
-            dumpFramesPath_ = value;
-            std::fprintf(stderr, "vyrn: --dump-frames has no effect until the renderer draws frames\n");
+        } else if (!ParseDumpFrames(value)) {
+            return UsageError("--dump-frames takes DIR or DIR,EVERY with EVERY a whole number of at least 1, not '%s'", value);
         }
     }
     argc = kept;
     if (argv) argv[kept] = nullptr; // terminated like the C runtime's vector
+    return true;
+}
+
+bool Harness::ParseDumpFrames(const char* value) {
+    const char* comma = std::strrchr(value, ',');
+    uint32_t every = 1;
+    if (comma && !ParseFrameCount(comma + 1, every)) return false;
+    const size_t length = comma ? static_cast<size_t>(comma - value) : std::strlen(value);
+    if (length == 0 || length >= sizeof dumpFramesDir_) return false;
+    std::memcpy(dumpFramesDir_, value, length);
+    dumpFramesDir_[length] = '\0';
+    SetDumpFrames(dumpFramesDir_, every);
     return true;
 }
 
@@ -312,6 +325,9 @@ bool Harness::ParseSettings(const char* text, size_t length, const char* name) {
         else if (key == "sound" && is(value, "surround")) s.soundMode = 2;
         else if (key == "video" && (is(value, "ntsc") || is(value, "pal"))) s.pal = is(value, "pal");
         else if (key == "busy" && number(0, 1000000, n)) s.busyPolls = n;
+        else if (key == "dtv" && number(0, 1, n)) s.dtv = n != 0;
+        else if (key == "scan" && (is(value, "interlaced") || is(value, "progressive")))
+            s.scan = is(value, "interlaced") ? StartScan::Interlaced : StartScan::Progressive;
         else {
             reader.Fail("unknown key or bad value '%.*s=%s'", static_cast<int>(key.size()), key.data(), value);
             break;
@@ -369,6 +385,8 @@ void Harness::Reset() {
     frameLimit_ = 0;
     traceMask_ = 0;
     nandPath_ = dumpFramesPath_ = nullptr;
+    dumpFramesEvery_ = 1;
+    frameNumber_ = 0;
     settings_ = ConsoleSettings();
     nand_ = NandPlan();
     clockMode_ = ClockMode::Virtual;
@@ -378,6 +396,9 @@ void Harness::Reset() {
     ClearCaptured();
     lastExit_ = ExitKind::None;
     Disc().Reset();
+    GXCalls().SetOn(false);
+    GXCalls().Clear();
+    VIResetOutput();
     GetInputScript().Clear();
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 
 class DVDControls;
+class GXCallLog;
 
 namespace Host {
 
@@ -21,6 +22,14 @@ enum class Trace : uint32_t {
     Load = 1u << 2,    ///< pack, domain and entity events
     State = 1u << 3,   ///< game mode and application state changes
     Events = 1u << 4,  ///< every event reaching a receiver
+    Video = 1u << 5,   ///< video mode, flips and blanking (Platform/Console/VI/VI.h)
+};
+
+/// The scan mode the video output is in at start (settings `scan`).
+enum class StartScan : uint8_t {
+    FromSettings, ///< progressive when `progressive` and `dtv` are both on
+    Interlaced,
+    Progressive,
 };
 
 /// How the console's time base advances.
@@ -55,6 +64,8 @@ struct ConsoleSettings {
     uint8_t soundMode = 1;      ///< 0 mono, 1 stereo, 2 surround
     bool pal = false;           ///< PAL video (50 Hz retrace)
     int busyPolls = 0;          ///< status polls that report "busy" before the settings are ready
+    bool dtv = true;            ///< the cable carries progressive scan
+    StartScan scan = StartScan::FromSettings;
 };
 
 /// Maximum lines of a clock script.
@@ -83,8 +94,19 @@ public:
     void SetNandPath(const char* path) { nandPath_ = path; }
     /// The NAND layer's test controls: capacity, planned results and power cuts.
     NandPlan& Nand() { return nand_; }
-    /// The folder of `--dump-frames=DIR`, or null; nothing writes frames into it until the renderer draws them.
+    /// The folder of `--dump-frames=DIR[,EVERY]`, or null: the video output writes every EVERY-th
+    /// frame shown into it.
     const char* DumpFramesPath() const { return dumpFramesPath_; }
+    uint32_t DumpFramesEvery() const { return dumpFramesEvery_; }
+    /// The folder must outlive its use; `every` is at least 1.
+    void SetDumpFrames(const char* path, uint32_t every) {
+        dumpFramesPath_ = path;
+        dumpFramesEvery_ = every < 1 ? 1 : every;
+    }
+
+    /// The game's frame number, as the frame loop counts it (frame dumps and video traces name it).
+    uint32_t FrameNumber() const { return frameNumber_; }
+    void SetFrameNumber(uint32_t frame) { frameNumber_ = frame; }
 
     /// Console settings; `--settings=FILE` fills them, tests may set them directly.
     const ConsoleSettings& Settings() const { return settings_; }
@@ -148,16 +170,22 @@ public:
 
     /// The disc drive's test controls (Platform/Console/DVD); "-path=DIR" makes DIR the disc.
     DVDControls& Disc();
+    /// The graphics pipe's call trace (Platform/Console/GX/GXCallLog.h).
+    GXCallLog& GXCalls();
 
     /// Puts the harness back into its start state (tests).
     void Reset();
 
 private:
+    bool ParseDumpFrames(const char* value);
 
     uint32_t frameLimit_ = 0;
     uint32_t traceMask_ = 0;
     const char* nandPath_ = nullptr;
     const char* dumpFramesPath_ = nullptr;
+    uint32_t dumpFramesEvery_ = 1;
+    uint32_t frameNumber_ = 0;
+    char dumpFramesDir_[4096] = {};
 
     ConsoleSettings settings_;
     NandPlan nand_;

@@ -110,6 +110,7 @@ void Game::Run() {
 
 bool Game::Step() {
     ++Globals::updateFrameNumber;
+    Host::GetHarness().SetFrameNumber(Globals::updateFrameNumber);
     Graphics::FrameStepBegin();
     ModuleManager::DispatchEvent(Module::EventType::StepBegin);
 

@@ -1,0 +1,92 @@
+#include "Platform/Console/GX/GXCommand.h"
+
+#include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXRaster.h"
+#include "Platform/Console/GX/GXVertex.h"
+#include "Platform/Console/OS/OS.h"
+
+namespace GXInternal {
+namespace {
+
+bool Refuse(const char* source, size_t offset, const char* why) {
+    OSReport("GX: %s: %s at byte %zu; the rest is not drawn\n", source, why, offset);
+    GX_LOG_CALL("GXError %s %zu %s", source, offset, why);
+    return false;
+}
+
+// Draws `count` vertices of one primitive, assembling them as they are read.
+bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vertexSize, const char*& why) {
+    BeginDraw();
+    StreamVertex raw;
+    ClipVertex v[4]; // the vertices the primitive still needs: [0] the fan's first
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, fmt, raw, why)) return false;
+        ClipVertex cur;
+        TransformVertex(raw, cur);
+        switch (prim) {
+        case GX_TRIANGLES:
+            v[k % 3] = cur;
+            if (k % 3 == 2) DrawTriangle(v[0], v[1], v[2]);
+            break;
+        case GX_QUADS:
+            v[k % 4] = cur;
+            if (k % 4 == 3) {
+                DrawTriangle(v[0], v[1], v[2]);
+                DrawTriangle(v[0], v[2], v[3]);
+            }
+            break;
+        case GX_TRIANGLESTRIP:
+            if (k >= 2) {
+                if ((k - 2) % 2 == 0) DrawTriangle(v[1], v[2], cur);
+                else DrawTriangle(v[2], v[1], cur);
+            }
+            v[1] = v[2];
+            v[2] = cur;
+            break;
+        case GX_TRIANGLEFAN:
+            if (k == 0) v[0] = cur;
+            else if (k >= 2) DrawTriangle(v[0], v[1], cur);
+            v[1] = cur;
+            break;
+        case GX_LINES:
+            if (k % 2 == 1) DrawLine(v[0], cur);
+            v[0] = cur;
+            break;
+        case GX_LINESTRIP:
+            if (k >= 1) DrawLine(v[0], cur);
+            v[0] = cur;
+            break;
+        case GX_POINTS: DrawPoint(cur); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunCommands(const uint8_t* bytes, size_t size, const char* source) {
+    size_t pos = 0;
+    while (pos < size) {
+        const uint8_t op = bytes[pos];
+        if (op == kOpNop) {
+            ++pos;
+            continue;
+        }
+        const uint32_t prim = (op - kOpDraw) >> 3;
+        if (op < kOpDraw || prim >= GX_MAX_PRIMITIVE) return Refuse(source, pos, "unknown command");
+        if (size - pos < kDrawHeaderBytes) return Refuse(source, pos, "draw command cut short");
+        const uint32_t fmt = op & 7u;
+        const uint32_t count = uint32_t{bytes[pos + 1]} << 8 | bytes[pos + 2];
+        const uint32_t vertexSize = StreamVertexSize(fmt);
+        const uint64_t need = uint64_t{count} * vertexSize;
+        if (size - pos - kDrawHeaderBytes < need) return Refuse(source, pos, "vertex data cut short");
+        GX_LOG_CALL("GXDraw %u %u %u", prim, fmt, count);
+        const char* why = "";
+        if (!DrawPrimitive(prim, fmt, bytes + pos + kDrawHeaderBytes, count, vertexSize, why)) return Refuse(source, pos, why);
+        pos += kDrawHeaderBytes + static_cast<size_t>(need);
+    }
+    return true;
+}
+
+} // namespace GXInternal

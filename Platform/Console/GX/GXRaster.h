@@ -1,0 +1,22 @@
+#pragma once
+// The rasteriser: clipping, triangle set-up and the pixel pipeline (texturing, TEV, alpha compare,
+// depth, blending) into the embedded frame buffer. Internal to GX.
+//
+// Triangles are walked row by row; each row's covered span comes from the three edge functions in
+// 28.4 fixed point (pixel centres sampled, shared edges owned by one triangle). Colours and texture
+// coordinates are interpolated perspective-correct; depth is interpolated linearly and stored in 24 bits.
+// The pixel work of a span runs step by step over the whole span, each step chosen once per draw.
+
+#include "Platform/Console/GX/GXVertex.h"
+
+namespace GXInternal {
+
+/// Prepares the pixel pipeline from the current state; called before the primitives of one draw.
+void BeginDraw();
+/// One triangle in clip space; culled by the cull mode unless `noCull`.
+void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, bool noCull = false);
+/// A line of the current line width, a point of the current point size.
+void DrawLine(const ClipVertex& a, const ClipVertex& b);
+void DrawPoint(const ClipVertex& a);
+
+} // namespace GXInternal

@@ -1,0 +1,20 @@
+#pragma once
+// The texels of the loaded texture maps, decoded to (r, g, b, a) bytes when a draw first samples them
+// and kept until the map is loaded with another texture or GXInvalidateTexAll. Internal to GX.
+
+#include <cstdint>
+
+namespace GXInternal {
+
+struct DecodedTexture {
+    const uint8_t* texels; ///< width * height * 4 bytes
+    uint32_t width, height;
+};
+
+/// The decoded texels of texture map `map`; null when the map has no texture loaded.
+const DecodedTexture* DecodedMap(uint32_t map);
+/// Forgets the decoded texels of one map (loaded anew) or of all.
+void InvalidateDecodedMap(uint32_t map);
+void InvalidateDecodedTextures();
+
+} // namespace GXInternal

@@ -1,0 +1,271 @@
+#include "Platform/Console/GX/GXVertex.h"
+
+#include "Platform/Console/GX/GXState.h"
+#include "Source/Shared/ByteOrder.h"
+
+#include <cmath>
+
+namespace GXInternal {
+namespace {
+
+uint32_t ComponentBytes(uint8_t type) {
+    switch (type) {
+    case GX_U8:
+    case GX_S8: return 1;
+    case GX_U16:
+    case GX_S16: return 2;
+    default: return 4;
+    }
+}
+
+uint32_t ColorBytes(uint8_t type) {
+    switch (type) {
+    case GX_RGB565:
+    case GX_RGBA4: return 2;
+    case GX_RGB8:
+    case GX_RGBA6: return 3;
+    default: return 4;
+    }
+}
+
+uint32_t ComponentCount(uint32_t attr, uint8_t cnt) {
+    if (attr == GX_VA_POS) return cnt == GX_POS_XY ? 2 : 3;
+    if (attr == GX_VA_NRM) return 3;
+    return cnt == GX_TEX_S ? 1 : 2;
+}
+
+// Bytes of an attribute's value (in the stream when direct, in its array when indexed).
+uint32_t ValueBytes(uint32_t attr, const VtxAttrFmt& f) {
+    if (attr < GX_VA_POS) return 1;
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return ColorBytes(f.compType);
+    return ComponentCount(attr, f.compCnt) * ComponentBytes(f.compType);
+}
+
+float ReadComponent(const uint8_t* p, uint8_t type, uint8_t frac) {
+    const float scale = 1.0f / static_cast<float>(1u << (frac & 31));
+    switch (type) {
+    case GX_U8: return static_cast<float>(p[0]) * scale;
+    case GX_S8: return static_cast<float>(static_cast<int8_t>(p[0])) * scale;
+    case GX_U16: return static_cast<float>(Shared::LoadBE<uint16_t>(p)) * scale;
+    case GX_S16: return static_cast<float>(Shared::LoadBE<int16_t>(p)) * scale;
+    default: {
+        const float v = Shared::LoadBE<float>(p);
+        return std::isfinite(v) ? v : 0.0f; // outside data: no NaN or infinity enters the pipe
+    }
+    }
+}
+
+void ReadColor(const uint8_t* p, uint8_t type, float* out) {
+    uint32_t r = 255, g = 255, b = 255, a = 255;
+    switch (type) {
+    case GX_RGB565: {
+        const uint32_t v = Shared::LoadBE<uint16_t>(p);
+        r = ((v >> 11) << 3) | (v >> 13);
+        g = (((v >> 5) & 63) << 2) | ((v >> 9) & 3);
+        b = ((v & 31) << 3) | ((v >> 2) & 7);
+        break;
+    }
+    case GX_RGB8:
+    case GX_RGBX8:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        break;
+    case GX_RGBA4: {
+        const uint32_t v = Shared::LoadBE<uint16_t>(p);
+        r = ((v >> 12) & 15) * 17;
+        g = ((v >> 8) & 15) * 17;
+        b = ((v >> 4) & 15) * 17;
+        a = (v & 15) * 17;
+        break;
+    }
+    case GX_RGBA6: {
+        const uint32_t v = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        auto widen = [](uint32_t x) { return (x << 2) | (x >> 4); };
+        r = widen((v >> 18) & 63);
+        g = widen((v >> 12) & 63);
+        b = widen((v >> 6) & 63);
+        a = widen(v & 63);
+        break;
+    }
+    default:
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        a = p[3];
+        break;
+    }
+    out[0] = static_cast<float>(r);
+    out[1] = static_cast<float>(g);
+    out[2] = static_cast<float>(b);
+    out[3] = static_cast<float>(a);
+}
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+// The lit colour of one channel half: lanes [first, first + count) of out.
+void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasVtxColor, const float* viewPos, const float* normal,
+                  int first, int count, float* out) {
+    const State& s = Pipe();
+    static const float kWhite[4] = {255, 255, 255, 255};
+    const float* vtx = hasVtxColor ? vtxColor : kWhite;
+    const GXColor& matReg = s.matColor[index];
+    const float matRegF[4] = {static_cast<float>(matReg.r), static_cast<float>(matReg.g), static_cast<float>(matReg.b), static_cast<float>(matReg.a)};
+    const float* mat = ch.matSrc == GX_SRC_VTX ? vtx : matRegF;
+    if (!ch.enable) {
+        for (int k = first; k < first + count; ++k) out[k] = mat[k];
+        return;
+    }
+    const GXColor& ambReg = s.ambColor[index];
+    const float ambRegF[4] = {static_cast<float>(ambReg.r), static_cast<float>(ambReg.g), static_cast<float>(ambReg.b), static_cast<float>(ambReg.a)};
+    const float* amb = ch.ambSrc == GX_SRC_VTX ? vtx : ambRegF;
+    float sum[4] = {amb[0] / 255.0f, amb[1] / 255.0f, amb[2] / 255.0f, amb[3] / 255.0f};
+    for (int l = 0; l < GX_MAX_LIGHT; ++l) {
+        if (!(ch.lightMask & (1u << l))) continue;
+        const GXLightObj& light = s.lights[l];
+        float dir[3] = {light.pos[0] - viewPos[0], light.pos[1] - viewPos[1], light.pos[2] - viewPos[2]};
+        const float dist = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+        if (dist > 0.0f)
+            for (float& d : dir) d /= dist;
+        const float ndotl = normal[0] * dir[0] + normal[1] * dir[1] + normal[2] * dir[2];
+        float diffuse = 1.0f;
+        if (ch.diffFn == GX_DF_SIGN) diffuse = ndotl;
+        else if (ch.diffFn == GX_DF_CLAMP) diffuse = ndotl > 0.0f ? ndotl : 0.0f;
+        float atten = 1.0f;
+        if (ch.attnFn != GX_AF_NONE) {
+            // The angle between the light's direction and the light-to-vertex ray.
+            const float cosAngle = -(dir[0] * light.dir[0] + dir[1] * light.dir[1] + dir[2] * light.dir[2]);
+            float angular = light.a[0] + light.a[1] * cosAngle + light.a[2] * cosAngle * cosAngle;
+            if (angular < 0.0f) angular = 0.0f;
+            const float distance = light.k[0] + light.k[1] * dist + light.k[2] * dist * dist;
+            atten = distance > 1e-6f ? angular / distance : 0.0f;
+        }
+        const float c[4] = {static_cast<float>(light.color.r), static_cast<float>(light.color.g), static_cast<float>(light.color.b), static_cast<float>(light.color.a)};
+        for (int k = 0; k < 4; ++k) sum[k] += c[k] / 255.0f * diffuse * atten;
+    }
+    for (int k = first; k < first + count; ++k) out[k] = mat[k] * Clamp01(sum[k]);
+}
+
+} // namespace
+
+uint32_t StreamVertexSize(uint32_t fmt) {
+    const State& s = Pipe();
+    uint32_t size = 0;
+    for (uint32_t a = 0; a < GX_VA_MAX_ATTR; ++a) {
+        switch (s.vtxDesc[a]) {
+        case GX_NONE: break;
+        case GX_DIRECT: size += ValueBytes(a, s.vtxFmt[fmt][a]); break;
+        case GX_INDEX8: size += 1; break;
+        case GX_INDEX16: size += a < GX_VA_POS ? 1 : 2; break; // matrix indices are always one byte
+        }
+    }
+    return size;
+}
+
+bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const char*& why) {
+    const State& s = Pipe();
+    out.hasPosMtx = out.hasClr[0] = out.hasClr[1] = false;
+    for (bool& b : out.hasTexMtx) b = false;
+    out.pos[2] = 0.0f;
+    out.nrm[0] = out.nrm[1] = 0.0f;
+    out.nrm[2] = 1.0f;
+    for (auto& t : out.tex) t[0] = t[1] = 0.0f;
+    for (uint32_t a = 0; a < GX_VA_MAX_ATTR; ++a) {
+        const GXAttrType type = s.vtxDesc[a];
+        if (type == GX_NONE) continue;
+        if (a < GX_VA_POS) {
+            // Matrix indices are always given in the stream.
+            if (a == GX_VA_PNMTXIDX) {
+                out.posMtx = *p;
+                out.hasPosMtx = true;
+            } else {
+                out.texMtx[a - GX_VA_TEX0MTXIDX] = *p;
+                out.hasTexMtx[a - GX_VA_TEX0MTXIDX] = true;
+            }
+            ++p;
+            continue;
+        }
+        const VtxAttrFmt& f = s.vtxFmt[fmt][a];
+        const uint8_t* value = p;
+        if (type == GX_DIRECT) {
+            p += ValueBytes(a, f);
+        } else {
+            const uint32_t index = type == GX_INDEX8 ? *p : Shared::LoadBE<uint16_t>(p);
+            p += type == GX_INDEX8 ? 1 : 2;
+            const ArrayDesc& array = s.arrays[a];
+            if (!array.base) {
+                why = "an indexed attribute has no array";
+                return false;
+            }
+            value = array.base + static_cast<size_t>(index) * array.stride;
+        }
+        if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
+            ReadColor(value, f.compType, out.clr[a - GX_VA_CLR0]);
+            out.hasClr[a - GX_VA_CLR0] = true;
+            continue;
+        }
+        const uint32_t count = ComponentCount(a, f.compCnt);
+        const uint32_t step = ComponentBytes(f.compType);
+        float* dst = a == GX_VA_POS ? out.pos : (a == GX_VA_NRM ? out.nrm : out.tex[a - GX_VA_TEX0]);
+        for (uint32_t c = 0; c < count; ++c) dst[c] = ReadComponent(value + c * step, f.compType, f.frac);
+    }
+    return true;
+}
+
+int AttrsInUse() { return kColorAttrs + 3 * Pipe().numTexGens; }
+
+void TransformVertex(const StreamVertex& in, ClipVertex& out) {
+    const State& s = Pipe();
+    const uint32_t mtx = in.hasPosMtx && in.posMtx + 3u <= GX_MTX_MEM_ROWS ? in.posMtx : s.currentPosMtx;
+    const float(*m)[4] = &s.mtxMem[mtx];
+    float view[3];
+    for (int r = 0; r < 3; ++r) view[r] = m[r][0] * in.pos[0] + m[r][1] * in.pos[1] + m[r][2] * in.pos[2] + m[r][3];
+    const float(*n)[3] = &s.nrmMem[mtx];
+    float normal[3];
+    for (int r = 0; r < 3; ++r) normal[r] = n[r][0] * in.nrm[0] + n[r][1] * in.nrm[1] + n[r][2] * in.nrm[2];
+    for (int r = 0; r < 4; ++r)
+        out.clip[r] = s.projection[r][0] * view[0] + s.projection[r][1] * view[1] + s.projection[r][2] * view[2] + s.projection[r][3];
+
+    float* colors = out.attr;
+    for (int c = 0; c < 2; ++c) {
+        float* dst = colors + 4 * c;
+        if (c >= s.numChans) {
+            dst[0] = dst[1] = dst[2] = dst[3] = 0.0f;
+            continue;
+        }
+        LightChannel(s.channels[GX_COLOR0 + c], c, in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
+        LightChannel(s.channels[GX_ALPHA0 + c], c, in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
+    }
+
+    for (int t = 0; t < s.numTexGens; ++t) {
+        const TexGen& g = s.texGens[t];
+        float src[4] = {0, 0, 1, 1};
+        if (g.src == GX_TG_POS) {
+            src[0] = in.pos[0];
+            src[1] = in.pos[1];
+            src[2] = in.pos[2];
+        } else if (g.src == GX_TG_NRM) {
+            src[0] = in.nrm[0];
+            src[1] = in.nrm[1];
+            src[2] = in.nrm[2];
+        } else {
+            src[0] = in.tex[g.src - GX_TG_TEX0][0];
+            src[1] = in.tex[g.src - GX_TG_TEX0][1];
+        }
+        const uint32_t tm = in.hasTexMtx[t] && in.texMtx[t] + 3u <= GX_MTX_MEM_ROWS ? in.texMtx[t] : g.mtx;
+        const float(*tmx)[4] = &s.mtxMem[tm];
+        float stq[3];
+        for (int r = 0; r < 2; ++r) stq[r] = tmx[r][0] * src[0] + tmx[r][1] * src[1] + tmx[r][2] * src[2] + tmx[r][3] * src[3];
+        stq[2] = g.type == GX_TG_MTX3x4 ? tmx[2][0] * src[0] + tmx[2][1] * src[1] + tmx[2][2] * src[2] + tmx[2][3] * src[3] : 1.0f;
+        if (g.normalize) {
+            const float len = std::sqrt(stq[0] * stq[0] + stq[1] * stq[1] + stq[2] * stq[2]);
+            if (len > 0.0f)
+                for (float& v : stq) v /= len;
+        }
+        const float(*pm)[4] = &s.postMem[g.postMtx - GX_PTTEXMTX0];
+        float* dst = out.attr + kColorAttrs + 3 * t;
+        for (int r = 0; r < 3; ++r) dst[r] = pm[r][0] * stq[0] + pm[r][1] * stq[1] + pm[r][2] * stq[2] + pm[r][3];
+    }
+}
+
+} // namespace GXInternal

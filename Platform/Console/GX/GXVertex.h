@@ -1,0 +1,44 @@
+#pragma once
+// The vertex stage: reading vertices out of a command stream and turning them into clip-space
+// vertices with their colours and texture coordinates. Internal to GX.
+
+#include "Platform/Console/GX/GXTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace GXInternal {
+
+/// Interpolated attributes of a vertex: colour 0 and 1 (r, g, b, a in 0..255), then (s, t, q) for each
+/// texture coordinate in use.
+constexpr int kColorAttrs = 8;
+constexpr int kMaxAttrs = kColorAttrs + 3 * GX_MAX_TEXCOORD;
+
+struct ClipVertex {
+    float clip[4];
+    float attr[kMaxAttrs];
+};
+
+/// A vertex as the stream gives it.
+struct StreamVertex {
+    float pos[3];
+    float nrm[3];
+    float clr[2][4];
+    float tex[GX_MAX_TEXCOORD][2];
+    uint8_t posMtx;
+    uint8_t texMtx[GX_MAX_TEXCOORD];
+    bool hasPosMtx, hasClr[2];
+    bool hasTexMtx[GX_MAX_TEXCOORD];
+};
+
+/// Bytes of one vertex in the stream under the current description and format `fmt`.
+uint32_t StreamVertexSize(uint32_t fmt);
+/// Reads one vertex at `p` (StreamVertexSize bytes, which the caller has checked are there); false
+/// with `why` set when an indexed attribute has no array.
+bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const char*& why);
+/// Transforms, lights and generates texture coordinates.
+void TransformVertex(const StreamVertex& in, ClipVertex& out);
+/// Number of attributes in use by the current state (colours always, then the texture coordinates).
+int AttrsInUse();
+
+} // namespace GXInternal

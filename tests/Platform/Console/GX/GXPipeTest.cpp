@@ -1,0 +1,328 @@
+#include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/VI/VIFrameDump.h"
+#include "Platform/Host/PngFile.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 64;
+
+class GXPipeTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GXInit(nullptr, 0);
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kSize, kSize);
+        GXSetDispCopyDst(kSize, kSize);
+        GXCopyDisp(xfb_.data(), true);
+        GXSetViewport(0, 0, kSize, kSize, 0, 1);
+        GXSetScissor(0, 0, kSize, kSize);
+        Mtx44 ortho;
+        C_MTXOrtho(ortho, 1, -1, -1, 1, 0, 10);
+        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+        GXSetCullMode(GX_CULL_NONE);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        GXSetNumTexGens(0);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(0, GX_PASSCLR);
+    }
+
+    // A quad over the box at depth z (view space: the camera looks along -z from 0).
+    static void Quad(float x0, float y0, float x1, float y1, float z, GXColor c) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y1, y1, y0, y0};
+        for (int i = 0; i < 4; ++i) {
+            GXPosition3f32(xs[i], ys[i], z);
+            GXColor4u8(c.r, c.g, c.b, c.a);
+        }
+        GXEnd();
+    }
+
+    // The EFB copied out and converted back, as the frame dump sees it.
+    std::vector<uint8_t> Picture() {
+        GXCopyDisp(xfb_.data(), false);
+        std::vector<uint8_t> rgb(kSize * kSize * 3);
+        for (int y = 0; y < kSize; ++y) VIConvertLine(xfb_.data() + y * kSize * 2, kSize, rgb.data() + y * kSize * 3);
+        return rgb;
+    }
+
+    // Compares with the committed golden image (each channel within 3 of it); with VYRN_WRITE_GOLDEN
+    // set, writes it instead.
+    void ExpectGolden(const char* name) {
+        const std::vector<uint8_t> rgb = Picture();
+        char path[1024];
+        std::snprintf(path, sizeof path, "%s/tests/Platform/Console/GX/golden/%s.png", VYRN_SOURCE_DIR, name);
+        if (std::getenv("VYRN_WRITE_GOLDEN")) {
+            ASSERT_TRUE(Host::WritePngRgb(path, kSize, kSize, rgb.data()));
+            return;
+        }
+        std::vector<uint8_t> golden;
+        uint32_t w = 0, h = 0;
+        const char* why = "";
+        ASSERT_TRUE(Host::ReadPngRgba(path, 4096, golden, w, h, why)) << path << ": " << why;
+        ASSERT_EQ(w, uint32_t{kSize});
+        ASSERT_EQ(h, uint32_t{kSize});
+        int worst = 0;
+        for (int i = 0; i < kSize * kSize; ++i)
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[3 * i + k] - golden[4 * i + k]));
+        EXPECT_LE(worst, 3) << name;
+    }
+
+    std::vector<uint8_t> xfb_ = std::vector<uint8_t>(kSize * kSize * 2);
+};
+
+TEST_F(GXPipeTest, DecodersFollowTheFormatTable) {
+    struct Case {
+        GXTexFmt format;
+        std::vector<uint8_t> tile; // the first texel's bytes, rest zero
+        uint8_t rgba[4];
+    };
+    const Case cases[] = {
+        {GX_TF_I4, {0xA0}, {0xAA, 0xAA, 0xAA, 0xAA}},
+        {GX_TF_I8, {0x5C}, {0x5C, 0x5C, 0x5C, 0x5C}},
+        {GX_TF_IA4, {0x3C}, {0xCC, 0xCC, 0xCC, 0x33}},
+        {GX_TF_IA8, {0x80, 0x40}, {0x40, 0x40, 0x40, 0x80}},
+        {GX_TF_RGB565, {0xF8, 0x1F}, {0xFF, 0x00, 0xFF, 0xFF}},
+        {GX_TF_RGB5A3, {0xFC, 0x00}, {0xFF, 0x00, 0x00, 0xFF}},
+        {GX_TF_RGB5A3, {0x4F, 0x0F}, {0xFF, 0x00, 0xFF, 0x92}},
+        {GX_TF_RGBA8, {0x11, 0x22}, {0x22, 0x00, 0x00, 0x11}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data(64, 0);
+        std::copy(c.tile.begin(), c.tile.end(), data.begin());
+        uint8_t out[8 * 8 * 4];
+        GXTex::Decode(data.data(), 1, 1, c.format, out);
+        EXPECT_EQ(std::vector<uint8_t>(out, out + 4), std::vector<uint8_t>(c.rgba, c.rgba + 4)) << GXTex::FormatName(c.format);
+    }
+    // RGBA8 keeps green and blue in the tile's second half.
+    std::vector<uint8_t> rgba8(64, 0);
+    rgba8[32] = 0x33;
+    rgba8[33] = 0x44;
+    uint8_t out[4];
+    GXTex::Decode(rgba8.data(), 1, 1, GX_TF_RGBA8, out);
+    EXPECT_EQ(out[1], 0x33);
+    EXPECT_EQ(out[2], 0x44);
+    // CMPR: c0 white > c1 black gives thirds; index bits run from the top of each row's byte.
+    const uint8_t cmpr[32] = {0xFF, 0xFF, 0x00, 0x00, 0x1B, 0, 0, 0};
+    uint8_t texels[8 * 8 * 4];
+    GXTex::Decode(cmpr, 8, 8, GX_TF_CMPR, texels);
+    EXPECT_EQ(texels[0], 0xFF);      // index 0
+    EXPECT_EQ(texels[4], 0x00);      // index 1
+    EXPECT_EQ(texels[8], 0xAA);      // index 2: (2 * 255 + 0) / 3
+    EXPECT_EQ(texels[12], 0x55);     // index 3
+}
+
+TEST_F(GXPipeTest, EncodersRoundTripExactValues) {
+    const uint8_t rgba[4 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    for (GXTexFmt f : {GX_TF_RGBA8, GX_TF_RGB565, GX_TF_CMPR}) {
+        std::vector<uint8_t> data(GXTex::LevelBytes(2, 2, f));
+        GXTex::Encode(rgba, 2, 2, f, data.data());
+        uint8_t back[16];
+        GXTex::Decode(data.data(), 2, 2, f, back);
+        if (f != GX_TF_CMPR) {
+            EXPECT_EQ(std::vector<uint8_t>(back, back + 16), std::vector<uint8_t>(rgba, rgba + 16)) << GXTex::FormatName(f);
+        } else {
+            EXPECT_EQ(back[12], 255); // the brightest texel is an end point and comes back exactly
+            EXPECT_EQ(back[14], 255);
+        }
+    }
+    EXPECT_EQ(GXGetTexBufferSize(640, 480, GX_TF_RGBA8, false, 0), 640u * 480u * 4u);
+    EXPECT_EQ(GXGetTexBufferSize(8, 8, GX_TF_I4, true, 3), 32u + 32u + 32u + 32u);
+}
+
+TEST_F(GXPipeTest, DisplayListsReplayAndRefuseUnknownCommands) {
+    alignas(32) uint8_t list[256];
+    GXBeginDisplayList(list, sizeof list);
+    Quad(-1, -1, 1, 1, -5, {10, 200, 30, 255});
+    const uint32_t size = GXEndDisplayList();
+    ASSERT_EQ(size % 32, 0u);
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(GXPeekColor(32, 32).g, 0); // recording draws nothing
+    EXPECT_TRUE(GXCallDisplayList(list, size));
+    EXPECT_EQ(GXPeekColor(32, 32).g, (200 & 0xFC) | (200 >> 6));
+
+    const uint8_t unknown[] = {0x00, 0x08, 0x00};
+    EXPECT_FALSE(GXCallDisplayList(unknown, sizeof unknown));
+    EXPECT_NE(Captured().find("unknown command at byte 1"), std::string::npos);
+    const uint8_t cut[] = {0x88, 0x00, 0x03, 0x00};
+    EXPECT_FALSE(GXCallDisplayList(cut, sizeof cut));
+    EXPECT_NE(Captured().find("vertex data cut short"), std::string::npos);
+    uint8_t tiny[8];
+    GXBeginDisplayList(tiny, sizeof tiny);
+    Quad(-1, -1, 1, 1, -5, {1, 2, 3, 4});
+    EXPECT_EQ(GXEndDisplayList(), 0u);
+}
+
+TEST_F(GXPipeTest, TheCallLogRecordsStateAndDraws) {
+    Host::GetHarness().GXCalls().SetOn(true);
+    GXSetZMode(false, GX_ALWAYS, false);
+    Quad(-1, -1, 1, 1, -5, {1, 2, 3, 4});
+    EXPECT_STREQ(Host::GetHarness().GXCalls().Text(), "GXSetZMode 0 7 0\nGXDraw 0 0 4\n");
+}
+
+TEST_F(GXPipeTest, DepthTestKeepsTheNearerQuad) {
+    GXSetZMode(true, GX_LEQUAL, true);
+    Quad(-0.5f, -0.5f, 0.8f, 0.8f, -2, {0, 0, 255, 255});  // near
+    Quad(-0.8f, -0.8f, 0.5f, 0.5f, -6, {255, 0, 0, 255});  // far, drawn after
+    EXPECT_EQ(GXPeekColor(32, 32).b, 255);
+    EXPECT_EQ(GXPeekColor(32, 32).r, 0);
+    EXPECT_EQ(GXPeekColor(10, 54).r, 255); // the far quad where the near one is not
+    ExpectGolden("depth");
+}
+
+TEST_F(GXPipeTest, BlendMixesBySourceAlpha) {
+    Quad(-1, -1, 1, 1, -5, {0, 0, 255, 255});
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
+    Quad(-1, -1, 0.5f, 0.5f, -4, {255, 0, 0, 128});
+    const GXColor c = GXPeekColor(20, 40);
+    EXPECT_NEAR(c.r, 128, 4);
+    EXPECT_NEAR(c.b, 127, 4);
+    ExpectGolden("blend");
+}
+
+// A lit, textured triangle: a 4 x 4 checker texture modulated by a light from the upper left.
+void DrawLitTexturedTriangle(std::vector<uint8_t>& texture) {
+    uint8_t rgba[8 * 8 * 4];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool on = ((x / 2) + (y / 2)) % 2 == 0;
+            uint8_t* p = rgba + 4 * (y * 8 + x);
+            p[0] = on ? 255 : 40;
+            p[1] = on ? 200 : 40;
+            p[2] = on ? 60 : 160;
+            p[3] = 255;
+        }
+    texture.assign(GXTex::LevelBytes(8, 8, GX_TF_RGBA8), 0);
+    GXTex::Encode(rgba, 8, 8, GX_TF_RGBA8, texture.data());
+    GXTexObj obj;
+    GXInitTexObj(&obj, texture.data(), 8, 8, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
+    GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXLightObj light;
+    GXInitLightColor(&light, {255, 255, 255, 255});
+    GXInitLightPos(&light, -100, 100, 100);
+    GXInitLightDir(&light, 0, 0, -1);
+    GXInitLightAttn(&light, 1, 0, 0, 1, 0, 0);
+    GXLoadLightObjImm(&light, GX_LIGHT0);
+    GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_CLAMP, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, {40, 40, 40, 255});
+    GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+    GXSetTevOp(0, GX_MODULATE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    // A perspective view of a triangle leaning away, normals tilted across it.
+    Mtx44 persp;
+    C_MTXPerspective(persp, 60, 1, 1, 100);
+    GXSetProjection(persp, GX_PERSPECTIVE);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    GXPosition3f32(-2, -1.5f, -3);
+    GXNormal3f32(-0.6f, 0.0f, 0.8f);
+    GXTexCoord2f32(0, 2);
+    GXPosition3f32(0, 1.8f, -6);
+    GXNormal3f32(0.0f, 0.6f, 0.8f);
+    GXTexCoord2f32(1, 0);
+    GXPosition3f32(2, -1.5f, -3);
+    GXNormal3f32(0.6f, 0.0f, 0.8f);
+    GXTexCoord2f32(2, 2);
+    GXEnd();
+}
+
+TEST_F(GXPipeTest, LitTexturedTriangle) {
+    std::vector<uint8_t> texture;
+    DrawLitTexturedTriangle(texture);
+    EXPECT_EQ(GXPeekColor(0, 0).r, 0); // outside
+    ExpectGolden("lit_textured_triangle");
+}
+
+TEST_F(GXPipeTest, TextureCopyFeedsALaterDraw) {
+    Quad(-1, 0, 1, 1, -5, {255, 0, 0, 255}); // top half red
+    Quad(-1, -1, 1, 0, -5, {0, 255, 0, 255}); // bottom half green
+    alignas(32) std::vector<uint8_t> copy(GXGetTexBufferSize(32, 32, GX_TF_RGB565, false, 0));
+    GXSetTexCopySrc(0, 0, kSize, kSize);
+    GXSetTexCopyDst(32, 32, GX_TF_RGB565, true);
+    GXCopyTex(copy.data(), true);
+    EXPECT_EQ(GXPeekColor(10, 10).r, 0); // cleared
+    // The copy, drawn upside down over the cleared picture.
+    GXTexObj obj;
+    GXInitTexObj(&obj, copy.data(), 32, 32, GX_TF_RGB565, GX_CLAMP, GX_CLAMP, false);
+    GXLoadTexObj(&obj, GX_TEXMAP0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXSetTevOp(0, GX_REPLACE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float xs[4] = {-1, 1, 1, -1}, ys[4] = {1, 1, -1, -1}, ts[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        GXPosition3f32(xs[i] * 0.5f, ys[i] * 0.5f, -5);
+        GXTexCoord2f32((xs[i] + 1) / 2, ts[i]);
+    }
+    GXEnd();
+    EXPECT_GT(GXPeekColor(32, 20).g, 200); // upper part now green
+    EXPECT_GT(GXPeekColor(32, 44).r, 200);
+    ExpectGolden("texture_copy");
+}
+
+TEST_F(GXPipeTest, TheSameDrawTwiceGivesTheSameBytes) {
+    std::vector<uint8_t> texture;
+    DrawLitTexturedTriangle(texture);
+    const std::vector<uint8_t> first = Picture();
+    GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+    GXCopyDisp(xfb_.data(), true);
+    DrawLitTexturedTriangle(texture);
+    EXPECT_EQ(Picture(), first);
+}
+
+} // namespace
+
+namespace {
+
+class GXOutsideValuesTest : public GXPipeTest {};
+
+// Positions of outside data near the float range: the clipped corners lose their precision, but
+// nothing overflows (the sanitizer build checks it) and the pipe draws on as before.
+TEST_F(GXOutsideValuesTest, PositionsNearTheFloatRangeAreClippedWithoutOverflowing) {
+    const float huge = 3.0e38f;
+    GXSetZMode(true, GX_LEQUAL, true);
+    Quad(-huge, -huge, huge, huge, -2, {255, 0, 0, 255});
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    GXPosition3f32(-huge, 0, -1);
+    GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(huge, huge, -1);
+    GXColor4u8(0, 255, 0, 255);
+    GXPosition3f32(0, -huge, -huge);
+    GXColor4u8(0, 255, 0, 255);
+    GXEnd();
+    Quad(-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, {0, 0, 255, 255});
+    EXPECT_EQ(GXPeekColor(32, 32).b, 255);
+    EXPECT_EQ(GXPeekColor(32, 32).r, 0);
+}
+
+} // namespace
