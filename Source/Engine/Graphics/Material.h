@@ -8,8 +8,14 @@ namespace Graphics {
 
 class Material {
 public:
+    /// Flag: the material is lit by a light kit.
+    static constexpr uint16_t kLitByLightKit = 0x0001;
+
+    uint16_t GetMaterialFlags() const { return materialFlags; }
+
     const Effect* effect = nullptr;
     Effect::ParamData* paramData = nullptr;
+    uint16_t materialFlags = 0;
 };
 
 } // namespace Graphics

@@ -2,8 +2,13 @@
 
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/Sort.h"
+#include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/CinematicAsset.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/RenderCustomizerEntity.h"
 #include "Source/Engine/World/RenderRecords.h"
+#include "Source/Engine/World/SkinGeometryEntity.h"
+#include "Source/Engine/World/StaticGeometryEntity.h"
 
 #include <cassert>
 #include <cstddef>
@@ -43,7 +48,19 @@ struct CreateRow {
     uint32_t tid;
     RTTID_CreateCB create;
 };
-constexpr CreateRow kCreates[] = {{0, nullptr}};
+constexpr CreateRow kCreates[] = {
+    // Geometry, model and placed-model entities.
+    {Tid("StaticGeometry"), &World::StaticGeometryEntity::Create},
+    {Tid("SkinGeometry"), &World::SkinGeometryEntity::Create},
+    {Tid("Model"), &World::ModelPrototypeEntity::Create},
+    {Tid("UVMovementSettings"), &World::UVMovementSettingsEntity::Create},
+    {Tid("TextureAnimationSettings"), &World::TextureAnimationSettingsEntity::Create},
+    {Tid("DTRMovieSettings"), &World::DTRCustomizerEntity::CreateMovie},
+    {Tid("DTRFrontBufferSettings"), &World::DTRCustomizerEntity::CreateFrontBuffer},
+    {Tid("Basic3D"), &World::Basic3DEntity::Create},
+    {Tid("Clip"), &World::RecordEntity::Create},
+    {Tid("GlobalFX"), &World::RecordEntity::Create},
+};
 
 constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {
     std::array<RTTID_Data, kRTTIDTypeCount> t{};
