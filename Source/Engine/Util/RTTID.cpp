@@ -4,6 +4,8 @@
 #include "Source/Engine/Util/Sort.h"
 #include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/CinematicAsset.h"
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/RenderCustomizerEntity.h"
 #include "Source/Engine/World/RenderRecords.h"
@@ -60,6 +62,9 @@ constexpr CreateRow kCreates[] = {
     {Tid("Basic3D"), &World::Basic3DEntity::Create},
     {Tid("Clip"), &World::RecordEntity::Create},
     {Tid("GlobalFX"), &World::RecordEntity::Create},
+    // Geometry drawn immediately.
+    {Tid("ImmediateGeometry"), &World::ImmediateGeometryEntity::Create},
+    {Tid("ImmediateModel"), &World::ImmediatePrototypeEntity::Create},
 };
 
 constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {

@@ -12,6 +12,35 @@
 
 #include <initializer_list>
 
+/// Big-endian record bytes.
+class RecordBytes {
+public:
+    RecordBytes& U8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
+    RecordBytes& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
+    RecordBytes& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
+    RecordBytes& U64(uint64_t v) { return U32(static_cast<uint32_t>(v >> 32)).U32(static_cast<uint32_t>(v)); }
+    RecordBytes& F(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return U32(v);
+    }
+    RecordBytes& Zero(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+    /// Identity rows of a 3×4 transform.
+    RecordBytes& Identity() {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) F(r == c ? 1.0f : 0.0f);
+        }
+        return *this;
+    }
+    std::vector<unsigned char> b;
+};
+
 class RenderChainTest : public WorldTest {
 protected:
     static constexpr uint32_t kRawBlobType = 4, kMaterialType = 23;
@@ -59,34 +88,6 @@ protected:
         return e;
     }
 
-    /// Big-endian record bytes.
-    class Bytes {
-    public:
-        Bytes& U8(uint8_t v) {
-            b.push_back(v);
-            return *this;
-        }
-        Bytes& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
-        Bytes& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
-        Bytes& U64(uint64_t v) { return U32(static_cast<uint32_t>(v >> 32)).U32(static_cast<uint32_t>(v)); }
-        Bytes& F(float f) {
-            uint32_t v;
-            std::memcpy(&v, &f, 4);
-            return U32(v);
-        }
-        Bytes& Zero(size_t n) {
-            b.insert(b.end(), n, 0);
-            return *this;
-        }
-        /// Identity rows of a 3×4 transform.
-        Bytes& Identity() {
-            for (int r = 0; r < 3; ++r) {
-                for (int c = 0; c < 4; ++c) F(r == c ? 1.0f : 0.0f);
-            }
-            return *this;
-        }
-        std::vector<unsigned char> b;
-    };
 
     World::EntityHandleBase* Put(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes) {
         World::EntityHandleBase* h = Mgr().InsertHandle(uid);
@@ -97,7 +98,7 @@ protected:
 
     /// A static geometry of no vertices drawn with one index level from `indexBlob`.
     static std::vector<unsigned char> StaticGeometry(uint64_t material, uint64_t indexBlob) {
-        Bytes r;
+        RecordBytes r;
         r.Zero(40).U64(material).Zero(4).U16(0).U8(3).U8(0).U8(0).U8(0).U16(0);
         r.U32(96).U32(96).U32(96).U32(96).U32(0).U32(0).U16(1).U16(0).U32(96).U32(0);
         r.U64(indexBlob).U16(3).U16(0).U16(0).U16(0).F(5.0f).U32(0);
@@ -118,7 +119,7 @@ protected:
     /// from the one before; its reference instances hang from the root.
     static std::vector<unsigned char> Model(const ModelShape& s) {
         const auto G = static_cast<uint16_t>(s.geometries.size()), N = static_cast<uint16_t>(s.references.size());
-        Bytes r;
+        RecordBytes r;
         r.U16(G).U16(s.rendCount).U16(s.transformCount).U16(N).U16(0).U8(0).U8(0).U16(s.lightMask).U8(0).U8(0).U32(0);
         r.U32(s.shadowColor).F(s.shadowMaxDepth).F(0.0f).U32(0).U32(0).U64(0).U64(0).U64(0).Zero(24);
         if (s.transformCount) r.Zero(8);
@@ -141,7 +142,7 @@ protected:
     };
     /// A Basic3D at the origin, shown, of no instance parameters or customizers.
     static std::vector<unsigned char> Basic3D(const InstanceShape& s) {
-        Bytes r;
+        RecordBytes r;
         r.Zero(32).Identity();
         r.U64(s.model).U64(0).U32(0).U32(0).U32(160).U32(160).U16(0).U16(0).U32(s.shadowColorOverride).F(s.shadowMaxDepthOverride);
         r.F(0.0f).U32(0).U32(0).U64(0).U32(1).Zero(12);
