@@ -1,5 +1,7 @@
 #include "RenderChainSupport.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/World/ImmediateGeometryEntity.h"
+#include "Source/Engine/World/ImmediateInstanceArticle.h"
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 
 namespace {
@@ -91,6 +93,82 @@ TEST_F(ImmediateEntityTest, AnImmediateModelHoldsEachGeometryAndRefusesMissingOn
         EXPECT_NE(Captured().find(c.message), std::string::npos) << Captured();
         for (uint64_t id : {0x10, 0x11, 0x12, 0x13}) EXPECT_EQ(Count(id), 0) << std::hex << id;
     }
+}
+
+// An instance of `model` with `renderables` renderables, the first sampling `texture`; its tables
+// are stored as offsets, as the record that embeds it holds them until the fix-up.
+std::vector<unsigned char> ImmediateInstance(uint64_t model, uint16_t renderables, uint64_t texture) {
+    RecordBytes r;
+    r.U64(model).U16(renderables).U16(0).U32(16);
+    r.U8(1).Zero(3).U32(32).U8(0).Zero(3).U32(32);
+    r.U8(3).U8(0).U16(1).U32(40);
+    r.U64(texture).U32(0).F(0.0f);
+    return r.b;
+}
+
+// The asset of a blob holding ImmediateInstance bytes, its offsets made addresses.
+const World::ImmediateInstanceAsset& Relocated(World::EntityHandleBase* h) {
+    auto* bytes = static_cast<unsigned char*>(h->BlobData());
+    auto& a = *reinterpret_cast<World::ImmediateInstanceAsset*>(bytes);
+    a.rendSettings.Set(reinterpret_cast<RenderableSettings*>(bytes + 16));
+    for (int i = 0; i < 2; ++i) a.rendSettings.Get()[i].rendParams.Set(reinterpret_cast<World::MaterialParam*>(bytes + 32));
+    reinterpret_cast<World::MaterialParam*>(bytes + 32)->p.Set(bytes + 40);
+    return a;
+}
+
+TEST_F(ImmediateEntityTest, AnImmediateInstanceKeepsEachRenderablesParametersAndTexturesUntilDestroyed) {
+    Put(0x10, "RawBlob", std::vector<unsigned char>(8, 0));
+    Put(0x11, "Material", std::vector<unsigned char>(24, 0));
+    Put(0x12, "ImmediateGeometry", ImmediateGeometry(0x11, 0));
+    Put(0x13, "ImmediateGeometry", ImmediateGeometry(0x11, 0));
+    Put(0x30, "ImmediateModel", ImmediateModel(2, {0x12, 0x13}));
+    World::EntityHandleBase* parent = Put(0x40, "RawBlob", ImmediateInstance(0x30, 2, 0x10));
+    World::ImmediateInstanceArticle* art = World::ImmediateInstanceArticle::BufferCreate(parent, Relocated(parent));
+    ASSERT_NE(art, nullptr);
+    ASSERT_EQ(art->rendCount, 2);
+    EXPECT_EQ(art->paramCargos[0].textureCount, 1);
+    EXPECT_EQ(art->paramCargos[1].textureCount, 0);
+    EXPECT_EQ(art->paramSizes[1], 16);
+    EXPECT_EQ(Count(0x10), 1);
+    EXPECT_EQ(Count(0x30), 1);
+    std::memset(art->paramDatas[1], 0x5A, 16);
+    alignas(16) unsigned char rendBlock[16] = {};
+    Graphics::Renderable3D rend;
+    rend.paramData = reinterpret_cast<Graphics::Effect::ParamData*>(rendBlock);
+    art->ApplyToRenderable(&rend, 1);
+    EXPECT_EQ(rendBlock[0], 0x5A);
+    EXPECT_EQ(rendBlock[15], 0x5A);
+    World::ImmediateInstanceArticle::BufferDestroy(art);
+    for (uint64_t id : {0x10, 0x11, 0x12, 0x13, 0x30}) EXPECT_EQ(Count(id), 0) << std::hex << id;
+}
+
+TEST_F(ImmediateEntityTest, AnImmediateInstanceWithoutItsModelTexturesOrGeometriesIsRefused) {
+    Put(0x11, "Material", std::vector<unsigned char>(24, 0));
+    Put(0x12, "ImmediateGeometry", ImmediateGeometry(0x11, 0));
+    Put(0x30, "ImmediateModel", ImmediateModel(1, {0x12}));
+    struct Case {
+        uint64_t uid, model;
+        uint16_t renderables;
+        uint64_t texture;
+        const char* message;
+    } cases[] = {
+        {0x40, 0x30, 2, 0, "immediate model 0x0000000000000030 is not loaded or has fewer than 2 geometries"},
+        {0x41, 0x3FF, 1, 0, "immediate model 0x00000000000003FF is not loaded"},
+        {0x42, 0x30, 1, 0x2FF, "texture 0x00000000000002FF is not loaded"},
+    };
+    for (const Case& c : cases) {
+        ClearCaptured();
+        World::EntityHandleBase* parent = Put(c.uid, "RawBlob", ImmediateInstance(c.model, c.renderables, c.texture));
+        EXPECT_EQ(World::ImmediateInstanceArticle::BufferCreate(parent, Relocated(parent)), nullptr);
+        EXPECT_NE(Captured().find(c.message), std::string::npos) << Captured();
+        for (uint64_t id : {0x11, 0x12, 0x30}) EXPECT_EQ(Count(id), 0) << std::hex << id;
+    }
+    // No model: an article without one, which destroying only frees.
+    World::EntityHandleBase* parent = Put(0x43, "RawBlob", ImmediateInstance(0, 2, 0));
+    World::ImmediateInstanceArticle* art = World::ImmediateInstanceArticle::BufferCreate(parent, Relocated(parent));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->protoEnt, nullptr);
+    World::ImmediateInstanceArticle::BufferDestroy(art);
 }
 
 } // namespace
