@@ -66,12 +66,34 @@ blob 0x30 RawBlob
 DESC
 "$tool" pack build "$work/kinds.txt" "$out/fuzz_pack/kinds.PQ" >/dev/null
 
-# fuzz_blob: a language byte, a flags byte and a type byte (the index among the types with a fix),
-# then a record of the words above.
+# fuzz_blob: a language byte, then blobs of a flags byte, a type byte (the index in the type table)
+# and a record, the blobs after the first each behind the marker B1 0B; blob k has id k + 1.
 record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; done; }
 for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
     { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"
 done
+# Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
+hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
+zeros() { head -c "$1" /dev/zero; }
+next() { printf '\xB1\x0B'; hex "$1"; }
+identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000 00000000 00000000 00000000 3F800000 00000000'; }
+# A model of two transforms (id 2) instanced three times by model 1, the second instance collision-only.
+{ hex '00 01 1C'; hex '0000 0000 0000 0003 0000 00 00 0003 00 00 00000000'; zeros 72
+  hex '0000000000000002 0000000000000002 0000000000000002 0000 0000 0000 0001 0002 0003 00 01 00'
+  next '01 1C'; hex '0000 0000 0002 0000 0000 00 00 0000 00 00 00000000'; zeros 80; identity; identity; hex '0000 0001'
+} >"$out/fuzz_blob/model-references.bin"
+# A Basic3D (1) of model 2, whose one renderable draws static geometry 3 of material 4 and index blob 5.
+{ hex '00 01 28'; zeros 32; identity; hex '0000000000000002'; zeros 8; hex '00000000 00000000 000000A0 000000A0 0000 0000 00000040'; zeros 20
+  hex '00000001'; zeros 12
+  next '01 1C'; hex '0001 0001 0001 0000 0000 00 00 0003 00 00 00000000'; zeros 80; identity; hex '0000000000000003 0000 0000 0001'
+  next '01 0A'; zeros 40; hex '0000000000000004 00000000 0000 03 00 00 00 0000 00000060 00000060 00000060 00000060 00000000 00000000 0001 0000 00000060 00000000'
+  hex '0000000000000005 0003 0000 0000 0000 40A00000 00000000'
+  next '01 17'; zeros 24
+  next '01 04'; zeros 8
+} >"$out/fuzz_blob/basic3d-chain.bin"
+# The render customizers: a UV scroll and a 4 × 4 atlas of two frames.
+{ hex '00 01 18 00000000 00000000 3F800000 3F800000 00000000 00000000 3E800000 3FE00000 3F000000 00000000'; } >"$out/fuzz_blob/uv-scroll.bin"
+{ hex '00 01 19 00000004 00000004 3F800000 00000002 00000014 00000001 0000001E 00000006 0000001E'; } >"$out/fuzz_blob/texture-atlas.bin"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"

@@ -73,7 +73,7 @@ void Basic3DEntity::UpdateRender() {
 void Basic3DEntity::Deactivate() {
     if (modelArt.HasModel()) {
         Graphics::Model& m = modelArt.model;
-        for (int r = 0; hackVisible && r < m.GetRenderableCount(); ++r) {
+        for (int r = 0; hackVisible && scene && r < m.GetRenderableCount(); ++r) {
             Graphics::Renderable3D& rend = m.GetRenderable(r);
             if (rend.showScene != scene) continue;
             scene->RemoveRenderable(&rend);

@@ -63,6 +63,20 @@ TEST_F(ModelPrototypeEntityTest, AMissingDependencyRefusesTheCreateAndGivesBackW
     }
 }
 
+TEST_F(ModelPrototypeEntityTest, RecordsWhoseDependenciesLeadBackToThemAreRefused) {
+    Put(0x250, "Model", Model({.references = {0x250}}));
+    Put(0x251, "Basic3D", Basic3D({.model = 0x252}));
+    Put(0x252, "Model", Model({.references = {0x251}}));
+    for (uint64_t id : {0x250, 0x251}) {
+        ClearCaptured();
+        World::EntityHandleBase* h = Mgr().FindHandle(id);
+        h->Activate(Util::Referrer{});
+        EXPECT_EQ(h->entity, nullptr);
+        EXPECT_NE(Captured().find("its dependencies lead back to it"), std::string::npos) << Captured();
+        for (uint64_t other : {0x250, 0x251, 0x252}) EXPECT_EQ(Count(other), 0) << std::hex << other;
+    }
+}
+
 TEST_F(ModelPrototypeEntityTest, StaticGeometryWithoutUpdateFrameMemoryFailsWithAMessage) {
     const uint64_t geometry = GeometryChain(0x300);
     Memory::updateFrameAllocator.pos = Memory::updateFrameAllocator.bufferSize;
