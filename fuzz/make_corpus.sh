@@ -91,6 +91,12 @@ identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000
   next '01 17'; zeros 24
   next '01 04'; zeros 8
 } >"$out/fuzz_blob/basic3d-chain.bin"
+# An immediate model (1) of immediate geometry 2, of material 3, whose renderable samples texture 4.
+{ hex '00 01 1D 0001 000000000000 0000000000000002'
+  next '01 0C 0000000000000003 00 01 0000 00000000 00000000 00000020 00000020 00000020 03 00 0001 00000028 0000000000000004 00000000 00000000'
+  next '01 17'; zeros 24
+  next '01 04'; zeros 8
+} >"$out/fuzz_blob/immediate-model.bin"
 # The render customizers: a UV scroll and a 4 × 4 atlas of two frames.
 { hex '00 01 18 00000000 00000000 3F800000 3F800000 00000000 00000000 3E800000 3FE00000 3F000000 00000000'; } >"$out/fuzz_blob/uv-scroll.bin"
 { hex '00 01 19 00000004 00000004 3F800000 00000002 00000014 00000001 0000001E 00000006 0000001E'; } >"$out/fuzz_blob/texture-atlas.bin"

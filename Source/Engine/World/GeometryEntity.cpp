@@ -1,6 +1,8 @@
 #include "Source/Engine/World/GeometryEntity.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/MaterialEntity.h"
 
@@ -13,6 +15,7 @@ namespace World {
 namespace {
 
 constexpr Util::Referrer kGeometry{};
+constexpr uint32_t kMaterialTypeIndex = Util::RTTID_IndexOfName("Material");
 
 constexpr int Align16(int v) { return (v + 15) & ~15; }
 
@@ -54,7 +57,7 @@ bool GeometryEntity::ReserveBuilderData(BuilderInfo& info, const GeometryAsset& 
     const uint64_t materialID = a.materialID;
     EntityHandleBase* h = GetEntityManager()->FindHandle(materialID);
     if (h) h->Activate(kGeometry);
-    if (!h || !h->entity || !static_cast<MaterialEntity*>(h->entity)->material.effect) {
+    if (!h || !h->entity || !Util::RTTID_DerivesFrom(h->typeID, kMaterialTypeIndex) || !static_cast<MaterialEntity*>(h->entity)->material.effect) {
         OSReport("entity 0x%016llX: material 0x%016llX is not loaded\n", Id(blob.uid), Id(materialID));
         if (h) h->Release(kGeometry);
         return false;

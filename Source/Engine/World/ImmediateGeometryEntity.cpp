@@ -2,6 +2,8 @@
 
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/StackAllocator.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -16,6 +18,7 @@ namespace World {
 namespace {
 
 constexpr Util::Referrer kImmediateGeometry{};
+constexpr uint32_t kMaterialType = Util::RTTID_IndexOfName("Material");
 
 constexpr size_t Align16(size_t v) { return (v + 15) & ~size_t{15}; }
 
@@ -33,7 +36,7 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     }
     EntityHandleBase* mh = GetEntityManager()->FindHandle(a.materialID);
     if (mh) mh->Activate(kImmediateGeometry);
-    if (!mh || !mh->entity || !static_cast<MaterialEntity*>(mh->entity)->material.effect) {
+    if (!mh || !mh->entity || !Util::RTTID_DerivesFrom(mh->typeID, kMaterialType) || !static_cast<MaterialEntity*>(mh->entity)->material.effect) {
         OSReport("entity 0x%016llX ImmediateGeometry: material 0x%016llX is not loaded\n", Uid(handle->blobUID), Uid(a.materialID));
         if (mh) mh->Release(kImmediateGeometry);
         return nullptr;

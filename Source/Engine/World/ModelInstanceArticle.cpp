@@ -5,6 +5,7 @@
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/RenderCustomizerEntity.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr Util::Referrer kArticle{};
 constexpr uint32_t kArticleModelType = 28;
+constexpr uint32_t kArticleTextureType = Util::RTTID_IndexOfName("Texture");
 
 int Align(int v, int a) { return (v + a - 1) & ~(a - 1); }
 int Align16(int v) { return Align(v, 16); }
@@ -134,7 +136,7 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
             if (textureID != 0) {
                 EntityHandleBase* th = GetEntityManager()->FindHandle(textureID);
                 if (th) th->Activate(kArticle);
-                if (!th || !th->entity) {
+                if (!th || !th->entity || !Util::RTTID_DerivesFrom(th->typeID, kArticleTextureType)) {
                     OSReport("model instance: texture 0x%016llX is not loaded\n", static_cast<unsigned long long>(textureID));
                     if (th) th->Release(kArticle);
                     ok = false;

@@ -2,6 +2,8 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
@@ -14,6 +16,7 @@ namespace World {
 namespace {
 
 constexpr Util::Referrer kCargo{};
+constexpr uint32_t kTextureType = Util::RTTID_IndexOfName("Texture");
 
 // Bytes of a parameter's value: 4 per element for floats and integers, 1 per boolean, one 16-byte
 // record for a sampler.
@@ -51,8 +54,9 @@ bool ParamCargo::Activate(const MaterialParam* params, int count, uint64_t owner
         if (id == 0) continue;
         EntityHandleBase* h = GetEntityManager()->FindHandle(id);
         if (h) h->Activate(kCargo);
-        if (!h || !h->entity) {
+        if (!h || !h->entity || !Util::RTTID_DerivesFrom(h->typeID, kTextureType)) {
             OSReport("entity 0x%016llX: texture 0x%016llX is not loaded\n", static_cast<unsigned long long>(owner), static_cast<unsigned long long>(id));
+            if (h) h->Release(kCargo);
             Release();
             return false;
         }

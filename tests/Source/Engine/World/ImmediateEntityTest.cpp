@@ -25,7 +25,7 @@ std::vector<unsigned char> ImmediateModel(uint16_t count, std::initializer_list<
 }
 
 TEST_F(ImmediateEntityTest, AnImmediateGeometryHoldsItsMaterialAndTexturesUntilReleased) {
-    Put(0x10, "RawBlob", std::vector<unsigned char>(8, 0));
+    Put(0x10, "Texture", std::vector<unsigned char>(64, 0));
     Put(0x11, "Material", std::vector<unsigned char>(24, 0));
     World::EntityHandleBase* h = Put(0x12, "ImmediateGeometry", ImmediateGeometry(0x11, 0x10));
     h->Activate(Util::Referrer{});
@@ -42,6 +42,7 @@ TEST_F(ImmediateEntityTest, AnImmediateGeometryHoldsItsMaterialAndTexturesUntilR
 }
 
 TEST_F(ImmediateEntityTest, AnImmediateGeometryWithoutItsMaterialOrTextureIsRefused) {
+    Put(0x10, "Texture", std::vector<unsigned char>(64, 0));
     Put(0x11, "Material", std::vector<unsigned char>(24, 0));
     struct Case {
         uint64_t uid, material, texture;
@@ -49,6 +50,8 @@ TEST_F(ImmediateEntityTest, AnImmediateGeometryWithoutItsMaterialOrTextureIsRefu
     } cases[] = {
         {0x20, 0x1FF, 0, "ImmediateGeometry: material 0x00000000000001FF is not loaded"},
         {0x21, 0x11, 0x2FF, "texture 0x00000000000002FF is not loaded"},
+        {0x22, 0x10, 0, "ImmediateGeometry: material 0x0000000000000010 is not loaded"}, // a texture
+        {0x23, 0x11, 0x11, "texture 0x0000000000000011 is not loaded"},                  // a material
     };
     for (const Case& c : cases) {
         ClearCaptured();
@@ -56,12 +59,13 @@ TEST_F(ImmediateEntityTest, AnImmediateGeometryWithoutItsMaterialOrTextureIsRefu
         h->Activate(Util::Referrer{});
         EXPECT_EQ(h->entity, nullptr);
         EXPECT_NE(Captured().find(c.message), std::string::npos) << Captured();
+        EXPECT_EQ(Count(0x10), 0);
         EXPECT_EQ(Count(0x11), 0);
     }
 }
 
 TEST_F(ImmediateEntityTest, AnImmediateModelHoldsEachGeometryAndRefusesMissingOnesOrIdsPastItsBlob) {
-    Put(0x10, "RawBlob", std::vector<unsigned char>(8, 0));
+    Put(0x10, "Texture", std::vector<unsigned char>(64, 0));
     Put(0x11, "Material", std::vector<unsigned char>(24, 0));
     Put(0x12, "ImmediateGeometry", ImmediateGeometry(0x11, 0));
     Put(0x13, "ImmediateGeometry", ImmediateGeometry(0x11, 0x10));
@@ -82,7 +86,7 @@ TEST_F(ImmediateEntityTest, AnImmediateModelHoldsEachGeometryAndRefusesMissingOn
         const char* message;
     } cases[] = {
         {0x31, ImmediateModel(2, {0x12, 0x3FF}), "immediate geometry 0x00000000000003FF is not loaded"},
-        {0x32, ImmediateModel(2, {0x12, 0x10}), "immediate geometry 0x0000000000000010 is not loaded"}, // a raw blob
+        {0x32, ImmediateModel(2, {0x12, 0x10}), "immediate geometry 0x0000000000000010 is not loaded"}, // a texture
         {0x33, ImmediateModel(3, {0x12, 0x13}), "immediate geometry ids"},
     };
     for (const Case& c : cases) {
@@ -117,7 +121,7 @@ const World::ImmediateInstanceAsset& Relocated(World::EntityHandleBase* h) {
 }
 
 TEST_F(ImmediateEntityTest, AnImmediateInstanceKeepsEachRenderablesParametersAndTexturesUntilDestroyed) {
-    Put(0x10, "RawBlob", std::vector<unsigned char>(8, 0));
+    Put(0x10, "Texture", std::vector<unsigned char>(64, 0));
     Put(0x11, "Material", std::vector<unsigned char>(24, 0));
     Put(0x12, "ImmediateGeometry", ImmediateGeometry(0x11, 0));
     Put(0x13, "ImmediateGeometry", ImmediateGeometry(0x11, 0));

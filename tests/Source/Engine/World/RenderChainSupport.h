@@ -1,5 +1,5 @@
 #pragma once
-// A world whose raw blobs and materials are made by stand-in create callbacks, with writers of the
+// A world whose raw blobs, textures and materials are made by stand-in create callbacks, with writers of the
 // static geometry, model and Basic3D records that chain them: blobs as a pack holds them, their
 // stored offsets counted from the record's start.
 
@@ -8,6 +8,7 @@
 #include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
 #include "WorldTestSupport.h"
 
 #include <initializer_list>
@@ -51,6 +52,8 @@ protected:
         saved[0] = Util::g_rttidDataTable[kRawBlobType].createCB;
         saved[1] = Util::g_rttidDataTable[kMaterialType].createCB;
         saved[2] = Util::g_rttidDataTable[kBasic3D].createCB;
+        saved[3] = Util::g_rttidDataTable[kTexture].createCB;
+        Util::g_rttidDataTable[kTexture].createCB = &MakeTexture;
         Util::g_rttidDataTable[kRawBlobType].createCB = &MakeRawBlob;
         Util::g_rttidDataTable[kMaterialType].createCB = &MakeMaterial;
         Util::g_rttidDataTable[kBasic3D].createCB = &World::Basic3DEntity::Create;
@@ -61,6 +64,7 @@ protected:
         Util::g_rttidDataTable[kRawBlobType].createCB = saved[0];
         Util::g_rttidDataTable[kMaterialType].createCB = saved[1];
         Util::g_rttidDataTable[kBasic3D].createCB = saved[2];
+        Util::g_rttidDataTable[kTexture].createCB = saved[3];
         Memory::DestroyFrameAllocators();
         WorldTest::TearDown();
     }
@@ -76,6 +80,16 @@ protected:
     };
     static World::Entity* MakeRawBlob(World::EntityHandleBase* h, void*) {
         auto* e = new HeldBlobEntity;
+        e->handle = h;
+        e->typeID = h->typeID;
+        return e;
+    }
+    class HeldTextureEntity : public World::TextureResourceEntity {
+    public:
+        void Deactivate() override { delete this; }
+    };
+    static World::Entity* MakeTexture(World::EntityHandleBase* h, void*) {
+        auto* e = new HeldTextureEntity;
         e->handle = h;
         e->typeID = h->typeID;
         return e;
@@ -159,5 +173,5 @@ protected:
     static int Count(uint64_t uid) { return Mgr().FindHandle(uid)->rc.count; }
 
     static inline Graphics::Effect effect;
-    Util::RTTID_CreateCB saved[3] = {};
+    Util::RTTID_CreateCB saved[4] = {};
 };
