@@ -14,7 +14,7 @@ namespace World {
 namespace {
 
 constexpr Util::Referrer kPrototype{};
-constexpr uint32_t kStaticGeometryType = 10, kSkinGeometryType = 11, kModelType = 28;
+constexpr uint32_t kStaticGeometryType = 10, kSkinGeometryType = 11, kModelType = 28, kSkeletonType = 7, kCollisionMeshType = 34;
 
 unsigned long long Id(uint64_t v) { return static_cast<unsigned long long>(v); }
 
@@ -175,12 +175,12 @@ Entity* ModelPrototypeEntity::Create(EntityHandleBase* handle, void* blobData) {
 
     bool ok = true;
     if (a.skeletonID != 0) {
-        EntityHandleBase* h = Take(a.skeletonID, handle->blobUID, "skeleton", ~0u);
+        EntityHandleBase* h = Take(a.skeletonID, handle->blobUID, "skeleton", kSkeletonType);
         e->skelBlob = h ? h->entity : nullptr;
         ok = h != nullptr;
     }
     if (ok && a.collmeshID != 0) {
-        EntityHandleBase* h = Take(a.collmeshID, handle->blobUID, "collision mesh", ~0u);
+        EntityHandleBase* h = Take(a.collmeshID, handle->blobUID, "collision mesh", kCollisionMeshType);
         e->collmeshBlob = h ? h->entity : nullptr;
         ok = h != nullptr;
     }

@@ -47,15 +47,17 @@ TEST_F(ModelPrototypeEntityTest, AMissingDependencyRefusesTheCreateAndGivesBackW
         uint64_t uid;
         std::vector<uint64_t> geometries;
         std::vector<uint64_t> references;
+        uint64_t skeleton;
         const char* message;
     } cases[] = {
-        {0x210, {geometry, 0x2FF}, {}, "geometry 0x00000000000002FF is not loaded"},
-        {0x211, {geometry}, {0x2FE}, "reference model 0x00000000000002FE is not loaded"},
-        {0x212, {geometry}, {geometry}, "reference model 0x0000000000000202 is not loaded"}, // not a model
+        {0x210, {geometry, 0x2FF}, {}, 0, "geometry 0x00000000000002FF is not loaded"},
+        {0x211, {geometry}, {0x2FE}, 0, "reference model 0x00000000000002FE is not loaded"},
+        {0x212, {geometry}, {geometry}, 0, "reference model 0x0000000000000202 is not loaded"}, // not a model
+        {0x213, {geometry}, {}, 0x201, "skeleton 0x0000000000000201 is not loaded"},            // a material
     };
     for (const Case& c : cases) {
         ClearCaptured();
-        World::EntityHandleBase* h = Put(c.uid, "Model", Model({.geometries = c.geometries, .rendCount = 1, .references = c.references}));
+        World::EntityHandleBase* h = Put(c.uid, "Model", Model({.geometries = c.geometries, .rendCount = 1, .references = c.references, .skeleton = c.skeleton}));
         h->Activate(Util::Referrer{});
         EXPECT_EQ(h->entity, nullptr);
         EXPECT_NE(Captured().find(c.message), std::string::npos) << Captured();

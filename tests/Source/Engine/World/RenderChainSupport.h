@@ -128,6 +128,7 @@ protected:
         uint16_t transformCount = 0;
         std::vector<uint64_t> references = {};
         std::vector<uint8_t> collisionOnly = {};
+        uint64_t skeleton = 0;
     };
     /// A model whose renderables use geometry 0 and hang from its last transform, each transform
     /// from the one before; its reference instances hang from the root.
@@ -135,7 +136,7 @@ protected:
         const auto G = static_cast<uint16_t>(s.geometries.size()), N = static_cast<uint16_t>(s.references.size());
         RecordBytes r;
         r.U16(G).U16(s.rendCount).U16(s.transformCount).U16(N).U16(0).U8(0).U8(0).U16(s.lightMask).U8(0).U8(0).U32(0);
-        r.U32(s.shadowColor).F(s.shadowMaxDepth).F(0.0f).U32(0).U32(0).U64(0).U64(0).U64(0).Zero(24);
+        r.U32(s.shadowColor).F(s.shadowMaxDepth).F(0.0f).U32(0).U32(0).U64(s.skeleton).U64(0).U64(0).Zero(24);
         if (s.transformCount) r.Zero(8);
         for (int i = 0; i < s.transformCount; ++i) r.Identity();
         for (uint64_t g : s.geometries) r.U64(g);
