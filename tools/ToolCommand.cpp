@@ -10,6 +10,7 @@ constexpr ToolCommand kCommands[] = {
     {"movie", "build DESC OUT", "write the test movie of a description", RunMovieCommand},
     {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},
     {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},
+    {"mesh", "build DESC OUT", "write the blobs of a static geometry from a mesh description, as pack-description text", RunMeshCommand},
 };
 
 void PrintUsage(std::FILE* err) {
