@@ -1,11 +1,13 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
-// of any type that has one, then the activation that makes the blob's entity and its release. A raw
-// blob 0x100 and a texture 0x200 over it stay loaded, for records that name them.
+// of any type that has one; then the first blob's entity is made and given back inside a memory
+// level, the others standing for the blobs its record names. A raw blob 0x100 and a texture 0x200
+// over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -20,9 +22,29 @@
 
 namespace {
 
-// The types whose records have a fix or whose blobs make an entity, in index order.
-uint32_t gFixable[Util::kRTTIDTypeCount];
-uint32_t gFixableCount = 0;
+// Blobs after the first follow this two-byte marker, each with its own flags and type bytes.
+constexpr uint8_t kMarker[2] = {0xB1, 0x0B};
+constexpr int kMaxBlobs = 6;
+
+struct Piece {
+    const uint8_t* data;
+    size_t size;
+};
+
+// Splits the input after its language byte into blobs of [flags][type][record].
+int SplitBlobs(const uint8_t* data, size_t size, Piece (&out)[kMaxBlobs]) {
+    int n = 0;
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < size && n < kMaxBlobs - 1; ++i) {
+        if (data[i] == kMarker[0] && data[i + 1] == kMarker[1]) {
+            out[n++] = {data + start, i - start};
+            start = i + 2;
+            ++i;
+        }
+    }
+    out[n++] = {data + start, size - start};
+    return n;
+}
 
 class BlobOwner : public Domains::MemCallbacks {
 public:
@@ -32,6 +54,7 @@ public:
 // The bytes of an image blob, and a texture record over blob 0x100 tiled 1, 2, 3.
 constexpr uint8_t kImage[] = {1, 2, 3, 4};
 constexpr uint8_t kTexture[] = {0, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 0, 0x3F, 0x80, 0, 0};
+constexpr uint64_t kImageID = 0x100, kTextureID = 0x200;
 
 Domains::BlobAddArg Arg(uint32_t tid, const uint8_t* bytes, size_t size) {
     Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
@@ -48,36 +71,54 @@ bool Insert(uint64_t uid, const char* type, const uint8_t* bytes, size_t size) {
 bool Start() {
     Memory::InitializePhysicalMemory();
     Util::RTTID_TableInit();
-    for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
-        if (Util::g_rttidDataTable[tid].fixCB || Util::g_rttidDataTable[tid].createCB) gFixable[gFixableCount++] = tid;
-    }
+    Memory::CreateFrameAllocators();
     xMemInitAllocList();
     return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule}) &&
-           Insert(0x100, "RawBlob", kImage, sizeof kImage) && Insert(0x200, "Texture", kTexture, sizeof kTexture);
+           Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
+}
+
+// Making and releasing an entity gives back every reference it took.
+void CheckNothingHeld(const World::EntityHandleBase* h) {
+    if (h && h->rc.count != 0) __builtin_trap();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = Start();
-    if (!started || gFixableCount == 0 || size < 5 || size > 1 << 16) return 0;
-    // The first byte picks the language, the second the flags, the third the type among those with
-    // a fix; the rest is the blob.
-    constexpr size_t kHead = 3;
-    const uint32_t tid = gFixable[data[2] % gFixableCount];
-    Domains::BlobAddArg arg = Arg(tid, data + kHead, size - kHead);
-    if (!arg.blobHandle) return 0;
-    arg.blobFlags = data[1];
-    arg.langID = static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0);
-    if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(1, &arg, 0x4, nullptr)) {
+    if (!started || size < 5 || size > 1 << 16) return 0;
+    // The first byte picks the language; each blob's first byte its flags, its second its type's index
+    // in the type table; the rest is the blob. Blob k has id k + 1.
+    const uint16_t language = static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0);
+    Piece pieces[kMaxBlobs];
+    const int count = SplitBlobs(data + 1, size - 1, pieces);
+    World::EntityManager& mgr = *World::GetEntityManager();
+    World::EntityHandleBase* handles[kMaxBlobs] = {};
+    for (int k = 0; k < count; ++k) {
+        const Piece& p = pieces[k];
+        if (p.size < 3) continue;
+        Domains::BlobAddArg arg = Arg(p.data[1] % Util::kRTTIDTypeCount, p.data + 2, p.size - 2);
+        if (!arg.blobHandle) continue;
+        arg.blobFlags = p.data[0];
+        arg.langID = language;
+        handles[k] = Domains::BlobGlob::InsertBlobloid(static_cast<uint64_t>(k + 1), &arg, 0x4, nullptr);
+    }
+    if (handles[0]) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
-        const Util::Referrer referrer{};
-        h->Activate(referrer);
-        h->Release(referrer);
+        handles[0]->Activate(Util::Referrer{});
+        handles[0]->Release(Util::Referrer{});
         xMemPopBase(level);
-        World::GetEntityManager()->RemoveHandle(h);
     }
+    CheckNothingHeld(mgr.FindHandle(kImageID));
+    CheckNothingHeld(mgr.FindHandle(kTextureID));
+    for (World::EntityHandleBase* h : handles) {
+        if (!h) continue;
+        CheckNothingHeld(h);
+        h->RemoveEntityFromWorld();
+        mgr.RemoveHandle(h);
+    }
+    Memory::updateFrameAllocator.Reset();
     Domains::dynaMemModule->Update(0);
     return 0;
 }

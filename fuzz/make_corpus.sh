@@ -66,22 +66,51 @@ blob 0x30 RawBlob
 DESC
 "$tool" pack build "$work/kinds.txt" "$out/fuzz_pack/kinds.PQ" >/dev/null
 
-# fuzz_blob: a language byte, a flags byte and a type byte (the index among the types with a fix or a
-# create callback), then a record of the words above.
+# fuzz_blob: a language byte, then blobs of a flags byte, a type byte (the index in the type table)
+# and a record, the blobs after the first each behind the marker B1 0B; blob k has id k + 1.
 record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; done; }
 for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
     { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"
 done
+# Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
+hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
+zeros() { head -c "$1" /dev/zero; }
+next() { printf '\xB1\x0B'; hex "$1"; }
+identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000 00000000 00000000 00000000 3F800000 00000000'; }
+# A model of two transforms (id 2) instanced three times by model 1, the second instance collision-only.
+{ hex '00 01 1C'; hex '0000 0000 0000 0003 0000 00 00 0003 00 00 00000000'; zeros 68
+  hex '0000000000000002 0000000000000002 0000000000000002 0000 0000 0000 0001 0002 0003 00 01 00'
+  next '01 1C'; hex '0000 0000 0002 0000 0000 00 00 0000 00 00 00000000'; zeros 76; identity; identity; hex '0000 0001'
+} >"$out/fuzz_blob/model-references.bin"
+# A Basic3D (1) of model 2, whose one renderable draws static geometry 3 of material 4 and index blob 5;
+# the material's effect (6) has no parameters, techniques or shaders.
+{ hex '00 01 28'; zeros 32; identity; hex '0000000000000002'; zeros 8; hex '00000000 00000000 000000A0 000000A0 0000 0000 00000040 00000000'; zeros 20
+  hex '00000001'; zeros 12
+  next '01 1C'; hex '0001 0001 0001 0000 0000 00 00 0003 00 00 00000000'; zeros 76; identity; hex '0000000000000003 0000 0000 0001'
+  next '01 0A'; zeros 40; hex '0000000000000004 00000000 0000 03 00 00 00 0000 00000060 00000060 00000060 00000060 00000000 00000000 0001 0000 00000060 00000000'
+  hex '0000000000000005 0003 0000 0000 0000 40A00000 00000000'
+  next '01 17'; hex '0000000000000006'; zeros 16
+  next '01 04'; zeros 8
+  next '01 16'; zeros 40
+} >"$out/fuzz_blob/basic3d-chain.bin"
+# An immediate model (1) of immediate geometry 2, of material 3 of effect 4, whose renderable samples the
+# kept texture 0x200.
+{ hex '00 01 1D 0001 000000000000 0000000000000002'
+  next '01 0C 0000000000000003 00 01 0000 00000000 00000000 00000020 00000020 00000020 03 00 0001 00000028 0000000000000200 00000000 00000000'
+  next '01 17'; hex '0000000000000004'; zeros 16
+  next '01 16'; zeros 40
+} >"$out/fuzz_blob/immediate-model.bin"
+# The render customizers: a UV scroll and a 4 × 4 atlas of two frames.
+{ hex '00 01 18 00000000 00000000 3F800000 3F800000 00000000 00000000 3E800000 3FE00000 3F000000 00000000'; } >"$out/fuzz_blob/uv-scroll.bin"
+{ hex '00 01 19 00000004 00000004 3F800000 00000002 00000014 00000001 0000001E 00000006 0000001E'; } >"$out/fuzz_blob/texture-atlas.bin"
 # Records of the level-logic types, whose objects the target makes too: a counter, a random group of
-# two items, a timer with a random start and a direction marker (the type byte is the index among the
-# types with a fix), each linkless.
-hex() { printf "$(echo "$1" | sed 's/ //g; s/../\\x&/g')"; }
+# two items, a timer with a random start and a direction marker, each linkless.
 logic() { { hex "$2"; hex "$3"; } >"$out/fuzz_blob/logic-$1.bin"; }
 base="0000000000000001"
-logic counter "000121" "$base C72962FC 0000 0001 0003 0000 00000000 00000000 00000000"
-logic group "000125" "$base E95F47B3 0000 0001 0002 0001 00000000 00000000 00000000 0000000000000000 0000000000000001 0000000000000002"
-logic timer "00012F" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 00000000 00000000 00000000"
-logic direction "000136" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
+logic counter "000140" "$base C72962FC 0000 0001 0003 0000 00000000 00000000 00000000"
+logic group "000144" "$base E95F47B3 0000 0001 0002 0001 00000000 00000000 00000000 0000000000000000 0000000000000001 0000000000000002"
+logic timer "00014E" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 00000000 00000000 00000000"
+logic direction "000156" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"

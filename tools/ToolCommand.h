@@ -44,3 +44,6 @@ int RunTextureCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `dir build DESC OUT`: a domain directory from its description.
 int RunDirCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `mesh build DESC OUT`: the pack-description text of a static geometry's blobs from a mesh
+/// description (tools/MeshDescription.h). Exit status 1 for a bad description or an unwritable file.
+int RunMeshCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

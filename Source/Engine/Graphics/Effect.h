@@ -18,11 +18,11 @@ public:
     struct ParamData;
     /// One parameter of a block: its name, bytes, element count, type and place in the block.
     struct ParamFormat {
-        const char* name;
-        uint16_t size;
-        uint8_t count;
-        uint8_t type;
-        uint16_t offset;
+        const char* name = nullptr;
+        uint16_t size = 0;
+        uint8_t count = 0;
+        uint8_t type = 0;
+        uint16_t offset = 0; ///< byte offset in the block: the parameter's handle
     };
     /// The layout of one level's parameter block.
     struct ParamTable {

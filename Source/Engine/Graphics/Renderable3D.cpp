@@ -1,6 +1,8 @@
-// Waits for the renderer: a renderable keeps its geometry and parameters; the extra per-renderable
-// data of the renderer's draw paths is not kept.
+// Waits for the renderer: a renderable keeps its geometry, parameters and the per-instance state the
+// engine gives it; the extra per-renderable data of the renderer's draw paths is not kept.
 #include "Source/Engine/Graphics/Renderable3D.h"
+
+#include "Source/Engine/Graphics/Scene.h"
 
 namespace Graphics {
 
@@ -9,6 +11,15 @@ void Renderable3D::Create(Geometry* geometry, Effect::ParamData* params, unsigne
     paramData = params;
     sceneRef = nullptr;
     viewAttrib = {};
+}
+
+void Renderable3D::SetViewAttrib(ViewAttrib attrib) {
+    viewAttrib = attrib;
+    if (sceneRef) sceneRef->SetSpaceFilter(viewAttrib.spaceFilter);
+}
+
+void Renderable3D::SetViewAttribSpaceFilter(uint8_t value, uint8_t mask) {
+    SetViewAttrib(ViewAttrib{static_cast<uint8_t>((viewAttrib.spaceFilter & ~mask) | value)});
 }
 
 } // namespace Graphics

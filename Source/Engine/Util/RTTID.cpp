@@ -2,19 +2,26 @@
 
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/Sort.h"
+#include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/CinematicAsset.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/ComboAnimBlobEntity.h"
 #include "Source/Engine/World/EffectEntity.h"
 #include "Source/Engine/World/GenericShaderEntity.h"
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/LightKitEntity.h"
 #include "Source/Engine/World/LightKitSceneEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/RawBlobEntity.h"
+#include "Source/Engine/World/RenderCustomizerEntity.h"
 #include "Source/Engine/World/RenderModeEntity.h"
 #include "Source/Engine/World/RenderRecords.h"
 #include "Source/Engine/World/ScaleformBlobEntity.h"
 #include "Source/Engine/World/SkeletonBlobEntity.h"
+#include "Source/Engine/World/SkinGeometryEntity.h"
+#include "Source/Engine/World/StaticGeometryEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 #include "Source/Engine/World/VertexDeclEntity.h"
 
@@ -73,6 +80,20 @@ constexpr CreateRow kCreates[] = {
     {Tid("Material"), &World::MaterialEntity::Create},
     {Tid("LightKit"), &World::LightKitEntity::Create},
     {Tid("LightKitScene"), &World::LightKitSceneEntity::Create},
+    // Geometry, model and placed-model entities.
+    {Tid("StaticGeometry"), &World::StaticGeometryEntity::Create},
+    {Tid("SkinGeometry"), &World::SkinGeometryEntity::Create},
+    {Tid("Model"), &World::ModelPrototypeEntity::Create},
+    {Tid("UVMovementSettings"), &World::UVMovementSettingsEntity::Create},
+    {Tid("TextureAnimationSettings"), &World::TextureAnimationSettingsEntity::Create},
+    {Tid("DTRMovieSettings"), &World::DTRCustomizerEntity::CreateMovie},
+    {Tid("DTRFrontBufferSettings"), &World::DTRCustomizerEntity::CreateFrontBuffer},
+    {Tid("Basic3D"), &World::Basic3DEntity::Create},
+    {Tid("Clip"), &World::RecordEntity::Create},
+    {Tid("GlobalFX"), &World::RecordEntity::Create},
+    // Geometry drawn immediately.
+    {Tid("ImmediateGeometry"), &World::ImmediateGeometryEntity::Create},
+    {Tid("ImmediateModel"), &World::ImmediatePrototypeEntity::Create},
 };
 
 constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {

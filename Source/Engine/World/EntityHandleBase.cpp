@@ -14,6 +14,21 @@ namespace World {
 namespace {
 // Types already reported for having no create callback.
 std::bitset<Util::kRTTIDTypeCount> gReportedTypes;
+
+// The handles whose create callbacks are running, outermost first. A record whose dependencies
+// lead back to it would otherwise be created inside its own creation without end; no chain of
+// records the engine draws is nearly this deep.
+constexpr int kMaxCreateDepth = 32;
+const EntityHandleBase* gCreating[kMaxCreateDepth];
+int gCreatingDepth = 0;
+
+// Why the handle's entity cannot be created now: null when it can.
+const char* CreateRefusal(const EntityHandleBase* h) {
+    for (int i = 0; i < gCreatingDepth; ++i) {
+        if (gCreating[i] == h) return "its dependencies lead back to it";
+    }
+    return gCreatingDepth == kMaxCreateDepth ? "its chain of dependencies is too deep" : nullptr;
+}
 } // namespace
 
 const char* EntityHandleBase::TypeName() const {
@@ -42,8 +57,12 @@ int EntityHandleBase::Activate(const Util::Referrer&) {
                 gReportedTypes.set(typeID);
                 OSReport("type %s has no create callback: its entities are not created\n", type.tidName);
             }
+        } else if (const char* refusal = CreateRefusal(this)) {
+            OSReport("entity 0x%016llX %s: %s\n", id, type.tidName, refusal);
         } else {
+            gCreating[gCreatingDepth++] = this;
             made = type.createCB(this, BlobData());
+            --gCreatingDepth;
             if (!made) OSReport("entity 0x%016llX %s: its create callback made nothing\n", id, type.tidName);
         }
         if (!made) {

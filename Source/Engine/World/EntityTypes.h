@@ -1,5 +1,5 @@
 #pragma once
-// The type indices of the engine's own render-resource and blob entities, as their create callbacks
+// The type indices of the engine's own render-resource, geometry, model and blob entities, as their create callbacks
 // stamp them and as a dependency's type is checked.
 
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -19,5 +19,11 @@ inline constexpr uint32_t kMaterialTid = Util::RTTID_IndexOfName("Material");
 inline constexpr uint32_t kComboAnimBlobTid = Util::RTTID_IndexOfName("ComboAnimBlob");
 inline constexpr uint32_t kCollisionMeshBlobTid = Util::RTTID_IndexOfName("CollisionMeshBlob");
 inline constexpr uint32_t kScaleformBlobTid = Util::RTTID_IndexOfName("ScaleformBlob");
+inline constexpr uint32_t kGeometryTid = Util::RTTID_IndexOfName("Geometry");
+inline constexpr uint32_t kSkinGeometryTid = Util::RTTID_IndexOfName("SkinGeometry");
+inline constexpr uint32_t kImmediateGeometryTid = Util::RTTID_IndexOfName("ImmediateGeometry");
+inline constexpr uint32_t kRenderCustomizerBaseTid = Util::RTTID_IndexOfName("RenderCustomizerBase");
+inline constexpr uint32_t kModelTid = Util::RTTID_IndexOfName("Model");
+inline constexpr uint32_t kImmediateModelTid = Util::RTTID_IndexOfName("ImmediateModel");
 
 } // namespace World

@@ -53,7 +53,7 @@ BlockLayout LayOut(uintptr_t start, uintptr_t paramBytes, bool withTransform) {
     return l;
 }
 
-ImmediateGeometryEntity* GeometryEntity(const ImmediatePrototypeEntity* proto, int index) {
+ImmediateGeometryEntity* PrototypeGeometry(const ImmediatePrototypeEntity* proto, int index) {
     if (!proto || index < 0 || index >= proto->geomCount) return nullptr;
     const EntityHandleBase* handle = proto->GeometryHandles()[index];
     return handle ? static_cast<ImmediateGeometryEntity*>(handle->entity) : nullptr;
@@ -84,7 +84,7 @@ ImmediateContextBase::ImmediateContextBase(ImmediatePrototypeEntity* proto, int 
                                            Graphics::Renderable3DTransform** xform, const Graphics::Material* overrideMaterial,
                                            Graphics::PrimitiveType primType, int vertexSize, uint32_t vertexDeclHash)
     : vertexCount(vertices), primCount(prims), indexCount(indexRefs), state(STATE_Constructed) {
-    geomEnt = GeometryEntity(proto, index);
+    geomEnt = PrototypeGeometry(proto, index);
     if (!geomEnt || geomEnt->vertexDeclHash != vertexDeclHash) {
         state = STATE_ERROR;
         return;

@@ -1,11 +1,12 @@
 #pragma once
 // The entity of an immediate geometry asset: what the builder made ready for drawing geometry of one
 // vertex declaration every frame, and the renderable of the newest immediate context built on it.
-// Waits for the renderer's builder, whose create callback makes it.
+// Its block holds the entity, the texture lists of both parameter levels and both parameter blocks.
 
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Shader.h"
 #include "Source/Engine/World/Entity.h"
+#include "Source/Engine/World/ShaderEntity.h"
 
 #include <cstdint>
 
@@ -24,11 +25,19 @@ public:
         Graphics::Effect::ParamData* geomParamData = nullptr;
         Graphics::Effect::ParamData* rendParamData = nullptr;
     };
-    /// The default material and the shader contexts of the geometry.
+    /// The default material, the textures the parameters sample and the shader contexts of the
+    /// geometry (the renderer's, none until it makes them).
     struct BuilderData {
         MaterialEntity* materialEnt = nullptr;
+        ShaderEntity::ParamCargo geomParamCargo;
+        ShaderEntity::ParamCargo rendParamCargo;
         Graphics::Shader::GeometryContext** shaderContextList = nullptr;
     };
+
+    /// The create callback of type ImmediateGeometry; null, with a report and nothing held, when a
+    /// parameter list runs past the blob or the material or a texture is not loaded.
+    static Entity* Create(EntityHandleBase* handle, void* blobData);
+    void Deactivate() override;
 
     Graphics::Renderable3D* renderable = nullptr; ///< the renderable most recently made for it
     int memSize = 0;

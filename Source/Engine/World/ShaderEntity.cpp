@@ -52,6 +52,13 @@ bool ShaderEntity::ParamCargo::ValuesFit(const EntityHandleBase* owner, const Bl
     return true;
 }
 
+bool ShaderEntity::ParamCargo::ListFits(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count, const char* what) {
+    if (count > 0 && !blob.Holds(params, sizeof(MaterialParam) * uint64_t(count))) {
+        return RefuseCreate(owner, "its %d %s run past the blob's end", count, what), false;
+    }
+    return ValuesFit(owner, blob, params, count);
+}
+
 int ShaderEntity::ParamCargo::CountTextures(const MaterialParam* params, int count) {
     int textures = 0;
     for (int i = 0; i < count; ++i) {
@@ -99,6 +106,18 @@ void ShaderEntity::ParamCargo::LoadParam(void* data, int* textureIndex, const Ma
         break;
     }
     default: break;
+    }
+}
+
+void ShaderEntity::ParamCargo::LoadParams(void* data, const MaterialParam* params, int count, const Graphics::Effect::ParamTable& table) const {
+    int textureIndex = 0;
+    for (int i = 0; i < count && i < table.count; ++i) {
+        const Graphics::Effect::ParamFormat& f = table.formats[i];
+        if (BlockBytes(params[i]) <= f.size && uint32_t{f.offset} + f.size <= table.dataSize) {
+            LoadParam(data, &textureIndex, params[i], f.offset, f.size);
+        } else if (params[i].type == kSampler && SamplerOf(params[i]).texture != 0) {
+            ++textureIndex;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // texture entities their sampler parameters hold, and the writing of parameter values into a
 // parameter block.
 
+#include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/World/Entity.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
         static uint32_t BlockBytes(const MaterialParam& param);
         /// Whether every parameter has a known type and its value lies inside the blob.
         static bool ValuesFit(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count);
+        /// Whether the list of `count` parameters itself lies inside the blob, and then ValuesFit.
+        static bool ListFits(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count, const char* what);
         /// Sampler parameters whose texture id is not 0 (their values must fit).
         static int CountTextures(const MaterialParam* params, int count);
 
@@ -40,6 +43,11 @@ public:
         /// texture replaces the tiling bits of the context word by its own. The caller has checked
         /// that BlockBytes(param) fits `size` and the block.
         void LoadParam(void* data, int* textureIndex, const MaterialParam& param, int offset, int size) const;
+        /// Writes parameter i where format i of `table` says, for the parameters the table has. A
+        /// parameter whose value is larger than its format, or a format that runs past the table's
+        /// block, is the effect's fault: it is left out rather than written past its place, its
+        /// texture (if any) still counted so that the next sampler gets its own.
+        void LoadParams(void* data, const MaterialParam* params, int count, const Graphics::Effect::ParamTable& table) const;
         /// Gives back the reference of every texture.
         void Release();
 

@@ -5,13 +5,14 @@
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/ModelInstanceArticle.h"
 
 WorldModule::WorldModule() {
     events.stage[0] = System::kEventStartup | System::kEventShutdown | System::kEventStepEnd | System::kEventUpdate;
 }
 
 // The world holds one run reference from start-up; once the program quits, the update gives it back
-// and the frame loop ends. The model-instance article pool comes with model instances.
+// and the frame loop ends.
 void WorldModule::Startup(int stage) {
     if (stage != 0 || entitiesUpdateRender.pool) return;
     ++Globals::runrc.count;
@@ -20,10 +21,12 @@ void WorldModule::Startup(int stage) {
     entitiesUpdateRender.pool = static_cast<World::EntityHandleBase**>(block);
     entitiesUpdateRender.poolSize = block ? kUpdateRenderCapacity : 0;
     entitiesUpdateRender.size = 0;
+    if (!World::ModelInstanceArticlePool::Init()) OSReport("WorldModule: no memory for the model instance article pool\n");
 }
 
 void WorldModule::Shutdown(int stage) {
     if (stage != 0) return;
+    World::ModelInstanceArticlePool::Destroy();
     Memory::FreeGlobalHeap(entitiesUpdateRender.pool, Memory::GlobalHeapMain);
     entitiesUpdateRender = {};
 }

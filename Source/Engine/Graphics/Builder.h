@@ -1,0 +1,122 @@
+#pragma once
+// Geometry builders: what a geometry entity hands the renderer about one drawable piece of a model
+// (material, parameter blocks, primitive, bounds, levels of detail and the vertex and index data),
+// from which every model made of it gets its own geometry. Waits for the renderer: the builders
+// keep what they are given and make the models' geometries; drawing is the renderer's.
+
+#include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/Renderable.h"
+
+#include <cstdint>
+
+namespace Graphics {
+
+/// The primitive types geometry records name by number (0 to 5), as drawing commands name them.
+enum GXPrimitive : uint8_t {
+    GX_POINTS = 0xB8,
+    GX_LINES = 0xA8,
+    GX_LINESTRIP = 0xB0,
+    GX_TRIANGLES = 0x90,
+    GX_TRIANGLESTRIP = 0x98,
+    GX_TRIANGLEFAN = 0xA0,
+};
+constexpr int kGeometryPrimitiveCount = 6;
+/// By record number.
+inline constexpr GXPrimitive kGeometryPrimitives[kGeometryPrimitiveCount] = {GX_POINTS,    GX_LINES,         GX_LINESTRIP,
+                                                                             GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN};
+
+/// One level of detail as the builder draws it: the four counts of the record's index level.
+struct BuilderLod {
+    uint16_t indexCount = 0;
+    uint16_t primCount = 0;
+    uint16_t triCount = 0;
+    uint16_t vertCount = 0;
+};
+
+/// Node types of the builders.
+constexpr NodeTypeEnum T_StaticBuilder = static_cast<NodeTypeEnum>(10);
+constexpr NodeTypeEnum T_SkinBuilder = static_cast<NodeTypeEnum>(11);
+
+class Builder : public Node {
+public:
+    /// What every builder is made from.
+    struct Common {
+        const Material* material = nullptr;
+        Effect::ParamData* geomParamData = nullptr;
+        Effect::ParamData* rendParamData = nullptr;
+        GXPrimitive primType = GX_TRIANGLES;
+        float boundAABB[6] = {}; ///< lower, then upper
+        float boundSphere[4] = {};
+        ViewAttrib viewAttrib;
+        float lodDistance[2] = {};
+        uint32_t flags = 0;
+    };
+
+    const Material* GetMaterial() const { return common.material; }
+    /// Makes a model's geometry of this builder in place.
+    void InitGeometry(Geometry& g) const;
+    /// Takes a model's geometry of this builder out of the scene graph.
+    void DetachGeometry(Geometry& g) const;
+
+    Common common;
+    int vertexCount = 0;
+    int lodCount = 0;
+    const BuilderLod* lods = nullptr; ///< `lodCount`, kept by the builder's owner
+};
+
+class StaticBuilder : public Builder {
+public:
+    StaticBuilder() { type = T_StaticBuilder; }
+    void Create(const Common& c, uint32_t sectorLight);
+    /// The vertex streams and index lists (display lists), with their byte sizes, whose sum is what
+    /// the data cache must hold written; the size arrays need not outlive the call.
+    void SetStaticBuffers(const void* const* streams, const uint32_t* streamSizes, int streamCount, const void* const* indexLists,
+                          const uint32_t* indexSizes, int indexListCount);
+
+    uint32_t sectorLight = 0;
+    const unsigned char* lightSectorIndices = nullptr;
+    unsigned char collKDTreeHeader[16] = {};
+    const void* const* streamData = nullptr;
+    int streamCount = 0;
+    uint64_t streamBytes = 0;
+    const void* const* indexData = nullptr;
+    int indexListCount = 0;
+    uint64_t indexBytes = 0;
+};
+
+class SkinBuilder : public Builder {
+public:
+    /// What only skinned geometry has.
+    struct Skin {
+        int usedBufferCount = 0;
+        int jointCount = 0;
+        const void* positionInput = nullptr;
+        uint32_t positionInputSize = 0;
+        int8_t dynConfig = 0;
+        const unsigned char* bufferMap = nullptr;
+        const unsigned char* sections = nullptr; ///< 4 bytes each
+        int sectionCount = 0;
+        const void* morphList = nullptr;
+        int morphCount = 0;
+        const void* animBoundSphereData = nullptr;
+        const void* animBoundBoneIndexData = nullptr;
+        int animBoundDataCount = 0;
+        int wiiPaletteCount = 0;
+        const void* wiiPaletteList = nullptr;
+    };
+
+    SkinBuilder() { type = T_SkinBuilder; }
+    void Create(const Common& c, int vertices, const Skin& s);
+    void SetStaticBuffers(const void* const* indexLists, const uint32_t* indexSizes, int indexListCount, const void* const* staticVertexLists,
+                          const uint32_t* staticSizes, int staticCount);
+
+    Skin skin;
+    const void* const* indexData = nullptr;
+    const uint32_t* indexSizes = nullptr;
+    int indexListCount = 0;
+    const void* const* staticData = nullptr;
+    const uint32_t* staticSizes = nullptr;
+    int staticCount = 0;
+};
+
+} // namespace Graphics

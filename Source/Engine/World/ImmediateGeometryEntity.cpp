@@ -1,0 +1,93 @@
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
+
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/StackAllocator.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/RenderRecords.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+
+#include <cstring>
+#include <new>
+
+namespace World {
+
+namespace {
+
+constexpr size_t Align16(size_t v) { return (v + 15) & ~size_t{15}; }
+
+unsigned long long Uid(uint64_t v) { return static_cast<unsigned long long>(v); }
+
+} // namespace
+
+Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
+    const BlobSpan blob = BlobSpan::Of(handle);
+    if (!blob.Check(blobData, 1, sizeof(ImmediateGeometryAsset), "immediate geometry record")) return nullptr;
+    const auto& a = *static_cast<const ImmediateGeometryAsset*>(blobData);
+    const BlobExtent extent(handle, blobData);
+    if (!ShaderEntity::ParamCargo::ListFits(handle, extent, a.geomParams.Get(), a.geomParamCount, "geometry parameters") ||
+        !ShaderEntity::ParamCargo::ListFits(handle, extent, a.rendParams.Get(), a.rendParamCount, "renderable parameters")) {
+        return nullptr;
+    }
+    EntityHandleBase* mh = ActivateDependency(handle, a.materialID, kMaterialTid, "material");
+    if (!mh) return nullptr;
+    auto* material = static_cast<MaterialEntity*>(mh->entity);
+    const Graphics::Effect& fx = *material->material.effect;
+    const int geomTextures = ShaderEntity::ParamCargo::CountTextures(a.geomParams.Get(), a.geomParamCount);
+    const int rendTextures = ShaderEntity::ParamCargo::CountTextures(a.rendParams.Get(), a.rendParamCount);
+    const size_t geomBytes = static_cast<size_t>(fx.GetParamDataSize(Graphics::Effect::PARAM_Geometry));
+    const size_t rendBytes = static_cast<size_t>(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable));
+    const size_t size = Align16(sizeof(ImmediateGeometryEntity)) + Align16(sizeof(TextureResourceEntity*) * (geomTextures + rendTextures)) + Align16(geomBytes) +
+                        Align16(rendBytes);
+    void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, 16, eMemMgrTag_Immediate, false);
+    if (!block) {
+        OSReport("entity 0x%016llX ImmediateGeometry: no memory for %zu bytes\n", Uid(handle->blobUID), size);
+        ReleaseDependency(mh);
+        return nullptr;
+    }
+    Memory::StackAllocator alloc(block, size);
+    auto* e = new (alloc.Alloc(sizeof(ImmediateGeometryEntity), 16)) ImmediateGeometryEntity;
+    e->handle = handle;
+    e->typeID = handle->typeID;
+    e->memSize = static_cast<int>(size);
+    e->vertexDeclHash = a.vertexDeclHash;
+    BuilderData& d = e->builderData;
+    d.materialEnt = material;
+    d.geomParamCargo.textureEnts =
+        static_cast<TextureResourceEntity**>(alloc.Alloc(sizeof(TextureResourceEntity*) * geomTextures, alignof(TextureResourceEntity*)));
+    d.rendParamCargo.textureEnts =
+        static_cast<TextureResourceEntity**>(alloc.Alloc(sizeof(TextureResourceEntity*) * rendTextures, alignof(TextureResourceEntity*)));
+    auto* geomData = static_cast<unsigned char*>(alloc.Alloc(geomBytes, 16));
+    auto* rendData = static_cast<unsigned char*>(alloc.Alloc(rendBytes, 16));
+    if (!d.geomParamCargo.Activate(handle, a.geomParams.Get(), a.geomParamCount)) {
+        e->Deactivate();
+        return nullptr;
+    }
+    if (!d.rendParamCargo.Activate(handle, a.rendParams.Get(), a.rendParamCount)) {
+        e->Deactivate();
+        return nullptr;
+    }
+    std::memset(geomData, 0, geomBytes);
+    std::memset(rendData, 0, rendBytes);
+    d.geomParamCargo.LoadParams(geomData, a.geomParams.Get(), a.geomParamCount, fx.params[Graphics::Effect::PARAM_Geometry]);
+    d.rendParamCargo.LoadParams(rendData, a.rendParams.Get(), a.rendParamCount, fx.params[Graphics::Effect::PARAM_Renderable]);
+    e->builderInfo.geomParamData = reinterpret_cast<Graphics::Effect::ParamData*>(geomData);
+    e->builderInfo.rendParamData = reinterpret_cast<Graphics::Effect::ParamData*>(rendData);
+    return e;
+}
+
+void ImmediateGeometryEntity::Deactivate() {
+    builderData.geomParamCargo.Release();
+    builderData.rendParamCargo.Release();
+    if (builderData.materialEnt) ReleaseDependency(builderData.materialEnt->handle);
+    this->~ImmediateGeometryEntity();
+    Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
+}
+
+} // namespace World

@@ -1,0 +1,144 @@
+#include "Source/Engine/World/ImmediateInstanceArticle.h"
+
+#include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/StackAllocator.h"
+#include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
+#include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+
+#include <cstring>
+#include <new>
+
+namespace World {
+
+namespace {
+
+constexpr Util::Referrer kImmediateInstance{};
+
+constexpr int AlignTo16(int v) { return (v + 15) & ~15; }
+
+const RenderableSettings& Settings(const ImmediateInstanceAsset& a, int i) { return a.rendSettings.Get()[i]; }
+
+// The renderable-level parameter layout of the prototype's geometry `i`.
+const Graphics::Effect& RenderableEffect(const ImmediatePrototypeEntity& proto, int i) {
+    const auto& geom = *static_cast<const ImmediateGeometryEntity*>(proto.GeometryHandles()[i]->entity);
+    return *geom.builderData.materialEnt->material.effect;
+}
+
+} // namespace
+
+bool ImmediateInstanceArticle::GetCreateInfo(CreateInfo& info, const ImmediateInstanceAsset& a, const EntityHandleBase* parent) {
+    info = {};
+    const uint64_t protoID = a.immediatePrototypeID;
+    if (protoID == 0) return true;
+    const int count = a.rendCount;
+    const BlobSpan record = parent ? BlobSpan::Of(parent) : BlobSpan();
+    if (!record.Check(a.rendSettings.Get(), count, sizeof(RenderableSettings), "renderable settings")) return false;
+    // Settings that fit name a blob: there is a parent.
+    for (int i = 0; i < count; ++i) {
+        const BlobExtent extent(parent, parent->BlobData());
+        if (!ShaderEntity::ParamCargo::ListFits(parent, extent, Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount, "renderable parameters")) {
+            return false;
+        }
+    }
+    EntityHandleBase* ph = GetEntityManager()->FindHandle(protoID);
+    if (ph) ph->Activate(kImmediateInstance);
+    const auto* proto = ph && ph->typeID == kImmediateModelTid ? static_cast<ImmediatePrototypeEntity*>(ph->entity) : nullptr;
+    if (!proto || proto->geomCount < count) {
+        OSReport("blob 0x%016llX: immediate model 0x%016llX is not loaded or has fewer than %d geometries\n", static_cast<unsigned long long>(record.uid),
+                 static_cast<unsigned long long>(protoID), count);
+        if (ph) ph->Release(kImmediateInstance);
+        return false;
+    }
+    info.protoEnt = const_cast<ImmediatePrototypeEntity*>(proto);
+    for (int i = 0; i < count; ++i) {
+        const int textures = ShaderEntity::ParamCargo::CountTextures(Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount);
+        info.allParamCargoBufferSize += textures * static_cast<int>(sizeof(TextureResourceEntity*));
+        info.allParamDataBufferSize =
+            AlignTo16(info.allParamDataBufferSize) + AlignTo16(RenderableEffect(*proto, i).GetParamDataSize(Graphics::Effect::PARAM_Renderable));
+    }
+    const int perRenderable = static_cast<int>(sizeof(ShaderEntity::ParamCargo) + sizeof(unsigned char*) + sizeof(int));
+    info.memAlign = 16;
+    info.memSize = info.allParamDataBufferSize + AlignTo16(count * perRenderable + info.allParamCargoBufferSize) + 16;
+    return true;
+}
+
+bool ImmediateInstanceArticle::Create(void* mem, const CreateInfo& info, const ImmediateInstanceAsset& a) {
+    protoEnt = info.protoEnt;
+    rendCount = 0;
+    memSize = info.memSize;
+    if (!protoEnt) return true;
+    const int count = a.rendCount;
+    Memory::StackAllocator alloc(mem, static_cast<size_t>(info.memSize));
+    paramCargos = static_cast<ShaderEntity::ParamCargo*>(alloc.Alloc(sizeof(ShaderEntity::ParamCargo) * count, alignof(ShaderEntity::ParamCargo)));
+    paramDatas = static_cast<unsigned char**>(alloc.Alloc(sizeof(unsigned char*) * count, alignof(unsigned char*)));
+    paramSizes = static_cast<int*>(alloc.Alloc(sizeof(int) * count, alignof(int)));
+    auto* textures = static_cast<TextureResourceEntity**>(alloc.Alloc(static_cast<size_t>(info.allParamCargoBufferSize), alignof(TextureResourceEntity*)));
+    for (int i = 0; i < count; ++i) {
+        const RenderableSettings& s = Settings(a, i);
+        const Graphics::Effect& fx = RenderableEffect(*protoEnt, i);
+        ShaderEntity::ParamCargo& cargo = *new (&paramCargos[i]) ShaderEntity::ParamCargo;
+        cargo.textureEnts = textures;
+        textures += ShaderEntity::ParamCargo::CountTextures(s.rendParams.Get(), s.rendParamCount);
+        const int bytes = fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable);
+        auto* data = static_cast<unsigned char*>(alloc.Alloc(static_cast<size_t>(bytes), 16));
+        if (!cargo.Activate(protoEnt->handle, s.rendParams.Get(), s.rendParamCount)) {
+            Release();
+            return false;
+        }
+        ++rendCount;
+        std::memset(data, 0, static_cast<size_t>(bytes));
+        cargo.LoadParams(data, s.rendParams.Get(), s.rendParamCount, fx.params[Graphics::Effect::PARAM_Renderable]);
+        paramDatas[i] = data;
+        paramSizes[i] = bytes;
+    }
+    return true;
+}
+
+void ImmediateInstanceArticle::Release() {
+    for (int i = 0; i < rendCount; ++i) paramCargos[i].Release();
+    rendCount = 0;
+    if (protoEnt) protoEnt->handle->Release(kImmediateInstance);
+    protoEnt = nullptr;
+}
+
+void ImmediateInstanceArticle::ApplyToRenderable(Graphics::Renderable* renderable, int i) const {
+    if (i < 0 || i >= rendCount || !renderable->paramData) return;
+    std::memcpy(renderable->paramData, paramDatas[i], static_cast<size_t>(paramSizes[i]));
+}
+
+ImmediateInstanceArticle* ImmediateInstanceArticle::BufferCreate(EntityHandleBase* parent, const ImmediateInstanceAsset& a) {
+    CreateInfo info;
+    if (!GetCreateInfo(info, a, parent)) return nullptr;
+    const size_t at = (sizeof(ImmediateInstanceArticle) + info.memAlign - 1) & ~static_cast<size_t>(info.memAlign - 1);
+    const size_t size = at + static_cast<size_t>(info.memSize);
+    void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, 16, eMemMgrTag_Immediate, false);
+    if (!block) {
+        OSReport("immediate instance: no memory for %zu bytes\n", size);
+        if (info.protoEnt) info.protoEnt->handle->Release(kImmediateInstance);
+        return nullptr;
+    }
+    auto* article = new (block) ImmediateInstanceArticle;
+    if (!article->Create(static_cast<unsigned char*>(block) + at, info, a)) {
+        article->~ImmediateInstanceArticle();
+        Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain);
+        return nullptr;
+    }
+    return article;
+}
+
+void ImmediateInstanceArticle::BufferDestroy(ImmediateInstanceArticle* article) {
+    if (!article) return;
+    article->Release();
+    article->~ImmediateInstanceArticle();
+    Memory::FreeGlobalHeap(article, Memory::GlobalHeapMain);
+}
+
+} // namespace World

@@ -1,0 +1,277 @@
+#include "Source/Engine/World/ModelInstanceArticle.h"
+
+#include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/Globals.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/RenderCustomizerEntity.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+
+#include <cstring>
+
+namespace World {
+
+namespace {
+
+constexpr Util::Referrer kArticle{};
+
+int Align(int v, int a) { return (v + a - 1) & ~(a - 1); }
+int Align16(int v) { return Align(v, 16); }
+
+const ModelInstanceAsset::PackCustomizerInfo* Customizers(const ModelInstanceAsset& a) {
+    return reinterpret_cast<const ModelInstanceAsset::PackCustomizerInfo*>(a.renderCustomizers.Get());
+}
+
+const Graphics::Effect& EffectOf(const Graphics::Renderable& r) { return *r.geom->material->effect; }
+
+// The 4-float colour of an RGBA word, red in the top byte.
+Math::Vector4 Colour(uint32_t rgba) {
+    return Math::Vector4(static_cast<float>(rgba >> 24) / 255.0f, static_cast<float>((rgba >> 16) & 0xFF) / 255.0f,
+                         static_cast<float>((rgba >> 8) & 0xFF) / 255.0f, static_cast<float>(rgba & 0xFF) / 255.0f);
+}
+
+} // namespace
+
+bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAsset& a, const BlobSpan& record) {
+    info = {};
+    const uint64_t protoID = a.modelPrototypeID;
+    if (protoID == 0) return true;
+    if (!record.Check(a.renderCustomizers.Get(), a.renderCustomizerCount, sizeof(ModelInstanceAsset::PackCustomizerInfo), "render customizers") ||
+        !ForEachInstanceParam(a, record, [](uint64_t, const unsigned char*, uint32_t) {})) {
+        return false;
+    }
+    EntityManager& mgr = *GetEntityManager();
+    EntityHandleBase* ph = mgr.FindHandle(protoID);
+    if (ph) ph->Activate(kArticle);
+    if (!ph || !ph->entity || ph->typeID != kModelTid) {
+        OSReport("blob 0x%016llX: model prototype 0x%016llX is not loaded\n", static_cast<unsigned long long>(record.uid),
+                 static_cast<unsigned long long>(protoID));
+        if (ph) ph->Release(kArticle);
+        return false;
+    }
+    info.protoEnt = static_cast<ModelPrototypeEntity*>(ph->entity);
+    const Graphics::ModelPrototype& proto = info.protoEnt->modelProto;
+    info.modelCreateSize = proto.modelCreateSize;
+    info.modelCreateAlign = proto.modelCreateAlign;
+    for (int r = 0; r < proto.GetRenderableCount(); ++r) {
+        const Graphics::Effect& fx = *proto.RenderableBuilder(r).GetMaterial()->effect;
+        info.allParamDataBufferSize = Align16(info.allParamDataBufferSize) + Align16(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable));
+    }
+    ForEachInstanceParam(a, record, [&](uint64_t key, const unsigned char* value, uint32_t) {
+        const Graphics::InstanceParamSlot* slot = nullptr;
+        if (proto.InstanceParamLookup(key, slot) > 0 && slot->paramType == kSamplerParam && Shared::LoadBE<uint64_t>(value) != 0) {
+            ++info.textureCount;
+            info.cargoBufferSize += static_cast<int>(sizeof(Entity*));
+        }
+    });
+    info.memAlign = info.modelCreateAlign > 16 ? info.modelCreateAlign : 16;
+    info.memSize = info.allParamDataBufferSize + Align16(info.cargoBufferSize + Align(info.modelCreateSize, 4)) + 16;
+    if (a.lightKitID != 0) {
+        EntityHandleBase* lh = mgr.FindHandle(a.lightKitID);
+        if (lh) lh->Activate(kArticle);
+        info.lightKitEnt = lh ? lh->entity : nullptr;
+        if (lh && !lh->entity) lh->Release(kArticle);
+    }
+    info.memSize = Align16(info.memSize) + static_cast<int>(sizeof(void*)) * static_cast<int>(a.renderCustomizerCount.Get());
+    for (uint32_t i = 0; i < a.renderCustomizerCount; ++i) {
+        const Graphics::InstanceParamSlot* slot = nullptr;
+        const int n = proto.InstanceParamLookup(Customizers(a)[i].instanceParamKey, slot);
+        EntityHandleBase* ch = mgr.FindHandle(Customizers(a)[i].customizerUID);
+        if (n == 0 || !ch) continue;
+        for (int j = 0; j < n; ++j) ch->Activate(kArticle);
+        if (!ch->entity || !Util::RTTID_DerivesFrom(ch->typeID, kRenderCustomizerBaseTid)) {
+            for (int j = 0; j < n; ++j) ch->Release(kArticle);
+            continue;
+        }
+        info.validRenderCustomizerCount += n;
+        info.memSize = Align16(info.memSize) + n * (static_cast<RenderCustomizerBaseEntity*>(ch->entity)->GetInstanceDataSize() + 16);
+    }
+    info.memSize = Align16(info.memSize) + info.validRenderCustomizerCount * static_cast<int>(sizeof(RenderCustomizerInfo));
+    return true;
+}
+
+bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const ModelInstanceAsset& a, bool temporary) {
+    protoEnt = nullptr;
+    if (!info.protoEnt) return true;
+    memoryPtr = mem;
+    Memory::StackAllocator alloc(mem, static_cast<size_t>(info.memSize));
+    void* modelMem = alloc.Alloc(info.modelCreateSize, info.modelCreateAlign);
+    textureEnts = static_cast<Entity**>(alloc.Alloc(info.cargoBufferSize, 4 > alignof(Entity*) ? 4 : alignof(Entity*)));
+    auto* paramBuffer = static_cast<unsigned char*>(alloc.Alloc(info.allParamDataBufferSize, 16));
+    protoEnt = info.protoEnt;
+    textureCount = 0;
+    lightKitEnt = info.lightKitEnt;
+    renderCustomizers = nullptr;
+    renderCustomizerCount = 0;
+    const Graphics::ModelPrototype& proto = protoEnt->modelProto;
+    bool ok = modelMem && textureEnts && paramBuffer;
+    if (ok) {
+        proto.CreateModel(&model, modelMem, info.modelCreateSize, Math::_matIdentity, temporary);
+        // Every instance its own copy of each renderable's parameters.
+        Memory::StackAllocator params(paramBuffer, static_cast<size_t>(info.allParamDataBufferSize));
+        for (int r = 0; r < model.GetRenderableCount(); ++r) {
+            Graphics::Renderable3D& rend = model.GetRenderable(r);
+            const Graphics::Effect& fx = EffectOf(rend);
+            const int bytes = fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable);
+            auto* copy = static_cast<unsigned char*>(params.Alloc(bytes, 16));
+            std::memset(copy, 0, bytes);
+            if (rend.paramData) std::memcpy(copy, rend.paramData, fx.params[Graphics::Effect::PARAM_Renderable].dataSize);
+            rend.paramData = reinterpret_cast<Graphics::Effect::ParamData*>(copy);
+        }
+    }
+    // GetCreateInfo proved the entries fit their record.
+    ForEachInstanceParam(a, BlobSpan(a.instanceParams.Get(), 0x7FFFFFFF), [&](uint64_t key, const unsigned char* value, uint32_t words) {
+        const Graphics::InstanceParamSlot* slot = nullptr;
+        const int n = ok ? proto.InstanceParamLookup(key, slot) : 0;
+        if (n == 0) return;
+        if (slot->paramType == kSamplerParam) {
+            const uint64_t textureID = Shared::LoadBE<uint64_t>(value);
+            Graphics::Texture* texture = nullptr;
+            if (textureID != 0) {
+                EntityHandleBase* th = GetEntityManager()->FindHandle(textureID);
+                if (th) th->Activate(kArticle);
+                if (!th || !th->entity || !Util::RTTID_DerivesFrom(th->typeID, kTextureTid)) {
+                    OSReport("model instance: texture 0x%016llX is not loaded\n", static_cast<unsigned long long>(textureID));
+                    if (th) th->Release(kArticle);
+                    ok = false;
+                    return;
+                }
+                textureEnts[textureCount++] = th->entity;
+                texture = static_cast<TextureResourceEntity*>(th->entity)->Texture();
+            }
+            const Graphics::Sampler sampler{texture, Shared::LoadBE<uint32_t>(value + 8), Shared::LoadBE<float>(value + 12)};
+            for (int j = 0; j < n; ++j) {
+                Graphics::Renderable3D& rend = model.GetRenderable(slot[j].rendIndex);
+                const Graphics::Effect& fx = EffectOf(rend);
+                const uint16_t at = fx.FindParam(Graphics::Effect::PARAM_Renderable, slot[j].paramIndex);
+                if (at == Graphics::Effect::kNoHandle || at + sizeof(Graphics::Sampler) > fx.params[Graphics::Effect::PARAM_Renderable].dataSize) continue;
+                std::memcpy(reinterpret_cast<unsigned char*>(rend.paramData) + at, &sampler, sizeof sampler);
+            }
+            return;
+        }
+        for (int j = 0; j < n; ++j) {
+            Graphics::Renderable3D& rend = model.GetRenderable(slot[j].rendIndex);
+            const Graphics::Effect& fx = EffectOf(rend);
+            const uint16_t at = fx.FindParam(Graphics::Effect::PARAM_Renderable, slot[j].paramIndex);
+            if (at == Graphics::Effect::kNoHandle || at + 4u * words > fx.params[Graphics::Effect::PARAM_Renderable].dataSize) continue;
+            // The block holds native floats and words.
+            for (uint32_t w = 0; w < words; ++w) {
+                const uint32_t v = Shared::LoadBE<uint32_t>(value + 4 * w);
+                std::memcpy(reinterpret_cast<unsigned char*>(rend.paramData) + at + 4 * w, &v, 4);
+            }
+        }
+    });
+    if (!ok) {
+        if (modelMem && textureEnts && paramBuffer) model.Destroy();
+        Deactivate();
+        protoEnt = nullptr;
+        OSReport("model instance: its memory or a texture could not be had; the article has no model\n");
+        return false;
+    }
+    const ModelPrototypeAsset& pa = protoEnt->Asset();
+    const uint16_t lightMask = pa.lightMask;
+    const uint16_t flags = a.shadowFlags;
+    const uint32_t overrideColour = a.shadowColorOverride;
+    const Math::Vector4 colour = Colour((overrideColour & 0xFF) != 0 ? overrideColour : pa.shadowColor.Get());
+    const float depth = a.shadowMaxDepthOverride > 0.0f ? a.shadowMaxDepthOverride.Get() : pa.shadowMaxDepth > 0.0f ? pa.shadowMaxDepth.Get() : 10.0f;
+    const float startDepth = a.shadowStartDepthOverride > 0.0f ? a.shadowStartDepthOverride.Get() : pa.shadowStartDepth.Get();
+    const uint32_t minBlur = a.shadowMinBlurOverride != 0 ? a.shadowMinBlurOverride : pa.shadowMinBlur;
+    const uint32_t maxBlur = a.shadowMaxBlurOverride != 0 ? a.shadowMaxBlurOverride : pa.shadowMaxBlur;
+    for (int r = 0; r < model.GetRenderableCount(); ++r) {
+        Graphics::Renderable3D& rend = model.GetRenderable(r);
+        rend.SetParentInstance(this);
+        rend.SetLightMask(static_cast<uint16_t>(rend.GetLightMask() | (lightMask != 0 ? 1u << ((lightMask - 1) & 15) : 0xFu)));
+        rend.SetViewAttrib(rend.GetViewAttrib());
+        rend.SetViewportVisibleMask(Graphics::VISIBILITY_MASK_DEFAULT);
+        if (!temporary) rend.SetProjectShadowCachePtr(&projectShadowCache);
+        if (flags & 1) rend.SetProjectShadowFlag(rend.GetProjectShadowFlag() | 0x80);
+        if (flags & 2) rend.SetProjectShadowFlag(rend.GetProjectShadowFlag() | 0x100);
+        if (flags & 4) rend.SetViewAttribSpaceFilter(6, 7);
+        rend.SetShadowColor(colour);
+        rend.SetShadowCastDepth(depth);
+        rend.SetShadowCastStartDepth(startDepth);
+        rend.SetShadowMinBlur(static_cast<uint16_t>(minBlur));
+        rend.SetShadowMaxBlur(static_cast<uint16_t>(maxBlur));
+        rend.AdjustAlphaMultiplier();
+    }
+    alloc.Align(16);
+    if (info.validRenderCustomizerCount > 0) {
+        renderCustomizers = static_cast<RenderCustomizerInfo*>(alloc.Alloc(sizeof(RenderCustomizerInfo) * info.validRenderCustomizerCount, alignof(RenderCustomizerInfo)));
+    }
+    for (uint32_t i = 0; renderCustomizers && i < a.renderCustomizerCount; ++i) {
+        const Graphics::InstanceParamSlot* slot = nullptr;
+        const int n = proto.InstanceParamLookup(Customizers(a)[i].instanceParamKey, slot);
+        EntityHandleBase* ch = GetEntityManager()->FindHandle(Customizers(a)[i].customizerUID);
+        if (n == 0 || !ch || !ch->entity || !Util::RTTID_DerivesFrom(ch->typeID, kRenderCustomizerBaseTid)) continue;
+        auto* c = static_cast<RenderCustomizerBaseEntity*>(ch->entity);
+        for (int j = 0; j < n && renderCustomizerCount < info.validRenderCustomizerCount; ++j) {
+            alloc.Align(16);
+            renderCustomizers[renderCustomizerCount++] = {c->CreateInstanceData(alloc, *this, slot[j]), c};
+        }
+    }
+    model.CommitWorldTransformDetached();
+    model.InvalidateUpdateFrame();
+    if (temporary) model.AttachTemporaryRenderables(nullptr);
+    else model.AttachRenderables();
+    return true;
+}
+
+void ModelInstanceArticle::Deactivate() {
+    if (!protoEnt) return;
+    for (int i = 0; i < textureCount; ++i) textureEnts[i]->handle->Release(kArticle);
+    textureCount = 0;
+    protoEnt->handle->Release(kArticle);
+    if (lightKitEnt) lightKitEnt->handle->Release(kArticle);
+    for (int i = 0; i < renderCustomizerCount; ++i) renderCustomizers[i].renderCustomizerEntity->handle->Release(kArticle);
+    renderCustomizerCount = 0;
+}
+
+void ModelInstanceArticle::Destroy() {
+    if (protoEnt) model.Destroy();
+}
+
+void ModelInstanceArticle::Detach() {
+    if (!protoEnt) return;
+    for (int r = 0; r < model.GetRenderableCount(); ++r) {
+        Graphics::Renderable3D& rend = model.GetRenderable(r);
+        rend.attached = false;
+        rend.detachPending = false;
+        rend.RenderDetach();
+    }
+    for (int g = 0; g < model.geometryCount; ++g) protoEnt->modelProto.desc.builders[g]->DetachGeometry(model.geometries[g]);
+}
+
+void ModelInstanceArticle::ApplyRenderCustomizers(uint32_t mask) {
+    for (int i = 0; i < renderCustomizerCount; ++i) {
+        RenderCustomizerInfo& c = renderCustomizers[i];
+        if ((mask & c.renderCustomizerEntity->typeID) && c.instanceData) c.renderCustomizerEntity->Apply(c.instanceData, Globals::dt);
+    }
+}
+
+void ModelInstanceArticle::AmendViewportVisibleMask(uint32_t mask) {
+    for (int r = model.GetRenderableCount() - 1; r >= 0; --r) model.GetRenderable(r).SetViewportVisibleMask(mask);
+}
+
+namespace {
+void* gArticlePool[4] = {};
+} // namespace
+
+bool ModelInstanceArticlePool::Init() {
+    const unsigned long sizes[4] = {sizeof(ModelInstanceArticle) * kArticles, 8ul * kArticles, static_cast<unsigned long>(kBlockBytes) * kBlocks, 8ul * kBlocks};
+    for (int i = 0; i < 4; ++i) gArticlePool[i] = Memory::AllocGlobalHeap(sizes[i], Memory::GlobalHeapMain, 16, eMemMgrTag_Model, false);
+    return gArticlePool[0] && gArticlePool[1] && gArticlePool[2] && gArticlePool[3];
+}
+
+void ModelInstanceArticlePool::Destroy() {
+    for (void*& p : gArticlePool) {
+        Memory::FreeGlobalHeap(p, Memory::GlobalHeapMain);
+        p = nullptr;
+    }
+}
+
+} // namespace World

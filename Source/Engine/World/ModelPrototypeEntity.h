@@ -1,0 +1,34 @@
+#pragma once
+// The entity of a model asset: the renderer's model prototype with every array it points to in one
+// block, holding the geometries, referenced prototypes, skeleton and collision mesh it names.
+
+#include "Source/Engine/Graphics/ModelPrototype.h"
+#include "Source/Engine/World/Entity.h"
+#include "Source/Engine/World/ModelPrototypeAsset.h"
+
+namespace World {
+
+class ModelPrototypeEntity : public Entity {
+public:
+    /// The create callback of type Model; null, with a report and nothing held, when a table runs
+    /// past the blob, an index leaves its table, or a dependency is not loaded.
+    static Entity* Create(EntityHandleBase* handle, void* blobData);
+    void Deactivate() override;
+    /// The record it was made from.
+    const ModelPrototypeAsset& Asset() const { return *asset; }
+
+    int memSize = 0;
+    int refModelActivated = 0;
+    Graphics::ModelPrototype modelProto;
+    Entity* skelBlob = nullptr;
+    Entity* collmeshBlob = nullptr;
+    const ModelPrototypeAsset* asset = nullptr;
+    EntityHandleBase** geomHandles = nullptr; ///< own and referenced geometries
+    EntityHandleBase** refHandles = nullptr;  ///< one per run of reference instances
+
+private:
+    /// Releases every handle taken so far and frees the block.
+    void ReleaseAndFree();
+};
+
+} // namespace World

@@ -1,0 +1,36 @@
+// `mesh build DESC OUT`: the blobs of a static geometry, as pack-description text, from the readable
+// description of a mesh (tools/MeshDescription.h).
+#include "tools/MeshDescription.h"
+#include "tools/ToolCommand.h"
+#include "tools/WholeFile.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxMeshDescriptionBytes = 64u << 20;
+
+} // namespace
+
+int RunMeshCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
+    std::vector<unsigned char> text;
+    const FileRead read = ReadWholeFile(argv[1], text, kMaxMeshDescriptionBytes);
+    if (read != FileRead::Ok) {
+        std::fprintf(err, "vyrn-tool: %s '%s'\n", read == FileRead::TooLarge ? "too large:" : "cannot open", argv[1]);
+        return 1;
+    }
+    std::string blobs, error;
+    if (!MeshTool::BuildMeshBlobs(std::string(text.begin(), text.end()), argv[1], blobs, error)) {
+        std::fprintf(err, "vyrn-tool: %s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteWholeFile(argv[2], std::vector<unsigned char>(blobs.begin(), blobs.end()))) {
+        std::fprintf(err, "vyrn-tool: cannot write '%s'\n", argv[2]);
+        return 1;
+    }
+    std::fprintf(out, "%s: the blobs of a static geometry\n", argv[2]);
+    return 0;
+}
