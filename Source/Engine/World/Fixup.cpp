@@ -92,31 +92,6 @@ bool Fixup::Touch(uint32_t at, const char* member) {
     return Mark(at, member);
 }
 
-bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
-    // The common word: aligned, in the blob, with an offset into it, steps left and, in the check
-    // pass, not reached before. Anything else takes the full path, which reports it.
-    if (Ok() && static_cast<uint64_t>(at) + 4 <= bytes_ && at % 4 == 0 && budget_ != 0) {
-        unsigned char* word = record_ + at;
-        const uint32_t offset = Shared::LoadBE<uint32_t>(word);
-        if (optional && offset == 0) return true;
-        if (offset <= bytes_) {
-            if (mode_ == Mode::Apply) {
-                --budget_;
-                Shared::StoreBE<uint32_t>(word, offset + base_);
-                return true;
-            }
-            uint32_t& cell = written_[at / 128];
-            const uint32_t bit = 1u << (at / 4 % 32);
-            if (!(cell & bit)) {
-                --budget_;
-                cell |= bit;
-                return true;
-            }
-        }
-    }
-    return RelocateChecked(at, member, optional);
-}
-
 bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (!Ok()) return false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
@@ -128,10 +103,6 @@ bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(word, offset + base_);
     return true;
 }
-
-bool Fixup::Always(uint32_t at, const char* member) { return Relocate(at, member, false); }
-
-bool Fixup::Optional(uint32_t at, const char* member) { return Relocate(at, member, true); }
 
 bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& value) {
     value = 0;

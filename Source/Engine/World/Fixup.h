@@ -8,6 +8,8 @@
 // All offsets here are byte offsets from the blob's top-level record, as stored pointers count
 // them at every depth.
 
+#include "Source/Shared/ByteOrder.h"
+
 #include <cstdarg>
 #include <cstdint>
 
@@ -39,9 +41,9 @@ public:
     Fixup& operator=(const Fixup&) = delete;
 
     /// Adds the record's address to the pointer word at `at`.
-    bool Always(uint32_t at, const char* member);
+    bool Always(uint32_t at, const char* member) { return Relocate(at, member, false); }
     /// The same unless the stored word is 0, which stays 0.
-    bool Optional(uint32_t at, const char* member);
+    bool Optional(uint32_t at, const char* member) { return Relocate(at, member, true); }
     /// An array member {count, data} at `at`: relocates data, then fixes each element (when
     /// `element` is given) first to last.
     bool Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member);
@@ -87,7 +89,7 @@ public:
     uint32_t Base() const { return base_; }
 
 private:
-    bool Relocate(uint32_t at, const char* member, bool optional);
+    inline bool Relocate(uint32_t at, const char* member, bool optional);
     bool RelocateChecked(uint32_t at, const char* member, bool optional);
     bool Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
     bool Write(uint32_t at, uint32_t value, const char* member);
@@ -107,5 +109,31 @@ private:
     bool writtenOnHeap_ = false;
     char error_[192];
 };
+
+// Inline: every pointer of every loaded record comes through here, twice. The common word is
+// aligned, in the blob, holds an offset into it, finds steps left and, in the check pass, was not
+// reached before; anything else takes the full path, which reports it.
+inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
+    if (Ok() && static_cast<uint64_t>(at) + 4 <= bytes_ && at % 4 == 0 && budget_ != 0) {
+        unsigned char* word = record_ + at;
+        const uint32_t offset = Shared::LoadBE<uint32_t>(word);
+        if (optional && offset == 0) return true;
+        if (offset <= bytes_) {
+            if (mode_ == Mode::Apply) {
+                --budget_;
+                Shared::StoreBE<uint32_t>(word, offset + base_);
+                return true;
+            }
+            uint32_t& cell = written_[at / 128];
+            const uint32_t bit = 1u << (at / 4 % 32);
+            if (!(cell & bit)) {
+                --budget_;
+                cell |= bit;
+                return true;
+            }
+        }
+    }
+    return RelocateChecked(at, member, optional);
+}
 
 } // namespace World
