@@ -29,6 +29,7 @@ Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode m
     if (mode == Mode::Check) {
         const uint64_t words = (static_cast<uint64_t>(bytes) + 3) / 4 + 1;
         const uint64_t cells = (words + 31) / 32;
+        writtenCells_ = static_cast<uint32_t>(cells);
         if (cells <= sizeof writtenInline_ / sizeof writtenInline_[0]) {
             written_ = writtenInline_;
         } else {
@@ -45,6 +46,16 @@ Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode m
 
 Fixup::~Fixup() {
     if (writtenOnHeap_) Memory::FreeGlobalHeap(written_, Memory::GlobalHeapMain);
+}
+
+void Fixup::ApplyRelocations(unsigned char* record) const {
+    const uint32_t base = Console::EngineAddressOf(record);
+    for (uint32_t cell = 0; cell < writtenCells_; ++cell) {
+        for (uint32_t bits = written_[cell]; bits != 0; bits &= bits - 1) {
+            unsigned char* word = record + 4 * (32 * cell + static_cast<uint32_t>(__builtin_ctz(bits)));
+            Shared::StoreBE<uint32_t>(word, Shared::LoadBE<uint32_t>(word) + base);
+        }
+    }
 }
 
 bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
@@ -94,6 +105,8 @@ bool Fixup::Touch(uint32_t at, const char* member) {
 
 bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (!Ok()) return false;
+    // An unaligned word's bits name two words: the apply pass must make it.
+    if (at % 4 != 0) relocationsOnly_ = false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
     unsigned char* word = record_ + at;
     const uint32_t offset = Shared::LoadBE<uint32_t>(word);
@@ -172,6 +185,7 @@ bool Fixup::Cleared(uint32_t at, const char* member) { return Write(at, 0, membe
 
 bool Fixup::Write(uint32_t at, uint32_t value, const char* member) {
     if (!Ok()) return false;
+    relocationsOnly_ = false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
     if (!Touch(at, member)) return false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, value);
@@ -205,6 +219,7 @@ bool Fixup::FixTyped(int type, uint32_t at, const char* member) {
 bool Fixup::BaseType(uint32_t at) {
     uint32_t hash = 0;
     if (!Read(at, 4, "baseType", hash) || !Touch(at, "baseType")) return false;
+    relocationsOnly_ = false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, Util::RTTID_TypeIndex(hash));
     return true;
 }

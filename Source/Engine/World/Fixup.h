@@ -80,6 +80,12 @@ public:
     /// Refuses the record with a message (the first refusal is kept; returns false).
     bool Fail(const char* member, uint32_t at, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
+    /// After a passed check pass: whether ApplyRelocations makes every write of the apply pass.
+    bool RelocationsOnly() const { return mode_ == Mode::Check && Ok() && relocationsOnly_; }
+    /// Makes the writes of a passed check pass whose writes were relocations only, on `record`: the
+    /// checked record's bytes, where they are now (a copy may have moved them).
+    void ApplyRelocations(unsigned char* record) const;
+
     bool Ok() const { return error_[0] == '\0'; }
     /// Why the record was refused ("" while it is not).
     const char* Error() const { return error_; }
@@ -105,6 +111,8 @@ private:
     int depth_ = 0;
     uint64_t budget_;
     uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written
+    uint32_t writtenCells_ = 0;
+    bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
     uint32_t writtenInline_[64];
     bool writtenOnHeap_ = false;
     char error_[192];
