@@ -78,11 +78,14 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
         const OSTime entry = OSGetTime();
         const OSTime slice = ActivitySlice();
         bool sliceOver = false;
+        // The handles leave the domain's tree all at once after the slice rather than by a descent
+        // each; meanwhile they stay filed, keys and links intact, and the ones already dropped are
+        // told apart by their missing domain bit.
         it_buid = ForEachId(domain, it_buid, [&](uint64_t uid) {
             if (sliceOver) return false;
-            if (World::EntityHandleBase* h = domain->HandleOf(uid)) {
+            World::EntityHandleBase* h = domain->HandleOf(uid);
+            if (h && (h->domRefMaskList & mask)) {
                 h->DropDomains(mask);
-                domain->myHandleTree.Remove(DomainHandleCmp::KeyOf(*h));
                 if (h->domRefMaskList == 0 && mgr) {
                     h->RemoveEntityFromWorld();
                     mgr->RemoveHandle(h);
@@ -91,7 +94,11 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
             sliceOver = OSGetTime() - entry >= slice;
             return true;
         });
-        if (it_buid < domain->myUIDsArray.size) return;
+        if (it_buid < domain->myUIDsArray.size) {
+            domain->UnfileDropped();
+            return;
+        }
+        domain->myHandleTree.Clear();
         Loader::mstQueryModule->ReleaseDomainTables(domain->domainName);
         stage = COMPLETE;
         return;
