@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,8 +136,11 @@ public:
         return spent;
     }
 
+    // Loads and unloads stay out of line, so that a profiler can count one of them by its name
+    // (valgrind --tool=callgrind --toggle-collect='*PackDisc::Unload*').
+
     /// Loads, fixes and activates the domain; null (with the benchmark stopped) when it fails.
-    Domains::Domain* LoadAndActivate(benchmark::State& state) {
+    [[gnu::noinline]] Domains::Domain* LoadAndActivate(benchmark::State& state) {
         Domains::Domain* d = Domains::GetDomainMgr()->CreateDomain("bench");
         d->domainPriv->StartLoad(0);
         while (d->domStatus != Domains::Domain::LOADED) Frame();
@@ -150,7 +154,7 @@ public:
     }
 
     /// Unloads the domain; the time of its frames' work, and the longest frame in `longest`.
-    Clock::duration Unload(Domains::Domain* d, Clock::duration& longest) {
+    [[gnu::noinline]] Clock::duration Unload(Domains::Domain* d, Clock::duration& longest) {
         Domains::DomainMgr* mgr = Domains::GetDomainMgr();
         // Queueing the unload gives back the references of the domain's registration at once: the
         // frame that asks for the unload pays for it.
@@ -211,10 +215,11 @@ void BM_LoadFixAndActivatePack(benchmark::State& state) {
 
 void BM_UnloadPack(benchmark::State& state) {
     PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    // The longest frame of every run, and of the run whose frames were all shortest: on a busy
-    // machine the first also counts the times the thread was put aside.
+    // The longest frame of every run, of the run whose frames were all shortest, and of the median
+    // run: on a busy machine the first also counts the times the thread was put aside.
     Clock::duration longest{};
     Clock::duration quietest = Clock::duration::max();
+    std::vector<Clock::duration> runLongests;
     for (auto _ : state) {
         Domains::Domain* d = disc.LoadAndActivate(state);
         if (!d) break;
@@ -222,9 +227,15 @@ void BM_UnloadPack(benchmark::State& state) {
         state.SetIterationTime(Seconds(disc.Unload(d, runLongest)));
         longest = std::max(longest, runLongest);
         quietest = std::min(quietest, runLongest);
+        runLongests.push_back(runLongest);
     }
     state.counters["longest_frame_ms"] = Seconds(longest) * 1e3;
     state.counters["quiet_longest_frame_ms"] = Seconds(quietest) * 1e3;
+    if (!runLongests.empty()) {
+        const auto middle = runLongests.begin() + static_cast<std::ptrdiff_t>(runLongests.size() / 2);
+        std::nth_element(runLongests.begin(), middle, runLongests.end());
+        state.counters["median_longest_frame_ms"] = Seconds(*middle) * 1e3;
+    }
     SetCounters(state, disc);
 }
 

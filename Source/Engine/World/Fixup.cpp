@@ -21,7 +21,7 @@ const TypedRecordDispatch* Fixup::SetTypedDispatch(const TypedRecordDispatch* di
 }
 
 Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode mode)
-    : record_(record), bytes_(bytes), base_(0), typeName_(typeName), mode_(mode) {
+    : record_(record), bytes_(bytes), wordEnd_(bytes >= 4 ? bytes - 3 : 0), base_(0), typeName_(typeName), mode_(mode) {
     error_[0] = '\0';
     if (mode == Mode::Apply) base_ = Console::EngineAddressOf(record);
     // A sound record writes each word once and visits each array element once.
@@ -60,6 +60,7 @@ void Fixup::ApplyRelocations(unsigned char* record) const {
 
 bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
     if (!Ok()) return false;
+    wordEnd_ = 0;
     const int n = std::snprintf(error_, sizeof error_, "%s: %s (+%u) ", typeName_, member, at);
     va_list args;
     va_start(args, format);

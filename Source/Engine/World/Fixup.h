@@ -105,6 +105,9 @@ private:
 
     unsigned char* record_;
     uint32_t bytes_;
+    /// Word offsets below this take the common path: bytes_ - 3 while the record is not refused
+    /// (the words that lie in the blob), 0 once it is.
+    uint32_t wordEnd_;
     uint32_t base_;
     const char* typeName_;
     Mode mode_;
@@ -122,7 +125,7 @@ private:
 // aligned, in the blob, holds an offset into it, finds steps left and, in the check pass, was not
 // reached before; anything else takes the full path, which reports it.
 inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
-    if (Ok() && static_cast<uint64_t>(at) + 4 <= bytes_ && at % 4 == 0 && budget_ != 0) {
+    if (at < wordEnd_ && at % 4 == 0 && budget_ != 0) {
         unsigned char* word = record_ + at;
         const uint32_t offset = Shared::LoadBE<uint32_t>(word);
         if (optional && offset == 0) return true;
