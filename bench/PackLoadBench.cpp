@@ -37,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,9 +121,9 @@ public:
         std::fclose(f);
     }
 
-    /// One frame of the loader's modules; returns the time its work took (the media thread's turn
-    /// after it is not counted).
-    static Clock::duration Frame() {
+    /// One frame of the loader's modules; returns the time its work took. The wait for the media
+    /// thread's turn after it is added to `waited`.
+    Clock::duration Frame() {
         const Clock::time_point start = Clock::now();
         Domains::dynaMemModule->Update(0);
         Loader::mstQueryModule->Update(0);
@@ -130,11 +131,16 @@ public:
         Domains::domainModule->Update(0);
         const Clock::duration spent = Clock::now() - start;
         Host::GetHarness().WaitForWorkers();
+        waited += Clock::now() - start - spent;
+        ++frames;
         return spent;
     }
 
+    // Loads and unloads stay out of line, so that a profiler can count one of them by its name
+    // (valgrind --tool=callgrind --toggle-collect='*PackDisc::Unload*').
+
     /// Loads, fixes and activates the domain; null (with the benchmark stopped) when it fails.
-    Domains::Domain* LoadAndActivate(benchmark::State& state) const {
+    [[gnu::noinline]] Domains::Domain* LoadAndActivate(benchmark::State& state) {
         Domains::Domain* d = Domains::GetDomainMgr()->CreateDomain("bench");
         d->domainPriv->StartLoad(0);
         while (d->domStatus != Domains::Domain::LOADED) Frame();
@@ -148,15 +154,20 @@ public:
     }
 
     /// Unloads the domain; the time of its frames' work, and the longest frame in `longest`.
-    static Clock::duration Unload(Domains::Domain* d, Clock::duration& longest) {
+    [[gnu::noinline]] Clock::duration Unload(Domains::Domain* d, Clock::duration& longest) {
         Domains::DomainMgr* mgr = Domains::GetDomainMgr();
+        // Queueing the unload gives back the references of the domain's registration at once: the
+        // frame that asks for the unload pays for it.
+        const Clock::time_point asked = Clock::now();
         d->domainPriv->QueueUnload();
+        Clock::duration queued = Clock::now() - asked;
         Clock::duration all{};
         // The frame after the last one that sees the domain merges the freed blocks: it is part of it.
         bool gone = false;
         while (!gone) {
             gone = !mgr->FindDomain("bench");
-            const Clock::duration spent = Frame();
+            const Clock::duration spent = Frame() + queued;
+            queued = {};
             all += spent;
             longest = std::max(longest, spent);
         }
@@ -169,6 +180,8 @@ public:
     char* buffer = nullptr;
     std::string savedRoot;
     Util::RTTID_FixCB savedFix = nullptr;
+    Clock::duration waited{}; ///< spent waiting for the media thread at the ends of frames
+    long frames = 0;
 };
 
 void SetCounters(benchmark::State& state, const PackDisc& disc) {
@@ -178,33 +191,51 @@ void SetCounters(benchmark::State& state, const PackDisc& disc) {
 
 void BM_LoadFixAndActivatePack(benchmark::State& state) {
     PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // How much of a load is the wait for the media thread (the reads among it), and in how many frames.
+    Clock::duration waited{};
+    long frames = 0;
     for (auto _ : state) {
+        disc.waited = {};
+        disc.frames = 0;
         Domains::Domain* d = disc.LoadAndActivate(state);
+        waited += disc.waited;
+        frames += disc.frames;
         if (!d) break;
         state.PauseTiming();
         Clock::duration longest{};
-        PackDisc::Unload(d, longest);
+        disc.Unload(d, longest);
         state.ResumeTiming();
+    }
+    if (state.iterations() > 0) {
+        state.counters["media_wait_ms"] = Seconds(waited) * 1e3 / static_cast<double>(state.iterations());
+        state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     }
     SetCounters(state, disc);
 }
 
 void BM_UnloadPack(benchmark::State& state) {
     PackDisc disc(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    // The longest frame of every run, and of the run whose frames were all shortest: on a busy
-    // machine the first also counts the times the thread was put aside.
+    // The longest frame of every run, of the run whose frames were all shortest, and of the median
+    // run: on a busy machine the first also counts the times the thread was put aside.
     Clock::duration longest{};
     Clock::duration quietest = Clock::duration::max();
+    std::vector<Clock::duration> runLongests;
     for (auto _ : state) {
         Domains::Domain* d = disc.LoadAndActivate(state);
         if (!d) break;
         Clock::duration runLongest{};
-        state.SetIterationTime(Seconds(PackDisc::Unload(d, runLongest)));
+        state.SetIterationTime(Seconds(disc.Unload(d, runLongest)));
         longest = std::max(longest, runLongest);
         quietest = std::min(quietest, runLongest);
+        runLongests.push_back(runLongest);
     }
     state.counters["longest_frame_ms"] = Seconds(longest) * 1e3;
     state.counters["quiet_longest_frame_ms"] = Seconds(quietest) * 1e3;
+    if (!runLongests.empty()) {
+        const auto middle = runLongests.begin() + static_cast<std::ptrdiff_t>(runLongests.size() / 2);
+        std::nth_element(runLongests.begin(), middle, runLongests.end());
+        state.counters["median_longest_frame_ms"] = Seconds(*middle) * 1e3;
+    }
     SetCounters(state, disc);
 }
 

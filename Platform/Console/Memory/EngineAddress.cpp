@@ -42,33 +42,26 @@ Region CreateRegion() {
 
 } // namespace
 
+namespace Detail {
+std::atomic<const Region*> gRegion{nullptr};
+
+void AddressOutsideRegion(const void* p) { OSPanic(__FILE__, __LINE__, "host pointer %p is outside the console's memory\n", p); }
+
+void AddressBeyondRegion(uint32_t address) { OSPanic(__FILE__, __LINE__, "engine address 0x%08X is outside the console's memory\n", address); }
+} // namespace Detail
+
 const Region& GetRegion() {
     static const Region region = CreateRegion();
+    Detail::gRegion.store(&region, std::memory_order_release);
     return region;
 }
 
 bool RegionContains(const void* p, size_t bytes) {
-    const Region& r = GetRegion();
+    const Region& r = Detail::CurrentRegion();
     const auto a = reinterpret_cast<uintptr_t>(p);
     const auto lo = reinterpret_cast<uintptr_t>(r.base) + r.mem1Lo;
     const auto hi = reinterpret_cast<uintptr_t>(r.base) + r.size;
     return a >= lo && a <= hi && bytes <= hi - a;
-}
-
-uint32_t EngineAddressOf(const void* p) {
-    if (!p) return 0;
-    const Region& r = GetRegion();
-    const auto a = reinterpret_cast<uintptr_t>(p);
-    const auto base = reinterpret_cast<uintptr_t>(r.base);
-    if (a < base || a - base > r.size) OSPanic(__FILE__, __LINE__, "host pointer %p is outside the console's memory\n", p);
-    return static_cast<uint32_t>(a - base);
-}
-
-void* HostPointerOf(uint32_t address) {
-    if (address == 0) return nullptr;
-    const Region& r = GetRegion();
-    if (address > r.size) OSPanic(__FILE__, __LINE__, "engine address 0x%08X is outside the console's memory\n", address);
-    return r.base + address;
 }
 
 } // namespace Console

@@ -3,6 +3,7 @@
 // region; the first kLowMemoryBytes are never mapped (the console's low memory), so address 0 is
 // null and a stray null access faults.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,10 +30,34 @@ const Region& GetRegion();
 /// True when [p, p + bytes) lies inside the region's arenas.
 bool RegionContains(const void* p, size_t bytes = 1);
 
+namespace Detail {
+/// The region once it exists: every pointer word of every loaded record and allocation entry is
+/// converted through it, so the conversions below skip the call and the once-only guard.
+extern std::atomic<const Region*> gRegion;
+inline const Region& CurrentRegion() {
+    const Region* r = gRegion.load(std::memory_order_acquire);
+    return r ? *r : GetRegion();
+}
+[[noreturn]] void AddressOutsideRegion(const void* p);
+[[noreturn]] void AddressBeyondRegion(uint32_t address);
+} // namespace Detail
+
 /// Engine address of a host pointer; null gives 0. A pointer outside the region is a fatal error.
-uint32_t EngineAddressOf(const void* p);
+inline uint32_t EngineAddressOf(const void* p) {
+    if (!p) return 0;
+    const Region& r = Detail::CurrentRegion();
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    const auto base = reinterpret_cast<uintptr_t>(r.base);
+    if (a < base || a - base > r.size) Detail::AddressOutsideRegion(p);
+    return static_cast<uint32_t>(a - base);
+}
 
 /// Host pointer of an engine address; 0 gives null. An address beyond the region is a fatal error.
-void* HostPointerOf(uint32_t address);
+inline void* HostPointerOf(uint32_t address) {
+    if (address == 0) return nullptr;
+    const Region& r = Detail::CurrentRegion();
+    if (address > r.size) Detail::AddressBeyondRegion(address);
+    return r.base + address;
+}
 
 } // namespace Console

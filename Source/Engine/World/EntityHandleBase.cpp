@@ -43,7 +43,13 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
     }
     typeID = Util::RTTID_TypeIndex(static_cast<uint32_t>(wmlTypeID));
     EntityManager::g_handleTypeTrees[typeID].Insert(this);
-    return Domains::FixBlobRecord(blobUID, static_cast<unsigned char*>(BlobData()), blobSize, typeID, World::Fixup::Mode::Apply);
+    auto* data = static_cast<unsigned char*>(BlobData());
+    uint32_t at = 0;
+    if (arg->checkedFix && data && Domains::BlobRecordOffset(data, blobSize, at)) {
+        arg->checkedFix->ApplyRelocations(data + at);
+        return true;
+    }
+    return Domains::FixBlobRecord(blobUID, data, blobSize, typeID, World::Fixup::Mode::Apply);
 }
 
 int EntityHandleBase::Activate(const Util::Referrer&) {

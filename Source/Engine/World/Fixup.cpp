@@ -21,7 +21,7 @@ const TypedRecordDispatch* Fixup::SetTypedDispatch(const TypedRecordDispatch* di
 }
 
 Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode mode)
-    : record_(record), bytes_(bytes), base_(0), typeName_(typeName), mode_(mode) {
+    : record_(record), bytes_(bytes), wordEnd_(bytes >= 4 ? bytes - 3 : 0), base_(0), typeName_(typeName), mode_(mode) {
     error_[0] = '\0';
     if (mode == Mode::Apply) base_ = Console::EngineAddressOf(record);
     // A sound record writes each word once and visits each array element once.
@@ -29,6 +29,7 @@ Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode m
     if (mode == Mode::Check) {
         const uint64_t words = (static_cast<uint64_t>(bytes) + 3) / 4 + 1;
         const uint64_t cells = (words + 31) / 32;
+        writtenCells_ = static_cast<uint32_t>(cells);
         if (cells <= sizeof writtenInline_ / sizeof writtenInline_[0]) {
             written_ = writtenInline_;
         } else {
@@ -47,8 +48,19 @@ Fixup::~Fixup() {
     if (writtenOnHeap_) Memory::FreeGlobalHeap(written_, Memory::GlobalHeapMain);
 }
 
+void Fixup::ApplyRelocations(unsigned char* record) const {
+    const uint32_t base = Console::EngineAddressOf(record);
+    for (uint32_t cell = 0; cell < writtenCells_; ++cell) {
+        for (uint32_t bits = written_[cell]; bits != 0; bits &= bits - 1) {
+            unsigned char* word = record + 4 * (32 * cell + static_cast<uint32_t>(__builtin_ctz(bits)));
+            Shared::StoreBE<uint32_t>(word, Shared::LoadBE<uint32_t>(word) + base);
+        }
+    }
+}
+
 bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
     if (!Ok()) return false;
+    wordEnd_ = 0;
     const int n = std::snprintf(error_, sizeof error_, "%s: %s (+%u) ", typeName_, member, at);
     va_list args;
     va_start(args, format);
@@ -92,33 +104,10 @@ bool Fixup::Touch(uint32_t at, const char* member) {
     return Mark(at, member);
 }
 
-bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
-    // The common word: aligned, in the blob, with an offset into it, steps left and, in the check
-    // pass, not reached before. Anything else takes the full path, which reports it.
-    if (Ok() && static_cast<uint64_t>(at) + 4 <= bytes_ && at % 4 == 0 && budget_ != 0) {
-        unsigned char* word = record_ + at;
-        const uint32_t offset = Shared::LoadBE<uint32_t>(word);
-        if (optional && offset == 0) return true;
-        if (offset <= bytes_) {
-            if (mode_ == Mode::Apply) {
-                --budget_;
-                Shared::StoreBE<uint32_t>(word, offset + base_);
-                return true;
-            }
-            uint32_t& cell = written_[at / 128];
-            const uint32_t bit = 1u << (at / 4 % 32);
-            if (!(cell & bit)) {
-                --budget_;
-                cell |= bit;
-                return true;
-            }
-        }
-    }
-    return RelocateChecked(at, member, optional);
-}
-
 bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (!Ok()) return false;
+    // An unaligned word's bits name two words: the apply pass must make it.
+    if (at % 4 != 0) relocationsOnly_ = false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
     unsigned char* word = record_ + at;
     const uint32_t offset = Shared::LoadBE<uint32_t>(word);
@@ -128,10 +117,6 @@ bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(word, offset + base_);
     return true;
 }
-
-bool Fixup::Always(uint32_t at, const char* member) { return Relocate(at, member, false); }
-
-bool Fixup::Optional(uint32_t at, const char* member) { return Relocate(at, member, true); }
 
 bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& value) {
     value = 0;
@@ -201,6 +186,7 @@ bool Fixup::Cleared(uint32_t at, const char* member) { return Write(at, 0, membe
 
 bool Fixup::Write(uint32_t at, uint32_t value, const char* member) {
     if (!Ok()) return false;
+    relocationsOnly_ = false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
     if (!Touch(at, member)) return false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, value);
@@ -234,6 +220,7 @@ bool Fixup::FixTyped(int type, uint32_t at, const char* member) {
 bool Fixup::BaseType(uint32_t at) {
     uint32_t hash = 0;
     if (!Read(at, 4, "baseType", hash) || !Touch(at, "baseType")) return false;
+    relocationsOnly_ = false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, Util::RTTID_TypeIndex(hash));
     return true;
 }

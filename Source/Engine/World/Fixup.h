@@ -8,6 +8,8 @@
 // All offsets here are byte offsets from the blob's top-level record, as stored pointers count
 // them at every depth.
 
+#include "Source/Shared/ByteOrder.h"
+
 #include <cstdarg>
 #include <cstdint>
 
@@ -39,9 +41,9 @@ public:
     Fixup& operator=(const Fixup&) = delete;
 
     /// Adds the record's address to the pointer word at `at`.
-    bool Always(uint32_t at, const char* member);
+    bool Always(uint32_t at, const char* member) { return Relocate(at, member, false); }
     /// The same unless the stored word is 0, which stays 0.
-    bool Optional(uint32_t at, const char* member);
+    bool Optional(uint32_t at, const char* member) { return Relocate(at, member, true); }
     /// An array member {count, data} at `at`: relocates data, then fixes each element (when
     /// `element` is given) first to last.
     bool Array(uint32_t at, uint32_t elementSize, RecordFix element, const char* member);
@@ -78,6 +80,12 @@ public:
     /// Refuses the record with a message (the first refusal is kept; returns false).
     bool Fail(const char* member, uint32_t at, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
+    /// After a passed check pass: whether ApplyRelocations makes every write of the apply pass.
+    bool RelocationsOnly() const { return mode_ == Mode::Check && Ok() && relocationsOnly_; }
+    /// Makes the writes of a passed check pass whose writes were relocations only, on `record`: the
+    /// checked record's bytes, where they are now (a copy may have moved them).
+    void ApplyRelocations(unsigned char* record) const;
+
     bool Ok() const { return error_[0] == '\0'; }
     /// Why the record was refused ("" while it is not).
     const char* Error() const { return error_; }
@@ -87,7 +95,7 @@ public:
     uint32_t Base() const { return base_; }
 
 private:
-    bool Relocate(uint32_t at, const char* member, bool optional);
+    inline bool Relocate(uint32_t at, const char* member, bool optional);
     bool RelocateChecked(uint32_t at, const char* member, bool optional);
     bool Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t elementSize, RecordFix element, const char* member);
     bool Write(uint32_t at, uint32_t value, const char* member);
@@ -97,15 +105,46 @@ private:
 
     unsigned char* record_;
     uint32_t bytes_;
+    /// Word offsets below this take the common path: bytes_ - 3 while the record is not refused
+    /// (the words that lie in the blob), 0 once it is.
+    uint32_t wordEnd_;
     uint32_t base_;
     const char* typeName_;
     Mode mode_;
     int depth_ = 0;
     uint64_t budget_;
     uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written
+    uint32_t writtenCells_ = 0;
+    bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
     uint32_t writtenInline_[64];
     bool writtenOnHeap_ = false;
     char error_[192];
 };
+
+// Inline: every pointer of every loaded record comes through here, twice. The common word is
+// aligned, in the blob, holds an offset into it, finds steps left and, in the check pass, was not
+// reached before; anything else takes the full path, which reports it.
+inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
+    if (at < wordEnd_ && at % 4 == 0 && budget_ != 0) {
+        unsigned char* word = record_ + at;
+        const uint32_t offset = Shared::LoadBE<uint32_t>(word);
+        if (optional && offset == 0) return true;
+        if (offset <= bytes_) {
+            if (mode_ == Mode::Apply) {
+                --budget_;
+                Shared::StoreBE<uint32_t>(word, offset + base_);
+                return true;
+            }
+            uint32_t& cell = written_[at / 128];
+            const uint32_t bit = 1u << (at / 4 % 32);
+            if (!(cell & bit)) {
+                --budget_;
+                cell |= bit;
+                return true;
+            }
+        }
+    }
+    return RelocateChecked(at, member, optional);
+}
 
 } // namespace World

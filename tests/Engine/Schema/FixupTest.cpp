@@ -248,6 +248,40 @@ TEST_F(FixupTest, LargeBlobsAreCheckedWithABitmapFromTheHeap) {
     EXPECT_NE(std::string(check.Error()).find("word (+65532) is reached twice"), std::string::npos);
 }
 
+// A record of relocations only: two pointers, an optional one left at 0, and the items.
+bool FixRelocationsOnly(Fixup& f, uint32_t at) {
+    return f.Always(at, "first") && f.Optional(at + 4, "unset") && f.Always(at + 8, "second") &&
+           f.Array(at + 12, sizeof(Item), &Item::Fix, "items.data");
+}
+
+TEST_F(FixupTest, ACheckOfRelocationsOnlyMakesTheWritesItselfWhereverTheBytesWent) {
+    std::vector<unsigned char> bytes(48);
+    const uint32_t stored[] = {40, 0, 44, 2, 24, 0, 32, 0, 36, 0};
+    for (uint32_t i = 0; i < 10; ++i) Shared::StoreBE<uint32_t>(&bytes[4 * i], stored[i]);
+    unsigned char* checked = Place(bytes, bytes.size());
+    unsigned char* moved = Place(bytes, bytes.size());
+    Fixup check(checked, 48, "Relocations", Fixup::Mode::Check);
+    ASSERT_TRUE(FixRelocationsOnly(check, 0)) << check.Error();
+    ASSERT_TRUE(check.RelocationsOnly());
+    check.ApplyRelocations(moved);
+    EXPECT_EQ(std::memcmp(checked, bytes.data(), bytes.size()), 0); // the checked bytes stay as stored
+    const uint32_t base = Console::EngineAddressOf(moved);
+    const uint32_t expected[] = {base + 40, 0, base + 44, 2, base + 24, 0, base + 32, 0, base + 36, 0};
+    for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Word(moved, 4 * i), expected[i]) << "word " << i;
+    EXPECT_TRUE(GuardIntact(moved, bytes.size()));
+
+    // Other writes, unaligned words and refusals leave the writes to the apply pass.
+    Fixup typed(checked, 48, "Relocations", Fixup::Mode::Check);
+    EXPECT_TRUE(typed.Cleared(40, "cleared") && !typed.RelocationsOnly());
+    Fixup unaligned(checked, 48, "Relocations", Fixup::Mode::Check);
+    Shared::StoreBE<uint32_t>(checked + 26, 8);
+    EXPECT_TRUE(unaligned.Always(26, "unaligned") && !unaligned.RelocationsOnly());
+    Fixup refused(checked, 40, "Relocations", Fixup::Mode::Check);
+    EXPECT_FALSE(FixRelocationsOnly(refused, 0) || refused.RelocationsOnly());
+    Fixup apply(moved, 48, "Relocations", Fixup::Mode::Apply);
+    EXPECT_FALSE(apply.RelocationsOnly());
+}
+
 TEST_F(FixupTest, TheDispatchFixesOnlyItsOwnKeys) {
     // A registry type's key fixes through the registry's callback; a registry type outside the
     // dispatch (WallNet) is left alone even with a callback.

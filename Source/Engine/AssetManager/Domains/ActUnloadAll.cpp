@@ -23,14 +23,29 @@ int ForEachId(DomainPriv* domain, int from, F f) {
     return i;
 }
 
+// Whether a handle of the domain passes `test`. Its tree holds exactly the handles that carry the
+// domain's bit, which are all that its ids lead to, so a walk of the tree (a step per handle) rules
+// out what the id list would find only by a descent of the manager's tree per id.
+template <typename F>
+bool AnyHandle(DomainPriv* domain, F test) {
+    for (DomainHandleTree::Iterator it(domain->myHandleTree); World::EntityHandleBase* h = it.Current(); it.Next()) {
+        if (test(*h)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void ActUnloadAll::Init(DomainPriv* domain) {
-    ForEachId(domain, 0, [domain](uint64_t uid) {
-        World::EntityHandleBase* h = domain->HandleOf(uid);
-        if (h && domain->HoldsRegistration(*h) && h->rc.count > 0) h->Release(Util::Referrer{});
-        return true;
-    });
+    // The references go back in the order of the id list; a domain that holds none skips the list.
+    const auto holds = [domain](const World::EntityHandleBase& h) { return domain->HoldsRegistration(h) && h.rc.count > 0; };
+    if (AnyHandle(domain, holds)) {
+        ForEachId(domain, 0, [&](uint64_t uid) {
+            World::EntityHandleBase* h = domain->HandleOf(uid);
+            if (h && holds(*h)) h->Release(Util::Referrer{});
+            return true;
+        });
+    }
     stage = DEACTIVATE_FINISHING;
     it_buid = 0;
 }
@@ -41,13 +56,18 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
     case DEACTIVATING: stage = DEACTIVATE_FINISHING; return;
     case DEACTIVATE_FINISHING: {
         const uint16_t mine = static_cast<uint16_t>(domain->refMask);
-        bool held = false;
-        ForEachId(domain, 0, [&](uint64_t uid) {
-            World::EntityHandleBase* h = domain->HandleOf(uid);
-            held = h && h->domRefMaskList == mine && h->rc.count > 0;
-            return !held;
-        });
-        if (held) return; // someone else still keeps an entity of this domain
+        const auto held = [mine](const World::EntityHandleBase& h) { return h.domRefMaskList == mine && h.rc.count > 0; };
+        // The tree rules most domains out at once; the id list has the last word.
+        bool waiting = AnyHandle(domain, held);
+        if (waiting) {
+            waiting = false;
+            ForEachId(domain, 0, [&](uint64_t uid) {
+                World::EntityHandleBase* h = domain->HandleOf(uid);
+                waiting = h && held(*h);
+                return !waiting;
+            });
+        }
+        if (waiting) return; // someone else still keeps an entity of this domain
         stage = RELEASING_MEMORY;
         it_buid = 0;
         return;
@@ -58,11 +78,14 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
         const OSTime entry = OSGetTime();
         const OSTime slice = ActivitySlice();
         bool sliceOver = false;
+        // The handles leave the domain's tree all at once after the slice rather than by a descent
+        // each; meanwhile they stay filed, keys and links intact, and the ones already dropped are
+        // told apart by their missing domain bit.
         it_buid = ForEachId(domain, it_buid, [&](uint64_t uid) {
             if (sliceOver) return false;
-            if (World::EntityHandleBase* h = domain->HandleOf(uid)) {
+            World::EntityHandleBase* h = domain->HandleOf(uid);
+            if (h && (h->domRefMaskList & mask)) {
                 h->DropDomains(mask);
-                domain->myHandleTree.Remove(DomainHandleCmp::KeyOf(*h));
                 if (h->domRefMaskList == 0 && mgr) {
                     h->RemoveEntityFromWorld();
                     mgr->RemoveHandle(h);
@@ -71,7 +94,11 @@ void ActUnloadAll::Execute(DomainPriv* domain) {
             sliceOver = OSGetTime() - entry >= slice;
             return true;
         });
-        if (it_buid < domain->myUIDsArray.size) return;
+        if (it_buid < domain->myUIDsArray.size) {
+            domain->UnfileDropped();
+            return;
+        }
+        domain->myHandleTree.Clear();
         Loader::mstQueryModule->ReleaseDomainTables(domain->domainName);
         stage = COMPLETE;
         return;

@@ -6,6 +6,8 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <optional>
+
 namespace Domains {
 
 namespace {
@@ -20,8 +22,8 @@ World::EntityHandleBase* Refuse(BlobAddArg* arg) {
 }
 
 // Checks the blob's bytes before anything is changed: its size, its 'HAVK' prefix and, without
-// writing, its record's fixup.
-bool BlobFits(uint64_t uid, const BlobAddArg* arg) {
+// writing, its record's fixup, whose passed check is kept in `checked`.
+bool BlobFits(uint64_t uid, const BlobAddArg* arg, std::optional<World::Fixup>& checked) {
     const uint32_t tid = Util::RTTID_TypeIndex(static_cast<uint32_t>(arg->wmlTypeID));
     const int held = arg->blobHandle ? arg->blobHandle->Size() : 0;
     if (arg->blobSize < 0 || arg->blobSize > held) {
@@ -30,7 +32,7 @@ bool BlobFits(uint64_t uid, const BlobAddArg* arg) {
         return false;
     }
     auto* data = static_cast<unsigned char*>(arg->blobHandle ? arg->blobHandle->Data() : nullptr);
-    return FixBlobRecord(uid, data, arg->blobSize, tid, World::Fixup::Mode::Check);
+    return FixBlobRecord(uid, data, arg->blobSize, tid, World::Fixup::Mode::Check, &checked);
 }
 
 } // namespace
@@ -44,7 +46,8 @@ World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg,
     }
     World::EntityHandleBase* found = mgr->FindHandle(uid);
     if (found && (found->langID == arg->langID || found->langID >= kFullLanguage)) return Refuse(arg);
-    if (!BlobFits(uid, arg)) return Refuse(arg);
+    std::optional<World::Fixup> checked;
+    if (!BlobFits(uid, arg, checked)) return Refuse(arg);
     const auto mask = static_cast<uint16_t>(refMask);
     if (found) {
         const uint16_t left = static_cast<uint16_t>(found->domRefMaskList & ~mask);
@@ -61,7 +64,12 @@ World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg,
     }
     World::EntityHandleBase* h = mgr->InsertHandle(uid);
     if (!h) return Refuse(arg);
-    if (!h->InitForBlobloid(arg)) {
+    // When the check proved every write of the record, the handle makes them without running the
+    // record's rules again.
+    arg->checkedFix = checked && checked->RelocationsOnly() ? &*checked : nullptr;
+    const bool initialised = h->InitForBlobloid(arg);
+    arg->checkedFix = nullptr;
+    if (!initialised) {
         // The handle holds the block, or the copy when the copy was made; the refused copy's
         // allocator is still the caller's.
         if (arg->customAlloc && !(h->blobFlags & kBlobCustomAlloc)) arg->customAlloc->Release();

@@ -5,6 +5,7 @@
 #include "Source/Engine/World/Fixup.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Domains {
 
@@ -24,6 +25,9 @@ struct BlobAddArg {
     uint8_t blobFlags;
     uint16_t langID;
     BlobCustomAlloc* customAlloc; ///< none, or the allocator to copy the data into
+    /// The passed check pass over the blob's record, when it can make the apply pass's writes
+    /// itself (none: the apply pass runs the record's rules again).
+    const World::Fixup* checkedFix = nullptr;
 };
 
 /// 'HAVK': a blob whose data starts with it has a 16-byte header, then a number of bytes that the
@@ -36,8 +40,9 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
 /// Runs the record fix of type index `typeIndex` over a blob's `blobSize` bytes at `data`: Check
 /// proves that the record fits without writing, Apply fixes it. False (with a report naming the
 /// blob) when its 'HAVK' prefix or its record does not fit; a blob without data or a type without
-/// a fix passes.
-bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode);
+/// a fix passes. A passed check pass is kept in `checked` when it is given.
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode,
+                   std::optional<World::Fixup>* checked = nullptr);
 
 class Blobloid {
 public:

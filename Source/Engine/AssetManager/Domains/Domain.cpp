@@ -180,6 +180,22 @@ World::EntityHandleBase* DomainPriv::HandleOf(uint64_t uid) {
     return nullptr;
 }
 
+void DomainPriv::UnfileDropped() {
+    // Each walk gathers a batch of keys, which then leave one by one, until a walk finds none.
+    constexpr int kBatch = 64;
+    DomainHandleCmp::Key keys[kBatch];
+    int n = kBatch;
+    while (n == kBatch) {
+        n = 0;
+        for (DomainHandleTree::Iterator it(myHandleTree); World::EntityHandleBase* h = it.Current(); it.Next()) {
+            if (h->domRefMaskList & refMask) continue;
+            keys[n++] = DomainHandleCmp::KeyOf(*h);
+            if (n == kBatch) break;
+        }
+        for (int i = 0; i < n; ++i) myHandleTree.Remove(keys[i]);
+    }
+}
+
 bool DomainPriv::HoldsRegistration(const World::EntityHandleBase& h) const {
     if (!IsActivatable(h) || !registeredAny) return false;
     return registeredAll || DomainHandleCmp::Compare(DomainHandleCmp::KeyOf(h), registeredUpTo) <= 0;

@@ -95,6 +95,9 @@ public:
     void RunActivities();
     /// This domain's handle of an id (it may no longer be the one the id finds), or null.
     World::EntityHandleBase* HandleOf(uint64_t uid);
+    /// Unfiles from the handle tree the handles that no longer carry this domain's bit (an unload
+    /// drops the bits first and unfiles later, all at once).
+    void UnfileDropped();
 
     void BlobInserted(uint64_t uid, World::EntityHandleBase* handle) override;
     void BlobReplacing(World::EntityHandleBase* old) override;

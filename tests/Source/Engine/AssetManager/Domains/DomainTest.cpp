@@ -321,6 +321,35 @@ TEST_F(DomainTest, ADomainFindsItsReplacedCopyWhateverTheTypeOfTheNewOneAndAfter
     }
 }
 
+TEST_F(DomainTest, HandlesThatLostTheDomainsBitLeaveItsTreeAndTheOthersStay) {
+    // More than one batch of dropped handles, spread among the kept ones.
+    std::vector<PackTool::Blob> blobs;
+    for (uint64_t uid = 1; uid <= 300; ++uid) blobs.push_back(PackBlob(uid, kRawBlob));
+    PackTool::Pack pack;
+    pack.domains.push_back(PackDomain("Many", {PackParcel(kSectionParcel, 0, blobs)}));
+    Disc(pack);
+    Domain* d = Load("many", 0);
+    ASSERT_TRUE(RunUntilStatus("many", Domain::LOADED));
+    Domains::DomainPriv* p = d->domainPriv;
+    ASSERT_EQ(p->myHandleTree.count, 300);
+    const auto mask = static_cast<uint16_t>(p->refMask);
+    for (uint64_t uid = 1; uid <= 300; ++uid) {
+        if (uid % 3 != 0) Handles().FindHandle(uid)->DropDomains(mask);
+    }
+    p->UnfileDropped();
+    EXPECT_EQ(p->myHandleTree.count, 100);
+    for (uint64_t uid = 1; uid <= 300; ++uid) {
+        EXPECT_EQ(p->HandleOf(uid) != nullptr, uid % 3 == 0) << uid;
+    }
+    for (uint64_t uid = 1; uid <= 300; ++uid) {
+        if (uid % 3 != 0) Handles().FindHandle(uid)->domRefMaskList = mask; // back, for the unload
+    }
+    p->QueueUnload();
+    ASSERT_TRUE(RunUntilStatus("many", Domain::OBSOLETE));
+    EXPECT_EQ(Handles().handleList.size, 0);
+    EXPECT_TRUE(AtStart(Domains::MEMVOL_IDX_MAIN));
+}
+
 TEST_F(DomainTest, DomainBitsAreGivenFromFourUpAndReused) {
     Domain* a = Mgr()->CreateDomain("a");
     Domain* b = Mgr()->CreateDomain("b");
