@@ -1,5 +1,7 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
-// of any type that has one.
+// of any type that has one; then the handle's activation, which runs the type's create callback
+// (the game's objects among them) on the fixed record, and its release.
+#include "Engine/Core/x/xMemMgr.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
@@ -32,7 +34,9 @@ bool Start() {
     for (uint32_t tid = 0; tid < Util::kRTTIDTypeCount; ++tid) {
         if (Util::g_rttidDataTable[tid].fixCB) gFixable[gFixableCount++] = tid;
     }
-    return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
+    if (!System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule})) return false;
+    xMemInitAllocList();
+    return true;
 }
 
 } // namespace
@@ -50,9 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(block->Data(), data + kHead, size - kHead);
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size - kHead), block, 0, data[1],
                             static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0), nullptr};
+    // What a create callback records on the game's memory level goes with the level.
+    const int level = xMemPushBase();
     if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(1, &arg, 0x4, nullptr)) {
+        constexpr Util::Referrer kFuzz{};
+        h->Activate(kFuzz);
+        h->Release(kFuzz);
         World::GetEntityManager()->RemoveHandle(h);
     }
+    xMemPopBase(level);
     Domains::dynaMemModule->Update(0);
     return 0;
 }

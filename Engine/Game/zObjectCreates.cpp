@@ -1,4 +1,5 @@
 // The create callbacks of the game's object types, handed to the engine's type registry at start-up.
+#include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -15,6 +16,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDModelReference"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Level logic.
+    {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
+    {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -19,6 +19,12 @@ struct EventActionOneInt : EventAny {
 };
 static_assert(sizeof(EventActionOneInt) == 4);
 
+/// The parameter record of one float ("Timer Set" and "SetScaleFactor" of a script...).
+struct EventActionOneFloat : EventAny {
+    BE<float> param0;
+};
+static_assert(sizeof(EventActionOneFloat) == 4);
+
 /// "Count Is": the value a counter or a conditional reports, signed 16-bit, then padding.
 struct EventNotifyCountIs : EventAny {
     BE<int16_t> Value;
