@@ -11,8 +11,13 @@ using Util::RTTID_IndexOfName;
 
 constexpr uint32_t Tid(const char* name) { return RTTID_IndexOfName(name); }
 
-// Data-only records: their entities are stubs.
 constexpr Util::RTTID_CreateRow kCreates[] = {
+    // Level logic.
+    {Tid("Counter"), &RTTID_CreateAs<Zozu::xCounterAsset>},
+    {Tid("Group"), &RTTID_CreateAs<Zozu::xGroupAsset>},
+    {Tid("Timer"), &RTTID_CreateAs<Zozu::xTimerAsset>},
+    {Tid("Direction"), &RTTID_CreateAs<Zozu::zDirectionAsset>},
+    // Data-only records: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDModelReference"), &RTTID_CreateAs<Zozu::UIDReference>},

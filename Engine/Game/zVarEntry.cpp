@@ -1,6 +1,8 @@
 #include "Engine/Game/zVarEntry.h"
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
@@ -12,7 +14,6 @@ namespace {
 
 constexpr uint32_t kTypeCounter = Util::RTTID_IndexOfName("Counter");
 constexpr uint32_t kTypeTimer = Util::RTTID_IndexOfName("Timer");
-constexpr uint32_t kTypeReference = Util::RTTID_IndexOfName("Reference");
 constexpr uint32_t kNoAction = 0xFFFFFFFF;
 constexpr uint32_t kBitOn = 1;
 
@@ -25,6 +26,15 @@ const xBase* AsBase(void* object) { return static_cast<const xBase*>(object); }
 const xBase* OfType(void* object, uint32_t type) {
     const xBase* b = AsBase(object);
     return b && b->baseType == type ? b : nullptr;
+}
+
+constexpr uint8_t kTimerRunning = 1;
+
+/// Seconds as an unsigned number, truncated; what no such number holds saturates (below 0 and not a
+/// number read 0).
+uint32_t Truncate(float seconds) {
+    if (!(seconds > 0.0f)) return 0;
+    return seconds < 4294967296.0f ? static_cast<uint32_t>(seconds) : 0xFFFFFFFFu;
 }
 
 uint32_t SceneId() { return globals.sceneCur ? globals.sceneCur->sceneID : 0; }
@@ -56,12 +66,24 @@ uint32_t zVarEntryCB_CurrentRoom(void*) {
 }
 uint32_t zVarEntryCB_IsEnabled(void* object) { return Bool(AsBase(object) && AsBase(object)->IsEnabled()); }
 uint32_t zVarEntryCB_IsVisible(void*) { return 0; }
-// Counters, timers and references wait for their classes: until then no object is one of them.
-uint32_t zVarEntryCB_CounterValue(void* object) { return OfType(object, kTypeCounter) ? 0 : 0; }
-uint32_t zVarEntryCB_TimerSecondsLeftValue(void* object) { return OfType(object, kTypeTimer) ? 0 : 0; }
-uint32_t zVarEntryCB_TimerMilliSecondsLeftValue(void* object) { return OfType(object, kTypeTimer) ? 0 : 0; }
-uint32_t zVarEntryCB_IsReferenceNULL(void* object) { return OfType(object, kTypeReference) ? 0 : 0; }
-uint32_t zVarEntryCB_CheatMinigamesUnlocked(void* object) { return OfType(object, kTypeCounter) ? 0 : 0; }
+uint32_t zVarEntryCB_CounterValue(void* object) {
+    const auto* counter = static_cast<const xCounter*>(OfType(object, kTypeCounter));
+    return counter ? static_cast<uint32_t>(static_cast<int32_t>(counter->count)) : 0;
+}
+uint32_t zVarEntryCB_TimerSecondsLeftValue(void* object) {
+    const auto* timer = static_cast<const xTimer*>(OfType(object, kTypeTimer));
+    return timer && timer->state == kTimerRunning ? Truncate(timer->secondsLeft) : 0;
+}
+uint32_t zVarEntryCB_TimerMilliSecondsLeftValue(void* object) {
+    const auto* timer = static_cast<const xTimer*>(OfType(object, kTypeTimer));
+    return timer && timer->state == kTimerRunning ? Truncate(1000.0f * timer->secondsLeft) : 0;
+}
+// References are not built yet: no object is one, and an object of another kind reads 0.
+uint32_t zVarEntryCB_IsReferenceNULL(void*) { return 0; }
+uint32_t zVarEntryCB_CheatMinigamesUnlocked(void* object) {
+    const auto* counter = static_cast<const xCounter*>(OfType(object, kTypeCounter));
+    return Bool(counter && counter->count > 0);
+}
 uint32_t zVarEntryCB_IsMNUS(void*) { return Bool(SceneId() == SCENE_ID_MNU_START || SceneId() == zSceneIdOf("WMNS")); }
 uint32_t zVarEntryCB_DemoType(void*) { return static_cast<uint32_t>(globals.demoType); }
 uint32_t zVarEntryCB_PauseType(void*) { return static_cast<uint32_t>(zUIGetPauseType()); }

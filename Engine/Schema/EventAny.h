@@ -4,6 +4,7 @@
 
 #include "Source/Shared/ByteOrder.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Zozu {
@@ -19,11 +20,19 @@ struct EventActionOneInt : EventAny {
 };
 static_assert(sizeof(EventActionOneInt) == 4);
 
-/// The parameter record of one float ("Timer Set" and "SetScaleFactor" of a script...).
+/// The parameter record of one float (a timer's seconds, a script's clock or scale factor).
 struct EventActionOneFloat : EventAny {
     BE<float> param0;
 };
 static_assert(sizeof(EventActionOneFloat) == 4);
+
+/// "Set Count": the count, or the counter (by id, when not 0) whose count to copy.
+struct EventActionSetCount : EventAny {
+    BE<int16_t> value;
+    uint8_t pad2[6];
+    BE<uint64_t> id;
+};
+static_assert(sizeof(EventActionSetCount) == 16 && offsetof(EventActionSetCount, id) == 8);
 
 /// "Count Is": the value a counter or a conditional reports, signed 16-bit, then padding.
 struct EventNotifyCountIs : EventAny {

@@ -76,13 +76,15 @@ static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardA
 /// A pry point; its link list lies at +108, not at the record's end.
 struct zPryAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[80];
+    uint8_t at28[52];
+    uid DirID; ///< the direction marker where the old man stands and faces
+    uint8_t at88[20];
     LinkAsset EventLinksNew;
     uint8_t at116[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, EventLinksNew) == 108);
+static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, DirID) == 80 && offsetof(zPryAsset, EventLinksNew) == 108);
 
 struct zBoskLeverAsset {
     InteractionVyrnWithIcons base;
@@ -103,7 +105,10 @@ struct zCrankAsset {
     InteractionVyrnWithIcons base;
     uint8_t at28[100];
     SoundBankSource SoundThud;
-    uint8_t at140[100];
+    uint8_t at140[28];
+    uid DirIDA; ///< the direction marker of handle A
+    uid DirIDB; ///< the direction marker of handle B
+    uint8_t at184[56];
     World::ModelInstanceAsset firstCrankModel;
     uint8_t at304[32];
     World::ModelInstanceAsset secondCrankModel;
@@ -115,7 +120,8 @@ struct zCrankAsset {
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zCrankAsset) == 528 && offsetof(zCrankAsset, SoundThud) == 128 && offsetof(zCrankAsset, firstCrankModel) == 240 &&
+static_assert(sizeof(zCrankAsset) == 528 && offsetof(zCrankAsset, SoundThud) == 128 && offsetof(zCrankAsset, DirIDA) == 168 &&
+              offsetof(zCrankAsset, DirIDB) == 176 && offsetof(zCrankAsset, firstCrankModel) == 240 &&
               offsetof(zCrankAsset, secondCrankModel) == 336 && offsetof(zCrankAsset, platformModel) == 432 && offsetof(zCrankAsset, EventLinksNew) == 508);
 
 struct zRopeCutAsset {
@@ -147,22 +153,26 @@ struct zWaterAsset {
     xBaseAsset base; ///< as InteractionVYRN
     uint8_t at16[4];
     ArrayMember triggers;
-    uint8_t at28[52];
+    uint8_t at28[4];
+    uid DirID; ///< the direction marker giving the current's direction
+    uint8_t at40[40];
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zWaterAsset) == 88 && offsetof(zWaterAsset, triggers) == 20 && offsetof(zWaterAsset, EventLinksNew) == 80);
+static_assert(sizeof(zWaterAsset) == 88 && offsetof(zWaterAsset, triggers) == 20 && offsetof(zWaterAsset, DirID) == 32 &&
+              offsetof(zWaterAsset, EventLinksNew) == 80);
 
 struct zCurrentAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[16];
+    uint8_t at16[8];
+    uid DirID; ///< the direction marker giving the current's direction
     ArrayMember triggers;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zCurrentAsset) == 48 && offsetof(zCurrentAsset, triggers) == 32 && offsetof(zCurrentAsset, EventLinksNew) == 40);
+static_assert(sizeof(zCurrentAsset) == 48 && offsetof(zCurrentAsset, DirID) == 24 && offsetof(zCurrentAsset, triggers) == 32 && offsetof(zCurrentAsset, EventLinksNew) == 40);
 
 struct zWhirlpoolAsset {
     xBaseAsset base; ///< as InteractionVYRN

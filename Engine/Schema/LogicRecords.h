@@ -6,6 +6,7 @@
 
 #include "Engine/Schema/EventArrayElement.h"
 #include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/Vectors.h"
 #include "Engine/Schema/xBaseAsset.h"
 
 namespace World {
@@ -40,13 +41,15 @@ static_assert(sizeof(zCondAsset) == 48 && offsetof(zCondAsset, Condition) == 16 
 
 struct xCounterAsset {
     xBaseAsset base;
-    uint8_t at16[4];
+    BE<int16_t> Value; ///< initial count
+    uint8_t pad18[2];
     LinkAsset EventLinksNew;
     uint8_t pad28[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xCounterAsset* asset);
 };
-static_assert(sizeof(xCounterAsset) == 32 && offsetof(xCounterAsset, EventLinksNew) == 20);
+static_assert(sizeof(xCounterAsset) == 32 && offsetof(xCounterAsset, Value) == 16 && offsetof(xCounterAsset, EventLinksNew) == 20);
 
 struct zSaveLoadAsset {
     xBaseAsset base;
@@ -75,14 +78,24 @@ struct xEnvAsset {
 };
 static_assert(sizeof(xEnvAsset) == 160 && offsetof(xEnvAsset, EventLinksNew) == 148);
 
-/// A group; fixed as a counter (its link list lies at the same place).
+/// A group; fixed as a counter (its link list lies at the same place). The ids of its `itemCount`
+/// items follow the record, 8 bytes each.
 struct xGroupAsset {
     xBaseAsset base;
-    uint8_t at16[4];
+    BE<uint16_t> itemCount;
+    BE<uint16_t> flags; ///< kGroupRandomItem: each event goes to one item drawn at random
     LinkAsset EventLinksNew;
-    uint8_t at28[12];
+    uint8_t pad28[4];
+    uid firstItemMarker;
+
+    /// The item ids, right after the record.
+    const uid* Items() const { return reinterpret_cast<const uid*>(this + 1); }
+
+    static World::Entity* Create(World::EntityHandleBase* handle, xGroupAsset* asset);
 };
-static_assert(sizeof(xGroupAsset) == 40 && offsetof(xGroupAsset, EventLinksNew) == offsetof(xCounterAsset, EventLinksNew));
+static_assert(sizeof(xGroupAsset) == 40 && offsetof(xGroupAsset, itemCount) == 16 && offsetof(xGroupAsset, flags) == 18 &&
+              offsetof(xGroupAsset, EventLinksNew) == offsetof(xCounterAsset, EventLinksNew) && offsetof(xGroupAsset, firstItemMarker) == 32);
+constexpr uint16_t kGroupRandomItem = 0x1;
 
 struct xMovePointAsset {
     xBaseAsset base;
@@ -153,13 +166,20 @@ static_assert(sizeof(Script) == 48 && offsetof(Script, ScriptList) == 16 && offs
 
 struct xTimerAsset {
     xBaseAsset base;
-    uint8_t at16[12];
+    BE<float> Value;      ///< start time, seconds
+    BE<float> Randomness; ///< half-width of the start time's random variation, seconds
+    uint8_t runsInPause;  ///< not 0: counts while the game is paused
+    uint8_t pad1;
+    uint8_t pad2;
+    uint8_t pad3;
     LinkAsset EventLinksNew;
     uint8_t pad36[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xTimerAsset* asset);
 };
-static_assert(sizeof(xTimerAsset) == 40 && offsetof(xTimerAsset, EventLinksNew) == 28);
+static_assert(sizeof(xTimerAsset) == 40 && offsetof(xTimerAsset, Value) == 16 && offsetof(xTimerAsset, Randomness) == 20 &&
+              offsetof(xTimerAsset, runsInPause) == 24 && offsetof(xTimerAsset, EventLinksNew) == 28);
 
 struct zEventSpyAsset {
     xBaseAsset base;
@@ -182,10 +202,14 @@ static_assert(sizeof(zEventSpyAsset) == 48 && offsetof(zEventSpyAsset, FlagSkip)
 /// A direction; fixed as a conditional (its link list lies at the same place).
 struct zDirectionAsset {
     xBaseAsset base;
-    uint8_t at16[24];
+    vec3 location;
+    Rotation3 direction;
     LinkAsset EventLinksNew;
+
+    static World::Entity* Create(World::EntityHandleBase* handle, zDirectionAsset* asset);
 };
-static_assert(sizeof(zDirectionAsset) == 48 && offsetof(zDirectionAsset, EventLinksNew) == offsetof(zCondAsset, EventLinksNew));
+static_assert(sizeof(zDirectionAsset) == 48 && offsetof(zDirectionAsset, location) == 16 && offsetof(zDirectionAsset, direction) == 28 &&
+              offsetof(zDirectionAsset, EventLinksNew) == offsetof(zCondAsset, EventLinksNew));
 
 struct xPortalAsset {
     xBaseAsset base;

@@ -1,8 +1,10 @@
 #include "Engine/Game/zConditional.h"
 
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Core/x/xTimer.h"
 #include "Engine/Game/zGlobals.h"
-#include "LogicTestSupport.h"
+#include "LogicObjectTestSupport.h"
 
 #include <algorithm>
 
@@ -12,6 +14,11 @@ constexpr uint64_t kFirst = 0x100;
 constexpr uint64_t kEnabledObject = 0x90;
 constexpr uint64_t kDisabledObject = 0x91;
 constexpr uint64_t kNone = 0;
+constexpr uint64_t kCountThree = 0x80;
+constexpr uint64_t kCountMinusOne = 0x81;
+constexpr uint64_t kTimer175 = 0x82;
+constexpr uint64_t kTimerStopped = 0x83;
+constexpr uint64_t kTimer40 = 0x84;
 
 struct CondRow {
     const char* what;
@@ -22,7 +29,7 @@ struct CondRow {
     bool expectTrue;
 };
 
-class ConditionalTest : public LogicTest {
+class ConditionalTest : public LogicObjectTest {
 protected:
     static std::string Conditional(uint64_t id, uint32_t expression, uint32_t operand, uint32_t value, uint64_t widget, int flags = 1,
                                    const std::vector<LinkText>& links = {}) {
@@ -44,15 +51,26 @@ protected:
         return said;
     }
 
+    /// A counter with its initial count, and a timer with its start time and no randomness.
+    static std::string CounterAndTimers() {
+        const auto counter = [](uint64_t id, int count) {
+            return Base(id, "Counter", 1) + "  s16 " + std::to_string(count) + "\n  pad 2\n  u32 0 0\n  pad 4\n";
+        };
+        const auto timer = [](uint64_t id, const char* seconds) {
+            return Base(id, "Timer", 1) + "  f32 " + seconds + " 0\n  u8 0 0 0 0\n  u32 0 0\n  pad 4\n";
+        };
+        return counter(kCountThree, 3) + counter(kCountMinusOne, -1) + timer(kTimer175, "1.75") + timer(kTimerStopped, "5") + timer(kTimer40, "40");
+    }
+
     void SetUp() override {
-        LogicTest::SetUp();
+        LogicObjectTest::SetUp();
         saved_ = g_localEnum;
     }
     void TearDown() override {
         g_localEnum = saved_;
         globals.settings = zGlobalSettings{};
         globals.enableHUD = false;
-        LogicTest::TearDown();
+        LogicObjectTest::TearDown();
     }
 
     unsigned short saved_ = 0;
@@ -107,6 +125,36 @@ TEST_F(ConditionalTest, EvaluateComparesTheVariableAsUnsignedAndAnnouncesTheOutc
     for (const CondRow& r : rows) EXPECT_EQ(Outcome(id++), r.expectTrue ? "True" : "False") << r.what;
 }
 
+
+TEST_F(ConditionalTest, CountersAndTimersReadTheirCountAndTheTimeLeftOfARunningTimer) {
+    const CondRow rows[] = {
+        {"count 3 is at least 3", 5, COND_GREATER_OR_EQUAL, 3, kCountThree, true},
+        {"count -1 is at least 3: it compares as 0xFFFFFFFF", 5, COND_GREATER_OR_EQUAL, 3, kCountMinusOne, true},
+        {"count -1 reads 0xFFFFFFFF", 5, COND_EQUAL, 0xFFFFFFFF, kCountMinusOne, true},
+        {"count 3 unlocks the minigames", 37, COND_EQUAL, 1, kCountThree, true},
+        {"count -1 does not", 37, COND_EQUAL, 0, kCountMinusOne, true},
+        {"1.75 seconds left read 1", 8, COND_EQUAL, 1, kTimer175, true},
+        {"1.75 seconds left read 1750 ms", 9, COND_EQUAL, 1750, kTimer175, true},
+        {"a stopped timer reads 0 seconds", 8, COND_EQUAL, 0, kTimerStopped, true},
+        {"a stopped timer reads 0 ms", 9, COND_EQUAL, 0, kTimerStopped, true},
+        {"a timer read as a counter reads 0", 5, COND_EQUAL, 0, kTimer175, true},
+        {"a counter read as a timer reads 0", 8, COND_EQUAL, 0, kCountThree, true},
+        {"a counter read as a reference reads 0", 12, COND_EQUAL, 0, kCountThree, true},
+    };
+    std::string blobs = CounterAndTimers();
+    uint64_t id = kFirst;
+    for (const CondRow& r : rows) blobs += Conditional(id++, r.expression, r.operand, r.value, r.widget);
+    blobs += Conditional(id, 9, COND_EQUAL, 0, kTimer40);
+    ASSERT_TRUE(LoadScene(Pack(blobs)));
+    for (uint64_t timer : {kTimer175, kTimer40}) zEntEvent(timer, kEventRun, nullptr);
+    ASSERT_EQ(Find<xTimer>(kTimer175)->secondsLeft, 1.75f);
+
+    id = kFirst;
+    for (const CondRow& r : rows) EXPECT_EQ(Outcome(id++), r.expectTrue ? "True" : "False") << r.what;
+    // 40000 ms: its low 16 bits read as a signed count are -25536 (0x9C40).
+    EXPECT_EQ(Events([&] { zEntEvent(id, kCondEventEvaluateCounterValue, nullptr); }).at(1), Line(id, id, "CountIs param 0x9C400000"));
+}
+
 TEST_F(ConditionalTest, FixedVariablesAlwaysReadTheSame) {
     const uint32_t alwaysTrue[] = {17, 18};
     const uint32_t alwaysFalse[] = {32, 33, 34, 35, 36, 38, 39, 40, 41, 60, 61, 62, 67, 69};
@@ -154,7 +202,7 @@ TEST_F(ConditionalTest, EvaluateCounterValueAnnouncesTheLowSixteenBitsAsASignedC
 
     EXPECT_EQ(Events([] { zEntEvent(kFirst, kCondEventEvaluateCounterValue, nullptr); }),
               (std::vector<std::string>{Line(0, kFirst, "EvaluateCounterValue"), Line(kFirst, kFirst, "CountIs param 0x03E90000"),
-                                        Line(kFirst, kEnabledObject, "Disable link 1 ignored")}));
+                                        Line(kFirst, kEnabledObject, "Disable param 0x00000000 link 1 ignored")}));
     EXPECT_FALSE(Find(kEnabledObject)->IsEnabled());
     // No player tag: 0xFFFFFFFF, whose low half reads as -1; no variable: 0.
     const auto countOf = [](uint64_t id) {
@@ -167,14 +215,14 @@ TEST_F(ConditionalTest, EvaluateCounterValueAnnouncesTheLowSixteenBitsAsASignedC
 TEST_F(ConditionalTest, ADisabledConditionalAnswersNothingAndAResetTakesTheRecordsFlagsAgain) {
     ASSERT_TRUE(LoadScene(Pack(Conditional(kFirst, 17, COND_EQUAL, 1, kNone, 1, {{"\"True\"", "\"Disable\"", kFirst}}))));
     // Its own "True" link disables it: afterwards it ignores "Evaluate".
-    EXPECT_EQ(Outcome(kFirst), "TrueDisable link 0 ignored");
+    EXPECT_EQ(Outcome(kFirst), "TrueDisable param 0x00000000 link 0 ignored");
     EXPECT_EQ(Events([] { zEntEvent(kFirst, kCondEventEvaluate, nullptr); }), (std::vector<std::string>{Line(0, kFirst, "Evaluate ignored")}));
     // "Reset" does not reach a disabled conditional; DebugReset does, and the record says enabled.
     zEntEvent(kFirst, kCondEventReset, nullptr);
     EXPECT_FALSE(Find(kFirst)->IsEnabled());
     zEntEvent(kFirst, kEventDebugReset, nullptr);
     EXPECT_TRUE(Find(kFirst)->IsEnabled());
-    EXPECT_EQ(Outcome(kFirst), "TrueDisable link 0 ignored");
+    EXPECT_EQ(Outcome(kFirst), "TrueDisable param 0x00000000 link 0 ignored");
 }
 
 TEST_F(ConditionalTest, GetCountReadsTheVariableAfreshAndZeroWithoutOne) {

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntEvent.h"
-#include "LogicTestSupport.h"
+#include "LogicObjectTestSupport.h"
 
 namespace {
 
@@ -12,14 +12,19 @@ constexpr float kFrame = 0.25f; // exact in binary, so the clock adds up without
 
 /// One entry: its delay, target, quoted event and, optionally, the label of its parameter record.
 struct EntryText {
+    EntryText(float d, uint64_t t, std::string e, std::string p = "", bool a = true)
+        : delay(d), target(t), event(std::move(e)), params(std::move(p)), active(a) {}
+
     float delay;
     uint64_t target;
     std::string event;
-    std::string params = "";
-    bool active = true;
+    std::string params;
+    bool active;
 };
 
 struct ScriptText {
+    ScriptText(std::vector<EntryText> e = {}) : entries(std::move(e)) {}
+
     std::vector<EntryText> entries;
     float scale = 1.0f;
     int eventCount = -1; ///< -1: as many as entries
@@ -30,10 +35,10 @@ struct ScriptText {
     std::string extra; ///< records after the entries (parameter records)
 };
 
-class ScriptTest : public LogicTest {
+class ScriptTest : public LogicObjectTest {
 protected:
     void SetUp() override {
-        LogicTest::SetUp();
+        LogicObjectTest::SetUp();
         xMemInitAllocList();
     }
 
@@ -74,8 +79,12 @@ protected:
         return 0;
     }
 
-    static std::string ToTarget(const std::string& what) { return Line(kScript, kTarget, what); }
-    static std::string ToItself(const std::string& what) { return Line(kScript, kScript, what); }
+    // An entry or link whose parameter offset is 0 sends the record itself as parameters (its first
+    // word is the id's upper half, 0 here).
+    static std::string ToTarget(const std::string& event, const std::string& rest = "") {
+        return Line(kScript, kTarget, event + " param 0x00000000" + rest);
+    }
+    static std::string ToItself(const std::string& event) { return Line(kScript, kScript, event + " param 0x00000000"); }
     static std::string Expired() { return Line(0, kScript, "Expired"); }
 };
 
@@ -149,7 +158,7 @@ TEST_F(ScriptTest, ALoopingScriptExpiresFiresItsLinksAndStartsAgainOnTheNextFram
     EXPECT_EQ(S()->time, 0.0f);
     EXPECT_EQ(Frame(), Lines{});
     EXPECT_EQ(Frame(), Lines{});
-    EXPECT_EQ(Frame(), (Lines{ToTarget("Increment"), Expired(), ToTarget("Decrement link 0")}));
+    EXPECT_EQ(Frame(), (Lines{ToTarget("Increment"), Expired(), ToTarget("Decrement", " link 0")}));
 }
 
 TEST_F(ScriptTest, TheSendWithTheExpiryIsInOneFrame) {
@@ -159,7 +168,7 @@ TEST_F(ScriptTest, TheSendWithTheExpiryIsInOneFrame) {
     Send(kScriptEventRun);
     Frame();
     Frame();
-    EXPECT_EQ(Frame(), (Lines{ToTarget("Increment"), Expired(), ToTarget("Decrement link 0")}));
+    EXPECT_EQ(Frame(), (Lines{ToTarget("Increment"), Expired(), ToTarget("Decrement", " link 0")}));
     EXPECT_EQ(S()->state, SCRIPT_STOPPED);
     EXPECT_EQ(FramesUntilSent(8), 0);
 }

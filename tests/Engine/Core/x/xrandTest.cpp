@@ -1,4 +1,5 @@
 #include "Engine/Core/x/xrand.h"
+#include "tests/Engine/Core/x/RandFeed.h"
 #include "Source/Engine/System/Time.h"
 #include "TestSupport.h"
 
@@ -6,33 +7,6 @@
 #include <initializer_list>
 
 namespace {
-
-// The generator's output for a state word is the tempered word; these undo the tempering so a
-// test can lay down the exact outputs it needs.
-uint32_t UndoRightShift(uint32_t y, int s) {
-    uint32_t r = y;
-    for (int i = 0; i < 32 / s + 1; ++i) r = y ^ (r >> s);
-    return r;
-}
-uint32_t UndoLeftShift(uint32_t y, int s, uint32_t mask) {
-    uint32_t r = y;
-    for (int i = 0; i < 32 / s + 1; ++i) r = y ^ ((r << s) & mask);
-    return r;
-}
-uint32_t Untemper(uint32_t y) {
-    y = UndoRightShift(y, 18);
-    y = UndoLeftShift(y, 15, 0xEFC60000u);
-    y = UndoLeftShift(y, 7, 0x9D2C5680u);
-    return UndoRightShift(y, 11);
-}
-
-// The next draws return exactly these outputs, without a regeneration in between.
-void Feed(std::initializer_list<uint32_t> outputs) {
-    int i = 0;
-    for (uint32_t o : outputs) xRandNS::state[i++] = Untemper(o);
-    xRandNS::next = xRandNS::state;
-    xRandNS::left = i + 1;
-}
 
 int Consumed() { return static_cast<int>(xRandNS::next - xRandNS::state); }
 

@@ -19,7 +19,7 @@ struct LinkText {
     bool checkParams = false;
 };
 
-class LogicTest : public SceneObjectTest {
+class LogicObjectTest : public SceneObjectTest {
 protected:
     static std::string Hex(uint64_t v) {
         char text[24];
