@@ -7,12 +7,15 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/EntityManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr float kScriptRunWindow = 1e-9f;
+/// Passes running inside one another (scripts whose entries run each other); a deeper pass is
+/// dropped with a report, since two scripts that start each other would otherwise recurse without end.
+constexpr int kScriptPassMaxDepth = 64;
+int gScriptPassDepth = 0;
 
 const Zozu::Script::Entry* ScriptEntries(const Zozu::Script* asset) {
     return reinterpret_cast<const Zozu::Script::Entry*>(asset->ScriptList.data.Get());
@@ -114,7 +117,7 @@ void zScript::Fix() {
     const auto* asset = static_cast<const Zozu::Script*>(World::GetEntityManager()->FindAsset(id));
     if (!asset) return;
     tasset = asset;
-    if (!FillTimes(this, asset, ScriptRunCount(asset, id))) eventCount = std::min(eventCount, timesCapacity);
+    FillTimes(this, asset, ScriptRunCount(asset, id)); // without room the old times stay
     linkArray = &asset->EventLinksNew;
     const bool wasRunning = state == SCRIPT_RUNNING;
     ResetScript(this);
@@ -122,7 +125,9 @@ void zScript::Fix() {
     if (asset->Loop && wasRunning) state = SCRIPT_RUNNING;
 }
 
-bool zScriptExecuteEvents(zScript* script, float start, float end) {
+namespace {
+
+bool ExecuteScriptPass(zScript* script, float start, float end) {
     while (static_cast<uint32_t>(script->currentIndex) < script->eventCount) {
         const float t = script->absoluteEventTimes[script->currentIndex];
         if (t < start) {
@@ -151,6 +156,19 @@ bool zScriptExecuteEvents(zScript* script, float start, float end) {
     return true;
 }
 
+} // namespace
+
+bool zScriptExecuteEvents(zScript* script, float start, float end) {
+    if (gScriptPassDepth >= kScriptPassMaxDepth) {
+        OSReport("script 0x%016llX: its pass is dropped, %d script passes run inside one another\n", ScriptId(script), kScriptPassMaxDepth);
+        return true;
+    }
+    ++gScriptPassDepth;
+    const bool endedEarly = ExecuteScriptPass(script, start, end);
+    --gScriptPassDepth;
+    return endedEarly;
+}
+
 void zScriptUpdate(zScript* script, float dt, const zScriptFrame& frame) {
     if (script->state != SCRIPT_RUNNING || !MayAdvance(script, frame)) return;
     if (!zScriptExecuteEvents(script, script->time, script->time + dt)) script->time += dt / script->scaleFactor;
@@ -167,9 +185,7 @@ void zScriptEventCB(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* par
             if (script->state == SCRIPT_RUNNING) script->time = kScriptRunWindow;
         }
         break;
-    case kScriptEventStop:
-        if (script->state != SCRIPT_STOPPED) script->state = SCRIPT_STOPPED;
-        break;
+    case kScriptEventStop: script->state = SCRIPT_STOPPED; break;
     case kScriptEventPause:
         if (script->state == SCRIPT_RUNNING) script->state = SCRIPT_PAUSED;
         break;

@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kTypeCounter = Util::RTTID_IndexOfName("Counter");
 constexpr uint32_t kTypeTimer = Util::RTTID_IndexOfName("Timer");
 constexpr uint32_t kNoAction = 0xFFFFFFFF;
+constexpr uint32_t kNoPlayerTag = 0xFFFFFFFF;
 constexpr uint32_t kBitOn = 1;
 
 uint32_t Bool(bool b) { return b ? 1u : 0u; }
@@ -87,7 +88,7 @@ uint32_t zVarEntryCB_CheatMinigamesUnlocked(void* object) {
 uint32_t zVarEntryCB_IsMNUS(void*) { return Bool(SceneId() == SCENE_ID_MNU_START || SceneId() == zSceneIdOf("WMNS")); }
 uint32_t zVarEntryCB_DemoType(void*) { return static_cast<uint32_t>(globals.demoType); }
 uint32_t zVarEntryCB_PauseType(void*) { return static_cast<uint32_t>(zUIGetPauseType()); }
-uint32_t zVarEntryCB_PlayerType(void*) { return kNoAction; }
+uint32_t zVarEntryCB_PlayerType(void*) { return kNoPlayerTag; }
 uint32_t zVarEntryCB_StriaghtToMainMenuOnXbox(void*) { return Bool(globals.demoType == 0 && globals.sceneFirst == 0); }
 uint32_t zVarEntryCB_IsSceneUnlocked(void*) { return 1; }
 uint32_t zVarEntryCB_IsSceneCompleted(void*) { return 1; }

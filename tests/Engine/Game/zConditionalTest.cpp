@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Game/zGlobals.h"
-#include "LogicObjectTestSupport.h"
+#include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <algorithm>
 
@@ -29,48 +29,48 @@ struct CondRow {
     bool expectTrue;
 };
 
-class ConditionalTest : public LogicObjectTest {
+class ConditionalTest : public LogicTest {
 protected:
-    static std::string Conditional(uint64_t id, uint32_t expression, uint32_t operand, uint32_t value, uint64_t widget, int flags = 1,
-                                   const std::vector<LinkText>& links = {}) {
-        return Base(id, "Conditional", flags) + "  u64 " + Hex(widget) + "\n  u32 " + std::to_string(value) + " " + std::to_string(expression) + " " +
-               std::to_string(operand) + "\n  pad 4\n" + Links("c" + std::to_string(id), links);
+    static TestRecord Conditional(uint64_t id, uint32_t expression, uint32_t operand, uint32_t value, uint64_t widget, int flags = 1,
+                                  std::vector<TestLink> links = {}) {
+        return {id, "Conditional", flags,
+                "u64 " + std::to_string(widget) + "\n  u32 " + std::to_string(value) + " " + std::to_string(expression) + " " +
+                    std::to_string(operand) + "\n  pad 4",
+                "", std::move(links), ""};
     }
 
     /// Two plain objects a variable can name: an enabled and a disabled conditional.
-    static std::string NamedObjects() {
-        return Conditional(kEnabledObject, 0, 0, 0, kNone, 1) + Conditional(kDisabledObject, 0, 0, 0, kNone, 0);
+    static std::vector<TestRecord> NamedObjects() {
+        return {Conditional(kEnabledObject, 0, 0, 0, kNone, 1), Conditional(kDisabledObject, 0, 0, 0, kNone, 0)};
     }
 
     /// Evaluates a conditional; "True", "False" or what else it announced to itself.
-    static std::string Outcome(uint64_t id) {
-        const std::vector<std::string> lines = Events([&] { zEntEvent(id, kCondEventEvaluate, nullptr); });
+    std::string Outcome(uint64_t id) {
+        const std::vector<std::string> lines = EventsOf([&] { zEntEvent(id, kCondEventEvaluate, nullptr); });
         std::string said;
         for (const std::string& l : lines)
             if (l.rfind(Line(id, id, ""), 0) == 0) said += l.substr(Line(id, id, "").size());
         return said;
     }
 
-    /// A counter with its initial count, and a timer with its start time and no randomness.
-    static std::string CounterAndTimers() {
-        const auto counter = [](uint64_t id, int count) {
-            return Base(id, "Counter", 1) + "  s16 " + std::to_string(count) + "\n  pad 2\n  u32 0 0\n  pad 4\n";
-        };
+    /// Counters with their initial counts, and timers with their start times and no randomness.
+    static std::vector<TestRecord> CounterAndTimers() {
+        const auto counter = [](uint64_t id, int count) { return TestRecord{id, "Counter", 1, "s16 " + std::to_string(count) + "\n  pad 2", "pad 4", {}, ""}; };
         const auto timer = [](uint64_t id, const char* seconds) {
-            return Base(id, "Timer", 1) + "  f32 " + seconds + " 0\n  u8 0 0 0 0\n  u32 0 0\n  pad 4\n";
+            return TestRecord{id, "Timer", 1, std::string("f32 ") + seconds + " 0\n  u8 0 0 0 0", "pad 4", {}, ""};
         };
-        return counter(kCountThree, 3) + counter(kCountMinusOne, -1) + timer(kTimer175, "1.75") + timer(kTimerStopped, "5") + timer(kTimer40, "40");
+        return {counter(kCountThree, 3), counter(kCountMinusOne, -1), timer(kTimer175, "1.75"), timer(kTimerStopped, "5"), timer(kTimer40, "40")};
     }
 
     void SetUp() override {
-        LogicObjectTest::SetUp();
+        LogicTest::SetUp();
         saved_ = g_localEnum;
     }
     void TearDown() override {
         g_localEnum = saved_;
         globals.settings = zGlobalSettings{};
         globals.enableHUD = false;
-        LogicObjectTest::TearDown();
+        LogicTest::TearDown();
     }
 
     unsigned short saved_ = 0;
@@ -111,10 +111,10 @@ TEST_F(ConditionalTest, EvaluateComparesTheVariableAsUnsignedAndAnnouncesTheOutc
         {"falling, naming a non-player, reads 0", 26, COND_EQUAL, 0, kEnabledObject, true},
         {"falling, with no player in the party, reads 0", 26, COND_EQUAL, 0, kNone, true},
     };
-    std::string blobs = NamedObjects();
+    std::vector<TestRecord> records = NamedObjects();
     uint64_t id = kFirst;
-    for (const CondRow& r : rows) blobs += Conditional(id++, r.expression, r.operand, r.value, r.widget);
-    ASSERT_TRUE(LoadScene(Pack(blobs)));
+    for (const CondRow& r : rows) records.push_back(Conditional(id++, r.expression, r.operand, r.value, r.widget));
+    ASSERT_TRUE(LoadRecords(records));
     globals.sceneCur->sceneID = zSceneIdOf("JU01");
     g_localEnum = 0x809;
     globals.settings.option_subtitles = 3;
@@ -141,28 +141,28 @@ TEST_F(ConditionalTest, CountersAndTimersReadTheirCountAndTheTimeLeftOfARunningT
         {"a counter read as a timer reads 0", 8, COND_EQUAL, 0, kCountThree, true},
         {"a counter read as a reference reads 0", 12, COND_EQUAL, 0, kCountThree, true},
     };
-    std::string blobs = CounterAndTimers();
+    std::vector<TestRecord> records = CounterAndTimers();
     uint64_t id = kFirst;
-    for (const CondRow& r : rows) blobs += Conditional(id++, r.expression, r.operand, r.value, r.widget);
-    blobs += Conditional(id, 9, COND_EQUAL, 0, kTimer40);
-    ASSERT_TRUE(LoadScene(Pack(blobs)));
+    for (const CondRow& r : rows) records.push_back(Conditional(id++, r.expression, r.operand, r.value, r.widget));
+    records.push_back(Conditional(id, 9, COND_EQUAL, 0, kTimer40));
+    ASSERT_TRUE(LoadRecords(records));
     for (uint64_t timer : {kTimer175, kTimer40}) zEntEvent(timer, kEventRun, nullptr);
     ASSERT_EQ(Find<xTimer>(kTimer175)->secondsLeft, 1.75f);
 
     id = kFirst;
     for (const CondRow& r : rows) EXPECT_EQ(Outcome(id++), r.expectTrue ? "True" : "False") << r.what;
     // 40000 ms: its low 16 bits read as a signed count are -25536 (0x9C40).
-    EXPECT_EQ(Events([&] { zEntEvent(id, kCondEventEvaluateCounterValue, nullptr); }).at(1), Line(id, id, "CountIs param 0x9C400000"));
+    EXPECT_EQ(EventsOf([&] { zEntEvent(id, kCondEventEvaluateCounterValue, nullptr); }).at(1), Line(id, id, "CountIs param 0x9C400000"));
 }
 
 TEST_F(ConditionalTest, FixedVariablesAlwaysReadTheSame) {
     const uint32_t alwaysTrue[] = {17, 18};
     const uint32_t alwaysFalse[] = {32, 33, 34, 35, 36, 38, 39, 40, 41, 60, 61, 62, 67, 69};
-    std::string blobs;
+    std::vector<TestRecord> records;
     uint64_t id = kFirst;
-    for (uint32_t v : alwaysTrue) blobs += Conditional(id++, v, COND_EQUAL, 1, kNone);
-    for (uint32_t v : alwaysFalse) blobs += Conditional(id++, v, COND_EQUAL, 0, kNone);
-    ASSERT_TRUE(LoadScene(Pack(blobs)));
+    for (uint32_t v : alwaysTrue) records.push_back(Conditional(id++, v, COND_EQUAL, 1, kNone));
+    for (uint32_t v : alwaysFalse) records.push_back(Conditional(id++, v, COND_EQUAL, 0, kNone));
+    ASSERT_TRUE(LoadRecords(records));
     for (uint64_t each = kFirst; each < id; ++each) EXPECT_EQ(Outcome(each), "True") << "variable of conditional " << each;
 }
 
@@ -178,10 +178,10 @@ TEST_F(ConditionalTest, LanguageVariablesTestTheFullIdOrItsPrimaryLanguage) {
         {0x0415, 54, true},  {0x0416, 55, true},  {0x0419, 56, true},  {0x040A, 57, true},  {0x041D, 58, true},
         {0x0422, 59, true},  {0x0422, 56, false}, {0x0000, 42, false},
     };
-    std::string blobs;
+    std::vector<TestRecord> records;
     uint64_t id = kFirst;
-    for (const Row& r : rows) blobs += Conditional(id++, r.variable, COND_EQUAL, 1, kNone);
-    ASSERT_TRUE(LoadScene(Pack(blobs)));
+    for (const Row& r : rows) records.push_back(Conditional(id++, r.variable, COND_EQUAL, 1, kNone));
+    ASSERT_TRUE(LoadRecords(records));
     id = kFirst;
     for (const Row& r : rows) {
         g_localEnum = r.language;
@@ -191,32 +191,30 @@ TEST_F(ConditionalTest, LanguageVariablesTestTheFullIdOrItsPrimaryLanguage) {
 
 TEST_F(ConditionalTest, EvaluateCounterValueAnnouncesTheLowSixteenBitsAsASignedCount) {
     // "Count Is" links test the value: only the link whose record holds the count fires.
-    const std::string blobs = Conditional(kEnabledObject, 0, 0, 0, kNone) +
-                              Conditional(kFirst, 4, COND_EQUAL, 0, kNone, 1,
-                                          {{"\"Count Is\"", "\"Enable\"", kEnabledObject, "is1000", true},
-                                           {"\"Count Is\"", "\"Disable\"", kEnabledObject, "is1001", true}}) +
-                              "  label is1000\n  s16 1000\n  pad 2\n  label is1001\n  s16 1001\n  pad 2\n" +
-                              Conditional(kFirst + 1, 14, COND_EQUAL, 0, kNone) + Conditional(kFirst + 2, 20, COND_EQUAL, 0, kNone);
-    ASSERT_TRUE(LoadScene(Pack(blobs)));
+    ASSERT_TRUE(LoadRecords({Conditional(kEnabledObject, 0, 0, 0, kNone),
+                             Conditional(kFirst, 4, COND_EQUAL, 0, kNone, 1,
+                                         {Link("CountIs", "Enable", kEnabledObject, "", "s16 1000\n  pad 2", 0, true),
+                                          Link("CountIs", "Disable", kEnabledObject, "", "s16 1001\n  pad 2", 0, true)}),
+                             Conditional(kFirst + 1, 14, COND_EQUAL, 0, kNone), Conditional(kFirst + 2, 20, COND_EQUAL, 0, kNone)}));
     globals.sceneCur->sceneID = zSceneIdOf("JU01");
 
-    EXPECT_EQ(Events([] { zEntEvent(kFirst, kCondEventEvaluateCounterValue, nullptr); }),
+    EXPECT_EQ(EventsOf([] { zEntEvent(kFirst, kCondEventEvaluateCounterValue, nullptr); }),
               (std::vector<std::string>{Line(0, kFirst, "EvaluateCounterValue"), Line(kFirst, kFirst, "CountIs param 0x03E90000"),
                                         Line(kFirst, kEnabledObject, "Disable param 0x00000000 link 1 ignored")}));
     EXPECT_FALSE(Find(kEnabledObject)->IsEnabled());
     // No player tag: 0xFFFFFFFF, whose low half reads as -1; no variable: 0.
-    const auto countOf = [](uint64_t id) {
-        return Events([&] { zEntEvent(id, kCondEventEvaluateCounterValue, nullptr); }).at(1);
+    const auto countOf = [this](uint64_t id) {
+        return EventsOf([&] { zEntEvent(id, kCondEventEvaluateCounterValue, nullptr); }).at(1);
     };
     EXPECT_EQ(countOf(kFirst + 1), Line(kFirst + 1, kFirst + 1, "CountIs param 0xFFFF0000"));
     EXPECT_EQ(countOf(kFirst + 2), Line(kFirst + 2, kFirst + 2, "CountIs param 0x00000000"));
 }
 
 TEST_F(ConditionalTest, ADisabledConditionalAnswersNothingAndAResetTakesTheRecordsFlagsAgain) {
-    ASSERT_TRUE(LoadScene(Pack(Conditional(kFirst, 17, COND_EQUAL, 1, kNone, 1, {{"\"True\"", "\"Disable\"", kFirst}}))));
+    ASSERT_TRUE(LoadRecords({Conditional(kFirst, 17, COND_EQUAL, 1, kNone, 1, {Link("True", "Disable", kFirst)})}));
     // Its own "True" link disables it: afterwards it ignores "Evaluate".
     EXPECT_EQ(Outcome(kFirst), "TrueDisable param 0x00000000 link 0 ignored");
-    EXPECT_EQ(Events([] { zEntEvent(kFirst, kCondEventEvaluate, nullptr); }), (std::vector<std::string>{Line(0, kFirst, "Evaluate ignored")}));
+    EXPECT_EQ(EventsOf([] { zEntEvent(kFirst, kCondEventEvaluate, nullptr); }), (std::vector<std::string>{Line(0, kFirst, "Evaluate ignored")}));
     // "Reset" does not reach a disabled conditional; DebugReset does, and the record says enabled.
     zEntEvent(kFirst, kCondEventReset, nullptr);
     EXPECT_FALSE(Find(kFirst)->IsEnabled());
@@ -226,7 +224,7 @@ TEST_F(ConditionalTest, ADisabledConditionalAnswersNothingAndAResetTakesTheRecor
 }
 
 TEST_F(ConditionalTest, GetCountReadsTheVariableAfreshAndZeroWithoutOne) {
-    ASSERT_TRUE(LoadScene(Pack(Conditional(kFirst, 3, COND_EQUAL, 0, kNone) + Conditional(kFirst + 1, 22, COND_EQUAL, 0, kNone))));
+    ASSERT_TRUE(LoadRecords({Conditional(kFirst, 3, COND_EQUAL, 0, kNone), Conditional(kFirst + 1, 22, COND_EQUAL, 0, kNone)}));
     auto* letter = Find<zConditional>(kFirst);
     globals.sceneCur->sceneID = zSceneIdOf("ab01");
     EXPECT_EQ(zConditional_GetCount(letter), 1u);

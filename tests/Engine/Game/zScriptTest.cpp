@@ -2,7 +2,7 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntEvent.h"
-#include "LogicObjectTestSupport.h"
+#include "tests/Engine/Core/x/LogicTestSupport.h"
 
 namespace {
 
@@ -10,15 +10,13 @@ constexpr uint64_t kScript = 0x200;
 constexpr uint64_t kTarget = 0x90;
 constexpr float kFrame = 0.25f; // exact in binary, so the clock adds up without rounding
 
-/// One entry: its delay, target, quoted event and, optionally, the label of its parameter record.
+/// One entry: its delay, target and event (its name without blanks); no parameter record.
 struct EntryText {
-    EntryText(float d, uint64_t t, std::string e, std::string p = "", bool a = true)
-        : delay(d), target(t), event(std::move(e)), params(std::move(p)), active(a) {}
+    EntryText(float d, uint64_t t, std::string e, bool a = true) : delay(d), target(t), event(std::move(e)), active(a) {}
 
     float delay;
     uint64_t target;
     std::string event;
-    std::string params;
     bool active;
 };
 
@@ -31,49 +29,43 @@ struct ScriptText {
     bool loop = false;
     bool runWhenPaused = false;
     bool runInCinematic = false;
-    std::vector<LinkText> links;
-    std::string extra; ///< records after the entries (parameter records)
+    std::vector<TestLink> links;
 };
 
-class ScriptTest : public LogicObjectTest {
+class ScriptTest : public LogicTest {
 protected:
-    void SetUp() override {
-        LogicObjectTest::SetUp();
-        xMemInitAllocList();
-    }
-
-    static std::string Script(uint64_t id, const ScriptText& s) {
-        const std::string tag = "s" + std::to_string(id);
-        std::ostringstream out;
-        out << Base(id, "Script", 1);
-        if (s.entries.empty()) out << "  u32 0 0\n";
-        else out << "  u32 " << s.entries.size() << "\n  ptr " << tag << "entries\n";
-        out << "  f32 " << s.scale << "\n  u32 " << (s.eventCount < 0 ? s.entries.size() : static_cast<size_t>(s.eventCount)) << "\n";
-        out << "  u8 " << s.loop << " " << s.runWhenPaused << " " << s.runInCinematic << " 0\n";
-        out << Links(tag, s.links) << "  pad 4\n  label " << tag << "entries\n";
+    /// A script's record, its entries after it. Events are names without blanks.
+    static TestRecord Script(uint64_t id, const ScriptText& s) {
+        const std::string tag = "s" + std::to_string(id) + "entries";
+        std::ostringstream before, tail;
+        if (s.entries.empty()) before << "u32 0 0\n";
+        else before << "u32 " << s.entries.size() << "\n  ptr " << tag << "\n";
+        before << "  f32 " << s.scale << "\n  u32 " << (s.eventCount < 0 ? s.entries.size() : static_cast<size_t>(s.eventCount)) << "\n";
+        before << "  u8 " << s.loop << " " << s.runWhenPaused << " " << s.runInCinematic << " 0";
+        tail << "label " << tag;
         for (const EntryText& e : s.entries) {
-            out << "  f32 " << e.delay << "\n  pad 4\n  u64 " << Hex(e.target) << "\n  event " << e.event << "\n";
-            out << (e.params.empty() ? "  u32 0\n" : "  ptr " + e.params + "\n") << "  u8 " << e.active << "\n  pad 7\n";
+            tail << "\n  f32 " << e.delay << "\n  pad 4\n  u64 " << e.target << "\n  " << Event(e.event) << "\n  u32 0\n  u8 " << e.active
+                 << "\n  pad 7";
         }
-        return out.str() + s.extra;
+        return {id, "Script", 1, before.str(), "pad 4", s.links, tail.str()};
     }
 
     /// A target that hears everything and does nothing: a conditional with no variable.
-    static std::string Target() { return Base(kTarget, "Conditional", 1) + "  u64 0\n  u32 0 0 0\n  pad 4\n  u32 0 0\n"; }
+    static TestRecord Target() { return {kTarget, "Conditional", 1, "u64 0\n  u32 0 0 0\n  pad 4", "", {}, ""}; }
 
-    bool Load(const ScriptText& s) { return LoadScene(Pack(Target() + Script(kScript, s))); }
+    bool Load(const ScriptText& s) { return LoadRecords({Target(), Script(kScript, s)}); }
 
     static zScript* S() { return Find<zScript>(kScript); }
 
     /// The events that one frame of the script sends.
-    static std::vector<std::string> Frame(float dt = kFrame, zScriptFrame frame = {}) {
-        return Events([&] { zScriptUpdate(S(), dt, frame); });
+    std::vector<std::string> Frame(float dt = kFrame, zScriptFrame frame = {}) {
+        return EventsOf([&] { zScriptUpdate(S(), dt, frame); });
     }
-    static std::vector<std::string> Send(unsigned int event, Zozu::EventAny* params = nullptr) {
-        return Events([&] { zEntEvent(S(), event, params); });
+    std::vector<std::string> Send(unsigned int event, Zozu::EventAny* params = nullptr) {
+        return EventsOf([&] { zEntEvent(S(), event, params); });
     }
     /// Frames run until one sends something; the number of that frame (0 when none in `limit`).
-    static int FramesUntilSent(int limit) {
+    int FramesUntilSent(int limit) {
         for (int n = 1; n <= limit; ++n)
             if (!Frame().empty()) return n;
         return 0;
@@ -91,7 +83,7 @@ protected:
 using Lines = std::vector<std::string>;
 
 TEST_F(ScriptTest, DelaysZeroZeroOneSendTwoAtRunAndTheThirdWhenTheClockReachesOneSecond) {
-    ASSERT_TRUE(Load({{{0, kTarget, "\"Increment\""}, {0, kTarget, "\"Decrement\""}, {1, kTarget, "\"Pause\""}}}));
+    ASSERT_TRUE(Load({{{0, kTarget, "Increment"}, {0, kTarget, "Decrement"}, {1, kTarget, "Pause"}}}));
     EXPECT_EQ(S()->state, SCRIPT_STOPPED);
     EXPECT_EQ(Send(kScriptEventRun), (Lines{Line(0, kScript, "Run"), ToTarget("Increment"), ToTarget("Decrement")}));
     for (int n = 0; n < 4; ++n) EXPECT_EQ(Frame(), Lines{}) << "frame " << n + 1;
@@ -108,7 +100,7 @@ TEST_F(ScriptTest, TheScaleFactorDividesTheClockButNotTheWindow) {
         int frame; // of quarter seconds on which the entry is sent
     } rows[] = {{1, 1, 5}, {2, 1, 8}, {0.5f, 1, 3}, {1, 0.5f, 3}, {4, 0.25f, 2}};
     for (const Row& r : rows) {
-        ScriptText s{{{r.delay, kTarget, "\"Increment\""}}};
+        ScriptText s{{{r.delay, kTarget, "Increment"}}};
         s.scale = r.scale;
         ASSERT_TRUE(Load(s));
         Send(kScriptEventRun);
@@ -119,12 +111,12 @@ TEST_F(ScriptTest, TheScaleFactorDividesTheClockButNotTheWindow) {
 }
 
 TEST_F(ScriptTest, AnEntryToItselfEndsThePassAndInactiveOrNoOpEntriesSendNothing) {
-    ASSERT_TRUE(Load({{{1, kScript, "\"Unpause\""},
-                       {0, kTarget, "\"Increment\""},
-                       {0, kTarget, "\"Decrement\"", "", false},
-                       {0, kTarget, "\"Script No Op\""},
-                       {0, 0x7777, "\"Increment\""},
-                       {0, kTarget, "\"Pause\""}}}));
+    ASSERT_TRUE(Load({{{1, kScript, "Unpause"},
+                       {0, kTarget, "Increment"},
+                       {0, kTarget, "Decrement", false},
+                       {0, kTarget, "ScriptNoOp"},
+                       {0, 0x7777, "Increment"},
+                       {0, kTarget, "Pause"}}}));
     Send(kScriptEventRun);
     EXPECT_EQ(FramesUntilSent(8), 5);
     EXPECT_EQ(S()->currentIndex, 1);
@@ -132,7 +124,7 @@ TEST_F(ScriptTest, AnEntryToItselfEndsThePassAndInactiveOrNoOpEntriesSendNothing
 }
 
 TEST_F(ScriptTest, TimerSetSkipsTheEntriesBeforeTheNewTimeWithoutSendingThem) {
-    ScriptText s{{{1, kTarget, "\"Increment\""}, {2, kTarget, "\"Decrement\""}, {3, kTarget, "\"Pause\""}}};
+    ScriptText s{{{1, kTarget, "Increment"}, {2, kTarget, "Decrement"}, {3, kTarget, "Pause"}}};
     ASSERT_TRUE(Load(s));
     Send(kScriptEventRun);
     Zozu::EventActionOneFloat five;
@@ -148,9 +140,9 @@ TEST_F(ScriptTest, TimerSetSkipsTheEntriesBeforeTheNewTimeWithoutSendingThem) {
 }
 
 TEST_F(ScriptTest, ALoopingScriptExpiresFiresItsLinksAndStartsAgainOnTheNextFrame) {
-    ScriptText s{{{0.5f, kTarget, "\"Increment\""}}};
+    ScriptText s{{{0.5f, kTarget, "Increment"}}};
     s.loop = true;
-    s.links = {{"\"Expired\"", "\"Decrement\"", kTarget}};
+    s.links = {Link("Expired", "Decrement", kTarget)};
     ASSERT_TRUE(Load(s));
     Send(kScriptEventRun);
     EXPECT_EQ(FramesUntilSent(8), 3);
@@ -162,8 +154,8 @@ TEST_F(ScriptTest, ALoopingScriptExpiresFiresItsLinksAndStartsAgainOnTheNextFram
 }
 
 TEST_F(ScriptTest, TheSendWithTheExpiryIsInOneFrame) {
-    ScriptText s{{{0.5f, kTarget, "\"Increment\""}}};
-    s.links = {{"\"Expired\"", "\"Decrement\"", kTarget}};
+    ScriptText s{{{0.5f, kTarget, "Increment"}}};
+    s.links = {Link("Expired", "Decrement", kTarget)};
     ASSERT_TRUE(Load(s));
     Send(kScriptEventRun);
     Frame();
@@ -174,7 +166,7 @@ TEST_F(ScriptTest, TheSendWithTheExpiryIsInOneFrame) {
 }
 
 TEST_F(ScriptTest, AScriptStoppedByItsOwnEntrySendsNothingMoreUntilRun) {
-    ASSERT_TRUE(Load({{{0, kScript, "\"Stop\""}, {0.5f, kTarget, "\"Increment\""}}}));
+    ASSERT_TRUE(Load({{{0, kScript, "Stop"}, {0.5f, kTarget, "Increment"}}}));
     EXPECT_EQ(Send(kScriptEventRun), (Lines{Line(0, kScript, "Run"), ToItself("Stop")}));
     EXPECT_EQ(S()->state, SCRIPT_STOPPED);
     EXPECT_EQ(FramesUntilSent(8), 0);
@@ -183,7 +175,7 @@ TEST_F(ScriptTest, AScriptStoppedByItsOwnEntrySendsNothingMoreUntilRun) {
 }
 
 TEST_F(ScriptTest, PauseAndUnpauseHoldAndResumeTheClock) {
-    ASSERT_TRUE(Load({{{0.5f, kTarget, "\"Increment\""}}}));
+    ASSERT_TRUE(Load({{{0.5f, kTarget, "Increment"}}}));
     Send(kScriptEventUnpause); // not paused: nothing
     EXPECT_EQ(S()->state, SCRIPT_STOPPED);
     Send(kScriptEventPause); // not running: nothing
@@ -219,7 +211,7 @@ TEST_F(ScriptTest, TheFrameDecidesWhetherAScriptMayRun) {
     for (const Row& r : rows) {
         const bool expect[3] = {r.plain, r.whenPaused, r.inCinematic};
         for (int kind = 0; kind < 3; ++kind) {
-            ScriptText s{{{10, kTarget, "\"Increment\""}}};
+            ScriptText s{{{10, kTarget, "Increment"}}};
             s.runWhenPaused = kind == 1;
             s.runInCinematic = kind == 2;
             ASSERT_TRUE(Load(s));
@@ -235,7 +227,7 @@ TEST_F(ScriptTest, TheFrameDecidesWhetherAScriptMayRun) {
 }
 
 TEST_F(ScriptTest, AnEventCountPastTheStoredEntriesRunsOnlyTheStoredOnes) {
-    ScriptText s{{{0, kTarget, "\"Increment\""}, {0.25f, kTarget, "\"Decrement\""}}};
+    ScriptText s{{{0, kTarget, "Increment"}, {0.25f, kTarget, "Decrement"}}};
     s.eventCount = 5;
     ASSERT_TRUE(Load(s));
     EXPECT_NE(Captured().find("script 0x0000000000000200: 5 events but 2 entries stored; it runs the stored ones"), std::string::npos);
@@ -246,14 +238,14 @@ TEST_F(ScriptTest, AnEventCountPastTheStoredEntriesRunsOnlyTheStoredOnes) {
 }
 
 TEST_F(ScriptTest, AFewerEventCountRunsThatMany) {
-    ScriptText s{{{0, kTarget, "\"Increment\""}, {0, kTarget, "\"Decrement\""}}};
+    ScriptText s{{{0, kTarget, "Increment"}, {0, kTarget, "Decrement"}}};
     s.eventCount = 1;
     ASSERT_TRUE(Load(s));
     EXPECT_EQ(Send(kScriptEventRun), (Lines{Line(0, kScript, "Run"), ToTarget("Increment"), Expired()}));
 }
 
 TEST_F(ScriptTest, AScaleFactorOfZeroIsRefusedAndThePreviousOneStays) {
-    ScriptText s{{{1, kTarget, "\"Increment\""}}};
+    ScriptText s{{{1, kTarget, "Increment"}}};
     s.scale = 0;
     ASSERT_TRUE(Load(s));
     EXPECT_EQ(S()->scaleFactor, 1.0f);
@@ -276,7 +268,7 @@ TEST_F(ScriptTest, DebugResetReloadsTheRecordAndKeepsALoopingScriptRunning) {
         uint8_t state;
     } rows[] = {{true, true, SCRIPT_RUNNING}, {false, true, SCRIPT_STOPPED}, {true, false, SCRIPT_STOPPED}};
     for (const Row& r : rows) {
-        ScriptText s{{{0.5f, kTarget, "\"Increment\""}, {0.5f, kTarget, "\"Decrement\""}}};
+        ScriptText s{{{0.5f, kTarget, "Increment"}, {0.5f, kTarget, "Decrement"}}};
         s.loop = r.loop;
         ASSERT_TRUE(Load(s));
         if (r.running) Send(kScriptEventRun);
@@ -296,7 +288,7 @@ TEST_F(ScriptTest, DebugResetReloadsTheRecordAndKeepsALoopingScriptRunning) {
 }
 
 TEST_F(ScriptTest, ResetStopsAndRewinds) {
-    ASSERT_TRUE(Load({{{0.5f, kTarget, "\"Increment\""}}}));
+    ASSERT_TRUE(Load({{{0.5f, kTarget, "Increment"}}}));
     for (unsigned int reset : {kScriptEventReset, kScriptEventScriptReset}) {
         Send(kScriptEventRun);
         Frame();
@@ -304,6 +296,15 @@ TEST_F(ScriptTest, ResetStopsAndRewinds) {
         EXPECT_EQ(S()->state, SCRIPT_STOPPED);
         EXPECT_EQ(S()->time, 0.0f);
     }
+}
+
+TEST_F(ScriptTest, ScriptsThatRunEachOtherAreBoundedAndReported) {
+    constexpr uint64_t kOther = 0x201;
+    ASSERT_TRUE(LoadRecords({Target(), Script(kScript, {{{0, kOther, "Run"}}}), Script(kOther, {{{0, kScript, "Run"}}})}));
+    Send(kScriptEventRun);
+    EXPECT_NE(Captured().find("its pass is dropped, 64 script passes run inside one another"), std::string::npos);
+    EXPECT_EQ(S()->state, SCRIPT_STOPPED);
+    EXPECT_EQ(Find<zScript>(kOther)->state, SCRIPT_STOPPED);
 }
 
 } // namespace
