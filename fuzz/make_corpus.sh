@@ -66,8 +66,8 @@ blob 0x30 RawBlob
 DESC
 "$tool" pack build "$work/kinds.txt" "$out/fuzz_pack/kinds.PQ" >/dev/null
 
-# fuzz_blob: a language byte, a flags byte and a type byte (the index among the types with a fix),
-# then a record of the words above.
+# fuzz_blob: a language byte, a flags byte and a type byte (the index among the types with a fix or a
+# create callback), then a record of the words above.
 record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; done; }
 for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
     { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"

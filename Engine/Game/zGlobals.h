@@ -56,6 +56,7 @@ struct zGlobals {
 
     // Saving and timing.
     bool needAutoSave = false;
+    bool autoSaveFeature = false; ///< the game saves by itself at checkpoints and level ends
     bool AutoSaving = false;
     bool loadSavedCheckpoint = false;
     bool resettingSave = false;

@@ -22,6 +22,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDModelReference"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Level logic.
+    {Tid("Dispatcher"), &RTTID_CreateAs<Zozu::zDispatcherAsset>},
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
 };

@@ -4,6 +4,7 @@
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -100,6 +101,10 @@ xBase* zSceneObjectOfNode(Util::NodeHeader* node) {
 }
 bool zSceneInMainMenu() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 bool zSceneIsNotFading() { return true; }
+
+int16_t zSceneGetLevelIndex() {
+    return static_cast<int16_t>(globals.sceneCur ? zDispatcher_FindLevelIndex(globals.sceneCur->sceneID) : -1);
+}
 
 bool zSceneInit(uint32_t sceneId, int, const char*) {
     ClearScene(gScene);

@@ -94,6 +94,8 @@ xBase* zSceneObjectOfNode(Util::NodeHeader* node);
 bool zSceneInMainMenu();
 /// No screen fade is running.
 bool zSceneIsNotFading();
+/// The current scene's row in the level progression; -1 when it has none or no scene is current.
+int16_t zSceneGetLevelIndex();
 
 /// One step of loading a scene; true when it is ready for set-up.
 bool zSceneInit(uint32_t sceneId, int reloadInProgress, const char* fullSceneName);

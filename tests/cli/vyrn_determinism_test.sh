@@ -21,5 +21,11 @@ done
 
 grep -q "^frame 600 " "$work/trace1" || fail "the run did not reach frame 600: $(tail -n 1 "$work/trace1")"
 grep -q "^domain " "$work/trace1" || fail "the run loaded no domain: $(head -n 5 "$work/trace1")"
+# The demo's render resources all become entities: no render type is left without one.
+for type in RawBlob Texture GenericShader Effect Material LightKit LightKitScene; do
+    grep -q "^entity 0x[0-9A-F]* $type created$" "$work/trace1" || fail "no $type entity was created"
+done
+! grep -E "^entity 0x[0-9A-F]* (RawBlob|Texture|GenericShader|Effect|Material|LightKit|LightKitScene) not created$" "$work/trace1" ||
+    fail "a render resource of the demo was not created"
 cmp -s "$work/trace1" "$work/trace2" || fail "the two runs differ: $(diff "$work/trace1" "$work/trace2" | head -n 10)"
 finish

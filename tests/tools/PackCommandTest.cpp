@@ -257,6 +257,8 @@ TEST_F(PackCommandTest, TheDemoLoadsItsFirstDomainAtStartAndStaysActive) {
     ASSERT_EQ(Tool({"dir", "build", demo + "/domains.txt", Path("domainUID.dir")}).status, 0);
     Tool build({"pack", "build", demo + "/demo.pack.txt", Path("packs/demo.PQ")});
     ASSERT_EQ(build.status, 0) << build.stderrText;
+    // The demo's entities as the game makes them: the engine's own create callbacks.
+    for (const Util::RTTID_Create& row : Util::g_rttidCreateTable) Util::g_rttidDataTable[row.tid].createCB = row.createCB;
     Boot();
     Overseer::coordinatorModule->FirstUpdate(0);
     ASSERT_EQ(Overseer::GetCoordinator()->loadSetList.size, 1);
@@ -266,8 +268,15 @@ TEST_F(PackCommandTest, TheDemoLoadsItsFirstDomainAtStartAndStaysActive) {
     Domain* first = Mgr()->FindDomain("FirstDomain");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->domStatus, Domain::ACTIVE);
-    EXPECT_EQ(first->GetAssetCount(), 4);
-    EXPECT_EQ(created.size(), 2u); // the tests give RawBlob and Texture create callbacks
+    EXPECT_EQ(first->GetAssetCount(), 10);
+    // Raw data, the texture and its image, the shader, effect and material, the light kit and the
+    // scene's light-kit set: each activated blob has its entity; the unflagged raw blob has none.
+    for (uint64_t low : {0x02, 0x10, 0x11, 0x20, 0x21, 0x22, 0x23, 0x24}) {
+        const World::EntityHandleBase* h = World::GetEntityManager()->FindHandle(0x0000000100000000ull | low);
+        ASSERT_NE(h, nullptr) << low;
+        EXPECT_NE(h->entity, nullptr) << low;
+    }
+    EXPECT_EQ(World::GetEntityManager()->FindHandle(0x0000000100000003ull)->entity, nullptr);
 }
 
 } // namespace

@@ -1,4 +1,27 @@
-// Waits for the physics world: no world exists yet, so there is nothing to step.
+// Waits for the physics world: no world exists yet, so there is nothing to step, and no physics kit
+// reads packfiles yet, so a collision mesh's packfile gives no container.
 #include "Engine/Core/x/xHavok.h"
 
+#include "Source/Engine/Physics/PhysicsDataLoader.h"
+#include "Source/Shared/ByteOrder.h"
+
 void xHavok_UpdateSimWorld(float) {}
+
+const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer** container, int* collFilter) {
+    const auto* bytes = static_cast<const unsigned char*>(blob);
+    const uint32_t dataSize = Shared::LoadBE<uint32_t>(bytes + 4);
+    const unsigned char* after = bytes + Physics::PhysicsDataHeader::kBytes + dataSize;
+    if (dataSize == 0) return after;
+    *collFilter = static_cast<int>(Shared::LoadBE<uint32_t>(bytes + 8));
+    // Without a packfile reader there is no container to load or to cache in the header's fourth
+    // word (which the disc leaves 0 and is therefore not trusted either).
+    *container = nullptr;
+    return after;
+}
+
+namespace {
+const bool gPhysicsDataLoaderRegistered = [] {
+    Physics::RegisterPhysicsDataLoader(&xHavok_LoadPhysicsData);
+    return true;
+}();
+} // namespace

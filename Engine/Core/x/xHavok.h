@@ -1,5 +1,14 @@
 #pragma once
-// The game's physics glue, as the game frame steps the physics world.
+// The game's physics glue, as the game frame steps the physics world and collision meshes load
+// their physics data.
+
+struct hkRootLevelContainer;
 
 /// One physics step of the frame time.
 void xHavok_UpdateSimWorld(float dt);
+/// Reads the 16-byte physics header at the blob's start (tag, data size, collision filter, cached
+/// container). With a data size of 0 it returns the address 16 bytes in and leaves both outputs
+/// alone; otherwise it stores the collision filter and the cached container, or loads the packfile
+/// that follows the header and caches its container, and returns the address after the packfile.
+/// The caller has checked that the packfile lies inside the blob.
+const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer** container, int* collFilter);

@@ -6,4 +6,16 @@ namespace Graphics {
 void Node::RenderAttach() { renderAttached = true; }
 void Node::RenderDetach() { renderAttached = false; }
 
+void Node::AttachForRendering() {
+    attached = true;
+    updateThread = true;
+    RenderAttach();
+}
+
+void Node::DetachFromRendering() {
+    attached = false;
+    detachPending = false;
+    RenderDetach();
+}
+
 } // namespace Graphics

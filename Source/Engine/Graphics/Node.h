@@ -9,6 +9,14 @@ namespace Graphics {
 enum NodeTypeEnum : uint8_t {
     T_ImmediateGeometry = 0x16,
     T_Renderable3D = 0x18,
+    T_LightKit = 48,
+    T_RenderMode = 0x40,
+    T_GenericShader,
+    T_Texture,
+    T_VertexDecl,
+    T_Skeleton,
+    T_Effect,
+    T_Material,
 };
 
 class Node {
@@ -29,6 +37,13 @@ public:
     /// detached this one.
     Node* temporaryNext = nullptr;
     void (*temporaryDetach)(Node*) = nullptr;
+
+    /// Marks the node attached and updated on the update thread, then attaches it: what an entity
+    /// does right after it has built its renderer object.
+    void AttachForRendering();
+    /// Clears the attached and detach-pending marks, then detaches it: an entity's last word to its
+    /// renderer object before freeing it.
+    void DetachFromRendering();
 };
 
 } // namespace Graphics

@@ -3,7 +3,20 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/Sort.h"
 #include "Source/Engine/World/CinematicAsset.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/ComboAnimBlobEntity.h"
+#include "Source/Engine/World/EffectEntity.h"
+#include "Source/Engine/World/GenericShaderEntity.h"
+#include "Source/Engine/World/LightKitEntity.h"
+#include "Source/Engine/World/LightKitSceneEntity.h"
+#include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/RawBlobEntity.h"
+#include "Source/Engine/World/RenderModeEntity.h"
 #include "Source/Engine/World/RenderRecords.h"
+#include "Source/Engine/World/ScaleformBlobEntity.h"
+#include "Source/Engine/World/SkeletonBlobEntity.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+#include "Source/Engine/World/VertexDeclEntity.h"
 
 #include <cassert>
 #include <cstddef>
@@ -43,7 +56,24 @@ struct CreateRow {
     uint32_t tid;
     RTTID_CreateCB create;
 };
-constexpr CreateRow kCreates[] = {{0, nullptr}};
+constexpr CreateRow kCreates[] = {
+    // Blob entities.
+    {Tid("RawBlob"), &World::RawBlobEntity::Create},
+    {Tid("CollisionMeshBlob"), &World::CollisionMeshBlobEntity::Create},
+    {Tid("ScaleformBlob"), &World::ScaleformBlobEntity::Create},
+    {Tid("SkeletonBlob"), &World::SkeletonBlobEntity::Create},
+    {Tid("ComboAnimBlob"), &World::ComboAnimBlobEntity::Create},
+    // Shaders, textures, vertex declarations and render modes.
+    {Tid("RenderMode"), &World::RenderModeEntity::Create},
+    {Tid("GenericShader"), &World::GenericShaderEntity::Create},
+    {Tid("Texture"), &World::TextureResourceEntity::Create},
+    {Tid("VertexDecl"), &World::VertexDeclEntity::Create},
+    // Effects, materials and light kits.
+    {Tid("Effect"), &World::EffectEntity::Create},
+    {Tid("Material"), &World::MaterialEntity::Create},
+    {Tid("LightKit"), &World::LightKitEntity::Create},
+    {Tid("LightKitScene"), &World::LightKitSceneEntity::Create},
+};
 
 constexpr std::array<RTTID_Data, kRTTIDTypeCount> BuildDataTable() {
     std::array<RTTID_Data, kRTTIDTypeCount> t{};

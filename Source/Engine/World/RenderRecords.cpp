@@ -154,6 +154,6 @@ bool SkeletonBlobAsset::Fix(Fixup& fixup, uint32_t at) {
     return fixup.Each(clusters, skins, sizeof(SkinCluster), &SkinCluster::Fix, "skin cluster");
 }
 
-bool CollisionMeshBlobAsset::Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(CollisionMeshBlobAsset, data), "data"); }
+bool CollisionMeshBlobAsset::Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(CollisionMeshBlobAsset, surfaceIDs), "surfaceIDs"); }
 
 } // namespace World

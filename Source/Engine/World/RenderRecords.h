@@ -271,13 +271,26 @@ static_assert(sizeof(SkeletonBlobAsset::SkinCluster) == 32 && offsetof(SkeletonB
 static_assert(sizeof(SkeletonBlobAsset) == 12 && offsetof(SkeletonBlobAsset, skinCount) == 2 &&
               offsetof(SkeletonBlobAsset, skinJointTotal) == 4 && offsetof(SkeletonBlobAsset, morphWeightTotal) == 8);
 
-/// A collision mesh; its one stored offset is the word at +36.
+/// A collision mesh: its bounds and the surfaces of its triangles. Its one stored offset is the word
+/// at +36; the triangle infos follow the record.
 struct CollisionMeshBlobAsset {
-    uint8_t header[36];
-    Pointer32<unsigned char> data;
+    /// The surface and the direction (three 2.14 fixed-point numbers) of one triangle.
+    struct TriangleInfo {
+        BE<int16_t> surfaceID;
+        BE<int16_t> vDirection[3];
+    };
+
+    uint8_t unread[8];
+    BE<float> aabbCenter[3];
+    BE<float> aabbExtents[3];
+    BE<uint32_t> surfaceCount;
+    Pointer32<World::uid> surfaceIDs; ///< `surfaceCount` ids of surface assets
 
     static bool Fix(World::Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(CollisionMeshBlobAsset) == 40 && offsetof(CollisionMeshBlobAsset, data) == 36);
+static_assert(sizeof(CollisionMeshBlobAsset::TriangleInfo) == 8);
+static_assert(sizeof(CollisionMeshBlobAsset) == 40 && offsetof(CollisionMeshBlobAsset, aabbCenter) == 8 &&
+              offsetof(CollisionMeshBlobAsset, aabbExtents) == 20 && offsetof(CollisionMeshBlobAsset, surfaceCount) == 32 &&
+              offsetof(CollisionMeshBlobAsset, surfaceIDs) == 36);
 
 } // namespace World

@@ -12,7 +12,7 @@ TEST(OSTest, Crc32OfSaveData) {
     EXPECT_EQ(OSCalcCRC32("", 0), 0u);
 }
 
-struct Shared {
+struct ThreadMeeting {
     OSMutex mutex;
     OSCond cond;
     int stage = 0;
@@ -20,8 +20,8 @@ struct Shared {
     uint32_t gqrSeen = 1;
 };
 
-void* Worker(void* argument) {
-    auto* s = static_cast<Shared*>(argument);
+void* CountingThread(void* argument) {
+    auto* s = static_cast<ThreadMeeting*>(argument);
     OSSetThreadSpecific(1, s);
     s->slotSeen = OSGetThreadSpecific(1);
     s->gqrSeen = CPUGetGQR(2); // quantisation registers are per thread
@@ -34,13 +34,13 @@ void* Worker(void* argument) {
 }
 
 TEST(OSTest, ThreadsStartSuspendedAndWaitOnConditions) {
-    Shared s;
+    ThreadMeeting s;
     OSInitMutex(&s.mutex);
     OSInitCond(&s.cond);
     CPUSetGQR(2, 0x00040004);
     OSThread thread;
-    EXPECT_FALSE(OSCreateThread(&thread, Worker, &s, nullptr, 0x8000, 32, 0)); // priority beyond 31
-    ASSERT_TRUE(OSCreateThread(&thread, Worker, &s, nullptr, 0x8000, 16, 0));
+    EXPECT_FALSE(OSCreateThread(&thread, CountingThread, &s, nullptr, 0x8000, 32, 0)); // priority beyond 31
+    ASSERT_TRUE(OSCreateThread(&thread, CountingThread, &s, nullptr, 0x8000, 16, 0));
     EXPECT_EQ(thread.state, 1);
     EXPECT_EQ(s.stage, 0); // suspended until resumed
     EXPECT_EQ(OSResumeThread(&thread), 1);

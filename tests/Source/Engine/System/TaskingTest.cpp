@@ -65,13 +65,13 @@ TEST_F(TaskingTest, CoreTaskingRunsAfterTaskingForStartupAndShutdown) {
     System::ModuleManager::Destroy();
 }
 
-std::string gCalls;
+std::string gTaskCalls;
 
 class FakeProcessor : public System::JobProcessor {
 public:
     explicit FakeProcessor(const char* name) : name_(name) {}
-    void Start() override { gCalls += std::string("start ") + name_ + ' '; }
-    void Stop() override { gCalls += std::string("stop ") + name_ + ' '; }
+    void Start() override { gTaskCalls += std::string("start ") + name_ + ' '; }
+    void Stop() override { gTaskCalls += std::string("stop ") + name_ + ' '; }
 
 private:
     const char* name_;
@@ -95,12 +95,12 @@ TEST_F(TaskingTest, ListedProcessorsStartAtStageOneAndStopAtShutdownInListOrder)
     tasking.Startup(0);
     tasking.jobProcessors.PushBack(&a);
     tasking.jobProcessors.PushBack(&b);
-    gCalls.clear();
+    gTaskCalls.clear();
     tasking.Startup(1);
-    EXPECT_EQ(gCalls, "start a start b ");
-    gCalls.clear();
+    EXPECT_EQ(gTaskCalls, "start a start b ");
+    gTaskCalls.clear();
     tasking.Shutdown(0);
-    EXPECT_EQ(gCalls, "stop a stop b ");
+    EXPECT_EQ(gTaskCalls, "stop a stop b ");
     EXPECT_EQ(tasking.jobProcessors.pool, nullptr);
 }
 

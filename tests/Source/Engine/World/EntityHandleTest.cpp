@@ -1,4 +1,6 @@
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "WorldTestSupport.h"
 
 #include <string>
@@ -40,9 +42,13 @@ TEST_F(WorldTest, TheFirstActivationCreatesAndTheLastReleaseDeactivatesOnce) {
 }
 
 TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
+    // RawAsset stands for a type without a create callback.
+    Util::RTTID_Data& rawAsset = Util::g_rttidDataTable[Util::RTTID_IndexOfName("RawAsset")];
+    const Util::RTTID_CreateCB savedCreate = rawAsset.createCB;
+    rawAsset.createCB = nullptr;
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
-    EntityHandleBase* texture = Handle(7, xStrHash("Texture"));
-    EntityHandleBase* texture2 = Handle(8, xStrHash("Texture"));
+    EntityHandleBase* texture = Handle(7, xStrHash("RawAsset"));
+    EntityHandleBase* texture2 = Handle(8, xStrHash("RawAsset"));
     EntityHandleBase* abstract = Handle(9, xStrHash("xEnt"));
     EntityHandleBase* unknown = Handle(10, xStrHash("NotAType"));
     for (EntityHandleBase* h : {texture, texture2, abstract, unknown}) {
@@ -54,7 +60,7 @@ TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     EXPECT_EQ(unknown->typeID, 0u);
     const std::string out = Captured();
     size_t reports = 0;
-    for (size_t at = out.find("type Texture has no create callback"); at != std::string::npos; at = out.find("type Texture has no", at + 1)) ++reports;
+    for (size_t at = out.find("type RawAsset has no create callback"); at != std::string::npos; at = out.find("type RawAsset has no", at + 1)) ++reports;
     EXPECT_EQ(reports, 1u);
     EXPECT_NE(out.find("type xEnt has no create callback: its entities are not created"), std::string::npos);
     EXPECT_EQ(World::worldModule->entitiesUpdateRender.size, 0);
@@ -65,6 +71,7 @@ TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     EXPECT_EQ(h->rc.count, 0);
     failCreate = false;
     EXPECT_NE(Captured().find("entity 0x000000000000000B Basic3D: its create callback made nothing"), std::string::npos);
+    rawAsset.createCB = savedCreate;
 }
 
 TEST_F(WorldTest, TheUpdateRenderListVisitsLiveListedEntitiesOnce) {

@@ -31,7 +31,7 @@ public:
 class WorldTest : public EngineTest {
 protected:
     static constexpr uint32_t kBasic3D = 40; ///< a type whose create callback the tests install
-    static constexpr uint32_t kTexture = 16; ///< a type without one yet
+    static constexpr uint32_t kTexture = 16; ///< a type whose handles the tests leave inactive
 
     void SetUp() override {
         EngineTest::SetUp();

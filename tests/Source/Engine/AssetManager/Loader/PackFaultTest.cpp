@@ -11,10 +11,10 @@ namespace {
 
 using Domains::Domain;
 using namespace Loader;
-using Bytes = std::vector<unsigned char>;
+using PackBytes = std::vector<unsigned char>;
 
-void Poke32(Bytes& b, int64_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
-void Poke16(Bytes& b, int64_t at, uint16_t v) { Shared::StoreBE<uint16_t>(b.data() + at, v); }
+void Poke32(PackBytes& b, int64_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
+void Poke16(PackBytes& b, int64_t at, uint16_t v) { Shared::StoreBE<uint16_t>(b.data() + at, v); }
 
 bool FixFirstWord(Zozu::Fixup& f, uint32_t at) { return f.Always(at, "first"); }
 
@@ -22,7 +22,7 @@ class PackFaultTest : public LoaderTest {
 protected:
     struct Case {
         const char* what;
-        std::function<void(Bytes&, const PackTool::PackLayout&)> mutate;
+        std::function<void(PackBytes&, const PackTool::PackLayout&)> mutate;
         int blobs;          ///< registered once loaded
         const char* report; ///< a line of the debug output
     };
@@ -45,7 +45,7 @@ protected:
         SCOPED_TRACE(c.what);
         ClearCaptured();
         PackTool::PackLayout layout;
-        Bytes file = PackTool::WritePack(ThreeBlobs(), &layout);
+        PackBytes file = PackTool::WritePack(ThreeBlobs(), &layout);
         c.mutate(file, layout);
         Write("packs/test.PQ", std::string(file.begin(), file.end()));
         WriteDirectory({{"d", "packs/test.PQ"}});
@@ -71,41 +71,41 @@ TEST_F(PackFaultTest, FaultsOfTheFileAreRefusedWithAMessage) {
     const auto psl = [](const PackTool::PackLayout& l) { return l.domains[0].parcels[0].psl; };
     const auto toc = [](const PackTool::PackLayout& l) { return l.domains[0].parcels[0].slices[0]; };
     const Case cases[] = {
-        {"as written", [](Bytes&, const PackTool::PackLayout&) {}, 3, ""},
-        {"sector size 0", [](Bytes& b, const PackTool::PackLayout&) { Poke32(b, 0x40, 0); }, 0, "sector size 0 is not a multiple of 32"},
-        {"absurd sector size", [](Bytes& b, const PackTool::PackLayout&) { Poke32(b, 0x40, 0x40000000); }, 0, "sector size 1073741824"},
-        {"master table past the file", [](Bytes& b, const PackTool::PackLayout&) { Poke32(b, 0x44, 0x7FFFFFFF); }, 0,
+        {"as written", [](PackBytes&, const PackTool::PackLayout&) {}, 3, ""},
+        {"sector size 0", [](PackBytes& b, const PackTool::PackLayout&) { Poke32(b, 0x40, 0); }, 0, "sector size 0 is not a multiple of 32"},
+        {"absurd sector size", [](PackBytes& b, const PackTool::PackLayout&) { Poke32(b, 0x40, 0x40000000); }, 0, "sector size 1073741824"},
+        {"master table past the file", [](PackBytes& b, const PackTool::PackLayout&) { Poke32(b, 0x44, 0x7FFFFFFF); }, 0,
          "does not lie inside its"},
-        {"master entry count past its table", [](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.masterTable + 4, 9); }, 0,
+        {"master entry count past its table", [](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, l.masterTable + 4, 9); }, 0,
          "master table packs/test.PQ refused: 9 entries do not fit"},
-        {"domain table past the file", [](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].sectEntry + 0x20, 0x10000000); }, 0,
+        {"domain table past the file", [](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].sectEntry + 0x20, 0x10000000); }, 0,
          "domain table refused: 268435456 bytes at 4096 lie past"},
-        {"name outside the domain table", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x10, 0x7FFF); }, 0,
+        {"name outside the domain table", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x10, 0x7FFF); }, 0,
          "domain table d refused: entry 0: name at 32767"},
-        {"meta size below 8", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 4, 7); }, 0, "shorter than its header"},
-        {"meta size past the table", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 4, 0x1000); }, 0, "runs past the table"},
-        {"missing PSL", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l), FourCC("XSL ")); }, 0, "no \"PSL\" meta record"},
-        {"slices past the parcel", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 16 + 16 + 8, 0x10000); }, 0,
+        {"meta size below 8", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 4, 7); }, 0, "shorter than its header"},
+        {"meta size past the table", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 4, 0x1000); }, 0, "runs past the table"},
+        {"missing PSL", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l), FourCC("XSL ")); }, 0, "no \"PSL\" meta record"},
+        {"slices past the parcel", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 16 + 16 + 8, 0x10000); }, 0,
          "past the parcel's"},
-        {"data slice without its table of contents", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 16, 2); }, 0,
+        {"data slice without its table of contents", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, psl(l) + 16, 2); }, 0,
          "data slice 0 has no table of contents"},
-        {"elements past the data slice", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, toc(l) + 32 + 32 * 2, 0x1000); }, 0,
+        {"elements past the data slice", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, toc(l) + 32 + 32 * 2, 0x1000); }, 0,
          "past the data slice's"},
-        {"a row count past its table of contents", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, toc(l), 1000); }, 0,
+        {"a row count past its table of contents", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, toc(l), 1000); }, 0,
          "1000 elements do not fit"},
-        {"a 'HAVK' length past the blob", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].parcels[0].slices[1] + 16 + 4, 4096); },
+        {"a 'HAVK' length past the blob", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].parcels[0].slices[1] + 16 + 4, 4096); },
          2, "'HAVK' prefix runs past"},
-        {"a relocated word outside the blob", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].parcels[0].slices[1], 0x1000); }, 2,
+        {"a relocated word outside the blob", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].parcels[0].slices[1], 0x1000); }, 2,
          "blob 0x0000000000000001 RawBlob refused"},
-        {"a blob size past its element", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, toc(l) + 32 + 32 * 2 + 8, 4096); }, 2,
+        {"a blob size past its element", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, toc(l) + 32 + 32 * 2 + 8, 4096); }, 2,
          "refused: size 4096, its block holds 32"},
-        {"flag 0x02 from the disc", [&](Bytes& b, const PackTool::PackLayout& l) { Poke16(b, toc(l) + 32 + 0x1E, 0x03); }, 3,
+        {"flag 0x02 from the disc", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke16(b, toc(l) + 32 + 0x1E, 0x03); }, 3,
          "flag 0x02 from the disc ignored"},
-        {"a parcel past the file", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x1C, 0x100000); }, 0, "lie past the pack's"},
-        {"a disabled domain", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].sectEntry + 0x2C, kEntryDisabled); }, 0,
+        {"a parcel past the file", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x1C, 0x100000); }, 0, "lie past the pack's"},
+        {"a disabled domain", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, l.domains[0].sectEntry + 0x2C, kEntryDisabled); }, 0,
          "lists no domain \"d\""},
-        {"a disabled parcel", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x2C, kEntryDisabled); }, 0, ""},
-        {"a header offset outside", [&](Bytes& b, const PackTool::PackLayout& l) { Poke32(b, table(l) + 0x14, 0x100000); }, 0, "header offset"},
+        {"a disabled parcel", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, entry(l) + 0x2C, kEntryDisabled); }, 0, ""},
+        {"a header offset outside", [&](PackBytes& b, const PackTool::PackLayout& l) { Poke32(b, table(l) + 0x14, 0x100000); }, 0, "header offset"},
     };
     for (const Case& c : cases) Run(c);
 }

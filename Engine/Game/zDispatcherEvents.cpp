@@ -1,0 +1,220 @@
+// The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
+// fog, depth planes, fades and screen adjustment; movies; cameras; shrapnel; light kits; story
+// moments; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
+// ignored until it arrives.
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xSubTitles.h"
+#include "Engine/Core/x/xTRC.h"
+#include "Engine/Core/x/xTextDepot.h"
+#include "Engine/Game/NGStrings.h"
+#include "Engine/Game/zCheats.h"
+#include "Engine/Game/zDispatcher.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zUI.h"
+#include "Engine/Game/zViewport.h"
+#include "Engine/Schema/DispatcherEvents.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/EntityManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kAchievementCount = 42;
+constexpr int kLevelClearingCheckpoint = 10;
+
+// Single-value parameter records, read at their first byte.
+const unsigned char* Bytes(const Zozu::EventAny* p) { return reinterpret_cast<const unsigned char*>(p); }
+uint32_t Word(const Zozu::EventAny* p) { return Shared::LoadBE<uint32_t>(Bytes(p)); }
+int16_t Short(const Zozu::EventAny* p) { return Shared::LoadBE<int16_t>(Bytes(p)); }
+float Float(const Zozu::EventAny* p) { return Shared::LoadBE<float>(Bytes(p)); }
+uint64_t Id(const Zozu::EventAny* p) { return Shared::LoadBE<uint64_t>(Bytes(p)); }
+
+void InitFromRecord(zDispatcherData* d) {
+    xBaseInit(d, &d->rawass->base);
+    d->eventFunc = ZDSP_elcb_event;
+    d->linkArray = &d->rawass->EventLinksNew;
+}
+
+zPlayer* PlayerSlot(int slot) { return globals.players.playerArray[slot]; }
+
+void ToPlayers(unsigned int event, Zozu::EventAny* params, int slots) {
+    for (int slot = 0; slot < slots; ++slot) zEntEvent(nullptr, 0, PlayerSlot(slot), event, params, FE_NO);
+}
+
+void Pause(eGameState state) {
+    if (zGameModeGet() != eGameMode_Pause) zGamePause(state);
+}
+
+// Refused while the game is paused or in a cinematic or all control is off; granted at once with a
+// controller missing, else only when no screen fade runs.
+void PauseRequest() {
+    if (zGameOkToPause() != 0) Pause(ePauseState_Pause);
+}
+
+void ResetPadStatus(const Zozu::EventAny* params) {
+    const uint32_t player = params ? Word(params) : 0;
+    if (player >= 1 && player <= 4) xTRCResetPadStateToInserted(static_cast<int>(player) - 1);
+    else xTRCResetAllPadStateToInserted();
+}
+
+void DisconnectPads() {
+    globals.firstStartPressed = false;
+    globals.playerPort = -1;
+    globals.player2Port = -1;
+}
+
+// The title key of a level: "UI_TXT_TITLE_" and the level's four-character scene id.
+void LevelTitle(int levelIndex, char (&key)[20]) {
+    uint32_t id = 0;
+    if (const LevelType* row = zDispatcher_FindLevelStrByIndex(levelIndex)) id = row->levelID;
+    std::snprintf(key, sizeof key, "UI_TXT_TITLE_XXXX");
+    for (int i = 0; i < 4; ++i) key[13 + i] = static_cast<char>(id >> (24 - 8 * i));
+}
+
+void SaveInfoToTextDepot(const Zozu::EventActionSaveInfoToTextDepot* info) {
+    const int slot = static_cast<int>(info->slot.Get());
+    const int title = static_cast<int>(info->text[0].Get()) - 1;
+    const int percent = static_cast<int>(info->text[1].Get()) - 1;
+    const int time = static_cast<int>(info->text[2].Get()) - 1;
+    const TRC::SaveDataHeader* header = TRC::trcModule ? TRC::trcModule->saveLoad.GetSaveDesc(slot) : nullptr;
+    if (!header) {
+        for (int text : {title, percent, time}) gTextDepot.SetString(text, "N/A");
+        return;
+    }
+    int level = header->sceneIdx;
+    if (zDispatcher_GetNumLevels() > 0 && level >= zDispatcher_GetNumLevels()) {
+        OSReport("save slot %d: level index %d is not in the level progression (%d levels)\n", slot, level, zDispatcher_GetNumLevels());
+        level = -1;
+    }
+    char key[20];
+    LevelTitle(level, key);
+    const char* text = NGStrings::findString(xStrHash(key), nullptr);
+    gTextDepot.SetString(title, text ? text : key);
+    char percentText[8];
+    std::snprintf(percentText, sizeof percentText, "%u%%", static_cast<unsigned>(header->percentComplete));
+    gTextDepot.SetString(percent, percentText);
+    gTextDepot.SetString(time, "Unknown (TODO)");
+}
+
+void EndOfLevel() {
+    Pause(ePauseState_Misc);
+    const int level = zSceneGetLevelIndex();
+    if (level == kLevelClearingCheckpoint) globals.curCheckPointUID = 0;
+    if (level >= globals.maxLevelUnlocked) globals.maxLevelUnlocked = level + 1;
+    if (TRC::trcModule) TRC::trcModule->saveLoad.ForceNextSave();
+    globals.needAutoSave = true;
+}
+
+void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
+    xBase* marker = params ? zSceneFindObject(Id(params)) : nullptr;
+    if (marker != d->last_checkpoint_hit) d->last_checkpoint_hit = marker;
+}
+
+void ShowSubtitles(const Zozu::EventAny* params) {
+    const uint64_t id = params ? Id(params) : 0;
+    void* asset = id && World::GetEntityManager() ? World::GetEntityManager()->FindAsset(id) : nullptr;
+    xSubTitlesRender(static_cast<Zozu::xSubtitlesAsset*>(asset), false);
+}
+
+// Every event whose parameter record is required is ignored without one.
+bool NeedsRecord(unsigned int event) {
+    switch (event) {
+    case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0:
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+World::Entity* Zozu::zDispatcherAsset::Create(World::EntityHandleBase* handle, zDispatcherAsset* asset) {
+    zDispatcherData* d = World::xOGEntityNew<zDispatcherData>(handle);
+    if (!d) return nullptr;
+    d->rawass = asset;
+    InitFromRecord(d);
+    d->last_checkpoint_hit = nullptr;
+    return d;
+}
+
+void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
+    auto* d = static_cast<zDispatcherData*>(to);
+    if (!params && NeedsRecord(toEvent)) {
+        OSReport("dispatcher 0x%016llX: event 0x%08X without its parameter record ignored\n", static_cast<unsigned long long>(d->id), toEvent);
+        return;
+    }
+    switch (toEvent) {
+    // Game, pause and save control.
+    case 0xA8B93047: // "Reset"
+    case kEventDebugReset:
+        xBaseReset(d, &d->rawass->base);
+        d->placeholder = 0;
+        InitFromRecord(d);
+        break;
+    case kGameEventSwitchGame:
+        if (params && static_cast<Zozu::EventActionOneInt*>(params)->value.Get() == 0) globals.autoSaveFeature = false;
+        zGameStateSwitchEvent(toEvent, params);
+        break;
+    case kGameEventSwitchSave: case kGameEventSwitchLoad: case 0xA6363BC0: case kGameEventSwitchTitle: case kGameEventSwitchPause:
+    case 0x54391AF7: zGameStateSwitchEvent(toEvent, params); break;
+    case 0x07349FCC: globals.autoSaveFeature = true; break;
+    case 0x499499F8: globals.autoSaveFeature = false; break;
+    case 0x6FE94B46: zUISetPauseType(static_cast<zUIPauseType>(Word(params))); break;
+    case 0x6FE3EEDC: PauseRequest(); break;
+    case 0xDF0E4824: Pause(ePauseState_Pause); break;
+    case 0x7A7CD994: globals.maxLevelUnlocked = zDispatcher_GetNumLevels(); break; // "GameFinished"
+    case 0x3BD62686: EndOfLevel(); break;
+    case 0xD750209D:
+        xSerialLoadBackUpBuffer();
+        globals.clearXSerializer = true;
+        break;
+    case 0xC29F873A: zSceneReset(); break; // "Force Scene Reset"
+    case 0xE974007D: SaveInfoToTextDepot(static_cast<Zozu::EventActionSaveInfoToTextDepot*>(params)); break;
+    case 0xEF2DDCD5: {
+        st_ZDISPATCH_CONTEXT command{1, {0, 0}, nullptr};
+        ZDSP_doCommand(d, &command);
+        break;
+    }
+    case 0x6DE27E1F: zCheatProcess(static_cast<eCheats>(static_cast<unsigned int>(Float(params)))); break;
+    case 0xA01BB72A: globals.subGameType = Short(params); break; // "SetSubGameType"
+    // Controllers and system messages.
+    case 0x3DC6330B: globals.allowPadActiveOnStart = params && Bytes(params)[0] != 0; break;
+    case 0x456E71D5:
+        if (params) globals.allowDeviceLostTRC = Bytes(params)[0] != 0;
+        break;
+    case 0x14316532: ResetPadStatus(params); break;
+    case 0x63C79730: globals.inSystemMessage = true; break;
+    case 0x8C5F6BF0: globals.inSystemMessage = false; break;
+    case 0xF77B14E8: DisconnectPads(); break;
+    // Presentation.
+    case 0x494C672A: ShowSubtitles(params); break;
+    case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
+    case 0x9BDDABFB: {
+        const auto* split = static_cast<Zozu::EventActionSetSplitScreenMode*>(params);
+        zViewportSetSplitScreenMode(split->mode.Get(), static_cast<zViewportOrientation>(split->orientation.Get()));
+        break;
+    }
+    // Party and player.
+    case 0xF8F4DD6D: StoreCheckPoint(d, params); break;
+    case 0x4CCD7CE1: case 0xD2783353: ToPlayers(toEvent, params, 1); break;
+    case 0xE01C5AF5: ToPlayers(toEvent, nullptr, 2); break;
+    case 0x2A939BA6: {
+        // Halved in the record itself, so a link that sends it again halves it again.
+        auto* health = static_cast<Zozu::EventActionHealthF*>(params);
+        health->value = health->value.Get() * 0.5f;
+        ToPlayers(toEvent, params, 2);
+        break;
+    }
+    case 0x07C60BE0:
+        static_cast<Zozu::EventActionDamagePlayer*>(params)->param2 = 1;
+        ToPlayers(toEvent, params, 1);
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The parameter records of the dispatcher's events, as they lie in asset data (big-endian).
+
+#include "Engine/Schema/EventAny.h"
+
+#include <cstddef>
+
+namespace Zozu {
+
+/// "End Of Level": the portal to take and the script to run instead (0: none).
+struct EventActionEndOfLevel : EventAny {
+    BE<uint64_t> portal;
+    BE<uint64_t> upOnlyScript;
+};
+static_assert(sizeof(EventActionEndOfLevel) == 16 && offsetof(EventActionEndOfLevel, upOnlyScript) == 8);
+
+/// A save slot and the text depot slots of its level title, completion and time, all from 1.
+struct EventActionSaveInfoToTextDepot : EventAny {
+    BE<uint32_t> slot;
+    BE<uint32_t> text[3];
+};
+static_assert(sizeof(EventActionSaveInfoToTextDepot) == 16);
+
+/// Health for the party, as a fraction.
+struct EventActionHealthF : EventAny {
+    BE<float> value;
+};
+static_assert(sizeof(EventActionHealthF) == 4);
+
+/// Damage to a player: amount, hit source and whether it spreads.
+struct EventActionDamagePlayer : EventAny {
+    BE<float> param0;
+    BE<uint32_t> param1;
+    uint8_t param2;
+    uint8_t pad[3];
+};
+static_assert(sizeof(EventActionDamagePlayer) == 12 && offsetof(EventActionDamagePlayer, param2) == 8);
+
+/// A split of the screen: the viewport count and the orientation.
+struct EventActionSetSplitScreenMode : EventAny {
+    BE<int32_t> mode;
+    BE<int32_t> orientation;
+};
+static_assert(sizeof(EventActionSetSplitScreenMode) == 8);
+
+} // namespace Zozu

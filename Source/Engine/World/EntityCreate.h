@@ -1,0 +1,63 @@
+#pragma once
+// What the create callbacks of the engine's entities share: the one block an entity lives in, the
+// checks of a record against the bytes its blob really has, and the handles an entity depends on,
+// activated at its creation and released at its end.
+
+#include "Source/Engine/Memory/MemTag.h"
+
+#include <cstdint>
+
+namespace World {
+
+class EntityHandleBase;
+
+/// A zeroed block of `bytes` from the main heap, aligned to 16; null with a report naming the
+/// blob when the heap cannot give it.
+void* AllocEntityBlock(const EntityHandleBase* h, uint64_t bytes, eMemMgrTag tag);
+/// Runs the entity's destructor in place and frees its block.
+template <typename T>
+void DestroyEntity(T* e);
+/// Frees a block of AllocEntityBlock.
+void FreeEntityBlock(void* block);
+
+/// Reports that the blob's entity is refused, naming the blob, its type and the fault; returns null
+/// for the create callback to hand on.
+void* RefuseCreate(const EntityHandleBase* h, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/// The bytes of a blob's data, against which a create callback checks its record's counts and
+/// offsets (the fixup checked only the stored offsets themselves).
+class BlobExtent {
+public:
+    BlobExtent(const EntityHandleBase* h, const void* data);
+    /// Whether `bytes` bytes from `p` lie inside the blob.
+    bool Holds(const void* p, uint64_t bytes) const;
+    /// Bytes from `p` to the blob's end; 0 outside it.
+    uint64_t From(const void* p) const;
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+
+/// What becomes of the owner when a dependency cannot be had: its create is refused, or it goes on
+/// without the dependency.
+enum class Missing { Refuses, LeavesOut };
+
+/// Finds the handle of `uid`, checks that its type is `tid` or derives from it, and activates it.
+/// Null, with a report naming the owner, `what` and the consequence, when no handle has the id,
+/// when it is of another type or when its entity cannot be made; no reference is then taken.
+EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what, Missing missing = Missing::Refuses);
+/// Gives back one reference taken by ActivateDependency (the last one deactivates the entity);
+/// null is ignored.
+void ReleaseDependency(EntityHandleBase* dependency);
+
+/// Rounds up to a multiple of `alignment` (a power of 2).
+constexpr uint64_t AlignUp(uint64_t n, uint64_t alignment) { return (n + alignment - 1) & ~(alignment - 1); }
+
+} // namespace World
+
+#include "Source/Engine/Memory/GlobalHeap.h"
+
+template <typename T>
+void World::DestroyEntity(T* e) {
+    e->~T();
+    FreeEntityBlock(e);
+}

@@ -1,0 +1,52 @@
+#include "Source/Engine/World/LightKitEntity.h"
+
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/ResourceRecords.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+
+#include <new>
+
+namespace World {
+
+Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
+    const BlobExtent blob(h, data);
+    uint32_t recordAt = 0;
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(LightKitAsset))) {
+        return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
+    }
+    const auto& r = *reinterpret_cast<const LightKitAsset*>(blob.begin + recordAt);
+    void* block = AllocEntityBlock(h, sizeof(LightKitEntity), eMemMgrTag_Light);
+    if (!block) return nullptr;
+    EntityHandleBase* lookup = nullptr;
+    if (r.lookupTex != 0 && !(lookup = ActivateDependency(h, r.lookupTex, kTextureTid, "lookup texture"))) {
+        FreeEntityBlock(block);
+        return nullptr;
+    }
+    auto* e = new (block) LightKitEntity;
+    e->handle = h;
+    e->typeID = kLightKitTid;
+    e->lookupTexEnt = lookup ? static_cast<TextureResourceEntity*>(lookup->entity) : nullptr;
+    Graphics::LightKitData kit;
+    for (int c = 0; c < 3; ++c) kit.ambientColor[c] = r.ambientColor[c];
+    for (int d = 0; d < Graphics::LightKitData::kDirCount; ++d) {
+        for (int c = 0; c < 3; ++c) {
+            kit.dir[d].color[c] = r.dir[d].color[c];
+            kit.dir[d].orientation[c] = r.dir[d].orientation[c];
+        }
+    }
+    kit.lookup = e->lookupTexEnt ? e->lookupTexEnt->Texture() : nullptr;
+    e->lightKit.Create(kit);
+    e->lightKit.AttachForRendering();
+    return e;
+}
+
+void LightKitEntity::Deactivate() {
+    if (lookupTexEnt) ReleaseDependency(lookupTexEnt->handle);
+    lightKit.DetachFromRendering();
+    DestroyEntity(this);
+}
+
+} // namespace World

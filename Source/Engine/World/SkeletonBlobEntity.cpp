@@ -1,0 +1,46 @@
+#include "Source/Engine/World/SkeletonBlobEntity.h"
+
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/RenderRecords.h"
+
+#include <new>
+
+namespace World {
+
+Entity* SkeletonBlobEntity::Create(EntityHandleBase* h, void* data) {
+    const BlobExtent blob(h, data);
+    uint32_t recordAt = 0;
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
+    const auto* record = reinterpret_cast<const SkeletonBlobAsset*>(blob.begin + recordAt);
+    if (!blob.Holds(record, sizeof(SkeletonBlobAsset))) return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its header"));
+    const uint32_t evals = record->evalCount, groups = record->groupCount, skins = record->skinCount;
+    const uint32_t transforms = record->totalTransformCount;
+    const auto* evalInfo = reinterpret_cast<const Graphics::Skeleton::EvaluatorInfo*>(record + 1);
+    const auto* groupNodes = reinterpret_cast<const Graphics::Skeleton::GroupNode*>(evalInfo + evals);
+    const auto* clusters = reinterpret_cast<const SkeletonBlobAsset::SkinCluster*>(groupNodes + groups);
+    const auto* transformMap = reinterpret_cast<const signed char*>(clusters + skins);
+    if (!blob.Holds(record, sizeof(SkeletonBlobAsset) + 4ull * evals + 4ull * groups + uint64_t{sizeof(SkeletonBlobAsset::SkinCluster)} * skins + transforms)) {
+        return static_cast<Entity*>(RefuseCreate(h, "its %u evaluators, %u groups, %u skin clusters and %u transforms run past the blob's end", evals,
+                                                 groups, skins, transforms));
+    }
+    void* block = AllocEntityBlock(h, sizeof(SkeletonBlobEntity) + evals, eMemMgrTag_EntBlobs);
+    if (!block) return nullptr;
+    auto* e = new (block) SkeletonBlobEntity;
+    e->handle = h;
+    e->typeID = kSkeletonBlobTid;
+    const auto* callbacks = reinterpret_cast<const Graphics::Skeleton::EvaluatorCallback*>(e + 1);
+    e->skel.Create(evalInfo, static_cast<int>(evals), callbacks, groupNodes, static_cast<int>(groups), clusters, static_cast<int>(skins),
+                   record->skinJointTotal, transformMap, static_cast<int>(record->morphWeightTotal.Get()));
+    e->skel.AttachForRendering();
+    return e;
+}
+
+void SkeletonBlobEntity::Deactivate() {
+    skel.DetachFromRendering();
+    DestroyEntity(this);
+}
+
+} // namespace World

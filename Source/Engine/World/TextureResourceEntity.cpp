@@ -1,0 +1,66 @@
+#include "Source/Engine/World/TextureResourceEntity.h"
+
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/RawBlobEntity.h"
+#include "Source/Engine/World/ResourceRecords.h"
+
+#include <new>
+
+namespace World {
+
+namespace {
+
+RawBlobEntity* ImageOf(EntityHandleBase* image) { return static_cast<RawBlobEntity*>(image->entity); }
+} // namespace
+
+Entity* TextureResourceEntity::Create(EntityHandleBase* h, void* data) {
+    const BlobExtent blob(h, data);
+    uint32_t recordAt = 0;
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(TextureResourceAsset))) {
+        return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
+    }
+    const auto* record = reinterpret_cast<const TextureResourceAsset*>(blob.begin + recordAt);
+    void* block = AllocEntityBlock(h, sizeof(TextureResourceEntity), eMemMgrTag_TextureEnt);
+    if (!block) return nullptr;
+    void* container = AllocEntityBlock(h, sizeof(TextureContainer), eMemMgrTag_TextureEnt);
+    EntityHandleBase* image = container ? ActivateDependency(h, record->imageBlobID, kRawBlobTid, "image blob") : nullptr;
+    if (!image) {
+        FreeEntityBlock(container);
+        FreeEntityBlock(block);
+        return nullptr;
+    }
+    auto* e = new (block) TextureResourceEntity;
+    e->handle = h;
+    e->typeID = kTextureTid;
+    e->imageBlob = image;
+    RawBlobEntity* raw = ImageOf(image);
+    raw->deferDestroy = true;
+    e->imageOwner.res = h;
+    raw->owners.PushFront(&e->imageOwner);
+
+    e->texMem = new (container) TextureContainer;
+    Graphics::Texture& texture = e->texMem->texture;
+    texture.Create(nullptr);
+    texture.AttachForRendering();
+    texture.AmendImageFromFileInMemory(raw->asset, raw->assetSize);
+    texture.tileX = record->tileX;
+    texture.tileY = record->tileY;
+    texture.tileZ = record->tileZ;
+    texture.alphaScale = record->alphaScale;
+    return e;
+}
+
+void TextureResourceEntity::Deactivate() {
+    texMem->texture.DetachFromRendering();
+    texMem->~TextureContainer();
+    FreeEntityBlock(texMem);
+    texMem = nullptr;
+    ImageOf(imageBlob)->owners.Unlink(&imageOwner);
+    ReleaseDependency(imageBlob);
+    DestroyEntity(this);
+}
+
+} // namespace World

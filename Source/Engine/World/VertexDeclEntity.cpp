@@ -1,0 +1,43 @@
+#include "Source/Engine/World/VertexDeclEntity.h"
+
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/ResourceRecords.h"
+
+#include <cstring>
+#include <new>
+
+namespace World {
+
+Entity* VertexDeclEntity::Create(EntityHandleBase* h, void* data) {
+    const BlobExtent blob(h, data);
+    uint32_t recordAt = 0;
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
+    const auto* record = reinterpret_cast<const VertexDeclAsset*>(blob.begin + recordAt);
+    if (!blob.Holds(record, sizeof(VertexDeclAsset))) return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its header"));
+    const uint32_t channels = record->channelCount, streams = record->streamCount;
+    const auto* strides = reinterpret_cast<const unsigned char*>(record + 1) + channels * VertexDeclAsset::kChannelBytes;
+    if (streams > Graphics::VertexDecl::kMaxStreams) {
+        return static_cast<Entity*>(RefuseCreate(h, "it declares %u streams, more than %d", streams, Graphics::VertexDecl::kMaxStreams));
+    }
+    if (!blob.Holds(strides, streams)) return static_cast<Entity*>(RefuseCreate(h, "its channels and streams run past the blob's end"));
+    void* block = AllocEntityBlock(h, sizeof(VertexDeclEntity), eMemMgrTag_VertexDeclEnt);
+    if (!block) return nullptr;
+    auto* e = new (block) VertexDeclEntity;
+    e->handle = h;
+    e->typeID = kVertexDeclTid;
+    e->streamCount = static_cast<int>(streams);
+    e->vertexDecl.streamCount = static_cast<int>(streams);
+    if (streams > 0) std::memcpy(e->vertexDecl.streams, strides, streams);
+    e->vertexDecl.AttachForRendering();
+    return e;
+}
+
+void VertexDeclEntity::Deactivate() {
+    vertexDecl.DetachFromRendering();
+    DestroyEntity(this);
+}
+
+} // namespace World
