@@ -72,6 +72,16 @@ record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; d
 for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
     { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"
 done
+# Records of the level-logic types, whose objects the target makes too: a counter, a random group of
+# two items, a timer with a random start and a direction marker (the type byte is the index among the
+# types with a fix), each linkless.
+hex() { printf "$(echo "$1" | sed 's/ //g; s/../\\x&/g')"; }
+logic() { { hex "$2"; hex "$3"; } >"$out/fuzz_blob/logic-$1.bin"; }
+base="0000000000000001"
+logic counter "000121" "$base C72962FC 0000 0001 0003 0000 00000000 00000000 00000000"
+logic group "000125" "$base E95F47B3 0000 0001 0002 0001 00000000 00000000 00000000 0000000000000000 0000000000000001 0000000000000002"
+logic timer "00012F" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 00000000 00000000 00000000"
+logic direction "000136" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"

@@ -54,6 +54,8 @@ bool MissingParams(const xCounter* c, unsigned int event, const Zozu::EventAny* 
 } // namespace
 
 World::Entity* Zozu::xCounterAsset::Create(World::EntityHandleBase* handle, xCounterAsset* asset) {
+    // A blob without bytes passes its fix; it holds no record to make the object from.
+    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(xCounterAsset))) return nullptr;
     xCounter* c = World::xOGEntityNew<xCounter>(handle);
     if (!c) return nullptr;
     c->asset = asset;

@@ -38,6 +38,8 @@ float xTimerStartTime(const Zozu::xTimerAsset* asset) {
 }
 
 World::Entity* Zozu::xTimerAsset::Create(World::EntityHandleBase* handle, xTimerAsset* asset) {
+    // A blob without bytes passes its fix; it holds no record to make the object from.
+    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(xTimerAsset))) return nullptr;
     xTimer* t = World::xOGEntityNew<xTimer>(handle);
     if (!t) return nullptr;
     xBaseInit(t, &asset->base);

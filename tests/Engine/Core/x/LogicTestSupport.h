@@ -4,10 +4,13 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Core/x/xrand.h"
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +54,11 @@ protected:
     void TearDown() override {
         StopEvents();
         SceneObjectTest::TearDown();
+        // The tests feed and seed the game's generator: leave it unseeded, as a program starts.
+        std::fill(std::begin(xRandNS::state), std::end(xRandNS::state), 0u);
+        xRandNS::next = xRandNS::state;
+        xRandNS::left = 1;
+        xRandNS::initf = 0;
     }
 
     /// One description field naming an event.
@@ -104,8 +112,12 @@ protected:
         if (!capturing_) return lines;
         Host::GetHarness().SetTraces(0);
         capturing_ = false;
+        // A closing line keeps the capture from being empty, which the framework reads as a block of no bytes.
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
         std::istringstream out(testing::internal::GetCapturedStdout());
         for (std::string line; std::getline(out, line);) lines.push_back(line);
+        lines.pop_back();
         return lines;
     }
     /// Runs `send` and returns the events it caused.

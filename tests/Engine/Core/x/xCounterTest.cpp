@@ -181,3 +181,17 @@ TEST_F(xCounterTest, SaveAndLoadCarryTheEnabledBitStateAndCount) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(xCounterTest, BlobsWithoutARecordMakeNoLogicObject) {
+    const char* types[] = {"Counter", "Timer", "Group", "Direction"};
+    std::string description = "domain logic\nparcel P\n";
+    for (size_t i = 0; i < std::size(types); ++i) description += "blob " + std::to_string(0x50 + i) + " " + types[i] + "\n";
+    Host::GetHarness().SetCapture(true);
+    ASSERT_TRUE(LoadScene(description));
+    Host::GetHarness().SetCapture(false);
+    for (size_t i = 0; i < std::size(types); ++i) EXPECT_EQ(Find(0x50 + i), nullptr) << types[i];
+}
+
+} // namespace
