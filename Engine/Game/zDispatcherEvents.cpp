@@ -158,7 +158,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
         InitFromRecord(d);
         break;
     case kGameEventSwitchGame:
-        if (params && static_cast<Zozu::EventActionOneInt*>(params)->value.Get() == 0) globals.autoSaveFeature = false;
+        if (params && static_cast<Zozu::EventActionOneInt*>(params)->param0.Get() == 0) globals.autoSaveFeature = false;
         zGameStateSwitchEvent(toEvent, params);
         break;
     case kGameEventSwitchSave: case kGameEventSwitchLoad: case 0xA6363BC0: case kGameEventSwitchTitle: case kGameEventSwitchPause:

@@ -151,7 +151,7 @@ TEST_F(zEntEventTest, TheTraceNamesSenderReceiverAndWhatHappened) {
     ASSERT_TRUE(Scene(Object(1, 1, {Link("Increment", "Decrement", 2)}) + Object(2, 0, {})));
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Events));
     Zozu::EventActionOneInt param;
-    param.value = 0x1234;
+    param.param0 = 0x1234;
     testing::internal::CaptureStdout();
     zEntEvent(nullptr, 0, Find(1), kIncrement, &param, FE_YES);
     const std::string out = testing::internal::GetCapturedStdout();

@@ -32,7 +32,7 @@ protected:
     int Count(uint64_t id) { return Find<xCounter>(id)->count; }
     static void Increment(xBase* to) {
         Zozu::EventActionOneInt p;
-        p.value = 1 << 16;
+        p.param0 = 1;
         zEntEvent(to, kEventIncrement, &p);
     }
     bool LoadGroupOfThree(int flags, std::vector<TestLink> groupLinks = {}) {
