@@ -74,14 +74,14 @@ for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
 done
 # Records of the level-logic types, whose objects the target makes too: a counter, a random group of
 # two items, a timer with a random start and a direction marker (the type byte is the index among the
-# types with a fix), each linkless.
+# types with a fix or a create callback), each linkless.
 hex() { printf "$(echo "$1" | sed 's/ //g; s/../\\x&/g')"; }
 logic() { { hex "$2"; hex "$3"; } >"$out/fuzz_blob/logic-$1.bin"; }
 base="0000000000000001"
-logic counter "000121" "$base C72962FC 0000 0001 0003 0000 00000000 00000000 00000000"
-logic group "000125" "$base E95F47B3 0000 0001 0002 0001 00000000 00000000 00000000 0000000000000000 0000000000000001 0000000000000002"
-logic timer "00012F" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 00000000 00000000 00000000"
-logic direction "000136" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
+logic counter "000127" "$base C72962FC 0000 0001 0003 0000 00000000 00000000 00000000"
+logic group "00012B" "$base E95F47B3 0000 0001 0002 0001 00000000 00000000 00000000 0000000000000000 0000000000000001 0000000000000002"
+logic timer "000135" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 00000000 00000000 00000000"
+logic direction "00013D" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
 # A conditional (is the current room at least 3) and a looping script whose one entry sends "Run"
 # to it after half a second; their type bytes are their places among the types with a fix or a create.
 logic conditional "000126" "$base BD93E39A 0000 0001 0000000000000000 00000003 00000004 00000003 00000000 00000000 00000000"
