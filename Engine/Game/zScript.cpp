@@ -33,8 +33,8 @@ uint32_t ScriptRunCount(const Zozu::Script* asset, uint64_t id) {
     return stored;
 }
 
-/// A clock divisor of 0 would stop the clock for good (and one that is not finite spoils it):
-/// such a value is refused and the previous one stays.
+/// A clock divisor of 0 would throw the clock to infinity on the next frame (and one that is not
+/// finite spoils it the same way): such a value is refused and the previous one stays.
 void SetScaleFactor(zScript* script, float value) {
     if (value == 0.0f || !std::isfinite(value)) {
         OSReport("script 0x%016llX: scale factor %g refused, %g stays\n", ScriptId(script), static_cast<double>(value),

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xTimer.h"
+#include "Engine/Game/zVarEntry.h"
 #include "Engine/Game/zGlobals.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
@@ -232,6 +233,21 @@ TEST_F(ConditionalTest, GetCountReadsTheVariableAfreshAndZeroWithoutOne) {
     EXPECT_EQ(zConditional_GetCount(letter), 26u);
     EXPECT_EQ(zConditional_GetCount(Find<zConditional>(kFirst + 1)), 0u);
     EXPECT_EQ(Find<zConditional>(kFirst + 1)->varEntry, nullptr);
+}
+
+TEST(zVarEntryTableTest, HoldsVariablesOneToSeventyExceptTwentyToTwentyFourAndTwentyEightThenEnds) {
+    uint32_t expected = 1;
+    int rows = 0;
+    for (const zVarEntry* row = zVarEntryTable; row->entry != 0; ++row, ++rows, ++expected) {
+        if (expected == 20) expected = 25;
+        if (expected == 28) expected = 29;
+        EXPECT_EQ(row->entry, expected);
+        EXPECT_NE(row->varCB, nullptr);
+        EXPECT_EQ(zVarEntryFind(expected), row);
+    }
+    EXPECT_EQ(rows, 64);
+    EXPECT_EQ(expected, 71u);
+    for (uint32_t unused : {0u, 20u, 24u, 28u, 71u}) EXPECT_EQ(zVarEntryFind(unused), nullptr) << unused;
 }
 
 } // namespace
