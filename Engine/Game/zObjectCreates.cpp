@@ -39,6 +39,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("CamTweakCurve"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("RuntimeEntityAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Level logic.
+    {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
+    {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
 };
 
 const bool gCreatesRegistered = [] {

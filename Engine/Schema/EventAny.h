@@ -20,9 +20,9 @@ struct EventActionOneInt : EventAny {
 };
 static_assert(sizeof(EventActionOneInt) == 4);
 
-/// One float (a timer's seconds).
+/// The parameter record of one float (a timer's seconds, a script's clock or scale factor).
 struct EventActionOneFloat : EventAny {
-    BE<float> value;
+    BE<float> param0;
 };
 static_assert(sizeof(EventActionOneFloat) == 4);
 

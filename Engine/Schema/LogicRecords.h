@@ -17,13 +17,27 @@ class EntityHandleBase;
 namespace Zozu {
 
 struct zCondAsset {
+    /// The question: variable `Expression` (of object `Widget`, 0 for none) compared by operator
+    /// `Operand` with `Value`.
+    struct ConditionType {
+        uid Widget;
+        BE<uint32_t> Value;
+        BE<uint32_t> Expression;
+        BE<uint32_t> Operand;
+    };
+
+    /// Makes the conditional of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, zCondAsset* asset);
+
     xBaseAsset base;
-    uint8_t at16[24];
+    ConditionType Condition;
+    uint8_t pad36[4];
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zCondAsset) == 48 && offsetof(zCondAsset, EventLinksNew) == 40);
+static_assert(sizeof(zCondAsset::ConditionType) == 20);
+static_assert(sizeof(zCondAsset) == 48 && offsetof(zCondAsset, Condition) == 16 && offsetof(zCondAsset, EventLinksNew) == 40);
 
 struct xCounterAsset {
     xBaseAsset base;
@@ -116,14 +130,21 @@ static_assert(sizeof(zTacticalCommanderAsset) == 48 && offsetof(zTacticalCommand
               offsetof(zTacticalCommanderAsset, links) == 40);
 
 struct Script {
-    /// One entry (32 bytes): an event record behind a typed pointer at +16.
+    /// One entry (32 bytes): after `delay` seconds, the event (its id and parameter record) goes to
+    /// `target`, when the entry is `active`.
     struct Entry {
-        uint8_t at0[16];
+        BE<float> delay; ///< after the previous entry; the first after the start
+        uint8_t at4[4];
+        uid target;
         TypedPointer event;
-        uint8_t at24[8];
+        uint8_t active;
+        uint8_t at25[7];
 
         static bool Fix(Fixup& fixup, uint32_t at);
     };
+
+    /// Makes the script of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, Script* asset);
 
     xBaseAsset base;
     ArrayMember ScriptList; ///< Entry elements
@@ -138,7 +159,8 @@ struct Script {
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(Script::Entry) == 32 && offsetof(Script::Entry, event) == 16);
+static_assert(sizeof(Script::Entry) == 32 && offsetof(Script::Entry, target) == 8 && offsetof(Script::Entry, event) == 16 &&
+              offsetof(Script::Entry, active) == 24);
 static_assert(sizeof(Script) == 48 && offsetof(Script, ScriptList) == 16 && offsetof(Script, ScaleFactor) == 24 && offsetof(Script, eventCount) == 28 &&
               offsetof(Script, Loop) == 32 && offsetof(Script, RunInCinematic) == 34 && offsetof(Script, pad2) == 35 &&
               offsetof(Script, EventLinksNew) == 36);

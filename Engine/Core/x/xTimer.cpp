@@ -24,7 +24,7 @@ bool MissingParams(const xTimer* t, unsigned int event, const Zozu::EventAny* pa
     return true;
 }
 
-float SecondsOf(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->value.Get(); }
+float SecondsOf(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get(); }
 
 } // namespace
 

@@ -26,7 +26,7 @@ protected:
     xTimer* T(uint64_t id = kTimer) { return Find<xTimer>(id); }
     static void Seconds(xTimer* t, unsigned int event, float seconds) {
         Zozu::EventActionOneFloat p;
-        p.value = seconds;
+        p.param0 = seconds;
         zEntEvent(t, event, &p);
     }
     // Frames of the given length; the number of the frame on which the timer expired (0: none).
