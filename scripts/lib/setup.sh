@@ -53,6 +53,7 @@ vyrn_demo_disc() {
     cp -r demo/hbm "$disc/hbm"
     "$tool" dir build demo/domains.txt "$disc/domainUID.dir" || return 1
     "$tool" pack build demo/demo.pack.txt "$disc/packs/demo.PQ" || return 1
+    "$tool" pack build demo/ju01.pack.txt "$disc/packs/ju01.PQ" || return 1
 }
 
 # vyrn_build DIR BUILD_TYPE [cmake options...]
