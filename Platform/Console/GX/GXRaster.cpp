@@ -60,7 +60,7 @@ int16_t gRegConst[4][4];
 int16_t gConstOne[4] = {255, 255, 255, 255};
 int16_t gConstHalf[4] = {128, 128, 128, 128};
 int16_t gConstZero[4] = {0, 0, 0, 0};
-int16_t gFactorS[kSpan][4], gFactorD[kSpan][4];
+int16_t gBlended[kSpan][4], gFactorS[kSpan][4], gFactorD[kSpan][4];
 
 struct Planes {
     // value = start + dx * (px - x0) + dy * (py - y0), over attr/w, then 1/w, then depth.
@@ -199,9 +199,14 @@ int16_t KonstLane(uint8_t sel, int lane) {
 // Whether a register's lanes hold per-pixel values yet in this span.
 bool gRegLive[4];
 
+// Per-pixel lanes of `base` through a swap table; the alpha form reads the swapped alpha in every lane.
+TevInput Swapped(const int16_t* base, const int8_t* swap, bool alpha) {
+    TevInput in{base, 4, {static_cast<uint8_t>(swap[0]), static_cast<uint8_t>(swap[1]), static_cast<uint8_t>(swap[2]), static_cast<uint8_t>(swap[3])}};
+    if (alpha) in.lane[0] = in.lane[1] = in.lane[2] = in.lane[3];
+    return in;
+}
+
 TevInput ColorInput(uint8_t arg, const StagePlan& sp, int stageIndex) {
-    const int8_t* ras = sp.rasSwap;
-    const int8_t* tex = sp.texSwap;
     auto reg = [&](int r, bool alpha) {
         TevInput in = gRegLive[r] ? TevInput{&gReg[r][0][0], 4, {0, 1, 2, 3}} : TevInput{gRegConst[r], 0, {0, 1, 2, 3}};
         if (alpha) in.lane[0] = in.lane[1] = in.lane[2] = 3;
@@ -217,19 +222,13 @@ TevInput ColorInput(uint8_t arg, const StagePlan& sp, int stageIndex) {
     case GX_CC_C2: return reg(3, false);
     case GX_CC_A2: return reg(3, true);
     case GX_CC_TEXC:
-    case GX_CC_TEXA: {
+    case GX_CC_TEXA:
         if (sp.texSlot < 0) return {gConstOne, 0, {0, 1, 2, 3}};
-        TevInput in{&gTex[stageIndex][0][0], 4, {static_cast<uint8_t>(tex[0]), static_cast<uint8_t>(tex[1]), static_cast<uint8_t>(tex[2]), static_cast<uint8_t>(tex[3])}};
-        if (arg == GX_CC_TEXA) in.lane[0] = in.lane[1] = in.lane[2] = in.lane[3];
-        return in;
-    }
+        return Swapped(&gTex[stageIndex][0][0], sp.texSwap, arg == GX_CC_TEXA);
     case GX_CC_RASC:
-    case GX_CC_RASA: {
+    case GX_CC_RASA:
         if (sp.channel < 0) return {gConstZero, 0, {0, 1, 2, 3}};
-        TevInput in{&gRas[sp.channel][0][0], 4, {static_cast<uint8_t>(ras[0]), static_cast<uint8_t>(ras[1]), static_cast<uint8_t>(ras[2]), static_cast<uint8_t>(ras[3])}};
-        if (arg == GX_CC_RASA) in.lane[0] = in.lane[1] = in.lane[2] = in.lane[3];
-        return in;
-    }
+        return Swapped(&gRas[sp.channel][0][0], sp.rasSwap, arg == GX_CC_RASA);
     case GX_CC_ONE: return {gConstOne, 0, {0, 1, 2, 3}};
     case GX_CC_HALF: return {gConstHalf, 0, {0, 1, 2, 3}};
     case GX_CC_KONST: return {sp.konst, 0, {0, 1, 2, 3}};
@@ -348,31 +347,31 @@ int LogicOp(GXLogicOp op, int s, int d) {
 // Blends the span's colour (in src) with the frame buffer and writes it.
 void WriteSpan(int n, const int16_t (*src)[4], uint8_t* dst, uint32_t* zbuf) {
     const State& s = Pipe();
-    int16_t(*color)[4] = gFactorS; // reused: the colour to write
+    // The colour to write: the span's own unless blending makes another.
+    const int16_t(*color)[4] = src;
     switch (s.blendMode) {
-    case GX_BM_NONE:
-        for (int i = 0; i < n; ++i) std::memcpy(color[i], src[i], sizeof(int16_t) * 4);
-        break;
+    case GX_BM_NONE: break;
     case GX_BM_BLEND:
     case GX_BM_SUBTRACT: {
-        int16_t(*fs)[4] = gFactorD;
-        static int16_t fd[kSpan][4];
-        if (s.blendMode == GX_BM_BLEND) {
-            FillFactor(s.blendSrc, src, dst, n, fs);
-            FillFactor(s.blendDst, src, dst, n, fd);
+        const bool subtract = s.blendMode == GX_BM_SUBTRACT;
+        if (!subtract) {
+            FillFactor(s.blendSrc, src, dst, n, gFactorS);
+            FillFactor(s.blendDst, src, dst, n, gFactorD);
         }
         for (int i = 0; i < n; ++i) {
             const uint8_t* d = dst + 4 * i;
             for (int k = 0; k < 4; ++k) {
-                int v = s.blendMode == GX_BM_SUBTRACT ? d[k] - src[i][k] : (src[i][k] * fs[i][k] + d[k] * fd[i][k] + 127) / 255;
-                color[i][k] = static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+                int v = subtract ? d[k] - src[i][k] : (src[i][k] * gFactorS[i][k] + d[k] * gFactorD[i][k] + 127) / 255;
+                gBlended[i][k] = static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
             }
         }
+        color = gBlended;
         break;
     }
     case GX_BM_LOGIC:
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 4; ++k) color[i][k] = static_cast<int16_t>(LogicOp(s.logicOp, src[i][k], dst[4 * i + k]) & 255);
+            for (int k = 0; k < 4; ++k) gBlended[i][k] = static_cast<int16_t>(LogicOp(s.logicOp, src[i][k], dst[4 * i + k]) & 255);
+        color = gBlended;
         break;
     }
     const bool rgb = s.colorUpdate;
