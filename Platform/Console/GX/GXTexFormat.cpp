@@ -11,10 +11,6 @@ constexpr TileSize kTiles[GX_MAX_TEXFMT] = {
 };
 constexpr const char* kNames[GX_MAX_TEXFMT] = {"I4", "I8", "IA4", "IA8", "RGB565", "RGB5A3", "RGBA8", "CMPR"};
 
-uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
-uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-uint8_t Widen4(uint32_t v) { return static_cast<uint8_t>(v * 17); }
-uint8_t Widen3(uint32_t v) { return static_cast<uint8_t>((v << 5) | (v << 2) | (v >> 1)); }
 uint16_t Load16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 void Store16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v >> 8);

@@ -45,6 +45,12 @@ void Decode(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt form
 /// the copy unit: (77 r + 150 g + 29 b + 128) >> 8.
 void Encode(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out);
 
+/// n-bit fields widened to 8 bits by repeating their top bits (texels, vertex colours).
+inline uint8_t Widen3(uint32_t v) { return static_cast<uint8_t>((v << 5) | (v << 2) | (v >> 1)); }
+inline uint8_t Widen4(uint32_t v) { return static_cast<uint8_t>(v * 17); }
+inline uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+inline uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
 /// The format's name ("I4", ..., "CMPR"); null for an unknown value.
 const char* FormatName(uint32_t format);
 /// The format of a name, false when there is none.

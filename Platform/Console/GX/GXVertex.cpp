@@ -1,6 +1,7 @@
 #include "Platform/Console/GX/GXVertex.h"
 
 #include "Platform/Console/GX/GXState.h"
+#include "Platform/Console/GX/GXTexFormat.h"
 #include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
@@ -60,9 +61,9 @@ void ReadColor(const uint8_t* p, uint8_t type, float* out) {
     switch (type) {
     case GX_RGB565: {
         const uint32_t v = Shared::LoadBE<uint16_t>(p);
-        r = ((v >> 11) << 3) | (v >> 13);
-        g = (((v >> 5) & 63) << 2) | ((v >> 9) & 3);
-        b = ((v & 31) << 3) | ((v >> 2) & 7);
+        r = GXTex::Widen5(v >> 11);
+        g = GXTex::Widen6((v >> 5) & 63);
+        b = GXTex::Widen5(v & 31);
         break;
     }
     case GX_RGB8:
@@ -73,19 +74,18 @@ void ReadColor(const uint8_t* p, uint8_t type, float* out) {
         break;
     case GX_RGBA4: {
         const uint32_t v = Shared::LoadBE<uint16_t>(p);
-        r = ((v >> 12) & 15) * 17;
-        g = ((v >> 8) & 15) * 17;
-        b = ((v >> 4) & 15) * 17;
-        a = (v & 15) * 17;
+        r = GXTex::Widen4((v >> 12) & 15);
+        g = GXTex::Widen4((v >> 8) & 15);
+        b = GXTex::Widen4((v >> 4) & 15);
+        a = GXTex::Widen4(v & 15);
         break;
     }
     case GX_RGBA6: {
         const uint32_t v = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-        auto widen = [](uint32_t x) { return (x << 2) | (x >> 4); };
-        r = widen((v >> 18) & 63);
-        g = widen((v >> 12) & 63);
-        b = widen((v >> 6) & 63);
-        a = widen(v & 63);
+        r = GXTex::Widen6((v >> 18) & 63);
+        g = GXTex::Widen6((v >> 12) & 63);
+        b = GXTex::Widen6((v >> 6) & 63);
+        a = GXTex::Widen6(v & 63);
         break;
     }
     default:
