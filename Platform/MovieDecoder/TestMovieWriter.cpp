@@ -10,8 +10,6 @@ namespace MovieDecoder {
 
 namespace {
 
-bool Number(const char* word, uint64_t lo, uint64_t hi, uint64_t& out) { return Host::WordToUnsigned(word, lo, hi, out); }
-
 bool Fail(std::string& why, std::string text) {
     why = std::move(text);
     return false;
@@ -35,7 +33,7 @@ bool Instruction(const Host::TextReader& line, Description& d, std::string& why)
     uint64_t v[6] = {};
     auto numbers = [&](size_t first, size_t count, uint64_t lo, uint64_t hi) {
         for (size_t i = 0; i < count; ++i) {
-            if (!Number(w(first + i), lo, hi, v[first + i - 1])) return false;
+            if (!Host::WordToUnsigned(w(first + i), lo, hi, v[first + i - 1])) return false;
         }
         return true;
     };
@@ -72,11 +70,11 @@ bool Instruction(const Host::TextReader& line, Description& d, std::string& why)
             return Fail(why, shape + (d.alpha ? "Y CR CB A (the movie has alpha)" : "Y CR CB (alpha comes before the frames)"));
         }
         uint64_t count = 1;
-        if (lead && !Number(w(1), 1, kTestMovieMaxFrames, count)) return Fail(why, "repeat takes a count from 1 to 1000000");
+        if (lead && !Host::WordToUnsigned(w(1), 1, kTestMovieMaxFrames, count)) return Fail(why, "repeat takes a count from 1 to 1000000");
         uint8_t record[4];
         for (size_t i = 0; i < values; ++i) {
             uint64_t c = 0;
-            if (!Number(w(1 + lead + i), 0, 255, c)) return Fail(why, "colour values go from 0 to 255");
+            if (!Host::WordToUnsigned(w(1 + lead + i), 0, 255, c)) return Fail(why, "colour values go from 0 to 255");
             record[i] = static_cast<uint8_t>(c);
         }
         if (d.frameCount + count > kTestMovieMaxFrames) return Fail(why, "more than 1000000 frames");
