@@ -59,11 +59,7 @@ constexpr RTTID_FixRow kFixes[] = {
 
 // Create callbacks by type index: a type gets its row when the subsystem of its objects is built;
 // until then its handles are registered but never make an entity.
-struct CreateRow {
-    uint32_t tid;
-    RTTID_CreateCB create;
-};
-constexpr CreateRow kCreates[] = {
+constexpr RTTID_CreateRow kCreates[] = {
     // Blob entities.
     {Tid("RawBlob"), &World::RawBlobEntity::Create},
     {Tid("CollisionMeshBlob"), &World::CollisionMeshBlobEntity::Create},
@@ -120,7 +116,7 @@ constexpr std::array<uint32_t, kRTTIDTypeCount> BuildParentTable() {
 }
 
 constexpr RTTID_CreateCB CreateOf(uint32_t tid) {
-    for (const CreateRow& c : kCreates) {
+    for (const RTTID_CreateRow& c : kCreates) {
         if (c.tid == tid && c.create) return c.create;
     }
     return nullptr;
@@ -151,7 +147,7 @@ constexpr bool RowsAreConsistent() {
     for (const RTTID_FixRow& f : kFixes) {
         if (f.tid >= kRTTIDTypeCount) return false;
     }
-    for (const CreateRow& c : kCreates) {
+    for (const RTTID_CreateRow& c : kCreates) {
         if (c.tid >= kRTTIDTypeCount || (c.create && kTypes[c.tid].createPos == 0)) return false;
     }
     return positions[0] == kRTTIDTypeCount - kRTTIDCreateCount;

@@ -29,6 +29,15 @@ public:
         const uint64_t from = static_cast<uint64_t>(at - begin_);
         return from <= size_ && bytes <= size_ - from;
     }
+    /// Whether `bytes` bytes from `p` lie inside the blob; a null `p` holds nothing, not even an
+    /// empty range.
+    bool Holds(const void* p, uint64_t bytes) const { return p && Holds(p, bytes, 1); }
+    /// Bytes from `p` to the blob's end; 0 outside it.
+    uint64_t From(const void* p) const {
+        const auto* at = static_cast<const unsigned char*>(p);
+        if (!begin_ || at < begin_ || at > begin_ + size_) return 0;
+        return static_cast<uint64_t>(begin_ + size_ - at);
+    }
     /// The same as Holds, with a report naming the blob and the table when it does not.
     bool Check(const void* p, uint64_t count, uint64_t elementSize, const char* table) const;
     const unsigned char* Begin() const { return begin_; }

@@ -11,13 +11,13 @@
 namespace World {
 
 Entity* CollisionMeshBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     using Physics::PhysicsDataHeader;
-    if (!blob.Holds(data, PhysicsDataHeader::kBytes) || Shared::LoadBE<uint32_t>(blob.begin) != PhysicsDataHeader::kTag) {
+    if (!blob.Holds(data, PhysicsDataHeader::kBytes) || Shared::LoadBE<uint32_t>(blob.Begin()) != PhysicsDataHeader::kTag) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob does not start with its 16-byte physics header"));
     }
-    const uint32_t physicsBytes = Shared::LoadBE<uint32_t>(blob.begin + 4);
-    if (blob.From(blob.begin) < uint64_t{PhysicsDataHeader::kBytes} + physicsBytes + sizeof(CollisionMeshBlobAsset)) {
+    const uint32_t physicsBytes = Shared::LoadBE<uint32_t>(blob.Begin() + 4);
+    if (blob.From(blob.Begin()) < uint64_t{PhysicsDataHeader::kBytes} + physicsBytes + sizeof(CollisionMeshBlobAsset)) {
         return static_cast<Entity*>(RefuseCreate(h, "its %u bytes of physics data and its record run past the blob's end (%d bytes)", physicsBytes,
                                                  h->blobSize));
     }

@@ -9,7 +9,7 @@
 namespace World {
 
 Entity* ComboAnimBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     const auto* record = static_cast<const ComboAnimBlobAssetV2*>(data);
     if (!blob.Holds(record, sizeof(ComboAnimBlobAssetV2)) || !blob.Holds(record, record->RecordBytes())) {
         return static_cast<Entity*>(RefuseCreate(h, "its tables run past the blob's end (%d bytes)", h->blobSize));

@@ -33,7 +33,7 @@ uint64_t RenderModeId(const EffectAsset::ShaderEntry& s) { return Shared::LoadBE
 uint32_t IndexCount(const EffectAsset::ShaderEntry& s, int exposure) { return s.tail[exposure]; }
 
 // Bytes of a zero-terminated string inside the blob, terminator included; 0 when it runs past it.
-uint64_t StringBytes(const BlobExtent& blob, const char* s) {
+uint64_t StringBytes(const BlobSpan& blob, const char* s) {
     const uint64_t room = blob.From(s);
     const void* nul = room ? std::memchr(s, 0, static_cast<size_t>(room)) : nullptr;
     return nul ? static_cast<uint64_t>(static_cast<const char*>(nul) - s) + 1 : 0;
@@ -41,7 +41,7 @@ uint64_t StringBytes(const BlobExtent& blob, const char* s) {
 
 // Checks the record against its blob and counts what the block needs: parameter-index bytes and
 // string bytes.
-bool EffectFits(const EntityHandleBase* h, const BlobExtent& blob, const EffectAsset& r, EffectTables& t, uint64_t& indexBytes,
+bool EffectFits(const EntityHandleBase* h, const BlobSpan& blob, const EffectAsset& r, EffectTables& t, uint64_t& indexBytes,
                 uint64_t& stringBytes) {
     t.shaderCount = r.shaderCount;
     t.techCount = r.techCount;
@@ -122,12 +122,12 @@ const char* CopyString(char*& strings, const char* s) {
 } // namespace
 
 Entity* EffectEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(EffectAsset))) {
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(EffectAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const EffectAsset*>(blob.begin + recordAt);
+    const auto& r = *reinterpret_cast<const EffectAsset*>(blob.Begin() + recordAt);
     EffectTables t{};
     uint64_t indexBytes = 0, stringBytes = 0;
     if (!EffectFits(h, blob, r, t, indexBytes, stringBytes)) return nullptr;

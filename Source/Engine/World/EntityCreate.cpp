@@ -46,17 +46,6 @@ void* RefuseCreate(const EntityHandleBase* h, const char* format, ...) {
     return nullptr;
 }
 
-BlobExtent::BlobExtent(const EntityHandleBase* h, const void* data)
-    : begin(static_cast<const unsigned char*>(data)), end(begin ? begin + (h->blobSize > 0 ? h->blobSize : 0) : nullptr) {}
-
-bool BlobExtent::Holds(const void* p, uint64_t bytes) const { return p && From(p) >= bytes; }
-
-uint64_t BlobExtent::From(const void* p) const {
-    const auto* at = static_cast<const unsigned char*>(p);
-    if (!begin || at < begin || at > end) return 0;
-    return static_cast<uint64_t>(end - at);
-}
-
 EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what, Missing missing) {
     EntityHandleBase* dep = GetEntityManager()->FindHandle(uid);
     const auto id = static_cast<unsigned long long>(uid);

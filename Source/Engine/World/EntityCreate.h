@@ -1,9 +1,10 @@
 #pragma once
 // What the create callbacks of the engine's entities share: the one block an entity lives in, the
-// checks of a record against the bytes its blob really has, and the handles an entity depends on,
-// activated at its creation and released at its end.
+// checks of a record against the bytes its blob really has (BlobSpan), and the handles an entity
+// depends on, activated at its creation and released at its end.
 
 #include "Source/Engine/Memory/MemTag.h"
+#include "Source/Engine/World/BlobSpan.h"
 
 #include <cstdint>
 
@@ -23,19 +24,6 @@ void FreeEntityBlock(void* block);
 /// Reports that the blob's entity is refused, naming the blob, its type and the fault; returns null
 /// for the create callback to hand on.
 void* RefuseCreate(const EntityHandleBase* h, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-/// The bytes of a blob's data, against which a create callback checks its record's counts and
-/// offsets (the fixup checked only the stored offsets themselves).
-class BlobExtent {
-public:
-    BlobExtent(const EntityHandleBase* h, const void* data);
-    /// Whether `bytes` bytes from `p` lie inside the blob.
-    bool Holds(const void* p, uint64_t bytes) const;
-    /// Bytes from `p` to the blob's end; 0 outside it.
-    uint64_t From(const void* p) const;
-    const unsigned char* begin;
-    const unsigned char* end;
-};
 
 /// What becomes of the owner when a dependency cannot be had: its create is refused, or it goes on
 /// without the dependency.

@@ -6,6 +6,8 @@
 
 namespace World {
 
+/// The root every type derives from: a dependency that may be of any type.
+inline constexpr uint32_t kRootTid = Util::RTTID_IndexOfName("ROOT");
 inline constexpr uint32_t kRawBlobTid = Util::RTTID_IndexOfName("RawBlob");
 inline constexpr uint32_t kVertexDeclTid = Util::RTTID_IndexOfName("VertexDecl");
 inline constexpr uint32_t kSkeletonBlobTid = Util::RTTID_IndexOfName("SkeletonBlob");

@@ -20,7 +20,7 @@ const StateOpTableAsset& TableOf(const GenericShaderAsset& r, int i) {
 
 // Every state table, parameter, value and format inside the blob, and every value inside its format
 // and the parameter block.
-bool ShaderRecordFits(const EntityHandleBase* h, const BlobExtent& blob, const GenericShaderAsset& r) {
+bool ShaderRecordFits(const EntityHandleBase* h, const BlobSpan& blob, const GenericShaderAsset& r) {
     const uint32_t count = r.shaderParamFormats.count;
     if (!blob.Holds(&r, sizeof(GenericShaderAsset) + uint64_t{count} * sizeof(MaterialParam))) {
         return RefuseCreate(h, "its %u parameters run past the blob's end", count), false;
@@ -51,12 +51,12 @@ bool ShaderRecordFits(const EntityHandleBase* h, const BlobExtent& blob, const G
 } // namespace
 
 Entity* GenericShaderEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(GenericShaderAsset))) {
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(GenericShaderAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const GenericShaderAsset*>(blob.begin + recordAt);
+    const auto& r = *reinterpret_cast<const GenericShaderAsset*>(blob.Begin() + recordAt);
     if (!ShaderRecordFits(h, blob, r)) return nullptr;
     const int count = r.shaderParamFormats.count;
     const auto* params = reinterpret_cast<const MaterialParam*>(&r + 1);

@@ -5,7 +5,7 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
-#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
@@ -18,8 +18,6 @@ namespace World {
 
 namespace {
 
-constexpr Util::Referrer kGeometry{};
-
 constexpr int Align16(int v) { return (v + 15) & ~15; }
 
 unsigned long long Id(uint64_t uid) { return static_cast<unsigned long long>(uid); }
@@ -27,19 +25,9 @@ unsigned long long Id(uint64_t uid) { return static_cast<unsigned long long>(uid
 const unsigned char* Stream(const GeometryAsset& a, int i) { return a.streams.Get() + i * GeometryEntity::kStreamBytes; }
 const unsigned char* Lod(const GeometryAsset& a, int i) { return a.lods.Get() + i * GeometryEntity::kLodBytes; }
 
-// Activates a raw blob the geometry reads; null (with a report) when it is not loaded.
-EntityHandleBase* TakeBlob(uint64_t id, const EntityHandleBase* owner, const char* what) {
-    EntityHandleBase* h = GetEntityManager()->FindHandle(id);
-    if (h) h->Activate(kGeometry);
-    if (h && h->entity) return h;
-    OSReport("entity 0x%016llX: %s blob 0x%016llX is not loaded\n", Id(owner->blobUID), what, Id(id));
-    if (h) h->Release(kGeometry);
-    return nullptr;
-}
-
 void GiveBlobs(GeometryEntity::BlobRef* refs, int count) {
     for (int i = 0; i < count; ++i) {
-        if (refs[i].blob) refs[i].blob->Release(kGeometry);
+        ReleaseDependency(refs[i].blob);
         refs[i].blob = nullptr;
     }
 }
@@ -49,9 +37,8 @@ void GiveBlobs(GeometryEntity::BlobRef* refs, int count) {
 bool GeometryEntity::ReserveBuilderData(BuilderInfo& info, const GeometryAsset& a, const EntityHandleBase* handle) {
     info = {};
     const BlobSpan blob = BlobSpan::Of(handle);
-    const BlobExtent extent(handle, handle->BlobData());
-    if (!ShaderEntity::ParamCargo::ListFits(handle, extent, a.geomParams.Get(), a.geomParamCount, "geometry parameters") ||
-        !ShaderEntity::ParamCargo::ListFits(handle, extent, a.rendParams.Get(), a.rendParamCount, "renderable parameters") ||
+    if (!ShaderEntity::ParamCargo::ListFits(handle, blob, a.geomParams.Get(), a.geomParamCount, "geometry parameters") ||
+        !ShaderEntity::ParamCargo::ListFits(handle, blob, a.rendParams.Get(), a.rendParamCount, "renderable parameters") ||
         !blob.Check(a.streams.Get(), a.streamCount, kStreamBytes, "vertex streams") || !blob.Check(a.lods.Get(), a.lodCount, kLodBytes, "index levels")) {
         return false;
     }
@@ -96,13 +83,13 @@ bool GeometryEntity::CreateBuilderData(Memory::StackAllocator& alloc, BuilderDat
 
     bool ok = true;
     for (int i = 0; ok && i < a.lodCount; ++i) {
-        data.indexLODBlobs[i].blob = TakeBlob(Shared::LoadBE<uint64_t>(Lod(a, i)), handle, "index");
+        data.indexLODBlobs[i].blob = ActivateDependency(handle, Shared::LoadBE<uint64_t>(Lod(a, i)), kRootTid, "index blob");
         ok = data.indexLODBlobs[i].blob != nullptr;
     }
     for (int i = 0; ok && i < a.streamCount; ++i) {
         const uint64_t id = Shared::LoadBE<uint64_t>(Stream(a, i));
         if (id == 0) continue;
-        EntityHandleBase* blob = TakeBlob(id, handle, "vertex");
+        EntityHandleBase* blob = ActivateDependency(handle, id, kRootTid, "vertex blob");
         data.streamBlobs[i].blob = blob;
         const uint64_t need = uint64_t{a.vertexCount} * Stream(a, i)[8];
         if (blob && need > static_cast<uint64_t>(blob->blobSize)) {

@@ -30,9 +30,8 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     const BlobSpan blob = BlobSpan::Of(handle);
     if (!blob.Check(blobData, 1, sizeof(ImmediateGeometryAsset), "immediate geometry record")) return nullptr;
     const auto& a = *static_cast<const ImmediateGeometryAsset*>(blobData);
-    const BlobExtent extent(handle, blobData);
-    if (!ShaderEntity::ParamCargo::ListFits(handle, extent, a.geomParams.Get(), a.geomParamCount, "geometry parameters") ||
-        !ShaderEntity::ParamCargo::ListFits(handle, extent, a.rendParams.Get(), a.rendParamCount, "renderable parameters")) {
+    if (!ShaderEntity::ParamCargo::ListFits(handle, blob, a.geomParams.Get(), a.geomParamCount, "geometry parameters") ||
+        !ShaderEntity::ParamCargo::ListFits(handle, blob, a.rendParams.Get(), a.rendParamCount, "renderable parameters")) {
         return nullptr;
     }
     EntityHandleBase* mh = ActivateDependency(handle, a.materialID, kMaterialTid, "material");

@@ -43,8 +43,7 @@ bool ImmediateInstanceArticle::GetCreateInfo(CreateInfo& info, const ImmediateIn
     if (!record.Check(a.rendSettings.Get(), count, sizeof(RenderableSettings), "renderable settings")) return false;
     // Settings that fit name a blob: there is a parent.
     for (int i = 0; i < count; ++i) {
-        const BlobExtent extent(parent, parent->BlobData());
-        if (!ShaderEntity::ParamCargo::ListFits(parent, extent, Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount, "renderable parameters")) {
+        if (!ShaderEntity::ParamCargo::ListFits(parent, record, Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount, "renderable parameters")) {
             return false;
         }
     }

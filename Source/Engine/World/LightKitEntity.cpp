@@ -12,12 +12,12 @@
 namespace World {
 
 Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(LightKitAsset))) {
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(LightKitAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const LightKitAsset*>(blob.begin + recordAt);
+    const auto& r = *reinterpret_cast<const LightKitAsset*>(blob.Begin() + recordAt);
     void* block = AllocEntityBlock(h, sizeof(LightKitEntity), eMemMgrTag_Light);
     if (!block) return nullptr;
     EntityHandleBase* lookup = nullptr;

@@ -12,9 +12,9 @@
 namespace World {
 
 Entity* LightKitSceneEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(LightKitSceneAsset))) {
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(LightKitSceneAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
     void* block = AllocEntityBlock(h, sizeof(LightKitSceneEntity), eMemMgrTag_Light);
@@ -22,7 +22,7 @@ Entity* LightKitSceneEntity::Create(EntityHandleBase* h, void* data) {
     auto* e = new (block) LightKitSceneEntity;
     e->handle = h;
     e->typeID = kLightKitSceneTid;
-    std::memcpy(&e->asset, blob.begin + recordAt, sizeof(LightKitSceneAsset));
+    std::memcpy(&e->asset, blob.Begin() + recordAt, sizeof(LightKitSceneAsset));
     e->Reset();
     return e;
 }

@@ -34,12 +34,12 @@ bool ParamsFitEffect(const EntityHandleBase* h, const Graphics::Effect& effect, 
 } // namespace
 
 Entity* MaterialEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(MaterialAsset))) {
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(MaterialAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const MaterialAsset*>(blob.begin + recordAt);
+    const auto& r = *reinterpret_cast<const MaterialAsset*>(blob.Begin() + recordAt);
     const int count = r.materialParamCount;
     const auto* params = reinterpret_cast<const MaterialParam*>(&r + 1);
     if (!blob.Holds(params, sizeof(MaterialParam) * uint64_t(count))) return static_cast<Entity*>(RefuseCreate(h, "its %d parameters run past the blob's end", count));

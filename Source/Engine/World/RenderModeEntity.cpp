@@ -12,10 +12,10 @@
 namespace World {
 
 Entity* RenderModeEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
     if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
-    const auto* record = reinterpret_cast<const RenderModeAsset*>(blob.begin + recordAt);
+    const auto* record = reinterpret_cast<const RenderModeAsset*>(blob.Begin() + recordAt);
     const uint32_t states = blob.Holds(record, sizeof(RenderModeAsset)) ? record->renderStateCount : 0;
     if (!blob.Holds(record, sizeof(RenderModeAsset) + uint64_t{states} * RenderModeAsset::kStateBytes)) {
         return static_cast<Entity*>(RefuseCreate(h, "its render states run past the blob's end (%d bytes)", h->blobSize));

@@ -11,9 +11,9 @@
 namespace World {
 
 Entity* ScaleformBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     if (!blob.Holds(data, sizeof(ScaleformAsset) + 1) ||
-        !std::memchr(blob.begin + sizeof(ScaleformAsset), 0, static_cast<size_t>(blob.From(blob.begin + sizeof(ScaleformAsset))))) {
+        !std::memchr(blob.Begin() + sizeof(ScaleformAsset), 0, static_cast<size_t>(blob.From(blob.Begin() + sizeof(ScaleformAsset))))) {
         return static_cast<Entity*>(RefuseCreate(h, "the movie's file name does not end inside the blob"));
     }
     void* block = AllocEntityBlock(h, sizeof(ScaleformBlobEntity), eMemMgrTag_Scaleform);

@@ -43,7 +43,7 @@ uint32_t ShaderEntity::ParamCargo::BlockBytes(const MaterialParam& param) {
     return param.type == kSampler ? sizeof(Graphics::Sampler) : static_cast<uint32_t>(RecordBytes(param));
 }
 
-bool ShaderEntity::ParamCargo::ValuesFit(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count) {
+bool ShaderEntity::ParamCargo::ValuesFit(const EntityHandleBase* owner, const BlobSpan& blob, const MaterialParam* params, int count) {
     for (int i = 0; i < count; ++i) {
         const MaterialParam& p = params[i];
         if (p.type > kSampler) return RefuseCreate(owner, "its parameter %d has the unknown type %u", i, p.type), false;
@@ -52,7 +52,7 @@ bool ShaderEntity::ParamCargo::ValuesFit(const EntityHandleBase* owner, const Bl
     return true;
 }
 
-bool ShaderEntity::ParamCargo::ListFits(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count, const char* what) {
+bool ShaderEntity::ParamCargo::ListFits(const EntityHandleBase* owner, const BlobSpan& blob, const MaterialParam* params, int count, const char* what) {
     if (count > 0 && !blob.Holds(params, sizeof(MaterialParam) * uint64_t(count))) {
         return RefuseCreate(owner, "its %d %s run past the blob's end", count, what), false;
     }

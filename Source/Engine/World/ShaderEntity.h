@@ -14,7 +14,7 @@ class Shader;
 
 namespace World {
 
-class BlobExtent;
+class BlobSpan;
 class EntityHandleBase;
 class TextureResourceEntity;
 struct MaterialParam;
@@ -27,9 +27,9 @@ public:
         /// booleans 1, a sampler one Graphics::Sampler; 0 for a type that is none of these.
         static uint32_t BlockBytes(const MaterialParam& param);
         /// Whether every parameter has a known type and its value lies inside the blob.
-        static bool ValuesFit(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count);
+        static bool ValuesFit(const EntityHandleBase* owner, const BlobSpan& blob, const MaterialParam* params, int count);
         /// Whether the list of `count` parameters itself lies inside the blob, and then ValuesFit.
-        static bool ListFits(const EntityHandleBase* owner, const BlobExtent& blob, const MaterialParam* params, int count, const char* what);
+        static bool ListFits(const EntityHandleBase* owner, const BlobSpan& blob, const MaterialParam* params, int count, const char* what);
         /// Sampler parameters whose texture id is not 0 (their values must fit).
         static int CountTextures(const MaterialParam* params, int count);
 

@@ -11,10 +11,10 @@
 namespace World {
 
 Entity* SkeletonBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
     if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
-    const auto* record = reinterpret_cast<const SkeletonBlobAsset*>(blob.begin + recordAt);
+    const auto* record = reinterpret_cast<const SkeletonBlobAsset*>(blob.Begin() + recordAt);
     if (!blob.Holds(record, sizeof(SkeletonBlobAsset))) return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its header"));
     const uint32_t evals = record->evalCount, groups = record->groupCount, skins = record->skinCount;
     const uint32_t transforms = record->totalTransformCount;

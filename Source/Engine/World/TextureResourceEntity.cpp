@@ -17,12 +17,12 @@ RawBlobEntity* ImageOf(EntityHandleBase* image) { return static_cast<RawBlobEnti
 } // namespace
 
 Entity* TextureResourceEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.begin + recordAt, sizeof(TextureResourceAsset))) {
+    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(TextureResourceAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto* record = reinterpret_cast<const TextureResourceAsset*>(blob.begin + recordAt);
+    const auto* record = reinterpret_cast<const TextureResourceAsset*>(blob.Begin() + recordAt);
     void* block = AllocEntityBlock(h, sizeof(TextureResourceEntity), eMemMgrTag_TextureEnt);
     if (!block) return nullptr;
     void* container = AllocEntityBlock(h, sizeof(TextureContainer), eMemMgrTag_TextureEnt);

@@ -12,10 +12,10 @@
 namespace World {
 
 Entity* VertexDeclEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobExtent blob(h, data);
+    const BlobSpan blob(data, h->blobSize);
     uint32_t recordAt = 0;
     if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
-    const auto* record = reinterpret_cast<const VertexDeclAsset*>(blob.begin + recordAt);
+    const auto* record = reinterpret_cast<const VertexDeclAsset*>(blob.Begin() + recordAt);
     if (!blob.Holds(record, sizeof(VertexDeclAsset))) return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its header"));
     const uint32_t channels = record->channelCount, streams = record->streamCount;
     const auto* strides = reinterpret_cast<const unsigned char*>(record + 1) + channels * VertexDeclAsset::kChannelBytes;
