@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # fuzz/make_corpus.sh TOOL: writes the fuzz targets' seed corpora under fuzz/corpus/<target>/ with
 # vyrn-tool (TOOL, e.g. build/release/vyrn-tool) from the demo's descriptions and the descriptions
-# below, so that every target starts from valid inputs. Run from the repository's root; it replaces
-# what is there.
+# below, so that every target starts from valid inputs. Run from the repository's root; it rewrites
+# the files it makes and leaves the others (seeds written by hand) as they are.
 set -euo pipefail
 tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-rm -rf "$out"
 mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list}
 
-# The record types that have a fix, in the order of the type registry's fix table.
-mapfile -t fixable < <(awk '/constexpr FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp |
+# The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
+mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
     grep -o '{Tid("[A-Za-z0-9_]*"), &' | sed 's/{Tid("//; s/"), &//')
 # A record of 256 words where word w holds w: distinct words, each a small offset inside the record,
 # so that a fix runs until a count or a word met twice stops it.
@@ -104,13 +103,16 @@ identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000
 { hex '00 01 18 00000000 00000000 3F800000 3F800000 00000000 00000000 3E800000 3FE00000 3F000000 00000000'; } >"$out/fuzz_blob/uv-scroll.bin"
 { hex '00 01 19 00000004 00000004 3F800000 00000002 00000014 00000001 0000001E 00000006 0000001E'; } >"$out/fuzz_blob/texture-atlas.bin"
 # Records of the level-logic types, whose objects the target makes too: a counter, a random group of
-# two items, a timer with a random start and a direction marker, each linkless.
+# two items, a timer with a random start and a direction marker, each linkless; a conditional (is the
+# current room at least 3) and a looping script whose one entry sends "Run" to it after half a second.
 logic() { { hex "$2"; hex "$3"; } >"$out/fuzz_blob/logic-$1.bin"; }
 base="0000000000000001"
 logic counter "000140" "$base C72962FC 0000 0001 0003 0000 00000000 00000000 00000000"
 logic group "000144" "$base E95F47B3 0000 0001 0002 0001 00000000 00000000 00000000 0000000000000000 0000000000000001 0000000000000002"
 logic timer "00014E" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 00000000 00000000 00000000"
 logic direction "000156" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
+logic conditional "00013F" "$base BD93E39A 0000 0001 0000000000000000 00000003 00000004 00000003 00000000 00000000 00000000"
+logic script "00014C" "$base 2F0B4FF7 0000 0001 00000001 00000030 3F800000 00000001 01000000 00000000 00000000 00000000 3F000000 00000000 0000000000000001 0015A4AF 00000000 01000000 00000000"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"
