@@ -56,11 +56,7 @@ protected:
 
     /// Counters with their initial counts, and timers with their start times and no randomness.
     static std::vector<TestRecord> CounterAndTimers() {
-        const auto counter = [](uint64_t id, int count) { return TestRecord{id, "Counter", 1, "s16 " + std::to_string(count) + "\n  pad 2", "pad 4", {}, ""}; };
-        const auto timer = [](uint64_t id, const char* seconds) {
-            return TestRecord{id, "Timer", 1, std::string("f32 ") + seconds + " 0\n  u8 0 0 0 0", "pad 4", {}, ""};
-        };
-        return {counter(kCountThree, 3), counter(kCountMinusOne, -1), timer(kTimer175, "1.75"), timer(kTimerStopped, "5"), timer(kTimer40, "40")};
+        return {Counter(kCountThree, 3), Counter(kCountMinusOne, -1), Timer(kTimer175, "1.75", "0"), Timer(kTimerStopped, "5", "0"), Timer(kTimer40, "40", "0")};
     }
 
     void SetUp() override {

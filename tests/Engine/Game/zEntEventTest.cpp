@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,36 +47,15 @@ class zEntEventTest : public SceneObjectTest {
 protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
-        saved_ = Util::g_rttidDataTable[kDispatcher].createCB;
         Util::g_rttidDataTable[kDispatcher].createCB = &Probe::Create;
         gSeen.clear();
     }
-    void TearDown() override {
-        SceneObjectTest::TearDown();
-        Util::g_rttidDataTable[kDispatcher].createCB = saved_;
-    }
 
-    /// A probe's record: id, base flags and its links ("SRC DST TO [chk ID] [params] [disabled]"
-    /// each, event names hashed).
-    static std::string Object(uint64_t id, unsigned int flags, const std::vector<std::string>& links) {
-        std::string text = "blob " + Hex(id) + " Dispatcher\n  u64 " + Hex(id) + "\n  type Dispatcher\n  u16 0 " +
-                           std::to_string(flags) + "\n  u32 " + std::to_string(links.size()) + "\n  ptr links\n  label links\n";
-        for (const std::string& l : links) text += l;
-        return text;
-    }
-    static std::string Link(const char* src, const char* dst, uint64_t to, uint64_t chk = 0, bool chkParams = false, bool disabled = false) {
-        return std::string("  hash ") + src + "\n  u32 0\n  hash " + dst + "\n  u32 0\n  u64 " + Hex(to) + " " + Hex(chk) + "\n  u8 " +
-               (chkParams ? "1" : "0") + (disabled ? " 1" : " 0") + "\n  pad 6\n";
-    }
-    static std::string Hex(uint64_t v) {
-        char text[24];
-        std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(v));
-        return text;
-    }
+    /// A probe's record: id, base flags and its links.
+    static std::string Object(uint64_t id, int flags, std::vector<TestLink> links) { return Describe({id, "Dispatcher", flags, "", "", std::move(links), ""}); }
     bool Scene(const std::string& objects) { return LoadScene("domain Logic\nparcel P lang 0\n" + objects); }
 
     static constexpr uint32_t kDispatcher = 66;
-    Util::RTTID_CreateCB saved_ = nullptr;
 };
 
 TEST_F(zEntEventTest, TheDeliveryRuleOverItsEdgeCases) {
@@ -115,8 +95,8 @@ TEST_F(zEntEventTest, TheDeliveryRuleOverItsEdgeCases) {
 
 TEST_F(zEntEventTest, LinkChecksOfSenderParametersAndDisabledLinks) {
     ASSERT_TRUE(Scene(Object(1, 1,
-                             {Link("Increment", "Decrement", 2, /*chk*/ 3), Link("Increment", "Enable", 2, 0, /*chkParams*/ true),
-                              Link("Increment", "Decrement", 2, 0, false, /*disabled*/ true)}) +
+                             {Link("Increment", "Decrement", 2, "", "", /*checkSender*/ 3), Link("Increment", "Enable", 2, "", "", 0, /*checkParams*/ true),
+                              Link("Increment", "Decrement", 2, "", "", 0, false, /*disabled*/ true)}) +
                       Object(2, 1, {}) + Object(3, 1, {})));
     zEntEvent(nullptr, 0, Find(1), kIncrement, nullptr, FE_NO);
     // No sender: the checked link stays; no parameters: the parameter check passes; disabled: never.
@@ -176,10 +156,7 @@ TEST_F(zEntEventTest, ResetTakesTheRecordsFlagsButKeepsBit0x10) {
 
 TEST_F(zEntEventTest, ParameterChecksCompareTheFieldsOfTheEventsPayload) {
     // "Increment" carries a signed 16-bit value at byte 0: the two bytes after it are not compared.
-    std::string links = "  hash Increment\n  ptr five\n  hash Decrement\n  u32 0\n  u64 2 0\n  u8 1 0\n  pad 6\n"
-                        "  label five\n  s16 5\n  u16 0xFFFF\n";
-    ASSERT_TRUE(Scene("blob 0x1 Dispatcher\n  u64 1\n  type Dispatcher\n  u16 0 1\n  u32 1\n  ptr links\n  label links\n" + links +
-                      Object(2, 1, {})));
+    ASSERT_TRUE(Scene(Object(1, 1, {Link("Increment", "Decrement", 2, "", "s16 5\n  u16 0xFFFF", 0, /*checkParams*/ true)}) + Object(2, 1, {})));
     struct Case {
         uint32_t word;
         bool fires;

@@ -159,7 +159,6 @@ protected:
         LoaderTest::SetUp();
         xMemInitAllocList();
         xSTStartup();
-        saved_ = Util::g_rttidDataTable[kScaleformType].createCB;
         Util::g_rttidDataTable[kScaleformType].createCB = &CreateMovie;
         sceneFade = SceneFade{};
         gCallbacks = 0;
@@ -167,7 +166,6 @@ protected:
     void TearDown() override {
         if (globals.sceneCur) zSceneExit(0);
         sceneFade = SceneFade{};
-        Util::g_rttidDataTable[kScaleformType].createCB = saved_;
         LoaderTest::TearDown();
     }
     static World::Entity* CreateMovie(World::EntityHandleBase* handle, void* blob) {
@@ -198,8 +196,6 @@ protected:
                "\n  u32 0\n  u64 0x50\nblob 0x50 ScaleformPlayer\n  u64 0x50\n  type ScaleformPlayer\n  u16 0 1\n  pad 1024\n";
     }
     static zSoundModule& Sound() { return *GlobalGetSoundModule(); }
-
-    Util::RTTID_CreateCB saved_ = nullptr;
 };
 
 TEST_F(zSceneFadeTest, TheSetUpFadesInFromBlackOverOneSecond) {

@@ -13,37 +13,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
-
-/// One link of a record. Events are names without blanks (written as `hash NAME`) or `0x` ids;
-/// parameter records are description fields, empty for none.
-struct TestLink {
-    std::string source;
-    std::string destination;
-    uint64_t to = 0;
-    std::string destinationParams;
-    std::string sourceParams;
-    uint64_t checkSender = 0;
-    bool checkParams = false;
-    bool disabled = false;
-};
-
-inline TestLink Link(std::string source, std::string destination, uint64_t to, std::string destinationParams = "", std::string sourceParams = "",
-                     uint64_t checkSender = 0, bool checkParams = false, bool disabled = false) {
-    return {std::move(source), std::move(destination), to, std::move(destinationParams), std::move(sourceParams), checkSender, checkParams, disabled};
-}
-
-/// A record: its id, type name, base flags, the fields before and after its link header, and what
-/// follows the record (a group's items).
-struct TestRecord {
-    uint64_t id = 0;
-    std::string type;
-    int flags = 1;
-    std::string before;
-    std::string after;
-    std::vector<TestLink> links;
-    std::string tail;
-};
 
 class LogicTest : public SceneObjectTest {
 protected:
@@ -61,43 +32,14 @@ protected:
         xRandNS::initf = 0;
     }
 
-    /// One description field naming an event.
-    static std::string Event(const std::string& name) { return name.rfind("0x", 0) == 0 ? "u32 " + name : "hash " + name; }
-
-    /// The description of one record with its links and their parameter records.
-    static std::string Describe(const TestRecord& r) {
-        std::ostringstream d;
-        const std::string tag = "r" + std::to_string(r.id);
-        d << "blob " << r.id << " " << r.type << "\n  u64 " << r.id << "\n  type " << r.type << "\n  u16 " << r.links.size() << "\n  u16 "
-          << r.flags << "\n";
-        if (!r.before.empty()) d << "  " << r.before << "\n";
-        if (r.links.empty()) d << "  u32 0 0\n";
-        else d << "  u32 " << r.links.size() << "\n  ptr " << tag << "links\n";
-        if (!r.after.empty()) d << "  " << r.after << "\n";
-        if (!r.tail.empty()) d << "  " << r.tail << "\n";
-        if (r.links.empty()) return d.str();
-        d << "  label " << tag << "links\n";
-        for (size_t i = 0; i < r.links.size(); ++i) {
-            const TestLink& l = r.links[i];
-            const std::string p = tag + "p" + std::to_string(i);
-            d << "  " << Event(l.source) << "\n  " << (l.sourceParams.empty() ? "u32 0" : "ptr " + p + "s") << "\n  " << Event(l.destination)
-              << "\n  " << (l.destinationParams.empty() ? "u32 0" : "ptr " + p + "d") << "\n  u64 " << l.to << "\n  u64 " << l.checkSender
-              << "\n  u8 " << (l.checkParams ? 1 : 0) << " " << (l.disabled ? 1 : 0) << "\n  pad 6\n";
-        }
-        for (size_t i = 0; i < r.links.size(); ++i) {
-            const TestLink& l = r.links[i];
-            const std::string p = tag + "p" + std::to_string(i);
-            if (!l.sourceParams.empty()) d << "  label " << p << "s\n  " << l.sourceParams << "\n";
-            if (!l.destinationParams.empty()) d << "  label " << p << "d\n  " << l.destinationParams << "\n";
-        }
-        return d.str();
+    /// A counter record: its count and, after the link header, the record's last four bytes.
+    static TestRecord Counter(uint64_t id, int value, std::vector<TestLink> links = {}, int flags = 1) {
+        return {id, "Counter", flags, "s16 " + std::to_string(value) + "\n  pad 2", "pad 4", std::move(links), ""};
     }
-
-    /// Loads the records into a new current scene.
-    bool LoadRecords(const std::vector<TestRecord>& records) {
-        std::string description = "domain logic\nparcel P\n";
-        for (const TestRecord& r : records) description += Describe(r);
-        return LoadScene(description);
+    /// A timer record: its seconds and their randomness (description numbers), and whether it runs in a pause.
+    static TestRecord Timer(uint64_t id, const std::string& seconds, const std::string& randomness, std::vector<TestLink> links = {}, int flags = 1,
+                            int runsInPause = 0) {
+        return {id, "Timer", flags, "f32 " + seconds + " " + randomness + "\n  u8 " + std::to_string(runsInPause) + " 0 0 0", "pad 4", std::move(links), ""};
     }
 
     /// Starts recording the `events` trace.

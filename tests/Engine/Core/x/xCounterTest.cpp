@@ -12,11 +12,6 @@ constexpr uint64_t kCounter = 0x10;
 constexpr uint64_t kOther = 0x20;
 constexpr uint64_t kWatcher = 0x30;
 
-// A counter record: its count and, after the link header, the record's last four bytes.
-TestRecord Counter(uint64_t id, int value, std::vector<TestLink> links = {}, int flags = 1) {
-    return {id, "Counter", flags, "s16 " + std::to_string(value) + "\n  pad 2", "pad 4", std::move(links), ""};
-}
-
 class xCounterTest : public LogicTest {
 protected:
     xCounter* C(uint64_t id = kCounter) { return Find<xCounter>(id); }
@@ -104,7 +99,7 @@ TEST_F(xCounterTest, WrapOfTheSixteenBitCountReportsExpiredWithTheWrappedValue) 
 }
 
 TEST_F(xCounterTest, SetCountCopiesAnotherCounterOrFallsBackToItsOwnValue) {
-    ASSERT_TRUE(LoadRecords({Counter(kCounter, 1), Counter(kOther, 9), {kWatcher, "Timer", 1, "f32 1 0\n  u8 0 0 0 0", "pad 4", {}, ""}}));
+    ASSERT_TRUE(LoadRecords({Counter(kCounter, 1), Counter(kOther, 9), Timer(kWatcher, "1", "0")}));
     SetTo(C(), 5, kOther);
     EXPECT_EQ(C()->count, 9) << "another counter's count wins over the record's value";
     SetTo(C(), 5, kWatcher);

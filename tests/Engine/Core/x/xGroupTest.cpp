@@ -22,9 +22,6 @@ TestRecord Group(uint64_t id, int count, int flags, const std::vector<uint64_t>&
     return {id, "Group", baseFlags, "u16 " + std::to_string(count) + " " + std::to_string(flags), "pad 4\n  u64 0", std::move(links),
             items.empty() ? "" : tail};
 }
-TestRecord Counter(uint64_t id, int flags = 1, std::vector<TestLink> links = {}) {
-    return {id, "Counter", flags, "s16 0\n  pad 2", "pad 4", std::move(links), ""};
-}
 
 class xGroupTest : public LogicTest {
 protected:
@@ -36,7 +33,7 @@ protected:
         zEntEvent(to, kEventIncrement, &p);
     }
     bool LoadGroupOfThree(int flags, std::vector<TestLink> groupLinks = {}) {
-        if (!LoadRecords({Group(kGroup, 3, flags, {kA, kB, kC}, std::move(groupLinks)), Counter(kA), Counter(kB), Counter(kC)})) return false;
+        if (!LoadRecords({Group(kGroup, 3, flags, {kA, kB, kC}, std::move(groupLinks)), Counter(kA, 0), Counter(kB, 0), Counter(kC, 0)})) return false;
         xGroupSetup(G());
         return true;
     }
@@ -101,7 +98,7 @@ TEST_F(xGroupTest, EnableAndDisableReachTheGroupOrItsContentsAsTheEventSays) {
         const uint64_t group = 0x100 + 0x10 * i;
         const int itemFlags = cases[i].event == kEventEnable ? 0 : 1;
         records.push_back(Group(group, 3, 0, {group + 1, group + 2, group + 3}, {}, cases[i].groupEnabledBefore ? 1 : 0));
-        for (uint64_t item = group + 1; item <= group + 3; ++item) records.push_back(Counter(item, itemFlags));
+        for (uint64_t item = group + 1; item <= group + 3; ++item) records.push_back(Counter(item, 0, {}, itemFlags));
     }
     ASSERT_TRUE(LoadRecords(records));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -116,8 +113,8 @@ TEST_F(xGroupTest, EnableAndDisableReachTheGroupOrItsContentsAsTheEventSays) {
 }
 
 TEST_F(xGroupTest, ItemsNeverFireLinksThatCheckTheSender) {
-    ASSERT_TRUE(LoadRecords({Group(kGroup, 1, 0, {kA}), Counter(kA, 1, {Link("CountIs", "Increment", kB, "s16 1\n  pad 2", "", kSender)}),
-                             Counter(kB), Counter(kSender)}));
+    ASSERT_TRUE(LoadRecords({Group(kGroup, 1, 0, {kA}), Counter(kA, 0, {Link("CountIs", "Increment", kB, "s16 1\n  pad 2", "", kSender)}),
+                             Counter(kB, 0), Counter(kSender, 0)}));
     xGroupSetup(G());
     Increment(G());
     EXPECT_EQ(Count(kA), 1);
@@ -134,7 +131,7 @@ TEST_F(xGroupTest, ResetTakesTheRecordsFlagsAndReachesEveryItem) {
 }
 
 TEST_F(xGroupTest, DebugResetResolvesTheItemsAgainAndPassesNothingOn) {
-    ASSERT_TRUE(LoadRecords({Group(kGroup, 2, 0, {kA, kB}), Counter(kA), Counter(kB)}));
+    ASSERT_TRUE(LoadRecords({Group(kGroup, 2, 0, {kA, kB}), Counter(kA, 0), Counter(kB, 0)}));
     xGroup* g = G();
     EXPECT_EQ(g->flg_group, 0);
     EXPECT_EQ(xGroupGetItemPtr(g, 1), Find(kB)) << "the first use resolves the items";
@@ -152,7 +149,7 @@ TEST_F(xGroupTest, DebugResetResolvesTheItemsAgainAndPassesNothingOn) {
 
 TEST_F(xGroupTest, ItemsOfAssetDataOrNothingAreSkippedAndReported) {
     Host::GetHarness().SetCapture(true);
-    ASSERT_TRUE(LoadRecords({Group(kGroup, 4, 0, {kA, 0x99, 0x77, kB}), Counter(kA), Counter(kB), {0x99, "RawAsset", 0, "", "", {}, ""}}));
+    ASSERT_TRUE(LoadRecords({Group(kGroup, 4, 0, {kA, 0x99, 0x77, kB}), Counter(kA, 0), Counter(kB, 0), {0x99, "RawAsset", 0, "", "", {}, ""}}));
     xGroup* g = G();
     xGroupSetup(g);
     EXPECT_EQ(g->flg_group, kGroupResolved | kGroupFoundObject | kGroupFoundAssetOnly);
@@ -178,7 +175,7 @@ TEST_F(xGroupTest, AGroupWhoseItemsRunPastItsBlobIsRefused) {
         description += Describe(Group(0x100 + i, cases[i].count, 0, items));
     }
     Host::GetHarness().SetCapture(true);
-    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + description + Describe(Counter(kA))));
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + description + Describe(Counter(kA, 0))));
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Find(0x100 + i) != nullptr, cases[i].made) << cases[i].count;
     EXPECT_NE(std::string(Host::GetHarness().Captured()).find("the record and its items do not fit"), std::string::npos);
     Host::GetHarness().SetCapture(false);

@@ -14,13 +14,6 @@ namespace {
 constexpr uint64_t kTimer = 0x10;
 constexpr uint64_t kCounter = 0x20;
 
-TestRecord Timer(uint64_t id, const std::string& value, const std::string& randomness, std::vector<TestLink> links = {}, int flags = 1,
-                 int runsInPause = 0) {
-    return {id, "Timer", flags, "f32 " + value + " " + randomness + "\n  u8 " + std::to_string(runsInPause) + " 0 0 0", "pad 4", std::move(links), ""};
-}
-
-TestRecord Counter(uint64_t id, int value) { return {id, "Counter", 1, "s16 " + std::to_string(value) + "\n  pad 2", "pad 4", {}, ""}; }
-
 class xTimerTest : public LogicTest {
 protected:
     xTimer* T(uint64_t id = kTimer) { return Find<xTimer>(id); }

@@ -23,6 +23,7 @@
 #include "Source/Engine/World/EntityMgrModule.h"
 #include "Source/Engine/World/WorldModule.h"
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
+#include "tests/Source/Engine/Util/CreateCallbacksSupport.h"
 #include "tools/PackWriter.h"
 
 #include <functional>
@@ -43,9 +44,8 @@ protected:
     static constexpr uint32_t kTexture = 16;  ///< create order 7
     static constexpr uint32_t kGeometry = 9;  ///< abstract: creates nothing
     static constexpr uint32_t kRawAsset = 17; ///< create order 9; no create callback in the tests
-    /// The types whose create callbacks the tests replace, and what they held before.
-    static constexpr uint32_t kCreateTypes[3] = {kRawBlob, kTexture, kRawAsset};
-    Util::RTTID_CreateCB savedCreates[3] = {};
+    /// The create callbacks as the program has them, put back after each test.
+    SavedCreateCallbacks savedCreates;
     static constexpr int32_t kSkipBootRun = Loader::BootStrapModule::kSkipBootRun;
 
     void SetUp() override {
@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(System::ModuleManager::StartModules(
             {Overseer::coordinatorModule, Loader::lsPoolModule, World::entityMgrModule, World::worldModule, IO::mediaDeviceLFSModule}));
         Loader::bootStrapModule->contextFlags &= ~kSkipBootRun;
-        for (int i = 0; i < 3; ++i) savedCreates[i] = Util::g_rttidDataTable[kCreateTypes[i]].createCB;
+        savedCreates.Save();
         Util::g_rttidDataTable[kRawBlob].createCB = &Create;
         Util::g_rttidDataTable[kTexture].createCB = &Create;
         Util::g_rttidDataTable[kRawAsset].createCB = nullptr;
@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         System::ModuleManager::StopModules();
         for (LoadedEntity* e : created) delete e;
-        for (int i = 0; i < 3; ++i) Util::g_rttidDataTable[kCreateTypes[i]].createCB = savedCreates[i];
+        savedCreates.Restore();
         DiscTest::TearDown();
     }
 

@@ -44,7 +44,6 @@ TEST_F(WorldTest, TheFirstActivationCreatesAndTheLastReleaseDeactivatesOnce) {
 TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     // RawAsset stands for a type without a create callback.
     Util::RTTID_Data& rawAsset = Util::g_rttidDataTable[Util::RTTID_IndexOfName("RawAsset")];
-    const Util::RTTID_CreateCB savedCreate = rawAsset.createCB;
     rawAsset.createCB = nullptr;
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     EntityHandleBase* texture = Handle(7, xStrHash("RawAsset"));
@@ -71,7 +70,6 @@ TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     EXPECT_EQ(h->rc.count, 0);
     failCreate = false;
     EXPECT_NE(Captured().find("entity 0x000000000000000B Basic3D: its create callback made nothing"), std::string::npos);
-    rawAsset.createCB = savedCreate;
 }
 
 TEST_F(WorldTest, TheUpdateRenderListVisitsLiveListedEntitiesOnce) {

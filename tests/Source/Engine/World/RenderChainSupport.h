@@ -14,35 +14,6 @@
 
 #include <initializer_list>
 
-/// Big-endian record bytes.
-class RecordBytes {
-public:
-    RecordBytes& U8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    RecordBytes& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
-    RecordBytes& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
-    RecordBytes& U64(uint64_t v) { return U32(static_cast<uint32_t>(v >> 32)).U32(static_cast<uint32_t>(v)); }
-    RecordBytes& F(float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        return U32(v);
-    }
-    RecordBytes& Zero(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    /// Identity rows of a 3×4 transform.
-    RecordBytes& Identity() {
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 4; ++c) F(r == c ? 1.0f : 0.0f);
-        }
-        return *this;
-    }
-    std::vector<unsigned char> b;
-};
-
 class RenderChainTest : public WorldTest {
 protected:
     static constexpr uint32_t kMaterialType = World::kMaterialTid;
@@ -50,9 +21,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         Memory::CreateFrameAllocators();
-        saved[0] = Util::g_rttidDataTable[kMaterialType].createCB;
-        saved[1] = Util::g_rttidDataTable[kBasic3D].createCB;
-        saved[2] = Util::g_rttidDataTable[kTexture].createCB;
         Util::g_rttidDataTable[kTexture].createCB = &MakeTexture;
         Util::g_rttidDataTable[kMaterialType].createCB = &MakeMaterial;
         Util::g_rttidDataTable[kBasic3D].createCB = &World::Basic3DEntity::Create;
@@ -60,9 +28,6 @@ protected:
         effect.params[Graphics::Effect::PARAM_Renderable].dataSize = 16;
     }
     void TearDown() override {
-        Util::g_rttidDataTable[kMaterialType].createCB = saved[0];
-        Util::g_rttidDataTable[kBasic3D].createCB = saved[1];
-        Util::g_rttidDataTable[kTexture].createCB = saved[2];
         Memory::DestroyFrameAllocators();
         WorldTest::TearDown();
     }
@@ -88,14 +53,6 @@ protected:
         e->typeID = h->typeID;
         e->material.effect = &effect;
         return e;
-    }
-
-
-    World::EntityHandleBase* Put(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes) {
-        World::EntityHandleBase* h = Mgr().InsertHandle(uid);
-        Domains::BlobAddArg arg = Blob(xStrHash(type), bytes);
-        EXPECT_TRUE(h->InitForBlobloid(&arg)) << type << ": " << Captured();
-        return h;
     }
 
     /// A static geometry of no vertices drawn with one index level from `indexBlob`.
@@ -162,5 +119,4 @@ protected:
     static int Count(uint64_t uid) { return Mgr().FindHandle(uid)->rc.count; }
 
     static inline Graphics::Effect effect;
-    Util::RTTID_CreateCB saved[3] = {};
 };

@@ -9,27 +9,13 @@ using World::WrapUnit;
 
 class RenderCustomizerTest : public WorldTest {
 protected:
-    static void Put32(std::vector<unsigned char>& b, uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(v >> s));
-    }
-    static void PutF(std::vector<unsigned char>& b, float f) {
-        uint32_t v;
-        std::memcpy(&v, &f, 4);
-        Put32(b, v);
-    }
-    World::EntityHandleBase* Register(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes) {
-        World::EntityHandleBase* h = Mgr().InsertHandle(uid);
-        Domains::BlobAddArg arg = Blob(xStrHash(type), bytes);
-        EXPECT_TRUE(h->InitForBlobloid(&arg));
-        return h;
-    }
     float rows[8] = {};
 };
 
 TEST_F(RenderCustomizerTest, UVScrollWrapsTranslationIntoTheUnitRange) {
-    std::vector<unsigned char> rec;
-    for (float f : {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.25f, 1.75f, 0.5f, 0.0f}) PutF(rec, f);
-    World::EntityHandleBase* h = Register(1, "UVMovementSettings", rec);
+    RecordBytes rec;
+    for (float f : {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.25f, 1.75f, 0.5f, 0.0f}) rec.F(f);
+    World::EntityHandleBase* h = Put(1, "UVMovementSettings", rec.b);
     h->Activate(Util::Referrer{});
     auto* e = static_cast<World::UVMovementSettingsEntity*>(h->entity);
     ASSERT_NE(e, nullptr);
@@ -53,17 +39,12 @@ TEST_F(RenderCustomizerTest, AtlasCellsGiveTheirOffsetsAndTheIndexWrapsAtTheShor
     } cases[] = {{4, 4, 6, 0.25f, 0.75f}, {4, 4, 1, 0.0f, 0.0f}};
     uint64_t uid = 10;
     for (const Case& c : cases) {
-        std::vector<unsigned char> rec;
-        Put32(rec, c.rows);
-        Put32(rec, c.columns);
-        PutF(rec, 1.0f);
-        Put32(rec, 2);  // frames
-        Put32(rec, 20); // at +20
-        for (uint32_t cell : {1u, c.cell}) {
-            Put32(rec, cell);
-            Put32(rec, 30);
-        }
-        World::EntityHandleBase* h = Register(uid++, "TextureAnimationSettings", rec);
+        RecordBytes rec;
+        rec.U32(c.rows).U32(c.columns).F(1.0f);
+        rec.U32(2);  // frames
+        rec.U32(20); // at +20
+        for (uint32_t cell : {1u, c.cell}) rec.U32(cell).U32(30);
+        World::EntityHandleBase* h = Put(uid++, "TextureAnimationSettings", rec.b);
         h->Activate(Util::Referrer{});
         auto* e = static_cast<World::TextureAnimationSettingsEntity*>(h->entity);
         ASSERT_NE(e, nullptr);
@@ -89,15 +70,9 @@ TEST_F(RenderCustomizerTest, ZeroRowsOrColumnsAndTablesPastTheBlobAreRefused) {
     } cases[] = {{0, 4, 1}, {4, 0, 1}, {4, 4, 0}, {4, 4, 3}};
     uint64_t uid = 20;
     for (const Case& c : cases) {
-        std::vector<unsigned char> rec;
-        Put32(rec, c.rows);
-        Put32(rec, c.columns);
-        PutF(rec, 1.0f);
-        Put32(rec, c.count);
-        Put32(rec, 20);
-        Put32(rec, 1);
-        Put32(rec, 30);
-        World::EntityHandleBase* h = Register(uid++, "TextureAnimationSettings", rec);
+        RecordBytes rec;
+        rec.U32(c.rows).U32(c.columns).F(1.0f).U32(c.count).U32(20).U32(1).U32(30);
+        World::EntityHandleBase* h = Put(uid++, "TextureAnimationSettings", rec.b);
         h->Activate(Util::Referrer{});
         EXPECT_EQ(h->entity, nullptr);
     }
@@ -106,7 +81,7 @@ TEST_F(RenderCustomizerTest, ZeroRowsOrColumnsAndTablesPastTheBlobAreRefused) {
 TEST_F(RenderCustomizerTest, ANinthFrontBufferCustomizerIsRefusedAndRemovalSwapsTheLastIn) {
     std::vector<World::EntityHandleBase*> hs;
     for (uint64_t i = 0; i < 9; ++i) {
-        hs.push_back(Register(100 + i, "DTRFrontBufferSettings", std::vector<unsigned char>(16, 0)));
+        hs.push_back(Put(100 + i, "DTRFrontBufferSettings", std::vector<unsigned char>(16, 0)));
         hs.back()->Activate(Util::Referrer{});
     }
     EXPECT_EQ(World::nDTR_FRONTBUFFER, 8);

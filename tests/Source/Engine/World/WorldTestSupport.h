@@ -15,9 +15,39 @@
 #include "Source/Engine/World/EntityPool.h"
 #include "Source/Engine/World/WorldModule.h"
 #include "TestSupport.h"
+#include "tests/Source/Engine/Util/CreateCallbacksSupport.h"
 
 #include <cstring>
 #include <vector>
+
+/// Big-endian record bytes.
+class RecordBytes {
+public:
+    RecordBytes& U8(uint8_t v) {
+        b.push_back(v);
+        return *this;
+    }
+    RecordBytes& U16(uint16_t v) { return U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v)); }
+    RecordBytes& U32(uint32_t v) { return U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v)); }
+    RecordBytes& U64(uint64_t v) { return U32(static_cast<uint32_t>(v >> 32)).U32(static_cast<uint32_t>(v)); }
+    RecordBytes& F(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return U32(v);
+    }
+    RecordBytes& Zero(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+    /// Identity rows of a 3×4 transform.
+    RecordBytes& Identity() {
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) F(r == c ? 1.0f : 0.0f);
+        }
+        return *this;
+    }
+    std::vector<unsigned char> b;
+};
 
 /// Counts what happens to it.
 class TestEntity : public World::Entity {
@@ -37,6 +67,7 @@ protected:
         EngineTest::SetUp();
         Memory::InitializePhysicalMemory();
         Util::RTTID_TableInit();
+        savedCreates.Save();
         ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule}));
         Util::g_rttidDataTable[kBasic3D].createCB = &Create;
         made.clear();
@@ -45,6 +76,7 @@ protected:
     void TearDown() override {
         System::ModuleManager::StopModules();
         for (TestEntity* e : made) delete e;
+        savedCreates.Restore();
         EngineTest::TearDown();
     }
 
@@ -67,6 +99,13 @@ protected:
         EXPECT_TRUE(h->InitForBlobloid(&arg));
         return h;
     }
+    /// Registers a blob of the bytes under a type name, expecting it to be taken.
+    World::EntityHandleBase* Put(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes) {
+        World::EntityHandleBase* h = Mgr().InsertHandle(uid);
+        Domains::BlobAddArg arg = Blob(xStrHash(type), bytes);
+        EXPECT_TRUE(h->InitForBlobloid(&arg)) << type << ": " << Captured();
+        return h;
+    }
     /// A blob's block in MAIN holding the bytes, described for registration.
     Domains::BlobAddArg Blob(uint32_t wmlType, const std::vector<unsigned char>& bytes, uint16_t lang = 0, uint8_t flags = 1) {
         Domains::MemHandle* h = bytes.empty() ? &Domains::MemHandle::null : Main().Acquire(static_cast<int>(bytes.size()), -1, &blobOwner);
@@ -79,6 +118,8 @@ protected:
         void Relocating(Domains::MemHandle*) override {}
     } blobOwner;
 
+    /// The create callbacks as the program has them, put back after each test.
+    SavedCreateCallbacks savedCreates;
     static inline std::vector<TestEntity*> made;
     static inline bool wantRender = true;
     static inline bool failCreate = false;
