@@ -4,7 +4,9 @@
 
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/RecordMembers.h"
+#include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
+#include "Source/Engine/World/RenderCustomizerEntity.h"
 
 namespace Zozu {
 
@@ -21,16 +23,10 @@ struct Curve {
 static_assert(sizeof(Curve) == 52 && offsetof(Curve, LowBounds) == 4 && offsetof(Curve, HighBounds) == 16 &&
               offsetof(Curve, Coefficients) == 28 && offsetof(Curve, SegmentLengths) == 36 && offsetof(Curve, ParamValues) == 44);
 
-struct TextureAnimationSettings {
-    BE<uint32_t> TextureRows;
-    BE<uint32_t> TextureColumns;
-    BE<float> TextureAnimationRateMultiplier;
-    ArrayMember TextureFrameTable;
-
+/// The texture animation record, laid out as the engine's render customizer reads it.
+struct TextureAnimationSettings : World::TextureAnimationSettingsAsset {
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(TextureAnimationSettings) == 20 && offsetof(TextureAnimationSettings, TextureAnimationRateMultiplier) == 8 &&
-              offsetof(TextureAnimationSettings, TextureFrameTable) == 12);
 
 struct DTRMovieSettings {
     Pointer32<char> MovieName;
@@ -81,16 +77,11 @@ static_assert(sizeof(EventTranslatorAsset) == 24 && offsetof(EventTranslatorAsse
               offsetof(EventTranslatorAsset, impulses) == 8 && offsetof(EventTranslatorAsset, notices) == 12 &&
               offsetof(EventTranslatorAsset, actions) == 16 && offsetof(EventTranslatorAsset, targets) == 20);
 
-struct Basic3D {
-    EventTranslatorAsset translator;
-    uint8_t pad24[8];
-    BE<float> transform[12];
-    World::ModelInstanceAsset model;
-    BE<uint32_t> hackVisible;
-    uint8_t pad148[12];
-
+/// The Basic3D record, laid out as the engine's placed-model entity reads it; its translator bytes
+/// hold an EventTranslatorAsset.
+struct Basic3D : World::Basic3DAsset {
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(Basic3D) == 160 && offsetof(Basic3D, transform) == 32 && offsetof(Basic3D, model) == 80 && offsetof(Basic3D, hackVisible) == 144);
+static_assert(sizeof(EventTranslatorAsset) <= sizeof(Basic3D::translator));
 
 } // namespace Zozu

@@ -12,11 +12,7 @@ void Builder::InitGeometry(Geometry& g) const {
     g.flags = common.flags;
 }
 
-void Builder::DetachGeometry(Geometry& g) const {
-    g.attached = false;
-    g.detachPending = false;
-    g.RenderDetach();
-}
+void Builder::DetachGeometry(Geometry& g) const { g.DetachFromRendering(); }
 
 void StaticBuilder::Create(const Common& c, uint32_t light) {
     common = c;

@@ -74,8 +74,6 @@ public:
                           const uint32_t* indexSizes, int indexListCount);
 
     uint32_t sectorLight = 0;
-    const unsigned char* lightSectorIndices = nullptr;
-    unsigned char collKDTreeHeader[16] = {};
     const void* const* streamData = nullptr;
     int streamCount = 0;
     uint64_t streamBytes = 0;

@@ -74,19 +74,13 @@ int ModelPrototype::InstanceParamLookup(uint64_t key, const InstanceParamSlot*& 
 }
 
 void Model::AttachRenderables() {
-    for (int r = 0; r < renderableCount; ++r) {
-        renderables[r].attached = true;
-        renderables[r].updateThread = true;
-        renderables[r].RenderAttach();
-    }
+    for (int r = 0; r < renderableCount; ++r) renderables[r].AttachForRendering();
 }
 
 void Model::AttachTemporaryRenderables(void (*detach)(Node*)) {
     for (int r = 0; r < renderableCount; ++r) {
-        renderables[r].attached = true;
-        renderables[r].updateThread = true;
         SceneGraph::AttachTemporaryNode(&renderables[r], detach);
-        renderables[r].RenderAttach();
+        renderables[r].AttachForRendering();
     }
 }
 

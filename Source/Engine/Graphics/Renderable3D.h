@@ -54,7 +54,6 @@ public:
     World::ModelInstanceArticle* parentInstance = nullptr;
     const LightKitData* lightKit = nullptr;
     uint32_t* projectShadowCachePtr = nullptr;
-    void* simpleShadowCachePtr = nullptr;
     Scene* showScene = nullptr; ///< the scene it is shown in
     Math::Vector4 shadowColor{};
     float shadowCastDepth = 0.0f;
