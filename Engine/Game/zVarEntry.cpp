@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 
@@ -76,8 +77,10 @@ uint32_t zVarEntryCB_TimerMilliSecondsLeftValue(void* object) {
     const auto* timer = static_cast<const xTimer*>(OfType(object, kTimerTypeIndex));
     return timer && timer->state == kTimerRunning ? Truncate(1000.0f * timer->secondsLeft) : 0;
 }
-// References are not built yet: no object is one, and an object of another kind reads 0.
-uint32_t zVarEntryCB_IsReferenceNULL(void*) { return 0; }
+uint32_t zVarEntryCB_IsReferenceNULL(void* object) {
+    const auto* reference = static_cast<const zReference*>(OfType(object, kReferenceTypeIndex));
+    return Bool(reference && !reference->current);
+}
 uint32_t zVarEntryCB_CheatMinigamesUnlocked(void* object) {
     const auto* counter = static_cast<const xCounter*>(OfType(object, kCounterTypeIndex));
     return Bool(counter && counter->count > 0);
