@@ -24,8 +24,7 @@ bool Compare(uint32_t operand, uint32_t v, uint32_t c) {
 } // namespace
 
 World::Entity* Zozu::zCondAsset::Create(World::EntityHandleBase* handle, zCondAsset* asset) {
-    // A blob without bytes passes its fix; it holds no record to make the object from.
-    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(zCondAsset))) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zConditional* cond = World::xOGEntityNew<zConditional>(handle);
     if (!cond) return nullptr;
     xBaseInit(cond, &asset->base);

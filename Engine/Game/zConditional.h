@@ -3,6 +3,7 @@
 // variable, compares it with a constant and announces "True" or "False" to itself, so that its links
 // for the outcome fire.
 
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Schema/LogicRecords.h"
 
@@ -13,10 +14,10 @@ struct zVarEntry;
 /// Events of a conditional.
 constexpr unsigned int kCondEventEvaluate = 0x008B5B1D;
 constexpr unsigned int kCondEventEvaluateCounterValue = 0xD12E4082;
-constexpr unsigned int kCondEventReset = 0xA8B93047;
+constexpr unsigned int kCondEventReset = kEventReset;
 constexpr unsigned int kCondEventTrue = 0x0B571B82;
 constexpr unsigned int kCondEventFalse = 0xD5899FEB;
-constexpr unsigned int kCondEventCountIs = 0xC7296509;
+constexpr unsigned int kCondEventCountIs = kEventCountIs;
 
 /// Comparison operators of a conditional (`Operand`); both sides are unsigned 32-bit.
 enum zCondOperand : uint32_t {

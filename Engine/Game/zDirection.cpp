@@ -35,8 +35,7 @@ bool DeviceNamesMarker(uint32_t type, const void* record, uint64_t marker) {
 } // namespace
 
 World::Entity* Zozu::zDirectionAsset::Create(World::EntityHandleBase* handle, zDirectionAsset* asset) {
-    // A blob without bytes passes its fix; it holds no record to make the object from.
-    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(zDirectionAsset))) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zDirection* d = World::xOGEntityNew<zDirection>(handle);
     if (d) d->Init(asset);
     return d;

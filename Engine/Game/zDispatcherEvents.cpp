@@ -2,6 +2,7 @@
 // fog, depth planes, fades and screen adjustment; movies; cameras; shrapnel; light kits; story
 // moments; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
 // ignored until it arrives.
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xSubTitles.h"
@@ -113,8 +114,7 @@ void EndOfLevel() {
 }
 
 void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
-    xBase* marker = params ? zSceneFindObject(Id(params)) : nullptr;
-    if (marker != d->last_checkpoint_hit) d->last_checkpoint_hit = marker;
+    d->last_checkpoint_hit = params ? zSceneFindObject(Id(params)) : nullptr;
 }
 
 void ShowSubtitles(const Zozu::EventAny* params) {
@@ -151,7 +151,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     }
     switch (toEvent) {
     // Game, pause and save control.
-    case 0xA8B93047: // "Reset"
+    case kEventReset:
     case kEventDebugReset:
         xBaseReset(d, &d->rawass->base);
         d->placeholder = 0;

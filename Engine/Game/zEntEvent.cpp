@@ -108,6 +108,13 @@ void zEntEventInternal(xBase* to, unsigned int toEvent, Zozu::EventAny* params, 
 
 void zEntEventInternal(xBase* to, unsigned int toEvent) { zEntEventInternal(nullptr, 0, to, toEvent, nullptr, FE_NO); }
 
+bool zEntEventParamsMissing(const char* kind, const xBase* to, unsigned int toEvent, const Zozu::EventAny* params) {
+    if (params) return false;
+    OSReport("%s 0x%016llX: event 0x%08X came without its parameter record; nothing changes\n", kind, static_cast<unsigned long long>(to->id),
+             toEvent);
+    return true;
+}
+
 void zEntEventAll(xBase* from, unsigned int, unsigned int toEvent, Zozu::EventAny* params) {
     zScene* scene = globals.sceneCur;
     if (!scene) return;

@@ -34,6 +34,10 @@ void zEntEventInternal(xBase* to, unsigned int toEvent, Zozu::EventAny* params, 
 /// The same without parameters and not forced.
 void zEntEventInternal(xBase* to, unsigned int toEvent);
 
+/// Whether an event that needs its parameter record came without one; reports it under the
+/// receiver's kind ("counter", "timer", ...), and the receiver then changes nothing.
+bool zEntEventParamsMissing(const char* kind, const xBase* to, unsigned int toEvent, const Zozu::EventAny* params);
+
 /// Whether the event's parameters equal the link's source parameters in the fields its payload
 /// type compares; no parameters, or a payload type that compares nothing, always match.
 bool LinkParametersMatch(unsigned int event, const Zozu::EventAny* params, const Zozu::LinkAssetBaseNew* link);

@@ -8,6 +8,9 @@ namespace Scaleform {
 class Movie;
 }
 
+/// Type index of UI movie objects.
+constexpr uint32_t kScaleformTypeIndex = 198;
+
 class zScaleform : public xBase {
 public:
     /// Its scene set-up, once after zScaleform_Init.

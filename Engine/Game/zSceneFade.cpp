@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kScaleformTypeIndex = 198;
 constexpr float kFadeSeconds = 1.0f;
 
 // The fade movie, when the scene names one and it is a UI movie object.

@@ -91,8 +91,7 @@ bool MayAdvance(const zScript* script, const zScriptFrame& frame) {
 } // namespace
 
 World::Entity* Zozu::Script::Create(World::EntityHandleBase* handle, Script* asset) {
-    // A blob without bytes passes its fix; it holds no record to make the object from.
-    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(Script))) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zScript* script = World::xOGEntityNew<zScript>(handle);
     if (!script) return nullptr;
     if (!zScriptInit(script, asset)) {

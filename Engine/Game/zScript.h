@@ -3,21 +3,22 @@
 // its event and parameter record to its target. At the end the script announces "Expired" to
 // itself, which resets it and, when it loops, starts it again.
 
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Schema/LogicRecords.h"
 
 #include <cstdint>
 
 /// Events of a script.
-constexpr unsigned int kScriptEventRun = 0x0015A4AF;
-constexpr unsigned int kScriptEventStop = 0x0B3550F2;
+constexpr unsigned int kScriptEventRun = kEventRun;
+constexpr unsigned int kScriptEventStop = kEventStop;
 constexpr unsigned int kScriptEventPause = 0x85151A66;
 constexpr unsigned int kScriptEventUnpause = 0x26B1D67D;
-constexpr unsigned int kScriptEventTimerSet = 0x2161051D;
+constexpr unsigned int kScriptEventTimerSet = kEventTimerSet;
 constexpr unsigned int kScriptEventSetScaleFactor = 0xA09CE7D7;
-constexpr unsigned int kScriptEventReset = 0xA8B93047;
+constexpr unsigned int kScriptEventReset = kEventReset;
 constexpr unsigned int kScriptEventScriptReset = 0x8397793C;
-constexpr unsigned int kScriptEventExpired = 0xAFC4A7FD;
+constexpr unsigned int kScriptEventExpired = kEventExpired;
 /// As an entry's event: the entry sends nothing.
 constexpr unsigned int kScriptEventNoOp = 0x6A0164E5;
 /// As an entry's event: the pass ends once it is sent.

@@ -6,14 +6,12 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 
 namespace {
 
-constexpr uint32_t kTypeCounter = Util::RTTID_IndexOfName("Counter");
-constexpr uint32_t kTypeTimer = Util::RTTID_IndexOfName("Timer");
 constexpr uint32_t kNoAction = 0xFFFFFFFF;
 constexpr uint32_t kNoPlayerTag = 0xFFFFFFFF;
 constexpr uint32_t kBitOn = 1;
@@ -68,21 +66,23 @@ uint32_t zVarEntryCB_CurrentRoom(void*) {
 uint32_t zVarEntryCB_IsEnabled(void* object) { return Bool(AsBase(object) && AsBase(object)->IsEnabled()); }
 uint32_t zVarEntryCB_IsVisible(void*) { return 0; }
 uint32_t zVarEntryCB_CounterValue(void* object) {
-    const auto* counter = static_cast<const xCounter*>(OfType(object, kTypeCounter));
+    const auto* counter = static_cast<const xCounter*>(OfType(object, kCounterTypeIndex));
     return counter ? static_cast<uint32_t>(static_cast<int32_t>(counter->count)) : 0;
 }
 uint32_t zVarEntryCB_TimerSecondsLeftValue(void* object) {
-    const auto* timer = static_cast<const xTimer*>(OfType(object, kTypeTimer));
+    const auto* timer = static_cast<const xTimer*>(OfType(object, kTimerTypeIndex));
     return timer && timer->state == kTimerRunning ? Truncate(timer->secondsLeft) : 0;
 }
 uint32_t zVarEntryCB_TimerMilliSecondsLeftValue(void* object) {
-    const auto* timer = static_cast<const xTimer*>(OfType(object, kTypeTimer));
+    const auto* timer = static_cast<const xTimer*>(OfType(object, kTimerTypeIndex));
     return timer && timer->state == kTimerRunning ? Truncate(1000.0f * timer->secondsLeft) : 0;
 }
-// References are not built yet: no object is one, and an object of another kind reads 0.
-uint32_t zVarEntryCB_IsReferenceNULL(void*) { return 0; }
+uint32_t zVarEntryCB_IsReferenceNULL(void* object) {
+    const auto* reference = static_cast<const zReference*>(OfType(object, kReferenceTypeIndex));
+    return Bool(reference && !reference->current);
+}
 uint32_t zVarEntryCB_CheatMinigamesUnlocked(void* object) {
-    const auto* counter = static_cast<const xCounter*>(OfType(object, kTypeCounter));
+    const auto* counter = static_cast<const xCounter*>(OfType(object, kCounterTypeIndex));
     return Bool(counter && counter->count > 0);
 }
 uint32_t zVarEntryCB_IsMNUS(void*) { return Bool(SceneId() == SCENE_ID_MNU_START || SceneId() == zSceneIdOf("WMNS")); }

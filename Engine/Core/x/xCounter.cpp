@@ -3,11 +3,8 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zScene.h"
-#include "Platform/Console/OS/OS.h"
 
 namespace {
-
-constexpr uint32_t kTypeCounter = 64;
 
 // Takes the record's base again: every earlier flag goes.
 void TakeRecordBase(xCounter* c) {
@@ -39,23 +36,19 @@ int StepOf(const Zozu::EventAny* params) {
 int16_t CountToSet(const Zozu::EventActionSetCount* p) {
     if (const uint64_t id = p->id.Get()) {
         const xBase* source = zSceneFindObject(id);
-        if (source && source->baseType == kTypeCounter) return static_cast<const xCounter*>(source)->count;
+        if (source && source->baseType == kCounterTypeIndex) return static_cast<const xCounter*>(source)->count;
     }
     return p->value.Get();
 }
 
 bool MissingParams(const xCounter* c, unsigned int event, const Zozu::EventAny* params) {
-    if (params) return false;
-    OSReport("counter 0x%016llX: event 0x%08X came without its parameter record; nothing changes\n", static_cast<unsigned long long>(c->id),
-             event);
-    return true;
+    return zEntEventParamsMissing("counter", c, event, params);
 }
 
 } // namespace
 
 World::Entity* Zozu::xCounterAsset::Create(World::EntityHandleBase* handle, xCounterAsset* asset) {
-    // A blob without bytes passes its fix; it holds no record to make the object from.
-    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(xCounterAsset))) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     xCounter* c = World::xOGEntityNew<xCounter>(handle);
     if (!c) return nullptr;
     c->asset = asset;

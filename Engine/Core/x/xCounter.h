@@ -11,6 +11,9 @@
 
 class xSerial;
 
+/// Type index of counters.
+constexpr uint32_t kCounterTypeIndex = 64;
+
 class xCounter : public World::xOGEntity {
 public:
     /// Takes the record's flags, links and count again, state 0; tells itself "Count Changed" when

@@ -30,9 +30,10 @@ const char kMenuScene[] = "MNUS";
 
 zScaleform* xGameInterface::FindMessageBox() {
     if (messageBox) return messageBox;
-    // The reference names a UI movie object of the scene.
+    // The reference names a UI movie object of the scene; an object of another kind is none.
     const uint64_t id = xUIDMgrFindUID(xGameInterfaceNS::MSG_BOX_HASH);
-    messageBox = id ? static_cast<zScaleform*>(zSceneFindObject(id)) : nullptr;
+    xBase* object = id ? zSceneFindObject(id) : nullptr;
+    messageBox = object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
     return messageBox;
 }
 

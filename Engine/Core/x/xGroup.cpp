@@ -16,9 +16,8 @@ namespace {
 unsigned long long Id(const xBase* b) { return static_cast<unsigned long long>(b->id); }
 
 // Whether the record and its items lie inside its blob.
-bool RecordFits(const Zozu::xGroupAsset* asset, int32_t blobSize) {
-    if (!asset || blobSize < static_cast<int32_t>(sizeof(Zozu::xGroupAsset))) return false;
-    return static_cast<uint32_t>(blobSize) >= xGroupRecordBytes(asset->itemCount.Get());
+bool RecordFits(const World::EntityHandleBase* handle, const Zozu::xGroupAsset* asset) {
+    return World::xOGEntityRecordFits(handle, asset) && static_cast<uint32_t>(handle->blobSize) >= xGroupRecordBytes(asset->itemCount.Get());
 }
 
 // A zero-filled table of the record's item count, recorded on the current memory level; null for
@@ -41,7 +40,7 @@ void RefetchRecord(xGroup* g) {
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = manager ? manager->FindHandle(g->id) : nullptr;
     const auto* asset = handle ? static_cast<const Zozu::xGroupAsset*>(handle->BlobData()) : nullptr;
-    if (!handle || !RecordFits(asset, handle->blobSize)) {
+    if (!handle || !RecordFits(handle, asset)) {
         OSReport("group 0x%016llX: its record cannot be taken again; the old one stays\n", Id(g));
         return;
     }
@@ -86,7 +85,7 @@ void PassTo(xBase* item, unsigned int event, Zozu::EventAny* params) {
 } // namespace
 
 World::Entity* Zozu::xGroupAsset::Create(World::EntityHandleBase* handle, xGroupAsset* asset) {
-    if (!RecordFits(asset, handle->blobSize)) {
+    if (!RecordFits(handle, asset)) {
         OSReport("entity 0x%016llX Group: the record and its items do not fit its %d bytes\n",
                  static_cast<unsigned long long>(handle->blobUID), handle->blobSize);
         return nullptr;

@@ -22,6 +22,13 @@ public:
 /// Reports a game object the heap had no room for; returns null.
 void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size);
 
+/// Whether the handle's blob holds a whole record of its type: a blob without bytes passes its fix
+/// but holds no record to make an object from.
+template <typename Asset>
+bool xOGEntityRecordFits(const EntityHandleBase* handle, const Asset* asset) {
+    return asset && handle->blobSize >= static_cast<int32_t>(sizeof(Asset));
+}
+
 /// Allocates a zero-filled T from the main global heap (tag EntityMisc), constructs it and binds it
 /// to the handle; null (with a report) when the heap is out of room.
 template <typename T>

@@ -3,7 +3,6 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zEntEvent.h"
-#include "Platform/Console/OS/OS.h"
 
 namespace {
 
@@ -18,10 +17,7 @@ uint32_t RangeMs(float randomness) {
 }
 
 bool MissingParams(const xTimer* t, unsigned int event, const Zozu::EventAny* params) {
-    if (params) return false;
-    OSReport("timer 0x%016llX: event 0x%08X came without its parameter record; nothing changes\n", static_cast<unsigned long long>(t->id),
-             event);
-    return true;
+    return zEntEventParamsMissing("timer", t, event, params);
 }
 
 float SecondsOf(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get(); }
@@ -38,8 +34,7 @@ float xTimerStartTime(const Zozu::xTimerAsset* asset) {
 }
 
 World::Entity* Zozu::xTimerAsset::Create(World::EntityHandleBase* handle, xTimerAsset* asset) {
-    // A blob without bytes passes its fix; it holds no record to make the object from.
-    if (!asset || handle->blobSize < static_cast<int32_t>(sizeof(xTimerAsset))) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     xTimer* t = World::xOGEntityNew<xTimer>(handle);
     if (!t) return nullptr;
     xBaseInit(t, &asset->base);

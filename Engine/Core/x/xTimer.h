@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class xSerial;
+
+/// Type index of timers.
+constexpr uint32_t kTimerTypeIndex = 78;
 struct zScene;
 
 class xTimer : public World::xOGEntity {
