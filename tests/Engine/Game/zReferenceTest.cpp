@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEventSpy.h"
+#include "Engine/Game/zVarEntry.h"
 #include "Engine/Game/zScene.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
@@ -49,6 +50,16 @@ TEST_F(zReferenceTest, AReferenceStartsEmptyAndHoldsWhatItIsSetTo) {
     EXPECT_EQ(Current(1), nullptr);
     Send(2, kEventSetReference, 0);
     EXPECT_EQ(Current(2), nullptr);
+}
+
+TEST_F(zReferenceTest, ConditionVariable12TellsWhetherTheReferenceIsEmpty) {
+    ASSERT_TRUE(Scene(Reference(1) + Spy(3)));
+    const zVarEntry* isNull = zVarEntryFind(12);
+    ASSERT_NE(isNull, nullptr);
+    EXPECT_EQ(isNull->varCB(zVarEntryObjectFor(*isNull, 1)), 1u);
+    Send(1, kEventSetReference, 3);
+    EXPECT_EQ(isNull->varCB(zVarEntryObjectFor(*isNull, 1)), 0u);
+    EXPECT_EQ(isNull->varCB(zVarEntryObjectFor(*isNull, 3)), 0u) << "a spy is not a reference";
 }
 
 TEST_F(zReferenceTest, EventsGoOnToTheHeldObject) {
