@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zBase.h"
 #include "Engine/Game/zMain.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 #include "tests/Engine/Core/x/RandFeed.h"
@@ -66,6 +67,16 @@ TEST_F(xGroupTest, ARandomGroupDrawsAgainForEveryEvent) {
     EXPECT_TRUE(Find<xCounter>(kA)->IsEnabled());
     EXPECT_TRUE(Find<xCounter>(kB)->IsEnabled());
     EXPECT_FALSE(Find<xCounter>(kC)->IsEnabled());
+}
+
+TEST_F(xGroupTest, AGroupsChildrenAreItsItems) {
+    ASSERT_TRUE(LoadGroupOfThree(0));
+    EXPECT_EQ(zBase_GetChildrenBaseCount(G()), 3);
+    EXPECT_EQ(zBase_GetChildBase(G(), 0), Find(kA));
+    EXPECT_EQ(zBase_GetChildBase(G(), 2), Find(kC));
+    EXPECT_EQ(zBase_GetChildBase(G(), 3), nullptr);
+    EXPECT_EQ(zBase_GetChildBase(G(), -1), nullptr);
+    EXPECT_EQ(zBase_GetChildrenBaseCount(Find(kA)), 0) << "a counter holds no children";
 }
 
 TEST_F(xGroupTest, EveryItemGetsTheEventInOrderWithoutASender) {
