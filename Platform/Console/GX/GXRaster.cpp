@@ -646,6 +646,10 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
         int outCount = 0;
         for (int i = 0; i < count; ++i) {
             const int j = (i + 1) % count;
+            // A convex polygon gains at most one corner a plane; rounding on degenerate input can
+            // make more, and such a polygon is dropped rather than written past the buffer.
+            const int adds = (d[i] >= 0.0f) + ((d[i] >= 0.0f) != (d[j] >= 0.0f));
+            if (outCount + adds > kMaxPolygon) return;
             if (d[i] >= 0.0f) out[outCount++] = *in[i];
             if ((d[i] >= 0.0f) != (d[j] >= 0.0f)) {
                 // In double: differences of floats near the float range would overflow.
