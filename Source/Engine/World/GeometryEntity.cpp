@@ -8,6 +8,7 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/RawBlobEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 
 #include <cassert>
@@ -25,8 +26,20 @@ unsigned long long Id(uint64_t uid) { return static_cast<unsigned long long>(uid
 const unsigned char* Stream(const GeometryAsset& a, int i) { return a.streams.Get() + i * GeometryEntity::kStreamBytes; }
 const unsigned char* Lod(const GeometryAsset& a, int i) { return a.lods.Get() + i * GeometryEntity::kLodBytes; }
 
+RawBlobEntity* RawOf(const EntityHandleBase* blob) { return static_cast<RawBlobEntity*>(blob->entity); }
+
+// Activates the raw blob `uid` and links the geometry in as one of its owners; null, with a report,
+// when there is no such raw blob.
+EntityHandleBase* TakeBlob(GeometryEntity::BlobRef& ref, EntityHandleBase* geometry, uint64_t uid, const char* what) {
+    ref.blob = ActivateDependency(geometry, uid, kRawBlobTid, what);
+    if (ref.blob) RawOf(ref.blob)->AddOwner(&ref.owner);
+    return ref.blob;
+}
+
 void GiveBlobs(GeometryEntity::BlobRef* refs, int count) {
     for (int i = 0; i < count; ++i) {
+        if (!refs[i].blob) continue;
+        RawOf(refs[i].blob)->RemoveOwner(&refs[i].owner);
         ReleaseDependency(refs[i].blob);
         refs[i].blob = nullptr;
     }
@@ -78,19 +91,17 @@ bool GeometryEntity::CreateBuilderData(Memory::StackAllocator& alloc, BuilderDat
     data.geomParamData = static_cast<unsigned char*>(alloc.Alloc(geomBytes, 16));
     data.rendParamData = static_cast<unsigned char*>(alloc.Alloc(rendBytes, 16));
     assert(data.streamBlobs && data.indexLODBlobs && data.geomParamData && data.rendParamData && "the builder data fits its reservation");
-    for (int i = 0; i < a.streamCount; ++i) new (&data.streamBlobs[i]) BlobRef{nullptr, {nullptr, nullptr, handle}};
-    for (int i = 0; i < a.lodCount; ++i) new (&data.indexLODBlobs[i]) BlobRef{nullptr, {nullptr, nullptr, handle}};
+    for (int i = 0; i < a.streamCount; ++i) new (&data.streamBlobs[i]) BlobRef{};
+    for (int i = 0; i < a.lodCount; ++i) new (&data.indexLODBlobs[i]) BlobRef{};
+    for (int i = 0; i < a.streamCount; ++i) data.streamBlobs[i].owner.res = handle;
+    for (int i = 0; i < a.lodCount; ++i) data.indexLODBlobs[i].owner.res = handle;
 
     bool ok = true;
-    for (int i = 0; ok && i < a.lodCount; ++i) {
-        data.indexLODBlobs[i].blob = ActivateDependency(handle, Shared::LoadBE<uint64_t>(Lod(a, i)), kRootTid, "index blob");
-        ok = data.indexLODBlobs[i].blob != nullptr;
-    }
+    for (int i = 0; ok && i < a.lodCount; ++i) ok = TakeBlob(data.indexLODBlobs[i], handle, Shared::LoadBE<uint64_t>(Lod(a, i)), "index blob") != nullptr;
     for (int i = 0; ok && i < a.streamCount; ++i) {
         const uint64_t id = Shared::LoadBE<uint64_t>(Stream(a, i));
         if (id == 0) continue;
-        EntityHandleBase* blob = ActivateDependency(handle, id, kRootTid, "vertex blob");
-        data.streamBlobs[i].blob = blob;
+        EntityHandleBase* blob = TakeBlob(data.streamBlobs[i], handle, id, "vertex blob");
         const uint64_t need = uint64_t{a.vertexCount} * Stream(a, i)[8];
         if (blob && need > static_cast<uint64_t>(blob->blobSize)) {
             OSReport("entity 0x%016llX: vertex blob 0x%016llX holds %d bytes, not %llu\n", Id(handle->blobUID), Id(id), blob->blobSize,

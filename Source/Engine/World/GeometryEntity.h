@@ -5,6 +5,7 @@
 
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Memory/StackAllocator.h"
+#include "Source/Engine/World/BlobEntity.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/ShaderEntity.h"
 #include "Source/Engine/World/RenderRecords.h"
@@ -15,10 +16,8 @@ class MaterialEntity;
 
 class GeometryEntity : public Entity {
 public:
-    /// A geometry's place among the owners of a raw blob it reads.
-    struct BlobOwner {
-        BlobOwner* prev = nullptr;
-        BlobOwner* next = nullptr;
+    /// A geometry's place among the owners of a raw blob it reads in place.
+    struct BlobOwner : BlobEntity::Owner {
         EntityHandleBase* res = nullptr; ///< the geometry's own handle
     };
     struct BlobRef {
@@ -58,12 +57,12 @@ public:
     /// is unknown or the material is not loaded.
     static bool ReserveBuilderData(BuilderInfo& info, const GeometryAsset& asset, const EntityHandleBase* handle);
     /// Lays the builder data out from `alloc` (info.size bytes), activates the stream and index
-    /// blobs and the textures and loads both parameter blocks. False, with a report and everything
+    /// blobs (becoming an owner of each) and the textures and loads both parameter blocks. False, with a report and everything
     /// given back (the material too), when a blob or texture is not loaded or a stream blob is
     /// shorter than its vertices.
     static bool CreateBuilderData(Memory::StackAllocator& alloc, BuilderData& data, const BuilderInfo& info, const GeometryAsset& asset,
                                   EntityHandleBase* handle);
-    /// Gives back the textures, the stream and index blobs and the material.
+    /// Gives back the textures, the stream and index blobs (no longer their owner) and the material.
     static void DeactivateBuilderData(BuilderData& data);
     /// The two level-of-detail distances of a record: the first level's, and the second's when
     /// there is one and it is not 0, else 1.0e19.

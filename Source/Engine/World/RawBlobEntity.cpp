@@ -19,6 +19,11 @@ Entity* RawBlobEntity::Create(EntityHandleBase* h, void* data) {
     return e;
 }
 
+void RawBlobEntity::AddOwner(Owner* owner) {
+    deferDestroy = true;
+    owners.PushFront(owner);
+}
+
 void RawBlobEntity::Deactivate() { DestroyEntity(this); }
 
 } // namespace World

@@ -37,9 +37,8 @@ Entity* TextureResourceEntity::Create(EntityHandleBase* h, void* data) {
     e->typeID = kTextureTid;
     e->imageBlob = image;
     RawBlobEntity* raw = ImageOf(image);
-    raw->deferDestroy = true;
     e->imageOwner.res = h;
-    raw->owners.PushFront(&e->imageOwner);
+    raw->AddOwner(&e->imageOwner);
 
     e->texMem = new (container) TextureContainer;
     Graphics::Texture& texture = e->texMem->texture;
@@ -58,7 +57,7 @@ void TextureResourceEntity::Deactivate() {
     texMem->~TextureContainer();
     FreeEntityBlock(texMem);
     texMem = nullptr;
-    ImageOf(imageBlob)->owners.Unlink(&imageOwner);
+    ImageOf(imageBlob)->RemoveOwner(&imageOwner);
     ReleaseDependency(imageBlob);
     DestroyEntity(this);
 }

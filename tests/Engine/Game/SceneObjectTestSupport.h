@@ -49,6 +49,11 @@ class SceneObjectTest : public LoaderTest {
 protected:
     static constexpr uint32_t kTestScene = 0x54455354; // 'TEST'
 
+    void SetUp() override {
+        LoaderTest::SetUp();
+        // A level's records are made as the program makes them, not by the loader tests' stand-ins.
+        savedCreates.Restore();
+    }
     void TearDown() override {
         if (globals.sceneCur) zSceneExit(0);
         LoaderTest::TearDown();
