@@ -1,11 +1,13 @@
 // The demo's first level places a textured, vertex-coloured quad: a Basic3D whose model, static
 // geometry, material, effect, shader, texture and image are all blobs of the level's pack.
+#include "Platform/Console/GX/TPL.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/RawBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 #include "Source/Engine/World/StaticGeometryEntity.h"
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -33,17 +35,23 @@ protected:
         RenderResourceTest::TearDown();
     }
 
-    /// Registers the blobs of the level's pack that the engine makes entities of: its render
-    /// resources, not its level logic.
-    void RegisterRenderBlobs() {
+    /// A pack description of the demo.
+    static PackTool::Pack ReadPack(const char* name) {
         const std::string demo = VYRN_SOURCE_DIR "/demo";
-        std::ifstream file(demo + "/ju01.pack.txt");
+        std::ifstream file(demo + "/" + name);
         std::stringstream text;
         text << file.rdbuf();
         PackTool::Pack pack;
         std::string error;
-        ASSERT_TRUE(PackTool::ParsePackDescription(text.str(), demo, "ju01.pack.txt", pack, error)) << error;
-        for (const PackTool::Parcel& parcel : pack.domains.at(0).parcels) {
+        EXPECT_TRUE(PackTool::ParsePackDescription(text.str(), demo, name, pack, error)) << error;
+        return pack;
+    }
+    /// Registers the blobs of the level's pack that the engine makes entities of: its render
+    /// resources, not its level logic.
+    void RegisterRenderBlobs() {
+        const PackTool::Pack pack = ReadPack("ju01.pack.txt");
+        ASSERT_FALSE(pack.domains.empty());
+        for (const PackTool::Parcel& parcel : pack.domains[0].parcels) {
             for (const auto& group : parcel.groups) {
                 for (const PackTool::Blob& b : group.blobs) {
                     if (!Util::g_rttidDataTable[Util::RTTID_TypeIndex(b.wmlTypeID)].createCB) continue;
@@ -100,6 +108,36 @@ TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesE
         EXPECT_EQ(Count(released, Line(uid, type, "deactivated")), 1u) << released;
     }
     EXPECT_EQ(Count(released, "deactivated"), kChain.size()) << released;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoRenderChainTest, EveryTextureOfTheDemoHasAnImageThePipeReads) {
+    int textures = 0;
+    for (const char* name : {"demo.pack.txt", "ju01.pack.txt"}) {
+        const PackTool::Pack pack = ReadPack(name);
+        std::map<uint64_t, const PackTool::Blob*> blobs;
+        for (const PackTool::Parcel& parcel : pack.domains.at(0).parcels) {
+            for (const auto& group : parcel.groups) {
+                for (const PackTool::Blob& b : group.blobs) blobs[b.uid] = &b;
+            }
+        }
+        for (const auto& [uid, b] : blobs) {
+            if (b->wmlTypeID != xStrHash("Texture")) continue;
+            ++textures;
+            // The record follows the 'HAVK' prefix when there is one; its first word is the image's id.
+            const bool prefixed = b->data.size() >= 4 && std::memcmp(b->data.data(), "HAVK", 4) == 0;
+            const size_t at = prefixed ? 16 + Shared::LoadBE<uint32_t>(b->data.data() + 4) : 0;
+            ASSERT_GE(b->data.size(), at + 8) << name;
+            const auto image = blobs.find(Shared::LoadBE<uint64_t>(b->data.data() + at));
+            ASSERT_NE(image, blobs.end()) << name << std::hex << ": texture " << uid;
+            TPLPalette palette;
+            EXPECT_TRUE(TPLBind(&palette, image->second->data.data(), static_cast<uint32_t>(image->second->data.size()), name)) << Captured();
+        }
+    }
+    EXPECT_EQ(textures, 2);
 }
 
 } // namespace
