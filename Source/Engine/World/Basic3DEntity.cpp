@@ -15,13 +15,12 @@ Entity* Basic3DEntity::Create(EntityHandleBase* handle, void* blobData) {
     if (!blob.Check(blobData, 1, sizeof(Basic3DAsset), "Basic3D record")) return nullptr;
     const auto& a = *static_cast<const Basic3DAsset*>(blobData);
     ModelInstanceArticle::CreateInfo info;
-    if (!ModelInstanceArticle::GetCreateInfo(info, a.model, blob)) return nullptr;
+    if (!ModelInstanceArticle::GetCreateInfo(info, a.model, handle)) return nullptr;
     const size_t artOffset = (sizeof(Basic3DEntity) + info.memAlign - 1) & ~static_cast<size_t>(info.memAlign - 1);
     const size_t size = artOffset + static_cast<size_t>(info.memSize);
     void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, 16, eMemMgrTag_BasicEnt, false);
     if (!block) {
-        ModelInstanceArticle none;
-        none.Create(nullptr, {}, a.model, false);
+        ModelInstanceArticle::GiveBack(info, a.model);
         OSReport("entity 0x%016llX Basic3D: no memory for %zu bytes\n", static_cast<unsigned long long>(handle->blobUID), size);
         return nullptr;
     }

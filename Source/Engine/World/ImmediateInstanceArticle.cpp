@@ -6,21 +6,19 @@
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
-#include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ImmediateGeometryEntity.h"
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 
+#include <cassert>
 #include <cstring>
 #include <new>
 
 namespace World {
 
 namespace {
-
-constexpr Util::Referrer kImmediateInstance{};
 
 constexpr int AlignTo16(int v) { return (v + 15) & ~15; }
 
@@ -39,24 +37,24 @@ bool ImmediateInstanceArticle::GetCreateInfo(CreateInfo& info, const ImmediateIn
     const uint64_t protoID = a.immediatePrototypeID;
     if (protoID == 0) return true;
     const int count = a.rendCount;
-    const BlobSpan record = parent ? BlobSpan::Of(parent) : BlobSpan();
+    assert(parent && "an immediate instance lies in a blob");
+    const BlobSpan record = BlobSpan::Of(parent);
     if (!record.Check(a.rendSettings.Get(), count, sizeof(RenderableSettings), "renderable settings")) return false;
-    // Settings that fit name a blob: there is a parent.
     for (int i = 0; i < count; ++i) {
         if (!ShaderEntity::ParamCargo::ListFits(parent, record, Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount, "renderable parameters")) {
             return false;
         }
     }
-    EntityHandleBase* ph = GetEntityManager()->FindHandle(protoID);
-    if (ph) ph->Activate(kImmediateInstance);
-    const auto* proto = ph && ph->typeID == kImmediateModelTid ? static_cast<ImmediatePrototypeEntity*>(ph->entity) : nullptr;
-    if (!proto || proto->geomCount < count) {
-        OSReport("blob 0x%016llX: immediate model 0x%016llX is not loaded or has fewer than %d geometries\n", static_cast<unsigned long long>(record.uid),
-                 static_cast<unsigned long long>(protoID), count);
-        if (ph) ph->Release(kImmediateInstance);
+    EntityHandleBase* ph = ActivateDependency(parent, protoID, kImmediateModelTid, "immediate model");
+    if (!ph) return false;
+    auto* proto = static_cast<ImmediatePrototypeEntity*>(ph->entity);
+    if (proto->geomCount < count) {
+        RefuseCreate(parent, "its immediate model 0x%016llX has %d geometries, fewer than its %d renderables", static_cast<unsigned long long>(protoID),
+                     proto->geomCount, count);
+        ReleaseDependency(ph);
         return false;
     }
-    info.protoEnt = const_cast<ImmediatePrototypeEntity*>(proto);
+    info.protoEnt = proto;
     for (int i = 0; i < count; ++i) {
         const int textures = ShaderEntity::ParamCargo::CountTextures(Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount);
         info.allParamCargoBufferSize += textures * static_cast<int>(sizeof(TextureResourceEntity*));
@@ -104,7 +102,7 @@ bool ImmediateInstanceArticle::Create(void* mem, const CreateInfo& info, const I
 void ImmediateInstanceArticle::Release() {
     for (int i = 0; i < rendCount; ++i) paramCargos[i].Release();
     rendCount = 0;
-    if (protoEnt) protoEnt->handle->Release(kImmediateInstance);
+    if (protoEnt) ReleaseDependency(protoEnt->handle);
     protoEnt = nullptr;
 }
 
@@ -121,7 +119,7 @@ ImmediateInstanceArticle* ImmediateInstanceArticle::BufferCreate(EntityHandleBas
     void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, 16, eMemMgrTag_Immediate, false);
     if (!block) {
         OSReport("immediate instance: no memory for %zu bytes\n", size);
-        if (info.protoEnt) info.protoEnt->handle->Release(kImmediateInstance);
+        if (info.protoEnt) ReleaseDependency(info.protoEnt->handle);
         return nullptr;
     }
     auto* article = new (block) ImmediateInstanceArticle;

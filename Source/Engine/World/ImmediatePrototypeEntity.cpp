@@ -2,19 +2,13 @@
 
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
-#include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
 
 #include <new>
 
 namespace World {
-
-namespace {
-
-constexpr Util::Referrer kImmediatePrototype{};
-
-} // namespace
 
 Entity* ImmediatePrototypeEntity::Create(EntityHandleBase* handle, void* blobData) {
     const BlobSpan blob = BlobSpan::Of(handle);
@@ -35,12 +29,8 @@ Entity* ImmediatePrototypeEntity::Create(EntityHandleBase* handle, void* blobDat
     e->typeID = handle->typeID;
     e->memSize = static_cast<int>(size);
     for (int i = 0; i < count; ++i) {
-        EntityHandleBase* h = GetEntityManager()->FindHandle(ids[i]);
-        if (h) h->Activate(kImmediatePrototype);
-        if (!h || !h->entity || h->typeID != kImmediateGeometryTid) {
-            OSReport("entity 0x%016llX ImmediateModel: immediate geometry 0x%016llX is not loaded\n", static_cast<unsigned long long>(handle->blobUID),
-                     static_cast<unsigned long long>(ids[i].Get()));
-            if (h) h->Release(kImmediatePrototype);
+        EntityHandleBase* h = ActivateDependency(handle, ids[i], kImmediateGeometryTid, "immediate geometry");
+        if (!h) {
             e->ReleaseAndFree();
             return nullptr;
         }
@@ -50,7 +40,7 @@ Entity* ImmediatePrototypeEntity::Create(EntityHandleBase* handle, void* blobDat
 }
 
 void ImmediatePrototypeEntity::ReleaseAndFree() {
-    for (int i = 0; i < geomCount; ++i) Handles()[i]->Release(kImmediatePrototype);
+    for (int i = 0; i < geomCount; ++i) ReleaseDependency(Handles()[i]);
     this->~ImmediatePrototypeEntity();
     Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
 }

@@ -6,6 +6,8 @@
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
@@ -37,23 +39,33 @@ Math::Vector4 Colour(uint32_t rgba) {
 
 } // namespace
 
-bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAsset& a, const BlobSpan& record) {
+// Calls `fn(handle, count)` for each customizer of the asset that drives `count` > 0 of the
+// prototype's instance parameters and whose handle is found.
+template <typename Fn>
+void ForEachCustomizer(const ModelInstanceAsset& a, const Graphics::ModelPrototype& proto, Fn fn) {
+    for (uint32_t i = 0; i < a.renderCustomizerCount; ++i) {
+        const Graphics::InstanceParamSlot* slot = nullptr;
+        const int n = proto.InstanceParamLookup(Customizers(a)[i].instanceParamKey, slot);
+        EntityHandleBase* ch = n > 0 ? GetEntityManager()->FindHandle(Customizers(a)[i].customizerUID) : nullptr;
+        if (ch) fn(ch, n, slot);
+    }
+}
+
+// Whether the customizer's handle holds a customizer the article took references on.
+bool IsCustomizer(const EntityHandleBase* ch) { return ch->entity && Util::RTTID_DerivesFrom(ch->typeID, kRenderCustomizerBaseTid); }
+
+bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAsset& a, const EntityHandleBase* owner) {
     info = {};
+    info.owner = owner;
     const uint64_t protoID = a.modelPrototypeID;
     if (protoID == 0) return true;
+    const BlobSpan record = BlobSpan::Of(owner);
     if (!record.Check(a.renderCustomizers.Get(), a.renderCustomizerCount, sizeof(ModelInstanceAsset::PackCustomizerInfo), "render customizers") ||
         !ForEachInstanceParam(a, record, [](uint64_t, const unsigned char*, uint32_t) {})) {
         return false;
     }
-    EntityManager& mgr = *GetEntityManager();
-    EntityHandleBase* ph = mgr.FindHandle(protoID);
-    if (ph) ph->Activate(kArticle);
-    if (!ph || !ph->entity || ph->typeID != kModelTid) {
-        OSReport("blob 0x%016llX: model prototype 0x%016llX is not loaded\n", static_cast<unsigned long long>(record.uid),
-                 static_cast<unsigned long long>(protoID));
-        if (ph) ph->Release(kArticle);
-        return false;
-    }
+    EntityHandleBase* ph = ActivateDependency(owner, protoID, kModelTid, "model prototype");
+    if (!ph) return false;
     info.protoEnt = static_cast<ModelPrototypeEntity*>(ph->entity);
     const Graphics::ModelPrototype& proto = info.protoEnt->modelProto;
     info.modelCreateSize = proto.modelCreateSize;
@@ -72,27 +84,29 @@ bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAs
     info.memAlign = info.modelCreateAlign > 16 ? info.modelCreateAlign : 16;
     info.memSize = info.allParamDataBufferSize + Align16(info.cargoBufferSize + Align(info.modelCreateSize, 4)) + 16;
     if (a.lightKitID != 0) {
-        EntityHandleBase* lh = mgr.FindHandle(a.lightKitID);
-        if (lh) lh->Activate(kArticle);
+        EntityHandleBase* lh = ActivateDependency(owner, a.lightKitID, kLightKitTid, "light kit", Missing::LeavesOut);
         info.lightKitEnt = lh ? lh->entity : nullptr;
-        if (lh && !lh->entity) lh->Release(kArticle);
     }
     info.memSize = Align16(info.memSize) + static_cast<int>(sizeof(void*)) * static_cast<int>(a.renderCustomizerCount.Get());
-    for (uint32_t i = 0; i < a.renderCustomizerCount; ++i) {
-        const Graphics::InstanceParamSlot* slot = nullptr;
-        const int n = proto.InstanceParamLookup(Customizers(a)[i].instanceParamKey, slot);
-        EntityHandleBase* ch = mgr.FindHandle(Customizers(a)[i].customizerUID);
-        if (n == 0 || !ch) continue;
-        for (int j = 0; j < n; ++j) ch->Activate(kArticle);
-        if (!ch->entity || !Util::RTTID_DerivesFrom(ch->typeID, kRenderCustomizerBaseTid)) {
-            for (int j = 0; j < n; ++j) ch->Release(kArticle);
-            continue;
-        }
+    ForEachCustomizer(a, proto, [&](EntityHandleBase* ch, int n, const Graphics::InstanceParamSlot*) {
+        if (!ActivateDependency(owner, ch->blobUID, kRenderCustomizerBaseTid, "render customizer", Missing::LeavesOut)) return;
+        // One reference for each parameter it drives.
+        for (int j = 1; j < n; ++j) ch->Activate(kArticle);
         info.validRenderCustomizerCount += n;
         info.memSize = Align16(info.memSize) + n * (static_cast<RenderCustomizerBaseEntity*>(ch->entity)->GetInstanceDataSize() + 16);
-    }
+    });
     info.memSize = Align16(info.memSize) + info.validRenderCustomizerCount * static_cast<int>(sizeof(RenderCustomizerInfo));
     return true;
+}
+
+void ModelInstanceArticle::GiveBack(const CreateInfo& info, const ModelInstanceAsset& a) {
+    if (!info.protoEnt) return;
+    ForEachCustomizer(a, info.protoEnt->modelProto, [](EntityHandleBase* ch, int n, const Graphics::InstanceParamSlot*) {
+        if (!IsCustomizer(ch)) return;
+        for (int j = 0; j < n; ++j) ReleaseDependency(ch);
+    });
+    if (info.lightKitEnt) ReleaseDependency(info.lightKitEnt->handle);
+    ReleaseDependency(info.protoEnt->handle);
 }
 
 bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const ModelInstanceAsset& a, bool temporary) {
@@ -133,11 +147,8 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
             const uint64_t textureID = Shared::LoadBE<uint64_t>(value);
             Graphics::Texture* texture = nullptr;
             if (textureID != 0) {
-                EntityHandleBase* th = GetEntityManager()->FindHandle(textureID);
-                if (th) th->Activate(kArticle);
-                if (!th || !th->entity || !Util::RTTID_DerivesFrom(th->typeID, kTextureTid)) {
-                    OSReport("model instance: texture 0x%016llX is not loaded\n", static_cast<unsigned long long>(textureID));
-                    if (th) th->Release(kArticle);
+                EntityHandleBase* th = ActivateDependency(info.owner, textureID, kTextureTid, "texture");
+                if (!th) {
                     ok = false;
                     return;
                 }
@@ -168,7 +179,8 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
     });
     if (!ok) {
         if (modelMem && textureEnts && paramBuffer) model.Destroy();
-        Deactivate();
+        ReleaseTextures();
+        GiveBack(info, a);
         protoEnt = nullptr;
         OSReport("model instance: its memory or a texture could not be had; the article has no model\n");
         return false;
@@ -203,16 +215,15 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
     if (info.validRenderCustomizerCount > 0) {
         renderCustomizers = static_cast<RenderCustomizerInfo*>(alloc.Alloc(sizeof(RenderCustomizerInfo) * info.validRenderCustomizerCount, alignof(RenderCustomizerInfo)));
     }
-    for (uint32_t i = 0; renderCustomizers && i < a.renderCustomizerCount; ++i) {
-        const Graphics::InstanceParamSlot* slot = nullptr;
-        const int n = proto.InstanceParamLookup(Customizers(a)[i].instanceParamKey, slot);
-        EntityHandleBase* ch = GetEntityManager()->FindHandle(Customizers(a)[i].customizerUID);
-        if (n == 0 || !ch || !ch->entity || !Util::RTTID_DerivesFrom(ch->typeID, kRenderCustomizerBaseTid)) continue;
-        auto* c = static_cast<RenderCustomizerBaseEntity*>(ch->entity);
-        for (int j = 0; j < n && renderCustomizerCount < info.validRenderCustomizerCount; ++j) {
-            alloc.Align(16);
-            renderCustomizers[renderCustomizerCount++] = {c->CreateInstanceData(alloc, *this, slot[j]), c};
-        }
+    if (renderCustomizers) {
+        ForEachCustomizer(a, proto, [&](EntityHandleBase* ch, int n, const Graphics::InstanceParamSlot* slot) {
+            if (!IsCustomizer(ch)) return;
+            auto* c = static_cast<RenderCustomizerBaseEntity*>(ch->entity);
+            for (int j = 0; j < n && renderCustomizerCount < info.validRenderCustomizerCount; ++j) {
+                alloc.Align(16);
+                renderCustomizers[renderCustomizerCount++] = {c->CreateInstanceData(alloc, *this, slot[j]), c};
+            }
+        });
     }
     model.CommitWorldTransformDetached();
     model.InvalidateUpdateFrame();
@@ -221,13 +232,17 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
     return true;
 }
 
+void ModelInstanceArticle::ReleaseTextures() {
+    for (int i = 0; i < textureCount; ++i) ReleaseDependency(textureEnts[i]->handle);
+    textureCount = 0;
+}
+
 void ModelInstanceArticle::Deactivate() {
     if (!protoEnt) return;
-    for (int i = 0; i < textureCount; ++i) textureEnts[i]->handle->Release(kArticle);
-    textureCount = 0;
-    protoEnt->handle->Release(kArticle);
-    if (lightKitEnt) lightKitEnt->handle->Release(kArticle);
-    for (int i = 0; i < renderCustomizerCount; ++i) renderCustomizers[i].renderCustomizerEntity->handle->Release(kArticle);
+    ReleaseTextures();
+    ReleaseDependency(protoEnt->handle);
+    if (lightKitEnt) ReleaseDependency(lightKitEnt->handle);
+    for (int i = 0; i < renderCustomizerCount; ++i) ReleaseDependency(renderCustomizers[i].renderCustomizerEntity->handle);
     renderCustomizerCount = 0;
 }
 

@@ -39,18 +39,24 @@ public:
         Entity* lightKitEnt = nullptr;
         int cargoBufferSize = 0;
         int textureCount = 0;
+        const EntityHandleBase* owner = nullptr; ///< the handle of the blob the asset lies in, named in reports
     };
 
     /// Activates the prototype, light kit and customizers the asset names and sizes the article.
-    /// `record` is the blob the asset lies in: its parameter and customizer tables must lie in it.
-    /// False, with a report and nothing held, when they do not or the named prototype is not loaded
-    /// (an asset naming no prototype gives an article without a model, and true).
-    static bool GetCreateInfo(CreateInfo& info, const ModelInstanceAsset& asset, const BlobSpan& record);
+    /// `owner` is the handle of the blob the asset lies in: its parameter and customizer tables must
+    /// lie in it. False, with a report and nothing held, when they do not or the named prototype is
+    /// not loaded (an asset naming no prototype gives an article without a model, and true). A light
+    /// kit or customizer that cannot be had is left out, with a report.
+    static bool GetCreateInfo(CreateInfo& info, const ModelInstanceAsset& asset, const EntityHandleBase* owner);
+    /// Gives back what GetCreateInfo took, for an article that will not be created.
+    static void GiveBack(const CreateInfo& info, const ModelInstanceAsset& asset);
     /// Builds the article in `mem` (info.memSize bytes aligned to info.memAlign). False, with
     /// everything GetCreateInfo took given back, when a texture is not loaded or a part does not fit.
     bool Create(void* mem, const CreateInfo& info, const ModelInstanceAsset& asset, bool temporary);
     /// Gives back every reference the article holds.
     void Deactivate();
+    /// Gives back the textures of the instance parameters.
+    void ReleaseTextures();
     /// Destroys the model, when there is one.
     void Destroy();
     /// Takes the model's renderables and geometries out of the scene graph.

@@ -86,7 +86,7 @@ TEST_F(ImmediateEntityTest, AnImmediateModelHoldsEachGeometryAndRefusesMissingOn
         const char* message;
     } cases[] = {
         {0x31, ImmediateModel(2, {0x12, 0x3FF}), "immediate geometry 0x00000000000003FF is not loaded"},
-        {0x32, ImmediateModel(2, {0x12, 0x10}), "immediate geometry 0x0000000000000010 is not loaded"}, // a texture
+        {0x32, ImmediateModel(2, {0x12, 0x10}), "immediate geometry 0x0000000000000010 is a Texture, not a ImmediateGeometry"},
         {0x33, ImmediateModel(3, {0x12, 0x13}), "immediate geometry ids"},
     };
     for (const Case& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(ImmediateEntityTest, AnImmediateInstanceWithoutItsModelTexturesOrGeometri
         uint64_t texture;
         const char* message;
     } cases[] = {
-        {0x40, 0x30, 2, 0, "immediate model 0x0000000000000030 is not loaded or has fewer than 2 geometries"},
+        {0x40, 0x30, 2, 0, "immediate model 0x0000000000000030 has 1 geometries, fewer than its 2 renderables"},
         {0x41, 0x3FF, 1, 0, "immediate model 0x00000000000003FF is not loaded"},
         {0x42, 0x30, 1, 0x2FF, "texture 0x00000000000002FF is not loaded"},
     };
