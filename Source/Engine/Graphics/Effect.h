@@ -4,13 +4,13 @@
 // handles of the parameters the engine adjusts itself.
 
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Graphics/Shader.h"
 
 #include <cstdint>
 
 namespace Graphics {
 
 class RenderMode;
-class Shader;
 
 class Effect : public Node {
 public:
@@ -76,6 +76,12 @@ public:
     const ParamTable& GetParamFormatTable(int exposure) const { return params[exposure]; }
     /// The offset of the level's parameter `index` in its block; kNoHandle out of range.
     uint16_t FindParam(int exposure, int index) const;
+    /// Bytes of a geometry's shader context list: a pointer per shader reference, then each
+    /// shader's context at its alignment; `align` receives the largest alignment (at least 4).
+    int GetGeometryContextListSize(int& align) const;
+    /// Builds that list in `mem` (GetGeometryContextListSize bytes, aligned as it says), each shader
+    /// reading its own run of `streamMap` (as many bytes as the streams it reads).
+    Shader::GeometryContext** CreateGeometryContextList(void* mem, int size, const unsigned char* streamMap) const;
 
     ParamTable params[PARAM_LevelCount];
     const ShaderRef* shaderRefs = nullptr;

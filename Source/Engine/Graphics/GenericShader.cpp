@@ -15,6 +15,12 @@ void GenericShader::Create(unsigned long long shaderId, int features, const void
     paramCount = count;
     params = paramBlock;
     flags = shaderFlags;
+    // The shader table's first record: feature flags (a word), matrix source, channel count, stream
+    // count, UV mapping (a byte each).
+    if (shaderOps && shaderOpsSize >= 8) {
+        vertexChannelCount = static_cast<const unsigned char*>(shaderOps)[5];
+        vertexStreamCount = static_cast<const unsigned char*>(shaderOps)[6];
+    }
 }
 
 } // namespace Graphics

@@ -14,8 +14,21 @@ public:
     /// What a geometry keeps of a shader it is drawn with; defined by the renderer.
     struct GeometryContext;
 
+    /// Bytes of a geometry's context of this shader, one per stream it reads rounded to a word;
+    /// `align` receives their alignment.
+    int GetGeometrySize(int& align) const {
+        align = 4;
+        return (vertexStreamCount + 3) & ~3;
+    }
+    /// Builds a geometry's context of this shader in `mem` (GetGeometrySize bytes): on this console
+    /// it carries nothing of the geometry's streams, only its first byte cleared.
+    GeometryContext* CreateGeometryContext(const unsigned char* streamMap, void* mem, int size) const;
+
     /// Vertex attributes that each vertex reference of an index list indexes separately.
     uint8_t indexedAttribCount = 0;
+    /// Vertex channels and streams the shader reads (its shader table's first record gives them).
+    int vertexChannelCount = 0;
+    int vertexStreamCount = 0;
     /// The render mode of an effect's shader reference that names none.
     RenderMode defaultRenderMode;
 };

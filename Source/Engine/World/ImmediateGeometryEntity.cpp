@@ -31,7 +31,8 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     if (!blob.Check(blobData, 1, sizeof(ImmediateGeometryAsset), "immediate geometry record")) return nullptr;
     const auto& a = *static_cast<const ImmediateGeometryAsset*>(blobData);
     if (!ShaderEntity::ParamCargo::ListFits(handle, blob, a.geomParams.Get(), a.geomParamCount, "geometry parameters") ||
-        !ShaderEntity::ParamCargo::ListFits(handle, blob, a.rendParams.Get(), a.rendParamCount, "renderable parameters")) {
+        !ShaderEntity::ParamCargo::ListFits(handle, blob, a.rendParams.Get(), a.rendParamCount, "renderable parameters") ||
+        !blob.Check(a.streamMapBuffer.Get(), a.streamMapBufferCount, 1, "stream map")) {
         return nullptr;
     }
     EntityHandleBase* mh = ActivateDependency(handle, a.materialID, kMaterialTid, "material");
@@ -42,8 +43,10 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     const int rendTextures = ShaderEntity::ParamCargo::CountTextures(a.rendParams.Get(), a.rendParamCount);
     const size_t geomBytes = static_cast<size_t>(fx.GetParamDataSize(Graphics::Effect::PARAM_Geometry));
     const size_t rendBytes = static_cast<size_t>(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable));
-    const size_t size = Align16(sizeof(ImmediateGeometryEntity)) + Align16(sizeof(TextureResourceEntity*) * (geomTextures + rendTextures)) + Align16(geomBytes) +
-                        Align16(rendBytes);
+    int contextAlign = 4;
+    const size_t contextBytes = static_cast<size_t>(fx.GetGeometryContextListSize(contextAlign));
+    const size_t size = Align16(sizeof(ImmediateGeometryEntity)) + Align16(contextBytes + static_cast<size_t>(contextAlign)) +
+                        Align16(sizeof(TextureResourceEntity*) * (geomTextures + rendTextures)) + Align16(geomBytes) + Align16(rendBytes);
     void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, 16, eMemMgrTag_Immediate, false);
     if (!block) {
         OSReport("entity 0x%016llX ImmediateGeometry: no memory for %zu bytes\n", Uid(handle->blobUID), size);
@@ -56,6 +59,7 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     e->typeID = handle->typeID;
     e->memSize = static_cast<int>(size);
     e->vertexDeclHash = a.vertexDeclHash;
+    void* contexts = alloc.Alloc(contextBytes, static_cast<size_t>(contextAlign));
     BuilderData& d = e->builderData;
     d.materialEnt = material;
     d.geomParamCargo.textureEnts =
@@ -76,6 +80,7 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     std::memset(rendData, 0, rendBytes);
     d.geomParamCargo.LoadParams(geomData, a.geomParams.Get(), a.geomParamCount, fx.params[Graphics::Effect::PARAM_Geometry]);
     d.rendParamCargo.LoadParams(rendData, a.rendParams.Get(), a.rendParamCount, fx.params[Graphics::Effect::PARAM_Renderable]);
+    d.shaderContextList = fx.CreateGeometryContextList(contexts, static_cast<int>(contextBytes), a.streamMapBuffer.Get());
     e->builderInfo.geomParamData = reinterpret_cast<Graphics::Effect::ParamData*>(geomData);
     e->builderInfo.rendParamData = reinterpret_cast<Graphics::Effect::ParamData*>(rendData);
     return e;

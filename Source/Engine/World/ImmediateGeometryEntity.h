@@ -1,7 +1,8 @@
 #pragma once
 // The entity of an immediate geometry asset: what the builder made ready for drawing geometry of one
 // vertex declaration every frame, and the renderable of the newest immediate context built on it.
-// Its block holds the entity, the texture lists of both parameter levels and both parameter blocks.
+// Its block holds the entity, its shader context list, the texture lists of both parameter levels and
+// both parameter blocks.
 
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Shader.h"
@@ -25,8 +26,8 @@ public:
         Graphics::Effect::ParamData* geomParamData = nullptr;
         Graphics::Effect::ParamData* rendParamData = nullptr;
     };
-    /// The default material, the textures the parameters sample and the shader contexts of the
-    /// geometry (the renderer's, none until it makes them).
+    /// The default material, the textures the parameters sample and the geometry's context of each
+    /// shader of the material's effect (in the entity's block).
     struct BuilderData {
         MaterialEntity* materialEnt = nullptr;
         ShaderEntity::ParamCargo geomParamCargo;

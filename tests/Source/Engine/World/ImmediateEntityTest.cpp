@@ -34,6 +34,7 @@ TEST_F(ImmediateEntityTest, AnImmediateGeometryHoldsItsMaterialAndTexturesUntilR
     EXPECT_EQ(e->vertexDeclHash, 0xABCD1234u);
     EXPECT_NE(e->builderInfo.rendParamData, nullptr);
     EXPECT_EQ(e->builderData.rendParamCargo.textureCount, 1);
+    EXPECT_NE(e->builderData.shaderContextList, nullptr); // of no shaders: the effect has none
     EXPECT_EQ(Count(0x10), 1);
     EXPECT_EQ(Count(0x11), 1);
     h->Release(Util::Referrer{});
