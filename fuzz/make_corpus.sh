@@ -71,18 +71,20 @@ record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; d
 for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
     { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"
 done
-# Every type the engine makes entities of, in a record of 16 words that each hold 0x30: its offsets
-# point 16 bytes before the record's end and its counts ask for 48 or more entries there, so that each
-# create callback meets tables that run past its blob. A collision mesh starts with its 'HAVK' tag,
-# its physics data then running past the blob instead.
+# Every type the engine makes entities of, in records of 16 and of 256 words that each hold 0x30: their
+# offsets point to byte 48 and their counts ask for 48 or more entries there, so that the fix-up or
+# the create callback meets tables that run past the blob. A collision mesh starts with its 'HAVK'
+# tag, its physics data then running past the short blob.
 type_index() { sed -n "s|^ *{\"$1\", .*}, // \([0-9]*\)\$|\1|p" Source/Engine/Util/RTTIDTypes.h; }
 mapfile -t created < <(awk '/constexpr RTTID_CreateRow kCreates\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp |
     grep -o '{Tid("[A-Za-z0-9_]*"), &' | sed 's/{Tid("//; s/"), &//')
 for name in "${created[@]}"; do
     index=$(type_index "$name")
-    { printf "\\x00\\x01\\x$(printf %02x "$index")"
-      [ "$name" = CollisionMeshBlob ] && printf 'HAVK'
-      for ((w = 0; w < 16; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_blob/overrun-$name.bin"
+    for words in 16 256; do
+        { printf "\\x00\\x01\\x$(printf %02x "$index")"
+          [ "$name" = CollisionMeshBlob ] && printf 'HAVK'
+          for ((w = 0; w < words; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_blob/overrun-$name-$words.bin"
+    done
 done
 # Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
 hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
