@@ -68,3 +68,55 @@ TEST_F(GeometryEntityTest, AStreamOfIdZeroTakesNoBlobAndAnIndexBlobOfAnotherType
 }
 
 } // namespace
+
+namespace {
+
+// Whether a record of the type is refused, at its registration's fix-up or at its create, holding
+// nothing afterwards.
+class CountsPastTheBlobTest : public RenderChainTest {
+protected:
+    bool Refused(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes) {
+        World::EntityHandleBase* h = Mgr().InsertHandle(uid);
+        Domains::BlobAddArg arg = Blob(xStrHash(type), bytes);
+        if (!h->InitForBlobloid(&arg)) return true;
+        h->Activate(Util::Referrer{});
+        return h->entity == nullptr;
+    }
+};
+
+TEST_F(CountsPastTheBlobTest, GeometriesAndModelsWhoseCountsRunPastTheirBlobsAreRefused) {
+    const uint64_t geometry = GeometryChain(0x100);
+    struct Case {
+        const char* what;
+        const char* type;
+        size_t at;
+        uint8_t value;
+    } cases[] = {
+        {"geometry parameters", "StaticGeometry", 55, 40},
+        {"renderable parameters", "StaticGeometry", 56, 40},
+        {"vertex streams", "StaticGeometry", 57, 40},
+        {"index levels", "StaticGeometry", 85, 40},
+        {"geometries", "Model", 1, 40},
+        {"renderables", "Model", 3, 40},
+        {"child transforms", "Model", 5, 40},
+        {"reference instances", "Model", 7, 40},
+        {"model parts", "Model", 9, 40},
+        {"instance parameters", "Model", 19, 40},
+    };
+    // The records as written are taken: each case breaks only its count.
+    EXPECT_FALSE(Refused(0x1F0, "StaticGeometry", StaticGeometry(0x101, 0x100)));
+    EXPECT_FALSE(Refused(0x1F1, "Model", Model({.geometries = {geometry}, .rendCount = 1, .transformCount = 1})));
+    Mgr().FindHandle(0x1F0)->Release(Util::Referrer{});
+    Mgr().FindHandle(0x1F1)->Release(Util::Referrer{});
+    uint64_t uid = 0x200;
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = std::string(c.type) == "Model" ? Model({.geometries = {geometry}, .rendCount = 1, .transformCount = 1})
+                                                                         : StaticGeometry(0x101, 0x100);
+        ASSERT_LT(c.at, bytes.size());
+        bytes[c.at] = c.value;
+        EXPECT_TRUE(Refused(uid++, c.type, bytes)) << c.what;
+        for (uint64_t id : {uint64_t{0x100}, uint64_t{0x101}, geometry}) EXPECT_EQ(Count(id), 0) << c.what << std::hex << " " << id;
+    }
+}
+
+} // namespace
