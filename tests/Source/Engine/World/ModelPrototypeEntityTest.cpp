@@ -131,3 +131,36 @@ TEST_F(ModelPrototypeEntityTest, AnInstanceTakesItsShadowAndLightGroupFromItsOve
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModelPrototypeEntityTest, ABasic3DWithoutMemoryForItsBlockGivesBackWhatItsInstanceTook) {
+    const uint64_t geometry = GeometryChain(0x500);
+    Put(0x503, "Model", Model({.geometries = {geometry}, .rendCount = 1, .transformCount = 1}));
+    World::EntityHandleBase* model = Mgr().FindHandle(0x503);
+    model->Activate(Util::Referrer{}); // made while there is memory
+    ASSERT_NE(model->entity, nullptr);
+    World::EntityHandleBase* placed = Put(0x504, "Basic3D", Basic3D({.model = 0x503}));
+    ClearCaptured();
+
+    // Every block the main heap still has, taken (kept in a fixed table: the test's own containers
+    // draw from that heap too).
+    static void* taken[4096];
+    int count = 0;
+    for (unsigned long size = 64ul << 20; size >= 16; size /= 2) {
+        while (count < 4096) {
+            void* b = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, eMemMgrTag_BasicEnt, false);
+            if (!b) break;
+            taken[count++] = b;
+        }
+    }
+    placed->Activate(Util::Referrer{});
+    for (int i = 0; i < count; ++i) Memory::FreeGlobalHeap(taken[i], Memory::GlobalHeapMain);
+    EXPECT_EQ(placed->entity, nullptr);
+    EXPECT_NE(Captured().find("Basic3D: no memory for"), std::string::npos) << Captured();
+    EXPECT_EQ(Count(0x503), 1) << "only the test's own reference is left";
+    model->Release(Util::Referrer{});
+    for (uint64_t id = 0x500; id <= 0x503; ++id) EXPECT_EQ(Count(id), 0) << std::hex << id;
+}
+
+} // namespace
