@@ -17,7 +17,7 @@ namespace {
 constexpr uint64_t kQuad = 0x0000000200000100;
 
 // Every blob of the chain, with the type the load trace names it by.
-const std::map<uint64_t, std::string> kChain = {
+const std::map<uint64_t, std::string> kQuadChain = {
     {0x0000000200000100, "Basic3D"},  {0x0000000200000101, "Model"},         {0x0000000200000102, "StaticGeometry"},
     {0x0000000200000103, "RawBlob"},  {0x0000000200000104, "RawBlob"},       {0x0000000200000105, "RawBlob"},
     {0x0000000200000106, "RawBlob"},  {0x0000000200000107, "Material"},      {0x0000000200000108, "Effect"},
@@ -77,13 +77,13 @@ protected:
 
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
-    ASSERT_EQ(registered.size(), kChain.size()) << "the level's render blobs are the quad's chain";
+    ASSERT_EQ(registered.size(), kQuadChain.size()) << "the level's render blobs are the quad's chain";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);
     const std::string activated = testing::internal::GetCapturedStdout();
     ASSERT_NE(quad, nullptr) << Captured();
-    for (const auto& [uid, type] : kChain) {
+    for (const auto& [uid, type] : kQuadChain) {
         EXPECT_EQ(H(uid)->rc.count, 1) << std::hex << uid;
         EXPECT_EQ(Count(activated, Line(uid, type, "created")), 1u) << activated;
     }
@@ -102,12 +102,12 @@ TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesE
     testing::internal::CaptureStdout();
     H(kQuad)->Release(Util::Referrer{});
     const std::string released = testing::internal::GetCapturedStdout();
-    for (const auto& [uid, type] : kChain) {
+    for (const auto& [uid, type] : kQuadChain) {
         EXPECT_EQ(H(uid)->rc.count, 0) << std::hex << uid;
         EXPECT_EQ(H(uid)->entity, nullptr) << std::hex << uid;
         EXPECT_EQ(Count(released, Line(uid, type, "deactivated")), 1u) << released;
     }
-    EXPECT_EQ(Count(released, "deactivated"), kChain.size()) << released;
+    EXPECT_EQ(Count(released, "deactivated"), kQuadChain.size()) << released;
 }
 
 } // namespace

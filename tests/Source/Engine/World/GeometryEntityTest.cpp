@@ -7,11 +7,11 @@ namespace {
 
 using GeometryEntityTest = RenderChainTest;
 
-const World::RawBlobEntity& Raw(uint64_t uid) { return *static_cast<World::RawBlobEntity*>(World::GetEntityManager()->FindHandle(uid)->entity); }
+const World::RawBlobEntity& RawEntityOf(uint64_t uid) { return *static_cast<World::RawBlobEntity*>(World::GetEntityManager()->FindHandle(uid)->entity); }
 
 // The owner at `n` places from the head of a raw blob's owner list, as a geometry's owner link.
 const World::GeometryEntity::BlobOwner* OwnerAt(uint64_t blob, int n) {
-    World::BlobEntity::Owner* o = Raw(blob).owners.head;
+    World::BlobEntity::Owner* o = RawEntityOf(blob).owners.head;
     for (int i = 0; o && i < n; ++i) o = o->next;
     return static_cast<const World::GeometryEntity::BlobOwner*>(o);
 }
@@ -26,7 +26,7 @@ TEST_F(GeometryEntityTest, EachGeometryOwnsTheBlobsItReadsNewestFirstAndUnlinksO
     b->Activate(Util::Referrer{});
     ASSERT_NE(a->entity, nullptr);
     ASSERT_NE(b->entity, nullptr);
-    EXPECT_TRUE(Raw(0x100).deferDestroy);
+    EXPECT_TRUE(RawEntityOf(0x100).deferDestroy);
     EXPECT_EQ(OwnerAt(0x100, 0)->res, b);
     EXPECT_EQ(OwnerAt(0x100, 1)->res, a);
     EXPECT_EQ(OwnerAt(0x100, 2), nullptr);
@@ -55,7 +55,7 @@ TEST_F(GeometryEntityTest, AStreamOfIdZeroTakesNoBlobAndAnIndexBlobOfAnotherType
     EXPECT_EQ(data.streamBlobs[0].blob, nullptr);
     EXPECT_EQ(OwnerAt(0x200, 0)->res, h);
     h->Release(Util::Referrer{});
-    EXPECT_EQ(Raw(0x200).owners.head, nullptr) << "the index blob keeps no owner once the geometry is gone";
+    EXPECT_EQ(RawEntityOf(0x200).owners.head, nullptr) << "the index blob keeps no owner once the geometry is gone";
     index->Release(Util::Referrer{});
     EXPECT_EQ(Count(0x200), 0);
 
