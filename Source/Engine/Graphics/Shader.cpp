@@ -2,8 +2,9 @@
 
 namespace Graphics {
 
-Shader::GeometryContext* Shader::CreateGeometryContext(const unsigned char*, void* mem, int) const {
-    *static_cast<unsigned char*>(mem) = 0;
+Shader::GeometryContext* Shader::CreateGeometryContext(const unsigned char*, void* mem, int size) const {
+    // A shader that reads no streams has a context of no bytes, which holds not even that byte.
+    if (size > 0) *static_cast<unsigned char*>(mem) = 0;
     return static_cast<GeometryContext*>(mem);
 }
 

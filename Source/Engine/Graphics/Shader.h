@@ -20,8 +20,8 @@ public:
         align = 4;
         return (vertexStreamCount + 3) & ~3;
     }
-    /// Builds a geometry's context of this shader in `mem` (GetGeometrySize bytes): on this console
-    /// it carries nothing of the geometry's streams, only its first byte cleared.
+    /// Builds a geometry's context of this shader in `mem` (`size`, GetGeometrySize bytes): on this
+    /// console it carries nothing of the geometry's streams, only its first byte cleared.
     GeometryContext* CreateGeometryContext(const unsigned char* streamMap, void* mem, int size) const;
 
     /// Vertex attributes that each vertex reference of an index list indexes separately.

@@ -39,8 +39,8 @@ Math::Vector4 Colour(uint32_t rgba) {
 
 } // namespace
 
-// Calls `fn(handle, count)` for each customizer of the asset that drives `count` > 0 of the
-// prototype's instance parameters and whose handle is found.
+// Calls `fn(handle, count, slots)` for each customizer of the asset that drives `count` > 0 of the
+// prototype's instance parameters (`slots`) and whose handle is found.
 template <typename Fn>
 void ForEachCustomizer(const ModelInstanceAsset& a, const Graphics::ModelPrototype& proto, Fn fn) {
     for (uint32_t i = 0; i < a.renderCustomizerCount; ++i) {

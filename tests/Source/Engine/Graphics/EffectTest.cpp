@@ -37,6 +37,15 @@ TEST(EffectTest, AGeometryContextListHoldsAPointerAndAWordAlignedContextPerShade
     EXPECT_EQ(mem[kPointers + 4], 0);
     EXPECT_EQ(mem[kPointers + 1], 0xFF) << "a context holds nothing of its streams";
     EXPECT_EQ(mem[kPointers + 12], 0xFF) << "nothing is written past the list";
+
+    // A shader that reads no streams: a context of no bytes, and nothing written for it.
+    Graphics::GenericShader noStreams;
+    refs[1].shader = &noStreams;
+    EXPECT_EQ(fx.GetGeometryContextListSize(align), kPointers + 4);
+    std::memset(mem, 0xFF, sizeof mem);
+    list = fx.CreateGeometryContextList(mem, kPointers + 4, streamMap);
+    EXPECT_EQ(static_cast<void*>(list[1]), static_cast<void*>(mem + kPointers + 4));
+    EXPECT_EQ(mem[kPointers + 4], 0xFF) << "the list's end is not written";
 }
 
 TEST(EffectTest, AGenericShaderReadsItsChannelAndStreamCountsFromItsShaderTable) {
