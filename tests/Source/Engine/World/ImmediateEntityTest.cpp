@@ -65,6 +65,17 @@ TEST_F(ImmediateEntityTest, AnImmediateGeometryWithoutItsMaterialOrTextureIsRefu
     }
 }
 
+TEST_F(ImmediateEntityTest, AnImmediateGeometryWhoseStreamMapRunsPastItsBlobIsRefused) {
+    Put(0x11, "Material", std::vector<unsigned char>(24, 0));
+    std::vector<unsigned char> bytes = ImmediateGeometry(0x11, 0);
+    bytes[10] = 0x01; // 256 + 0 stream map bytes from offset 32 of a 56-byte blob
+    World::EntityHandleBase* h = Put(0x24, "ImmediateGeometry", bytes);
+    h->Activate(Util::Referrer{});
+    EXPECT_EQ(h->entity, nullptr);
+    EXPECT_NE(Captured().find("stream map (256 of 1 bytes) runs past"), std::string::npos) << Captured();
+    EXPECT_EQ(Count(0x11), 0);
+}
+
 TEST_F(ImmediateEntityTest, AnImmediateModelHoldsEachGeometryAndRefusesMissingOnesOrIdsPastItsBlob) {
     Put(0x10, "Texture", std::vector<unsigned char>(64, 0));
     Put(0x11, "Material", std::vector<unsigned char>(24, 0));
