@@ -80,8 +80,17 @@ public:
     /// Refuses the record with a message (the first refusal is kept; returns false).
     bool Fail(const char* member, uint32_t at, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
+    /// Check pass over a record whose bytes stay where they are: each relocation it proves is made
+    /// at once, while the record holds nothing but relocations of aligned words, and none of them
+    /// is read back. Anything else (a refusal, another kind of write, reading a relocated word)
+    /// first takes every write back, so the check goes on over the stored bytes as before.
+    void WriteProvenInPlace();
+    /// Takes back the writes made in place (nothing when none were made).
+    void Revert();
     /// After a passed check pass: whether ApplyRelocations makes every write of the apply pass.
     bool RelocationsOnly() const { return mode_ == Mode::Check && Ok() && relocationsOnly_; }
+    /// After a passed check pass: whether it made every write of the apply pass in place already.
+    bool WroteInPlace() const { return RelocationsOnly() && inPlace_; }
     /// Makes the writes of a passed check pass whose writes were relocations only, on `record`: the
     /// checked record's bytes, where they are now (a copy may have moved them).
     void ApplyRelocations(unsigned char* record) const;
@@ -102,6 +111,8 @@ private:
     bool Touch(uint32_t at, const char* member);
     bool Mark(uint32_t at, const char* member);
     bool Spend(uint32_t at, const char* member);
+    /// Whether a word of [at, at + width) was relocated in place.
+    bool RelocatedInPlace(uint32_t at, uint32_t width) const;
 
     unsigned char* record_;
     uint32_t bytes_;
@@ -116,6 +127,7 @@ private:
     uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written
     uint32_t writtenCells_ = 0;
     bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
+    bool inPlace_ = false;        ///< check pass: every marked word holds its relocated value
     uint32_t writtenInline_[64];
     bool writtenOnHeap_ = false;
     char error_[192];
@@ -140,6 +152,7 @@ inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
             if (!(cell & bit)) {
                 --budget_;
                 cell |= bit;
+                if (inPlace_) Shared::StoreBE<uint32_t>(word, offset + base_);
                 return true;
             }
         }

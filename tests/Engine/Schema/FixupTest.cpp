@@ -282,6 +282,71 @@ TEST_F(FixupTest, ACheckOfRelocationsOnlyMakesTheWritesItselfWhereverTheBytesWen
     EXPECT_FALSE(apply.RelocationsOnly());
 }
 
+// A record that reads back, as a count, a word it has relocated before.
+bool FixReadingBack(Fixup& f, uint32_t at) {
+    uint32_t count = 0;
+    return f.Always(at, "first") && f.Read(at, 4, "first as a count", count) && f.List(at + 4, count, 4, nullptr, "list");
+}
+
+TEST_F(FixupTest, ACheckInPlaceWritesWhatTheApplyPassWouldAndLeavesRefusedOrOtherRecordsAsStored) {
+    std::vector<unsigned char> bytes(48);
+    const uint32_t stored[] = {40, 0, 44, 2, 24, 0, 32, 0, 36, 0};
+    for (uint32_t i = 0; i < 10; ++i) Shared::StoreBE<uint32_t>(&bytes[4 * i], stored[i]);
+
+    // Relocations only: the check makes every write, the same as the apply pass makes.
+    unsigned char* inPlace = Place(bytes, bytes.size());
+    unsigned char* applied = Place(bytes, bytes.size());
+    Fixup check(inPlace, 48, "Relocations", Fixup::Mode::Check);
+    check.WriteProvenInPlace();
+    ASSERT_TRUE(FixRelocationsOnly(check, 0)) << check.Error();
+    EXPECT_TRUE(check.WroteInPlace());
+    Fixup apply(applied, 48, "Relocations", Fixup::Mode::Apply);
+    ASSERT_TRUE(FixRelocationsOnly(apply, 0)) << apply.Error();
+    for (unsigned char* fixed : {inPlace, applied}) {
+        const uint32_t base = Console::EngineAddressOf(fixed);
+        const uint32_t expected[] = {base + 40, 0, base + 44, 2, base + 24, 0, base + 32, 0, base + 36, 0};
+        for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Word(fixed, 4 * i), expected[i]) << "word " << i;
+    }
+    check.Revert(); // a blob refused after its check gets its stored bytes back
+    EXPECT_FALSE(check.WroteInPlace());
+    EXPECT_EQ(std::memcmp(inPlace, bytes.data(), bytes.size()), 0);
+    EXPECT_TRUE(GuardIntact(inPlace, bytes.size()));
+
+    // A refusal, another kind of write or an unaligned word leaves the bytes as stored, and the
+    // check goes on to the same verdict as a check that writes nothing.
+    struct Case {
+        const char* name;
+        uint32_t bytes;
+        bool (*fix)(Fixup&, uint32_t);
+        bool passes;
+    };
+    const Case cases[] = {
+        {"refused", 40, [](Fixup& f, uint32_t at) { return FixRelocationsOnly(f, at); }, false},
+        {"cleared", 48, [](Fixup& f, uint32_t at) { return FixRelocationsOnly(f, at) && f.Cleared(at + 40, "cleared"); }, true},
+        {"unaligned", 48, [](Fixup& f, uint32_t at) { return f.Always(at, "first") && f.Always(at + 22, "unaligned"); }, true},
+        {"reached twice", 48, [](Fixup& f, uint32_t at) { return f.Always(at, "first") && f.Always(at, "again"); }, false},
+    };
+    for (const Case& c : cases) {
+        unsigned char* record = Place(bytes, bytes.size());
+        Fixup plain(Place(bytes, bytes.size()), c.bytes, "Relocations", Fixup::Mode::Check);
+        Fixup written(record, c.bytes, "Relocations", Fixup::Mode::Check);
+        written.WriteProvenInPlace();
+        EXPECT_EQ(c.fix(written, 0), c.passes) << c.name;
+        EXPECT_EQ(c.fix(plain, 0), c.passes) << c.name;
+        EXPECT_STREQ(written.Error(), plain.Error()) << c.name;
+        EXPECT_FALSE(written.WroteInPlace()) << c.name;
+        EXPECT_EQ(std::memcmp(record, bytes.data(), bytes.size()), 0) << c.name;
+    }
+
+    // A relocated word read back reads as stored: 40 as a count of 4-byte words runs past the blob.
+    unsigned char* record = Place(bytes, bytes.size());
+    Fixup readBack(record, 48, "Relocations", Fixup::Mode::Check);
+    readBack.WriteProvenInPlace();
+    EXPECT_FALSE(FixReadingBack(readBack, 0));
+    EXPECT_STREQ(readBack.Error(), "Relocations: list (+4) holds 40 elements of 4 bytes at 0x0, past the blob's end (48 bytes)");
+    EXPECT_EQ(std::memcmp(record, bytes.data(), bytes.size()), 0);
+}
+
 TEST_F(FixupTest, TheDispatchFixesOnlyItsOwnKeys) {
     // A registry type's key fixes through the registry's callback; a registry type outside the
     // dispatch (WallNet) is left alone even with a callback.
