@@ -124,7 +124,7 @@ private:
     Mode mode_;
     int depth_ = 0;
     uint64_t budget_;
-    uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written
+    uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written (none in the apply pass)
     uint32_t writtenCells_ = 0;
     bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
     bool inPlace_ = false;        ///< check pass: every marked word holds its relocated value
@@ -142,19 +142,20 @@ inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
         const uint32_t offset = Shared::LoadBE<uint32_t>(word);
         if (optional && offset == 0) return true;
         if (offset <= bytes_) {
-            if (mode_ == Mode::Apply) {
-                --budget_;
-                Shared::StoreBE<uint32_t>(word, offset + base_);
-                return true;
-            }
-            uint32_t& cell = written_[at / 128];
-            const uint32_t bit = 1u << (at / 4 % 32);
-            if (!(cell & bit)) {
-                --budget_;
+            // Only the check pass keeps the bits (the apply pass has none).
+            if (uint32_t* cells = written_) {
+                uint32_t& cell = cells[at / 128];
+                const uint32_t bit = 1u << (at / 4 % 32);
+                if (cell & bit) return RelocateChecked(at, member, optional);
                 cell |= bit;
-                if (inPlace_) Shared::StoreBE<uint32_t>(word, offset + base_);
-                return true;
+                if (!inPlace_) {
+                    --budget_;
+                    return true;
+                }
             }
+            --budget_;
+            Shared::StoreBE<uint32_t>(word, offset + base_);
+            return true;
         }
     }
     return RelocateChecked(at, member, optional);
