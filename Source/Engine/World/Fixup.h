@@ -3,7 +3,9 @@
 // and its type hash into a type index. Every word is checked against the blob before it is touched:
 // a word outside the blob, an offset past its end, a word reached twice or typed records nested too
 // deep refuse the record with a message naming its type and member. A check pass runs every rule
-// without writing (and proves no word is reached twice); the apply pass then writes.
+// without writing (and proves no word is reached twice); the apply pass then writes. A record of
+// aligned relocations only, whose bytes stay where they are, needs no second pass: its check makes
+// each relocation as it proves it, and takes them all back should the record turn out otherwise.
 //
 // All offsets here are byte offsets from the blob's top-level record, as stored pointers count
 // them at every depth.
