@@ -8,6 +8,7 @@
 #include "Source/Engine/World/WorldModule.h"
 
 #include <bitset>
+#include <cassert>
 
 namespace World {
 
@@ -41,12 +42,16 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
         OSReport("blob 0x%016llX: no memory to copy its %d bytes\n", static_cast<unsigned long long>(blobUID), arg->blobSize);
         return false;
     }
-    typeID = Util::RTTID_TypeIndex(static_cast<uint32_t>(wmlTypeID));
+    typeID = arg->typeIndex >= 0 ? static_cast<uint32_t>(arg->typeIndex) : Util::RTTID_TypeIndex(static_cast<uint32_t>(wmlTypeID));
     EntityManager::g_handleTypeTrees[typeID].Insert(this);
     auto* data = static_cast<unsigned char*>(BlobData());
     uint32_t at = 0;
     if (arg->checkedFix && data && Domains::BlobRecordOffset(data, blobSize, at)) {
-        arg->checkedFix->ApplyRelocations(data + at);
+        if (arg->checkedFix->WroteInPlace()) {
+            assert(arg->checkedFix->Record() == data + at && "a record fixed in place has moved");
+        } else {
+            arg->checkedFix->ApplyRelocations(data + at);
+        }
         return true;
     }
     return Domains::FixBlobRecord(blobUID, data, blobSize, typeID, World::Fixup::Mode::Apply);

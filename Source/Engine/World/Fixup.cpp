@@ -48,6 +48,31 @@ Fixup::~Fixup() {
     if (writtenOnHeap_) Memory::FreeGlobalHeap(written_, Memory::GlobalHeapMain);
 }
 
+void Fixup::WriteProvenInPlace() {
+    if (mode_ != Mode::Check || !Ok() || !relocationsOnly_) return;
+    base_ = Console::EngineAddressOf(record_);
+    inPlace_ = true;
+}
+
+void Fixup::Revert() {
+    if (!inPlace_) return;
+    inPlace_ = false;
+    for (uint32_t cell = 0; cell < writtenCells_; ++cell) {
+        for (uint32_t bits = written_[cell]; bits != 0; bits &= bits - 1) {
+            unsigned char* word = record_ + 4 * (32 * cell + static_cast<uint32_t>(__builtin_ctz(bits)));
+            Shared::StoreBE<uint32_t>(word, Shared::LoadBE<uint32_t>(word) - base_);
+        }
+    }
+}
+
+bool Fixup::RelocatedInPlace(uint32_t at, uint32_t width) const {
+    if (!inPlace_ || width == 0) return false;
+    for (uint32_t w = at / 4; w <= (at + width - 1) / 4; ++w) {
+        if (written_[w / 32] & (1u << (w % 32))) return true;
+    }
+    return false;
+}
+
 void Fixup::ApplyRelocations(unsigned char* record) const {
     const uint32_t base = Console::EngineAddressOf(record);
     for (uint32_t cell = 0; cell < writtenCells_; ++cell) {
@@ -60,6 +85,7 @@ void Fixup::ApplyRelocations(unsigned char* record) const {
 
 bool Fixup::Fail(const char* member, uint32_t at, const char* format, ...) {
     if (!Ok()) return false;
+    Revert();
     wordEnd_ = 0;
     const int n = std::snprintf(error_, sizeof error_, "%s: %s (+%u) ", typeName_, member, at);
     va_list args;
@@ -106,6 +132,7 @@ bool Fixup::Touch(uint32_t at, const char* member) {
 
 bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     if (!Ok()) return false;
+    Revert();
     // An unaligned word's bits name two words: the apply pass must make it.
     if (at % 4 != 0) relocationsOnly_ = false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
@@ -122,6 +149,7 @@ bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& valu
     value = 0;
     if (!Ok()) return false;
     if (static_cast<uint64_t>(at) + width > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
+    if (RelocatedInPlace(at, width)) Revert();
     const unsigned char* p = record_ + at;
     switch (width) {
     case 1: value = p[0]; break;
@@ -186,6 +214,7 @@ bool Fixup::Cleared(uint32_t at, const char* member) { return Write(at, 0, membe
 
 bool Fixup::Write(uint32_t at, uint32_t value, const char* member) {
     if (!Ok()) return false;
+    Revert();
     relocationsOnly_ = false;
     if (static_cast<uint64_t>(at) + 4 > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
     if (!Touch(at, member)) return false;
@@ -219,7 +248,9 @@ bool Fixup::FixTyped(int type, uint32_t at, const char* member) {
 
 bool Fixup::BaseType(uint32_t at) {
     uint32_t hash = 0;
-    if (!Read(at, 4, "baseType", hash) || !Touch(at, "baseType")) return false;
+    if (!Read(at, 4, "baseType", hash)) return false;
+    Revert();
+    if (!Touch(at, "baseType")) return false;
     relocationsOnly_ = false;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, Util::RTTID_TypeIndex(hash));
     return true;

@@ -3,7 +3,9 @@
 // and its type hash into a type index. Every word is checked against the blob before it is touched:
 // a word outside the blob, an offset past its end, a word reached twice or typed records nested too
 // deep refuse the record with a message naming its type and member. A check pass runs every rule
-// without writing (and proves no word is reached twice); the apply pass then writes.
+// without writing (and proves no word is reached twice); the apply pass then writes. A record of
+// aligned relocations only, whose bytes stay where they are, needs no second pass: its check makes
+// each relocation as it proves it, and takes them all back should the record turn out otherwise.
 //
 // All offsets here are byte offsets from the blob's top-level record, as stored pointers count
 // them at every depth.
@@ -80,8 +82,17 @@ public:
     /// Refuses the record with a message (the first refusal is kept; returns false).
     bool Fail(const char* member, uint32_t at, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
+    /// Check pass over a record whose bytes stay where they are: each relocation it proves is made
+    /// at once, while the record holds nothing but relocations of aligned words, and none of them
+    /// is read back. Anything else (a refusal, another kind of write, reading a relocated word)
+    /// first takes every write back, so the check goes on over the stored bytes as before.
+    void WriteProvenInPlace();
+    /// Takes back the writes made in place (nothing when none were made).
+    void Revert();
     /// After a passed check pass: whether ApplyRelocations makes every write of the apply pass.
     bool RelocationsOnly() const { return mode_ == Mode::Check && Ok() && relocationsOnly_; }
+    /// After a passed check pass: whether it made every write of the apply pass in place already.
+    bool WroteInPlace() const { return RelocationsOnly() && inPlace_; }
     /// Makes the writes of a passed check pass whose writes were relocations only, on `record`: the
     /// checked record's bytes, where they are now (a copy may have moved them).
     void ApplyRelocations(unsigned char* record) const;
@@ -102,6 +113,8 @@ private:
     bool Touch(uint32_t at, const char* member);
     bool Mark(uint32_t at, const char* member);
     bool Spend(uint32_t at, const char* member);
+    /// Whether a word of [at, at + width) was relocated in place.
+    bool RelocatedInPlace(uint32_t at, uint32_t width) const;
 
     unsigned char* record_;
     uint32_t bytes_;
@@ -113,9 +126,10 @@ private:
     Mode mode_;
     int depth_ = 0;
     uint64_t budget_;
-    uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written
+    uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written (none in the apply pass)
     uint32_t writtenCells_ = 0;
     bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
+    bool inPlace_ = false;        ///< check pass: every marked word holds its relocated value
     uint32_t writtenInline_[64];
     bool writtenOnHeap_ = false;
     char error_[192];
@@ -130,18 +144,20 @@ inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
         const uint32_t offset = Shared::LoadBE<uint32_t>(word);
         if (optional && offset == 0) return true;
         if (offset <= bytes_) {
-            if (mode_ == Mode::Apply) {
-                --budget_;
-                Shared::StoreBE<uint32_t>(word, offset + base_);
-                return true;
-            }
-            uint32_t& cell = written_[at / 128];
-            const uint32_t bit = 1u << (at / 4 % 32);
-            if (!(cell & bit)) {
-                --budget_;
+            // Only the check pass keeps the bits (the apply pass has none).
+            if (uint32_t* cells = written_) {
+                uint32_t& cell = cells[at / 128];
+                const uint32_t bit = 1u << (at / 4 % 32);
+                if (cell & bit) return RelocateChecked(at, member, optional);
                 cell |= bit;
-                return true;
+                if (!inPlace_) {
+                    --budget_;
+                    return true;
+                }
             }
+            --budget_;
+            Shared::StoreBE<uint32_t>(word, offset + base_);
+            return true;
         }
     }
     return RelocateChecked(at, member, optional);

@@ -9,6 +9,7 @@
 #include "FixupTestSupport.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,150 @@ TEST_F(FixupTest, ACheckOfRelocationsOnlyMakesTheWritesItselfWhereverTheBytesWen
     EXPECT_FALSE(FixRelocationsOnly(refused, 0) || refused.RelocationsOnly());
     Fixup apply(moved, 48, "Relocations", Fixup::Mode::Apply);
     EXPECT_FALSE(apply.RelocationsOnly());
+}
+
+// A record that reads back, as a count, a word it has relocated before.
+bool FixReadingBack(Fixup& f, uint32_t at) {
+    uint32_t count = 0;
+    return f.Always(at, "first") && f.Read(at, 4, "first as a count", count) && f.List(at + 4, count, 4, nullptr, "list");
+}
+
+TEST_F(FixupTest, ACheckInPlaceWritesWhatTheApplyPassWouldAndLeavesRefusedOrOtherRecordsAsStored) {
+    std::vector<unsigned char> bytes(48);
+    const uint32_t stored[] = {40, 0, 44, 2, 24, 0, 32, 0, 36, 0};
+    for (uint32_t i = 0; i < 10; ++i) Shared::StoreBE<uint32_t>(&bytes[4 * i], stored[i]);
+
+    // Relocations only: the check makes every write, the same as the apply pass makes.
+    unsigned char* inPlace = Place(bytes, bytes.size());
+    unsigned char* applied = Place(bytes, bytes.size());
+    Fixup check(inPlace, 48, "Relocations", Fixup::Mode::Check);
+    check.WriteProvenInPlace();
+    ASSERT_TRUE(FixRelocationsOnly(check, 0)) << check.Error();
+    EXPECT_TRUE(check.WroteInPlace());
+    Fixup apply(applied, 48, "Relocations", Fixup::Mode::Apply);
+    ASSERT_TRUE(FixRelocationsOnly(apply, 0)) << apply.Error();
+    for (unsigned char* fixed : {inPlace, applied}) {
+        const uint32_t base = Console::EngineAddressOf(fixed);
+        const uint32_t expected[] = {base + 40, 0, base + 44, 2, base + 24, 0, base + 32, 0, base + 36, 0};
+        for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Word(fixed, 4 * i), expected[i]) << "word " << i;
+    }
+    check.Revert(); // a blob refused after its check gets its stored bytes back
+    EXPECT_FALSE(check.WroteInPlace());
+    EXPECT_EQ(std::memcmp(inPlace, bytes.data(), bytes.size()), 0);
+    EXPECT_TRUE(GuardIntact(inPlace, bytes.size()));
+
+    // A refusal, another kind of write or an unaligned word leaves the bytes as stored, and the
+    // check goes on to the same verdict as a check that writes nothing.
+    struct Case {
+        const char* name;
+        uint32_t bytes;
+        bool (*fix)(Fixup&, uint32_t);
+        bool passes;
+    };
+    const Case cases[] = {
+        {"refused", 40, [](Fixup& f, uint32_t at) { return FixRelocationsOnly(f, at); }, false},
+        {"cleared", 48, [](Fixup& f, uint32_t at) { return FixRelocationsOnly(f, at) && f.Cleared(at + 40, "cleared"); }, true},
+        {"unaligned", 48, [](Fixup& f, uint32_t at) { return f.Always(at, "first") && f.Always(at + 22, "unaligned"); }, true},
+        {"reached twice", 48, [](Fixup& f, uint32_t at) { return f.Always(at, "first") && f.Always(at, "again"); }, false},
+    };
+    for (const Case& c : cases) {
+        unsigned char* record = Place(bytes, bytes.size());
+        Fixup plain(Place(bytes, bytes.size()), c.bytes, "Relocations", Fixup::Mode::Check);
+        Fixup written(record, c.bytes, "Relocations", Fixup::Mode::Check);
+        written.WriteProvenInPlace();
+        EXPECT_EQ(c.fix(written, 0), c.passes) << c.name;
+        EXPECT_EQ(c.fix(plain, 0), c.passes) << c.name;
+        EXPECT_STREQ(written.Error(), plain.Error()) << c.name;
+        EXPECT_FALSE(written.WroteInPlace()) << c.name;
+        EXPECT_EQ(std::memcmp(record, bytes.data(), bytes.size()), 0) << c.name;
+    }
+
+    // A relocated word read back reads as stored: 40 as a count of 4-byte words runs past the blob.
+    unsigned char* record = Place(bytes, bytes.size());
+    Fixup readBack(record, 48, "Relocations", Fixup::Mode::Check);
+    readBack.WriteProvenInPlace();
+    EXPECT_FALSE(FixReadingBack(readBack, 0));
+    EXPECT_STREQ(readBack.Error(), "Relocations: list (+4) holds 40 elements of 4 bytes at 0x0, past the blob's end (48 bytes)");
+    EXPECT_EQ(std::memcmp(record, bytes.data(), bytes.size()), 0);
+}
+
+// One rule of a random record: what it does at which offset (and, for lists, with which count word).
+struct RandomRule {
+    enum Kind { Always, Optional, ReadBack, List, Cleared, Array } kind;
+    uint32_t at;
+    uint32_t countAt;
+};
+const std::vector<RandomRule>* gRandomRules = nullptr;
+
+bool FixRandomRecord(Fixup& f, uint32_t at) {
+    for (const RandomRule& r : *gRandomRules) {
+        uint32_t count = 0;
+        bool ok = true;
+        switch (r.kind) {
+        case RandomRule::Always: ok = f.Always(at + r.at, "always"); break;
+        case RandomRule::Optional: ok = f.Optional(at + r.at, "optional"); break;
+        case RandomRule::ReadBack: ok = f.Read(at + r.at, 1 + r.countAt % 4, "read", count); break;
+        case RandomRule::List: ok = f.Read(at + r.countAt, 4, "count", count) && f.List(at + r.at, count, 4, nullptr, "list"); break;
+        case RandomRule::Cleared: ok = f.Cleared(at + r.at, "cleared"); break;
+        case RandomRule::Array: ok = f.Array(at + r.at, sizeof(Item), &Item::Fix, "array"); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Fixes the record at `record` the way a blob that keeps its block is fixed (`inPlace`), or with a
+// check that writes nothing and then the apply pass; returns the check's verdict and message.
+std::string FixAsLoaded(unsigned char* record, uint32_t bytes, bool inPlace) {
+    Fixup check(record, bytes, "Random", Fixup::Mode::Check);
+    if (inPlace) check.WriteProvenInPlace();
+    if (!FixRandomRecord(check, 0)) return check.Error();
+    if (check.WroteInPlace()) return "passed in place";
+    if (check.RelocationsOnly()) {
+        check.ApplyRelocations(record);
+        return "passed";
+    }
+    Fixup apply(record, bytes, "Random", Fixup::Mode::Apply);
+    return FixRandomRecord(apply, 0) ? "passed" : std::string("apply refused: ") + apply.Error();
+}
+
+TEST_F(FixupTest, RandomRecordsFixedInPlaceEndAsACheckAndAnApplyPassLeaveThem) {
+    std::mt19937 random(16);
+    int inPlaceCount = 0, refused = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const uint32_t bytes = 16 + 4 * (random() % 24);
+        std::vector<unsigned char> stored(bytes);
+        for (uint32_t i = 0; i + 4 <= bytes; i += 4) {
+            // Mostly offsets into the record, some zeros, a few words past its end.
+            const uint32_t pick = random() % 10;
+            Shared::StoreBE<uint32_t>(&stored[i], pick < 6 ? static_cast<uint32_t>(random() % bytes) : pick < 9 ? 0u : static_cast<uint32_t>(random()));
+        }
+        std::vector<RandomRule> rules(1 + random() % 8);
+        for (RandomRule& r : rules) {
+            const uint32_t kind = random() % 16;
+            r.kind = kind < 8 ? RandomRule::Always : kind < 10 ? RandomRule::Optional : kind < 12 ? RandomRule::ReadBack :
+                     kind < 13 ? RandomRule::List : kind < 14 ? RandomRule::Cleared : RandomRule::Array;
+            // Mostly aligned words of the record, now and then an unaligned one or one past the end.
+            r.at = random() % 8 == 0 ? static_cast<uint32_t>(random() % (bytes + 8)) : 4 * static_cast<uint32_t>(random() % (bytes / 4));
+            r.countAt = 4 * static_cast<uint32_t>(random() % (bytes / 4));
+        }
+        gRandomRules = &rules;
+        unsigned char* record = Place(stored, bytes);
+        const std::string plain = FixAsLoaded(record, bytes, false);
+        const std::vector<unsigned char> plainBytes(record, record + bytes);
+        std::memcpy(record, stored.data(), bytes);
+        const std::string written = FixAsLoaded(record, bytes, true);
+        gRandomRules = nullptr;
+        ASSERT_EQ(written == "passed in place" ? "passed" : written, plain) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(record, plainBytes.data(), bytes), 0) << "trial " << trial << ": " << written;
+        ASSERT_TRUE(GuardIntact(record, bytes)) << "trial " << trial;
+        inPlaceCount += written == "passed in place";
+        refused += plain != "passed";
+    }
+    // The cases are mixed: records fixed in place, records left to the apply pass, refused ones.
+    EXPECT_GT(inPlaceCount, 400);
+    EXPECT_GT(refused, 400);
+    EXPECT_GT(4000 - inPlaceCount - refused, 100);
 }
 
 TEST_F(FixupTest, TheDispatchFixesOnlyItsOwnKeys) {

@@ -21,10 +21,12 @@ World::EntityHandleBase* Refuse(BlobAddArg* arg) {
     return nullptr;
 }
 
-// Checks the blob's bytes before anything is changed: its size, its 'HAVK' prefix and, without
-// writing, its record's fixup, whose passed check is kept in `checked`.
-bool BlobFits(uint64_t uid, const BlobAddArg* arg, std::optional<World::Fixup>& checked) {
+// Checks the blob's bytes before anything is changed: its size, its 'HAVK' prefix and its record's
+// fixup, whose passed check is kept in `checked`. A blob that keeps its block gets the relocations
+// the check proves at once; they are taken back if the blob is refused after all.
+bool BlobFits(uint64_t uid, BlobAddArg* arg, std::optional<World::Fixup>& checked) {
     const uint32_t tid = Util::RTTID_TypeIndex(static_cast<uint32_t>(arg->wmlTypeID));
+    arg->typeIndex = static_cast<int32_t>(tid);
     const int held = arg->blobHandle ? arg->blobHandle->Size() : 0;
     if (arg->blobSize < 0 || arg->blobSize > held) {
         OSReport("blob 0x%016llX %s refused: size %d, its block holds %d\n", static_cast<unsigned long long>(uid), Util::g_rttidDataTable[tid].tidName,
@@ -32,7 +34,13 @@ bool BlobFits(uint64_t uid, const BlobAddArg* arg, std::optional<World::Fixup>& 
         return false;
     }
     auto* data = static_cast<unsigned char*>(arg->blobHandle ? arg->blobHandle->Data() : nullptr);
-    return FixBlobRecord(uid, data, arg->blobSize, tid, World::Fixup::Mode::Check, &checked);
+    return FixBlobRecord(uid, data, arg->blobSize, tid, World::Fixup::Mode::Check, &checked, !arg->customAlloc);
+}
+
+// Refuses a blob whose check has passed: its record is left as stored.
+World::EntityHandleBase* RefuseChecked(BlobAddArg* arg, std::optional<World::Fixup>& checked) {
+    if (checked) checked->Revert();
+    return Refuse(arg);
 }
 
 } // namespace
@@ -53,7 +61,7 @@ World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg,
         const uint16_t left = static_cast<uint16_t>(found->domRefMaskList & ~mask);
         if (left == 0 && found->rc.count > 0) {
             OSReport("blob 0x%016llX %s refused: the handle it would replace is active\n", static_cast<unsigned long long>(uid), found->TypeName());
-            return Refuse(arg);
+            return RefuseChecked(arg, checked);
         }
         if (domain && (found->domRefMaskList & mask)) domain->BlobReplacing(found);
         found->DropDomains(mask);
@@ -63,7 +71,7 @@ World::EntityHandleBase* BlobGlob::InsertBlobloid(uint64_t uid, BlobAddArg* arg,
         }
     }
     World::EntityHandleBase* h = mgr->InsertHandle(uid);
-    if (!h) return Refuse(arg);
+    if (!h) return RefuseChecked(arg, checked);
     // When the check proved every write of the record, the handle makes them without running the
     // record's rules again.
     arg->checkedFix = checked && checked->RelocationsOnly() ? &*checked : nullptr;

@@ -19,7 +19,7 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
     return true;
 }
 
-bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode, std::optional<World::Fixup>* checked) {
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode, std::optional<World::Fixup>* checked, bool inPlace) {
     const Util::RTTID_Data& type = Util::g_rttidDataTable[typeIndex];
     const auto id = static_cast<unsigned long long>(uid);
     uint32_t at = 0;
@@ -31,6 +31,7 @@ bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t
     std::optional<World::Fixup> local;
     std::optional<World::Fixup>& fixup = checked && mode == World::Fixup::Mode::Check ? *checked : local;
     fixup.emplace(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, mode);
+    if (inPlace) fixup->WriteProvenInPlace();
     if (!type.fixCB(*fixup, 0)) {
         OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, fixup->Error());
         fixup.reset();

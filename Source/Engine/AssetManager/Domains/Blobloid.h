@@ -28,6 +28,8 @@ struct BlobAddArg {
     /// The passed check pass over the blob's record, when it can make the apply pass's writes
     /// itself (none: the apply pass runs the record's rules again).
     const World::Fixup* checkedFix = nullptr;
+    /// The registry index of `wmlTypeID` when the caller has looked it up already (-1: not yet).
+    int32_t typeIndex = -1;
 };
 
 /// 'HAVK': a blob whose data starts with it has a 16-byte header, then a number of bytes that the
@@ -40,9 +42,11 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
 /// Runs the record fix of type index `typeIndex` over a blob's `blobSize` bytes at `data`: Check
 /// proves that the record fits without writing, Apply fixes it. False (with a report naming the
 /// blob) when its 'HAVK' prefix or its record does not fit; a blob without data or a type without
-/// a fix passes. A passed check pass is kept in `checked` when it is given.
+/// a fix passes. A passed check pass is kept in `checked` when it is given; with `inPlace` it makes
+/// the writes it proves as it goes, where it can (World::Fixup::WriteProvenInPlace), for a record
+/// whose bytes will not move.
 bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode,
-                   std::optional<World::Fixup>* checked = nullptr);
+                   std::optional<World::Fixup>* checked = nullptr, bool inPlace = false);
 
 class Blobloid {
 public:
