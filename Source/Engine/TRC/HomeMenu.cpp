@@ -166,7 +166,8 @@ bool CreateHomeMenu() {
     }
     for (HBMKPadData& pad : conData.wiiCon) pad = HBMKPadData{nullptr, {0.0f, 0.0f}, 0};
     const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
-    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, Graphics::Display::GetRenderModeObj()->efbHeight / 480.0f};
+    const GXRenderModeObj* mode = Graphics::Display::GetRenderModeObj();
+    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, (mode ? mode->efbHeight : 480) / 480.0f};
     HBMCreate(&hbmInfo);
     HBMInit();
     HBMSetAdjustFlag(1);
