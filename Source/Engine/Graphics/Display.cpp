@@ -110,6 +110,8 @@ void Display::Destroy() {
     const int fbSize = gRenderMode ? static_cast<int>(FrameBufferSize(*gRenderMode)) : 0;
     if (WiiFrameBuffer1) Memory::FreePhysicalMemory(WiiFrameBuffer1, fbSize, Memory::PHYS_MEM_SECONDARY);
     if (WiiFrameBuffer2) Memory::FreePhysicalMemory(WiiFrameBuffer2, fbSize, Memory::PHYS_MEM_SECONDARY);
+    // Nothing may copy into or show a freed buffer.
+    WiiFrameBuffer1 = WiiFrameBuffer2 = WiiCurrentBuffer = nullptr;
 }
 
 void Display::ClearForFMV() {
