@@ -60,4 +60,16 @@ frames_only="$out"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=frame,video
 [ "$(grep '^frame ' <<<"$out")" = "$frames_only" ] || fail "the video trace changes the frames"
 
+# The HOME button menu, opened by the controller script, is drawn over the picture; two runs give
+# byte-identical frames.
+printf '0 0 connect\n100 0 buttons home\n100 homemenu return\n101 0 buttons -\n' >"$work/home.txt"
+for run in 1 2; do
+    mkdir -p "$work/home$run"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=102 --input="$work/home.txt" --dump-frames="$work/home$run"
+done
+cmp -s "$work/home1/frame-000099.png" "$work/home1/frame-000100.png" && fail "the HOME button menu is not in the picture of frame 100"
+for n in 099 100 101 102; do
+    cmp "$work/home1/frame-000$n.png" "$work/home2/frame-000$n.png" || fail "frame $n differs between two runs"
+done
+
 finish

@@ -4,6 +4,7 @@
 #include "Platform/Console/MTX/MTX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
+#include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
 namespace Graphics {
@@ -112,6 +113,45 @@ void Display::Destroy() {
     if (WiiFrameBuffer2) Memory::FreePhysicalMemory(WiiFrameBuffer2, fbSize, Memory::PHYS_MEM_SECONDARY);
     // Nothing may copy into or show a freed buffer.
     WiiFrameBuffer1 = WiiFrameBuffer2 = WiiCurrentBuffer = nullptr;
+}
+
+void Display::SetScreenDrawing() {
+    if (!gRenderMode) return;
+    const float w = gRenderMode->fbWidth, h = gRenderMode->efbHeight;
+    Mtx44 projection;
+    C_MTXOrtho(projection, 0.0f, h, 0.0f, w, 0.0f, 1.0f);
+    GXSetProjection(projection, GX_ORTHOGRAPHIC);
+    Mtx identity;
+    PSMTXIdentity(identity);
+    GXLoadPosMtxImm(identity, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    GXSetViewport(0.0f, 0.0f, w, h, 0.0f, 1.0f);
+    GXSetScissor(0, 0, gRenderMode->fbWidth, gRenderMode->efbHeight);
+    GXInvalidateVtxCache();
+    GXInvalidateTexAll();
+}
+
+void Display::ShowPictureNow(bool intoBoth) {
+    if (WiiCurrentBuffer) {
+        // This picture replaces the one the frame driver would flip next: that buffer is drawn over.
+        ScreenRenderTargetWii::delayedFlipPending = false;
+        GXSetZMode(true, GX_LEQUAL, true);
+        GXSetColorUpdate(true);
+        if (intoBoth && WiiFirstFrame) {
+            void* other = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
+            GXCopyDisp(other, false);
+        }
+        GXCopyDisp(WiiCurrentBuffer, true);
+        GXDrawDone();
+        VISetNextFrameBuffer(WiiCurrentBuffer);
+    }
+    if (WiiFirstFrame) {
+        VISetBlack(false);
+        WiiFirstFrame = false;
+    }
+    VIFlush();
+    VIWaitForRetrace();
+    if (WiiCurrentBuffer) WiiCurrentBuffer = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
 }
 
 void Display::ClearForFMV() {

@@ -22,6 +22,15 @@ public:
     /// Clears the picture to black and copies it into the buffer being drawn, so a full-screen movie
     /// starts over black.
     static void ClearForFMV();
+    /// Draws in screen pixels from now on: orthographic projection of the render mode's size,
+    /// identity model matrix, viewport and scissor over the whole screen, caches invalidated.
+    static void SetScreenDrawing();
+    /// Shows the picture at once, outside the frame driver (the HOME button menu, a movie): copies it
+    /// into the buffer being drawn (clearing it; with `intoBoth`, at the first picture, into both
+    /// buffers), puts that buffer on the screen (turning the output on at the first picture), waits
+    /// for the retrace and draws into the other buffer from then on. Without a display there is no
+    /// picture to copy; the output is still turned on and the retrace waited for.
+    static void ShowPictureNow(bool intoBoth);
 
     /// The standard mode of a television format; a format without one falls back to NTSC with a report.
     static const GXRenderModeObj& ChooseRenderMode(VITVFormat format, bool progressive);

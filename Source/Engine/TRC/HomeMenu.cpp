@@ -233,13 +233,9 @@ void UpdateHomeMenu() {
         PollPad();
         HBMUpdateSound();
         if (TRC::pauseSoundCB) TRC::pauseSoundCB();
+        Graphics::Display::SetScreenDrawing();
         HBMDraw();
-        if (Graphics::WiiFirstFrame) {
-            VISetBlack(false);
-            Graphics::WiiFirstFrame = false;
-        }
-        VIFlush();
-        VIWaitForRetrace();
+        Graphics::Display::ShowPictureNow(false);
         if (TRC::IsShutdownInProgress()) HBMStartBlackOut();
         if (HBMCalc(&conData) >= 0) isHomeMenuActive = false;
     }
