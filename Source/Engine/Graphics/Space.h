@@ -34,6 +34,11 @@ public:
     virtual void GetBatches(Viewport* viewport, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamicRenderables,
                             SceneRef* refs, int refCount, uint16_t visibleMask, uint32_t clearMask);
 
+    /// How a space adds to the frame's arrays: an entry or a renderable beyond the room the frame
+    /// has is refused with a report, never written past the end.
+    static bool AppendEntry(Util::PoolArray<RenderEntry>& entries, const RenderEntry& entry);
+    static bool AppendDynamic(Util::PoolArray<Renderable*>& dynamicRenderables, Renderable* rend);
+
     Scene* scene = nullptr;
     RenderTarget* target = nullptr;
     int spaceFilter = 0;

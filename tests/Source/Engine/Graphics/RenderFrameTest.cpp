@@ -66,8 +66,8 @@ class ScriptedSpace : public Space {
 public:
     void GetBatches(Viewport*, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamics, SceneRef*, int, uint16_t,
                     uint32_t) override {
-        for (const RenderEntry& e : script) entries.PushBack(e);
-        for (Renderable* r : dynamic) dynamics.PushBack(r);
+        for (const RenderEntry& e : script) AppendEntry(entries, e);
+        for (Renderable* r : dynamic) AppendDynamic(dynamics, r);
     }
     std::vector<RenderEntry> script;
     std::vector<Renderable*> dynamic;
@@ -181,6 +181,26 @@ TEST_F(RenderFrameTest, DynamicGeometryIsBuiltOnceAFrameAndUnbuiltAfterTheLastBa
     EXPECT_EQ(gFrameCalls, (std::vector<std::string>{"build", "complete", "start screen", "viewport 0", "begin A", "render A 0: 0", "end A",
                                                 "viewport 1", "begin A", "render A 0: 0", "end A", "finish screen", "unbuild"}));
     EXPECT_FALSE(geoms[0].hackBuilt || geoms[0].hackCompleteBuilt);
+}
+
+TEST_F(RenderFrameTest, EntriesAndBuiltRenderablesBeyondTheFramesRoomAreRefusedWithAReport) {
+    world.rendering = false;
+    scene.dynamicCount = 1;
+    space.dynamic = {&rends[0], &rends[1]};
+    space.script = {Entry(1, 0, 0x00000100)};
+    SceneGraph::RenderFrame();
+    EXPECT_EQ(Captured(), "Space: no room for another built renderable this frame (1); it is not built\n");
+    ClearCaptured();
+
+    // The entries take the thread arena's room less the reserve: fewer than its bytes / entry size.
+    space.dynamic.clear();
+    space.script.assign(static_cast<size_t>(kStackArenaBytes / static_cast<int>(sizeof(Space::RenderEntry))), Entry(1, 0, 0x00000100));
+    SceneGraph::RenderFrame();
+    const std::string report = Captured();
+    EXPECT_EQ(report.rfind("Space: no room for another render entry this frame (", 0), 0u) << report.substr(0, 200);
+    ASSERT_GE(gFrameCalls.size(), 4u);
+    EXPECT_TRUE(gFrameCalls[gFrameCalls.size() - 4] == "begin A"); // the entries that fit are drawn in one run
+    EXPECT_TRUE(gFrameCalls.back() == "finish screen");
 }
 
 TEST_F(RenderFrameTest, AFrameWithoutScenesOrWithoutArenaRoomDrawsNothingAndReleasesTheArena) {
