@@ -70,11 +70,11 @@ TEST_F(BinkDrawTest, SolidFramesConvertByTheColourFormula) {
         std::fill(std::begin(cr), std::end(cr), static_cast<unsigned char>(c[1]));
         std::fill(std::begin(cb), std::end(cb), static_cast<unsigned char>(c[2]));
         Graphics::Display::SetScreenDrawing();
-        Draw_Bink_textures(set, kW, kH, 0.0f, 0.0f, 10.0f, 15.0f, 1.0f);
+        Draw_Bink_textures(set, kW, kH, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
         EXPECT_TRUE(set.drawPending[1]);
         int want[3];
         Expected(c[0], c[1], c[2], want);
-        const GXColor got = GXPeekColor(320, 240);
+        const GXColor got = GXPeekColor(kW / 2, kH / 2);
         EXPECT_NEAR(got.r, want[0], 6);
         EXPECT_NEAR(got.g, want[1], 6);
         EXPECT_NEAR(got.b, want[2], 6);
