@@ -1,6 +1,7 @@
 // The menu's picture: a simple overlay drawn over the screen in screen pixels (the caller sets the
-// projection): the picture behind dimmed, a bar at the top and the bottom, and the menu's three
-// buttons, the first ("Wii Menu") and second ("Reset") side by side, the third ("Close") in the top bar.
+// projection and the viewport, whose height it follows): the picture behind dimmed, a bar at the top
+// and the bottom, and the menu's three buttons, the first ("Wii Menu") and second ("Reset") side by
+// side, the third ("Close") in the top bar.
 #include "Platform/Console/HomeMenu/HomeMenu.h"
 
 #include "Platform/Console/GX/GX.h"
@@ -12,16 +13,8 @@ struct Box {
     GXColor colour;
 };
 
-constexpr float kWidth = 640.0f, kHeight = 480.0f;
-
-const Box kOverlay[] = {
-    {0.0f, 0.0f, kWidth, kHeight, {0, 0, 0, 160}},          // the game's picture, dimmed
-    {0.0f, 0.0f, kWidth, 72.0f, {40, 48, 64, 255}},          // top bar
-    {0.0f, kHeight - 96.0f, kWidth, kHeight, {40, 48, 64, 255}}, // bottom bar
-    {520.0f, 20.0f, 616.0f, 52.0f, {200, 200, 210, 255}},    // "Close"
-    {80.0f, 180.0f, 300.0f, 280.0f, {120, 180, 230, 255}},   // "Wii Menu"
-    {340.0f, 180.0f, 560.0f, 280.0f, {120, 180, 230, 255}},  // "Reset"
-};
+constexpr float kWidth = 640.0f;
+constexpr GXColor kDim = {0, 0, 0, 160}, kBar = {40, 48, 64, 255}, kClose = {200, 200, 210, 255}, kButton = {120, 180, 230, 255};
 
 void SetFlatColourDrawing() {
     GXSetNumChans(1);
@@ -43,8 +36,19 @@ void SetFlatColourDrawing() {
 } // namespace
 
 void HBMDraw() {
+    float viewport[6];
+    GXGetViewportv(viewport);
+    const float height = viewport[3], middle = height / 2.0f;
+    const Box overlay[] = {
+        {0.0f, 0.0f, kWidth, height, kDim},
+        {0.0f, 0.0f, kWidth, 72.0f, kBar},
+        {0.0f, height - 96.0f, kWidth, height, kBar},
+        {520.0f, 20.0f, 616.0f, 52.0f, kClose},
+        {80.0f, middle - 60.0f, 300.0f, middle + 40.0f, kButton},
+        {340.0f, middle - 60.0f, 560.0f, middle + 40.0f, kButton},
+    };
     SetFlatColourDrawing();
-    for (const Box& b : kOverlay) {
+    for (const Box& b : overlay) {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         const float corners[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
         for (const auto& c : corners) {

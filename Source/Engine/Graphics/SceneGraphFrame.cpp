@@ -35,7 +35,7 @@ struct DrawState {
 
 void EndShader(DrawState& d) {
     if (!d.shader) return;
-    const_cast<Shader*>(d.shader)->EndRender();
+    d.shader->EndRender();
     d.shader = nullptr;
 }
 
@@ -70,10 +70,10 @@ void DrawRun(DrawState& d, Entry* run, int count, Viewport& viewport) {
     const Shader* shader = effect->shaderRefs[shaderIndex].shader;
     if (shader != d.shader) {
         EndShader(d);
-        const_cast<Shader*>(shader)->BeginRender();
+        shader->BeginRender();
         d.shader = shader;
     }
-    const_cast<Shader*>(shader)->Render(effect, shaderIndex, renderables, count, &viewport);
+    shader->Render(effect, shaderIndex, renderables, count, &viewport);
 }
 
 void DrawEntries(DrawState& d, Entry* entries, int count, Viewport& viewport) {

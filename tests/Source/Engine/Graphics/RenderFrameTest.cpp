@@ -44,13 +44,13 @@ public:
 class RecordingShader : public Shader {
 public:
     explicit RecordingShader(const char* n) : name(n) {}
-    void BeginRender() override { gFrameCalls.push_back(std::string("begin ") + name); }
-    void Render(const Effect*, uint8_t index, Renderable** rends, int count, Viewport*) override {
+    void BeginRender() const override { gFrameCalls.push_back(std::string("begin ") + name); }
+    void Render(const Effect*, uint8_t index, Renderable** rends, int count, Viewport*) const override {
         std::string line = std::string("render ") + name + " " + std::to_string(index) + ":";
         for (int i = 0; i < count; ++i) line += " " + std::to_string(rends[i]->hackVertLOD);
         gFrameCalls.push_back(line);
     }
-    void EndRender() override { gFrameCalls.push_back(std::string("end ") + name); }
+    void EndRender() const override { gFrameCalls.push_back(std::string("end ") + name); }
     const char* name;
 };
 
