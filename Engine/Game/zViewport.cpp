@@ -1,6 +1,10 @@
-// Waits for the cameras and the renderer: viewport 0 shows with its camera, the split-screen switch
-// and layout are recorded, and no renderer viewport exists to attach, give shadows or scenes to.
+// Waits for the cameras: viewport 0 shows with its camera, the split-screen switch and layout are
+// recorded; the screen view gets each game viewport's 3-D and UI viewports, drawn while the game
+// viewport is active, over the whole screen. Cameras, split layouts and shadow casters come with the
+// cameras.
 #include "Engine/Game/zViewport.h"
+
+#include "Source/Engine/Graphics/View.h"
 
 namespace {
 iCamera gCameras[kViewportCount];
@@ -13,7 +17,14 @@ int splitscreenCount = 1;
 bool splitScreensEnabled = false;
 } // namespace zViewportNS
 
-void zViewportInit(Graphics::ScreenView*) {}
+void zViewportInit(Graphics::ScreenView* view) {
+    for (zViewport& v : zViewportNS::viewports) {
+        v.viewportUI.viewportIndex = Graphics::Viewport::VIEWPORT_UI;
+        v.viewport3D.rendering = v.viewportUI.rendering = v.isActive;
+        view->AddViewport(&v.viewport3D);
+        view->AddViewport(&v.viewportUI);
+    }
+}
 void zViewportAttach() {}
 void zViewportAdd3DShadowCaster(Graphics::ProjectShadowView*, int) {}
 void zViewportEnableSplitScreens() { zViewportNS::splitScreensEnabled = true; }

@@ -2,6 +2,7 @@
 // The game's viewports of the main screen view: split screens, their cameras and their scenes.
 
 #include "Engine/Game/zCamera.h"
+#include "Source/Engine/Graphics/Viewport.h"
 
 namespace Graphics {
 class ScreenView;
@@ -14,10 +15,13 @@ enum zViewportOrientation : int { HORIZONTAL = 0, VERTICAL = 1 };
 /// Game viewports.
 constexpr int kViewportCount = 4;
 
-/// One game viewport: its camera and whether it shows.
+/// One game viewport: its camera, whether it shows, and the renderer's viewports of its 3-D picture
+/// and of its user interface.
 struct zViewport {
     zCam* zcam = nullptr;
     bool isActive = false;
+    Graphics::Viewport viewport3D{};
+    Graphics::Viewport viewportUI{};
 };
 
 namespace zViewportNS {

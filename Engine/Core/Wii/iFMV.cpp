@@ -1,6 +1,5 @@
-// A movie frame is not drawn yet: the copy of the picture into the external frame buffers and their
-// swap wait for the GX layer and the renderer's display. Each movie frame still takes its retrace,
-// and the first one unblanks the video.
+// A movie frame is drawn in screen pixels and shown at once through the renderer's two external
+// frame buffers; the first frame goes into both and unblanks the video.
 #include "Engine/Core/Wii/iFMV.h"
 
 #include "Engine/Core/Wii/iSystem.h"
@@ -246,17 +245,13 @@ int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned
             ++frames;
         }
         FlushCurrentPlanes();
+        Graphics::Display::SetScreenDrawing();
         Draw_Bink_textures(texture_set, movie->Width, movie->Height, x, y, sx, sy, 1.0f);
         while (BinkWait(movie)) {
         }
         xSubTitlesUpdate(static_cast<float>(frames) * frameTime);
         Scaleform::scaleformModule->displayCustomTextsOnly();
-        if (Graphics::WiiFirstFrame) {
-            VISetBlack(false);
-            Graphics::WiiFirstFrame = false;
-        }
-        VIFlush();
-        VIWaitForRetrace();
+        Graphics::Display::ShowPictureNow(true);
         if (movie->FrameNum == movie->Frames) break;
         BinkNextFrame(movie);
     }

@@ -1,5 +1,5 @@
 // The least HOME button menu: it checks that it was given its data and ends with the scripted
-// choice, or at once after a black-out. Used from the main thread only (the controller library plays
+// choice, or at once after a black-out; its picture is a simple overlay (HomeMenuDraw.cpp). Used from the main thread only (the controller library plays
 // the script on it at every retrace).
 #include "Platform/Console/HomeMenu/HomeMenu.h"
 
@@ -31,8 +31,6 @@ void HBMInit() {}
 void HBMSetAdjustFlag(int) {}
 void HBMCreateSound(void*, void*, uint32_t) {}
 void HBMUpdateSound() {}
-void HBMDraw() {}
-
 int HBMCalc(const HBMControllerData*) {
     if (!gMenu.created) return HBM_SELECT_RETURN;
     if (gMenu.selected != HBM_SELECT_NONE) return gMenu.selected;

@@ -24,7 +24,6 @@ struct Output {
     void* pending = nullptr;
     void* shown = nullptr;
     void* numbered[2] = {nullptr, nullptr};
-    uint32_t lastDumpedFrame = 0;
 } gOut;
 
 const Host::ConsoleSettings& VideoSettings() { return Host::GetHarness().Settings(); }
@@ -50,9 +49,10 @@ uint32_t BufferNumber(void* xfb) {
 void DumpFrame() {
     const Host::Harness& h = Host::GetHarness();
     const uint32_t frame = h.FrameNumber();
-    if (!h.DumpFramesPath() || !gOut.configured || frame == 0 || frame == gOut.lastDumpedFrame) return;
+    // Every retrace of a frame writes its file again, so a frame that shows several pictures (the HOME
+    // button menu, a movie) leaves the last one.
+    if (!h.DumpFramesPath() || !gOut.configured || frame == 0) return;
     if (frame % h.DumpFramesEvery() != 0) return;
-    gOut.lastDumpedFrame = frame;
     const void* xfb = gBlack ? nullptr : gOut.shown;
     VIDumpFrame(h.DumpFramesPath(), frame, xfb, gOut.mode.fbWidth, gOut.mode.xfbHeight);
 }

@@ -30,7 +30,8 @@ void VIInit();
 /// Sets the render mode the output scans out.
 void VIConfigure(const GXRenderModeObj* mode);
 /// Waits for the next vertical retrace: the console clock advances by one frame (see the harness),
-/// due alarms fire, the frame shown is dumped when asked, then the post-retrace callback runs.
+/// due alarms fire, the picture shown is dumped when asked (a later retrace of the same frame writes
+/// that frame's file again), then the post-retrace callback runs.
 void VIWaitForRetrace();
 /// Installs the callback that runs after each retrace (null: none); returns the one it replaces.
 VIRetraceCallback VISetPostRetraceCallback(VIRetraceCallback callback);

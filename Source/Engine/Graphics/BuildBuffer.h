@@ -32,6 +32,8 @@ public:
     unsigned char* vertexMems[2] = {};
     int32_t vertexMaxSize = 0;
     BufferStruct current{};
+    /// Bytes the update side filled, handed over to the drawing each frame.
+    int32_t vertexSizeUpload = 0;
 };
 
 extern BuildBuffer g_renderBuildBuffer;

@@ -53,6 +53,12 @@ public:
     };
 
     const Material* GetMaterial() const { return common.material; }
+    /// The frame's building of a geometry that is built every frame it is drawn: Build, then
+    /// HackCompleteBuild once every geometry is built, and Unbuild after the frame's drawing. The
+    /// building comes with the builders.
+    virtual void Build(Geometry*, void*) {}
+    virtual void HackCompleteBuild(Geometry*) {}
+    virtual void Unbuild(Geometry*) {}
     /// Makes a model's geometry of this builder in place.
     void InitGeometry(Geometry& g) const;
     /// Takes a model's geometry of this builder out of the scene graph.

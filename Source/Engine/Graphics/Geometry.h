@@ -9,6 +9,7 @@
 
 namespace Graphics {
 
+class Builder;
 class Material;
 
 /// How the vertex references of an index list form primitives.
@@ -39,6 +40,11 @@ public:
     static constexpr uint32_t kFlagFullAlphaWithoutDiffuse = 0x04;
 
     const Material* material = nullptr;
+    const Effect* effect = nullptr;
+    /// Builds the geometry each frame it is drawn (null for geometry that is built once).
+    Builder* builder = nullptr;
+    bool hackBuilt = false;
+    bool hackCompleteBuilt = false;
     Effect::ParamData* paramData = nullptr;
     int vertexCount = 0;
     IndexLod indexLods[1];

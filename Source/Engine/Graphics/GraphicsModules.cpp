@@ -1,9 +1,13 @@
-// The renderer's modules take their places in the dispatch order now; their handlers are empty until
-// the renderer is built, but for the build buffer's.
+// The renderer's modules take their places in the dispatch order. The material depot and the light
+// kits, which the scene graph module starts and stops, come with later parts of the renderer.
 #include "Source/Engine/Graphics/GraphicsModules.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/RenderState.h"
+#include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/System/CoreTasking.h"
 #include "Source/Engine/System/Tasking.h"
 
@@ -18,6 +22,11 @@ const RelativePriority* BuilderModule::GetPriority(int& count) const {
 }
 
 DisplayModule::DisplayModule() { events.stage[0] = kEventRenderStartup | kEventRenderShutdown; }
+void DisplayModule::RenderStartup(int) {
+    Graphics::Display::activeViewport = nullptr;
+    Graphics::Display::Create();
+}
+void DisplayModule::RenderShutdown(int) { Graphics::Display::Destroy(); }
 
 EffectModule::EffectModule() { events.stage[0] = kEventStartup | kEventFirstUpdate | kEventRenderStartup; }
 const RelativePriority* EffectModule::GetPriority(int& count) const {
@@ -73,6 +82,7 @@ const RelativePriority* RenderStateModule::GetPriority(int& count) const {
     r[0] = {PRIORITY_AFTER, sceneGraphModule, kEventRenderStartup};
     return RelationTable(r, count);
 }
+void RenderStateModule::RenderStartup(int) { RenderState::LoadDefaults(); }
 
 SceneGraphModule::SceneGraphModule() {
     events.stage[0] = kEventStartup | kEventShutdown | kEventStepBegin | kEventStepEnd | kEventUpdate | kEventRenderStartup |
@@ -84,6 +94,22 @@ const RelativePriority* SceneGraphModule::GetPriority(int& count) const {
     r[1] = {PRIORITY_BEFORE, displayModule, kEventRenderShutdown};
     return RelationTable(r, count);
 }
+
+void SceneGraphModule::Startup(int) { SceneGraph::CreateLists(); }
+void SceneGraphModule::Shutdown(int) { SceneGraph::DestroyLists(); }
+void SceneGraphModule::StepBegin(int) {
+    for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepBegin();
+}
+void SceneGraphModule::Update(int) {
+    for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->Update();
+}
+void SceneGraphModule::StepEnd(int) {
+    for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepEnd();
+}
+void SceneGraphModule::RenderFrameBegin(int) {
+    for (int i = 0; i < SceneGraph::RenderSceneCount(); ++i) SceneGraph::RenderScene(i)->RenderFrameBegin();
+}
+void SceneGraphModule::RenderFrameEnd(int) { SceneGraph::RenderFrameEnd(); }
 
 namespace {
 BuilderModule gBuilderModule;

@@ -8,9 +8,12 @@ public:
     BuilderModule();
     const System::RelativePriority* GetPriority(int& count) const override;
 };
+/// Creates the display at RenderStartup and frees its frame buffers at RenderShutdown.
 class DisplayModule : public System::Module {
 public:
     DisplayModule();
+    void RenderStartup(int stage) override;
+    void RenderShutdown(int stage) override;
 };
 class EffectModule : public System::Module {
 public:
@@ -51,15 +54,25 @@ class PrimitiveModule : public System::Module {
 public:
     PrimitiveModule();
 };
+/// Loads the render-state defaults at RenderStartup.
 class RenderStateModule : public System::Module {
 public:
     RenderStateModule();
     const System::RelativePriority* GetPriority(int& count) const override;
+    void RenderStartup(int stage) override;
 };
+/// Owns the scene graph's lists and steps the update and render scenes.
 class SceneGraphModule : public System::Module {
 public:
     SceneGraphModule();
     const System::RelativePriority* GetPriority(int& count) const override;
+    void Startup(int stage) override;
+    void Shutdown(int stage) override;
+    void StepBegin(int stage) override;
+    void Update(int stage) override;
+    void StepEnd(int stage) override;
+    void RenderFrameBegin(int stage) override;
+    void RenderFrameEnd(int stage) override;
 };
 
 extern BuilderModule* builderModule;

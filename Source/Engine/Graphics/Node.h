@@ -9,6 +9,7 @@ namespace Graphics {
 enum NodeTypeEnum : uint8_t {
     T_ImmediateGeometry = 0x16,
     T_Renderable3D = 0x18,
+    T_ScreenRenderTarget = 28,
     T_LightKit = 48,
     T_RenderMode = 0x40,
     T_GenericShader,
@@ -33,10 +34,8 @@ public:
     bool renderAttached = false; ///< between RenderAttach and RenderDetach
     NodeTypeEnum type = {};
 
-    /// The scene graph's list of this frame's temporary nodes, and what it calls once it has
-    /// detached this one.
-    Node* temporaryNext = nullptr;
-    void (*temporaryDetach)(Node*) = nullptr;
+    /// In the scene graph's list of this frame's temporary nodes (listed once however often attached).
+    bool temporaryListed = false;
 
     /// Marks the node attached and updated on the update thread, then attaches it: what an entity
     /// does right after it has built its renderer object.

@@ -1,8 +1,9 @@
-// Stand-in for the renderer until it is built: the frame steps dispatch their events in the
-// renderer's order and pace the frame by the retrace; nothing is drawn, no render channel exists
-// and no frame dump is written.
+// There is no render thread: the frame steps run on the main thread, the render part of a frame under
+// the recursive render lock. The names keep those of a threaded design. The renderer's own frame
+// dump is off, so frame times are those of the frame loop.
 #include "Source/Engine/Graphics/RenderThread.h"
 
+#include "Platform/Console/GX/GX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
@@ -40,17 +41,21 @@ void FrameStepBegin() {
 }
 
 void FrameStepEnd() {
+    const uint32_t retraces = VIGetRetraceCount();
     System::ModuleManager::SwapUpdate();
     RenderLoopEnterCS();
     {
         RenderPhase phase;
+        GXInvalidateVtxCache();
+        GXInvalidateTexAll();
         SceneGraph::RenderFrame();
         System::ModuleManager::RenderFrameEnd();
         Memory::SwapRenderFrameBuffers();
         System::ModuleManager::SwapRender();
     }
     RenderLoopExitCS();
-    VIWaitForRetrace();
+    // A frame whose drawing put no picture on the screen still takes its retrace.
+    if (VIGetRetraceCount() == retraces) VIWaitForRetrace();
     OSYieldThread();
 }
 

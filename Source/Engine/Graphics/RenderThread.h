@@ -9,9 +9,10 @@ void StartRenderThread();
 void StopRenderThread();
 /// Dispatches RenderFrameBegin.
 void FrameStepBegin();
-/// SwapUpdate; under the render critical section renders the frame (which detaches its temporary
-/// nodes), RenderFrameEnd, empties the render frame arena, SwapRender; then shows the frame at the
-/// next retrace.
+/// SwapUpdate; under the render critical section invalidates the pipe's vertex and texture caches,
+/// renders the frame (putting the last frame's picture on the screen), RenderFrameEnd (which detaches
+/// the frame's temporary nodes), empties the render frame arena, SwapRender. A frame that showed no
+/// picture waits for its retrace after the lock.
 void FrameStepEnd();
 void RenderLoopEnterCS();
 void RenderLoopExitCS();

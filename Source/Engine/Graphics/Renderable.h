@@ -28,6 +28,9 @@ public:
     Effect::ParamData* paramData = nullptr;
     SceneRef* sceneRef = nullptr; ///< its place in a scene, null outside one
     ViewAttrib viewAttrib;
+    /// What the frame's entry gave the renderable to draw with.
+    float hackAlphaFade = 1.0f;
+    uint8_t hackVertLOD = 0;
 };
 
 } // namespace Graphics

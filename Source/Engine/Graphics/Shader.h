@@ -9,8 +9,19 @@
 
 namespace Graphics {
 
+class Effect;
+class Renderable;
+class Viewport;
+
 class Shader : public Node {
 public:
+    /// The frame draws a run of renderables of one shader reference between BeginRender and
+    /// EndRender; consecutive runs of one shader share the bracket. The drawing comes with the
+    /// shaders.
+    virtual void BeginRender() const {}
+    virtual void Render(const Effect* /*effect*/, uint8_t /*shaderIndex*/, Renderable** /*renderables*/, int /*count*/, Viewport* /*viewport*/) const {}
+    virtual void EndRender() const {}
+
     /// What a geometry keeps of a shader it is drawn with; defined by the renderer.
     struct GeometryContext;
 

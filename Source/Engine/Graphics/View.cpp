@@ -1,5 +1,11 @@
-// Waits for the renderer: views keep their spaces and settings; nothing is drawn.
+// Views keep their spaces and viewports and bracket the drawing into their target; the movies drawn
+// into part of the screen wait for the movie queue, the projected shadows for the shadow view.
 #include "Source/Engine/Graphics/View.h"
+
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/Viewport.h"
 
 namespace Graphics {
 
@@ -7,7 +13,42 @@ void View::AddSpace(Space* space) {
     if (space && spaceCount < kMaxSpaces) spaces[spaceCount++] = space;
 }
 
+void View::AddViewport(Viewport* viewport) {
+    if (!viewport) return;
+    if (viewportCount == kMaxViewports) {
+        OSReport("View: no room for another viewport (%d)\n", kMaxViewports);
+        return;
+    }
+    viewport->parent = this;
+    viewports[viewportCount++] = viewport;
+}
+
+Viewport* View::GetViewport(int viewportIndex) const {
+    for (int i = 0; i < viewportCount; ++i)
+        if (viewports[i]->viewportIndex == viewportIndex) return viewports[i];
+    return nullptr;
+}
+
+void View::Start(Scene&, RenderTarget* drawTarget) { target = drawTarget; }
+
+void View::SetViewport(Viewport* viewport) {
+    if (target) target->SetViewport(viewport);
+}
+
+void View::Finish() { target = nullptr; }
+
 void ScreenView::Create() { created = true; }
+
+void ScreenView::Start(Scene&, RenderTarget* drawTarget) {
+    target = drawTarget;
+    if (target) target->Start();
+}
+
+void ScreenView::Finish() {
+    if (target) target->Finish();
+    Display::activeViewport = nullptr;
+    target = nullptr;
+}
 
 void ProjectShadowView::TileBuckets(ShadowBucketSet* set, int tiles, int size, int index) {
     if (!set) return;

@@ -5,27 +5,45 @@
 
 namespace Graphics {
 
+class RenderTarget;
 class Space;
 class Scene;
+class Viewport;
 
 class View : public Node {
 public:
-    /// Spaces a view holds.
+    /// Spaces and viewports a view holds.
     static constexpr int kMaxSpaces = 4;
+    static constexpr int kMaxViewports = 8;
 
     /// Adds a space to draw (ignored when the view is full).
     void AddSpace(Space* space);
+    /// Adds a viewport, which takes the view as its parent (ignored with a report when the view is full).
+    void AddViewport(Viewport* viewport);
+    /// The first viewport of that kind, or null.
+    Viewport* GetViewport(int viewportIndex) const;
+
+    /// Begins drawing the scene into the target.
+    virtual void Start(Scene& scene, RenderTarget* target);
+    /// Sets the target's viewport for the next batch.
+    virtual void SetViewport(Viewport* viewport);
+    virtual void Finish();
 
     int hackRenderOrder = 0;
     Space* spaces[kMaxSpaces] = {};
     int spaceCount = 0;
+    Viewport* viewports[kMaxViewports] = {};
+    int viewportCount = 0;
     bool ready = false;
+    RenderTarget* target = nullptr; ///< while started
 };
 
 /// The main view of the screen.
 class ScreenView : public View {
 public:
     void Create();
+    void Start(Scene& scene, RenderTarget* target) override;
+    void Finish() override;
     bool created = false;
 };
 

@@ -7,8 +7,34 @@
 namespace Scaleform {
 
 Coordinator& Coordinator::GetCoord() {
-    static Coordinator coordinator;
+    static Coordinator coordinator = [] {
+        Coordinator c;
+        c.lock.Create();
+        return c;
+    }();
     return coordinator;
+}
+
+bool Coordinator::IsEnabled() {
+    System::ScopedCriticalSection held(lock);
+    return enabled;
+}
+
+void Coordinator::SetEnabled(bool on) {
+    System::ScopedCriticalSection held(lock);
+    enabled = on;
+}
+
+MovieView* Coordinator::GetNextMovie(eSFBufferType) {
+    System::ScopedCriticalSection held(lock);
+    if (stopped || renderIterator >= viewCount) return nullptr;
+    ++renderIterator;
+    return nullptr; // no movie view exists before the movie layer
+}
+
+void Coordinator::ResetMovieIterator() {
+    System::ScopedCriticalSection held(lock);
+    if (!stopped) renderIterator = 0;
 }
 
 bool Coordinator::LoadMovie(World::ScaleformBlobEntity* blob, const void* data, int size) {

@@ -166,7 +166,8 @@ bool CreateHomeMenu() {
     }
     for (HBMKPadData& pad : conData.wiiCon) pad = HBMKPadData{nullptr, {0.0f, 0.0f}, 0};
     const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
-    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, Graphics::Display::GetRenderModeObj()->efbHeight / 480.0f};
+    const GXRenderModeObj* mode = Graphics::Display::GetRenderModeObj();
+    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, (mode ? mode->efbHeight : 480) / 480.0f};
     HBMCreate(&hbmInfo);
     HBMInit();
     HBMSetAdjustFlag(1);
@@ -232,13 +233,9 @@ void UpdateHomeMenu() {
         PollPad();
         HBMUpdateSound();
         if (TRC::pauseSoundCB) TRC::pauseSoundCB();
+        Graphics::Display::SetScreenDrawing();
         HBMDraw();
-        if (Graphics::WiiFirstFrame) {
-            VISetBlack(false);
-            Graphics::WiiFirstFrame = false;
-        }
-        VIFlush();
-        VIWaitForRetrace();
+        Graphics::Display::ShowPictureNow(false);
         if (TRC::IsShutdownInProgress()) HBMStartBlackOut();
         if (HBMCalc(&conData) >= 0) isHomeMenuActive = false;
     }

@@ -16,6 +16,7 @@
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
+#include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/TRC/HomeMenuModule.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -185,6 +186,7 @@ TEST_F(zMainAppTest, ScenePathsOfAHundredTwentyEightCharactersOrMoreAreCutAndTer
 
 TEST_F(zMainAppTest, TheModuleBuildsAndAttachesTheRenderGraph) {
     mainOGMod.Startup(2);
+    Graphics::Display::Create(); // the display starts rendering before the game's module
     mainOGMod.RenderStartup(2);
     mainOGMod.FirstUpdate(2);
     Graphics::Scene* scene = ZevaroDE::TheScene.scene;

@@ -2,7 +2,6 @@
 
 #include "Engine/Schema/ImmediateVertex.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
-#include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -44,6 +43,7 @@ protected:
         EngineTest::SetUp();
         Memory::CreateFrameAllocators();
         ASSERT_TRUE(Graphics::g_renderBuildBuffer.Create());
+        ASSERT_TRUE(Graphics::SceneGraph::CreateLists());
         shader.indexedAttribCount = 1;
         effect.params[Effect::PARAM_Renderable].dataSize = kTemplateBytes;
         effect.shaders = &shader;
@@ -65,7 +65,8 @@ protected:
         ASSERT_TRUE(scene.Create(sceneMem, sizeof sceneMem, 1, kSceneRenderables, 0));
     }
     void TearDown() override {
-        Graphics::SceneGraph::RenderFrame();
+        Graphics::SceneGraph::RenderFrameEnd();
+        Graphics::SceneGraph::DestroyLists();
         Graphics::g_renderBuildBuffer.Destroy();
         Memory::DestroyFrameAllocators();
         EngineTest::TearDown();
@@ -375,7 +376,7 @@ TEST_F(ImmediateContextTest, TheThreadDecidesWhenTheRenderableIsAttachedAndTheFr
         EXPECT_EQ(rend->sceneRef->scene, &scene);
         EXPECT_EQ((rend->sceneRef->flags >> 16) & 7, 1u);
 
-        Graphics::FrameStepEnd();
+        Graphics::SceneGraph::RenderFrameEnd();
         EXPECT_FALSE(geom->attached || geom->renderAttached || rend->attached || rend->renderAttached);
         EXPECT_EQ(scene.renderableCount, 0);
         EXPECT_EQ(rend->sceneRef, nullptr);
@@ -471,7 +472,7 @@ TEST_F(ImmediateContextTest, AddingToTheSceneScalesTheAlphaMultiplierByTheMapsAl
         EXPECT_EQ(mul[1], c.second);
         std::memcpy(mul, rendTemplate, sizeof mul);
         EXPECT_EQ(mul[0], 2.0f); // the template stays as it was
-        Graphics::SceneGraph::RenderFrame();
+        Graphics::SceneGraph::RenderFrameEnd();
     }
 }
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the demo disc for a few frames with the video trace and frame dumps: the television mode the
+# settings choose, the flips between the two frame buffers, the output turned on at the first flip,
+# one retrace a frame, and the pictures (black until the game draws).
+# Usage: vyrn_video_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+source "$source_dir/scripts/lib/setup.sh"
+
+disc="$work/disc"
+(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+
+# png_size FILE: "WIDTHxHEIGHT" from the PNG header.
+png_size() {
+    local w h
+    read -r w h < <(od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4, $7 * 256 + $8}')
+    echo "${w}x${h}"
+}
+
+mkdir -p "$work/frames"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=4 --dump-frames="$work/frames" --trace=video
+expected="video mode GXNtsc480IntDf fb 640x480 retraces 2
+video black 0
+video flip 2 xfb 2
+video flip 3 xfb 1
+video flip 4 xfb 2"
+[ "$out" = "$expected" ] || fail "the video trace is not the expected one: $out"
+for n in 1 2 3 4; do
+    png="$work/frames/frame-00000$n.png"
+    [ -f "$png" ] || { fail "frame $n was not dumped"; continue; }
+    [ "$(png_size "$png")" = 640x480 ] || fail "frame $n is $(png_size "$png"), not 640x480"
+    # Frame 1 is the blanked output, all black; the drawn frames are as black.
+    cmp -s "$work/frames/frame-000001.png" "$png" || fail "frame $n is not black"
+done
+
+# Progressive scan when the settings choose it and the cable carries it; switching the scan takes
+# 100 retraces; PAL is interlaced at 528 lines.
+check_mode() {
+    local settings=$1 want=$2
+    printf '%b' "$settings" >"$work/settings.txt"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings="$work/settings.txt" --trace=video
+    [ "$(head -n 1 <<<"$out")" = "$want" ] || fail "with settings '$settings' the mode is '$(head -n 1 <<<"$out")', not '$want'"
+}
+check_mode 'progressive=1\n' "video mode GXNtsc480ProgSoft fb 640x480 retraces 1"
+check_mode 'progressive=1\nscan=interlaced\n' "video mode GXNtsc480ProgSoft fb 640x480 retraces 100"
+check_mode 'progressive=1\ndtv=0\n' "video mode GXNtsc480IntDf fb 640x480 retraces 2"
+check_mode 'video=pal\n' "video mode GXPal528IntDf fb 640x528 retraces 2"
+rm -rf "$work/frames" && mkdir -p "$work/frames"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings="$work/settings.txt" --dump-frames="$work/frames"
+[ "$(png_size "$work/frames/frame-000002.png")" = 640x528 ] || fail "a PAL frame is not 640x528"
+
+# One retrace a frame: the virtual clock gives every frame after the start the same time step, and
+# the frame trace is the same with the video trace on.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=frame
+frames_only="$out"
+[ "$(sed -n '60,120p' <<<"$out" | grep -vc ' dt=0.0166666675 ')" = 0 ] || fail "a frame took other than one retrace: $out"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=frame,video
+[ "$(grep '^frame ' <<<"$out")" = "$frames_only" ] || fail "the video trace changes the frames"
+
+# The HOME button menu, opened by the controller script, is drawn over the picture; two runs give
+# byte-identical frames.
+printf '0 0 connect\n100 0 buttons home\n100 homemenu return\n101 0 buttons -\n' >"$work/home.txt"
+for run in 1 2; do
+    mkdir -p "$work/home$run"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=102 --input="$work/home.txt" --dump-frames="$work/home$run"
+done
+cmp -s "$work/home1/frame-000099.png" "$work/home1/frame-000100.png" && fail "the HOME button menu is not in the picture of frame 100"
+for n in 099 100 101 102; do
+    cmp "$work/home1/frame-000$n.png" "$work/home2/frame-000$n.png" || fail "frame $n differs between two runs"
+done
+
+finish
