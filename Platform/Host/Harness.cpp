@@ -42,7 +42,7 @@ struct TraceName {
 };
 constexpr TraceName kTraceNames[] = {
     {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State},
-    {"events", Trace::Events}, {"video", Trace::Video}};
+    {"events", Trace::Events}, {"video", Trace::Video}, {"scene", Trace::Scene}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
