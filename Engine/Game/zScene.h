@@ -237,3 +237,5 @@ void zSceneLoad(zScene* scene, bool unused);
 /// Called for each serializer client after a load: marks the level-select object of a visited
 /// scene enabled. Returns 1.
 int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer);
+/// Runs that over every client, after a load.
+void zSceneMarkVisited();

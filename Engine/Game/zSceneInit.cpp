@@ -56,7 +56,7 @@ constexpr uint32_t kTypeSceneSettings = RTTID_IndexOfName("Scene");
 constexpr int kPackKind = 1;
 constexpr uint32_t kBulkScene = zSceneIdOf("BULK");
 
-eSceneInitState sceneInitState = eSceneInit;
+eSceneInitState sceneInitState = eSceneInitState::eSceneInit;
 uint32_t theLoadSceneID = 0;
 
 const char* const kStateNames[] = {"eSceneInit", "eLoadingPlayer", "eLoadingScenes", "eInitObjects"};
@@ -234,7 +234,7 @@ bool InitObjects(zScene* scene) {
 
 } // namespace
 
-const char* zSceneInitStateName(eSceneInitState state) { return kStateNames[state]; }
+const char* zSceneInitStateName(eSceneInitState state) { return kStateNames[static_cast<int>(state)]; }
 
 void zSceneMemPop(int& mark) {
     if (mark < 0) return;
@@ -250,14 +250,14 @@ void zSceneMemPopDependency() {
 
 bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullSceneName) {
     switch (sceneInitState) {
-    case eSceneInit:
+    case eSceneInitState::eSceneInit:
         if (sMemDepthJustHIPStartPlayer < 0) sMemDepthSceneInit = xMemPushBase();
         gInSceneResetOrInit = true;
         zSceneOpen(0);
         // The player scenes (zPlayerResourcesLoadHIP) wait for the player framework.
-        SetState(eLoadingPlayer);
+        SetState(eSceneInitState::eLoadingPlayer);
         return false;
-    case eLoadingPlayer:
+    case eSceneInitState::eLoadingPlayer:
         if (!PlayerScenesLoaded()) return false;
         playerLoaded = true;
         gTransitionSceneID = theSceneID;
@@ -266,9 +266,9 @@ bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullScene
         if (sSceneMemDepthStackTop < 0) sMemDepthJustHIPStart = xMemPushBase();
         zSceneInit_Extravaganza();
         StartNextListEntry();
-        SetState(eLoadingScenes);
+        SetState(eSceneInitState::eLoadingScenes);
         return false;
-    case eLoadingScenes:
+    case eSceneInitState::eLoadingScenes:
         if (Domains::IsDomainUnloading()) return false;
         if (theLoadSceneID != 0) {
             if (xSTLoadStep(theLoadSceneID) < 1.0f) return false;
@@ -278,11 +278,11 @@ bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullScene
         globals.sceneCur->sceneID = theSceneID;
         globals.sceneCur->parameters = FindParameters();
         xSTSwitchScene(theSceneID, nullptr);
-        SetState(eInitObjects);
+        SetState(eSceneInitState::eInitObjects);
         return false;
-    case eInitObjects:
+    case eSceneInitState::eInitObjects:
         InitObjects(globals.sceneCur);
-        SetState(eSceneInit);
+        SetState(eSceneInitState::eSceneInit);
         return true;
     }
     return false;

@@ -61,7 +61,7 @@ void zSceneReset() {
         globals.loadSavedCheckpoint = true;
         zSceneLoad(scene, false);
     }
-    xSerialTraverse(zSceneSetup_serialTraverseCB);
+    zSceneMarkVisited();
     // waits for update culling: xUpdateCull_Reset(globals.updateMgr); xUpdateCull_Update(globals.updateMgr, 100);
     // Sounds are bound again to their projects once sound is built.
     Broadcast(kEventSceneBegin);

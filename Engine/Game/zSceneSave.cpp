@@ -106,6 +106,9 @@ int ReadPresence(xSerial& s) {
     return present;
 }
 
+// The game starts the serializer before any scene; a scene without it keeps no state.
+bool SerializerRunning() { return g_serinit > 0; }
+
 bool SaveDataExists() { return TRC::trcModule->saveLoad.lastRequestSucceeded; }
 
 void SaveGlobal(zScene* scene, xSerial& s) {
@@ -167,6 +170,7 @@ void LoadGlobal(zScene* scene, xSerial& s) {
 } // namespace
 
 void zSceneSave(zScene* scene, bool) {
+    if (!SerializerRunning()) return;
     xSerial s;
     // The players' statics wait for the players.
     if (Bind(s, xSerialMakeId("PLYE"), "Save")) s.Write_b1(1);
@@ -189,6 +193,7 @@ void zSceneSave(zScene* scene, bool) {
 }
 
 void zSceneLoad(zScene* scene, bool) {
+    if (!SerializerRunning()) return;
     xSerial s;
     if (Bind(s, xSerialMakeId("PLYE"), "Load")) ReadPresence(s);
     if (Bind(s, xSerialMakeId("CNTR"), "Load")) {
@@ -212,6 +217,10 @@ void zSceneLoad(zScene* scene, bool) {
     xSerial global;
     if (Bind(global, xSerialMakeId("GLBL"), "Load")) LoadGlobal(scene, global);
     if (Bind(s, xSerialMakeId("ACHI"), "Load")) ReadPresence(s);
+}
+
+void zSceneMarkVisited() {
+    if (SerializerRunning()) xSerialTraverse(zSceneSetup_serialTraverseCB);
 }
 
 int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer) {

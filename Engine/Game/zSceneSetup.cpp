@@ -1,7 +1,6 @@
 // The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
 #include "Engine/Core/x/xGroup.h"
-#include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zGlobals.h"
@@ -63,7 +62,7 @@ void zSceneSetup() {
         zSceneForEachOfType(scene, step.type, step.setup);
     }
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
-    xSerialTraverse(zSceneSetup_serialTraverseCB);
+    zSceneMarkVisited();
     zSceneEnableScreenAdj(0);
     zModule::Mgr_SceneSetup();
     // waits for update culling: zUpdateCullSceneSetup(scene);
