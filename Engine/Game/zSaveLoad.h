@@ -19,7 +19,7 @@ constexpr unsigned int kEventSaveLoadBootupCheck = 0x611F16F2;
 constexpr unsigned int kEventSaveLoadForceNextSave = 0xED108C37;
 
 /// Result events sent to the requestor.
-constexpr unsigned int kEventSaveResultSpecial = 0x3FECFE14;   ///< the save system reported result 10
+constexpr unsigned int kEventSaveResultSpecial = 0x3FECFE14;   ///< the player chose to go on without saving
 constexpr unsigned int kEventSaveResultSuccess = 0x715338DA;
 constexpr unsigned int kEventSaveResultLoadDone = 0xC3965F83;  ///< after success, for a load
 constexpr unsigned int kEventSaveResultOtherDone = 0xD8A48C88; ///< after success, for another request
@@ -31,14 +31,11 @@ constexpr unsigned int kEventSaveResultOtherFailed = 0x99C6FCDF;
 constexpr unsigned int kEventSaveResultLoadFinished = 0xE9A9541F;
 constexpr unsigned int kEventSaveResultRefreshSlots = 0x611F16F2;
 
-/// Save-system results: success, and success of a special kind; anything else is a failure.
-constexpr int kSaveResultSuccess = 0;
-constexpr int kSaveResultSpecial = 10;
-
 class zSaveLoad : public World::xOGEntity {};
 
 void zSaveLoadEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* param);
-/// The completion callback of every request.
+/// The completion callback of every request: TRC::kSaveResultOk and kSaveResultContinueWithoutSaving
+/// are successes, any other result a failure.
 void zSaveDataResultCB(int result);
 /// The header a save starts from: version 2, empty, everything else 0; the scene fills it in.
 TRC::SaveDataHeader zSaveLoadNewHeader();

@@ -78,7 +78,7 @@ bool ParseDependency(const char* value, zSceneDependency::DependencyEntry& entry
     return true;
 }
 
-bool Listed(const zSceneDependency::SceneRecord* list, int count, uint32_t id) {
+bool AlreadyInLoadList(const zSceneDependency::SceneRecord* list, int count, uint32_t id) {
     for (int i = 0; i < count; ++i)
         if (list[i].sceneID == id) return true;
     return false;
@@ -124,7 +124,7 @@ void zSceneDependency::_BuildSceneList(uint32_t sceneID, const char* layer, Scen
             const DependencyEntry& entry = sceneDependencies[e];
             if (entry.sceneID != list[i].sceneID) continue;
             if (count == kMaxLoadList) return;
-            if (!Listed(list, count, entry.baseScene.sceneID)) list[count++] = entry.baseScene;
+            if (!AlreadyInLoadList(list, count, entry.baseScene.sceneID)) list[count++] = entry.baseScene;
         }
     }
 }

@@ -19,7 +19,7 @@ constexpr int kUpdateCullFramePercent = 5;
 constexpr int kUpdateCullAllPercent = 100;
 
 /// Collects the scene's entities and culling groups and builds the manager in the globals'
-/// `updateMgr` (null when the scene has no entity to manage), with the scene's callbacks.
+/// `updateMgr` with the scene's callbacks and each entity's test; null when memory runs out.
 xUpdateCullMgr* zUpdateCullSceneSetup(zScene* scene);
 /// Clears the culled flag; an entity with a rigid body that room visibility has not switched off
 /// gets its physics back.

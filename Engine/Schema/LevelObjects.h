@@ -58,7 +58,7 @@ struct zCheckpointAsset {
     uint8_t pad2[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(zCheckpointAsset, Positions.data), "Positions.data") &&
+        return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zCheckpointAsset, Positions), 8, nullptr, "Positions") &&
                LinkAsset::Fix(fixup, at + offsetof(zCheckpointAsset, EventLinksNew));
     }
     static World::Entity* Create(World::EntityHandleBase* handle, zCheckpointAsset* asset);

@@ -82,6 +82,12 @@ struct xUpdateCullEntityAccess {
     bool (*modelPosition)(const xBase* ent, xVec3* out);
     /// The entity's frame position; false when it has none.
     bool (*framePosition)(const xBase* ent, xVec3* out);
+    /// The LOD distance value of the first renderable of the entity's model; false without a model.
+    bool (*modelLodDistance)(const xBase* ent, float* out);
+    /// A trigger's own update distance; false for other objects.
+    bool (*triggerUpdateDistance)(const xBase* ent, float* out);
 };
+/// The registered accessors, or null.
+const xUpdateCullEntityAccess* xUpdateCull_EntityAccess();
 /// Registers the accessors (null: none).
 void xUpdateCull_SetEntityAccess(const xUpdateCullEntityAccess* access);
