@@ -226,6 +226,8 @@ void zSaveReset();
 void zSceneEnableScreenAdj(uint32_t on);
 /// The time step of the last scene update, seconds.
 extern float gSceneUpdateTime;
+/// Not 0 after a sudden camera or player move: update culling then tests every object this frame.
+extern uint32_t sSuddenMove;
 /// Stores the players' checkpoint positions and the camera to start from.
 void zSceneStoreCheckPoint(uint64_t initialCameraID);
 

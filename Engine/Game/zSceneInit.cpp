@@ -3,6 +3,7 @@
 // update list. Called once per engine update until it returns true.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zReference.h"
@@ -224,7 +225,7 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
-    // waits for the checkpoints: zCheckpoint::SceneInit(scene);
+    zCheckpoint::SceneInit(scene);
     gInSceneResetOrInit = false;
     const Zozu::Scene* p = scene->parameters;
     zSceneTrace("init objects %d maxbombs %u idledelay %u lodfade %.9g", filed, p->counts[0], p->counts[1],

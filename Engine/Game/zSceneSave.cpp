@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zReference.h"
@@ -123,9 +124,13 @@ void SaveGlobal(zScene* scene, xSerial& s) {
     s.Write(static_cast<long long>(globals.gameTimer));
     const int level = zDispatcher_FindLevelIndex(scene->sceneID);
     // Replaying an earlier level keeps the stored checkpoint; reaching a new one stores this level's.
-    // waits for the checkpoints: at a new level, zCheckpoint::Save(&s) writes the active checkpoint.
-    if (level >= globals.maxLevelUnlocked) globals.maxLevelUnlocked = level;
-    s.Write(static_cast<long long>(globals.curCheckPointUID));
+    if (level < globals.maxLevelUnlocked) {
+        s.Write(static_cast<long long>(globals.curCheckPointUID));
+    } else {
+        globals.maxLevelUnlocked = level;
+        zCheckpoint::Save(&s);
+        // The quest cards' text boxes wait for the party inventory.
+    }
     s.Write(globals.maxLevelUnlocked);
     s.Write(static_cast<int>(scene->num_global_persistant));
     for (uint32_t i = 0; i < scene->num_global_persistant; ++i) SaveObject(scene->global_persistant[i], &s);
