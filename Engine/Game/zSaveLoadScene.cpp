@@ -1,10 +1,17 @@
-// The hand-off from the save/load object to the scene's state saving. Waits for the scene's save and
-// load of its state: until then a save writes the serializer's buffer as it is, with the header's
-// summary left at its start values, and a load leaves the scene as it is.
+// The hand-off from the save/load object to the scene's state saving. The header's level and
+// completion summary waits for the scene's save header: until then a save keeps the header's start
+// values.
 #include "Engine/Game/zSaveLoadScene.h"
 
-void zSaveLoadSaveSceneState(bool) {}
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+
+void zSaveLoadSaveSceneState(bool autosave) {
+    if (globals.sceneCur) zSceneSave(globals.sceneCur, autosave);
+}
 
 void zSaveLoadFillHeader(TRC::SaveDataHeader*) {}
 
-void zSaveLoadApplyLoadedState() {}
+void zSaveLoadApplyLoadedState() {
+    if (globals.sceneCur) zSceneLoad(globals.sceneCur, true);
+}

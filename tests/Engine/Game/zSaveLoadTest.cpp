@@ -4,6 +4,9 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMain.h"
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Game/zScene.h"
+#include "tests/Engine/Core/x/LogicTestSupport.h"
 #include "tests/Source/Engine/TRC/SaveTestSupport.h"
 
 #include <cstring>
@@ -162,6 +165,48 @@ TEST_F(zSaveLoadTest, DeleteEmptiesTheSlotGivenInItsParameter) {
     Send(&requestor_, kEventSaveLoadDelete);
     EXPECT_FALSE(TRC::IsSaveSystemBusy());
     EXPECT_NE(Captured().find("without its parameter record"), std::string::npos) << Captured();
+}
+
+} // namespace
+
+namespace {
+
+// The completion of a load applies the loaded state to the current scene only when it succeeded.
+class zSaveLoadSceneTest : public LogicTest {
+protected:
+    void SetUp() override {
+        LogicTest::SetUp();
+        xSerialStartup(80, g_xser_sizeinfo);
+        ASSERT_NE(g_xserdata.bitbuf, nullptr);
+    }
+    void TearDown() override {
+        zSaveDataNS::requestor = nullptr;
+        zSaveDataNS::sceneLoad = false;
+        LogicTest::TearDown();
+    }
+};
+
+TEST_F(zSaveLoadSceneTest, ALoadedStateReachesTheSceneOnlyAfterASuccessfulLoad) {
+    constexpr uint64_t kCounter = 0x51;
+    ASSERT_TRUE(LoadRecords({Counter(kCounter, 5, {}, kBaseEnabled | kBaseGlobalPersistent)}));
+    xCounter* counter = Find<xCounter>(kCounter);
+    zSceneSave(globals.sceneCur, false);
+    SaveEventRecorder requestor;
+    struct Case {
+        int result;
+        int16_t count;
+    } cases[] = {{TRC::kSaveResultFailed, 9}, {TRC::kSaveResultOk, 5}};
+    for (const Case& c : cases) {
+        counter->count = 9;
+        requestor.events.clear();
+        zSaveDataNS::requestor = &requestor;
+        zSaveDataNS::reportSuccess = true;
+        zSaveDataNS::sceneLoad = true;
+        zSaveDataResultCB(c.result);
+        EXPECT_EQ(counter->count, c.count) << c.result;
+        ASSERT_FALSE(requestor.events.empty());
+        EXPECT_EQ(requestor.events.back(), kEventSaveResultLoadFinished);
+    }
 }
 
 } // namespace
