@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Schema/Scene.h"
+#include "Source/Engine/TRC/SaveDataHeader.h"
 #include "Source/Engine/Util/NodeList.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/FourCC.h"
@@ -241,3 +242,12 @@ void zSceneLoad(zScene* scene, bool unused);
 int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer);
 /// Runs that over every client, after a load.
 void zSceneMarkVisited();
+
+/// Characters of a save slot's description and details, terminator included.
+constexpr int kSaveHeaderTextBytes = 128;
+/// Fills a save header's level (the furthest reached), completion and progress bytes.
+void zSceneSaveHeader(zScene* scene, TRC::SaveDataHeader* header);
+/// The description ("=SAVE_EMPTY_PLACEHOLDER", or the level's last four characters and the
+/// completion) and the details of a save header into the buffers given (kSaveHeaderTextBytes each,
+/// either may be null); returns the header's level.
+int zSceneReadHeader(const TRC::SaveDataHeader* header, char* desc, char* details);
