@@ -6,11 +6,13 @@
 #include "Engine/Game/zGameScene.h"
 
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
@@ -90,7 +92,7 @@ bool zGameSetup() {
     zSceneStoreCheckPoint(0);
     // Sound preloading and the sound settings of a level start wait for sound.
     SendStartEvents();
-    // waits for update culling: if (globals.updateMgr) xUpdateCull_Update(globals.updateMgr, 100);
+    xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     for (zViewport& v : zViewportNS::viewports)
         if (v.zcam) v.zcam->zCamSceneSetup();
     zSceneStoreCheckPoint(0);

@@ -1,6 +1,4 @@
-// The hand-off from the save/load object to the scene's state saving. The header's level and
-// completion summary waits for the scene's save header: until then a save keeps the header's start
-// values.
+// The hand-off from the save/load object to the scene's state saving.
 #include "Engine/Game/zSaveLoadScene.h"
 
 #include "Engine/Game/zGlobals.h"
@@ -10,7 +8,7 @@ void zSaveLoadSaveSceneState(bool autosave) {
     if (globals.sceneCur) zSceneSave(globals.sceneCur, autosave);
 }
 
-void zSaveLoadFillHeader(TRC::SaveDataHeader*) {}
+void zSaveLoadFillHeader(TRC::SaveDataHeader* header) { zSceneSaveHeader(globals.sceneCur, header); }
 
 void zSaveLoadApplyLoadedState() {
     if (globals.sceneCur) zSceneLoad(globals.sceneCur, true);

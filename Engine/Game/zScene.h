@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Schema/Scene.h"
+#include "Source/Engine/TRC/SaveDataHeader.h"
 #include "Source/Engine/Util/NodeList.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/FourCC.h"
@@ -226,6 +227,8 @@ void zSaveReset();
 void zSceneEnableScreenAdj(uint32_t on);
 /// The time step of the last scene update, seconds.
 extern float gSceneUpdateTime;
+/// Not 0 after a sudden camera or player move: update culling then tests every object this frame.
+extern uint32_t sSuddenMove;
 /// Stores the players' checkpoint positions and the camera to start from.
 void zSceneStoreCheckPoint(uint64_t initialCameraID);
 
@@ -237,3 +240,14 @@ void zSceneLoad(zScene* scene, bool unused);
 /// Called for each serializer client after a load: marks the level-select object of a visited
 /// scene enabled. Returns 1.
 int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer);
+/// Runs that over every client, after a load.
+void zSceneMarkVisited();
+
+/// Characters of a save slot's description and details, terminator included.
+constexpr int kSaveHeaderTextBytes = 128;
+/// Fills a save header's level (the furthest reached), completion and progress bytes.
+void zSceneSaveHeader(zScene* scene, TRC::SaveDataHeader* header);
+/// The description ("=SAVE_EMPTY_PLACEHOLDER", or the level's last four characters and the
+/// completion) and the details of a save header into the buffers given (kSaveHeaderTextBytes each,
+/// either may be null); returns the header's level.
+int zSceneReadHeader(const TRC::SaveDataHeader* header, char* desc, char* details);

@@ -72,6 +72,7 @@ void zSceneExit(int beginReload) {
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);
     UnloadPlayerScenes();
     globals.sceneCur = nullptr;
+    globals.updateMgr = nullptr; // its block goes with the scene's memory
     zSceneMemPop(sMemDepthSceneInit);
     xRumble::Manager::Get()->StopRumbling();
 }

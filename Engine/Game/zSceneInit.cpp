@@ -3,6 +3,7 @@
 // update list. Called once per engine update until it returns true.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zReference.h"
@@ -56,7 +57,7 @@ constexpr uint32_t kTypeSceneSettings = RTTID_IndexOfName("Scene");
 constexpr int kPackKind = 1;
 constexpr uint32_t kBulkScene = zSceneIdOf("BULK");
 
-eSceneInitState sceneInitState = eSceneInit;
+eSceneInitState sceneInitState = eSceneInitState::eSceneInit;
 uint32_t theLoadSceneID = 0;
 
 const char* const kStateNames[] = {"eSceneInit", "eLoadingPlayer", "eLoadingScenes", "eInitObjects"};
@@ -224,7 +225,7 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
-    // waits for the checkpoints: zCheckpoint::SceneInit(scene);
+    zCheckpoint::SceneInit(scene);
     gInSceneResetOrInit = false;
     const Zozu::Scene* p = scene->parameters;
     zSceneTrace("init objects %d maxbombs %u idledelay %u lodfade %.9g", filed, p->counts[0], p->counts[1],
@@ -234,7 +235,7 @@ bool InitObjects(zScene* scene) {
 
 } // namespace
 
-const char* zSceneInitStateName(eSceneInitState state) { return kStateNames[state]; }
+const char* zSceneInitStateName(eSceneInitState state) { return kStateNames[static_cast<int>(state)]; }
 
 void zSceneMemPop(int& mark) {
     if (mark < 0) return;
@@ -250,14 +251,14 @@ void zSceneMemPopDependency() {
 
 bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullSceneName) {
     switch (sceneInitState) {
-    case eSceneInit:
+    case eSceneInitState::eSceneInit:
         if (sMemDepthJustHIPStartPlayer < 0) sMemDepthSceneInit = xMemPushBase();
         gInSceneResetOrInit = true;
         zSceneOpen(0);
         // The player scenes (zPlayerResourcesLoadHIP) wait for the player framework.
-        SetState(eLoadingPlayer);
+        SetState(eSceneInitState::eLoadingPlayer);
         return false;
-    case eLoadingPlayer:
+    case eSceneInitState::eLoadingPlayer:
         if (!PlayerScenesLoaded()) return false;
         playerLoaded = true;
         gTransitionSceneID = theSceneID;
@@ -266,9 +267,9 @@ bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullScene
         if (sSceneMemDepthStackTop < 0) sMemDepthJustHIPStart = xMemPushBase();
         zSceneInit_Extravaganza();
         StartNextListEntry();
-        SetState(eLoadingScenes);
+        SetState(eSceneInitState::eLoadingScenes);
         return false;
-    case eLoadingScenes:
+    case eSceneInitState::eLoadingScenes:
         if (Domains::IsDomainUnloading()) return false;
         if (theLoadSceneID != 0) {
             if (xSTLoadStep(theLoadSceneID) < 1.0f) return false;
@@ -278,11 +279,11 @@ bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullScene
         globals.sceneCur->sceneID = theSceneID;
         globals.sceneCur->parameters = FindParameters();
         xSTSwitchScene(theSceneID, nullptr);
-        SetState(eInitObjects);
+        SetState(eSceneInitState::eInitObjects);
         return false;
-    case eInitObjects:
+    case eSceneInitState::eInitObjects:
         InitObjects(globals.sceneCur);
-        SetState(eSceneInit);
+        SetState(eSceneInitState::eSceneInit);
         return true;
     }
     return false;

@@ -19,7 +19,7 @@ constexpr unsigned int kEventScenePrepare1 = 0xF4280838;
 constexpr unsigned int kEventScenePrepare2 = 0x2DE3146B;
 
 /// The resumable scene init's state.
-enum eSceneInitState : int { eSceneInit = 0, eLoadingPlayer = 1, eLoadingScenes = 2, eInitObjects = 3 };
+enum class eSceneInitState : int { eSceneInit = 0, eLoadingPlayer = 1, eLoadingScenes = 2, eInitObjects = 3 };
 
 /// Its name as the `state` trace prints it.
 const char* zSceneInitStateName(eSceneInitState state);

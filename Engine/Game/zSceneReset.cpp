@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -11,6 +13,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 namespace {
@@ -61,15 +64,17 @@ void zSceneReset() {
         globals.loadSavedCheckpoint = true;
         zSceneLoad(scene, false);
     }
-    xSerialTraverse(zSceneSetup_serialTraverseCB);
-    // waits for update culling: xUpdateCull_Reset(globals.updateMgr); xUpdateCull_Update(globals.updateMgr, 100);
+    zSceneMarkVisited();
+    xUpdateCull_Reset(globals.updateMgr);
+    xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     // Sounds are bound again to their projects once sound is built.
     Broadcast(kEventSceneBegin);
     Broadcast(kEventSceneBegin2);
     Broadcast(kEventResetDone);
     zSceneFadeIn();
+    xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     gInSceneResetOrInit = false;
-    // waits for the checkpoints: zCheckpoint::SceneReset(scene);
+    zCheckpoint::SceneReset(scene);
     xRumble::Manager::Get()->StopRumbling();
     ++numResets;
     zSceneTrace("reset %d", numResets);
@@ -80,8 +85,7 @@ void zSceneSaveGameIfPossible() {
     if (!scene) return;
     const TRC::SaveLoad& saves = TRC::trcModule->saveLoad;
     if (saves.saveEnabled && !globals.resettingSave && zCheatGetSaveAllowed()) {
-        // waits for the save/load object: zSaveLoadEventCB(globals.autoSaveRequestor, nullptr, kEventSaveLoadAutosave, nullptr);
-        zSceneSave(scene, false);
+        zSaveLoadEventCB(globals.autoSaveRequestor, nullptr, kEventSaveLoadAutosave, nullptr);
     } else {
         if (!globals.resettingSave) zSceneSave(scene, false);
         if (globals.autoSaveRequestor) zEntEvent(globals.autoSaveRequestor, kEventSaveResultSuccess, nullptr);

@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zReference.h"
@@ -106,6 +107,9 @@ int ReadPresence(xSerial& s) {
     return present;
 }
 
+// The game starts the serializer before any scene; a scene without it keeps no state.
+bool SerializerRunning() { return g_serinit > 0; }
+
 bool SaveDataExists() { return TRC::trcModule->saveLoad.lastRequestSucceeded; }
 
 void SaveGlobal(zScene* scene, xSerial& s) {
@@ -120,9 +124,13 @@ void SaveGlobal(zScene* scene, xSerial& s) {
     s.Write(static_cast<long long>(globals.gameTimer));
     const int level = zDispatcher_FindLevelIndex(scene->sceneID);
     // Replaying an earlier level keeps the stored checkpoint; reaching a new one stores this level's.
-    // waits for the checkpoints: at a new level, zCheckpoint::Save(&s) writes the active checkpoint.
-    if (level >= globals.maxLevelUnlocked) globals.maxLevelUnlocked = level;
-    s.Write(static_cast<long long>(globals.curCheckPointUID));
+    if (level < globals.maxLevelUnlocked) {
+        s.Write(static_cast<long long>(globals.curCheckPointUID));
+    } else {
+        globals.maxLevelUnlocked = level;
+        zCheckpoint::Save(&s);
+        // The quest cards' text boxes wait for the party inventory.
+    }
     s.Write(globals.maxLevelUnlocked);
     s.Write(static_cast<int>(scene->num_global_persistant));
     for (uint32_t i = 0; i < scene->num_global_persistant; ++i) SaveObject(scene->global_persistant[i], &s);
@@ -167,6 +175,7 @@ void LoadGlobal(zScene* scene, xSerial& s) {
 } // namespace
 
 void zSceneSave(zScene* scene, bool) {
+    if (!SerializerRunning()) return;
     xSerial s;
     // The players' statics wait for the players.
     if (Bind(s, xSerialMakeId("PLYE"), "Save")) s.Write_b1(1);
@@ -189,6 +198,7 @@ void zSceneSave(zScene* scene, bool) {
 }
 
 void zSceneLoad(zScene* scene, bool) {
+    if (!SerializerRunning()) return;
     xSerial s;
     if (Bind(s, xSerialMakeId("PLYE"), "Load")) ReadPresence(s);
     if (Bind(s, xSerialMakeId("CNTR"), "Load")) {
@@ -212,6 +222,10 @@ void zSceneLoad(zScene* scene, bool) {
     xSerial global;
     if (Bind(global, xSerialMakeId("GLBL"), "Load")) LoadGlobal(scene, global);
     if (Bind(s, xSerialMakeId("ACHI"), "Load")) ReadPresence(s);
+}
+
+void zSceneMarkVisited() {
+    if (SerializerRunning()) xSerialTraverse(zSceneSetup_serialTraverseCB);
 }
 
 int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer) {

@@ -1,7 +1,7 @@
 // The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
 #include "Engine/Core/x/xGroup.h"
-#include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zGlobals.h"
@@ -10,6 +10,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zUpdateCull.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ void zSceneSetup() {
         zSceneForEachOfType(scene, step.type, step.setup);
     }
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
-    xSerialTraverse(zSceneSetup_serialTraverseCB);
+    zSceneMarkVisited();
     zSceneEnableScreenAdj(0);
     zModule::Mgr_SceneSetup();
-    // waits for update culling: zUpdateCullSceneSetup(scene);
+    zUpdateCullSceneSetup(scene);
     zModule::Mgr_ScenePostSetup();
-    // waits for the checkpoints: zCheckpoint::SceneReset(scene);
+    zCheckpoint::SceneReset(scene);
     // Sound, the HUD images, the remote speaker, screen fades, black-and-white and player cheats wait
     // for their subsystems.
     gInSceneSetup = false;

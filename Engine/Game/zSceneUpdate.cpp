@@ -3,6 +3,7 @@
 // the black-and-white transition advance.
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xTimer.h"
+#include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
@@ -12,6 +13,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
+#include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 
 float gSceneUpdateTime = 0.0f;
+uint32_t sSuddenMove = 0;
 float zSceneUpdate_AfterPlayerUpdate_dt = 0.0f;
 
 namespace {
@@ -118,7 +121,7 @@ void zSceneUpdate(float elapsedSec) {
         zEntEvent(scene->pendingScriptEndLevel.assetScript, kEventRun, nullptr);
         scene->pendingScriptEndLevel.assetScript = nullptr;
     }
-    // waits for update culling: xUpdateCull_Update(globals.updateMgr, sSuddenMove ? 100 : 5);
+    xUpdateCull_Update(globals.updateMgr, sSuddenMove ? kUpdateCullAllPercent : kUpdateCullFramePercent);
     WalkUpdateList(scene, elapsedSec, paused);
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
