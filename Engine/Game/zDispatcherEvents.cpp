@@ -89,15 +89,16 @@ void SaveInfoToTextDepot(const Zozu::EventActionSaveInfoToTextDepot* info) {
         for (int text : {title, percent, time}) gTextDepot.SetString(text, "N/A");
         return;
     }
-    int level = header->sceneIdx;
+    const int level = header->sceneIdx;
     if (zDispatcher_GetNumLevels() > 0 && level >= zDispatcher_GetNumLevels()) {
         OSReport("save slot %d: level index %d is not in the level progression (%d levels)\n", slot, level, zDispatcher_GetNumLevels());
-        level = -1;
+        gTextDepot.SetString(title, "N/A");
+    } else {
+        char key[20];
+        LevelTitle(level, key);
+        const char* text = NGStrings::findString(xStrHash(key), nullptr);
+        gTextDepot.SetString(title, text ? text : key);
     }
-    char key[20];
-    LevelTitle(level, key);
-    const char* text = NGStrings::findString(xStrHash(key), nullptr);
-    gTextDepot.SetString(title, text ? text : key);
     char percentText[8];
     std::snprintf(percentText, sizeof percentText, "%u%%", static_cast<unsigned>(header->percentComplete));
     gTextDepot.SetString(percent, percentText);

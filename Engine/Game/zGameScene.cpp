@@ -1,17 +1,18 @@
-// The least of the game's scene entry until the scenes, players, sound and saves arrive: a load
-// starts the loading screen and installs the shut-down consent once, then steps the scene's load and
-// waits out the save system; set-up prepares the scene and stores the first checkpoint; play starts
-// as it should; leaving resets rumble and lets the cameras and the scene go. Player binding, the
-// players' entry and placement at markers, sound preloading and the start events wait for their
-// subsystems.
+// The game's scene entry: a load starts the loading screen and installs the shut-down consent once,
+// then steps the scene's load and waits out the save system; set-up prepares the scene, restores its
+// saved state and sends the start events; play starts; leaving resets rumble and lets the cameras and
+// the scene go. Player binding, the players' entry and placement at markers and sound preloading
+// wait for the players and sound.
 #include "Engine/Game/zGameScene.h"
 
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
@@ -21,6 +22,13 @@ bool g_debugReloadScene = false;
 bool g_debugForcePortal = false;
 
 namespace {
+
+constexpr uint32_t kTypeDispatcher = 66;
+constexpr unsigned int kEventDispatcherSceneStart = 0x9C6A5D64;
+constexpr unsigned int kEventSceneBegin = 0xD576CA21;
+constexpr unsigned int kEventSceneBegin2 = 0xD9B20356;
+constexpr unsigned int kEventSceneEnter = 0x0B580CF4;
+constexpr unsigned int kEventLevelBegin = 0xB0D341ED;
 
 bool gSceneFirstRun = true;
 int gCurStage = 0;
@@ -47,6 +55,16 @@ bool InitGuts(uint32_t sceneId, const char* path) {
     }
 }
 
+// The scene's start: the dispatchers first, then every scene object but the groups, one event at a
+// time, and "Level Begin" when the level changed.
+void SendStartEvents() {
+    zEntEventAllOfType(nullptr, 0, kEventDispatcherSceneStart, nullptr, kTypeDispatcher, FE_NO);
+    zEntEventAll(nullptr, 0, kEventSceneBegin, nullptr);
+    zEntEventAll(nullptr, 0, kEventSceneBegin2, nullptr);
+    zEntEventAll(nullptr, 0, kEventSceneEnter, nullptr);
+    if (gLevelChanged) zEntEventAll(nullptr, 0, kEventLevelBegin, nullptr);
+}
+
 } // namespace
 
 bool zGameInit(uint32_t sceneId, const char* path) {
@@ -68,10 +86,16 @@ bool zGameInit(uint32_t sceneId, const char* path) {
 bool zGameSetup() {
     if (TRC::IsShutdownInProgress()) return false;
     globals.beforeFirstFrame = true;
+    zScene* scene = globals.sceneCur;
     zSceneSetup();
+    if (!globals.clearXSerializer) zSceneLoad(scene, false);
     zSceneStoreCheckPoint(0);
+    // Sound preloading and the sound settings of a level start wait for sound.
+    SendStartEvents();
+    xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     for (zViewport& v : zViewportNS::viewports)
         if (v.zcam) v.zcam->zCamSceneSetup();
+    zSceneStoreCheckPoint(0);
     globals.beforeFirstFrame = false;
     return true;
 }

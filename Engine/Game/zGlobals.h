@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class zCinematic;
+struct xUpdateCullMgr;
 struct zScene;
 class xBase;
 
@@ -34,6 +35,7 @@ struct zGlobals {
     int playerPort = -1;  ///< the main player's controller port, -1 when none
     int player2Port = -1; ///< the second player's controller port, -1 when none
     zScene* sceneCur = nullptr;
+    xUpdateCullMgr* updateMgr = nullptr; ///< the current scene's update culling, null when none
     uint32_t sceneStartID = 0;
     char sceneStart[128] = {};
     int sceneFirst = 0;

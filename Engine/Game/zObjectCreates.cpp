@@ -1,4 +1,5 @@
 // The create callbacks of the game's object types, handed to the engine's type registry at start-up.
+#include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/UIDReference.h"
@@ -42,6 +43,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
+    // Saving and restarting.
+    {Tid("SaveLoad"), &RTTID_CreateAs<Zozu::zSaveLoadAsset>},
+    {Tid("Checkpoint"), &RTTID_CreateAs<Zozu::zCheckpointAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -1,18 +1,20 @@
-// The scene record, its type lists and object lookup. Loading, set-up, update, reset and saving wait
-// for the scene's life steps: a scene record exists from zSceneInit to zSceneExit and holds the
-// objects filed in it, and the loading screen starts without a scene's movie.
+// The scene record, its type lists and object lookup, and the scene trace. The life steps that fill
+// and empty the record have files of their own.
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNGLoadingScreen.h"
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,8 +29,19 @@ const ptrdiff_t kSceneNodeOffset = [] {
     return reinterpret_cast<const char*>(&probe.ogSceneNode) - reinterpret_cast<const char*>(&probe);
 }();
 
+// Where an entity's update node lies in it.
+const ptrdiff_t kUpdateNodeOffset = [] {
+    static const World::Entity probe;
+    return reinterpret_cast<const char*>(&probe.ogUpdateNode) - reinterpret_cast<const char*>(&probe);
+}();
+
 void ClearScene(zScene& scene) {
     scene.sceneID = 0;
+    scene.flags = 0;
+    scene.gravity = 0.0f;
+    scene.num_global_persistant = 0;
+    scene.global_persistant = nullptr;
+    scene.parameters = nullptr;
     for (BaseInfo& info : scene.baseInfo) {
         info.entz.Clear();
         info.size = 0;
@@ -108,22 +121,28 @@ xBase* zSceneObjectOfNode(Util::NodeHeader* node) {
     return static_cast<xBase*>(reinterpret_cast<World::Entity*>(reinterpret_cast<char*>(node) - kSceneNodeOffset));
 }
 
+xBase* zSceneObjectOfUpdateNode(Util::NodeHeader* node) {
+    return static_cast<xBase*>(reinterpret_cast<World::Entity*>(reinterpret_cast<char*>(node) - kUpdateNodeOffset));
+}
+
 int16_t zSceneGetLevelIndex() {
     return static_cast<int16_t>(globals.sceneCur ? zDispatcher_FindLevelIndex(globals.sceneCur->sceneID) : -1);
 }
 
-bool zSceneInit(uint32_t sceneId, int, const char*) {
+zScene* zSceneOpen(uint32_t sceneId) {
     ClearScene(gScene);
     gScene.sceneID = sceneId;
     globals.sceneCur = &gScene;
-    return true;
+    return &gScene;
 }
 
-void zSceneSetup() {}
-void zSceneUpdate(float) {}
-void zSceneUpdate_AfterPlayerUpdate(float) {}
-void zSceneExit(int) { globals.sceneCur = nullptr; }
-void zSceneReset() {}
-void zSceneStartLoadingScreen(uint32_t, uint32_t) { gNGLoadingScreen.Start(); }
-void zSceneSaveGameIfPossible() {}
-void zSceneStoreCheckPoint(uint64_t) {}
+void zSceneTrace(const char* format, ...) {
+    if (!Host::TraceOn(Host::Trace::Scene)) return;
+    char rest[192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(rest, sizeof rest, format, args);
+    va_end(args);
+    const uint32_t id = globals.sceneCur ? globals.sceneCur->sceneID : 0;
+    Host::TracePrint(Host::Trace::Scene, "scene %s %s", xUtil_idtag2string(id, 0), rest);
+}

@@ -4,6 +4,8 @@
 
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Schema/Scene.h"
+#include "Source/Engine/TRC/SaveDataHeader.h"
 #include "Source/Engine/Util/NodeList.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/FourCC.h"
@@ -26,6 +28,8 @@ struct zPortalPending {
     /// Direction markers at which the players arrive, and the index-th one's id.
     int GetDirectionIDCount() const;
     uint64_t GetDirectionID(int index) const;
+    /// A switch is waiting.
+    bool IsPending() const { return assetPortal || manualPortal; }
 
     /// Makes a scene path the current scene's pending switch (nothing without a current scene).
     static void Set(const char* scenePath);
@@ -60,9 +64,16 @@ struct zScene {
     }
 
     uint32_t sceneID = 0; ///< four characters packed big-endian
+    uint16_t flags = 0;
+    float gravity = 0.0f;
     BaseInfo baseInfo[Util::kRTTIDTypeCount];
     /// Objects walked by the scene update, linked through their update nodes.
     Util::NodeListBase update_list;
+    /// The "BULK" objects flagged global persistent, in that scene's asset order.
+    uint32_t num_global_persistant = 0;
+    xBase** global_persistant = nullptr;
+    /// The scene's last settings record, or the built-in defaults.
+    const Zozu::Scene* parameters = nullptr;
     zPortalPending pendingPortal;
     zScriptEndLevelPending pendingScriptEndLevel;
 };
@@ -156,6 +167,41 @@ void zSceneSetFogStartEnd(float start, float end, uint32_t mode);
 void zSceneSetFogColor(float r, float g, float b);
 void zSceneToggleLOD(bool on);
 
+/// Calls `visit` for each object of exactly one type, in list order; a visited object may leave.
+template <typename Visit>
+void zSceneForEachOfType(zScene* scene, uint32_t typeIndex, Visit visit) {
+    Util::NodeListBase& list = scene->baseInfo[typeIndex].entz;
+    for (Util::NodeHeader* n = list.First(); n != list.End();) {
+        Util::NodeHeader* next = n->next;
+        visit(zSceneObjectOfNode(n));
+        n = next;
+    }
+}
+/// The same for every type that is `baseType` or derives from it, in type-index order.
+template <typename Visit>
+void zSceneForEachDerived(zScene* scene, uint32_t baseType, Visit visit) {
+    for (uint32_t t = 0; t < Util::kRTTIDTypeCount; ++t)
+        if (Util::RTTID_DerivesFrom(t, baseType)) zSceneForEachOfType(scene, t, visit);
+}
+/// The object whose update node this is.
+xBase* zSceneObjectOfUpdateNode(Util::NodeHeader* node);
+
+/// Makes a new, empty scene record of that id the current scene.
+zScene* zSceneOpen(uint32_t sceneId);
+/// Prints one `scene` trace line: "scene XXXX " and the rest, XXXX the current scene's id.
+void zSceneTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// True while a reset or an init runs, and while the set-up runs.
+extern bool gInSceneResetOrInit;
+extern bool gInSceneSetup;
+/// Completed resets of the scene.
+extern int numResets;
+/// The scene id last passed to zSceneInit; the destination of the pending switch (0: none); 1 when
+/// that switch leaves the current level.
+extern uint32_t gTransitionSceneID;
+extern uint32_t gNextSceneID;
+extern int gLevelChanged;
+
 /// One step of loading a scene; true when it is ready for set-up.
 bool zSceneInit(uint32_t sceneId, int reloadInProgress, const char* fullSceneName);
 /// Prepares the loaded scene.
@@ -164,13 +210,44 @@ void zSceneSetup();
 void zSceneUpdate(float dt);
 /// The scene's frame update after the players.
 void zSceneUpdate_AfterPlayerUpdate(float dt);
-/// Leaves the current scene.
-void zSceneExit(int reload);
-/// Resets the current scene.
+/// Leaves the current scene; `beginReload` when the same scene is loaded again at once.
+void zSceneExit(int beginReload);
+/// Puts every object of the current scene back to its start state.
 void zSceneReset();
+/// Acts on the pending portal: moves the players within the scene, or leaves the portal for the
+/// next update to switch scenes.
+void zSceneSwitch(int forceSameScene, bool sameScene, int playerNum);
 /// Starts the loading screen between two scenes (0: none).
 void zSceneStartLoadingScreen(uint32_t fromId, uint32_t toId);
-/// Saves the game when it may.
+/// Performs a pending autosave.
 void zSceneSaveGameIfPossible();
-/// Stores a checkpoint.
-void zSceneStoreCheckPoint(uint64_t checkpointId);
+/// Restores the scene state from the serializer's backup buffer.
+void zSaveReset();
+/// Switches the screen-position adjustment on or off.
+void zSceneEnableScreenAdj(uint32_t on);
+/// The time step of the last scene update, seconds.
+extern float gSceneUpdateTime;
+/// Not 0 after a sudden camera or player move: update culling then tests every object this frame.
+extern uint32_t sSuddenMove;
+/// Stores the players' checkpoint positions and the camera to start from.
+void zSceneStoreCheckPoint(uint64_t initialCameraID);
+
+class xSerial;
+/// Writes the current scene's flagged objects and the game's global state into the serializer.
+void zSceneSave(zScene* scene, bool unused);
+/// Reads them back in the same order.
+void zSceneLoad(zScene* scene, bool unused);
+/// Called for each serializer client after a load: marks the level-select object of a visited
+/// scene enabled. Returns 1.
+int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer);
+/// Runs that over every client, after a load.
+void zSceneMarkVisited();
+
+/// Characters of a save slot's description and details, terminator included.
+constexpr int kSaveHeaderTextBytes = 128;
+/// Fills a save header's level (the furthest reached), completion and progress bytes.
+void zSceneSaveHeader(zScene* scene, TRC::SaveDataHeader* header);
+/// The description ("=SAVE_EMPTY_PLACEHOLDER", or the level's last four characters and the
+/// completion) and the details of a save header into the buffers given (kSaveHeaderTextBytes each,
+/// either may be null); returns the header's level.
+int zSceneReadHeader(const TRC::SaveDataHeader* header, char* desc, char* details);

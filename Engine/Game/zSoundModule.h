@@ -28,6 +28,8 @@ public:
     bool masterMuted = false;      ///< the category "master" is muted
     bool masterPaused = false;     ///< the category "master" is paused
 
+    float masterVolumeMusic = 1.0f;   ///< the player's music volume, kept with the game
+    float masterVolumeEffects = 1.0f; ///< the player's effects volume, kept with the game
     float masterVolumeCine = 1.0f; ///< scales the volume of full-screen movies
     float masterFade = 1.0f;       ///< the last master fade's target volume
     bool masterFadeIn = true;      ///< and whether it faded in

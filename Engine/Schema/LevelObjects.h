@@ -6,6 +6,11 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct transition_time {
@@ -53,9 +58,10 @@ struct zCheckpointAsset {
     uint8_t pad2[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(zCheckpointAsset, Positions.data), "Positions.data") &&
+        return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zCheckpointAsset, Positions), 8, nullptr, "Positions") &&
                LinkAsset::Fix(fixup, at + offsetof(zCheckpointAsset, EventLinksNew));
     }
+    static World::Entity* Create(World::EntityHandleBase* handle, zCheckpointAsset* asset);
 };
 static_assert(sizeof(zCheckpointAsset) == 104 && offsetof(zCheckpointAsset, triggerID) == 24 && offsetof(zCheckpointAsset, cameraID) == 40 &&
               offsetof(zCheckpointAsset, Positions) == 48 && offsetof(zCheckpointAsset, HousePosition) == 56 && offsetof(zCheckpointAsset, house) == 64 &&

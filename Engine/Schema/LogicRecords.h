@@ -53,12 +53,13 @@ static_assert(sizeof(xCounterAsset) == 32 && offsetof(xCounterAsset, Value) == 1
 
 struct zSaveLoadAsset {
     xBaseAsset base;
-    uint8_t at16[8];
+    uid portalID;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zSaveLoadAsset* asset);
 };
-static_assert(sizeof(zSaveLoadAsset) == 32 && offsetof(zSaveLoadAsset, EventLinksNew) == 24);
+static_assert(sizeof(zSaveLoadAsset) == 32 && offsetof(zSaveLoadAsset, portalID) == 16 && offsetof(zSaveLoadAsset, EventLinksNew) == 24);
 
 struct zDispatcherAsset {
     xBaseAsset base;

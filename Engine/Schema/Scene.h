@@ -22,6 +22,10 @@ struct Scene {
     uid endLevelMenu;
     LinkAsset EventLinksNew;
 
+    /// Where `LODFadeDistance` lies in `values`.
+    static constexpr int kLODFadeDistanceAt = 4;
+    float LODFadeDistance() const { return Shared::LoadBE<float>(values + kLODFadeDistanceAt); }
+
     static bool Fix(Fixup& fixup, uint32_t at) {
         return fixup.Always(at + offsetof(Scene, ExtraIdle03.data), "ExtraIdle03.data") &&
                fixup.Always(at + offsetof(Scene, ExtraIdle04.data), "ExtraIdle04.data") && LinkAsset::Fix(fixup, at + offsetof(Scene, EventLinksNew));

@@ -23,6 +23,7 @@ enum class Trace : uint32_t {
     State = 1u << 3,   ///< game mode and application state changes
     Events = 1u << 4,  ///< every event reaching a receiver
     Video = 1u << 5,   ///< video mode, flips and blanking (Platform/Console/VI/VI.h)
+    Scene = 1u << 6,   ///< the current scene's life: init, set-up, reset, exit, saves, switches
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

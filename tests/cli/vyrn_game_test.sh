@@ -29,16 +29,32 @@ state app eGameInit
 state mode eGameMode_Game
 state game eGameState_FirstTime
 state app eSceneInit
+state scene eLoadingPlayer
+state scene eLoadingScenes
+state scene eInitObjects
+state scene eSceneInit
 state app eScenePostInit
 state game eGameState_Playing
 state app eScenePostLoadScreen
 state app eSceneGameplay"
 [ "$out" = "$expected" ] || fail "the demo's state trace is not the start-up into the game loop: $out"
 
+# Without the fonts, the bulk data and the scene's pack the scene still loads, empty, with the
+# default scene settings; the load trace names each missing domain once.
+run "$work/demo" --frames=20 --trace=load,scene
+expected="domain /vyrn/global_scenes/font missing
+domain /vyrn/global_scenes/bulk missing
+domain /vyrn/levels/level_ju01/ju01 missing
+scene JU01 init objects 0 maxbombs 20 idledelay 5 lodfade 4
+scene JU01 load 1
+scene JU01 setup
+scene JU01 load 1"
+[ "$out" = "$expected" ] || fail "the scene without its packs does not load with the defaults: $out"
+
 # The game loop keeps running: frames go on after it is reached, and nothing leaves it.
 run "$work/demo" --frames=600 --trace=state,frame
 [ "$(tail -n 1 <<<"$out")" = "frame 600 dt=0.0166666675 idt=60" ] || fail "the game loop does not keep running: $(tail -n 1 <<<"$out")"
-[ "$(grep -c '^state' <<<"$out")" -eq 15 ] || fail "states change after the game loop is reached: $(grep '^state' <<<"$out" | tail -n 3)"
+[ "$(grep -c '^state' <<<"$out")" -eq 19 ] || fail "states change after the game loop is reached: $(grep '^state' <<<"$out" | tail -n 3)"
 
 # Without the INI file the game says so and runs the front-end menu, which waits for a choice.
 mkdir -p "$work/empty"
@@ -52,7 +68,7 @@ grep -q "eSceneGameplay" <<<"$out" && fail "the game loop is reached without a c
 mkdir -p "$work/attract"
 { cat "$demo_ini"; echo "AttractModeDuringGameplay=1"; } >"$work/attract/vyrn09.ini"
 run "$work/attract" --frames=120 --trace=state
-tail -n 5 <<<"$out" | tr '\n' ' ' | grep -q "state game eGameState_Exit state app eGameShutdown state app eGameInit state mode eGameMode_Title state game eTitleState_Start" ||
-    fail "the attract time does not return to the front end: $(tail -n 6 <<<"$out")"
+tail -n 9 <<<"$out" | tr '\n' ' ' | grep -q "state game eGameState_Exit state app eGameShutdown state app eGameInit state scene eLoadingPlayer state scene eLoadingScenes state scene eInitObjects state scene eSceneInit state mode eGameMode_Title state game eTitleState_Start" ||
+    fail "the attract time does not return to the front end: $(tail -n 10 <<<"$out")"
 
 finish

@@ -4,12 +4,14 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/Domain.h"
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "Source/Engine/AssetManager/Overseer/Coordinator.h"
 #include "Source/Engine/AssetManager/Overseer/LoadSet.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +222,17 @@ const st_STRAN_TYPE* RunOfType(const st_STRAN_SCENE& s, unsigned int type) {
     return nullptr;
 }
 
+// A scene whose domain the directory lacks loads nothing; the load trace names it, in lower case as
+// the trace names every domain.
+void TraceMissingDomain(const char* name) {
+    if (!Host::TraceOn(Host::Trace::Load)) return;
+    char lower[256];
+    size_t i = 0;
+    for (; name[i] && i + 1 < sizeof lower; ++i) lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    lower[i] = '\0';
+    Host::TracePrint(Host::Trace::Load, "domain %s missing", lower);
+}
+
 void UnloadSlot(unsigned int sid, int kind) {
     st_STRAN_SCENE* s = XST_find_bySID(sid, kind);
     if (!s) return;
@@ -268,6 +281,7 @@ int xSTPreLoadScene(unsigned int sid, void* userdata, int flg_hiphop, const char
     }
 
     if (!Loader::DomainDirectoryManager()->PackFilePath(s->fnam)) {
+        TraceMissingDomain(s->fnam);
         ReleaseSlot(*s);
         return 0;
     }

@@ -93,7 +93,7 @@ int xSTShutdown();
 
 /// Claims a slot and starts loading the domain `name`, or, when it is null or empty, the domain
 /// built from the scene id (with the locale code for kind 3) and ".PQ". Returns kSTPreloadStarted,
-/// or 0 with the slot released: no such domain in the directory (silently), or (with a message) no
+/// or 0 with the slot released: no such domain in the directory (only the load trace names it), or (with a message) no
 /// free slot, no load set, a name too long or a locale code unfit for a domain name.
 int xSTPreLoadScene(unsigned int sid, void* userdata, int flg_hiphop, const char* name);
 /// 1 when a slot in use holds the scene id with that kind (low two bits), else 0.

@@ -17,7 +17,7 @@ constexpr uint64_t kFirstMarker = 0x0000000200000005;
 
 class Ju01PackTest : public SceneObjectTest {};
 
-TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMarkerOff) {
+TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMarkerOffAndResetsTheScene) {
     std::string path = VYRN_SOURCE_DIR;
     path.append("/demo/ju01.pack.txt");
     std::ifstream file(path);
@@ -31,17 +31,20 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
     // The scene's start runs the timer through the dispatcher's link.
     zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
     EXPECT_EQ(timer->state, 1);
+    const int resetsBefore = numResets;
     struct Step {
         int frames;
         int16_t count;
         bool markerEnabled;
-    } steps[] = {{3, 0, true}, {1, 1, true}, {3, 1, true}, {1, 2, false}, {8, 2, false}}; // quarter-second frames
+        int resets;
+    } steps[] = {{3, 0, true, 0}, {1, 1, true, 0}, {3, 1, true, 0}, {1, 0, false, 1}, {4, 1, false, 1}}; // quarter-second frames
     for (const Step& s : steps) {
         for (int f = 0; f < s.frames; ++f) xTimerUpdate(timer, globals.sceneCur, 0.25f);
         EXPECT_EQ(counter->count, s.count);
         EXPECT_EQ(Find(kFirstMarker)->IsEnabled(), s.markerEnabled);
+        EXPECT_EQ(numResets - resetsBefore, s.resets);
     }
-    EXPECT_EQ(timer->state, 0) << "once the count reaches 2 the timer is not run again";
+    EXPECT_EQ(timer->state, 1) << "the reset's scene start runs the timer again";
 }
 
 } // namespace

@@ -85,7 +85,7 @@ protected:
             ADD_FAILURE() << "the pack did not activate";
             return false;
         }
-        zSceneInit(kTestScene, 0, "test");
+        zSceneOpen(kTestScene);
         for (const PackTool::Parcel& parcel : pack.domains[0].parcels) {
             for (const auto& group : parcel.groups) {
                 for (const PackTool::Blob& blob : group.blobs) {

@@ -269,7 +269,7 @@ TEST_F(zDispatcherTest, SaveInfoNamesTheSlotsLevelAndRefusesALevelIndexOutsideTh
         uint8_t percent;
         const char* title;
     };
-    for (const Case& c : {Case{1, 42, "UI_TXT_TITLE_BO02"}, Case{0, 100, "UI_TXT_TITLE_JU01"}, Case{2, 7, "UI_TXT_TITLE_"}, Case{255, 7, "UI_TXT_TITLE_"}}) {
+    for (const Case& c : {Case{1, 42, "UI_TXT_TITLE_BO02"}, Case{0, 100, "UI_TXT_TITLE_JU01"}, Case{2, 7, "N/A"}, Case{255, 7, "N/A"}}) {
         save.headerData[1] = TRC::SaveDataHeader{};
         save.headerData[1].sceneIdx = c.sceneIdx;
         save.headerData[1].percentComplete = c.percent;

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
-        zSceneInit(zSceneIdOf("JU01"), 0, "/vyrn/levels/level_ju01/ju01");
+        zSceneOpen(zSceneIdOf("JU01"));
         zGameLoopStartup();
         Globals::dt = 1.0f / 60.0f;
     }

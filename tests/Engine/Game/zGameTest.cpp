@@ -127,7 +127,7 @@ TEST_F(zGameTest, PausingHoldsSoundAndTheCinematicAndResumingFromLoadReleasesThe
     EXPECT_FALSE(sound->categoriesPaused);
     EXPECT_FALSE(sound->masterMuted);
     // Into Save pauses too; back into play with a portal pending mutes the master.
-    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zSceneOpen(zSceneIdOf("JU01"));
     zGameStateSwitch(eSaveState_Saving);
     EXPECT_TRUE(cinematic.paused);
     zPortalPending::Set("/vyrn/levels/level_ju02/ju02");

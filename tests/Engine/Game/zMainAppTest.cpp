@@ -58,7 +58,9 @@ TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
     EXPECT_EQ(trace,
               "state init eDoneStrap\nstate init eLanguageDone\nstate init eLoadingFont\nstate init eLoadingBulk\n"
               "state init eLoadingMish\nstate init eLoadingMnui\nstate init eFinishingMovies\nstate app eGameInit\n"
-              "state mode eGameMode_Game\nstate game eGameState_FirstTime\nstate app eSceneInit\nstate app eScenePostInit\n"
+              "state mode eGameMode_Game\nstate game eGameState_FirstTime\nstate app eSceneInit\n"
+              "state scene eLoadingPlayer\nstate scene eLoadingScenes\nstate scene eInitObjects\nstate scene eSceneInit\n"
+              "state app eScenePostInit\n"
               "state game eGameState_Playing\nstate app eScenePostLoadScreen\nstate app eSceneGameplay\n");
     EXPECT_EQ(gameSceneID, zSceneIdOf("JU01"));
     EXPECT_STREQ(gameScene, "/vyrn/levels/level_ju01/ju01");
@@ -111,7 +113,7 @@ TEST_F(zMainAppTest, StatesTheStartUpNeverUsesDoNothing) {
 }
 
 TEST_F(zMainAppTest, TheWindDownPreparesTheStopOnceAndHandsOverOnTheFourthUpdate) {
-    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zSceneOpen(zSceneIdOf("JU01"));
     zGameLoopStartup();
     for (int visit = 0; visit < 2; ++visit) {
         zMainSetGameState(eScenePostInit);
@@ -149,7 +151,7 @@ TEST_F(zMainAppTest, ALoadThatWaitsForSetUpIsNotStartedAgain) {
 }
 
 TEST_F(zMainAppTest, FrameResultsLeadToTheNextSceneOrTheFrontEnd) {
-    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zSceneOpen(zSceneIdOf("JU01"));
     zGameLoopStartup();
     zMainSetGameState(eSceneGameplay);
     UpdateGameApp();
@@ -164,7 +166,7 @@ TEST_F(zMainAppTest, FrameResultsLeadToTheNextSceneOrTheFrontEnd) {
     EXPECT_EQ(globals.sceneCur, nullptr);
     EXPECT_EQ(gameSceneID, zSceneIdOf("RG01"));
 
-    zSceneInit(zSceneIdOf("RG01"), 0, nullptr);
+    zSceneOpen(zSceneIdOf("RG01"));
     zMainSetGameState(eSceneGameplay);
     zGameStateSwitch(eGameState_Dead);
     UpdateGameApp();

@@ -36,7 +36,7 @@ TEST(zSceneTest, AScenePathGivesTheUpperCasedFirstFourCharactersOfItsName) {
 TEST(zSceneTest, APendingPathGivesTheDestinationOnlyWhileASceneIsCurrent) {
     zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
     EXPECT_EQ(zPortalPending::Get(), nullptr);
-    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zSceneOpen(zSceneIdOf("JU01"));
     zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
     ASSERT_NE(globals.sceneCur, nullptr);
     const zPortalPending& portal = globals.sceneCur->pendingPortal;
@@ -68,7 +68,7 @@ TEST(zSceneTest, LevelTablesNameTheirScenes) {
     };
     for (const Case& c : cases) {
         const uint32_t id = zSceneIdOf(c.id);
-        zSceneInit(id, 0, nullptr);
+        zSceneOpen(id);
         bool is = false;
         switch (c.query) {
         case MainMenu: is = zSceneInMainMenu(); break;
@@ -189,7 +189,7 @@ protected:
         ASSERT_NE(d, nullptr);
         d->domainPriv->QueueActivation();
         ASSERT_TRUE(RunUntilStatus("FADE.PQ", Domains::Domain::ACTIVE));
-        zSceneInit(zSceneIdOf("FADE"), 0, "fade");
+        zSceneOpen(zSceneIdOf("FADE"));
     }
     static std::string Movie(const char* name) {
         return std::string("blob 0x10 UIDReference\n  hash ") + name +
@@ -242,8 +242,10 @@ TEST_F(zSceneFadeTest, BlackAndResetCompletesAtTheNextUpdate) {
     zSceneBlackAndResetRightAway();
     EXPECT_EQ(sceneFade.fadeOutCB, &zSceneReset);
     EXPECT_EQ(Sound().masterFade, -1.0f);
+    const int resets = numResets;
     zSceneFadeUpdate(0.0f);
-    EXPECT_EQ(sceneFade.state, SceneFade::kBlack);
+    EXPECT_EQ(numResets, resets + 1);
+    EXPECT_EQ(sceneFade.state, SceneFade::kFadingIn) << "the reset fades back in";
 }
 
 TEST_F(zSceneFadeTest, WithoutTheMovieNothingFadesButABlackAndResetStillEnds) {

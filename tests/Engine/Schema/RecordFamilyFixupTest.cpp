@@ -309,7 +309,7 @@ const Case kCases[] = {
     {"Scene", "", 208, [](Builder& b) { b.Always(4); b.Set(8, 4); b.Always(16); b.Set(20, 8); b.Links(200); }},
     {"transition_time", "", 80, [](Builder& b) { LinksAt(b, 16); }},
     {"binary_poi", "", 96, [](Builder& b) { LinksAt(b, 84); }},
-    {"Checkpoint", "", 104, [](Builder& b) { b.Base(); b.Always(52); b.Links(92); }},
+    {"Checkpoint", "", 104, [](Builder& b) { b.Base(); b.Array(48, 2, 8); b.Links(92); }},
     {"Springboard", "", 80, [](Builder& b) { LinksAt(b, 68); }},
     {"FMVReference", "", 32, [](Builder& b) { LinksAt(b, 20); }},
     {"ExplosiveProperties", "", 64, [](Builder& b) { b.Links(56); }},

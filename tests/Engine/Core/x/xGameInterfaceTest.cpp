@@ -148,7 +148,7 @@ TEST_F(xGameInterfaceTest, TheMovieTellsWhetherTheBoxIsStillRunning) {
 }
 
 TEST_F(xGameInterfaceTest, ReturningToTheMenuSetsThePortal) {
-    zSceneInit(zSceneIdOf("JU01"), 0, nullptr);
+    zSceneOpen(zSceneIdOf("JU01"));
     gi.ReturnToMainMenu();
     EXPECT_TRUE(zScaleform::firstBoot);
     ASSERT_NE(zPortalPending::Get(), nullptr);

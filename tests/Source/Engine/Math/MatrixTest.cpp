@@ -14,7 +14,7 @@ using Math::Matrix33;
 using Math::Matrix43;
 using Math::Vector;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMatrixPi = 3.14159265358979f;
 constexpr float kHalfPi = 1.5707964f;
 
 Matrix43 Rows(std::initializer_list<float> twelve) {
@@ -325,7 +325,7 @@ TEST(MatrixTest, ProductsComposeRightToLeftAndAllowAliasing) {
     ExpectNear(ob, expected, 0.0f);
 
     // b is applied first: a point goes through b, then a.
-    const Matrix43 rot = Euler(kPi / 2, 0, 0);
+    const Matrix43 rot = Euler(kMatrixPi / 2, 0, 0);
     const Matrix43 move = Scaled(1, 1, 1, 10, 0, 0);
     Math::Mul(o, move, rot);
     ExpectVector(o.GetPos(), 10, 0, 0, 0.0f);

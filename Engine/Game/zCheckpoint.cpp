@@ -1,0 +1,194 @@
+// Checkpoints: activation, the saved active checkpoint, and the players' restart at a scene reset.
+//
+// What a restart does to a player beyond its place and visibility (health, actions, interactions,
+// the character proxy's collision layer, held balloons, the last-good-position history, the
+// restart yaw), to the flying house and its drag rope, and to viewport 0's camera waits for the
+// player framework, the flying house and the cameras.
+#include "Engine/Game/zCheckpoint.h"
+
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zDirection.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+zCheckpoint* zCheckpoint::currentActivePtr = nullptr;
+
+namespace {
+
+constexpr uint32_t kTypeMissionStart = 1;
+constexpr uint32_t kDirectionTypeIndex = Util::RTTID_IndexOfName("Direction");
+constexpr uint32_t kHudTypeIndex = Util::RTTID_IndexOfName("HudVyrn");
+// Character switches a reset forces in the dirigible levels and in "CVA3".
+constexpr int kSwitchHouseTied = 8;
+constexpr int kSwitchHouseFree = 9;
+
+// The scene id's four characters.
+void SceneIdText(uint32_t sceneID, char (&text)[5]) {
+    for (int i = 0; i < 4; ++i) text[i] = static_cast<char>(sceneID >> (24 - 8 * i));
+    text[4] = '\0';
+}
+
+void TraceActivation(const zCheckpoint* c) {
+    if (!globals.sceneCur) return;
+    char scene[5];
+    SceneIdText(globals.sceneCur->sceneID, scene);
+    Host::TracePrint(Host::Trace::Scene, "scene %s checkpoint 0x%016llX", scene, static_cast<unsigned long long>(c->id));
+}
+
+zDirection* MarkerOf(uint64_t id) {
+    xBase* object = id ? zSceneFindObject(id) : nullptr;
+    return object && object->baseType == kDirectionTypeIndex ? static_cast<zDirection*>(object) : nullptr;
+}
+
+const Zozu::uid* PositionIds(const Zozu::zCheckpointAsset* record) {
+    return reinterpret_cast<const Zozu::uid*>(record->Positions.data.Get());
+}
+
+void PlacePlayer(zPlayer* player, const zDirection* marker) {
+    const xVec3* at = marker->GetLocation();
+    player->position[0] = at->x;
+    player->position[1] = at->y;
+    player->position[2] = at->z;
+}
+
+void ShowPlayer(zPlayer* player) { player->hidden = false; }
+
+template <typename Visit>
+void ForEachPlayer(Visit visit) {
+    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
+        if (zPlayer* p = globals.players.playerArray[i]) visit(i, p);
+}
+
+bool SceneIdStartsWith(const zScene* scene, const char* prefix) {
+    char id[5];
+    SceneIdText(scene->sceneID, id);
+    for (int i = 0; prefix[i]; ++i)
+        if (id[i] != prefix[i]) return false;
+    return true;
+}
+
+// The third and later players sit out the restart unless the level plays with all of them.
+bool KeepsExtraPlayers(const zScene* scene) {
+    return SceneIdStartsWith(scene, "DG0") || zSceneIsChaseScene(scene->sceneID) || zSceneIsBiplaneScene(scene->sceneID);
+}
+
+} // namespace
+
+World::Entity* Zozu::zCheckpointAsset::Create(World::EntityHandleBase* handle, zCheckpointAsset* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    zCheckpoint* checkpoint = World::xOGEntityNew<zCheckpoint>(handle);
+    if (!checkpoint) return nullptr;
+    checkpoint->Init(asset);
+    return checkpoint;
+}
+
+zCheckpoint::~zCheckpoint() {
+    if (currentActivePtr == this) currentActivePtr = nullptr;
+}
+
+void zCheckpoint::Init(const Zozu::zCheckpointAsset* record) {
+    xBaseInit(this, &record->base);
+    asset = record;
+    eventFunc = EventCB;
+    linkArray = &record->EventLinksNew;
+    const uint64_t triggerID = record->triggerID.Get();
+    trigger = triggerID ? zSceneFindObject(triggerID) : nullptr;
+
+    const uint32_t count = record->Positions.count.Get();
+    if (count > kCheckpointMaxPositions) {
+        OSReport("checkpoint 0x%016llX: %u restart markers, only the first %d are used\n", static_cast<unsigned long long>(id), count,
+                 kCheckpointMaxPositions);
+    }
+    positionCount = count > kCheckpointMaxPositions ? kCheckpointMaxPositions : static_cast<int>(count);
+    for (int i = 0; i < positionCount; ++i) positions[i] = MarkerOf(PositionIds(record)[i].Get());
+
+    if (!trigger) return;
+    // Entering the trigger now only activates this checkpoint. The link names this checkpoint by its
+    // own id: the destination always is this object.
+    triggerLinkNew = Zozu::LinkAssetBaseNew{};
+    triggerLinkNew.srcEvent.type = static_cast<int32_t>(kEventEnterAny);
+    triggerLinkNew.dstEvent.type = static_cast<int32_t>(kEventCheckpointActivate);
+    triggerLinkNew.dstAssetID = id;
+    triggerLinkNewAsset.EventLinksArray.count = 1;
+    triggerLinkNewAsset.EventLinksArray.data.Set(reinterpret_cast<const unsigned char*>(&triggerLinkNew));
+    trigger->linkArray = &triggerLinkNewAsset;
+}
+
+void zCheckpoint::EventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
+    if (event == kEventCheckpointActivate) static_cast<zCheckpoint*>(to)->Activate(false);
+}
+
+bool zCheckpoint::IsMissionStart() const { return asset->type.Get() == kTypeMissionStart; }
+
+void zCheckpoint::Activate(bool force) {
+    if (currentActivePtr == this) return;
+    if (!currentActivePtr || force || currentActivePtr->asset->index.Get() <= asset->index.Get()) {
+        currentActivePtr = this;
+        TraceActivation(this);
+    }
+    if (globals.timingGame) {
+        const OSTime now = OSGetTime();
+        globals.gameTimer += now - globals.lastGameTick;
+        globals.lastGameTick = now;
+    }
+    if (asset->savePoint) globals.needAutoSave = true;
+    ForEachPlayer([this](int i, zPlayer* player) {
+        if (i >= positionCount) return;
+        if (!positions[i]) {
+            OSReport("checkpoint 0x%016llX: restart marker %d does not resolve, player %d keeps its place\n", static_cast<unsigned long long>(id), i,
+                     i + 1);
+            return;
+        }
+        PlacePlayer(player, positions[i]);
+    });
+}
+
+void zCheckpoint::Save(xSerial* s) {
+    const long long activeId = currentActivePtr ? static_cast<long long>(currentActivePtr->id) : 0;
+    s->Write(activeId);
+}
+
+void zCheckpoint::SceneInit(zScene* scene) {
+    currentActivePtr = nullptr;
+    zCheckpoint* saved = nullptr;
+    zCheckpoint* missionStart = nullptr;
+    Util::NodeListBase& list = scene->baseInfo[kCheckpointTypeIndex].entz;
+    for (Util::NodeHeader* n = list.First(); n != list.End(); n = n->next) {
+        auto* c = static_cast<zCheckpoint*>(zSceneObjectOfNode(n));
+        if (globals.loadSavedCheckpoint && c->id == globals.curCheckPointUID) saved = c;
+        if (c->IsMissionStart()) missionStart = c;
+    }
+    if (zCheckpoint* first = saved ? saved : missionStart) first->Activate(false);
+}
+
+void zCheckpoint::SceneReset(zScene* scene) {
+    if (currentActivePtr) currentActivePtr->Reset(scene);
+    if (xBase* fade = zSceneFindEntity("SceneResetScreenFade_reference")) zEntEvent(fade, xStrHash("StartFade"), nullptr);
+    zEntEventAllOfType(xStrHash("HideHUDNow"), kHudTypeIndex);
+    zEntEventAllOfType(xStrHash("HideHUDAbilitiesNow"), kHudTypeIndex);
+}
+
+void zCheckpoint::Reset(zScene* scene) {
+    zCheckpoint* c = currentActivePtr;
+    if (!c) return;
+    if (zPlayer* first = globals.players.playerArray[0]) ShowPlayer(first);
+    const bool keepExtraPlayers = KeepsExtraPlayers(scene);
+    ForEachPlayer([c, keepExtraPlayers](int i, zPlayer* player) {
+        if (i < c->positionCount) {
+            if (i > 0 && !c->positions[i]) c->positions[i] = c->positions[0];
+            if (c->positions[i]) PlacePlayer(player, c->positions[i]);
+            else
+                OSReport("checkpoint 0x%016llX: restart marker 0 does not resolve, player %d is not placed\n", static_cast<unsigned long long>(c->id),
+                         i + 1);
+        }
+        if (i >= 2 && !keepExtraPlayers) player->hidden = true;
+    });
+    if (SceneIdStartsWith(scene, "DG0")) zPlayerSwitcher::Update(0.0f, c->asset->houseTie ? kSwitchHouseTied : kSwitchHouseFree);
+    else if (scene->sceneID == zSceneIdOf("CVA3")) zPlayerSwitcher::Update(0.0f, kSwitchHouseTied);
+    if (const uint64_t script = c->asset->scriptID.Get()) zEntEvent(script, xStrHash("Run"), nullptr);
+}

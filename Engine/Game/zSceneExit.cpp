@@ -1,0 +1,99 @@
+// Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
+// the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
+// the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xST.h"
+#include "Engine/Core/x/xUtil.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zModule.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneDependency.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zViewport.h"
+#include "Platform/Console/OS/OS.h"
+
+namespace {
+
+constexpr unsigned int kEventSceneExit = 0x7B3613FE; // "Scene Exit"
+constexpr int kUnloadForReload = 5;
+constexpr int kUnloadForLeave = 7;
+
+// The dependency list's packs, from the scene to its base scene, each with its memory level.
+void UnloadSceneList(int beginReload) {
+    using D = zSceneDependency;
+    D::PrepareForUnload(gNextSceneID);
+    for (; D::currentScene < D::stopUnloadHere; ++D::currentScene) {
+        const uint32_t id = D::thisSceneLoadList[D::currentScene].sceneID;
+        if (id == 0) break;
+        xSTUnLoadSceneMany(id, beginReload ? kUnloadForReload : kUnloadForLeave);
+        zSceneMemPopDependency();
+    }
+    const bool stackEmpty = sSceneMemDepthStackTop < 0;
+    if (beginReload) {
+        if (stackEmpty) zSceneMemPop(sMemDepthJustHIPStart);
+        return;
+    }
+    if (stackEmpty) {
+        zSceneMemPop(sMemDepthSceneStart);
+        sMemDepthJustHIPStart = -1;
+    }
+}
+
+void UnloadPlayerScenes() {
+    for (int i = 0; i < kPlayerTagCount; ++i) {
+        if (!playerHipLoaded[i]) continue;
+        xSTUnLoadSceneMany(gPlayerTags[i], kUnloadForReload);
+        playerHipLoaded[i] = 0;
+    }
+    zSceneMemPop(sMemDepthJustHIPStartPlayer);
+    globals.players = zPlayerContainer{};
+    playerLoaded = false;
+}
+
+} // namespace
+
+void zSceneExit(int beginReload) {
+    zScene* scene = globals.sceneCur;
+    if (!scene) return;
+    zSceneTrace("exit");
+    // The players, pads and HUD leave the scene once they are built.
+    xRumble::Manager::Get()->Reset();
+    gNextSceneID = scene->pendingPortal.GetSceneID();
+    zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
+    zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
+    zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);
+    zModule::Mgr_SceneExit();
+    zSceneSave(scene, true);
+    zModule::Mgr_SceneFinish();
+    zBalloonGenerator_Destroy();
+    // Platforms, effects, sounds and UI elements let go of the scene once they are built.
+    UnloadSceneList(beginReload);
+    zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);
+    UnloadPlayerScenes();
+    globals.sceneCur = nullptr;
+    globals.updateMgr = nullptr; // its block goes with the scene's memory
+    zSceneMemPop(sMemDepthSceneInit);
+    xRumble::Manager::Get()->StopRumbling();
+}
+
+void zSceneSwitch(int forceSameScene, bool sameScene, int) {
+    zScene* scene = globals.sceneCur;
+    if (!scene) return;
+    if (globals.timingGame) {
+        globals.gameTimer += OSGetTime() - globals.lastGameTick;
+        globals.timeGameAfterPortal = true;
+    }
+    globals.timingGame = false;
+    globals.sceneFirst = 0;
+    const uint32_t destination = scene->pendingPortal.GetSceneID();
+    if (!sameScene) xRumble::Manager::Get()->Reset();
+    gLevelChanged = !sameScene && (destination >> 24) != (scene->sceneID >> 24);
+    gNextSceneID = destination;
+    if ((destination == scene->sceneID && forceSameScene == 0) || sameScene) {
+        // The players' placement at the portal's markers waits for the players.
+        scene->pendingPortal = zPortalPending{};
+        return;
+    }
+    zSceneTrace("switch %s", xUtil_idtag2string(destination, 1));
+}

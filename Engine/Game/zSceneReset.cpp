@@ -1,0 +1,104 @@
+// The scene reset after death or a checkpoint reload: state saved, every object back to its start,
+// saved state read again, the start events sent again. Also the autosave and the save reset.
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zCheats.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zModule.h"
+#include "Engine/Game/zNGLoadingScreen.h"
+#include "Engine/Game/zSaveLoad.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zUpdateCull.h"
+#include "Source/Engine/TRC/TRCModule.h"
+
+namespace {
+
+constexpr unsigned int kEventSceneBegin = 0xD576CA21;
+constexpr unsigned int kEventSceneBegin2 = 0xD9B20356;
+constexpr unsigned int kEventResetDone = 0xEE555197;
+
+// Each type's own reset; every type without one gets "Reset", forced. Groups and players get nothing.
+void ResetType(uint32_t type) {
+    zScene* scene = globals.sceneCur;
+    switch (type) {
+    case 64: zSceneForEachOfType(scene, type, [](xBase* counter) { static_cast<xCounter*>(counter)->Reset(); }); return;
+    case 68:
+    case 72: return;
+    case 107: case 112: case 108: case 109: case 110: case 111: case 152: case 153:
+        zSceneForEachOfType(scene, type, zInteractionDevice_Reset);
+        return;
+    case 73: case 95: case 92: case 93: case 94: case 52:
+        // Platforms, floating collectibles and their spawners and groups, and sound effects reset
+        // themselves once the game entities, collectibles and sound are built.
+        return;
+    default: zEntEventAllOfType(nullptr, 0, kEventReset, nullptr, type, FE_YES); return;
+    }
+}
+
+void Broadcast(unsigned int event) { zEntEventAll(nullptr, 0, event, nullptr); }
+
+} // namespace
+
+void zSceneReset() {
+    zScene* scene = globals.sceneCur;
+    if (!scene) return;
+    gInSceneResetOrInit = true;
+    // Spawn points, effects, decals, camera tweaks, markers, light kits and ripples wait for their subsystems.
+    zBombManager_SceneInit();
+    Broadcast(kEventScenePrepare1);
+    Broadcast(kEventScenePrepare2);
+    if (!globals.clearXSerializer) zSceneSave(scene, false);
+    xRumble::Manager::Get()->Reset();
+    const uint32_t id = scene->sceneID;
+    if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
+    // The players' resets, player AI, pads, story moment, viewports and drive links wait for them.
+    for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)
+        if (!scene->baseInfo[type].entz.Empty()) ResetType(type);
+    zModule::Mgr_SceneReset();
+    if (!globals.clearXSerializer) {
+        globals.loadSavedCheckpoint = true;
+        zSceneLoad(scene, false);
+    }
+    zSceneMarkVisited();
+    xUpdateCull_Reset(globals.updateMgr);
+    xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
+    // Sounds are bound again to their projects once sound is built.
+    Broadcast(kEventSceneBegin);
+    Broadcast(kEventSceneBegin2);
+    Broadcast(kEventResetDone);
+    zSceneFadeIn();
+    xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
+    gInSceneResetOrInit = false;
+    zCheckpoint::SceneReset(scene);
+    xRumble::Manager::Get()->StopRumbling();
+    ++numResets;
+    zSceneTrace("reset %d", numResets);
+}
+
+void zSceneSaveGameIfPossible() {
+    zScene* scene = globals.sceneCur;
+    if (!scene) return;
+    const TRC::SaveLoad& saves = TRC::trcModule->saveLoad;
+    if (saves.saveEnabled && !globals.resettingSave && zCheatGetSaveAllowed()) {
+        zSaveLoadEventCB(globals.autoSaveRequestor, nullptr, kEventSaveLoadAutosave, nullptr);
+    } else {
+        if (!globals.resettingSave) zSceneSave(scene, false);
+        if (globals.autoSaveRequestor) zEntEvent(globals.autoSaveRequestor, kEventSaveResultSuccess, nullptr);
+    }
+    globals.autoSaveRequestor = nullptr;
+}
+
+void zSaveReset() {
+    globals.timeGameAfterPortal = true;
+    globals.gameTimer = 0;
+    TRC::trcModule->saveLoad.lastRequestSucceeded = false;
+    xSerialLoadBackUpBuffer();
+    if (globals.sceneCur) zSceneLoad(globals.sceneCur, false);
+}
+
+void zSceneStartLoadingScreen(uint32_t, uint32_t) { gNGLoadingScreen.Start(); }

@@ -1,0 +1,243 @@
+// The scene's state in the serializer: the players' statics, the screen offsets, the scene's flagged
+// objects in its own client, the game's global state with the global persistent objects, and the
+// achievements. Loading reads the same clients in the same order.
+#include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xSerial.h"
+#include "Engine/Core/x/xTimer.h"
+#include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Core/x/xUtil.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zDispatcher.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zReference.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSoundModule.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+float offsetx = 0.0f;
+float offsety = 0.0f;
+float oldOffsetx = 0.0f;
+float oldOffsety = 0.0f;
+
+namespace {
+
+
+enum class SaveKind { None, Base, Group, MovePoint, Counter, Timer, Reference };
+
+// Which routine an object's state goes through; every type deriving from the NPC base saves as it
+// (nothing). Platforms, simple objects, triggers and floating collectibles wait for the game entities.
+SaveKind KindOf(uint32_t type) {
+    if (Util::RTTID_DerivesFrom(type, kSceneTypeNPCBase)) return SaveKind::None;
+    switch (type) {
+    case 63: case 66: case 76: case 87: case 185: return SaveKind::Base;
+    case 68: return SaveKind::Group;
+    case 69: return SaveKind::MovePoint;
+    case 64: return SaveKind::Counter;
+    case 78: return SaveKind::Timer;
+    case 189: return SaveKind::Reference;
+    default: return SaveKind::None;
+    }
+}
+
+void SaveObject(xBase* object, xSerial* s) {
+    switch (KindOf(object->baseType)) {
+    case SaveKind::Base: xBaseSave(object, s); break;
+    case SaveKind::Group:
+    case SaveKind::MovePoint: xGroupSave(static_cast<xGroup*>(object), s); break;
+    case SaveKind::Counter: xCounterSave(static_cast<xCounter*>(object), s); break;
+    case SaveKind::Timer: xTimerSave(static_cast<xTimer*>(object), s); break;
+    case SaveKind::Reference: {
+        xBaseSave(object, s);
+        const xBase* held = static_cast<zReference*>(object)->current;
+        const unsigned long long id = held ? held->id : 0;
+        s->Write(&id, 1);
+        break;
+    }
+    case SaveKind::None: break;
+    }
+}
+
+void LoadObject(xBase* object, xSerial* s) {
+    switch (KindOf(object->baseType)) {
+    case SaveKind::Base:
+    case SaveKind::MovePoint: xBaseLoad(object, s); break;
+    case SaveKind::Group: xGroupLoad(static_cast<xGroup*>(object), s); break;
+    case SaveKind::Counter: xCounterLoad(static_cast<xCounter*>(object), s); break;
+    case SaveKind::Timer: xTimerLoad(static_cast<xTimer*>(object), s); break;
+    case SaveKind::Reference: {
+        xBaseLoad(object, s);
+        unsigned long long id = 0;
+        s->Read(&id, 1);
+        static_cast<zReference*>(object)->current = id ? zSceneFindObject(id) : nullptr;
+        break;
+    }
+    case SaveKind::None: break;
+    }
+}
+
+// The scene objects that keep their state: flagged global persistent, in list order.
+template <typename Visit>
+void ForEachTakingPart(zScene* scene, Visit visit) {
+    zSceneForEachDerived(scene, kSceneTypeSceneObject, [&](xBase* object) {
+        if (object->baseFlags & kBaseGlobalPersistent) visit(object);
+    });
+}
+
+// Binds the cursor to a client; a client that gets no area is reported, since what it holds is lost.
+bool Bind(xSerial& s, uint32_t id, const char* what) {
+    s.setClient(id);
+    if (s.ctxtdata) return true;
+    OSReport("zScene%s: no serializer area for client %s; its state is not kept\n", what, xUtil_idtag2string(id, 0));
+    return false;
+}
+
+int ReadPresence(xSerial& s) {
+    int present = 0;
+    s.Read_b1(&present);
+    return present;
+}
+
+// The game starts the serializer before any scene; a scene without it keeps no state.
+bool SerializerRunning() { return g_serinit > 0; }
+
+bool SaveDataExists() { return TRC::trcModule->saveLoad.lastRequestSucceeded; }
+
+void SaveGlobal(zScene* scene, xSerial& s) {
+    // Cinematics, fly-throughs and rumble write their state here once they are built.
+    zSoundModule* sound = GlobalGetSoundModule();
+    s.Write(sound ? sound->masterVolumeMusic : 1.0f);
+    s.Write(sound ? sound->masterVolumeEffects : 1.0f);
+    s.Write(sound ? sound->masterVolumeCine : 1.0f);
+    // Viewport 0's camera inversion, vertical and horizontal, waits for the cameras.
+    s.Write(static_cast<char>(0));
+    s.Write(static_cast<char>(0));
+    s.Write(static_cast<long long>(globals.gameTimer));
+    const int level = zDispatcher_FindLevelIndex(scene->sceneID);
+    // Replaying an earlier level keeps the stored checkpoint; reaching a new one stores this level's.
+    if (level < globals.maxLevelUnlocked) {
+        s.Write(static_cast<long long>(globals.curCheckPointUID));
+    } else {
+        globals.maxLevelUnlocked = level;
+        zCheckpoint::Save(&s);
+        // The quest cards' text boxes wait for the party inventory.
+    }
+    s.Write(globals.maxLevelUnlocked);
+    s.Write(static_cast<int>(scene->num_global_persistant));
+    for (uint32_t i = 0; i < scene->num_global_persistant; ++i) SaveObject(scene->global_persistant[i], &s);
+}
+
+void LoadGlobal(zScene* scene, xSerial& s) {
+    zSoundModule* sound = GlobalGetSoundModule();
+    int volumes[3] = {};
+    for (int& v : volumes) s.Read(&v, 4, 1);
+    if (sound) {
+        const bool saved = SaveDataExists();
+        sound->masterVolumeMusic = saved ? std::bit_cast<float>(volumes[0]) : 1.0f;
+        sound->masterVolumeEffects = saved ? std::bit_cast<float>(volumes[1]) : 1.0f;
+        sound->masterVolumeCine = saved ? std::bit_cast<float>(volumes[2]) : 1.0f;
+    }
+    char inversion[2] = {};
+    s.Read(inversion, 2);
+    long long timer = 0;
+    long long checkpoint = 0;
+    int maxLevel = 0;
+    s.Read(&timer);
+    s.Read(&checkpoint);
+    s.Read(&maxLevel);
+    globals.gameTimer = SaveDataExists() ? timer : 0;
+    globals.curCheckPointUID = static_cast<uint64_t>(checkpoint);
+    globals.maxLevelUnlocked = maxLevel;
+    if (scene->sceneID == kSceneIdMenu && !SaveDataExists()) {
+        globals.curCheckPointUID = 0;
+        globals.maxLevelUnlocked = 0;
+    }
+    int saved = 0;
+    s.Read(&saved);
+    if (saved == 0) return;
+    // A count that differs from the scene's reads only the objects both agree on; the rest of the
+    // saved objects come last and stay unread, so nothing is misread.
+    const uint32_t count = std::min(static_cast<uint32_t>(std::max(saved, 0)), scene->num_global_persistant);
+    if (count != scene->num_global_persistant || static_cast<uint32_t>(saved) != count)
+        OSReport("zSceneLoad: %d global persistent objects saved, %u in the scene; %u loaded\n", saved, scene->num_global_persistant, count);
+    for (uint32_t i = 0; i < count; ++i) LoadObject(scene->global_persistant[i], &s);
+}
+
+} // namespace
+
+void zSceneSave(zScene* scene, bool) {
+    if (!SerializerRunning()) return;
+    xSerial s;
+    // The players' statics wait for the players.
+    if (Bind(s, xSerialMakeId("PLYE"), "Save")) s.Write_b1(1);
+    if (Bind(s, xSerialMakeId("CNTR"), "Save")) {
+        s.Write_b1(1);
+        s.Write(offsetx);
+        s.Write(offsety);
+    }
+    if (Bind(s, xSerialMakeId("MISH"), "Save")) s.Write_b1(1);
+    if (Bind(s, scene->sceneID, "Save")) {
+        s.Write_b1(1);
+        ForEachTakingPart(scene, [&](xBase* object) { SaveObject(object, &s); });
+        zSceneTrace("save %d", s.bittally);
+    }
+    xSerial global;
+    if (Bind(global, xSerialMakeId("GLBL"), "Save")) SaveGlobal(scene, global);
+    TRC::trcModule->saveLoad.lastRequestSucceeded = true;
+    // The achievements' awards wait for the achievements.
+    if (Bind(s, xSerialMakeId("ACHI"), "Save")) s.Write_b1(1);
+}
+
+void zSceneLoad(zScene* scene, bool) {
+    if (!SerializerRunning()) return;
+    xSerial s;
+    if (Bind(s, xSerialMakeId("PLYE"), "Load")) ReadPresence(s);
+    if (Bind(s, xSerialMakeId("CNTR"), "Load")) {
+        ReadPresence(s);
+        if (globals.autoSaveFeature) {
+            int x = 0;
+            int y = 0;
+            s.Read(&x, 4, 1);
+            s.Read(&y, 4, 1);
+            offsetx = std::bit_cast<float>(x);
+            offsety = std::bit_cast<float>(y);
+        }
+        oldOffsetx = offsetx;
+        oldOffsety = offsety;
+    }
+    if (Bind(s, xSerialMakeId("MISH"), "Load")) ReadPresence(s);
+    if (Bind(s, scene->sceneID, "Load")) {
+        if (ReadPresence(s)) ForEachTakingPart(scene, [&](xBase* object) { LoadObject(object, &s); });
+        zSceneTrace("load %d", s.bittally);
+    }
+    xSerial global;
+    if (Bind(global, xSerialMakeId("GLBL"), "Load")) LoadGlobal(scene, global);
+    if (Bind(s, xSerialMakeId("ACHI"), "Load")) ReadPresence(s);
+}
+
+void zSceneMarkVisited() {
+    if (SerializerRunning()) xSerialTraverse(zSceneSetup_serialTraverseCB);
+}
+
+int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer) {
+    if (!ReadPresence(*serializer)) return 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "%c %c%c VISITED", static_cast<char>(clientID >> 24), static_cast<char>(clientID >> 8),
+                  static_cast<char>(clientID));
+    if (xBase* visited = zSceneFindObject(xUIDMgrFindUID(xStrHash(name)))) visited->baseFlags |= kBaseEnabled;
+    return 1;
+}
+
+void zSceneStoreCheckPoint(uint64_t) {
+    // Each player storing its position and heading, and the camera to start from, wait for the players
+    // and the cameras.
+}

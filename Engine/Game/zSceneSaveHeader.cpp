@@ -1,0 +1,37 @@
+// The save header's summary of the game: the furthest level reached and how much of the game is
+// done, and the description a save slot shows for it.
+#include "Engine/Game/zDispatcher.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+void zSceneSaveHeader(zScene*, TRC::SaveDataHeader* header) {
+    const int level = globals.maxLevelUnlocked;
+    header->sceneIdx = static_cast<uint8_t>(level);
+    // The finished flag of the level and the quest-card, collectible and bug percentages wait for
+    // the party inventory: the level counts as not finished, the percentages as 0.
+    const int levels = zDispatcher_GetNumLevels();
+    header->percentComplete = static_cast<uint8_t>(levels > 0 ? std::min(level * 100 / levels, 100) : 0);
+    header->data[0] = 0;
+    header->data[1] = 0;
+    header->data[2] = 0;
+}
+
+int zSceneReadHeader(const TRC::SaveDataHeader* header, char* desc, char* details) {
+    if (desc) {
+        if (header->empty) {
+            std::snprintf(desc, kSaveHeaderTextBytes, "=SAVE_EMPTY_PLACEHOLDER");
+        } else {
+            // A level the progression does not hold is named "N/A" rather than read past the table.
+            const LevelType* row = zDispatcher_FindLevelStrByIndex(header->sceneIdx);
+            const char* name = row ? row->levelName : "N/A";
+            const size_t length = std::strlen(name);
+            std::snprintf(desc, kSaveHeaderTextBytes, "%s - %d%%", row && length > 4 ? name + length - 4 : name, header->percentComplete);
+        }
+    }
+    if (details) std::snprintf(details, kSaveHeaderTextBytes, "PLACEHOLDER - Various details");
+    return header->sceneIdx;
+}

@@ -1,0 +1,25 @@
+// The owning subsystems are not built yet, so no object of their types is ever filed in a scene:
+// every call here waits for its owner and has nothing to act on until then.
+#include "Engine/Game/zSceneServices.h"
+
+// Waits for Player actions and traversal (zLedge::Setup).
+void zLedge_Setup(xBase*) {}
+
+// Waits for Playable characters (zJoryPlayer::BackpackUpdate, GoToActionJory, zOsricPlayer::GoToActionOsric).
+void zJoryPlayer_BackpackUpdate(float) {}
+void zOsricPlayer_GoToActionOsric() {}
+void zJoryPlayer_GoToActionJory() {}
+
+// Waits for Interactive devices (each device's Setup, Reset, TimeStep/Update; zBalloonGenerator::Destroy).
+void zInteractionDevice_Setup(xBase*) {}
+void zInteractionDevice_Reset(xBase*) {}
+void zInteractionDevice_TimeStep(xBase*, float) {}
+void zBalloonGenerator_Destroy() {}
+
+// Waits for NPC types and behaviours (zNPCGenericPool::Setup).
+void zNPCGenericPool_Setup(xBase*) {}
+
+// Waits for Hazards and projectiles (the hazards' Setup and Update, zBombManager::SceneInit).
+void zHazard_Setup(xBase*) {}
+void zHazard_Update(xBase*, zScene*, float) {}
+void zBombManager_SceneInit() {}

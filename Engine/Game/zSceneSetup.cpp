@@ -1,0 +1,77 @@
+// The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
+// saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
+#include "Engine/Core/x/xGroup.h"
+#include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zDirection.h"
+#include "Engine/Game/zEventSpy.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zModule.h"
+#include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zUpdateCull.h"
+
+namespace {
+
+void Nothing(xBase*) {}
+void GroupSetup(xBase* b) { xGroupSetup(static_cast<xGroup*>(b)); }
+void DirectionSetup(xBase* b) { static_cast<zDirection*>(b)->Setup(); }
+void EventSpySetup(xBase* b) { static_cast<zEventSpy*>(b)->Setup(); }
+void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
+// Entity, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
+// their lists stay empty until then.
+void Waiting(xBase*) {}
+
+} // namespace
+
+const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
+    {240, Waiting}, {208, Waiting}, {77, Waiting}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
+    {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, Waiting}, {52, Waiting},
+    {177, Waiting}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
+    {101, Waiting}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
+    {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},
+    {116, zLedge_Setup},
+    // The interaction devices.
+    {117, zInteractionDevice_Setup}, {118, zInteractionDevice_Setup}, {120, zInteractionDevice_Setup},
+    {156, zHazard_Setup}, {121, zInteractionDevice_Setup}, {112, zInteractionDevice_Setup},
+    {107, zInteractionDevice_Setup}, {113, zInteractionDevice_Setup}, {122, zInteractionDevice_Setup},
+    {125, zInteractionDevice_Setup}, {127, zInteractionDevice_Setup}, {124, zInteractionDevice_Setup},
+    {128, zInteractionDevice_Setup}, {129, zInteractionDevice_Setup}, {131, zInteractionDevice_Setup},
+    {132, zInteractionDevice_Setup}, {108, zInteractionDevice_Setup}, {109, zInteractionDevice_Setup},
+    {159, Waiting}, {160, Waiting}, {134, zInteractionDevice_Setup}, {149, zInteractionDevice_Setup},
+    {150, zInteractionDevice_Setup}, {151, zInteractionDevice_Setup}, {154, Waiting}, {173, Waiting},
+    {119, zInteractionDevice_Setup}, {162, zInteractionDevice_Setup}, {171, zHazard_Setup}, {176, zHazard_Setup},
+    {110, zInteractionDevice_Setup}, {155, zInteractionDevice_Setup}, {135, zInteractionDevice_Setup},
+    {137, zInteractionDevice_Setup}, {133, zInteractionDevice_Setup}, {138, zInteractionDevice_Setup},
+    {136, zInteractionDevice_Setup}, {111, zInteractionDevice_Setup}, {152, zInteractionDevice_Setup},
+    {153, zInteractionDevice_Setup},
+    // Player AI, biplane curves, fly-throughs, UI movies and groups, on-screen text, catapults.
+    {166, Waiting}, {167, Waiting}, {170, Waiting}, {184, Waiting}, {198, ScaleformSetup}, {200, Waiting},
+    {239, Waiting}, {238, zHazard_Setup},
+    // After the players: effect spawns and floating collectibles.
+    {243, Waiting}, {95, Waiting}, {92, Waiting}, {93, Waiting}};
+
+void zSceneSetup() {
+    zScene* scene = globals.sceneCur;
+    gInSceneSetup = true;
+    // Scene settings, UID lookups, default models, letterbox and screen fades wait for their subsystems.
+    scene->gravity = globals.settings.Gravity;
+    scene->flags = 1;
+    zModule::Mgr_ScenePostInit();
+    for (const zSceneSetupStep& step : kSceneSetupOrder) {
+        // The players' own set-up, between the scene objects and the effect spawns, waits for them.
+        zSceneForEachOfType(scene, step.type, step.setup);
+    }
+    if (!globals.clearXSerializer) zSceneLoad(scene, false);
+    zSceneMarkVisited();
+    zSceneEnableScreenAdj(0);
+    zModule::Mgr_SceneSetup();
+    zUpdateCullSceneSetup(scene);
+    zModule::Mgr_ScenePostSetup();
+    zCheckpoint::SceneReset(scene);
+    // Sound, the HUD images, the remote speaker, screen fades, black-and-white and player cheats wait
+    // for their subsystems.
+    gInSceneSetup = false;
+    zSceneTrace("setup");
+}

@@ -1,0 +1,137 @@
+// The scene's frame: the objects of the update list advance by the frame time, some of them also
+// while the game is paused; then the modules step, the pending scene switch is started, the fade and
+// the black-and-white transition advance.
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xTimer.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zModule.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zScript.h"
+#include "Engine/Game/zUpdateCull.h"
+#include "Source/Engine/Graphics/GlobalBWSettings.h"
+#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+#include <algorithm>
+
+float gSceneUpdateTime = 0.0f;
+uint32_t sSuddenMove = 0;
+float zSceneUpdate_AfterPlayerUpdate_dt = 0.0f;
+
+namespace {
+
+constexpr uint64_t kStoryCounterId = 0x390001A0;
+constexpr uint32_t kTypeDragRope = 112;
+
+uint32_t enableScreenAdj = 0;
+
+// A saved game that is being cleared also clears the story counter, unless the game is in the
+// menu or leaving the scene.
+void ClearSerializerOnce(zScene* scene) {
+    if (!globals.clearXSerializer) return;
+    if (scene->sceneID != kSceneIdMenu && !scene->pendingPortal.IsPending()) {
+        xBase* counter = zSceneFindObject(kStoryCounterId);
+        if (counter && counter->baseType == kCounterTypeIndex) static_cast<xCounter*>(counter)->count = 0;
+    }
+    globals.clearXSerializer = false;
+}
+
+// The per-frame update of one object by its type; a type that derives from the NPC base counts as it.
+void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
+    const uint32_t type = Util::RTTID_DerivesFrom(object->baseType, kSceneTypeNPCBase) ? kSceneTypeNPCBase : object->baseType;
+    switch (type) {
+    case 78:
+        if (!paused || static_cast<xTimer*>(object)->runsInPause) xTimerUpdate(object, scene, dt);
+        return;
+    case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, false}); return;
+    case 104:
+    case 156:
+    case 238:
+    case 171:
+    case 176:
+        if (!paused) zHazard_Update(object, scene, dt);
+        return;
+    case 96: case 114: case 91: case 90: case 107: case 162:
+    case 108: case 109: case 110: case 111: case 113: case 117: case 118: case 119: case 120: case 121:
+    case 122: case 124: case 125: case 127: case 128: case 129: case 130: case 131: case 132: case 133:
+    case 134: case 135: case 136: case 137: case 138: case 149: case 150: case 151: case 153: case 155:
+        if (!paused) zInteractionDevice_TimeStep(object, dt);
+        return;
+    default:
+        // Entities, platforms, triggers, effect spawns, function generators, UI groups, collectibles,
+        // HUD objects and the other types with an update wait for their subsystems; the scene lists
+        // hold none of them until then.
+        return;
+    }
+}
+
+void WalkUpdateList(zScene* scene, float dt, bool paused) {
+    Util::NodeListBase& list = scene->update_list;
+    for (Util::NodeHeader* n = list.First(); n != list.End();) {
+        Util::NodeHeader* next = n->next;
+        xBase* object = zSceneObjectOfUpdateNode(n);
+        n = next;
+        if (object->baseFlags & (kBaseCulled | kBaseRoomHidden)) continue;
+        // An entity's physics target waits for the game entities.
+        UpdateObject(object, scene, dt, paused);
+    }
+}
+
+void StartPendingSwitch(zScene* scene) {
+    if (TRC::trcModule->saveLoad.IsSaveSystemBusy() || Graphics::HasMovie()) return;
+    if (!scene->pendingPortal.IsPending()) return;
+    zGameStateSwitch(scene->pendingPortal.GetSceneID() == SCENE_ID_MNU_START ? eGameState_Exit : eGameState_SceneSwitch);
+}
+
+void AdvanceBlackAndWhite(float dt) {
+    if (!Graphics::GlobalBWSettings::Enabled) return;
+    BWSwitchTimerTick -= dt;
+    if (BWSwitchTimerTick < 0.0f) {
+        BWSwitchTimerTick = 0.0f;
+        if (BWSwitchReversed) {
+            Graphics::GlobalBWSettings::Enabled = false;
+            BWSwitchReversed = false;
+        }
+    } else if (BWSwitchTime > 0.0f) {
+        Graphics::GlobalBWSettings::BlendFactor =
+            BWSwitchReversed ? BWSwitchTimerTick / BWSwitchTime : (BWSwitchTime - BWSwitchTimerTick) / BWSwitchTime;
+    }
+}
+
+} // namespace
+
+void zSceneEnableScreenAdj(uint32_t on) { enableScreenAdj = on; }
+
+void zSceneUpdate(float elapsedSec) {
+    zScene* scene = globals.sceneCur;
+    if (elapsedSec == 0.0f || !scene) return;
+    ClearSerializerOnce(scene);
+    const bool paused = zGameIsPaused();
+    gSceneUpdateTime = elapsedSec;
+    // The screen adjustment, the cutscene skip, the menu's UI and the cinematic and fly-through steps
+    // wait for the pads' menu actions, the cinematics and the UI manager.
+    if (!paused && scene->pendingScriptEndLevel.assetScript && !scene->pendingPortal.IsPending()) {
+        zEntEvent(scene->pendingScriptEndLevel.assetScript, kEventRun, nullptr);
+        scene->pendingScriptEndLevel.assetScript = nullptr;
+    }
+    xUpdateCull_Update(globals.updateMgr, sSuddenMove ? kUpdateCullAllPercent : kUpdateCullFramePercent);
+    WalkUpdateList(scene, elapsedSec, paused);
+    zModule::Mgr_Timestep(elapsedSec);
+    if (!paused) StartPendingSwitch(scene);
+    if (!paused) zSceneFadeUpdate(elapsedSec);
+    AdvanceBlackAndWhite(elapsedSec);
+}
+
+void zSceneUpdate_AfterPlayerUpdate(float update_dt) {
+    zSceneUpdate_AfterPlayerUpdate_dt = update_dt;
+    if (zScene* scene = globals.sceneCur)
+        zSceneForEachDerived(scene, kTypeDragRope, [&](xBase* rope) { zInteractionDevice_TimeStep(rope, update_dt); });
+    zJoryPlayer_BackpackUpdate(update_dt);
+}

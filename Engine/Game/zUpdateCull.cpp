@@ -1,0 +1,113 @@
+// The scene's update culling: what it collects at set-up and what switching does to an object.
+//
+// Which objects have a model, and their physics, wait for game entities: until entities register
+// their accessors only triggers are collected, and switching an object on or off changes its culled
+// flag alone.
+#include "Engine/Game/zUpdateCull.h"
+
+#include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kCullSceneObjectType = Util::RTTID_IndexOfName("xSceneObj");
+constexpr uint32_t kCullGroupType = Util::RTTID_IndexOfName("Group");
+constexpr uint32_t kCullTriggerType = Util::RTTID_IndexOfName("TriggerOG");
+constexpr uint32_t kCullFixedDistanceType = 95;
+// Added to the square root of a model's LOD distance value.
+constexpr float kCullLodMargin = 10.0f;
+
+template <typename Visit>
+void ForEachObjectOfType(zScene* scene, uint32_t type, Visit visit) {
+    Util::NodeListBase& list = scene->baseInfo[type].entz;
+    for (Util::NodeHeader* n = list.First(); n != list.End(); n = n->next) visit(zSceneObjectOfNode(n));
+}
+
+template <typename Visit>
+void ForEachSceneObject(zScene* scene, Visit visit) {
+    for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)
+        if (Util::RTTID_DerivesFrom(type, kCullSceneObjectType)) ForEachObjectOfType(scene, type, visit);
+}
+
+bool HasModel(const xBase* object) {
+    const xUpdateCullEntityAccess* access = xUpdateCull_EntityAccess();
+    xVec3 at{};
+    return access && access->modelPosition && access->modelPosition(object, &at);
+}
+
+bool Culled(const xBase* object) { return object->baseType == kCullTriggerType || HasModel(object); }
+
+// Whether one of the group's links binds its members into a culling group.
+int GroupingLinks(const xGroup* group) {
+    int count = 0;
+    if (!group->linkArray) return 0;
+    const auto* links = reinterpret_cast<const Zozu::LinkAssetBaseNew*>(group->linkArray->EventLinksArray.data.Get());
+    for (uint32_t i = 0; i < group->linkArray->EventLinksArray.count.Get(); ++i) {
+        const Zozu::LinkAssetBaseNew& l = links[i];
+        if (!l.disabled && static_cast<unsigned int>(l.srcEvent.type.Get()) == kEventGroupUpdateTogetherSource &&
+            static_cast<unsigned int>(l.dstEvent.type.Get()) == kEventGroupUpdateTogether)
+            ++count;
+    }
+    return count;
+}
+
+// The test an entity is given at set-up.
+void ChooseTest(xUpdateCullMgr* m, xBase* object) {
+    const xUpdateCullEntityAccess* access = xUpdateCull_EntityAccess();
+    float value = 0.0f;
+    if (object->baseType != kCullFixedDistanceType && access) {
+        if (object->baseType == kCullTriggerType && !HasModel(object) && access->triggerUpdateDistance &&
+            access->triggerUpdateDistance(object, &value)) {
+            if (value > 0.0f) xUpdateCull_SetCB(m, object, xUpdateCull_DistanceSquaredNoModelCB, xUpdateCull_DistanceData(value * value));
+            else xUpdateCull_SetCB(m, object, xUpdateCull_AlwaysTrueCB, nullptr);
+            return;
+        }
+        if (access->modelLodDistance && access->modelLodDistance(object, &value) && value >= 0.0f) {
+            const float reach = kCullLodMargin + std::sqrt(value);
+            xUpdateCull_SetCB(m, object, xUpdateCull_DistanceSquaredCB, xUpdateCull_DistanceData(reach * reach));
+            return;
+        }
+    }
+    xUpdateCull_SetCB(m, object, xUpdateCull_DistanceSquaredCB, xUpdateCull_DistanceData(kUpdateCullDefaultDistanceSquared));
+}
+
+} // namespace
+
+xUpdateCullMgr* zUpdateCullSceneSetup(zScene* scene) {
+    int entCount = 0, groupCount = 0;
+    ForEachSceneObject(scene, [&](xBase* o) { entCount += Culled(o) ? 1 : 0; });
+    ForEachObjectOfType(scene, kCullGroupType, [&](xBase* g) { groupCount += GroupingLinks(static_cast<xGroup*>(g)); });
+    auto* ents = static_cast<xBase**>(xMemPushTemp(static_cast<unsigned int>(entCount + 1) * sizeof(xBase*)));
+    auto* groups = static_cast<xGroup**>(xMemPushTemp(static_cast<unsigned int>(groupCount + 1) * sizeof(xGroup*)));
+    xUpdateCullMgr* m = nullptr;
+    if (ents && groups) {
+        int e = 0, g = 0;
+        ForEachSceneObject(scene, [&](xBase* o) {
+            if (Culled(o)) ents[e++] = o;
+        });
+        ForEachObjectOfType(scene, kCullGroupType, [&](xBase* object) {
+            auto* group = static_cast<xGroup*>(object);
+            for (int links = GroupingLinks(group); links > 0; --links) groups[g++] = group;
+        });
+        m = xUpdateCull_Init(ents, entCount, groups, groupCount);
+    }
+    if (m) {
+        m->activateCB = zUpdateCullActivateCB;
+        m->deactivateCB = zUpdateCullDeactivateCB;
+        for (uint32_t i = 0; i < m->entCount; ++i) ChooseTest(m, m->ent[i]);
+    }
+    xMemPopTemp(groups);
+    xMemPopTemp(ents);
+    globals.updateMgr = m;
+    return m;
+}
+
+void zUpdateCullActivateCB(xBase* object) { object->baseFlags &= static_cast<uint16_t>(~kBaseCulled); }
+
+void zUpdateCullDeactivateCB(xBase* object) { object->baseFlags |= kBaseCulled; }

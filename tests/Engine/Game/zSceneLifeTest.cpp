@@ -1,0 +1,265 @@
+// A scene's life after its init: the start events, the frame update and its pause rules, the reset,
+// leaving and entering again with the flagged objects' state kept, portals, and the autosave.
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xTimer.h"
+#include "Engine/Game/zCinematic.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameScene.h"
+#include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zSaveLoad.h"
+#include "Engine/Game/zScript.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "tests/Engine/Game/SceneLifeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint64_t kDispatcher = 0x10;
+constexpr uint64_t kCounter = 0x11;
+constexpr uint64_t kTimer = 0x12;
+constexpr uint64_t kGroup = 0x13;
+constexpr uint64_t kScript = 0x14;
+constexpr uint64_t kPausingTimer = 0x15;
+constexpr uint64_t kPlainCounter = 0x16;
+constexpr int kPersistent = kBaseEnabled | kBaseGlobalPersistent;
+
+TestRecord Dispatcher(uint64_t id) { return {id, "Dispatcher", 1, "", "", {}, ""}; }
+TestRecord Group(uint64_t id, const std::vector<uint64_t>& items) {
+    std::string tail = "u64";
+    for (uint64_t item : items) tail += " " + std::to_string(item);
+    return {id, "Group", 1, "u16 " + std::to_string(items.size()) + " 0", "pad 4\n  u64 0", {}, tail};
+}
+// A script with one entry far ahead, so that a running script keeps running.
+TestRecord Script(uint64_t id, bool runWhenPaused, bool runInCinematic) {
+    const std::string tag = "s" + std::to_string(id);
+    return {id,     "Script",
+            1,      "u32 1\n  ptr " + tag + "\n  f32 1\n  u32 1\n  u8 0 " + std::to_string(runWhenPaused) + " " + std::to_string(runInCinematic) + " 0",
+            "pad 4", {},
+            "label " + tag + "\n  f32 100\n  pad 4\n  u64 " + std::to_string(id) + "\n  hash Stop\n  u32 0\n  u8 1\n  pad 7"};
+}
+
+class zSceneLifeTest : public SceneLifeTest {
+protected:
+    void SetUp() override {
+        SceneLifeTest::SetUp();
+        gGameMode = eGameMode_Game;
+    }
+    void TearDown() override {
+        globals.runningCinematic = nullptr;
+        gLevelChanged = 0;
+        SceneLifeTest::TearDown();
+        gGameMode = eGameMode_Boot;
+    }
+    /// The events of a trace without a sender, as "TO NAME".
+    static std::vector<std::string> Unsent(const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& l : Starting(lines, "event 0x0000000000000000 ")) kept.push_back(l.substr(25));
+        return kept;
+    }
+};
+
+TEST_F(zSceneLifeTest, TheStartEventsGoToDispatchersFirstThenToEveryObjectButGroupsOneEventAtATime) {
+    WriteScene({Dispatcher(kDispatcher), Counter(kCounter, 1), Group(kGroup, {kCounter})});
+    ASSERT_TRUE(Enter());
+    const auto to = [](uint64_t id, const std::string& event) {
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%016llX ", static_cast<unsigned long long>(id));
+        return text + event;
+    };
+    for (int changed : {0, 1}) {
+        gLevelChanged = changed;
+        StartTrace(Traces({Host::Trace::Events}));
+        ASSERT_TRUE(zGameSetup());
+        std::vector<std::string> expected = {to(kDispatcher, "PreSceneBegin"), to(kCounter, "SceneBegin"), to(kDispatcher, "SceneBegin"),
+                                             to(kCounter, "RoomBegin"),        to(kDispatcher, "RoomBegin"), to(kCounter, "SceneEnter"),
+                                             to(kDispatcher, "SceneEnter")};
+        if (changed) {
+            expected.push_back(to(kCounter, "LevelBegin"));
+            expected.push_back(to(kDispatcher, "LevelBegin"));
+        }
+        EXPECT_EQ(Unsent(StopTrace()), expected) << "level changed " << changed;
+    }
+}
+
+// Which objects one frame advances, paused or not, with a cinematic or not.
+TEST_F(zSceneLifeTest, TheFrameWalksTheUpdateListByThePauseRules) {
+    WriteScene({Timer(kTimer, "10", "0"), Timer(kPausingTimer, "10", "0", {}, 1, 1), Script(kScript, false, false), Script(0x17, true, false),
+                Script(0x18, false, true)});
+    ASSERT_TRUE(Enter());
+    static zCinematic cinematic;
+    struct Case {
+        eGameMode mode;
+        bool cinematicRuns;
+        std::vector<uint64_t> advanced;
+    };
+    const Case cases[] = {
+        {eGameMode_Game, false, {kTimer, kPausingTimer, kScript, 0x17, 0x18}},
+        {eGameMode_Pause, false, {kPausingTimer, 0x17}},
+        {eGameMode_Game, true, {kPausingTimer, 0x18}}, // a cinematic counts as a pause, except for scripts that run in one
+    };
+    const std::vector<uint64_t> all = {kTimer, kPausingTimer, kScript, 0x17, 0x18};
+    for (uint64_t id : {kTimer, kPausingTimer}) zEntEvent(Find(id), kEventRun, nullptr);
+    for (uint64_t id : {kScript, uint64_t{0x17}, uint64_t{0x18}}) zEntEvent(Find(id), kScriptEventRun, nullptr);
+    const auto clock = [](uint64_t id) {
+        xBase* b = Find(id);
+        return b->baseType == kTimerTypeIndex ? static_cast<xTimer*>(b)->secondsLeft : static_cast<zScript*>(b)->time;
+    };
+    for (const Case& c : cases) {
+        gGameMode = c.mode;
+        globals.runningCinematic = c.cinematicRuns ? &cinematic : nullptr;
+        std::vector<float> before;
+        for (uint64_t id : all) before.push_back(clock(id));
+        zSceneUpdate(0.5f);
+        std::vector<uint64_t> advanced;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (clock(all[i]) != before[i]) advanced.push_back(all[i]);
+        EXPECT_EQ(advanced, c.advanced) << "mode " << c.mode << " cinematic " << c.cinematicRuns;
+    }
+    globals.runningCinematic = nullptr;
+    gGameMode = eGameMode_Game;
+    // A zero step does nothing; culled and room-hidden objects are skipped.
+    const float left = clock(kTimer);
+    zSceneUpdate(0.0f);
+    EXPECT_EQ(clock(kTimer), left);
+    for (uint16_t flag : {kBaseCulled, kBaseRoomHidden}) {
+        Find(kTimer)->baseFlags |= flag;
+        zSceneUpdate(0.5f);
+        EXPECT_EQ(clock(kTimer), left) << flag;
+        Find(kTimer)->baseFlags &= static_cast<uint16_t>(~flag);
+    }
+    zSceneUpdate(0.5f);
+    EXPECT_EQ(clock(kTimer), left - 0.5f);
+}
+
+TEST_F(zSceneLifeTest, APendingPortalSwitchesTheGameStateUnlessPaused) {
+    WriteScene({Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    zGameStateSwitch(eGameState_Playing);
+    zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
+    gGameMode = eGameMode_Pause;
+    zSceneUpdate(0.1f);
+    gGameMode = eGameMode_Game;
+    EXPECT_EQ(gGameState, eGameState_Playing);
+    zSceneUpdate(0.1f);
+    EXPECT_EQ(gGameState, eGameState_SceneSwitch);
+}
+
+TEST_F(zSceneLifeTest, AResetPutsObjectsBackAndSendsResetToEveryTypeWithoutItsOwnButGroups) {
+    WriteScene({Counter(kCounter, 3), Timer(kTimer, "4", "0"), Group(kGroup, {kCounter})});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    Find<xCounter>(kCounter)->count = 9;
+    const int resets = numResets;
+    StartTrace(Traces({Host::Trace::Events, Host::Trace::Scene}));
+    zSceneReset();
+    const std::vector<std::string> lines = StopTrace();
+    EXPECT_EQ(Find<xCounter>(kCounter)->count, 3);
+    EXPECT_EQ(numResets, resets + 1);
+    EXPECT_EQ(Starting(lines, "scene "), (std::vector<std::string>{"scene TEST save 1", "scene TEST load 1", "scene TEST reset " + std::to_string(resets + 1)}));
+    const std::vector<std::string> forced = [&] {
+        std::vector<std::string> kept;
+        for (const std::string& l : Unsent(lines))
+            if (l.find("Reset forced") != std::string::npos) kept.push_back(l);
+        return kept;
+    }();
+    EXPECT_EQ(forced, (std::vector<std::string>{"0x0000000000000012 Reset forced"})) << "the counter resets itself; the group gets nothing";
+}
+
+// Leaving a scene and entering it again, as a forced portal to itself does: objects flagged global
+// persistent come back with their state, the others as their records make them.
+TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
+    WriteScene({Counter(kCounter, 1, {}, kPersistent), Timer(kTimer, "5", "0", {}, kPersistent), Counter(kPlainCounter, 1)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    Find<xCounter>(kCounter)->count = 7;
+    Find<xCounter>(kPlainCounter)->count = 8;
+    zEntEvent(Find(kTimer), kEventRun, nullptr);
+    zSceneUpdate(1.25f);
+    StartTrace(Traces({Host::Trace::Scene}));
+    zSceneExit(0);
+    ASSERT_EQ(globals.sceneCur, nullptr);
+    ASSERT_TRUE(RunUntilStatus(kLayer, Domains::Domain::OBSOLETE)) << "the scene's pack is unloaded";
+
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    // Counter: enabled bit, state and count (25 bits); timer: enabled bit, state and seconds (41).
+    EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST exit", "scene TEST save 67", "scene TEST init objects 3 maxbombs 20 idledelay 5 lodfade 4",
+                                                     "scene TEST load 67", "scene TEST setup"}));
+    EXPECT_EQ(Find<xCounter>(kCounter)->count, 7);
+    EXPECT_EQ(Find<xTimer>(kTimer)->state, 1);
+    EXPECT_EQ(Find<xTimer>(kTimer)->secondsLeft, 3.75f);
+    EXPECT_EQ(Find<xCounter>(kPlainCounter)->count, 1) << "an unflagged object is back at its record's value";
+}
+
+TEST_F(zSceneLifeTest, ASavedGlobalCountThatDiffersReadsOnlyTheObjectsBothHave) {
+    // Global persistent objects come from the bulk scene; these three stand in for them.
+    WriteScene({Counter(kCounter, 1), Counter(kPlainCounter, 2), Counter(0x17, 3)});
+    ASSERT_TRUE(Enter());
+    zScene* scene = globals.sceneCur;
+    xBase* three[] = {Find(kCounter), Find(kPlainCounter), Find(0x17)};
+    scene->global_persistant = three;
+    scene->num_global_persistant = 3;
+    for (int i = 0; i < 3; ++i) static_cast<xCounter*>(three[i])->count = static_cast<int16_t>(10 + i);
+    zSceneSave(scene, false);
+    for (xBase* b : three) static_cast<xCounter*>(b)->count = 0;
+    scene->num_global_persistant = 1;
+    zSceneLoad(scene, false);
+    EXPECT_EQ(static_cast<xCounter*>(three[0])->count, 10);
+    EXPECT_EQ(static_cast<xCounter*>(three[1])->count, 0) << "not in the scene's count: not loaded";
+    EXPECT_NE(Captured().find("zSceneLoad: 3 global persistent objects saved, 1 in the scene; 1 loaded"), std::string::npos) << Captured();
+
+    // Fewer saved than the scene has: the rest keep their values.
+    zSceneSave(scene, false);
+    scene->num_global_persistant = 3;
+    static_cast<xCounter*>(three[2])->count = 5;
+    zSceneLoad(scene, false);
+    EXPECT_EQ(static_cast<xCounter*>(three[0])->count, 10);
+    EXPECT_EQ(static_cast<xCounter*>(three[2])->count, 5);
+    scene->global_persistant = nullptr;
+    scene->num_global_persistant = 0;
+}
+
+TEST_F(zSceneLifeTest, APortalToTheSameSceneMovesThePlayersUnlessForced) {
+    WriteScene({Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    StartTrace(Traces({Host::Trace::Scene}));
+    zPortalPending::Set("/vyrn/levels/level_test/test");
+    zSceneSwitch(0, false, 0);
+    EXPECT_FALSE(globals.sceneCur->pendingPortal.IsPending()) << "moved within the scene";
+    zPortalPending::Set("/vyrn/levels/level_test/test");
+    zSceneSwitch(1, false, 0);
+    EXPECT_TRUE(globals.sceneCur->pendingPortal.IsPending());
+    EXPECT_EQ(gLevelChanged, 0);
+    zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
+    zSceneSwitch(0, false, 0);
+    EXPECT_EQ(gLevelChanged, 1) << "T to J: another level";
+    EXPECT_EQ(gNextSceneID, zSceneIdOf("JU02"));
+    EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST switch TEST", "scene TEST switch JU02"}));
+}
+
+TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheRequestor) {
+    WriteScene({Counter(kCounter, 0, {}, kPersistent), Counter(kPlainCounter, 0)});
+    ASSERT_TRUE(Enter());
+    TRC::trcModule->saveLoad.saveEnabled = false;
+    globals.autoSaveRequestor = Find(kPlainCounter);
+    StartTrace(Traces({Host::Trace::Events, Host::Trace::Scene}));
+    zSceneSaveGameIfPossible();
+    const std::vector<std::string> lines = StopTrace();
+    EXPECT_EQ(Starting(lines, "scene "), (std::vector<std::string>{"scene TEST save 26"}));
+    EXPECT_EQ(Unsent(lines), (std::vector<std::string>{"0x0000000000000016 SaveLoad_Done"}));
+    EXPECT_EQ(globals.autoSaveRequestor, nullptr);
+}
+
+TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {
+    WriteScene({Counter(kCounter, 0, {}, kPersistent)});
+    ASSERT_TRUE(Enter());
+    // Every spare area taken by other scenes.
+    for (uint32_t i = 0; XSER_get_client(0x41000000 + i) != nullptr; ++i) {
+    }
+    ClearCaptured();
+    zSceneSave(globals.sceneCur, false);
+    EXPECT_NE(Captured().find("zSceneSave: no serializer area for client TEST; its state is not kept"), std::string::npos) << Captured();
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the demo disc as scripts/run does, tracing loads, states, the scene and events, and checks the
+# first level's life: the scene init's states, the start events, the timer -> counter -> conditional
+# chain of its level logic, and the conditional's reset of the scene through the dispatcher.
+# Usage: vyrn_scene_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+source "$source_dir/scripts/lib/setup.sh"
+
+disc="$work/disc"
+(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=load,state,scene,events
+
+# The scene init walks its states between the application's scene init and its post-init.
+states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
+expected="state app eSceneInit
+state scene eLoadingPlayer
+state scene eLoadingScenes
+state scene eInitObjects
+state scene eSceneInit
+state app eScenePostInit"
+[ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
+grep -qx "scene JU01 init objects 6 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
+
+# The dispatcher hears of the start first; then every object hears the scene begin.
+dispatcher=0x0000000200000001
+timer=0x0000000200000002
+counter=0x0000000200000003
+conditional=0x0000000200000004
+first=$(grep -m 1 "^event 0x0000000000000000 " <<<"$out")
+[ "$first" = "event 0x0000000000000000 $dispatcher PreSceneBegin" ] || fail "the first start event is not the dispatchers': $first"
+
+# The chain: the timer expires, the counter counts up and says so, the conditional evaluates it.
+chain=$(grep -E "^event ($timer|$counter|$conditional) " <<<"$out" | head -n 8)
+expected="event $timer $timer Expired
+event $timer $counter Increment param 0x00010000 link 0
+event $timer $counter CountChanged
+event $counter $conditional Evaluate param 0x00000002 link 0
+event $conditional $conditional False
+event $conditional $timer Reset param 0x00000002 link 0
+event $conditional $timer Run param 0x00000002 link 1
+event $counter $counter CountIs param 0x00010000"
+[ "$chain" = "$expected" ] || fail "the level logic's first count is not the chain of timer, counter and conditional: $chain"
+
+# At 2 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
+after=$(awk -v from="event $conditional $conditional True" '$0 == from { on = 1 } on { print } on && $0 == "scene JU01 reset 1" { exit }' <<<"$out")
+grep -qx "event $conditional $dispatcher ForceSceneReset param 0x00000002 link 3" <<<"$after" || fail "the conditional does not ask for the reset: $(head -n 5 <<<"$after")"
+[ "$(tail -n 1 <<<"$after")" = "scene JU01 reset 1" ] || fail "the scene is not reset: $(grep '^scene' <<<"$out")"
+finish
