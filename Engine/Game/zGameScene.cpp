@@ -124,7 +124,7 @@ void zGameResetPlayerToSceneStart() {
         zSceneReset();
         return;
     }
-    // The markers are found once direction markers exist; until then no player moves.
+    zScenePlacePlayers(sPlayerMarkerStartID, sPlayerMarkerStartTotal);
     for (uint64_t& id : sPlayerMarkerStartID) id = 0;
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zSaveLoad.h"
@@ -236,6 +237,32 @@ TEST_F(zSceneLifeTest, APortalToTheSameSceneMovesThePlayersUnlessForced) {
     EXPECT_EQ(gLevelChanged, 1) << "T to J: another level";
     EXPECT_EQ(gNextSceneID, zSceneIdOf("JU02"));
     EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST switch TEST", "scene TEST switch JU02"}));
+}
+
+TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMissing) {
+    const auto marker = [](uint64_t id, const std::string& at) { return TestRecord{id, "Direction", 1, "f32 " + at + "\n  f32 0 0 0", "", {}, ""}; };
+    WriteScene({marker(0x21, "1 2 3"), marker(0x22, "4 5 6"), Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup(); // markers take their places from their records
+    zPlayer players[kMaxPlayers];
+    for (int i = 0; i < kMaxPlayers; ++i) globals.players.playerArray[i] = &players[i];
+    globals.players.numPlayers = kMaxPlayers;
+    for (zPlayer& p : players) p.position[0] = p.position[1] = p.position[2] = -1.0f;
+    // Five ids for four players: the fifth has no one to place; the counter is no marker.
+    const uint64_t ids[] = {0x21, 0x22, kCounter, 0x21, 0x22};
+    zScenePlacePlayers(ids, 5);
+    const float expected[kMaxPlayers][3] = {{1, 2, 3}, {4, 5, 6}, {-1, -1, -1}, {1, 2, 3}};
+    for (int i = 0; i < kMaxPlayers; ++i)
+        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(players[i].position[axis], expected[i][axis]) << "player " << i + 1;
+    EXPECT_NE(Captured().find("zScene: marker 0x0000000000000011 of player 3 is not a direction marker; the player stays where it is"), std::string::npos)
+        << Captured();
+
+    // Without a first marker the return to the scene start is a reset.
+    const int resets = numResets;
+    sPlayerMarkerStartID[0] = 0;
+    zGameResetPlayerToSceneStart();
+    EXPECT_EQ(numResets, resets + 1);
+    globals.players = zPlayerContainer{};
 }
 
 TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheRequestor) {
