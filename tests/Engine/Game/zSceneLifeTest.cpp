@@ -7,6 +7,7 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zReference.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScript.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -191,6 +192,28 @@ TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
     EXPECT_EQ(Find<xTimer>(kTimer)->state, 1);
     EXPECT_EQ(Find<xTimer>(kTimer)->secondsLeft, 3.75f);
     EXPECT_EQ(Find<xCounter>(kPlainCounter)->count, 1) << "an unflagged object is back at its record's value";
+}
+
+// Each kind of flagged object writes its own state: one enabled bit for conditionals, dispatchers
+// and groups, that bit and the held object's id for references, 25 bits for counters.
+TEST_F(zSceneLifeTest, EachFlaggedTypeSavesAndLoadsItsOwnState) {
+    WriteScene({{0x31, "Conditional", kPersistent, "u64 0\n  u32 0 0 0\n  pad 4", "", {}, ""}, {0x32, "Dispatcher", kPersistent, "", "", {}, ""},
+                {0x33, "Group", kPersistent, "u16 0 0", "pad 4\n  u64 0", {}, ""}, {0x34, "Reference", kPersistent, "u64 17", "", {}, ""},
+                Counter(kCounter, 5, {}, kPersistent), Counter(kPlainCounter, 6)});
+    ASSERT_TRUE(Enter());
+    auto* reference = Find<zReference>(0x34);
+    ASSERT_EQ(reference->current, Find(kCounter)) << "a reference holds its record's target from the start";
+    for (uint64_t id : {0x31, 0x32, 0x33}) zEntEvent(Find(id), kEventDisable, nullptr);
+    StartTrace(Traces({Host::Trace::Scene}));
+    zSceneSave(globals.sceneCur, false);
+    for (uint64_t id : {0x31, 0x32, 0x33}) Find(id)->baseFlags |= kBaseEnabled;
+    Find(0x33)->baseFlags &= static_cast<uint16_t>(~kBaseIsGroup);
+    reference->current = nullptr;
+    zSceneLoad(globals.sceneCur, false);
+    EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST save 94", "scene TEST load 94"}));
+    for (uint64_t id : {0x31, 0x32, 0x33}) EXPECT_FALSE(Find(id)->IsEnabled()) << id;
+    EXPECT_TRUE(Find(0x33)->baseFlags & kBaseIsGroup) << "a loaded group is a group";
+    EXPECT_EQ(reference->current, Find(kCounter));
 }
 
 TEST_F(zSceneLifeTest, ASavedGlobalCountThatDiffersReadsOnlyTheObjectsBothHave) {
