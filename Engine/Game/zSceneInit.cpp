@@ -81,8 +81,8 @@ const Zozu::Scene kDefaultParameters = MakeDefaultParameters();
 
 const Zozu::Scene* FindParameters() {
     const int count = xSTAssetCountByType(kTypeSceneSettings);
-    if (count == 0) return &kDefaultParameters;
-    return static_cast<const Zozu::Scene*>(xSTFindAssetByType(kTypeSceneSettings, count - 1, nullptr));
+    const void* last = count > 0 ? xSTFindAssetByType(kTypeSceneSettings, count - 1, nullptr) : nullptr;
+    return last ? static_cast<const Zozu::Scene*>(last) : &kDefaultParameters;
 }
 
 // The player scenes still loading; false until every one has loaded.
