@@ -166,6 +166,7 @@ cp demo/vyrn09.ini "$out/fuzz_game_ini/demo.ini"
 printf 'BOOT=soak\nSoakLevels=ju01,ju02 rg01;dg01\nLanguageSetting=EN_US\nLanguageSetting=FR_FR\nLanguageSetting=DE_DE\nVideoSystem=PAL\nDefaultRegion=EN_CA\n' >"$out/fuzz_game_ini/soak.ini"
 printf 'BOOT=audiomasher\nNoMusic=1\nNoSoundFX=1\nWatermark=%s\nWatermarkAlpha=300\nWatermarkSize=-1.5\ndumpCinematics=1\ndumpCinematicsFrameRate=29.97\nProfFuncUp=%s\nMNUS=ABCDE\nMNUI=X\nShowMenuOnBoot=0\nNoDamage=1\n' \
     "$(printf 'w%.0s' $(seq 300))" "$(printf 'p%.0s' $(seq 80))" >"$out/fuzz_game_ini/cut.ini"
+printf '[Scene Dependencies]\nSceneDependency=/vyrn/global_scenes/com1, ju01\nSceneDependency=com1 ju02\nSceneDependency=abc ju03\nSceneDependency=only\nSceneDependency=, ,\n' >"$out/fuzz_game_ini/dependencies.ini"
 
 # fuzz_ini: INI text of every shape the reader takes.
 cp demo/vyrn09.ini "$out/fuzz_ini/demo.ini"

@@ -87,6 +87,10 @@ World::Entity* Zozu::zCheckpointAsset::Create(World::EntityHandleBase* handle, z
     return checkpoint;
 }
 
+zCheckpoint::~zCheckpoint() {
+    if (currentActivePtr == this) currentActivePtr = nullptr;
+}
+
 void zCheckpoint::Init(const Zozu::zCheckpointAsset* record) {
     xBaseInit(this, &record->base);
     asset = record;

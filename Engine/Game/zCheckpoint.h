@@ -26,6 +26,8 @@ constexpr unsigned int kEventCheckpointReverb = 0x2D2C129F;
 
 class zCheckpoint : public World::xOGEntity {
 public:
+    /// A checkpoint that goes with its scene stops being the active one.
+    ~zCheckpoint() override;
     /// Base, links and callback from the record; resolves the trigger and the markers, and rewires
     /// the trigger so that "Enter Any" activates this checkpoint.
     void Init(const Zozu::zCheckpointAsset* record);

@@ -5,6 +5,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zSaveLoadScene.h"
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/TRC/GameInterface.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -80,7 +81,7 @@ World::Entity* Zozu::zSaveLoadAsset::Create(World::EntityHandleBase* handle, zSa
 
 TRC::SaveDataHeader zSaveLoadNewHeader() { return TRC::EmptySaveDataHeader(); }
 
-void zSaveLoadEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* param) {
+void zSaveLoadEventCB(xBase* from, xBase*, unsigned int event, Zozu::EventAny* param) {
     if (SaveSystem().IsSaveSystemBusy()) return;
     if (from) {
         zSaveDataNS::requestor = from;
@@ -106,7 +107,11 @@ void zSaveLoadEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny
         SaveSystem().LoadData(globals.autoSaveSlot, SerialBuffer(), SerialBytes(), zSaveDataResultCB);
         break;
     case kEventSaveLoadDelete:
-        if (zEntEventParamsMissing("save/load", to, event, param)) return;
+        // The scene's own requests come without a receiver, so the report names none.
+        if (!param) {
+            OSReport("save/load: event 0x%08X came without its parameter record; nothing changes\n", event);
+            return;
+        }
         // Set before the request, which may complete inside the call.
         zSaveDataNS::refreshSlotInfo = true;
         SaveSystem().DeleteData(static_cast<const Zozu::EventActionOneInt*>(param)->param0.Get(), zSaveDataResultCB);

@@ -273,7 +273,8 @@ uint32_t xUpdateCull_DistanceSquaredNoModelCB(xBase* ent, void* cbdata) {
     if (NeverCulled(ent)) return 1;
     const float limit = xUpdateCull_DistanceOf(cbdata);
     xVec3 at{};
-    if (!gCullAccess || !gCullAccess->framePosition || !gCullAccess->framePosition(ent, &at)) return 0;
+    // An entity that cannot be placed is never switched off for being far away.
+    if (!gCullAccess || !gCullAccess->framePosition || !gCullAccess->framePosition(ent, &at)) return 1;
     uint32_t keep = 0;
     // A player's death waits for the player framework: only hidden players are passed over.
     globals.players.ForEach([&](zPlayer* p) {

@@ -68,8 +68,8 @@ uint32_t xUpdateCull_AlwaysTrueCB(xBase* ent, void* cbdata);
 /// On when never culled; without a model, on when the squared distance is positive; else on when an
 /// active viewport's camera is nearer to the model than the squared distance in cbdata.
 uint32_t xUpdateCull_DistanceSquaredCB(xBase* ent, void* cbdata);
-/// On when never culled, or when a player neither hidden nor dead is nearer to the entity's frame
-/// position than the squared distance in cbdata.
+/// On when never culled or without a frame position, or when a player neither hidden nor dead is
+/// nearer to the entity's frame position than the squared distance in cbdata.
 uint32_t xUpdateCull_DistanceSquaredNoModelCB(xBase* ent, void* cbdata);
 /// The squared distance as a record's data word, and back.
 void* xUpdateCull_DistanceData(float distanceSquared);

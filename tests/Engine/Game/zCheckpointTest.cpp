@@ -178,3 +178,18 @@ TEST_F(zCheckpointTest, TheSaveHoldsTheActiveCheckpointsIdOrZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(zCheckpointTest, TheActiveCheckpointIsForgottenWhenItsObjectGoes) {
+    Load({CpRecord(kCpFirst, {1, 0, 0, {}})});
+    C(kCpFirst)->Activate(false);
+    ASSERT_NE(zCheckpoint::currentActivePtr, nullptr);
+    zCheckpoint* c = C(kCpFirst);
+    zSceneRemoveObject(globals.sceneCur, c);
+    World::EntityHandleBase* handle = c->handle;
+    while (handle->rc.count > 0) handle->Release(Util::Referrer{});
+    EXPECT_EQ(zCheckpoint::currentActivePtr, nullptr);
+}
+
+} // namespace

@@ -142,9 +142,9 @@ TEST_F(zSaveLoadTest, ABootupCheckMakesEveryLaterCompletionRefreshTheSlots) {
     Request(&requestor_, kEventSaveLoadBootupCheck);
     EXPECT_EQ(requestor_.events, (SaveEvents{kEventSaveResultRefreshSlots}));
     requestor_.events.clear();
-    // A request from no sender keeps the requestor of the last one, which the completion cleared.
-    Request(nullptr, kEventSaveLoadForceNextSave);
-    Request(&requestor_, kEventSaveLoadSave);
+    // A request from no sender keeps the requestor of the last one: here one that has no completion.
+    Request(&requestor_, kEventSaveLoadForceNextSave);
+    Request(nullptr, kEventSaveLoadSave);
     EXPECT_EQ(requestor_.events, (SaveEvents{kEventSaveResultSuccess, kEventSaveResultOtherDone, kEventSaveResultRefreshSlots}));
     EXPECT_TRUE(zSaveDataNS::refreshSlotInfo);
 }
@@ -162,7 +162,7 @@ TEST_F(zSaveLoadTest, DeleteEmptiesTheSlotGivenInItsParameter) {
     EXPECT_EQ(file[1], 1); // empty
     // Without its parameter the request is refused.
     requestor_.events.clear();
-    Send(&requestor_, kEventSaveLoadDelete);
+    zSaveLoadEventCB(&requestor_, nullptr, kEventSaveLoadDelete, nullptr);
     EXPECT_FALSE(TRC::IsSaveSystemBusy());
     EXPECT_NE(Captured().find("without its parameter record"), std::string::npos) << Captured();
 }

@@ -227,6 +227,8 @@ TEST_F(xUpdateCullTest, DistanceTestsMeasureFromTheViewportCamerasAndThePlayers)
     // Without a model an entity passes whenever the distance is positive.
     EXPECT_EQ(xUpdateCull_DistanceSquaredCB(E(0), xUpdateCull_DistanceData(4900.0f)), 1u);
     EXPECT_EQ(xUpdateCull_DistanceSquaredCB(E(0), xUpdateCull_DistanceData(0.0f)), 0u);
+    // Nor is an entity that cannot be placed switched off for being far from the players.
+    EXPECT_EQ(xUpdateCull_DistanceSquaredNoModelCB(E(0), xUpdateCull_DistanceData(1.0f)), 1u);
 
     const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr};
     xUpdateCull_SetEntityAccess(&access);
