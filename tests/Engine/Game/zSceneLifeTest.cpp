@@ -10,6 +10,8 @@
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScript.h"
+#include "Source/Engine/System/Game.h"
+#include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -145,6 +147,43 @@ TEST_F(zSceneLifeTest, APendingPortalSwitchesTheGameStateUnlessPaused) {
     EXPECT_EQ(gGameState, eGameState_Playing);
     zSceneUpdate(0.1f);
     EXPECT_EQ(gGameState, eGameState_SceneSwitch);
+}
+
+// A saved game being cleared also clears the story counter on the next frame, unless the game is
+// leaving the scene.
+TEST_F(zSceneLifeTest, ClearingTheSavedGameClearsTheStoryCounterOnceUnlessLeaving) {
+    constexpr uint64_t kStoryCounter = 0x390001A0;
+    WriteScene({Counter(kStoryCounter, 5)});
+    ASSERT_TRUE(Enter());
+    for (bool leaving : {true, false}) {
+        if (leaving) zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
+        else globals.sceneCur->pendingPortal = zPortalPending{};
+        globals.clearXSerializer = true;
+        gGameMode = eGameMode_Pause; // the clearing does not wait for play
+        zSceneUpdate(0.1f);
+        gGameMode = eGameMode_Game;
+        EXPECT_FALSE(globals.clearXSerializer);
+        EXPECT_EQ(Find<xCounter>(kStoryCounter)->count, leaving ? 5 : 0) << "leaving " << leaving;
+    }
+}
+
+// A save reset reads the backup buffer as a game without save data: the flagged objects' state and
+// the defaults of the global state.
+TEST_F(zSceneLifeTest, ASaveResetRestoresTheBackupWithTheDefaults) {
+    WriteScene({Counter(kCounter, 1, {}, kPersistent)});
+    ASSERT_TRUE(Enter());
+    Find<xCounter>(kCounter)->count = 4;
+    zSceneSave(globals.sceneCur, false);
+    xSerialSetBackUpBuffer();
+    Find<xCounter>(kCounter)->count = 9;
+    zSceneSave(globals.sceneCur, false);
+    globals.gameTimer = 1234;
+    zSaveReset();
+    EXPECT_EQ(Find<xCounter>(kCounter)->count, 4);
+    EXPECT_EQ(globals.gameTimer, 0);
+    EXPECT_TRUE(globals.timeGameAfterPortal);
+    EXPECT_FALSE(TRC::trcModule->saveLoad.lastRequestSucceeded);
+    globals.timeGameAfterPortal = false;
 }
 
 TEST_F(zSceneLifeTest, AResetPutsObjectsBackAndSendsResetToEveryTypeWithoutItsOwnButGroups) {
@@ -299,6 +338,22 @@ TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheR
     EXPECT_EQ(Starting(lines, "scene "), (std::vector<std::string>{"scene TEST save 26"}));
     EXPECT_EQ(Unsent(lines), (std::vector<std::string>{"0x0000000000000016 SaveLoad_Done"}));
     EXPECT_EQ(globals.autoSaveRequestor, nullptr);
+}
+
+TEST_F(zSceneLifeTest, TheShutDownWaitsForARequestBeingServedAndSavesOnlyOnce) {
+    WriteScene({Counter(kCounter, 0, {}, kPersistent)});
+    ASSERT_TRUE(Enter());
+    TRC::trcModule->saveLoad.saveEnabled = true;
+    globals.autoSaveSlot = 1;
+    TRC::g_saveData.curRequest = 1;
+    StartTrace(Traces({Host::Trace::Scene}));
+    EXPECT_FALSE(ShutdownCB());
+    EXPECT_TRUE(System::gSysForceExit);
+    TRC::g_saveData.curRequest = 0;
+    for (int call = 0; call < 3; ++call) ShutdownCB();
+    EXPECT_EQ(Starting(StopTrace(), "scene TEST save"), (std::vector<std::string>{"scene TEST save 26"}));
+    globals.autoSaveSlot = 0;
+    System::gSysForceExit = false;
 }
 
 TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {
