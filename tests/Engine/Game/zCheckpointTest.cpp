@@ -1,5 +1,6 @@
 #include "Engine/Game/zCheckpoint.h"
 
+#include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zDirection.h"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,6 +19,7 @@ constexpr uint64_t kCpMarkerBase = 0x30;
 constexpr uint64_t kCpFirst = 0xC1;
 constexpr uint64_t kCpSecond = 0xC2;
 constexpr uint64_t kCpMissing = 0x99;
+constexpr uint64_t kCpTriggerTarget = 0x21;
 
 TestRecord CpMarker(uint64_t id, float x) { return {id, "Direction", 1, "f32 " + std::to_string(x) + " 0 0 0 0 0", "", {}, ""}; }
 
@@ -54,10 +57,11 @@ protected:
         LogicTest::TearDown();
     }
     // Loads six markers at x = 1 .. 6, a trigger and the checkpoints, and sets the markers up.
-    void Load(const std::vector<TestRecord>& checkpoints) {
+    void Load(const std::vector<TestRecord>& checkpoints, std::vector<TestLink> triggerLinks = {}) {
         std::vector<TestRecord> records;
         for (int i = 0; i < 6; ++i) records.push_back(CpMarker(kCpMarkerBase + static_cast<uint64_t>(i), static_cast<float>(i + 1)));
-        records.push_back(Counter(kCpTrigger, 0));
+        records.push_back(Counter(kCpTrigger, 0, std::move(triggerLinks)));
+        records.push_back(Counter(kCpTriggerTarget, 0));
         records.insert(records.end(), checkpoints.begin(), checkpoints.end());
         ASSERT_TRUE(LoadRecords(records));
         for (int i = 0; i < 6; ++i) Find<zDirection>(kCpMarkerBase + static_cast<uint64_t>(i))->Setup();
@@ -76,7 +80,7 @@ protected:
 };
 
 TEST_F(zCheckpointTest, EnteringTheTriggerActivatesTheCheckpointAndTracesIt) {
-    Load({CpRecord(kCpFirst, {0, 1, kCpTrigger, {kCpMarkerBase, kCpMarkerBase + 1}})});
+    Load({CpRecord(kCpFirst, {0, 1, kCpTrigger, {kCpMarkerBase, kCpMarkerBase + 1}})}, {Link("EnterAny", "Increment", kCpTriggerTarget, "s16 1\n  pad 2")});
     ASSERT_NE(C(kCpFirst), nullptr);
     EXPECT_EQ(C(kCpFirst)->trigger, Find(kCpTrigger));
     testing::internal::CaptureStdout();
@@ -87,7 +91,9 @@ TEST_F(zCheckpointTest, EnteringTheTriggerActivatesTheCheckpointAndTracesIt) {
     EXPECT_EQ(zCheckpoint::currentActivePtr, C(kCpFirst));
     EXPECT_EQ(out, "scene TEST checkpoint 0x00000000000000C1\n");
     EXPECT_EQ(PlayerXs(), (std::vector<float>{1, 2, 0, 0}));
-    // Other events of the trigger no longer reach its old links, and the reverb event changes nothing.
+    // The trigger's own links were replaced.
+    EXPECT_EQ(Find<xCounter>(kCpTriggerTarget)->count, 0);
+    // The reverb event is taken and changes nothing.
     zEntEvent(C(kCpFirst), kEventCheckpointReverb, nullptr);
     EXPECT_EQ(zCheckpoint::currentActivePtr, C(kCpFirst));
 }
