@@ -6,6 +6,8 @@
 #include "Engine/Game/zGameScene.h"
 
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
@@ -16,6 +18,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 bool g_debugReloadScene = false;
@@ -49,7 +52,7 @@ bool InitGuts(uint32_t sceneId, const char* path) {
         gCurStage = 2;
         return false;
     default:
-        if (TRC::trcModule->saveLoad.IsSaveSystemBusy()) return false;
+        if (TRC::trcModule->saveLoad.IsSaveSystemBusy() && !TRC::trcModule->saveLoad.IsFreeingResources()) return false;
         gCurStage = 0;
         return true;
     }
@@ -73,6 +76,8 @@ bool zGameInit(uint32_t sceneId, const char* path) {
         globals.players.ClearPlayStats();
         globals.LoadingScene = true;
         gSceneFirstRun = false;
+        const uint64_t icons[] = {xUIDMgrFindUID(xStrHash("Save_Icon_01_UIDRef"))};
+        TRC::trcModule->saveLoad.SetupImages(xUIDMgrFindUID(xStrHash("Save_Banner_UIDRef")), icons);
         TRC::SetShutdownCallback(ShutdownCB);
     } else {
         gNGLoadingScreen.Step();
@@ -97,6 +102,7 @@ bool zGameSetup() {
         if (v.zcam) v.zcam->zCamSceneSetup();
     zSceneStoreCheckPoint(0);
     globals.beforeFirstFrame = false;
+    if (!globals.showMenuOnBoot) TRC::trcModule->trcPadManager.EnforcePadActivity(0);
     return true;
 }
 
@@ -124,7 +130,7 @@ void zGameResetPlayerToSceneStart() {
         zSceneReset();
         return;
     }
-    // The markers are found once direction markers exist; until then no player moves.
+    zScenePlacePlayers(sPlayerMarkerStartID, sPlayerMarkerStartTotal);
     for (uint64_t& id : sPlayerMarkerStartID) id = 0;
 }
 
@@ -132,10 +138,13 @@ bool ShutdownCB() {
     System::gSysForceExit = true;
     TRC::SaveLoad& saves = TRC::trcModule->saveLoad;
     if (gSaveBeforeShutdown && saves.saveEnabled) {
-        if (saves.IsSaveSystemBusy()) return false;
-        if (globals.autoSaveSlot != 0) zSceneSaveGameIfPossible();
+        if (TRC::g_saveData.curRequest != 0) return false;
+        if (!TRC::g_saveData.isSaving && globals.autoSaveSlot != 0) {
+            TRC::g_saveData.ForceNextSave();
+            zSceneSaveGameIfPossible();
+        }
         gSaveBeforeShutdown = false;
     }
-    saves.Update();
-    return !saves.IsSaveSystemBusy() && System::gSoundReadyToExit;
+    TRC::g_saveData.Update(0);
+    return !TRC::g_saveData.isSaving && System::gSoundReadyToExit;
 }

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xUtil.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zScene.h"
@@ -12,10 +13,14 @@
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr unsigned int kEventSceneExit = 0x7B3613FE; // "Scene Exit"
+constexpr uint32_t kPlacementMarkerType = Util::RTTID_IndexOfName("Direction");
 constexpr int kUnloadForReload = 5;
 constexpr int kUnloadForLeave = 7;
 
@@ -52,6 +57,26 @@ void UnloadPlayerScenes() {
 }
 
 } // namespace
+
+void zScenePlacePlayers(const uint64_t* markerIds, int count) {
+    // Markers beyond one per player have no one to place.
+    count = std::min({count, static_cast<int>(kMaxPlayers), globals.players.numPlayers});
+    for (int i = 0; i < count; ++i) {
+        zPlayer* player = globals.players.playerArray[i];
+        xBase* found = markerIds[i] ? zSceneFindObject(markerIds[i]) : nullptr;
+        if (!player) continue;
+        if (!found || found->baseType != kPlacementMarkerType) {
+            OSReport("zScene: marker 0x%016llX of player %d is not a direction marker; the player stays where it is\n",
+                     static_cast<unsigned long long>(markerIds[i]), i + 1);
+            continue;
+        }
+        // The facing (the marker's yaw on the player's frame and model) waits for the game entities.
+        const xVec3* at = static_cast<zDirection*>(found)->GetLocation();
+        player->position[0] = at->x;
+        player->position[1] = at->y;
+        player->position[2] = at->z;
+    }
+}
 
 void zSceneExit(int beginReload) {
     zScene* scene = globals.sceneCur;
@@ -91,7 +116,12 @@ void zSceneSwitch(int forceSameScene, bool sameScene, int) {
     gLevelChanged = !sameScene && (destination >> 24) != (scene->sceneID >> 24);
     gNextSceneID = destination;
     if ((destination == scene->sceneID && forceSameScene == 0) || sameScene) {
-        // The players' placement at the portal's markers waits for the players.
+        // The portal's camera, the dead player's exception and the viewport reset wait for the
+        // cameras and the players.
+        uint64_t markers[kMaxPlayers] = {};
+        const int count = std::min(scene->pendingPortal.GetDirectionIDCount(), static_cast<int>(kMaxPlayers));
+        for (int i = 0; i < count; ++i) markers[i] = scene->pendingPortal.GetDirectionID(i);
+        zScenePlacePlayers(markers, count);
         scene->pendingPortal = zPortalPending{};
         return;
     }

@@ -3,6 +3,7 @@
 // update list. Called once per engine update until it returns true.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -10,6 +11,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneServices.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
@@ -79,8 +81,8 @@ const Zozu::Scene kDefaultParameters = MakeDefaultParameters();
 
 const Zozu::Scene* FindParameters() {
     const int count = xSTAssetCountByType(kTypeSceneSettings);
-    if (count == 0) return &kDefaultParameters;
-    return static_cast<const Zozu::Scene*>(xSTFindAssetByType(kTypeSceneSettings, count - 1, nullptr));
+    const void* last = count > 0 ? xSTFindAssetByType(kTypeSceneSettings, count - 1, nullptr) : nullptr;
+    return last ? static_cast<const Zozu::Scene*>(last) : &kDefaultParameters;
 }
 
 // The player scenes still loading; false until every one has loaded.
@@ -212,10 +214,11 @@ void TrimPlayers(zScene* scene) {
 
 // The engine services' part of a scene start.
 void zSceneInit_Extravaganza() {
-    // Button mashers, text boxes, fonts, particles, decals, ribbons, physics sounds and the player
-    // constrainer wait for their subsystems.
+    // The animation pools, button mashers, text boxes, fonts, particles, decals, ribbons, physics
+    // sounds and the player constrainer wait for their subsystems.
     zModule::Mgr_ScenePrepare();
     zModule::Mgr_SceneInit();
+    if (!gGameCheats.vyrnBlackWhiteStoryLevel) zSceneResetBWSwitch();
 }
 
 bool InitObjects(zScene* scene) {
@@ -227,6 +230,7 @@ bool InitObjects(zScene* scene) {
     // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
     zCheckpoint::SceneInit(scene);
     gInSceneResetOrInit = false;
+    zBombManager_SceneInit();
     const Zozu::Scene* p = scene->parameters;
     zSceneTrace("init objects %d maxbombs %u idledelay %u lodfade %.9g", filed, p->counts[0], p->counts[1],
                 static_cast<double>(p->LODFadeDistance()));

@@ -51,9 +51,9 @@ SaveKind KindOf(uint32_t type) {
 
 void SaveObject(xBase* object, xSerial* s) {
     switch (KindOf(object->baseType)) {
-    case SaveKind::Base: xBaseSave(object, s); break;
-    case SaveKind::Group:
-    case SaveKind::MovePoint: xGroupSave(static_cast<xGroup*>(object), s); break;
+    case SaveKind::Base:
+    case SaveKind::MovePoint: xBaseSave(object, s); break; // a move point writes what the group routine writes
+    case SaveKind::Group: xGroupSave(static_cast<xGroup*>(object), s); break;
     case SaveKind::Counter: xCounterSave(static_cast<xCounter*>(object), s); break;
     case SaveKind::Timer: xTimerSave(static_cast<xTimer*>(object), s); break;
     case SaveKind::Reference: {

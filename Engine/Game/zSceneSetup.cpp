@@ -1,6 +1,7 @@
 // The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
 #include "Engine/Core/x/xGroup.h"
+#include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEventSpy.h"
@@ -70,8 +71,11 @@ void zSceneSetup() {
     zUpdateCullSceneSetup(scene);
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);
-    // Sound, the HUD images, the remote speaker, screen fades, black-and-white and player cheats wait
-    // for their subsystems.
+    // Sound, the HUD images, the remote speaker and screen fades wait for their subsystems.
+    if ((gGameCheats.vyrnBlackWhiteStoryLevel && zSceneIsVyrnGameLevel()) || (gGameCheats.vyrnBlackWhiteMPLevel && zSceneIsMultiplayerLevel()))
+        zSceneSetBWSwitchParams(1.0f, false);
+    if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();
+    if (gGameCheats.vyrnActionJory) zJoryPlayer_GoToActionJory();
     gInSceneSetup = false;
     zSceneTrace("setup");
 }

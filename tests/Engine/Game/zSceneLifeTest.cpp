@@ -4,10 +4,14 @@
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zReference.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScript.h"
+#include "Source/Engine/System/Game.h"
+#include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -145,6 +149,43 @@ TEST_F(zSceneLifeTest, APendingPortalSwitchesTheGameStateUnlessPaused) {
     EXPECT_EQ(gGameState, eGameState_SceneSwitch);
 }
 
+// A saved game being cleared also clears the story counter on the next frame, unless the game is
+// leaving the scene.
+TEST_F(zSceneLifeTest, ClearingTheSavedGameClearsTheStoryCounterOnceUnlessLeaving) {
+    constexpr uint64_t kStoryCounter = 0x390001A0;
+    WriteScene({Counter(kStoryCounter, 5)});
+    ASSERT_TRUE(Enter());
+    for (bool leaving : {true, false}) {
+        if (leaving) zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
+        else globals.sceneCur->pendingPortal = zPortalPending{};
+        globals.clearXSerializer = true;
+        gGameMode = eGameMode_Pause; // the clearing does not wait for play
+        zSceneUpdate(0.1f);
+        gGameMode = eGameMode_Game;
+        EXPECT_FALSE(globals.clearXSerializer);
+        EXPECT_EQ(Find<xCounter>(kStoryCounter)->count, leaving ? 5 : 0) << "leaving " << leaving;
+    }
+}
+
+// A save reset reads the backup buffer as a game without save data: the flagged objects' state and
+// the defaults of the global state.
+TEST_F(zSceneLifeTest, ASaveResetRestoresTheBackupWithTheDefaults) {
+    WriteScene({Counter(kCounter, 1, {}, kPersistent)});
+    ASSERT_TRUE(Enter());
+    Find<xCounter>(kCounter)->count = 4;
+    zSceneSave(globals.sceneCur, false);
+    xSerialSetBackUpBuffer();
+    Find<xCounter>(kCounter)->count = 9;
+    zSceneSave(globals.sceneCur, false);
+    globals.gameTimer = 1234;
+    zSaveReset();
+    EXPECT_EQ(Find<xCounter>(kCounter)->count, 4);
+    EXPECT_EQ(globals.gameTimer, 0);
+    EXPECT_TRUE(globals.timeGameAfterPortal);
+    EXPECT_FALSE(TRC::trcModule->saveLoad.lastRequestSucceeded);
+    globals.timeGameAfterPortal = false;
+}
+
 TEST_F(zSceneLifeTest, AResetPutsObjectsBackAndSendsResetToEveryTypeWithoutItsOwnButGroups) {
     WriteScene({Counter(kCounter, 3), Timer(kTimer, "4", "0"), Group(kGroup, {kCounter})});
     ASSERT_TRUE(Enter());
@@ -190,6 +231,28 @@ TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
     EXPECT_EQ(Find<xTimer>(kTimer)->state, 1);
     EXPECT_EQ(Find<xTimer>(kTimer)->secondsLeft, 3.75f);
     EXPECT_EQ(Find<xCounter>(kPlainCounter)->count, 1) << "an unflagged object is back at its record's value";
+}
+
+// Each kind of flagged object writes its own state: one enabled bit for conditionals, dispatchers
+// and groups, that bit and the held object's id for references, 25 bits for counters.
+TEST_F(zSceneLifeTest, EachFlaggedTypeSavesAndLoadsItsOwnState) {
+    WriteScene({{0x31, "Conditional", kPersistent, "u64 0\n  u32 0 0 0\n  pad 4", "", {}, ""}, {0x32, "Dispatcher", kPersistent, "", "", {}, ""},
+                {0x33, "Group", kPersistent, "u16 0 0", "pad 4\n  u64 0", {}, ""}, {0x34, "Reference", kPersistent, "u64 17", "", {}, ""},
+                Counter(kCounter, 5, {}, kPersistent), Counter(kPlainCounter, 6)});
+    ASSERT_TRUE(Enter());
+    auto* reference = Find<zReference>(0x34);
+    ASSERT_EQ(reference->current, Find(kCounter)) << "a reference holds its record's target from the start";
+    for (uint64_t id : {0x31, 0x32, 0x33}) zEntEvent(Find(id), kEventDisable, nullptr);
+    StartTrace(Traces({Host::Trace::Scene}));
+    zSceneSave(globals.sceneCur, false);
+    for (uint64_t id : {0x31, 0x32, 0x33}) Find(id)->baseFlags |= kBaseEnabled;
+    Find(0x33)->baseFlags &= static_cast<uint16_t>(~kBaseIsGroup);
+    reference->current = nullptr;
+    zSceneLoad(globals.sceneCur, false);
+    EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST save 94", "scene TEST load 94"}));
+    for (uint64_t id : {0x31, 0x32, 0x33}) EXPECT_FALSE(Find(id)->IsEnabled()) << id;
+    EXPECT_TRUE(Find(0x33)->baseFlags & kBaseIsGroup) << "a loaded group is a group";
+    EXPECT_EQ(reference->current, Find(kCounter));
 }
 
 TEST_F(zSceneLifeTest, ASavedGlobalCountThatDiffersReadsOnlyTheObjectsBothHave) {
@@ -238,6 +301,32 @@ TEST_F(zSceneLifeTest, APortalToTheSameSceneMovesThePlayersUnlessForced) {
     EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST switch TEST", "scene TEST switch JU02"}));
 }
 
+TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMissing) {
+    const auto marker = [](uint64_t id, const std::string& at) { return TestRecord{id, "Direction", 1, "f32 " + at + "\n  f32 0 0 0", "", {}, ""}; };
+    WriteScene({marker(0x21, "1 2 3"), marker(0x22, "4 5 6"), Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup(); // markers take their places from their records
+    zPlayer players[kMaxPlayers];
+    for (int i = 0; i < kMaxPlayers; ++i) globals.players.playerArray[i] = &players[i];
+    globals.players.numPlayers = kMaxPlayers;
+    for (zPlayer& p : players) p.position[0] = p.position[1] = p.position[2] = -1.0f;
+    // Five ids for four players: the fifth has no one to place; the counter is no marker.
+    const uint64_t ids[] = {0x21, 0x22, kCounter, 0x21, 0x22};
+    zScenePlacePlayers(ids, 5);
+    const float expected[kMaxPlayers][3] = {{1, 2, 3}, {4, 5, 6}, {-1, -1, -1}, {1, 2, 3}};
+    for (int i = 0; i < kMaxPlayers; ++i)
+        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(players[i].position[axis], expected[i][axis]) << "player " << i + 1;
+    EXPECT_NE(Captured().find("zScene: marker 0x0000000000000011 of player 3 is not a direction marker; the player stays where it is"), std::string::npos)
+        << Captured();
+
+    // Without a first marker the return to the scene start is a reset.
+    const int resets = numResets;
+    sPlayerMarkerStartID[0] = 0;
+    zGameResetPlayerToSceneStart();
+    EXPECT_EQ(numResets, resets + 1);
+    globals.players = zPlayerContainer{};
+}
+
 TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheRequestor) {
     WriteScene({Counter(kCounter, 0, {}, kPersistent), Counter(kPlainCounter, 0)});
     ASSERT_TRUE(Enter());
@@ -249,6 +338,22 @@ TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheR
     EXPECT_EQ(Starting(lines, "scene "), (std::vector<std::string>{"scene TEST save 26"}));
     EXPECT_EQ(Unsent(lines), (std::vector<std::string>{"0x0000000000000016 SaveLoad_Done"}));
     EXPECT_EQ(globals.autoSaveRequestor, nullptr);
+}
+
+TEST_F(zSceneLifeTest, TheShutDownWaitsForARequestBeingServedAndSavesOnlyOnce) {
+    WriteScene({Counter(kCounter, 0, {}, kPersistent)});
+    ASSERT_TRUE(Enter());
+    TRC::trcModule->saveLoad.saveEnabled = true;
+    globals.autoSaveSlot = 1;
+    TRC::g_saveData.curRequest = 1;
+    StartTrace(Traces({Host::Trace::Scene}));
+    EXPECT_FALSE(ShutdownCB());
+    EXPECT_TRUE(System::gSysForceExit);
+    TRC::g_saveData.curRequest = 0;
+    for (int call = 0; call < 3; ++call) ShutdownCB();
+    EXPECT_EQ(Starting(StopTrace(), "scene TEST save"), (std::vector<std::string>{"scene TEST save 26"}));
+    globals.autoSaveSlot = 0;
+    System::gSysForceExit = false;
 }
 
 TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {
