@@ -23,6 +23,7 @@ enum class Trace : uint32_t {
     State = 1u << 3,   ///< game mode and application state changes
     Events = 1u << 4,  ///< every event reaching a receiver
     Video = 1u << 5,   ///< video mode, flips and blanking (Platform/Console/VI/VI.h)
+    Ent = 1u << 6,     ///< game entity collision state and room visibility
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
