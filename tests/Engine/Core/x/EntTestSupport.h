@@ -72,6 +72,15 @@ protected:
     World::xOGModel model_;
 };
 
+/// The identity placement (the game's own g_I3 is filled only by its system start-up).
+inline xMat4x3 Identity() {
+    xMat4x3 m{};
+    m.right = {1, 0, 0};
+    m.up = {0, 1, 0};
+    m.at = {0, 0, 1};
+    return m;
+}
+
 /// Within a millionth.
 inline bool Near(const xVec3& a, const xVec3& b, float eps = 1e-5f) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps;
