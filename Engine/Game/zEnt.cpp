@@ -43,9 +43,9 @@ void TakeAnimTable(zEnt* ent, bool newPlayer) {
 
 bool NamesModel(const zEnt* ent) { return ent->asset->modelInstance.modelPrototypeID.Get() != 0; }
 
-// A model that plays the built-in table starts in its first state, and its events take the
-// built-in handler.
-void StartAutoAnim(zEnt* ent) {
+} // namespace
+
+void zEntAutoAnimStart(zEnt* ent) {
     World::xOGModel* model = ent->ogModel;
     if ((ent->miscflags & kEntMiscAutoAnim) || !NamesModel(ent) || !model || !model->Anim) return;
     xAnimTable* table = model->Anim->Table;
@@ -53,6 +53,8 @@ void StartAutoAnim(zEnt* ent) {
     xAnimPlaySetState(&model->Anim->Single[0], &table->States[0], 0.0f);
     ent->miscflags |= kEntMiscAutoAnim;
 }
+
+namespace {
 
 // The one checkpoint model never keeps its collision over a reset, on the entity and in its record.
 void CheckpointCollisionRule(zEnt* ent) {
@@ -89,13 +91,13 @@ void zEntReset(zEnt* ent) {
             xModelEval(model);
         }
     }
-    StartAutoAnim(ent);
+    zEntAutoAnimStart(ent);
     CheckpointCollisionRule(ent);
 }
 
 void zEntDebugReset(zEnt* ent) {
     xEntDebugReset(ent);
     TakeAnimTable(ent, false);
-    StartAutoAnim(ent);
+    zEntAutoAnimStart(ent);
     CheckpointCollisionRule(ent);
 }

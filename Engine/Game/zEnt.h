@@ -44,6 +44,9 @@ void zEntSetup(zEnt* ent);
 /// xEntReset, the first layer back to "stop00", the built-in table's rest state, the checkpoint rule.
 void zEntReset(zEnt* ent);
 void zEntDebugReset(zEnt* ent);
+/// A model that plays the built-in "xEntAutoEventSimple" table starts in its first state, and the
+/// entity's animation events take that table's handler from then on.
+void zEntAutoAnimStart(zEnt* ent);
 inline void zEntSave(zEnt* ent, xSerial* s) { xEntSave(ent, s); }
 inline void zEntLoad(zEnt* ent, xSerial* s) { xEntLoad(ent, s); }
 

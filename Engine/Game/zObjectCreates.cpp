@@ -1,4 +1,6 @@
 // The create callbacks of the game's object types, handed to the engine's type registry at start-up.
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/UIDReference.h"
@@ -42,6 +44,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
+    // Game entities.
+    {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -56,6 +56,7 @@ public:
     /// The render model's root transform, in the layout of `Mat`, and its dirty bits (0x1 transform).
     Math::Vector4 rootTransform[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
     uint32_t rootDirty = 0;
+    int cameraRelative = 0;    ///< the camera-relative mode given to its renderables
     bool hasSkeleton = false;  ///< its prototype has a skeleton
     int collisionFilter = -1;  ///< the filter of its prototype's collision mesh; -1 without one
 };
