@@ -1,7 +1,10 @@
 // The first level's pack of the demo disc runs its level logic from data alone.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Platform/Host/Harness.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +18,24 @@ constexpr uint64_t kTimer = 0x0000000200000002;
 constexpr uint64_t kCounter = 0x0000000200000003;
 constexpr uint64_t kFirstMarker = 0x0000000200000005;
 
-class Ju01PackTest : public SceneObjectTest {};
+class Ju01PackTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList(); // as the game system's start-up does
+    }
+    static std::string PackText() {
+        std::string path = VYRN_SOURCE_DIR;
+        path.append("/demo/ju01.pack.txt");
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
 
 TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMarkerOff) {
-    std::string path = VYRN_SOURCE_DIR;
-    path.append("/demo/ju01.pack.txt");
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    ASSERT_TRUE(LoadScene(text.str()));
+    ASSERT_TRUE(LoadScene(PackText()));
     auto* timer = Find<xTimer>(kTimer);
     auto* counter = Find<xCounter>(kCounter);
     ASSERT_TRUE(timer && counter && Find(kFirstMarker) && Find(0x0000000200000001) && Find(0x0000000200000004) && Find(0x0000000200000006));
@@ -42,6 +54,21 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
         EXPECT_EQ(Find(kFirstMarker)->IsEnabled(), s.markerEnabled);
     }
     EXPECT_EQ(timer->state, 0) << "once the count reaches 2 the timer is not run again";
+}
+
+TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnThatSetsUpOnTheFixedLayer) {
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ent));
+    const bool loaded = LoadScene(PackText());
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    if (prop) zEntSimpleObj_Setup(prop);
+    Host::GetHarness().SetTraces(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded && prop);
+    EXPECT_EQ(prop->collType, 2);
+    EXPECT_EQ(prop->chkby, 0x1C);
+    EXPECT_EQ(prop->physicsObject.requestedLayer, eFixedLayer);
+    EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 1\n"), std::string::npos) << out;
 }
 
 } // namespace
