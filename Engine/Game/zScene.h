@@ -14,6 +14,7 @@
 constexpr int kScenePathBytes = 128;
 
 class zPortal;
+class zEnv;
 class zScaleform;
 class zScript;
 
@@ -65,6 +66,7 @@ struct zScene {
     Util::NodeListBase update_list;
     zPortalPending pendingPortal;
     zScriptEndLevelPending pendingScriptEndLevel;
+    zEnv* env = nullptr; ///< the scene's first environment object
 };
 
 /// Packs four characters big-endian, the first in the top byte.

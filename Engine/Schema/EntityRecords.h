@@ -16,14 +16,20 @@ class EntityHandleBase;
 
 namespace Zozu {
 
+/// A room: its entity, whether it is always shown and always solid, and the group of its objects.
 struct BSP {
     xEntAsset ent;
-    uint8_t at248[16];
+    uint8_t AlwaysVisible;
+    uint8_t AlwaysCollide;
+    uint8_t pad250[6];
+    uid ReferenceGroup;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, BSP* asset);
 };
-static_assert(sizeof(BSP) == 272 && offsetof(BSP, EventLinksNew) == 264);
+static_assert(sizeof(BSP) == 272 && offsetof(BSP, AlwaysVisible) == 248 && offsetof(BSP, AlwaysCollide) == 249 &&
+              offsetof(BSP, ReferenceGroup) == 256 && offsetof(BSP, EventLinksNew) == 264);
 
 struct xEntPlayerAsset {
     xEntAsset ent;

@@ -244,10 +244,12 @@ void xEntLoad(xEnt* ent, xSerial* s) {
 }
 
 void xEntShow(xEnt* ent) {
-    if (ent->ogModel) ent->ogModel->Show();
+    ent->flags |= kEntVisible;
+    if (ent->ogModel && !(ent->baseFlags & kBaseRoomHidden)) ent->ogModel->Show();
 }
 
 void xEntHide(xEnt* ent) {
+    ent->flags &= static_cast<uint8_t>(~kEntVisible);
     if (ent->ogModel) ent->ogModel->Hide();
 }
 

@@ -141,9 +141,9 @@ void xEntDebugReset(xEnt* ent);
 void xEntSave(xEnt* ent, xSerial* s);
 /// Reads the two bits; both are consumed even without an entity.
 void xEntLoad(xEnt* ent, xSerial* s);
-/// Shows the entity's model (nothing without one).
+/// Sets the visible flag and, unless its room has switched it off, shows the model.
 void xEntShow(xEnt* ent);
-/// Hides the entity's model (nothing without one).
+/// Clears the visible flag and hides the model.
 void xEntHide(xEnt* ent);
 /// Centre of the entity's collision box.
 void xEntGetCenterFromAABB(const xEnt* ent, xVec3& center);

@@ -8,7 +8,32 @@
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
 #include "Source/Shared/ByteOrder.h"
 
+namespace {
+// The extent the physics world takes once it exists.
+xVec4 gWorldMin{}, gWorldMax{};
+// Raised by the rooms; the physics world's step takes it once the world exists.
+bool gBSPVisibilityChecked = false;
+} // namespace
+
+void xHavok_BSPVisibilityChecked() { gBSPVisibilityChecked = true; }
+
+bool xHavok_TakeBSPVisibilityChecked() {
+    const bool was = gBSPVisibilityChecked;
+    gBSPVisibilityChecked = false;
+    return was;
+}
+
 void xHavok_UpdateSimWorld(float) {}
+
+void xHavok_SetWorldSize(const xVec4& min, const xVec4& max) {
+    gWorldMin = min;
+    gWorldMax = max;
+}
+
+void xHavok_GetWorldSize(xVec4& min, xVec4& max) {
+    min = gWorldMin;
+    max = gWorldMax;
+}
 
 void AddToHavokSimWorld(xEnt* ent) {
     // Bodies the entity already has take the layer; building them from the model's collision data
