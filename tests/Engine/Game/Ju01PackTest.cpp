@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
@@ -69,6 +70,21 @@ TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnThatSetsUpOnTheFixedLa
     EXPECT_EQ(prop->chkby, 0x1C);
     EXPECT_EQ(prop->physicsObject.requestedLayer, eFixedLayer);
     EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 1\n"), std::string::npos) << out;
+}
+
+TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* room = Find<xBSP>(0x0000000200000008);
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    ASSERT_TRUE(room && prop);
+    prop->baseFlags |= kBaseRoomHidden; // as a room that was off leaves it
+    zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
+    EXPECT_EQ(room->visibilityCount, 1);
+    EXPECT_TRUE(room->IsVisible());
+    EXPECT_EQ(prop->baseFlags & kBaseRoomHidden, 0);
+    zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);
+    EXPECT_FALSE(room->IsVisible());
+    EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
 }
 
 } // namespace
