@@ -147,20 +147,21 @@ TEST_F(xEntTest, TheRoomBitKeepsAVisibleModelHiddenOnResetAndLoad) {
     xEntReset(&ent);
     EXPECT_FALSE(model_.shown);
 
-    xSerialStartup(80, g_xser_sizeinfo);
+    ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
     xSerial w;
-    w.setClient(xSerialMakeId("TEST"));
+    w.setClient(xSerialMakeId("JU01"));
     w.Write_b1(1);
     w.Write_b1(1);
     xSerial r;
-    r.setClient(xSerialMakeId("TEST"));
+    r.setClient(xSerialMakeId("JU01"));
     xEntLoad(&ent, &r);
     EXPECT_TRUE(ent.IsVisible());
     EXPECT_FALSE(model_.shown);
+    xSerialShutdown();
 }
 
 TEST_F(xEntTest, SaveAndLoadMoveExactlyTwoBitsEvenWithoutAnEntity) {
-    xSerialStartup(80, g_xser_sizeinfo);
+    ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
     xEnt ent;
     ent.ogModel = &model_;
     xEntInit(&ent, Asset());
@@ -170,7 +171,7 @@ TEST_F(xEntTest, SaveAndLoadMoveExactlyTwoBitsEvenWithoutAnEntity) {
     };
     const Case cases[] = {{0x1, 0x1}, {0x0, 0x1}, {0x1, 0x0}, {0x0, 0x0}};
     xSerial w;
-    w.setClient(xSerialMakeId("ENTS"));
+    w.setClient(xSerialMakeId("JU01"));
     for (const Case& c : cases) {
         ent.baseFlags = c.baseFlags;
         ent.flags = c.flags;
@@ -180,7 +181,7 @@ TEST_F(xEntTest, SaveAndLoadMoveExactlyTwoBitsEvenWithoutAnEntity) {
     }
     w.Write_b1(1); // a marker after the four pairs
     xSerial r;
-    r.setClient(xSerialMakeId("ENTS"));
+    r.setClient(xSerialMakeId("JU01"));
     xEntLoad(nullptr, &r);
     EXPECT_EQ(r.bittally, 2);
     for (int i = 1; i < 4; ++i) {
@@ -194,6 +195,7 @@ TEST_F(xEntTest, SaveAndLoadMoveExactlyTwoBitsEvenWithoutAnEntity) {
     int marker = 0;
     r.Read_b1(&marker);
     EXPECT_EQ(marker, 1);
+    xSerialShutdown();
 }
 
 TEST_F(xEntTest, SceneCollisionLayerFollowsCheckersMassMeshFilterAndPlatforms) {
