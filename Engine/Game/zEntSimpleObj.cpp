@@ -134,6 +134,7 @@ World::Entity* Zozu::xSimpleObjAsset::Create(World::EntityHandleBase* handle, xS
     if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zEntSimpleObj* obj = World::xOGEntityNew<zEntSimpleObj>(handle);
     if (!obj) return nullptr;
+    handle->updateFlags = World::kUpdateRender; // the world asks it for its render update each step
     zEntSimpleObj_Init(obj, asset, true, true);
     return obj;
 }
@@ -221,8 +222,9 @@ void zEntSimpleObj_SetOrientation(zEntSimpleObj* obj, SimpObjOrientationType typ
 
 void zEntSimpleObj_Setup(zEntSimpleObj* obj) {
     if (obj->ogModel) zEntSetup(obj);
-    if ((obj->ogModel && obj->ogModel->renderCustomizerMask != 0xFFFFFFFF) || obj->physicsObject.HasSystem())
-        obj->sflags |= kSimpleRenderEveryFrame;
+    // Animated static geometry is told by the renderables' geometry, which the model instances built
+    // from their articles will show; until then customisers and physics decide.
+    if ((obj->ogModel && obj->ogModel->renderCustomizerCount > 0) || obj->physicsObject.HasSystem()) obj->sflags |= kSimpleRenderEveryFrame;
     if (!obj->physicsObject.HasSystem() && CollisionOf(obj) != 0) AddToHavokSimWorld(obj);
     if (!(obj->sflags & kSimpleRenderEveryFrame) && obj->ogModel && obj->ogModel->shown) obj->ogModel->UpdateRender();
     xEntTrace(obj);

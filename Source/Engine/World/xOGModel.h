@@ -57,6 +57,7 @@ public:
     Math::Vector4 rootTransform[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
     uint32_t rootDirty = 0;
     int cameraRelative = 0;    ///< the camera-relative mode given to its renderables
+    int renderCustomizerCount = 0; ///< render customisers of its instance
     bool hasSkeleton = false;  ///< its prototype has a skeleton
     int collisionFilter = -1;  ///< the filter of its prototype's collision mesh; -1 without one
 };

@@ -87,4 +87,19 @@ TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
     EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
 }
 
+TEST_F(Ju01PackTest, TheManagerMarksTheStaticPropNeverCulledAndUpdatesOnlyPropsTheirRoomLeavesOn) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    ASSERT_NE(prop, nullptr);
+    zEntSimpleObj_MgrInit();
+    EXPECT_NE(prop->baseFlags & kBaseNeverCulled, 0) << "massless, without animation, destructible or customisers";
+    static int updates = 0;
+    updates = 0;
+    prop->update = [](xEnt*, xScene*, float) { ++updates; };
+    zEntSimpleObj_MgrCustomUpdate(globals.sceneCur, 1.0f / 60);
+    prop->baseFlags |= kBaseRoomHidden;
+    zEntSimpleObj_MgrCustomUpdate(globals.sceneCur, 1.0f / 60);
+    EXPECT_EQ(updates, 1);
+}
+
 } // namespace

@@ -174,13 +174,24 @@ TEST_F(zEntSimpleObjTest, OrientationSetsFacingAndTheCameraRelativeMode) {
     }
 }
 
-TEST_F(zEntSimpleObjTest, AStaticObjectIsRenderUpdatedOnlyWhileADriverCarriesIt) {
+TEST_F(zEntSimpleObjTest, AStaticObjectIsRenderUpdatedOnceAtSetupAndNotEachStep) {
     zEntSimpleObj_Init(&obj_, SimpleAsset(), true, true);
+    const int beforeSetup = model_.renderUpdates;
     zEntSimpleObj_Setup(&obj_);
     EXPECT_EQ(obj_.sflags & kSimpleRenderEveryFrame, 0u);
-    const int atSetup = model_.renderUpdates;
+    EXPECT_EQ(model_.renderUpdates, beforeSetup + 1);
     obj_.UpdateRender();
-    EXPECT_EQ(model_.renderUpdates, atSetup);
+    EXPECT_EQ(model_.renderUpdates, beforeSetup + 1);
+}
+
+TEST_F(zEntSimpleObjTest, CustomisersOrPhysicsMakeAnObjectRenderUpdateEveryStep) {
+    model_.renderCustomizerCount = 1;
+    zEntSimpleObj_Init(&obj_, SimpleAsset(), true, true);
+    zEntSimpleObj_Setup(&obj_);
+    EXPECT_NE(obj_.sflags & kSimpleRenderEveryFrame, 0u);
+    const int before = model_.renderUpdates;
+    obj_.UpdateRender();
+    EXPECT_EQ(model_.renderUpdates, before + 1);
 }
 
 } // namespace
