@@ -107,6 +107,20 @@ identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000
   next '01 04'; zeros 8
   next '01 16'; zeros 40
 } >"$out/fuzz_blob/basic3d-chain.bin"
+# A visible simple object (type 77) of 288 bytes at scale 1, one with collision on and one with
+# Collision 1, which ends its init without collision.
+for collision in 01 02; do
+    { hex '00 01 4D 0000000000000001 AF4D6221 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 196
+      hex "$collision"; zeros 23; } >"$out/fuzz_blob/simple-object-$collision.bin"
+done
+# A room (type 58) whose reference group is the simple object that follows it (no group), and an
+# environment (type 67) with world bounds.
+{ hex '00 01 3A 0000000000000001 00000000 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 180
+  hex '00 01'; zeros 6; hex '0000000000000002'; zeros 8
+  next '01 4D 0000000000000002 AF4D6221 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 196; hex '02'; zeros 23
+} >"$out/fuzz_blob/room.bin"
+{ hex '00 01 43 0000000000000001 00000000 0000 0001'; zeros 84; hex 'C2C80000 C2C80000 C2C80000 42C80000 42C80000 42C80000'; zeros 36
+} >"$out/fuzz_blob/environment.bin"
 # An immediate model (1) of immediate geometry 2, of material 3 of effect 4, whose renderable samples the
 # kept texture 0x200.
 { hex '00 01 1D 0001 000000000000 0000000000000002'

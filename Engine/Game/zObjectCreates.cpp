@@ -1,4 +1,8 @@
 // The create callbacks of the game's object types, handed to the engine's type registry at start-up.
+#include "Engine/Game/xBSP.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zEnv.h"
+#include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Reference.h"
@@ -46,6 +50,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Saving and restarting.
     {Tid("SaveLoad"), &RTTID_CreateAs<Zozu::zSaveLoadAsset>},
     {Tid("Checkpoint"), &RTTID_CreateAs<Zozu::zCheckpointAsset>},
+    // Game entities.
+    {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
+    {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},
+    {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
 };
 
 const bool gCreatesRegistered = [] {

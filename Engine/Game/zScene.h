@@ -16,6 +16,7 @@
 constexpr int kScenePathBytes = 128;
 
 class zPortal;
+class zEnv;
 class zScaleform;
 class zScript;
 
@@ -76,6 +77,7 @@ struct zScene {
     const Zozu::Scene* parameters = nullptr;
     zPortalPending pendingPortal;
     zScriptEndLevelPending pendingScriptEndLevel;
+    zEnv* env = nullptr; ///< the scene's first environment object
 };
 
 /// Packs four characters big-endian, the first in the top byte.

@@ -9,16 +9,27 @@
 #include "Engine/Schema/xEntAsset.h"
 #include "Source/Engine/World/ImmediateInstanceAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
+/// A room: its entity, whether it is always shown and always solid, and the group of its objects.
 struct BSP {
     xEntAsset ent;
-    uint8_t at248[16];
+    uint8_t AlwaysVisible;
+    uint8_t AlwaysCollide;
+    uint8_t pad250[6];
+    uid ReferenceGroup;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, BSP* asset);
 };
-static_assert(sizeof(BSP) == 272 && offsetof(BSP, EventLinksNew) == 264);
+static_assert(sizeof(BSP) == 272 && offsetof(BSP, AlwaysVisible) == 248 && offsetof(BSP, AlwaysCollide) == 249 &&
+              offsetof(BSP, ReferenceGroup) == 256 && offsetof(BSP, EventLinksNew) == 264);
 
 struct xEntPlayerAsset {
     xEntAsset ent;
@@ -42,13 +53,23 @@ static_assert(sizeof(xPlatformAsset) == 336 && offsetof(xPlatformAsset, EventLin
 
 struct xSimpleObjAsset {
     xEntAsset ent;
-    uint8_t at248[20];
+    uid Destructible;
+    BE<float> AnimationSpeed;
+    BE<uint32_t> InitialState;
+    uint8_t Collision; ///< 0 none, 1 (as 0 until a "Collision Reset"), 2 on
+    uint8_t CameraCollisionOff;
+    uint8_t SimpleFlags; ///< bits 1 to 3: orientation type; 0x40
+    uint8_t orientRef;   ///< 1-based viewport or player
     LinkAsset EventLinksNew;
     uint8_t at276[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xSimpleObjAsset* asset);
+    static uint8_t OrientationType(uint8_t simpleFlags) { return (simpleFlags >> 1) & 7; }
 };
-static_assert(sizeof(xSimpleObjAsset) == 288 && offsetof(xSimpleObjAsset, EventLinksNew) == 268);
+static_assert(sizeof(xSimpleObjAsset) == 288 && offsetof(xSimpleObjAsset, Destructible) == 248 && offsetof(xSimpleObjAsset, AnimationSpeed) == 256 &&
+              offsetof(xSimpleObjAsset, InitialState) == 260 && offsetof(xSimpleObjAsset, Collision) == 264 &&
+              offsetof(xSimpleObjAsset, orientRef) == 267 && offsetof(xSimpleObjAsset, EventLinksNew) == 268);
 
 /// An explosive object is laid out and fixed as a simple object.
 using ExplosiveObject = xSimpleObjAsset;

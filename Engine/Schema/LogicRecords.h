@@ -70,15 +70,40 @@ struct zDispatcherAsset {
 };
 static_assert(sizeof(zDispatcherAsset) == 24 && offsetof(zDispatcherAsset, EventLinksNew) == 16);
 
+/// A scene's environment: its BSP assets, start camera, climate, world bounds and depth of field.
 struct xEnvAsset {
     xBaseAsset base;
-    uint8_t at16[132];
+    uid bspAssetID;
+    uid StartCamera;
+    BE<uint32_t> Climate;
+    BE<float> ClimateStrengthMin;
+    BE<float> ClimateStrengthMax;
+    BE<uint32_t> flags;
+    uid bspCollisionAssetID;
+    uid bspFXAssetID;
+    uid bspCameraAssetID;
+    uid bspMapperID;
+    uid bspMapperCollisionID;
+    uid bspMapperFXID;
+    BE<float> AdditionalLOLDHeight;
+    BE<float> MinBounds[3];
+    BE<float> MaxBounds[3];
+    uint8_t dofEnabled;
+    uint8_t pad125[3];
+    BE<float> dofBlur;
+    BE<float> dofNearFocusPoint;
+    BE<float> dofNearFocusFalloff;
+    BE<float> dofFarFocusPoint;
+    BE<float> dofFarFocusFalloff;
     LinkAsset EventLinksNew;
     uint8_t pad156[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xEnvAsset* asset);
 };
-static_assert(sizeof(xEnvAsset) == 160 && offsetof(xEnvAsset, EventLinksNew) == 148);
+static_assert(sizeof(xEnvAsset) == 160 && offsetof(xEnvAsset, bspCollisionAssetID) == 48 && offsetof(xEnvAsset, AdditionalLOLDHeight) == 96 &&
+              offsetof(xEnvAsset, MinBounds) == 100 && offsetof(xEnvAsset, MaxBounds) == 112 && offsetof(xEnvAsset, dofEnabled) == 124 &&
+              offsetof(xEnvAsset, dofBlur) == 128 && offsetof(xEnvAsset, dofFarFocusFalloff) == 144 && offsetof(xEnvAsset, EventLinksNew) == 148);
 
 /// A group; fixed as a counter (its link list lies at the same place). The ids of its `itemCount`
 /// items follow the record, 8 bytes each.

@@ -28,7 +28,7 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -42,7 +42,8 @@ struct TraceName {
 };
 constexpr TraceName kTraceNames[] = {
     {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State},
-    {"events", Trace::Events}, {"video", Trace::Video}, {"scene", Trace::Scene}};
+    {"events", Trace::Events}, {"video", Trace::Video}, {"scene", Trace::Scene},
+    {"ent", Trace::Ent}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

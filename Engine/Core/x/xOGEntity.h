@@ -10,13 +10,26 @@
 #include <cstring>
 #include <new>
 
+class zNeoDrivenLink;
+
 namespace World {
+
+class xOGModel;
 
 class xOGEntity : public xBase {
 public:
     void MustUse_xOGEntity() override {}
     /// Destroys the object and frees its memory to the main global heap.
     void Deactivate() override;
+
+    /// The drive link that carries the object, and its replacement.
+    virtual zNeoDrivenLink* DriveGetDriver() { return nullptr; }
+    virtual void DriveSetDriver(zNeoDrivenLink*) {}
+    /// The object has moved: its passengers follow (and, for DriveMoved, pass the move on to theirs).
+    virtual void DriveMoved();
+    virtual void DriveMovedNoPass();
+
+    xOGModel* ogModel = nullptr; ///< the object's model instance, or null
 };
 
 /// Reports a game object the heap had no room for; returns null.

@@ -1,5 +1,13 @@
 #pragma once
-// The game's model instances, as the game module runs their updaters and sets up their memory.
+// The game's model instances, as the game module runs their updaters and sets up their memory, and
+// as game entities place, show and hide them and drive their animation player.
+
+#include "Source/Engine/Math/Vector.h"
+
+#include <cstdint>
+
+/// The animation player of a model, declared with the game's animation code.
+struct xAnimPlay;
 
 namespace World {
 
@@ -14,10 +22,44 @@ public:
 /// The default model updater.
 extern xOGModelUpdater g_modelUpdateDefault;
 
+/// Model flags.
+constexpr uint32_t kModelEvalOnUpdate = 0x2;       ///< evaluate the animation on update
+constexpr uint32_t kModelStepAnim = 0x4;           ///< step the animation player
+constexpr uint32_t kModelChooseTransitions = 0x8;  ///< let the player choose transitions
+
 class xOGModel {
 public:
     /// Sets up the models' fast heap: buffer size, instances and largest instance size.
     static void WiiFastHeapInit(unsigned int bufferSize, unsigned int instances, unsigned int maxInstanceSize);
+
+    /// Recomputes the LOD scale, clears the visibility lock and count, shows the model, links it into
+    /// its updater's list and pushes its render state.
+    void Show();
+    /// Sets the visibility lock, takes the model out of the scene and out of its updater's list.
+    void Hide();
+    /// Pushes matrix, scale and customisers to the render model.
+    void UpdateRender();
+    /// Hands the instance over to be destroyed once rendering no longer uses it.
+    void DeferDestroy();
+
+    /// Placement rows right, up, at and the position, each padded to 16 bytes: the game's matrix layout.
+    Math::Vector4 Mat[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
+    uint32_t Flags = 3;
+    xAnimPlay* Anim = nullptr;
+    uint32_t renderCustomizerMask = 0xFFFFFFFF;
+    int visCount = 0;
+    bool disableVisibilityAnim = false;
+    bool shown = false;         ///< its renderables are in the primary scene
+    bool inUpdaterList = false; ///< linked into its updater's list
+    float lodScale = 0.0f;
+    int renderUpdates = 0;      ///< render states pushed
+    /// The render model's root transform, in the layout of `Mat`, and its dirty bits (0x1 transform).
+    Math::Vector4 rootTransform[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
+    uint32_t rootDirty = 0;
+    int cameraRelative = 0;    ///< the camera-relative mode given to its renderables
+    int renderCustomizerCount = 0; ///< render customisers of its instance
+    bool hasSkeleton = false;  ///< its prototype has a skeleton
+    int collisionFilter = -1;  ///< the filter of its prototype's collision mesh; -1 without one
 };
 
 } // namespace World

@@ -1,7 +1,11 @@
 // The first level's pack of the demo disc runs its level logic from data alone.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/xBSP.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Platform/Host/Harness.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +19,24 @@ constexpr uint64_t kTimer = 0x0000000200000002;
 constexpr uint64_t kCounter = 0x0000000200000003;
 constexpr uint64_t kFirstMarker = 0x0000000200000005;
 
-class Ju01PackTest : public SceneObjectTest {};
+class Ju01PackTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList(); // as the game system's start-up does
+    }
+    static std::string PackText() {
+        std::string path = VYRN_SOURCE_DIR;
+        path.append("/demo/ju01.pack.txt");
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
 
 TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMarkerOffAndResetsTheScene) {
-    std::string path = VYRN_SOURCE_DIR;
-    path.append("/demo/ju01.pack.txt");
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    ASSERT_TRUE(LoadScene(text.str()));
+    ASSERT_TRUE(LoadScene(PackText()));
     auto* timer = Find<xTimer>(kTimer);
     auto* counter = Find<xCounter>(kCounter);
     ASSERT_TRUE(timer && counter && Find(kFirstMarker) && Find(0x0000000200000001) && Find(0x0000000200000004) && Find(0x0000000200000006));
@@ -45,6 +58,51 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
         EXPECT_EQ(numResets - resetsBefore, s.resets);
     }
     EXPECT_EQ(timer->state, 1) << "the reset's scene start runs the timer again";
+}
+
+TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnThatSetsUpOnTheFixedLayer) {
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ent));
+    const bool loaded = LoadScene(PackText());
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    if (prop) zEntSimpleObj_Setup(prop);
+    Host::GetHarness().SetTraces(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded && prop);
+    EXPECT_EQ(prop->collType, 2);
+    EXPECT_EQ(prop->chkby, 0x1C);
+    EXPECT_EQ(prop->physicsObject.requestedLayer, eFixedLayer);
+    EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 1\n"), std::string::npos) << out;
+}
+
+TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* room = Find<xBSP>(0x0000000200000008);
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    ASSERT_TRUE(room && prop);
+    prop->baseFlags |= kBaseRoomHidden; // as a room that was off leaves it
+    zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
+    EXPECT_EQ(room->visibilityCount, 1);
+    EXPECT_TRUE(room->IsVisible());
+    EXPECT_EQ(prop->baseFlags & kBaseRoomHidden, 0);
+    zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);
+    EXPECT_FALSE(room->IsVisible());
+    EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
+}
+
+TEST_F(Ju01PackTest, TheManagerMarksTheStaticPropNeverCulledAndUpdatesOnlyPropsTheirRoomLeavesOn) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    ASSERT_NE(prop, nullptr);
+    zEntSimpleObj_MgrInit();
+    EXPECT_NE(prop->baseFlags & kBaseNeverCulled, 0) << "massless, without animation, destructible or customisers";
+    static int updates = 0;
+    updates = 0;
+    prop->update = [](xEnt*, xScene*, float) { ++updates; };
+    zEntSimpleObj_MgrCustomUpdate(globals.sceneCur, 1.0f / 60);
+    prop->baseFlags |= kBaseRoomHidden;
+    zEntSimpleObj_MgrCustomUpdate(globals.sceneCur, 1.0f / 60);
+    EXPECT_EQ(updates, 1);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 using IO::PadInput;
 using IO::PadNative;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPadPi = 3.14159265f;
 
 class PadNativeTest : public EngineTest {
 protected:
@@ -69,14 +69,14 @@ TEST_F(PadNativeTest, PitchAtTheReferenceAccelerations) {
     const struct {
         PadVec3 acc;
         float pitch;
-    } cases[] = {{{0, -1, 0}, 0.0f}, {{0, 0, -1}, kPi / 2}, {{0, 0, 1}, -kPi / 2}, {{0, 1, 0}, -kPi}};
+    } cases[] = {{{0, -1, 0}, 0.0f}, {{0, 0, -1}, kPadPi / 2}, {{0, 0, 1}, -kPadPi / 2}, {{0, 1, 0}, -kPadPi}};
     for (const auto& c : cases) {
         KPADStatus s{};
         s.acc = c.acc;
         PadNative::SetPadTiltData(in, s);
         EXPECT_NEAR(in.tilt[0].pitchAngle, c.pitch, 1e-5f) << c.acc.x << "," << c.acc.y << "," << c.acc.z;
-        EXPECT_GE(in.tilt[0].pitchAngle, -kPi - 1e-6f);
-        EXPECT_LT(in.tilt[0].pitchAngle, kPi);
+        EXPECT_GE(in.tilt[0].pitchAngle, -kPadPi - 1e-6f);
+        EXPECT_LT(in.tilt[0].pitchAngle, kPadPi);
     }
     EXPECT_EQ(in.tilt[0].accRecordLength, 4u);
     EXPECT_FLOAT_EQ(in.tilt[0].lastAcc.GetScalarZ(), 1.0f);
@@ -161,8 +161,8 @@ TEST_F(PadNativeTest, PointerPositionAndRoll) {
         float roll, dist;
         IO::PadIRData::IRStatus status;
     } cases[] = {
-        {2, kPi / 2, 2.5f, IO::PadIRData::VALID_2},
-        {1, kPi / 2, -1.0f, IO::PadIRData::VALID_1},
+        {2, kPadPi / 2, 2.5f, IO::PadIRData::VALID_2},
+        {1, kPadPi / 2, -1.0f, IO::PadIRData::VALID_1},
         {0, std::atan2(-0.5f, 1.0f), -1.0f, IO::PadIRData::INVALID},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,212 @@
+#include "Engine/Game/xBSP.h"
+
+#include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Game/zScene.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/World/xOGModel.h"
+
+namespace {
+
+constexpr unsigned int kEventVisibleUnnamed = 0x27858BA2;
+constexpr unsigned int kEventInvisibleUnnamed = 0xAE72E9E5;
+
+// Member types that have no switch of their own besides their base flag.
+constexpr uint32_t kPassiveMemberTypes[] = {49, 63, 64, 66, 69, 76, 79, 85, 86, 111, 117, 118, 120, 128, 129, 134, 135, 153, 222, 224};
+
+void TraceRoom(xBSP* bsp) {
+    const bool on = bsp->IsVisible();
+    if (bsp->tracedCount == bsp->visibilityCount && bsp->tracedOn == on) return;
+    bsp->tracedCount = bsp->visibilityCount;
+    bsp->tracedOn = on;
+    Host::TracePrint(Host::Trace::Ent, "ent 0x%016llX room count %u %s", static_cast<unsigned long long>(bsp->id), bsp->visibilityCount, on ? "on" : "off");
+}
+
+xHavokRigidBody* FirstBody(xEnt* ent) { return ent->physicsObject.HasSystem() ? ent->physicsObject.GetRigidBody(0) : nullptr; }
+
+// The bodies leave collision: the first body's layer is kept unless one is kept already.
+void BodiesOff(xEnt* ent) {
+    xHavokRigidBody* b = FirstBody(ent);
+    if (!b) return;
+    if (ent->storedCollisionLayer == kNoStoredLayer) ent->storedCollisionLayer = b->layer;
+    ent->physicsObject.SetCollisionFilter(eNoCollisionLayer);
+    ent->physicsObject.Deactivate();
+}
+
+// The bodies take back their kept layer, and wake when `wake`.
+void BodiesOn(xEnt* ent, bool wake) {
+    if (!FirstBody(ent) || ent->storedCollisionLayer == kNoStoredLayer) return;
+    ent->physicsObject.SetCollisionFilter(ent->storedCollisionLayer);
+    ent->storedCollisionLayer = kNoStoredLayer;
+    if (wake) ent->physicsObject.Activate();
+}
+
+void ShowModel(xEnt* ent) {
+    if (ent->ogModel && !(ent->baseFlags & kBaseRoomHidden)) ent->ogModel->Show();
+}
+
+void FastVisible(xBSP* bsp) {
+    if (!bsp->alwaysCollide && bsp->physicsObject.HasSystem()) bsp->physicsObject.SetCollisionFilter(bsp->storedCollisionLayer);
+    bsp->flags |= kEntVisible;
+    ShowModel(bsp);
+}
+
+void FastInvisible(xBSP* bsp) {
+    if (!bsp->alwaysCollide && bsp->physicsObject.HasSystem()) {
+        if (xHavokRigidBody* b = FirstBody(bsp)) bsp->storedCollisionLayer = b->layer;
+        bsp->physicsObject.SetCollisionFilter(eNoCollisionLayer);
+    }
+    xEntHide(bsp);
+}
+
+void TurnOn(xBSP* bsp) {
+    if (!bsp->IsVisible() && !bsp->alwaysCollide && bsp->physicsObject.HasSystem() && bsp->storedCollisionLayer != kNoStoredLayer) {
+        bsp->physicsObject.SetCollisionFilter(bsp->storedCollisionLayer);
+    }
+    bsp->flags |= kEntVisible;
+    ShowModel(bsp);
+    BodiesOn(bsp, true);
+    xHavok_BSPVisibilityChecked();
+}
+
+void TurnOff(xBSP* bsp) {
+    if (bsp->IsVisible() && !bsp->alwaysCollide) {
+        if (xHavokRigidBody* b = FirstBody(bsp)) {
+            bsp->storedCollisionLayer = b->layer;
+            bsp->physicsObject.SetCollisionFilter(eNoCollisionLayer);
+        }
+    }
+    xEntHide(bsp);
+    if (FirstBody(bsp)) {
+        BodiesOff(bsp);
+        xHavok_BSPVisibilityChecked();
+    }
+}
+
+// Groups nest no deeper than this: a group that holds itself, directly or further down, would
+// otherwise be walked without end.
+constexpr int kMaxGroupDepth = 16;
+
+void WalkGroup(xBSP* bsp, xGroup* group, bool on, int depth) {
+    if (depth >= kMaxGroupDepth) {
+        OSReport("room 0x%016llX: its groups nest deeper than %d; group 0x%016llX skipped\n", static_cast<unsigned long long>(bsp->id),
+                 kMaxGroupDepth, static_cast<unsigned long long>(group->id));
+        return;
+    }
+    if (!(group->flg_group & kGroupResolved)) xGroupSetup(group);
+    const unsigned int count = xGroupGetCount(group);
+    for (unsigned int i = 0; i < count; ++i) {
+        xBase* member = xGroupGetItemPtr(group, i);
+        if (!member) continue;
+        if (on) xBaseEnableUpdateCullBSP(member);
+        else xBaseDisableUpdateCullBSP(member);
+        if (member->baseFlags & kBaseIsGroup) {
+            WalkGroup(bsp, static_cast<xGroup*>(member), on, depth + 1);
+            continue;
+        }
+        xBSPUpdateVisibilityRefGroup_ForEntities(member, on);
+        xBSPUpdateVisibilityRefGroup_ForEverythingElse(member, on);
+    }
+}
+
+// The room's group: only a group counts.
+xGroup* FindGroup(uint64_t id) {
+    xBase* object = zSceneFindObject(id);
+    return object && (object->baseFlags & kBaseIsGroup) ? static_cast<xGroup*>(object) : nullptr;
+}
+
+} // namespace
+
+World::Entity* Zozu::BSP::Create(World::EntityHandleBase* handle, BSP* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    xBSP* bsp = World::xOGEntityNew<xBSP>(handle);
+    if (!bsp) return nullptr;
+    // The room's model instance and the collision body built from its meshes come with the model
+    // operations and the physics world; a room made before them has neither.
+    bsp->visibilityCount = 0;
+    bsp->alwaysVisible = asset->AlwaysVisible != 0;
+    bsp->alwaysCollide = asset->AlwaysCollide != 0;
+    bsp->referenceGroup = FindGroup(asset->ReferenceGroup.Get());
+    zEntInit(bsp, &asset->ent, handle->typeID);
+    bsp->storedCollisionLayer = kNoStoredLayer;
+    bsp->linkArray = &asset->EventLinksNew;
+    bsp->eventFunc = xBSPEventCB;
+    ShowModel(bsp);
+    TraceRoom(bsp);
+    return bsp;
+}
+
+xBSP::~xBSP() = default;
+
+void xBSPEventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
+    auto* bsp = static_cast<xBSP*>(to);
+    switch (event) {
+    case kEventBSPVisibilityIncrement:
+        bsp->prevVisibilityCount = bsp->visibilityCount;
+        ++bsp->visibilityCount;
+        xBSPUpdateVisibility(bsp);
+        break;
+    case kEventBSPVisibilityDecrement:
+        if (bsp->visibilityCount == 0) break;
+        bsp->prevVisibilityCount = bsp->visibilityCount;
+        --bsp->visibilityCount;
+        xBSPUpdateVisibility(bsp);
+        break;
+    case kEventBSPVisibilityClear:
+        bsp->visibilityCount = bsp->prevVisibilityCount = 0;
+        break;
+    case kEventBSPVisibilityUpdate: xBSPUpdateVisibility(bsp); break;
+    case kEventFastVisible:
+    case kEventVisibleUnnamed: FastVisible(bsp); break;
+    case kEventFastInvisible:
+    case kEventInvisibleUnnamed: FastInvisible(bsp); break;
+    default: break;
+    }
+    TraceRoom(bsp);
+    xEntTraceChange(bsp);
+}
+
+void xBSPUpdateVisibility(xBSP* bsp) {
+    const uint8_t count = bsp->visibilityCount;
+    const uint8_t prev = bsp->prevVisibilityCount;
+    const bool on = bsp->alwaysVisible || (prev == 0 && count == 1);
+    const bool off = !on && count == 0 && prev <= 1;
+    if (!on && !off) return;
+    if (on) TurnOn(bsp);
+    else TurnOff(bsp);
+    // A group made after the room is found now.
+    if (!bsp->referenceGroup) bsp->referenceGroup = FindGroup(bsp->BSPAsset()->ReferenceGroup.Get());
+    if (bsp->referenceGroup) xBSPUpdateVisibilityRefGroup(bsp, bsp->referenceGroup, on);
+    else xHavok_BSPVisibilityChecked();
+    TraceRoom(bsp);
+}
+
+void xBSPUpdateVisibilityRefGroup(xBSP* bsp, xGroup* group, bool on) { WalkGroup(bsp, group, on, 0); }
+
+bool xBSPUpdateVisibilityRefGroup_ForEntities(xBase* object, bool on) {
+    if (!xBaseIsEntity(object)) return false;
+    auto* ent = static_cast<xEnt*>(object);
+    if (on) {
+        if (ent->IsVisible()) ShowModel(ent);
+    } else if (ent->ogModel) {
+        ent->ogModel->Hide();
+    }
+    if (FirstBody(ent)) {
+        const bool wake = (ent->baseFlags & kBaseNeverCulled) || !(ent->baseFlags & (kBaseCulled | kBaseRoomHidden));
+        if (on) BodiesOn(ent, wake);
+        else BodiesOff(ent);
+    }
+    xHavok_BSPVisibilityChecked();
+    xEntTraceChange(ent);
+    return true;
+}
+
+bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool) {
+    // The kinds with switches of their own (geysers, turrets, levers, devices, collectibles, lights,
+    // NPCs, effect spawns) switch themselves once they exist; until then nothing is switched here.
+    for (uint32_t type : kPassiveMemberTypes)
+        if (object->baseType == type) return true;
+    return false;
+}

@@ -1,0 +1,94 @@
+// Named parameters stored with a model: an "FNIM" blob holds a count n, n records of 56 bytes from
+// offset 20, and then the parameter records to the end of the blob.
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zEnt.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/EntityManager.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kParamTag = 0x464E494D; // "FNIM"
+constexpr uint64_t kParamHeaderBytes = 20;
+constexpr uint64_t kParamSkipRecordBytes = 56;
+constexpr uint32_t kParamFixedBytes = 8;
+
+uint32_t RecordBytes(const xModelAssetParam* p) { return kParamFixedBytes + 4u * p->WordLength; }
+
+// Whether the record fits the bytes left and its value string ends inside it.
+bool RecordFits(const xModelAssetParam* p, uint32_t left) {
+    if (left < kParamFixedBytes || RecordBytes(p) > left) return false;
+    const char* value = p->String;
+    return std::memchr(value, 0, RecordBytes(p) - 5) != nullptr;
+}
+
+void ReportBadRecord(uint32_t hash) { OSReport("model parameter 0x%08X runs past its block; the rest of the block is ignored\n", hash); }
+
+// The value string of `name`, or null.
+char* FindValue(xModelAssetParam* p, uint32_t size, const char* name) {
+    const uint32_t hash = xStrHash(name);
+    while (p && size > 0) {
+        if (!RecordFits(p, size)) {
+            ReportBadRecord(p->HashID.Get());
+            return nullptr;
+        }
+        if (p->HashID.Get() == hash) return p->String;
+        size -= RecordBytes(p);
+        p = reinterpret_cast<xModelAssetParam*>(reinterpret_cast<unsigned char*>(p) + RecordBytes(p));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+xModelAssetParam* zEntGetModelParams(uint64_t modelId, uint16_t* size) {
+    World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* handle = manager ? manager->FindHandle(modelId) : nullptr;
+    auto* blob = handle ? static_cast<unsigned char*>(handle->BlobData()) : nullptr;
+    const uint64_t blobSize = handle && handle->blobSize > 0 ? static_cast<uint64_t>(handle->blobSize) : 0;
+    if (!blob || blobSize < 8 || Shared::LoadBE<uint32_t>(blob) != kParamTag) {
+        *size = 0;
+        return nullptr;
+    }
+    const uint64_t start = kParamHeaderBytes + kParamSkipRecordBytes * Shared::LoadBE<uint32_t>(blob + 4);
+    if (start > blobSize || blobSize - start > 0xFFFF) {
+        OSReport("model 0x%016llX: its parameter block does not fit its blob; refused\n", static_cast<unsigned long long>(modelId));
+        *size = 0;
+        return nullptr;
+    }
+    if (start == blobSize) return nullptr;
+    *size = static_cast<uint16_t>(blobSize - start);
+    return reinterpret_cast<xModelAssetParam*>(blob + start);
+}
+
+xModelAssetParam* zParamGetNext(xModelAssetParam* p, uint16_t* size) {
+    if (!p || *size == 0) return nullptr;
+    if (*size < kParamFixedBytes || RecordBytes(p) > *size) {
+        ReportBadRecord(p->HashID.Get());
+        *size = 0;
+        return nullptr;
+    }
+    *size = static_cast<uint16_t>(*size - RecordBytes(p));
+    if (*size == 0) return nullptr;
+    return reinterpret_cast<xModelAssetParam*>(reinterpret_cast<unsigned char*>(p) + RecordBytes(p));
+}
+
+const char* zParamGetString(xModelAssetParam* p, uint32_t size, const char* name, const char* def) {
+    const char* value = FindValue(p, size, name);
+    return value ? value : def;
+}
+
+int zParamGetInt(xModelAssetParam* p, uint32_t size, const char* name, int def) {
+    char* value = FindValue(p, size, name);
+    if (!value) return def;
+    for (char* c = value; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return std::strcmp(value, "TRUE") == 0 ? 1 : std::atoi(value);
+}
+
+float zParamGetFloat(xModelAssetParam* p, uint32_t size, const char* name, float def) {
+    const char* value = FindValue(p, size, name);
+    return value ? xStrParseFloat(value) : def;
+}

@@ -1,0 +1,340 @@
+#include "Engine/Game/zEntSimpleObj.h"
+
+#include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Schema/AnimEventParams.h"
+#include "Source/Engine/World/xOGModel.h"
+
+namespace {
+
+constexpr uint8_t kAssetFlagCollType32 = 0x20;
+constexpr uint8_t kAssetSimpleFlag40 = 0x40;
+constexpr uint16_t kMoreFlagsMagnetic = 0x200;
+constexpr uint16_t kContactReportsOnDelay = 10;
+constexpr uint16_t kContactReportsOffDelay = 65535;
+
+void UpdateThunk(xEnt* ent, xScene* scene, float dt) { zEntSimpleObj_Update(static_cast<zEntSimpleObj*>(ent), scene, dt); }
+
+uint8_t CollisionOf(const zEntSimpleObj* obj) { return obj->SimpleAsset()->Collision; }
+bool HasCollType32(const zEntSimpleObj* obj) { return (obj->asset->flags & kAssetFlagCollType32) != 0; }
+float AssetMass(const zEntSimpleObj* obj) { return obj->asset->physicsData.mass.Get(); }
+
+xHavokRigidBody* Body0(zEntSimpleObj* obj) { return obj->physicsObject.HasSystem() ? obj->physicsObject.GetRigidBody(0) : nullptr; }
+bool Fixed(const xHavokRigidBody* b) { return b->motionType == hkpMotionType::MOTION_FIXED; }
+
+void SetLayer(zEntSimpleObj* obj, int layer) {
+    obj->physicsObject.SetCollisionFilter(layer);
+    obj->storedCollisionLayer = layer;
+}
+
+// Body 0 gets the record's magnetic charge, when it has one and the body does not yet.
+void GiveMagneticCharge(zEntSimpleObj* obj) {
+    xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0);
+    const uint8_t charge = obj->asset->physicsData.magnetic_Charge;
+    if (!b || charge == 0 || b->hasMagnetic) return;
+    b->hasMagnetic = true;
+    b->magnetic = charge;
+}
+
+void SetUpdateCallbacks(zEntSimpleObj* obj) {
+    obj->update = UpdateThunk;
+    obj->eventFunc = zEntSimpleObjEventCB;
+}
+
+SimpObjOrientationType AssetOrientation(const zEntSimpleObj* obj) {
+    return static_cast<SimpObjOrientationType>(Zozu::xSimpleObjAsset::OrientationType(obj->SimpleAsset()->SimpleFlags));
+}
+
+int CameraRelativeMode(SimpObjOrientationType type) {
+    switch (type) {
+    case FaceCamera: return 0x10;
+    case FaceCameraYawOnly: return 0x20;
+    case FaceCameraWorldUp: return 0x80;
+    case FaceCameraPitchOnly: return 0x40;
+    case FaceCameraPlane: return 0x1;
+    case FaceCameraPlaneYawOnly: return 0x100;
+    default: return 0;
+    }
+}
+
+bool Static(const zEntSimpleObj* obj) {
+    return !obj->destructible && !(obj->miscflags & kEntMiscAutoAnim) && !obj->atbl && !(obj->sflags & kSimpleNotStatic) &&
+           !(obj->ogModel && obj->ogModel->Anim) && AssetMass(obj) == 0.0f;
+}
+
+template <typename Fn>
+void ForEachSimpleObject(zScene* scene, Fn fn) {
+    if (!scene) return;
+    Util::NodeListBase& list = scene->baseInfo[kSimpleObjTypeIndex].entz;
+    for (Util::NodeHeader* n = list.First(); n != list.End();) {
+        Util::NodeHeader* next = n->next;
+        fn(static_cast<zEntSimpleObj*>(zSceneObjectOfNode(n)));
+        n = next;
+    }
+}
+
+void Hit(zEntSimpleObj* obj, const Zozu::EventAny* params) {
+    xHavokRigidBody* b = Body0(obj);
+    if (!b || b->motionType == hkpMotionType::MOTION_DYNAMIC || !params) return;
+    // The bodies carry no mass properties until the physics world builds them: the impulse is the
+    // change of momentum, so a body of mass m changes its velocity by impulse / m.
+    const auto* hit = static_cast<const Zozu::EventActionHit*>(params);
+    if (b->mass <= 0.0f) return;
+    b->linearVelocity.x += hit->knockback[0].Get() / b->mass;
+    b->linearVelocity.y += hit->knockback[1].Get() / b->mass;
+    b->linearVelocity.z += hit->knockback[2].Get() / b->mass;
+}
+
+void ResetInPlace(zEntSimpleObj* obj) {
+    const xVec3 framePos = obj->frame ? obj->frame->mat.pos : g_O3;
+    const xVec3 oldFramePos = obj->frame ? obj->frame->oldmat.pos : g_O3;
+    const xVec3 modelPos = obj->ogModel ? xModelMat(obj->ogModel)->pos : g_O3;
+    zEntSimpleObj_Reset(obj, nullptr);
+    if (obj->frame) {
+        obj->frame->mat.pos = framePos;
+        obj->frame->oldmat.pos = oldFramePos;
+    }
+    if (obj->ogModel) xModelMat(obj->ogModel)->pos = modelPos;
+}
+
+void CollisionOnEvent(zEntSimpleObj* obj) {
+    CollisionOn(obj);
+    if (obj->collisionOn == 0) {
+        obj->collisionOn = 1;
+        AddToHavokSimWorld(obj);
+    }
+    GiveMagneticCharge(obj);
+}
+
+void PhysicsSwitch(zEntSimpleObj* obj, bool on) {
+    xHavokRigidBody* b = Body0(obj);
+    if (!b) return;
+    if (on && !b->active) obj->physicsObject.Activate();
+    else if (!on && b->active) obj->physicsObject.Deactivate();
+}
+
+void ContactDelay(zEntSimpleObj* obj, uint16_t delay) {
+    if (xHavokRigidBody* b = Body0(obj)) b->contactCallbackDelay = delay;
+}
+
+void CustomiserMask(zEntSimpleObj* obj, uint32_t bits, bool set) {
+    World::xOGModel* model = obj->ogModel;
+    if (!model) return;
+    if (set) model->renderCustomizerMask |= bits;
+    else model->renderCustomizerMask &= ~bits;
+}
+
+} // namespace
+
+World::Entity* Zozu::xSimpleObjAsset::Create(World::EntityHandleBase* handle, xSimpleObjAsset* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    zEntSimpleObj* obj = World::xOGEntityNew<zEntSimpleObj>(handle);
+    if (!obj) return nullptr;
+    handle->updateFlags = World::kUpdateRender; // the world asks it for its render update each step
+    zEntSimpleObj_Init(obj, asset, true, true);
+    return obj;
+}
+
+void zEntSimpleObj_Init(zEntSimpleObj* obj, Zozu::xSimpleObjAsset* asset, bool candestroy, bool) {
+    // The model instance is built from the record by the model operations; an object made before
+    // they exist keeps the model it holds, if any.
+    zEntInit(obj, &asset->ent, kSimpleObjTypeIndex);
+    obj->collisionOn = asset->Collision;
+    obj->sflags = 0;
+    zEntSimpleObj_SetOrientation(obj, AssetOrientation(obj));
+    if (asset->SimpleFlags & kAssetSimpleFlag40) obj->sflags |= kSimpleFlag40;
+    obj->orientRef = static_cast<uint32_t>(asset->orientRef) - 1;
+    obj->pflags = 0;
+    CollisionReset(obj);
+    SetUpdateCallbacks(obj);
+    obj->linkArray = &asset->EventLinksNew;
+    zEntAutoAnimStart(obj);
+    zEntReset(obj);
+    GiveMagneticCharge(obj);
+    // Destructible records arrive with the hazards; until then no object has one.
+    if (candestroy) obj->destructible = nullptr;
+    if (asset->Collision == 2) {
+        CollisionOn(obj);
+    } else {
+        obj->collType = kCollNone;
+        obj->chkby = 0;
+        if (xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0)) {
+            SetLayer(obj, eNoCollisionLayer);
+            if (!Fixed(b)) obj->physicsObject.Deactivate();
+        }
+    }
+    obj->settleTimer = asset->ent.physicsData.settleTimer.Get();
+    xEntTraceChange(obj);
+}
+
+void CollisionReset(zEntSimpleObj* obj) {
+    const uint8_t collision = CollisionOf(obj);
+    if (HasCollType32(obj) && collision != 0) {
+        obj->collType = obj->chkby = obj->penby = kCollSimpleFlag;
+    } else {
+        obj->collType = collision;
+        obj->chkby = collision != 0 ? 0x1C : 0;
+        obj->penby |= 0x10;
+    }
+    xEntTraceChange(obj);
+}
+
+void CollisionOn(zEntSimpleObj* obj) {
+    if (HasCollType32(obj)) {
+        obj->collType = obj->chkby = kCollSimpleFlag;
+    } else {
+        obj->collType = kCollType2;
+        obj->chkby |= 0x18;
+    }
+    if (obj->physicsObject.HasSystem()) {
+        int layer = eNoCollisionLayer;
+        if (obj->chkby != 0) layer = AssetMass(obj) == 0.0f ? eFixedLayer : eDynamicSimpleObjLayer;
+        if (layer == eFixedLayer && obj->ogModel && obj->ogModel->collisionFilter == 2) layer = eFixedNoCamLayer;
+        SetLayer(obj, layer);
+        if (xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0); b && !Fixed(b)) b->active = true;
+    }
+    xEntTraceChange(obj);
+}
+
+void CollisionOff(zEntSimpleObj* obj) {
+    obj->collType = obj->chkby = 0;
+    if (xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0)) {
+        SetLayer(obj, eNoCollisionLayer);
+        if (!Fixed(b)) b->active = false;
+    }
+    xEntTraceChange(obj);
+}
+
+void xEntSetMagnetic(xEnt* ent, bool on) {
+    if (on) ent->moreFlags |= kMoreFlagsMagnetic;
+    else ent->moreFlags &= static_cast<uint16_t>(~kMoreFlagsMagnetic);
+}
+
+void zEntSimpleObj_SetOrientation(zEntSimpleObj* obj, SimpObjOrientationType type) {
+    if (type == FacePlayer) obj->sflags |= kSimpleFacePlayer;
+    else obj->sflags &= ~kSimpleFacePlayer;
+    if (obj->ogModel) obj->ogModel->cameraRelative = CameraRelativeMode(type);
+}
+
+void zEntSimpleObj_Setup(zEntSimpleObj* obj) {
+    if (obj->ogModel) zEntSetup(obj);
+    // Animated static geometry is told by the renderables' geometry, which the model instances built
+    // from their articles will show; until then customisers and physics decide.
+    if ((obj->ogModel && obj->ogModel->renderCustomizerCount > 0) || obj->physicsObject.HasSystem()) obj->sflags |= kSimpleRenderEveryFrame;
+    if (!obj->physicsObject.HasSystem() && CollisionOf(obj) != 0) AddToHavokSimWorld(obj);
+    if (!(obj->sflags & kSimpleRenderEveryFrame) && obj->ogModel && obj->ogModel->shown) obj->ogModel->UpdateRender();
+    xEntTrace(obj);
+}
+
+void zEntSimpleObj_Update(zEntSimpleObj* obj, xScene* scene, float dt) {
+    xEntUpdate(obj, scene, dt);
+    xHavokRigidBody* b = Body0(obj);
+    if (obj->asset->physicsData.settleTimer.Get() > 0.0f && b && !Fixed(b)) {
+        const bool before = obj->settleTimer >= 0.0f;
+        obj->settleTimer -= dt;
+        if (before && obj->settleTimer < 0.0f) obj->physicsObject.GetRigidBody(0)->active = false;
+    }
+    // Facing the camera or a player waits for the cameras and the players to be reachable from here.
+}
+
+void zEntSimpleObj::UpdateRender() {
+    if (!(sflags & kSimpleRenderEveryFrame) && !DriveGetDriver()) return;
+    if (ogModel && ogModel->shown) ogModel->UpdateRender();
+}
+
+void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*) {
+    zEntSimpleObj_SetOrientation(obj, AssetOrientation(obj));
+    if (obj->ogModel) {
+        if (!obj->IsVisible()) xEntShow(obj);
+        obj->pflags = 0;
+        CollisionReset(obj);
+        if (CollisionOf(obj) == 2) CollisionOn(obj);
+        else CollisionOff(obj);
+        obj->collisionOn = CollisionOf(obj);
+    }
+    zEntReset(obj);
+    if (xHavokRigidBody* b = Body0(obj)) {
+        if (b->hasKeyframeRelease && b->keyframeRelease == hkpMotionType::MOTION_DYNAMIC) obj->physicsObject.SetMotionType(hkpMotionType::MOTION_DYNAMIC);
+        if (b->motionType != hkpMotionType::MOTION_FIXED && b->motionType != hkpMotionType::MOTION_KEYFRAMED) {
+            obj->physicsObject.SetLinearVelocity(g_O3);
+            obj->physicsObject.SetAngularVelocity(g_O3);
+        }
+    }
+    SetUpdateCallbacks(obj);
+    obj->settleTimer = obj->asset->physicsData.settleTimer.Get();
+    xEntTraceChange(obj);
+}
+
+void zEntSimpleObj_DebugReset(zEntSimpleObj* obj, xScene* scene) {
+    zEntDebugReset(obj);
+    zEntSimpleObj_Reset(obj, scene);
+    obj->linkArray = &obj->SimpleAsset()->EventLinksNew;
+    zEntSimpleObj_SetOrientation(obj, AssetOrientation(obj));
+}
+
+void zEntSimpleObjEventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny* params) {
+    auto* obj = static_cast<zEntSimpleObj*>(to);
+    switch (event) {
+    case kEventAnimPlay:
+    case kEventAnimPlayLoop:
+    case kEventAnimPlayRandom:
+    case kEventAnimPlayMaybe:
+    case kEventAnimStop:
+    case kEventAnimPause:
+    case kEventAnimResume:
+    case kEventAnimTogglePause: zEntAnimEvent(obj, event, params); break;
+    case kEventFastVisible:
+    case kEventVisible: xEntShow(obj); break;
+    case kEventFastInvisible:
+    case kEventInvisible: xEntHide(obj); break;
+    case kEventVisibleWithCollision:
+        CollisionOnEvent(obj);
+        xEntShow(obj);
+        break;
+    case kEventInvisibleWithoutCollision:
+        xEntHide(obj);
+        CollisionOff(obj);
+        break;
+    case kEventCollisionOn: CollisionOnEvent(obj); break;
+    case kEventCollisionOff: CollisionOff(obj); break;
+    case kEventCollisionReset: CollisionReset(obj); break;
+    case kEventCameraCollideOn: obj->physicsObject.SetCollisionFilter(eDynamicSimpleObjLayer); break;
+    case kEventCameraCollideOff: obj->physicsObject.SetCollisionFilter(eFixedNoCamLayer); break;
+    case kEventReset: zEntSimpleObj_Reset(obj, nullptr); break;
+    case kEventResetInPlace: ResetInPlace(obj); break;
+    case kEventDebugReset: zEntSimpleObj_DebugReset(obj, nullptr); break;
+    case kEventHit: Hit(obj, params); break;
+    case kEventMagneticOn: xEntSetMagnetic(obj, true); break;
+    case kEventMagneticOff: xEntSetMagnetic(obj, false); break;
+    case kEventPhysicsOn: PhysicsSwitch(obj, true); break;
+    case kEventPhysicsOff: PhysicsSwitch(obj, false); break;
+    case kEventContactReportsOn: ContactDelay(obj, kContactReportsOnDelay); break;
+    case kEventContactReportsOff: ContactDelay(obj, kContactReportsOffDelay); break;
+    case kEventCustomiserSet18: CustomiserMask(obj, 0x18, true); break;
+    case kEventCustomiserClear18: CustomiserMask(obj, 0x18, false); break;
+    case kEventCustomiserSet19: CustomiserMask(obj, 0x19, true); break;
+    case kEventCustomiserClear19: CustomiserMask(obj, 0x19, false); break;
+    default: break;
+    }
+    xEntTraceChange(obj);
+}
+
+void zEntSimpleObj_MgrInit() {
+    zScene* scene = globals.sceneCur;
+    ForEachSimpleObject(scene, [](zEntSimpleObj* obj) {
+        if ((obj->sflags & kSimpleSkipInitialPass) || !Static(obj)) return;
+        obj->baseFlags |= kBaseNeverCulled;
+        xEntUpdate(obj, nullptr, 0.0f);
+    });
+}
+
+void zEntSimpleObj_MgrCustomUpdate(zScene* scene, float dt) {
+    ForEachSimpleObject(scene, [dt](zEntSimpleObj* obj) {
+        if (obj->baseFlags & (kBaseCulled | kBaseRoomHidden)) return;
+        obj->update(obj, nullptr, dt);
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The parameter records of the animation events, the reference-model events and the entity events
+// of simple objects.
+
+#include "Engine/Schema/EventAny.h"
+#include "Source/Shared/ByteOrder.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Zozu {
+
+/// "AnimPlay", "AnimPlayLoop": the 1-based animation number, its speed (0 means 1) and blend time.
+struct EventActionAnimPlay : EventAny {
+    BE<uint32_t> param0;
+    uint8_t pad4[4];
+    BE<float> param2;
+    BE<float> param3;
+};
+static_assert(sizeof(EventActionAnimPlay) == 16 && offsetof(EventActionAnimPlay, param3) == 12);
+
+/// "AnimPlayRandom": the first and last 1-based numbers and the blend time.
+struct EventActionAnimPlayRandom : EventAny {
+    BE<uint32_t> param0;
+    BE<uint32_t> param1;
+    uint8_t pad8[4];
+    BE<float> param3;
+};
+static_assert(sizeof(EventActionAnimPlayRandom) == 16);
+
+/// "AnimPlayMaybe": the 1-based number, the chance in percent and the blend time.
+struct EventActionAnimPlayMaybe : EventAny {
+    BE<uint32_t> param0;
+    BE<float> param1;
+    uint8_t pad8[4];
+    BE<float> param3;
+};
+static_assert(sizeof(EventActionAnimPlayMaybe) == 16);
+
+/// "Hit": damage, its source, the knock-back impulse and whether a destructible sent it.
+struct EventActionHit : EventAny {
+    BE<float> damage;
+    BE<uint32_t> hitSource;
+    BE<float> knockback[3];
+    uint8_t SentByDestructable;
+    uint8_t pad21[3];
+};
+static_assert(sizeof(EventActionHit) == 24);
+
+} // namespace Zozu

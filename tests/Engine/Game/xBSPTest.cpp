@@ -1,0 +1,159 @@
+#include "Engine/Game/xBSP.h"
+
+#include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Platform/Host/Harness.h"
+#include "tests/Engine/Game/SceneObjectTestSupport.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+constexpr uint64_t kRoom = 0x10, kOtherRoom = 0x11, kAlwaysRoom = 0x12;
+constexpr uint64_t kGroup = 0x20, kInnerGroup = 0x21;
+constexpr uint64_t kProp = 0x30, kInnerProp = 0x31;
+
+// The entity part of a record after its base: visible, at the origin, scale 1, no model.
+const std::string kEntFields =
+    "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12";
+
+TestRecord Room(uint64_t id, uint64_t group = 0, int alwaysVisible = 0, int alwaysCollide = 0) {
+    return {id, "BSP", 1,
+            kEntFields + "\n  u8 " + std::to_string(alwaysVisible) + " " + std::to_string(alwaysCollide) + "\n  pad 6\n  u64 " + std::to_string(group), "",
+            {}, ""};
+}
+
+TestRecord Prop(uint64_t id) { return {id, "SimpleObjectOG", 1, kEntFields + "\n  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0", "pad 12", {}, ""}; }
+
+TestRecord Group(uint64_t id, const std::vector<uint64_t>& items) {
+    std::string tail = "u64";
+    for (uint64_t item : items) tail += " " + std::to_string(item);
+    return {id, "Group", 1, "u16 " + std::to_string(items.size()) + " 0", "pad 4\n  u64 0", {}, tail};
+}
+
+class xBSPTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList();
+        xHavok_TakeBSPVisibilityChecked();
+    }
+    void TearDown() override {
+        Host::GetHarness().SetTraces(0);
+        SceneObjectTest::TearDown();
+    }
+
+    xBSP* R(uint64_t id = kRoom) { return Find<xBSP>(id); }
+    static void Send(xBase* to, unsigned int event) { zEntEvent(to, event, nullptr); }
+    // One body on a layer, as the physics world builds it from the room's collision mesh.
+    static xHavokRigidBody& GiveBody(xEnt* ent, int layer) {
+        ent->physicsObject.physicsObjectType = xHavokPhysicsObject::SHAPE;
+        ent->physicsObject.bodyCount = 1;
+        xHavokRigidBody& b = ent->physicsObject.bodies[0];
+        b.motionType = hkpMotionType::MOTION_DYNAMIC;
+        b.active = true;
+        b.layer = layer;
+        return b;
+    }
+};
+
+TEST_F(xBSPTest, TwoIncrementsThenOneDecrementKeepARoomOnTheNextDecrementTurnsItOff) {
+    ASSERT_TRUE(LoadRecords({Room(kRoom)}));
+    xBSP* room = R();
+    ASSERT_NE(room, nullptr);
+    xHavokRigidBody& body = GiveBody(room, eFixedLayer);
+    struct Step {
+        unsigned int event;
+        int count;
+        bool on;
+        int layer;
+    };
+    const Step steps[] = {
+        {kEventBSPVisibilityIncrement, 1, true, eFixedLayer},
+        {kEventBSPVisibilityIncrement, 2, true, eFixedLayer},
+        {kEventBSPVisibilityDecrement, 1, true, eFixedLayer},
+        {kEventBSPVisibilityDecrement, 0, false, eNoCollisionLayer},
+        {kEventBSPVisibilityDecrement, 0, false, eNoCollisionLayer}, // nothing below 0
+        {kEventBSPVisibilityIncrement, 1, true, eFixedLayer},
+    };
+    for (const Step& s : steps) {
+        Send(room, s.event);
+        EXPECT_EQ(room->visibilityCount, s.count);
+        EXPECT_EQ(room->IsVisible(), s.on);
+        EXPECT_EQ(body.layer, s.layer);
+    }
+    EXPECT_FALSE(body.active == false && room->IsVisible());
+}
+
+TEST_F(xBSPTest, ARoomTurnedOnAsksForThePhysicsStep) {
+    ASSERT_TRUE(LoadRecords({Room(kRoom)}));
+    xHavok_TakeBSPVisibilityChecked();
+    Send(R(), kEventBSPVisibilityIncrement);
+    EXPECT_TRUE(xHavok_TakeBSPVisibilityChecked());
+    Send(R(), kEventBSPVisibilityIncrement);
+    EXPECT_FALSE(xHavok_TakeBSPVisibilityChecked()) << "a count that changes nothing asks for nothing";
+}
+
+TEST_F(xBSPTest, AfterASceneResetEveryRoomThatIsNotAlwaysVisibleIsOff) {
+    ASSERT_TRUE(LoadRecords({Room(kRoom), Room(kOtherRoom), Room(kAlwaysRoom, 0, 1)}));
+    Send(R(kRoom), kEventBSPVisibilityIncrement);
+    Send(R(kRoom), kEventBSPVisibilityIncrement);
+    Send(R(kOtherRoom), kEventBSPVisibilityIncrement);
+    for (uint64_t id : {kRoom, kOtherRoom, kAlwaysRoom}) Send(R(id), kEventBSPVisibilityClear);
+    for (uint64_t id : {kRoom, kOtherRoom, kAlwaysRoom}) Send(R(id), kEventBSPVisibilityUpdate);
+    EXPECT_FALSE(R(kRoom)->IsVisible());
+    EXPECT_FALSE(R(kOtherRoom)->IsVisible());
+    EXPECT_TRUE(R(kAlwaysRoom)->IsVisible());
+    Send(R(kRoom), kEventBSPVisibilityIncrement);
+    EXPECT_TRUE(R(kRoom)->IsVisible());
+}
+
+TEST_F(xBSPTest, TheEntTraceShowsEachChangeOfCountOrVisibility) {
+    ASSERT_TRUE(LoadRecords({Room(kRoom)}));
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ent));
+    for (unsigned int e : {kEventBSPVisibilityIncrement, kEventBSPVisibilityUpdate, kEventBSPVisibilityDecrement, kEventBSPVisibilityDecrement})
+        Send(R(), e);
+    Host::GetHarness().SetTraces(0);
+    std::fputs("end\n", stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "ent 0x0000000000000010 room count 1 on\nent 0x0000000000000010 room count 0 off\nend\n");
+}
+
+TEST_F(xBSPTest, MembersOfNestedGroupsFollowTheirRoom) {
+    ASSERT_TRUE(LoadRecords({Room(kRoom, kGroup), Group(kGroup, {kProp, kInnerGroup}), Group(kInnerGroup, {kInnerProp}), Prop(kProp), Prop(kInnerProp)}));
+    auto* prop = Find<zEntSimpleObj>(kProp);
+    auto* inner = Find<zEntSimpleObj>(kInnerProp);
+    ASSERT_TRUE(prop && inner);
+    xHavokRigidBody& body = GiveBody(inner, eDynamicSimpleObjLayer);
+    inner->storedCollisionLayer = kNoStoredLayer;
+    Send(R(), kEventBSPVisibilityIncrement);
+    Send(R(), kEventBSPVisibilityDecrement);
+    EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
+    EXPECT_NE(inner->baseFlags & kBaseRoomHidden, 0);
+    EXPECT_NE(Find(kInnerGroup)->baseFlags & kBaseRoomHidden, 0);
+    EXPECT_EQ(body.layer, eNoCollisionLayer);
+    EXPECT_FALSE(body.active);
+    EXPECT_TRUE(inner->IsVisible()) << "the entity's own wish to be seen is kept";
+    Send(R(), kEventBSPVisibilityIncrement);
+    EXPECT_EQ(inner->baseFlags & kBaseRoomHidden, 0);
+    EXPECT_EQ(body.layer, eDynamicSimpleObjLayer);
+    EXPECT_TRUE(body.active);
+}
+
+TEST_F(xBSPTest, AlwaysCollideKeepsTheLayerOnFastInvisibleButNotWhenTheCountTurnsTheRoomOff) {
+    ASSERT_TRUE(LoadRecords({Room(kRoom, 0, 0, 1)}));
+    xHavokRigidBody& body = GiveBody(R(), eFixedLayer);
+    Send(R(), kEventBSPVisibilityIncrement);
+    Send(R(), kEventFastInvisible);
+    EXPECT_FALSE(R()->IsVisible());
+    EXPECT_EQ(body.layer, eFixedLayer);
+    Send(R(), kEventFastVisible);
+    Send(R(), kEventBSPVisibilityDecrement);
+    EXPECT_EQ(body.layer, eNoCollisionLayer);
+}
+
+} // namespace
