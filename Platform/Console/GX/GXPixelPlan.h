@@ -1,0 +1,54 @@
+#pragma once
+// What the pixel pipeline does in one draw, worked out once from the pipe's state when the draw
+// begins: which textures each TEV stage samples and how, where each stage input reads its lanes, the
+// stages' arithmetic, and the depth, alpha and write steps. Internal to GX.
+
+#include "Platform/Console/GX/GXState.h"
+#include "Platform/Console/GX/GXTextureCache.h"
+
+#include <cstdint>
+
+namespace GXInternal {
+
+struct TexPlan {
+    const DecodedTexture* texture; ///< null: the stage reads white
+    int coord;                     ///< texture coordinate index
+    bool affineQ;                  ///< q is 1 for every vertex: the coordinate divides by w only
+    bool bilinear;
+    GXTexWrapMode wrapS, wrapT;
+};
+
+/// Where a TEV input's lanes come from: a register, the stage's texture, a colour channel or a
+/// constant; lane k reads lane `lane[k]` of it.
+enum TevSource : uint8_t { kTevReg, kTevTex, kTevRas, kTevConst };
+struct TevPart {
+    TevSource source;
+    uint8_t index; ///< register, stage or channel
+    uint8_t lane[4];
+    int16_t value[4]; ///< the constant's lanes
+};
+
+struct StagePlan {
+    int texSlot; ///< index into Plan::tex, -1 none
+    TevPart color[4], alpha[4]; ///< inputs a, b, c, d
+    uint8_t colorReg, alphaReg;
+    /// Per lane, twice over (two pixels): out = clamp(((d + sign lerp + bias) mul) >> shift, lo, hi).
+    int16_t sign[8], bias[8], mul[8], halve[8], lo[8], hi[8];
+};
+
+struct Plan {
+    int attrs;
+    int stages;
+    StagePlan stage[GX_MAX_TEVSTAGE];
+    TexPlan tex[GX_MAX_TEVSTAGE];
+    int16_t regConst[4][4]; ///< the registers' values before any stage writes them
+    bool useColor[2];
+    bool zEarly, zLate;
+    bool alphaTest; ///< the alpha compare can fail a pixel
+};
+
+const Plan& CurrentPlan();
+/// Works the plan out from the pipe's state.
+void MakePlan();
+
+} // namespace GXInternal

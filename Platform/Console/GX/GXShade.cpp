@@ -1,0 +1,125 @@
+#include "Platform/Console/GX/GXShade.h"
+
+#include "Platform/Console/GX/GXEfb.h"
+#include "Platform/Console/GX/GXPixelBatch.h"
+#include "Platform/Console/GX/GXPixelPlan.h"
+#include "Platform/Console/GX/GXPixelWrite.h"
+#include "Platform/Console/GX/GXSimd.h"
+#include "Platform/Console/GX/GXTevCombine.h"
+#include "Platform/Console/GX/GXTexSample.h"
+
+namespace GXInternal {
+namespace {
+
+PixelBatch gPixelBatch;
+
+// An attribute's value at the row's first pixel and its step along the row.
+struct RowStart {
+    float px, py; // the first pixel's centre from the planes' origin
+    float At(const Planes& pl, int k) const { return pl.a0[k] + pl.dx[k] * px + pl.dy[k] * py; }
+};
+
+RowStart StartOf(const Planes& pl, const BatchRow& row) {
+    return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
+}
+
+// Depth in 24 bits; true when some pixel passes the early depth test.
+bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
+    const int zi = plan.attrs + 1;
+    const F4 top = F4{} + 16777215.0f;
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const float z0 = StartOf(pl, row).At(pl, zi), dz = pl.dx[zi];
+        for (int i = 0; i < row.n; i += 4) {
+            // Written so that a value that is not a number (vertex data is outside data) becomes 0.
+            F4 z = z0 + dz * (LaneOffsets() + static_cast<float>(i));
+            z = Select(z > F4{}, z, F4{});
+            z = Select(z > top, top, z);
+            Store(&b.z[row.first + i], __builtin_convertvector(z, I4));
+        }
+        std::memset(&b.alive[row.first], 1, static_cast<size_t>(row.n));
+        if (plan.zEarly) DepthTestRow(row.n, &b.z[row.first], EfbDepth() + row.y * kEfbWidth + row.x, &b.alive[row.first]);
+    }
+    return !plan.zEarly || std::memchr(b.alive, 1, static_cast<size_t>(b.pixels)) != nullptr;
+}
+
+void InterpolateW(PixelBatch& b, const Planes& pl, const Plan& plan) {
+    const int wi = plan.attrs;
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const float w0 = StartOf(pl, row).At(pl, wi), dw = pl.dx[wi];
+        for (int i = 0; i < row.n; i += 4) Store(&b.w[row.first + i], 1.0f / (w0 + dw * (LaneOffsets() + static_cast<float>(i))));
+    }
+}
+
+// Colour channel c's lanes, rounded and clamped to 0..255.
+void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
+    const F4 top = F4{} + 255.0f, half = F4{} + 0.5f;
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const RowStart rs = StartOf(pl, row);
+        F4 start, step;
+        for (int k = 0; k < 4; ++k) {
+            start[k] = rs.At(pl, 4 * c + k);
+            step[k] = pl.dx[4 * c + k];
+        }
+        for (int i = 0; i < row.n; ++i) {
+            F4 v = (start + step * static_cast<float>(i)) * b.w[row.first + i];
+            v = Select(v > F4{}, v, F4{});
+            v = Select(v > top, top, v);
+            Store(b.ras[c][row.first + i], __builtin_convertvector(__builtin_convertvector(v + half, I4), S4));
+        }
+    }
+}
+
+// One texture's coordinates in texels.
+void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
+    const int base = kColorAttrs + 3 * tp.coord;
+    const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const RowStart rs = StartOf(pl, row);
+        const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, base + 2);
+        const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
+        for (int i = 0; i < row.n; i += 4) {
+            const int at = row.first + i;
+            const F4 fi = LaneOffsets() + static_cast<float>(i);
+            const F4 rq = tp.affineQ ? Load<F4>(&b.w[at]) : 1.0f / (q0 + dq * fi);
+            Store(&b.u[at], (s0 + ds * fi) * rq * fw);
+            Store(&b.v[at], (t0 + dt * fi) * rq * fh);
+        }
+    }
+}
+
+} // namespace
+
+PixelBatch& Batch() { return gPixelBatch; }
+
+void ShadeBatch(const Planes& pl) {
+    PixelBatch& b = gPixelBatch;
+    const Plan& plan = CurrentPlan();
+    if (InterpolateDepth(b, pl, plan)) {
+        InterpolateW(b, pl, plan);
+        for (int c = 0; c < 2; ++c)
+            if (plan.useColor[c]) InterpolateColor(b, pl, c);
+        for (int t = 0; t < plan.stages; ++t) {
+            const StagePlan& sp = plan.stage[t];
+            if (sp.texSlot < 0) continue;
+            const TexPlan& tp = plan.tex[sp.texSlot];
+            if (tp.texture) InterpolateTexCoord(b, pl, tp);
+            SampleTexture(b, tp, b.tex[t]);
+        }
+        const Lanes* color = CombineTev(b, plan);
+        if (plan.alphaTest) AlphaTestBatch(b, color);
+        for (int r = 0; r < b.rows; ++r) {
+            const BatchRow& row = b.row[r];
+            const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
+            if (plan.zLate) DepthTestRow(row.n, &b.z[row.first], EfbDepth() + at, &b.alive[row.first]);
+            WriteRow(row.n, color + row.first, &b.z[row.first], &b.alive[row.first], EfbColor() + 4 * at, EfbDepth() + at);
+        }
+    }
+    b.rows = 0;
+    b.pixels = 0;
+}
+
+} // namespace GXInternal

@@ -1,0 +1,119 @@
+#include "Platform/Console/GX/GXTexSample.h"
+
+#include "Platform/Console/GX/GXSimd.h"
+
+namespace GXInternal {
+namespace {
+
+// Texel offsets (in texels) of each pixel's corners and its bilinear weights in 256ths.
+alignas(16) int32_t gCorner[4][kBatchSlots];
+alignas(16) int32_t gWeightX[kBatchSlots], gWeightY[kBatchSlots];
+
+int WrapTexel(int v, int size, GXTexWrapMode mode) {
+    if (mode == GX_REPEAT) {
+        v %= size;
+        return v < 0 ? v + size : v;
+    }
+    if (mode == GX_MIRROR) {
+        const int period = 2 * size;
+        v %= period;
+        if (v < 0) v += period;
+        return v < size ? v : period - 1 - v;
+    }
+    return v < 0 ? 0 : (v >= size ? size - 1 : v);
+}
+
+// A coordinate that is not a number or lies far outside the texture (vertex data is outside data)
+// reads as 0.
+F4 Sane(F4 c) { return Select((c > -1e6f) & (c < 1e6f), c, F4{}); }
+
+// The largest whole number at most c (c within +-1e6, so the conversion is exact).
+I4 FloorToInt(F4 c) {
+    const I4 t = __builtin_convertvector(c, I4);
+    return t + (__builtin_convertvector(t, F4) > c); // a true lane is -1
+}
+
+struct Size {
+    int w, h, shiftW;
+    bool pow2Repeat; // both wrap by repeating over a power-of-two size: a mask does it
+};
+
+// Each pixel's corner offsets; `cx` and `cy` are the top-left corner's columns and rows.
+void Corners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy, int corners) {
+    if (sz.pow2Repeat) {
+        const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
+        const I4 x0 = cx & mx, y0 = (cy & my) << sz.shiftW;
+        Store(&gCorner[0][i], y0 + x0);
+        if (corners == 1) return;
+        const I4 x1 = (cx + 1) & mx, y1 = ((cy + 1) & my) << sz.shiftW;
+        Store(&gCorner[1][i], y0 + x1);
+        Store(&gCorner[2][i], y1 + x0);
+        Store(&gCorner[3][i], y1 + x1);
+        return;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
+        gCorner[0][i + k] = y0 * sz.w + x0;
+        if (corners == 1) continue;
+        const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
+        gCorner[1][i + k] = y0 * sz.w + x1;
+        gCorner[2][i + k] = y1 * sz.w + x0;
+        gCorner[3][i + k] = y1 * sz.w + x1;
+    }
+}
+
+U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
+    uint32_t two[2];
+    std::memcpy(&two[0], texels + 4 * corner[i], 4);
+    std::memcpy(&two[1], texels + 4 * corner[i + 1], 4);
+    return __builtin_convertvector(Load<B8>(two), U8);
+}
+
+U8 WeightPair(const int32_t* weight, int i) {
+    const uint16_t a = static_cast<uint16_t>(weight[i]), b = static_cast<uint16_t>(weight[i + 1]);
+    return U8{a, a, a, a, b, b, b, b};
+}
+
+} // namespace
+
+void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+    const int count = b.pixels;
+    const DecodedTexture* t = tp.texture;
+    if (!t) {
+        for (int i = 0; i < count; i += 2) Store(out[i], S8{} + 255);
+        return;
+    }
+    Size sz{static_cast<int>(t->width), static_cast<int>(t->height), 0, false};
+    while ((1 << sz.shiftW) < sz.w) ++sz.shiftW;
+    sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
+    const uint8_t* texels = t->texels;
+    if (!tp.bilinear) {
+        for (int i = 0; i < count; i += 4) {
+            const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
+            Corners(tp, sz, i, cx, cy, 1);
+        }
+        for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, gCorner[0], i)));
+        return;
+    }
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    for (int i = 0; i < count; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        Store(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        Store(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        Corners(tp, sz, i, cx, cy, 4);
+    }
+    const U8 full = U8{} + 256, low = U8{} + 255, round = U8{} + 128;
+    for (int i = 0; i < count; i += 2) {
+        const U8 fx = WeightPair(gWeightX, i), fy = WeightPair(gWeightY, i);
+        // ((256 - fx) c00 + fx c10) (256 - fy) + ((256 - fx) c01 + fx c11) fy, rounded, over 65536:
+        // each row's sum fits 16 bits, and the column sum is taken in high and low bytes.
+        const U8 top = TexelPair(texels, gCorner[0], i) * (full - fx) + TexelPair(texels, gCorner[1], i) * fx;
+        const U8 bottom = TexelPair(texels, gCorner[2], i) * (full - fx) + TexelPair(texels, gCorner[3], i) * fx;
+        const U8 high = (top >> 8) * (full - fy) + (bottom >> 8) * fy;
+        const U8 lowSum = (top & low) * (full - fy) + (bottom & low) * fy;
+        Store(out[i], reinterpret_cast<S8>((high + (lowSum >> 8) + round) >> 8));
+    }
+}
+
+} // namespace GXInternal
