@@ -15,6 +15,20 @@ int16_t KonstLane(uint8_t sel, int lane) {
     return (&s.kColors[(sel - GX_TEV_KCSEL_K0_R) % 4].r)[group];
 }
 
+bool CompareAlpha(GXCompare c, int a, int ref) {
+    switch (c) {
+    case GX_NEVER: return false;
+    case GX_LESS: return a < ref;
+    case GX_EQUAL: return a == ref;
+    case GX_LEQUAL: return a <= ref;
+    case GX_GREATER: return a > ref;
+    case GX_NEQUAL: return a != ref;
+    case GX_GEQUAL: return a >= ref;
+    case GX_ALWAYS: return true;
+    }
+    return true;
+}
+
 TevPart Constant(int16_t r, int16_t g, int16_t b, int16_t a) { return {kTevConst, 0, {0, 1, 2, 3}, {r, g, b, a}}; }
 
 // Lanes through a swap table; the alpha form reads the swapped alpha in every lane.
@@ -77,6 +91,44 @@ void PlanArithmetic(const TevStage& st, StagePlan& sp) {
     }
 }
 
+bool AlphaPasses(int alpha) {
+    const State& s = Pipe();
+    const bool p0 = CompareAlpha(s.alphaComp[0], alpha, s.alphaRef[0]);
+    const bool p1 = CompareAlpha(s.alphaComp[1], alpha, s.alphaRef[1]);
+    switch (s.alphaOp) {
+    case GX_AOP_AND: return p0 && p1;
+    case GX_AOP_OR: return p0 || p1;
+    case GX_AOP_XOR: return p0 != p1;
+    case GX_AOP_XNOR: return p0 == p1;
+    }
+    return true;
+}
+
+// The frame buffer keeps 8, 6 or 5 bits of a lane; the dropped bits repeat the kept top bits:
+// kept + kept >> bits, which is kept + (kept * 2^(8 - bits)) >> 8.
+void PlanWrite(Plan& p) {
+    const State& s = Pipe();
+    const bool hasAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
+    const bool alpha = s.alphaUpdate && hasAlpha;
+    int bits[4] = {8, 8, 8, 8};
+    if (s.pixelFmt == GX_PF_RGBA6_Z24) bits[0] = bits[1] = bits[2] = bits[3] = 6;
+    if (s.pixelFmt == GX_PF_RGB565_Z16) {
+        bits[0] = bits[2] = 5;
+        bits[1] = 6;
+    }
+    for (int k = 0; k < 8; ++k) {
+        p.keepBits[k] = static_cast<int16_t>(0xFF & ~((1 << (8 - bits[k % 4])) - 1));
+        p.repeatBits[k] = static_cast<int16_t>(1 << (8 - bits[k % 4]));
+    }
+    const uint8_t rgbByte = s.colorUpdate ? 0xFF : 0, alphaByte = alpha || !hasAlpha ? 0xFF : 0;
+    p.writtenBytes[0] = p.writtenBytes[1] = p.writtenBytes[2] = rgbByte;
+    p.writtenBytes[3] = alphaByte;
+    p.fixedAlpha = !hasAlpha || (alpha && s.dstAlphaEnable);
+    p.alphaValue = hasAlpha ? s.dstAlpha : 255;
+    p.zWrite = s.zEnable && s.zUpdate;
+    p.zMask = s.pixelFmt == GX_PF_RGB565_Z16 ? 0xFFFF00u : 0xFFFFFFu;
+}
+
 } // namespace
 
 const Plan& CurrentPlan() { return gDrawPlan; }
@@ -122,7 +174,12 @@ void MakePlan() {
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
     p.zEarly = s.zEnable && s.zCompBeforeTex;
     p.zLate = s.zEnable && !s.zCompBeforeTex;
-    p.alphaTest = s.alphaComp[0] != GX_ALWAYS || s.alphaComp[1] != GX_ALWAYS || s.alphaOp != GX_AOP_OR;
+    p.alphaTest = false;
+    for (int a = 0; a < 256; ++a) {
+        p.alphaPass[a] = AlphaPasses(a);
+        p.alphaTest = p.alphaTest || !p.alphaPass[a];
+    }
+    PlanWrite(p);
 }
 
 } // namespace GXInternal

@@ -45,6 +45,16 @@ struct Plan {
     bool useColor[2];
     bool zEarly, zLate;
     bool alphaTest; ///< the alpha compare can fail a pixel
+    bool alphaPass[256]; ///< whether it passes each alpha
+    // The write: per lane (twice over), the bits the frame buffer keeps and the factor that repeats
+    // their top bits below them; which bytes of a pixel are written; the alpha that replaces the
+    // pixel's, if one does; whether and which depth bits are written.
+    int16_t keepBits[8], repeatBits[8];
+    uint8_t writtenBytes[4];
+    bool fixedAlpha;
+    int16_t alphaValue;
+    bool zWrite;
+    uint32_t zMask;
 };
 
 const Plan& CurrentPlan();

@@ -6,25 +6,14 @@
 namespace GXInternal {
 namespace {
 
-alignas(16) Lanes gBlended[kEfbWidth], gFactorS[kEfbWidth], gFactorD[kEfbWidth];
+// A row's blended colours and blend factors, and its colours packed as the frame buffer keeps them
+// (vector steps run one pixel past the row).
+alignas(16) Lanes gBlended[kEfbWidth + 1], gFactorS[kEfbWidth], gFactorD[kEfbWidth];
+alignas(16) uint32_t gPacked[kEfbWidth + 1];
 
 template <typename Cmp>
 void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive, Cmp cmp) {
     for (int i = 0; i < n; ++i) alive[i] = static_cast<uint8_t>(alive[i] & cmp(z[i], zbuf[i]));
-}
-
-bool CompareAlpha(GXCompare c, int a, int ref) {
-    switch (c) {
-    case GX_NEVER: return false;
-    case GX_LESS: return a < ref;
-    case GX_EQUAL: return a == ref;
-    case GX_LEQUAL: return a <= ref;
-    case GX_GREATER: return a > ref;
-    case GX_NEQUAL: return a != ref;
-    case GX_GEQUAL: return a >= ref;
-    case GX_ALWAYS: return true;
-    }
-    return true;
 }
 
 void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, Lanes* out) {
@@ -118,62 +107,32 @@ void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive
     }
 }
 
-void AlphaTestBatch(PixelBatch& b, const Lanes* color) {
-    const State& s = Pipe();
-    for (int i = 0; i < b.pixels; ++i) {
-        const bool p0 = CompareAlpha(s.alphaComp[0], color[i][3], s.alphaRef[0]);
-        const bool p1 = CompareAlpha(s.alphaComp[1], color[i][3], s.alphaRef[1]);
-        bool pass = true;
-        switch (s.alphaOp) {
-        case GX_AOP_AND: pass = p0 && p1; break;
-        case GX_AOP_OR: pass = p0 || p1; break;
-        case GX_AOP_XOR: pass = p0 != p1; break;
-        case GX_AOP_XNOR: pass = p0 == p1; break;
-        }
-        b.alive[i] = static_cast<uint8_t>(b.alive[i] & pass);
-    }
+void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
+    for (int i = 0; i < b.pixels; ++i) b.alive[i] = static_cast<uint8_t>(b.alive[i] & plan.alphaPass[color[i][3]]);
 }
 
-void WriteRow(int n, const Lanes* src, const uint32_t* z, const uint8_t* alive, uint8_t* dst, uint32_t* zbuf) {
-    const State& s = Pipe();
+void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, const uint8_t* alive, uint8_t* dst, uint32_t* zbuf) {
     const Lanes* color = Blend(n, src, dst);
-    const bool hasAlpha = s.pixelFmt == GX_PF_RGBA6_Z24;
-    const bool alpha = s.alphaUpdate && hasAlpha;
-    // Bits kept of each lane by the frame buffer format; the dropped bits repeat the kept top bits:
-    // kept + kept >> bits, which is kept + (kept * 2^(8 - bits)) >> 8 for the 5 to 8 bits kept.
-    int bits[4] = {8, 8, 8, 8};
-    if (s.pixelFmt == GX_PF_RGBA6_Z24) bits[0] = bits[1] = bits[2] = bits[3] = 6;
-    if (s.pixelFmt == GX_PF_RGB565_Z16) {
-        bits[0] = bits[2] = 5;
-        bits[1] = 6;
+    const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
+    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
+    const S8 alphaValue = Splat8(plan.alphaValue);
+    for (int i = 0; i < n; i += 2) {
+        S8 v = Load<S8>(color[i]);
+        if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
+        const S8 kept = v & keep;
+        Store(&gPacked[i], __builtin_convertvector(kept + ((kept * repeat) >> 8), B8));
     }
-    S4 keep, repeat;
-    for (int k = 0; k < 4; ++k) {
-        keep[k] = static_cast<int16_t>(0xFF & ~((1 << (8 - bits[k])) - 1));
-        repeat[k] = static_cast<int16_t>(1 << (8 - bits[k]));
-    }
-    // Which bytes of a pixel are written, and the alpha that replaces the pixel's.
-    const uint8_t rgbByte = s.colorUpdate ? 0xFF : 0, alphaByte = alpha || !hasAlpha ? 0xFF : 0;
-    const uint8_t writtenBytes[4] = {rgbByte, rgbByte, rgbByte, alphaByte};
     uint32_t written;
-    std::memcpy(&written, writtenBytes, 4);
-    const bool fixedAlpha = !hasAlpha || (alpha && s.dstAlphaEnable);
-    const int16_t alphaValue = hasAlpha ? s.dstAlpha : 255;
-    const bool zWrite = s.zEnable && s.zUpdate;
-    const uint32_t zMask = s.pixelFmt == GX_PF_RGB565_Z16 ? 0xFFFF00u : 0xFFFFFFu;
+    std::memcpy(&written, plan.writtenBytes, 4);
     for (int i = 0; i < n; ++i) {
-        if (!alive[i]) continue;
-        S4 v = Load<S4>(color[i]);
-        if (fixedAlpha) v[3] = alphaValue;
-        const S4 kept = v & keep;
-        const B4 bytes = __builtin_convertvector(kept + ((kept * repeat) >> 8), B4);
-        uint32_t packed, old;
-        std::memcpy(&packed, &bytes, 4);
+        const uint32_t mask = written & (0u - alive[i]);
+        uint32_t old;
         std::memcpy(&old, dst + 4 * i, 4);
-        packed = (old & ~written) | (packed & written);
-        std::memcpy(dst + 4 * i, &packed, 4);
-        if (zWrite) zbuf[i] = z[i] & zMask;
+        const uint32_t out = (old & ~mask) | (gPacked[i] & mask);
+        std::memcpy(dst + 4 * i, &out, 4);
     }
+    if (!plan.zWrite) return;
+    for (int i = 0; i < n; ++i) zbuf[i] = alive[i] ? z[i] & plan.zMask : zbuf[i];
 }
 
 } // namespace GXInternal

@@ -52,22 +52,31 @@ void InterpolateW(PixelBatch& b, const Planes& pl, const Plan& plan) {
     }
 }
 
-// Colour channel c's lanes, rounded and clamped to 0..255.
+// Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for four pixels
+// at a time and then interleaved pixel by pixel.
 void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
     const F4 top = F4{} + 255.0f, half = F4{} + 0.5f;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const RowStart rs = StartOf(pl, row);
-        F4 start, step;
+        float start[4], step[4];
         for (int k = 0; k < 4; ++k) {
             start[k] = rs.At(pl, 4 * c + k);
             step[k] = pl.dx[4 * c + k];
         }
-        for (int i = 0; i < row.n; ++i) {
-            F4 v = (start + step * static_cast<float>(i)) * b.w[row.first + i];
-            v = Select(v > F4{}, v, F4{});
-            v = Select(v > top, top, v);
-            Store(b.ras[c][row.first + i], __builtin_convertvector(__builtin_convertvector(v + half, I4), S4));
+        for (int i = 0; i < row.n; i += 4) {
+            const int at = row.first + i;
+            const F4 fi = LaneOffsets() + static_cast<float>(i), w = Load<F4>(&b.w[at]);
+            auto lane = [&](int k) {
+                F4 v = (start[k] + step[k] * fi) * w;
+                v = Select(v > F4{}, v, F4{});
+                v = Select(v > top, top, v);
+                return __builtin_convertvector(v + half, I4);
+            };
+            // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
+            const I4 rg = lane(0) | lane(1) << 16, ba = lane(2) | lane(3) << 16;
+            Store(b.ras[c][at], __builtin_shufflevector(rg, ba, 0, 4, 1, 5));
+            Store(b.ras[c][at + 2], __builtin_shufflevector(rg, ba, 2, 6, 3, 7));
         }
     }
 }
@@ -110,12 +119,12 @@ void ShadeBatch(const Planes& pl) {
             SampleTexture(b, tp, b.tex[t]);
         }
         const Lanes* color = CombineTev(b, plan);
-        if (plan.alphaTest) AlphaTestBatch(b, color);
+        if (plan.alphaTest) AlphaTestBatch(b, plan, color);
         for (int r = 0; r < b.rows; ++r) {
             const BatchRow& row = b.row[r];
             const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
             if (plan.zLate) DepthTestRow(row.n, &b.z[row.first], EfbDepth() + at, &b.alive[row.first]);
-            WriteRow(row.n, color + row.first, &b.z[row.first], &b.alive[row.first], EfbColor() + 4 * at, EfbDepth() + at);
+            WriteRow(plan, row.n, color + row.first, &b.z[row.first], &b.alive[row.first], EfbColor() + 4 * at, EfbDepth() + at);
         }
     }
     b.rows = 0;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+// Lanes are packed and unpacked through wider words in places, which assumes the host's byte order.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pixel pipeline's vectors assume a little-endian host");
+
 namespace GXInternal {
 
 using F4 = float __attribute__((vector_size(16)));
@@ -12,6 +15,9 @@ using I4 = int32_t __attribute__((vector_size(16)));
 using S4 = int16_t __attribute__((vector_size(8)));
 using S8 = int16_t __attribute__((vector_size(16)));
 using U8 = uint16_t __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+using U2 = uint64_t __attribute__((vector_size(16)));
+using B16 = uint8_t __attribute__((vector_size(16)));
 using B8 = uint8_t __attribute__((vector_size(8)));
 using B4 = uint8_t __attribute__((vector_size(4)));
 
@@ -26,6 +32,9 @@ template <typename V, typename T>
 inline void Store(T* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
+
+/// Every lane v.
+inline S8 Splat8(int16_t v) { return S8{v, v, v, v, v, v, v, v}; }
 
 /// Lane by lane: where the mask is set (all ones), a; else b.
 inline F4 Select(I4 mask, F4 a, F4 b) { return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) | (reinterpret_cast<I4>(b) & ~mask)); }

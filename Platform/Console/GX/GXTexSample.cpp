@@ -5,7 +5,8 @@
 namespace GXInternal {
 namespace {
 
-// Texel offsets (in texels) of each pixel's corners and its bilinear weights in 256ths.
+// Byte offsets of each pixel's texel corners (top left, top right, bottom left, bottom right) and
+// its bilinear weights in 256ths.
 alignas(16) int32_t gCorner[4][kBatchSlots];
 alignas(16) int32_t gWeightX[kBatchSlots], gWeightY[kBatchSlots];
 
@@ -38,40 +39,64 @@ struct Size {
     bool pow2Repeat; // both wrap by repeating over a power-of-two size: a mask does it
 };
 
-// Each pixel's corner offsets; `cx` and `cy` are the top-left corner's columns and rows.
-void Corners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy, int corners) {
-    if (sz.pow2Repeat) {
+// The corners' byte offsets of four pixels; `cx` and `cy` are the top-left corner's columns and rows.
+template <bool kPow2Repeat, int kCorners>
+inline void Corners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+    if (kPow2Repeat) {
         const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
         const I4 x0 = cx & mx, y0 = (cy & my) << sz.shiftW;
-        Store(&gCorner[0][i], y0 + x0);
-        if (corners == 1) return;
+        Store(&gCorner[0][i], (y0 + x0) << 2);
+        if (kCorners == 1) return;
         const I4 x1 = (cx + 1) & mx, y1 = ((cy + 1) & my) << sz.shiftW;
-        Store(&gCorner[1][i], y0 + x1);
-        Store(&gCorner[2][i], y1 + x0);
-        Store(&gCorner[3][i], y1 + x1);
+        Store(&gCorner[1][i], (y0 + x1) << 2);
+        Store(&gCorner[2][i], (y1 + x0) << 2);
+        Store(&gCorner[3][i], (y1 + x1) << 2);
         return;
     }
     for (int k = 0; k < 4; ++k) {
         const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
-        gCorner[0][i + k] = y0 * sz.w + x0;
-        if (corners == 1) continue;
+        gCorner[0][i + k] = 4 * (y0 * sz.w + x0);
+        if (kCorners == 1) continue;
         const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
-        gCorner[1][i + k] = y0 * sz.w + x1;
-        gCorner[2][i + k] = y1 * sz.w + x0;
-        gCorner[3][i + k] = y1 * sz.w + x1;
+        gCorner[1][i + k] = 4 * (y0 * sz.w + x1);
+        gCorner[2][i + k] = 4 * (y1 * sz.w + x0);
+        gCorner[3][i + k] = 4 * (y1 * sz.w + x1);
     }
 }
 
-U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
-    uint32_t two[2];
-    std::memcpy(&two[0], texels + 4 * corner[i], 4);
-    std::memcpy(&two[1], texels + 4 * corner[i + 1], 4);
-    return __builtin_convertvector(Load<B8>(two), U8);
+template <bool kPow2Repeat>
+void PrepareNearest(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
+    for (int i = 0; i < b.pixels; i += 4) {
+        const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
+        Corners<kPow2Repeat, 1>(tp, sz, i, cx, cy);
+    }
 }
 
-U8 WeightPair(const int32_t* weight, int i) {
-    const uint16_t a = static_cast<uint16_t>(weight[i]), b = static_cast<uint16_t>(weight[i + 1]);
-    return U8{a, a, a, a, b, b, b, b};
+template <bool kPow2Repeat>
+void PrepareBilinear(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    for (int i = 0; i < b.pixels; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        Store(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        Store(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        Corners<kPow2Repeat, 4>(tp, sz, i, cx, cy);
+    }
+}
+
+// The texels of two neighbouring pixels at one corner, widened to 16 bits a lane.
+inline U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
+    uint32_t first, second;
+    std::memcpy(&first, texels + corner[i], 4);
+    std::memcpy(&second, texels + corner[i + 1], 4);
+    const B16 bytes = reinterpret_cast<B16>(U4{first, second, 0, 0});
+    return reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+
+// Two neighbouring pixels' weights, each in the four lanes of its pixel.
+inline U8 WeightPair(const int32_t* weight, int i) {
+    constexpr uint64_t kEveryLane = 0x0001000100010001u;
+    return reinterpret_cast<U8>(U2{static_cast<uint64_t>(weight[i]) * kEveryLane, static_cast<uint64_t>(weight[i + 1]) * kEveryLane});
 }
 
 } // namespace
@@ -88,21 +113,13 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
     const uint8_t* texels = t->texels;
     if (!tp.bilinear) {
-        for (int i = 0; i < count; i += 4) {
-            const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
-            Corners(tp, sz, i, cx, cy, 1);
-        }
+        if (sz.pow2Repeat) PrepareNearest<true>(b, tp, sz);
+        else PrepareNearest<false>(b, tp, sz);
         for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, gCorner[0], i)));
         return;
     }
-    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
-    for (int i = 0; i < count; i += 4) {
-        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
-        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
-        Store(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
-        Store(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
-        Corners(tp, sz, i, cx, cy, 4);
-    }
+    if (sz.pow2Repeat) PrepareBilinear<true>(b, tp, sz);
+    else PrepareBilinear<false>(b, tp, sz);
     const U8 full = U8{} + 256, low = U8{} + 255, round = U8{} + 128;
     for (int i = 0; i < count; i += 2) {
         const U8 fx = WeightPair(gWeightX, i), fy = WeightPair(gWeightY, i);
