@@ -92,6 +92,14 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
     return src;
 }
 
+// Four pixels' alive flags (0 or 1), one to a 32-bit lane.
+U4 AliveLanes(const uint8_t* alive) {
+    uint32_t four;
+    std::memcpy(&four, alive, 4);
+    const B16 bytes = reinterpret_cast<B16>(U4{four, 0, 0, 0});
+    return reinterpret_cast<U4>(__builtin_shufflevector(bytes, B16{}, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16));
+}
+
 } // namespace
 
 void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive) {
@@ -124,15 +132,22 @@ void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, cons
     }
     uint32_t written;
     std::memcpy(&written, plan.writtenBytes, 4);
-    for (int i = 0; i < n; ++i) {
-        const uint32_t mask = written & (0u - alive[i]);
+    const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const U4 live = 0u - AliveLanes(alive + i);
+        const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
+        Store(dst + 4 * i, (old & ~mask) | (Load<U4>(&gPacked[i]) & mask));
+        if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
+    }
+    for (; i < n; ++i) {
+        const uint32_t live = 0u - alive[i], mask = written & live;
         uint32_t old;
         std::memcpy(&old, dst + 4 * i, 4);
         const uint32_t out = (old & ~mask) | (gPacked[i] & mask);
         std::memcpy(dst + 4 * i, &out, 4);
+        if (plan.zWrite) zbuf[i] = (zbuf[i] & ~live) | (z[i] & plan.zMask & live);
     }
-    if (!plan.zWrite) return;
-    for (int i = 0; i < n; ++i) zbuf[i] = alive[i] ? z[i] & plan.zMask : zbuf[i];
 }
 
 } // namespace GXInternal

@@ -23,24 +23,52 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
     return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
 }
 
-// Depth in 24 bits; true when some pixel passes the early depth test.
-bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
+// Depth in 24 bits, four pixels at a time; where the depth test runs early, with each pixel's
+// result, else every pixel alive. True when some pixel is alive.
+template <typename Pass>
+bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass pass) {
     const int zi = plan.attrs + 1;
     const F4 top = F4{} + 16777215.0f;
+    I4 any = I4{};
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const float z0 = StartOf(pl, row).At(pl, zi), dz = pl.dx[zi];
+        const uint32_t* zbuf = EfbDepth() + row.y * kEfbWidth + row.x;
         for (int i = 0; i < row.n; i += 4) {
             // Written so that a value that is not a number (vertex data is outside data) becomes 0.
-            F4 z = z0 + dz * (LaneOffsets() + static_cast<float>(i));
-            z = Select(z > F4{}, z, F4{});
-            z = Select(z > top, top, z);
-            Store(&b.z[row.first + i], __builtin_convertvector(z, I4));
+            F4 zf = z0 + dz * (LaneOffsets() + static_cast<float>(i));
+            zf = Select(zf > F4{}, zf, F4{});
+            zf = Select(zf > top, top, zf);
+            const I4 z = __builtin_convertvector(zf, I4);
+            Store(&b.z[row.first + i], z);
+            I4 alive;
+            if (i + 4 <= row.n) {
+                alive = pass(z, Load<I4>(zbuf + i)) & 1;
+            } else {
+                // The row's last pixels: the depth buffer may end right after them.
+                alive = I4{};
+                for (int k = 0; k < row.n - i; ++k) alive[k] = pass(z[k], static_cast<int32_t>(zbuf[i + k]));
+            }
+            any |= alive;
+            Store(&b.alive[row.first + i], __builtin_convertvector(alive, B4));
         }
-        std::memset(&b.alive[row.first], 1, static_cast<size_t>(row.n));
-        if (plan.zEarly) DepthTestRow(row.n, &b.z[row.first], EfbDepth() + row.y * kEfbWidth + row.x, &b.alive[row.first]);
     }
-    return !plan.zEarly || std::memchr(b.alive, 1, static_cast<size_t>(b.pixels)) != nullptr;
+    return (any[0] | any[1] | any[2] | any[3]) != 0;
+}
+
+bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
+    // Depths are below 2^24, so signed comparisons order them.
+    switch (plan.zEarly ? Pipe().zFunc : GX_ALWAYS) {
+    case GX_NEVER: return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z != z; });
+    case GX_LESS: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z < old; });
+    case GX_EQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z == old; });
+    case GX_LEQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z <= old; });
+    case GX_GREATER: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z > old; });
+    case GX_NEQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z != old; });
+    case GX_GEQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z >= old; });
+    case GX_ALWAYS: break;
+    }
+    return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z == z; });
 }
 
 void InterpolateW(PixelBatch& b, const Planes& pl, const Plan& plan) {

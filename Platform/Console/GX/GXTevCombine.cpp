@@ -5,6 +5,9 @@
 namespace GXInternal {
 namespace {
 
+// Zero in every lane of every pixel, for inputs that read zero (never written).
+const Lanes gZeros[kBatchSlots] = {};
+
 struct Source {
     const int16_t* base;
     int stride; // 4 for per-pixel lanes, 0 for a constant
@@ -28,6 +31,7 @@ const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch
     const bool straight = color.lane[0] == 0 && color.lane[1] == 1 && color.lane[2] == 2 && alpha.lane[3] == 3;
     if (straight && c.base == a.base && c.stride == 4) return reinterpret_cast<const Lanes*>(c.base);
     if (c.stride == 0 && a.stride == 0) {
+        if (c.base[color.lane[0]] == 0 && c.base[color.lane[1]] == 0 && c.base[color.lane[2]] == 0 && a.base[alpha.lane[3]] == 0) return gZeros;
         const int16_t l0 = c.base[color.lane[0]], l1 = c.base[color.lane[1]], l2 = c.base[color.lane[2]], l3 = a.base[alpha.lane[3]];
         const S8 pattern = {l0, l1, l2, l3, l0, l1, l2, l3};
         for (int i = 0; i < count; i += 2) Store(scratch[i], pattern);
@@ -54,6 +58,8 @@ void MakeLive(PixelBatch& b, const Plan& plan, bool* live, int r, int count) {
 void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, int count) {
     const Lanes* in[4];
     for (int j = 0; j < 4; ++j) in[j] = Gather(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
+    // A stage writing all four lanes to one register needs none of its earlier values.
+    if (sp.colorReg == sp.alphaReg) live[sp.colorReg] = true;
     MakeLive(b, plan, live, sp.colorReg, count);
     MakeLive(b, plan, live, sp.alphaReg, count);
     const S8 sign = Load<S8>(sp.sign), bias = Load<S8>(sp.bias), mul = Load<S8>(sp.mul), halve = Load<S8>(sp.halve);
@@ -90,6 +96,9 @@ Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
     for (int t = 0; t < plan.stages; ++t) RunStage(b, plan, plan.stage[t], live, count);
     const StagePlan& last = plan.stage[plan.stages - 1];
     Lanes* out = b.reg[last.colorReg];
+    bool clamped = last.alphaReg == last.colorReg;
+    for (int k = 0; k < 8; ++k) clamped = clamped && last.lo[k] == 0 && last.hi[k] == 255;
+    if (clamped) return out;
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     const S8 zero = S8{}, top = S8{} + 255;
     for (int i = 0; i < count; i += 2) {

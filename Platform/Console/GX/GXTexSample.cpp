@@ -6,9 +6,9 @@ namespace GXInternal {
 namespace {
 
 // Byte offsets of each pixel's texel corners (top left, top right, bottom left, bottom right) and
-// its bilinear weights in 256ths.
+// its bilinear weights in 256ths, in each of its four lanes.
 alignas(16) int32_t gCorner[4][kBatchSlots];
-alignas(16) int32_t gWeightX[kBatchSlots], gWeightY[kBatchSlots];
+alignas(16) Lanes gWeightX[kBatchSlots], gWeightY[kBatchSlots];
 
 int WrapTexel(int v, int size, GXTexWrapMode mode) {
     if (mode == GX_REPEAT) {
@@ -72,14 +72,22 @@ void PrepareNearest(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
     }
 }
 
+// Four pixels' weights (0..256), each into the four lanes of its pixel: doubled within 32 bits, then
+// each 32-bit lane twice.
+inline void StoreWeights(Lanes* out, I4 weight) {
+    const I4 twice = weight | weight << 16;
+    Store(out[0], __builtin_shufflevector(twice, twice, 0, 0, 1, 1));
+    Store(out[2], __builtin_shufflevector(twice, twice, 2, 2, 3, 3));
+}
+
 template <bool kPow2Repeat>
 void PrepareBilinear(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
     const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
     for (int i = 0; i < b.pixels; i += 4) {
         const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
         const I4 cx = FloorToInt(u), cy = FloorToInt(v);
-        Store(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
-        Store(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
         Corners<kPow2Repeat, 4>(tp, sz, i, cx, cy);
     }
 }
@@ -91,12 +99,6 @@ inline U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
     std::memcpy(&second, texels + corner[i + 1], 4);
     const B16 bytes = reinterpret_cast<B16>(U4{first, second, 0, 0});
     return reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-}
-
-// Two neighbouring pixels' weights, each in the four lanes of its pixel.
-inline U8 WeightPair(const int32_t* weight, int i) {
-    constexpr uint64_t kEveryLane = 0x0001000100010001u;
-    return reinterpret_cast<U8>(U2{static_cast<uint64_t>(weight[i]) * kEveryLane, static_cast<uint64_t>(weight[i + 1]) * kEveryLane});
 }
 
 } // namespace
@@ -122,7 +124,7 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     else PrepareBilinear<false>(b, tp, sz);
     const U8 full = U8{} + 256, low = U8{} + 255, round = U8{} + 128;
     for (int i = 0; i < count; i += 2) {
-        const U8 fx = WeightPair(gWeightX, i), fy = WeightPair(gWeightY, i);
+        const U8 fx = Load<U8>(gWeightX[i]), fy = Load<U8>(gWeightY[i]);
         // ((256 - fx) c00 + fx c10) (256 - fy) + ((256 - fx) c01 + fx c11) fy, rounded, over 65536:
         // each row's sum fits 16 bits, and the column sum is taken in high and low bytes.
         const U8 top = TexelPair(texels, gCorner[0], i) * (full - fx) + TexelPair(texels, gCorner[1], i) * fx;

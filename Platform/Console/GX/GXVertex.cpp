@@ -103,6 +103,11 @@ void ReadColor(const uint8_t* p, uint8_t type, float* out) {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
+bool SameLighting(const Channel& a, const Channel& b) {
+    return a.enable == b.enable && a.ambSrc == b.ambSrc && a.matSrc == b.matSrc && a.lightMask == b.lightMask && a.diffFn == b.diffFn &&
+           a.attnFn == b.attnFn;
+}
+
 // The lit colour of one channel half: lanes [first, first + count) of out.
 void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasVtxColor, const float* viewPos, const float* normal,
                   int first, int count, float* out) {
@@ -233,8 +238,15 @@ void TransformVertex(const StreamVertex& in, ClipVertex& out) {
             dst[0] = dst[1] = dst[2] = dst[3] = 0.0f;
             continue;
         }
-        LightChannel(s.channels[GX_COLOR0 + c], c, in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
-        LightChannel(s.channels[GX_ALPHA0 + c], c, in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
+        const Channel& color = s.channels[GX_COLOR0 + c];
+        const Channel& alpha = s.channels[GX_ALPHA0 + c];
+        if (SameLighting(color, alpha)) {
+            // Each lane is lit alike: one pass gives all four.
+            LightChannel(color, c, in.clr[c], in.hasClr[c], view, normal, 0, 4, dst);
+            continue;
+        }
+        LightChannel(color, c, in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
+        LightChannel(alpha, c, in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
     }
 
     for (int t = 0; t < s.numTexGens; ++t) {
