@@ -28,7 +28,7 @@ struct PixelBatch {
     int rows = 0, pixels = 0;
     BatchRow row[kBatchPixels];
     alignas(16) uint32_t z[kBatchSlots];
-    alignas(16) uint8_t alive[kBatchSlots];
+    alignas(16) uint32_t alive[kBatchSlots]; ///< all ones where the pixel is still drawn, else 0
     alignas(16) float w[kBatchSlots]; ///< 1 / w, for perspective
     alignas(16) float u[kBatchSlots], v[kBatchSlots]; ///< one texture's coordinates in texels
     alignas(16) Lanes ras[2][kBatchSlots];

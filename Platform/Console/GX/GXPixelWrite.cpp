@@ -12,8 +12,8 @@ alignas(16) Lanes gBlended[kEfbWidth + 1], gFactorS[kEfbWidth], gFactorD[kEfbWid
 alignas(16) uint32_t gPacked[kEfbWidth + 1];
 
 template <typename Cmp>
-void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive, Cmp cmp) {
-    for (int i = 0; i < n; ++i) alive[i] = static_cast<uint8_t>(alive[i] & cmp(z[i], zbuf[i]));
+void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
+    for (int i = 0; i < n; ++i) alive[i] &= 0u - cmp(z[i], zbuf[i]);
 }
 
 void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, Lanes* out) {
@@ -92,19 +92,11 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
     return src;
 }
 
-// Four pixels' alive flags (0 or 1), one to a 32-bit lane.
-U4 AliveLanes(const uint8_t* alive) {
-    uint32_t four;
-    std::memcpy(&four, alive, 4);
-    const B16 bytes = reinterpret_cast<B16>(U4{four, 0, 0, 0});
-    return reinterpret_cast<U4>(__builtin_shufflevector(bytes, B16{}, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16));
-}
-
 } // namespace
 
-void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive) {
+void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
     switch (Pipe().zFunc) {
-    case GX_NEVER: std::memset(alive, 0, static_cast<size_t>(n)); break;
+    case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
     case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a < b; }); break;
     case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a == b; }); break;
     case GX_LEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a <= b; }); break;
@@ -116,10 +108,10 @@ void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive
 }
 
 void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
-    for (int i = 0; i < b.pixels; ++i) b.alive[i] = static_cast<uint8_t>(b.alive[i] & plan.alphaPass[color[i][3]]);
+    for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];
 }
 
-void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, const uint8_t* alive, uint8_t* dst, uint32_t* zbuf) {
+void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, const uint32_t* alive, uint8_t* dst, uint32_t* zbuf) {
     const Lanes* color = Blend(n, src, dst);
     const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
@@ -135,13 +127,13 @@ void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, cons
     const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const U4 live = 0u - AliveLanes(alive + i);
+        const U4 live = Load<U4>(alive + i);
         const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
         Store(dst + 4 * i, (old & ~mask) | (Load<U4>(&gPacked[i]) & mask));
         if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
     }
     for (; i < n; ++i) {
-        const uint32_t live = 0u - alive[i], mask = written & live;
+        const uint32_t live = alive[i], mask = written & live;
         uint32_t old;
         std::memcpy(&old, dst + 4 * i, 4);
         const uint32_t out = (old & ~mask) | (gPacked[i] & mask);

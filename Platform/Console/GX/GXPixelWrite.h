@@ -10,10 +10,10 @@
 namespace GXInternal {
 
 /// Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
-void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint8_t* alive);
+void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive);
 /// Clears the batch's `alive` where the alpha compare fails the pixel's colour.
 void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
 /// Blends one row's colours with the frame buffer and writes the live pixels' colour and depth.
-void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* z, const uint8_t* alive, uint8_t* dst, uint32_t* zbuf);
+void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* z, const uint32_t* alive, uint8_t* dst, uint32_t* zbuf);
 
 } // namespace GXInternal

@@ -23,41 +23,47 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
     return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
 }
 
-// Depth in 24 bits, four pixels at a time; where the depth test runs early, with each pixel's
-// result, else every pixel alive. True when some pixel is alive.
+// Depth in 24 bits and 1 / w, four pixels at a time; where the depth test runs early, with each
+// pixel's result, else every pixel alive. True when some pixel is alive.
 template <typename Pass>
 bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass pass) {
-    const int zi = plan.attrs + 1;
+    const int zi = plan.attrs + 1, wi = plan.attrs;
     const F4 top = F4{} + 16777215.0f;
+    const uint32_t* depth = EfbDepth();
     I4 any = I4{};
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const float z0 = StartOf(pl, row).At(pl, zi), dz = pl.dx[zi];
-        const uint32_t* zbuf = EfbDepth() + row.y * kEfbWidth + row.x;
+        const RowStart rs = StartOf(pl, row);
+        const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
+        const uint32_t* zbuf = depth + row.y * kEfbWidth + row.x;
         for (int i = 0; i < row.n; i += 4) {
+            const int at = row.first + i;
+            const F4 fi = LaneOffsets() + static_cast<float>(i);
+            Store(&b.w[at], 1.0f / (w0 + dw * fi));
             // Written so that a value that is not a number (vertex data is outside data) becomes 0.
-            F4 zf = z0 + dz * (LaneOffsets() + static_cast<float>(i));
+            F4 zf = z0 + dz * fi;
             zf = Select(zf > F4{}, zf, F4{});
             zf = Select(zf > top, top, zf);
             const I4 z = __builtin_convertvector(zf, I4);
-            Store(&b.z[row.first + i], z);
+            Store(&b.z[at], z);
             I4 alive;
             if (i + 4 <= row.n) {
-                alive = pass(z, Load<I4>(zbuf + i)) & 1;
+                alive = pass(z, Load<I4>(zbuf + i));
             } else {
                 // The row's last pixels: the depth buffer may end right after them.
                 alive = I4{};
-                for (int k = 0; k < row.n - i; ++k) alive[k] = pass(z[k], static_cast<int32_t>(zbuf[i + k]));
+                for (int k = 0; k < row.n - i; ++k) alive[k] = pass(z[k], static_cast<int32_t>(zbuf[i + k])) ? -1 : 0;
             }
             any |= alive;
-            Store(&b.alive[row.first + i], __builtin_convertvector(alive, B4));
+            Store(&b.alive[at], alive);
         }
     }
     return (any[0] | any[1] | any[2] | any[3]) != 0;
 }
 
 bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    // Depths are below 2^24, so signed comparisons order them.
+    // Depths are below 2^24, so signed comparisons order them. z != z is never true, z == z always,
+    // in the form (a lane mask or a truth value) the other tests give.
     switch (plan.zEarly ? Pipe().zFunc : GX_ALWAYS) {
     case GX_NEVER: return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z != z; });
     case GX_LESS: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z < old; });
@@ -69,15 +75,6 @@ bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
     case GX_ALWAYS: break;
     }
     return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z == z; });
-}
-
-void InterpolateW(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    const int wi = plan.attrs;
-    for (int r = 0; r < b.rows; ++r) {
-        const BatchRow& row = b.row[r];
-        const float w0 = StartOf(pl, row).At(pl, wi), dw = pl.dx[wi];
-        for (int i = 0; i < row.n; i += 4) Store(&b.w[row.first + i], 1.0f / (w0 + dw * (LaneOffsets() + static_cast<float>(i))));
-    }
 }
 
 // Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for four pixels
@@ -136,7 +133,6 @@ void ShadeBatch(const Planes& pl) {
     PixelBatch& b = gPixelBatch;
     const Plan& plan = CurrentPlan();
     if (InterpolateDepth(b, pl, plan)) {
-        InterpolateW(b, pl, plan);
         for (int c = 0; c < 2; ++c)
             if (plan.useColor[c]) InterpolateColor(b, pl, c);
         for (int t = 0; t < plan.stages; ++t) {
