@@ -25,27 +25,22 @@ struct ScreenVertex {
     float attr[kMaxAttrs + 2];
 };
 
-// One edge's bound on a row's pixels, stepped from row to row without dividing: the bound is
-// q = ceil(need / d) (a left edge, d > 0) or floor(-need / -d) (a right edge, d < 0), kept as q
-// and the remainder r with need = q d - r (0 <= r < d), or -need = q |d| + r.
-struct EdgeWalk {
-    int kind; // 1 left, -1 right, 0 horizontal
+// A sloped edge's bound on a row's pixels, stepped from row to row without dividing. The bound is
+// q = ceil(need / d) for a left edge (d > 0) and floor(-need / -d) for a right edge (d < 0). Both are
+// kept as q and a remainder 0 <= r < |d| that grows by stepR a row, q gaining stepQ and one more
+// each time r passes |d|: for a right edge -need = q |d| + r; for a left edge need = q d - (d - 1 - r).
+struct EdgeStep {
     int64_t q, r, div, stepQ, stepR;
-    int64_t need, needStep; // for a horizontal edge: the row is empty where need > 0
 
-    void Start(int64_t startNeed, int64_t d, int64_t rowNeedStep) {
-        need = startNeed;
-        needStep = rowNeedStep;
-        kind = d > 0 ? 1 : (d < 0 ? -1 : 0);
-        if (kind == 0) return;
+    void Start(int64_t need, int64_t d, int64_t needStep) {
         div = d > 0 ? d : -d;
         // What the bound's numerator (need, or -need) gains a row.
-        const int64_t grow = kind > 0 ? rowNeedStep : -rowNeedStep;
+        const int64_t grow = d > 0 ? needStep : -needStep;
         stepQ = FloorDiv(grow, div);
         stepR = grow - stepQ * div;
-        if (kind > 0) {
+        if (d > 0) {
             q = CeilDiv(need, div);
-            r = q * div - need;
+            r = div - 1 - (q * div - need);
         } else {
             q = FloorDiv(-need, div);
             r = -need - q * div;
@@ -53,25 +48,10 @@ struct EdgeWalk {
     }
 
     void NextRow() {
-        need += needStep;
-        if (kind == 0) return;
-        if (kind > 0) {
-            // need + stepQ d + stepR = (q + stepQ) d - (r - stepR)
-            q += stepQ;
-            r -= stepR;
-            if (r < 0) {
-                r += div;
-                ++q;
-            }
-        } else {
-            // -need + stepQ d + stepR = (q + stepQ) d + (r + stepR)
-            q += stepQ;
-            r += stepR;
-            if (r >= div) {
-                r -= div;
-                ++q;
-            }
-        }
+        r += stepR;
+        const bool carry = r >= div;
+        q += stepQ + carry;
+        r -= carry ? div : 0;
     }
 };
 
@@ -117,25 +97,48 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
     if (y0 > y1) return;
     // Edge functions E(p) = A (px - ax) + B (py - ay), inside where E >= 0 (or > 0 off the owned
     // edges). At pixel centre (x, y) of row y: A (16 x + 8 - ax) + B (py - ay) >= bias, that is
-    // 16 A x >= need with need = bias - B (py - ay) - A (8 - ax).
-    EdgeWalk edge[3];
+    // 16 A x >= need with need = bias - B (py - ay) - A (8 - ax). A sloped edge bounds x on one side;
+    // a horizontal edge (A = 0) admits the rows where need <= 0, a run of rows since need is linear.
+    EdgeStep left[2], right[2];
+    int lefts = 0, rights = 0;
+    int64_t first = y0, last = y1;
     for (int e = 0; e < 3; ++e) {
         const ScreenVertex* a = v[e];
         const ScreenVertex* b = v[(e + 1) % 3];
         const int64_t A = -(b->y - a->y), B = b->x - a->x;
         const int64_t bias = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
         const int64_t py = 16 * int64_t{y0} + 8;
-        edge[e].Start(bias - B * (py - a->y) - A * (8 - a->x), 16 * A, -16 * B);
+        const int64_t need = bias - B * (py - a->y) - A * (8 - a->x), needStep = -16 * B;
+        if (A > 0) {
+            left[lefts++].Start(need, 16 * A, needStep);
+        } else if (A < 0) {
+            right[rights++].Start(need, 16 * A, needStep);
+        } else if (needStep > 0) { // B < 0: the rows y0 + k while need + k needStep <= 0
+            const int64_t k = need > 0 ? -1 : FloorDiv(-need, needStep);
+            last = y0 + k < last ? y0 + k : last;
+        } else if (needStep < 0) { // B > 0: the rows y0 + k from where need + k needStep <= 0
+            const int64_t k = need <= 0 ? 0 : CeilDiv(need, -needStep);
+            first = y0 + k > first ? y0 + k : first;
+        } else if (need > 0) { // A = B = 0 cannot meet a triangle of some area; no rows then
+            last = first - 1;
+        }
+    }
+    // Edges that bound nothing, so that the row loop need not ask.
+    for (; lefts < 2; ++lefts) left[lefts] = {minX, 0, 1, 0, 0};
+    for (; rights < 2; ++rights) right[rights] = {maxX, 0, 1, 0, 0};
+    if (first > last) return;
+    for (int64_t y = y0; y < first; ++y) {
+        for (EdgeStep& e : left) e.NextRow();
+        for (EdgeStep& e : right) e.NextRow();
     }
     PixelBatch& batch = Batch();
-    for (int y = y0; y <= y1; ++y) {
-        int64_t xl = minX, xr = maxX;
-        for (EdgeWalk& e : edge) {
-            if (e.kind > 0) xl = e.q > xl ? e.q : xl;
-            else if (e.kind < 0) xr = e.q < xr ? e.q : xr;
-            else if (e.need > 0) xr = xl - 1;
-            e.NextRow();
-        }
+    for (int y = static_cast<int>(first); y <= last; ++y) {
+        int64_t xl = left[0].q > left[1].q ? left[0].q : left[1].q;
+        int64_t xr = right[0].q < right[1].q ? right[0].q : right[1].q;
+        xl = xl > minX ? xl : minX;
+        xr = xr < maxX ? xr : maxX;
+        for (EdgeStep& e : left) e.NextRow();
+        for (EdgeStep& e : right) e.NextRow();
         if (xl > xr) continue;
         const int n = static_cast<int>(xr - xl + 1);
         if (batch.pixels + n > kBatchPixels) ShadeBatch(pl);
@@ -143,6 +146,12 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
         batch.pixels += n;
     }
     if (batch.rows > 0) ShadeBatch(pl);
+}
+
+// 28.4 fixed point, halves rounded away from zero (exact: a float times 16 and a half are exact in double).
+int64_t RoundToFixed(float v) {
+    const double t = static_cast<double>(v * 16.0f);
+    return static_cast<int64_t>(t + (t >= 0.0 ? 0.5 : -0.5));
 }
 
 float Dot4(const float* p, const float* v) { return p[0] * v[0] + p[1] * v[1] + p[2] * v[2] + p[3] * v[3]; }
@@ -158,8 +167,8 @@ bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     const float sy = vp.y + vp.jitterY + vp.h * 0.5f * (1.0f - c.clip[1] * invW);
     constexpr float kBeyondAnyScreen = 1.0e7f;
     if (!(std::fabs(sx) < kBeyondAnyScreen && std::fabs(sy) < kBeyondAnyScreen)) return false;
-    s.x = static_cast<int64_t>(std::lround(sx * 16.0f));
-    s.y = static_cast<int64_t>(std::lround(sy * 16.0f));
+    s.x = RoundToFixed(sx);
+    s.y = RoundToFixed(sy);
     s.fx = static_cast<float>(s.x) / 16.0f;
     s.fy = static_cast<float>(s.y) / 16.0f;
     for (int k = 0; k < attrs; ++k) s.attr[k] = c.attr[k] * invW;
