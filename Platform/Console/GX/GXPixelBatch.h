@@ -35,6 +35,7 @@ struct PixelBatch {
     alignas(16) Lanes tex[GX_MAX_TEVSTAGE][kBatchSlots];
     alignas(16) Lanes reg[4][kBatchSlots];
     alignas(16) Lanes in[4][kBatchSlots]; ///< a TEV stage's inputs gathered lane by lane
+    alignas(16) uint32_t packed[kBatchSlots]; ///< colours as the frame buffer keeps them
 };
 
 PixelBatch& Batch();

@@ -75,6 +75,14 @@ TevPart AlphaPart(uint8_t arg, const TevStage& st, int stageIndex, int texSlot, 
     return ColorPart(kColorOfAlpha[arg & 7], st, stageIndex, texSlot, channel);
 }
 
+// A constant zero in the lanes the input reads.
+bool IsZero(const TevPart& p) {
+    if (p.source != kTevConst) return false;
+    for (int k = 0; k < 4; ++k)
+        if (p.value[p.lane[k]] != 0) return false;
+    return true;
+}
+
 void PlanArithmetic(const TevStage& st, StagePlan& sp) {
     for (int k = 0; k < 8; ++k) {
         const bool alpha = k % 4 == 3;
@@ -166,9 +174,12 @@ void MakePlan() {
             sp.color[j] = ColorPart(st.colorIn[j], st, t, sp.texSlot, channel);
             sp.alpha[j] = AlphaPart(st.alphaIn[j], st, t, sp.texSlot, channel);
         }
+        PlanArithmetic(st, sp);
+        sp.product = IsZero(sp.color[0]) && IsZero(sp.alpha[0]) && IsZero(sp.color[3]) && IsZero(sp.alpha[3]);
+        for (int k = 0; k < 8; ++k)
+            sp.product = sp.product && sp.sign[k] == 1 && sp.bias[k] == 0 && sp.mul[k] == 1 && sp.halve[k] == 0 && sp.lo[k] <= 0 && sp.hi[k] >= 255;
         sp.colorReg = st.colorReg & 3;
         sp.alphaReg = st.alphaReg & 3;
-        PlanArithmetic(st, sp);
     }
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];

@@ -34,6 +34,8 @@ struct StagePlan {
     uint8_t colorReg, alphaReg;
     /// Per lane, twice over (two pixels): out = clamp(((d + sign lerp + bias) mul) >> shift, lo, hi).
     int16_t sign[8], bias[8], mul[8], halve[8], lo[8], hi[8];
+    /// a and d read zero and the arithmetic changes nothing: out = b c, which needs no clamp.
+    bool product;
 };
 
 struct Plan {

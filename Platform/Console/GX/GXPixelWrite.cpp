@@ -111,8 +111,7 @@ void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
     for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];
 }
 
-void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, const uint32_t* alive, uint8_t* dst, uint32_t* zbuf) {
-    const Lanes* color = Blend(n, src, dst);
+void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed) {
     const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     const S8 alphaValue = Splat8(plan.alphaValue);
@@ -120,7 +119,15 @@ void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, cons
         S8 v = Load<S8>(color[i]);
         if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
         const S8 kept = v & keep;
-        Store(&gPacked[i], __builtin_convertvector(kept + ((kept * repeat) >> 8), B8));
+        Store(&packed[i], __builtin_convertvector(kept + ((kept * repeat) >> 8), B8));
+    }
+}
+
+void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* packed, const uint32_t* z, const uint32_t* alive, uint8_t* dst,
+              uint32_t* zbuf) {
+    if (Pipe().blendMode != GX_BM_NONE) {
+        PackColors(plan, Blend(n, color, dst), n, gPacked);
+        packed = gPacked;
     }
     uint32_t written;
     std::memcpy(&written, plan.writtenBytes, 4);
@@ -129,14 +136,14 @@ void WriteRow(const Plan& plan, int n, const Lanes* src, const uint32_t* z, cons
     for (; i + 4 <= n; i += 4) {
         const U4 live = Load<U4>(alive + i);
         const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
-        Store(dst + 4 * i, (old & ~mask) | (Load<U4>(&gPacked[i]) & mask));
+        Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
         if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
     }
     for (; i < n; ++i) {
         const uint32_t live = alive[i], mask = written & live;
         uint32_t old;
         std::memcpy(&old, dst + 4 * i, 4);
-        const uint32_t out = (old & ~mask) | (gPacked[i] & mask);
+        const uint32_t out = (old & ~mask) | (packed[i] & mask);
         std::memcpy(dst + 4 * i, &out, 4);
         if (plan.zWrite) zbuf[i] = (zbuf[i] & ~live) | (z[i] & plan.zMask & live);
     }

@@ -13,7 +13,11 @@ namespace GXInternal {
 void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive);
 /// Clears the batch's `alive` where the alpha compare fails the pixel's colour.
 void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
-/// Blends one row's colours with the frame buffer and writes the live pixels' colour and depth.
-void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* z, const uint32_t* alive, uint8_t* dst, uint32_t* zbuf);
+/// The colours as the frame buffer keeps them (its bits of each lane, the written alpha), one word a pixel.
+void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed);
+/// Writes the live pixels of one row: their colours (`packed`, or without blending off, `color`
+/// blended with the frame buffer and packed) and depths.
+void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* packed, const uint32_t* z, const uint32_t* alive, uint8_t* dst,
+              uint32_t* zbuf);
 
 } // namespace GXInternal

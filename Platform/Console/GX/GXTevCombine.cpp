@@ -62,11 +62,27 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
     if (sp.colorReg == sp.alphaReg) live[sp.colorReg] = true;
     MakeLive(b, plan, live, sp.colorReg, count);
     MakeLive(b, plan, live, sp.alphaReg, count);
-    const S8 sign = Load<S8>(sp.sign), bias = Load<S8>(sp.bias), mul = Load<S8>(sp.mul), halve = Load<S8>(sp.halve);
-    const S8 lo = Load<S8>(sp.lo), hi = Load<S8>(sp.hi);
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     Lanes* outC = b.reg[sp.colorReg];
     Lanes* outA = b.reg[sp.alphaReg];
+    if (sp.product) {
+        // (256 - c) 0 + c b over 256, with c's 255 counted as 256: at most 255.
+        const U8 byte = U8{} + 255;
+        for (int i = 0; i < count; i += 2) {
+            U8 c = Load<U8>(in[2][i]) & byte;
+            c += c >> 7;
+            const S8 v = reinterpret_cast<S8>(((Load<U8>(in[1][i]) & byte) * c) >> 8);
+            if (outC == outA) {
+                Store(outC[i], v);
+            } else {
+                Store(outC[i], Select(alphaLanes, Load<S8>(outC[i]), v));
+                Store(outA[i], Select(alphaLanes, v, Load<S8>(outA[i])));
+            }
+        }
+        return;
+    }
+    const S8 sign = Load<S8>(sp.sign), bias = Load<S8>(sp.bias), mul = Load<S8>(sp.mul), halve = Load<S8>(sp.halve);
+    const S8 lo = Load<S8>(sp.lo), hi = Load<S8>(sp.hi);
     const U8 byte = U8{} + 255, full = U8{} + 256;
     for (int i = 0; i < count; i += 2) {
         // The weighted sum stays within 16 bits unsigned: (256 - c) a + c b <= 256 * 255.
