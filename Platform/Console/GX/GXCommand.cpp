@@ -17,10 +17,12 @@ bool Refuse(const char* source, size_t offset, const char* why) {
 // Draws `count` vertices of one primitive, assembling them as they are read.
 bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vertexSize, const char*& why) {
     BeginDraw();
+    VertexLayout layout;
+    LayOutVertex(fmt, layout);
     StreamVertex raw;
     ClipVertex v[4]; // the vertices the primitive still needs: [0] the fan's first
     for (uint32_t k = 0; k < count; ++k) {
-        if (!ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, fmt, raw, why)) return false;
+        if (!ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, layout, raw, why)) return false;
         ClipVertex cur;
         TransformVertex(raw, cur);
         switch (prim) {
