@@ -135,6 +135,7 @@ void PlanWrite(Plan& p) {
     p.alphaValue = hasAlpha ? s.dstAlpha : 255;
     p.zWrite = s.zEnable && s.zUpdate;
     p.zMask = s.pixelFmt == GX_PF_RGB565_Z16 ? 0xFFFF00u : 0xFFFFFFu;
+    p.blend = s.blendMode != GX_BM_NONE;
 }
 
 } // namespace

@@ -57,6 +57,7 @@ struct Plan {
     int16_t alphaValue;
     bool zWrite;
     uint32_t zMask;
+    bool blend; ///< blending or a logic op: the written colour depends on the frame buffer's
 };
 
 const Plan& CurrentPlan();

@@ -1,5 +1,6 @@
 #include "Platform/Console/GX/GXPixelWrite.h"
 
+#include "Platform/Console/GX/GXEfb.h"
 #include "Platform/Console/GX/GXSimd.h"
 #include "Platform/Console/GX/GXState.h"
 
@@ -123,29 +124,41 @@ void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed) {
     }
 }
 
-void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* packed, const uint32_t* z, const uint32_t* alive, uint8_t* dst,
-              uint32_t* zbuf) {
-    if (Pipe().blendMode != GX_BM_NONE) {
-        PackColors(plan, Blend(n, color, dst), n, gPacked);
-        packed = gPacked;
-    }
+void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    uint8_t* colors = EfbColor();
+    uint32_t* depths = EfbDepth();
     uint32_t written;
     std::memcpy(&written, plan.writtenBytes, 4);
     const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const U4 live = Load<U4>(alive + i);
-        const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
-        Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
-        if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
-    }
-    for (; i < n; ++i) {
-        const uint32_t live = alive[i], mask = written & live;
-        uint32_t old;
-        std::memcpy(&old, dst + 4 * i, 4);
-        const uint32_t out = (old & ~mask) | (packed[i] & mask);
-        std::memcpy(dst + 4 * i, &out, 4);
-        if (plan.zWrite) zbuf[i] = (zbuf[i] & ~live) | (z[i] & plan.zMask & live);
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
+        const int n = row.n;
+        uint8_t* dst = colors + 4 * at;
+        uint32_t* zbuf = depths + at;
+        const uint32_t* z = &b.z[row.first];
+        uint32_t* alive = &b.alive[row.first];
+        if (plan.zLate) DepthTestRow(n, z, zbuf, alive);
+        const uint32_t* packed = &b.packed[row.first];
+        if (plan.blend) {
+            PackColors(plan, Blend(n, color + row.first, dst), n, gPacked);
+            packed = gPacked;
+        }
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const U4 live = Load<U4>(alive + i);
+            const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
+            Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
+            if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
+        }
+        for (; i < n; ++i) {
+            const uint32_t live = alive[i], mask = written & live;
+            uint32_t old;
+            std::memcpy(&old, dst + 4 * i, 4);
+            const uint32_t out = (old & ~mask) | (packed[i] & mask);
+            std::memcpy(dst + 4 * i, &out, 4);
+            if (plan.zWrite) zbuf[i] = (zbuf[i] & ~live) | (z[i] & plan.zMask & live);
+        }
     }
 }
 

@@ -15,9 +15,8 @@ void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* aliv
 void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
 /// The colours as the frame buffer keeps them (its bits of each lane, the written alpha), one word a pixel.
 void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed);
-/// Writes the live pixels of one row: their colours (`packed`, or without blending off, `color`
-/// blended with the frame buffer and packed) and depths.
-void WriteRow(const Plan& plan, int n, const Lanes* color, const uint32_t* packed, const uint32_t* z, const uint32_t* alive, uint8_t* dst,
-              uint32_t* zbuf);
+/// Writes the batch's live pixels, row by row: their colours (packed already, or without blending
+/// off, `color` blended with the frame buffer and packed) and depths; the late depth test first.
+void WriteBatch(const Plan& plan, PixelBatch& batch, const Lanes* color);
 
 } // namespace GXInternal

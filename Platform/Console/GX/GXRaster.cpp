@@ -127,18 +127,20 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
     for (; lefts < 2; ++lefts) left[lefts] = {minX, 0, 1, 0, 0};
     for (; rights < 2; ++rights) right[rights] = {maxX, 0, 1, 0, 0};
     if (first > last) return;
-    for (int64_t y = y0; y < first; ++y) {
-        for (EdgeStep& e : left) e.NextRow();
-        for (EdgeStep& e : right) e.NextRow();
-    }
+    auto nextRow = [&] {
+        left[0].NextRow();
+        left[1].NextRow();
+        right[0].NextRow();
+        right[1].NextRow();
+    };
+    for (int64_t y = y0; y < first; ++y) nextRow();
     PixelBatch& batch = Batch();
     for (int y = static_cast<int>(first); y <= last; ++y) {
         int64_t xl = left[0].q > left[1].q ? left[0].q : left[1].q;
         int64_t xr = right[0].q < right[1].q ? right[0].q : right[1].q;
         xl = xl > minX ? xl : minX;
         xr = xr < maxX ? xr : maxX;
-        for (EdgeStep& e : left) e.NextRow();
-        for (EdgeStep& e : right) e.NextRow();
+        nextRow();
         if (xl > xr) continue;
         const int n = static_cast<int>(xr - xl + 1);
         if (batch.pixels + n > kBatchPixels) ShadeBatch(pl);

@@ -145,13 +145,8 @@ void ShadeBatch(const Planes& pl) {
         const Lanes* color = CombineTev(b, plan);
         if (plan.alphaTest) AlphaTestBatch(b, plan, color);
         // Without blending the colours written do not depend on the frame buffer's.
-        if (Pipe().blendMode == GX_BM_NONE) PackColors(plan, color, b.pixels, b.packed);
-        for (int r = 0; r < b.rows; ++r) {
-            const BatchRow& row = b.row[r];
-            const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
-            if (plan.zLate) DepthTestRow(row.n, &b.z[row.first], EfbDepth() + at, &b.alive[row.first]);
-            WriteRow(plan, row.n, color + row.first, &b.packed[row.first], &b.z[row.first], &b.alive[row.first], EfbColor() + 4 * at, EfbDepth() + at);
-        }
+        if (!plan.blend) PackColors(plan, color, b.pixels, b.packed);
+        WriteBatch(plan, b, color);
     }
     b.rows = 0;
     b.pixels = 0;
