@@ -182,6 +182,17 @@ void MakePlan() {
         sp.colorReg = st.colorReg & 3;
         sp.alphaReg = st.alphaReg & 3;
     }
+    p.shaded = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; p.useColor[c] && k < 4; ++k) p.shadedAttr[p.shaded++] = 4 * c + k;
+    bool coordShaded[GX_MAX_TEXCOORD] = {};
+    for (int t = 0; t < textures; ++t)
+        if (p.tex[t].texture && !coordShaded[p.tex[t].coord]) {
+            coordShaded[p.tex[t].coord] = true;
+            for (int k = 0; k < 3; ++k) p.shadedAttr[p.shaded++] = kColorAttrs + 3 * p.tex[t].coord + k;
+        }
+    p.shadedAttr[p.shaded++] = p.attrs;
+    p.shadedAttr[p.shaded++] = p.attrs + 1;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
     p.zEarly = s.zEnable && s.zCompBeforeTex;

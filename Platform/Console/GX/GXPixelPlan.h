@@ -5,6 +5,7 @@
 
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTextureCache.h"
+#include "Platform/Console/GX/GXVertex.h"
 
 #include <cstdint>
 
@@ -40,6 +41,9 @@ struct StagePlan {
 
 struct Plan {
     int attrs;
+    /// The attributes the pixels read (colours of the channels in use, the coordinates of the
+    /// textures sampled, then 1 / w and depth): only these are projected and made planes of.
+    int shaded, shadedAttr[kMaxAttrs + 2];
     int stages;
     StagePlan stage[GX_MAX_TEVSTAGE];
     TexPlan tex[GX_MAX_TEVSTAGE];

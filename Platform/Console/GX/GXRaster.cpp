@@ -72,8 +72,9 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
     const float det = e1x * e2y - e2x * e1y;
     if (det == 0.0f) return;
     const float inv = 1.0f / det;
-    const int count = CurrentPlan().attrs + 2;
-    for (int k = 0; k < count; ++k) {
+    const Plan& plan = CurrentPlan();
+    for (int i = 0; i < plan.shaded; ++i) {
+        const int k = plan.shadedAttr[i];
         const float d1 = v1->attr[k] - v0->attr[k], d2 = v2->attr[k] - v0->attr[k];
         pl.a0[k] = v0->attr[k];
         pl.dx[k] = (d1 * e2y - d2 * e1y) * inv;
@@ -173,7 +174,8 @@ bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     s.y = RoundToFixed(sy);
     s.fx = static_cast<float>(s.x) / 16.0f;
     s.fy = static_cast<float>(s.y) / 16.0f;
-    for (int k = 0; k < attrs; ++k) s.attr[k] = c.attr[k] * invW;
+    const Plan& plan = CurrentPlan();
+    for (int i = 0; i + 2 < plan.shaded; ++i) s.attr[plan.shadedAttr[i]] = c.attr[plan.shadedAttr[i]] * invW;
     s.attr[attrs] = invW;
     float depth = vp.nearZ + (c.clip[2] * invW + 1.0f) * (vp.farZ - vp.nearZ);
     depth = depth * st.zScale + st.zOffset;

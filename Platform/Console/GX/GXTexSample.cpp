@@ -39,25 +39,23 @@ struct Size {
     bool pow2Repeat; // both wrap by repeating over a power-of-two size: a mask does it
 };
 
-// The corners' byte offsets of four pixels; `cx` and `cy` are the top-left corner's columns and rows.
-template <bool kPow2Repeat, int kCorners>
-inline void Corners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+// Four pixels' texel byte offsets for the nearest sample; `cx` and `cy` are their columns and rows.
+template <bool kPow2Repeat>
+inline void NearestCorner(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     if (kPow2Repeat) {
         const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
-        const I4 x0 = cx & mx, y0 = (cy & my) << sz.shiftW;
-        Store(&gCorner[0][i], (y0 + x0) << 2);
-        if (kCorners == 1) return;
-        const I4 x1 = (cx + 1) & mx, y1 = ((cy + 1) & my) << sz.shiftW;
-        Store(&gCorner[1][i], (y0 + x1) << 2);
-        Store(&gCorner[2][i], (y1 + x0) << 2);
-        Store(&gCorner[3][i], (y1 + x1) << 2);
+        Store(&gCorner[0][i], (((cy & my) << sz.shiftW) + (cx & mx)) << 2);
         return;
     }
+    for (int k = 0; k < 4; ++k) gCorner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
+}
+
+// Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
+inline void FourCorners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     for (int k = 0; k < 4; ++k) {
         const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
-        gCorner[0][i + k] = 4 * (y0 * sz.w + x0);
-        if (kCorners == 1) continue;
         const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
+        gCorner[0][i + k] = 4 * (y0 * sz.w + x0);
         gCorner[1][i + k] = 4 * (y0 * sz.w + x1);
         gCorner[2][i + k] = 4 * (y1 * sz.w + x0);
         gCorner[3][i + k] = 4 * (y1 * sz.w + x1);
@@ -68,7 +66,7 @@ template <bool kPow2Repeat>
 void PrepareNearest(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
     for (int i = 0; i < b.pixels; i += 4) {
         const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
-        Corners<kPow2Repeat, 1>(tp, sz, i, cx, cy);
+        NearestCorner<kPow2Repeat>(tp, sz, i, cx, cy);
     }
 }
 
@@ -80,7 +78,7 @@ inline void StoreWeights(Lanes* out, I4 weight) {
     Store(out[2], __builtin_shufflevector(twice, twice, 2, 2, 3, 3));
 }
 
-template <bool kPow2Repeat>
+// Any wrap: each pixel's four corners wrapped one by one.
 void PrepareBilinear(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
     const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
     for (int i = 0; i < b.pixels; i += 4) {
@@ -88,8 +86,47 @@ void PrepareBilinear(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
         const I4 cx = FloorToInt(u), cy = FloorToInt(v);
         StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
         StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
-        Corners<kPow2Repeat, 4>(tp, sz, i, cx, cy);
+        FourCorners(tp, sz, i, cx, cy);
     }
+}
+
+// Repeat-wrapped over power-of-two sizes: each pixel's top-left corner in the texels with the first
+// column and row repeated (DecodedTexture::repeated), whose right and lower neighbours are its
+// corners.
+void PrepareRepeatedBilinear(const PixelBatch& b, const Size& sz) {
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
+    for (int i = 0; i < b.pixels; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        const I4 row = cy & my;
+        Store(&gCorner[0][i], ((row << sz.shiftW) + row + (cx & mx)) << 2);
+    }
+}
+
+// Two pixels' left and right corners of one row from the repeated texels: (left of both, right of
+// both), widened to 16 bits a lane.
+inline void CornerPairs(const uint8_t* first, const uint8_t* second, U8& left, U8& right) {
+    uint64_t a, b;
+    std::memcpy(&a, first, 8);
+    std::memcpy(&b, second, 8);
+    const I4 both = reinterpret_cast<I4>(U2{a, b});
+    const B16 bytes = reinterpret_cast<B16>(__builtin_shufflevector(both, both, 0, 2, 1, 3));
+    left = reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    right = reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+
+// ((256 - fx) c00 + fx c10) (256 - fy) + ((256 - fx) c01 + fx c11) fy, rounded, over 65536: each
+// row's sum fits 16 bits, and the column sum is taken in high and low bytes.
+inline S8 Bilinear(U8 c00, U8 c10, U8 c01, U8 c11, U8 fx, U8 fy) {
+    const U8 full = U8{} + 256, low = U8{} + 255, round = U8{} + 128;
+    const U8 top = c00 * (full - fx) + c10 * fx;
+    const U8 bottom = c01 * (full - fx) + c11 * fx;
+    const U8 high = (top >> 8) * (full - fy) + (bottom >> 8) * fy;
+    const U8 lowSum = (top & low) * (full - fy) + (bottom & low) * fy;
+    return reinterpret_cast<S8>((high + (lowSum >> 8) + round) >> 8);
 }
 
 // The texels of two neighbouring pixels at one corner, widened to 16 bits a lane.
@@ -120,18 +157,25 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
         for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, gCorner[0], i)));
         return;
     }
-    if (sz.pow2Repeat) PrepareBilinear<true>(b, tp, sz);
-    else PrepareBilinear<false>(b, tp, sz);
-    const U8 full = U8{} + 256, low = U8{} + 255, round = U8{} + 128;
+    if (sz.pow2Repeat) {
+        PrepareRepeatedBilinear(b, sz);
+        const uint8_t* repeated = t->repeated;
+        const int stride = 4 * (sz.w + 1);
+        for (int i = 0; i < count; i += 2) {
+            const uint8_t* first = repeated + gCorner[0][i];
+            const uint8_t* second = repeated + gCorner[0][i + 1];
+            U8 c00, c10, c01, c11;
+            CornerPairs(first, second, c00, c10);
+            CornerPairs(first + stride, second + stride, c01, c11);
+            Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(gWeightX[i]), Load<U8>(gWeightY[i])));
+        }
+        return;
+    }
+    PrepareBilinear(b, tp, sz);
     for (int i = 0; i < count; i += 2) {
-        const U8 fx = Load<U8>(gWeightX[i]), fy = Load<U8>(gWeightY[i]);
-        // ((256 - fx) c00 + fx c10) (256 - fy) + ((256 - fx) c01 + fx c11) fy, rounded, over 65536:
-        // each row's sum fits 16 bits, and the column sum is taken in high and low bytes.
-        const U8 top = TexelPair(texels, gCorner[0], i) * (full - fx) + TexelPair(texels, gCorner[1], i) * fx;
-        const U8 bottom = TexelPair(texels, gCorner[2], i) * (full - fx) + TexelPair(texels, gCorner[3], i) * fx;
-        const U8 high = (top >> 8) * (full - fy) + (bottom >> 8) * fy;
-        const U8 lowSum = (top & low) * (full - fy) + (bottom & low) * fy;
-        Store(out[i], reinterpret_cast<S8>((high + (lowSum >> 8) + round) >> 8));
+        const U8 c00 = TexelPair(texels, gCorner[0], i), c10 = TexelPair(texels, gCorner[1], i);
+        const U8 c01 = TexelPair(texels, gCorner[2], i), c11 = TexelPair(texels, gCorner[3], i);
+        Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(gWeightX[i]), Load<U8>(gWeightY[i])));
     }
 }
 
