@@ -93,8 +93,7 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
     return src;
 }
 
-} // namespace
-
+// Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
 void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
     switch (Pipe().zFunc) {
     case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
@@ -107,6 +106,8 @@ void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* aliv
     case GX_ALWAYS: break;
     }
 }
+
+} // namespace
 
 void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
     for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];

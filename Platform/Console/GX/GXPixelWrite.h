@@ -9,8 +9,6 @@
 
 namespace GXInternal {
 
-/// Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
-void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive);
 /// Clears the batch's `alive` where the alpha compare fails the pixel's colour.
 void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
 /// The colours as the frame buffer keeps them (its bits of each lane, the written alpha), one word a pixel.
