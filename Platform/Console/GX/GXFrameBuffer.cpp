@@ -15,8 +15,8 @@
 
 namespace GXInternal {
 namespace {
-uint8_t gEfbColor[kEfbWidth * kEfbHeight * 4];
-uint32_t gEfbDepth[kEfbWidth * kEfbHeight];
+uint8_t gEfbColor[(kEfbWidth * kEfbHeight + kEfbSlack) * 4];
+uint32_t gEfbDepth[kEfbWidth * kEfbHeight + kEfbSlack];
 } // namespace
 
 uint8_t* EfbColor() { return gEfbColor; }

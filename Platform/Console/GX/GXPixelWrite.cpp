@@ -8,9 +8,9 @@ namespace GXInternal {
 namespace {
 
 // A row's blended colours and blend factors, and its colours packed as the frame buffer keeps them
-// (vector steps run one pixel past the row).
-alignas(16) Lanes gBlended[kEfbWidth + 1], gFactorS[kEfbWidth], gFactorD[kEfbWidth];
-alignas(16) uint32_t gPacked[kEfbWidth + 1];
+// (vector steps run up to three pixels past the row).
+alignas(16) Lanes gBlended[kEfbWidth + 4], gFactorS[kEfbWidth], gFactorD[kEfbWidth];
+alignas(16) uint32_t gPacked[kEfbWidth + 4];
 
 template <typename Cmp>
 void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
@@ -145,20 +145,13 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
             PackColors(plan, Blend(n, color + row.first, dst), n, gPacked);
             packed = gPacked;
         }
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const U4 live = Load<U4>(alive + i);
+        // Four pixels a step; past the row's end nothing is alive, and the frame buffer has slack
+        // for the pixels rewritten unchanged there.
+        for (int i = 0; i < n; i += 4) {
+            const U4 live = Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i);
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
             Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
             if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
-        }
-        for (; i < n; ++i) {
-            const uint32_t live = alive[i], mask = written & live;
-            uint32_t old;
-            std::memcpy(&old, dst + 4 * i, 4);
-            const uint32_t out = (old & ~mask) | (packed[i] & mask);
-            std::memcpy(dst + 4 * i, &out, 4);
-            if (plan.zWrite) zbuf[i] = (zbuf[i] & ~live) | (z[i] & plan.zMask & live);
         }
     }
 }

@@ -46,14 +46,8 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
             zf = Select(zf > top, top, zf);
             const I4 z = __builtin_convertvector(zf, I4);
             Store(&b.z[at], z);
-            I4 alive;
-            if (i + 4 <= row.n) {
-                alive = pass(z, Load<I4>(zbuf + i));
-            } else {
-                // The row's last pixels: the depth buffer may end right after them.
-                alive = I4{};
-                for (int k = 0; k < row.n - i; ++k) alive[k] = pass(z[k], static_cast<int32_t>(zbuf[i + k])) ? -1 : 0;
-            }
+            // Lanes past the row's end are not alive (the depth buffer has slack for their reads).
+            const I4 alive = pass(z, Load<I4>(zbuf + i)) & (LaneIndices() < row.n - i);
             any |= alive;
             Store(&b.alive[at], alive);
         }

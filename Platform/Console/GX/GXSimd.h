@@ -40,5 +40,6 @@ inline S8 Select(S8 mask, S8 a, S8 b) { return (a & mask) | (b & ~mask); }
 
 /// 0, 1, 2, 3: the offsets of four neighbouring pixels along a row.
 inline F4 LaneOffsets() { return F4{0.0f, 1.0f, 2.0f, 3.0f}; }
+inline I4 LaneIndices() { return I4{0, 1, 2, 3}; }
 
 } // namespace GXInternal
