@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -160,6 +161,26 @@ TEST_F(zSceneEntTest, CullingReadsAnEntitysModelAndFramePositions) {
     EXPECT_FALSE(access->modelPosition(Find(kSceneCounter), &at)) << "a counter is no entity";
     EXPECT_FALSE(access->framePosition(Find(kSceneCounter), &at));
     xUpdateCull_SetEntityAccess(nullptr);
+}
+
+// Culling switching an entity on wakes its sleeping bodies, unless its room keeps it off.
+TEST_F(zSceneEntTest, CullingSwitchingAnEntityOnWakesItsBodiesUnlessItsRoomKeepsItOff) {
+    WriteScene({SceneProp(kSceneProp)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    xHavokPhysicsObject& physics = P()->physicsObject;
+    physics.physicsObjectType = xHavokPhysicsObject::SHAPE;
+    physics.bodyCount = 1;
+    physics.bodies[0].motionType = hkpMotionType::MOTION_DYNAMIC;
+    for (bool roomHidden : {true, false}) {
+        physics.bodies[0].active = false;
+        zUpdateCullDeactivateCB(P());
+        if (roomHidden) P()->baseFlags |= kBaseRoomHidden;
+        else P()->baseFlags &= static_cast<uint16_t>(~kBaseRoomHidden);
+        zUpdateCullActivateCB(P());
+        EXPECT_FALSE(P()->baseFlags & kBaseCulled);
+        EXPECT_EQ(physics.bodies[0].active, !roomHidden) << "room hidden " << roomHidden;
+    }
 }
 
 } // namespace
