@@ -22,8 +22,8 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
-#include <cassert>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 
 float offsetx = 0.0f;
