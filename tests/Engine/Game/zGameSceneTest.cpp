@@ -1,7 +1,9 @@
 // The players' binding at scene entry: each party slot takes the scene's player record that names it
 // and its character's model; the third and fourth players sit out ordinary scenes. Bad records, a
 // missing character and a missing player are reported and skipped.
+#include "Engine/Core/x/xCounter.h"
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -39,6 +41,8 @@ std::string Character(uint64_t id, uint64_t model) {
 std::string Reference(uint64_t id, const char* name, uint64_t target) {
     return "blob " + std::to_string(id) + " UIDReference\n  hash " + name + "\n  u32 0\n  u64 " + std::to_string(target) + "\n";
 }
+TestRecord Marker(uint64_t id, const std::string& at) { return {id, "Direction", 1, "f32 " + at + "\n  f32 0 0 0", "", {}, ""}; }
+
 // The characters of two player tags; a third tag's reference names an asset that is not loaded.
 const std::string kCharacters = Character(kQuibCharacter, kQuibModel) + Character(kJoryCharacter, kJoryModel) +
                                 Reference(0x50, "PLYQ", kQuibCharacter) + Reference(0x51, "PLYJ", kJoryCharacter) + Reference(0x52, "PLYK", 0x99);
@@ -152,6 +156,48 @@ TEST_F(zGameSceneTest, StartingPlayClearsTheResetCount) {
     zGameLoopStartup();
     EXPECT_EQ(numResets, 0);
     EXPECT_EQ(gGameState, eGameState_Playing);
+}
+
+// A portal's marker that does not resolve leaves its player where it is, the first player's too; the
+// others still go to theirs.
+TEST_F(zGameSceneTest, APlayerWhosePortalMarkerIsMissingStaysEvenTheFirst) {
+    WriteScene({Marker(0x21, "4 5 6")});
+    ASSERT_TRUE(Enter());
+    zSceneSetup(); // the marker takes its place from its record
+    MakeParty(2, {});
+    for (zVYRNPlayer& p : party_) p.position[0] = p.position[1] = p.position[2] = -1.0f;
+    sPlayerMarkerStartID[0] = 0x99;
+    sPlayerMarkerStartID[1] = 0x21;
+    sPlayerMarkerStartTotal = 2;
+    const int resets = numResets;
+    zGameResetPlayerToSceneStart();
+    EXPECT_EQ(party_[0].position[0], -1.0f);
+    EXPECT_EQ(party_[1].position[0], 4.0f);
+    EXPECT_EQ(party_[1].position[2], 6.0f);
+    EXPECT_EQ(numResets, resets) << "a first marker id that is set moves the players, it does not reset the scene";
+    EXPECT_EQ(sPlayerMarkerStartID[0], 0u);
+    EXPECT_EQ(sPlayerMarkerStartID[1], 0u);
+    EXPECT_NE(Captured().find("zScene: marker 0x0000000000000099 of player 1 is not a direction marker; the player stays where it is"), std::string::npos)
+        << Captured();
+    sPlayerMarkerStartTotal = 0;
+}
+
+// An unforced portal to the scene itself moves the players only: the scene is neither left nor reset.
+TEST_F(zGameSceneTest, AnUnforcedPortalToThisSceneNeitherLeavesNorResetsIt) {
+    WriteScene({Counter(0x11, 1)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    zScene* scene = globals.sceneCur;
+    static_cast<xCounter*>(zSceneFindObject(0x11))->count = 7;
+    const int resets = numResets;
+    zPortalPending::Set(kLayer);
+    StartTrace(Traces({Host::Trace::Scene}));
+    zSceneSwitch(0, false, 0);
+    EXPECT_EQ(StopTrace(), std::vector<std::string>{});
+    EXPECT_EQ(globals.sceneCur, scene);
+    EXPECT_FALSE(scene->pendingPortal.IsPending());
+    EXPECT_EQ(numResets, resets);
+    EXPECT_EQ(static_cast<xCounter*>(zSceneFindObject(0x11))->count, 7);
 }
 
 } // namespace
