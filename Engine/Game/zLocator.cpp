@@ -14,35 +14,35 @@
 
 namespace {
 
-zLocator* gQueue[kLocatorQueueSlots];
-int gFirst = 0;
-int gSize = 0;
+zLocator* gLocatorQueue[kLocatorQueueSlots];
+int gLocatorFirst = 0;
+int gLocatorCount = 0;
 
-void Enqueue(zLocator* l) {
-    if (gSize == kLocatorQueueSlots) {
+void EnqueueLocator(zLocator* l) {
+    if (gLocatorCount == kLocatorQueueSlots) {
         // Full: the oldest entry gives its slot up.
-        gQueue[gFirst] = l;
-        gFirst = (gFirst + 1) % kLocatorQueueSlots;
+        gLocatorQueue[gLocatorFirst] = l;
+        gLocatorFirst = (gLocatorFirst + 1) % kLocatorQueueSlots;
         return;
     }
-    gQueue[(gFirst + gSize) % kLocatorQueueSlots] = l;
-    ++gSize;
+    gLocatorQueue[(gLocatorFirst + gLocatorCount) % kLocatorQueueSlots] = l;
+    ++gLocatorCount;
 }
 
 // Takes the locator out of the queue, the later entries closing the gap.
-void Dequeue(const zLocator* l) {
+void DequeueLocator(const zLocator* l) {
     int kept = 0;
-    for (int i = 0; i < gSize; ++i) {
-        zLocator* at = gQueue[(gFirst + i) % kLocatorQueueSlots];
-        if (at != l) gQueue[(gFirst + kept++) % kLocatorQueueSlots] = at;
+    for (int i = 0; i < gLocatorCount; ++i) {
+        zLocator* at = gLocatorQueue[(gLocatorFirst + i) % kLocatorQueueSlots];
+        if (at != l) gLocatorQueue[(gLocatorFirst + kept++) % kLocatorQueueSlots] = at;
     }
-    gSize = kept;
+    gLocatorCount = kept;
 }
 
 // Reads the packed big-endian record field by field, never past its end.
-class RecordReader {
+class LocatorRecordReader {
 public:
-    RecordReader(const unsigned char* data, size_t size) : at_(data), end_(data + size) {}
+    LocatorRecordReader(const unsigned char* data, size_t size) : at_(data), end_(data + size) {}
     bool Left(size_t n) const { return static_cast<size_t>(end_ - at_) >= n; }
     const unsigned char* Here() const { return at_; }
     bool Skip(size_t n) {
@@ -81,19 +81,19 @@ private:
     const unsigned char* end_;
 };
 
-World::Entity* Refuse(const World::EntityHandleBase* h, const char* fault) {
+World::Entity* RefuseLocator(const World::EntityHandleBase* h, const char* fault) {
     OSReport("entity 0x%016llX Locator refused: %s\n", static_cast<unsigned long long>(h->blobUID), fault);
     return nullptr;
 }
 
-void MatFromColumns(xMat4x3& m, const Math::Matrix43& t) {
+void LocatorMatFromColumns(xMat4x3& m, const Math::Matrix43& t) {
     m.right = {t.v[0].data.x, t.v[1].data.x, t.v[2].data.x};
     m.up = {t.v[0].data.y, t.v[1].data.y, t.v[2].data.y};
     m.at = {t.v[0].data.z, t.v[1].data.z, t.v[2].data.z};
     m.pos = {t.v[0].data.w, t.v[1].data.w, t.v[2].data.w};
 }
 
-void AddTo(xVec3& a, const xVec3& b) {
+void LocatorAddTo(xVec3& a, const xVec3& b) {
     a.x += b.x;
     a.y += b.y;
     a.z += b.z;
@@ -105,28 +105,28 @@ World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     const size_t size = h->blobSize > 0 ? static_cast<size_t>(h->blobSize) : 0;
     const void* nul = bytes ? std::memchr(bytes, 0, size) : nullptr;
-    if (!nul) return Refuse(h, "its name does not end inside the blob");
-    RecordReader r(bytes, size);
+    if (!nul) return RefuseLocator(h, "its name does not end inside the blob");
+    LocatorRecordReader r(bytes, size);
     r.Skip(static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes) + 1);
     zLocator fields;
     fields.name = reinterpret_cast<const char*>(bytes);
     BoolChannel& vis = fields.visibility;
     if (!r.U64(fields.clipUID) || !r.S32(fields.model) || !r.S32(fields.bone) || !r.S32(fields.useBoneRot) || !r.Vec(fields.pos) || !r.Vec(fields.offset) ||
         !r.Vec(fields.orientation) || !r.F32(vis.timeMin) || !r.F32(vis.timeMax) || !r.S32(vis.initialValue) || !r.S32(vis.transitionsCount)) {
-        return Refuse(h, "its fields run past the blob's end");
+        return RefuseLocator(h, "its fields run past the blob's end");
     }
-    if (vis.transitionsCount < 0 || !r.Left(4 * static_cast<size_t>(vis.transitionsCount))) return Refuse(h, "its transition count is negative or runs past the blob's end");
+    if (vis.transitionsCount < 0 || !r.Left(4 * static_cast<size_t>(vis.transitionsCount))) return RefuseLocator(h, "its transition count is negative or runs past the blob's end");
     const unsigned char* times = r.Here();
     r.Skip(4 * static_cast<size_t>(vis.transitionsCount));
     if (!r.S32(fields.assetDataSize) || fields.assetDataSize < 0 || !r.Left(static_cast<size_t>(fields.assetDataSize))) {
-        return Refuse(h, "its animation size is negative or runs past the blob's end");
+        return RefuseLocator(h, "its animation size is negative or runs past the blob's end");
     }
     const unsigned char* anim = r.Here();
     const size_t animBytes = static_cast<size_t>(fields.assetDataSize);
     if (animBytes > 0) {
         const World::BlobSpan span(anim, fields.assetDataSize);
         const auto* clip = reinterpret_cast<const World::ComboAnimBlobAssetV2*>(anim);
-        if (!span.Holds(clip, sizeof(World::ComboAnimBlobAssetV2)) || !span.Holds(clip, clip->RecordBytes())) return Refuse(h, "its animation's tables run past its data");
+        if (!span.Holds(clip, sizeof(World::ComboAnimBlobAssetV2)) || !span.Holds(clip, clip->RecordBytes())) return RefuseLocator(h, "its animation's tables run past its data");
     }
     // The transition times and the animation copy share the locator's block, so they go with it.
     const size_t timesAt = (sizeof(zLocator) + 15) & ~size_t{15};
@@ -152,13 +152,13 @@ World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
         std::memcpy(copy + animAt, anim, animBytes);
         l->assetData = reinterpret_cast<const World::ComboAnimBlobAssetV2*>(copy + animAt);
     }
-    Enqueue(l);
+    EnqueueLocator(l);
     return l;
 }
 
 void zLocator::Deactivate() {
     StopEffect();
-    Dequeue(this);
+    DequeueLocator(this);
     World::xOGEntity::Deactivate();
 }
 
@@ -182,7 +182,7 @@ void zLocator::FollowOrientation() {
 
 void zLocator::GetBoneMat(World::ModelInstanceArticle* article, int) {
     // Joint matrices come with the animated-model evaluation; until then every bone is the root.
-    MatFromColumns(mat, article->model.worldTransforms[0]);
+    LocatorMatFromColumns(mat, article->model.worldTransforms[0]);
 }
 
 void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinematic) {
@@ -200,7 +200,7 @@ void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinemati
         mMat = &article.model.worldTransforms[0];
         hasSkeleton = article.model.proto->desc.skeleton != nullptr;
         if (hasSkeleton) GetBoneMat(modelArticle, bone);
-        else MatFromColumns(mat, *mMat);
+        else LocatorMatFromColumns(mat, *mMat);
     }
     active = true;
     char key[256];
@@ -223,7 +223,7 @@ void zLocator::SetupVFX() {
         dPos = {0.0f, 0.0f, 0.0f};
     }
     if (!assetData) FollowOrientation();
-    AddTo(mat.pos, offset);
+    LocatorAddTo(mat.pos, offset);
     if (assetData) mat.pos = {0.0f, 0.0f, 0.0f};
 }
 
@@ -233,9 +233,9 @@ void zLocator::Update(float dt) {
     if (mMat && spawnPt) {
         oldPos = mat.pos;
         if (hasSkeleton) GetBoneMat(modelArticle, bone);
-        else MatFromColumns(mat, *mMat);
+        else LocatorMatFromColumns(mat, *mMat);
         FollowOrientation();
-        AddTo(mat.pos, offset);
+        LocatorAddTo(mat.pos, offset);
         dPos = {mat.pos.x - oldPos.x, mat.pos.y - oldPos.y, mat.pos.z - oldPos.z};
     }
     if (currentTimeRange < visibility.transitionsCount && currentTimer > visibility.transitions[currentTimeRange]) {
@@ -250,13 +250,13 @@ void zLocator::Update(float dt) {
 }
 
 void zLocators_Update(float dt) {
-    for (int i = 0; i < gSize; ++i) gQueue[(gFirst + i) % kLocatorQueueSlots]->Update(dt);
+    for (int i = 0; i < gLocatorCount; ++i) gLocatorQueue[(gLocatorFirst + i) % kLocatorQueueSlots]->Update(dt);
 }
 
 void zLocators_PlayVFX(uint64_t clipUID, World::CinematicBlobEntity* cinematic) {
-    for (int i = 0; i < gSize; ++i) gQueue[(gFirst + i) % kLocatorQueueSlots]->PlayVFX(clipUID, cinematic);
+    for (int i = 0; i < gLocatorCount; ++i) gLocatorQueue[(gLocatorFirst + i) % kLocatorQueueSlots]->PlayVFX(clipUID, cinematic);
 }
 
-int zLocators_Count() { return gSize; }
+int zLocators_Count() { return gLocatorCount; }
 
-zLocator* zLocators_At(int index) { return index >= 0 && index < gSize ? gQueue[(gFirst + index) % kLocatorQueueSlots] : nullptr; }
+zLocator* zLocators_At(int index) { return index >= 0 && index < gLocatorCount ? gLocatorQueue[(gLocatorFirst + index) % kLocatorQueueSlots] : nullptr; }

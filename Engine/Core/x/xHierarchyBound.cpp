@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kMaxNodes = 255;
+constexpr int kMaxHierarchyNodes = 255;
 
-int EntryCount(const xHierarchyBoundInitData* initData) {
+int HierarchyEntryCount(const xHierarchyBoundInitData* initData) {
     int n = 0;
     while (initData && initData[n].bone >= -1) ++n;
     return n;
@@ -18,9 +18,9 @@ int EntryCount(const xHierarchyBoundInitData* initData) {
 } // namespace
 
 int xHierarchyBoundSetup(xHierarchyBound* bound, int count, void* memory) {
-    if (count > kMaxNodes) {
-        OSReport("xHierarchyBoundSetup: %d nodes asked for, %d kept\n", count, kMaxNodes);
-        count = kMaxNodes;
+    if (count > kMaxHierarchyNodes) {
+        OSReport("xHierarchyBoundSetup: %d nodes asked for, %d kept\n", count, kMaxHierarchyNodes);
+        count = kMaxHierarchyNodes;
     }
     if (count < 0) count = 0;
     const int bytes = count * static_cast<int>(sizeof(xHierarchyNode));
@@ -31,11 +31,11 @@ int xHierarchyBoundSetup(xHierarchyBound* bound, int count, void* memory) {
 }
 
 int xHierarchyBoundSetup(xHierarchyBound* bound, const xHierarchyBoundInitData* initData, int extra, void* memory) {
-    return xHierarchyBoundSetup(bound, EntryCount(initData) + extra, memory);
+    return xHierarchyBoundSetup(bound, HierarchyEntryCount(initData) + extra, memory);
 }
 
 void xHierarchyBoundInit(xHierarchyBound* bound, const xHierarchyBoundInitData* initData, float masterRadius, int8_t masterBone, float scale) {
-    int count = EntryCount(initData);
+    int count = HierarchyEntryCount(initData);
     // A table longer than the storage set up for it fills what there is.
     if (count > bound->maxCount) count = bound->maxCount;
     bound->count = static_cast<uint8_t>(count);

@@ -5,14 +5,14 @@
 namespace {
 
 // The horizontal direction from `from` to `to`, normalised unless it is too short to be.
-xVec3 HorizontalDirection(float dx, float dz) {
+xVec3 ParabolaHorizontalDirection(float dx, float dz) {
     xVec3 w{dx, 0.0f, dz};
     const float len2 = dx * dx + dz * dz;
     if (len2 >= 1e-10f) w *= 1.0f / std::sqrt(len2);
     return w;
 }
 
-void Start(xParabola& p, const xVec3& from, float gravity) {
+void ParabolaStart(xParabola& p, const xVec3& from, float gravity) {
     p.initPos = from;
     p.gravity = gravity;
     p.minTime = 0.0f;
@@ -26,7 +26,7 @@ xVec3 xParabola::PositionAt(float t) const {
 
 bool xParabola::GenerateParabolaFromLaunchVelocity(xParabola& p, const xVec3& from, const xVec3& to, float launchVel, float g, bool lowArc,
                                                    bool allowMinVelocity) {
-    Start(p, from, g);
+    ParabolaStart(p, from, g);
     const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
     const float v = launchVel;
     const float qa = 0.25f * g * g, qb = dy * g - v * v, qc = dx * dx + dy * dy + dz * dz;
@@ -47,14 +47,14 @@ bool xParabola::GenerateParabolaFromLaunchVelocity(xParabola& p, const xVec3& fr
     const float t = first ? t1 : t2, vy = first ? vy1 : vy2;
     const float vw2 = v * v - vy * vy;
     const float vw = vw2 > 0.0f ? std::sqrt(vw2) : 0.0f;
-    const xVec3 w = HorizontalDirection(dx, dz);
+    const xVec3 w = ParabolaHorizontalDirection(dx, dz);
     p.initVel = {w.x * vw, vy, w.z * vw};
     p.maxTime = t;
     return true;
 }
 
 void xParabola::GenerateMinVelocityParabola(xParabola& p, const xVec3& from, const xVec3& to, float g) {
-    Start(p, from, g);
+    ParabolaStart(p, from, g);
     const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
     const float h = std::sqrt(dx * dx + dz * dz);
     const float t2 = g > 0.0f ? 4.0f * (dy * dy + h * h) / (g * g) : 0.0f;
@@ -67,13 +67,13 @@ void xParabola::GenerateMinVelocityParabola(xParabola& p, const xVec3& from, con
     const float t = std::sqrt(t2);
     const float vw = h / t;
     const float vy = std::sqrt(std::fmax(0.0f, v2 - vw * vw));
-    const xVec3 w = h < 0.00001f ? xVec3{0.0f, 1.0f, 0.0f} : HorizontalDirection(dx, dz);
+    const xVec3 w = h < 0.00001f ? xVec3{0.0f, 1.0f, 0.0f} : ParabolaHorizontalDirection(dx, dz);
     p.initVel = {w.x * vw, vy, w.z * vw};
     p.maxTime = t;
 }
 
 void xParabola::GenerateParabolaFromApexHeight(xParabola& p, const xVec3& from, const xVec3& to, float g, float a, bool apexFromStart) {
-    Start(p, from, g);
+    ParabolaStart(p, from, g);
     const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
     const float height = apexFromStart || dy <= 0.0f ? a : dy + a;
     // No gravity, no fall: the flight takes no time rather than dividing by zero.

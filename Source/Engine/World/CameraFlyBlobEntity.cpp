@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kCameraFlyBlobTid = Util::RTTID_IndexOfName("CameraFlyBlob");
 
-void TakeKey(const CameraFlyBlobEntity::Key& k, CameraFlyBlobEntity::UpdateStruct& out) {
+void TakeFlyKey(const CameraFlyBlobEntity::Key& k, CameraFlyBlobEntity::UpdateStruct& out) {
     out.quat.v = Math::Vector4(k.quat[0], k.quat[1], k.quat[2], k.quat[3]);
     out.xform = Math::Vector3(k.xform[0], k.xform[1], k.xform[2]);
     out.yfov = k.yfov;
@@ -27,24 +27,24 @@ void TakeKey(const CameraFlyBlobEntity::Key& k, CameraFlyBlobEntity::UpdateStruc
     out.dofFarFalloff = k.dofFarFalloff;
 }
 
-float Lerp(float a, float b, float f) { return (1.0f - f) * a + f * b; }
+float FlyLerp(float a, float b, float f) { return (1.0f - f) * a + f * b; }
 
-void BlendKeys(const CameraFlyBlobEntity::Key& a, const CameraFlyBlobEntity::Key& b, float f, CameraFlyBlobEntity::UpdateStruct& out) {
-    out.xform = Math::Vector3(Lerp(a.xform[0], b.xform[0], f), Lerp(a.xform[1], b.xform[1], f), Lerp(a.xform[2], b.xform[2], f));
-    out.yfov = Lerp(a.yfov, b.yfov, f);
+void BlendFlyKeys(const CameraFlyBlobEntity::Key& a, const CameraFlyBlobEntity::Key& b, float f, CameraFlyBlobEntity::UpdateStruct& out) {
+    out.xform = Math::Vector3(FlyLerp(a.xform[0], b.xform[0], f), FlyLerp(a.xform[1], b.xform[1], f), FlyLerp(a.xform[2], b.xform[2], f));
+    out.yfov = FlyLerp(a.yfov, b.yfov, f);
     out.dofEnabled = a.dofEnabled != 0;
-    out.dofBlurAmt = Lerp(a.dofBlurAmt, b.dofBlurAmt, f);
-    out.dofNearPt = Lerp(a.dofNearPt, b.dofNearPt, f);
-    out.dofNearFalloff = Lerp(a.dofNearFalloff, b.dofNearFalloff, f);
-    out.dofFarPt = Lerp(a.dofFarPt, b.dofFarPt, f);
-    out.dofFarFalloff = Lerp(a.dofFarFalloff, b.dofFarFalloff, f);
+    out.dofBlurAmt = FlyLerp(a.dofBlurAmt, b.dofBlurAmt, f);
+    out.dofNearPt = FlyLerp(a.dofNearPt, b.dofNearPt, f);
+    out.dofNearFalloff = FlyLerp(a.dofNearFalloff, b.dofNearFalloff, f);
+    out.dofFarPt = FlyLerp(a.dofFarPt, b.dofFarPt, f);
+    out.dofFarFalloff = FlyLerp(a.dofFarFalloff, b.dofFarFalloff, f);
     Math::Quaternion qa, qb;
     qa.v = Math::Vector4(a.quat[0], a.quat[1], a.quat[2], a.quat[3]);
     qb.v = Math::Vector4(b.quat[0], b.quat[1], b.quat[2], b.quat[3]);
     Math::Slerp(out.quat, qa, qb, f);
 }
 
-CameraFlyBlobEntity* Construct(void* block, EntityHandleBase* h, const CameraFlyAsset* record) {
+CameraFlyBlobEntity* ConstructFly(void* block, EntityHandleBase* h, const CameraFlyAsset* record) {
     auto* e = new (block) CameraFlyBlobEntity;
     e->handle = h;
     e->typeID = kCameraFlyBlobTid;
@@ -64,7 +64,7 @@ Entity* CameraFlyBlobEntity::Create(EntityHandleBase* h, void* data) {
     if (!RecordFits(record, BlobSpan::Of(h))) return static_cast<Entity*>(RefuseCreate(h, "its keys run past the blob's end (%d bytes)", h->blobSize));
     void* block = AllocEntityBlock(h, sizeof(CameraFlyBlobEntity), eMemMgrTag_EntBlobs);
     if (!block) return nullptr;
-    CameraFlyBlobEntity* e = Construct(block, h, record);
+    CameraFlyBlobEntity* e = ConstructFly(block, h, record);
     Video::AddCinematic(e);
     return e;
 }
@@ -76,7 +76,7 @@ CameraFlyBlobEntity* CameraFlyBlobEntity::CreateInChunk(const CameraFlyAsset* re
     }
     void* block = Memory::AllocGlobalHeap(sizeof(CameraFlyBlobEntity), Memory::GlobalHeapMain, eMemMgrTag_EntBlobsAnim, false);
     if (!block) return nullptr;
-    return Construct(block, nullptr, record);
+    return ConstructFly(block, nullptr, record);
 }
 
 const CameraFlyBlobEntity::Key& CameraFlyBlobEntity::KeyAt(uint32_t k) const { return reinterpret_cast<const Key*>(asset->keys)[k]; }
@@ -104,7 +104,7 @@ bool CameraFlyBlobEntity::Evaluate(float t, UpdateStruct& out) {
     // No keys at all is no pose: the last key would be key -1.
     if (frames == 0) return false;
     if (frames == 1) {
-        TakeKey(KeyAt(0), out);
+        TakeFlyKey(KeyAt(0), out);
         xform = out.xform;
         return true;
     }
@@ -114,8 +114,8 @@ bool CameraFlyBlobEntity::Evaluate(float t, UpdateStruct& out) {
     bool cut = k == frames - 1;
     const auto* breaks = reinterpret_cast<const BE<uint32_t>*>(asset->breakKeys.Get());
     for (uint32_t i = 0; !cut && i < asset->numBreaks && breaks[i] <= k; ++i) cut = breaks[i] == k;
-    if (cut) TakeKey(KeyAt(k), out);
-    else BlendKeys(KeyAt(k), KeyAt(k + 1), frame > 0.0f ? frame - static_cast<float>(k) : 0.0f, out);
+    if (cut) TakeFlyKey(KeyAt(k), out);
+    else BlendFlyKeys(KeyAt(k), KeyAt(k + 1), frame > 0.0f ? frame - static_cast<float>(k) : 0.0f, out);
     xform = out.xform;
     return true;
 }

@@ -17,43 +17,43 @@ namespace World {
 namespace {
 
 constexpr uint32_t kCinematicBlobTid = Util::RTTID_IndexOfName("CinematicBlob");
-constexpr uint64_t kChunkHeaderBytes = offsetof(CinematicChunkHeader, anims);
-constexpr int kMaxVisTracks = CinematicBlobEntity::kVisSlots - 1;
+constexpr uint64_t kCinematicChunkHeaderBytes = offsetof(CinematicChunkHeader, anims);
+constexpr int kCinematicMaxVisTracks = CinematicBlobEntity::kVisSlots - 1;
 
-const CinematicAsset::ModelTableEntry* ModelRows(const CinematicAsset* a) { return a->modelTable; }
+const CinematicAsset::ModelTableEntry* CinematicModelRows(const CinematicAsset* a) { return a->modelTable; }
 
-const ModelInstanceAsset* ModelRecord(const CinematicAsset* a, uint32_t i) {
-    return reinterpret_cast<const ModelInstanceAsset*>(ModelRows(a)[i].model.Get());
+const ModelInstanceAsset* CinematicModelRecord(const CinematicAsset* a, uint32_t i) {
+    return reinterpret_cast<const ModelInstanceAsset*>(CinematicModelRows(a)[i].model.Get());
 }
 
-const CinematicChunkHeader* ChunkAt(const CinematicAsset* a, uint32_t index) {
+const CinematicChunkHeader* CinematicChunkAt(const CinematicAsset* a, uint32_t index) {
     const auto* toc = reinterpret_cast<const BE<uint32_t>*>(a->chunkTOC.Get());
     return reinterpret_cast<const CinematicChunkHeader*>(a->dataBlock.Get() + toc[2 * index].Get());
 }
 
-const ComboAnimBlobAssetV2* AnimOf(const CinematicChunkHeader::CinematicAnim& row) {
+const ComboAnimBlobAssetV2* CinematicAnimOf(const CinematicChunkHeader::CinematicAnim& row) {
     return reinterpret_cast<const ComboAnimBlobAssetV2*>(row.anim.Get());
 }
 
 // Every table the counts describe lies in the blob; false, with a report, when one does not.
 // Animations naming a model past the table and visibility tracks past the slots are reported and
 // later left out.
-bool CheckRecord(const EntityHandleBase* h, const CinematicAsset* a, const BlobSpan& blob) {
+bool CheckCinematicRecord(const EntityHandleBase* h, const CinematicAsset* a, const BlobSpan& blob) {
     if (!blob.Holds(a, offsetof(CinematicAsset, modelTable)) || !blob.Holds(a->modelTable, a->numModels, sizeof(CinematicAsset::ModelTableEntry))) {
         return RefuseCreate(h, "its model table runs past the blob's end (%d bytes)", h->blobSize) != nullptr;
     }
     for (uint32_t i = 0; i < a->numModels; ++i) {
-        if (!blob.Holds(ModelRecord(a, i), sizeof(ModelInstanceAsset))) return RefuseCreate(h, "its model %u runs past the blob's end", i) != nullptr;
+        if (!blob.Holds(CinematicModelRecord(a, i), sizeof(ModelInstanceAsset))) return RefuseCreate(h, "its model %u runs past the blob's end", i) != nullptr;
     }
     if (!blob.Holds(a->chunkTOC.Get(), a->numChunks, 8)) return RefuseCreate(h, "its chunk table runs past the blob's end") != nullptr;
     for (uint32_t c = 0; c < a->numChunks; ++c) {
-        const CinematicChunkHeader* chunk = ChunkAt(a, c);
-        if (!blob.Holds(chunk, kChunkHeaderBytes) || !blob.Holds(chunk->anims, chunk->numAnims, sizeof(CinematicChunkHeader::CinematicAnim))) {
+        const CinematicChunkHeader* chunk = CinematicChunkAt(a, c);
+        if (!blob.Holds(chunk, kCinematicChunkHeaderBytes) || !blob.Holds(chunk->anims, chunk->numAnims, sizeof(CinematicChunkHeader::CinematicAnim))) {
             return RefuseCreate(h, "its chunk %u runs past the blob's end", c) != nullptr;
         }
         for (uint32_t k = 0; k < chunk->numAnims; ++k) {
             const CinematicChunkHeader::CinematicAnim& row = chunk->anims[k];
-            const ComboAnimBlobAssetV2* anim = AnimOf(row);
+            const ComboAnimBlobAssetV2* anim = CinematicAnimOf(row);
             if (!blob.Holds(anim, sizeof(ComboAnimBlobAssetV2)) || !blob.Holds(anim, anim->RecordBytes())) {
                 return RefuseCreate(h, "the animation %u of its chunk %u runs past the blob's end", k, c) != nullptr;
             }
@@ -61,24 +61,24 @@ bool CheckRecord(const EntityHandleBase* h, const CinematicAsset* a, const BlobS
                 OSReport("cinematic 0x%016llX: chunk %u animation %u names model %u of %u; it stays still\n", static_cast<unsigned long long>(h->blobUID), c, k,
                          row.modelIndex.Get(), a->numModels.Get());
             }
-            if (anim->visCount > kMaxVisTracks) {
+            if (anim->visCount > kCinematicMaxVisTracks) {
                 OSReport("cinematic 0x%016llX: chunk %u animation %u has %u visibility tracks; only the first %d are read\n",
-                         static_cast<unsigned long long>(h->blobUID), c, k, static_cast<unsigned>(anim->visCount), kMaxVisTracks);
+                         static_cast<unsigned long long>(h->blobUID), c, k, static_cast<unsigned>(anim->visCount), kCinematicMaxVisTracks);
             }
         }
     }
     return true;
 }
 
-void* Alloc(uint64_t bytes, eMemMgrTag tag) {
+void* CinematicAlloc(uint64_t bytes, eMemMgrTag tag) {
     return Memory::AllocGlobalHeap(static_cast<unsigned long>(bytes), Memory::GlobalHeapMain, 16, tag, false);
 }
 
 // Instances model i in its table entry; an entry whose model cannot be had stays without one.
-void InstanceModel(const EntityHandleBase* h, const ModelInstanceAsset& record, CinematicBlobEntity::ModelInstanceTableEntry& e) {
+void InstanceCinematicModel(const EntityHandleBase* h, const ModelInstanceAsset& record, CinematicBlobEntity::ModelInstanceTableEntry& e) {
     ModelInstanceArticle::CreateInfo info;
     if (!ModelInstanceArticle::GetCreateInfo(info, record, h)) return;
-    void* mem = Alloc(AlignUp(static_cast<uint64_t>(info.memSize), 16), eMemMgrTag_Cinematic);
+    void* mem = CinematicAlloc(AlignUp(static_cast<uint64_t>(info.memSize), 16), eMemMgrTag_Cinematic);
     if (!mem) {
         ModelInstanceArticle::GiveBack(info, record);
         OSReport("cinematic 0x%016llX: no memory for a model of %d bytes\n", static_cast<unsigned long long>(h->blobUID), info.memSize);
@@ -102,7 +102,7 @@ Entity* CinematicBlobEntity::Create(EntityHandleBase* h, void* data) {
     const auto* a = static_cast<const CinematicAsset*>(data);
     BlobSpan blob = BlobSpan::Of(h);
     blob.uid = h->blobUID;
-    if (!CheckRecord(h, a, blob)) return nullptr;
+    if (!CheckCinematicRecord(h, a, blob)) return nullptr;
     void* block = AllocEntityBlock(h, sizeof(CinematicBlobEntity), eMemMgrTag_Cinematic);
     if (!block) return nullptr;
     auto* e = new (block) CinematicBlobEntity;
@@ -112,7 +112,7 @@ Entity* CinematicBlobEntity::Create(EntityHandleBase* h, void* data) {
     e->scene = WorldPrivate::primaryScene;
     e->blob_ = blob;
     if (a->numModels > 0) {
-        void* table = Alloc(uint64_t{a->numModels} * sizeof(ModelInstanceTableEntry), eMemMgrTag_Cinematic);
+        void* table = CinematicAlloc(uint64_t{a->numModels} * sizeof(ModelInstanceTableEntry), eMemMgrTag_Cinematic);
         if (!table) {
             DestroyEntity(e);
             return static_cast<Entity*>(RefuseCreate(h, "no memory for its %u models", a->numModels.Get()));
@@ -121,14 +121,14 @@ Entity* CinematicBlobEntity::Create(EntityHandleBase* h, void* data) {
         for (uint32_t i = 0; i < a->numModels; ++i) {
             ModelInstanceTableEntry& entry = *new (&e->instanceTable[i]) ModelInstanceTableEntry;
             for (Visibility& v : entry.visParts) v.stateMask = kWanted;
-            InstanceModel(h, *ModelRecord(a, i), entry);
+            InstanceCinematicModel(h, *CinematicModelRecord(a, i), entry);
         }
     }
     Video::AddCinematic(e);
     return e;
 }
 
-const CinematicChunkHeader* CinematicBlobEntity::Chunk(uint32_t index) const { return ChunkAt(asset, index); }
+const CinematicChunkHeader* CinematicBlobEntity::Chunk(uint32_t index) const { return CinematicChunkAt(asset, index); }
 
 void CinematicBlobEntity::Pause() {
     if (state == CIN_PLAYING) state = CIN_PAUSED;
@@ -173,8 +173,8 @@ void CinematicBlobEntity::AdvanceTime(float dt) {
 void CinematicBlobEntity::LoadChunkData() {
     const uint32_t anims = activeChunk->numAnims;
     if (anims > 0) {
-        animTable = static_cast<AnimTableEntry*>(Alloc(uint64_t{anims} * sizeof(AnimTableEntry), eMemMgrTag_Cinematic));
-        for (uint32_t k = 0; animTable && k < anims; ++k) new (&animTable[k]) AnimTableEntry{AnimOf(activeChunk->anims[k]), 0.0f};
+        animTable = static_cast<AnimTableEntry*>(CinematicAlloc(uint64_t{anims} * sizeof(AnimTableEntry), eMemMgrTag_Cinematic));
+        for (uint32_t k = 0; animTable && k < anims; ++k) new (&animTable[k]) AnimTableEntry{CinematicAnimOf(activeChunk->anims[k]), 0.0f};
     }
     const auto* record = reinterpret_cast<const CameraFlyAsset*>(activeChunk->cameraAnim.Get());
     camera = CameraFlyBlobEntity::CreateInChunk(record, blob_);
@@ -217,7 +217,7 @@ void CinematicBlobEntity::EvaluateCamera() {
 void CinematicBlobEntity::AnimateModel(ModelInstanceTableEntry& e, AnimTableEntry& a) {
     e.active = true;
     a.time = time;
-    const int tracks = std::min<int>(a.anim->visCount, kMaxVisTracks);
+    const int tracks = std::min<int>(a.anim->visCount, kCinematicMaxVisTracks);
     e.visCount = static_cast<int8_t>(tracks);
     if (e.modelInstance.HasModel()) e.modelInstance.ApplyRenderCustomizers(0xFFFFFFFF);
     e.visParts[0].stateMask |= kWanted;

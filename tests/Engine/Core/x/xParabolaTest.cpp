@@ -7,7 +7,7 @@
 
 namespace {
 
-void ExpectAt(const xParabola& p, float t, const xVec3& want) {
+void ExpectParabolaAt(const xParabola& p, float t, const xVec3& want) {
     const xVec3 at = p.PositionAt(t);
     EXPECT_NEAR(at.x, want.x, 1e-3);
     EXPECT_NEAR(at.y, want.y, 1e-3);
@@ -30,7 +30,7 @@ TEST(xParabola, BothArcsReachTheTargetAtTheLaunchSpeedAndTheLowOneIsFlatter) {
     for (const xParabola* p : {&low, &high}) {
         EXPECT_NEAR(p->initVel.length(), 15.0f, 1e-3);
         EXPECT_FLOAT_EQ(p->minTime, 0.0f);
-        ExpectAt(*p, p->maxTime, to);
+        ExpectParabolaAt(*p, p->maxTime, to);
     }
     EXPECT_LT(low.initVel.y, high.initVel.y);
     EXPECT_LT(low.maxTime, high.maxTime);
@@ -53,7 +53,7 @@ TEST(xParabola, AMinimumVelocityFlightStraightUpIsVertical) {
     EXPECT_FLOAT_EQ(p.initVel.x, 0.0f);
     EXPECT_FLOAT_EQ(p.initVel.z, 0.0f);
     EXPECT_NEAR(p.initVel.y, 15.0f, 1e-4);
-    ExpectAt(p, p.maxTime, to);
+    ExpectParabolaAt(p, p.maxTime, to);
 }
 
 TEST(xParabola, TheApexLiesAboveTheHigherEnd) {
@@ -63,7 +63,7 @@ TEST(xParabola, TheApexLiesAboveTheHigherEnd) {
     const float rise = std::sqrt(2.0f), fall = 1.0f; // apex 10 above the start, 5 above the target
     EXPECT_NEAR(p.maxTime, rise + fall, 1e-5);
     EXPECT_NEAR(p.PositionAt(rise).y, 10.0f, 1e-4);
-    ExpectAt(p, p.maxTime, to);
+    ExpectParabolaAt(p, p.maxTime, to);
 
     xParabola::GenerateParabolaFromApexHeight(p, from, to, 10.0f, 5.0f, true); // apex 5 above the start
     EXPECT_NEAR(p.initVel.y, 10.0f, 1e-4);

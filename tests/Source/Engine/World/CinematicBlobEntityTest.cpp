@@ -12,7 +12,7 @@ namespace {
 
 // A camera track record of `keys` keys, key i at position (10 i, 0, 0) with field of view 40 + i;
 // keys 0 and 1 face ahead, keys 2 and 3 are turned a quarter about z. Its break keys follow it.
-std::string CameraRecord(int keys, const std::vector<int>& breaks) {
+std::string FlyRecord(int keys, const std::vector<int>& breaks) {
     std::string s = "  f32 30\n  u32 " + std::to_string(keys) + " " + std::to_string(breaks.size()) + " " + std::to_string(16 + 56 * keys) + "\n";
     for (int i = 0; i < keys; ++i) {
         s += i < 2 ? "  f32 0 0 0 1\n" : "  f32 0 0 0.70710678 0.70710678\n";
@@ -22,18 +22,18 @@ std::string CameraRecord(int keys, const std::vector<int>& breaks) {
     for (int b : breaks) s += "  u32 " + std::to_string(b) + "\n";
     return s;
 }
-constexpr int CameraBytes(int keys, int breaks) { return 16 + 56 * keys + 4 * breaks; }
+constexpr int FlyRecordBytes(int keys, int breaks) { return 16 + 56 * keys + 4 * breaks; }
 
 // An animation of one frame with `vis` visibility tracks, each driving part 0 and showing.
-std::string AnimRecord(int vis) {
+std::string VisAnimRecord(int vis) {
     std::string s = "  f32 1 1\n  u32 1\n  f32 0 0\n  pad 4\n  u64 0 0\n  u16 0 0 " + std::to_string(vis) + " 0 0 0 0 0 0 0\n";
     for (int v = 0; v < vis; ++v) s += "  u32 0\n";
     for (int w = 0; w < (vis + 31) / 32; ++w) s += "  u32 0xFFFFFFFF\n";
     return s;
 }
-constexpr int AnimBytes(int vis) { return 60 + 4 * vis + 4 * ((vis + 31) / 32); }
+constexpr int VisAnimBytes(int vis) { return 60 + 4 * vis + 4 * ((vis + 31) / 32); }
 
-struct Chunk {
+struct CinematicChunkSpec {
     float seconds;
     std::vector<uint32_t> animModels; ///< one animation row per entry, naming that model
     int visTracks = 0;
@@ -41,30 +41,30 @@ struct Chunk {
 
 // A cinematic blob without models (`models` rows may be declared past nothing) whose chunks each
 // hold a one-key camera and their animation rows; chunk offsets count from the chunk.
-std::string Cinematic(uint64_t uid, const std::vector<Chunk>& chunks) {
+std::string CinematicDescription(uint64_t uid, const std::vector<CinematicChunkSpec>& chunks) {
     std::string s = "blob " + std::to_string(uid) + " CinematicBlob\n  u32 0 0 " + std::to_string(chunks.size()) + "\n  ptr data\n  ptr toc\n  pad 4\n  pad 512\n  pad 8\n";
     s += "  label toc\n";
     std::string data = "  label data\n";
     int at = 0;
-    for (const Chunk& c : chunks) {
+    for (const CinematicChunkSpec& c : chunks) {
         s += "  u32 " + std::to_string(at) + " 0\n";
         const int rows = static_cast<int>(c.animModels.size());
         const int camera = 16 + 12 * rows;
-        const int firstAnim = camera + CameraBytes(1, 0);
+        const int firstAnim = camera + FlyRecordBytes(1, 0);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.9g", static_cast<double>(c.seconds));
         data += "  u32 " + std::to_string(rows) + " 0 " + std::to_string(camera) + "\n  f32 " + seconds + "\n";
         for (int k = 0; k < rows; ++k) {
-            data += "  u32 " + std::to_string(c.animModels[k]) + " 0 " + std::to_string(firstAnim + k * AnimBytes(c.visTracks)) + "\n";
+            data += "  u32 " + std::to_string(c.animModels[k]) + " 0 " + std::to_string(firstAnim + k * VisAnimBytes(c.visTracks)) + "\n";
         }
-        data += CameraRecord(1, {});
-        for (int k = 0; k < rows; ++k) data += AnimRecord(c.visTracks);
-        at += firstAnim + rows * AnimBytes(c.visTracks);
+        data += FlyRecord(1, {});
+        for (int k = 0; k < rows; ++k) data += VisAnimRecord(c.visTracks);
+        at += firstAnim + rows * VisAnimBytes(c.visTracks);
     }
     return s + data;
 }
 
-class Sink : public World::IHackCinematicCallbackSink {
+class CinematicSink : public World::IHackCinematicCallbackSink {
 public:
     void Stopped(bool aborted) override {
         ++count;
@@ -76,8 +76,8 @@ public:
 
 class CinematicTest : public RenderResourceTest {
 protected:
-    World::CinematicBlobEntity* Make(uint64_t uid, const std::vector<Chunk>& chunks) {
-        if (!Register(Cinematic(uid, chunks))) return nullptr;
+    World::CinematicBlobEntity* Make(uint64_t uid, const std::vector<CinematicChunkSpec>& chunks) {
+        if (!Register(CinematicDescription(uid, chunks))) return nullptr;
         return static_cast<World::CinematicBlobEntity*>(Activate(uid));
     }
     static int ChunkIndex(const World::CinematicBlobEntity& c) { return c.ActiveChunk() ? static_cast<int>(c.nextChunkIndex) - 1 : -1; }
@@ -86,7 +86,7 @@ protected:
 TEST_F(CinematicTest, TwoChunksSteppedByFramesDropTheOverrunAndStopOnce) {
     World::CinematicBlobEntity* c = Make(0x10, {{1.0f, {}}, {1.0f, {}}});
     ASSERT_NE(c, nullptr) << Captured();
-    Sink sink;
+    CinematicSink sink;
     c->RegisterCallback(&sink);
     c->Play();
     struct Step {
@@ -143,7 +143,7 @@ TEST_F(CinematicTest, NoChunksEndsInTheFirstUpdateAndDeactivationSendsNoNotice) 
     World::CinematicBlobEntity* empty = Make(0x13, {});
     ASSERT_NE(empty, nullptr);
     EXPECT_FLOAT_EQ(empty->GetTotalCinematicTime(), 0.0f);
-    Sink sink;
+    CinematicSink sink;
     empty->RegisterCallback(&sink);
     empty->Play();
     empty->CinematicUpdate(0.1f);
@@ -152,7 +152,7 @@ TEST_F(CinematicTest, NoChunksEndsInTheFirstUpdateAndDeactivationSendsNoNotice) 
 
     World::CinematicBlobEntity* playing = Make(0x14, {{1.0f, {}}});
     ASSERT_NE(playing, nullptr);
-    Sink other;
+    CinematicSink other;
     playing->RegisterCallback(&other);
     playing->Play();
     playing->CinematicUpdate(0.1f);
@@ -233,7 +233,7 @@ TEST_F(CinematicTest, TablesPastTheBlobAreRefused) {
 class FlyTest : public RenderResourceTest {
 protected:
     World::CameraFlyBlobEntity* Make(uint64_t uid, int keys, const std::vector<int>& breaks) {
-        if (!Register("blob " + std::to_string(uid) + " CameraFlyBlob\n" + CameraRecord(keys, breaks))) return nullptr;
+        if (!Register("blob " + std::to_string(uid) + " CameraFlyBlob\n" + FlyRecord(keys, breaks))) return nullptr;
         return static_cast<World::CameraFlyBlobEntity*>(Activate(uid));
     }
 };
