@@ -3,6 +3,7 @@
 #include "Source/Engine/World/CinematicBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 #include "Source/Engine/Graphics/View.h"
+#include "Source/Engine/Graphics/Viewport.h"
 
 #include <cstdio>
 #include <string>
@@ -295,6 +296,29 @@ TEST_F(FlyTest, PlaybackEndsWithOneNoticeAndATraceLine) {
     EXPECT_EQ(sink.count, 1);
     fly->Stop(); // not playing: no notice
     EXPECT_EQ(sink.count, 1);
+}
+
+TEST_F(FlyTest, TheScreensFirstViewportIsAmendedOnlyWhenViewAndViewportAreAttached) {
+    World::CameraFlyBlobEntity* fly = Make(0x36, 4, {});
+    ASSERT_NE(fly, nullptr);
+    Graphics::ScreenView view;
+    view.Create();
+    Graphics::Viewport viewport;
+    view.AddViewport(&viewport);
+    fly->Play();
+    fly->CinematicUpdate(0.05f); // neither attached
+    EXPECT_FLOAT_EQ(viewport.yfov, 0.0f);
+    EXPECT_NEAR(Graphics::g_dofSettings.blurAmt, 1.5f, 1e-4);
+    view.attached = viewport.attached = true;
+    fly->CinematicUpdate(0.05f); // t = 0.1: key 3
+    EXPECT_FLOAT_EQ(viewport.yfov, 43.0f);
+    EXPECT_FLOAT_EQ(viewport.cameraMatrix.v[0].data.w, 30.0f);
+    EXPECT_NEAR(viewport.cameraMatrix.v[0].data.y, -1.0f, 1e-5); // a quarter turn about z
+    FlySink sink;
+    fly->cbSink = &sink;
+    fly->Stop();
+    EXPECT_EQ(sink.count, 1);
+    Graphics::g_mainScreenView = nullptr;
 }
 
 TEST_F(FlyTest, OneKeyNeverPlaysAndNoKeysGiveNoPose) {
