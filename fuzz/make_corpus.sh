@@ -142,6 +142,16 @@ logic timer "00014E" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 000000
 logic direction "000156" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
 logic conditional "00013F" "$base BD93E39A 0000 0001 0000000000000000 00000003 00000004 00000003 00000000 00000000 00000000"
 logic script "00014C" "$base 2F0B4FF7 0000 0001 00000001 00000030 3F800000 00000001 01000000 00000000 00000000 00000000 3F000000 00000000 0000000000000001 0015A4AF 00000000 01000000 00000000"
+# A cinematic (type 33) of two one-second chunks without models, each with a one-key camera at 16
+# bytes into the chunk; a camera fly-through (31) of two keys cut at the second; a locator (55) of
+# clip 0x77 without a model, switched off after half a second.
+key() { hex "00000000 00000000 00000000 3F800000 00000000 00000000 00000000 42340000 00000000 00000000 41200000 40000000 42C80000 41A00000"; }
+chunk() { hex '00000000 00000000 00000010 3F800000 41F00000 00000001 00000000 00000010'; key; }
+{ hex '00 01 21 00000000 00000000 00000002 00000230 00000220 00000000'; zeros 520; hex '00000000 00000000 00000058 00000000'; chunk; chunk
+} >"$out/fuzz_blob/cinematic.bin"
+{ hex '00 01 1F 41F00000 00000002 00000001 00000080'; key; key; hex '00000001'; } >"$out/fuzz_blob/flythrough.bin"
+{ hex '00 01 37'; printf 'fire\0'; hex '0000000000000077 FFFFFFFF 00000000 00000000'; zeros 36; hex '00000000 3F800000 00000001 00000001 3F000000 00000000'
+} >"$out/fuzz_blob/locator.bin"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"

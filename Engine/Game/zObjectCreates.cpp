@@ -2,6 +2,7 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
+#include "Engine/Game/zLocator.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -54,6 +55,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
+    // Effect anchors of cinematics.
+    {Tid("Locator"), &zLocator::Create},
 };
 
 const bool gCreatesRegistered = [] {

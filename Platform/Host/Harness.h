@@ -25,6 +25,7 @@ enum class Trace : uint32_t {
     Video = 1u << 5,   ///< video mode, flips and blanking (Platform/Console/VI/VI.h)
     Scene = 1u << 6,   ///< the current scene's life: init, set-up, reset, exit, saves, switches
     Ent = 1u << 7,     ///< game entity collision state and room visibility
+    Motion = 1u << 8,  ///< move-point set-up, entity motion and path travel, cinematics, fly-throughs
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -62,4 +62,9 @@ event $counter $counter CountIs param 0x00010000"
 after=$(awk -v from="event $conditional $conditional True" '$0 == from { on = 1 } on { print } on && $0 == "scene JU01 reset 1" { exit }' <<<"$out")
 grep -qx "event $conditional $dispatcher ForceSceneReset param 0x00000002 link 3" <<<"$after" || fail "the conditional does not ask for the reset: $(head -n 5 <<<"$after")"
 [ "$(tail -n 1 <<<"$after")" = "scene JU01 reset 1" ] || fail "the scene is not reset: $(grep '^scene' <<<"$out")"
+
+# The pack's two-chunk cinematic and its fly-through are made with its other blobs.
+for made in "0x00000002000000C0 CinematicBlob" "0x00000002000000C1 CameraFlyBlob"; do
+    grep -qx "entity $made created" <<<"$out" || fail "the $made entity is not created: $(grep '^entity' <<<"$out" | head -n 5)"
+done
 finish

@@ -37,7 +37,13 @@ void View::SetViewport(Viewport* viewport) {
 
 void View::Finish() { target = nullptr; }
 
-void ScreenView::Create() { created = true; }
+ScreenView* g_mainScreenView = nullptr;
+DepthOfFieldSettings g_dofSettings;
+
+void ScreenView::Create() {
+    created = true;
+    g_mainScreenView = this;
+}
 
 void ScreenView::Start(Scene&, RenderTarget* drawTarget) {
     target = drawTarget;

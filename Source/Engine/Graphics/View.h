@@ -47,6 +47,18 @@ public:
     bool created = false;
 };
 
+/// The main screen view: the last one created; null before.
+extern ScreenView* g_mainScreenView;
+
+/// The screen's depth-of-field settings, which cinematic cameras drive.
+struct DepthOfFieldSettings {
+    bool enabled = false;
+    float blurAmt = 0.0f;
+    float nearPlaneStart = 0.0f, nearPlaneEnd = 0.0f;
+    float farPlaneStart = 0.0f, farPlaneEnd = 0.0f;
+};
+extern DepthOfFieldSettings g_dofSettings;
+
 /// A set of shadow buckets of the projected-shadow view.
 struct ShadowBucketSet {
     int tiles = 0;

@@ -4,6 +4,7 @@
 // (derived from the target's size at each refresh) and its depth range.
 
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Math/Matrix.h"
 
 #include <cstdint>
 
@@ -43,6 +44,13 @@ public:
     Corner absoluteCorner[2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
     Rect2D rect = {0, 0, 0, 0};
     float zmin = 0.0f, zmax = 1.0f;
+
+    // The camera a baked track drives: kept here as plain values until the renderer's cameras and
+    // projections arrive with the views.
+    void AmendYFov(float fov) { yfov = fov; }
+    void AmendCameraMatrix(const Math::Matrix43& m) { cameraMatrix = m; }
+    float yfov = 0.0f;
+    Math::Matrix43 cameraMatrix{};
 };
 
 } // namespace Graphics

@@ -3,7 +3,9 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/Sort.h"
 #include "Source/Engine/World/Basic3DEntity.h"
+#include "Source/Engine/World/CameraFlyBlobEntity.h"
 #include "Source/Engine/World/CinematicAsset.h"
+#include "Source/Engine/World/CinematicBlobEntity.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/ComboAnimBlobEntity.h"
 #include "Source/Engine/World/EffectEntity.h"
@@ -66,6 +68,8 @@ constexpr RTTID_CreateRow kCreates[] = {
     {Tid("ScaleformBlob"), &World::ScaleformBlobEntity::Create},
     {Tid("SkeletonBlob"), &World::SkeletonBlobEntity::Create},
     {Tid("ComboAnimBlob"), &World::ComboAnimBlobEntity::Create},
+    {Tid("CameraFlyBlob"), &World::CameraFlyBlobEntity::Create},
+    {Tid("CinematicBlob"), &World::CinematicBlobEntity::Create},
     // Shaders, textures, vertex declarations and render modes.
     {Tid("RenderMode"), &World::RenderModeEntity::Create},
     {Tid("GenericShader"), &World::GenericShaderEntity::Create},

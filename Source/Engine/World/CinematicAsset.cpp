@@ -1,5 +1,7 @@
 #include "Source/Engine/World/CinematicAsset.h"
 
+#include "Source/Engine/World/ModelInstanceAsset.h"
+
 namespace World {
 
 namespace {
@@ -38,12 +40,20 @@ bool CinematicAsset::Fix(Fixup& fixup, uint32_t at) {
         !fixup.Always(at + offsetof(CinematicAsset, chunkTOC), "chunkTOC")) {
         return false;
     }
+    if (uint64_t{at} + offsetof(CinematicAsset, modelTable) + uint64_t{models} * sizeof(ModelTableEntry) > fixup.Bytes()) {
+        return fixup.Fail("modelTable", at + offsetof(CinematicAsset, modelTable), "holds %u models, past the blob's end (%u bytes)", models, fixup.Bytes());
+    }
     for (uint32_t i = 0; i < models; ++i) {
         const uint64_t entry = uint64_t{at} + offsetof(CinematicAsset, modelTable) + uint64_t{i} * sizeof(ModelTableEntry);
-        if (entry + sizeof(ModelTableEntry) > fixup.Bytes()) {
-            return fixup.Fail("modelTable", at + offsetof(CinematicAsset, modelTable), "holds %u models, past the blob's end (%u bytes)", models, fixup.Bytes());
+        // The embedded model's two tables count from the cinematic's start; relocated here, once,
+        // so that an entity made again from the same blob finds them as they are.
+        uint32_t model = 0;
+        if (!fixup.Read(static_cast<uint32_t>(entry) + offsetof(ModelTableEntry, model), 4, "modelTable.model", model) ||
+            !fixup.Always(static_cast<uint32_t>(entry) + offsetof(ModelTableEntry, model), "modelTable.model") ||
+            !fixup.Optional(at + model + offsetof(ModelInstanceAsset, instanceParams), "model.instanceParams") ||
+            !fixup.Optional(at + model + offsetof(ModelInstanceAsset, renderCustomizers), "model.renderCustomizers")) {
+            return false;
         }
-        if (!fixup.Always(static_cast<uint32_t>(entry) + offsetof(ModelTableEntry, model), "modelTable.model")) return false;
     }
     for (uint32_t c = 0; c < chunks; ++c) {
         const uint64_t tocEntry = uint64_t{toc} + uint64_t{c} * 8;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr Util::Referrer kPrototype{};
 
-unsigned long long Id(uint64_t v) { return static_cast<unsigned long long>(v); }
+unsigned long long PrototypeId(uint64_t v) { return static_cast<unsigned long long>(v); }
 
 // The record's tables, found one after the other from the tables offset, each checked against the
 // blob.
@@ -81,7 +81,7 @@ bool FindTables(const ModelPrototypeAsset& a, const BlobSpan& blob, Tables& t) {
     for (int i = 0; ok && i < T; ++i) ok = t.parents[i] <= i;
     for (int n = 0; ok && n < N; ++n) ok = t.refTransformMap[n] <= T;
     for (uint32_t p = 0; ok && p < P; ++p) ok = t.slots[p].rendIndex < R && t.slots[p].geomIndex < a.geomCount && (p == 0 || t.keys[p - 1] <= t.keys[p]);
-    if (!ok) OSReport("blob 0x%016llX: a model table names an entry it does not have\n", Id(blob.uid));
+    if (!ok) OSReport("blob 0x%016llX: a model table names an entry it does not have\n", PrototypeId(blob.uid));
     return ok;
 }
 
@@ -134,7 +134,7 @@ Entity* ModelPrototypeEntity::Create(EntityHandleBase* handle, void* blobData) {
     Memory::StackAllocator alloc(block, block ? size : 0);
     auto* e = block ? new (alloc.Alloc(sizeof(ModelPrototypeEntity), 16)) ModelPrototypeEntity : nullptr;
     if (!e) {
-        OSReport("entity 0x%016llX Model: no memory for %zu bytes\n", Id(handle->blobUID), size);
+        OSReport("entity 0x%016llX Model: no memory for %zu bytes\n", PrototypeId(handle->blobUID), size);
         for (int n = 0; n < refCount; ++n) {
             if (n == 0 || t.refIds[n] != t.refIds[n - 1]) GetEntityManager()->FindHandle(t.refIds[n])->Release(kPrototype);
         }

@@ -83,11 +83,11 @@ std::vector<Case> Cases() {
         {"DTRMovieSettings", "movie name", 32, A(0)},
         {"CameraFlyBlob", "break keys", 72, A(12)},
         {"Clip", "two parts", 16, Count(0, 2) + P(4, 16) + A(56) + A(60) + A(136) + A(140)},
-        {"CinematicBlob", "two models and a chunk with its own origins", 544,
-         Count(0, 2) + Count(8, 1) + P(12, 560) + P(16, 552) + A(540) + A(548) + S(552, 8) + Count(568, 1) + R(576, 40, 568) + R(592, 7, 568) +
-             R(620, 12, 608),
-         700},
-        {"CinematicBlob", "no chunks", 544, Count(0, 1) + Count(8, 0) + A(12) + A(16) + A(540)},
+        {"CinematicBlob", "two models (their tables from the record's start) and a chunk with its own origins", 544,
+         Count(0, 2) + Count(8, 1) + P(12, 560) + P(16, 552) + P(540, 704) + O(728) + O(732) + P(548, 768) + O(792) + Zero(796) + S(552, 8) +
+             Count(568, 1) + R(576, 40, 568) + R(592, 7, 568) + R(620, 12, 608),
+         832},
+        {"CinematicBlob", "no chunks", 544, Count(0, 1) + Count(8, 0) + A(12) + A(16) + P(540, 600) + O(624) + O(628), 664},
         {"Basic3D", "two notices, one action and the model", 160,
          Count(2, 2, 2) + Count(4, 1, 2) + A(8) + P(12, 160) + A(164) + A(176) + P(16, 184) + A(188) + A(20) + MI(80)},
         {"Basic3D", "no notices", 160, Count(2, 0, 2) + Count(4, 0, 2) + A(8) + A(12) + A(16) + A(20) + MI(80)},

@@ -3,6 +3,7 @@
 // the room's floor, are all blobs of the level's pack.
 #include "Platform/Console/GX/TPL.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/RawBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
@@ -49,14 +50,15 @@ protected:
         return pack;
     }
     /// Registers the blobs of the level's pack that the engine makes entities of: its render
-    /// resources, not its level logic.
+    /// resources, not its level logic nor its cinematic and fly-through, which play on their own.
     void RegisterRenderBlobs() {
         const PackTool::Pack pack = ReadPack("ju01.pack.txt");
         ASSERT_FALSE(pack.domains.empty());
         for (const PackTool::Parcel& parcel : pack.domains[0].parcels) {
             for (const auto& group : parcel.groups) {
                 for (const PackTool::Blob& b : group.blobs) {
-                    if (!Util::g_rttidDataTable[Util::RTTID_TypeIndex(b.wmlTypeID)].createCB) continue;
+                    const uint32_t tid = Util::RTTID_TypeIndex(b.wmlTypeID);
+                    if (!Util::g_rttidDataTable[tid].createCB || tid == kCinematicTid || tid == kCameraFlyTid) continue;
                     ASSERT_TRUE(Register(b.uid, b.wmlTypeID, b.data)) << std::hex << b.uid << ": " << Captured();
                     registered.push_back(b.uid);
                 }
@@ -75,6 +77,8 @@ protected:
     }
 
     std::vector<uint64_t> registered;
+    static constexpr uint32_t kCinematicTid = Util::RTTID_IndexOfName("CinematicBlob");
+    static constexpr uint32_t kCameraFlyTid = Util::RTTID_IndexOfName("CameraFlyBlob");
 };
 
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {

@@ -1,0 +1,262 @@
+#include "Engine/Game/zLocator.h"
+
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/BlobSpan.h"
+#include "Source/Shared/ByteOrder.h"
+#include "Source/Engine/World/CinematicBlobEntity.h"
+#include "Source/Engine/World/ComboAnimBlobAsset.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+zLocator* gLocatorQueue[kLocatorQueueSlots];
+int gLocatorFirst = 0;
+int gLocatorCount = 0;
+
+void EnqueueLocator(zLocator* l) {
+    if (gLocatorCount == kLocatorQueueSlots) {
+        // Full: the oldest entry gives its slot up.
+        gLocatorQueue[gLocatorFirst] = l;
+        gLocatorFirst = (gLocatorFirst + 1) % kLocatorQueueSlots;
+        return;
+    }
+    gLocatorQueue[(gLocatorFirst + gLocatorCount) % kLocatorQueueSlots] = l;
+    ++gLocatorCount;
+}
+
+// Takes the locator out of the queue, the later entries closing the gap.
+void DequeueLocator(const zLocator* l) {
+    int kept = 0;
+    for (int i = 0; i < gLocatorCount; ++i) {
+        zLocator* at = gLocatorQueue[(gLocatorFirst + i) % kLocatorQueueSlots];
+        if (at != l) gLocatorQueue[(gLocatorFirst + kept++) % kLocatorQueueSlots] = at;
+    }
+    gLocatorCount = kept;
+}
+
+// Reads the packed big-endian record field by field, never past its end.
+class LocatorRecordReader {
+public:
+    LocatorRecordReader(const unsigned char* data, size_t size) : at_(data), end_(data + size) {}
+    bool Left(size_t n) const { return static_cast<size_t>(end_ - at_) >= n; }
+    const unsigned char* Here() const { return at_; }
+    bool Skip(size_t n) {
+        if (!Left(n)) return false;
+        at_ += n;
+        return true;
+    }
+    bool U32(uint32_t& v) {
+        if (!Left(4)) return false;
+        v = Shared::LoadBE<uint32_t>(at_);
+        at_ += 4;
+        return true;
+    }
+    bool S32(int32_t& v) {
+        uint32_t u = 0;
+        if (!U32(u)) return false;
+        v = static_cast<int32_t>(u);
+        return true;
+    }
+    bool F32(float& v) {
+        uint32_t u = 0;
+        if (!U32(u)) return false;
+        std::memcpy(&v, &u, 4);
+        return true;
+    }
+    bool U64(uint64_t& v) {
+        if (!Left(8)) return false;
+        v = Shared::LoadBE<uint64_t>(at_);
+        at_ += 8;
+        return true;
+    }
+    bool Vec(xVec3& v) { return F32(v.x) && F32(v.y) && F32(v.z); }
+
+private:
+    const unsigned char* at_;
+    const unsigned char* end_;
+};
+
+World::Entity* RefuseLocator(const World::EntityHandleBase* h, const char* fault) {
+    OSReport("entity 0x%016llX Locator refused: %s\n", static_cast<unsigned long long>(h->blobUID), fault);
+    return nullptr;
+}
+
+void LocatorMatFromColumns(xMat4x3& m, const Math::Matrix43& t) {
+    m.right = {t.v[0].data.x, t.v[1].data.x, t.v[2].data.x};
+    m.up = {t.v[0].data.y, t.v[1].data.y, t.v[2].data.y};
+    m.at = {t.v[0].data.z, t.v[1].data.z, t.v[2].data.z};
+    m.pos = {t.v[0].data.w, t.v[1].data.w, t.v[2].data.w};
+}
+
+void LocatorAddTo(xVec3& a, const xVec3& b) {
+    a.x += b.x;
+    a.y += b.y;
+    a.z += b.z;
+}
+
+} // namespace
+
+World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const size_t size = h->blobSize > 0 ? static_cast<size_t>(h->blobSize) : 0;
+    const void* nul = bytes ? std::memchr(bytes, 0, size) : nullptr;
+    if (!nul) return RefuseLocator(h, "its name does not end inside the blob");
+    LocatorRecordReader r(bytes, size);
+    r.Skip(static_cast<size_t>(static_cast<const unsigned char*>(nul) - bytes) + 1);
+    zLocator fields;
+    fields.name = reinterpret_cast<const char*>(bytes);
+    BoolChannel& vis = fields.visibility;
+    if (!r.U64(fields.clipUID) || !r.S32(fields.model) || !r.S32(fields.bone) || !r.S32(fields.useBoneRot) || !r.Vec(fields.pos) || !r.Vec(fields.offset) ||
+        !r.Vec(fields.orientation) || !r.F32(vis.timeMin) || !r.F32(vis.timeMax) || !r.S32(vis.initialValue) || !r.S32(vis.transitionsCount)) {
+        return RefuseLocator(h, "its fields run past the blob's end");
+    }
+    if (vis.transitionsCount < 0 || !r.Left(4 * static_cast<size_t>(vis.transitionsCount))) return RefuseLocator(h, "its transition count is negative or runs past the blob's end");
+    const unsigned char* times = r.Here();
+    r.Skip(4 * static_cast<size_t>(vis.transitionsCount));
+    if (!r.S32(fields.assetDataSize) || fields.assetDataSize < 0 || !r.Left(static_cast<size_t>(fields.assetDataSize))) {
+        return RefuseLocator(h, "its animation size is negative or runs past the blob's end");
+    }
+    const unsigned char* anim = r.Here();
+    const size_t animBytes = static_cast<size_t>(fields.assetDataSize);
+    if (animBytes > 0) {
+        const World::BlobSpan span(anim, fields.assetDataSize);
+        const auto* clip = reinterpret_cast<const World::ComboAnimBlobAssetV2*>(anim);
+        if (!span.Holds(clip, sizeof(World::ComboAnimBlobAssetV2)) || !span.Holds(clip, clip->RecordBytes())) return RefuseLocator(h, "its animation's tables run past its data");
+    }
+    // The transition times and the animation copy share the locator's block, so they go with it.
+    const size_t timesAt = (sizeof(zLocator) + 15) & ~size_t{15};
+    const size_t animAt = (timesAt + 4 * static_cast<size_t>(vis.transitionsCount) + 15) & ~size_t{15};
+    const size_t total = animAt + animBytes;
+    void* block = Memory::AllocGlobalHeap(static_cast<unsigned long>(total), Memory::GlobalHeapMain, 16, eMemMgrTag_EntityMisc, false);
+    if (!block) {
+        World::xOGEntityOutOfMemory(h, static_cast<unsigned long>(total));
+        return nullptr;
+    }
+    std::memset(block, 0, total);
+    auto* l = new (block) zLocator(fields);
+    l->handle = h;
+    l->typeID = h->typeID;
+    auto* copy = static_cast<unsigned char*>(block);
+    auto* timeCopy = reinterpret_cast<float*>(copy + timesAt);
+    for (int i = 0; i < vis.transitionsCount; ++i) {
+        const uint32_t bits = Shared::LoadBE<uint32_t>(times + 4 * i);
+        std::memcpy(&timeCopy[i], &bits, 4);
+    }
+    l->visibility.transitions = vis.transitionsCount > 0 ? timeCopy : nullptr;
+    if (animBytes > 0) {
+        std::memcpy(copy + animAt, anim, animBytes);
+        l->assetData = reinterpret_cast<const World::ComboAnimBlobAssetV2*>(copy + animAt);
+    }
+    EnqueueLocator(l);
+    return l;
+}
+
+void zLocator::Deactivate() {
+    StopEffect();
+    DequeueLocator(this);
+    World::xOGEntity::Deactivate();
+}
+
+void zLocator::StopEffect() {
+    active = false;
+    // The pooled spawn point would be told to stop all its effects here; none is held until the
+    // effect pool arrives.
+    spawnPt = nullptr;
+    modelArticle = nullptr;
+}
+
+void zLocator::StopVFX() {
+    StopEffect();
+    currentTimer = 0.0f;
+    currentTimeRange = 0;
+}
+
+void zLocator::FollowOrientation() {
+    if (orientation.x > 0.0f || orientation.y > 0.0f || orientation.z > 0.0f) xMat3x3Euler(&mat, &orientation);
+}
+
+void zLocator::GetBoneMat(World::ModelInstanceArticle* article, int) {
+    // Joint matrices come with the animated-model evaluation; until then every bone is the root.
+    LocatorMatFromColumns(mat, article->model.worldTransforms[0]);
+}
+
+void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinematic) {
+    if (playedClip != clipUID) return;
+    StopEffect();
+    currentTimeRange = 0;
+    currentTimer = 0.0f;
+    hasSkeleton = false;
+    mMat = nullptr;
+    if (model >= 0) {
+        if (!cinematic || !cinematic->instanceTable || static_cast<uint32_t>(model) >= cinematic->asset->numModels) return;
+        World::ModelInstanceArticle& article = cinematic->instanceTable[model].modelInstance;
+        if (!article.HasModel()) return;
+        modelArticle = &article;
+        mMat = &article.model.worldTransforms[0];
+        hasSkeleton = article.model.proto->desc.skeleton != nullptr;
+        if (hasSkeleton) GetBoneMat(modelArticle, bone);
+        else LocatorMatFromColumns(mat, *mMat);
+    }
+    active = true;
+    char key[256];
+    std::snprintf(key, sizeof key, "UID_%s", name);
+    spawnPtAsset = xUIDMgrFindUID(xStrHash(key));
+    currentValue = visibility.initialValue;
+    if (currentValue != 0) SetupVFX();
+}
+
+void zLocator::SetupVFX() {
+    spawnPt = nullptr; // the script spawn-point pool is not there yet
+    if (model < 0) {
+        mat = xMat4x3{};
+        mat.right = {1.0f, 0.0f, 0.0f};
+        mat.up = {0.0f, 1.0f, 0.0f};
+        mat.at = {0.0f, 0.0f, 1.0f};
+        mat.pos = pos;
+    } else {
+        oldPos = mat.pos;
+        dPos = {0.0f, 0.0f, 0.0f};
+    }
+    if (!assetData) FollowOrientation();
+    LocatorAddTo(mat.pos, offset);
+    if (assetData) mat.pos = {0.0f, 0.0f, 0.0f};
+}
+
+void zLocator::Update(float dt) {
+    if (!active) return;
+    currentTimer += dt;
+    if (mMat && spawnPt) {
+        oldPos = mat.pos;
+        if (hasSkeleton) GetBoneMat(modelArticle, bone);
+        else LocatorMatFromColumns(mat, *mMat);
+        FollowOrientation();
+        LocatorAddTo(mat.pos, offset);
+        dPos = {mat.pos.x - oldPos.x, mat.pos.y - oldPos.y, mat.pos.z - oldPos.z};
+    }
+    if (currentTimeRange < visibility.transitionsCount && currentTimer > visibility.transitions[currentTimeRange]) {
+        if (currentValue) {
+            spawnPt = nullptr;
+        } else {
+            SetupVFX();
+        }
+        ++currentTimeRange;
+        currentValue = !currentValue;
+    }
+}
+
+void zLocators_Update(float dt) {
+    for (int i = 0; i < gLocatorCount; ++i) gLocatorQueue[(gLocatorFirst + i) % kLocatorQueueSlots]->Update(dt);
+}
+
+void zLocators_PlayVFX(uint64_t clipUID, World::CinematicBlobEntity* cinematic) {
+    for (int i = 0; i < gLocatorCount; ++i) gLocatorQueue[(gLocatorFirst + i) % kLocatorQueueSlots]->PlayVFX(clipUID, cinematic);
+}
+
+int zLocators_Count() { return gLocatorCount; }
+
+zLocator* zLocators_At(int index) { return index >= 0 && index < gLocatorCount ? gLocatorQueue[(gLocatorFirst + index) % kLocatorQueueSlots] : nullptr; }
