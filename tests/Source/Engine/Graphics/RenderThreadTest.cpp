@@ -3,6 +3,7 @@
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
+#include "Source/Engine/Graphics/Node.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/System/ModuleManager.h"
