@@ -26,16 +26,35 @@ protected:
     const Host::FrontEnd* frontEnd_ = nullptr;
 };
 
-TEST_F(SdlFrontEndTest, TheWindowTakesThePicturesSize) {
+// The colour of the window's middle pixel, as 0xRRGGBB.
+uint32_t MiddlePixel(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const SDL_Rect middle = {w / 2, h / 2, 1, 1};
+    uint8_t rgb[4] = {};
+    if (SDL_RenderReadPixels(renderer, &middle, SDL_PIXELFORMAT_RGB24, rgb, 4) != 0) return 0xFFFFFFFFu;
+    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
+TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
+    // A PAL picture of pure red: Y 81, U 90, V 240 gives RGB 255 0 0 by the output's coefficients.
     static uint8_t xfb[640 * 528 * 2];
+    for (size_t i = 0; i < sizeof xfb; i += 4) {
+        xfb[i] = xfb[i + 2] = 81;
+        xfb[i + 1] = 90;
+        xfb[i + 3] = 240;
+    }
     frontEnd_->show(xfb, 640, 528);
-    frontEnd_->show(nullptr, 640, 528);
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 528);
+    EXPECT_EQ(MiddlePixel(window), 0xFF0000u);
+    frontEnd_->show(nullptr, 640, 528);
+    EXPECT_EQ(MiddlePixel(window), 0u);
 }
 
 TEST_F(SdlFrontEndTest, KeysBecomeTheFirstRemotesButtonsAndClosingTheWindowPressesPower) {
