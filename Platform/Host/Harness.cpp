@@ -3,6 +3,7 @@
 #include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/VI/VIControls.h"
+#include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/HostFile.h"
 #include "Platform/Host/InputScript.h"
 #include "Platform/Host/TextReader.h"
@@ -34,6 +35,8 @@ const char kUsage[] =
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
     "  --settings=FILE       console settings (language, aspect, progressive, sound, video, dtv, scan)\n"
     "  --dump-frames=DIR[,EVERY]  write every (EVERY-th) frame shown as DIR/frame-NNNNNN.png\n"
+    "  --window              show the picture in a window; keyboard and game controllers are the remotes\n"
+    "                        (only in a build configured with -DVYRN_WINDOW=ON)\n"
     "  --help                print this list\n";
 
 struct TraceName {
@@ -130,6 +133,11 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             std::fputs(kUsage, stdout);
             std::exit(0);
         }
+        if (is("--window")) {
+            if (value) return UsageError("--window takes no value, not '%s'", value);
+            if (!OpenWindow()) return false;
+            continue;
+        }
         static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--press", "--settings", "--dump-frames"};
         bool known = false;
         for (const char* name : kValued) known = known || is(name);
@@ -159,6 +167,15 @@ bool Harness::ParseOptions(int& argc, char** argv) {
     }
     argc = kept;
     if (argv) argv[kept] = nullptr; // terminated like the C runtime's vector
+    return true;
+}
+
+bool Harness::OpenWindow() {
+    const FrontEnd* frontEnd = BuiltFrontEnd();
+    if (!frontEnd) return UsageError("%s", "--window: this build has no window (configure it with -DVYRN_WINDOW=ON)");
+    char why[256] = {};
+    if (!windowOpen_ && !frontEnd->open(why, sizeof why)) return UsageError("--window: the window cannot be opened: %s", why);
+    windowOpen_ = true;
     return true;
 }
 
@@ -388,6 +405,7 @@ void Harness::Reset() {
     nandPath_ = dumpFramesPath_ = nullptr;
     dumpFramesEvery_ = 1;
     frameNumber_ = 0;
+    windowOpen_ = false;
     settings_ = ConsoleSettings();
     nand_ = NandPlan();
     clockMode_ = ClockMode::Virtual;

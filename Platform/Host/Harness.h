@@ -107,6 +107,11 @@ public:
         dumpFramesEvery_ = every < 1 ? 1 : every;
     }
 
+    /// Whether `--window` opened the front end's window (Platform/Host/FrontEnd.h); tests set it
+    /// to drive a front end of their own.
+    bool WindowOpen() const { return windowOpen_; }
+    void SetWindowOpen(bool open) { windowOpen_ = open; }
+
     /// The game's frame number, as the frame loop counts it (frame dumps and video traces name it).
     uint32_t FrameNumber() const { return frameNumber_; }
     void SetFrameNumber(uint32_t frame) { frameNumber_ = frame; }
@@ -181,6 +186,7 @@ public:
 
 private:
     bool ParseDumpFrames(const char* value);
+    bool OpenWindow();
 
     uint32_t frameLimit_ = 0;
     uint32_t traceMask_ = 0;
@@ -188,6 +194,7 @@ private:
     const char* dumpFramesPath_ = nullptr;
     uint32_t dumpFramesEvery_ = 1;
     uint32_t frameNumber_ = 0;
+    bool windowOpen_ = false;
     char dumpFramesDir_[4096] = {};
 
     ConsoleSettings settings_;

@@ -2,10 +2,15 @@
 # (only those missing) and configures and builds one build directory.
 
 VYRN_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config zlib1g-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev ccache)
+# The build with the window (VYRN_WINDOW=ON, `scripts/run --window`) needs SDL2 as well.
+VYRN_WINDOW_PACKAGES=(libsdl2-dev)
 
+# vyrn_install_packages [window]: the packages of the build, with those of the window when asked.
 vyrn_install_packages() {
+    local wanted=("${VYRN_PACKAGES[@]}")
+    [ "${1:-}" = window ] && wanted+=("${VYRN_WINDOW_PACKAGES[@]}")
     local missing=()
-    for p in "${VYRN_PACKAGES[@]}"; do
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

@@ -7,6 +7,7 @@
 #include "Platform/Console/HomeMenu/HomeMenu.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
+#include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/InputScript.h"
 
 #include <cmath>
@@ -349,6 +350,8 @@ float KMPLSWorkCalibration(int32_t channel) {
 void PADRetrace(uint32_t retraces) {
     PrepareStates();
     Host::GetInputScript().PlayUntil(retraces + 1, Play);
+    // The window's keyboard and game controllers act after the script's lines of the same frame.
+    if (const Host::FrontEnd* frontEnd = Host::OpenFrontEnd()) frontEnd->poll(Play);
     Deliver();
     TakeSamples();
 }

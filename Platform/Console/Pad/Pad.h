@@ -3,7 +3,8 @@
 // extension callback, data formats, rumble motors), the sampling layer (KPAD: connection and
 // MotionPlus callbacks, sample queues newest first with a per-sample error, the pointer) and the
 // MotionPlus reader (KMPLS). Our own types and values. Four remote channels; what the remotes do comes
-// from the controller script (Platform/Host/InputScript.h), played at every video retrace. Callbacks
+// from the controller script (Platform/Host/InputScript.h), played at every video retrace, and, with
+// `--window`, from the host's keyboard and game controllers (Platform/Host/FrontEnd.h) after it. Callbacks
 // run on the thread that waits for the retrace, outside the engine's frame work.
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VIControls.h"
 #include "Platform/Console/VI/VIFrameDump.h"
+#include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/Harness.h"
 
 #include <atomic>
@@ -57,6 +58,13 @@ void DumpFrame() {
     VIDumpFrame(h.DumpFramesPath(), frame, xfb, gOut.mode.fbWidth, gOut.mode.xfbHeight);
 }
 
+// The window, when there is one, shows at every retrace what a frame dump would hold.
+void ShowFrame() {
+    const Host::FrontEnd* frontEnd = Host::OpenFrontEnd();
+    if (!frontEnd || !gOut.configured) return;
+    frontEnd->show(gBlack ? nullptr : gOut.shown, gOut.mode.fbWidth, gOut.mode.xfbHeight);
+}
+
 } // namespace
 
 void VIInit() {
@@ -85,6 +93,7 @@ void VIWaitForRetrace() {
     const uint32_t retraces = gRetraces.fetch_add(1) + 1;
     OSFireDueAlarms();
     DumpFrame();
+    ShowFrame();
     if (const VIRetraceCallback callback = gPostRetrace.load()) callback(retraces);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Video interface: the retrace the frame loop waits for, the render mode, the external frame buffer
-// (XFB) on the screen, and blanking. Headless: the picture shown leaves the program only as frame
-// dumps (--dump-frames), in YUV converted back to RGB by fixed coefficients:
+// (XFB) on the screen, and blanking. The picture shown leaves the program as frame dumps
+// (--dump-frames) and, in a build with the window, in the window (--window), both in YUV converted
+// back to RGB by fixed coefficients:
 //   C = Y - 16, D = U - 128, E = V - 128; R = (298 C + 409 E + 128) >> 8,
 //   G = (298 C - 100 D - 208 E + 128) >> 8, B = (298 C + 516 D + 128) >> 8, each clamped to 0..255.
 //

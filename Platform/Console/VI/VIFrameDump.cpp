@@ -28,13 +28,18 @@ void VIConvertLine(const uint8_t* yuyv, uint32_t width, uint8_t* rgb) {
     }
 }
 
+void VIConvertFrame(const void* xfb, uint32_t width, uint32_t height, uint8_t* rgb) {
+    // XFB lines are a whole number of 16-pixel blocks.
+    const uint32_t stride = (width + 15) / 16 * 16 * 2;
+    if (!xfb) std::memset(rgb, 0, size_t{width} * height * 3);
+    else
+        for (uint32_t y = 0; y < height; ++y) VIConvertLine(static_cast<const uint8_t*>(xfb) + size_t{y} * stride, width, rgb + size_t{y} * width * 3);
+}
+
 void VIDumpFrame(const char* dir, uint32_t frame, const void* xfb, uint32_t width, uint32_t height) {
     if (width > kMaxWidth) width = kMaxWidth;
     if (height > kMaxHeight) height = kMaxHeight;
-    const uint32_t stride = (width + 15) / 16 * 16 * 2;
-    if (!xfb) std::memset(gRgb, 0, size_t{width} * height * 3);
-    else
-        for (uint32_t y = 0; y < height; ++y) VIConvertLine(static_cast<const uint8_t*>(xfb) + size_t{y} * stride, width, gRgb + size_t{y} * width * 3);
+    VIConvertFrame(xfb, width, height, gRgb);
     char path[4096];
     std::snprintf(path, sizeof path, "%s/frame-%06u.png", dir, frame);
     if (!Host::WritePngRgb(path, width, height, gRgb)) OSReport("VI: cannot write the frame dump '%s'\n", path);

@@ -1,0 +1,136 @@
+// The window's front end on SDL2 (built with VYRN_WINDOW only): one window that shows the picture of
+// every retrace, scaled to the window, and the host's keyboard and game controllers as the remotes
+// (Platform/Frontend/HostPads.h). Everything runs on the thread that waits for the retrace.
+#include "Platform/Console/VI/VIFrameDump.h"
+#include "Platform/Frontend/HostPads.h"
+#include "Platform/Host/FrontEnd.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kSdlMaxWidth = 720, kSdlMaxHeight = 576;
+constexpr int kSdlStartWidth = 640, kSdlStartHeight = 480;
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    uint32_t width = 0, height = 0; ///< of the texture
+    SDL_GameController* controllers[Frontend::kHostPads] = {};
+    Frontend::HostPads pads;
+    uint8_t rgb[kSdlMaxWidth * kSdlMaxHeight * 3];
+} gSdl;
+
+bool SdlOpen(char* why, size_t whySize) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 ||
+        !(gSdl.window = SDL_CreateWindow("vyrn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSdlStartWidth, kSdlStartHeight,
+                                         SDL_WINDOW_RESIZABLE)) ||
+        !(gSdl.renderer = SDL_CreateRenderer(gSdl.window, -1, 0))) {
+        std::snprintf(why, whySize, "%s", SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderDrawColor(gSdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(gSdl.renderer);
+    SDL_RenderPresent(gSdl.renderer);
+    return true;
+}
+
+// The texture and the window take the size of a picture of another size.
+bool SdlFitPicture(uint32_t width, uint32_t height) {
+    if (gSdl.texture && width == gSdl.width && height == gSdl.height) return true;
+    if (gSdl.texture) SDL_DestroyTexture(gSdl.texture);
+    gSdl.texture = SDL_CreateTexture(gSdl.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
+                                     static_cast<int>(height));
+    gSdl.width = width;
+    gSdl.height = height;
+    if (!gSdl.texture) {
+        std::fprintf(stderr, "vyrn: window: no picture of %ux%u: %s\n", width, height, SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowSize(gSdl.window, static_cast<int>(width), static_cast<int>(height));
+    return true;
+}
+
+void SdlShow(const void* xfb, uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0 || width > kSdlMaxWidth || height > kSdlMaxHeight) return;
+    if (!SdlFitPicture(width, height)) return;
+    VIConvertFrame(xfb, width, height, gSdl.rgb);
+    SDL_UpdateTexture(gSdl.texture, nullptr, gSdl.rgb, static_cast<int>(width * 3));
+    SDL_RenderClear(gSdl.renderer);
+    SDL_RenderCopy(gSdl.renderer, gSdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(gSdl.renderer);
+}
+
+int SdlPadOf(SDL_JoystickID id) {
+    for (int i = 0; i < Frontend::kHostPads; ++i)
+        if (gSdl.controllers[i] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gSdl.controllers[i])) == id) return i;
+    return -1;
+}
+
+// A controller takes the first free pad; a fifth one is not used.
+void SdlAttach(int deviceIndex) {
+    for (int i = 0; i < Frontend::kHostPads; ++i) {
+        if (gSdl.controllers[i]) continue;
+        if (!(gSdl.controllers[i] = SDL_GameControllerOpen(deviceIndex))) return;
+        if (SdlPadOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != i) { // already open on another pad
+            SDL_GameControllerClose(gSdl.controllers[i]);
+            gSdl.controllers[i] = nullptr;
+            return;
+        }
+        gSdl.pads.Attach(i, true);
+        return;
+    }
+}
+
+void SdlDetach(SDL_JoystickID id) {
+    const int pad = SdlPadOf(id);
+    if (pad < 0) return;
+    SDL_GameControllerClose(gSdl.controllers[pad]);
+    gSdl.controllers[pad] = nullptr;
+    gSdl.pads.Attach(pad, false);
+}
+
+float SdlAxis(int16_t value) { return value < 0 ? value / 32768.0f : value / 32767.0f; }
+
+void SdlPoll(void (*play)(const Host::InputEvent& event)) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: gSdl.pads.Close(); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) gSdl.pads.Key(SDL_GetScancodeName(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED: SdlAttach(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: SdlDetach(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            gSdl.pads.Button(SdlPadOf(e.cbutton.which), SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)),
+                             e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const int pad = SdlPadOf(e.caxis.which);
+            if (pad < 0) break;
+            SDL_GameController* c = gSdl.controllers[pad];
+            // The host's stick grows downwards, the remote's upwards.
+            gSdl.pads.Stick(pad, SdlAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)),
+                            -SdlAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)));
+            break;
+        }
+        default: break;
+        }
+    }
+    gSdl.pads.Play(play);
+}
+
+constexpr Host::FrontEnd kSdlFrontEnd = {SdlOpen, SdlShow, SdlPoll};
+
+const bool gSdlInstalled = [] {
+    Host::SetBuiltFrontEnd(&kSdlFrontEnd);
+    return true;
+}();
+
+} // namespace
