@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace Graphics {
 namespace {
-
-using namespace Graphics;
 
 std::vector<std::string> gFrameCalls;
 
@@ -217,3 +216,4 @@ TEST_F(RenderFrameTest, AFrameWithoutScenesOrWithoutArenaRoomDrawsNothingAndRele
 }
 
 } // namespace
+} // namespace Graphics

@@ -7,10 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace Graphics {
 namespace {
-
-using Graphics::RenderState;
-using namespace Graphics;
 
 uint32_t Bits(float f) {
     uint32_t b;
@@ -181,3 +179,4 @@ TEST_F(RenderStateTest, AScissorOfZeroFollowsTheViewportAndInvalidatingReapplies
 }
 
 } // namespace
+} // namespace Graphics
