@@ -125,7 +125,9 @@ Math::Vector3 CurveEntity::ProjectPoint(const Math::Vector3& point, float* u, fl
     }
     QuadMinCache cache[4];
     const float s = QuadraticMinimzation(previous, best, next, point, 4, cache);
-    const float at = NewtonMethod(s, point, 4);
+    // The refinement is free to leave the range; the answer is not.
+    float at = NewtonMethod(s, point, 4);
+    at = at < lower ? lower : (at > upper ? upper : at);
     const Math::Vector3 result = spline.GetPoint(at);
     if (u) *u = at;
     if (distance) *distance = CurveLengthOf(CurveDistanceSquared(result, point));
