@@ -32,6 +32,15 @@ float LegLength(const xMovePoint* a, const xMovePoint* b) {
     return d.length();
 }
 
+float SplineLength(const xSpline3* s) { return s->arcLength && s->N > 0 ? s->arcLength[s->N * s->arcSample - 1] : 0.0f; }
+
+// A leg along a Bezier curve is as long as the curve, not as its chord: measured by the chord it
+// would end before the curve does and jump to the end point.
+float MotionLegLength(const xEntMotion* motion) {
+    const MovePointData& d = motion->mp.speed_data;
+    return motion->mp.spl ? SplineLength(motion->mp.spl) : LegLength(d.src, d.dest);
+}
+
 xVec3 MpRowLengths(const xMat3x3& m) { return {m.right.length(), m.up.length(), m.at.length()}; }
 
 void MpScaleRows(xMat3x3& m, const xVec3& s) {
@@ -119,7 +128,7 @@ bool MovePointDataMove(MovePointData* data, xEntMotion* motion, float dt) {
     } else {
         xEntMPGetNext(motion, oldSource, nullptr);
     }
-    d.dist = LegLength(d.src, d.dest);
+    d.dist = motion ? MotionLegLength(motion) : LegLength(d.src, d.dest);
     d.startedDecelerate = d.startedAccelerate = false;
     d.curdist = d.curdistBack = d.t = 0.0f;
     MpTell(d.owner, kEventOnArrive);
@@ -154,8 +163,7 @@ void xEntMPGetNext(xEntMotion* motion, xMovePoint*, xScene*) {
         // The leg ends where its control points do. A run of control points always ends, since a
         // loop made only of them loses its flags at set-up; the bound guards against bad networks.
         for (int i = 0; i < 4096 && d.dest->bezIndex != 0 && d.dest->numChildren > 0; ++i) d.dest = d.dest->children[0];
-        const xSpline3* s = mp.spl;
-        d.dist = s->arcLength && s->N > 0 ? s->arcLength[s->N * s->arcSample - 1] : 0.0f;
+        d.dist = SplineLength(mp.spl);
     }
 }
 
@@ -175,7 +183,7 @@ void xEntMPReset(xEntMotion* motion, xScene* scene) {
     d.owner = motion->owner;
     d.asset = motion->asset;
     d.Setup(speed);
-    d.dist = LegLength(d.src, d.dest);
+    d.dist = MotionLegLength(motion);
     d.startedDecelerate = d.startedAccelerate = false;
 }
 
