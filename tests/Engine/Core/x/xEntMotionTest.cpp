@@ -210,6 +210,29 @@ TEST_F(xEntMotionTest, FollowingACurveEndsAtItsEndOrLoops) {
     EXPECT_FLOAT_EQ(motion_.spl.u, 0.0f);
 }
 
+TEST_F(xEntMotionTest, FollowingACurveTurnsTheEntityAlongItWithASpring) {
+    const Math::Vector3 coefficients[4] = {{0, 0, 0}, {20, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    const float lengths[1] = {10.0f};
+    World::CurveAsset record{};
+    World::CurveEntity curve;
+    curve.curveAsset = &record;
+    curve.spline.coefficients = coefficients;
+    curve.spline.segmentLengths = lengths;
+    curve.spline.numSegments = 1;
+    motionRecord_.type = Zozu::kMotionSpl;
+    motionRecord_.MotionFlags = kMotionOrient;
+    motionRecord_.Spl()->Speed = 1.0f;
+    xEntMotionInit(&motion_, &ent_, &motionRecord_);
+    motion_.spl.spline = &curve;
+    xEntMotionReset(&motion_, nullptr);
+    // Facing +Z at the start; the curve runs along +X: the facing turns toward it, not at once.
+    Step(0.1f);
+    EXPECT_GT(ent_.frame->mat.at.z, 0.1f);
+    for (int i = 0; i < 60; ++i) Step(0.1f);
+    EXPECT_TRUE(Near(ent_.frame->mat.at, {1, 0, 0}, 1e-3f));
+    EXPECT_TRUE(Near(ent_.frame->mat.up, {0, 1, 0}, 1e-3f));
+}
+
 TEST_F(xEntMotionTest, ACurveWithoutSpeedEndsTheFollowing) {
     const Math::Vector3 coefficients[4] = {{2, 4, 6}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     const float lengths[1] = {1.0f};
