@@ -1,11 +1,12 @@
 // The game's scene entry: a load starts the loading screen and installs the shut-down consent once,
-// then steps the scene's load and waits out the save system; set-up prepares the scene, restores its
-// saved state and sends the start events; play starts; leaving resets rumble and lets the cameras and
-// the scene go. Player binding, the players' entry and placement at markers and sound preloading
-// wait for the players and sound.
+// then steps the scene's load, binds the players to the scene's player records and waits out the
+// save system; set-up prepares the scene, restores its saved state and sends the start events; play
+// starts; leaving resets rumble and lets the cameras and the scene go. Sound preloading waits for
+// sound.
 #include "Engine/Game/zGameScene.h"
 
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUpdateCull.h"
@@ -13,13 +14,18 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
 
 bool g_debugReloadScene = false;
 bool g_debugForcePortal = false;
@@ -27,6 +33,7 @@ bool g_debugForcePortal = false;
 namespace {
 
 constexpr uint32_t kTypeDispatcher = 66;
+constexpr uint32_t kTypePlayer = Util::RTTID_IndexOfName("PlayerOG");
 constexpr unsigned int kEventDispatcherSceneStart = 0x9C6A5D64;
 constexpr unsigned int kEventSceneBegin = 0xD576CA21;
 constexpr unsigned int kEventSceneBegin2 = 0xD9B20356;
@@ -47,8 +54,13 @@ bool InitGuts(uint32_t sceneId, const char* path) {
         if (!zSceneInit(sceneId, g_debugReloadScene ? 1 : 0, path)) return false;
         g_debugReloadScene = false;
         g_debugForcePortal = false;
+        zPlayerInputPadMgr::zPlayerInputUpdate();
+        zGameInitPlayer(sceneId);
         for (zViewport& v : zViewportNS::viewports)
             if (v.zcam) v.zcam->SceneEnter(globals.sceneCur);
+        globals.players.ForEach([](zPlayer* p) {
+            if (!p->hidden) p->SceneEnter(globals.sceneCur);
+        });
         gCurStage = 2;
         return false;
     default:
@@ -68,7 +80,83 @@ void SendStartEvents() {
     if (gLevelChanged) zEntEventAll(nullptr, 0, kEventLevelBegin, nullptr);
 }
 
+// The scene's player records by party slot; a record naming no slot of the party is reported and
+// left out, and of two records for one slot the later is kept.
+void CollectPlayerRecords(Zozu::xEntPlayerAsset* (&bySlot)[kMaxPlayers]) {
+    const int count = xSTAssetCountByType(kTypePlayer);
+    for (int i = 0; i < count; ++i) {
+        unsigned int size = 0;
+        auto* record = static_cast<Zozu::xEntPlayerAsset*>(xSTFindAssetByType(kTypePlayer, i, &size));
+        if (!record || size < sizeof(Zozu::xEntPlayerAsset)) continue;
+        record->ent.base.baseType = kTypePlayer;
+        const uint32_t index = record->PlayerIndex;
+        if (index < 1 || index > kMaxPlayers) {
+            OSReport("zGameInitPlayer: player record 0x%016llX names player %u, not 1 to %d; left out\n",
+                     static_cast<unsigned long long>(record->ent.base.id.Get()), index, kMaxPlayers);
+            continue;
+        }
+        bySlot[index - 1] = record;
+    }
+}
+
+// The record's model is the character's: the first word of the character record is its model's id.
+bool GiveCharacterModel(Zozu::xEntPlayerAsset* record, int slot) {
+    const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(globals.playerTag[slot], slot);
+    const World::EntityManager* manager = World::GetEntityManager();
+    const auto* character = characterId && manager ? static_cast<const Zozu::CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
+    if (!character) {
+        OSReport("zGameInitPlayer: player %d has no character asset (0x%016llX); not bound\n", slot + 1,
+                 static_cast<unsigned long long>(characterId));
+        return false;
+    }
+    record->ent.modelInstance.modelPrototypeID = character->ModelInstance.modelPrototypeID.Get();
+    return true;
+}
+
+// Only the first two players play an ordinary scene; the flying scenes, the chases and the airship
+// need the whole party.
+bool PlaysWholeParty(uint32_t sceneId) { return zSceneIsBiplaneScene(sceneId) || zSceneIsChaseScene(sceneId) || zSceneIsDirigible(); }
+
+// Parks a player that sits the scene out: hidden, not drawn, not visible to the game, a summon.
+// Its phantom's collision filter and its model's leaving the graphics scene wait for the player
+// framework's physics and models.
+void ParkPlayer(zVYRNPlayer* player) {
+    player->hidden = true;
+    player->flags &= static_cast<uint8_t>(~kPlayerEntVisible);
+    player->zPlayerFlags &= ~kPlayerFlagVisible;
+    player->isSummon = true;
+}
+
 } // namespace
+
+// Every party member is a zVYRNPlayer: the party is made only of the game's characters.
+void zGameInitPlayer(uint32_t sceneId) {
+    Zozu::xEntPlayerAsset* bySlot[kMaxPlayers] = {};
+    CollectPlayerRecords(bySlot);
+    for (int slot = 0; slot < kMaxPlayers; ++slot) {
+        Zozu::xEntPlayerAsset* record = bySlot[slot];
+        if (!record) continue;
+        zPlayer* player = slot < globals.players.numPlayers ? globals.players.playerArray[slot] : nullptr;
+        if (!player) {
+            OSReport("zGameInitPlayer: no player %d for record 0x%016llX\n", slot + 1, static_cast<unsigned long long>(record->ent.base.id.Get()));
+            continue;
+        }
+        if (!GiveCharacterModel(record, slot)) continue;
+        // The player's reset after its initialisation (zPlayerReset) waits for the player framework.
+        static_cast<zVYRNPlayer*>(player)->Init(record);
+    }
+    const bool wholeParty = PlaysWholeParty(sceneId);
+    for (int slot = 0; slot < globals.players.numPlayers && slot < kMaxPlayers; ++slot) {
+        auto* player = static_cast<zVYRNPlayer*>(globals.players.playerArray[slot]);
+        if (!player) continue;
+        if (slot < 2 || wholeParty) {
+            player->summon = false;
+            player->isSummon = false;
+        } else {
+            ParkPlayer(player);
+        }
+    }
+}
 
 bool zGameInit(uint32_t sceneId, const char* path) {
     if (gSceneFirstRun) {
@@ -113,6 +201,7 @@ void zGameLoopStartup() {
         globals.timingGame = true;
     }
     zGameStateSwitch(eGameState_Playing);
+    numResets = 0;
     gSceneFrameCount = 0;
     globals.fmvJustFinished = false;
 }

@@ -10,6 +10,9 @@ extern bool g_debugForcePortal;
 
 /// One step of loading a scene; true when it is loaded and the players are in it.
 bool zGameInit(uint32_t sceneId, const char* path);
+/// Binds the party's players to the scene's player records and parks the players that sit the
+/// scene out.
+void zGameInitPlayer(uint32_t sceneId);
 /// One step of preparing the loaded scene; true when done.
 bool zGameSetup();
 /// Starts play.

@@ -1,8 +1,27 @@
-// Waits for the player framework: no player exists, so no control is off, no character is picked
-// and the switcher has nothing to switch.
+// Waits for the player framework: no control is off, no character is picked and the switcher has
+// nothing to switch. A player's initialisation takes what the scene needs of its record; its model,
+// animation, inputs, callbacks, tuning and physics wait for the framework.
 #include "Engine/Game/zPlayer.h"
+
+#include "Engine/Schema/EntityRecords.h"
+
+namespace {
+// Bits the initialisation sets in the player flags besides visibility.
+constexpr uint32_t kPlayerFlagsOnInit = 0x50000 | 0x8;
+constexpr uint32_t kPlayerBaseType = 72;
+} // namespace
 
 bool zPlayer::AllControlOff() { return false; }
 void zVYRNPlayer::PickACombatPlayer() {}
 void zVYRNPlayer::PickASlidePlayer() {}
 void zPlayerSwitcher::Update(float, int) {}
+
+void zVYRNPlayer::Init(const Zozu::xEntPlayerAsset* record) {
+    asset = record;
+    xBaseInit(this, &record->ent.base);
+    baseType = kPlayerBaseType;
+    baseFlags |= kBaseEnabled;
+    for (int axis = 0; axis < 3; ++axis) position[axis] = record->ent.Pos[axis];
+    flags |= kPlayerEntVisible;
+    zPlayerFlags = kPlayerFlagsOnInit | kPlayerFlagVisible;
+}

@@ -5,6 +5,14 @@
 
 class zPlayerInput;
 struct zScene;
+namespace Zozu {
+struct xEntPlayerAsset;
+}
+
+/// Entity flag: the player is drawn.
+constexpr uint8_t kPlayerEntVisible = 0x01;
+/// Player flags: the player is visible to the game (targets, cameras).
+constexpr uint32_t kPlayerFlagVisible = 0x40;
 
 /// A player's play statistics of the current scene.
 struct zPlayerPlayStats {
@@ -23,12 +31,16 @@ class zPlayer : public xBase {
 public:
     /// Every player's control is switched off.
     static bool AllControlOff();
+    /// The player enters the scene; a player of the base class has nothing to do there.
+    void SceneEnter(zScene*) {}
 
     void (*update)(zPlayer* player, zScene* scene, float dt) = nullptr; ///< the per-frame update
     bool hidden = false;
     zPlayerInput* playerInput = nullptr;
     zPlayerPlayStats playStats;
     float position[3] = {};
+    uint8_t flags = 0;         ///< entity flags (kPlayerEntVisible)
+    uint32_t zPlayerFlags = 0; ///< kPlayerFlagVisible and the framework's own bits
 };
 
 class zVYRNPlayer : public zPlayer {
@@ -37,6 +49,13 @@ public:
     static void PickACombatPlayer();
     /// Chooses which character answers a slide.
     static void PickASlidePlayer();
+
+    /// Scene initialisation from the player's placed record: id, type, place, enabled and shown.
+    void Init(const Zozu::xEntPlayerAsset* record);
+
+    const Zozu::xEntPlayerAsset* asset = nullptr;
+    bool summon = false;   ///< called in to help (cleared when the player plays the scene)
+    bool isSummon = false; ///< parked: hidden until summoned
 };
 
 namespace zPlayerSwitcher {

@@ -11,3 +11,6 @@ void zPlayerResourcesSetNextScene(uint32_t sceneId);
 uint32_t zPlayerResourcesGetNextScene();
 /// Reads the scene-to-player mapping ("ScenePlayerMappingDefault", "ScenePlayerMapping").
 void zPlayerResourcesParseScenePlayerMapping(xIniFile* ini);
+/// The id of the character asset of a player tag in a party slot: the id that the loaded UID
+/// references give the tag's four characters; 0 for a tag that names no player type.
+uint64_t zPlayerResourcesGetCharacterAssetID(uint32_t playerTag, int slot);

@@ -1,6 +1,8 @@
 // The resumable scene init: the player scenes, then the scene's packs (its base scene's first, each
 // under its own memory level), then the per-type object lists, the global persistent objects and the
 // update list. Called once per engine update until it returns true.
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCheats.h"
@@ -206,6 +208,13 @@ void ResolveReferences(zScene* scene) {
     });
 }
 
+// Each NPC may hold two temporary animation transitions at once, beside a common reserve.
+void SizeAnimationPools(zScene* scene) {
+    int npcs = 0;
+    zSceneForEachDerived(scene, kSceneTypeNPCBase, [&](xBase*) { ++npcs; });
+    xAnimTempTransitionInit(2 * npcs + 32);
+}
+
 // Players beyond the scene's player objects are dropped from the end of the party.
 void TrimPlayers(zScene* scene) {
     const int inScene = static_cast<int>(scene->baseInfo[kTypePlayer].size);
@@ -216,6 +225,8 @@ void TrimPlayers(zScene* scene) {
 void zSceneInit_Extravaganza() {
     // The animation pools, button mashers, text boxes, fonts, particles, decals, ribbons, physics
     // sounds and the player constrainer wait for their subsystems.
+    // Update culling learns how to read the scene's entities before set-up collects them.
+    xEntRegisterUpdateCullAccess();
     zModule::Mgr_ScenePrepare();
     zModule::Mgr_SceneInit();
     if (!gGameCheats.vyrnBlackWhiteStoryLevel) zSceneResetBWSwitch();
@@ -224,6 +235,7 @@ void zSceneInit_Extravaganza() {
 bool InitObjects(zScene* scene) {
     const int filed = FileObjects(scene);
     ResolveReferences(scene);
+    SizeAnimationPools(scene);
     TrimPlayers(scene);
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);

@@ -11,6 +11,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDispatcher.h"
+#include "Engine/Game/zEnt.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 
 float offsetx = 0.0f;
@@ -32,10 +34,10 @@ float oldOffsety = 0.0f;
 namespace {
 
 
-enum class SaveKind { None, Base, Group, MovePoint, Counter, Timer, Reference };
+enum class SaveKind { None, Base, Group, MovePoint, Counter, Timer, Reference, Entity };
 
 // Which routine an object's state goes through; every type deriving from the NPC base saves as it
-// (nothing). Platforms, simple objects, triggers and floating collectibles wait for the game entities.
+// (nothing). Floating collectibles wait for the collectibles.
 SaveKind KindOf(uint32_t type) {
     if (Util::RTTID_DerivesFrom(type, kSceneTypeNPCBase)) return SaveKind::None;
     switch (type) {
@@ -45,8 +47,15 @@ SaveKind KindOf(uint32_t type) {
     case 64: return SaveKind::Counter;
     case 78: return SaveKind::Timer;
     case 189: return SaveKind::Reference;
+    case 73: case 77: case 80: return SaveKind::Entity;
     default: return SaveKind::None;
     }
+}
+
+// Platforms, simple objects and triggers are all animated game entities.
+zEnt* AsEnt(xBase* object) {
+    assert(object->baseFlags & kBaseIsEntity);
+    return static_cast<zEnt*>(object);
 }
 
 void SaveObject(xBase* object, xSerial* s) {
@@ -63,6 +72,7 @@ void SaveObject(xBase* object, xSerial* s) {
         s->Write(&id, 1);
         break;
     }
+    case SaveKind::Entity: zEntSave(AsEnt(object), s); break;
     case SaveKind::None: break;
     }
 }
@@ -81,6 +91,7 @@ void LoadObject(xBase* object, xSerial* s) {
         static_cast<zReference*>(object)->current = id ? zSceneFindObject(id) : nullptr;
         break;
     }
+    case SaveKind::Entity: zEntLoad(AsEnt(object), s); break;
     case SaveKind::None: break;
     }
 }

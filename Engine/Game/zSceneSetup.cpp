@@ -5,6 +5,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -21,14 +22,15 @@ void GroupSetup(xBase* b) { xGroupSetup(static_cast<xGroup*>(b)); }
 void DirectionSetup(xBase* b) { static_cast<zDirection*>(b)->Setup(); }
 void EventSpySetup(xBase* b) { static_cast<zEventSpy*>(b)->Setup(); }
 void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
-// Entity, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
+void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
+// Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
 
 } // namespace
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
-    {240, Waiting}, {208, Waiting}, {77, Waiting}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
+    {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, Waiting}, {52, Waiting},
     {177, Waiting}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, Waiting}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
@@ -70,6 +72,7 @@ void zSceneSetup() {
     zSceneMarkVisited();
     zSceneEnableScreenAdj(0);
     zModule::Mgr_SceneSetup();
+    zEntSimpleObj_MgrInit();
     zUpdateCullSceneSetup(scene);
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);

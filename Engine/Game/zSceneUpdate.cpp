@@ -2,8 +2,11 @@
 // while the game is paused; then the modules step, the pending scene switch is started, the fade and
 // the black-and-white transition advance.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/xBSP.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
@@ -20,6 +23,7 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
+#include <cassert>
 
 float gSceneUpdateTime = 0.0f;
 uint32_t sSuddenMove = 0;
@@ -29,6 +33,8 @@ namespace {
 
 constexpr uint64_t kStoryCounterId = 0x390001A0;
 constexpr uint32_t kTypeDragRope = 112;
+constexpr uint32_t kTypeTriggerOG = 80;
+constexpr uint32_t kTypeSpringboard = 234;
 
 uint32_t enableScreenAdj = 0;
 
@@ -43,10 +49,25 @@ void ClearSerializerOnce(zScene* scene) {
     globals.clearXSerializer = false;
 }
 
+// An entity's own update, when it has one. The update takes the engine's scene part, which game
+// entities do not read; they get none.
+void UpdateEntity(xBase* object, float dt) {
+    assert(object->baseFlags & kBaseIsEntity);
+    auto* ent = static_cast<xEnt*>(object);
+    if (ent->update) ent->update(ent, nullptr, dt);
+}
+
 // The per-frame update of one object by its type; a type that derives from the NPC base counts as it.
 void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     const uint32_t type = Util::RTTID_DerivesFrom(object->baseType, kSceneTypeNPCBase) ? kSceneTypeNPCBase : object->baseType;
     switch (type) {
+    case kSceneTypeNPCBase:
+    case kBSPTypeIndex:
+    case kPlatformTypeIndex:
+    case kTypeTriggerOG:
+    case kTypeSpringboard:
+        if (!paused) UpdateEntity(object, dt);
+        return;
     case 78:
         if (!paused || static_cast<xTimer*>(object)->runsInPause) xTimerUpdate(object, scene, dt);
         return;
@@ -65,9 +86,8 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         if (!paused) zInteractionDevice_TimeStep(object, dt);
         return;
     default:
-        // Entities, platforms, triggers, effect spawns, function generators, UI groups, collectibles,
-        // HUD objects and the other types with an update wait for their subsystems; the scene lists
-        // hold none of them until then.
+        // Effect spawns, function generators, UI groups, collectibles, HUD objects and the other
+        // types with an update wait for their subsystems; the scene lists hold none of them until then.
         return;
     }
 }
@@ -79,7 +99,8 @@ void WalkUpdateList(zScene* scene, float dt, bool paused) {
         xBase* object = zSceneObjectOfUpdateNode(n);
         n = next;
         if (object->baseFlags & (kBaseCulled | kBaseRoomHidden)) continue;
-        // An entity's physics target waits for the game entities.
+        // An entity's physics is given its own place as a keyframed target once the physics world
+        // steps bodies; the stand-in's bodies stay where they are put.
         UpdateObject(object, scene, dt, paused);
     }
 }
@@ -124,6 +145,8 @@ void zSceneUpdate(float elapsedSec) {
     xUpdateCull_Update(globals.updateMgr, sSuddenMove ? kUpdateCullAllPercent : kUpdateCullFramePercent);
     WalkUpdateList(scene, elapsedSec, paused);
     zModule::Mgr_Timestep(elapsedSec);
+    // Trigger entities update here, before the simple objects, once they are built.
+    if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     if (!paused) zSceneFadeUpdate(elapsedSec);
     AdvanceBlackAndWhite(elapsedSec);

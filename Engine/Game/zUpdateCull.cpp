@@ -1,10 +1,8 @@
 // The scene's update culling: what it collects at set-up and what switching does to an object.
-//
-// Which objects have a model, and their physics, wait for game entities: until entities register
-// their accessors only triggers are collected, and switching an object on or off changes its culled
-// flag alone.
+// Which objects have a model is read through the accessors the game entities register.
 #include "Engine/Game/zUpdateCull.h"
 
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xUpdateCull.h"
@@ -108,6 +106,12 @@ xUpdateCullMgr* zUpdateCullSceneSetup(zScene* scene) {
     return m;
 }
 
-void zUpdateCullActivateCB(xBase* object) { object->baseFlags &= static_cast<uint16_t>(~kBaseCulled); }
+// An entity switched on wakes its bodies, unless its room keeps it off.
+void zUpdateCullActivateCB(xBase* object) {
+    object->baseFlags &= static_cast<uint16_t>(~kBaseCulled);
+    if (!(object->baseFlags & kBaseIsEntity) || (object->baseFlags & kBaseRoomHidden)) return;
+    xHavokPhysicsObject& physics = static_cast<xEnt*>(object)->physicsObject;
+    if (physics.GetRigidBody(0)) physics.Activate();
+}
 
 void zUpdateCullDeactivateCB(xBase* object) { object->baseFlags |= kBaseCulled; }

@@ -31,15 +31,17 @@ struct BSP {
 static_assert(sizeof(BSP) == 272 && offsetof(BSP, AlwaysVisible) == 248 && offsetof(BSP, AlwaysCollide) == 249 &&
               offsetof(BSP, ReferenceGroup) == 256 && offsetof(BSP, EventLinksNew) == 264);
 
+/// A player's placed start: its entity and the 1-based party slot it binds.
 struct xEntPlayerAsset {
     xEntAsset ent;
-    uint8_t at248[44];
+    BE<uint32_t> PlayerIndex; ///< 1 to 4
+    uint8_t at252[40];
     LinkAsset EventLinksNew;
     uint8_t pad300[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(xEntPlayerAsset) == 304 && offsetof(xEntPlayerAsset, EventLinksNew) == 292);
+static_assert(sizeof(xEntPlayerAsset) == 304 && offsetof(xEntPlayerAsset, PlayerIndex) == 248 && offsetof(xEntPlayerAsset, EventLinksNew) == 292);
 
 /// A platform; its shape and motion unions (from +256) hold nothing to fix.
 struct xPlatformAsset {

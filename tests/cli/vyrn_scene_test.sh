@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing loads, states, the scene and events, and checks the
 # first level's life: the scene init's states, the start events, the timer -> counter -> conditional
-# chain of its level logic, and the conditional's reset of the scene through the dispatcher.
+# chain of its level logic, the conditional's reset of the scene through the dispatcher, and the
+# level's prop and room set up, the room turned on by the scene's start.
 # Usage: vyrn_scene_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -13,7 +14,7 @@ source "$source_dir/scripts/lib/setup.sh"
 disc="$work/disc"
 (cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=load,state,scene,events,motion
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=load,state,scene,events,ent,motion
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -39,6 +40,16 @@ motion movepoint 0x00000002000022A3 children 1 ctl 2
 motion movepoint 0x00000002000022A4 children 1 ctl 0
 motion movepoint 0x00000002000022A5 children 1"
 [ "$network" = "$expected" ] || fail "the move-point network is not set up: $network"
+
+# The prop (collision 2) and the room are made and set up with the scene; the scene's start counts
+# the room up to 1, which turns it on.
+prop=0x0000000200000007
+room=0x0000000200000008
+before_setup=$(sed -n '/^scene JU01 init objects /,/^scene JU01 setup$/p' <<<"$out")
+grep -q "^ent $prop SimpleObjectOG coll 2 chkby 0x1C " <<<"$before_setup" || fail "the prop is not set up with its collision on: $(grep "^ent $prop" <<<"$out" | head -n 3)"
+grep -q "^ent $room BSP coll 2 " <<<"$out" || fail "the room is not made: $(grep "^ent $room" <<<"$out" | head -n 3)"
+after_setup=$(sed -n '/^scene JU01 setup$/,$p' <<<"$out")
+grep -qx "ent $room room count 1 on" <<<"$after_setup" || fail "the scene's start does not turn the room on: $(grep "^ent $room room" <<<"$out" | head -n 3)"
 
 # The dispatcher hears of the start first; then every object hears the scene begin.
 dispatcher=0x0000000200000001

@@ -17,19 +17,21 @@ bool Refuse(const char* source, size_t offset, const char* why) {
 // Draws `count` vertices of one primitive, assembling them as they are read.
 bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vertexSize, const char*& why) {
     BeginDraw();
+    VertexLayout layout;
+    LayOutVertex(fmt, layout);
     StreamVertex raw;
     ClipVertex v[4]; // the vertices the primitive still needs: [0] the fan's first
     for (uint32_t k = 0; k < count; ++k) {
-        if (!ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, fmt, raw, why)) return false;
+        if (!ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, layout, raw, why)) return false;
+        // Separate triangles and quads take their corners in place; the other primitives keep some.
+        const bool inPlace = prim == GX_TRIANGLES || prim == GX_QUADS;
         ClipVertex cur;
-        TransformVertex(raw, cur);
+        TransformVertex(raw, inPlace ? v[k % (prim == GX_TRIANGLES ? 3 : 4)] : cur);
         switch (prim) {
         case GX_TRIANGLES:
-            v[k % 3] = cur;
             if (k % 3 == 2) DrawTriangle(v[0], v[1], v[2]);
             break;
         case GX_QUADS:
-            v[k % 4] = cur;
             if (k % 4 == 3) {
                 DrawTriangle(v[0], v[1], v[2]);
                 DrawTriangle(v[0], v[2], v[3]);

@@ -4,6 +4,9 @@
 #include "Platform/Console/GX/GXEfb.h"
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/GX/GXYuvLine.h"
+
+#include <algorithm>
 
 #include <cassert>
 #include <cmath>
@@ -12,8 +15,8 @@
 
 namespace GXInternal {
 namespace {
-uint8_t gEfbColor[kEfbWidth * kEfbHeight * 4];
-uint32_t gEfbDepth[kEfbWidth * kEfbHeight];
+uint8_t gEfbColor[(kEfbWidth * kEfbHeight + kEfbSlack) * 4];
+uint32_t gEfbDepth[kEfbWidth * kEfbHeight + kEfbSlack];
 } // namespace
 
 uint8_t* EfbColor() { return gEfbColor; }
@@ -48,15 +51,16 @@ Rect Clipped(const int* r) {
 
 void ClearRect(const Rect& r) {
     const GXInternal::State& s = Pipe();
+    // One line of the clear colour, copied to every line.
+    uint8_t line[4 * GXInternal::kEfbWidth];
+    for (int x = 0; x < r.width; ++x) std::memcpy(line + 4 * x, &s.copyClearColor, 4);
     for (int y = r.top; y < r.top + r.height; ++y) {
-        for (int x = r.left; x < r.left + r.width; ++x) {
-            std::memcpy(GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbWidth + x), &s.copyClearColor, 4);
-            GXInternal::EfbDepth()[y * GXInternal::kEfbWidth + x] = s.copyClearZ;
-        }
+        const size_t first = static_cast<size_t>(y) * GXInternal::kEfbWidth + static_cast<size_t>(r.left);
+        std::memcpy(GXInternal::EfbColor() + 4 * first, line, 4 * static_cast<size_t>(r.width));
+        uint32_t* depths = GXInternal::EfbDepth() + first;
+        std::fill(depths, depths + r.width, s.copyClearZ);
     }
 }
-
-uint8_t Clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
 } // namespace
 
@@ -110,15 +114,8 @@ void GXCopyDisp(void* destination, bool clear) {
         if (sy >= src.top + src.height) sy = src.top + src.height - 1;
         const uint8_t* row = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbWidth + src.left);
         uint8_t* line = out + static_cast<size_t>(y) * stride * 2;
-        for (int x = 0; x + 1 < src.width && x + 1 < stride; x += 2) {
-            const uint8_t* p0 = row + 4 * x;
-            const uint8_t* p1 = p0 + 4;
-            const int r = (p0[0] + p1[0] + 1) / 2, g = (p0[1] + p1[1] + 1) / 2, b = (p0[2] + p1[2] + 1) / 2;
-            line[2 * x] = Clamp8(16 + ((66 * p0[0] + 129 * p0[1] + 25 * p0[2] + 128) >> 8));
-            line[2 * x + 1] = Clamp8(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-            line[2 * x + 2] = Clamp8(16 + ((66 * p1[0] + 129 * p1[1] + 25 * p1[2] + 128) >> 8));
-            line[2 * x + 3] = Clamp8(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-        }
+        const int pixels = src.width < stride ? src.width : stride;
+        GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
     }
     if (clear) ClearRect(src);
 }

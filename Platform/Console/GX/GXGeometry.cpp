@@ -15,9 +15,7 @@ namespace {
 
 template <typename T>
 void Put(T value) {
-    uint8_t bytes[sizeof(T)];
-    Shared::StoreBE(bytes, value);
-    GXInternal::StreamWrite(bytes, sizeof bytes);
+    if (uint8_t* at = GXInternal::StreamReserve(sizeof(T))) Shared::StoreBE(at, value);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // Triangles are walked row by row; each row's covered span comes from the three edge functions in
 // 28.4 fixed point (pixel centres sampled, shared edges owned by one triangle). Colours and texture
 // coordinates are interpolated perspective-correct; depth is interpolated linearly and stored in 24 bits.
-// The pixel work of a span runs step by step over the whole span, each step chosen once per draw.
+// Rows are gathered into batches (GXPixelBatch.h) whose pixels each step of the pipeline works
+// through at once, its choices made once per draw (GXPixelPlan.h).
 
 #include "Platform/Console/GX/GXVertex.h"
 

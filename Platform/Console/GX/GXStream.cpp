@@ -21,7 +21,8 @@ struct Stream {
     bool inPrimitive = false;
 } gStream;
 
-void LiveAppend(const uint8_t* bytes, size_t count) {
+// Room for `count` more bytes of the live buffer; null when it cannot grow.
+uint8_t* LiveRoom(size_t count) {
     Stream& s = gStream;
     if (s.liveSize + count > s.liveCapacity) {
         size_t grown = s.liveCapacity ? s.liveCapacity * 2 : 4096;
@@ -29,13 +30,14 @@ void LiveAppend(const uint8_t* bytes, size_t count) {
         void* p = std::realloc(s.live, grown);
         if (!p) {
             s.liveOverflow = true;
-            return;
+            return nullptr;
         }
         s.live = static_cast<uint8_t*>(p);
         s.liveCapacity = grown;
     }
-    std::memcpy(s.live + s.liveSize, bytes, count);
+    uint8_t* at = s.live + s.liveSize;
     s.liveSize += count;
+    return at;
 }
 
 } // namespace
@@ -55,22 +57,28 @@ void StreamEnd() {
     RunCommands(gStream.live, gStream.liveSize, "immediate primitive");
 }
 
-void StreamWrite(const uint8_t* bytes, size_t count) {
+uint8_t* StreamReserve(size_t count) {
     Stream& s = gStream;
     if (s.redirect) {
-        std::memcpy(s.redirect, bytes, count);
+        uint8_t* at = s.redirect;
         s.redirect += count;
-    } else if (s.list) {
+        return at;
+    }
+    if (s.list) {
         if (s.listSize + count > s.listCapacity) {
             s.listOverflow = true;
-            return;
+            return nullptr;
         }
-        std::memcpy(s.list + s.listSize, bytes, count);
+        uint8_t* at = s.list + s.listSize;
         s.listSize += static_cast<uint32_t>(count);
-    } else {
-        assert(s.inPrimitive);
-        LiveAppend(bytes, count);
+        return at;
     }
+    assert(s.inPrimitive);
+    return LiveRoom(count);
+}
+
+void StreamWrite(const uint8_t* bytes, size_t count) {
+    if (uint8_t* at = StreamReserve(count)) std::memcpy(at, bytes, count);
 }
 
 void StreamToList(uint8_t* list, uint32_t capacity) {

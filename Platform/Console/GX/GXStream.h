@@ -15,6 +15,9 @@ void StreamRedirect(uint8_t* destination);
 uint8_t* StreamRestore();
 /// Appends big-endian bytes to the current destination.
 void StreamWrite(const uint8_t* bytes, size_t count);
+/// The place of `count` more bytes at the current destination, for the caller to fill; null when
+/// there is no room (a full display list, which is then refused at its end).
+uint8_t* StreamReserve(size_t count);
 void StreamToList(uint8_t* list, uint32_t capacity);
 /// Ends the list; false when it overflowed. Gives the list, its bytes written and its capacity.
 bool StreamEndList(uint8_t*& list, uint32_t& size, uint32_t& capacity);

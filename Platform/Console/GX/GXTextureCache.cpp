@@ -4,6 +4,7 @@
 #include "Platform/Console/GX/GXTexFormat.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace GXInternal {
 namespace {
@@ -12,6 +13,8 @@ struct CacheEntry {
     bool valid = false;
     uint8_t* texels = nullptr; // host memory of the pipe, kept and reused
     size_t capacity = 0;
+    uint8_t* repeated = nullptr;
+    size_t repeatedCapacity = 0;
     DecodedTexture decoded = {};
 };
 CacheEntry gCache[GX_MAX_TEXMAP];
@@ -30,8 +33,22 @@ const DecodedTexture* DecodedMap(uint32_t map) {
         e.texels = static_cast<uint8_t*>(grown);
         e.capacity = bytes;
     }
+    const size_t repeatedBytes = size_t{obj.width + 1u} * (obj.height + 1u) * 4;
+    if (repeatedBytes > e.repeatedCapacity) {
+        void* grown = std::realloc(e.repeated, repeatedBytes);
+        if (!grown) return nullptr;
+        e.repeated = static_cast<uint8_t*>(grown);
+        e.repeatedCapacity = repeatedBytes;
+    }
     GXTex::Decode(static_cast<const uint8_t*>(obj.image), obj.width, obj.height, obj.format, e.texels);
-    e.decoded = {e.texels, obj.width, obj.height};
+    const size_t row = size_t{obj.width} * 4;
+    for (uint32_t y = 0; y <= obj.height; ++y) {
+        uint8_t* to = e.repeated + y * (row + 4);
+        const uint8_t* from = e.texels + (y % obj.height) * row;
+        std::memcpy(to, from, row);
+        std::memcpy(to + row, from, 4);
+    }
+    e.decoded = {e.texels, obj.width, obj.height, e.repeated};
     e.valid = true;
     return &e.decoded;
 }

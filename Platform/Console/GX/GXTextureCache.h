@@ -9,6 +9,10 @@ namespace GXInternal {
 struct DecodedTexture {
     const uint8_t* texels; ///< width * height * 4 bytes
     uint32_t width, height;
+    /// The texels with the first column repeated after the last and the first row after the last,
+    /// (width + 1) * (height + 1) * 4 bytes: a bilinear sample under the repeat wrap then reads two
+    /// pairs of neighbouring texels.
+    const uint8_t* repeated;
 };
 
 /// The decoded texels of texture map `map`; null when the map has no texture loaded.

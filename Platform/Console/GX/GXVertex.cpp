@@ -42,8 +42,7 @@ uint32_t ValueBytes(uint32_t attr, const VtxAttrFmt& f) {
     return ComponentCount(attr, f.compCnt) * ComponentBytes(f.compType);
 }
 
-float ReadComponent(const uint8_t* p, uint8_t type, uint8_t frac) {
-    const float scale = 1.0f / static_cast<float>(1u << (frac & 31));
+float ReadComponent(const uint8_t* p, uint8_t type, float scale) {
     switch (type) {
     case GX_U8: return static_cast<float>(p[0]) * scale;
     case GX_S8: return static_cast<float>(static_cast<int8_t>(p[0])) * scale;
@@ -102,6 +101,11 @@ void ReadColor(const uint8_t* p, uint8_t type, float* out) {
 }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+bool SameLighting(const Channel& a, const Channel& b) {
+    return a.enable == b.enable && a.ambSrc == b.ambSrc && a.matSrc == b.matSrc && a.lightMask == b.lightMask && a.diffFn == b.diffFn &&
+           a.attnFn == b.attnFn;
+}
 
 // The lit colour of one channel half: lanes [first, first + count) of out.
 void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasVtxColor, const float* viewPos, const float* normal,
@@ -162,7 +166,25 @@ uint32_t StreamVertexSize(uint32_t fmt) {
     return size;
 }
 
-bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const char*& why) {
+void LayOutVertex(uint32_t fmt, VertexLayout& layout) {
+    const State& s = Pipe();
+    layout.count = 0;
+    for (uint32_t a = 0; a < GX_VA_MAX_ATTR; ++a) {
+        const GXAttrType type = s.vtxDesc[a];
+        if (type == GX_NONE) continue;
+        const VtxAttrFmt& f = s.vtxFmt[fmt][a];
+        VertexLayout::Item& item = layout.items[layout.count++];
+        item.attr = static_cast<uint8_t>(a);
+        item.type = type;
+        item.compType = f.compType;
+        item.bytes = static_cast<uint8_t>(ValueBytes(a, f));
+        item.components = a < GX_VA_POS || a == GX_VA_CLR0 || a == GX_VA_CLR1 ? 0 : static_cast<uint8_t>(ComponentCount(a, f.compCnt));
+        item.step = static_cast<uint8_t>(ComponentBytes(f.compType));
+        item.scale = 1.0f / static_cast<float>(1u << (f.frac & 31));
+    }
+}
+
+bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex& out, const char*& why) {
     const State& s = Pipe();
     out.hasPosMtx = out.hasClr[0] = out.hasClr[1] = false;
     for (bool& b : out.hasTexMtx) b = false;
@@ -170,9 +192,9 @@ bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const c
     out.nrm[0] = out.nrm[1] = 0.0f;
     out.nrm[2] = 1.0f;
     for (auto& t : out.tex) t[0] = t[1] = 0.0f;
-    for (uint32_t a = 0; a < GX_VA_MAX_ATTR; ++a) {
-        const GXAttrType type = s.vtxDesc[a];
-        if (type == GX_NONE) continue;
+    for (int i = 0; i < layout.count; ++i) {
+        const VertexLayout::Item& item = layout.items[i];
+        const uint32_t a = item.attr;
         if (a < GX_VA_POS) {
             // Matrix indices are always given in the stream.
             if (a == GX_VA_PNMTXIDX) {
@@ -185,13 +207,12 @@ bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const c
             ++p;
             continue;
         }
-        const VtxAttrFmt& f = s.vtxFmt[fmt][a];
         const uint8_t* value = p;
-        if (type == GX_DIRECT) {
-            p += ValueBytes(a, f);
+        if (item.type == GX_DIRECT) {
+            p += item.bytes;
         } else {
-            const uint32_t index = type == GX_INDEX8 ? *p : Shared::LoadBE<uint16_t>(p);
-            p += type == GX_INDEX8 ? 1 : 2;
+            const uint32_t index = item.type == GX_INDEX8 ? *p : Shared::LoadBE<uint16_t>(p);
+            p += item.type == GX_INDEX8 ? 1 : 2;
             const ArrayDesc& array = s.arrays[a];
             if (!array.base) {
                 why = "an indexed attribute has no array";
@@ -200,14 +221,12 @@ bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const c
             value = array.base + static_cast<size_t>(index) * array.stride;
         }
         if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-            ReadColor(value, f.compType, out.clr[a - GX_VA_CLR0]);
+            ReadColor(value, item.compType, out.clr[a - GX_VA_CLR0]);
             out.hasClr[a - GX_VA_CLR0] = true;
             continue;
         }
-        const uint32_t count = ComponentCount(a, f.compCnt);
-        const uint32_t step = ComponentBytes(f.compType);
         float* dst = a == GX_VA_POS ? out.pos : (a == GX_VA_NRM ? out.nrm : out.tex[a - GX_VA_TEX0]);
-        for (uint32_t c = 0; c < count; ++c) dst[c] = ReadComponent(value + c * step, f.compType, f.frac);
+        for (uint32_t c = 0; c < item.components; ++c) dst[c] = ReadComponent(value + c * item.step, item.compType, item.scale);
     }
     return true;
 }
@@ -233,8 +252,15 @@ void TransformVertex(const StreamVertex& in, ClipVertex& out) {
             dst[0] = dst[1] = dst[2] = dst[3] = 0.0f;
             continue;
         }
-        LightChannel(s.channels[GX_COLOR0 + c], c, in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
-        LightChannel(s.channels[GX_ALPHA0 + c], c, in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
+        const Channel& color = s.channels[GX_COLOR0 + c];
+        const Channel& alpha = s.channels[GX_ALPHA0 + c];
+        if (SameLighting(color, alpha)) {
+            // Each lane is lit alike: one pass gives all four.
+            LightChannel(color, c, in.clr[c], in.hasClr[c], view, normal, 0, 4, dst);
+            continue;
+        }
+        LightChannel(color, c, in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
+        LightChannel(alpha, c, in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
     }
 
     for (int t = 0; t < s.numTexGens; ++t) {

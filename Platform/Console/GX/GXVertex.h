@@ -33,9 +33,25 @@ struct StreamVertex {
 
 /// Bytes of one vertex in the stream under the current description and format `fmt`.
 uint32_t StreamVertexSize(uint32_t fmt);
+/// The attributes a vertex of format `fmt` holds under the current description, in stream order,
+/// worked out once for a primitive's vertices.
+struct VertexLayout {
+    struct Item {
+        uint8_t attr;
+        GXAttrType type;
+        uint8_t compType;
+        uint8_t bytes;      ///< of the value (in the stream when direct, in its array when indexed)
+        uint8_t components; ///< position, normal and texture coordinate components; 0 for the others
+        uint8_t step;       ///< bytes of a component
+        float scale;        ///< of a fixed-point component
+    };
+    int count;
+    Item items[GX_VA_MAX_ATTR];
+};
+void LayOutVertex(uint32_t fmt, VertexLayout& layout);
 /// Reads one vertex at `p` (StreamVertexSize bytes, which the caller has checked are there); false
 /// with `why` set when an indexed attribute has no array.
-bool ReadStreamVertex(const uint8_t* p, uint32_t fmt, StreamVertex& out, const char*& why);
+bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex& out, const char*& why);
 /// Transforms, lights and generates texture coordinates.
 void TransformVertex(const StreamVertex& in, ClipVertex& out);
 /// Number of attributes in use by the current state (colours always, then the texture coordinates).

@@ -187,6 +187,28 @@ TEST_F(GXPipeTest, DepthTestKeepsTheNearerQuad) {
     ExpectGolden("depth");
 }
 
+// The largest frame buffer (640 x 528) up to its last pixel: a quad over all of it, then one blended
+// over all but its first three columns (rows of 637 pixels ending at the buffer's last one).
+TEST_F(GXPipeTest, QuadsReachTheLargestFrameBuffersLastPixel) {
+    GXSetViewport(0, 0, 640, 528, 0, 1);
+    GXSetScissor(0, 0, 640, 528);
+    GXSetZMode(true, GX_LEQUAL, true);
+    Quad(-1, -1, 1, 1, -5, {0, 0, 255, 255});
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+    Quad(-1 + 2 * 2.6f / 640, -1, 1, 1, -4, {0, 128, 0, 255}); // left edge at x = 2.6: centres from 3.5
+    const uint8_t green = (128 & 0xFC) | (128 >> 6); // 6 bits kept, the top ones repeated
+    struct Case {
+        int x, y;
+        uint8_t g;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{2, 527, 0}, Case{3, 527, green}, Case{639, 0, green}, Case{639, 527, green}}) {
+        const GXColor p = GXPeekColor(static_cast<uint16_t>(c.x), static_cast<uint16_t>(c.y));
+        EXPECT_EQ(p.r, 0) << c.x << "," << c.y;
+        EXPECT_EQ(p.g, c.g) << c.x << "," << c.y;
+        EXPECT_EQ(p.b, 255) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(GXPipeTest, BlendMixesBySourceAlpha) {
     Quad(-1, -1, 1, 1, -5, {0, 0, 255, 255});
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);

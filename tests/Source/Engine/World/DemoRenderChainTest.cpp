@@ -1,5 +1,6 @@
 // The demo's first level places a textured, vertex-coloured quad: a Basic3D whose model, static
-// geometry, material, effect, shader, texture and image are all blobs of the level's pack.
+// geometry, material, effect, shader, texture and image, and the collision mesh the model names for
+// the room's floor, are all blobs of the level's pack.
 #include "Platform/Console/GX/TPL.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/World/Basic3DEntity.h"
@@ -22,6 +23,7 @@ const std::map<uint64_t, std::string> kQuadChain = {
     {0x0000000200000103, "RawBlob"},  {0x0000000200000104, "RawBlob"},       {0x0000000200000105, "RawBlob"},
     {0x0000000200000106, "RawBlob"},  {0x0000000200000107, "Material"},      {0x0000000200000108, "Effect"},
     {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
+    {0x0000000200000120, "CollisionMeshBlob"},
 };
 
 class DemoRenderChainTest : public RenderResourceTest {

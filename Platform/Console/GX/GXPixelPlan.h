@@ -1,0 +1,71 @@
+#pragma once
+// What the pixel pipeline does in one draw, worked out once from the pipe's state when the draw
+// begins: which textures each TEV stage samples and how, where each stage input reads its lanes, the
+// stages' arithmetic, and the depth, alpha and write steps. Internal to GX.
+
+#include "Platform/Console/GX/GXState.h"
+#include "Platform/Console/GX/GXTextureCache.h"
+#include "Platform/Console/GX/GXVertex.h"
+
+#include <cstdint>
+
+namespace GXInternal {
+
+struct TexPlan {
+    const DecodedTexture* texture; ///< null: the stage reads white
+    int coord;                     ///< texture coordinate index
+    bool affineQ;                  ///< q is 1 for every vertex: the coordinate divides by w only
+    bool bilinear;
+    GXTexWrapMode wrapS, wrapT;
+};
+
+/// Where a TEV input's lanes come from: a register, the stage's texture, a colour channel or a
+/// constant; lane k reads lane `lane[k]` of it.
+enum TevSource : uint8_t { kTevReg, kTevTex, kTevRas, kTevConst };
+struct TevPart {
+    TevSource source;
+    uint8_t index; ///< register, stage or channel
+    uint8_t lane[4];
+    int16_t value[4]; ///< the constant's lanes
+};
+
+struct StagePlan {
+    int texSlot; ///< index into Plan::tex, -1 none
+    TevPart color[4], alpha[4]; ///< inputs a, b, c, d
+    uint8_t colorReg, alphaReg;
+    /// Per lane, twice over (two pixels): out = clamp(((d + sign lerp + bias) mul) >> shift, lo, hi).
+    int16_t sign[8], bias[8], mul[8], halve[8], lo[8], hi[8];
+    /// a and d read zero and the arithmetic changes nothing: out = b c, which needs no clamp.
+    bool product;
+};
+
+struct Plan {
+    int attrs;
+    /// The attributes the pixels read (colours of the channels in use, the coordinates of the
+    /// textures sampled, then 1 / w and depth): only these are projected and made planes of.
+    int shaded, shadedAttr[kMaxAttrs + 2];
+    int stages;
+    StagePlan stage[GX_MAX_TEVSTAGE];
+    TexPlan tex[GX_MAX_TEVSTAGE];
+    int16_t regConst[4][4]; ///< the registers' values before any stage writes them
+    bool useColor[2];
+    bool zEarly, zLate;
+    bool alphaTest; ///< the alpha compare can fail a pixel
+    bool alphaPass[256]; ///< whether it passes each alpha
+    // The write: per lane (twice over), the bits the frame buffer keeps and the factor that repeats
+    // their top bits below them; which bytes of a pixel are written; the alpha that replaces the
+    // pixel's, if one does; whether and which depth bits are written.
+    int16_t keepBits[8], repeatBits[8];
+    uint8_t writtenBytes[4];
+    bool fixedAlpha;
+    int16_t alphaValue;
+    bool zWrite;
+    uint32_t zMask;
+    bool blend; ///< blending or a logic op: the written colour depends on the frame buffer's
+};
+
+const Plan& CurrentPlan();
+/// Works the plan out from the pipe's state.
+void MakePlan();
+
+} // namespace GXInternal

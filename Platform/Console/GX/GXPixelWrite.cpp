@@ -1,0 +1,159 @@
+#include "Platform/Console/GX/GXPixelWrite.h"
+
+#include "Platform/Console/GX/GXEfb.h"
+#include "Platform/Console/GX/GXSimd.h"
+#include "Platform/Console/GX/GXState.h"
+
+namespace GXInternal {
+namespace {
+
+// A row's blended colours and blend factors, and its colours packed as the frame buffer keeps them
+// (vector steps run up to three pixels past the row).
+alignas(16) Lanes gBlended[kEfbWidth + 4], gFactorS[kEfbWidth], gFactorD[kEfbWidth];
+alignas(16) uint32_t gPacked[kEfbWidth + 4];
+
+template <typename Cmp>
+void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
+    for (int i = 0; i < n; ++i) alive[i] &= 0u - cmp(z[i], zbuf[i]);
+}
+
+void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, Lanes* out) {
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* d = dst + 4 * i;
+        int16_t* o = out[i];
+        switch (f) {
+        case GX_BL_ZERO: o[0] = o[1] = o[2] = o[3] = 0; break;
+        case GX_BL_ONE: o[0] = o[1] = o[2] = o[3] = 255; break;
+        case GX_BL_SRCCLR: std::memcpy(o, src[i], sizeof(int16_t) * 4); break;
+        case GX_BL_INVSRCCLR:
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<int16_t>(255 - src[i][k]);
+            break;
+        case GX_BL_SRCALPHA: o[0] = o[1] = o[2] = o[3] = src[i][3]; break;
+        case GX_BL_INVSRCALPHA: o[0] = o[1] = o[2] = o[3] = static_cast<int16_t>(255 - src[i][3]); break;
+        case GX_BL_DSTALPHA: o[0] = o[1] = o[2] = o[3] = d[3]; break;
+        case GX_BL_INVDSTALPHA: o[0] = o[1] = o[2] = o[3] = static_cast<int16_t>(255 - d[3]); break;
+        case GX_BL_DSTCLR:
+            for (int k = 0; k < 4; ++k) o[k] = d[k];
+            break;
+        case GX_BL_INVDSTCLR:
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<int16_t>(255 - d[k]);
+            break;
+        }
+    }
+}
+
+int LogicOp(GXLogicOp op, int s, int d) {
+    switch (op) {
+    case GX_LO_CLEAR: return 0;
+    case GX_LO_AND: return s & d;
+    case GX_LO_REVAND: return s & ~d;
+    case GX_LO_COPY: return s;
+    case GX_LO_INVAND: return ~s & d;
+    case GX_LO_NOOP: return d;
+    case GX_LO_XOR: return s ^ d;
+    case GX_LO_OR: return s | d;
+    case GX_LO_NOR: return ~(s | d);
+    case GX_LO_EQUIV: return ~(s ^ d);
+    case GX_LO_INV: return ~d;
+    case GX_LO_REVOR: return s | ~d;
+    case GX_LO_INVCOPY: return ~s;
+    case GX_LO_INVOR: return ~s | d;
+    case GX_LO_NAND: return ~(s & d);
+    case GX_LO_SET: return 255;
+    }
+    return s;
+}
+
+// The colour the blend mode makes of the row's colours and the frame buffer's.
+const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
+    const State& s = Pipe();
+    switch (s.blendMode) {
+    case GX_BM_NONE: return src;
+    case GX_BM_BLEND:
+    case GX_BM_SUBTRACT: {
+        const bool subtract = s.blendMode == GX_BM_SUBTRACT;
+        if (!subtract) {
+            FillFactor(s.blendSrc, src, dst, n, gFactorS);
+            FillFactor(s.blendDst, src, dst, n, gFactorD);
+        }
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* d = dst + 4 * i;
+            for (int k = 0; k < 4; ++k) {
+                const int v = subtract ? d[k] - src[i][k] : (src[i][k] * gFactorS[i][k] + d[k] * gFactorD[i][k] + 127) / 255;
+                gBlended[i][k] = static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+            }
+        }
+        return gBlended;
+    }
+    case GX_BM_LOGIC:
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k) gBlended[i][k] = static_cast<int16_t>(LogicOp(s.logicOp, src[i][k], dst[4 * i + k]) & 255);
+        return gBlended;
+    }
+    return src;
+}
+
+// Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
+void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
+    switch (Pipe().zFunc) {
+    case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
+    case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a < b; }); break;
+    case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a == b; }); break;
+    case GX_LEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a <= b; }); break;
+    case GX_GREATER: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a > b; }); break;
+    case GX_NEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a != b; }); break;
+    case GX_GEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a >= b; }); break;
+    case GX_ALWAYS: break;
+    }
+}
+
+} // namespace
+
+void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
+    for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];
+}
+
+void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed) {
+    const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
+    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
+    const S8 alphaValue = Splat8(plan.alphaValue);
+    for (int i = 0; i < n; i += 2) {
+        S8 v = Load<S8>(color[i]);
+        if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
+        const S8 kept = v & keep;
+        Store(&packed[i], __builtin_convertvector(kept + ((kept * repeat) >> 8), B8));
+    }
+}
+
+void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    uint8_t* colors = EfbColor();
+    uint32_t* depths = EfbDepth();
+    uint32_t written;
+    std::memcpy(&written, plan.writtenBytes, 4);
+    const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
+        const int n = row.n;
+        uint8_t* dst = colors + 4 * at;
+        uint32_t* zbuf = depths + at;
+        const uint32_t* z = &b.z[row.first];
+        uint32_t* alive = &b.alive[row.first];
+        if (plan.zLate) DepthTestRow(n, z, zbuf, alive);
+        const uint32_t* packed = &b.packed[row.first];
+        if (plan.blend) {
+            PackColors(plan, Blend(n, color + row.first, dst), n, gPacked);
+            packed = gPacked;
+        }
+        // Four pixels a step; past the row's end nothing is alive, and the frame buffer has slack
+        // for the pixels rewritten unchanged there.
+        for (int i = 0; i < n; i += 4) {
+            const U4 live = Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i);
+            const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
+            Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
+            if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
+        }
+    }
+}
+
+} // namespace GXInternal

@@ -1,0 +1,45 @@
+#pragma once
+// Small vectors for the pixel pipeline, written with the compilers' vector extensions (g++ and clang
+// both take them) so that the same code runs four or eight lanes at a time on any host. Internal to GX.
+
+#include <cstdint>
+#include <cstring>
+
+// Lanes are packed and unpacked through wider words in places, which assumes the host's byte order.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pixel pipeline's vectors assume a little-endian host");
+
+namespace GXInternal {
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+using S8 = int16_t __attribute__((vector_size(16)));
+using U8 = uint16_t __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+using U2 = uint64_t __attribute__((vector_size(16)));
+using B16 = uint8_t __attribute__((vector_size(16)));
+using B8 = uint8_t __attribute__((vector_size(8)));
+
+/// Unaligned loads and stores (the compilers turn these copies into single vector moves).
+template <typename V, typename T>
+inline V Load(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V, typename T>
+inline void Store(T* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+/// Every lane v.
+inline S8 Splat8(int16_t v) { return S8{v, v, v, v, v, v, v, v}; }
+
+/// Lane by lane: where the mask is set (all ones), a; else b.
+inline F4 Select(I4 mask, F4 a, F4 b) { return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) | (reinterpret_cast<I4>(b) & ~mask)); }
+inline S8 Select(S8 mask, S8 a, S8 b) { return (a & mask) | (b & ~mask); }
+
+/// 0, 1, 2, 3: the offsets of four neighbouring pixels along a row.
+inline F4 LaneOffsets() { return F4{0.0f, 1.0f, 2.0f, 3.0f}; }
+inline I4 LaneIndices() { return I4{0, 1, 2, 3}; }
+
+} // namespace GXInternal

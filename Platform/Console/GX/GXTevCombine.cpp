@@ -1,0 +1,129 @@
+#include "Platform/Console/GX/GXTevCombine.h"
+
+#include "Platform/Console/GX/GXSimd.h"
+
+namespace GXInternal {
+namespace {
+
+// Zero in every lane of every pixel, for inputs that read zero (never written).
+const Lanes gZeros[kBatchSlots] = {};
+
+struct Source {
+    const int16_t* base;
+    int stride; // 4 for per-pixel lanes, 0 for a constant
+};
+
+Source Resolve(const TevPart& part, const PixelBatch& b, const Plan& plan, const bool* live) {
+    switch (part.source) {
+    case kTevReg: return live[part.index] ? Source{&b.reg[part.index][0][0], 4} : Source{plan.regConst[part.index], 0};
+    case kTevTex: return {&b.tex[part.index][0][0], 4};
+    case kTevRas: return {&b.ras[part.index][0][0], 4};
+    case kTevConst: break;
+    }
+    return {part.value, 0};
+}
+
+// The input's lanes as one array of pixels: the source itself when it already is one, else gathered
+// into `scratch`.
+const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch& b, const Plan& plan, const bool* live, int count,
+                    Lanes* scratch) {
+    const Source c = Resolve(color, b, plan, live), a = Resolve(alpha, b, plan, live);
+    const bool straight = color.lane[0] == 0 && color.lane[1] == 1 && color.lane[2] == 2 && alpha.lane[3] == 3;
+    if (straight && c.base == a.base && c.stride == 4) return reinterpret_cast<const Lanes*>(c.base);
+    if (c.stride == 0 && a.stride == 0) {
+        if (c.base[color.lane[0]] == 0 && c.base[color.lane[1]] == 0 && c.base[color.lane[2]] == 0 && a.base[alpha.lane[3]] == 0) return gZeros;
+        const int16_t l0 = c.base[color.lane[0]], l1 = c.base[color.lane[1]], l2 = c.base[color.lane[2]], l3 = a.base[alpha.lane[3]];
+        const S8 pattern = {l0, l1, l2, l3, l0, l1, l2, l3};
+        for (int i = 0; i < count; i += 2) Store(scratch[i], pattern);
+        return scratch;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int16_t* cp = c.base + i * c.stride;
+        scratch[i][0] = cp[color.lane[0]];
+        scratch[i][1] = cp[color.lane[1]];
+        scratch[i][2] = cp[color.lane[2]];
+        scratch[i][3] = a.base[i * a.stride + alpha.lane[3]];
+    }
+    return scratch;
+}
+
+void MakeLive(PixelBatch& b, const Plan& plan, bool* live, int r, int count) {
+    if (live[r]) return;
+    const int16_t* c = plan.regConst[r];
+    const S8 pattern = {c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]};
+    for (int i = 0; i < count; i += 2) Store(b.reg[r][i], pattern);
+    live[r] = true;
+}
+
+void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, int count) {
+    const Lanes* in[4];
+    for (int j = 0; j < 4; ++j) in[j] = Gather(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
+    // A stage writing all four lanes to one register needs none of its earlier values.
+    if (sp.colorReg == sp.alphaReg) live[sp.colorReg] = true;
+    MakeLive(b, plan, live, sp.colorReg, count);
+    MakeLive(b, plan, live, sp.alphaReg, count);
+    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
+    Lanes* outC = b.reg[sp.colorReg];
+    Lanes* outA = b.reg[sp.alphaReg];
+    if (sp.product) {
+        // (256 - c) 0 + c b over 256, with c's 255 counted as 256: at most 255.
+        const U8 byte = U8{} + 255;
+        for (int i = 0; i < count; i += 2) {
+            U8 c = Load<U8>(in[2][i]) & byte;
+            c += c >> 7;
+            const S8 v = reinterpret_cast<S8>(((Load<U8>(in[1][i]) & byte) * c) >> 8);
+            if (outC == outA) {
+                Store(outC[i], v);
+            } else {
+                Store(outC[i], Select(alphaLanes, Load<S8>(outC[i]), v));
+                Store(outA[i], Select(alphaLanes, v, Load<S8>(outA[i])));
+            }
+        }
+        return;
+    }
+    const S8 sign = Load<S8>(sp.sign), bias = Load<S8>(sp.bias), mul = Load<S8>(sp.mul), halve = Load<S8>(sp.halve);
+    const S8 lo = Load<S8>(sp.lo), hi = Load<S8>(sp.hi);
+    const U8 byte = U8{} + 255, full = U8{} + 256;
+    for (int i = 0; i < count; i += 2) {
+        // The weighted sum stays within 16 bits unsigned: (256 - c) a + c b <= 256 * 255.
+        const U8 a = Load<U8>(in[0][i]) & byte, bb = Load<U8>(in[1][i]) & byte;
+        U8 c = Load<U8>(in[2][i]) & byte;
+        c += c >> 7;
+        const S8 lerp = reinterpret_cast<S8>((a * (full - c) + bb * c) >> 8);
+        const S8 d = Load<S8>(in[3][i]);
+        S8 v = (d + sign * lerp + bias) * mul;
+        v = Select(halve, v >> 1, v);
+        v = Select(v < lo, lo, v);
+        v = Select(v > hi, hi, v);
+        if (outC == outA) {
+            Store(outC[i], v);
+        } else {
+            Store(outC[i], Select(alphaLanes, Load<S8>(outC[i]), v));
+            Store(outA[i], Select(alphaLanes, v, Load<S8>(outA[i])));
+        }
+    }
+}
+
+} // namespace
+
+Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
+    const int count = b.pixels;
+    bool live[4] = {false, false, false, false};
+    for (int t = 0; t < plan.stages; ++t) RunStage(b, plan, plan.stage[t], live, count);
+    const StagePlan& last = plan.stage[plan.stages - 1];
+    Lanes* out = b.reg[last.colorReg];
+    bool clamped = last.alphaReg == last.colorReg;
+    for (int k = 0; k < 8; ++k) clamped = clamped && last.lo[k] == 0 && last.hi[k] == 255;
+    if (clamped) return out;
+    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
+    const S8 zero = S8{}, top = S8{} + 255;
+    for (int i = 0; i < count; i += 2) {
+        S8 v = Load<S8>(out[i]);
+        if (last.alphaReg != last.colorReg) v = Select(alphaLanes, Load<S8>(b.reg[last.alphaReg][i]), v);
+        v = Select(v < zero, zero, v);
+        Store(out[i], Select(v > top, top, v));
+    }
+    return out;
+}
+
+} // namespace GXInternal

@@ -1,0 +1,182 @@
+#include "Platform/Console/GX/GXTexSample.h"
+
+#include "Platform/Console/GX/GXSimd.h"
+
+namespace GXInternal {
+namespace {
+
+// Byte offsets of each pixel's texel corners (top left, top right, bottom left, bottom right) and
+// its bilinear weights in 256ths, in each of its four lanes.
+alignas(16) int32_t gCorner[4][kBatchSlots];
+alignas(16) Lanes gWeightX[kBatchSlots], gWeightY[kBatchSlots];
+
+int WrapTexel(int v, int size, GXTexWrapMode mode) {
+    if (mode == GX_REPEAT) {
+        v %= size;
+        return v < 0 ? v + size : v;
+    }
+    if (mode == GX_MIRROR) {
+        const int period = 2 * size;
+        v %= period;
+        if (v < 0) v += period;
+        return v < size ? v : period - 1 - v;
+    }
+    return v < 0 ? 0 : (v >= size ? size - 1 : v);
+}
+
+// A coordinate that is not a number or lies far outside the texture (vertex data is outside data)
+// reads as 0.
+F4 Sane(F4 c) { return Select((c > -1e6f) & (c < 1e6f), c, F4{}); }
+
+// The largest whole number at most c (c within +-1e6, so the conversion is exact).
+I4 FloorToInt(F4 c) {
+    const I4 t = __builtin_convertvector(c, I4);
+    return t + (__builtin_convertvector(t, F4) > c); // a true lane is -1
+}
+
+struct Size {
+    int w, h, shiftW;
+    bool pow2Repeat; // both wrap by repeating over a power-of-two size: a mask does it
+};
+
+// Four pixels' texel byte offsets for the nearest sample; `cx` and `cy` are their columns and rows.
+template <bool kPow2Repeat>
+inline void NearestCorner(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+    if (kPow2Repeat) {
+        const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
+        Store(&gCorner[0][i], (((cy & my) << sz.shiftW) + (cx & mx)) << 2);
+        return;
+    }
+    for (int k = 0; k < 4; ++k) gCorner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
+}
+
+// Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
+inline void FourCorners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+    for (int k = 0; k < 4; ++k) {
+        const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
+        const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
+        gCorner[0][i + k] = 4 * (y0 * sz.w + x0);
+        gCorner[1][i + k] = 4 * (y0 * sz.w + x1);
+        gCorner[2][i + k] = 4 * (y1 * sz.w + x0);
+        gCorner[3][i + k] = 4 * (y1 * sz.w + x1);
+    }
+}
+
+template <bool kPow2Repeat>
+void PrepareNearest(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
+    for (int i = 0; i < b.pixels; i += 4) {
+        const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
+        NearestCorner<kPow2Repeat>(tp, sz, i, cx, cy);
+    }
+}
+
+// Four pixels' weights (0..256), each into the four lanes of its pixel: doubled within 32 bits, then
+// each 32-bit lane twice.
+inline void StoreWeights(Lanes* out, I4 weight) {
+    const I4 twice = weight | weight << 16;
+    Store(out[0], __builtin_shufflevector(twice, twice, 0, 0, 1, 1));
+    Store(out[2], __builtin_shufflevector(twice, twice, 2, 2, 3, 3));
+}
+
+// Any wrap: each pixel's four corners wrapped one by one.
+void PrepareBilinear(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    for (int i = 0; i < b.pixels; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        FourCorners(tp, sz, i, cx, cy);
+    }
+}
+
+// Repeat-wrapped over power-of-two sizes: each pixel's top-left corner in the texels with the first
+// column and row repeated (DecodedTexture::repeated), whose right and lower neighbours are its
+// corners.
+void PrepareRepeatedBilinear(const PixelBatch& b, const Size& sz) {
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
+    for (int i = 0; i < b.pixels; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        const I4 row = cy & my;
+        Store(&gCorner[0][i], ((row << sz.shiftW) + row + (cx & mx)) << 2);
+    }
+}
+
+// Two pixels' left and right corners of one row from the repeated texels: (left of both, right of
+// both), widened to 16 bits a lane.
+inline void CornerPairs(const uint8_t* first, const uint8_t* second, U8& left, U8& right) {
+    uint64_t a, b;
+    std::memcpy(&a, first, 8);
+    std::memcpy(&b, second, 8);
+    const I4 both = reinterpret_cast<I4>(U2{a, b});
+    const B16 bytes = reinterpret_cast<B16>(__builtin_shufflevector(both, both, 0, 2, 1, 3));
+    left = reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    right = reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+
+// ((256 - fx) c00 + fx c10) (256 - fy) + ((256 - fx) c01 + fx c11) fy, rounded, over 65536: each
+// row's sum fits 16 bits, and the column sum is taken in high and low bytes.
+inline S8 Bilinear(U8 c00, U8 c10, U8 c01, U8 c11, U8 fx, U8 fy) {
+    const U8 full = U8{} + 256, low = U8{} + 255, round = U8{} + 128;
+    const U8 top = c00 * (full - fx) + c10 * fx;
+    const U8 bottom = c01 * (full - fx) + c11 * fx;
+    const U8 high = (top >> 8) * (full - fy) + (bottom >> 8) * fy;
+    const U8 lowSum = (top & low) * (full - fy) + (bottom & low) * fy;
+    return reinterpret_cast<S8>((high + (lowSum >> 8) + round) >> 8);
+}
+
+// The texels of two neighbouring pixels at one corner, widened to 16 bits a lane.
+inline U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
+    uint32_t first, second;
+    std::memcpy(&first, texels + corner[i], 4);
+    std::memcpy(&second, texels + corner[i + 1], 4);
+    const B16 bytes = reinterpret_cast<B16>(U4{first, second, 0, 0});
+    return reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+
+} // namespace
+
+void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+    const int count = b.pixels;
+    const DecodedTexture* t = tp.texture;
+    if (!t) {
+        for (int i = 0; i < count; i += 2) Store(out[i], S8{} + 255);
+        return;
+    }
+    Size sz{static_cast<int>(t->width), static_cast<int>(t->height), 0, false};
+    while ((1 << sz.shiftW) < sz.w) ++sz.shiftW;
+    sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
+    const uint8_t* texels = t->texels;
+    if (!tp.bilinear) {
+        if (sz.pow2Repeat) PrepareNearest<true>(b, tp, sz);
+        else PrepareNearest<false>(b, tp, sz);
+        for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, gCorner[0], i)));
+        return;
+    }
+    if (sz.pow2Repeat) {
+        PrepareRepeatedBilinear(b, sz);
+        const uint8_t* repeated = t->repeated;
+        const int stride = 4 * (sz.w + 1);
+        for (int i = 0; i < count; i += 2) {
+            const uint8_t* first = repeated + gCorner[0][i];
+            const uint8_t* second = repeated + gCorner[0][i + 1];
+            U8 c00, c10, c01, c11;
+            CornerPairs(first, second, c00, c10);
+            CornerPairs(first + stride, second + stride, c01, c11);
+            Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(gWeightX[i]), Load<U8>(gWeightY[i])));
+        }
+        return;
+    }
+    PrepareBilinear(b, tp, sz);
+    for (int i = 0; i < count; i += 2) {
+        const U8 c00 = TexelPair(texels, gCorner[0], i), c10 = TexelPair(texels, gCorner[1], i);
+        const U8 c01 = TexelPair(texels, gCorner[2], i), c11 = TexelPair(texels, gCorner[3], i);
+        Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(gWeightX[i]), Load<U8>(gWeightY[i])));
+    }
+}
+
+} // namespace GXInternal

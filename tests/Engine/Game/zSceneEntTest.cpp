@@ -1,0 +1,186 @@
+// The game entities in a scene's life: set up with the scene, updated each frame, put back by the
+// scene reset (rooms off until something counts them up again), their two saved bits kept when the
+// scene is left and entered again, and their positions read by update culling.
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/xBSP.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zUpdateCull.h"
+#include "Source/Engine/World/xOGModel.h"
+#include "tests/Engine/Game/SceneLifeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr uint64_t kSceneProp = 0x30, kScenePlainProp = 0x31, kSceneRoom = 0x10, kSceneCounter = 0x11;
+constexpr int kPersistentEnt = kBaseEnabled | kBaseGlobalPersistent;
+
+// The entity part of a record after its base: visible, no rotation, at (1, 2, 3), scale 1, no model.
+const std::string kSceneEntFields =
+    "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 1 2 3\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12";
+
+// A simple object with collision on.
+TestRecord SceneProp(uint64_t id, int flags = 1) {
+    return {id, "SimpleObjectOG", flags, kSceneEntFields + "\n  u64 0\n  f32 1.0\n  u32 0\n  u8 2 0 0 0", "pad 12", {}, ""};
+}
+
+TestRecord SceneRoom(uint64_t id) { return {id, "BSP", 1, kSceneEntFields + "\n  u8 0 0\n  pad 6\n  u64 0", "", {}, ""}; }
+
+std::vector<std::pair<uint64_t, float>> gEntUpdates;
+
+void RecordEntUpdate(xEnt* ent, xScene*, float dt) { gEntUpdates.emplace_back(ent->id, dt); }
+
+class zSceneEntTest : public SceneLifeTest {
+protected:
+    void SetUp() override {
+        SceneLifeTest::SetUp();
+        gGameMode = eGameMode_Game;
+        gEntUpdates.clear();
+    }
+    void TearDown() override {
+        SceneLifeTest::TearDown();
+        gGameMode = eGameMode_Boot;
+    }
+    static zEntSimpleObj* P(uint64_t id = kSceneProp) { return Find<zEntSimpleObj>(id); }
+    static xBSP* R() { return Find<xBSP>(kSceneRoom); }
+    static void Send(xBase* to, unsigned int event) { zEntEvent(to, event, nullptr); }
+};
+
+TEST_F(zSceneEntTest, TheSceneSetUpSetsUpEachSimpleObjectAndTheStaticOnesAreNeverCulled) {
+    WriteScene({SceneProp(kSceneProp), SceneRoom(kSceneRoom)});
+    StartTrace(Traces({Host::Trace::Scene, Host::Trace::Ent}));
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    const std::vector<std::string> lines = StopTrace();
+    // The set-up's own line for the prop comes between the scene's init and its set-up.
+    const auto init = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("scene TEST init objects", 0) == 0; });
+    const auto setup = std::find(lines.begin(), lines.end(), "scene TEST setup");
+    ASSERT_NE(init, lines.end());
+    ASSERT_NE(setup, lines.end());
+    const std::string prop = "ent 0x0000000000000030 SimpleObjectOG ";
+    EXPECT_EQ(std::count_if(init, setup, [&](const std::string& l) { return l.rfind(prop, 0) == 0; }), 1)
+        << "exactly the set-up's line for the prop";
+    EXPECT_TRUE(P()->baseFlags & kBaseNeverCulled) << "a prop without mass, animation or destructible is static";
+    EXPECT_EQ(P()->collType, kCollType2) << "Collision 2 stays on through the set-up";
+}
+
+TEST_F(zSceneEntTest, EachFrameUpdatesRoomsInTheWalkThenSimpleObjectsUnlessPausedOrSwitchedOff) {
+    WriteScene({SceneProp(kSceneProp), SceneRoom(kSceneRoom)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    P()->update = RecordEntUpdate;
+    R()->update = RecordEntUpdate;
+    zSceneUpdate(0.25f);
+    EXPECT_EQ(gEntUpdates, (std::vector<std::pair<uint64_t, float>>{{kSceneRoom, 0.25f}, {kSceneProp, 0.25f}}));
+    gEntUpdates.clear();
+    gGameMode = eGameMode_Pause;
+    zSceneUpdate(0.25f);
+    EXPECT_TRUE(gEntUpdates.empty()) << "paused, no entity moves";
+    gGameMode = eGameMode_Game;
+    for (uint16_t flag : {kBaseCulled, kBaseRoomHidden}) {
+        P()->baseFlags |= flag;
+        R()->baseFlags |= flag;
+        zSceneUpdate(0.25f);
+        EXPECT_TRUE(gEntUpdates.empty()) << flag;
+        P()->baseFlags &= static_cast<uint16_t>(~flag);
+        R()->baseFlags &= static_cast<uint16_t>(~flag);
+    }
+}
+
+TEST_F(zSceneEntTest, AResetPutsEntitiesBackAndTurnsCountedRoomsOffAfterClearingTheirCount) {
+    WriteScene({SceneProp(kSceneProp), SceneRoom(kSceneRoom)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    Send(R(), kEventBSPVisibilityIncrement);
+    Send(R(), kEventBSPVisibilityIncrement);
+    ASSERT_TRUE(R()->IsVisible());
+    Send(P(), kEventDisable);
+    ASSERT_NE(P()->frame, nullptr);
+    P()->frame->mat.pos = {9.0f, 9.0f, 9.0f};
+    StartTrace(Traces({Host::Trace::Ent}));
+    zSceneReset();
+    const std::vector<std::string> lines = StopTrace();
+    EXPECT_TRUE(P()->IsEnabled()) << "enabled again as its record makes it";
+    EXPECT_EQ(P()->frame->mat.pos.x, 1.0f);
+    EXPECT_EQ(P()->frame->mat.pos.y, 2.0f);
+    EXPECT_EQ(P()->frame->mat.pos.z, 3.0f);
+    // The clearing broadcast drops the count without turning the room off; the scene's begin does.
+    EXPECT_EQ(Starting(lines, "ent 0x0000000000000010 room"),
+              (std::vector<std::string>{"ent 0x0000000000000010 room count 0 on", "ent 0x0000000000000010 room count 0 off"}));
+    EXPECT_FALSE(R()->IsVisible());
+}
+
+// A flagged entity keeps exactly two bits, enabled and visible, over leaving and entering the scene.
+TEST_F(zSceneEntTest, LeavingAndEnteringKeepsAFlaggedEntitysTwoBits) {
+    WriteScene({SceneProp(kSceneProp, kPersistentEnt), SceneProp(kScenePlainProp)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    for (uint64_t id : {kSceneProp, kScenePlainProp}) {
+        Send(P(id), kEventInvisible); // a disabled object hears nothing more
+        Send(P(id), kEventDisable);
+    }
+    StartTrace(Traces({Host::Trace::Scene}));
+    zSceneExit(0);
+    ASSERT_TRUE(RunUntilStatus(kLayer, Domains::Domain::OBSOLETE));
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    const std::vector<std::string> lines = StopTrace();
+    // The scene client's presence bit, then the prop's two.
+    EXPECT_EQ(Starting(lines, "scene TEST save"), (std::vector<std::string>{"scene TEST save 3"}));
+    EXPECT_EQ(Starting(lines, "scene TEST load"), (std::vector<std::string>{"scene TEST load 3"}));
+    EXPECT_FALSE(P(kSceneProp)->IsEnabled());
+    EXPECT_FALSE(P(kSceneProp)->IsVisible());
+    EXPECT_TRUE(P(kScenePlainProp)->IsEnabled()) << "an unflagged entity is back as its record makes it";
+    EXPECT_TRUE(P(kScenePlainProp)->IsVisible());
+}
+
+TEST_F(zSceneEntTest, CullingReadsAnEntitysModelAndFramePositions) {
+    WriteScene({SceneProp(kSceneProp), Counter(kSceneCounter, 1)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    const xUpdateCullEntityAccess* access = xUpdateCull_EntityAccess();
+    ASSERT_NE(access, nullptr) << "the scene registers the entities' accessors";
+    xVec3 at{};
+    ASSERT_TRUE(access->framePosition(P(), &at));
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.z, 3.0f);
+    EXPECT_FALSE(access->modelPosition(P(), &at)) << "no model yet";
+    World::xOGModel model;
+    xModelMat(&model)->pos = {4.0f, 5.0f, 6.0f};
+    P()->ogModel = &model;
+    ASSERT_TRUE(access->modelPosition(P(), &at));
+    EXPECT_EQ(at.y, 5.0f);
+    P()->ogModel = nullptr;
+    EXPECT_FALSE(access->modelPosition(Find(kSceneCounter), &at)) << "a counter is no entity";
+    EXPECT_FALSE(access->framePosition(Find(kSceneCounter), &at));
+    xUpdateCull_SetEntityAccess(nullptr);
+}
+
+// Culling switching an entity on wakes its sleeping bodies, unless its room keeps it off.
+TEST_F(zSceneEntTest, CullingSwitchingAnEntityOnWakesItsBodiesUnlessItsRoomKeepsItOff) {
+    WriteScene({SceneProp(kSceneProp)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    xHavokPhysicsObject& physics = P()->physicsObject;
+    physics.physicsObjectType = xHavokPhysicsObject::SHAPE;
+    physics.bodyCount = 1;
+    physics.bodies[0].motionType = hkpMotionType::MOTION_DYNAMIC;
+    for (bool roomHidden : {true, false}) {
+        physics.bodies[0].active = false;
+        zUpdateCullDeactivateCB(P());
+        if (roomHidden) P()->baseFlags |= kBaseRoomHidden;
+        else P()->baseFlags &= static_cast<uint16_t>(~kBaseRoomHidden);
+        zUpdateCullActivateCB(P());
+        EXPECT_FALSE(P()->baseFlags & kBaseCulled);
+        EXPECT_EQ(physics.bodies[0].active, !roomHidden) << "room hidden " << roomHidden;
+    }
+}
+
+} // namespace
