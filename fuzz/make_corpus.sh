@@ -152,6 +152,13 @@ chunk() { hex '00000000 00000000 00000010 3F800000 41F00000 00000001 00000000 00
 { hex '00 01 1F 41F00000 00000002 00000001 00000080'; key; key; hex '00000001'; } >"$out/fuzz_blob/flythrough.bin"
 { hex '00 01 37'; printf 'fire\0'; hex '0000000000000077 FFFFFFFF 00000000 00000000'; zeros 36; hex '00000000 3F800000 00000001 00000001 3F000000 00000000'
 } >"$out/fuzz_blob/locator.bin"
+# A one-segment curve (x = u) and two move points naming each other as spline control points, the
+# first also naming an id nobody has: the game's create callbacks of curves and move points.
+{ hex '00 01 12 00000000'; zeros 24; hex '00000004 00000034 00000001 00000064 00000002 00000068'
+  hex '00000000 00000000 00000000 40000000'; zeros 32; hex '3F800000 00000000 3F800000'; } >"$out/fuzz_blob/curve.bin"
+movepoint() { hex "$1 683317AB 0000 0001 3F800000 00000000 40000000 0001 0003 00000000 00000000"; zeros 24; hex "$2 00000050 00000000 00000000 $3"; }
+{ hex '00 01 45'; movepoint 0000000000000001 00000002 '0000000000000002 0000000000000099'
+  next '01 45'; movepoint 0000000000000002 00000001 '0000000000000001'; } >"$out/fuzz_blob/movepoints.bin"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"

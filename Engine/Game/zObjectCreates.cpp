@@ -2,6 +2,7 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
+#include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LevelObjects.h"
@@ -27,6 +28,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Dispatcher"), &RTTID_CreateAs<Zozu::zDispatcherAsset>},
     {Tid("Reference"), &RTTID_CreateAs<Zozu::Reference>},
     {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
+    {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
     // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
@@ -51,6 +53,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Saving and restarting.
     {Tid("SaveLoad"), &RTTID_CreateAs<Zozu::zSaveLoadAsset>},
     {Tid("Checkpoint"), &RTTID_CreateAs<Zozu::zCheckpointAsset>},
+    // Curves through space.
+    {Tid("Curve"), &RTTID_CreateAs<Zozu::Curve>},
     // Game entities.
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},

@@ -1,6 +1,7 @@
 // The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
 #include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
@@ -62,6 +63,7 @@ void zSceneSetup() {
     scene->gravity = globals.settings.Gravity;
     scene->flags = 1;
     zModule::Mgr_ScenePostInit();
+    xSceneMovePointSetup(scene);
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up, between the scene objects and the effect spawns, waits for them.
         zSceneForEachOfType(scene, step.type, step.setup);

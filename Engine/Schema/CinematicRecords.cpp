@@ -15,6 +15,8 @@ bool Curve::Fix(Fixup& fixup, uint32_t at) {
            fixup.Array(at + offsetof(Curve, ParamValues), 0, nullptr, "ParamValues.data");
 }
 
+World::Entity* Curve::Create(World::EntityHandleBase* handle, Curve* asset) { return World::CurveEntity::Create(handle, asset); }
+
 bool TextureAnimationSettings::Fix(Fixup& fixup, uint32_t at) {
     return fixup.Array(at + offsetof(TextureAnimationSettings, TextureFrameTable), 0, nullptr, "TextureFrameTable.data");
 }

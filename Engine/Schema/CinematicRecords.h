@@ -5,23 +5,18 @@
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/RecordMembers.h"
 #include "Source/Engine/World/Basic3DEntity.h"
+#include "Source/Engine/World/CurveEntity.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
 #include "Source/Engine/World/RenderCustomizerEntity.h"
 
 namespace Zozu {
 
-struct Curve {
-    BE<int32_t> ClosedCurve;
-    BE<float> LowBounds[3];
-    BE<float> HighBounds[3];
-    ArrayMember Coefficients;
-    ArrayMember SegmentLengths;
-    ArrayMember ParamValues;
-
+/// The curve record, laid out as the engine's curve entity reads it.
+struct Curve : World::CurveAsset {
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, Curve* asset);
 };
-static_assert(sizeof(Curve) == 52 && offsetof(Curve, LowBounds) == 4 && offsetof(Curve, HighBounds) == 16 &&
-              offsetof(Curve, Coefficients) == 28 && offsetof(Curve, SegmentLengths) == 36 && offsetof(Curve, ParamValues) == 44);
+static_assert(sizeof(Curve) == 52);
 
 /// The texture animation record, laid out as the engine's render customizer reads it.
 struct TextureAnimationSettings : World::TextureAnimationSettingsAsset {

@@ -124,15 +124,36 @@ static_assert(sizeof(xGroupAsset) == 40 && offsetof(xGroupAsset, itemCount) == 1
               offsetof(xGroupAsset, EventLinksNew) == offsetof(xCounterAsset, EventLinksNew) && offsetof(xGroupAsset, firstItemMarker) == 32);
 constexpr uint16_t kGroupRandomItem = 0x1;
 
+/// A node of the move-point network; its `Connections` are the u64 ids of its children.
 struct xMovePointAsset {
     xBaseAsset base;
-    uint8_t at16[48];
+    BE<float> Pos[3];
+    BE<uint16_t> Weight; ///< weight in the random choice among a parent's children
+    BE<uint16_t> flags;  ///< kMovePointOn, kMovePointSplineControl
+    BE<float> delay;     ///< seconds a mover waits on arriving
+    BE<float> PathVariance;
+    /// How travel leaving this point moves; `type` 0: none.
+    struct Speed {
+        uint8_t type;
+        uint8_t pad1[3];
+        BE<float> SpeedStart;
+        BE<float> Acceleration;
+        BE<float> SpeedLimit;
+        BE<float> Deceleration;
+        BE<float> SpeedEnd;
+    } speed;
     ArrayMember Connections;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xMovePointAsset* asset);
 };
 static_assert(sizeof(xMovePointAsset) == 80 && offsetof(xMovePointAsset, Connections) == 64 && offsetof(xMovePointAsset, EventLinksNew) == 72);
+static_assert(offsetof(xMovePointAsset, Pos) == 16 && offsetof(xMovePointAsset, Weight) == 28 && offsetof(xMovePointAsset, flags) == 30 &&
+              offsetof(xMovePointAsset, delay) == 32 && offsetof(xMovePointAsset, PathVariance) == 36 && offsetof(xMovePointAsset, speed) == 40 &&
+              offsetof(xMovePointAsset, speed.SpeedStart) == 44 && offsetof(xMovePointAsset, speed.SpeedEnd) == 60);
+constexpr uint16_t kMovePointOn = 0x1;
+constexpr uint16_t kMovePointSplineControl = 0x2;
 
 struct zTacticalCommanderAsset {
     /// One phase (16 bytes): two records behind typed pointers.

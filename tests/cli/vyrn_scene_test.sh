@@ -14,7 +14,7 @@ source "$source_dir/scripts/lib/setup.sh"
 disc="$work/disc"
 (cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=load,state,scene,events,ent
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=load,state,scene,events,ent,motion
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -25,8 +25,21 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 9 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 14 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
+
+# The curve and the move points are made at load; the scene's set-up connects the move points, in
+# list order: three consecutive control points take Bezier indices 1, 2, 0, and the child id that
+# names nothing is skipped.
+grep -qx "entity 0x00000002000022A0 Curve created" <<<"$out" || fail "the curve is not created"
+[ "$(grep -c '^entity 0x00000002000022A[1-5] MovePoint created$' <<<"$out")" = 5 ] || fail "the move points are not created"
+network=$(grep '^motion movepoint ' <<<"$out" | head -n 5)
+expected="motion movepoint 0x00000002000022A1 children 1
+motion movepoint 0x00000002000022A2 children 1 ctl 1
+motion movepoint 0x00000002000022A3 children 1 ctl 2
+motion movepoint 0x00000002000022A4 children 1 ctl 0
+motion movepoint 0x00000002000022A5 children 1"
+[ "$network" = "$expected" ] || fail "the move-point network is not set up: $network"
 
 # The prop (collision 2) and the room are made and set up with the scene; the scene's start counts
 # the room up to 1, which turns it on.

@@ -19,9 +19,9 @@ namespace World {
 
 namespace {
 
-constexpr int Align16(int v) { return (v + 15) & ~15; }
+constexpr int GeometryAlign16(int v) { return (v + 15) & ~15; }
 
-unsigned long long Id(uint64_t uid) { return static_cast<unsigned long long>(uid); }
+unsigned long long GeometryId(uint64_t uid) { return static_cast<unsigned long long>(uid); }
 
 const unsigned char* Stream(const GeometryAsset& a, int i) { return a.streams.Get() + i * GeometryEntity::kStreamBytes; }
 const unsigned char* Lod(const GeometryAsset& a, int i) { return a.lods.Get() + i * GeometryEntity::kLodBytes; }
@@ -56,7 +56,7 @@ bool GeometryEntity::ReserveBuilderData(BuilderInfo& info, const GeometryAsset& 
         return false;
     }
     if (a.prim >= Graphics::kGeometryPrimitiveCount) {
-        OSReport("blob 0x%016llX: primitive type %u is not one of the %d known\n", Id(blob.uid), a.prim, Graphics::kGeometryPrimitiveCount);
+        OSReport("blob 0x%016llX: primitive type %u is not one of the %d known\n", GeometryId(blob.uid), a.prim, Graphics::kGeometryPrimitiveCount);
         return false;
     }
     EntityHandleBase* h = ActivateDependency(handle, a.materialID, kMaterialTid, "material");
@@ -68,8 +68,8 @@ bool GeometryEntity::ReserveBuilderData(BuilderInfo& info, const GeometryAsset& 
     info.geomParamCreateInfo = {b * ptr, b};
     info.rendParamCreateInfo = {e * ptr, e};
     const Graphics::Effect& fx = *info.materialEnt->material.effect;
-    info.size = Align16(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable)) + Align16(fx.GetParamDataSize(Graphics::Effect::PARAM_Geometry)) +
-                Align16(e * ptr + (a.streamCount + a.lodCount) * static_cast<int>(sizeof(BlobRef)) + b * ptr) + 16;
+    info.size = GeometryAlign16(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable)) + GeometryAlign16(fx.GetParamDataSize(Graphics::Effect::PARAM_Geometry)) +
+                GeometryAlign16(e * ptr + (a.streamCount + a.lodCount) * static_cast<int>(sizeof(BlobRef)) + b * ptr) + 16;
     return true;
 }
 
@@ -104,7 +104,7 @@ bool GeometryEntity::CreateBuilderData(Memory::StackAllocator& alloc, BuilderDat
         EntityHandleBase* blob = TakeBlob(data.streamBlobs[i], handle, id, "vertex blob");
         const uint64_t need = uint64_t{a.vertexCount} * Stream(a, i)[8];
         if (blob && need > static_cast<uint64_t>(blob->blobSize)) {
-            OSReport("entity 0x%016llX: vertex blob 0x%016llX holds %d bytes, not %llu\n", Id(handle->blobUID), Id(id), blob->blobSize,
+            OSReport("entity 0x%016llX: vertex blob 0x%016llX holds %d bytes, not %llu\n", GeometryId(handle->blobUID), GeometryId(id), blob->blobSize,
                      static_cast<unsigned long long>(need));
             blob = nullptr;
         }

@@ -1,0 +1,284 @@
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMovePoint.h"
+#include "Engine/Core/x/xSpline.h"
+#include "Engine/Game/zEntEvent.h"
+#include "tests/Engine/Core/x/LogicTestSupport.h"
+#include "tests/Engine/Core/x/RandFeed.h"
+
+#include <cstdint>
+#include <sstream>
+
+namespace {
+
+constexpr uint64_t kA = 0x41, kB = 0x42, kC = 0x43, kD = 0x44, kE = 0x45;
+constexpr uint64_t kNobody = 0x99;
+
+struct Point {
+    uint64_t id;
+    xVec3 pos;
+    std::vector<uint64_t> children;
+    int weight = 1;
+    int flags = Zozu::kMovePointOn;
+};
+
+TestRecord MovePoint(const Point& p) {
+    std::ostringstream before;
+    before << "f32 " << p.pos.x << " " << p.pos.y << " " << p.pos.z << "\n  u16 " << p.weight << " " << p.flags
+           << "\n  f32 0 0\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  ";
+    std::string tail;
+    if (p.children.empty()) {
+        before << "u32 0 0";
+    } else {
+        before << "u32 " << p.children.size() << "\n  ptr kids" << p.id;
+        tail = "label kids" + std::to_string(p.id) + "\n  u64";
+        for (uint64_t c : p.children) tail += " " + std::to_string(c);
+    }
+    return {p.id, "MovePoint", 1, before.str(), "", {}, tail};
+}
+
+class xMovePointTest : public LogicTest {
+protected:
+    bool Load(const std::vector<Point>& points) {
+        std::vector<TestRecord> records;
+        for (const Point& p : points) records.push_back(MovePoint(p));
+        return LoadRecords(records);
+    }
+    bool LoadAndSetUp(const std::vector<Point>& points) {
+        if (!Load(points)) return false;
+        xSceneMovePointSetup(globals.sceneCur);
+        return true;
+    }
+    static xMovePoint* P(uint64_t id) { return Find<xMovePoint>(id); }
+    static std::vector<uint64_t> Children(uint64_t id) {
+        std::vector<uint64_t> ids;
+        for (uint32_t i = 0; i < P(id)->numChildren; ++i) ids.push_back(P(id)->children[i]->id);
+        return ids;
+    }
+};
+
+TEST_F(xMovePointTest, AChildIdNamingNothingIsSkippedAndTheOthersStayInOrder) {
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kNobody, kC}}, {kB, {1, 0, 0}, {}, 2}, {kC, {2, 0, 0}, {}, 5}}));
+    EXPECT_EQ(Children(kA), (std::vector<uint64_t>{kB, kC}));
+    EXPECT_EQ(P(kA)->nodeWeightSum, 7u);
+    ASSERT_EQ(P(kB)->numParents, 1u);
+    EXPECT_EQ(P(kB)->parents[0], P(kA));
+    EXPECT_EQ(P(kC)->parents[0], P(kA));
+    EXPECT_EQ(P(kA)->numParents, 0u);
+}
+
+TEST_F(xMovePointTest, TheNextPointIsDrawnByWeight) {
+    // Weights 1, 2, 3 (sum 6): draw % 6 minus the weights in turn; the first that goes below 0 wins.
+    struct Case {
+        uint32_t draw;
+        uint64_t chosen;
+    };
+    const Case cases[] = {{0, kB}, {1, kC}, {2, kC}, {3, kD}, {5, kD}, {6, kB}, {13, kC}};
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {3, 4, 0}, {}, 1}, {kC, {0, 0, 1}, {}, 2}, {kD, {0, 0, 0}, {}, 3}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        Feed({c.draw});
+        xMovePoint* out = nullptr;
+        P(kA)->GetRandomChildren(&out, nullptr, nullptr);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->id, c.chosen);
+    }
+}
+
+TEST_F(xMovePointTest, TheDirectionToTheChosenPointAndItsDistance) {
+    // B at distance 5, C at distance exactly 1 (written unchanged), D on top of A (up, distance 0).
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {3, 4, 0}, {}, 1}, {kC, {0, 0, 1}, {}, 2}, {kD, {0, 0, 0}, {}, 3}}));
+    struct Case {
+        uint32_t draw;
+        float distance;
+        xVec3 dir;
+    };
+    const Case cases[] = {{0, 5.0f, {0.6f, 0.8f, 0}}, {1, 1.0f, {0, 0, 1}}, {3, 0.0f, {0, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        Feed({c.draw});
+        xMovePoint* out = nullptr;
+        xVec3 dir{};
+        EXPECT_FLOAT_EQ(P(kA)->GetRandomChildren(&out, nullptr, &dir), c.distance);
+        EXPECT_NEAR(dir.x, c.dir.x, 1e-6f);
+        EXPECT_NEAR(dir.y, c.dir.y, 1e-6f);
+        EXPECT_NEAR(dir.z, c.dir.z, 1e-6f);
+    }
+}
+
+TEST_F(xMovePointTest, WeightsSummingToZeroChooseTheLastAcceptableChild) {
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {1, 0, 0}, {}, 0}, {kC, {2, 0, 0}, {}, 0}, {kD, {3, 0, 0}, {}, 0, 0}}));
+    // D is off, so C is the last acceptable child; with C the previous option, B.
+    Feed({12345, 12345});
+    xMovePoint* out = nullptr;
+    P(kA)->GetRandomChildren(&out, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->id, kC);
+    P(kA)->GetRandomChildren(&out, P(kC), nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->id, kB);
+}
+
+TEST_F(xMovePointTest, NoAcceptableChildChoosesNothing) {
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB}}, {kB, {1, 0, 0}, {}, 1, 0}, {kC, {0, 0, 0}, {}}}));
+    Feed({0, 0});
+    xMovePoint* out = P(kA);
+    EXPECT_FLOAT_EQ(P(kA)->GetRandomChildren(&out, nullptr, nullptr), 0.0f);
+    EXPECT_EQ(out, nullptr);
+    out = P(kA);
+    EXPECT_FLOAT_EQ(P(kC)->GetRandomChildren(&out, nullptr, nullptr), 0.0f) << "no children";
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST_F(xMovePointTest, ConsecutiveControlPointsCycleTheirIndicesOneTwoZero) {
+    const int ctl = Zozu::kMovePointOn | Zozu::kMovePointSplineControl;
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Motion));
+    testing::internal::CaptureStdout();
+    const bool loaded = LoadAndSetUp({{kA, {0, 0, 0}, {kB}}, {kB, {1, 1, 0}, {kC}, 1, ctl}, {kC, {2, 1, 0}, {kD}, 1, ctl},
+                                      {kD, {3, 0, 0}, {kE}, 1, ctl}, {kE, {4, 0, 0}, {}}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    Host::GetHarness().SetTraces(0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(P(kA)->bezIndex, 0);
+    EXPECT_EQ(P(kB)->bezIndex, 1);
+    EXPECT_EQ(P(kC)->bezIndex, 2);
+    EXPECT_EQ(P(kD)->bezIndex, 0);
+    EXPECT_EQ(out, "motion movepoint 0x0000000000000041 children 1\n"
+                   "motion movepoint 0x0000000000000042 children 1 ctl 1\n"
+                   "motion movepoint 0x0000000000000043 children 1 ctl 2\n"
+                   "motion movepoint 0x0000000000000044 children 1 ctl 0\n"
+                   "motion movepoint 0x0000000000000045 children 0\n");
+    // The leg from A: control points B and C, ending at D, its arc table built.
+    const xSpline3* leg = P(kB)->spl;
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->type, kSplineBezier);
+    EXPECT_EQ(leg->N, 1u);
+    EXPECT_EQ(leg->arcSample, 20u);
+    EXPECT_FLOAT_EQ(leg->points[1].x, 3.0f);
+    EXPECT_FLOAT_EQ(leg->p12[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(leg->p12[1].x, 2.0f);
+    xVec3 mid{};
+    xSpline3_EvalSeg(leg, 0.5f, 0, &mid);
+    EXPECT_FLOAT_EQ(mid.x, 1.5f);
+    EXPECT_FLOAT_EQ(mid.y, 0.75f);
+    EXPECT_EQ(P(kC)->spl, nullptr);
+}
+
+TEST_F(xMovePointTest, OneControlPointRaisesItsQuadraticLegToACubic) {
+    const int ctl = Zozu::kMovePointOn | Zozu::kMovePointSplineControl;
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB}}, {kB, {3, 3, 0}, {kC}, 1, ctl}, {kC, {6, 0, 0}, {}}}));
+    const xSpline3* leg = P(kB)->spl;
+    ASSERT_NE(leg, nullptr);
+    // Inner points 2/3 of the way to the control point from either end.
+    EXPECT_FLOAT_EQ(leg->p12[0].x, 2.0f);
+    EXPECT_FLOAT_EQ(leg->p12[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(leg->p12[1].x, 4.0f);
+    EXPECT_FLOAT_EQ(leg->points[1].x, 6.0f);
+}
+
+TEST_F(xMovePointTest, ControlPointsThatCannotCarryACurveLoseTheirFlag) {
+    const int ctl = Zozu::kMovePointOn | Zozu::kMovePointSplineControl;
+    // A closed loop B -> C -> B of control points; D with two children; E with two parents.
+    ASSERT_TRUE(LoadAndSetUp({{kB, {0, 0, 0}, {kC}, 1, ctl}, {kC, {1, 0, 0}, {kB}, 1, ctl}, {kD, {0, 5, 0}, {kA, kE}, 1, ctl},
+                              {kA, {1, 5, 0}, {kE}}, {kE, {2, 5, 0}, {kA}, 1, ctl}}));
+    EXPECT_FALSE(P(kB)->splineControl) << "the loop is detected at the first point set up";
+    EXPECT_EQ(P(kB)->bezIndex, 0);
+    EXPECT_FALSE(P(kD)->splineControl);
+    EXPECT_FALSE(P(kE)->splineControl);
+    EXPECT_EQ(P(kB)->spl, nullptr);
+}
+
+TEST_F(xMovePointTest, NetworkQueriesReachOnlyPointsThatAreOn) {
+    // A -> B -> C, A -> D (off) -> E.
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kD}}, {kB, {5, 9, 0}, {kC}}, {kC, {10, -9, 0}, {}}, {kD, {-20, 0, 0}, {kE}, 1, 0},
+                              {kE, {-30, 0, 0}, {}}}));
+    const xVec3 near{9, 100, 1};
+    EXPECT_EQ(P(kA)->NetworkGetClosestXZ(&near), P(kC)) << "y is not measured";
+    const xVec3 origin{0, 0, 0};
+    EXPECT_EQ(P(kA)->NetworkGetFarthestXZ(&origin), P(kC));
+    EXPECT_EQ(P(kA)->NetworkGetClosestXZ(&origin), P(kA));
+    EXPECT_EQ(P(kD)->NetworkGetClosestXZ(&origin), nullptr) << "from a point that is off";
+    EXPECT_EQ(P(kD)->NetworkGetFarthestXZ(&origin), nullptr);
+    for (uint64_t id : {kA, kB, kC, kD, kE}) {
+        EXPECT_EQ(P(id)->visited, 0) << id;
+        EXPECT_EQ(P(id)->listNext, nullptr) << id;
+        EXPECT_EQ(P(id)->traversalParent, nullptr) << id;
+    }
+}
+
+TEST_F(xMovePointTest, ARandomReachablePointIsNumberedInVisitingOrder) {
+    // Reachable from A: A, B, C (3 points). r = draw * 2^-32.
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kD}}, {kB, {5, 0, 0}, {kC}}, {kC, {10, 0, 0}, {}}, {kD, {-20, 0, 0}, {}, 1, 0}}));
+    struct Case {
+        uint32_t draw;
+        bool excludeSelf;
+        uint64_t point;
+    };
+    const Case cases[] = {{0, false, kA}, {0x60000000, false, kB}, {0xB0000000, false, kC}, {0, true, kB}, {0x90000000, true, kC}, {0xFFFFFFFF, true, kC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        Feed({c.draw});
+        xMovePoint* got = P(kA)->NetworkGetRandom(c.excludeSelf);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->id, c.point);
+    }
+    Feed({0});
+    EXPECT_EQ(P(kC)->NetworkGetRandom(true), nullptr) << "nothing but itself to draw";
+}
+
+TEST_F(xMovePointTest, ThePathSearchGivesTheNextTwoPointsOfTheShortestPath) {
+    // A to E: by B (long way round) or by C then D (shorter).
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC}}, {kB, {0, 50, 0}, {kE}}, {kC, {3, 0, 0}, {kD}}, {kD, {6, 0, 0}, {kE}},
+                              {kE, {9, 0, 0}, {}}}));
+    xMovePoint* next = nullptr;
+    xMovePoint* next2 = nullptr;
+    P(kA)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
+    EXPECT_EQ(next, P(kC));
+    EXPECT_EQ(next2, P(kD));
+    P(kD)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
+    EXPECT_EQ(next, P(kE));
+    EXPECT_EQ(next2, nullptr) << "the path is shorter";
+    P(kE)->NetworkGetNextOnPath_Test(P(kA), &next, &next2);
+    EXPECT_EQ(next, nullptr) << "no path back";
+    EXPECT_EQ(next2, nullptr);
+    zEntEvent(P(kA), 0x0014D3DF /* Off */, nullptr);
+    P(kA)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
+    EXPECT_EQ(next, nullptr) << "an off start finds nothing";
+    for (uint64_t id : {kA, kB, kC, kD, kE}) {
+        EXPECT_EQ(P(id)->visited, 0) << id;
+        EXPECT_EQ(P(id)->listNext, nullptr) << id;
+        EXPECT_EQ(P(id)->traversalParent, nullptr) << id;
+    }
+}
+
+TEST_F(xMovePointTest, ThePriorityListPutsANewPointBeforeEqualOnes) {
+    ASSERT_TRUE(Load({{kA, {0, 0, 0}, {}}, {kB, {0, 0, 0}, {}}, {kC, {0, 0, 0}, {}}}));
+    xMovePointPriorityList list;
+    list.Insert(P(kA), 2.0f);
+    list.Insert(P(kB), 1.0f);
+    list.Insert(P(kC), 2.0f);
+    std::vector<uint64_t> order;
+    for (xMovePoint* p = list.head; p != xMovePointListEnd(); p = p->listNext) order.push_back(p->id);
+    EXPECT_EQ(order, (std::vector<uint64_t>{kB, kC, kA}));
+    list.Insert(P(kB), 3.0f); // moved, not duplicated
+    order.clear();
+    for (xMovePoint* p = list.head; p != xMovePointListEnd(); p = p->listNext) order.push_back(p->id);
+    EXPECT_EQ(order, (std::vector<uint64_t>{kC, kA, kB}));
+    for (uint64_t id : {kA, kB, kC}) P(id)->listNext = nullptr;
+}
+
+TEST_F(xMovePointTest, EventsSwitchAndResetAPoint) {
+    ASSERT_TRUE(LoadAndSetUp({{kA, {1, 2, 3}, {}}}));
+    xMovePoint* a = P(kA);
+    zEntEvent(a, 0x0014D3DF /* Off */, nullptr);
+    EXPECT_EQ(a->on, 0);
+    zEntEvent(a, 0x000028BB /* On */, nullptr);
+    EXPECT_EQ(a->on, 1);
+    zEntEvent(a, 0x0014D3DF /* Off */, nullptr);
+    a->pos = {9, 9, 9};
+    zEntEvent(a, kEventReset, nullptr);
+    EXPECT_EQ(a->on, 1);
+    EXPECT_FLOAT_EQ(a->pos.z, 3.0f);
+    EXPECT_TRUE(a->baseFlags & kBaseInitialised);
+}
+
+} // namespace
