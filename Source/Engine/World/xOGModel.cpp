@@ -3,6 +3,18 @@
 // own record; putting renderables into the scene graph waits for instances built from their articles.
 #include "Source/Engine/World/xOGModel.h"
 
+#include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Graphics/Texture.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/TextureResourceEntity.h"
+
+#include <cstring>
+
 namespace World {
 
 xOGModelUpdater g_modelUpdateDefault;
@@ -28,5 +40,68 @@ void xOGModel::Hide() {
 void xOGModel::UpdateRender() { ++renderUpdates; }
 
 void xOGModel::DeferDestroy() {}
+
+void xOGModel::MoveToUpdater(xOGModelUpdater* to) {
+    updater = to;
+    updateParent = nullptr;
+    inUpdaterList = shown;
+}
+
+void xOGModel::SetColorMulAlpha(float alpha) {
+    Graphics::Model& model = mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) {
+        Graphics::Renderable3D& r = model.GetRenderable(i);
+        if (r.colorMulHandle != Graphics::Effect::kNoHandle) r.SetColorMulAlpha(alpha);
+    }
+}
+
+void xOGModel::SetOutlineAlpha(float alpha) {
+    Graphics::Model& model = mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) {
+        Graphics::Renderable3D& r = model.GetRenderable(i);
+        if (r.outlineColorHandle == Graphics::Effect::kNoHandle) continue;
+        Math::Vector4 colour = r.GetEffectParam(r.outlineColorHandle);
+        colour.data.w = alpha;
+        r.SetEffectParam(r.outlineColorHandle, colour);
+    }
+}
+
+namespace {
+
+// Binds the texture of `textureId`, with its tiling, to the material parameter `name` of the
+// renderable's material; a texture that is not loaded or a name the material lacks binds nothing.
+void BindMaterialTexture(Graphics::Renderable3D& r, const char* name, uint64_t textureId) {
+    EntityHandleBase* handle = GetEntityManager()->FindHandle(textureId);
+    if (!handle || !handle->entity || !Util::RTTID_DerivesFrom(handle->typeID, kTextureTid)) return;
+    Graphics::Texture* texture = static_cast<TextureResourceEntity*>(handle->entity)->Texture();
+    const Graphics::Material* material = r.geom ? r.geom->material : nullptr;
+    if (!texture || !material || !material->effect || !material->paramData) return;
+    const Graphics::Effect::ParamTable& table = material->effect->GetParamFormatTable(Graphics::Effect::PARAM_Material);
+    for (int i = 0; i < table.count; ++i) {
+        const Graphics::Effect::ParamFormat& f = table.formats[i];
+        if (!f.name || std::strcmp(f.name, name) != 0 || f.offset + sizeof(Graphics::Sampler) > table.dataSize) continue;
+        unsigned char* at = reinterpret_cast<unsigned char*>(material->paramData) + f.offset;
+        Graphics::Sampler sampler{};
+        std::memcpy(&sampler, at, sizeof sampler);
+        sampler.texture = texture;
+        const uint32_t tiling = static_cast<uint32_t>(texture->tileX & 7) | static_cast<uint32_t>(texture->tileY & 7) << 3 |
+                                static_cast<uint32_t>(texture->tileZ & 7) << 6;
+        sampler.context = (sampler.context & ~Graphics::Sampler::kTileMask) | tiling;
+        std::memcpy(at, &sampler, sizeof sampler);
+        return;
+    }
+}
+
+} // namespace
+
+void xOGModel::StartTextureBlend(float time, float start, float end, uint64_t textureId, uint64_t specularId) {
+    blendTime = blendTimeCurrent = time;
+    blendStart = start;
+    blendEnd = end;
+    Graphics::Model& model = mModelArt.model;
+    if (model.GetRenderableCount() == 0 || !GetEntityManager()->FindHandle(textureId)) return;
+    BindMaterialTexture(model.GetRenderable(0), "diffuseMap1", textureId);
+    if (GetEntityManager()->FindHandle(specularId)) BindMaterialTexture(model.GetRenderable(0), "specularMap1", specularId);
+}
 
 } // namespace World
