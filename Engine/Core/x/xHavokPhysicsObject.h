@@ -9,7 +9,9 @@
 
 #include <cstdint>
 
+class xBase;
 namespace World {
+class CollisionMeshBlobEntity;
 class xOGModel;
 }
 
@@ -33,6 +35,9 @@ constexpr uint32_t kBodyPropertyKeyframeRelease = 5555; ///< value: the motion t
 constexpr uint32_t kBodyPropertyMagnetic = 222;         ///< value: the magnetic charge
 
 struct xHavokRigidBody {
+    xBase* owner = nullptr; ///< the body's user data: the object it belongs to
+    /// Property 777: the collision mesh of the reference model the body was made from.
+    const World::CollisionMeshBlobEntity* referenceMesh = nullptr;
     hkpMotionType motionType = hkpMotionType::MOTION_FIXED;
     bool active = false;
     float mass = 0.0f;
