@@ -7,6 +7,8 @@
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Graphics/Texture.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -14,6 +16,7 @@
 #include "Source/Engine/World/TextureResourceEntity.h"
 
 #include <cstring>
+#include <new>
 
 namespace World {
 
@@ -39,7 +42,66 @@ void xOGModel::Hide() {
 
 void xOGModel::UpdateRender() { ++renderUpdates; }
 
-void xOGModel::DeferDestroy() {}
+void xOGModel::DeferDestroy() {
+    if (mMemSize == 0) return;
+    // Rendering runs on the frame's own copy of the scene lists, so the article can go at once.
+    if (mModelArt.HasModel()) mModelArt.Detach();
+    mModelArt.Deactivate();
+    mModelArt.Destroy();
+    this->~xOGModel();
+    Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
+}
+
+xOGModel* xOGModel::Create(const ModelInstanceAsset& asset, ModelInstanceArticle::eShadow shadow, const EntityHandleBase* owner) {
+    ModelInstanceArticle::CreateInfo info;
+    if (!ModelInstanceArticle::GetCreateInfo(info, asset, owner)) return nullptr;
+    const unsigned long instanceBytes = (sizeof(xOGModel) + 15) & ~15ul;
+    const unsigned long blockBytes = instanceBytes + static_cast<unsigned long>(info.memSize);
+    const unsigned long align = info.memAlign > 16 ? static_cast<unsigned long>(info.memAlign) : 16;
+    void* block = Memory::AllocGlobalHeap(blockBytes, Memory::GlobalHeapMain, align, eMemMgrTag_xOGEntModel, false);
+    if (!block) {
+        OSReport("model instance of 0x%016llX: no room for its %lu bytes\n", static_cast<unsigned long long>(asset.modelPrototypeID.Get()), blockBytes);
+        ModelInstanceArticle::GiveBack(info, asset);
+        return nullptr;
+    }
+    auto* model = new (block) xOGModel;
+    model->castShadow = shadow;
+    model->mMemSize = static_cast<int>(blockBytes);
+    if (!model->mModelArt.Create(static_cast<unsigned char*>(block) + instanceBytes, info, asset, false)) {
+        model->~xOGModel();
+        Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain);
+        return nullptr;
+    }
+    return model;
+}
+
+bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset, const EntityHandleBase* owner) {
+    xOGModel* old = held;
+    xOGModel* swapped = Create(asset, old->castShadow, owner);
+    if (!swapped) return false;
+    if (swapped->lodScale == 0.0f) swapped->lodScale = 1.0f;
+    if (swapped->lodScale != old->lodScale) swapped->lodScale = old->lodScale;
+    for (int i = 0; i < 4; ++i) {
+        swapped->Mat[i] = old->Mat[i];
+        swapped->rootTransform[i] = old->rootTransform[i];
+    }
+    swapped->Anim = old->Anim;
+    swapped->Flags = old->Flags;
+    old->Anim = nullptr;
+    swapped->colorMultiplier = old->colorMultiplier;
+    Graphics::Model& render = swapped->mModelArt.model;
+    for (int i = 0; i < render.GetRenderableCount(); ++i) render.GetRenderable(i).SetEffectParam(render.GetRenderable(i).colorMulHandle, old->colorMultiplier);
+    swapped->updater = old->updater;
+    swapped->updateParent = old->updateParent;
+    swapped->shown = old->shown;
+    swapped->disableVisibilityAnim = false;
+    swapped->visCount = 0;
+    swapped->inUpdaterList = swapped->shown;
+    swapped->UpdateRender();
+    old->DeferDestroy();
+    held = swapped;
+    return true;
+}
 
 void xOGModel::MoveToUpdater(xOGModelUpdater* to) {
     updater = to;

@@ -33,6 +33,15 @@ public:
     /// Sets up the models' fast heap: buffer size, instances and largest instance size.
     static void WiiFastHeapInit(unsigned int bufferSize, unsigned int instances, unsigned int maxInstanceSize);
 
+    /// Makes an instance of the asset in one block from the main global heap (tag xOGEntModel): the
+    /// instance and, behind it, its render article. `owner` is the handle of the blob the asset
+    /// lies in. Null, with a report, when the article cannot be had or the heap has no room.
+    static xOGModel* Create(const ModelInstanceAsset& asset, ModelInstanceArticle::eShadow shadow, const EntityHandleBase* owner);
+    /// Replaces `held` by an instance of `asset` that keeps its placement, animation player, flags,
+    /// LOD scale, colour multiplier and visibility; `held` is handed to DeferDestroy. False, with
+    /// `held` kept, when the new instance cannot be made.
+    static bool SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset, const EntityHandleBase* owner);
+
     /// Recomputes the LOD scale, clears the visibility lock and count, shows the model, links it into
     /// its updater's list and pushes its render state.
     void Show();
@@ -40,7 +49,8 @@ public:
     void Hide();
     /// Pushes matrix, scale and customisers to the render model.
     void UpdateRender();
-    /// Hands the instance over to be destroyed once rendering no longer uses it.
+    /// Hands the instance over to be destroyed once rendering no longer uses it: an instance made by
+    /// Create gives back its article and frees its block; any other belongs to its owner.
     void DeferDestroy();
     /// Moves the model to `to` with no update parent, linking it into that updater's list when it is shown.
     void MoveToUpdater(xOGModelUpdater* to);
