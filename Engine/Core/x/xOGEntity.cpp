@@ -5,9 +5,9 @@
 
 namespace World {
 
+xOGEntity::~xOGEntity() { zNeoDrivenLink::RemoveChild(this); }
+
 void xOGEntity::Deactivate() {
-    // No link may outlive the object it names.
-    zNeoDrivenLink::RemoveChild(this);
     this->~xOGEntity();
     Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
 }

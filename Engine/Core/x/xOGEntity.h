@@ -19,6 +19,8 @@ class xOGModel;
 
 class xOGEntity : public xBase {
 public:
+    /// No drive link outlives the object it names.
+    ~xOGEntity() override;
     void MustUse_xOGEntity() override {}
     /// Destroys the object and frees its memory to the main global heap.
     void Deactivate() override;

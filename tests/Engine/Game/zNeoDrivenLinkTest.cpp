@@ -78,8 +78,8 @@ TEST_F(zNeoDrivenLinkTest, ARotatingLinkTurnsThePassengerAboutItsDriver) {
 }
 
 TEST_F(zNeoDrivenLinkTest, LinksThatCannotBePlacedAreRefused) {
+    World::xOGModel framelessModel; // outlives its entity, which hands it back on destruction
     xEnt frameless;
-    World::xOGModel framelessModel;
     Make(frameless, framelessModel, 0x3, 1);
     ASSERT_EQ(frameless.frame, nullptr);
     struct Case {
@@ -103,8 +103,8 @@ TEST_F(zNeoDrivenLinkTest, LinksThatCannotBePlacedAreRefused) {
 }
 
 TEST_F(zNeoDrivenLinkTest, MovesPassOnToPassengersOfPassengers) {
-    xEnt third;
     World::xOGModel thirdModel;
+    xEnt third;
     Make(third, thirdModel, 0x3, 4, {0, 1, 0});
     driver_.DriveAttach(&rider_, 0);
     rider_.DriveAttach(&third, 0);
@@ -143,6 +143,20 @@ TEST_F(zNeoDrivenLinkTest, ADynamicPassengerTurnsKeyframedAndRecordsItsMotionOnc
     EXPECT_EQ(body.keyframeRelease, hkpMotionType::MOTION_DYNAMIC);
     EXPECT_TRUE(Near(rider_.frame->mat.pos, {3, 0, 0}));
     EXPECT_TRUE(Near(rider_.physicsObject.transform.pos, {3, 0, 0}));
+}
+
+TEST_F(zNeoDrivenLinkTest, ADestroyedDriverOrPassengerLeavesNoLink) {
+    {
+        World::xOGModel passengerModel;
+        xEnt passenger;
+        Make(passenger, passengerModel, 0x3, 4);
+        driver_.DriveAttach(&passenger, 0);
+        rider_.DriveAttach(&driver_, 0);
+        ASSERT_EQ(zNeoDrivenLink::Count(), 2);
+    }
+    EXPECT_EQ(zNeoDrivenLink::Count(), 1);
+    MoveAndStep(driver_, At({1, 0, 0}));
+    EXPECT_TRUE(Near(driver_.frame->mat.pos, {1, 0, 0}));
 }
 
 TEST_F(zNeoDrivenLinkTest, ResetCountsFromWhereDriverAndPassengerStand) {
