@@ -1,6 +1,7 @@
 // Waits for the animation subsystem: no model is queued, so an update has nothing to do, and the
-// fast heap is made when models exist. Showing, hiding and the render update keep the instance's
-// own record; putting renderables into the scene graph waits for instances built from their articles.
+// fast heap is not made (instances come from the main global heap). Showing, hiding and the render
+// update keep the instance's own record; putting an instance's renderables into the primary scene
+// waits for the scene to hold game models.
 #include "Source/Engine/World/xOGModel.h"
 
 #include "Source/Engine/Graphics/Geometry.h"
