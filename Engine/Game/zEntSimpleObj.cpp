@@ -7,6 +7,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/AnimEventParams.h"
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -128,6 +129,32 @@ void CustomiserMask(zEntSimpleObj* obj, uint32_t bits, bool set) {
     else model->renderCustomizerMask &= ~bits;
 }
 
+// The passenger a "Drivenby" names: the scene object of its id, or the sender without one. Only an
+// entity can be placed by a driver: an id that names no scene object (at most an asset) or an object
+// that is no entity is reported and nothing is linked.
+void DrivenBy(zEntSimpleObj* obj, xBase* from, const Zozu::EventAny* params) {
+    const auto* drive = static_cast<const Zozu::EventActionDrivenBy*>(params);
+    uint32_t linkFlags = 0;
+    xBase* passenger = from;
+    if (drive) {
+        linkFlags = (drive->param0 ? 0x1u : 0u) | (drive->param1 ? 0x2u : 0u) | (drive->param2 ? 0x4u : 0u);
+        const uint64_t id = drive->specificPassenger.Get();
+        if (id != 0) passenger = zSceneFindObject(id);
+        if (id != 0 && !passenger) {
+            OSReport("simple object 0x%016llX: passenger 0x%016llX is no scene object; not attached\n", static_cast<unsigned long long>(obj->id),
+                     static_cast<unsigned long long>(id));
+            return;
+        }
+    }
+    if (!passenger) return;
+    if (!(passenger->baseFlags & kBaseIsEntity)) {
+        OSReport("simple object 0x%016llX: passenger 0x%016llX is no entity; not attached\n", static_cast<unsigned long long>(obj->id),
+                 static_cast<unsigned long long>(passenger->id));
+        return;
+    }
+    obj->DriveAttach(static_cast<World::xOGEntity*>(passenger), linkFlags);
+}
+
 } // namespace
 
 World::Entity* Zozu::xSimpleObjAsset::Create(World::EntityHandleBase* handle, xSimpleObjAsset* asset) {
@@ -246,6 +273,11 @@ void zEntSimpleObj::UpdateRender() {
     if (ogModel && ogModel->shown) ogModel->UpdateRender();
 }
 
+void zEntSimpleObj::DriveAttach(World::xOGEntity* passenger, uint32_t linkFlags) {
+    if (ogModel) ogModel->MoveToUpdater(&World::g_modelUpdateDefault);
+    xEnt::DriveAttach(passenger, linkFlags);
+}
+
 void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*) {
     zEntSimpleObj_SetOrientation(obj, AssetOrientation(obj));
     if (obj->ogModel) {
@@ -276,7 +308,7 @@ void zEntSimpleObj_DebugReset(zEntSimpleObj* obj, xScene* scene) {
     zEntSimpleObj_SetOrientation(obj, AssetOrientation(obj));
 }
 
-void zEntSimpleObjEventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny* params) {
+void zEntSimpleObjEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     auto* obj = static_cast<zEntSimpleObj*>(to);
     switch (event) {
     case kEventAnimPlay:
@@ -318,6 +350,19 @@ void zEntSimpleObjEventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny*
     case kEventCustomiserClear18: CustomiserMask(obj, 0x18, false); break;
     case kEventCustomiserSet19: CustomiserMask(obj, 0x19, true); break;
     case kEventCustomiserClear19: CustomiserMask(obj, 0x19, false); break;
+    case kEventDrivenBy: DrivenBy(obj, from, params); break;
+    case kEventDrivenByOn: obj->DriveOn(); break;
+    case kEventDrivenByOff: obj->DriveOff(); break;
+    case kEventDrivenByDestroy: obj->DriveDetach(); break;
+    case kEventColorMulAlpha:
+        if (obj->ogModel && params) obj->ogModel->SetColorMulAlpha(static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get());
+        break;
+    case kEventOutlineOff:
+        if (obj->ogModel) obj->ogModel->SetOutlineAlpha(0.0f);
+        break;
+    case kEventOutlineOn:
+        if (obj->ogModel) obj->ogModel->SetOutlineAlpha(1.0f);
+        break;
     default: break;
     }
     xEntTraceChange(obj);

@@ -54,11 +54,21 @@ constexpr unsigned int kEventCustomiserSet18 = 0xF710FEC4;
 constexpr unsigned int kEventCustomiserClear18 = 0x2CE0E3F8;
 constexpr unsigned int kEventCustomiserSet19 = 0x911FB962;
 constexpr unsigned int kEventCustomiserClear19 = 0x14A66082;
+constexpr unsigned int kEventDrivenBy = 0x3FE52B13;
+constexpr unsigned int kEventDrivenByOn = 0x5644555C;
+constexpr unsigned int kEventDrivenByOff = 0x24F7AA42;
+constexpr unsigned int kEventDrivenByDestroy = 0x1E1A27BD;
+constexpr unsigned int kEventColorMulAlpha = 0xC50554CC;
+constexpr unsigned int kEventOutlineOff = 0x9F9C0329;
+constexpr unsigned int kEventOutlineOn = 0x62EDA629;
 
 class zEntSimpleObj : public zEnt {
 public:
     /// Updates the model's render state: every frame with `sflags` 0x2000, else only while a driver carries it.
     void UpdateRender() override;
+    /// Moves the model to the default updater (where a driven model gets its render updates), then
+    /// takes the passenger as any entity does.
+    void DriveAttach(World::xOGEntity* passenger, uint32_t flags) override;
 
     Zozu::xSimpleObjAsset* SimpleAsset() const { return reinterpret_cast<Zozu::xSimpleObjAsset*>(asset); }
 

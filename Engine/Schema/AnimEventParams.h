@@ -47,4 +47,14 @@ struct EventActionHit : EventAny {
 };
 static_assert(sizeof(EventActionHit) == 24);
 
+/// "Drivenby": the three link flags and the passenger (0: the sender).
+struct EventActionDrivenBy : EventAny {
+    uint8_t param0;
+    uint8_t param1;
+    uint8_t param2;
+    uint8_t pad3[5];
+    BE<uint64_t> specificPassenger;
+};
+static_assert(sizeof(EventActionDrivenBy) == 16 && offsetof(EventActionDrivenBy, specificPassenger) == 8);
+
 } // namespace Zozu

@@ -361,12 +361,17 @@ static_assert(sizeof(TriggerPhantomAsset) == 160 && offsetof(TriggerPhantomAsset
 
 struct SurfaceGamePlay {
     xBaseAsset base;
-    uint8_t at16[144];
+    uint8_t at16[48];
+    /// The conveyor velocity of the surface: its speed and its direction in the owner's axes.
+    BE<float> SurfaceVelocityMagnitude;
+    BE<float> SurfaceVelocityDirection[3];
+    uint8_t at80[80];
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, EventLinksNew) == 160);
+static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, SurfaceVelocityMagnitude) == 64 &&
+              offsetof(SurfaceGamePlay, SurfaceVelocityDirection) == 68 && offsetof(SurfaceGamePlay, EventLinksNew) == 160);
 
 /// The outline of a polygonal volume.
 struct PVBounds {

@@ -85,6 +85,23 @@ public:
     virtual void UpdateRagdoll(float dt, JointTransformSpace space, bool applyInvBindMat);
     RagdollState GetRagdollState() const { return ragdollState; }
 
+    /// The frame matrix: what passengers are placed by (null without a frame).
+    xMat4x3* DriveGetCurMat() override;
+    /// The frame's accumulated relative matrix becomes the identity.
+    bool DrivePrep(World::xOGEntity* driver) override;
+    /// Links the passenger by this entity's frame matrix; an entity without a frame takes none.
+    void DriveAttach(World::xOGEntity* passenger, uint32_t flags) override;
+    void DriveDetach() override;
+    /// Unlinks one passenger.
+    void DriveDetach(World::xOGEntity* passenger);
+    bool DriveHasDirectDriverLink() override { return true; }
+    /// Places the entity by its driver's new matrix `parent`, given the inverse driver matrices at
+    /// link time (`relMat`) and at the last placement (`lastMat`) and its own matrix at link time.
+    void DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xMat4x3* oldMat, bool rotate, bool yaw, float givenYaw,
+                        float dt) override;
+    zNeoDrivenLink* DriveGetDriver() override { return neoDriver; }
+    void DriveSetDriver(zNeoDrivenLink* link) override { neoDriver = link; }
+
     bool IsVisible() const { return (flags & kEntVisible) != 0; }
 
     Zozu::xEntAsset* asset = nullptr;
@@ -108,6 +125,7 @@ public:
     void (*transl)(xEnt* ent, xVec3* dpos, xMat4x3* dmat) = nullptr;
     xFFX* ffx = nullptr;
     bool isDriving = false;
+    zNeoDrivenLink* neoDriver = nullptr;
     const SurfaceGamePlay* pSurface = nullptr;
     xVec3 pRigidBodyPostScale{1.0f, 1.0f, 1.0f};
     xHavokPhysicsObject physicsObject;

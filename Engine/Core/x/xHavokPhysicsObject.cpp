@@ -55,3 +55,13 @@ void xHavokPhysicsObject::MatchRenderedModelToPhysics(World::xOGModel* model, fl
 void xHavokPhysicsObject::MatchPhysicsToRenderedModel(const World::xOGModel* model, JointTransformSpace) {
     transform = *xModelRoot(model);
 }
+
+void xHavokPhysicsObject::UpdateKeyframedMotion(float, const xVec3& pos, const xQuat& rotation) {
+    xMat3x3 m{};
+    xQuatToMat(&rotation, &m);
+    transform.right = m.right;
+    transform.up = m.up;
+    transform.at = m.at;
+    xMat3x3MulScaleC(&transform, &transform, creationScale.x, creationScale.y, creationScale.z);
+    transform.pos = pos;
+}

@@ -5,10 +5,13 @@
 // such as the tests, gets the bookkeeping the game relies on, and the simulation waits for the world.
 
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xQuat.h"
 
 #include <cstdint>
 
+class xBase;
 namespace World {
+class CollisionMeshBlobEntity;
 class xOGModel;
 }
 
@@ -32,6 +35,9 @@ constexpr uint32_t kBodyPropertyKeyframeRelease = 5555; ///< value: the motion t
 constexpr uint32_t kBodyPropertyMagnetic = 222;         ///< value: the magnetic charge
 
 struct xHavokRigidBody {
+    xBase* owner = nullptr; ///< the body's user data: the object it belongs to
+    /// Property 777: the collision mesh of the reference model the body was made from.
+    const World::CollisionMeshBlobEntity* referenceMesh = nullptr;
     hkpMotionType motionType = hkpMotionType::MOTION_FIXED;
     bool active = false;
     float mass = 0.0f;
@@ -69,6 +75,9 @@ public:
     void MatchRenderedModelToPhysics(World::xOGModel* model, float blend, JointTransformSpace space, bool applyInvBindMat) const;
     /// Poses the bodies from the render model: the object's transform takes the model's root.
     void MatchPhysicsToRenderedModel(const World::xOGModel* model, JointTransformSpace space);
+    /// Drives the keyframed bodies to the pose (position, unit rotation) over dt; the stand-in takes
+    /// the pose at once, as the bodies reach it by the end of the physics step.
+    void UpdateKeyframedMotion(float dt, const xVec3& pos, const xQuat& rotation);
     /// The world transform of the object, with the creation scale in its rows.
     void GetTransform(xMat4x3& out) const { out = transform; }
 

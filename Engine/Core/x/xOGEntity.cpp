@@ -1,18 +1,23 @@
 #include "Engine/Core/x/xOGEntity.h"
 
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Platform/Console/OS/OS.h"
 
 namespace World {
+
+xOGEntity::~xOGEntity() { zNeoDrivenLink::RemoveChild(this); }
 
 void xOGEntity::Deactivate() {
     this->~xOGEntity();
     Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);
 }
 
-// The drive-link service that moves passengers after their driver arrives with the level mechanics;
-// until then no object carries passengers, so a move has no one to pass on to.
-void xOGEntity::DriveMoved() {}
-void xOGEntity::DriveMovedNoPass() {}
+void xOGEntity::DriveDetach() { zNeoDrivenLink::RemoveChild(this); }
+void xOGEntity::DriveOn() { zNeoDrivenLink::DriveStatus(this, true); }
+void xOGEntity::DriveOff() { zNeoDrivenLink::DriveStatus(this, false); }
+void xOGEntity::DriveReset() { zNeoDrivenLink::DriveReset(this); }
+void xOGEntity::DriveMoved() { zNeoDrivenLink::Moved(this, true); }
+void xOGEntity::DriveMovedNoPass() { zNeoDrivenLink::Moved(this, false); }
 
 void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size) {
     OSReport("entity 0x%016llX %s: no room for its object (%lu bytes)\n", static_cast<unsigned long long>(handle->blobUID),

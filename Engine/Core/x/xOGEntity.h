@@ -11,6 +11,7 @@
 #include <new>
 
 class zNeoDrivenLink;
+struct xMat4x3;
 
 namespace World {
 
@@ -18,16 +19,34 @@ class xOGModel;
 
 class xOGEntity : public xBase {
 public:
+    /// No drive link outlives the object it names.
+    ~xOGEntity() override;
     void MustUse_xOGEntity() override {}
     /// Destroys the object and frees its memory to the main global heap.
     void Deactivate() override;
 
-    /// The drive link that carries the object, and its replacement.
-    virtual zNeoDrivenLink* DriveGetDriver() { return nullptr; }
-    virtual void DriveSetDriver(zNeoDrivenLink*) {}
+    /// The matrix passengers are placed by; null when the object has none.
+    virtual xMat4x3* DriveGetCurMat() { return nullptr; }
+    /// Readies the object to be carried by `driver`; true when it can be.
+    virtual bool DrivePrep(xOGEntity*) { return false; }
+    /// Makes this object the passenger's driver.
+    virtual void DriveAttach(xOGEntity*, uint32_t) {}
+    /// Unlinks the object from its driver and its passengers from it.
+    virtual void DriveDetach();
+    /// Switches the object's drive links on or off.
+    virtual void DriveOn();
+    virtual void DriveOff();
+    /// The object's passengers count its motion from where it stands now.
+    virtual void DriveReset();
     /// The object has moved: its passengers follow (and, for DriveMoved, pass the move on to theirs).
     virtual void DriveMoved();
     virtual void DriveMovedNoPass();
+    /// Places the object, a passenger, by its driver's new matrix `parent`.
+    virtual void DriveCauseMove(xMat4x3*, xMat4x3*, xMat4x3*, xMat4x3*, bool, bool, float, float) {}
+    virtual bool DriveHasDirectDriverLink() { return false; }
+    /// The drive link that carries the object, and its replacement.
+    virtual zNeoDrivenLink* DriveGetDriver() { return nullptr; }
+    virtual void DriveSetDriver(zNeoDrivenLink*) {}
 
     xOGModel* ogModel = nullptr; ///< the object's model instance, or null
 };

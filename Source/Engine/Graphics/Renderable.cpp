@@ -38,4 +38,30 @@ void Renderable::AdjustAlphaMultiplier() {
     std::memcpy(at, mul, sizeof mul);
 }
 
+namespace {
+
+// Whether four floats at `handle` lie in the renderable's own parameter block.
+bool HoldsVector4(const Renderable& r, uint16_t handle) {
+    if (handle == Effect::kNoHandle || !r.paramData || !r.geom || !r.geom->material || !r.geom->material->effect) return false;
+    return handle + sizeof(Math::Vector4) <= r.geom->material->effect->params[Effect::PARAM_Renderable].dataSize;
+}
+
+} // namespace
+
+void Renderable::SetEffectParam(uint16_t handle, const Math::Vector4& value) {
+    if (HoldsVector4(*this, handle)) std::memcpy(Bytes(paramData) + handle, &value, sizeof value);
+}
+
+Math::Vector4 Renderable::GetEffectParam(uint16_t handle) const {
+    Math::Vector4 value(0, 0, 0, 0);
+    if (HoldsVector4(*this, handle)) std::memcpy(&value, reinterpret_cast<const unsigned char*>(paramData) + handle, sizeof value);
+    return value;
+}
+
+void Renderable::SetColorMulAlpha(float alpha) {
+    Math::Vector4 colour = GetEffectParam(colorMulHandle);
+    colour.data.w = alpha;
+    SetEffectParam(colorMulHandle, colour);
+}
+
 } // namespace Graphics

@@ -3,6 +3,7 @@
 
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Math/Vector.h"
 
 #include <cstdint>
 
@@ -23,10 +24,20 @@ public:
     /// block its exposure names, gives 0.0; with no diffuse alpha a geometry flagged to keep full
     /// alpha gives 1.0. Nothing changes when the effect has no alpha multiplier.
     void AdjustAlphaMultiplier();
+    /// Sets the fourth component of the colour-multiplier parameter, when it has one.
+    void SetColorMulAlpha(float alpha);
+    /// Writes a four-float parameter at `handle` of its block; nothing for kNoHandle or a handle
+    /// whose four floats do not fit the block.
+    void SetEffectParam(uint16_t handle, const Math::Vector4& value);
+    /// The four floats at `handle`, or zero for a handle without them.
+    Math::Vector4 GetEffectParam(uint16_t handle) const;
 
     Geometry* geom = nullptr;
     Effect::ParamData* paramData = nullptr;
     SceneRef* sceneRef = nullptr; ///< its place in a scene, null outside one
+    /// Handles of the colour-multiplier and outline-colour parameters (four floats each).
+    uint16_t colorMulHandle = Effect::kNoHandle;
+    uint16_t outlineColorHandle = Effect::kNoHandle;
     ViewAttrib viewAttrib;
     /// What the frame's entry gave the renderable to draw with.
     float hackAlphaFade = 1.0f;

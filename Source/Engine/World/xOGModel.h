@@ -3,6 +3,7 @@
 // as game entities place, show and hide them and drive their animation player.
 
 #include "Source/Engine/Math/Vector.h"
+#include "Source/Engine/World/ModelInstanceArticle.h"
 
 #include <cstdint>
 
@@ -32,6 +33,15 @@ public:
     /// Sets up the models' fast heap: buffer size, instances and largest instance size.
     static void WiiFastHeapInit(unsigned int bufferSize, unsigned int instances, unsigned int maxInstanceSize);
 
+    /// Makes an instance of the asset in one block from the main global heap (tag xOGEntModel): the
+    /// instance and, behind it, its render article. `owner` is the handle of the blob the asset
+    /// lies in. Null, with a report, when the article cannot be had or the heap has no room.
+    static xOGModel* Create(const ModelInstanceAsset& asset, ModelInstanceArticle::eShadow shadow, const EntityHandleBase* owner);
+    /// Replaces `held` by an instance of `asset` that keeps its placement, animation player, flags,
+    /// LOD scale, colour multiplier and visibility; `held` is handed to DeferDestroy. False, with
+    /// `held` kept, when the new instance cannot be made.
+    static bool SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset, const EntityHandleBase* owner);
+
     /// Recomputes the LOD scale, clears the visibility lock and count, shows the model, links it into
     /// its updater's list and pushes its render state.
     void Show();
@@ -39,8 +49,17 @@ public:
     void Hide();
     /// Pushes matrix, scale and customisers to the render model.
     void UpdateRender();
-    /// Hands the instance over to be destroyed once rendering no longer uses it.
+    /// Hands the instance over to be destroyed once rendering no longer uses it: an instance made by
+    /// Create gives back its article and frees its block; any other belongs to its owner.
     void DeferDestroy();
+    /// Moves the model to `to` with no update parent, linking it into that updater's list when it is shown.
+    void MoveToUpdater(xOGModelUpdater* to);
+    /// The alpha of every renderable's colour multiplier, respectively outline colour (renderables
+    /// without that parameter are left alone).
+    void SetColorMulAlpha(float alpha);
+    void SetOutlineAlpha(float alpha);
+    /// Starts a texture blend of `time` seconds from `start` to `end`.
+    void StartTextureBlend(float time, float start, float end, uint64_t textureId, uint64_t specularId);
 
     /// Placement rows right, up, at and the position, each padded to 16 bytes: the game's matrix layout.
     Math::Vector4 Mat[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
@@ -60,6 +79,17 @@ public:
     int renderCustomizerCount = 0; ///< render customisers of its instance
     bool hasSkeleton = false;  ///< its prototype has a skeleton
     int collisionFilter = -1;  ///< the filter of its prototype's collision mesh; -1 without one
+    float blendTime = 0.0f;
+    float blendTimeCurrent = -1.0f;
+    float blendStart = 0.0f;
+    float blendEnd = 0.0f;
+    int overrideAnimTexMerge = 0;
+    Math::Vector4 colorMultiplier = Math::Vector4(1, 1, 1, 1);
+    xOGModelUpdater* updater = &g_modelUpdateDefault;
+    xOGModel* updateParent = nullptr;
+    ModelInstanceArticle::eShadow castShadow = ModelInstanceArticle::eDontCastShadow;
+    int mMemSize = 0;          ///< bytes of the instance's block; 0 for an instance not made by Create
+    ModelInstanceArticle mModelArt;
 };
 
 } // namespace World

@@ -1,0 +1,127 @@
+// The entity's side of the drive links: taking passengers by its frame matrix, and being placed as a
+// passenger when its driver moves.
+#include "Engine/Core/x/xEnt.h"
+
+#include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Game/zNeoDrivenLink.h"
+#include "Platform/Console/OS/OS.h"
+
+namespace {
+
+// The yaw of the matrix's rotation with its rows normalised.
+float DriveLinkYaw(const xMat4x3& m) {
+    xMat3x3 rows{};
+    xMat3x3Normalize(&rows, &m);
+    xVec3 angles{};
+    xMat3x3GetEuler(&rows, &angles);
+    return angles.x;
+}
+
+bool AllZero(const xMat4x3& m) {
+    const xVec3* rows[] = {&m.right, &m.up, &m.at, &m.pos};
+    for (const xVec3* r : rows)
+        if (r->x != 0.0f || r->y != 0.0f || r->z != 0.0f) return false;
+    return true;
+}
+
+xMat4x3 IdentityMatrix() {
+    xMat4x3 m{};
+    m.right = {1, 0, 0};
+    m.up = {0, 1, 0};
+    m.at = {0, 0, 1};
+    return m;
+}
+
+// Position by `base`, rotation turned about the vertical axis by `turn` when `yaw`; the model takes the frame.
+void PlaceByBase(xEnt* ent, const xMat4x3& base, bool yaw, float turn) {
+    xMat4x3& mat = ent->frame->mat;
+    const xVec3 pos = mat.pos;
+    xMat4x3ToWorld(&mat.pos, &base, &pos);
+    if (yaw) xMat3x3RMulRotY(&mat, &mat, turn);
+    if (ent->ogModel) *xModelMat(ent->ogModel) = mat;
+}
+
+// Re-orthonormalises the frame keeping its row lengths.
+void KeepRowLengths(xMat4x3& mat) {
+    xVec3 scale{};
+    xMat3x3GetScale(&mat, &scale);
+    xMat4x3Orthonormalize(&mat, &mat);
+    xMat3x3MulScaleC(&mat, &mat, scale.x, scale.y, scale.z);
+}
+
+// A dynamic body is switched to keyframed motion once, remembering the motion to give back, and
+// driven to the model's pose.
+void DriveBodies(xEnt* ent, float dt) {
+    xHavokPhysicsObject& physics = ent->physicsObject;
+    xHavokRigidBody* body = physics.HasSystem() ? physics.GetRigidBody(0) : nullptr;
+    if (!body || !ent->ogModel) return;
+    const xMat4x3& model = *xModelMat(ent->ogModel);
+    xMat3x3 rotation{};
+    xMat3x3Normalize(&rotation, &model);
+    xQuat q{};
+    xQuatFromMat(&q, &rotation);
+    xQuatNormalize(&q, &q);
+    if (body->motionType != hkpMotionType::MOTION_KEYFRAMED) {
+        if (!body->hasKeyframeRelease) {
+            body->hasKeyframeRelease = true;
+            body->keyframeRelease = body->motionType;
+        }
+        physics.SetMotionType(hkpMotionType::MOTION_KEYFRAMED);
+    }
+    physics.UpdateKeyframedMotion(dt, model.pos, q);
+}
+
+} // namespace
+
+xMat4x3* xEnt::DriveGetCurMat() { return frame ? &frame->mat : nullptr; }
+
+bool xEnt::DrivePrep(World::xOGEntity*) {
+    if (frame) frame->accumRelMat = IdentityMatrix();
+    return true;
+}
+
+void xEnt::DriveAttach(World::xOGEntity* passenger, uint32_t linkFlags) {
+    if (!frame) {
+        OSReport("entity 0x%016llX: has no frame to carry a passenger by; attach refused\n", static_cast<unsigned long long>(id));
+        return;
+    }
+    xMat4x3 inverse{};
+    xMat4x3Invert(&inverse, &frame->mat);
+    if (zNeoDrivenLink::AddChild(this, passenger, &inverse, linkFlags, DriveLinkYaw(frame->mat))) isDriving = true;
+}
+
+void xEnt::DriveDetach() { zNeoDrivenLink::RemoveChild(this); }
+
+void xEnt::DriveDetach(World::xOGEntity* passenger) { zNeoDrivenLink::RemoveChild(passenger); }
+
+void xEnt::DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xMat4x3* oldMat, bool rotate, bool yaw, float givenYaw, float dt) {
+    if (!frame) return;
+    xMat4x3 invRel{};
+    xMat4x3Invert(&invRel, lastMat);
+    const float newYaw = yaw ? DriveLinkYaw(*parent) : 0.0f;
+    const float lastYaw = yaw ? DriveLinkYaw(invRel) : 0.0f;
+    const xHavokRigidBody* body = physicsObject.HasSystem() ? physicsObject.GetRigidBody(0) : nullptr;
+    const bool accumZero = AllZero(frame->accumRelMat);
+    // A keyframed body is still followed as dynamic once a motion accumulates relative moves.
+    const bool dynamic = body && body->mass != 0.0f && (!accumZero || body->motionType != hkpMotionType::MOTION_KEYFRAMED);
+    const bool whole = rotate && !yaw;
+    xMat4x3 base{};
+    if (dynamic) {
+        xMat4x3Mul(&base, lastMat, parent);
+        if (whole) (transl ? transl : xEntDefaultTranslate)(this, nullptr, &base);
+        else PlaceByBase(this, base, yaw, newYaw - lastYaw);
+    } else {
+        xMat4x3Mul(&base, relMat, parent);
+        xMat4x3 start = *oldMat;
+        if (!accumZero) xMat4x3Mul(&start, &frame->accumRelMat, oldMat);
+        if (whole) {
+            xEntRedoTranslate(this, nullptr, &start, &base);
+        } else {
+            frame->mat = start;
+            PlaceByBase(this, base, yaw, newYaw - (accumZero ? lastYaw : givenYaw));
+        }
+    }
+    KeepRowLengths(frame->mat);
+    DriveBodies(this, dt);
+}

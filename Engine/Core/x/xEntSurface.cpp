@@ -1,0 +1,100 @@
+// Bodies carry their owner and reference mesh once the physics world builds them from collision
+// data; until then only bodies filled in by hand have them, and every other lookup finds no surface.
+#include "Engine/Core/x/xEntSurface.h"
+
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Schema/LogicRecords.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/xOGModel.h"
+
+#include <cmath>
+
+namespace {
+
+using World::CollisionMeshBlobAsset;
+using World::CollisionMeshBlobEntity;
+
+const xEnt* SurfaceOwner(const xHavokRigidBody* body) {
+    const xBase* owner = body ? body->owner : nullptr;
+    return owner && (owner->baseFlags & kBaseIsEntity) ? static_cast<const xEnt*>(owner) : nullptr;
+}
+
+// The body's reference mesh, else the collision mesh of the owner's model prototype.
+const CollisionMeshBlobEntity* SurfaceMesh(const xHavokRigidBody* body, const xEnt* owner) {
+    if (body->referenceMesh) return body->referenceMesh;
+    const World::ModelPrototypeEntity* proto = owner->ogModel ? owner->ogModel->mModelArt.protoEnt : nullptr;
+    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
+    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const CollisionMeshBlobEntity*>(mesh) : nullptr;
+}
+
+// The record of triangle `key`; null for no key or one whose record lies past the mesh's blob.
+const CollisionMeshBlobAsset::TriangleInfo* HitTriangle(const CollisionMeshBlobEntity* mesh, uint32_t key) {
+    if (!mesh || key == kNoShapeKey || !mesh->triMesh.triInfo || !mesh->handle) return nullptr;
+    const auto* blob = static_cast<const unsigned char*>(mesh->handle->BlobData());
+    const auto* first = reinterpret_cast<const unsigned char*>(mesh->triMesh.triInfo);
+    if (!blob || first < blob || first > blob + mesh->handle->blobSize) return nullptr;
+    const uint64_t count = static_cast<uint64_t>(blob + mesh->handle->blobSize - first) / sizeof(CollisionMeshBlobAsset::TriangleInfo);
+    return key < count ? &mesh->triMesh.triInfo[key] : nullptr;
+}
+
+// The surface the mesh's table holds at `index`; null for an index past the table, an unloaded
+// surface or one whose record is not a whole surface.
+const SurfaceGamePlay* TableSurface(const CollisionMeshBlobEntity* mesh, int index) {
+    if (index < 0 || index >= mesh->numSurfaces || !mesh->surfaceTable) return nullptr;
+    const World::EntityHandleBase* h = mesh->surfaceTable[index];
+    if (!h || h->typeID != Util::RTTID_IndexOfName("SurfaceGamePlay") || h->blobSize < static_cast<int32_t>(sizeof(Zozu::SurfaceGamePlay))) return nullptr;
+    return static_cast<const SurfaceGamePlay*>(h->BlobData());
+}
+
+xVec3 Scaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+xVec3 Sum(const xVec3& a, const xVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+float SurfaceDot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+} // namespace
+
+const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, bool* usingSurfaceFromTriangles) {
+    const xEnt* owner = SurfaceOwner(body);
+    if (!owner) return nullptr;
+    if (usingSurfaceFromTriangles) *usingSurfaceFromTriangles = false;
+    if (owner->pSurface) return owner->pSurface;
+    const CollisionMeshBlobEntity* mesh = SurfaceMesh(body, owner);
+    const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(mesh, shapeKey);
+    const SurfaceGamePlay* surface = tri ? TableSurface(mesh, tri->surfaceID.Get()) : nullptr;
+    if (surface && usingSurfaceFromTriangles) *usingSurfaceFromTriangles = true;
+    return surface;
+}
+
+const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, const xVec3& normal, xVec3& velocity) {
+    velocity = g_O3;
+    bool fromTriangle = false;
+    const SurfaceGamePlay* surface = xGetSurface(body, shapeKey, &fromTriangle);
+    const auto* record = reinterpret_cast<const Zozu::SurfaceGamePlay*>(surface);
+    const float magnitude = record ? record->SurfaceVelocityMagnitude.Get() : 0.0f;
+    if (magnitude == 0.0f) return surface;
+    const xVec3 direction{record->SurfaceVelocityDirection[0].Get(), record->SurfaceVelocityDirection[1].Get(),
+                          record->SurfaceVelocityDirection[2].Get()};
+    const xEnt* owner = SurfaceOwner(body);
+    xVec3 v = direction;
+    if (fromTriangle) {
+        // The triangle's own direction and its perpendicular in the contact plane carry the surface's x and z.
+        const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(SurfaceMesh(body, owner), shapeKey);
+        constexpr float kFixed = 2.0f / 32767.0f;
+        const xVec3 t{tri->vDirection[0].Get() * kFixed, tri->vDirection[1].Get() * kFixed, tri->vDirection[2].Get() * kFixed};
+        xVec3 b{};
+        b.cross(t, normal);
+        v = Sum(Scaled(t, direction.x), Scaled(b, direction.z));
+    }
+    if (owner->ogModel) {
+        const xMat4x3& m = *xModelMat(owner->ogModel);
+        v = Sum(Sum(Scaled(m.right, v.x), Scaled(m.up, v.y)), Scaled(m.at, v.z));
+    }
+    if (v.length2() >= 1e-10f) v.normalize();
+    v *= magnitude;
+    velocity = Sum(v, Scaled(normal, -SurfaceDot(normal, v)));
+    return surface;
+}
