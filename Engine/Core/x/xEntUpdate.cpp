@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xModel.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 constexpr float kRootTolerance = 0.00001f;
 
 xHavokRigidBody* FirstBody(xEnt* ent) { return ent->physicsObject.HasSystem() ? ent->physicsObject.GetRigidBody(0) : nullptr; }

@@ -20,7 +20,6 @@ xVec3 Cross(const xVec3& a, const xVec3& b) {
     return c;
 }
 
-xVec3 Scaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 
 xVec3 Normalized(const xVec3& v) {
     float len;
@@ -134,9 +133,9 @@ void xMat3x3GetRotC(const xMat3x3* m, xVec3* axis, float* t) {
         a = {m->at.y - m->up.z, m->right.z - m->at.x, m->up.x - m->right.y};
         float len = a.length();
         if (std::fabs(len) <= kEps) len = 1.0f;
-        a = Scaled(a, 1.0f / len);
+        a = xVec3Scaled(a, 1.0f / len);
     }
-    if (a.length2() >= kMinLength2) a = Scaled(a, 1.0f / a.length());
+    if (a.length2() >= kMinLength2) a = xVec3Scaled(a, 1.0f / a.length());
     *axis = a;
 }
 
@@ -168,7 +167,7 @@ void xMat3x3GetScale(const xMat3x3* m, xVec3* s) {
 }
 
 void xMat3x3MulScaleC(xMat3x3* o, const xMat3x3* m, float x, float y, float z) {
-    SetRows(o, Scaled(m->right, x), Scaled(m->up, y), Scaled(m->at, z));
+    SetRows(o, xVec3Scaled(m->right, x), xVec3Scaled(m->up, y), xVec3Scaled(m->at, z));
 }
 
 void xMat3x3LMulRotX(xMat3x3* o, const xMat3x3* m, float t) {
@@ -218,7 +217,7 @@ void xMat3x3Invert(xMat3x3* o, const xMat3x3* m) {
     const xVec3 adj0 = {c00, r2.y * r0.z - r2.z * r0.y, r0.y * r1.z - r0.z * r1.y};
     const xVec3 adj1 = {c01, r2.z * r0.x - r2.x * r0.z, r0.z * r1.x - r0.x * r1.z};
     const xVec3 adj2 = {c02, r2.x * r0.y - r2.y * r0.x, r0.x * r1.y - r0.y * r1.x};
-    SetRows(o, Scaled(adj0, k), Scaled(adj1, k), Scaled(adj2, k));
+    SetRows(o, xVec3Scaled(adj0, k), xVec3Scaled(adj1, k), xVec3Scaled(adj2, k));
 }
 
 void xMat3x3Mul(xMat3x3* o, const xMat3x3* a, const xMat3x3* b) {
@@ -245,7 +244,7 @@ float xMat3x3LookVec(xMat3x3* m, const xVec3* v) {
     float len;
     xVec3 at;
     v3normalize(len, &at, &dir);
-    at = Scaled(at, -1.0f);
+    at = xVec3Scaled(at, -1.0f);
     if (std::fabs(1.0f + at.y) < kEps) {
         SetRows(m, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.0f});
         return len;
@@ -285,11 +284,11 @@ float LookAlong(xMat3x3* m, float x, float y, float z, const xVec3* hint, bool h
     // otherwise normalise a zero vector, take a fixed perpendicular instead.
     if (std::fabs(Dot(at, *hint)) > 0.99999f || side2 < 1.17549435e-38f) {
         xVec3 right = std::fabs(at.y) > 0.99999f ? xVec3{0.0f, at.z, -at.y} : xVec3{-at.z, 0.0f, at.x};
-        right = Scaled(right, 1.0f / right.length());
+        right = xVec3Scaled(right, 1.0f / right.length());
         SetRows(m, right, Cross(at, right), at);
         return len;
     }
-    side = Scaled(side, 1.0f / xsqrt(side2));
+    side = xVec3Scaled(side, 1.0f / xsqrt(side2));
     if (hintIsUp) SetRows(m, side, Cross(at, side), at);
     else SetRows(m, Cross(side, at), side, at);
     return len;
@@ -311,7 +310,7 @@ void xMat4x3Mul(xMat4x3* o, const xMat4x3* a, const xMat4x3* b) {
 void xMat4x3Invert(xMat4x3* o, const xMat4x3* m) {
     const xVec3 p = m->pos;
     xMat3x3Invert(o, m);
-    o->pos = Scaled(Combine(p, o->right, o->up, o->at), -1.0f);
+    o->pos = xVec3Scaled(Combine(p, o->right, o->up, o->at), -1.0f);
 }
 
 void xMat4x3Orthonormalize(xMat4x3* o, const xMat4x3* m) {

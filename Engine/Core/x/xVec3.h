@@ -30,6 +30,9 @@ struct xVec3 {
 };
 static_assert(sizeof(xVec3) == 12);
 
+/// v * s.
+inline xVec3 xVec3Scaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+
 extern const xVec3 g_O3;   ///< (0, 0, 0)
 extern const xVec3 g_X3;   ///< (1, 0, 0)
 extern const xVec3 g_Y3;   ///< (0, 1, 0)
