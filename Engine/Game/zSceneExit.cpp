@@ -7,6 +7,7 @@
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
@@ -85,6 +86,7 @@ void zSceneExit(int beginReload) {
     // The players, pads and HUD leave the scene once they are built.
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
+    zNeoDrivenLink::Clear();
     zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);

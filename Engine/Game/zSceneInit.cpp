@@ -9,6 +9,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
@@ -228,6 +229,7 @@ void zSceneInit_Extravaganza() {
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zModule::Mgr_ScenePrepare();
+    zNeoDrivenLink::Init();
     zModule::Mgr_SceneInit();
     if (!gGameCheats.vyrnBlackWhiteStoryLevel) zSceneResetBWSwitch();
 }

@@ -8,6 +8,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScene.h"
@@ -56,7 +57,8 @@ void zSceneReset() {
     xRumble::Manager::Get()->Reset();
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
-    // The players' resets, player AI, pads, story moment, viewports and drive links wait for them.
+    // The players' resets, player AI, pads, story moment and viewports wait for them.
+    zNeoDrivenLink::Reset();
     for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)
         if (!scene->baseInfo[type].entz.Empty()) ResetType(type);
     zModule::Mgr_SceneReset();

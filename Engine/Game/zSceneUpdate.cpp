@@ -12,6 +12,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
@@ -144,6 +145,8 @@ void zSceneUpdate(float elapsedSec) {
     }
     xUpdateCull_Update(globals.updateMgr, sSuddenMove ? kUpdateCullAllPercent : kUpdateCullFramePercent);
     WalkUpdateList(scene, elapsedSec, paused);
+    // The drivers reported their moves during the walk; the passengers follow before the modules step.
+    zNeoDrivenLink::ProcessMoves(elapsedSec);
     zModule::Mgr_Timestep(elapsedSec);
     // Trigger entities update here, before the simple objects, once they are built.
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);

@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
@@ -37,12 +38,24 @@ std::vector<std::pair<uint64_t, float>> gEntUpdates;
 
 void RecordEntUpdate(xEnt* ent, xScene*, float dt) { gEntUpdates.emplace_back(ent->id, dt); }
 
+// Where the driver's update moves it this frame, if anywhere; it reports the move as a driver does.
+const xVec3* gDriverTarget = nullptr;
+
+void MoveDriver(xEnt* ent, xScene*, float) {
+    if (!gDriverTarget) return;
+    ent->frame->mat.pos = *gDriverTarget;
+    ent->DriveMoved();
+}
+
+void StandStill(xEnt*, xScene*, float) {}
+
 class zSceneEntTest : public SceneLifeTest {
 protected:
     void SetUp() override {
         SceneLifeTest::SetUp();
         gGameMode = eGameMode_Game;
         gEntUpdates.clear();
+        gDriverTarget = nullptr;
     }
     void TearDown() override {
         SceneLifeTest::TearDown();
@@ -181,6 +194,55 @@ TEST_F(zSceneEntTest, CullingSwitchingAnEntityOnWakesItsBodiesUnlessItsRoomKeeps
         EXPECT_FALSE(P()->baseFlags & kBaseCulled);
         EXPECT_EQ(physics.bodies[0].active, !roomHidden) << "room hidden " << roomHidden;
     }
+}
+
+// A passenger follows the move its driver reported in the scene's drive step; the reset restarts the
+// links from where driver and passenger stand before the objects go back to their records, and
+// leaving the scene removes the links.
+TEST_F(zSceneEntTest, APassengerFollowsItsDriverInTheFrameAndResetAndExitLetGoOfTheLinks) {
+    WriteScene({SceneProp(kSceneProp), SceneProp(kScenePlainProp)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    zEntSimpleObj* driver = P(kSceneProp);
+    zEntSimpleObj* rider = P(kScenePlainProp);
+    ASSERT_NE(driver->frame, nullptr);
+    ASSERT_NE(rider->frame, nullptr);
+    const auto takeOverUpdates = [&] {
+        driver->update = MoveDriver;
+        rider->update = StandStill;
+    };
+    takeOverUpdates();
+    driver->DriveAttach(rider, 0);
+    ASSERT_EQ(zNeoDrivenLink::Count(), 1);
+    const xVec3 ahead{11.0f, 2.0f, -7.0f};
+    gDriverTarget = &ahead;
+    zSceneUpdate(0.25f);
+    gDriverTarget = nullptr;
+    // Simple objects move after the frame's drive step, so their passengers follow in the next frame.
+    EXPECT_EQ(rider->frame->mat.pos.x, 1.0f);
+    zSceneUpdate(0.25f);
+    // Both stood at (1, 2, 3); the passenger keeps its place relative to the driver.
+    EXPECT_EQ(rider->frame->mat.pos.x, 11.0f);
+    EXPECT_EQ(rider->frame->mat.pos.y, 2.0f);
+    EXPECT_EQ(rider->frame->mat.pos.z, -7.0f);
+
+    // The passenger stands 9 along x from its driver when the scene resets; both go back to (1, 2, 3),
+    // and the next move of the driver, to (5, 2, 3), carries the passenger from where it stood then.
+    rider->frame->mat.pos = {20.0f, 2.0f, -7.0f};
+    zSceneReset();
+    ASSERT_EQ(driver->frame->mat.pos.x, 1.0f);
+    takeOverUpdates();
+    const xVec3 back{5.0f, 2.0f, 3.0f};
+    gDriverTarget = &back;
+    zSceneUpdate(0.25f);
+    gDriverTarget = nullptr;
+    zSceneUpdate(0.25f);
+    EXPECT_EQ(rider->frame->mat.pos.x, 14.0f);
+    EXPECT_EQ(rider->frame->mat.pos.y, 2.0f);
+    EXPECT_EQ(rider->frame->mat.pos.z, 3.0f);
+
+    zSceneExit(0);
+    EXPECT_EQ(zNeoDrivenLink::Count(), 0) << "no link outlives its scene";
 }
 
 } // namespace
