@@ -123,8 +123,10 @@ World::Entity* Zozu::BSP::Create(World::EntityHandleBase* handle, BSP* asset) {
     if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     xBSP* bsp = World::xOGEntityNew<xBSP>(handle);
     if (!bsp) return nullptr;
-    // The room's model instance and the collision body built from its meshes come with the model
-    // operations and the physics world; a room made before them has neither.
+    // A room whose model cannot be made has been reported by the model's creation and goes without
+    // one. The collision body built from the model's meshes comes with the physics world.
+    if (asset->ent.modelInstance.modelPrototypeID.Get() != 0)
+        bsp->ogModel = World::xOGModel::Create(asset->ent.modelInstance, World::ModelInstanceArticle::eDontCastShadow, handle);
     bsp->visibilityCount = 0;
     bsp->alwaysVisible = asset->AlwaysVisible != 0;
     bsp->alwaysCollide = asset->AlwaysCollide != 0;

@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr uint8_t kAssetCastsShadow = 0x08;
 constexpr uint8_t kAssetFlagCollType32 = 0x20;
 constexpr uint8_t kAssetSimpleFlag40 = 0x40;
 constexpr uint16_t kMoreFlagsMagnetic = 0x200;
@@ -167,8 +168,13 @@ World::Entity* Zozu::xSimpleObjAsset::Create(World::EntityHandleBase* handle, xS
 }
 
 void zEntSimpleObj_Init(zEntSimpleObj* obj, Zozu::xSimpleObjAsset* asset, bool candestroy, bool) {
-    // The model instance is built from the record by the model operations; an object made before
-    // they exist keeps the model it holds, if any.
+    // An object that already holds a model keeps it. A record whose model cannot be made has been
+    // reported by the model's creation; the object then goes without one.
+    const World::ModelInstanceAsset& mia = asset->ent.modelInstance;
+    if (!obj->ogModel && mia.modelPrototypeID.Get() != 0) {
+        const auto shadow = (asset->ent.flags & kAssetCastsShadow) ? World::ModelInstanceArticle::eCastShadow : World::ModelInstanceArticle::eDontCastShadow;
+        obj->ogModel = World::xOGModel::Create(mia, shadow, obj->handle);
+    }
     zEntInit(obj, &asset->ent, kSimpleObjTypeIndex);
     obj->collisionOn = asset->Collision;
     obj->sflags = 0;

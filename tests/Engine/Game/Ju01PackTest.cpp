@@ -6,6 +6,8 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,11 @@ protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         xMemInitAllocList(); // as the game system's start-up does
+        Memory::CreateFrameAllocators(); // the room's model builds its geometry with per-frame memory
+    }
+    void TearDown() override {
+        SceneObjectTest::TearDown();
+        Memory::DestroyFrameAllocators();
     }
     static std::string PackText() {
         std::string path = VYRN_SOURCE_DIR;
@@ -103,6 +110,20 @@ TEST_F(Ju01PackTest, TheManagerMarksTheStaticPropNeverCulledAndUpdatesOnlyPropsT
     prop->baseFlags |= kBaseRoomHidden;
     zEntSimpleObj_MgrCustomUpdate(globals.sceneCur, 1.0f / 60);
     EXPECT_EQ(updates, 1);
+}
+
+TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* room = Find<xBSP>(0x0000000200000008);
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    ASSERT_TRUE(room && prop);
+    ASSERT_NE(room->ogModel, nullptr) << Captured();
+    EXPECT_EQ(room->ogModel->castShadow, World::ModelInstanceArticle::eDontCastShadow);
+    EXPECT_EQ(prop->ogModel, nullptr) << "the prop's record names no model";
+    zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
+    EXPECT_TRUE(room->ogModel->shown);
+    zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);
+    EXPECT_FALSE(room->ogModel->shown);
 }
 
 } // namespace

@@ -23,16 +23,19 @@ namespace {
 constexpr uint64_t kSceneProp = 0x30, kScenePlainProp = 0x31, kSceneRoom = 0x10, kSceneCounter = 0x11;
 constexpr int kPersistentEnt = kBaseEnabled | kBaseGlobalPersistent;
 
-// The entity part of a record after its base: visible, no rotation, at (1, 2, 3), scale 1, no model.
-const std::string kSceneEntFields =
-    "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 1 2 3\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12";
-
-// A simple object with collision on.
-TestRecord SceneProp(uint64_t id, int flags = 1) {
-    return {id, "SimpleObjectOG", flags, kSceneEntFields + "\n  u64 0\n  f32 1.0\n  u32 0\n  u8 2 0 0 0", "pad 12", {}, ""};
+// The entity part of a record after its base: visible, no rotation, at (1, 2, 3), scale 1, and the
+// model prototype its model instance names (0: none).
+std::string SceneEntFields(uint64_t model) {
+    return "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 1 2 3\n  f32 1 1 1\n  pad 12\n  u64 " + std::to_string(model) +
+           "\n  pad 56\n  u64 0\n  pad 84\n  pad 12";
 }
 
-TestRecord SceneRoom(uint64_t id) { return {id, "BSP", 1, kSceneEntFields + "\n  u8 0 0\n  pad 6\n  u64 0", "", {}, ""}; }
+// A simple object with collision on.
+TestRecord SceneProp(uint64_t id, int flags = 1, uint64_t model = 0) {
+    return {id, "SimpleObjectOG", flags, SceneEntFields(model) + "\n  u64 0\n  f32 1.0\n  u32 0\n  u8 2 0 0 0", "pad 12", {}, ""};
+}
+
+TestRecord SceneRoom(uint64_t id, uint64_t model = 0) { return {id, "BSP", 1, SceneEntFields(model) + "\n  u8 0 0\n  pad 6\n  u64 0", "", {}, ""}; }
 
 std::vector<std::pair<uint64_t, float>> gEntUpdates;
 
@@ -243,6 +246,23 @@ TEST_F(zSceneEntTest, APassengerFollowsItsDriverInTheFrameAndResetAndExitLetGoOf
 
     zSceneExit(0);
     EXPECT_EQ(zNeoDrivenLink::Count(), 0) << "no link outlives its scene";
+}
+
+TEST_F(zSceneEntTest, AnEntityWhoseRecordNamesAMissingModelIsReportedAndGoesWithoutOne) {
+    constexpr uint64_t kMissingModel = 0x777;
+    WriteScene({SceneProp(kSceneProp, 1, kMissingModel), SceneRoom(kSceneRoom, kMissingModel)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    ASSERT_NE(P(), nullptr);
+    ASSERT_NE(R(), nullptr);
+    EXPECT_EQ(P()->ogModel, nullptr);
+    EXPECT_EQ(R()->ogModel, nullptr);
+    for (const char* owner : {"entity 0x0000000000000030 SimpleObjectOG", "entity 0x0000000000000010 BSP"})
+        EXPECT_NE(Captured().find(std::string(owner) + " refused: its model prototype 0x0000000000000777 is not loaded"), std::string::npos)
+            << owner << "\n" << Captured();
+    zSceneUpdate(0.25f);
+    zSceneReset();
+    EXPECT_TRUE(P()->IsEnabled()) << "the object lives on without its model";
 }
 
 } // namespace
