@@ -145,7 +145,7 @@ void zSceneUpdate(float elapsedSec) {
     }
     xUpdateCull_Update(globals.updateMgr, sSuddenMove ? kUpdateCullAllPercent : kUpdateCullFramePercent);
     WalkUpdateList(scene, elapsedSec, paused);
-    // The drivers reported their moves during the walk; the passengers follow before the modules step.
+    // The moves drivers reported since the last drive step reach their passengers before the modules step.
     zNeoDrivenLink::ProcessMoves(elapsedSec);
     zModule::Mgr_Timestep(elapsedSec);
     // Trigger entities update here, before the simple objects, once they are built.
