@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntMP.h"
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xMath.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr float kMotionTwoPi = 6.2831855f;
 constexpr float kMotionDegToRad = 0.017453292f;
 constexpr float kMotionTiny = 0.00001f;
 
@@ -31,17 +32,9 @@ float MotionAssetScale(const xEnt* ent, int axis) {
 float NonZeroOrOne(float v) { return v >= -kMotionTiny && v <= kMotionTiny ? 1.0f : v; }
 
 float WrapAngle(float a) {
-    a = std::fmod(a, kMotionTwoPi);
-    return a < 0.0f ? a + kMotionTwoPi : a;
+    a = std::fmod(a, kTwoPi);
+    return a < 0.0f ? a + kTwoPi : a;
 }
-
-void MotionScaleRows(xMat3x3& m, const xVec3& s) {
-    m.right *= s.x;
-    m.up *= s.y;
-    m.at *= s.z;
-}
-
-xVec3 MotionRowLengths(const xMat3x3& m) { return {m.right.length(), m.up.length(), m.at.length()}; }
 
 bool ScaleCovers(uint8_t scaleAxis, int axis) {
     switch (scaleAxis) {
@@ -171,7 +164,7 @@ void ApplyRotation(xEntMotion* m, xEntFrame* frame, float delta) {
     frame->accumRelMat.right = accumulated.right;
     frame->accumRelMat.up = accumulated.up;
     frame->accumRelMat.at = accumulated.at;
-    MotionScaleRows(frame->mat, {MotionAssetScale(m->owner, 0), MotionAssetScale(m->owner, 1), MotionAssetScale(m->owner, 2)});
+    xMat3x3MulScaleC(&frame->mat, &frame->mat, MotionAssetScale(m->owner, 0), MotionAssetScale(m->owner, 1), MotionAssetScale(m->owner, 2));
     frame->mode |= kFrameRotSet;
 }
 
@@ -432,7 +425,8 @@ xVec3 UnitOr(const xVec3& v, const xVec3& fallback) {
 void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     xEntSplineData& s = m->spl;
     const float lean = m->asset->Spl()->lean_modifier.Get();
-    const xVec3 lengths = MotionRowLengths(frame->mat);
+    xVec3 lengths;
+    xMat3x3GetScale(&frame->mat, &lengths);
     const xVec3 accel = FromMath(s.spline->spline.GetAcceleration(s.u));
     xVec3 n{lean * s.speed_data.speed * accel.x, 1.0f + lean * s.speed_data.speed * accel.y, lean * s.speed_data.speed * accel.z};
     n = UnitOr(n, {0, 0, 0});
@@ -465,7 +459,7 @@ void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     }
     frame->mode |= kFrameMatSet;
     xQuatToMat(&s.current_orient, &frame->mat);
-    MotionScaleRows(frame->mat, lengths);
+    xMat3x3MulScaleC(&frame->mat, &frame->mat, lengths.x, lengths.y, lengths.z);
 }
 
 void SplineMove(xEntMotion* m, float dt, xEntFrame* frame) {
@@ -644,12 +638,7 @@ void xEntMechReverse(xEntMotion* m) {
 
 void xEntMotionTranslate(xEntMotion* motion, const xVec3*, const xMat4x3* mat) {
     if (!mat || motion->type != Zozu::kMotionMech) return;
-    auto rotate = [mat](xVec3& v) {
-        const xVec3 o = v;
-        v = {o.x * mat->right.x + o.y * mat->up.x + o.z * mat->at.x, o.x * mat->right.y + o.y * mat->up.y + o.z * mat->at.y,
-             o.x * mat->right.z + o.y * mat->up.z + o.z * mat->at.z};
-    };
-    rotate(motion->mech.destination_diff);
-    rotate(motion->mech.current_diff);
-    rotate(motion->mech.direction);
+    xMat3x3RMulVec(&motion->mech.destination_diff, mat, &motion->mech.destination_diff);
+    xMat3x3RMulVec(&motion->mech.current_diff, mat, &motion->mech.current_diff);
+    xMat3x3RMulVec(&motion->mech.direction, mat, &motion->mech.direction);
 }
