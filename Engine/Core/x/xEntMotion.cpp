@@ -31,11 +31,6 @@ float MotionAssetScale(const xEnt* ent, int axis) {
 
 float NonZeroOrOne(float v) { return v >= -kMotionTiny && v <= kMotionTiny ? 1.0f : v; }
 
-float WrapAngle(float a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0.0f ? a + kTwoPi : a;
-}
-
 bool ScaleCovers(uint8_t scaleAxis, int axis) {
     switch (scaleAxis) {
     case 0: return axis == 0;
@@ -180,7 +175,7 @@ bool RotMove(xEntMotion* m, float dt, xEntFrame* frame, float& remaining, bool f
             angle = m->mech.destination_rotation;
             if (!(a->flags & (Zozu::kMechReturns | Zozu::kMechStopsAtEnds))) {
                 m->mech.original_rotation = angle;
-                m->mech.destination_rotation = WrapAngle(angle + a->RotationDistance.Get() * kMotionDegToRad);
+                m->mech.destination_rotation = xAngleWrap(angle + a->RotationDistance.Get() * kMotionDegToRad);
             }
         } else {
             angle = m->mech.original_rotation;
@@ -194,7 +189,7 @@ bool RotMove(xEntMotion* m, float dt, xEntFrame* frame, float& remaining, bool f
                                     : RampSpeed(m->mech.rotation_speed, T, dt, D, a->RotationDecelTime.Get(), m->mech.rotating_back_decel_time,
                                                 a->RotationAccelTime.Get(), h);
         remaining = dt - h;
-        angle = WrapAngle(angle + speed * h);
+        angle = xAngleWrap(angle + speed * h);
     }
     ApplyRotation(m, frame, angle - old);
     if (finished && a->MechType == 4) MotionSetSldData(m);
@@ -374,7 +369,7 @@ void MechReset(xEntMotion* m) {
     m->mech.sliding_back_decel_time = a->SlideDuration.Get() - a->SlideAccelTime.Get();
     if (m->mech.entity_rotation_angle) m->mech.original_rotation = *m->mech.entity_rotation_angle;
     const float R = a->RotationDistance.Get() * kMotionDegToRad;
-    m->mech.destination_rotation = WrapAngle(m->mech.original_rotation + R);
+    m->mech.destination_rotation = xAngleWrap(m->mech.original_rotation + R);
     const float rotationCruise = a->RotationDuration.Get() - 0.5f * (a->RotationAccelTime.Get() + a->RotationDecelTime.Get());
     m->mech.rotation_speed = rotationCruise != 0.0f ? R / rotationCruise : 0.0f;
     m->mech.rotation_forth_decel_time = a->RotationDuration.Get() - a->RotationDecelTime.Get();

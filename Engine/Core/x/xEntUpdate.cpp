@@ -91,8 +91,7 @@ void ApplyRotation(xEntFrame* frame) {
         frame->rot.axis.z += frame->drot.axis.z;
         xMat3x3Euler(&frame->mat, &frame->rot.axis);
     } else {
-        float angle = std::fmod(frame->rot.angle + frame->drot.angle, kTwoPi);
-        if (angle < 0.0f) angle += kTwoPi;
+        const float angle = xAngleWrap(frame->rot.angle + frame->drot.angle);
         frame->rot.angle = angle;
         xMat3x3RotC(&frame->mat, frame->rot.axis.x, frame->rot.axis.y, frame->rot.axis.z, angle);
     }
