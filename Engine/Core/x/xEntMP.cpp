@@ -43,8 +43,6 @@ float MotionLegLength(const xEntMotion* motion) {
 
 void SetRotation(xMat4x3* mat, const xMat3x3& r, const xVec3& scale) { xMat3x3MulScaleC(mat, &r, scale.x, scale.y, scale.z); }
 
-float QuatDot(const xQuat& a, const xQuat& b) { return a.v.x * b.v.x + a.v.y * b.v.y + a.v.z * b.v.z + a.s * b.s; }
-
 } // namespace
 
 void MovePointData::Setup(float base) {
@@ -217,7 +215,7 @@ bool xGetSplinePos(float dt, const xVec3* scale, xVec3* tgt, xMat4x3* mat, xEntM
     xMat3x3 current;
     xMat3x3Normalize(&current, mat);
     xQuatFromMat(&qo, &current);
-    float dot = QuatDot(qn, qo);
+    float dot = xQuatDot(qn, qo);
     if (dot < 0.0f) {
         qn.v *= -1.0f;
         qn.s = -qn.s;

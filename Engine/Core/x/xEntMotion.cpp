@@ -427,7 +427,7 @@ void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     n = UnitOr(n, {0, 0, 0});
     xVec3 fwd = UnitOr(FromMath(s.spline->spline.GetVelocity(s.u)), frame->mat.at);
     if (s.speed_data.speed < 0.0f) fwd *= -1.0f;
-    const float along = n.x * fwd.x + n.y * fwd.y + n.z * fwd.z;
+    const float along = xVec3Dot(n, fwd);
     n = UnitOr({n.x - fwd.x * along, n.y - fwd.y * along, n.z - fwd.z * along}, frame->mat.up);
     xVec3 right;
     right.cross(n, fwd);
@@ -436,7 +436,7 @@ void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     xQuat target;
     xQuatFromMat(&target, &rows);
     const xQuat& q = s.current_orient;
-    float dot = q.v.x * target.v.x + q.v.y * target.v.y + q.v.z * target.v.z + q.s * target.s;
+    float dot = xQuatDot(q, target);
     dot = dot < -1.0f ? -1.0f : (dot > 1.0f ? 1.0f : dot);
     const float a = std::fabs(std::acos(std::fabs(dot)));
     if (a < 0.001f) {
