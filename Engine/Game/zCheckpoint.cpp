@@ -157,12 +157,11 @@ void zCheckpoint::SceneInit(zScene* scene) {
     currentActivePtr = nullptr;
     zCheckpoint* saved = nullptr;
     zCheckpoint* missionStart = nullptr;
-    Util::NodeListBase& list = scene->baseInfo[kCheckpointTypeIndex].entz;
-    for (Util::NodeHeader* n = list.First(); n != list.End(); n = n->next) {
-        auto* c = static_cast<zCheckpoint*>(zSceneObjectOfNode(n));
+    zSceneForEachOfType(scene, kCheckpointTypeIndex, [&](xBase* object) {
+        auto* c = static_cast<zCheckpoint*>(object);
         if (globals.loadSavedCheckpoint && c->id == globals.curCheckPointUID) saved = c;
         if (c->IsMissionStart()) missionStart = c;
-    }
+    });
     if (zCheckpoint* first = saved ? saved : missionStart) first->Activate(false);
 }
 

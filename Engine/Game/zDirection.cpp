@@ -61,17 +61,13 @@ void zDirection::DebugReset() {
     const World::EntityManager* manager = World::GetEntityManager();
     if (!scene || !manager) return;
     for (uint32_t type : {kTypePry, kTypeCrank, kTypeWater, kTypeCurrent}) {
-        Util::NodeListBase& list = scene->baseInfo[type].entz;
-        for (Util::NodeHeader* n = list.First(); n != list.End();) {
-            Util::NodeHeader* next = n->next;
-            xBase* device = zSceneObjectOfNode(n);
+        zSceneForEachOfType(scene, type, [&](xBase* device) {
             const World::EntityHandleBase* handle = manager->FindHandle(device->id);
             // The record was fixed for its type, so it holds every field the kind names.
             if (handle && handle->BlobData() && DeviceNamesMarker(type, handle->BlobData(), id)) {
                 zEntEvent(nullptr, 0, device, kEventDebugReset, nullptr, FE_NO);
             }
-            n = next;
-        }
+        });
     }
 }
 

@@ -76,16 +76,6 @@ void Deliver(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* param
     }
 }
 
-template <typename Visit>
-void ForEachOfType(zScene* scene, unsigned int typeIndex, Visit visit) {
-    Util::NodeListBase& list = scene->baseInfo[typeIndex].entz;
-    for (Util::NodeHeader* n = list.First(); n != list.End();) {
-        Util::NodeHeader* next = n->next; // a receiver may leave the list
-        visit(zSceneObjectOfNode(n));
-        n = next;
-    }
-}
-
 } // namespace
 
 void zEntEvent(xBase* from, unsigned int, xBase* to, unsigned int toEvent, Zozu::EventAny* params, ForceEvent force) {
@@ -118,12 +108,9 @@ bool zEntEventParamsMissing(const char* kind, const xBase* to, unsigned int toEv
 void zEntEventAll(xBase* from, unsigned int, unsigned int toEvent, Zozu::EventAny* params) {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
-    for (unsigned int t = 0; t < Util::kRTTIDTypeCount; ++t) {
-        if (!Util::RTTID_DerivesFrom(t, kTypeSceneObject)) continue;
-        ForEachOfType(scene, t, [&](xBase* object) {
-            if (object->baseType != kTypeGroup) Deliver(from, object, toEvent, params, FE_NO, kNoLink, 0);
-        });
-    }
+    zSceneForEachDerived(scene, kTypeSceneObject, [&](xBase* object) {
+        if (object->baseType != kTypeGroup) Deliver(from, object, toEvent, params, FE_NO, kNoLink, 0);
+    });
 }
 
 void zEntEventAllOfType(xBase* from, unsigned int, unsigned int toEvent, Zozu::EventAny* params, unsigned int typeIndex, ForceEvent force) {
@@ -132,7 +119,7 @@ void zEntEventAllOfType(xBase* from, unsigned int, unsigned int toEvent, Zozu::E
     gLastWord = params ? static_cast<int>(Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params))) : 0;
     zScene* scene = globals.sceneCur;
     if (!scene || typeIndex >= Util::kRTTIDTypeCount) return;
-    ForEachOfType(scene, typeIndex, [&](xBase* object) { Deliver(from, object, toEvent, params, force, kNoLink, 0); });
+    zSceneForEachOfType(scene, typeIndex, [&](xBase* object) { Deliver(from, object, toEvent, params, force, kNoLink, 0); });
 }
 
 void zEntEventAllOfType(unsigned int toEvent, unsigned int typeIndex) { zEntEventAllOfType(nullptr, 0, toEvent, nullptr, typeIndex, FE_NO); }

@@ -93,12 +93,6 @@ void LocatorMatFromColumns(xMat4x3& m, const Math::Matrix43& t) {
     m.pos = {t.v[0].data.w, t.v[1].data.w, t.v[2].data.w};
 }
 
-void LocatorAddTo(xVec3& a, const xVec3& b) {
-    a.x += b.x;
-    a.y += b.y;
-    a.z += b.z;
-}
-
 } // namespace
 
 World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
@@ -223,7 +217,7 @@ void zLocator::SetupVFX() {
         dPos = {0.0f, 0.0f, 0.0f};
     }
     if (!assetData) FollowOrientation();
-    LocatorAddTo(mat.pos, offset);
+    mat.pos = xVec3Sum(mat.pos, offset);
     if (assetData) mat.pos = {0.0f, 0.0f, 0.0f};
 }
 
@@ -235,7 +229,7 @@ void zLocator::Update(float dt) {
         if (hasSkeleton) GetBoneMat(modelArticle, bone);
         else LocatorMatFromColumns(mat, *mMat);
         FollowOrientation();
-        LocatorAddTo(mat.pos, offset);
+        mat.pos = xVec3Sum(mat.pos, offset);
         dPos = {mat.pos.x - oldPos.x, mat.pos.y - oldPos.y, mat.pos.z - oldPos.z};
     }
     if (currentTimeRange < visibility.transitionsCount && currentTimer > visibility.transitions[currentTimeRange]) {

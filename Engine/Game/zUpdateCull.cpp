@@ -21,18 +21,6 @@ constexpr uint32_t kCullFixedDistanceType = 95;
 // Added to the square root of a model's LOD distance value.
 constexpr float kCullLodMargin = 10.0f;
 
-template <typename Visit>
-void ForEachObjectOfType(zScene* scene, uint32_t type, Visit visit) {
-    Util::NodeListBase& list = scene->baseInfo[type].entz;
-    for (Util::NodeHeader* n = list.First(); n != list.End(); n = n->next) visit(zSceneObjectOfNode(n));
-}
-
-template <typename Visit>
-void ForEachSceneObject(zScene* scene, Visit visit) {
-    for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)
-        if (Util::RTTID_DerivesFrom(type, kCullSceneObjectType)) ForEachObjectOfType(scene, type, visit);
-}
-
 bool HasModel(const xBase* object) {
     const xUpdateCullEntityAccess* access = xUpdateCull_EntityAccess();
     xVec3 at{};
@@ -41,7 +29,7 @@ bool HasModel(const xBase* object) {
 
 bool Culled(const xBase* object) { return object->baseType == kCullTriggerType || HasModel(object); }
 
-// Whether one of the group's links binds its members into a culling group.
+// How many of the group's links bind its members into a culling group.
 int GroupingLinks(const xGroup* group) {
     int count = 0;
     if (!group->linkArray) return 0;
@@ -79,17 +67,17 @@ void ChooseTest(xUpdateCullMgr* m, xBase* object) {
 
 xUpdateCullMgr* zUpdateCullSceneSetup(zScene* scene) {
     int entCount = 0, groupCount = 0;
-    ForEachSceneObject(scene, [&](xBase* o) { entCount += Culled(o) ? 1 : 0; });
-    ForEachObjectOfType(scene, kCullGroupType, [&](xBase* g) { groupCount += GroupingLinks(static_cast<xGroup*>(g)); });
+    zSceneForEachDerived(scene, kCullSceneObjectType, [&](xBase* o) { entCount += Culled(o) ? 1 : 0; });
+    zSceneForEachOfType(scene, kCullGroupType, [&](xBase* g) { groupCount += GroupingLinks(static_cast<xGroup*>(g)); });
     auto* ents = static_cast<xBase**>(xMemPushTemp(static_cast<unsigned int>(entCount + 1) * sizeof(xBase*)));
     auto* groups = static_cast<xGroup**>(xMemPushTemp(static_cast<unsigned int>(groupCount + 1) * sizeof(xGroup*)));
     xUpdateCullMgr* m = nullptr;
     if (ents && groups) {
         int e = 0, g = 0;
-        ForEachSceneObject(scene, [&](xBase* o) {
+        zSceneForEachDerived(scene, kCullSceneObjectType, [&](xBase* o) {
             if (Culled(o)) ents[e++] = o;
         });
-        ForEachObjectOfType(scene, kCullGroupType, [&](xBase* object) {
+        zSceneForEachOfType(scene, kCullGroupType, [&](xBase* object) {
             auto* group = static_cast<xGroup*>(object);
             for (int links = GroupingLinks(group); links > 0; --links) groups[g++] = group;
         });

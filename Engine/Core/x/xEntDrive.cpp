@@ -10,16 +10,6 @@ constexpr float kEpsilon = 0.00001f;
 
 const xMat4x3* ModelMat(const xEnt* ent) { return ent && ent->ogModel ? xModelMat(ent->ogModel) : nullptr; }
 
-float YawOf(const xMat4x3& m) {
-    xMat3x3 rows{};
-    xMat3x3Normalize(&rows, &m);
-    xVec3 angles{};
-    xMat3x3GetEuler(&rows, &angles);
-    return angles.x;
-}
-
-float Dot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // The point in the matrix's axes: each component is the offset along a row over that row's squared
 // length. A row of no length (a zero scale) gives 0 rather than a division by it.
 xVec3 ToAxes(const xMat4x3& m, const xVec3& p) {
@@ -29,7 +19,7 @@ xVec3 ToAxes(const xMat4x3& m, const xVec3& p) {
     float out[3];
     for (int i = 0; i < 3; ++i) {
         const float len2 = rows[i]->length2();
-        out[i] = len2 > 0.0f ? Dot(d, *rows[i]) / len2 : 0.0f;
+        out[i] = len2 > 0.0f ? xVec3Dot(d, *rows[i]) / len2 : 0.0f;
     }
     return {out[0], out[1], out[2]};
 }
@@ -38,12 +28,6 @@ xVec3 FromAxes(const xMat4x3& m, const xVec3& local) {
     xVec3 o{};
     xMat4x3ToWorld(&o, &m, &local);
     return o;
-}
-
-void Add(xVec3& to, const xVec3& d) {
-    to.x += d.x;
-    to.y += d.y;
-    to.z += d.z;
 }
 
 } // namespace
@@ -75,7 +59,7 @@ void xEntDriveMount(xEntDrive* drv, xEnt* driver, float mountTime) {
         drv->introTime = mountTime;
     }
     const xMat4x3* driverMat = ModelMat(driver);
-    if ((drv->flags & kDriveFollowYaw) && driverMat) drv->yawInDriver = YawOf(*driverMat);
+    if ((drv->flags & kDriveFollowYaw) && driverMat) drv->yawInDriver = xMat3x3GetYaw(*driverMat);
     xEntFrame* frame = drv->driven->frame;
     if (!frame) return;
     drv->lastDrivenPos = frame->mat.pos;
@@ -127,7 +111,7 @@ void xEntDriveUpdate(xEntDrive* drv, xScene*, float dt) {
     // A passenger without a frame has no position to carry, a driver without a model no matrix.
     if (!frame) return;
     if (drv->influenceOfDriver != 0.0f && (drv->flags & kDriveFollowYaw) && driverMat) {
-        const float y = YawOf(*driverMat);
+        const float y = xMat3x3GetYaw(*driverMat);
         xMat3x3RMulRotY(&frame->mat, &frame->mat, drv->influenceOfDriver * (y - drv->yawInDriver));
         drv->yawInDriver = y;
     }
@@ -137,14 +121,14 @@ void xEntDriveUpdate(xEntDrive* drv, xScene*, float dt) {
         d.Sub(FromAxes(*oldMat, drv->drivenPosInOldDriver), drv->lastDrivenPos);
         d *= drv->influenceOfOldDriver;
         frame->dpos = d;
-        Add(frame->mat.pos, d);
-        Add(drv->dLoc, d);
+        frame->mat.pos = xVec3Sum(frame->mat.pos, d);
+        drv->dLoc = xVec3Sum(drv->dLoc, d);
     }
     if (drv->influenceOfDriver != 0.0f && driverMat) {
         if (!(drv->flags & kDriveKeepOwnDelta)) frame->dpos.Sub(FromAxes(*driverMat, drv->drivenPosInDriver), drv->lastDrivenPos);
         frame->dpos *= drv->influenceOfDriver;
-        Add(drv->dLoc, frame->dpos);
-        Add(frame->mat.pos, frame->dpos);
+        drv->dLoc = xVec3Sum(drv->dLoc, frame->dpos);
+        frame->mat.pos = xVec3Sum(frame->mat.pos, frame->dpos);
         frame->dpos = g_O3;
         if (drv->driven->ogModel) xModelMat(drv->driven->ogModel)->pos = frame->mat.pos;
     }

@@ -9,15 +9,6 @@
 
 namespace {
 
-// The yaw of the matrix's rotation with its rows normalised.
-float DriveLinkYaw(const xMat4x3& m) {
-    xMat3x3 rows{};
-    xMat3x3Normalize(&rows, &m);
-    xVec3 angles{};
-    xMat3x3GetEuler(&rows, &angles);
-    return angles.x;
-}
-
 bool AllZero(const xMat4x3& m) {
     const xVec3* rows[] = {&m.right, &m.up, &m.at, &m.pos};
     for (const xVec3* r : rows)
@@ -88,7 +79,7 @@ void xEnt::DriveAttach(World::xOGEntity* passenger, uint32_t linkFlags) {
     }
     xMat4x3 inverse{};
     xMat4x3Invert(&inverse, &frame->mat);
-    if (zNeoDrivenLink::AddChild(this, passenger, &inverse, linkFlags, DriveLinkYaw(frame->mat))) isDriving = true;
+    if (zNeoDrivenLink::AddChild(this, passenger, &inverse, linkFlags, xMat3x3GetYaw(frame->mat))) isDriving = true;
 }
 
 void xEnt::DriveDetach() { zNeoDrivenLink::RemoveChild(this); }
@@ -99,8 +90,8 @@ void xEnt::DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xM
     if (!frame) return;
     xMat4x3 invRel{};
     xMat4x3Invert(&invRel, lastMat);
-    const float newYaw = yaw ? DriveLinkYaw(*parent) : 0.0f;
-    const float lastYaw = yaw ? DriveLinkYaw(invRel) : 0.0f;
+    const float newYaw = yaw ? xMat3x3GetYaw(*parent) : 0.0f;
+    const float lastYaw = yaw ? xMat3x3GetYaw(invRel) : 0.0f;
     const xHavokRigidBody* body = physicsObject.HasSystem() ? physicsObject.GetRigidBody(0) : nullptr;
     const bool accumZero = AllZero(frame->accumRelMat);
     // A keyframed body is still followed as dynamic once a motion accumulates relative moves.

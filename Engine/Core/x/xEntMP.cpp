@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xSpline.h"
 #include "Engine/Game/zEntEvent.h"
@@ -17,7 +18,6 @@ constexpr unsigned int kEventOnStopAccelerate = 0xD64217F2;
 constexpr unsigned int kEventOnStartDecelerate = 0x1F251163;
 constexpr unsigned int kEventOnArrive = 0x6DDD7326;
 constexpr float kMpTiny = 0.00001f;
-constexpr float kMpPi = 3.14159265f;
 constexpr uint32_t kTypePlatform = 73;
 constexpr uint32_t kTypeSimpleObject = 77;
 
@@ -41,22 +41,7 @@ float MotionLegLength(const xEntMotion* motion) {
     return motion->mp.spl ? SplineLength(motion->mp.spl) : LegLength(d.src, d.dest);
 }
 
-xVec3 MpRowLengths(const xMat3x3& m) { return {m.right.length(), m.up.length(), m.at.length()}; }
-
-void MpScaleRows(xMat3x3& m, const xVec3& s) {
-    m.right *= s.x;
-    m.up *= s.y;
-    m.at *= s.z;
-}
-
-void SetRotation(xMat4x3* mat, const xMat3x3& r, const xVec3& scale) {
-    mat->right = r.right;
-    mat->up = r.up;
-    mat->at = r.at;
-    MpScaleRows(*mat, scale);
-}
-
-float QuatDot(const xQuat& a, const xQuat& b) { return a.v.x * b.v.x + a.v.y * b.v.y + a.v.z * b.v.z + a.s * b.s; }
+void SetRotation(xMat4x3* mat, const xMat3x3& r, const xVec3& scale) { xMat3x3MulScaleC(mat, &r, scale.x, scale.y, scale.z); }
 
 } // namespace
 
@@ -230,19 +215,19 @@ bool xGetSplinePos(float dt, const xVec3* scale, xVec3* tgt, xMat4x3* mat, xEntM
     xMat3x3 current;
     xMat3x3Normalize(&current, mat);
     xQuatFromMat(&qo, &current);
-    float dot = QuatDot(qn, qo);
+    float dot = xQuatDot(qn, qo);
     if (dot < 0.0f) {
         qn.v *= -1.0f;
         qn.s = -qn.s;
         dot = -dot;
     }
     const float angle = 2.0f * std::acos(dot > 1.0f ? 1.0f : dot);
-    if (angle <= kMpPi * dt) {
+    if (angle <= kPi * dt) {
         SetRotation(mat, wanted, *scale);
         return true;
     }
     xQuat q;
-    xQuatSlerp(&q, &qo, &qn, kMpPi * dt / angle);
+    xQuatSlerp(&q, &qo, &qn, kPi * dt / angle);
     if (xQuatNormalize(&q, &q) == 0.0f) q = {{0, 0, 0}, 1};
     xMat3x3 turned;
     xQuatToMat(&q, &turned);
@@ -267,7 +252,8 @@ void xEntMPMove(xEntMotion* motion, xScene*, float dt, xEntFrame* frame) {
         motion->tmr = d.src ? d.src->asset->delay.Get() : 0.0f;
     }
     if (motion->ent_motion_flags & kMotionStopped) return;
-    const xVec3 scale = MpRowLengths(frame->mat);
+    xVec3 scale;
+    xMat3x3GetScale(&frame->mat, &scale);
     xVec3 target = frame->mat.pos;
     if (mp.spl) {
         if (xGetSplinePos(dt, &scale, &target, &frame->mat, motion, mp.spl, motion->ent_motion_flags, motion->asset->use_banking)) {

@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntMP.h"
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xMath.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr float kMotionTwoPi = 6.2831855f;
 constexpr float kMotionDegToRad = 0.017453292f;
 constexpr float kMotionTiny = 0.00001f;
 
@@ -29,19 +30,6 @@ float MotionAssetScale(const xEnt* ent, int axis) {
 }
 
 float NonZeroOrOne(float v) { return v >= -kMotionTiny && v <= kMotionTiny ? 1.0f : v; }
-
-float WrapAngle(float a) {
-    a = std::fmod(a, kMotionTwoPi);
-    return a < 0.0f ? a + kMotionTwoPi : a;
-}
-
-void MotionScaleRows(xMat3x3& m, const xVec3& s) {
-    m.right *= s.x;
-    m.up *= s.y;
-    m.at *= s.z;
-}
-
-xVec3 MotionRowLengths(const xMat3x3& m) { return {m.right.length(), m.up.length(), m.at.length()}; }
 
 bool ScaleCovers(uint8_t scaleAxis, int axis) {
     switch (scaleAxis) {
@@ -171,7 +159,7 @@ void ApplyRotation(xEntMotion* m, xEntFrame* frame, float delta) {
     frame->accumRelMat.right = accumulated.right;
     frame->accumRelMat.up = accumulated.up;
     frame->accumRelMat.at = accumulated.at;
-    MotionScaleRows(frame->mat, {MotionAssetScale(m->owner, 0), MotionAssetScale(m->owner, 1), MotionAssetScale(m->owner, 2)});
+    xMat3x3MulScaleC(&frame->mat, &frame->mat, MotionAssetScale(m->owner, 0), MotionAssetScale(m->owner, 1), MotionAssetScale(m->owner, 2));
     frame->mode |= kFrameRotSet;
 }
 
@@ -187,7 +175,7 @@ bool RotMove(xEntMotion* m, float dt, xEntFrame* frame, float& remaining, bool f
             angle = m->mech.destination_rotation;
             if (!(a->flags & (Zozu::kMechReturns | Zozu::kMechStopsAtEnds))) {
                 m->mech.original_rotation = angle;
-                m->mech.destination_rotation = WrapAngle(angle + a->RotationDistance.Get() * kMotionDegToRad);
+                m->mech.destination_rotation = xAngleWrap(angle + a->RotationDistance.Get() * kMotionDegToRad);
             }
         } else {
             angle = m->mech.original_rotation;
@@ -201,7 +189,7 @@ bool RotMove(xEntMotion* m, float dt, xEntFrame* frame, float& remaining, bool f
                                     : RampSpeed(m->mech.rotation_speed, T, dt, D, a->RotationDecelTime.Get(), m->mech.rotating_back_decel_time,
                                                 a->RotationAccelTime.Get(), h);
         remaining = dt - h;
-        angle = WrapAngle(angle + speed * h);
+        angle = xAngleWrap(angle + speed * h);
     }
     ApplyRotation(m, frame, angle - old);
     if (finished && a->MechType == 4) MotionSetSldData(m);
@@ -381,7 +369,7 @@ void MechReset(xEntMotion* m) {
     m->mech.sliding_back_decel_time = a->SlideDuration.Get() - a->SlideAccelTime.Get();
     if (m->mech.entity_rotation_angle) m->mech.original_rotation = *m->mech.entity_rotation_angle;
     const float R = a->RotationDistance.Get() * kMotionDegToRad;
-    m->mech.destination_rotation = WrapAngle(m->mech.original_rotation + R);
+    m->mech.destination_rotation = xAngleWrap(m->mech.original_rotation + R);
     const float rotationCruise = a->RotationDuration.Get() - 0.5f * (a->RotationAccelTime.Get() + a->RotationDecelTime.Get());
     m->mech.rotation_speed = rotationCruise != 0.0f ? R / rotationCruise : 0.0f;
     m->mech.rotation_forth_decel_time = a->RotationDuration.Get() - a->RotationDecelTime.Get();
@@ -432,13 +420,14 @@ xVec3 UnitOr(const xVec3& v, const xVec3& fallback) {
 void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     xEntSplineData& s = m->spl;
     const float lean = m->asset->Spl()->lean_modifier.Get();
-    const xVec3 lengths = MotionRowLengths(frame->mat);
+    xVec3 lengths;
+    xMat3x3GetScale(&frame->mat, &lengths);
     const xVec3 accel = FromMath(s.spline->spline.GetAcceleration(s.u));
     xVec3 n{lean * s.speed_data.speed * accel.x, 1.0f + lean * s.speed_data.speed * accel.y, lean * s.speed_data.speed * accel.z};
     n = UnitOr(n, {0, 0, 0});
     xVec3 fwd = UnitOr(FromMath(s.spline->spline.GetVelocity(s.u)), frame->mat.at);
     if (s.speed_data.speed < 0.0f) fwd *= -1.0f;
-    const float along = n.x * fwd.x + n.y * fwd.y + n.z * fwd.z;
+    const float along = xVec3Dot(n, fwd);
     n = UnitOr({n.x - fwd.x * along, n.y - fwd.y * along, n.z - fwd.z * along}, frame->mat.up);
     xVec3 right;
     right.cross(n, fwd);
@@ -447,7 +436,7 @@ void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     xQuat target;
     xQuatFromMat(&target, &rows);
     const xQuat& q = s.current_orient;
-    float dot = q.v.x * target.v.x + q.v.y * target.v.y + q.v.z * target.v.z + q.s * target.s;
+    float dot = xQuatDot(q, target);
     dot = dot < -1.0f ? -1.0f : (dot > 1.0f ? 1.0f : dot);
     const float a = std::fabs(std::acos(std::fabs(dot)));
     if (a < 0.001f) {
@@ -465,7 +454,7 @@ void SplineOrient(xEntMotion* m, float dt, xEntFrame* frame) {
     }
     frame->mode |= kFrameMatSet;
     xQuatToMat(&s.current_orient, &frame->mat);
-    MotionScaleRows(frame->mat, lengths);
+    xMat3x3MulScaleC(&frame->mat, &frame->mat, lengths.x, lengths.y, lengths.z);
 }
 
 void SplineMove(xEntMotion* m, float dt, xEntFrame* frame) {
@@ -644,12 +633,7 @@ void xEntMechReverse(xEntMotion* m) {
 
 void xEntMotionTranslate(xEntMotion* motion, const xVec3*, const xMat4x3* mat) {
     if (!mat || motion->type != Zozu::kMotionMech) return;
-    auto rotate = [mat](xVec3& v) {
-        const xVec3 o = v;
-        v = {o.x * mat->right.x + o.y * mat->up.x + o.z * mat->at.x, o.x * mat->right.y + o.y * mat->up.y + o.z * mat->at.y,
-             o.x * mat->right.z + o.y * mat->up.z + o.z * mat->at.z};
-    };
-    rotate(motion->mech.destination_diff);
-    rotate(motion->mech.current_diff);
-    rotate(motion->mech.direction);
+    xMat3x3RMulVec(&motion->mech.destination_diff, mat, &motion->mech.destination_diff);
+    xMat3x3RMulVec(&motion->mech.current_diff, mat, &motion->mech.current_diff);
+    xMat3x3RMulVec(&motion->mech.direction, mat, &motion->mech.direction);
 }

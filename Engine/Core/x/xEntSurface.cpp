@@ -51,9 +51,6 @@ const SurfaceGamePlay* TableSurface(const CollisionMeshBlobEntity* mesh, int ind
     return static_cast<const SurfaceGamePlay*>(h->BlobData());
 }
 
-xVec3 Sum(const xVec3& a, const xVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-float SurfaceDot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 } // namespace
 
 const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, bool* usingSurfaceFromTriangles) {
@@ -86,14 +83,14 @@ const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKe
         const xVec3 t{tri->vDirection[0].Get() * kFixed, tri->vDirection[1].Get() * kFixed, tri->vDirection[2].Get() * kFixed};
         xVec3 b{};
         b.cross(t, normal);
-        v = Sum(xVec3Scaled(t, direction.x), xVec3Scaled(b, direction.z));
+        v = xVec3Sum(xVec3Scaled(t, direction.x), xVec3Scaled(b, direction.z));
     }
     if (owner->ogModel) {
         const xMat4x3& m = *xModelMat(owner->ogModel);
-        v = Sum(Sum(xVec3Scaled(m.right, v.x), xVec3Scaled(m.up, v.y)), xVec3Scaled(m.at, v.z));
+        xMat3x3RMulVec(&v, &m, &v);
     }
     if (v.length2() >= 1e-10f) v.normalize();
     v *= magnitude;
-    velocity = Sum(v, xVec3Scaled(normal, -SurfaceDot(normal, v)));
+    velocity = xVec3Sum(v, xVec3Scaled(normal, -xVec3Dot(normal, v)));
     return surface;
 }

@@ -37,12 +37,6 @@ bool DiffersBeyond(const xMat4x3& a, const xMat4x3& b, float tolerance) {
     return false;
 }
 
-void ScaledRow(xVec3* row, float scale) {
-    float len = 0.0f;
-    v3normalize(len, row, row);
-    *row *= scale;
-}
-
 // The frame follows the bodies: the render root is posed from them and the frame takes it.
 void FollowPhysics(xEnt* ent) {
     World::xOGModel* model = ent->GetAttachModel();
@@ -67,13 +61,10 @@ void FollowPhysics(xEnt* ent) {
     physics.MatchRenderedModelToPhysics(model, 1.0f, JointTransformSpace::MODEL_INV_BIND_SPACE, true);
     xMat4x3& mat = ent->frame->mat;
     const xMat4x3& root = *xModelRoot(model);
-    mat.right = root.right;
-    mat.up = root.up;
-    mat.at = root.at;
+    const xVec3& scale = ent->pRigidBodyPostScale;
+    xMat3x3Normalize(&mat, &root);
+    xMat3x3MulScaleC(&mat, &mat, scale.x, scale.y, scale.z);
     mat.pos = root.pos;
-    ScaledRow(&mat.right, ent->pRigidBodyPostScale.x);
-    ScaledRow(&mat.up, ent->pRigidBodyPostScale.y);
-    ScaledRow(&mat.at, ent->pRigidBodyPostScale.z);
     ent->pflags |= kEntMovesByFrame;
     ent->frame->mode = kFrameMatSet;
 }
@@ -91,8 +82,7 @@ void ApplyRotation(xEntFrame* frame) {
         frame->rot.axis.z += frame->drot.axis.z;
         xMat3x3Euler(&frame->mat, &frame->rot.axis);
     } else {
-        float angle = std::fmod(frame->rot.angle + frame->drot.angle, kTwoPi);
-        if (angle < 0.0f) angle += kTwoPi;
+        const float angle = xAngleWrap(frame->rot.angle + frame->drot.angle);
         frame->rot.angle = angle;
         xMat3x3RotC(&frame->mat, frame->rot.axis.x, frame->rot.axis.y, frame->rot.axis.z, angle);
     }

@@ -59,9 +59,6 @@ void xHavokPhysicsObject::MatchPhysicsToRenderedModel(const World::xOGModel* mod
 void xHavokPhysicsObject::UpdateKeyframedMotion(float, const xVec3& pos, const xQuat& rotation) {
     xMat3x3 m{};
     xQuatToMat(&rotation, &m);
-    transform.right = m.right;
-    transform.up = m.up;
-    transform.at = m.at;
-    xMat3x3MulScaleC(&transform, &transform, creationScale.x, creationScale.y, creationScale.z);
+    xMat3x3MulScaleC(&transform, &m, creationScale.x, creationScale.y, creationScale.z);
     transform.pos = pos;
 }

@@ -12,14 +12,11 @@ namespace {
 // 1e-5 as a float (0x3727C5AC): the threshold of the game's normalisations.
 constexpr float kEps = 1e-5f;
 
-float Dot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 xVec3 Cross(const xVec3& a, const xVec3& b) {
     xVec3 c;
     c.cross(a, b);
     return c;
 }
-
 
 xVec3 Normalized(const xVec3& v) {
     float len;
@@ -94,6 +91,14 @@ void xMat3x3RotC(xMat3x3* m, float x, float y, float z, float t) {
     m->up = {k * x * y - s * z, c + k * y * y, k * y * z + s * x};
     m->at = {k * x * z + s * y, k * y * z - s * x, c + k * z * z};
     m->flags = 0;
+}
+
+float xMat3x3GetYaw(const xMat3x3& m) {
+    xMat3x3 rows{};
+    xMat3x3Normalize(&rows, &m);
+    xVec3 angles{};
+    xMat3x3GetEuler(&rows, &angles);
+    return angles.x;
 }
 
 void xMat3x3GetRotC(const xMat3x3* m, xVec3* axis, float* t) {
@@ -232,7 +237,7 @@ void xMat3x3RMulVec(xVec3* o, const xMat3x3* m, const xVec3* v) { *o = Combine(*
 
 void xMat3x3LMulVec(xVec3* o, const xMat3x3* m, const xVec3* v) {
     const xVec3 w = *v;
-    *o = {Dot(m->right, w), Dot(m->up, w), Dot(m->at, w)};
+    *o = {xVec3Dot(m->right, w), xVec3Dot(m->up, w), xVec3Dot(m->at, w)};
 }
 
 void xMat3x3Normalize(xMat3x3* o, const xMat3x3* m) {
@@ -282,7 +287,7 @@ float LookAlong(xMat3x3* m, float x, float y, float z, const xVec3* hint, bool h
     const float side2 = side.length2();
     // A hint (nearly) parallel to the direction, and a zero or vanishing hint, which would
     // otherwise normalise a zero vector, take a fixed perpendicular instead.
-    if (std::fabs(Dot(at, *hint)) > 0.99999f || side2 < 1.17549435e-38f) {
+    if (std::fabs(xVec3Dot(at, *hint)) > 0.99999f || side2 < 1.17549435e-38f) {
         xVec3 right = std::fabs(at.y) > 0.99999f ? xVec3{0.0f, at.z, -at.y} : xVec3{-at.z, 0.0f, at.x};
         right = xVec3Scaled(right, 1.0f / right.length());
         SetRows(m, right, Cross(at, right), at);

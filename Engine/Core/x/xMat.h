@@ -33,6 +33,8 @@ void xMat3x3Init(xMat3x3* m, const xVec3* right, const xVec3* up, const xVec3* a
 void xMat3x3Euler(xMat3x3* m, float yaw, float pitch, float roll);
 /// xMat3x3Euler with (a.x, a.y, a.z) as yaw, pitch, roll.
 void xMat3x3Euler(xMat3x3* m, const xVec3* a);
+/// Yaw of m's rotation with its rows normalised first, so a scaled frame gives its unscaled yaw.
+float xMat3x3GetYaw(const xMat3x3& m);
 /// a = (yaw, pitch, roll) of m; yaw and roll wrapped into [0, 2pi) (yaw in (-2pi, 0] at pitch +pi/2).
 void xMat3x3GetEuler(const xMat3x3* m, xVec3* a);
 /// Rotation by t about the unit axis (x, y, z); t exactly 0 copies the rotation of g_I3; flags 0.

@@ -10,6 +10,11 @@ float xAngleClampFast(float a) {
 
 float xClampAngle0_2PI(float a) { return xAngleClampFast(a); }
 
+float xAngleWrap(float a) {
+    a = std::fmod(a, kTwoPi);
+    return a < 0.0f ? a + kTwoPi : a;
+}
+
 float xDangleClamp(float a) {
     // The float 2*pi widened to double, so angles already in range come back unchanged.
     constexpr double kTwoPiD = 6.2831854820251465;

@@ -30,6 +30,8 @@ float xAngleClampFast(float a);
 float xClampAngle0_2PI(float a);
 /// Any angle into [-pi, pi), through a double-precision fmod.
 float xDangleClamp(float a);
+/// Any angle into [0, 2pi), through a single-precision fmod.
+float xAngleWrap(float a);
 /// atan2 wrapped into [0, 2pi).
 float xatan2(float y, float x);
 

@@ -78,6 +78,17 @@ void MpRebuild(xMovePoint* p) {
 
 xMovePoint* MpFirstParent(const xMovePoint* p) { return p->parents && p->oldParents > 0 ? p->parents[0] : nullptr; }
 
+// Unmarks the points chained from `p` up to `end` and unlinks them, ready for the next walk.
+void MpClearTraversal(xMovePoint* p, xMovePoint* end) {
+    while (p != end) {
+        xMovePoint* below = p->listNext;
+        p->listNext = nullptr;
+        p->traversalParent = nullptr;
+        p->visited = 0;
+        p = below;
+    }
+}
+
 // Depth-first along children that are on and not visited, from `start`; `visit` sees each newly
 // visited point and returns true to stop. Leaves no marks behind.
 template <typename Visit>
@@ -114,13 +125,7 @@ void MpTraverse(xMovePoint* start, Visit visit) {
         finished = top;
         top = below;
     }
-    while (finished != end) {
-        xMovePoint* below = finished->listNext;
-        finished->listNext = nullptr;
-        finished->traversalParent = nullptr;
-        finished->visited = 0;
-        finished = below;
-    }
+    MpClearTraversal(finished, end);
 }
 
 float MpDistanceXZ2(const xMovePoint* p, const xVec3* pos) {
@@ -402,13 +407,7 @@ void xMovePoint::NetworkGetNextOnPath_Test(xMovePoint* goal, xMovePoint** next, 
         h->listNext = closed;
         closed = h;
     }
-    while (closed != end) {
-        xMovePoint* below = closed->listNext;
-        closed->listNext = nullptr;
-        closed->traversalParent = nullptr;
-        closed->visited = 0;
-        closed = below;
-    }
+    MpClearTraversal(closed, end);
     traversalParent = nullptr;
     *next = found ? first : nullptr;
     *next2 = found ? second : nullptr;

@@ -108,7 +108,7 @@ void xQuatDiff(xQuat* o, const xQuat* a, const xQuat* b) {
 void xQuatSlerp(xQuat* o, const xQuat* a, const xQuat* b, float t) {
     const xQuat qa = *a;
     xQuat qb = *b;
-    float d = qa.v.x * qb.v.x + qa.v.y * qb.v.y + qa.v.z * qb.v.z + qa.s * qb.s;
+    float d = xQuatDot(qa, qb);
     if (d < 0.0f) {
         qb = Scaled(qb, -1.0f);
         d = -d;

@@ -17,6 +17,9 @@ struct xRot {
     float angle;
 };
 
+/// The four-component dot product a . b.
+inline float xQuatDot(const xQuat& a, const xQuat& b) { return a.v.x * b.v.x + a.v.y * b.v.y + a.v.z * b.v.z + a.s * b.s; }
+
 /// The identity quaternion (0, 0, 0, 1).
 extern const xQuat g_IQ;
 

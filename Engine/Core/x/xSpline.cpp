@@ -143,8 +143,6 @@ void SplLocate(const xSpline3* spl, float u, uint32_t& seg, float& t) {
 
 bool SplHasTable(const xSpline3* spl) { return spl && spl->N != 0 && spl->arcLength && spl->arcSample != 0; }
 
-float SplDot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 xVec3 SplMinus(const xVec3& a, const xVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 } // namespace
@@ -357,13 +355,13 @@ float xSpline3_ProjectPoint(const xSpline3* spl, const xVec3* point, xVec3* out,
         }
         const xVec3 v = SplMinus(c, *point);
         const xVec3 T = eval(u, 1);
-        const float tv = SplDot(T, v), tt = SplDot(T, T);
+        const float tv = xVec3Dot(T, v), tt = xVec3Dot(T, T);
         if (std::fabs(tv) < 0.015707317f * v.length() * T.length()) {
             finished = true;
             break;
         }
         const xVec3 S = eval(u, 2);
-        float denominator = SplDot(S, v) + tt;
+        float denominator = xVec3Dot(S, v) + tt;
         if (std::fabs(denominator) < 0.25f) denominator = 1.0f;
         float next = u - tv / denominator;
         next = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);

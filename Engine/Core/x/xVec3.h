@@ -32,6 +32,10 @@ static_assert(sizeof(xVec3) == 12);
 
 /// v * s.
 inline xVec3 xVec3Scaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+/// a + b.
+inline xVec3 xVec3Sum(const xVec3& a, const xVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+/// a . b.
+inline float xVec3Dot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 extern const xVec3 g_O3;   ///< (0, 0, 0)
 extern const xVec3 g_X3;   ///< (1, 0, 0)
