@@ -80,8 +80,7 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     xOGModel* old = held;
     xOGModel* swapped = Create(asset, old->castShadow, owner);
     if (!swapped) return false;
-    if (swapped->lodScale == 0.0f) swapped->lodScale = 1.0f;
-    if (swapped->lodScale != old->lodScale) swapped->lodScale = old->lodScale;
+    swapped->lodScale = old->lodScale;
     for (int i = 0; i < 4; ++i) {
         swapped->Mat[i] = old->Mat[i];
         swapped->rootTransform[i] = old->rootTransform[i];
@@ -164,7 +163,7 @@ void xOGModel::StartTextureBlend(float time, float start, float end, uint64_t te
     Graphics::Model& model = mModelArt.model;
     if (model.GetRenderableCount() == 0 || !GetEntityManager()->FindHandle(textureId)) return;
     BindMaterialTexture(model.GetRenderable(0), "diffuseMap1", textureId);
-    if (GetEntityManager()->FindHandle(specularId)) BindMaterialTexture(model.GetRenderable(0), "specularMap1", specularId);
+    BindMaterialTexture(model.GetRenderable(0), "specularMap1", specularId);
 }
 
 } // namespace World
