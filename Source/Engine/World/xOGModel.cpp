@@ -111,20 +111,14 @@ void xOGModel::MoveToUpdater(xOGModelUpdater* to) {
 
 void xOGModel::SetColorMulAlpha(float alpha) {
     Graphics::Model& model = mModelArt.model;
-    for (int i = 0; i < model.GetRenderableCount(); ++i) {
-        Graphics::Renderable3D& r = model.GetRenderable(i);
-        if (r.colorMulHandle != Graphics::Effect::kNoHandle) r.SetColorMulAlpha(alpha);
-    }
+    for (int i = 0; i < model.GetRenderableCount(); ++i) model.GetRenderable(i).SetColorMulAlpha(alpha);
 }
 
 void xOGModel::SetOutlineAlpha(float alpha) {
     Graphics::Model& model = mModelArt.model;
     for (int i = 0; i < model.GetRenderableCount(); ++i) {
         Graphics::Renderable3D& r = model.GetRenderable(i);
-        if (r.outlineColorHandle == Graphics::Effect::kNoHandle) continue;
-        Math::Vector4 colour = r.GetEffectParam(r.outlineColorHandle);
-        colour.data.w = alpha;
-        r.SetEffectParam(r.outlineColorHandle, colour);
+        r.SetEffectParamAlpha(r.outlineColorHandle, alpha);
     }
 }
 
