@@ -19,6 +19,16 @@ struct CacheEntry {
 };
 CacheEntry gCache[GX_MAX_TEXMAP];
 
+// Makes `buffer` hold at least `bytes`, keeping it when it does already; false when it cannot grow.
+bool GrowCacheBuffer(uint8_t*& buffer, size_t& capacity, size_t bytes) {
+    if (bytes <= capacity) return true;
+    void* grown = std::realloc(buffer, bytes);
+    if (!grown) return false;
+    buffer = static_cast<uint8_t*>(grown);
+    capacity = bytes;
+    return true;
+}
+
 } // namespace
 
 const DecodedTexture* DecodedMap(uint32_t map) {
@@ -26,19 +36,9 @@ const DecodedTexture* DecodedMap(uint32_t map) {
     CacheEntry& e = gCache[map];
     if (e.valid) return &e.decoded;
     const GXTexObj& obj = Pipe().texMaps[map];
-    const size_t bytes = size_t{obj.width} * obj.height * 4;
-    if (bytes > e.capacity) {
-        void* grown = std::realloc(e.texels, bytes);
-        if (!grown) return nullptr;
-        e.texels = static_cast<uint8_t*>(grown);
-        e.capacity = bytes;
-    }
-    const size_t repeatedBytes = size_t{obj.width + 1u} * (obj.height + 1u) * 4;
-    if (repeatedBytes > e.repeatedCapacity) {
-        void* grown = std::realloc(e.repeated, repeatedBytes);
-        if (!grown) return nullptr;
-        e.repeated = static_cast<uint8_t*>(grown);
-        e.repeatedCapacity = repeatedBytes;
+    if (!GrowCacheBuffer(e.texels, e.capacity, size_t{obj.width} * obj.height * 4) ||
+        !GrowCacheBuffer(e.repeated, e.repeatedCapacity, size_t{obj.width + 1u} * (obj.height + 1u) * 4)) {
+        return nullptr;
     }
     GXTex::Decode(static_cast<const uint8_t*>(obj.image), obj.width, obj.height, obj.format, e.texels);
     const size_t row = size_t{obj.width} * 4;

@@ -43,6 +43,16 @@ void BuildLookupTexture(GXTexObj* obj, uint8_t* pixels, uint32_t width, uint8_t 
 uint8_t Ramp(uint32_t x, uint32_t) { return static_cast<uint8_t>(x); }
 uint8_t Step(uint32_t x, uint32_t width) { return x == 0 || x + 1 == width ? 0 : 255; }
 
+// Turns the output on at the first picture, then waits for the retrace that shows what was set.
+void TurnOnAndWaitForRetrace() {
+    if (WiiFirstFrame) {
+        VISetBlack(false);
+        WiiFirstFrame = false;
+    }
+    VIFlush();
+    VIWaitForRetrace();
+}
+
 } // namespace
 
 int Display::GetScreenWidth() { return gWindowWidth; }
@@ -132,26 +142,27 @@ void Display::SetScreenDrawing() {
 }
 
 void Display::ShowPictureNow(bool intoBoth) {
-    if (WiiCurrentBuffer) {
-        // This picture replaces the one the frame driver would flip next: that buffer is drawn over.
-        ScreenRenderTargetWii::delayedFlipPending = false;
-        GXSetZMode(true, GX_LEQUAL, true);
-        GXSetColorUpdate(true);
-        if (intoBoth && WiiFirstFrame) {
-            void* other = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
-            GXCopyDisp(other, false);
-        }
-        GXCopyDisp(WiiCurrentBuffer, true);
-        GXDrawDone();
-        VISetNextFrameBuffer(WiiCurrentBuffer);
+    if (!WiiCurrentBuffer) {
+        TurnOnAndWaitForRetrace();
+        return;
     }
-    if (WiiFirstFrame) {
-        VISetBlack(false);
-        WiiFirstFrame = false;
+    // This picture replaces the one the frame driver would flip next: that buffer is drawn over.
+    ScreenRenderTargetWii::delayedFlipPending = false;
+    GXSetZMode(true, GX_LEQUAL, true);
+    GXSetColorUpdate(true);
+    if (intoBoth && WiiFirstFrame) {
+        void* other = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
+        GXCopyDisp(other, false);
     }
-    VIFlush();
-    VIWaitForRetrace();
-    if (WiiCurrentBuffer) WiiCurrentBuffer = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
+    GXCopyDisp(WiiCurrentBuffer, true);
+    ShowCurrentBuffer();
+}
+
+void Display::ShowCurrentBuffer() {
+    GXDrawDone();
+    VISetNextFrameBuffer(WiiCurrentBuffer);
+    TurnOnAndWaitForRetrace();
+    WiiCurrentBuffer = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
 }
 
 void Display::ClearForFMV() {

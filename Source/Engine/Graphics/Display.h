@@ -31,6 +31,10 @@ public:
     /// for the retrace and draws into the other buffer from then on. Without a display there is no
     /// picture to copy; the output is still turned on and the retrace waited for.
     static void ShowPictureNow(bool intoBoth);
+    /// Puts the buffer the finished picture was copied into on the screen once the pipe is done
+    /// (turning the output on at the first picture), waits for the retrace and draws into the other
+    /// buffer from then on.
+    static void ShowCurrentBuffer();
 
     /// The standard mode of a television format; a format without one falls back to NTSC with a report.
     static const GXRenderModeObj& ChooseRenderMode(VITVFormat format, bool progressive);

@@ -3,7 +3,7 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/OS/OS.h"
 
-#include <cstring>
+#include <bit>
 
 namespace Graphics {
 
@@ -49,17 +49,6 @@ uint32_t HandlerBits(uint32_t id) {
 
 uint32_t gDirtyCompoundFlags = 0;
 
-float AsFloat(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-uint32_t FloatBits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
 uint32_t Value(RenderStateID id) { return RenderState::stateNodes[id].value; }
 
 GXBlendFactor MapBlend(uint32_t value) {
@@ -70,7 +59,7 @@ GXBlendFactor MapBlend(uint32_t value) {
 }
 
 uint8_t SizeInSixths(uint32_t bits) {
-    const float sixths = 6.0f * AsFloat(bits);
+    const float sixths = 6.0f * std::bit_cast<float>(bits);
     return static_cast<uint8_t>(sixths >= 255.0f ? 255.0f : (sixths > 0.0f ? sixths : 0.0f));
 }
 
@@ -85,7 +74,7 @@ void ApplyOwnCall(uint32_t id, uint32_t value) {
             GXSetScissor(static_cast<uint32_t>(vp[0]), static_cast<uint32_t>(vp[1]), static_cast<uint32_t>(vp[2]), static_cast<uint32_t>(vp[3]));
         }
         break;
-    case RS_DEPTHBIAS: GXSetZScaleOffset(1.0f, AsFloat(value)); break;
+    case RS_DEPTHBIAS: GXSetZScaleOffset(1.0f, std::bit_cast<float>(value)); break;
     case RS_POINTSIZE: GXSetPointSize(SizeInSixths(value), GX_TO_ZERO); break;
     case RS_LINEWIDTH: GXSetLineWidth(SizeInSixths(value), GX_TO_ZERO); break;
     case RS_DITHER: GXSetDither((value & 0xFF) != 0); break;
@@ -232,9 +221,8 @@ void RenderState::SetStateImmediate(RenderStateID id, uint32_t value) {
         OSReport("RenderState: state id %u is not a state (ids end at %d); change refused\n", static_cast<unsigned>(id), MAX_RS - 1);
         return;
     }
-    stateNodes[id].value = value;
-    gDirtyCompoundFlags = HandlerBits(id);
-    if (gDirtyCompoundFlags == kOwnCall) ApplyOwnCall(id, value);
+    gDirtyCompoundFlags = 0;
+    Store(id, value);
     ApplyCompoundGroups(gDirtyCompoundFlags);
 }
 
@@ -269,7 +257,7 @@ void RenderState::LoadDefaults() {
         stateDefaults[id] = 0;
     }
     for (const RenderStateIDIntPair& pair : kIntegerDefaults) stateNodes[pair.id].dirtyIndex = -1;
-    const RenderStateIDIntPair floats[] = {{RS_DEPTHBIAS, FloatBits(0.0f)}, {RS_POINTSIZE, FloatBits(1.0f)}, {RS_LINEWIDTH, FloatBits(1.0f)}};
+    const RenderStateIDIntPair floats[] = {{RS_DEPTHBIAS, std::bit_cast<uint32_t>(0.0f)}, {RS_POINTSIZE, std::bit_cast<uint32_t>(1.0f)}, {RS_LINEWIDTH, std::bit_cast<uint32_t>(1.0f)}};
     for (const RenderStateIDIntPair& pair : floats) stateNodes[pair.id].dirtyIndex = -1;
     stateDeltaSize = 0;
     stateStackSize = 0;

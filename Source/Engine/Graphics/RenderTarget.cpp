@@ -3,7 +3,6 @@
 #include "Source/Engine/Graphics/RenderTarget.h"
 
 #include "Platform/Console/GX/GX.h"
-#include "Platform/Console/VI/VI.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/Viewport.h"
 
@@ -47,15 +46,7 @@ void ScreenRenderTargetWii::Finish() {
 bool ScreenRenderTargetWii::DelayedFlip() {
     if (!delayedFlipPending) return false;
     delayedFlipPending = false;
-    GXDrawDone();
-    VISetNextFrameBuffer(WiiCurrentBuffer);
-    if (WiiFirstFrame) {
-        VISetBlack(false);
-        WiiFirstFrame = false;
-    }
-    VIFlush();
-    VIWaitForRetrace();
-    WiiCurrentBuffer = WiiCurrentBuffer == WiiFrameBuffer1 ? WiiFrameBuffer2 : WiiFrameBuffer1;
+    Display::ShowCurrentBuffer();
     return true;
 }
 

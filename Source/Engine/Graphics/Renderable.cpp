@@ -58,10 +58,12 @@ Math::Vector4 Renderable::GetEffectParam(uint16_t handle) const {
     return value;
 }
 
-void Renderable::SetColorMulAlpha(float alpha) {
-    Math::Vector4 colour = GetEffectParam(colorMulHandle);
-    colour.data.w = alpha;
-    SetEffectParam(colorMulHandle, colour);
+void Renderable::SetColorMulAlpha(float alpha) { SetEffectParamAlpha(colorMulHandle, alpha); }
+
+void Renderable::SetEffectParamAlpha(uint16_t handle, float alpha) {
+    Math::Vector4 value = GetEffectParam(handle);
+    value.data.w = alpha;
+    SetEffectParam(handle, value);
 }
 
 } // namespace Graphics

@@ -26,6 +26,8 @@ public:
     void AdjustAlphaMultiplier();
     /// Sets the fourth component of the colour-multiplier parameter, when it has one.
     void SetColorMulAlpha(float alpha);
+    /// Sets the fourth component of the four-float parameter at `handle`, when it has one.
+    void SetEffectParamAlpha(uint16_t handle, float alpha);
     /// Writes a four-float parameter at `handle` of its block; nothing for kNoHandle or a handle
     /// whose four floats do not fit the block.
     void SetEffectParam(uint16_t handle, const Math::Vector4& value);

@@ -136,8 +136,7 @@ void CameraFlyBlobEntity::CinematicUpdate(float dt) {
     UpdateStruct pose;
     if (!Evaluate(time, m, pose)) {
         Host::TracePrint(Host::Trace::Motion, "motion flythrough 0x%016llX ended", static_cast<unsigned long long>(handle ? handle->blobUID : 0));
-        playing = false;
-        if (cbSink) cbSink->Stopped();
+        Stop();
         return;
     }
     if (Graphics::Viewport* vp = AttachedScreenViewport()) {

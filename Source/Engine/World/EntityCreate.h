@@ -7,6 +7,7 @@
 #include "Source/Engine/World/BlobSpan.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace World {
 
@@ -37,8 +38,11 @@ EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid
 /// null is ignored.
 void ReleaseDependency(EntityHandleBase* dependency);
 
-/// Rounds up to a multiple of `alignment` (a power of 2).
-constexpr uint64_t AlignUp(uint64_t n, uint64_t alignment) { return (n + alignment - 1) & ~(alignment - 1); }
+/// Rounds up to a multiple of `alignment` (a power of 2), in the type of `n`.
+template <typename T>
+constexpr T AlignUp(T n, std::type_identity_t<T> alignment) {
+    return (n + alignment - 1) & ~(alignment - 1);
+}
 
 } // namespace World
 

@@ -57,12 +57,7 @@ void Fixup::WriteProvenInPlace() {
 void Fixup::Revert() {
     if (!inPlace_) return;
     inPlace_ = false;
-    for (uint32_t cell = 0; cell < writtenCells_; ++cell) {
-        for (uint32_t bits = written_[cell]; bits != 0; bits &= bits - 1) {
-            unsigned char* word = record_ + 4 * (32 * cell + static_cast<uint32_t>(__builtin_ctz(bits)));
-            Shared::StoreBE<uint32_t>(word, Shared::LoadBE<uint32_t>(word) - base_);
-        }
-    }
+    AddToWrittenWords(record_, 0u - base_);
 }
 
 bool Fixup::RelocatedInPlace(uint32_t at, uint32_t width) const {
@@ -73,12 +68,13 @@ bool Fixup::RelocatedInPlace(uint32_t at, uint32_t width) const {
     return false;
 }
 
-void Fixup::ApplyRelocations(unsigned char* record) const {
-    const uint32_t base = Console::EngineAddressOf(record);
+void Fixup::ApplyRelocations(unsigned char* record) const { AddToWrittenWords(record, Console::EngineAddressOf(record)); }
+
+void Fixup::AddToWrittenWords(unsigned char* record, uint32_t delta) const {
     for (uint32_t cell = 0; cell < writtenCells_; ++cell) {
         for (uint32_t bits = written_[cell]; bits != 0; bits &= bits - 1) {
             unsigned char* word = record + 4 * (32 * cell + static_cast<uint32_t>(__builtin_ctz(bits)));
-            Shared::StoreBE<uint32_t>(word, Shared::LoadBE<uint32_t>(word) + base);
+            Shared::StoreBE<uint32_t>(word, Shared::LoadBE<uint32_t>(word) + delta);
         }
     }
 }

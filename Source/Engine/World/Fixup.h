@@ -115,6 +115,8 @@ private:
     bool Spend(uint32_t at, const char* member);
     /// Whether a word of [at, at + width) was relocated in place.
     bool RelocatedInPlace(uint32_t at, uint32_t width) const;
+    /// Adds `delta` (modulo 2^32) to each word the check pass marked written, in `record`.
+    void AddToWrittenWords(unsigned char* record, uint32_t delta) const;
 
     unsigned char* record_;
     uint32_t bytes_;

@@ -19,8 +19,6 @@ namespace World {
 
 namespace {
 
-constexpr int GeometryAlign16(int v) { return (v + 15) & ~15; }
-
 unsigned long long GeometryId(uint64_t uid) { return static_cast<unsigned long long>(uid); }
 
 const unsigned char* Stream(const GeometryAsset& a, int i) { return a.streams.Get() + i * GeometryEntity::kStreamBytes; }
@@ -68,8 +66,8 @@ bool GeometryEntity::ReserveBuilderData(BuilderInfo& info, const GeometryAsset& 
     info.geomParamCreateInfo = {b * ptr, b};
     info.rendParamCreateInfo = {e * ptr, e};
     const Graphics::Effect& fx = *info.materialEnt->material.effect;
-    info.size = GeometryAlign16(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable)) + GeometryAlign16(fx.GetParamDataSize(Graphics::Effect::PARAM_Geometry)) +
-                GeometryAlign16(e * ptr + (a.streamCount + a.lodCount) * static_cast<int>(sizeof(BlobRef)) + b * ptr) + 16;
+    info.size = AlignUp(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable), 16) + AlignUp(fx.GetParamDataSize(Graphics::Effect::PARAM_Geometry), 16) +
+                AlignUp(e * ptr + (a.streamCount + a.lodCount) * static_cast<int>(sizeof(BlobRef)) + b * ptr, 16) + 16;
     return true;
 }
 

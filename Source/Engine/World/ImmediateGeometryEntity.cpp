@@ -20,8 +20,6 @@ namespace World {
 
 namespace {
 
-constexpr size_t Align16(size_t v) { return (v + 15) & ~size_t{15}; }
-
 unsigned long long Uid(uint64_t v) { return static_cast<unsigned long long>(v); }
 
 } // namespace
@@ -45,8 +43,9 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     const size_t rendBytes = static_cast<size_t>(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable));
     int contextAlign = 4;
     const size_t contextBytes = static_cast<size_t>(fx.GetGeometryContextListSize(contextAlign));
-    const size_t size = Align16(sizeof(ImmediateGeometryEntity)) + Align16(contextBytes + static_cast<size_t>(contextAlign)) +
-                        Align16(sizeof(TextureResourceEntity*) * (geomTextures + rendTextures)) + Align16(geomBytes) + Align16(rendBytes);
+    const size_t size = AlignUp<size_t>(sizeof(ImmediateGeometryEntity), 16) + AlignUp<size_t>(contextBytes + static_cast<size_t>(contextAlign), 16) +
+                        AlignUp<size_t>(sizeof(TextureResourceEntity*) * (geomTextures + rendTextures), 16) + AlignUp<size_t>(geomBytes, 16) +
+                        AlignUp<size_t>(rendBytes, 16);
     void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, 16, eMemMgrTag_Immediate, false);
     if (!block) {
         OSReport("entity 0x%016llX ImmediateGeometry: no memory for %zu bytes\n", Uid(handle->blobUID), size);

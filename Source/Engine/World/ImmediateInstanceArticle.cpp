@@ -20,8 +20,6 @@ namespace World {
 
 namespace {
 
-constexpr int AlignTo16(int v) { return (v + 15) & ~15; }
-
 const RenderableSettings& Settings(const ImmediateInstanceAsset& a, int i) { return a.rendSettings.Get()[i]; }
 
 // The renderable-level parameter layout of the prototype's geometry `i`.
@@ -59,11 +57,11 @@ bool ImmediateInstanceArticle::GetCreateInfo(CreateInfo& info, const ImmediateIn
         const int textures = ShaderEntity::ParamCargo::CountTextures(Settings(a, i).rendParams.Get(), Settings(a, i).rendParamCount);
         info.allParamCargoBufferSize += textures * static_cast<int>(sizeof(TextureResourceEntity*));
         info.allParamDataBufferSize =
-            AlignTo16(info.allParamDataBufferSize) + AlignTo16(RenderableEffect(*proto, i).GetParamDataSize(Graphics::Effect::PARAM_Renderable));
+            AlignUp(info.allParamDataBufferSize, 16) + AlignUp(RenderableEffect(*proto, i).GetParamDataSize(Graphics::Effect::PARAM_Renderable), 16);
     }
     const int perRenderable = static_cast<int>(sizeof(ShaderEntity::ParamCargo) + sizeof(unsigned char*) + sizeof(int));
     info.memAlign = 16;
-    info.memSize = info.allParamDataBufferSize + AlignTo16(count * perRenderable + info.allParamCargoBufferSize) + 16;
+    info.memSize = info.allParamDataBufferSize + AlignUp(count * perRenderable + info.allParamCargoBufferSize, 16) + 16;
     return true;
 }
 

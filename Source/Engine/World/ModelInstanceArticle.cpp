@@ -22,9 +22,6 @@ namespace {
 
 constexpr Util::Referrer kArticle{};
 
-int Align(int v, int a) { return (v + a - 1) & ~(a - 1); }
-int ArticleAlign16(int v) { return Align(v, 16); }
-
 const ModelInstanceAsset::PackCustomizerInfo* Customizers(const ModelInstanceAsset& a) {
     return reinterpret_cast<const ModelInstanceAsset::PackCustomizerInfo*>(a.renderCustomizers.Get());
 }
@@ -72,7 +69,7 @@ bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAs
     info.modelCreateAlign = proto.modelCreateAlign;
     for (int r = 0; r < proto.GetRenderableCount(); ++r) {
         const Graphics::Effect& fx = *proto.RenderableBuilder(r).GetMaterial()->effect;
-        info.allParamDataBufferSize = ArticleAlign16(info.allParamDataBufferSize) + ArticleAlign16(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable));
+        info.allParamDataBufferSize = AlignUp(info.allParamDataBufferSize, 16) + AlignUp(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable), 16);
     }
     ForEachInstanceParam(a, record, [&](uint64_t key, const unsigned char* value, uint32_t) {
         const Graphics::InstanceParamSlot* slot = nullptr;
@@ -82,20 +79,20 @@ bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAs
         }
     });
     info.memAlign = info.modelCreateAlign > 16 ? info.modelCreateAlign : 16;
-    info.memSize = info.allParamDataBufferSize + ArticleAlign16(info.cargoBufferSize + Align(info.modelCreateSize, 4)) + 16;
+    info.memSize = info.allParamDataBufferSize + AlignUp(info.cargoBufferSize + AlignUp(info.modelCreateSize, 4), 16) + 16;
     if (a.lightKitID != 0) {
         EntityHandleBase* lh = ActivateDependency(owner, a.lightKitID, kLightKitTid, "light kit", Missing::LeavesOut);
         info.lightKitEnt = lh ? lh->entity : nullptr;
     }
-    info.memSize = ArticleAlign16(info.memSize) + static_cast<int>(sizeof(void*)) * static_cast<int>(a.renderCustomizerCount.Get());
+    info.memSize = AlignUp(info.memSize, 16) + static_cast<int>(sizeof(void*)) * static_cast<int>(a.renderCustomizerCount.Get());
     ForEachCustomizer(a, proto, [&](EntityHandleBase* ch, int n, const Graphics::InstanceParamSlot*) {
         if (!ActivateDependency(owner, ch->blobUID, kRenderCustomizerBaseTid, "render customizer", Missing::LeavesOut)) return;
         // One reference for each parameter it drives.
         for (int j = 1; j < n; ++j) ch->Activate(kArticle);
         info.validRenderCustomizerCount += n;
-        info.memSize = ArticleAlign16(info.memSize) + n * (static_cast<RenderCustomizerBaseEntity*>(ch->entity)->GetInstanceDataSize() + 16);
+        info.memSize = AlignUp(info.memSize, 16) + n * (static_cast<RenderCustomizerBaseEntity*>(ch->entity)->GetInstanceDataSize() + 16);
     });
-    info.memSize = ArticleAlign16(info.memSize) + info.validRenderCustomizerCount * static_cast<int>(sizeof(RenderCustomizerInfo));
+    info.memSize = AlignUp(info.memSize, 16) + info.validRenderCustomizerCount * static_cast<int>(sizeof(RenderCustomizerInfo));
     return true;
 }
 

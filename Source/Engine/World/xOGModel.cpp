@@ -80,8 +80,7 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     xOGModel* old = held;
     xOGModel* swapped = Create(asset, old->castShadow, owner);
     if (!swapped) return false;
-    if (swapped->lodScale == 0.0f) swapped->lodScale = 1.0f;
-    if (swapped->lodScale != old->lodScale) swapped->lodScale = old->lodScale;
+    swapped->lodScale = old->lodScale;
     for (int i = 0; i < 4; ++i) {
         swapped->Mat[i] = old->Mat[i];
         swapped->rootTransform[i] = old->rootTransform[i];
@@ -112,20 +111,14 @@ void xOGModel::MoveToUpdater(xOGModelUpdater* to) {
 
 void xOGModel::SetColorMulAlpha(float alpha) {
     Graphics::Model& model = mModelArt.model;
-    for (int i = 0; i < model.GetRenderableCount(); ++i) {
-        Graphics::Renderable3D& r = model.GetRenderable(i);
-        if (r.colorMulHandle != Graphics::Effect::kNoHandle) r.SetColorMulAlpha(alpha);
-    }
+    for (int i = 0; i < model.GetRenderableCount(); ++i) model.GetRenderable(i).SetColorMulAlpha(alpha);
 }
 
 void xOGModel::SetOutlineAlpha(float alpha) {
     Graphics::Model& model = mModelArt.model;
     for (int i = 0; i < model.GetRenderableCount(); ++i) {
         Graphics::Renderable3D& r = model.GetRenderable(i);
-        if (r.outlineColorHandle == Graphics::Effect::kNoHandle) continue;
-        Math::Vector4 colour = r.GetEffectParam(r.outlineColorHandle);
-        colour.data.w = alpha;
-        r.SetEffectParam(r.outlineColorHandle, colour);
+        r.SetEffectParamAlpha(r.outlineColorHandle, alpha);
     }
 }
 
@@ -164,7 +157,7 @@ void xOGModel::StartTextureBlend(float time, float start, float end, uint64_t te
     Graphics::Model& model = mModelArt.model;
     if (model.GetRenderableCount() == 0 || !GetEntityManager()->FindHandle(textureId)) return;
     BindMaterialTexture(model.GetRenderable(0), "diffuseMap1", textureId);
-    if (GetEntityManager()->FindHandle(specularId)) BindMaterialTexture(model.GetRenderable(0), "specularMap1", specularId);
+    BindMaterialTexture(model.GetRenderable(0), "specularMap1", specularId);
 }
 
 } // namespace World
