@@ -280,6 +280,26 @@ TEST_F(GXPipeTest, LitTexturedTriangle) {
     ExpectGolden("lit_textured_triangle");
 }
 
+TEST_F(GXPipeTest, AnEmptyTextureDrawsAsUntextured) {
+    std::vector<uint8_t> texture;
+    DrawLitTexturedTriangle(texture);
+    GXTexObj empty;
+    GXInitTexObj(&empty, texture.data(), 8, 0, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
+    GXLoadTexObj(&empty, GX_TEXMAP0);
+    GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+    GXPosition3f32(-2, -1.5f, -3);
+    GXNormal3f32(0, 0, 1);
+    GXTexCoord2f32(0, 2);
+    GXPosition3f32(0, 1.8f, -6);
+    GXNormal3f32(0, 0, 1);
+    GXTexCoord2f32(1, 0);
+    GXPosition3f32(2, -1.5f, -3);
+    GXNormal3f32(0, 0, 1);
+    GXTexCoord2f32(2, 2);
+    GXEnd();
+    EXPECT_EQ(GXPeekColor(0, 0).r, 0); // outside, and the draw came back
+}
+
 TEST_F(GXPipeTest, TextureCopyFeedsALaterDraw) {
     Quad(-1, 0, 1, 1, -5, {255, 0, 0, 255}); // top half red
     Quad(-1, -1, 1, 0, -5, {0, 255, 0, 255}); // bottom half green
