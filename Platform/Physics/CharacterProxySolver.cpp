@@ -23,7 +23,8 @@ struct VelocityBounds {
 
 struct SolvedVelocity {
     Vec3 velocity;
-    uint64_t holding = 0; // planes whose bound the velocity rests on
+    uint64_t holding = 0;  // planes whose bound the velocity rests on
+    uint64_t gaveWay = 0;  // planes whose bound could not be kept with those that hold before them
 };
 
 // Two unit normals closer to parallel than this have no usable crease; three normals whose box
@@ -175,6 +176,7 @@ SolvedVelocity SolveVelocity(const VelocityBounds& bounds, const SurfacePlane* p
         enabled[next] = true;
         if (Dot(b.normal, solved.velocity) < b.least - tolerance && !RestWithAdded(bounds, enabled, next, wanted, tolerance, solved)) {
             enabled[next] = false;
+            solved.gaveWay |= uint64_t{1} << b.plane;
         }
     }
     return solved;
@@ -254,6 +256,7 @@ ProxyStepResult CharacterProxySolver::Integrate(const ProxyStep& step) const {
         const SolvedVelocity solved = SolveVelocity(touching, planes_, step.velocity);
         const Vec3 v = solved.velocity;
         result.touchedPlanes |= solved.holding;
+        result.gaveWayPlanes |= solved.gaveWay;
 
         // The first plane not yet touched that the proxy reaches within the time left.
         float time = remaining;

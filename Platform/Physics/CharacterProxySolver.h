@@ -9,7 +9,8 @@
 // planes move those with them). A plane the proxy is not touching yet is reached part way through
 // the step; the rest of the step is solved again with that plane touching. Planes that cannot all
 // be kept (two walls closing in) give way in order: the lowest priority first, of equal priority a
-// dynamic body's surface before a fixed one (the proxy pushes the body), then the last added.
+// dynamic body's surface before a fixed one (the proxy pushes the body), then the last added; the
+// step's result names them, so that the caller can push what gave way.
 //
 // Recovery from a plane already entered (a negative distance) is not this solver's: such a plane
 // only keeps the proxy from going deeper. The caller gives the plane a separating velocity to push
@@ -59,6 +60,7 @@ struct ProxyStepResult {
     Vec3 position;
     Vec3 velocity;              ///< the velocity of the step's last segment
     uint64_t touchedPlanes = 0; ///< bit i: plane i held the proxy back during the step
+    uint64_t gaveWayPlanes = 0; ///< bit i: plane i gave way to others (a pushed body, say)
     int segments = 0;
 };
 

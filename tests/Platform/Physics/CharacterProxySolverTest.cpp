@@ -97,6 +97,7 @@ TEST_F(CharacterProxySolverTest, StopsInTheCornerOfThreePlanes) {
     ExpectVec(r.velocity, {0, 0, 0});
     ExpectVec(r.position, {5, 6, 7});
     EXPECT_EQ(r.touchedPlanes, 0b111u);
+    EXPECT_EQ(r.gaveWayPlanes, 0u);
 }
 
 TEST_F(CharacterProxySolverTest, ARisingPlatformCarriesTheProxy) {
@@ -216,12 +217,13 @@ TEST_F(CharacterProxySolverTest, ConflictingPlanesGiveWayInOrder) {
         int leftPriority, rightPriority;
         bool leftDynamic, rightDynamic;
         Vec3 expected;
+        uint64_t gaveWay;
     };
     const Case cases[] = {
-        {"the last added", 1, 1, false, false, {1, 0, 0}},
-        {"the dynamic body", 1, 1, true, false, {-1, 0, 0}},
-        {"the lower priority", 2, 1, true, false, {1, 0, 0}},
-        {"the lower priority, added first", 1, 2, false, false, {-1, 0, 0}},
+        {"the last added", 1, 1, false, false, {1, 0, 0}, 0b10},
+        {"the dynamic body", 1, 1, true, false, {-1, 0, 0}, 0b01},
+        {"the lower priority", 2, 1, true, false, {1, 0, 0}, 0b10},
+        {"the lower priority, added first", 1, 2, false, false, {-1, 0, 0}, 0b01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +233,8 @@ TEST_F(CharacterProxySolverTest, ConflictingPlanesGiveWayInOrder) {
         const ProxyStepResult r = Step(solver, {0, 0, 0}, {0, 0, 0}, 1.0f);
         EXPECT_EQ(r.status, StepStatus::Moved);
         ExpectVec(r.velocity, c.expected);
+        EXPECT_EQ(r.gaveWayPlanes, c.gaveWay);
+        EXPECT_EQ(r.touchedPlanes, 0b11 ^ c.gaveWay);
     }
 }
 
