@@ -19,7 +19,7 @@ constexpr RenderStage kStandardStagesAll[] = {RENDER_STAGE_DEPTH_FIRST, RENDER_S
 // false when a level of detail offers a choice of features, a feature takes more than one pass, or
 // two passes use different shader references.
 template <size_t N>
-bool OneShaderDrawsAll(const Effect& fx, const Effect::Technique& tech, const RenderStage (&stages)[N], uint8_t& shader) {
+bool OneShaderDrawsStandardTechnique(const Effect& fx, const Effect::Technique& tech, const RenderStage (&stages)[N], uint8_t& shader) {
     for (RenderStage s : stages) {
         if (!(tech.renderStageFlags & (1u << s)) || !tech.stageLods[s]) continue;
         for (int k = 0; k <= tech.lodMax; ++k) {
@@ -61,8 +61,8 @@ void Effect::ResolveStandardTechniques() {
         if (standardTechIndices[i] == kNoTechnique) continue;
         const Technique& tech = techniques[index];
         uint8_t shader = kNoShader;
-        bool single = OneShaderDrawsAll(*this, tech, kStandardStagesFirst, shader);
-        if (single && shader == kNoShader) single = OneShaderDrawsAll(*this, tech, kStandardStagesAll, shader);
+        bool single = OneShaderDrawsStandardTechnique(*this, tech, kStandardStagesFirst, shader);
+        if (single && shader == kNoShader) single = OneShaderDrawsStandardTechnique(*this, tech, kStandardStagesAll, shader);
         standardTechShaders[i] = single ? shader : kNoShader;
     }
 }

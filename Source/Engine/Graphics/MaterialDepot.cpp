@@ -21,19 +21,19 @@ MaterialDepot* MaterialDepot::g_instance = nullptr;
 
 namespace {
 
-using LookupEntry = EffectLodFeatureLookup::Entry;
+using DepotLookupEntry = EffectLodFeatureLookup::Entry;
 
 // A shader reference while the keys are worked out; the key field holds its index until then.
-struct ShaderRefEntry {
+struct DepotShaderRefEntry {
     Effect* effect;
     uint32_t shaderRefKey;
 };
 
-constexpr uint8_t kCheckpointLastLayer = 255;
-constexpr int16_t kCheckpointFirst = -1;
-constexpr int16_t kCheckpointLast = 0x7FFF;
-constexpr uint8_t kNoMaterialSortOrder = 128;
-constexpr uint32_t kKeyHasMaterialOrGeometryParams = 0x100;
+constexpr uint8_t kDepotCheckpointLastLayer = 255;
+constexpr int16_t kDepotCheckpointFirst = -1;
+constexpr int16_t kDepotCheckpointLast = 0x7FFF;
+constexpr uint8_t kDepotNoMaterialSortOrder = 128;
+constexpr uint32_t kDepotKeyHasBlockParams = 0x100;
 
 template <typename T>
 int DepotSign(T a, T b) {
@@ -57,7 +57,7 @@ int DepotRenderModeOrder(const RenderMode* a, const RenderMode* b) {
     return 0;
 }
 
-int DepotShaderRefOrder(const ShaderRefEntry& a, const ShaderRefEntry& b) {
+int DepotShaderRefOrder(const DepotShaderRefEntry& a, const DepotShaderRefEntry& b) {
     const Effect::ShaderRef& ra = a.effect->shaderRefs[a.shaderRefKey];
     const Effect::ShaderRef& rb = b.effect->shaderRefs[b.shaderRefKey];
     const int typeA = ra.shader ? ra.shader->type : 0;
@@ -82,13 +82,13 @@ int DepotShaderRefOrder(const ShaderRefEntry& a, const ShaderRefEntry& b) {
     return DepotRenderModeOrder(ra.renderMode, rb.renderMode);
 }
 
-struct ShaderRefGreater {
+struct DepotShaderRefGreater {
     bool Greater(const unsigned char* a, const unsigned char* b) const {
-        return DepotShaderRefOrder(*reinterpret_cast<const ShaderRefEntry*>(a), *reinterpret_cast<const ShaderRefEntry*>(b)) > 0;
+        return DepotShaderRefOrder(*reinterpret_cast<const DepotShaderRefEntry*>(a), *reinterpret_cast<const DepotShaderRefEntry*>(b)) > 0;
     }
 };
 
-struct RecordGreater {
+struct DepotRecordGreater {
     bool Greater(const unsigned char* a, const unsigned char* b) const {
         const auto& ra = *reinterpret_cast<const PreprocessEntry*>(a);
         return MaterialDepot::DefaultOrder(ra, *reinterpret_cast<const PreprocessEntry*>(b), ra) > 0;
@@ -102,13 +102,13 @@ bool DepotTakes(const Effect& fx) { return fx.shaderRefCount <= MaterialDepot::k
 constexpr RenderStage kDepotOpaqueStages[] = {RENDER_STAGE_DEPTH_FIRST, RENDER_STAGE_COLOR};
 constexpr RenderStage kDepotAlphaStages[] = {RENDER_STAGE_COLOR};
 
-struct StageList {
+struct DepotStageList {
     const RenderStage* stages;
     int count;
 };
 
-StageList CountingStages(int isAlpha) { return isAlpha ? StageList{kDepotAlphaStages, 1} : StageList{kDepotOpaqueStages, 2}; }
-StageList BuildingStages(const Effect& fx, int isAlpha) {
+DepotStageList DepotCountingStages(int isAlpha) { return isAlpha ? DepotStageList{kDepotAlphaStages, 1} : DepotStageList{kDepotOpaqueStages, 2}; }
+DepotStageList DepotBuildingStages(const Effect& fx, int isAlpha) {
     if (isAlpha || !(fx.flags & Effect::kFlagDepthFirst)) return {kDepotAlphaStages, 1};
     return {kDepotOpaqueStages, 2};
 }
@@ -116,7 +116,7 @@ StageList BuildingStages(const Effect& fx, int isAlpha) {
 // The variant of a level of detail that supports the most of feature set `set`: the first whose
 // flags hold every bit of the set that any variant supports, else the first. None for a stage the
 // technique lacks or a level without variants.
-const Effect::Feature* ChosenFeature(const Effect::Technique& tech, RenderStage stage, int lod, int set) {
+const Effect::Feature* DepotChosenFeature(const Effect::Technique& tech, RenderStage stage, int lod, int set) {
     if (!(tech.renderStageFlags & (1u << stage)) || !tech.stageLods[stage]) return nullptr;
     const Effect::Lod& level = tech.stageLods[stage][lod];
     if (level.featureCount < 1) return nullptr;
@@ -129,16 +129,16 @@ const Effect::Feature* ChosenFeature(const Effect::Technique& tech, RenderStage 
     return &level.features[0];
 }
 
-int CountPassBound(const Effect& fx) {
+int DepotCountPassBound(const Effect& fx) {
     int bound = 0;
     for (int t = 0; t < fx.techniqueCount; ++t) {
         const Effect::Technique& tech = fx.techniques[t];
         for (int a = 0; a < 2; ++a) {
-            const StageList list = CountingStages(a);
+            const DepotStageList list = DepotCountingStages(a);
             for (int l = 0; l <= (tech.lodMax < 1 ? tech.lodMax : 1); ++l) {
                 for (int s = 0; s < 8; ++s) {
                     for (int i = 0; i < list.count; ++i) {
-                        if (const Effect::Feature* f = ChosenFeature(tech, list.stages[i], l, s)) bound += f->passCount;
+                        if (const Effect::Feature* f = DepotChosenFeature(tech, list.stages[i], l, s)) bound += f->passCount;
                     }
                 }
             }
@@ -148,20 +148,20 @@ int CountPassBound(const Effect& fx) {
 }
 
 // Room left in the calling thread's stack arena.
-size_t ThreadStackRoom() {
+size_t DepotThreadStackRoom() {
     const Memory::StaticStackAllocator* arena = Memory::GetThreadStackAllocator();
     if (!arena || !arena->Mark()) return 0;
     return static_cast<size_t>(arena->BufferEnd() - arena->Mark());
 }
 
-uint8_t SortMethodOf(const PreprocessEntry& r) {
+uint8_t DepotSortMethodOf(const PreprocessEntry& r) {
     if (r.layer == SPACE_LAYER_OCCLUDE) return r.stageID == RENDER_STAGE_DEPTH_FIRST ? PassInfo::SORT_Occluder : PassInfo::SORT_None;
     if (r.layer == SPACE_LAYER_TRANSPARENT) return PassInfo::SORT_Transparent;
     if (r.layer == SPACE_LAYER_UI) return PassInfo::SORT_UI;
     return PassInfo::SORT_None;
 }
 
-uint8_t LayerOf(const Material& m, const Effect::ShaderRef& ref, bool isAlpha) {
+uint8_t DepotLayerOf(const Material& m, const Effect::ShaderRef& ref, bool isAlpha) {
     int layer = m.renderMode ? m.renderMode->spaceLayer : SPACE_LAYER_INVALID;
     if (layer == SPACE_LAYER_INVALID && ref.renderMode) layer = ref.renderMode->spaceLayer;
     if (layer == SPACE_LAYER_INVALID) layer = SPACE_LAYER_OPAQUE;
@@ -169,22 +169,22 @@ uint8_t LayerOf(const Material& m, const Effect::ShaderRef& ref, bool isAlpha) {
     return static_cast<uint8_t>(layer);
 }
 
-struct CheckpointRow {
+struct DepotCheckpointRow {
     uint8_t stage, layer;
     int16_t sortorder;
 };
-constexpr CheckpointRow kCheckpointRows[MaterialDepot::CP_Count] = {
-    {RENDER_STAGE_DEPTH_FIRST, 0, kCheckpointFirst},          {RENDER_STAGE_DEPTH_FIRST, kCheckpointLastLayer, kCheckpointLast},
-    {RENDER_STAGE_COLOR, 0, kCheckpointFirst},                {RENDER_STAGE_COLOR, 0, kCheckpointLast},
-    {RENDER_STAGE_COLOR, SPACE_LAYER_DECAL, kCheckpointFirst}, {RENDER_STAGE_COLOR, SPACE_LAYER_DECAL, kCheckpointLast},
-    {RENDER_STAGE_COLOR, kCheckpointLastLayer, kCheckpointLast},
+constexpr DepotCheckpointRow kDepotCheckpointRows[MaterialDepot::CP_Count] = {
+    {RENDER_STAGE_DEPTH_FIRST, 0, kDepotCheckpointFirst},          {RENDER_STAGE_DEPTH_FIRST, kDepotCheckpointLastLayer, kDepotCheckpointLast},
+    {RENDER_STAGE_COLOR, 0, kDepotCheckpointFirst},                {RENDER_STAGE_COLOR, 0, kDepotCheckpointLast},
+    {RENDER_STAGE_COLOR, SPACE_LAYER_DECAL, kDepotCheckpointFirst}, {RENDER_STAGE_COLOR, SPACE_LAYER_DECAL, kDepotCheckpointLast},
+    {RENDER_STAGE_COLOR, kDepotCheckpointLastLayer, kDepotCheckpointLast},
 };
 
-struct SpecialRefRow {
+struct DepotSpecialRefRow {
     MaterialDepot::CheckPoint checkPoint;
     uint32_t key;
 };
-constexpr SpecialRefRow kSpecialRefRows[] = {
+constexpr DepotSpecialRefRow kDepotSpecialRefRows[] = {
     {MaterialDepot::CP_DecalStart, 0xFC000600u},
     {MaterialDepot::CP_DecalEnd, 0xFC000A00u},
     {MaterialDepot::CP_ColorEnd, 0xFC000800u},
@@ -257,9 +257,9 @@ bool MaterialDepot::KeyShaderRefs() {
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) {
         if (DepotTakes(*fx)) refCount += static_cast<uint64_t>(fx->shaderRefCount);
     }
-    const uint64_t bytes = refCount * sizeof(ShaderRefEntry);
+    const uint64_t bytes = refCount * sizeof(DepotShaderRefEntry);
     if (bytes > kBufferBytes) return Refuse("the shader references", bytes, kBufferBytes), false;
-    auto* entries = reinterpret_cast<ShaderRefEntry*>(buffer);
+    auto* entries = reinterpret_cast<DepotShaderRefEntry*>(buffer);
     int n = 0;
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) {
         if (!DepotTakes(*fx)) {
@@ -269,10 +269,10 @@ bool MaterialDepot::KeyShaderRefs() {
         }
         for (int i = 0; i < fx->shaderRefCount; ++i) entries[n++] = {fx, static_cast<uint32_t>(i)};
     }
-    Util::QuickSort(entries, n, sizeof(ShaderRefEntry), ShaderRefGreater{});
+    Util::QuickSort(entries, n, sizeof(DepotShaderRefEntry), DepotShaderRefGreater{});
     uint32_t group = 1, typeCounter = 0;
     for (int i = 0; i < n; ++i) {
-        const ShaderRefEntry& e = entries[i];
+        const DepotShaderRefEntry& e = entries[i];
         Effect::ShaderRef& ref = e.effect->shaderRefs[e.shaderRefKey];
         if (i > 0 && DepotShaderRefOrder(entries[i - 1], e) < 0) {
             ++group;
@@ -281,7 +281,7 @@ bool MaterialDepot::KeyShaderRefs() {
             if ((ref.shader ? ref.shader->type : 0) != prevType) ++typeCounter;
         }
         const bool blockParams = ref.exposures[Effect::PARAM_Material].count != 0 || ref.exposures[Effect::PARAM_Geometry].count != 0;
-        ref.shaderRefKey = (typeCounter << 26) | (group << 9) | (blockParams ? kKeyHasMaterialOrGeometryParams : 0) | e.shaderRefKey;
+        ref.shaderRefKey = (typeCounter << 26) | (group << 9) | (blockParams ? kDepotKeyHasBlockParams : 0) | e.shaderRefKey;
     }
     return true;
 }
@@ -292,7 +292,7 @@ bool MaterialDepot::BuildLookups(int techniqueCount, int passBound) {
     const uint64_t lookupBytes = uint64_t{sizeof(EffectLodFeatureLookup)} * static_cast<uint64_t>(techniqueCount);
     if (lookupBytes > kBufferBytes) return Refuse("the feature lookups", lookupBytes, kBufferBytes), false;
     const size_t recordBytes = sizeof(EffectPreprocessLookup) * static_cast<size_t>(passBound);
-    if (Memory::ThreadStackRounded(recordBytes) > ThreadStackRoom()) return Refuse("the pass lists (thread stack)", recordBytes, ThreadStackRoom()), false;
+    if (Memory::ThreadStackRounded(recordBytes) > DepotThreadStackRoom()) return Refuse("the pass lists (thread stack)", recordBytes, DepotThreadStackRoom()), false;
     auto* records = passBound > 0 ? static_cast<EffectPreprocessLookup*>(Memory::ThreadStackAlloc(recordBytes)) : nullptr;
     threadStackUsage = static_cast<uint32_t>(Memory::ThreadStackRounded(recordBytes));
     auto* lookup = reinterpret_cast<EffectLodFeatureLookup*>(buffer);
@@ -304,10 +304,10 @@ bool MaterialDepot::BuildLookups(int techniqueCount, int passBound) {
         for (int t = 0; t < fx->techniqueCount; ++t, ++lookup) {
             const Effect::Technique& tech = fx->techniques[t];
             for (int a = 0; a < 2; ++a) {
-                const StageList stages = BuildingStages(*fx, a);
+                const DepotStageList stages = DepotBuildingStages(*fx, a);
                 for (int l = 0; l < 2; ++l) {
                     for (int s = 0; s < 8; ++s) {
-                        LookupEntry& entry = lookup->data[l][s][a];
+                        DepotLookupEntry& entry = lookup->data[l][s][a];
                         if (l > tech.lodMax) {
                             entry = lookup->data[tech.lodMax][s][a];
                             continue;
@@ -315,7 +315,7 @@ bool MaterialDepot::BuildLookups(int techniqueCount, int passBound) {
                         const long first = next - fx->depotPreprocess;
                         entry = {0, static_cast<uint8_t>(first), 0, static_cast<uint8_t>(fx->flags & Effect::kFlagDepthFirst)};
                         for (int i = 0; i < stages.count; ++i) {
-                            const Effect::Feature* f = ChosenFeature(tech, stages.stages[i], l, s);
+                            const Effect::Feature* f = DepotChosenFeature(tech, stages.stages[i], l, s);
                             for (int p = 0; f && p < f->passCount; ++p) {
                                 assert(next < records + passBound);
                                 const long shader = f->passes[p] - fx->shaderRefs;
@@ -367,7 +367,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
     int techniqueCount = 0, passBound = 0;
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) {
         techniqueCount += fx->techniqueCount;
-        passBound += CountPassBound(*fx);
+        passBound += DepotCountPassBound(*fx);
     }
     built = built && BuildLookups(techniqueCount, passBound);
 
@@ -381,8 +381,8 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
     if (built && usage > kBufferBytes) built = (Refuse("the material pass tables", usage, kBufferBytes), false);
     const uint64_t recordCount = passCount + CP_Count;
     const uint64_t recordBytes = recordCount * sizeof(PreprocessEntry);
-    if (built && (recordCount > UINT16_MAX || Memory::ThreadStackRounded(recordBytes) > ThreadStackRoom())) {
-        built = (Refuse("the sort records (thread stack)", recordBytes, ThreadStackRoom()), false);
+    if (built && (recordCount > UINT16_MAX || Memory::ThreadStackRounded(recordBytes) > DepotThreadStackRoom())) {
+        built = (Refuse("the sort records (thread stack)", recordBytes, DepotThreadStackRoom()), false);
     }
     if (built) {
         bufferUsage = static_cast<uint32_t>(usage);
@@ -395,9 +395,9 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
         for (int c = 0; c < CP_Count; ++c, ++n) {
             records[n] = PreprocessEntry{};
             records[n].checkPoint = static_cast<int8_t>(c);
-            records[n].stageID = kCheckpointRows[c].stage;
-            records[n].layer = kCheckpointRows[c].layer;
-            records[n].sortorder = kCheckpointRows[c].sortorder;
+            records[n].stageID = kDepotCheckpointRows[c].stage;
+            records[n].layer = kDepotCheckpointRows[c].layer;
+            records[n].sortorder = kDepotCheckpointRows[c].sortorder;
         }
         auto* lookup = reinterpret_cast<MaterialLookup*>(buffer + lookupsEnd);
         for (Material* m = materials.first; m; m = m->listNode.next) {
@@ -406,7 +406,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
             m->matLookup = lookup;
             m->skipDepthFirst = 1;
             *lookup = {static_cast<uint8_t>(passes), 0, 0, 0};
-            const int16_t sortorder = m->renderMode ? static_cast<int16_t>((m->renderMode->sortOrder + 128) & 0xFF) : kNoMaterialSortOrder;
+            const int16_t sortorder = m->renderMode ? static_cast<int16_t>((m->renderMode->sortOrder + 128) & 0xFF) : kDepotNoMaterialSortOrder;
             for (int j = 0; j < passes; ++j, ++n) {
                 const EffectPreprocessLookup& pass = fx->depotPreprocess[j];
                 const Effect::ShaderRef& ref = fx->shaderRefs[pass.shaderHandle];
@@ -421,7 +421,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
                               pass.stageID,
                               pass.passIndex,
                               pass.shaderHandle,
-                              LayerOf(*m, ref, pass.isAlpha != 0),
+                              DepotLayerOf(*m, ref, pass.isAlpha != 0),
                               sortorder,
                               static_cast<uint16_t>(j),
                               0xFFFF};
@@ -434,7 +434,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
         if (customSortFunction) {
             customSortFunction(records, n);
         } else {
-            Util::QuickSort(records, n, sizeof(PreprocessEntry), RecordGreater{});
+            Util::QuickSort(records, n, sizeof(PreprocessEntry), DepotRecordGreater{});
             records[0].bucketIndex = 1;
             for (int i = 1; i < n; ++i) records[i].bucketIndex = static_cast<uint16_t>(records[i - 1].bucketIndex + (DefaultOrder(records[i - 1], records[i], records[i]) != 0));
         }
@@ -444,7 +444,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
                 bucketCheckpoints[r.checkPoint] = r.bucketIndex;
                 continue;
             }
-            r.material->matLookup->Passes()[r.passInfoIndex] = {r.bucketIndex, SortMethodOf(r), r.passIndex, r.effect->shaderRefs[r.shaderHandle].shaderRefKey};
+            r.material->matLookup->Passes()[r.passInfoIndex] = {r.bucketIndex, DepotSortMethodOf(r), r.passIndex, r.effect->shaderRefs[r.shaderHandle].shaderRefKey};
             if (r.stageID == RENDER_STAGE_COLOR && r.layer == SPACE_LAYER_OCCLUDE) r.material->skipDepthFirst = 0;
         }
     }
@@ -471,7 +471,7 @@ void MaterialDepot::PointSceneRef(SceneRef& ref) {
 }
 
 void MaterialDepot::AddSpecialRefs(Util::PoolArray<Space::RenderEntry>& entries) const {
-    for (const SpecialRefRow& row : kSpecialRefRows) {
+    for (const DepotSpecialRefRow& row : kDepotSpecialRefRows) {
         const uint16_t bucket = bucketCheckpoints[row.checkPoint];
         if (bucket != 0) Space::AppendEntry(entries, {uint64_t{bucket} << 48, nullptr, row.key, 1.0f, 0});
     }
