@@ -244,6 +244,25 @@ TEST_F(MaterialDepotTest, RefreshesOnlyAfterAChangeAndOnlyWithAnEffect) {
     EXPECT_EQ(depot->materials.first, nullptr);
 }
 
+TEST_F(MaterialDepotTest, ACustomSortOrdersTheRecordsAndNumbersTheBucketsItself) {
+    EffectBuilder b;
+    b.Ref(&shader, &opaque).Tech("wii", 0, {{RENDER_STAGE_COLOR, {OnePass(0)}}});
+    Effect fx;
+    b.Build(fx);
+    fx.AttachForRendering();
+    Material m;
+    Attach(m, fx, nullptr);
+    static int given;
+    depot->customSortFunction = [](PreprocessEntry* records, int count) {
+        given = count;
+        for (int i = 0; i < count; ++i) records[i].bucketIndex = static_cast<uint16_t>(records[i].checkPoint >= 0 ? 100 + records[i].checkPoint : 42);
+    };
+    Refresh();
+    EXPECT_EQ(given, 16 + 7);
+    EXPECT_EQ(Checkpoints(*depot), (std::vector<uint16_t>{100, 101, 102, 103, 104, 105, 106}));
+    for (int j = 0; j < 16; ++j) EXPECT_EQ(m.matLookup->Passes()[j].bucket, 42);
+}
+
 // The buffer holds 65,536 words: 2,048 techniques' feature lookups fill it exactly.
 TEST_F(MaterialDepotTest, ContentBeyondTheBufferIsRefusedWithAReportAndDrawsNothing) {
     std::vector<Effect::Technique> techs(2048);
