@@ -1,12 +1,13 @@
-// One frame's drawing. The material depot, light kits and projected-shadow receivers come with later
-// parts of the renderer: the depot's refresh and the light kits' do nothing yet, and the shadow
-// receivers' special reference draws nothing.
+// One frame's drawing. The light kits and projected-shadow receivers come with later parts of the
+// renderer: the light kits' refresh does nothing yet, and the shadow receivers' special reference
+// draws nothing.
 #include "Source/Engine/Graphics/SceneGraph.h"
 
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
@@ -193,6 +194,7 @@ void ShrinkEntries(Util::PoolArray<Entry>& entries) {
 } // namespace
 
 void SceneGraph::RenderFrame() {
+    if (MaterialDepot::g_instance) MaterialDepot::g_instance->Refresh(RenderScenes());
     int batchTotal = 0, dynamicTotal = 0;
     for (int s = 0; s < RenderSceneCount(); ++s) {
         Scene* scene = RenderScene(s);
