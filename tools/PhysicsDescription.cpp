@@ -91,7 +91,7 @@ private:
         return true;
     }
 
-    // A shape named by word; "" when found.
+    // The shape the next word names; "" when there is one.
     std::string Named(Words& w, uint32_t& index) {
         std::string name;
         if (!w.Take(name)) return "a shape's name is missing";
@@ -130,7 +130,7 @@ private:
         } else {
             s.kind = PhysicsShapeKind::List;
             while (why.empty() && !w.Done()) {
-                uint32_t child;
+                uint32_t child = 0;
                 why = Named(w, child);
                 s.children.push_back(child);
             }
