@@ -255,3 +255,9 @@ body torso mass 10 joint 0 anchor filter 1 0\nbody head mass 1 position 0 0.6 0 
 ragdoll 0 1 pivot 0 0.4 0 0 -0.2 0 twist 0 1 0 0 1 0 plane 1 0 0 1 0 0 cone 0.7 planes -0.3 0.3 twists -0.5 0.5 friction 1 tau 0.8 stabilised
 hinge 0 2 pivot 0 -0.4 0 0 0.4 0 axis 1 0 0 1 0 0\nspring 1 world pivot 0 0 0 0 2 0 length 1.5\nsystem\nbody plate motion keyframed renderable 3\n'
 physics empty ''
+# fuzz_blob: the floor's collision mesh, its physics data whole: the 'HAVK' header (size, layer 1),
+# the data, a record without surfaces and two triangle infos.
+floor="$out/fuzz_physics_data/floor.bin"
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index CollisionMeshBlob)")"; printf 'HAVK'; hex "$(printf %08X "$(stat -c %s "$floor")") 00000001 00000000"
+  cat "$floor"; zeros 8; hex '00000000 00000000 00000000 3F800000 00000000 3F800000 00000000 00000000'; zeros 16
+} >"$out/fuzz_blob/collision-mesh-floor.bin"
