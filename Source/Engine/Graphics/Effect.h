@@ -12,6 +12,18 @@ namespace Graphics {
 
 class RenderMode;
 
+/// Per technique of an effect, which of its passes draw: [level of detail][feature set][opaque 0,
+/// alpha 1], filled by the material depot.
+struct EffectLodFeatureLookup {
+    struct Entry {
+        uint8_t count;
+        uint8_t offset;
+        uint8_t hasDepthFirst;
+        uint8_t requireDepthFirst;
+    };
+    Entry data[2][8][2];
+};
+
 class Effect : public Node {
 public:
     /// A parameter block: bytes laid out by one of the parameter tables.
@@ -90,6 +102,17 @@ public:
     int techniqueCount = 0;
     uint16_t flags = 0;
     const Shader* shaders = nullptr; ///< the shader of the first reference; null when it has none
+    /// One lookup per technique, in technique order, while the material depot holds them.
+    const EffectLodFeatureLookup* depotLodFeat = nullptr;
+    /// Per standard technique (wireframe, shadow cast, shadow receive, decal receive, wii), its one
+    /// shader index, 0xFF when the effect has none.
+    uint8_t standardTechShaders[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    /// Byte offsets into the renderable's block of the parameters renderables set themselves.
+    uint16_t colorMulHandle = kNoHandle;
+    uint16_t outlineColorHandle = kNoHandle;
+    uint16_t textureBlendFactorHandle = kNoHandle;
+    uint16_t textureBlendTextureHandle = kNoHandle;
+    uint16_t textureBlendSpecularHandle = kNoHandle;
     /// Byte offsets into parameter blocks: of the renderable's two alpha-multiplier floats, and of the
     /// texture pointers of the diffuse and light maps in the blocks their exposures name.
     uint16_t alphaMulHandle = kNoHandle;
