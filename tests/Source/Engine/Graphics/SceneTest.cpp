@@ -6,6 +6,7 @@
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/World/LightKitEntity.h"
 #include "Source/Engine/World/LightKitSceneEntity.h"
+#include "Source/Engine/World/ModelInstanceArticle.h"
 #include "TestSupport.h"
 
 #include <array>
@@ -239,13 +240,18 @@ TEST_F(SceneTest, ALitMaterialPicksTheKitSlotOfTheLowestLightMaskBit) {
     material.materialFlags = Material::kFlagLit;
     Renderable3D &a = Make(), &b = Make(), &c = Make();
     a.SetLightMask(0x000C);
+    World::ModelInstanceArticle instance;
+    a.SetParentInstance(&instance);
     c.SetLightMask(0x0010); // beyond the four slots
     for (Renderable* r : {&a, &b, &c}) scene.AddRenderable(r);
     EXPECT_EQ(a.lightState.kit, &scene.kitArray[3]);
     EXPECT_EQ(b.lightState.kit, &scene.kitArray[0]);
     EXPECT_EQ(c.lightState.kit, &scene.kitArray[0]);
+    EXPECT_EQ(instance.sceneRefCount, 1);
     scene.RemoveRenderable(&a);
     EXPECT_EQ(a.lightState.kit, nullptr);
+    EXPECT_EQ(a.projectShadowCache, 0u);
+    EXPECT_EQ(instance.sceneRefCount, 0);
 
     LightKitData own;
     b.SetLightKit(&own);
