@@ -193,7 +193,13 @@ void Scene::GetBatches(Util::PoolArray<ViewBatch>& batches, Util::PoolArray<Spac
                        Util::PoolArray<Renderable*>& dynamicRenderables) {
     Util::StackPoolArray<View*> sorted(views.size);
     std::copy(views.pool, views.pool + views.size, sorted.pool);
-    std::stable_sort(sorted.pool, sorted.pool + views.size, [](const View* a, const View* b) { return a->hackRenderOrder < b->hackRenderOrder; });
+    // A scene has a handful of views: sorting them in place takes no memory beyond the arena's.
+    for (int i = 1; i < views.size; ++i) {
+        View* view = sorted[i];
+        int at = i;
+        for (; at > 0 && sorted[at - 1]->hackRenderOrder > view->hackRenderOrder; --at) sorted[at] = sorted[at - 1];
+        sorted[at] = view;
+    }
     for (int v = 0; v < views.size; ++v) {
         View& view = *sorted[v];
         if (!TakesPart(view)) continue;
