@@ -1,11 +1,19 @@
 #include "Source/Engine/Graphics/Builder.h"
 
+#include "Source/Engine/Graphics/Material.h"
+
 #include <numeric>
 
 namespace Graphics {
 
 void Builder::InitGeometry(Geometry& g) const {
     g.material = common.material;
+    g.effect = common.material ? common.material->effect : nullptr;
+    g.bbound = {Math::Vector(common.boundAABB[0], common.boundAABB[1], common.boundAABB[2]),
+                Math::Vector(common.boundAABB[3], common.boundAABB[4], common.boundAABB[5])};
+    g.boundSphere = {common.boundSphere[0], common.boundSphere[1], common.boundSphere[2], common.boundSphere[3]};
+    g.offDist = common.lodDistance[0];
+    g.vertLodDist = common.lodDistance[1];
     g.paramData = common.geomParamData;
     g.vertexCount = vertexCount;
     g.indexLods[0].indexCount = lodCount > 0 ? lods[0].indexCount : 0;

@@ -4,6 +4,7 @@
 
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Math/Vector.h"
 
 #include <cstdint>
 
@@ -34,8 +35,16 @@ struct IndexLod {
     int indexCount = 0;
 };
 
+/// An axis-aligned box.
+struct BroadBound {
+    Math::Vector lower, upper;
+};
+
 class Geometry : public Node {
 public:
+    /// Whether the geometry is built anew every frame it is drawn.
+    virtual bool IsDynamic() const { return false; }
+
     /// Flag: with no alpha from its diffuse map, the geometry is drawn at full alpha.
     static constexpr uint32_t kFlagFullAlphaWithoutDiffuse = 0x04;
 
@@ -49,6 +58,15 @@ public:
     int vertexCount = 0;
     IndexLod indexLods[1];
     uint32_t flags = 0;
+    /// Bounds in the geometry's own space, or already in world space when `degenerateBound`.
+    BroadBound bbound{};
+    Math::Vector4 boundSphere{0.0f, 0.0f, 0.0f, 0.0f}; ///< centre xyz, radius w
+    bool degenerateBound = false;
+    /// Distance at which renderables of the geometry have faded out (0: never), and beyond which
+    /// they draw their coarser vertex level.
+    float offDist = 0.0f;
+    float vertLodDist = 0.0f;
+    uint32_t sectorLight = 0xFFFFFFFF; ///< four slots into a light sector's lights; 0xFFFFFFFF none
 };
 
 } // namespace Graphics

@@ -2,6 +2,7 @@
 // A light kit: an ambient colour and five directional lights, with an optional lookup texture.
 
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Math/Vector.h"
 
 namespace Graphics {
 
@@ -18,6 +19,12 @@ struct LightKitData {
     float ambientColor[3] = {};
     Directional dir[kDirCount] = {};
     const Texture* lookup = nullptr;
+    /// Light 0's colour and direction (the lookup's first axis), light 1's direction (its second
+    /// axis) and those of lights 2 and 3, and the colours of lights 2 and 3.
+    Math::Vector4 specColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 specDir{0.0f, 0.0f, 0.0f, 0.0f};
+    Math::Vector4 lookupVec[3] = {};
+    Math::Vector4 lookupColor[2] = {};
 };
 
 class LightKit : public Node {

@@ -449,17 +449,18 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
         }
     }
     for (int s = 0; s < scenes.size; ++s) {
-        for (SceneRef* ref = scenes[s]->renderables; ref; ref = ref->next) PointSceneRef(*ref);
+        Util::PoolArray<RenderableSceneRef>& refs = scenes[s]->renderables;
+        for (int i = 0; i < refs.size; ++i) PointSceneRef(refs[i]);
     }
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) fx->depotPreprocess = nullptr;
     dirty = false;
 }
 
-void MaterialDepot::PointSceneRef(SceneRef& ref) {
+void MaterialDepot::PointSceneRef(RenderableSceneRef& ref) {
     ref.lodFeat = nullptr;
     ref.passes = nullptr;
-    ref.flags &= ~kSceneRefSkipDepthFirst;
-    const Renderable* rend = ref.renderable;
+    ref.flags &= ~RenderableSceneRef::kSkipDepthFirst;
+    const Renderable* rend = ref.rend;
     const Geometry* geom = rend ? rend->geom : nullptr;
     if (!geom || !geom->effect || !geom->material) return;
     const Effect& fx = *geom->effect;
@@ -467,7 +468,7 @@ void MaterialDepot::PointSceneRef(SceneRef& ref) {
     if (m.effect != &fx || !fx.depotLodFeat || !m.matLookup || rend->activeTechIndex >= fx.techniqueCount) return;
     ref.lodFeat = fx.depotLodFeat + rend->activeTechIndex;
     ref.passes = m.matLookup->Passes();
-    if (m.skipDepthFirst) ref.flags |= kSceneRefSkipDepthFirst;
+    if (m.skipDepthFirst) ref.flags |= RenderableSceneRef::kSkipDepthFirst;
 }
 
 void MaterialDepot::AddSpecialRefs(Util::PoolArray<Space::RenderEntry>& entries) const {

@@ -16,7 +16,7 @@ namespace Graphics {
 
 class Scene;
 class Shader;
-struct SceneRef;
+struct RenderableSceneRef;
 
 /// An intrusive list of the objects whose `listNode` links it.
 template <typename T>
@@ -66,8 +66,6 @@ public:
         CP_ColorEnd,
         CP_Count,
     };
-    /// Bit of a scene reference's flags: the renderable's material skips the depth-first stage.
-    static constexpr uint32_t kSceneRefSkipDepthFirst = 0x80000;
     /// An effect's pass list and its shader indices are counted in bytes.
     static constexpr int kMaxEffectPasses = 255;
     static constexpr int kMaxEffectShaderRefs = 256;
@@ -96,7 +94,7 @@ public:
     /// Points a scene reference at its renderable's feature lookup and pass table, and copies its
     /// material's depth-first skip into its flags; none when they do not belong together (no
     /// material or effect, a material of another effect, a technique the effect does not have).
-    static void PointSceneRef(SceneRef& ref);
+    static void PointSceneRef(RenderableSceneRef& ref);
 
     /// The built-in order of two records: negative when `a` goes first. The layers inside which
     /// every (stage, layer, sort order) is one bucket are those of `bucketOf`.

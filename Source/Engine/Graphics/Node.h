@@ -7,7 +7,9 @@ namespace Graphics {
 
 /// Kinds of node the engine places itself; other nodes keep 0.
 enum NodeTypeEnum : uint8_t {
+    T_Scene = 3,
     T_ImmediateGeometry = 0x16,
+    T_Renderable = 0x17,
     T_Renderable3D = 0x18,
     T_ScreenRenderTarget = 28,
     T_LightKit = 48,

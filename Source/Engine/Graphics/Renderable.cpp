@@ -2,6 +2,7 @@
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/Texture.h"
 
 #include <cstring>
@@ -20,17 +21,72 @@ float MapAlphaScale(Effect::ParamData* const (&blocks)[Effect::PARAM_LevelCount]
     return texture ? texture->alphaScale : 0.0f;
 }
 
+// Whether `bytes` at `handle` lie in the renderable's own parameter block: a handle comes from
+// asset data and is never trusted to fit.
+bool Holds(const Renderable& r, uint16_t handle, size_t bytes) {
+    if (handle == Effect::kNoHandle || !r.paramData || !r.geom || !r.geom->material || !r.geom->material->effect) return false;
+    return handle + bytes <= r.geom->material->effect->params[Effect::PARAM_Renderable].dataSize;
+}
+
 } // namespace
+
+void Renderable::Create(Geometry* g, Effect::ParamData* params) {
+    geom = g;
+    paramData = params;
+    activeTechIndex = 0;
+    viewportVisibleMask = VISIBILITY_MASK_DEFAULT;
+    scene = nullptr;
+    sceneRef = nullptr;
+    instRenderMode = nullptr;
+    hackAlphaFade = 1.0f;
+    hackVertLOD = 0;
+    extraData = 0xFFFF;
+    const Effect* effect = g ? g->effect : nullptr;
+    colorMulHandle = effect ? effect->colorMulHandle : Effect::kNoHandle;
+    outlineColorHandle = effect ? effect->outlineColorHandle : Effect::kNoHandle;
+    textureBlendFactorHandle = effect ? effect->textureBlendFactorHandle : Effect::kNoHandle;
+    textureBlendTextureHandle = effect ? effect->textureBlendTextureHandle : Effect::kNoHandle;
+    textureBlendSpecularHandle = effect ? effect->textureBlendSpecularHandle : Effect::kNoHandle;
+}
+
+void Renderable::SetViewportVisibleMask(uint32_t mask) {
+    viewportVisibleMask = static_cast<uint16_t>(mask);
+    if (sceneRef) sceneRef->flags = (sceneRef->flags & ~RenderableSceneRef::kVisibleMaskBits) | viewportVisibleMask;
+}
+
+void Renderable::SetTextureBlendFactor(float v) {
+    if (Holds(*this, textureBlendFactorHandle, sizeof v)) std::memcpy(Bytes(paramData) + textureBlendFactorHandle, &v, sizeof v);
+}
+
+void Renderable::SetColorMultiplier(const Math::Vector4& c) {
+    SetEffectParam(colorMulHandle, c);
+    SetAlphaFaded(c.data.w);
+}
+
+void Renderable::SetColorMulAlpha(float alpha) {
+    SetEffectParamAlpha(colorMulHandle, alpha);
+    SetAlphaFaded(alpha);
+}
+
+float Renderable::GetColorMulAlpha() const {
+    return Holds(*this, colorMulHandle, sizeof(Math::Vector4)) ? GetEffectParam(colorMulHandle).data.w : 1.0f;
+}
+
+void Renderable::SetAlphaFaded(float alpha) {
+    if (!sceneRef) return;
+    if (alpha != 1.0f) sceneRef->flags |= RenderableSceneRef::kAlphaFaded;
+    else sceneRef->flags &= ~RenderableSceneRef::kAlphaFaded;
+}
 
 void Renderable::AdjustAlphaMultiplier() {
     const Material* material = geom->material;
     const Effect* effect = material->effect;
-    if (effect->alphaMulHandle == Effect::kNoHandle) return;
+    float mul[2];
+    if (!Holds(*this, effect->alphaMulHandle, sizeof mul)) return;
     Effect::ParamData* const blocks[Effect::PARAM_LevelCount] = {material->paramData, geom->paramData, paramData};
     float diffuse = MapAlphaScale(blocks, effect->diffuseMapHandle, effect->diffuseMapExposure);
     if (diffuse == 0.0f && (geom->flags & Geometry::kFlagFullAlphaWithoutDiffuse)) diffuse = 1.0f;
     const float light = MapAlphaScale(blocks, effect->lightMapHandle, effect->lightMapExposure);
-    float mul[2];
     unsigned char* at = Bytes(paramData) + effect->alphaMulHandle;
     std::memcpy(mul, at, sizeof mul);
     mul[0] *= diffuse;
@@ -38,27 +94,24 @@ void Renderable::AdjustAlphaMultiplier() {
     std::memcpy(at, mul, sizeof mul);
 }
 
-namespace {
-
-// Whether four floats at `handle` lie in the renderable's own parameter block.
-bool HoldsVector4(const Renderable& r, uint16_t handle) {
-    if (handle == Effect::kNoHandle || !r.paramData || !r.geom || !r.geom->material || !r.geom->material->effect) return false;
-    return handle + sizeof(Math::Vector4) <= r.geom->material->effect->params[Effect::PARAM_Renderable].dataSize;
+void Renderable::SetViewAttrib(ViewAttrib attrib) {
+    viewAttrib = attrib;
+    if (sceneRef) sceneRef->SetSpaceFilter(viewAttrib.spaceFilter);
 }
 
-} // namespace
+void Renderable::SetViewAttribSpaceFilter(int bits, int mask) {
+    SetViewAttrib(ViewAttrib{static_cast<uint8_t>((viewAttrib.spaceFilter & ~mask) | bits)});
+}
 
 void Renderable::SetEffectParam(uint16_t handle, const Math::Vector4& value) {
-    if (HoldsVector4(*this, handle)) std::memcpy(Bytes(paramData) + handle, &value, sizeof value);
+    if (Holds(*this, handle, sizeof value)) std::memcpy(Bytes(paramData) + handle, &value, sizeof value);
 }
 
 Math::Vector4 Renderable::GetEffectParam(uint16_t handle) const {
     Math::Vector4 value(0, 0, 0, 0);
-    if (HoldsVector4(*this, handle)) std::memcpy(&value, reinterpret_cast<const unsigned char*>(paramData) + handle, sizeof value);
+    if (Holds(*this, handle, sizeof value)) std::memcpy(&value, reinterpret_cast<const unsigned char*>(paramData) + handle, sizeof value);
     return value;
 }
-
-void Renderable::SetColorMulAlpha(float alpha) { SetEffectParamAlpha(colorMulHandle, alpha); }
 
 void Renderable::SetEffectParamAlpha(uint16_t handle, float alpha) {
     Math::Vector4 value = GetEffectParam(handle);

@@ -1,25 +1,136 @@
-// Waits for the renderer: a renderable keeps its geometry, parameters and the per-instance state the
-// engine gives it; the extra per-renderable data of the renderer's draw paths is not kept.
 #include "Source/Engine/Graphics/Renderable3D.h"
 
+#include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/RenderMode.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Math/Bounds.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Graphics {
 
-void Renderable3D::Create(Geometry* geometry, Effect::ParamData* params, unsigned char*) {
-    geom = geometry;
-    paramData = params;
-    sceneRef = nullptr;
-    viewAttrib = {};
+Renderable3DTransform Renderable3DTransform::g_identity = {Math::_matIdentity, Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f)};
+
+namespace {
+
+// Render-mode layers a projected shadow can be received on (-1: the material sets none).
+constexpr int kLayerUnset = -1;
+constexpr int kLayerOcclude = 2;
+constexpr int kLayerOpaque = 3;
+// Standard techniques whose shader decides the projected-shadow bits.
+constexpr int kTechShadowCast = 1;
+constexpr int kTechShadowReceive = 2;
+constexpr uint8_t kNoShader = 0xFF;
+constexpr uint32_t kShadowCastBits = 0x7;
+constexpr uint32_t kShadowReceiveBit = 0x10;
+constexpr uint16_t kMaterialReceivesShadows = 0x0002;
+
+// lodData for an off distance o and a vertex-LOD distance v: fully opaque to o - 4, faded out by o
+// and culled just before, coarser vertices beyond v; o = 0 never fades nor culls. An off distance
+// below the fade length would fade in from nothing, so it is taken as just above it.
+Math::Vector4 LodData(float o, float v) {
+    if (o == 0.0f) return {0.0f, 1.0f, v * v, Renderable3D::kFar};
+    if (o < Renderable3D::kFadeLength) o = 4.1f;
+    const float near = o - Renderable3D::kFadeLength;
+    const float f = near * near - o * o;
+    return {1.0f / f, -(o * o) / f, v * v, o * o + f / 512.0f};
 }
 
-void Renderable3D::SetViewAttrib(ViewAttrib attrib) {
-    viewAttrib = attrib;
-    if (sceneRef) sceneRef->SetSpaceFilter(viewAttrib.spaceFilter);
+float Component(const Math::Vector4& row, int axis) { return axis == 0 ? row.data.x : axis == 1 ? row.data.y : row.data.z; }
+
+bool ReceivesProjectedShadows(const Material* material, const Effect& effect) {
+    if (!material || effect.standardTechShaders[kTechShadowReceive] == kNoShader || !(material->materialFlags & kMaterialReceivesShadows)) return false;
+    if (!material->renderMode) return true;
+    const int layer = material->renderMode->spaceLayer;
+    return layer == kLayerOcclude || layer == kLayerOpaque || layer == kLayerUnset;
 }
 
-void Renderable3D::SetViewAttribSpaceFilter(uint8_t value, uint8_t mask) {
-    SetViewAttrib(ViewAttrib{static_cast<uint8_t>((viewAttrib.spaceFilter & ~mask) | value)});
+} // namespace
+
+void Renderable3D::Create(Geometry* g, Effect::ParamData* params, const uint8_t* lightSectorIndices) {
+    Renderable::Create(g, params);
+    cameraRelativeFlags = 0;
+    lightState = {};
+    lightState.lightSectorIndices = lightSectorIndices;
+    lightState.lightSector = g->sectorLight;
+    shadowCastDepth = 10.0f;
+    lodData = LodData(g->offDist, g->vertLodDist);
+    postColorMul = {1.0f, 1.0f, 1.0f, 0.0f};
+    projectShadowCast = nullptr;
+    projectShadowReceive = nullptr;
+    projectShadowCache = 0xFFFFFFFF;
+    projectShadowCachePtr = &projectShadowCache;
+    simpleShadowCachePtr = nullptr;
+    parentInstance = nullptr;
+    links = {};
+    projectShadowFlags = 0;
+    if (g->effect) {
+        if (g->effect->standardTechShaders[kTechShadowCast] != kNoShader) projectShadowFlags = kShadowCastBits;
+        if (ReceivesProjectedShadows(g->material, *g->effect)) projectShadowFlags |= kShadowReceiveBit;
+    }
+    shadowColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    shadowCastStartDepth = 1.0f;
+    shadowMinBlur = shadowMaxBlur = 256;
+    xform = &Renderable3DTransform::g_identity;
+}
+
+Math::Vector4 Renderable3D::WorldBoundSphere() const {
+    const Math::Vector4& s = geom->boundSphere;
+    if (geom->degenerateBound) return s;
+    const Math::Vector4* m = xform->worldMat.v;
+    Math::Vector4 world;
+    world.data.x = m[0].data.x * s.data.x + m[0].data.y * s.data.y + m[0].data.z * s.data.z + m[0].data.w;
+    world.data.y = m[1].data.x * s.data.x + m[1].data.y * s.data.y + m[1].data.z * s.data.z + m[1].data.w;
+    world.data.z = m[2].data.x * s.data.x + m[2].data.y * s.data.y + m[2].data.z * s.data.z + m[2].data.w;
+    world.data.w = cameraRelativeFlags != 0 ? kFar : s.data.w * xform->recipScale.data.w;
+    return world;
+}
+
+void Renderable3D::SetTransform(Renderable3DTransform* transform, bool computeScale) {
+    if (computeScale) {
+        float c[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            float sum = 0.0f;
+            for (int row = 0; row < 3; ++row) {
+                const float e = Component(transform->worldMat.v[row], axis);
+                sum += e * e;
+            }
+            c[axis] = std::max(sum, 1e-24f);
+        }
+        transform->recipScale = {1.0f / std::sqrt(c[0]), 1.0f / std::sqrt(c[1]), 1.0f / std::sqrt(c[2]), std::sqrt(std::max({c[0], c[1], c[2]}))};
+    }
+    xform = transform;
+    if (sceneRef) {
+        sceneRef->boundSphere = WorldBoundSphere();
+        if (transform == &Renderable3DTransform::g_identity) sceneRef->flags |= RenderableSceneRef::kIdentity;
+        else sceneRef->flags &= ~RenderableSceneRef::kIdentity;
+    }
+    if (geom->degenerateBound) {
+        worldBound = geom->bbound;
+    } else {
+        Math::ConvertOBBToAABB(worldBound.lower, worldBound.upper, geom->bbound.lower, geom->bbound.upper, transform->worldMat);
+    }
+}
+
+void Renderable3D::SetLOD(float offDist, float vertLodDist) {
+    lodData = LodData(offDist, vertLodDist);
+    if (sceneRef) sceneRef->lodData = lodData;
+}
+
+void Renderable3D::SetCameraRelative(int flags) {
+    cameraRelativeFlags = flags;
+    if (sceneRef) sceneRef->boundSphere = WorldBoundSphere();
+}
+
+void Renderable3D::ClearLinks() {
+    Renderable3DLink* link = links.rendNext;
+    while (link) {
+        Renderable3DLink* next = link->rendNext;
+        *link = {};
+        link = next;
+    }
+    links = {};
 }
 
 } // namespace Graphics

@@ -1,6 +1,8 @@
 #pragma once
-// A renderable placed in the world, and the transform such a renderable may be given.
+// A renderable placed in the world: its transform and bounds, its level-of-detail distances, its
+// lighting and its shadow settings.
 
+#include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/Math/Matrix.h"
 #include "Source/Engine/Math/Vector.h"
@@ -14,55 +16,99 @@ class ModelInstanceArticle;
 namespace Graphics {
 
 struct LightKitData;
-class Scene;
+class Renderable3D;
 
-/// A world placement: the matrix and the reciprocal scale of its axes.
+/// A world placement: the matrix and the reciprocal lengths of its axes, w the largest length.
 struct Renderable3DTransform {
-    Math::Matrix43 matrix;
-    Math::Vector recipScale;
+    Math::Matrix43 worldMat;
+    Math::Vector4 recipScale;
+
+    /// The transform every renderable starts with.
+    static Renderable3DTransform g_identity;
 };
 
-/// Viewports that draw a renderable.
-enum VisibilityMask : uint32_t { VISIBILITY_MASK_DEFAULT = 1, VISIBILITY_MASK_UI = 2, VISIBILITY_MASK_SHADOW = 4, VISIBILITY_MASK_COLLISION = 8 };
+/// A link from something that lies on a renderable (a blob shadow) to it, in the renderable's list.
+struct Renderable3DLink {
+    Renderable3D* rend = nullptr;
+    Renderable3DLink* rendPrev = nullptr;
+    Renderable3DLink* rendNext = nullptr;
+};
+
+/// What lights a renderable: its light kit, its light mask and this frame's point and spot lights.
+struct LightingState {
+    static constexpr int kMaxPointSpot = 7;
+
+    const LightKitData* kit = nullptr;
+    uint16_t lightMask = 0;
+    uint8_t pointSpotCount = 0;
+    uint8_t pointSpotIdx[kMaxPointSpot] = {};
+    /// Static geometry in a light sector: the sector's light indices, and four slots into them
+    /// (lowest byte first) in `lightSector`.
+    const uint8_t* lightSectorIndices = nullptr;
+    uint32_t lightSector = 0xFFFFFFFF;
+};
 
 class Renderable3D : public Renderable {
 public:
+    /// The distance a renderable fades out over: from alpha 1 at (off - 4) to 0 at off.
+    static constexpr float kFadeLength = 4.0f;
+    /// Beyond every distance: never culled.
+    static constexpr float kFar = 1e38f;
+
     Renderable3D() { type = T_Renderable3D; }
     /// Initialises the renderable, placed by the caller, on a geometry and its own parameter block,
     /// outside any scene.
-    void Create(Geometry* geometry, Effect::ParamData* params, unsigned char* extra);
+    void Create(Geometry* g, Effect::ParamData* params, const uint8_t* lightSectorIndices);
+
+    /// Places the renderable; with computeScale, first derives the transform's reciprocal scale.
+    void SetTransform(Renderable3DTransform* transform, bool computeScale);
+    void SetTransformInternal(Renderable3DTransform* transform) { SetTransform(transform, false); }
+    /// Recomputes lodData from an off distance and a vertex-LOD distance.
+    void SetLOD(float offDist, float vertLodDist);
+    /// A camera-relative renderable is never culled by its bound.
+    void SetCameraRelative(int flags);
+    void AmendCameraRelative(int flags) { SetCameraRelative(flags); }
+    /// The bound sphere of its scene reference: the geometry's, placed by the transform.
+    Math::Vector4 WorldBoundSphere() const;
+    /// Empties the list of links lying on the renderable, clearing each.
+    void ClearLinks();
 
     void SetParentInstance(World::ModelInstanceArticle* article) { parentInstance = article; }
-    void SetLightMask(uint16_t mask) { lightMask = mask; }
-    uint16_t GetLightMask() const { return lightMask; }
-    void SetLightKit(const LightKitData* kit) { lightKit = kit; }
+    void SetLightMask(uint16_t mask) { lightState.lightMask = mask; }
+    uint16_t GetLightMask() const { return lightState.lightMask; }
+    void SetLightKit(const LightKitData* kit) { lightState.kit = kit; }
+    const LightingState& GetLightState() const { return lightState; }
+    void SetProjectShadowCast(void* cast) { projectShadowCast = cast; }
     void SetProjectShadowCachePtr(uint32_t* cache) { projectShadowCachePtr = cache; }
-    void SetProjectShadowFlag(uint32_t f) { projectShadowFlag = f; }
-    uint32_t GetProjectShadowFlag() const { return projectShadowFlag; }
+    void SetProjectShadowFlag(uint32_t f) { projectShadowFlags = f; }
+    uint32_t GetProjectShadowFlag() const { return projectShadowFlags; }
     void SetShadowColor(const Math::Vector4& c) { shadowColor = c; }
     void SetShadowCastDepth(float d) { shadowCastDepth = d; }
     void SetShadowCastStartDepth(float d) { shadowCastStartDepth = d; }
-    void SetShadowMinBlur(uint16_t b) { shadowMinBlur = b; }
-    void SetShadowMaxBlur(uint16_t b) { shadowMaxBlur = b; }
-    /// Writes the view attribute, also into the sort key of the renderable's scene entry.
-    void SetViewAttrib(ViewAttrib attrib);
-    ViewAttrib GetViewAttrib() const { return viewAttrib; }
-    /// attribute = (attribute & ~mask) | value.
-    void SetViewAttribSpaceFilter(uint8_t value, uint8_t mask);
-    void SetViewportVisibleMask(uint32_t mask) { viewportVisibleMask = mask; }
+    void SetShadowMinBlur(unsigned b) { shadowMinBlur = static_cast<uint16_t>(b); }
+    void SetShadowMaxBlur(unsigned b) { shadowMaxBlur = static_cast<uint16_t>(b); }
 
-    World::ModelInstanceArticle* parentInstance = nullptr;
-    const LightKitData* lightKit = nullptr;
-    uint32_t* projectShadowCachePtr = nullptr;
+    Math::Vector4 lodData{0.0f, 1.0f, kFar, kFar};
+    BroadBound worldBound{};
+    LightingState lightState;
+    Math::Vector4 postColorMul{1.0f, 1.0f, 1.0f, 0.0f};
+    Math::Vector4 shadowColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float shadowCastDepth = 10.0f;
+    float shadowCastStartDepth = 1.0f;
+    uint16_t shadowMinBlur = 256;
+    uint16_t shadowMaxBlur = 256;
+    int cameraRelativeFlags = 0;
+    Renderable3DTransform* xform = &Renderable3DTransform::g_identity;
+    void* projectShadowCast = nullptr;
+    void* projectShadowReceive = nullptr;
     Scene* showScene = nullptr; ///< the scene it is shown in
-    Math::Vector4 shadowColor{};
-    float shadowCastDepth = 0.0f;
-    float shadowCastStartDepth = 0.0f;
-    uint32_t projectShadowFlag = 0;
-    uint32_t viewportVisibleMask = 0;
-    uint16_t lightMask = 0;
-    uint16_t shadowMinBlur = 0;
-    uint16_t shadowMaxBlur = 0;
+    World::ModelInstanceArticle* parentInstance = nullptr;
+    Renderable3DLink links;
+    uint32_t projectShadowCache = 0xFFFFFFFF;
+    uint32_t* projectShadowCachePtr = &projectShadowCache;
+    uint32_t projectShadowFlags = 0;
+    uint32_t previousProjectShadowFlags = 0;
+    void* simpleShadowCachePtr = nullptr;
     int transformIndex = 0; ///< which of its model's transforms places it
 };
 

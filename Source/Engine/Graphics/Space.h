@@ -14,7 +14,7 @@ class Renderable;
 class RenderTarget;
 class Scene;
 class Viewport;
-struct SceneRef;
+struct RenderableSceneRef;
 
 class Space : public Node {
 public:
@@ -32,7 +32,7 @@ public:
     /// Appends the entries of the references visible in the viewport, and the renderables whose
     /// geometry is built this frame.
     virtual void GetBatches(Viewport* viewport, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamicRenderables,
-                            SceneRef* refs, int refCount, uint16_t visibleMask, uint32_t clearMask);
+                            RenderableSceneRef* refs, int refCount, uint16_t visibleMask, uint32_t clearMask);
 
     /// How a space adds to the frame's arrays: an entry or a renderable beyond the room the frame
     /// has is refused with a report, never written past the end.

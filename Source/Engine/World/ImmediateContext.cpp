@@ -164,8 +164,7 @@ Graphics::Renderable3D* ImmediateContextBase::Commit() {
         geom->attached = true;
         AttachForFrame(geom, nullptr);
     }
-    rend_->viewAttrib.spaceFilter = 1;
-    if (rend_->sceneRef) rend_->sceneRef->SetSpaceFilter(rend_->viewAttrib.spaceFilter);
+    rend_->SetViewAttrib(Graphics::ViewAttrib{1});
     return rend_;
 }
 

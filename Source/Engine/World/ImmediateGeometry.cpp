@@ -102,7 +102,7 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
 
 void ImmediateGeometry::DetachCallback(Graphics::Node* node) {
     auto* rend = static_cast<Graphics::Renderable*>(node);
-    if (rend->sceneRef) rend->sceneRef->scene->RemoveRenderable(rend);
+    if (rend->scene) rend->scene->RemoveRenderable(rend);
 }
 
 } // namespace World

@@ -196,7 +196,7 @@ TEST_F(zMainAppTest, TheModuleBuildsAndAttachesTheRenderGraph) {
     EXPECT_EQ(World::WorldPrivate::primaryScene, scene);
     EXPECT_NE(ZevaroDE::TheScene.sceneBuffer, nullptr);
     EXPECT_TRUE(scene->created && scene->allAttached);
-    ASSERT_EQ(scene->viewCount, 2);
+    ASSERT_EQ(scene->views.size, 2);
     EXPECT_EQ(scene->views[0], &ZevaroDE::MainScreenView);
     EXPECT_EQ(scene->views[1], ZevaroDE::TheProjectShadowView);
     EXPECT_EQ(ZevaroDE::MainScreenView.hackRenderOrder, 100);

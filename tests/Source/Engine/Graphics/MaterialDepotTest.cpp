@@ -342,9 +342,9 @@ TEST_F(MaterialDepotTest, SceneReferencesPointAtTheirTechniqueAndPassesOrAtNothi
     second.activeTechIndex = 1;
     missing.activeTechIndex = static_cast<uint8_t>(fx.standardTechIndices[Effect::STD_TECH_Wii]);
 
-    alignas(16) unsigned char block[3 * sizeof(SceneRef)];
+    std::vector<unsigned char> block(static_cast<size_t>(Scene::GetCreateSize(1, 3, 0)));
     Scene scene;
-    ASSERT_TRUE(scene.Create(block, sizeof block, 1, 3, 0));
+    ASSERT_TRUE(scene.Create(block.data(), static_cast<int>(block.size()), 1, 3, 0));
     for (Renderable* r : {&second, &missing, &mixed}) scene.AddRenderable(r);
     Scene* scenes[] = {&scene};
     Util::PoolArray<Scene*> list;
@@ -355,7 +355,7 @@ TEST_F(MaterialDepotTest, SceneReferencesPointAtTheirTechniqueAndPassesOrAtNothi
     EXPECT_EQ(second.sceneRef->lodFeat, fx.depotLodFeat + 1);
     EXPECT_EQ(second.sceneRef->passes, m.matLookup->Passes());
     EXPECT_EQ(m.skipDepthFirst, 0) << "a colour pass in the occluder layer";
-    EXPECT_EQ(second.sceneRef->flags & MaterialDepot::kSceneRefSkipDepthFirst, 0u);
+    EXPECT_EQ(second.sceneRef->flags & RenderableSceneRef::kSkipDepthFirst, 0u);
     for (Renderable* r : {&missing, &mixed}) {
         EXPECT_EQ(r->sceneRef->lodFeat, nullptr);
         EXPECT_EQ(r->sceneRef->passes, nullptr);

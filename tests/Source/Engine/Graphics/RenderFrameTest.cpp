@@ -63,7 +63,7 @@ public:
 // A space whose entries are given by the test, the same for every viewport.
 class ScriptedSpace : public Space {
 public:
-    void GetBatches(Viewport*, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamics, SceneRef*, int, uint16_t,
+    void GetBatches(Viewport*, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamics, RenderableSceneRef*, int, uint16_t,
                     uint32_t) override {
         for (const RenderEntry& e : script) AppendEntry(entries, e);
         for (Renderable* r : dynamic) AppendDynamic(dynamics, r);
@@ -94,6 +94,7 @@ protected:
         view.AddViewport(&world);
         view.AddViewport(&ui);
         view.ready = true;
+        ASSERT_TRUE(scene.Create(sceneMem, sizeof sceneMem, 1, 0, 0));
         scene.AddView(&view);
         SceneGraph::AddRenderScene(&scene);
         scene.dynamicCount = 4;
@@ -115,6 +116,7 @@ protected:
     ScriptedSpace space;
     Viewport world, ui;
     RecordingView view;
+    alignas(16) unsigned char sceneMem[16384];
     Scene scene;
 };
 

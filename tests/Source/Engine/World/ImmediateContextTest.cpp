@@ -112,7 +112,7 @@ protected:
     alignas(16) unsigned char rendTemplate[kTemplateBytes] = {};
 
     static constexpr int kSceneRenderables = 4;
-    alignas(16) unsigned char sceneMem[kSceneRenderables * sizeof(Graphics::SceneRef)];
+    alignas(16) unsigned char sceneMem[16384];
     Graphics::Scene scene;
 };
 
@@ -316,7 +316,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
         EXPECT_EQ(ctx.state, State::STATE_ERROR);
         ctx.AddToScene(&scene, nullptr);
         EXPECT_EQ(ctx.state, State::STATE_ERROR);
-        EXPECT_EQ(scene.renderableCount, 0);
+        EXPECT_EQ(scene.renderables.size, 0);
     }
 }
 
@@ -365,20 +365,20 @@ TEST_F(ImmediateContextTest, TheThreadDecidesWhenTheRenderableIsAttachedAndTheFr
         EXPECT_EQ(rend->attached && rend->renderAttached, renderThread);
         EXPECT_FALSE(rend->updateThread);
         EXPECT_EQ(rend->viewAttrib.spaceFilter, 1);
-        EXPECT_EQ(scene.renderableCount, 0);
+        EXPECT_EQ(scene.renderables.size, 0);
 
         ctx.AddToScene(&scene, rend);
         EXPECT_EQ(ctx.state, State::STATE_Added);
         EXPECT_TRUE(rend->attached && rend->renderAttached);
         EXPECT_EQ(rend->updateThread, !renderThread);
-        EXPECT_EQ(scene.renderableCount, 1);
+        EXPECT_EQ(scene.renderables.size, 1);
         ASSERT_NE(rend->sceneRef, nullptr);
-        EXPECT_EQ(rend->sceneRef->scene, &scene);
+        EXPECT_EQ(rend->scene, &scene);
         EXPECT_EQ((rend->sceneRef->flags >> 16) & 7, 1u);
 
         Graphics::SceneGraph::RenderFrameEnd();
         EXPECT_FALSE(geom->attached || geom->renderAttached || rend->attached || rend->renderAttached);
-        EXPECT_EQ(scene.renderableCount, 0);
+        EXPECT_EQ(scene.renderables.size, 0);
         EXPECT_EQ(rend->sceneRef, nullptr);
         frame.Reset();
     }
@@ -407,7 +407,7 @@ TEST_F(ImmediateContextTest, ContextsBuiltOnOneGeometryEachCommitTheirOwnRendera
     EXPECT_EQ(b->geom, second.geom);
     first.AddToScene(&scene, a);
     second.AddToScene(&scene, b);
-    EXPECT_EQ(scene.renderableCount, 2);
+    EXPECT_EQ(scene.renderables.size, 2);
 }
 
 TEST_F(ImmediateContextTest, AnOverrideMaterialBringsItsOwnEffect) {
