@@ -5,6 +5,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
@@ -95,7 +96,11 @@ const RelativePriority* SceneGraphModule::GetPriority(int& count) const {
     return RelationTable(r, count);
 }
 
-void SceneGraphModule::Startup(int) { SceneGraph::CreateLists(); }
+void SceneGraphModule::Startup(int) {
+    SceneGraph::CreateLists();
+    LightKitData::Startup();
+    LightKitManager::Setup();
+}
 void SceneGraphModule::Shutdown(int) { SceneGraph::DestroyLists(); }
 void SceneGraphModule::StepBegin(int) {
     for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepBegin();
@@ -106,6 +111,8 @@ void SceneGraphModule::Update(int) {
 void SceneGraphModule::StepEnd(int) {
     for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepEnd();
 }
+void SceneGraphModule::RenderStartup(int) { LightKitData::RenderStartup(); }
+void SceneGraphModule::RenderShutdown(int) { LightKitData::RenderShutdown(); }
 void SceneGraphModule::RenderFrameBegin(int) {
     for (int i = 0; i < SceneGraph::RenderSceneCount(); ++i) SceneGraph::RenderScene(i)->RenderFrameBegin();
 }

@@ -71,6 +71,8 @@ public:
     void StepBegin(int stage) override;
     void Update(int stage) override;
     void StepEnd(int stage) override;
+    void RenderStartup(int stage) override;
+    void RenderShutdown(int stage) override;
     void RenderFrameBegin(int stage) override;
     void RenderFrameEnd(int stage) override;
 };
