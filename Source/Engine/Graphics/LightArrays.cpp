@@ -15,12 +15,12 @@ LightArrays g_viewportLights;
 namespace {
 
 /// The four lanes of a vector, in lane order.
-struct Lanes {
+struct LightLanes {
     float v[4];
-    explicit Lanes(const Math::Vector4& q) : v{q.data.x, q.data.y, q.data.z, q.data.w} {}
+    explicit LightLanes(const Math::Vector4& q) : v{q.data.x, q.data.y, q.data.z, q.data.w} {}
 };
 
-void SetLane(Math::Vector4& q, int lane, float value) {
+void SetLightLane(Math::Vector4& q, int lane, float value) {
     switch (lane) {
     case 0: q.data.x = value; break;
     case 1: q.data.y = value; break;
@@ -30,10 +30,10 @@ void SetLane(Math::Vector4& q, int lane, float value) {
 }
 
 template <typename SoA>
-void ClearLane(SoA& block, int lane) {
-    for (Math::Vector4* q : {&block.posx, &block.posy, &block.posz, &block.rad}) SetLane(*q, lane, 0.0f);
+void ClearLightLane(SoA& block, int lane) {
+    for (Math::Vector4* q : {&block.posx, &block.posy, &block.posz, &block.rad}) SetLightLane(*q, lane, 0.0f);
     if constexpr (requires { block.spotSin; }) {
-        for (Math::Vector4* q : {&block.dirx, &block.diry, &block.dirz, &block.spotCosSqr, &block.spotSin}) SetLane(*q, lane, 0.0f);
+        for (Math::Vector4* q : {&block.dirx, &block.diry, &block.dirz, &block.spotCosSqr, &block.spotSin}) SetLightLane(*q, lane, 0.0f);
     }
     block.sceneIdx[lane] = 0;
     block.lightMask[lane] = 0;
@@ -41,45 +41,45 @@ void ClearLane(SoA& block, int lane) {
 
 /// Lanes from the count to the end of its group get zeros and no mask, so they never overlap.
 template <typename SoA>
-void PadLastBlock(SoA* blocks, int count) {
-    for (int i = count; i % LightArrays::kLanes != 0; ++i) ClearLane(blocks[i / LightArrays::kLanes], i % LightArrays::kLanes);
+void PadLastLightBlock(SoA* blocks, int count) {
+    for (int i = count; i % LightArrays::kLanes != 0; ++i) ClearLightLane(blocks[i / LightArrays::kLanes], i % LightArrays::kLanes);
 }
 
-void PlacePoint(LightPointSoA& block, int lane, const LightPointSpot& light, uint16_t index) {
+void PlacePointLight(LightPointSoA& block, int lane, const LightPointSpot& light, uint16_t index) {
     const auto& p = light.data.posInvRadius.data;
-    SetLane(block.posx, lane, p.x);
-    SetLane(block.posy, lane, p.y);
-    SetLane(block.posz, lane, p.z);
-    SetLane(block.rad, lane, light.boundData.data.x);
+    SetLightLane(block.posx, lane, p.x);
+    SetLightLane(block.posy, lane, p.y);
+    SetLightLane(block.posz, lane, p.z);
+    SetLightLane(block.rad, lane, light.boundData.data.x);
     block.sceneIdx[lane] = index;
     block.lightMask[lane] = light.flags.lightMask;
 }
 
-void PlaceSpot(LightSpotSoA& block, int lane, const LightPointSpot& light, uint16_t index) {
+void PlaceSpotLight(LightSpotSoA& block, int lane, const LightPointSpot& light, uint16_t index) {
     const auto& p = light.data.posInvRadius.data;
     const auto& d = light.data.spotDirection.data;
     const auto& b = light.boundData.data;
-    SetLane(block.posx, lane, p.x);
-    SetLane(block.posy, lane, p.y);
-    SetLane(block.posz, lane, p.z);
-    SetLane(block.rad, lane, b.x);
-    SetLane(block.dirx, lane, d.x);
-    SetLane(block.diry, lane, d.y);
-    SetLane(block.dirz, lane, d.z);
-    SetLane(block.spotCosSqr, lane, b.y * b.y);
-    SetLane(block.spotSin, lane, b.z);
+    SetLightLane(block.posx, lane, p.x);
+    SetLightLane(block.posy, lane, p.y);
+    SetLightLane(block.posz, lane, p.z);
+    SetLightLane(block.rad, lane, b.x);
+    SetLightLane(block.dirx, lane, d.x);
+    SetLightLane(block.diry, lane, d.y);
+    SetLightLane(block.dirz, lane, d.z);
+    SetLightLane(block.spotCosSqr, lane, b.y * b.y);
+    SetLightLane(block.spotSin, lane, b.z);
     block.sceneIdx[lane] = index;
     block.lightMask[lane] = light.flags.lightMask;
 }
 
-Math::Vector4 Rotate(const Math::Matrix43& m, float x, float y, float z) {
+Math::Vector4 RotateToCamera(const Math::Matrix43& m, float x, float y, float z) {
     const auto row = [&](int r) { return m.v[r].data.x * x + m.v[r].data.y * y + m.v[r].data.z * z; };
     return {row(0), row(1), row(2), 0.0f};
 }
 
 /// Hardware colours are bytes: half the colour, scaled so that its largest channel fits. Returns
 /// that channel's scale-down t (1 when none was needed), which the light's attenuation restores.
-float InitColor(GXLightObj* light, const Math::Vector4& color) {
+float InitHardwareLightColor(GXLightObj* light, const Math::Vector4& color) {
     const float c[3] = {color.data.x * 0.5f, color.data.y * 0.5f, color.data.z * 0.5f};
     float t = std::max({c[0], c[1], c[2]});
     float scale = 255.0f;
@@ -91,9 +91,9 @@ float InitColor(GXLightObj* light, const Math::Vector4& color) {
 }
 
 void InitSceneLight(GXLightObj* hw, const LightPointSpot& light, const Math::Matrix43& invCameraMat) {
-    const float t = InitColor(hw, light.data.color);
+    const float t = InitHardwareLightColor(hw, light.data.color);
     const auto& p = light.data.posInvRadius.data;
-    const Math::Vector4 at = Rotate(invCameraMat, p.x, p.y, p.z);
+    const Math::Vector4 at = RotateToCamera(invCameraMat, p.x, p.y, p.z);
     GXInitLightPos(hw, at.data.x + invCameraMat.v[0].data.w, at.data.y + invCameraMat.v[1].data.w, at.data.z + invCameraMat.v[2].data.w);
     const float invRadius = p.w;
     if (light.IsPoint()) {
@@ -101,7 +101,7 @@ void InitSceneLight(GXLightObj* hw, const LightPointSpot& light, const Math::Mat
         return;
     }
     const auto& d = light.data.spotDirection.data;
-    const Math::Vector4 dir = Rotate(invCameraMat, d.x, d.y, d.z);
+    const Math::Vector4 dir = RotateToCamera(invCameraMat, d.x, d.y, d.z);
     GXInitLightDir(hw, dir.data.x, dir.data.y, dir.data.z);
     GXInitLightAttn(hw, 0.0f, 0.0f, 0.0f, 1.0f, -5.0f * invRadius, 14.0f * invRadius * invRadius);
     GXInitLightSpot(hw, d.w);
@@ -110,18 +110,18 @@ void InitSceneLight(GXLightObj* hw, const LightPointSpot& light, const Math::Mat
 /// A light at infinity along the direction.
 void InitKitLight(GXLightObj* hw, const Math::Vector4& color, const Math::Vector4& direction, const Math::Matrix43& invCameraMat) {
     constexpr float kFar = 1e18f;
-    const float t = InitColor(hw, color);
-    const Math::Vector4 dir = Rotate(invCameraMat, direction.data.x, direction.data.y, direction.data.z);
+    const float t = InitHardwareLightColor(hw, color);
+    const Math::Vector4 dir = RotateToCamera(invCameraMat, direction.data.x, direction.data.y, direction.data.z);
     GXInitLightPos(hw, kFar * dir.data.x, kFar * dir.data.y, kFar * dir.data.z);
     GXInitLightAttn(hw, t, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 }
 
-bool IsBlack(const Math::Vector4& c) { return c.data.x == 0.0f && c.data.y == 0.0f && c.data.z == 0.0f; }
+bool IsBlackLight(const Math::Vector4& c) { return c.data.x == 0.0f && c.data.y == 0.0f && c.data.z == 0.0f; }
 
 /// Appends the scene indices of the lanes that hit, in lane order; false once the list is full and
 /// another light would be appended.
 template <typename SoA>
-bool Collect(LightingState& state, const SoA* blocks, int count, const Math::Vector4& sphere) {
+bool CollectLightHits(LightingState& state, const SoA* blocks, int count, const Math::Vector4& sphere) {
     unsigned hits[LightArrays::kLanes];
     for (int b = 0; b * LightArrays::kLanes < count; ++b) {
         blocks[b].Overlap(hits, &sphere, state.lightMask);
@@ -138,7 +138,7 @@ bool Collect(LightingState& state, const SoA* blocks, int count, const Math::Vec
 
 void LightPointSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigned short mask) const {
     const auto& s = sphere->data;
-    const Lanes px(posx), py(posy), pz(posz), r(rad);
+    const LightLanes px(posx), py(posy), pz(posz), r(rad);
     for (int j = 0; j < LightArrays::kLanes; ++j) {
         const float dx = s.x - px.v[j], dy = s.y - py.v[j], dz = s.z - pz.v[j];
         const float reach = s.w + r.v[j];
@@ -148,7 +148,7 @@ void LightPointSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigne
 
 void LightSpotSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigned short mask) const {
     const auto& s = sphere->data;
-    const Lanes px(posx), py(posy), pz(posz), r(rad), dx(dirx), dy(diry), dz(dirz), cosSqr(spotCosSqr), sin(spotSin);
+    const LightLanes px(posx), py(posy), pz(posz), r(rad), dx(dirx), dy(diry), dz(dirz), cosSqr(spotCosSqr), sin(spotSin);
     for (int j = 0; j < LightArrays::kLanes; ++j) {
         const float ex = s.x - px.v[j], ey = s.y - py.v[j], ez = s.z - pz.v[j];
         const float a = ex * dx.v[j] + ey * dy.v[j] + ez * dz.v[j];
@@ -170,7 +170,7 @@ void LightArrays::Build(LightPointSpot* const* lights, int count, uint16_t viewp
     for (int i = 0; i < std::min(count, kMaxSceneLights); ++i) {
         const LightPointSpot& light = *lights[i];
         lightSceneMasks[i] = light.flags.lightMask;
-        if ((viewportVisibleMask & light.flags.viewportVisibleMask) == 0 || IsBlack(light.data.color)) continue;
+        if ((viewportVisibleMask & light.flags.viewportVisibleMask) == 0 || IsBlackLight(light.data.color)) continue;
         if (hardware) InitSceneLight(&hardware[i], light, invCameraMat);
         const auto index = static_cast<uint8_t>(i);
         if (light.IsPoint()) {
@@ -181,7 +181,7 @@ void LightArrays::Build(LightPointSpot* const* lights, int count, uint16_t viewp
                 ++leftOut;
                 continue;
             }
-            PlacePoint(blocks[n / kLanes], n % kLanes, light, index);
+            PlacePointLight(blocks[n / kLanes], n % kLanes, light, index);
             ++n;
         } else {
             const bool sector = g_lightSectorManager.SectorLightSpot(&light, index);
@@ -191,14 +191,14 @@ void LightArrays::Build(LightPointSpot* const* lights, int count, uint16_t viewp
                 ++leftOut;
                 continue;
             }
-            PlaceSpot(blocks[n / kLanes], n % kLanes, light, index);
+            PlaceSpotLight(blocks[n / kLanes], n % kLanes, light, index);
             ++n;
         }
     }
-    PadLastBlock(lightPointSec, pointSecCount);
-    PadLastBlock(lightSpotSec, spotSecCount);
-    PadLastBlock(lightPointDyn, pointDynCount);
-    PadLastBlock(lightSpotDyn, spotDynCount);
+    PadLastLightBlock(lightPointSec, pointSecCount);
+    PadLastLightBlock(lightSpotSec, spotSecCount);
+    PadLastLightBlock(lightPointDyn, pointDynCount);
+    PadLastLightBlock(lightSpotDyn, spotDynCount);
     if (leftOut != lastLeftOut_ && leftOut > 0) {
         OSReport("Viewport lights: %d scene lights are left unlit (at most %d of each kind and %d in a scene)\n", leftOut, kMaxPerKind,
                  kMaxSceneLights);
@@ -226,10 +226,10 @@ void LightArrays::RefreshLightState(LightingState& state, const Math::Vector4& s
             if (state.pointSpotCount == LightingState::kMaxPointSpot) return;
             state.pointSpotIdx[state.pointSpotCount++] = index;
         }
-    } else if (!Collect(state, lightPointSec, pointSecCount, sphere) || !Collect(state, lightSpotSec, spotSecCount, sphere)) {
+    } else if (!CollectLightHits(state, lightPointSec, pointSecCount, sphere) || !CollectLightHits(state, lightSpotSec, spotSecCount, sphere)) {
         return;
     }
-    if (Collect(state, lightPointDyn, pointDynCount, sphere)) Collect(state, lightSpotDyn, spotDynCount, sphere);
+    if (CollectLightHits(state, lightPointDyn, pointDynCount, sphere)) CollectLightHits(state, lightSpotDyn, spotDynCount, sphere);
 }
 
 } // namespace Graphics

@@ -23,9 +23,9 @@ const float s_ambientColor[3] = {0.45f, 0.45f, 0.45f};
 const float s_dirColor0[3] = {0.45f, 0.45f, 0.45f};
 const float s_dirColor1[3] = {0.0f, 0.0f, 0.0f};
 
-Math::Vector4 ColorOf(const World::LightKitAsset::Directional& d) { return {d.color[0], d.color[1], d.color[2], 0.0f}; }
+Math::Vector4 KitLightColor(const World::LightKitAsset::Directional& d) { return {d.color[0], d.color[1], d.color[2], 0.0f}; }
 
-Math::Vector4 DirectionOf(const World::LightKitAsset::Directional& d) {
+Math::Vector4 KitLightDirection(const World::LightKitAsset::Directional& d) {
     const Math::Vector v = LightDirection(d.orientation[0], d.orientation[1], d.orientation[2]);
     return {v.GetScalarX(), v.GetScalarY(), v.GetScalarZ(), 0.0f};
 }
@@ -33,11 +33,11 @@ Math::Vector4 DirectionOf(const World::LightKitAsset::Directional& d) {
 } // namespace
 
 void LightKitData::Create(const World::LightKitAsset& asset, Texture* lookupTex) {
-    specColor = ColorOf(asset.dir[0]);
-    specDir = DirectionOf(asset.dir[0]);
-    for (int i = 0; i < 3; ++i) lookupVec[i] = DirectionOf(asset.dir[i + 1]);
-    lookupColor[0] = ColorOf(asset.dir[2]);
-    lookupColor[1] = ColorOf(asset.dir[3]);
+    specColor = KitLightColor(asset.dir[0]);
+    specDir = KitLightDirection(asset.dir[0]);
+    for (int i = 0; i < 3; ++i) lookupVec[i] = KitLightDirection(asset.dir[i + 1]);
+    lookupColor[0] = KitLightColor(asset.dir[2]);
+    lookupColor[1] = KitLightColor(asset.dir[3]);
     lookup = lookupTex ? lookupTex : g_defaultTex;
 }
 

@@ -10,10 +10,10 @@ namespace Graphics {
 namespace {
 
 /// Shading of texel k along an axis: the dot product (k - 8) / 7 clamped at 0, at half scale.
-float AxisLight(int k) { return 127.5f * std::max(0.0f, 2.0f * static_cast<float>(k - 1) / 14.0f - 1.0f); }
+float LookupAxisLight(int k) { return 127.5f * std::max(0.0f, 2.0f * static_cast<float>(k - 1) / 14.0f - 1.0f); }
 
-uint8_t ShadeByte(float ambient, float dir0, float dir1, int x, int y) {
-    const float v = std::min(127.5f * ambient + AxisLight(x) * dir0 + AxisLight(y) * dir1 + 0.5f, 255.0f);
+uint8_t LookupShadeByte(float ambient, float dir0, float dir1, int x, int y) {
+    const float v = std::min(127.5f * ambient + LookupAxisLight(x) * dir0 + LookupAxisLight(y) * dir1 + 0.5f, 255.0f);
     return static_cast<uint8_t>(std::max(v, 0.0f)); // negative colours would not fit a byte
 }
 
@@ -27,9 +27,9 @@ void LightKitDefaultTextureData::Init(const float* ambient, const float* dir0, c
             uint8_t* tile = pixels + ((y / kTile) * (kSide / kTile) + x / kTile) * kTileBytes;
             const int at = 2 * ((y % kTile) * kTile + x % kTile);
             tile[at] = 0; // alpha
-            tile[at + 1] = ShadeByte(ambient[0], dir0[0], dir1[0], x, y);
-            tile[32 + at] = ShadeByte(ambient[1], dir0[1], dir1[1], x, y);
-            tile[32 + at + 1] = ShadeByte(ambient[2], dir0[2], dir1[2], x, y);
+            tile[at + 1] = LookupShadeByte(ambient[0], dir0[0], dir1[0], x, y);
+            tile[32 + at] = LookupShadeByte(ambient[1], dir0[1], dir1[1], x, y);
+            tile[32 + at + 1] = LookupShadeByte(ambient[2], dir0[2], dir1[2], x, y);
         }
     }
     DCFlushRange(pixels, kPixelBytes);

@@ -8,10 +8,10 @@ namespace Graphics {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.0174533f;
-constexpr float kSmallestReach = 0.001f;
+constexpr float kLightDegreesToRadians = 0.0174533f;
+constexpr float kSmallestLightReach = 0.001f;
 
-void ComputeContents(const Zozu::LightPointSpotAsset& asset, float reach, LightPointSpot::Contents& out) {
+void ComputeLightContents(const Zozu::LightPointSpotAsset& asset, float reach, LightPointSpot::Contents& out) {
     const float intensity = asset.intensity;
     out.data[0] = {asset.color[0] * intensity, asset.color[1] * intensity, asset.color[2] * intensity, 0.0f};
     out.data[1] = {asset.pos[0], asset.pos[1], asset.pos[2], 1.0f / reach};
@@ -22,7 +22,7 @@ void ComputeContents(const Zozu::LightPointSpotAsset& asset, float reach, LightP
     }
     const Math::Vector dir = LightDirection(asset.orientation[0], asset.orientation[1], asset.orientation[2]);
     const float halfAngle = asset.coneAngles[1];
-    const float cosA = std::cos(halfAngle * kDegreesToRadians);
+    const float cosA = std::cos(halfAngle * kLightDegreesToRadians);
     const float sinSqr = 1.0f - cosA * cosA;
     const float sinA = sinSqr > 0.0f ? std::sqrt(sinSqr) : 0.0f;
     out.data[2] = {dir.GetScalarX(), dir.GetScalarY(), dir.GetScalarZ(), halfAngle};
@@ -37,15 +37,15 @@ void LightPointSpot::Create(const Zozu::LightPointSpotAsset& asset) {
     flags.lightMask = asset.lightMask;
     float reach = asset.radius;
     // A record without a positive reach would give an infinite inverse reach.
-    if (!(reach > 0.0f) || !std::isfinite(1.0f / reach)) reach = kSmallestReach;
+    if (!(reach > 0.0f) || !std::isfinite(1.0f / reach)) reach = kSmallestLightReach;
     Contents contents;
-    ComputeContents(asset, reach, contents);
+    ComputeLightContents(asset, reach, contents);
     SetContents(contents);
 }
 
 void LightPointSpot::AmendAsset(const Zozu::LightPointSpotAsset& asset, Contents& contents) {
     const float radius = asset.radius;
-    ComputeContents(asset, radius > kSmallestReach ? radius : kSmallestReach, contents);
+    ComputeLightContents(asset, radius > kSmallestLightReach ? radius : kSmallestLightReach, contents);
     SetLightMask(asset.lightMask);
     SetContents(contents);
 }

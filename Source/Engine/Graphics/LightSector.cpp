@@ -11,16 +11,16 @@ LightSectorManager g_lightSectorManager;
 
 namespace {
 
-bool Near(float a, float b) { return std::fabs(a - b) <= LightSectorManager::kMatchTolerance; }
+bool WithinMatchTolerance(float a, float b) { return std::fabs(a - b) <= LightSectorManager::kMatchTolerance; }
 
-bool MatchesPlace(const LightPointSpot& light, const Math::Vector4& bound) {
+bool LightMatchesPlace(const LightPointSpot& light, const Math::Vector4& bound) {
     const auto& p = light.data.posInvRadius.data;
-    return Near(p.x, bound.data.x) && Near(p.y, bound.data.y) && Near(p.z, bound.data.z) && Near(light.boundData.data.x, bound.data.w);
+    return WithinMatchTolerance(p.x, bound.data.x) && WithinMatchTolerance(p.y, bound.data.y) && WithinMatchTolerance(p.z, bound.data.z) && WithinMatchTolerance(light.boundData.data.x, bound.data.w);
 }
 
-bool MatchesCone(const LightPointSpot& light, const Math::Vector4& bound) {
+bool LightMatchesCone(const LightPointSpot& light, const Math::Vector4& bound) {
     const auto& d = light.data.spotDirection.data;
-    return Near(d.x, bound.data.x) && Near(d.y, bound.data.y) && Near(d.z, bound.data.z) && Near(light.boundData.data.y, bound.data.w);
+    return WithinMatchTolerance(d.x, bound.data.x) && WithinMatchTolerance(d.y, bound.data.y) && WithinMatchTolerance(d.z, bound.data.z) && WithinMatchTolerance(light.boundData.data.y, bound.data.w);
 }
 
 } // namespace
@@ -68,7 +68,7 @@ bool LightSectorManager::SectorLightPoint(const LightPointSpot* light, uint8_t i
     for (int s = 0; s < dataCount; ++s) {
         LightSectorData& sector = *dataList[s];
         for (int j = 0; j < sector.pointCount; ++j) {
-            if (!MatchesPlace(*light, sector.pointBound[j])) continue;
+            if (!LightMatchesPlace(*light, sector.pointBound[j])) continue;
             sector.sceneIndex[j] = index;
             result = true;
             break;
@@ -82,7 +82,7 @@ bool LightSectorManager::SectorLightSpot(const LightPointSpot* light, uint8_t in
     for (int s = 0; s < dataCount; ++s) {
         LightSectorData& sector = *dataList[s];
         for (int j = 0; j < sector.spotCount; ++j) {
-            if (!MatchesPlace(*light, sector.spotBound[2 * j]) || !MatchesCone(*light, sector.spotBound[2 * j + 1])) continue;
+            if (!LightMatchesPlace(*light, sector.spotBound[2 * j]) || !LightMatchesCone(*light, sector.spotBound[2 * j + 1])) continue;
             sector.sceneIndex[sector.pointCount + j] = index;
             result = true;
             break;

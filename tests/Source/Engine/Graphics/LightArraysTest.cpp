@@ -16,9 +16,9 @@ using Graphics::LightPointSpot;
 using Graphics::LightPointSoA;
 using Graphics::LightSpotSoA;
 
-constexpr float kCos30 = 0.8660254f;
+constexpr float kSpotCos30 = 0.8660254f;
 
-LightPointSpot Point(float x, float y, float z, float reach, uint16_t mask = 1) {
+LightPointSpot ArrayPoint(float x, float y, float z, float reach, uint16_t mask = 1) {
     LightPointSpot l;
     l.SetContents({{{1, 1, 1, 0}, {x, y, z, 1.0f / reach}, {0, 0, 1, 1}, {reach, 0, 0, 1}}});
     l.SetLightMask(mask);
@@ -26,14 +26,14 @@ LightPointSpot Point(float x, float y, float z, float reach, uint16_t mask = 1) 
 }
 
 /// A spot light with a 30-degree half-angle.
-LightPointSpot Spot(float x, float y, float z, float dx, float dy, float dz, float reach) {
+LightPointSpot ArraySpot(float x, float y, float z, float dx, float dy, float dz, float reach) {
     LightPointSpot l;
-    l.SetContents({{{1, 1, 1, 0}, {x, y, z, 1.0f / reach}, {dx, dy, dz, 30}, {reach, kCos30, 0.5f, 0}}});
+    l.SetContents({{{1, 1, 1, 0}, {x, y, z, 1.0f / reach}, {dx, dy, dz, 30}, {reach, kSpotCos30, 0.5f, 0}}});
     l.SetLightMask(1);
     return l;
 }
 
-std::vector<int> Found(const LightingState& s) { return std::vector<int>(s.pointSpotIdx, s.pointSpotIdx + s.pointSpotCount); }
+std::vector<int> FoundLights(const LightingState& s) { return std::vector<int>(s.pointSpotIdx, s.pointSpotIdx + s.pointSpotCount); }
 
 class LightArraysTest : public EngineTest {
 protected:
@@ -74,7 +74,7 @@ TEST_F(LightArraysTest, ASpotLightOverlapsSpheresInsideItsCone) {
     LightSpotSoA block{};
     block.rad.data.x = 10.0f;
     block.dirz.data.x = 1.0f;
-    block.spotCosSqr.data.x = kCos30 * kCos30;
+    block.spotCosSqr.data.x = kSpotCos30 * kSpotCos30;
     block.spotSin.data.x = 0.5f;
     block.lightMask[0] = 1;
     struct Case {
@@ -96,11 +96,12 @@ TEST_F(LightArraysTest, ASpotLightOverlapsSpheresInsideItsCone) {
 }
 
 // Ten lights around a renderable at the origin: two points and a spot that a light sector lists,
-// five other points (one seen by another viewport only, one black) and another spot.
+// six other points (one seen by another viewport only, one black) and another spot.
 struct LitScene {
     LitScene() {
-        lights = {Point(1, 0, 0, 5),    Point(0, 1, 0, 5), Spot(0, 0, -3, 0, 0, 1, 10), Spot(0, 0, 3, 0, 0, -1, 10), Point(0, -1, 0, 5),
-                  Point(-1, 0, 0, 5),   Point(0, 0, 1, 5), Point(0, 0, -1, 5),          Point(1, 1, 0, 5),            Point(1, -1, 0, 5)};
+        lights = {ArrayPoint(1, 0, 0, 5),  ArrayPoint(0, 1, 0, 5),  ArraySpot(0, 0, -3, 0, 0, 1, 10), ArraySpot(0, 0, 3, 0, 0, -1, 10),
+                  ArrayPoint(0, -1, 0, 5), ArrayPoint(-1, 0, 0, 5), ArrayPoint(0, 0, 1, 5),           ArrayPoint(0, 0, -1, 5),
+                  ArrayPoint(1, 1, 0, 5),  ArrayPoint(1, -1, 0, 5)};
         lights[6].SetViewportVisibleMask(2);
         lights[7].SetColor(Math::Vector(0, 0, 0));
         sector.pointCount = 2;
@@ -114,7 +115,7 @@ struct LitScene {
     std::vector<LightPointSpot> lights;
     std::vector<LightPointSpot*> pointers;
     const Math::Vector4 pointBound[2] = {{0, 1, 0, 5}, {0, -1, 0, 5}};
-    const Math::Vector4 spotBound[2] = {{0, 0, 3, 10}, {0, 0, -1, kCos30}};
+    const Math::Vector4 spotBound[2] = {{0, 0, 3, 10}, {0, 0, -1, kSpotCos30}};
     uint8_t sceneIndex[3] = {};
     Graphics::LightSectorData sector;
 };
@@ -137,14 +138,14 @@ TEST_F(LightArraysTest, ARenderableIsLitBySectorLightsFirstThenPointsBeforeSpots
     LightingState moving;
     moving.lightMask = 1;
     arrays.RefreshLightState(moving, sphere);
-    EXPECT_EQ(Found(moving), (std::vector<int>{1, 4, 3, 0, 5, 8, 9})); // the eighth, spot 2, is cut
+    EXPECT_EQ(FoundLights(moving), (std::vector<int>{1, 4, 3, 0, 5, 8, 9})); // the eighth, spot 2, is cut
 
     LightingState placed; // static geometry: its sector's table, slots 1 then 0
     placed.lightMask = 1;
     placed.lightSectorIndices = scene.sceneIndex;
     placed.lightSector = 0xFFFF0001u;
     arrays.RefreshLightState(placed, sphere);
-    EXPECT_EQ(Found(placed), (std::vector<int>{4, 1, 0, 5, 8, 9, 2}));
+    EXPECT_EQ(FoundLights(placed), (std::vector<int>{4, 1, 0, 5, 8, 9, 2}));
 
     LightingState other;
     other.lightMask = 2;
@@ -160,9 +161,9 @@ TEST_F(LightArraysTest, HardwareLightsAreInTheCameraSpaceWithBytesForColours) {
     cam.v[0] = {0, -1, 0, 1};
     cam.v[1] = {1, 0, 0, 2};
     cam.v[2] = {0, 0, 1, 3};
-    LightPointSpot point = Point(1, 1, 1, 2);
+    LightPointSpot point = ArrayPoint(1, 1, 1, 2);
     point.SetColor(Math::Vector(4, 2, 0));
-    LightPointSpot spot = Spot(0, 0, 0, 1, 0, 0, 4);
+    LightPointSpot spot = ArraySpot(0, 0, 0, 1, 0, 0, 4);
     ASSERT_TRUE(Graphics::LightKitManager::Setup());
     Graphics::LightKitData kits[2];
     kits[1].lookupColor[0] = {1, 0, 0, 0};
@@ -222,7 +223,10 @@ TEST_F(LightArraysTest, LightsBeyondSixtyFourOfAKindOrOfTheSceneAreLeftOut) {
     for (const Case& c : cases) {
         ClearCaptured();
         std::vector<LightPointSpot> lights;
-        for (int i = 0; i < c.count; ++i) lights.push_back(c.spots ? Spot(0, 0, static_cast<float>(i), 0, 0, 1, 1) : Point(0, 0, static_cast<float>(i), 1));
+        for (int i = 0; i < c.count; ++i) {
+            const auto z = static_cast<float>(i);
+            lights.push_back(c.spots ? ArraySpot(0, 0, z, 0, 0, 1, 1) : ArrayPoint(0, 0, z, 1));
+        }
         std::vector<LightPointSpot*> pointers;
         for (LightPointSpot& l : lights) pointers.push_back(&l);
         Build(pointers);
@@ -232,7 +236,7 @@ TEST_F(LightArraysTest, LightsBeyondSixtyFourOfAKindOrOfTheSceneAreLeftOut) {
         LightingState far;
         far.lightMask = 1;
         arrays.RefreshLightState(far, {0, 0, 63.5f, 0.1f}); // the 65th would be as near
-        EXPECT_EQ(Found(far), (std::vector<int>{63})) << c.count;
+        EXPECT_EQ(FoundLights(far), (std::vector<int>{63})) << c.count;
         Build({});
     }
 }

@@ -8,7 +8,7 @@ namespace {
 
 using Graphics::LightPointSpot;
 
-struct AssetValues {
+struct LightAssetValues {
     uint16_t type = 0;
     uint16_t mask = 0x0006;
     float radius = 4.0f;
@@ -16,7 +16,7 @@ struct AssetValues {
     float halfAngle = 30.0f;
 };
 
-Zozu::LightPointSpotAsset Asset(const AssetValues& v) {
+Zozu::LightPointSpotAsset LightAsset(const LightAssetValues& v) {
     Zozu::LightPointSpotAsset a{};
     a.lightType = v.type;
     a.lightMask = v.mask;
@@ -44,7 +44,7 @@ void ExpectLightVector(const Math::Vector4& v, float x, float y, float z, float 
 
 TEST(LightPointSpotTest, APointLightIgnoresOrientationAndCone) {
     LightPointSpot light;
-    light.Create(Asset({.type = 0, .yaw = 1.0f, .pitch = 0.5f}));
+    light.Create(LightAsset({.type = 0, .yaw = 1.0f, .pitch = 0.5f}));
     EXPECT_EQ(light.type, Graphics::T_LightPointSpot);
     EXPECT_EQ(light.scene, nullptr);
     EXPECT_EQ(light.flags.viewportVisibleMask, 1);
@@ -64,7 +64,7 @@ TEST(LightPointSpotTest, ASpotLightTakesItsDirectionAndCone) {
     const Case cases[] = {{1, 90.0f, 0.0f, 1.0f}, {7, 0.0f, 1.0f, 0.0f}, {1, 60.0f, 0.5f, 0.8660254f}};
     for (const Case& c : cases) {
         LightPointSpot light;
-        light.Create(Asset({.type = c.type, .yaw = 1.5707963f, .halfAngle = c.halfAngle}));
+        light.Create(LightAsset({.type = c.type, .yaw = 1.5707963f, .halfAngle = c.halfAngle}));
         ExpectLightVector(light.data.spotDirection, 1.0f, 0.0f, 0.0f, c.halfAngle);
         EXPECT_NEAR(light.boundData.data.x, 4.0f, 1e-6f);
         EXPECT_NEAR(light.boundData.data.y, c.cosA, 1e-5f) << c.halfAngle;
@@ -77,20 +77,20 @@ TEST(LightPointSpotTest, ASpotLightTakesItsDirectionAndCone) {
 TEST(LightPointSpotTest, ANonPositiveReachNeverDivides) {
     for (float radius : {0.0f, -3.0f, 1e-39f}) {
         LightPointSpot light;
-        light.Create(Asset({.radius = radius}));
+        light.Create(LightAsset({.radius = radius}));
         EXPECT_NEAR(light.boundData.data.x, 0.001f, 1e-9f) << radius;
         EXPECT_FLOAT_EQ(light.data.posInvRadius.data.w, 1.0f / 0.001f) << radius;
     }
     LightPointSpot light;
-    light.Create(Asset({.radius = 0.0005f})); // positive: used unchanged
+    light.Create(LightAsset({.radius = 0.0005f})); // positive: used unchanged
     EXPECT_FLOAT_EQ(light.boundData.data.x, 0.0005f);
 }
 
 TEST(LightPointSpotTest, AmendingRaisesTheReachAndTakesTheMask) {
     LightPointSpot light;
-    light.Create(Asset({}));
+    light.Create(LightAsset({}));
     LightPointSpot::Contents contents;
-    light.AmendAsset(Asset({.type = 1, .mask = 0x10, .radius = 0.0f, .halfAngle = 45.0f}), contents);
+    light.AmendAsset(LightAsset({.type = 1, .mask = 0x10, .radius = 0.0f, .halfAngle = 45.0f}), contents);
     EXPECT_EQ(light.flags.lightMask, 0x10);
     EXPECT_EQ(light.boundData.data.x, 0.001f);
     EXPECT_EQ(light.data.posInvRadius.data.w, 1.0f / 0.001f);
@@ -100,7 +100,7 @@ TEST(LightPointSpotTest, AmendingRaisesTheReachAndTakesTheMask) {
 
 TEST(LightPointSpotTest, TheSettersChangeOnlyTheirParts) {
     LightPointSpot light;
-    light.Create(Asset({.type = 1, .halfAngle = 60.0f}));
+    light.Create(LightAsset({.type = 1, .halfAngle = 60.0f}));
     light.SetRadius(0.00005f);
     EXPECT_EQ(light.boundData.data.x, 0.0f);
     EXPECT_EQ(light.data.posInvRadius.data.w, 0.0f);
