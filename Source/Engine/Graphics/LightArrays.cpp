@@ -7,6 +7,7 @@
 #include "Source/Engine/Graphics/LightSector.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Graphics {
 
@@ -14,11 +15,25 @@ LightArrays g_viewportLights;
 
 namespace {
 
-/// The four lanes of a vector, in lane order.
-struct LightLanes {
-    float v[4];
-    explicit LightLanes(const Math::Vector4& q) : v{q.data.x, q.data.y, q.data.z, q.data.w} {}
-};
+// The four lanes of a group are tested side by side, with the compilers' vector extensions.
+using LightF4 = float __attribute__((vector_size(16)));
+using LightI4 = int32_t __attribute__((vector_size(16)));
+
+LightF4 Load4(const Math::Vector4& q) {
+    LightF4 v;
+    std::memcpy(&v, &q.data, sizeof v);
+    return v;
+}
+
+/// Lanes (all bits set) whose light mask shares a bit with `mask`.
+LightI4 MaskHits(const uint16_t* lightMask, unsigned short mask) {
+    const LightI4 lanes = {lightMask[0], lightMask[1], lightMask[2], lightMask[3]};
+    return (lanes & static_cast<int32_t>(mask)) != 0;
+}
+
+void StoreHits(unsigned* hits, LightI4 lanes) {
+    for (int j = 0; j < LightArrays::kLanes; ++j) hits[j] = static_cast<unsigned>(lanes[j]) & 1u;
+}
 
 void SetLightLane(Math::Vector4& q, int lane, float value) {
     switch (lane) {
@@ -138,28 +153,21 @@ bool CollectLightHits(LightingState& state, const SoA* blocks, int count, const 
 
 void LightPointSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigned short mask) const {
     const auto& s = sphere->data;
-    const LightLanes px(posx), py(posy), pz(posz), r(rad);
-    for (int j = 0; j < LightArrays::kLanes; ++j) {
-        const float dx = s.x - px.v[j], dy = s.y - py.v[j], dz = s.z - pz.v[j];
-        const float reach = s.w + r.v[j];
-        hits[j] = (mask & lightMask[j]) != 0 && dx * dx + dy * dy + dz * dz <= reach * reach ? 1u : 0u;
-    }
+    const LightF4 dx = s.x - Load4(posx), dy = s.y - Load4(posy), dz = s.z - Load4(posz);
+    const LightF4 reach = s.w + Load4(rad);
+    StoreHits(hits, MaskHits(lightMask, mask) & (dx * dx + dy * dy + dz * dz <= reach * reach));
 }
 
 void LightSpotSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigned short mask) const {
     const auto& s = sphere->data;
-    const LightLanes px(posx), py(posy), pz(posz), r(rad), dx(dirx), dy(diry), dz(dirz), cosSqr(spotCosSqr), sin(spotSin);
-    for (int j = 0; j < LightArrays::kLanes; ++j) {
-        const float ex = s.x - px.v[j], ey = s.y - py.v[j], ez = s.z - pz.v[j];
-        const float a = ex * dx.v[j] + ey * dy.v[j] + ez * dz.v[j];
-        const float qx = ex - a * dx.v[j], qy = ey - a * dy.v[j], qz = ez - a * dz.v[j];
-        const float reach = s.w + r.v[j];
-        const float cone = sin.v[j] * a + s.w;
-        hits[j] = (mask & lightMask[j]) != 0 && ex * ex + ey * ey + ez * ez <= reach * reach && a + s.w >= 0.0f &&
-                          cone * cone >= cosSqr.v[j] * (qx * qx + qy * qy + qz * qz)
-                      ? 1u
-                      : 0u;
-    }
+    const LightF4 ex = s.x - Load4(posx), ey = s.y - Load4(posy), ez = s.z - Load4(posz);
+    const LightF4 ux = Load4(dirx), uy = Load4(diry), uz = Load4(dirz);
+    const LightF4 a = ex * ux + ey * uy + ez * uz;
+    const LightF4 qx = ex - a * ux, qy = ey - a * uy, qz = ez - a * uz;
+    const LightF4 reach = s.w + Load4(rad);
+    const LightF4 cone = Load4(spotSin) * a + s.w;
+    StoreHits(hits, MaskHits(lightMask, mask) & (ex * ex + ey * ey + ez * ez <= reach * reach) & (a + s.w >= 0.0f) &
+                        (cone * cone >= Load4(spotCosSqr) * (qx * qx + qy * qy + qz * qz)));
 }
 
 void LightArrays::Build(LightPointSpot* const* lights, int count, uint16_t viewportVisibleMask, const Math::Matrix43& invCameraMat,
