@@ -19,19 +19,19 @@ namespace {
 using LightF4 = float __attribute__((vector_size(16)));
 using LightI4 = int32_t __attribute__((vector_size(16)));
 
-LightF4 Load4(const Math::Vector4& q) {
+LightF4 LoadLightLanes(const Math::Vector4& q) {
     LightF4 v;
     std::memcpy(&v, &q.data, sizeof v);
     return v;
 }
 
 /// Lanes (all bits set) whose light mask shares a bit with `mask`.
-LightI4 MaskHits(const uint16_t* lightMask, unsigned short mask) {
+LightI4 SharedMaskLanes(const uint16_t* lightMask, unsigned short mask) {
     const LightI4 lanes = {lightMask[0], lightMask[1], lightMask[2], lightMask[3]};
     return (lanes & static_cast<int32_t>(mask)) != 0;
 }
 
-void StoreHits(unsigned* hits, LightI4 lanes) {
+void StoreLightHits(unsigned* hits, LightI4 lanes) {
     for (int j = 0; j < LightArrays::kLanes; ++j) hits[j] = static_cast<unsigned>(lanes[j]) & 1u;
 }
 
@@ -153,21 +153,21 @@ bool CollectLightHits(LightingState& state, const SoA* blocks, int count, const 
 
 void LightPointSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigned short mask) const {
     const auto& s = sphere->data;
-    const LightF4 dx = s.x - Load4(posx), dy = s.y - Load4(posy), dz = s.z - Load4(posz);
-    const LightF4 reach = s.w + Load4(rad);
-    StoreHits(hits, MaskHits(lightMask, mask) & (dx * dx + dy * dy + dz * dz <= reach * reach));
+    const LightF4 dx = s.x - LoadLightLanes(posx), dy = s.y - LoadLightLanes(posy), dz = s.z - LoadLightLanes(posz);
+    const LightF4 reach = s.w + LoadLightLanes(rad);
+    StoreLightHits(hits, SharedMaskLanes(lightMask, mask) & (dx * dx + dy * dy + dz * dz <= reach * reach));
 }
 
 void LightSpotSoA::Overlap(unsigned* hits, const Math::Vector4* sphere, unsigned short mask) const {
     const auto& s = sphere->data;
-    const LightF4 ex = s.x - Load4(posx), ey = s.y - Load4(posy), ez = s.z - Load4(posz);
-    const LightF4 ux = Load4(dirx), uy = Load4(diry), uz = Load4(dirz);
+    const LightF4 ex = s.x - LoadLightLanes(posx), ey = s.y - LoadLightLanes(posy), ez = s.z - LoadLightLanes(posz);
+    const LightF4 ux = LoadLightLanes(dirx), uy = LoadLightLanes(diry), uz = LoadLightLanes(dirz);
     const LightF4 a = ex * ux + ey * uy + ez * uz;
     const LightF4 qx = ex - a * ux, qy = ey - a * uy, qz = ez - a * uz;
-    const LightF4 reach = s.w + Load4(rad);
-    const LightF4 cone = Load4(spotSin) * a + s.w;
-    StoreHits(hits, MaskHits(lightMask, mask) & (ex * ex + ey * ey + ez * ez <= reach * reach) & (a + s.w >= 0.0f) &
-                        (cone * cone >= Load4(spotCosSqr) * (qx * qx + qy * qy + qz * qz)));
+    const LightF4 reach = s.w + LoadLightLanes(rad);
+    const LightF4 cone = LoadLightLanes(spotSin) * a + s.w;
+    StoreLightHits(hits, SharedMaskLanes(lightMask, mask) & (ex * ex + ey * ey + ez * ez <= reach * reach) & (a + s.w >= 0.0f) &
+                        (cone * cone >= LoadLightLanes(spotCosSqr) * (qx * qx + qy * qy + qz * qz)));
 }
 
 void LightArrays::Build(LightPointSpot* const* lights, int count, uint16_t viewportVisibleMask, const Math::Matrix43& invCameraMat,
