@@ -81,6 +81,7 @@ public:
     void RemoveLightKit(LightKitData* kit);
     /// Numbers the kits 0, 1, 2, ... in list order.
     void RefreshLightKitList();
+    /// Whether the kit is in the list (a kit out of it has no links and is not the head).
     bool Lists(const LightKitData* kit) const { return kit->prev != nullptr || head == kit; }
 
     static LightKitManager* g_instance;

@@ -1,5 +1,6 @@
 #include "Source/Engine/Graphics/LightKit.h"
 
+#include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Source/Engine/Graphics/LightKitDefaultTexture.h"
 #include "Source/Engine/World/ResourceRecords.h"
@@ -115,6 +116,20 @@ TEST_F(LightKitTest, AKitTakesItsColoursDirectionsAndTexture) {
     Graphics::Texture own;
     kit.Create(KitAsset(), &own);
     EXPECT_EQ(kit.lookup, &own);
+}
+
+TEST_F(LightKitTest, OnlyAKitWithATextureLoadsIt) {
+    LightKitData::Startup();
+    GXCallLog& calls = Host::GetHarness().GXCalls();
+    calls.SetOn(true);
+    LightKitData none;
+    none.EnableLookupTexture(7);
+    EXPECT_STREQ(calls.Text(), "");
+    LightKitData kit;
+    kit.Create(KitAsset(), nullptr);
+    kit.EnableLookupTexture(7);
+    EXPECT_STREQ(calls.Text(), "GXLoadTexObj 7 16x16 RGBA8\n");
+    calls.SetOn(false);
 }
 
 TEST_F(LightKitTest, TheManagerKeepsItsListWhateverKitLeaves) {
