@@ -6,6 +6,7 @@
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/MaterialDepot.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
@@ -96,10 +97,12 @@ const RelativePriority* SceneGraphModule::GetPriority(int& count) const {
     return RelationTable(r, count);
 }
 
-void SceneGraphModule::Startup(int) { SceneGraph::CreateLists(); }
+void SceneGraphModule::Startup(int) {
+    SceneGraph::CreateLists();
+    LightKitData::Startup();
+    LightKitManager::Setup();
+}
 void SceneGraphModule::Shutdown(int) { SceneGraph::DestroyLists(); }
-void SceneGraphModule::RenderStartup(int) { MaterialDepot::Create(); }
-void SceneGraphModule::RenderShutdown(int) { MaterialDepot::Destroy(); }
 void SceneGraphModule::StepBegin(int) {
     for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepBegin();
 }
@@ -108,6 +111,14 @@ void SceneGraphModule::Update(int) {
 }
 void SceneGraphModule::StepEnd(int) {
     for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepEnd();
+}
+void SceneGraphModule::RenderStartup(int) {
+    MaterialDepot::Create();
+    LightKitData::RenderStartup();
+}
+void SceneGraphModule::RenderShutdown(int) {
+    LightKitData::RenderShutdown();
+    MaterialDepot::Destroy();
 }
 void SceneGraphModule::RenderFrameBegin(int) {
     for (int i = 0; i < SceneGraph::RenderSceneCount(); ++i) SceneGraph::RenderScene(i)->RenderFrameBegin();

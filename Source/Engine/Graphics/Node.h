@@ -13,6 +13,8 @@ enum NodeTypeEnum : uint8_t {
     T_Renderable3D = 0x18,
     T_ScreenRenderTarget = 28,
     T_LightKit = 48,
+    T_LightPointSpot = 49,
+    T_LightSectorData = 50,
     T_RenderMode = 0x40,
     T_GenericShader,
     T_Texture,

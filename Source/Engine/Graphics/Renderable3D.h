@@ -3,6 +3,7 @@
 // lighting and its shadow settings.
 
 #include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/LightingState.h"
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/Math/Matrix.h"
 #include "Source/Engine/Math/Vector.h"
@@ -32,20 +33,6 @@ struct Renderable3DLink {
     Renderable3D* rend = nullptr;
     Renderable3DLink* rendPrev = nullptr;
     Renderable3DLink* rendNext = nullptr;
-};
-
-/// What lights a renderable: its light kit, its light mask and this frame's point and spot lights.
-struct LightingState {
-    static constexpr int kMaxPointSpot = 7;
-
-    const LightKitData* kit = nullptr;
-    uint16_t lightMask = 0;
-    uint8_t pointSpotCount = 0;
-    uint8_t pointSpotIdx[kMaxPointSpot] = {};
-    /// Static geometry in a light sector: the sector's light indices, and four slots into them
-    /// (lowest byte first) in `lightSector`.
-    const uint8_t* lightSectorIndices = nullptr;
-    uint32_t lightSector = 0xFFFFFFFF;
 };
 
 class Renderable3D : public Renderable {

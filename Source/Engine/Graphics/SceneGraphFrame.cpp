@@ -8,6 +8,7 @@
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/MaterialDepot.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
@@ -195,6 +196,7 @@ void ShrinkEntries(Util::PoolArray<Entry>& entries) {
 
 void SceneGraph::RenderFrame() {
     if (MaterialDepot::g_instance) MaterialDepot::g_instance->Refresh(RenderScenes());
+    if (LightKitManager::g_instance) LightKitManager::g_instance->RefreshLightKitList();
     int batchTotal = 0, dynamicTotal = 0;
     for (int s = 0; s < RenderSceneCount(); ++s) {
         Scene* scene = RenderScene(s);

@@ -29,16 +29,7 @@ Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
     e->handle = h;
     e->typeID = kLightKitTid;
     e->lookupTexEnt = lookup ? static_cast<TextureResourceEntity*>(lookup->entity) : nullptr;
-    Graphics::LightKitData kit;
-    for (int c = 0; c < 3; ++c) kit.ambientColor[c] = r.ambientColor[c];
-    for (int d = 0; d < Graphics::LightKitData::kDirCount; ++d) {
-        for (int c = 0; c < 3; ++c) {
-            kit.dir[d].color[c] = r.dir[d].color[c];
-            kit.dir[d].orientation[c] = r.dir[d].orientation[c];
-        }
-    }
-    kit.lookup = e->lookupTexEnt ? e->lookupTexEnt->Texture() : nullptr;
-    e->lightKit.Create(kit);
+    e->lightKit.Create(r, e->lookupTexEnt ? e->lookupTexEnt->Texture() : nullptr);
     e->lightKit.AttachForRendering();
     return e;
 }

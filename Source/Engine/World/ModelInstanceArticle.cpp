@@ -1,5 +1,6 @@
 #include "Source/Engine/World/ModelInstanceArticle.h"
 
+#include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -10,6 +11,7 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/LightKitEntity.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/RenderCustomizerEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
@@ -197,6 +199,10 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
         rend.SetLightMask(static_cast<uint16_t>(rend.GetLightMask() | (lightMask != 0 ? 1u << ((lightMask - 1) & 15) : 0xFu)));
         rend.SetViewAttrib(rend.GetViewAttrib());
         rend.SetViewportVisibleMask(Graphics::VISIBILITY_MASK_DEFAULT);
+        // Only materials lit by a kit of their own take the instance's light kit.
+        if (lightKitEnt && rend.geom && rend.geom->material && (rend.geom->material->GetMaterialFlags() & 1)) {
+            rend.SetLightKit(&static_cast<LightKitEntity*>(lightKitEnt)->lightKit.data);
+        }
         if (!temporary) rend.SetProjectShadowCachePtr(&projectShadowCache);
         if (flags & 1) rend.SetProjectShadowFlag(rend.GetProjectShadowFlag() | 0x80);
         if (flags & 2) rend.SetProjectShadowFlag(rend.GetProjectShadowFlag() | 0x100);

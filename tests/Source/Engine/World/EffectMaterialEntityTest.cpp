@@ -231,8 +231,10 @@ TEST_F(RenderResourceTest, ALightKitHoldsItsLookupTexture) {
     ASSERT_NE(Activate(0x710), nullptr);
     const auto& kit = *As<World::LightKitEntity>(0x710);
     EXPECT_EQ(kit.lightKit.data.lookup, As<World::TextureResourceEntity>(0x200)->Texture());
-    EXPECT_FLOAT_EQ(kit.lightKit.data.ambientColor[2], 0.3f);
-    EXPECT_FLOAT_EQ(kit.lightKit.data.dir[0].orientation[1], -1.0f);
+    EXPECT_FLOAT_EQ(kit.lightKit.data.specColor.data.x, 1.0f);
+    // Pitch -1 radian turns the light's direction to (0, sin 1, cos 1).
+    EXPECT_NEAR(kit.lightKit.data.specDir.data.y, 0.841471f, 1e-6f);
+    EXPECT_NEAR(kit.lightKit.data.specDir.data.z, 0.540302f, 1e-6f);
     EXPECT_EQ(kit.lightKit.type, Graphics::T_LightKit);
     ASSERT_NE(Activate(0x711), nullptr);
     EXPECT_EQ(As<World::LightKitEntity>(0x711)->lookupTexEnt, nullptr); // lookupTex 0: none

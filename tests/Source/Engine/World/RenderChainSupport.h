@@ -52,6 +52,7 @@ protected:
         e->handle = h;
         e->typeID = h->typeID;
         e->material.effect = &effect;
+        e->material.materialFlags = materialFlags;
         return e;
     }
 
@@ -97,6 +98,7 @@ protected:
 
     struct InstanceShape {
         uint64_t model = 0;
+        uint64_t lightKit = 0;
         uint32_t shadowColorOverride = 0;
         float shadowMaxDepthOverride = 0.0f;
     };
@@ -104,7 +106,7 @@ protected:
     static std::vector<unsigned char> Basic3D(const InstanceShape& s) {
         RecordBytes r;
         r.Zero(32).Identity();
-        r.U64(s.model).U64(0).U32(0).U32(0).U32(160).U32(160).U16(0).U16(0).U32(s.shadowColorOverride).F(s.shadowMaxDepthOverride);
+        r.U64(s.model).U64(s.lightKit).U32(0).U32(0).U32(160).U32(160).U16(0).U16(0).U32(s.shadowColorOverride).F(s.shadowMaxDepthOverride);
         r.F(0.0f).U32(0).U32(0).U64(0).U32(1).Zero(12);
         return r.b;
     }
@@ -119,4 +121,5 @@ protected:
     static int Count(uint64_t uid) { return Mgr().FindHandle(uid)->rc.count; }
 
     static inline Graphics::Effect effect;
+    static inline uint16_t materialFlags = 0; ///< of the materials made from here on
 };
