@@ -40,16 +40,6 @@ void Empty(Util::PoolArray<T>& pool) {
     pool = {};
 }
 
-// The lighting a kit slot takes from a light kit: its colours, directions, lookup vectors and
-// texture, never its place in the light-kit list.
-void CopyKitLighting(LightKitData& to, const LightKitData& from) {
-    to.specColor = from.specColor;
-    to.specDir = from.specDir;
-    std::copy(std::begin(from.lookupVec), std::end(from.lookupVec), std::begin(to.lookupVec));
-    std::copy(std::begin(from.lookupColor), std::end(from.lookupColor), std::begin(to.lookupColor));
-    to.lookup = from.lookup;
-}
-
 bool IsIdentity(const Math::Matrix43& m) {
     for (int row = 0; row < 3; ++row) {
         const Math::Vector4& have = m.v[row];
@@ -122,7 +112,15 @@ bool Scene::Create(void* mem, int size, int viewCount, int refCount, int lightCo
     initialKit = LightKitData{};
     initialKit.specColor = {0.45f, 0.45f, 0.45f, 1.0f};
     initialKit.specDir = {0.440225f, 0.17609f, -0.880451f, 1.0f};
-    for (LightKitData& slot : kitArray) slot = initialKit;
+    initialKit.lookup = LightKitData::g_defaultTex;
+    // The slots are numbered with the kits: renderables find their kit's texels by that number.
+    LightKitManager* kits = LightKitManager::g_instance;
+    for (LightKitData& slot : kitArray) {
+        if (kits) kits->RemoveLightKit(&slot); // a scene made again without being destroyed
+        slot = LightKitData{};
+        slot.CopyLighting(initialKit);
+        if (kits) kits->AddLightKit(&slot);
+    }
     lightKitSceneApplied = 0;
     created = true;
     return true;
@@ -136,6 +134,9 @@ void Scene::Destroy() {
         r->sceneRef = nullptr;
     }
     for (int i = 0; i < lightsPointSpot.size; ++i) lightsPointSpot[i]->scene = nullptr;
+    if (LightKitManager::g_instance) {
+        for (LightKitData& slot : kitArray) LightKitManager::g_instance->RemoveLightKit(&slot);
+    }
     Empty(views);
     Empty(renderables);
     Empty(lightsPointSpot);
@@ -332,13 +333,13 @@ void Scene::RemoveLightPointSpot(LightPointSpot* light) {
 void Scene::ApplyLightKitScene(const World::LightKitSceneEntity* e) {
     ++lightKitSceneApplied;
     for (int slot = 0; slot < kKitSlots; ++slot) {
-        if (e->lightKits[slot]) CopyKitLighting(kitArray[slot], e->lightKits[slot]->lightKit.data);
+        if (e->lightKits[slot]) kitArray[slot].CopyLighting(e->lightKits[slot]->lightKit.data);
     }
 }
 
 void Scene::UnapplyLightKitScene() {
     if (--lightKitSceneApplied != 0) return;
-    for (LightKitData& slot : kitArray) CopyKitLighting(slot, initialKit);
+    for (LightKitData& slot : kitArray) slot.CopyLighting(initialKit);
 }
 
 void Scene::UpdateLightArrays() {
