@@ -15,10 +15,23 @@ namespace Graphics {
 
 struct LightKitData;
 class Scene;
+class Viewport;
+
+/// The lights a renderable is lit by this frame: at most seven of the scene's point and spot lights.
+/// Static geometry in light sectors names its sector's lights through `lightSectorIndices`, four
+/// 8-bit slots of `lightSector` (lowest first, 0xFF ends them).
+struct LightingState {
+    const LightKitData* kit;
+    uint16_t lightMask;
+    uint8_t pointSpotCount;
+    uint8_t pointSpotIdx[7];
+    const uint8_t* lightSectorIndices;
+    uint32_t lightSector;
+};
 
 /// A world placement: the matrix and the reciprocal scale of its axes.
 struct Renderable3DTransform {
-    Math::Matrix43 matrix;
+    Math::Matrix43 worldMat;
     Math::Vector recipScale;
 };
 
@@ -50,8 +63,12 @@ public:
     /// attribute = (attribute & ~mask) | value.
     void SetViewAttribSpaceFilter(uint8_t value, uint8_t mask);
     void SetViewportVisibleMask(uint32_t mask) { viewportVisibleMask = mask; }
+    /// Collects the lights reaching the bound sphere from the light arrays of the viewport's batch.
+    void RefreshLightState(const Math::Vector4& boundSphere, const Viewport& viewport);
 
     World::ModelInstanceArticle* parentInstance = nullptr;
+    Renderable3DTransform* xform = nullptr;
+    LightingState lightState = {};
     const LightKitData* lightKit = nullptr;
     uint32_t* projectShadowCachePtr = nullptr;
     Scene* showScene = nullptr; ///< the scene it is shown in

@@ -63,7 +63,7 @@ public:
 // A space whose entries are given by the test, the same for every viewport.
 class ScriptedSpace : public Space {
 public:
-    void GetBatches(Viewport*, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamics, SceneRef*, int, uint16_t,
+    void GetBatches(Viewport*, Util::PoolArray<RenderEntry>& entries, Util::PoolArray<Renderable*>& dynamics, RenderableSceneRef*, int, uint16_t,
                     uint32_t) override {
         for (const RenderEntry& e : script) AppendEntry(entries, e);
         for (Renderable* r : dynamic) AppendDynamic(dynamics, r);
