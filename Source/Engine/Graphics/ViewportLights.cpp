@@ -92,10 +92,6 @@ int Viewport::CollectLights(const Math::Vector4& sphere, uint16_t lightMask, con
     return c.count;
 }
 
-} // namespace Graphics
-
-namespace Graphics {
-
 void Renderable3D::RefreshLightState(const Math::Vector4& boundSphere, const Viewport&) {
     lightState.pointSpotCount =
         static_cast<uint8_t>(Viewport::CollectLights(boundSphere, GetLightMask(), lightState.lightSectorIndices, lightState.lightSector, lightState.pointSpotIdx));
