@@ -41,6 +41,8 @@ ScreenView* g_mainScreenView = nullptr;
 DepthOfFieldSettings g_dofSettings;
 
 void ScreenView::Create() {
+    spaceCount = 0;
+    viewportCount = 0;
     created = true;
     g_mainScreenView = this;
 }

@@ -42,6 +42,7 @@ public:
 class ScreenView : public View {
 public:
     ScreenView() { type = T_ScreenView; }
+    /// Empties the spaces and viewports; the view becomes the main screen view.
     void Create();
     void Start(Scene& scene, RenderTarget* target) override;
     void Finish() override;
