@@ -6,6 +6,7 @@
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/RenderableSceneRef.h"
 #include "Source/Engine/Graphics/Space.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Util/Sort.h"
@@ -84,7 +85,7 @@ struct GatherScene {
         e.pool = entries.data(), e.poolSize = static_cast<int>(entries.size());
         Util::PoolArray<Renderable*> d;
         d.pool = dynamics.data(), d.poolSize = static_cast<int>(dynamics.size());
-        space.GetBatches(&viewport, e, d, refs.data(), kRenderables, viewport.visibleMask, 0xEBFFFFFFu);
+        space.GetBatches(&viewport, e, d, refs.data(), kRenderables, viewport.visibleMask, Space::kLastBatchClearMask);
         Util::QuickSortUint64(e.pool, e.size, sizeof(Space::RenderEntry), 0);
         return e.size;
     }

@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data}
 
 # The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
 mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
@@ -243,3 +243,21 @@ list indexed-strip '\x30\x90\x00\x05\x00\x00\x00\x01\x00\x07\xFF\xFF\x12\x34\xA8
 list short-lines-points '\x01\xA0\x00\x02\xFE\x00\xFE\x00\xFE\x00\x01\x00\x01\x00\xFE\x00\xB0\x00\x01\x00\x00\x00\x00\xFF\x00'
 list unknown-opcode '\x00\x88\x00\x03'"$minus$minus$two$one$minus$two$zero$one$two"'\x08\x88\x00\x01'
 list cut-short '\x00\x88\x00\x03'"$minus$minus$two$one$minus"
+
+# fuzz_physics_data: a collision mesh's physics data: a floor mesh, shapes of every kind in a jointed
+# system, and data with nothing in it.
+physics() { printf '%b' "$2" >"$work/$1.txt"; "$tool" physics build "$work/$1.txt" "$out/fuzz_physics_data/$1.bin" >/dev/null; }
+physics floor 'layer 1\nmesh floor\nvertex -1 0 -1\nvertex 1 0 -1\nvertex -1 0 1\nvertex 1 0 1\ntriangle 0 2 1\ntriangle 1 2 3\nsingle floor\nsystem\nbody floor motion fixed\n'
+physics jointed 'layer 4\nsphere head 0.2\nbox chest 0.3 0.4 0.2 radius 0.01\ncapsule arm 0 -0.3 0 0 0.3 0 0.08\ncylinder leg 0 -0.4 0 0 0.4 0 0.1
+convex hand radius 0.01\nvertex 0 0 0\nvertex 0.1 0 0\nvertex 0 0.1 0\nvertex 0 0 0.1\ntransform palm hand 0 -0.1 0 0 0 0.6 0.8\nlist torso chest arm palm
+mesh plate\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\ntriangle 0 2 1 key 4 material 2\nsingle chest\nsystem
+body torso mass 10 joint 0 anchor filter 1 0\nbody head mass 1 position 0 0.6 0 joint 1 filter 2 1\nbody leg mass 3 position 0 -0.8 0 rotation 0 0 0.6 0.8 joint 2 filter 3 1
+ragdoll 0 1 pivot 0 0.4 0 0 -0.2 0 twist 0 1 0 0 1 0 plane 1 0 0 1 0 0 cone 0.7 planes -0.3 0.3 twists -0.5 0.5 friction 1 tau 0.8 stabilised
+hinge 0 2 pivot 0 -0.4 0 0 0.4 0 axis 1 0 0 1 0 0\nspring 1 world pivot 0 0 0 0 2 0 length 1.5\nsystem\nbody plate motion keyframed renderable 3\n'
+physics empty ''
+# fuzz_blob: the floor's collision mesh, its physics data whole: the 'HAVK' header (size, layer 1),
+# the data, a record without surfaces and two triangle infos.
+floor="$out/fuzz_physics_data/floor.bin"
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index CollisionMeshBlob)")"; printf 'HAVK'; hex "$(printf %08X "$(stat -c %s "$floor")") 00000001 00000000"
+  cat "$floor"; zeros 8; hex '00000000 00000000 00000000 3F800000 00000000 3F800000 00000000 00000000'; zeros 16
+} >"$out/fuzz_blob/collision-mesh-floor.bin"

@@ -6,6 +6,7 @@
 #include "Platform/Host/TextReader.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "tools/PhysicsDescription.h"
 #include "tools/WholeFile.h"
 
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <strings.h>
 
@@ -96,6 +98,7 @@ public:
 
 private:
     bool Line(const std::vector<std::string>& w, std::string& why) {
+        if (physics_) return PhysicsLine(w, why);
         const std::string& op = w[0];
         if (op == "sector") return Sector(w, why);
         if (op == "domain") return StartDomain(w, why);
@@ -314,6 +317,13 @@ private:
             body_.recordStart = out.size();
             return true;
         }
+        if (op == "physics") {
+            if (w.size() != 1) return why = "physics takes nothing: the physics description's lines follow, up to `end`", false;
+            if (!out.empty()) return why = "physics comes first in a blob", false;
+            physics_ = std::make_unique<PhysicsBlock>();
+            physicsLine_ = line_;
+            return true;
+        }
         if (op == "file") {
             if (w.size() != 2) return why = "file takes a path", false;
             const std::string path = w[1][0] == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1];
@@ -327,6 +337,23 @@ private:
         }
         why = "unknown instruction '" + op + "'";
         return false;
+    }
+
+    // A line of a blob's physics block; its `end` writes the blob's 'HAVK' prefix and physics data.
+    bool PhysicsLine(const std::vector<std::string>& w, std::string& why) {
+        if (w[0] != "end") {
+            why = physics_->reader.Line(w);
+            return why.empty();
+        }
+        if (w.size() != 1) return why = "end takes nothing", false;
+        why = physics_->reader.Finish();
+        if (!why.empty()) return false;
+        const std::vector<unsigned char> head = PhysicsTool::WritePhysicsBlobHead(physics_->description);
+        physics_.reset();
+        if (!Fits(why, static_cast<int64_t>(head.size()))) return false;
+        *body_.bytes = head;
+        body_.recordStart = head.size();
+        return true;
     }
 
     // Resolves the finished blob's pointers.
@@ -357,6 +384,10 @@ private:
     // The checks of the whole description, after its last line.
     void Finish(Host::TextReader& reader) {
         std::string why;
+        if (physics_) {
+            reader.FailAt(physicsLine_, "the physics block has no `end`");
+            return;
+        }
         if (!EndBlob(why)) {
             reader.FailText("%s", why.c_str());
             return;
@@ -387,6 +418,12 @@ private:
     std::set<uint64_t> parcelUids_;
     std::vector<FromRef> froms_;
     int64_t packBytes_ = 0; ///< the finished blobs' elements and rows and the dropped slices
+    struct PhysicsBlock {
+        PhysicsTool::PhysicsDescription description;
+        PhysicsTool::PhysicsDescriptionReader reader{description};
+    };
+    std::unique_ptr<PhysicsBlock> physics_; ///< while a blob's physics block is read
+    int physicsLine_ = 0;
 };
 
 } // namespace

@@ -24,6 +24,9 @@
 //   pad N | align N                           N zero bytes | zero bytes up to a multiple of N
 //   label NAME | ptr NAME                     marks a place | its offset from the record, 32 bits
 //   havk N                                    (first) a 'HAVK' prefix of 16 + N bytes
+//   physics ... end                           (first) a 'HAVK' prefix holding the physics data
+//                                             described by the lines between `physics` and `end`
+//                                             (tools/PhysicsDescription.h)
 //   file PATH                                 the bytes of a file (relative to the description)
 //
 // Directory description: one "NAME PATH" pair per line, '#' starts a comment.

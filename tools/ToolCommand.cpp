@@ -13,6 +13,8 @@ constexpr ToolCommand kCommands[] = {
     {"texture", "build PNG FORMAT OUT", "write a texture file of one image from a PNG picture in FORMAT (I4, I8, IA4, IA8, RGB565, RGB5A3, RGBA8, CMPR)", RunTextureCommand},
     {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},
     {"mesh", "build DESC OUT", "write the blobs of a static geometry from a mesh description, as pack-description text", RunMeshCommand},
+    {"physics", "build DESC OUT | check FILE", "write a collision mesh's physics data from its description, or check such data and print its counts",
+     RunPhysicsCommand},
 };
 
 void PrintUsage(std::FILE* err) {

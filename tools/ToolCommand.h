@@ -47,3 +47,7 @@ int RunDirCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `mesh build DESC OUT`: the pack-description text of a static geometry's blobs from a mesh
 /// description (tools/MeshDescription.h). Exit status 1 for a bad description or an unwritable file.
 int RunMeshCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `physics build DESC OUT`: the physics data of a collision mesh blob from its description
+/// (tools/PhysicsDescription.h); `physics check FILE`: reads such data with the engine's reader and
+/// prints its counts. Exit status 1 for a bad description, bad data or an unwritable file.
+int RunPhysicsCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

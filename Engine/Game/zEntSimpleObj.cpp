@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -168,12 +170,16 @@ World::Entity* Zozu::xSimpleObjAsset::Create(World::EntityHandleBase* handle, xS
 }
 
 void zEntSimpleObj_Init(zEntSimpleObj* obj, Zozu::xSimpleObjAsset* asset, bool candestroy, bool) {
-    // An object that already holds a model keeps it. A record whose model cannot be made has been
-    // reported by the model's creation; the object then goes without one.
-    const World::ModelInstanceAsset& mia = asset->ent.modelInstance;
-    if (!obj->ogModel && mia.modelPrototypeID.Get() != 0) {
+    // An object that already holds a model keeps it. A record that names no model, or one whose model
+    // cannot be made (reported by the model's creation), takes the level's stand-in model when the
+    // level has one; otherwise the object goes without a model.
+    if (!obj->ogModel) {
         const auto shadow = (asset->ent.flags & kAssetCastsShadow) ? World::ModelInstanceArticle::eCastShadow : World::ModelInstanceArticle::eDontCastShadow;
-        obj->ogModel = World::xOGModel::Create(mia, shadow, obj->handle);
+        const World::ModelInstanceAsset& mia = asset->ent.modelInstance;
+        if (mia.modelPrototypeID.Get() != 0) obj->ogModel = World::xOGModel::Create(mia, shadow, obj->handle);
+        const World::EntityHandleBase* fallbackOwner = nullptr;
+        const World::ModelInstanceAsset* fallback = obj->ogModel ? nullptr : xUIDMgrFindModelInstanceAsset(xStrHash("MissingModel_ModelReference"), &fallbackOwner);
+        if (fallback) obj->ogModel = World::xOGModel::Create(*fallback, shadow, fallbackOwner);
     }
     zEntInit(obj, &asset->ent, kSimpleObjTypeIndex);
     obj->collisionOn = asset->Collision;

@@ -1,10 +1,11 @@
-// Waits for the physics world: no world exists yet, so there is nothing to step, no bodies are built
-// from collision data, and no physics kit reads packfiles yet, so a collision mesh's packfile gives
-// no container.
+// Waits for the physics world: no world exists yet, so there is nothing to step and no bodies are
+// built from a collision mesh's physics data, which is only checked, so it gives no container.
 #include "Engine/Core/x/xHavok.h"
 
 #include "Engine/Core/x/xEnt.h"
 
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Physics/PhysicsData.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -47,13 +48,15 @@ void AddToHavokSimWorld(xEnt* ent) {
 const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer** container, int* collFilter) {
     const auto* bytes = static_cast<const unsigned char*>(blob);
     const uint32_t dataSize = Shared::LoadBE<uint32_t>(bytes + 4);
-    const unsigned char* after = bytes + Physics::PhysicsDataHeader::kBytes + dataSize;
-    if (dataSize == 0) return after;
+    const unsigned char* data = bytes + Physics::PhysicsDataHeader::kBytes;
+    if (dataSize == 0) return data;
     *collFilter = static_cast<int>(Shared::LoadBE<uint32_t>(bytes + 8));
-    // Without a packfile reader there is no container to load or to cache in the header's fourth
-    // word (which the disc leaves 0 and is therefore not trusted either).
+    Physics::PhysicsDataDesc desc;
+    Physics::PhysicsDataFault fault;
+    if (!Physics::ReadPhysicsData(data, dataSize, desc, fault)) OSReport("xHavok_LoadPhysicsData: no physics data: %s\n", fault.text);
+    // Bodies are built from the data once the physics world exists; until then there is no container.
     *container = nullptr;
-    return after;
+    return data + dataSize;
 }
 
 namespace {

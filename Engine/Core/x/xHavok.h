@@ -18,9 +18,10 @@ bool xHavok_TakeBSPVisibilityChecked();
 
 /// One physics step of the frame time.
 void xHavok_UpdateSimWorld(float dt);
-/// Reads the 16-byte physics header at the blob's start (tag, data size, collision filter, cached
-/// container). With a data size of 0 it returns the address 16 bytes in and leaves both outputs
-/// alone; otherwise it stores the collision filter and the cached container, or loads the packfile
-/// that follows the header and caches its container, and returns the address after the packfile.
-/// The caller has checked that the packfile lies inside the blob.
+/// Reads the 16-byte physics header at the blob's start (tag, data size, collision filter, a word
+/// never trusted). With a data size of 0 it returns the address 16 bytes in and leaves both outputs
+/// alone; otherwise it stores the collision filter, checks the physics data that follows the header
+/// (Source/Engine/Physics/PhysicsData.h; bad data is reported as no physics data), stores a null
+/// container and returns the address after the data. The caller has checked that the data lies
+/// inside the blob.
 const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer** container, int* collFilter);

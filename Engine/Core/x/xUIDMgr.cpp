@@ -10,9 +10,9 @@
 namespace {
 
 // The first loaded record of type T (type index `type`) with the name's hash; a blob too short for
-// its record is passed over.
+// its record is passed over. The blob's handle goes to `owner` when asked for.
 template <typename T>
-const T* FindRecord(unsigned int type, uint32_t nameHash) {
+const T* FindRecord(unsigned int type, uint32_t nameHash, const World::EntityHandleBase** owner = nullptr) {
     const int count = xSTAssetCountByType(type);
     for (int i = 0; i < count; ++i) {
         World::EntityHandleBase* h = xSTFindHandleByType(type, i);
@@ -20,7 +20,9 @@ const T* FindRecord(unsigned int type, uint32_t nameHash) {
         uint32_t at = 0;
         if (!data || !Domains::BlobRecordOffset(data, h->blobSize, at) || h->blobSize - at < sizeof(T)) continue;
         const auto* record = reinterpret_cast<const T*>(data + at);
-        if (record->nameHash.Get() == nameHash) return record;
+        if (record->nameHash.Get() != nameHash) continue;
+        if (owner) *owner = h;
+        return record;
     }
     return nullptr;
 }
@@ -32,8 +34,8 @@ uint64_t xUIDMgrFindUID(uint32_t nameHash) {
     return reference ? reference->uid.Get() : 0;
 }
 
-const World::ModelInstanceAsset* xUIDMgrFindModelInstanceAsset(uint32_t nameHash) {
-    const auto* reference = FindRecord<Zozu::UIDModelReference>(kUIDModelReferenceTypeIndex, nameHash);
+const World::ModelInstanceAsset* xUIDMgrFindModelInstanceAsset(uint32_t nameHash, const World::EntityHandleBase** owner) {
+    const auto* reference = FindRecord<Zozu::UIDModelReference>(kUIDModelReferenceTypeIndex, nameHash, owner);
     return reference ? &reference->mia : nullptr;
 }
 

@@ -16,7 +16,11 @@ struct StateOps {
 
 class GenericShader : public Shader {
 public:
-    GenericShader() { type = T_GenericShader; }
+    /// Its own render mode draws in the occluder layer, in sort order 0, with no state changes.
+    GenericShader() {
+        type = T_GenericShader;
+        defaultRenderMode.spaceLayer = SPACE_LAYER_OCCLUDE;
+    }
 
     /// Takes the shader's id, features, its four state tables (shader, material, geometry and
     /// renderable level), the offsets of its `paramCount` parameters in `params` and its flags.

@@ -1,10 +1,11 @@
-// The renderer's modules take their places in the dispatch order. The material depot and the light
-// kits, which the scene graph module starts and stops, come with later parts of the renderer.
+// The renderer's modules take their places in the dispatch order. The light kits, which the scene
+// graph module starts and stops, come with a later part of the renderer.
 #include "Source/Engine/Graphics/GraphicsModules.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
@@ -97,6 +98,8 @@ const RelativePriority* SceneGraphModule::GetPriority(int& count) const {
 
 void SceneGraphModule::Startup(int) { SceneGraph::CreateLists(); }
 void SceneGraphModule::Shutdown(int) { SceneGraph::DestroyLists(); }
+void SceneGraphModule::RenderStartup(int) { MaterialDepot::Create(); }
+void SceneGraphModule::RenderShutdown(int) { MaterialDepot::Destroy(); }
 void SceneGraphModule::StepBegin(int) {
     for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepBegin();
 }

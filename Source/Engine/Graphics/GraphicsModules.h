@@ -61,13 +61,15 @@ public:
     const System::RelativePriority* GetPriority(int& count) const override;
     void RenderStartup(int stage) override;
 };
-/// Owns the scene graph's lists and steps the update and render scenes.
+/// Owns the scene graph's lists and the material depot, and steps the update and render scenes.
 class SceneGraphModule : public System::Module {
 public:
     SceneGraphModule();
     const System::RelativePriority* GetPriority(int& count) const override;
     void Startup(int stage) override;
     void Shutdown(int stage) override;
+    void RenderStartup(int stage) override;
+    void RenderShutdown(int stage) override;
     void StepBegin(int stage) override;
     void Update(int stage) override;
     void StepEnd(int stage) override;

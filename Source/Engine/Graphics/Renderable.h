@@ -41,6 +41,8 @@ public:
     uint16_t colorMulHandle = Effect::kNoHandle;
     uint16_t outlineColorHandle = Effect::kNoHandle;
     ViewAttrib viewAttrib;
+    /// The technique of its effect it is drawn with.
+    uint8_t activeTechIndex = 0;
     /// What the frame's entry gave the renderable to draw with.
     float hackAlphaFade = 1.0f;
     uint8_t hackVertLOD = 0;

@@ -9,6 +9,8 @@
 
 namespace Graphics {
 
+struct EffectLodFeatureLookup;
+struct PassInfo;
 class Renderable;
 class Scene;
 class Space;
@@ -28,6 +30,10 @@ struct SceneRef {
     SceneRef* prev;
     SceneRef* next; ///< in the scene's list of renderables, or of free places
     uint32_t flags;
+    /// The renderable's technique's feature lookup and its material's pass table (the material
+    /// depot points them); null when it has none.
+    const EffectLodFeatureLookup* lodFeat = nullptr;
+    const PassInfo* passes = nullptr;
 };
 
 class Scene : public Node {

@@ -115,5 +115,6 @@ int SceneGraph::UpdateSceneCount() { return gUpdateScenes.size; }
 Scene* SceneGraph::UpdateScene(int i) { return gUpdateScenes[i]; }
 int SceneGraph::RenderSceneCount() { return gRenderScenes.size; }
 Scene* SceneGraph::RenderScene(int i) { return gRenderScenes[i]; }
+Util::PoolArray<Scene*>& SceneGraph::RenderScenes() { return gRenderScenes; }
 
 } // namespace Graphics

@@ -4,6 +4,8 @@
 // through the shaders, the special references at their bucket positions, and the UI viewport handed
 // to a full-screen movie or to the UI movie layer.
 
+#include "Source/Engine/Util/PoolArray.h"
+
 #include <cstdint>
 
 namespace Graphics {
@@ -56,6 +58,8 @@ public:
     static Scene* UpdateScene(int i);
     static int RenderSceneCount();
     static Scene* RenderScene(int i);
+    /// The render scenes, as the material depot's refresh takes them.
+    static Util::PoolArray<Scene*>& RenderScenes();
 
     /// Draw the batches' entries.
     static bool renderGameComponents;

@@ -1,7 +1,7 @@
-// One frame's drawing: every render scene's batches gathered and sorted, dynamic geometry built, then
-// the batches drawn run by run. The depot's refresh, the light kits' and the projected-shadow
-// receivers come with their own parts of the renderer; until then the receivers' special reference
-// draws nothing.
+// One frame's drawing: the material depot's order settled, every render scene's batches gathered and
+// sorted, dynamic geometry built, then the batches drawn run by run. The light kits and the
+// projected-shadow receivers come with their own parts of the renderer: the light kits' refresh does
+// nothing yet, and the receivers' special reference draws nothing.
 #include "Source/Engine/Graphics/SceneGraph.h"
 
 #include "Platform/Host/Harness.h"
@@ -9,6 +9,7 @@
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/MovieHandoff.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
@@ -196,6 +197,7 @@ void ShrinkEntries(Util::PoolArray<Entry>& entries) {
 } // namespace
 
 void SceneGraph::RenderFrame() {
+    if (MaterialDepot::g_instance) MaterialDepot::g_instance->Refresh(RenderScenes());
     int batchTotal = 0, dynamicTotal = 0;
     for (int s = 0; s < RenderSceneCount(); ++s) {
         Scene* scene = RenderScene(s);

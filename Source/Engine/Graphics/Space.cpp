@@ -9,6 +9,7 @@
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/RenderableSceneRef.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Math/Scalar.h"
 
@@ -68,19 +69,19 @@ bool Culled(const Viewport& viewport, const Ref& ref, float& alphaFade, uint8_t&
 
 // Light state once a frame; the light-count class (count halved) goes into bits 22..23.
 uint32_t RefreshLights(Ref& ref, uint32_t flags, const Viewport& viewport) {
-    if ((flags & Ref::kLit) == 0 || (flags & Ref::kLightRefreshed) != 0) return flags;
+    if ((flags & Ref::kLit) == 0 || (flags & Space::kLightRefreshed) != 0) return flags;
     assert(ref.rend->type == T_Renderable3D); // only 3-D renderables are lit
     auto* rend = static_cast<Renderable3D*>(ref.rend);
     rend->RefreshLightState(ref.boundSphere, viewport);
-    const uint32_t lightClass = static_cast<uint32_t>(rend->lightState.pointSpotCount & 6) << (Ref::kLightClassShift - 1);
-    return (flags & ~Ref::kLightClassBits) | Ref::kLightRefreshed | lightClass;
+    const uint32_t lightClass = static_cast<uint32_t>(rend->lightState.pointSpotCount & 6) << (Space::kLightClassShift - 1);
+    return (flags & ~Space::kLightClassBits) | Space::kLightRefreshed | lightClass;
 }
 
 // Dynamic geometry is queued for building by the first batch that sees it.
 uint32_t QueueBuild(Ref& ref, uint32_t flags, Util::PoolArray<Renderable*>& dynamicRenderables) {
-    if ((flags & Ref::kDynamic) == 0 || (flags & Ref::kBuildQueued) != 0) return flags;
+    if ((flags & Ref::kDynamic) == 0 || (flags & Space::kBuildQueued) != 0) return flags;
     Space::AppendDynamic(dynamicRenderables, ref.rend);
-    return flags | Ref::kBuildQueued;
+    return flags | Space::kBuildQueued;
 }
 
 float SortValue(const Ref& ref, uint32_t method, const CameraAxis& cam) {
@@ -101,10 +102,10 @@ void AppendPasses(Util::PoolArray<Space::RenderEntry>& entries, const Ref& ref, 
         alphaFade = 1.0f;
         alpha = (flags & Ref::kAlphaFaded) != 0 ? 1 : 0;
     }
-    const EffectLodFeatureLookup::Entry& e = ref.lodFeat->data[0][(flags & Ref::kLightClassBits) >> Ref::kLightClassShift][alpha];
+    const EffectLodFeatureLookup::Entry& e = ref.lodFeat->data[0][(flags & Space::kLightClassBits) >> Space::kLightClassShift][alpha];
     const int skip = e.hasDepthFirst & ~e.requireDepthFirst & 0xFF;
     const int count = e.count - skip;
-    const uint32_t depthSorts = (flags >> Ref::kDepthSortShift) & 3;
+    const uint32_t depthSorts = (flags & Ref::kDepthSorts) >> 20;
     for (int i = 0; i < count; ++i) {
         const PassInfo& pass = ref.passes[e.offset + skip + i];
         const uint32_t method = pass.sortMethod & depthSorts;
@@ -149,7 +150,7 @@ void MaterialDepotSpace::GetBatches(Viewport* viewport, Util::PoolArray<RenderEn
                                     RenderableSceneRef* refs, int refCount, uint16_t visibleMask, uint32_t clearMask) {
     if (refCount <= 0) return;
     // Only the filter's three bits: higher ones would match the flags stored above them.
-    const uint32_t filter = (static_cast<uint32_t>(spaceFilter) << Ref::kSpaceFilterShift) & Ref::kSpaceFilterBits;
+    const uint32_t filter = (static_cast<uint32_t>(spaceFilter) << Ref::kSpaceFilterShift) & Ref::kSpaceFilterMask;
     const CameraAxis cam = AxisOf(*viewport);
     for (int i = 0; i < refCount; ++i) {
         Ref& ref = refs[i];

@@ -5,7 +5,6 @@
 // the frame.
 
 #include "Source/Engine/Graphics/Node.h"
-#include "Source/Engine/Graphics/RenderableSceneRef.h"
 #include "Source/Engine/Util/PoolArray.h"
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 namespace Graphics {
 
 class Renderable;
+struct RenderableSceneRef;
 class RenderTarget;
 class Scene;
 class Viewport;
@@ -29,6 +29,16 @@ public:
         float alphaFade;
         uint8_t vertLOD;
     };
+
+    /// Bits of a scene reference's flags that the spaces keep: the light-count class (the
+    /// renderable's point and spot light count halved), and the marks of a reference lit and of
+    /// one queued for building this frame, which the frame's last batch clears.
+    static constexpr int kLightClassShift = 22;
+    static constexpr uint32_t kLightClassBits = 0x3u << kLightClassShift;
+    static constexpr uint32_t kLightRefreshed = 0x04000000;
+    static constexpr uint32_t kBuildQueued = 0x10000000;
+    /// The clear mask of the frame's last batch.
+    static constexpr uint32_t kLastBatchClearMask = ~(kLightRefreshed | kBuildQueued);
 
     /// Bits of a bucket key: the bucket on top, the depth key in the middle, the pass index below.
     static constexpr int kBucketShift = 48;

@@ -265,4 +265,37 @@ TEST_F(zSceneEntTest, AnEntityWhoseRecordNamesAMissingModelIsReportedAndGoesWith
     EXPECT_TRUE(P()->IsEnabled()) << "the object lives on without its model";
 }
 
+TEST_F(zSceneEntTest, AnObjectWithoutAModelTakesTheLevelsStandInModelFromItsOwnBlob) {
+    // The level's stand-in model reference names a prototype that is not loaded either: the attempt
+    // is reported against the reference's own blob, which is the one its record is checked against.
+    const std::string standIn = R"(
+blob 0x50 UIDModelReference
+  hash MissingModel_ModelReference
+  u32 0
+  pad 8
+  u64 0x777 0
+  u32 0 0
+  ptr end
+  ptr end
+  u16 0 0
+  u32 0
+  f32 0.0 0.0
+  u32 0 0
+  u64 0
+  f32 0.0 0.0 0.0
+  pad 4
+  label end
+)";
+    WriteScene({SceneProp(kSceneProp)}, standIn);
+    ASSERT_TRUE(Enter());
+    ASSERT_NE(P(), nullptr);
+    // Objects are made as their blobs load, before the level's references are filed; an object made
+    // once they are (as those of later packs are) finds the stand-in.
+    zEntSimpleObj_Init(P(), P()->SimpleAsset(), true, true);
+    EXPECT_EQ(P()->ogModel, nullptr);
+    EXPECT_NE(Captured().find("entity 0x0000000000000050 UIDModelReference refused: its model prototype 0x0000000000000777 is not loaded"),
+              std::string::npos)
+        << Captured();
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/GenericShader.h"
+#include "Source/Engine/Graphics/Shader.h"
+#include "EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,88 @@ TEST(EffectTest, AGenericShaderReadsItsChannelAndStreamCountsFromItsShaderTable)
         s.Create(1, 0, c.table, c.size, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
         EXPECT_EQ(s.vertexChannelCount, c.channels);
         EXPECT_EQ(s.vertexStreamCount, c.streams);
+    }
+}
+
+using Graphics::Effect;
+using Graphics::EffectBuilder;
+using Graphics::FeatureSpec;
+using Graphics::OnePass;
+
+TEST(EffectTest, AStandardTechniqueNamesTheOneShaderReferenceThatDrawsAllItsPasses) {
+    Graphics::Shader shader;
+    EffectBuilder b;
+    b.Ref(&shader, nullptr).Ref(&shader, nullptr).Ref(&shader, nullptr);
+    // Depth-first and colour stages agree at level 0 but not at level 1.
+    b.Tech("shadow_cast", 1, {{Graphics::RENDER_STAGE_DEPTH_FIRST, {OnePass(0), OnePass(0)}}, {Graphics::RENDER_STAGE_COLOR, {OnePass(0), OnePass(2)}}});
+    // Only the shadow-map stage: found in the second look, over all four stages.
+    b.Tech("decal_receive", 0, {{Graphics::RENDER_STAGE_SHADOW_MAP, {OnePass(2)}}});
+    // A choice of features in the colour stage fails before the shadow-map stage is looked at.
+    b.Tech("shadow_receive", 0,
+           {{Graphics::RENDER_STAGE_COLOR, {{FeatureSpec{0, {0}}, FeatureSpec{1, {0}}}}}, {Graphics::RENDER_STAGE_SHADOW_MAP, {OnePass(0)}}});
+    b.Tech("wii", 0, {{Graphics::RENDER_STAGE_DEPTH_FIRST, {OnePass(1)}}, {Graphics::RENDER_STAGE_COLOR, {OnePass(1)}}});
+    b.Tech("Wireframe", 0, {{Graphics::RENDER_STAGE_COLOR, {OnePass(0)}}}); // names compare exactly
+    Effect fx;
+    b.Build(fx);
+
+    const int8_t indices[] = {-1, 0, 2, 1, 3};
+    const uint8_t shaders[] = {0xFF, 0xFF, 0xFF, 2, 1};
+    for (int i = 0; i < Effect::STD_TECH_Count; ++i) {
+        EXPECT_EQ(fx.standardTechIndices[i], indices[i]) << Effect::standardTechniqueNames[i];
+        EXPECT_EQ(fx.standardTechShaders[i], shaders[i]) << Effect::standardTechniqueNames[i];
+    }
+    EXPECT_EQ(fx.FindTechnique("wii"), 3);
+    EXPECT_EQ(fx.FindTechnique("wireframe"), -1);
+    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_Wii), &fx.shaderRefs[1]);
+    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_DecalReceive), &fx.shaderRefs[2]);
+    // No shader reference for a technique that is missing or takes more than one.
+    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_Wireframe), nullptr);
+    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_ShadowCast), nullptr);
+}
+
+TEST(EffectTest, StandardParametersAreFoundByWholeNameAtTheirLevels) {
+    EffectBuilder b;
+    b.Params(Effect::PARAM_Material, {{"tint", 16, 1, 0, 0}, {"colorMultiplier", 16, 1, 0, 16}});
+    b.Params(Effect::PARAM_Geometry, {{"diffuseMap", 4, 1, 0, 16}});
+    b.Params(Effect::PARAM_Renderable, {{"diffuseMap1", 4, 1, 0, 0},
+                                        {"diffuseMap", 4, 1, 0, 32},
+                                        {"colorMultiplier", 16, 1, 0, 48},
+                                        {"alphaMultiplier", 8, 1, 0, 64},
+                                        {"outlineColor", 16, 1, 0, 80},
+                                        {"textureBlendFactor", 4, 1, 0, 96},
+                                        {"specularMap1", 4, 1, 0, 112}});
+    Effect fx;
+    fx.lightMapExposure = Effect::PARAM_Renderable;
+    b.Build(fx);
+    EXPECT_EQ(fx.diffuseMapHandle, 16);
+    EXPECT_EQ(fx.diffuseMapExposure, Effect::PARAM_Geometry);
+    EXPECT_EQ(fx.lightMapHandle, Effect::kNoHandle);
+    EXPECT_EQ(fx.lightMapExposure, Effect::PARAM_Renderable) << "kept when no level has a light map";
+    EXPECT_EQ(fx.textureBlendTextureHandle, 0);
+    EXPECT_EQ(fx.colorMulHandle, 48) << "the renderable's, not the material's";
+    EXPECT_EQ(fx.alphaMulHandle, 64);
+    EXPECT_EQ(fx.outlineColorHandle, 80);
+    EXPECT_EQ(fx.textureBlendFactorHandle, 96);
+    EXPECT_EQ(fx.textureBlendSpecularHandle, 112);
+    EXPECT_EQ(fx.FindParam(Effect::PARAM_Renderable, "diffuseMap"), 32);
+    EXPECT_EQ(fx.FindParam(Effect::PARAM_Geometry, "tint"), Effect::kNoHandle);
+}
+
+TEST(EffectTest, OnlyAGenericFirstShaderGivesTheGeometryStateOperations) {
+    const unsigned char geomOps[8] = {0x1E, 0, 0, 8};
+    Graphics::GenericShader generic;
+    generic.Create(1, 0, nullptr, 0, nullptr, 0, geomOps, sizeof geomOps, nullptr, 0, nullptr, 0, nullptr, 0);
+    Graphics::Shader plain;
+    struct Case {
+        const Graphics::Shader* first;
+        const void* ops;
+    } cases[] = {{&generic, geomOps}, {&plain, nullptr}, {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        EffectBuilder b;
+        if (c.first) b.Ref(c.first, nullptr).Ref(&generic, nullptr);
+        Effect fx;
+        b.Build(fx);
+        EXPECT_EQ(fx.GetWiiGeomStateOp(), c.ops);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/RenderableSceneRef.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "TestSupport.h"
@@ -178,15 +179,15 @@ TEST_F(SpaceTest, AReferenceIsLitAndBuiltOnceAFrameAndTheLastBatchClearsThoseMar
     std::vector<Ref> refs = {MakeRef(0, 10, kVisibleInWorld | Ref::kLit | Ref::kDynamic), MakeRef(1, -10, kVisibleInWorld | Ref::kLit | Ref::kDynamic)};
     rends[0].SetLightMask(1);
     Gather(refs);
-    EXPECT_EQ(refs[0].flags & (Ref::kLightRefreshed | Ref::kBuildQueued), Ref::kLightRefreshed | Ref::kBuildQueued);
-    EXPECT_EQ((refs[0].flags & Ref::kLightClassBits) >> 22, 2u); // five lights, halved
+    EXPECT_EQ(refs[0].flags & (Space::kLightRefreshed | Space::kBuildQueued), Space::kLightRefreshed | Space::kBuildQueued);
+    EXPECT_EQ((refs[0].flags & Space::kLightClassBits) >> 22, 2u); // five lights, halved
     rends[0].SetLightMask(0);
     Gather(refs, 0xEBFFFFFFu); // the frame's last batch
     EXPECT_EQ(dynamics.size, 1);
     EXPECT_EQ(rends[0].lightState.pointSpotCount, 5); // not refreshed again
-    EXPECT_EQ(refs[0].flags & (Ref::kLightRefreshed | Ref::kBuildQueued), 0u);
+    EXPECT_EQ(refs[0].flags & (Space::kLightRefreshed | Space::kBuildQueued), 0u);
     EXPECT_EQ(entries.size, 2); // drawn in both batches
-    EXPECT_EQ(refs[1].flags & (Ref::kLightRefreshed | Ref::kBuildQueued), 0u); // behind the camera: culled
+    EXPECT_EQ(refs[1].flags & (Space::kLightRefreshed | Space::kBuildQueued), 0u); // behind the camera: culled
 }
 
 TEST_F(SpaceTest, FadedOrTransparentRenderablesUseTheAlphaColumn) {
@@ -229,9 +230,10 @@ TEST_F(SpaceTest, ADepthFirstPassIsSkippedUnlessTheEffectRequiresIt) {
 }
 
 TEST_F(SpaceTest, TheDepotsMarkersFollowTheEntriesOfABatchWithReferences) {
-    MaterialDepot depot;
-    depot.bucketCheckpoints[4] = 5;
-    depot.bucketCheckpoints[6] = 9; // the decal layer's end has no bucket
+    static MaterialDepot depot; // too large for the stack
+    for (uint16_t& bucket : depot.bucketCheckpoints) bucket = 0;
+    depot.bucketCheckpoints[MaterialDepot::CP_DecalStart] = 5;
+    depot.bucketCheckpoints[MaterialDepot::CP_ColorEnd] = 9; // the decal layer's end has no bucket
     MaterialDepot::g_instance = &depot;
     UseAllColumns(0, 1);
     passes[0] = {1, 0, 0, 0x100};
