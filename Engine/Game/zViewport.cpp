@@ -1,9 +1,11 @@
 // Waits for the cameras: viewport 0 shows with its camera, the split-screen switch and layout are
 // recorded; the screen view gets each game viewport's 3-D and UI viewports, drawn while the game
-// viewport is active, over the whole screen. Cameras, split layouts and shadow casters come with the
-// cameras.
+// viewport is active, over the whole screen, the 3-D one showing what is visible by default and the UI
+// one the user interface; the shadow view casts into the 3-D ones. Cameras, projections and split
+// layouts come with the cameras.
 #include "Engine/Game/zViewport.h"
 
+#include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/View.h"
 
 namespace {
@@ -20,13 +22,23 @@ bool splitScreensEnabled = false;
 void zViewportInit(Graphics::ScreenView* view) {
     for (zViewport& v : zViewportNS::viewports) {
         v.viewportUI.viewportIndex = Graphics::Viewport::VIEWPORT_UI;
-        v.viewport3D.rendering = v.viewportUI.rendering = v.isActive;
+        v.viewport3D.SetVisibleMask(Graphics::VISIBILITY_MASK_DEFAULT);
+        v.viewportUI.SetVisibleMask(Graphics::VISIBILITY_MASK_UI);
+        for (Graphics::Viewport* p : {&v.viewport3D, &v.viewportUI}) {
+            p->SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
+            p->SetDepthRange(0.0f, 1.0f);
+            p->SetRendering(v.isActive);
+        }
         view->AddViewport(&v.viewport3D);
         view->AddViewport(&v.viewportUI);
     }
 }
 void zViewportAttach() {}
-void zViewportAdd3DShadowCaster(Graphics::ProjectShadowView*, int) {}
+void zViewportAdd3DShadowCaster(Graphics::ProjectShadowView* view, int viewport) {
+    if (view && viewport >= 0 && viewport < kViewportCount) view->AddCasterViewport(&zViewportNS::viewports[viewport].viewport3D);
+}
+
+xCamGroup* zViewportGetCamera(int index) { return index >= 0 && index < kViewportCount ? zViewportNS::viewports[index].zcam : nullptr; }
 void zViewportEnableSplitScreens() { zViewportNS::splitScreensEnabled = true; }
 void zViewportDisableSplitScreens() { zViewportNS::splitScreensEnabled = false; }
 

@@ -38,6 +38,8 @@ void zViewportInit(Graphics::ScreenView* view);
 void zViewportAttach();
 /// Lets a shadow view cast 3-D shadows into a viewport.
 void zViewportAdd3DShadowCaster(Graphics::ProjectShadowView* view, int viewport);
+/// The camera of game viewport `index`; null outside 0..3.
+xCamGroup* zViewportGetCamera(int index);
 void zViewportEnableSplitScreens();
 void zViewportDisableSplitScreens();
 /// Sets how many viewports the split screen uses (at least 1, at most 4) and how they are laid out.

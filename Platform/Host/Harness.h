@@ -26,6 +26,7 @@ enum class Trace : uint32_t {
     Scene = 1u << 6,   ///< the current scene's life: init, set-up, reset, exit, saves, switches
     Ent = 1u << 7,     ///< game entity collision state and room visibility
     Motion = 1u << 8,  ///< move-point set-up, entity motion and path travel, cinematics, fly-throughs
+    Render = 1u << 9,  ///< the frame's batches, entries and draw runs; viewport rectangles
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

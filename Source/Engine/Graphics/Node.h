@@ -8,10 +8,15 @@ namespace Graphics {
 /// Kinds of node the engine places itself; other nodes keep 0.
 enum NodeTypeEnum : uint8_t {
     T_Scene = 3,
+    T_Viewport = 8,
     T_ImmediateGeometry = 0x16,
     T_Renderable = 0x17,
     T_Renderable3D = 0x18,
     T_ScreenRenderTarget = 28,
+    T_MaterialSpace = 41,
+    T_MaterialDepotSpace = 43,
+    T_ScreenView = 45,
+    T_ProjectShadowView = 47,
     T_LightKit = 48,
     T_LightPointSpot = 49,
     T_LightSectorData = 50,

@@ -223,26 +223,6 @@ void Scene::GetBatches(Util::PoolArray<ViewBatch>& batches, Util::PoolArray<Spac
     }
 }
 
-void Space::GetBatches(Viewport*, Util::PoolArray<RenderEntry>&, Util::PoolArray<Renderable*>&, RenderableSceneRef*, int, uint16_t, uint32_t) {}
-
-bool Space::AppendEntry(Util::PoolArray<RenderEntry>& entries, const RenderEntry& entry) {
-    if (entries.size >= entries.poolSize) {
-        OSReport("Space: no room for another render entry this frame (%d); it is not drawn\n", entries.poolSize);
-        return false;
-    }
-    entries.PushBack(entry);
-    return true;
-}
-
-bool Space::AppendDynamic(Util::PoolArray<Renderable*>& dynamicRenderables, Renderable* rend) {
-    if (dynamicRenderables.size >= dynamicRenderables.poolSize) {
-        OSReport("Space: no room for another built renderable this frame (%d); it is not built\n", dynamicRenderables.poolSize);
-        return false;
-    }
-    dynamicRenderables.PushBack(rend);
-    return true;
-}
-
 void Scene::AddView(View* view) {
     if (views.size >= views.poolSize) {
         OSReport("Scene: no room for another view (%d); it is not added\n", views.poolSize);

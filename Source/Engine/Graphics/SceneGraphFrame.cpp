@@ -1,8 +1,10 @@
-// One frame's drawing. The light kits and projected-shadow receivers come with later parts of the
-// renderer: the light kits' refresh does nothing yet, and the shadow receivers' special reference
-// draws nothing.
+// One frame's drawing: the material depot's order settled, every render scene's batches gathered and
+// sorted, dynamic geometry built, then the batches drawn run by run. The light kits and the
+// projected-shadow receivers come with their own parts of the renderer: the light kits' refresh does
+// nothing yet, and the receivers' special reference draws nothing.
 #include "Source/Engine/Graphics/SceneGraph.h"
 
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Display.h"
@@ -33,6 +35,7 @@ struct DrawState {
     RenderTarget* target = nullptr;
     const Shader* shader = nullptr;
     bool moviePending = false;
+    int runs = 0; ///< drawn this frame, special references included
 };
 
 void EndShader(DrawState& d) {
@@ -41,10 +44,9 @@ void EndShader(DrawState& d) {
     d.shader = nullptr;
 }
 
-void SpecialReference(uint32_t key, Viewport& viewport) {
-    (void)viewport; // the shadow receivers of the viewport come with the projected shadows
+void SpecialReference(uint32_t key, const Viewport& viewport) {
     if (key == SceneGraph::kSpecialAlphaBlendTransparent) {
-        RenderState::SetMacro_AlphaBlendTransparent(false);
+        RenderState::SetMacro_AlphaBlendTransparent(viewport.hackTransparentDepthWrite);
     } else if (key == SceneGraph::kSpecialAlphaBlendDefault) {
         RenderState::SetMacro_AlphaBlendDefault();
     }
@@ -53,6 +55,7 @@ void SpecialReference(uint32_t key, Viewport& viewport) {
 // A run of entries of one shader-reference group: one Render call. The renderable pointers are
 // written over the run's own entries, each at or before the entry it is read from.
 void DrawRun(DrawState& d, Entry* run, int count, Viewport& viewport) {
+    ++d.runs;
     const uint32_t key = run[0].renderRefKey;
     if ((key & SceneGraph::kSpecialRefMask) == SceneGraph::kSpecialRefMask) {
         EndShader(d);
@@ -213,6 +216,7 @@ void SceneGraph::RenderFrame() {
         ReserveEntries(entries);
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->GetBatches(batches, entries, dynamics);
         ShrinkEntries(entries);
+        const int entryTotal = entries.size;
         BuildPass(dynamics);
         ScreenRenderTargetWii::DelayedFlip();
         g_renderBuildBuffer.current.active = 0;
@@ -223,6 +227,8 @@ void SceneGraph::RenderFrame() {
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->RenderFrame();
         FinishView(d);
         UnbuildPass(dynamics);
+        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d", Host::GetHarness().FrameNumber(), batches.size,
+                         entryTotal, d.runs);
     }
 }
 

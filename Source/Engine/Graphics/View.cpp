@@ -41,6 +41,8 @@ ScreenView* g_mainScreenView = nullptr;
 DepthOfFieldSettings g_dofSettings;
 
 void ScreenView::Create() {
+    spaceCount = 0;
+    viewportCount = 0;
     created = true;
     g_mainScreenView = this;
 }
@@ -66,6 +68,18 @@ void ProjectShadowView::TileBuckets(ShadowBucketSet* set, int tiles, int size, i
 void ProjectShadowView::Create(Scene* shadowScene, int, ShadowBucketSet* sets, int) {
     scene = shadowScene;
     buckets = sets;
+    hackRenderOrder = 0;
+    casterViewportCount = 0;
+}
+
+void ProjectShadowView::AddCasterViewport(Viewport* viewport) {
+    for (int i = 0; i < casterViewportCount; ++i)
+        if (casterViewportList[i] == viewport) return;
+    if (casterViewportCount == kMaxCasterViewports) {
+        OSReport("ProjectShadowView: no room for another caster viewport (%d)\n", kMaxCasterViewports);
+        return;
+    }
+    casterViewportList[casterViewportCount++] = viewport;
 }
 
 void ProjectShadowView::Destroy() {

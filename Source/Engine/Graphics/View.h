@@ -41,6 +41,8 @@ public:
 /// The main view of the screen.
 class ScreenView : public View {
 public:
+    ScreenView() { type = T_ScreenView; }
+    /// Empties the spaces and viewports; the view becomes the main screen view.
     void Create();
     void Start(Scene& scene, RenderTarget* target) override;
     void Finish() override;
@@ -69,13 +71,21 @@ struct ShadowBucketSet {
 /// The projected-shadow view: draws shadow casters into tiled buckets.
 class ProjectShadowView : public View {
 public:
+    /// Viewports whose visibility decides what casts shadows.
+    static constexpr int kMaxCasterViewports = 4;
+
+    ProjectShadowView() { type = T_ProjectShadowView; }
     /// Lays a bucket set out in tiles of a size.
     static void TileBuckets(ShadowBucketSet* set, int tiles, int size, int index);
     void Create(Scene* scene, int size, ShadowBucketSet* buckets, int casters);
     void Destroy();
+    /// Adds a caster viewport unless it is one already; a fifth is refused with a report.
+    void AddCasterViewport(Viewport* viewport);
 
     Scene* scene = nullptr;
     ShadowBucketSet* buckets = nullptr;
+    Viewport* casterViewportList[kMaxCasterViewports] = {};
+    int casterViewportCount = 0;
 };
 
 } // namespace Graphics

@@ -1,10 +1,12 @@
 #pragma once
-// A viewport: the part of a view's target it draws into, with what it shows. The cameras, projections,
-// fog and lights of a viewport come with the views; for now a viewport is its corners, its rectangle
-// (derived from the target's size at each refresh) and its depth range.
+// A viewport: a rectangle of its view's target with a camera, a projection, fog, a visibility mask and
+// a level-of-detail switch. Before a batch is drawn it derives its pixel rectangle, projection,
+// view-projection matrix and frustum planes from the target's size.
 
+#include "Platform/Console/GX/GXTypes.h"
 #include "Source/Engine/Graphics/Node.h"
 #include "Source/Engine/Math/Matrix.h"
+#include "Source/Engine/Math/Vector.h"
 
 #include <cstdint>
 
@@ -12,6 +14,29 @@ namespace Graphics {
 
 class RenderTarget;
 class View;
+
+/// Rows 0..2 and row 3 of a 4x4 matrix.
+struct ViewMatrix {
+    Math::Matrix43 mat;
+    Math::Vector4 col3;
+};
+
+/// A view volume: six planes (n, w) with the inside where n.p >= w, and the camera position.
+struct FrustumPlanes {
+    static constexpr int kPlaneCount = 6;
+
+    /// True when the sphere (centre xyz, radius w) lies wholly outside one of the planes.
+    bool Cull(const Math::Vector4& sphere) const;
+    /// Cull, and also true beyond lodData.w squared distance from the camera; otherwise sets the fade
+    /// (lodData.x * d2 + lodData.y) and the vertex level of detail (1 beyond lodData.z).
+    bool CullLOD(const Math::Vector4& sphere, const Math::Vector4& lodData, float& fade, int& lowLod) const;
+    /// The eight corners, where the plane triples (0,2,4), (1,2,4), (1,3,4), (0,3,4), (0,2,5), (1,2,5),
+    /// (1,3,5), (0,3,5) meet.
+    void GetCorners(Math::Vector* corners) const;
+
+    Math::Vector4 campos;
+    Math::Vector4 planes[kPlaneCount];
+};
 
 class Viewport : public Node {
 public:
@@ -23,34 +48,123 @@ public:
         VIEWPORT_PROJECTSHADOW = 4,
         VIEWPORT_CLOUD = 5,
     };
+    enum AspectMode : int { ASPECT_NONE = 0, ASPECT_WIDTH = 1, ASPECT_HEIGHT = 2 };
+    enum ProjectionMode : int { PROJ_EXPLICIT = 0, PROJ_PERSP = 1, PROJ_ORTHO = 2 };
+    enum FogInterpolationMode : unsigned {
+        FOGMODE_None = 0,
+        FOGMODE_Linear = 1,
+        FOGMODE_Exponential = 2,
+        FOGMODE_Exponential2 = 3,
+        FOGMODE_InverseExponential = 4,
+        FOGMODE_InverseExponential2 = 5,
+    };
     struct Rect2D {
         int32_t x, y, w, h;
     };
-    struct Corner {
-        float x, y;
+    struct MoBlurSettings {
+        bool enabled;
+        float blurAmt;
+        float zoomAmt;
+        Math::Vector2 blurCenter;
+        float blurMaskScale;
     };
 
-    /// Derives the rectangle from the corners and the target's size.
+    Viewport() { type = T_Viewport; }
+
+    void SetVisibleMask(unsigned short m) { visibleMask = m; }
+    unsigned short GetVisibleMask() const { return visibleMask; }
+    void SetRendering(bool on) { rendering = on; }
+    bool GetRendering() const { return rendering; }
+    /// The camera's world transform; its inverse is derived at Refresh.
+    void SetCameraMatrix(const Math::Matrix43& m) { cameraMat = m; }
+    void SetProjectionMode(ProjectionMode mode) { projMode = mode; }
+    void SetProjection(float w, float h);
+    void SetProjectionZ(float w, float h, float n, float f);
+    /// Perspective with a vertical field of view in radians.
+    void SetPerspProjection(float fovy, float aspect);
+    void SetPerspProjectionZ(float fovy, float aspect, float n, float f);
+    /// A new vertical field of view (radians) keeping the width-to-height ratio; a viewport without a
+    /// height yet has no ratio to keep and takes a square one.
+    void SetFOVY(float fovy);
+    void SetOrthoProjection(float w, float h, float n, float f);
+    void SetZPlanes(float n, float f);
+    void SetDepthRange(float zMin, float zMax);
+    void SetAspectMode(AspectMode mode) { aspectMode = mode; }
+    void SetLodEnabled(bool on) { isLodEnabled = on; }
+    bool GetLodEnabled() const { return isLodEnabled; }
+    void SetHackTransparentDepthWrite(bool on) { hackTransparentDepthWrite = on; }
+    /// Fog between the nearer and the farther distance; equal distances or mode 0 switch it off.
+    void SetFogStartEnd(float start, float end, unsigned mode);
+    void SetFogMode(unsigned mode);
+    void SetFogColor(float r, float g, float b);
+    void SetRelativeCorner(float x0, float y0, float x1, float y1);
+    void SetMoBlurSettings(const MoBlurSettings& s) { moBlurSettings = s; }
+    /// h = 2 tan(fovy / 2), w = h * aspect.
+    static void ConvertFovyAspectToWidthHeight(float& w, float& h, float fovy, float aspect);
+
+    // Amending applies at once: nothing in this program defers it.
+    void AmendRendering(bool on) { SetRendering(on); }
+    void AmendCameraMatrix(const Math::Matrix43& m) { SetCameraMatrix(m); }
+    void AmendPerspProjection(float fovy, float aspect) { SetPerspProjection(fovy, aspect); }
+    void AmendFOVY(float fovy) { SetFOVY(fovy); }
+    void AmendLodEnabled(bool on) { SetLodEnabled(on); }
+    void AmendZPlanes(float n, float f) { SetZPlanes(n, f); }
+    void AmendFogStartEnd(float start, float end, unsigned mode) { SetFogStartEnd(start, end, mode); }
+    void AmendFogColor(float r, float g, float b) { SetFogColor(r, g, b); }
+    void AmendRelativeCorner(float x0, float y0, float x1, float y1) { SetRelativeCorner(x0, y0, x1, y1); }
+    void AmendMoBlurSettings(const MoBlurSettings& s) { SetMoBlurSettings(s); }
+
+    const FrustumPlanes& GetFrustumPlanes() const { return frust; }
+    const Math::Matrix43& GetInverseCameraMat() const { return invCameraMat; }
+    int GetKitLightIndex() const { return kitLightIndex; }
+
+    /// Derives the rectangle, the projection (unless explicit), the camera and view-projection
+    /// matrices, the pixel-size factors and the frustum from the target's size. A rectangle without
+    /// width or height, or a view volume without extent, leaves what would divide by it as it was.
     void Refresh(RenderTarget* target);
-    /// The UI viewport of the screen runs the screen's post effects before the UI is drawn.
+    /// Before a batch: the UI viewport of the screen runs the screen's post effects first; the light
+    /// array is bound and the fog range adjustment set.
     void Start(RenderTarget* target);
     void Finish();
 
     uint16_t visibleMask = 1;
+    AspectMode aspectMode = ASPECT_NONE;
+    bool isLodEnabled = false;
     bool rendering = true;
     View* parent = nullptr;
-    ViewportIndex viewportIndex = VIEWPORT_3D;
-    Corner relativeCorner[2] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
-    Corner absoluteCorner[2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
+    float absoluteCorner[2][2] = {};
+    float relativeCorner[2][2] = {};
+    float zmin = 0.0f, zmax = 0.0f;
     Rect2D rect = {0, 0, 0, 0};
-    float zmin = 0.0f, zmax = 1.0f;
+    ProjectionMode projMode = PROJ_EXPLICIT;
+    float width = 0.0f, height = 0.0f;
+    float znear = 1.0f, zfar = 200.0f;
+    float perspScale = 0.0f, orthoScale = 0.0f;
+    float pixel_aspect = 0.0f;
+    float fogStart = 0.0f, fogEnd = 0.0f;
+    ViewportIndex viewportIndex = VIEWPORT_3D;
+    bool hackTransparentDepthWrite = false;
+    bool isCullViewport = false;
+    uint8_t cullViewportIndex = 0;
+    Math::Matrix43 cameraMat = Math::_matZero;
+    Math::Matrix43 invCameraMat = Math::_matZero;
+    ViewMatrix viewMat[2] = {};
+    Math::Vector4 fogLerpParam{1e-6f, 1e-6f, 0.0f, 0.0f};
+    Math::Vector4 fogColor{0.5f, 0.5f, 0.5f, 0.0f};
+    Math::Vector4 fogModeParam{0.0f, 0.0f, 0.0f, 1.0f};
+    unsigned fogMode = FOGMODE_None;
+    FrustumPlanes frust = {};
+    float depthFirstPerspFudgeFactor = 0.0f, depthFirstOrthoFudgeFactor = 0.0f;
+    GXLightObj* lights = nullptr;
+    int32_t kitLightIndex = 0;
+    GXFogAdjTable fogTable = {};
+    MoBlurSettings moBlurSettings = {};
 
-    // The camera a baked track drives: kept here as plain values until the renderer's cameras and
-    // projections arrive with the views.
-    void AmendYFov(float fov) { yfov = fov; }
-    void AmendCameraMatrix(const Math::Matrix43& m) { cameraMatrix = m; }
-    float yfov = 0.0f;
-    Math::Matrix43 cameraMatrix{};
 };
 
 } // namespace Graphics
+
+namespace Math {
+/// out = (rows 0..2 of m applied to (v, 1)) divided by row 3 applied to it; out.w = 1.
+void MulProject(Vector& out, const Vector& v, const Graphics::ViewMatrix& m);
+} // namespace Math

@@ -140,7 +140,7 @@ void CameraFlyBlobEntity::CinematicUpdate(float dt) {
         return;
     }
     if (Graphics::Viewport* vp = AttachedScreenViewport()) {
-        vp->AmendYFov(pose.yfov);
+        vp->AmendFOVY(pose.yfov);
         vp->AmendCameraMatrix(m);
     }
     ApplyDepthOfField(pose);

@@ -209,7 +209,7 @@ void CinematicBlobEntity::EvaluateCamera() {
     Math::Matrix43 m;
     CameraFlyBlobEntity::UpdateStruct pose;
     if (!camera->Evaluate(time, m, pose)) return;
-    vp->AmendYFov(pose.yfov);
+    vp->AmendFOVY(pose.yfov);
     vp->AmendCameraMatrix(m);
     ApplyDepthOfField(pose);
 }

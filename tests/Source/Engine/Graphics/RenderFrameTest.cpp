@@ -137,6 +137,20 @@ TEST_F(RenderFrameTest, EntriesAreDrawnInRunsOfOneGroupWithOneBracketPerShaderCh
     EXPECT_EQ(rends[0].hackAlphaFade, 0.5f);
 }
 
+TEST_F(RenderFrameTest, TheRenderTraceCountsTheFramesBatchesEntriesAndRuns) {
+    // Groups 1, 2, 1 and 3 in bucket order: four runs in each of the two viewports' batches.
+    space.script = {Entry(4, 3, 0x00000100), Entry(1, 0, 0x00000100), Entry(2, 1, 0x00000101), Entry(3, 2, 0x00000202),
+                    Entry(5, 0, 0x00000300)};
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Render));
+    Host::GetHarness().SetFrameNumber(7);
+    testing::internal::CaptureStdout();
+    SceneGraph::RenderFrame();
+    SceneGraph::ToggleRendering(false);
+    SceneGraph::RenderFrame();
+    SceneGraph::ToggleRendering(true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "render frame 7 batches 2 entries 10 runs 8\nrender frame 7 batches 2 entries 10 runs 0\n");
+}
+
 TEST_F(RenderFrameTest, SpecialReferencesSwitchBlendingAtTheirBucketAndEndTheShadersBracket) {
     space.script = {Entry(1, 0, 0x00000100), Entry(uint64_t{4} << 48, -1, SceneGraph::kSpecialAlphaBlendTransparent),
                     Entry(uint64_t{4} << 48 | 1, 1, 0x00000100)};

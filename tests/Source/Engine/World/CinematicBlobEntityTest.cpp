@@ -5,6 +5,7 @@
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/Graphics/Viewport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -307,13 +308,13 @@ TEST_F(FlyTest, TheScreensFirstViewportIsAmendedOnlyWhenViewAndViewportAreAttach
     view.AddViewport(&viewport);
     fly->Play();
     fly->CinematicUpdate(0.05f); // neither attached
-    EXPECT_FLOAT_EQ(viewport.yfov, 0.0f);
+    EXPECT_FLOAT_EQ(viewport.height, 0.0f);
     EXPECT_NEAR(Graphics::g_dofSettings.blurAmt, 1.5f, 1e-4);
     view.attached = viewport.attached = true;
     fly->CinematicUpdate(0.05f); // t = 0.1: key 3
-    EXPECT_FLOAT_EQ(viewport.yfov, 43.0f);
-    EXPECT_FLOAT_EQ(viewport.cameraMatrix.v[0].data.w, 30.0f);
-    EXPECT_NEAR(viewport.cameraMatrix.v[0].data.y, -1.0f, 1e-5); // a quarter turn about z
+    EXPECT_NEAR(viewport.height, 2.0 * std::tan(43.0 / 2.0), 1e-4); // the key's field of view, taken as radians
+    EXPECT_FLOAT_EQ(viewport.cameraMat.v[0].data.w, 30.0f);
+    EXPECT_NEAR(viewport.cameraMat.v[0].data.y, -1.0f, 1e-5); // a quarter turn about z
     FlySink sink;
     fly->cbSink = &sink;
     fly->Stop();
