@@ -1,0 +1,7 @@
+#include "Platform/Physics/PhysicsWorld.h"
+
+namespace PhysicsKit {
+
+void PhysicsWorld::reportContacts() {}
+
+} // namespace PhysicsKit
