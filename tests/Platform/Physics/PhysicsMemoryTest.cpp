@@ -4,7 +4,9 @@
 
 using namespace PhysicsKit;
 
-TEST_F(PhysicsTest, StartingTwiceOrWithoutAHeapIsRefused) {
+class PhysicsMemoryTest : public PhysicsTest {};
+
+TEST_F(PhysicsMemoryTest, StartingTwiceOrWithoutAHeapIsRefused) {
     EXPECT_FALSE(PhysicsInit(PhysicsHeapHooks{&Allocate, &Release}));
     PhysicsQuit();
     EXPECT_FALSE(PhysicsInit(PhysicsHeapHooks{}));
@@ -12,7 +14,7 @@ TEST_F(PhysicsTest, StartingTwiceOrWithoutAHeapIsRefused) {
     ASSERT_TRUE(PhysicsInit(PhysicsHeapHooks{&Allocate, &Release}));
 }
 
-TEST_F(PhysicsTest, TheInnerEngineTakesItsMemoryFromTheHooksAndGivesItAllBack) {
+TEST_F(PhysicsMemoryTest, TheInnerEngineTakesItsMemoryFromTheHooksAndGivesItAllBack) {
     const uint32_t before = allocations_;
     PhysicsWorld* world = PhysicsWorld::create(WorldInfo{});
     ASSERT_NE(world, nullptr);
@@ -24,7 +26,7 @@ TEST_F(PhysicsTest, TheInnerEngineTakesItsMemoryFromTheHooksAndGivesItAllBack) {
     EXPECT_EQ(HeapFree(), startFree_);
 }
 
-TEST_F(PhysicsTest, ReferencesCountHoldersAndTheObjectGoesAtZero) {
+TEST_F(PhysicsMemoryTest, ReferencesCountHoldersAndTheObjectGoesAtZero) {
     PhysicsShape* sphere = PhysicsShape::createSphere(1.0f);
     ASSERT_NE(sphere, nullptr);
     EXPECT_EQ(sphere->referenceCount(), 1);

@@ -11,6 +11,26 @@
 
 #include <string>
 
+/// Drops the creator's reference at the end of the scope.
+template <typename T>
+class Held {
+public:
+    explicit Held(T* object) : object_(object) {}
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (object_ != nullptr) {
+            object_->removeReference();
+        }
+    }
+    T* operator->() const { return object_; }
+    T* get() const { return object_; }
+    operator T*() const { return object_; }
+
+private:
+    T* object_;
+};
+
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
