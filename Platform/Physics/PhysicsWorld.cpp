@@ -159,7 +159,11 @@ void PhysicsWorld::afterSolve() {
             b->clampVelocities();
         }
     }
-    updatePhantomOverlaps();
+    if (!phantoms_.empty()) {
+        // The broadphase boxes were taken before the bodies moved: phantoms see where they are now.
+        dynamics_->updateAabbs();
+        updatePhantomOverlaps();
+    }
     reportContacts();
 }
 
