@@ -22,8 +22,10 @@ public:
 };
 
 /// A new contact point between two bodies, before the step's solver uses it. `self` is the body the
-/// listener is attached to, `other` the body it touches; the normal points from `other` to `self`.
-/// Friction, restitution and the surface velocity may be written: the solver uses them for this point.
+/// listener is attached to, `other` the body it touches; the position lies on `other`, the normal
+/// points from `other` to `self`. Friction and restitution may be written: the solver uses them for
+/// this point as long as it lasts. Both bodies' listeners see the point, the first body's first; the
+/// second sees what the first wrote.
 struct ContactPointEvent {
     PhysicsBody* self;
     PhysicsBody* other;
@@ -36,8 +38,6 @@ struct ContactPointEvent {
     uint32_t shapeKeyOther;
     float friction;
     float restitution;
-    /// Velocity of `other`'s surface along the contact plane (a conveyor), as `self` should feel it.
-    Vec3 surfaceVelocity;
 };
 
 /// All contact points of a pair of bodies after a step.

@@ -69,6 +69,7 @@ PhysicsWorld::PhysicsWorld(const WorldInfo& info) : info_(info) {
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setInternalTickCallback(&PhysicsWorld::PostTick, this, false);
     filter_ = PhysicsFilter::create();
+    InstallContactHook();
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -21,6 +21,8 @@
 class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btBroadphaseInterface;
+class btManifoldPoint;
+struct btCollisionObjectWrapper;
 
 namespace PhysicsKit {
 
@@ -140,6 +142,9 @@ private:
     void updatePhantomOverlaps();
     void reportContacts();
     static void PostTick(btDynamicsWorld* world, float timeStep);
+    static void InstallContactHook();
+    static bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
+                             const btCollisionObjectWrapper* wrap1, int part1, int index1);
 
     WorldInfo info_;
     WorldParts* parts_ = nullptr;
