@@ -37,3 +37,11 @@ TEST_F(PhysicsMemoryTest, ReferencesCountHoldersAndTheObjectGoesAtZero) {
     list->removeReference();
     EXPECT_EQ(PhysicsReferenced::LiveObjects(), 0u);
 }
+
+TEST_F(PhysicsMemoryTest, ARefusedAllocationStopsTheProgramWithAMessage) {
+    PhysicsQuit();
+    ASSERT_TRUE(PhysicsInit(PhysicsHeapHooks{[](size_t, size_t) -> void* { return nullptr; }, &Release}));
+    EXPECT_EXIT(PhysicsWorld::create(WorldInfo{}), ::testing::ExitedWithCode(1), "physics: out of memory");
+    PhysicsQuit();
+    ASSERT_TRUE(PhysicsInit(PhysicsHeapHooks{&Allocate, &Release}));
+}

@@ -39,6 +39,7 @@ public:
 } // namespace
 
 TEST_F(PhysicsPhantomTest, EnterAndExitAreReportedDuringTheStepInCreationOrder) {
+    OverlapLog log;
     WorldInfo info;
     info.gravity = Vec3{};
     Held<PhysicsWorld> world(PhysicsWorld::create(info));
@@ -50,7 +51,6 @@ TEST_F(PhysicsPhantomTest, EnterAndExitAreReportedDuringTheStepInCreationOrder) 
     bi.position = Vec3{-3, 0.6f, 0};
     Held<PhysicsBody> b(PhysicsBody::create(bi));
     Held<PhysicsPhantom> trigger(PhysicsPhantom::createAabb(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 0));
-    OverlapLog log;
     log.first = a.get();
     trigger->addPhantomListener(&log);
     world->addBody(b); // added first, created second: still reported second
@@ -70,6 +70,7 @@ TEST_F(PhysicsPhantomTest, EnterAndExitAreReportedDuringTheStepInCreationOrder) 
 }
 
 TEST_F(PhysicsPhantomTest, RemovingAnOverlappingBodyReportsItsExitAndPhantomsFollowTheFilter) {
+    OverlapLog log;
     WorldInfo info;
     info.gravity = Vec3{};
     Held<PhysicsWorld> world(PhysicsWorld::create(info));
@@ -83,7 +84,6 @@ TEST_F(PhysicsPhantomTest, RemovingAnOverlappingBodyReportsItsExitAndPhantomsFol
     Held<PhysicsBody> other(PhysicsBody::create(bi));
     Held<PhysicsShape> box(PhysicsShape::createBox(Vec3{2, 2, 2}));
     Held<PhysicsPhantom> trigger(PhysicsPhantom::createShape(box, Transform{}, 15));
-    OverlapLog log;
     log.first = a.get();
     trigger->addPhantomListener(&log);
     world->addBody(a);
@@ -101,6 +101,7 @@ TEST_F(PhysicsPhantomTest, RemovingAnOverlappingBodyReportsItsExitAndPhantomsFol
 }
 
 TEST_F(PhysicsPhantomTest, AListenerMayRemoveItselfInItsCallback) {
+    OverlapLog leaving, staying; // outlive the world, which tells them of the exits when it goes
     Held<PhysicsWorld> world(PhysicsWorld::create(WorldInfo{}));
     Held<PhysicsShape> ball(PhysicsShape::createSphere(0.5f));
     BodyInfo bi;
@@ -109,7 +110,6 @@ TEST_F(PhysicsPhantomTest, AListenerMayRemoveItselfInItsCallback) {
     bi.position = Vec3{0.1f, 0, 0};
     Held<PhysicsBody> b(PhysicsBody::create(bi));
     Held<PhysicsPhantom> trigger(PhysicsPhantom::createAabb(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 0));
-    OverlapLog leaving, staying;
     leaving.first = staying.first = a.get();
     leaving.leaveAfterFirst = true;
     trigger->addPhantomListener(&leaving);

@@ -149,11 +149,11 @@ TEST_F(PhysicsWorldTest, AHardKeyframeReachesThePoseInOneStep) {
 }
 
 TEST_F(PhysicsWorldTest, AWorldChangeAskedForInsideTheStepIsAppliedWhenTheStepEnds) {
+    RemoveOnEnter listener;
     Held<PhysicsWorld> world(PhysicsWorld::create(WorldInfo{}));
     Held<PhysicsShape> ball(PhysicsShape::createSphere(0.5f));
     Held<PhysicsBody> body(NewBody(ball, Vec3{0, 0, 0}));
     Held<PhysicsPhantom> trigger(PhysicsPhantom::createAabb(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 0));
-    RemoveOnEnter listener;
     trigger->addPhantomListener(&listener);
     world->addBody(body);
     world->addPhantom(trigger);
