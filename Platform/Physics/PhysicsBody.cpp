@@ -289,7 +289,7 @@ void PhysicsBody::callContactListeners(ContactPointEvent& event) {
     }
 }
 
-void PhysicsBody::callProcessListeners(const ContactProcessEvent& event) {
+void PhysicsBody::callProcessListeners(ContactProcessEvent& event) {
     ++contactRound_;
     for (int i = 0; i < contactListeners_.size(); ++i) {
         if (contactListeners_[i] != nullptr) {

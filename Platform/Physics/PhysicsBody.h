@@ -134,7 +134,7 @@ private:
     void applyMotionType();
     void clampVelocities();
     void callContactListeners(ContactPointEvent& event);
-    void callProcessListeners(const ContactProcessEvent& event);
+    void callProcessListeners(ContactProcessEvent& event);
 
     MotionType motionType_;
     MotionQuality quality_;

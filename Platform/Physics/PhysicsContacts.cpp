@@ -1,6 +1,7 @@
 // Contact listeners: new contact points go to the listeners of both bodies before the solver uses
-// them (and may change their friction and restitution for as long as the point lasts); after the
-// step, every touching pair goes to the listeners as one process event.
+// them (and may change their friction and restitution for as long as the point lasts); then, still
+// before the solver, every touching pair goes to the listeners as one process event (which may give
+// the contact a surface velocity for the step).
 
 #include "Platform/Physics/PhysicsBullet.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -37,6 +38,29 @@ PhysicsBody* BodyOf(const btCollisionObject* object) {
     PhysicsWorldObject* owner = PhysicsCollidable::FromBullet(object)->owner();
     return owner != nullptr && owner->kind() == ObjectKind::RigidBody ? static_cast<PhysicsBody*>(owner) : nullptr;
 }
+
+// Makes the solver drive the sliding of the manifold's first body over its second towards
+// `velocity` along each point's contact plane.
+void SetSurfaceVelocity(btPersistentManifold* manifold, const btVector3& velocity) {
+    for (int i = 0; i < manifold->getNumContacts(); ++i) {
+        btManifoldPoint& point = manifold->getContactPoint(i);
+        const btVector3& n = point.m_normalWorldOnB;
+        const btVector3 along = velocity - n * n.dot(velocity);
+        const btScalar speed = along.length();
+        if (speed > SIMD_EPSILON) {
+            point.m_lateralFrictionDir1 = along / speed;
+        } else {
+            btVector3 unused;
+            btPlaneSpace1(n, point.m_lateralFrictionDir1, unused);
+        }
+        point.m_lateralFrictionDir2 = point.m_lateralFrictionDir1.cross(n);
+        point.m_contactMotion1 = speed;
+        point.m_contactMotion2 = 0;
+        point.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    }
+}
+
+bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 uint32_t KeyFrom(int index) { return index >= 0 ? static_cast<uint32_t>(index) : kInvalidShapeKey; }
 
@@ -90,7 +114,7 @@ void PhysicsWorld::reportContacts() {
     btDispatcher* dispatcher = dynamics_->getDispatcher();
     const int manifolds = dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
-        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         if (manifold->getNumContacts() == 0) {
             continue;
         }
@@ -106,17 +130,23 @@ void PhysicsWorld::reportContacts() {
             }
         }
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
+        // The solver sees A sliding over B: B's surface moving at v is A's sliding target v, and A's
+        // surface moving at v is B's target -v, which is A's v.
+        btVector3 sliding(0, 0, 0);
         ContactProcessEvent event{a, b, manifold->getNumContacts(), FromBullet(point.getPositionWorldOnB()),
-                                  FromBullet(point.m_normalWorldOnB), point.getDistance()};
+                                  FromBullet(point.m_normalWorldOnB), point.getDistance(), Vec3{}};
         if (stepCount_ % (static_cast<uint32_t>(a->contactCallbackDelay()) + 1) == 0) {
             a->callProcessListeners(event);
+            sliding += ToBullet(event.surfaceVelocity);
         }
         if (stepCount_ % (static_cast<uint32_t>(b->contactCallbackDelay()) + 1) == 0) {
-            event.self = b;
-            event.other = a;
-            event.position = FromBullet(point.getPositionWorldOnA());
-            event.normal = FromBullet(-point.m_normalWorldOnB);
+            event = ContactProcessEvent{b, a, manifold->getNumContacts(), FromBullet(point.getPositionWorldOnA()),
+                                        FromBullet(-point.m_normalWorldOnB), point.getDistance(), Vec3{}};
             b->callProcessListeners(event);
+            sliding -= ToBullet(event.surfaceVelocity);
+        }
+        if (!IsZero(FromBullet(sliding))) {
+            SetSurfaceVelocity(manifold, sliding);
         }
     }
 }

@@ -40,22 +40,25 @@ struct ContactPointEvent {
     float restitution;
 };
 
-/// All contact points of a pair of bodies after a step.
+/// The contact points of a pair of bodies in a step, after collision detection and before the solver.
+/// The position (on `other`) and normal (from `other` to `self`) are the deepest point's.
 struct ContactProcessEvent {
     PhysicsBody* self;
     PhysicsBody* other;
     int pointCount;
-    /// The deepest point of the pair.
     Vec3 position;
     Vec3 normal;
     float distance;
+    /// May be written: the velocity of `other`'s surface (a conveyor belt) as `self` should feel it
+    /// along the contact plane in this step. Zero leaves the contact as it is.
+    Vec3 surfaceVelocity;
 };
 
 class PhysicsContactListener {
 public:
     virtual ~PhysicsContactListener() = default;
     virtual void contactPointConfirmedCallback(ContactPointEvent& event) { static_cast<void>(event); }
-    virtual void contactProcessCallback(const ContactProcessEvent& event) { static_cast<void>(event); }
+    virtual void contactProcessCallback(ContactProcessEvent& event) { static_cast<void>(event); }
 };
 
 } // namespace PhysicsKit

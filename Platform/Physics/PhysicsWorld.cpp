@@ -63,7 +63,10 @@ PhysicsWorld::PhysicsWorld(const WorldInfo& info) : info_(info) {
     parts_->broadphase = MakeInHeap<btDbvtBroadphase>();
     parts_->solver = MakeInHeap<btSequentialImpulseConstraintSolver>();
     parts_->pairFilter.world = this;
-    dynamics_ = MakeInHeap<btDiscreteDynamicsWorld>(parts_->dispatcher, parts_->broadphase, parts_->solver, parts_->configuration);
+    dynamics_ = MakeInHeap<SteppedWorld>(this, parts_->dispatcher, parts_->broadphase, parts_->solver, parts_->configuration);
+    // Two friction directions per point, and friction directions a listener set (a surface
+    // velocity) are kept for the solve.
+    dynamics_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     dynamics_->getPairCache()->setOverlapFilterCallback(&parts_->pairFilter);
     dynamics_->setGravity(ToBullet(info.gravity));
     dynamics_->setForceUpdateAllAabbs(false);
@@ -84,7 +87,7 @@ PhysicsWorld::~PhysicsWorld() {
         removeBodyNow(bodies_[bodies_.size() - 1]);
     }
     applyPending(); // changes queued by the removal callbacks find nothing left to change
-    DestroyInHeap(dynamics_);
+    DestroyInHeap(static_cast<SteppedWorld*>(dynamics_));
     DestroyInHeap(parts_->solver);
     DestroyInHeap(parts_->broadphase);
     DestroyInHeap(parts_->dispatcher);
@@ -165,7 +168,6 @@ void PhysicsWorld::afterSolve() {
         dynamics_->updateAabbs();
         updatePhantomOverlaps();
     }
-    reportContacts();
 }
 
 // A keyframed body moves by its velocities alone: the step carries it on before the collisions are

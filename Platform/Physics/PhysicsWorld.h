@@ -141,6 +141,7 @@ private:
     void afterSolve();
     void updatePhantomOverlaps();
     void reportContacts();
+    friend class SteppedWorld;
     static void PostTick(btDynamicsWorld* world, float timeStep);
     static void InstallContactHook();
     static bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,

@@ -29,6 +29,22 @@ struct WorldPairFilter : btOverlapFilterCallback {
     }
 };
 
+// The inner engine's world with one addition: contact-process listeners run between collision
+// detection and the solver, so that what they write (surface velocities) acts in the same step.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    SteppedWorld(PhysicsWorld* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void solveConstraints(btContactSolverInfo& solverInfo) override {
+        owner_->reportContacts();
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    }
+
+private:
+    PhysicsWorld* owner_;
+};
+
 struct WorldParts {
     btDefaultCollisionConfiguration* configuration = nullptr;
     btCollisionDispatcher* dispatcher = nullptr;

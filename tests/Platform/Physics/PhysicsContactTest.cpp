@@ -58,13 +58,15 @@ public:
             event.self->removeContactListener(this);
         }
     }
-    void contactProcessCallback(const ContactProcessEvent& event) override {
+    void contactProcessCallback(ContactProcessEvent& event) override {
         ++processes;
         lastProcess = event;
+        event.surfaceVelocity = conveyor;
     }
     int points = 0;
     int processes = 0;
     float frictionToWrite = -1.0f;
+    Vec3 conveyor;
     bool leaveAfterFirst = false;
     ContactPointEvent last{};
     ContactProcessEvent lastProcess{};
@@ -146,4 +148,21 @@ TEST_F(PhysicsContactTest, ListenersMayRemoveThemselvesInTheirCallbacks) {
     world_->addBody(crate_);
     world_->removeBody(crate_);
     EXPECT_EQ(removal.removed, 1); // it left after the first call
+}
+
+TEST_F(PhysicsContactTest, ASurfaceVelocityCarriesTheCrateLikeAConveyorBelt) {
+    ContactLog belt;
+    belt.conveyor = Vec3{2, 0, 0};
+    crate_->addContactListener(&belt);
+    Run(90);
+    EXPECT_NEAR(crate_->linearVelocity().x, 2.0f, 0.05f);
+    EXPECT_NEAR(crate_->linearVelocity().z, 0.0f, 0.01f);
+    EXPECT_NEAR(crate_->position().y, 0.5f, 0.02f);
+    // The floor's listener sees the crate's surface: a belt on the crate pushes the crate backwards.
+    crate_->removeContactListener(&belt);
+    ContactLog floorBelt;
+    floorBelt.conveyor = Vec3{1, 0, 0};
+    floor_->addContactListener(&floorBelt);
+    Run(90);
+    EXPECT_NEAR(crate_->linearVelocity().x, -1.0f, 0.05f);
 }
