@@ -44,6 +44,8 @@ void PhysicsQuit() {
     VYRN_ASSERT(sLiveBlocks == 0);
     sInitialised = false;
     sHooks = PhysicsHeapHooks{};
+    btAlignedAllocSetCustom(nullptr, nullptr);
+    btAlignedAllocSetCustomAligned(nullptr, nullptr);
 }
 
 bool PhysicsIsInitialised() { return sInitialised; }

@@ -364,6 +364,9 @@ void PhysicsWorld::insertBullet(PhysicsBody* body) {
     if (moves && !info_.deactivation) {
         rigid->forceActivationState(DISABLE_DEACTIVATION);
     }
+    if (!info_.continuousSimulation) {
+        rigid->setCcdMotionThreshold(0);
+    }
 }
 
 void PhysicsWorld::addBodyNow(PhysicsBody* body, Activation activation) {
