@@ -69,12 +69,6 @@ public:
         return -1;
     }
     void clear() { size_ = 0; }
-    /// Gives the storage back as well.
-    void release() {
-        PhysicsRelease(items_);
-        items_ = nullptr;
-        size_ = capacity_ = 0;
-    }
 
 private:
     T* items_ = nullptr;

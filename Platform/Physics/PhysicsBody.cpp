@@ -14,11 +14,11 @@
 namespace PhysicsKit {
 namespace {
 
-bool IsMoving(MotionType type) { return type != MotionType::Keyframed && type != MotionType::Fixed; }
+bool IsMovingType(MotionType type) { return type != MotionType::Keyframed && type != MotionType::Fixed; }
 
 float BulletDamping(float damping) { return damping > 0.0f ? 1.0f - std::exp(-damping) : 0.0f; }
 
-bool GoodRotation(const Quat& q) { return IsFinite(q) && q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f; }
+bool IsUsableRotation(const Quat& q) { return IsFinite(q) && q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f; }
 
 } // namespace
 
@@ -36,12 +36,12 @@ PhysicsBody* PhysicsBody::create(const BodyInfo& info) {
         OSReport("physics: body without a shape refused\n");
         return nullptr;
     }
-    if (!IsFinite(info.position) || !GoodRotation(info.rotation) || !IsFinite(info.linearVelocity) ||
+    if (!IsFinite(info.position) || !IsUsableRotation(info.rotation) || !IsFinite(info.linearVelocity) ||
         !IsFinite(info.angularVelocity) || !IsFinite(info.inertia)) {
         OSReport("physics: body with a placement or velocity that is not a number refused\n");
         return nullptr;
     }
-    if (info.motionType == MotionType::Invalid || (IsMoving(info.motionType) && !(std::isfinite(info.mass) && info.mass > 0.0f))) {
+    if (info.motionType == MotionType::Invalid || (IsMovingType(info.motionType) && !(std::isfinite(info.mass) && info.mass > 0.0f))) {
         OSReport("physics: body of motion type %d and mass %g refused\n", static_cast<int>(info.motionType),
                  static_cast<double>(info.mass));
         return nullptr;
@@ -117,7 +117,7 @@ void PhysicsBody::applyMotionType() {
 }
 
 bool PhysicsBody::setTransform(const Transform& t) {
-    if (!GoodRotation(t.rotation)) {
+    if (!IsUsableRotation(t.rotation)) {
         OSReport("physics: body rotation that is not a rotation refused\n");
         return false;
     }
@@ -146,20 +146,20 @@ bool PhysicsBody::setRotation(const Quat& q) {
 }
 
 void PhysicsBody::activate() {
-    if (IsMoving(motionType_)) {
+    if (IsMovingType(motionType_)) {
         bulletBody()->activate(true);
     }
 }
 
 void PhysicsBody::deactivate() {
-    if (IsMoving(motionType_)) {
+    if (IsMovingType(motionType_)) {
         bulletBody()->setLinearVelocity(btVector3(0, 0, 0));
         bulletBody()->setAngularVelocity(btVector3(0, 0, 0));
         bulletBody()->forceActivationState(ISLAND_SLEEPING);
     }
 }
 
-bool PhysicsBody::isActive() const { return IsMoving(motionType_) ? bulletBody()->isActive() : motionType_ == MotionType::Keyframed; }
+bool PhysicsBody::isActive() const { return IsMovingType(motionType_) ? bulletBody()->isActive() : motionType_ == MotionType::Keyframed; }
 
 Vec3 PhysicsBody::linearVelocity() const { return FromBullet(bulletBody()->getLinearVelocity()); }
 Vec3 PhysicsBody::angularVelocity() const { return FromBullet(bulletBody()->getAngularVelocity()); }
@@ -181,21 +181,21 @@ void PhysicsBody::setAngularVelocity(const Vec3& v) {
 }
 
 void PhysicsBody::applyLinearImpulse(const Vec3& impulse) {
-    if (IsMoving(motionType_) && IsFinite(impulse)) {
+    if (IsMovingType(motionType_) && IsFinite(impulse)) {
         bulletBody()->applyCentralImpulse(ToBullet(impulse));
         activate();
     }
 }
 
 void PhysicsBody::applyAngularImpulse(const Vec3& impulse) {
-    if (IsMoving(motionType_) && IsFinite(impulse)) {
+    if (IsMovingType(motionType_) && IsFinite(impulse)) {
         bulletBody()->applyTorqueImpulse(ToBullet(impulse));
         activate();
     }
 }
 
 void PhysicsBody::applyPointImpulse(const Vec3& impulse, const Vec3& point) {
-    if (IsMoving(motionType_) && IsFinite(impulse) && IsFinite(point)) {
+    if (IsMovingType(motionType_) && IsFinite(impulse) && IsFinite(point)) {
         btRigidBody* body = bulletBody();
         body->applyImpulse(ToBullet(impulse), ToBullet(point) - body->getCenterOfMassPosition());
         activate();
@@ -206,7 +206,7 @@ void PhysicsBody::setMotionType(MotionType type) {
     if (type == motionType_ || type == MotionType::Invalid) {
         return;
     }
-    if (IsMoving(type) && !(mass_ > 0.0f)) {
+    if (IsMovingType(type) && !(mass_ > 0.0f)) {
         OSReport("physics: a body without mass cannot become dynamic\n");
         return;
     }
@@ -218,7 +218,7 @@ void PhysicsBody::setMotionType(MotionType type) {
     applyMotionType();
 }
 
-float PhysicsBody::inverseMass() const { return IsMoving(motionType_) ? bulletBody()->getInvMass() : 0.0f; }
+float PhysicsBody::inverseMass() const { return IsMovingType(motionType_) ? bulletBody()->getInvMass() : 0.0f; }
 
 Mat3 PhysicsBody::inverseInertiaWorld() const {
     const btMatrix3x3& m = bulletBody()->getInvInertiaTensorWorld();
@@ -231,7 +231,7 @@ float PhysicsBody::restitution() const { return bulletBody()->getRestitution(); 
 void PhysicsBody::setRestitution(float r) { bulletBody()->setRestitution(r); }
 
 void PhysicsBody::applyHardKeyframe(const Vec3& position, const Quat& rotation, float invDeltaTime) {
-    if (!IsFinite(position) || !GoodRotation(rotation) || !(std::isfinite(invDeltaTime) && invDeltaTime > 0.0f)) {
+    if (!IsFinite(position) || !IsUsableRotation(rotation) || !(std::isfinite(invDeltaTime) && invDeltaTime > 0.0f)) {
         OSReport("physics: keyframe that is not a number refused\n");
         return;
     }

@@ -56,9 +56,9 @@ private:
     btScalar length_;
 };
 
-btRigidBody& BulletOf(PhysicsBody* body) { return body != nullptr ? *body->bulletBody() : btTypedConstraint::getFixedBody(); }
+btRigidBody& ConstraintBody(PhysicsBody* body) { return body != nullptr ? *body->bulletBody() : btTypedConstraint::getFixedBody(); }
 
-bool GoodVectors(std::initializer_list<Vec3> vectors) {
+bool AreFinite(std::initializer_list<Vec3> vectors) {
     for (const Vec3& v : vectors) {
         if (!IsFinite(v)) {
             return false;
@@ -87,38 +87,38 @@ PhysicsConstraint::~PhysicsConstraint() {
 
 PhysicsConstraint* PhysicsConstraint::createDistance(PhysicsBody* a, PhysicsBody* b, const Vec3& pivotInA, const Vec3& pivotInB,
                                                      float length) {
-    if (a == nullptr || !GoodVectors({pivotInA, pivotInB}) || !(std::isfinite(length) && length >= 0.0f)) {
+    if (a == nullptr || !AreFinite({pivotInA, pivotInB}) || !(std::isfinite(length) && length >= 0.0f)) {
         OSReport("physics: distance constraint refused\n");
         return nullptr;
     }
     auto* c = new PhysicsConstraint(a, b);
-    c->constraint_ = new DistanceConstraint(BulletOf(a), BulletOf(b), ToBullet(pivotInA), ToBullet(pivotInB), length);
+    c->constraint_ = new DistanceConstraint(ConstraintBody(a), ConstraintBody(b), ToBullet(pivotInA), ToBullet(pivotInB), length);
     return c;
 }
 
 PhysicsConstraint* PhysicsConstraint::createHinge(PhysicsBody* a, PhysicsBody* b, const Vec3& pivotInA, const Vec3& pivotInB,
                                                   const Vec3& axisInA, const Vec3& axisInB) {
-    if (a == nullptr || !GoodVectors({pivotInA, pivotInB, axisInA, axisInB}) || ToBullet(axisInA).length2() == 0.0f ||
+    if (a == nullptr || !AreFinite({pivotInA, pivotInB, axisInA, axisInB}) || ToBullet(axisInA).length2() == 0.0f ||
         ToBullet(axisInB).length2() == 0.0f) {
         OSReport("physics: hinge constraint refused\n");
         return nullptr;
     }
     auto* c = new PhysicsConstraint(a, b);
-    c->constraint_ = new btHingeConstraint(BulletOf(a), BulletOf(b), ToBullet(pivotInA), ToBullet(pivotInB),
+    c->constraint_ = new btHingeConstraint(ConstraintBody(a), ConstraintBody(b), ToBullet(pivotInA), ToBullet(pivotInB),
                                            ToBullet(axisInA).normalized(), ToBullet(axisInB).normalized());
     return c;
 }
 
 PhysicsConstraint* PhysicsConstraint::createRagdoll(PhysicsBody* a, PhysicsBody* b, const Transform& frameInA,
                                                     const Transform& frameInB, float coneAngle, float twistAngle) {
-    if (a == nullptr || !GoodVectors({frameInA.translation, frameInB.translation}) || !IsFinite(frameInA.rotation) ||
+    if (a == nullptr || !AreFinite({frameInA.translation, frameInB.translation}) || !IsFinite(frameInA.rotation) ||
         !IsFinite(frameInB.rotation) || !(std::isfinite(coneAngle) && coneAngle >= 0.0f) ||
         !(std::isfinite(twistAngle) && twistAngle >= 0.0f)) {
         OSReport("physics: ragdoll constraint refused\n");
         return nullptr;
     }
     auto* c = new PhysicsConstraint(a, b);
-    auto* joint = new btConeTwistConstraint(BulletOf(a), BulletOf(b), ToBullet(frameInA), ToBullet(frameInB));
+    auto* joint = new btConeTwistConstraint(ConstraintBody(a), ConstraintBody(b), ToBullet(frameInA), ToBullet(frameInB));
     joint->setLimit(coneAngle, coneAngle, twistAngle);
     c->constraint_ = joint;
     return c;

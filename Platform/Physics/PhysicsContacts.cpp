@@ -34,7 +34,7 @@ void UnpackMaterial(const void* slot, float& friction, float& restitution) {
     std::memcpy(&restitution, &r, sizeof(r));
 }
 
-PhysicsBody* BodyOf(const btCollisionObject* object) {
+PhysicsBody* ContactBody(const btCollisionObject* object) {
     PhysicsWorldObject* owner = PhysicsCollidable::FromBullet(object)->owner();
     return owner != nullptr && owner->kind() == ObjectKind::RigidBody ? static_cast<PhysicsBody*>(owner) : nullptr;
 }
@@ -60,9 +60,9 @@ void SetSurfaceVelocity(btPersistentManifold* manifold, const btVector3& velocit
     }
 }
 
-bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsZeroVelocity(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
-uint32_t KeyFrom(int index) { return index >= 0 ? static_cast<uint32_t>(index) : kInvalidShapeKey; }
+uint32_t ContactShapeKey(int index) { return index >= 0 ? static_cast<uint32_t>(index) : kInvalidShapeKey; }
 
 } // namespace
 
@@ -75,8 +75,8 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
     if (point.getLifeTime() != 0) {
         return false;
     }
-    PhysicsBody* a = BodyOf(wrap0->getCollisionObject());
-    PhysicsBody* b = BodyOf(wrap1->getCollisionObject());
+    PhysicsBody* a = ContactBody(wrap0->getCollisionObject());
+    PhysicsBody* b = ContactBody(wrap1->getCollisionObject());
     if (a == nullptr || b == nullptr) {
         return false;
     }
@@ -90,8 +90,8 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
                             FromBullet(n),
                             point.getDistance(),
                             (velocityB - velocityA).dot(n),
-                            KeyFrom(index0),
-                            KeyFrom(index1),
+                            ContactShapeKey(index0),
+                            ContactShapeKey(index1),
                             point.m_combinedFriction,
                             point.m_combinedRestitution};
     a->callContactListeners(event);
@@ -99,8 +99,8 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
     event.other = a;
     event.position = FromBullet(point.getPositionWorldOnA());
     event.normal = FromBullet(-n);
-    event.shapeKeySelf = KeyFrom(index1);
-    event.shapeKeyOther = KeyFrom(index0);
+    event.shapeKeySelf = ContactShapeKey(index1);
+    event.shapeKeyOther = ContactShapeKey(index0);
     b->callContactListeners(event);
     point.m_combinedFriction = event.friction;
     point.m_combinedRestitution = event.restitution;
@@ -118,8 +118,8 @@ void PhysicsWorld::reportContacts() {
         if (manifold->getNumContacts() == 0) {
             continue;
         }
-        PhysicsBody* a = BodyOf(manifold->getBody0());
-        PhysicsBody* b = BodyOf(manifold->getBody1());
+        PhysicsBody* a = ContactBody(manifold->getBody0());
+        PhysicsBody* b = ContactBody(manifold->getBody1());
         if (a == nullptr || b == nullptr || (a->contactListeners_.empty() && b->contactListeners_.empty())) {
             continue;
         }
@@ -145,7 +145,7 @@ void PhysicsWorld::reportContacts() {
             b->callProcessListeners(event);
             sliding -= ToBullet(event.surfaceVelocity);
         }
-        if (!IsZero(FromBullet(sliding))) {
+        if (!IsZeroVelocity(FromBullet(sliding))) {
             SetSurfaceVelocity(manifold, sliding);
         }
     }

@@ -10,19 +10,19 @@
 namespace PhysicsKit {
 namespace {
 
-bool GoodBox(const Vec3& lo, const Vec3& hi) {
+bool IsGoodPhantomBox(const Vec3& lo, const Vec3& hi) {
     return IsFinite(lo) && IsFinite(hi) && lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
 }
 
 // A box phantom is a box shape around the centre of its box; a flat box still gets a sliver of
 // thickness so that it has a shape.
-Vec3 HalfSize(const Vec3& lo, const Vec3& hi) {
+Vec3 PhantomHalfSize(const Vec3& lo, const Vec3& hi) {
     constexpr float kThinnest = 1e-4f;
     const Vec3 h{0.5f * (hi.x - lo.x), 0.5f * (hi.y - lo.y), 0.5f * (hi.z - lo.z)};
     return Vec3{h.x > kThinnest ? h.x : kThinnest, h.y > kThinnest ? h.y : kThinnest, h.z > kThinnest ? h.z : kThinnest};
 }
 
-Vec3 Centre(const Vec3& lo, const Vec3& hi) { return Vec3{0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)}; }
+Vec3 PhantomCentre(const Vec3& lo, const Vec3& hi) { return Vec3{0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), 0.5f * (lo.z + hi.z)}; }
 
 btCollisionObject* NewPhantomObject() {
     auto* object = new btCollisionObject();
@@ -38,11 +38,11 @@ PhysicsPhantom::PhysicsPhantom(PhantomType type, btCollisionObject* object, Phys
 PhysicsPhantom::~PhysicsPhantom() = default;
 
 PhysicsPhantom* PhysicsPhantom::createAabb(const Vec3& aabbMin, const Vec3& aabbMax, uint32_t filterInfo) {
-    if (!GoodBox(aabbMin, aabbMax)) {
+    if (!IsGoodPhantomBox(aabbMin, aabbMax)) {
         OSReport("physics: phantom box that is not a number or inside out refused\n");
         return nullptr;
     }
-    PhysicsShape* box = PhysicsShape::createBox(HalfSize(aabbMin, aabbMax), 0.0f);
+    PhysicsShape* box = PhysicsShape::createBox(PhantomHalfSize(aabbMin, aabbMax), 0.0f);
     auto* phantom = new PhysicsPhantom(PhantomType::Aabb, NewPhantomObject(), box, filterInfo);
     box->removeReference();
     phantom->setAabb(aabbMin, aabbMax);
@@ -60,14 +60,14 @@ PhysicsPhantom* PhysicsPhantom::createShape(PhysicsShape* shape, const Transform
 }
 
 bool PhysicsPhantom::setAabb(const Vec3& aabbMin, const Vec3& aabbMax) {
-    if (type_ != PhantomType::Aabb || !GoodBox(aabbMin, aabbMax)) {
+    if (type_ != PhantomType::Aabb || !IsGoodPhantomBox(aabbMin, aabbMax)) {
         OSReport("physics: phantom box refused\n");
         return false;
     }
     aabbMin_ = aabbMin;
     aabbMax_ = aabbMax;
-    shape()->setBoxHalfExtents(HalfSize(aabbMin, aabbMax));
-    collidable().setTransform(Transform{Quat{}, Centre(aabbMin, aabbMax)});
+    shape()->setBoxHalfExtents(PhantomHalfSize(aabbMin, aabbMax));
+    collidable().setTransform(Transform{Quat{}, PhantomCentre(aabbMin, aabbMax)});
     if (world() != nullptr) {
         world()->phantomMoved(this);
     }

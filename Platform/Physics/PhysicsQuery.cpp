@@ -15,9 +15,9 @@
 namespace PhysicsKit {
 namespace {
 
-uint32_t KeyOf(int index) { return index >= 0 ? static_cast<uint32_t>(index) : kInvalidShapeKey; }
+uint32_t QueryShapeKey(int index) { return index >= 0 ? static_cast<uint32_t>(index) : kInvalidShapeKey; }
 
-const PhysicsCollidable* CollidableOf(const btBroadphaseProxy* proxy) {
+const PhysicsCollidable* ProxyCollidable(const btBroadphaseProxy* proxy) {
     return PhysicsCollidable::FromBullet(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
@@ -27,12 +27,12 @@ struct RayForwarder : btCollisionWorld::RayResultCallback {
     uint32_t filterInfo = 0;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter->isCollisionEnabled(filterInfo, CollidableOf(proxy)->filterInfo());
+        return filter->isCollisionEnabled(filterInfo, ProxyCollidable(proxy)->filterInfo());
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        const uint32_t key = result.m_localShapeInfo != nullptr ? KeyOf(result.m_localShapeInfo->m_triangleIndex) : kInvalidShapeKey;
+        const uint32_t key = result.m_localShapeInfo != nullptr ? QueryShapeKey(result.m_localShapeInfo->m_triangleIndex) : kInvalidShapeKey;
         collector->addRayHit(RayHit{result.m_hitFraction, FromBullet(normal), PhysicsCollidable::FromBullet(result.m_collisionObject), key});
         m_collisionObject = result.m_collisionObject;
         m_closestHitFraction = collector->earlyOutFraction < 1.0f ? collector->earlyOutFraction : 1.0f;
@@ -46,14 +46,14 @@ struct SweepForwarder : btCollisionWorld::ConvexResultCallback {
     const PhysicsCollidable* self = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsCollidable* other = CollidableOf(proxy);
+        const PhysicsCollidable* other = ProxyCollidable(proxy);
         return other != self && filter->isCollisionEnabled(self->filterInfo(), other->filterInfo());
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         const btVector3 normal = normalInWorldSpace
                                      ? result.m_hitNormalLocal
                                      : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        const uint32_t key = result.m_localShapeInfo != nullptr ? KeyOf(result.m_localShapeInfo->m_triangleIndex) : kInvalidShapeKey;
+        const uint32_t key = result.m_localShapeInfo != nullptr ? QueryShapeKey(result.m_localShapeInfo->m_triangleIndex) : kInvalidShapeKey;
         if (result.m_hitFraction < collector->earlyOutDistance) {
             collector->addCdPoint(CdPoint{FromBullet(result.m_hitPointLocal), FromBullet(normal), result.m_hitFraction, self,
                                           PhysicsCollidable::FromBullet(result.m_hitCollisionObject), key});
@@ -80,7 +80,7 @@ struct PointForwarder : btCollisionWorld::ContactResultCallback {
         if (collector != nullptr && distance < collector->earlyOutDistance) {
             const btVector3 normal = aFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
             const btVector3 position = aFirst ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
-            collector->addCdPoint(CdPoint{FromBullet(position), FromBullet(normal), distance, a, b, KeyOf(aFirst ? index1 : index0)});
+            collector->addCdPoint(CdPoint{FromBullet(position), FromBullet(normal), distance, a, b, QueryShapeKey(aFirst ? index1 : index0)});
         }
         return 0;
     }
@@ -95,7 +95,7 @@ struct CandidateGatherer : btBroadphaseAabbCallback {
     btVector3 aabbMin, aabbMax;
 
     bool process(const btBroadphaseProxy* proxy) override {
-        const PhysicsCollidable* c = CollidableOf(proxy);
+        const PhysicsCollidable* c = ProxyCollidable(proxy);
         if (c != self && TestAabbAgainstAabb2(aabbMin, aabbMax, proxy->m_aabbMin, proxy->m_aabbMax) &&
             filter->isCollisionEnabled(self->filterInfo(), c->filterInfo())) {
             found.push(c);

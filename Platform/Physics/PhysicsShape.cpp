@@ -20,9 +20,9 @@
 namespace PhysicsKit {
 namespace {
 
-bool PositiveSize(float value) { return std::isfinite(value) && value > 0.0f; }
+bool IsPositiveSize(float value) { return std::isfinite(value) && value > 0.0f; }
 
-bool PositiveSizes(const Vec3& v) { return PositiveSize(v.x) && PositiveSize(v.y) && PositiveSize(v.z); }
+bool ArePositiveSizes(const Vec3& v) { return IsPositiveSize(v.x) && IsPositiveSize(v.y) && IsPositiveSize(v.z); }
 
 // The rounding of a box's or cylinder's edges, kept inside half of its smallest extent.
 float EdgeRounding(float convexRadius, float smallestExtent) {
@@ -52,7 +52,7 @@ bool PhysicsShape::isConvex() const {
 }
 
 PhysicsShape* PhysicsShape::createSphere(float radius) {
-    if (!PositiveSize(radius)) {
+    if (!IsPositiveSize(radius)) {
         OSReport("physics: sphere radius %g refused\n", static_cast<double>(radius));
         return nullptr;
     }
@@ -64,7 +64,7 @@ PhysicsShape* PhysicsShape::createSphere(float radius) {
 }
 
 PhysicsShape* PhysicsShape::createBox(const Vec3& halfExtents, float convexRadius) {
-    if (!PositiveSizes(halfExtents) || !GoodConvexRadius(convexRadius)) {
+    if (!ArePositiveSizes(halfExtents) || !GoodConvexRadius(convexRadius)) {
         OSReport("physics: box half extents (%g, %g, %g) radius %g refused\n", static_cast<double>(halfExtents.x),
                  static_cast<double>(halfExtents.y), static_cast<double>(halfExtents.z), static_cast<double>(convexRadius));
         return nullptr;
@@ -77,7 +77,7 @@ PhysicsShape* PhysicsShape::createBox(const Vec3& halfExtents, float convexRadiu
 }
 
 bool PhysicsShape::setBoxHalfExtents(const Vec3& halfExtents) {
-    if (type_ != ShapeType::Box || !PositiveSizes(halfExtents)) {
+    if (type_ != ShapeType::Box || !ArePositiveSizes(halfExtents)) {
         OSReport("physics: box resize refused\n");
         return false;
     }
@@ -90,7 +90,7 @@ bool PhysicsShape::setBoxHalfExtents(const Vec3& halfExtents) {
 }
 
 bool PhysicsShape::setSphereRadius(float radius) {
-    if (type_ != ShapeType::Sphere || !PositiveSize(radius)) {
+    if (type_ != ShapeType::Sphere || !IsPositiveSize(radius)) {
         OSReport("physics: sphere resize to %g refused\n", static_cast<double>(radius));
         return false;
     }
@@ -127,7 +127,7 @@ bool PhysicsShape::placeAxisShape(const Vec3& a, const Vec3& b) {
 }
 
 PhysicsShape* PhysicsShape::createCapsule(const Vec3& a, const Vec3& b, float radius) {
-    if (!PositiveSize(radius) || !IsFinite(a) || !IsFinite(b)) {
+    if (!IsPositiveSize(radius) || !IsFinite(a) || !IsFinite(b)) {
         OSReport("physics: capsule radius %g refused\n", static_cast<double>(radius));
         return nullptr;
     }
@@ -159,7 +159,7 @@ PhysicsShape* PhysicsShape::createCylinder(const Vec3& a, const Vec3& b, float r
 
 bool PhysicsShape::setCylinder(const Vec3& a, const Vec3& b, float radius) {
     const float length = (ToBullet(b) - ToBullet(a)).length();
-    if (type_ != ShapeType::Cylinder || !PositiveSize(radius) || !IsFinite(a) || !IsFinite(b) || !PositiveSize(length)) {
+    if (type_ != ShapeType::Cylinder || !IsPositiveSize(radius) || !IsFinite(a) || !IsFinite(b) || !IsPositiveSize(length)) {
         OSReport("physics: cylinder of radius %g and length %g refused\n", static_cast<double>(radius), static_cast<double>(length));
         return false;
     }
@@ -274,7 +274,7 @@ PhysicsShape* PhysicsShape::createTriangleMesh(const Vec3* vertices, int vertexC
 }
 
 PhysicsShape* PhysicsShape::createScaledMesh(PhysicsShape* mesh, const Vec3& scale) {
-    if (mesh == nullptr || mesh->type_ != ShapeType::TriangleMesh || !PositiveSizes(scale)) {
+    if (mesh == nullptr || mesh->type_ != ShapeType::TriangleMesh || !ArePositiveSizes(scale)) {
         OSReport("physics: scaled mesh refused\n");
         return nullptr;
     }

@@ -62,7 +62,8 @@ public:
     ShapeType type() const { return type_; }
     bool isConvex() const;
 
-    /// The box around the shape placed by `t`, grown by `tolerance` on every side.
+    /// A box around the shape placed by `t`, grown by `tolerance` on every side. For convex-vertices
+    /// shapes the inner engine's box may reach up to one convex radius beyond the surface.
     void getAabb(const Transform& t, float tolerance, Vec3& aabbMin, Vec3& aabbMax) const;
     float convexRadius() const { return convexRadius_; }
 

@@ -18,7 +18,7 @@ namespace PhysicsKit {
 
 namespace {
 
-bool Moves(const PhysicsBody* body) {
+bool IsMovingBody(const PhysicsBody* body) {
     return body->motionType() != MotionType::Fixed && body->motionType() != MotionType::Keyframed;
 }
 
@@ -117,7 +117,7 @@ void PhysicsWorld::setFilter(PhysicsFilter* filter) {
 int PhysicsWorld::activeBodyCount() const {
     int count = 0;
     for (const PhysicsBody* b : bodies_) {
-        if (Moves(b) && b->isActive()) {
+        if (IsMovingBody(b) && b->isActive()) {
             ++count;
         }
     }
@@ -141,7 +141,7 @@ bool PhysicsWorld::step(float dt) {
     stepping_ = true;
     ++stepCount_;
     for (PhysicsBody* b : bodies_) {
-        if (Moves(b)) {
+        if (IsMovingBody(b)) {
             b->clampVelocities();
         }
     }
@@ -159,7 +159,7 @@ void PhysicsWorld::PostTick(btDynamicsWorld* world, float) {
 
 void PhysicsWorld::afterSolve() {
     for (PhysicsBody* b : bodies_) {
-        if (Moves(b)) {
+        if (IsMovingBody(b)) {
             b->clampVelocities();
         }
     }
@@ -358,7 +358,7 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
 
 void PhysicsWorld::insertBullet(PhysicsBody* body) {
     btRigidBody* rigid = body->bulletBody();
-    const bool moves = Moves(body);
+    const bool moves = IsMovingBody(body);
     dynamics_->addRigidBody(rigid, moves ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter,
                             btBroadphaseProxy::AllFilter);
     if (moves && !info_.deactivation) {
@@ -373,7 +373,7 @@ void PhysicsWorld::addBodyNow(PhysicsBody* body, Activation activation) {
     body->addReference();
     body->world_ = this;
     bodies_.push(body);
-    if (Moves(body)) {
+    if (IsMovingBody(body)) {
         if (activation == Activation::Activate) {
             body->bulletBody()->forceActivationState(ACTIVE_TAG);
             body->bulletBody()->setDeactivationTime(0);
