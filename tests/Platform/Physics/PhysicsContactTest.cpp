@@ -49,7 +49,9 @@ namespace {
 class ContactLog : public PhysicsContactListener {
 public:
     void contactPointConfirmedCallback(ContactPointEvent& event) override {
-        ++points;
+        if (++points == 1) {
+            firstApproach = event.approachSpeed;
+        }
         last = event;
         if (frictionToWrite >= 0.0f) {
             event.friction = frictionToWrite;
@@ -64,6 +66,7 @@ public:
         event.surfaceVelocity = conveyor;
     }
     int points = 0;
+    float firstApproach = 0.0f;
     int processes = 0;
     float frictionToWrite = -1.0f;
     Vec3 conveyor;
@@ -84,11 +87,13 @@ public:
 } // namespace
 
 TEST_F(PhysicsContactTest, ANewContactIsSeenFromTheListenersBody) {
-    crate_->setPosition(Vec3{0, 1.5f, 0});
+    crate_->setPosition(Vec3{0, 1.0f, 0});
     ContactLog log;
     crate_->addContactListener(&log);
     Run(40);
     ASSERT_GT(log.points, 0);
+    // Dropped with its base half a unit above the floor, it lands at about sqrt(2 g h) = 3.1 units a second.
+    EXPECT_NEAR(log.firstApproach, 3.1f, 0.3f);
     EXPECT_EQ(log.last.self, crate_);
     EXPECT_EQ(log.last.other, floor_);
     EXPECT_NEAR(log.last.normal.y, 1.0f, 1e-3f); // from the floor up to the crate
