@@ -17,7 +17,8 @@ public:
     virtual ~PhysicsEntityListener() = default;
     /// The object has just left its world (it still exists).
     virtual void entityRemovedCallback(PhysicsWorldObject* object) { static_cast<void>(object); }
-    /// The object is being destroyed; the listener is dropped afterwards.
+    /// The object's last reference has gone; it is destroyed right after the listeners have heard
+    /// (which may still take themselves off it).
     virtual void entityDeletedCallback(PhysicsWorldObject* object) { static_cast<void>(object); }
 };
 

@@ -20,6 +20,7 @@ void PhysicsReferenced::addReference() const {
 void PhysicsReferenced::removeReference() const {
     VYRN_ASSERT(references_ > 0);
     if (--references_ == 0) {
+        const_cast<PhysicsReferenced*>(this)->lastReferenceDropped();
         delete this;
     }
 }

@@ -27,6 +27,8 @@ public:
 protected:
     PhysicsReferenced();
     virtual ~PhysicsReferenced();
+    /// Called when the last reference goes, while the whole object still exists.
+    virtual void lastReferenceDropped() {}
 
 private:
     mutable int references_ = 1;

@@ -18,14 +18,19 @@ PhysicsWorldObject::PhysicsWorldObject(ObjectKind kind, btCollisionObject* objec
     collidable_.bind(this, object, shape, filterInfo);
 }
 
-PhysicsWorldObject::~PhysicsWorldObject() {
-    VYRN_ASSERT(world_ == nullptr);
+// The listeners hear of the deletion while the whole object (a body with its contact listeners)
+// still exists, so that they can take themselves off it.
+void PhysicsWorldObject::lastReferenceDropped() {
     ++listenerRound_;
     for (int i = 0; i < entityListeners_.size(); ++i) {
         if (entityListeners_[i] != nullptr) {
             entityListeners_[i]->entityDeletedCallback(this);
         }
     }
+}
+
+PhysicsWorldObject::~PhysicsWorldObject() {
+    VYRN_ASSERT(world_ == nullptr);
     delete collidable_.object_;
     collidable_.object_ = nullptr;
 }

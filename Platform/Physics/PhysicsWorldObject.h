@@ -52,6 +52,7 @@ public:
 protected:
     PhysicsWorldObject(ObjectKind kind, btCollisionObject* object, PhysicsShape* shape, uint32_t filterInfo);
     ~PhysicsWorldObject() override;
+    void lastReferenceDropped() override;
 
 private:
     friend class PhysicsWorld;

@@ -75,6 +75,19 @@ public:
     ContactProcessEvent lastProcess{};
 };
 
+// Takes itself and a contact listener off the body when the body is deleted.
+class DeletionWatch : public PhysicsEntityListener {
+public:
+    void entityDeletedCallback(PhysicsWorldObject* object) override {
+        auto* body = static_cast<PhysicsBody*>(object);
+        body->removeContactListener(contact);
+        body->removeEntityListener(this);
+        ++deleted;
+    }
+    PhysicsContactListener* contact = nullptr;
+    int deleted = 0;
+};
+
 class RemovalLog : public PhysicsEntityListener {
 public:
     void entityRemovedCallback(PhysicsWorldObject* object) override {
@@ -170,4 +183,17 @@ TEST_F(PhysicsContactTest, ASurfaceVelocityCarriesTheCrateLikeAConveyorBelt) {
     floor_->addContactListener(&floorBelt);
     Run(90);
     EXPECT_NEAR(crate_->linearVelocity().x, -1.0f, 0.05f);
+}
+
+TEST_F(PhysicsContactTest, ADeletedBodysListenersMayTakeThemselvesOffIt) {
+    ContactLog contact;
+    DeletionWatch watch;
+    watch.contact = &contact;
+    BodyInfo info;
+    info.shape = crateShape_;
+    PhysicsBody* body = PhysicsBody::create(info);
+    body->addContactListener(&contact);
+    body->addEntityListener(&watch);
+    body->removeReference();
+    EXPECT_EQ(watch.deleted, 1);
 }
