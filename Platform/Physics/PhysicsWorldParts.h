@@ -1,0 +1,56 @@
+#pragma once
+// The inner-engine parts a world is made of. Only the layer's own sources include this header.
+
+#include "Platform/Physics/PhysicsCollidable.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Physics/PhysicsWorldObject.h"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace PhysicsKit {
+
+// Lets the broadphase pair two collidables only when one of them moves, neither is a phantom (their
+// overlaps are found apart) and the world's filter allows the pair.
+struct WorldPairFilter : btOverlapFilterCallback {
+    const PhysicsWorld* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) {
+            return false;
+        }
+        const PhysicsCollidable* ca = PhysicsCollidable::FromBullet(a);
+        const PhysicsCollidable* cb = PhysicsCollidable::FromBullet(b);
+        if (ca->owner()->kind() == ObjectKind::Phantom || cb->owner()->kind() == ObjectKind::Phantom) {
+            return false;
+        }
+        return world->filter()->isCollisionEnabled(ca->filterInfo(), cb->filterInfo());
+    }
+};
+
+// The inner engine's world with one addition: contact-process listeners run between collision
+// detection and the solver, so that what they write (surface velocities) acts in the same step.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    SteppedWorld(PhysicsWorld* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void solveConstraints(btContactSolverInfo& solverInfo) override {
+        owner_->reportContacts();
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    }
+
+private:
+    PhysicsWorld* owner_;
+};
+
+struct WorldParts {
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    WorldPairFilter pairFilter;
+};
+
+} // namespace PhysicsKit

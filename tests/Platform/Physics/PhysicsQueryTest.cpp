@@ -1,0 +1,171 @@
+#include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsQuery.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsWorld.h"
+#include "PhysicsTestSupport.h"
+
+using namespace PhysicsKit;
+
+// A fixed world: a wall (box) at z = 10 on layer 1, a fixed sphere at z = 20 on layer 2, and a
+// floor mesh of two triangles at y = 0.
+class PhysicsQueryTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        world_ = PhysicsWorld::create(WorldInfo{});
+        world_->filter()->disableCollisionsBetween(2, 3);
+        wallShape_ = PhysicsShape::createBox(Vec3{5, 5, 0.5f});
+        ballShape_ = PhysicsShape::createSphere(1.0f);
+        const Vec3 corners[4] = {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}};
+        const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+        floorShape_ = PhysicsShape::createTriangleMesh(corners, 4, triangles, 2);
+        wall_ = Fixed(wallShape_, Vec3{0, 5, 10}, 1);
+        ball_ = Fixed(ballShape_, Vec3{0, 5, 20}, 2);
+        floor_ = Fixed(floorShape_, Vec3{}, 1);
+    }
+    void TearDown() override {
+        for (PhysicsReferenced* r : std::initializer_list<PhysicsReferenced*>{wall_, ball_, floor_, wallShape_, ballShape_, floorShape_, world_}) {
+            r->removeReference();
+        }
+        PhysicsTest::TearDown();
+    }
+    PhysicsBody* Fixed(PhysicsShape* shape, const Vec3& at, uint32_t filterInfo) {
+        BodyInfo info;
+        info.shape = shape;
+        info.position = at;
+        info.motionType = MotionType::Fixed;
+        info.filterInfo = filterInfo;
+        PhysicsBody* body = PhysicsBody::create(info);
+        world_->addBody(body);
+        return body;
+    }
+
+    PhysicsWorld* world_ = nullptr;
+    PhysicsShape *wallShape_ = nullptr, *ballShape_ = nullptr, *floorShape_ = nullptr;
+    PhysicsBody *wall_ = nullptr, *ball_ = nullptr, *floor_ = nullptr;
+};
+
+TEST(PhysicsRayClipTest, ARayLeavingTheBoxIsCutBackInsideIt) {
+    const Vec3 lo{-1600, -1600, -1600}, hi{1600, 1600, 1600};
+    // Along z only: the other axes do not move and do not clip.
+    EXPECT_EQ(RayBoxExitParameter(Vec3{}, Vec3{0, 0, 3000}, lo, hi), 1600.0f / 3000.0f);
+    const Vec3 end = ClipRayEndToBox(Vec3{}, Vec3{0, 0, 3000}, lo, hi, 0.99f);
+    EXPECT_EQ(end.x, 0.0f);
+    EXPECT_EQ(end.y, 0.0f);
+    EXPECT_NEAR(end.z, 1584.0f, 0.001f);
+    // An end exactly on a face is cut too; an end strictly inside is kept.
+    EXPECT_NEAR(ClipRayEndToBox(Vec3{}, Vec3{1600, 0, 0}, lo, hi, 0.99f).x, 1584.0f, 0.001f);
+    EXPECT_EQ(ClipRayEndToBox(Vec3{}, Vec3{1599, 0, 0}, lo, hi, 0.99f).x, 1599.0f);
+    // A start outside is clipped at the face the ray leaves through.
+    const Vec3 outside = ClipRayEndToBox(Vec3{-2000, 0, 0}, Vec3{2000, 0, 0}, lo, hi, 1.0f);
+    EXPECT_NEAR(outside.x, 1600.0f, 0.001f);
+}
+
+TEST_F(PhysicsQueryTest, TheClosestHitIsTheWallAndAllHitsListEveryCrossing) {
+    ClosestRayHitCollector closest;
+    world_->castRay(RayInput{Vec3{0, 5, 0}, Vec3{0, 5, 30}, 0}, closest);
+    ASSERT_TRUE(closest.hasHit());
+    EXPECT_EQ(closest.hit().collidable->owner(), wall_);
+    EXPECT_NEAR(closest.hit().fraction, 9.5f / 30.0f, 1e-4f);
+    EXPECT_NEAR(closest.hit().normal.z, -1.0f, 1e-4f);
+
+    AllRayHitCollector all;
+    world_->castRay(RayInput{Vec3{0, 5, 0}, Vec3{0, 5, 30}, 0}, all);
+    ASSERT_EQ(all.hitCount(), 2);
+    all.sortHits();
+    EXPECT_EQ(all.hit(0).collidable->owner(), wall_);
+    EXPECT_EQ(all.hit(1).collidable->owner(), ball_);
+    EXPECT_NEAR(all.hit(1).fraction, 19.0f / 30.0f, 1e-4f);
+}
+
+TEST_F(PhysicsQueryTest, TheRaysFilterInfoDecidesWhatItHits) {
+    ClosestRayHitCollector hit;
+    world_->castRay(RayInput{Vec3{0, 5, 30}, Vec3{0, 5, 0}, 3}, hit); // layer 3 passes the sphere (2)
+    ASSERT_TRUE(hit.hasHit());
+    EXPECT_EQ(hit.hit().collidable->owner(), wall_);
+}
+
+TEST_F(PhysicsQueryTest, AMeshHitCarriesTheTrianglesKey) {
+    for (uint32_t expected : {0u, 1u}) {
+        // Triangle 0 covers x > z, triangle 1 x < z.
+        const float x = expected == 0 ? 10.0f : -10.0f;
+        ClosestRayHitCollector hit;
+        world_->castRay(RayInput{Vec3{x, 3, 0}, Vec3{x, -3, 0}, 0}, hit);
+        ASSERT_TRUE(hit.hasHit());
+        EXPECT_EQ(hit.hit().collidable->owner(), floor_);
+        EXPECT_EQ(hit.hit().shapeKey, expected);
+        Vec3 corners[3];
+        ASSERT_TRUE(floorShape_->getTriangle(hit.hit().shapeKey, corners));
+        EXPECT_EQ(corners[0].x, -50.0f);
+    }
+}
+
+TEST_F(PhysicsQueryTest, ZeroLengthAndNotANumberRaysAreRefusedWithAMessage) {
+    AllRayHitCollector all;
+    world_->castRay(RayInput{Vec3{0, 5, 10}, Vec3{0, 5, 10}, 0}, all);
+    world_->castRay(RayInput{Vec3{0, 5, 0}, Vec3{0, std::nanf(""), 10}, 0}, all);
+    EXPECT_EQ(all.hitCount(), 0);
+    EXPECT_NE(Captured().find("physics: ray of length 0"), std::string::npos);
+    EXPECT_NE(Captured().find("physics: ray that is not a number"), std::string::npos);
+}
+
+TEST_F(PhysicsQueryTest, ALinearCastStopsWhereTheSphereTouchesTheWall) {
+    Held<PhysicsShape> probe(PhysicsShape::createSphere(0.5f));
+    PhysicsCollidable sphere(probe, Transform{Quat{}, Vec3{0, 5, 0}}, 0);
+    ClosestCdPointCollector hit;
+    LinearCastInput input;
+    input.to = Vec3{0, 5, 20};
+    world_->linearCast(sphere, input, hit);
+    ASSERT_TRUE(hit.hasHit());
+    EXPECT_EQ(hit.hit().collidableB->owner(), wall_);
+    EXPECT_NEAR(hit.hit().distance, 9.0f / 20.0f, 1e-3f); // the sphere's front reaches z = 9.5
+    EXPECT_NEAR(hit.hit().normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(hit.hit().position.z, 9.5f, 1e-3f);
+}
+
+TEST_F(PhysicsQueryTest, ClosestPointsLieOnTheOtherSurfaceWithTheNormalPointingBack) {
+    Held<PhysicsShape> probe(PhysicsShape::createSphere(0.5f));
+    PhysicsCollidable sphere(probe, Transform{Quat{}, Vec3{0, 5, 8.5f}}, 0); // 0.5 in front of the wall
+    AllCdPointCollector points;
+    world_->getClosestPoints(sphere, 1.0f, points);
+    ASSERT_EQ(points.pointCount(), 1);
+    EXPECT_EQ(points.point(0).collidableB->owner(), wall_);
+    EXPECT_NEAR(points.point(0).distance, 0.5f, 1e-3f);
+    EXPECT_NEAR(points.point(0).normal.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(points.point(0).position.z, 9.5f, 1e-3f);
+
+    PhysicsCollidable above(probe, Transform{Quat{}, Vec3{10, 0.25f, 0}}, 0); // sunk 0.25 into the floor
+    AllCdPointCollector floorPoints;
+    world_->getClosestPoints(above, 0.0f, floorPoints);
+    ASSERT_GE(floorPoints.pointCount(), 1);
+    floorPoints.sortHits();
+    EXPECT_EQ(floorPoints.point(0).collidableB->owner(), floor_);
+    EXPECT_NEAR(floorPoints.point(0).distance, -0.25f, 1e-3f);
+    EXPECT_NEAR(floorPoints.point(0).normal.y, 1.0f, 1e-3f);
+    EXPECT_EQ(floorPoints.point(0).shapeKeyB, 0u);
+}
+
+TEST_F(PhysicsQueryTest, PenetrationsListOnlyWhatIsSunkIntoTheProbe) {
+    Held<PhysicsShape> probe(PhysicsShape::createSphere(1.5f));
+    PhysicsCollidable touching(probe, Transform{Quat{}, Vec3{0, 5, 18.0f}}, 0); // into the ball, 1 from the wall
+    AllCdBodyPairCollector pairs;
+    world_->getPenetrations(touching, pairs);
+    ASSERT_EQ(pairs.pairCount(), 1);
+    EXPECT_EQ(pairs.pair(0).b->owner(), ball_);
+    EXPECT_EQ(pairs.pair(0).a, &touching);
+}
+
+TEST_F(PhysicsQueryTest, QueriesSeePhantomsToo) {
+    Held<PhysicsPhantom> trigger(PhysicsPhantom::createAabb(Vec3{-1, 4, 4}, Vec3{1, 6, 5}, 0));
+    trigger->addProperty(7777, 1);
+    world_->addPhantom(trigger);
+    AllRayHitCollector all;
+    world_->castRay(RayInput{Vec3{0, 5, 0}, Vec3{0, 5, 30}, 0}, all);
+    all.sortHits();
+    ASSERT_EQ(all.hitCount(), 3);
+    EXPECT_EQ(all.hit(0).collidable->owner(), trigger.get());
+    EXPECT_EQ(all.hit(0).collidable->owner()->getProperty(7777), 1u);
+    world_->removePhantom(trigger);
+}
