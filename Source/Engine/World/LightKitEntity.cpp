@@ -37,7 +37,7 @@ Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
             kit.dir[d].orientation[c] = r.dir[d].orientation[c];
         }
     }
-    kit.lookup = e->lookupTexEnt ? e->lookupTexEnt->Texture() : nullptr;
+    kit.lookup = e->lookupTexEnt ? e->lookupTexEnt->GetTexture() : nullptr;
     e->lightKit.Create(kit);
     e->lightKit.AttachForRendering();
     return e;

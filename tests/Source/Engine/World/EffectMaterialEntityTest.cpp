@@ -230,7 +230,7 @@ TEST_F(RenderResourceTest, ALightKitHoldsItsLookupTexture) {
     ASSERT_TRUE(Register(kLightKits));
     ASSERT_NE(Activate(0x710), nullptr);
     const auto& kit = *As<World::LightKitEntity>(0x710);
-    EXPECT_EQ(kit.lightKit.data.lookup, As<World::TextureResourceEntity>(0x200)->Texture());
+    EXPECT_EQ(kit.lightKit.data.lookup, As<World::TextureResourceEntity>(0x200)->GetTexture());
     EXPECT_FLOAT_EQ(kit.lightKit.data.ambientColor[2], 0.3f);
     EXPECT_FLOAT_EQ(kit.lightKit.data.dir[0].orientation[1], -1.0f);
     EXPECT_EQ(kit.lightKit.type, Graphics::T_LightKit);

@@ -93,7 +93,7 @@ protected:
         ImmediateContext<T> ctx = Make<T>(0, 5, 0);
         ASSERT_EQ(ctx.state, State::STATE_Constructed);
         EXPECT_EQ(ctx.geom->vertexSize, static_cast<int>(sizeof(T)));
-        EXPECT_EQ(build.vertexSize, static_cast<int>(5 * sizeof(T)));
+        EXPECT_EQ(build.vertexSize, static_cast<int>((5 * sizeof(T) + 31) / 32 * 32 + 32)); // rounded to 32, then a 32-byte margin
         EXPECT_EQ(static_cast<void*>(ctx.verts), ctx.geom->vertexData);
         EXPECT_EQ(ctx.indices, nullptr); // nothing indexed: no index list
     }
@@ -284,7 +284,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
     };
     const Case cases[] = {
         {"build buffer full", [this] { build.vertexSize = Graphics::g_renderBuildBuffer.vertexMaxSize; }, 4, 6, false},
-        {"room for the vertices but not the indices", [this] { build.vertexSize = Graphics::g_renderBuildBuffer.vertexMaxSize - 96; }, 4, 6, false},
+        {"room for the vertices but not the indices", [this] { build.indexCount = Graphics::g_renderBuildBuffer.indexMaxCount - 8; }, 4, 6, false},
         {"no build buffer", [] { Graphics::g_renderBuildBuffer.Destroy(); }, 4, 6, false},
         {"indices for a shader that indexes nothing", [this] { shader.indexedAttribCount = 0; }, 4, 6, false},
         {"negative vertex count", [] {}, -4, 6, false},
@@ -301,6 +301,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
         mem.vertexMemUsed = 8;
         frame.pos = 16;
         const int buildUsed = build.vertexSize;
+        const int indicesUsed = build.indexCount;
         geomEnt.renderable = nullptr;
         Graphics::Renderable3DTransform* xform = nullptr;
         auto ctx = Make(0, c.vertices, c.indices, false, c.callerMemory ? &mem : nullptr, &xform);
@@ -309,6 +310,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
         EXPECT_EQ(ctx.indices, nullptr);
         EXPECT_EQ(frame.pos, 16);
         EXPECT_EQ(build.vertexSize, buildUsed);
+        EXPECT_EQ(build.indexCount, indicesUsed);
         EXPECT_EQ(mem.vertexMemUsed, 8);
         EXPECT_EQ(geomEnt.renderable, nullptr);
         EXPECT_EQ(xform, nullptr);
