@@ -116,6 +116,14 @@ protected:
     Graphics::Scene scene;
 };
 
+TEST_F(ImmediateContextTest, APrototypeGivesTheGeometryOfEachSlotAndAGeometryItsMaterial) {
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(0), &geomEnt);
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(1), &geomEnt);
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(2), nullptr);
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(-1), nullptr);
+    EXPECT_EQ(geomEnt.GetMaterial(), &materialEnt.material);
+}
+
 TEST_F(ImmediateContextTest, ABlockHoldsRenderableParametersTransformGeometryAndVertexBufferInOrder) {
     for (bool withTransform : {true, false}) {
         SCOPED_TRACE(withTransform);
