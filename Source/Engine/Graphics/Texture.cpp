@@ -49,6 +49,7 @@ int LoadTexture(GXTexObj* objs, int* width, int* height, const void* file, int s
 }
 
 void Texture::Create(GXTexObj* obj) {
+    FreeOwnObjects();
     tex = obj;
     ownTex = false;
     width = height = 0;

@@ -21,7 +21,8 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    /// Shows the given texture object (not owned), or nothing when it is null.
+    /// Shows the given texture object (not owned), or nothing when it is null; objects it made
+    /// before are freed.
     void Create(GXTexObj* obj);
     /// Makes its own texture objects from a texture file of `size` bytes, which must outlive the
     /// texture. Objects it made before are freed first. A file that is refused leaves the texture

@@ -152,7 +152,7 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
                 textureEnts[textureCount++] = th->entity;
                 texture = static_cast<TextureResourceEntity*>(th->entity)->GetTexture();
             }
-            const Graphics::Sampler sampler{texture, Shared::LoadBE<uint32_t>(value + 8), Shared::LoadBE<float>(value + 12)};
+            const Graphics::Sampler sampler{texture, {Shared::LoadBE<uint32_t>(value + 8), Shared::LoadBE<float>(value + 12)}};
             for (int j = 0; j < n; ++j) {
                 Graphics::Renderable3D& rend = model.GetRenderable(slot[j].rendIndex);
                 const Graphics::Effect& fx = EffectOf(rend);

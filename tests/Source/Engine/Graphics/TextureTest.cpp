@@ -117,6 +117,8 @@ TEST_F(EngineTest, SettingATexturesImageAgainAndDetachingItGivesEveryObjectBack)
     EXPECT_EQ(t.numTextures, 2);
     t.RenderDetach();
     EXPECT_EQ(t.tex, nullptr);
+    t.SetImageFromFileInMemory(file.data(), Size(file));
+    t.Create(nullptr); // its objects are not kept by an empty texture either
     EXPECT_EQ(MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle), free1);
     EXPECT_EQ(MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle), free2);
 }
