@@ -1,7 +1,9 @@
-// A texture palette file as the engine binds it: checked whole, then every image's base level
-// decoded and the first image drawn on a small triangle, its coordinates reaching past every edge.
+// A texture file as the engine loads it: header and palette checked whole by the texture loader,
+// then every image's base level decoded and the first image drawn on a small triangle, its
+// coordinates reaching past every edge.
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Source/Engine/Graphics/Texture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,18 +49,18 @@ void DrawTexturedTriangle(const GXTexObj& texture) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > UINT32_MAX) return 0;
-    TPLPalette palette;
-    if (!TPLBind(&palette, data, static_cast<uint32_t>(size), "fuzz")) return 0;
+    if (size > INT32_MAX) return 0;
+    GXTexObj objects[Graphics::Texture::kMaxImages];
+    int width = 0, height = 0;
+    const World::WiiTextureFileHeader* header = nullptr;
+    const int count = Graphics::LoadTexture(objects, &width, &height, data, static_cast<int>(size), &header);
     std::vector<uint8_t> rgba;
-    for (uint32_t id = 0; id < palette.imageCount; ++id) {
-        const TPLHeader* h = TPLGet(&palette, id);
-        const uint32_t width = h->width, height = h->height;
-        if (width * height > kMaxDecodedTexels) continue;
-        rgba.resize(size_t{width} * height * 4);
-        GXTex::Decode(data + h->dataOffset.Get(), width, height, static_cast<GXTexFmt>(h->format.Get()), rgba.data());
+    for (int i = 0; i < count; ++i) {
+        const GXTexObj& obj = objects[i];
+        if (uint32_t{obj.width} * obj.height > kMaxDecodedTexels) continue;
+        rgba.resize(size_t{obj.width} * obj.height * 4);
+        GXTex::Decode(static_cast<const uint8_t*>(obj.image), obj.width, obj.height, obj.format, rgba.data());
     }
-    GXTexObj texture;
-    if (TPLGetGXTexObjFromPalette(&palette, &texture, 0)) DrawTexturedTriangle(texture);
+    if (count > 0) DrawTexturedTriangle(objects[0]);
     return 0;
 }

@@ -1,9 +1,11 @@
-// `texture build PNG FORMAT OUT`: a texture palette of one image (Platform/Console/GX/TPL.h) from a
-// PNG picture, its texels encoded into one of the pipe's formats; checked by the palette's own reader
-// before it is written.
+// `texture build PNG FORMAT OUT`: a texture file from a PNG picture: the engine's 32-byte header
+// (type 0, alpha scale 1, no anisotropy) followed by a texture palette of one image
+// (Platform/Console/GX/TPL.h), its texels encoded into one of the pipe's formats; checked by the
+// engine's own texture loader before it is written.
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/GX/TPL.h"
 #include "Platform/Host/PngFile.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "tools/ToolCommand.h"
 #include "tools/WholeFile.h"
 
@@ -29,18 +31,24 @@ int Build(const char* pngPath, const char* formatName, const char* outPath, std:
         return 1;
     }
     const TPLImageSource image = {rgba.data(), static_cast<uint16_t>(width), static_cast<uint16_t>(height), format, GX_REPEAT, GX_REPEAT, GX_LINEAR};
-    std::vector<unsigned char> palette(TPLSize(&image, 1));
-    TPLWrite(&image, 1, palette.data());
-    TPLPalette check;
-    if (!TPLBind(&check, palette.data(), static_cast<uint32_t>(palette.size()), outPath)) {
+    World::WiiTextureFileHeader header{};
+    header.textureType = 0;
+    header.alphaScale = 1.0f;
+    std::vector<unsigned char> file(sizeof header + TPLSize(&image, 1));
+    std::memcpy(file.data(), &header, sizeof header);
+    TPLWrite(&image, 1, file.data() + sizeof header);
+    GXTexObj objects[Graphics::Texture::kMaxImages];
+    int readWidth = 0, readHeight = 0;
+    const World::WiiTextureFileHeader* readHeader = nullptr;
+    if (Graphics::LoadTexture(objects, &readWidth, &readHeight, file.data(), static_cast<int>(file.size()), &readHeader) != 1) {
         std::fprintf(err, "vyrn-tool: the texture built from '%s' does not read back\n", pngPath);
         return 1;
     }
-    if (!WriteWholeFile(outPath, palette)) {
+    if (!WriteWholeFile(outPath, file)) {
         std::fprintf(err, "vyrn-tool: cannot write '%s'\n", outPath);
         return 1;
     }
-    std::fprintf(out, "%s: %ux%u %s, %zu bytes\n", outPath, width, height, formatName, palette.size());
+    std::fprintf(out, "%s: %ux%u %s, %zu bytes\n", outPath, width, height, formatName, file.size());
     return 0;
 }
 

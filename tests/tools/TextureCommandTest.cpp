@@ -75,16 +75,23 @@ TEST_F(TextureCommandTest, APictureBuiltIntoEachFormatDecodesBackToItsColours) {
         EXPECT_EQ(run.stdoutText, Path("out.tpl") + ": " + std::to_string(w) + "x" + std::to_string(h) + " " + c.format + ", " +
                                       std::to_string(file.size()) + " bytes\n");
 
+        // The engine's 32-byte header (type 0, alpha scale 1.0, no anisotropy), then the palette.
+        ASSERT_GT(file.size(), 32u);
+        const std::vector<uint8_t> header(file.begin(), file.begin() + 32);
+        std::vector<uint8_t> expectedHeader(32, 0);
+        expectedHeader[4] = 0x3F, expectedHeader[5] = 0x80;
+        EXPECT_EQ(header, expectedHeader);
+        const uint8_t* paletteBytes = file.data() + 32;
         TPLPalette palette;
-        ASSERT_TRUE(TPLBind(&palette, file.data(), static_cast<uint32_t>(file.size()), "out.tpl"));
+        ASSERT_TRUE(TPLBind(&palette, paletteBytes, static_cast<uint32_t>(file.size() - 32), "out.tpl"));
         ASSERT_EQ(palette.imageCount, 1u);
-        const TPLHeader* header = TPLGet(&palette, 0);
-        ASSERT_NE(header, nullptr);
-        EXPECT_EQ(header->width.Get(), w);
-        EXPECT_EQ(header->height.Get(), h);
-        EXPECT_STREQ(GXTex::FormatName(header->format), c.format);
+        const TPLHeader* image = TPLGet(&palette, 0);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width.Get(), w);
+        EXPECT_EQ(image->height.Get(), h);
+        EXPECT_STREQ(GXTex::FormatName(image->format), c.format);
         std::vector<uint8_t> decoded(w * h * 4);
-        GXTex::Decode(file.data() + header->dataOffset.Get(), w, h, static_cast<GXTexFmt>(header->format.Get()), decoded.data());
+        GXTex::Decode(paletteBytes + image->dataOffset.Get(), w, h, static_cast<GXTexFmt>(image->format.Get()), decoded.data());
         EXPECT_EQ(decoded, picture);
     }
 }

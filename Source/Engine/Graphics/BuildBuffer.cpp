@@ -1,5 +1,3 @@
-// Waits for the renderer: only the vertex blocks exist, the ones the HOME button menu borrows while
-// it runs, and geometry takes its index lists from them too; the index blocks come with the renderer.
 #include "Source/Engine/Graphics/BuildBuffer.h"
 
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -8,13 +6,27 @@ namespace Graphics {
 
 BuildBuffer g_renderBuildBuffer;
 
+namespace {
+
+constexpr int kBlockAlign = 32;
+// Kept free after every vertex request.
+constexpr int64_t kVertexMargin = 32;
+constexpr int kIndexBlockBytes = BuildBuffer::kIndexBlockCount * 2;
+
+void* TakeBlock(int bytes) { return Memory::AllocPhysicalMemory(bytes, kBlockAlign, Memory::PHYS_MEM_SECONDARY); }
+
+} // namespace
+
 bool BuildBuffer::Create() {
     vertexMaxSize = kVertexBlockBytes;
-    current = {};
-    for (unsigned char*& block : vertexMems) {
-        block = static_cast<unsigned char*>(Memory::AllocPhysicalMemory(kVertexBlockBytes, 32, Memory::PHYS_MEM_SECONDARY));
+    indexMaxCount = kIndexBlockCount;
+    initFlags = 0;
+    for (int pair = 0; pair < 2; ++pair) {
+        vertexMems[pair] = static_cast<unsigned char*>(TakeBlock(kVertexBlockBytes));
+        indexMems[pair] = static_cast<uint16_t*>(TakeBlock(kIndexBlockBytes));
     }
-    if (!vertexMems[0] || !vertexMems[1]) {
+    current = {};
+    if (!vertexMems[0] || !vertexMems[1] || !indexMems[0] || !indexMems[1]) {
         Destroy();
         return false;
     }
@@ -22,27 +34,46 @@ bool BuildBuffer::Create() {
     return true;
 }
 
-unsigned char* BuildBuffer::Alloc(int bytes) {
-    if (!current.active || !current.vertexMem || bytes < 0) return nullptr;
-    const int64_t start = (int64_t{current.vertexSize} + 31) & ~int64_t{31};
-    if (start + bytes > vertexMaxSize) return nullptr;
-    current.vertexSize = static_cast<int32_t>(start + bytes);
-    return current.vertexMem + start;
+unsigned char* BuildBuffer::AllocVertices(int bytes) {
+    if (!current.vertexMem || bytes < 0) return nullptr;
+    const int64_t taken = ((int64_t{bytes} + 31) & ~int64_t{31}) + kVertexMargin;
+    if (current.vertexSize + taken > vertexMaxSize) return nullptr;
+    unsigned char* start = current.vertexMem + current.vertexSize;
+    current.vertexSize += static_cast<int32_t>(taken);
+    return start;
+}
+
+uint16_t* BuildBuffer::AllocIndices(int count) {
+    if (!current.indexMem || count < 0 || int64_t{current.indexCount} + count > indexMaxCount) return nullptr;
+    uint16_t* start = current.indexMem + current.indexCount;
+    current.indexCount += count;
+    return start;
+}
+
+void BuildBuffer::HandOverToRender() {
+    current.active = 0;
+    current.vertexSizeUpload = current.vertexSize;
+    current.indexCountUpload = current.indexCount;
 }
 
 void BuildBuffer::Swap() {
-    current.buf = current.buf == 0 ? 1 : 0;
+    current.buf = current.buf + 1 > 1 ? 0 : current.buf + 1;
     current.vertexMem = vertexMems[current.buf];
-    current.vertexSize = 0;
+    current.indexMem = indexMems[current.buf];
+    current.vertexSize = current.indexCount = 0;
+    current.vertexSizeUpload = current.indexCountUpload = 0;
     current.active = 1;
 }
 
 void BuildBuffer::Destroy() {
     current.active = 0;
     current.vertexMem = nullptr;
-    for (unsigned char*& block : vertexMems) {
-        if (block) Memory::FreePhysicalMemory(block, 1, Memory::PHYS_MEM_MAIN);
-        block = nullptr;
+    current.indexMem = nullptr;
+    for (int pair = 0; pair < 2; ++pair) {
+        if (vertexMems[pair]) Memory::FreePhysicalMemory(vertexMems[pair], 1, Memory::PHYS_MEM_MAIN);
+        if (indexMems[pair]) Memory::FreePhysicalMemory(indexMems[pair], 1, Memory::PHYS_MEM_MAIN);
+        vertexMems[pair] = nullptr;
+        indexMems[pair] = nullptr;
     }
 }
 

@@ -69,7 +69,7 @@ void BuildMemoryModule::RenderStartup(int) {
 }
 void BuildMemoryModule::RenderShutdown(int) { g_renderBuildBuffer.Destroy(); }
 void BuildMemoryModule::RenderFrameEnd(int) {
-    if (!hackSuppressRenderSwap && g_renderBuildBuffer.vertexMems[0]) g_renderBuildBuffer.Swap();
+    if (!hackSuppressRenderSwap) g_renderBuildBuffer.Swap();
 }
 
 RenderModule::RenderModule() { events.stage[0] = kEventStartup | kEventShutdown | kEventUpdate; }

@@ -50,9 +50,8 @@ void LightKitData::CopyLighting(const LightKitData& from) {
 }
 
 void LightKitData::EnableLookupTexture(int texMap) const {
-    if (!lookup || !lookup->texObj) return;
-    // The texture names the hardware object by the type its interface declares.
-    GXLoadTexObj(reinterpret_cast<const GXTexObj*>(lookup->texObj), static_cast<GXTexMapID>(texMap));
+    if (!lookup || !lookup->tex) return;
+    GXLoadTexObj(lookup->tex, static_cast<GXTexMapID>(texMap));
 }
 
 void LightKitData::GetLookupMatrix(float m[3][4], const Math::Vector& d0, const Math::Vector& d1) {

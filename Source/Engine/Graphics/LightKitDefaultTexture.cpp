@@ -35,8 +35,7 @@ void LightKitDefaultTextureData::Init(const float* ambient, const float* dir0, c
     DCFlushRange(pixels, kPixelBytes);
     GXInitTexObj(&wiitex, pixels, kSide, kSide, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
     GXInitTexObjLOD(&wiitex, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
-    // The texture names the hardware object by the type its interface declares.
-    tex.Create(reinterpret_cast<_GXTexObj*>(&wiitex));
+    tex.Create(&wiitex);
 }
 
 } // namespace Graphics

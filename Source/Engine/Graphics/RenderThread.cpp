@@ -6,6 +6,7 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
+#include "Source/Engine/Graphics/Channel.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
@@ -26,11 +27,14 @@ struct RenderPhase {
 void RenderModule::InitCriticalSection() { gRenderCS.Create(); }
 
 void StartRenderThread() {
+    Channel::Create(nullptr, nullptr);
+    PostRenderChannel::Create(nullptr, nullptr);
     RenderPhase phase;
     System::ModuleManager::RenderStartup();
 }
 
 void StopRenderThread() {
+    Channel::Destroy();
     RenderPhase phase;
     System::ModuleManager::RenderShutdown();
 }

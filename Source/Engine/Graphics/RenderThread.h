@@ -3,9 +3,9 @@
 
 namespace Graphics {
 
-/// Dispatches RenderStartup.
+/// Creates the render channels and dispatches RenderStartup.
 void StartRenderThread();
-/// Dispatches RenderShutdown.
+/// Frees the render channels and dispatches RenderShutdown.
 void StopRenderThread();
 /// Dispatches RenderFrameBegin.
 void FrameStepBegin();

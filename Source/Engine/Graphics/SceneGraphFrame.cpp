@@ -15,6 +15,7 @@
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/Shader.h"
 #include "Source/Engine/Graphics/View.h"
@@ -116,6 +117,7 @@ void UiHandOff(DrawState& d, Viewport& viewport) {
     if (SceneGraph::renderScaleformComponents && SceneGraph::perfGlobalsEnableScaleformComponents && !d.moviePending) {
         Scaleform::scaleformModule->display(viewport.visibleMask);
         RenderState::InvalidateCache(false);
+        SamplerState::InvalidateCache();
         return;
     }
     RunMovieViewsToEnd();
@@ -219,8 +221,7 @@ void SceneGraph::RenderFrame() {
         const int entryTotal = entries.size;
         BuildPass(dynamics);
         ScreenRenderTargetWii::DelayedFlip();
-        g_renderBuildBuffer.current.active = 0;
-        g_renderBuildBuffer.vertexSizeUpload = g_renderBuildBuffer.current.vertexSize;
+        g_renderBuildBuffer.HandOverToRender();
 
         DrawState d;
         for (int b = 0; b < batches.size; ++b) DrawBatch(d, batches[b]);

@@ -1,5 +1,6 @@
 #include "Source/Engine/Graphics/TextureImage.h"
 
+#include "Platform/Console/GX/GXTexture.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 
@@ -7,9 +8,10 @@ namespace Graphics {
 
 void* TextureImageData(World::Entity* texture, uint32_t* size) {
     const Texture* made = nullptr;
-    if (texture && texture->typeID == World::kTextureTid) made = static_cast<World::TextureResourceEntity*>(texture)->Texture();
-    if (size) *size = made ? static_cast<uint32_t>(made->imageFileSize) : 0;
-    return made ? const_cast<void*>(made->imageFile) : nullptr;
+    if (texture && texture->typeID == World::kTextureTid) made = static_cast<World::TextureResourceEntity*>(texture)->GetTexture();
+    const GXTexObj* image = made ? made->tex : nullptr;
+    if (size) *size = image ? GXGetTexBufferSize(image->width, image->height, image->format, false, 0) : 0;
+    return image ? const_cast<void*>(image->image) : nullptr;
 }
 
 } // namespace Graphics

@@ -9,8 +9,8 @@ class Entity;
 
 namespace Graphics {
 
-/// The console image data of a texture entity and its size in bytes; null (size 0) when the entity
-/// is none or not a texture.
+/// The texels of the base level of a texture entity's first image and their size in bytes; null
+/// (size 0) when the entity is none, not a texture, or a texture without an image.
 void* TextureImageData(World::Entity* texture, uint32_t* size);
 
 } // namespace Graphics

@@ -11,9 +11,13 @@ class VertexDecl : public Node {
 public:
     static constexpr int kMaxStreams = 8;
 
+    struct Stream {
+        uint8_t stride; ///< bytes per vertex
+    };
+
     VertexDecl() { type = T_VertexDecl; }
 
-    uint8_t streams[kMaxStreams] = {};
+    Stream streams[kMaxStreams] = {};
     int streamCount = 0;
 };
 

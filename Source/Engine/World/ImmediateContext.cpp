@@ -53,12 +53,6 @@ BlockLayout LayOut(uintptr_t start, uintptr_t paramBytes, bool withTransform) {
     return l;
 }
 
-ImmediateGeometryEntity* PrototypeGeometry(const ImmediatePrototypeEntity* proto, int index) {
-    if (!proto || index < 0 || index >= proto->geomCount) return nullptr;
-    const EntityHandleBase* handle = proto->GeometryHandles()[index];
-    return handle ? static_cast<ImmediateGeometryEntity*>(handle->entity) : nullptr;
-}
-
 // Every vertex reference needs one index per indexed attribute while the caller wrote one: each
 // value is spread over its k places, from the last down, so that none is overwritten unread.
 void SpreadIndices(const ImmediateGeometry& g) {
@@ -84,14 +78,14 @@ ImmediateContextBase::ImmediateContextBase(ImmediatePrototypeEntity* proto, int 
                                            Graphics::Renderable3DTransform** xform, const Graphics::Material* overrideMaterial,
                                            Graphics::PrimitiveType primType, int vertexSize, uint32_t vertexDeclHash)
     : vertexCount(vertices), primCount(prims), indexCount(indexRefs), state(STATE_Constructed) {
-    geomEnt = PrototypeGeometry(proto, index);
+    geomEnt = proto ? proto->GetImmediateGeometry(index) : nullptr;
     if (!geomEnt || geomEnt->vertexDeclHash != vertexDeclHash) {
         state = STATE_ERROR;
         return;
     }
     Graphics::PreallocImmediateGeomMem local{};
     Graphics::PreallocImmediateGeomMem& memory = mem ? *mem : local;
-    const Graphics::Material* material = overrideMaterial ? overrideMaterial : &geomEnt->builderData.materialEnt->material;
+    const Graphics::Material* material = overrideMaterial ? overrideMaterial : geomEnt->GetMaterial();
     const Graphics::Effect* effect = material->effect;
     const uintptr_t templateBytes = effect->params[Graphics::Effect::PARAM_Renderable].dataSize;
     const uintptr_t paramBytes = RoundUp(templateBytes, kParamAlign);

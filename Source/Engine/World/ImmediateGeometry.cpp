@@ -33,7 +33,7 @@ unsigned char* TakeRegion(unsigned char* base, int size, int64_t& used, int64_t 
 }
 
 unsigned char* TakeVertexMemory(Graphics::PreallocImmediateGeomMem& mem, int64_t bytes) {
-    if (!mem.vertexMem) return Graphics::g_renderBuildBuffer.Alloc(static_cast<int>(bytes));
+    if (!mem.vertexMem) return Graphics::g_renderBuildBuffer.AllocVertices(static_cast<int>(bytes));
     int64_t used = mem.vertexMemUsed;
     unsigned char* p = TakeRegion(mem.vertexMem, mem.vertexMemSize, used, bytes);
     if (p) mem.vertexMemUsed = static_cast<int>(used);
@@ -41,7 +41,7 @@ unsigned char* TakeVertexMemory(Graphics::PreallocImmediateGeomMem& mem, int64_t
 }
 
 unsigned char* TakeIndexMemory(Graphics::PreallocImmediateGeomMem& mem, int64_t bytes) {
-    if (!mem.indexMem) return Graphics::g_renderBuildBuffer.Alloc(static_cast<int>(bytes));
+    if (!mem.indexMem) return reinterpret_cast<unsigned char*>(Graphics::g_renderBuildBuffer.AllocIndices(static_cast<int>(bytes / 2)));
     int64_t used = int64_t{mem.numIndicesUsed} * 2;
     unsigned char* p = TakeRegion(mem.indexMem, mem.indexMemSize, used, bytes);
     if (p) mem.numIndicesUsed = static_cast<int>(used / 2);

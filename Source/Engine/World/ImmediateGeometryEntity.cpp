@@ -85,6 +85,8 @@ Entity* ImmediateGeometryEntity::Create(EntityHandleBase* handle, void* blobData
     return e;
 }
 
+const Graphics::Material* ImmediateGeometryEntity::GetMaterial() const { return builderData.materialEnt ? &builderData.materialEnt->material : nullptr; }
+
 void ImmediateGeometryEntity::Deactivate() {
     builderData.geomParamCargo.Release();
     builderData.rendParamCargo.Release();

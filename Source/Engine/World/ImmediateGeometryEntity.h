@@ -12,8 +12,9 @@
 #include <cstdint>
 
 namespace Graphics {
+class Material;
 class Renderable3D;
-}
+} // namespace Graphics
 
 namespace World {
 
@@ -39,6 +40,8 @@ public:
     /// parameter list runs past the blob or the material or a texture is not loaded.
     static Entity* Create(EntityHandleBase* handle, void* blobData);
     void Deactivate() override;
+    /// The material of its material entity (null only while it is being made).
+    const Graphics::Material* GetMaterial() const;
 
     Graphics::Renderable3D* renderable = nullptr; ///< the renderable most recently made for it
     int memSize = 0;

@@ -47,4 +47,10 @@ void ImmediatePrototypeEntity::ReleaseAndFree() {
 
 void ImmediatePrototypeEntity::Deactivate() { ReleaseAndFree(); }
 
+ImmediateGeometryEntity* ImmediatePrototypeEntity::GetImmediateGeometry(int i) const {
+    if (i < 0 || i >= geomCount) return nullptr;
+    const EntityHandleBase* handle = GeometryHandles()[i];
+    return handle ? static_cast<ImmediateGeometryEntity*>(handle->entity) : nullptr;
+}
+
 } // namespace World

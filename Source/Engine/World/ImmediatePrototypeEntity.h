@@ -8,6 +8,7 @@
 namespace World {
 
 class EntityHandleBase;
+class ImmediateGeometryEntity;
 
 /// The record: `geomCount`, then, from offset 8, the ids of that many immediate geometries.
 struct ImmediatePrototypeAsset {
@@ -24,6 +25,8 @@ public:
     void Deactivate() override;
     /// The `geomCount` handles of its geometries, right behind the entity.
     EntityHandleBase* const* GeometryHandles() const { return reinterpret_cast<EntityHandleBase* const*>(this + 1); }
+    /// The immediate geometry of slot `i`; null when there is no such slot.
+    ImmediateGeometryEntity* GetImmediateGeometry(int i) const;
 
     int memSize = 0;
     int geomCount = 0;

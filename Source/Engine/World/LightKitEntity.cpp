@@ -29,7 +29,7 @@ Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
     e->handle = h;
     e->typeID = kLightKitTid;
     e->lookupTexEnt = lookup ? static_cast<TextureResourceEntity*>(lookup->entity) : nullptr;
-    e->lightKit.Create(r, e->lookupTexEnt ? e->lookupTexEnt->Texture() : nullptr);
+    e->lightKit.Create(r, e->lookupTexEnt ? e->lookupTexEnt->GetTexture() : nullptr);
     e->lightKit.AttachForRendering();
     return e;
 }

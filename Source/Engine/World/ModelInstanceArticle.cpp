@@ -152,9 +152,9 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
                     return;
                 }
                 textureEnts[textureCount++] = th->entity;
-                texture = static_cast<TextureResourceEntity*>(th->entity)->Texture();
+                texture = static_cast<TextureResourceEntity*>(th->entity)->GetTexture();
             }
-            const Graphics::Sampler sampler{texture, Shared::LoadBE<uint32_t>(value + 8), Shared::LoadBE<float>(value + 12)};
+            const Graphics::Sampler sampler{texture, {Shared::LoadBE<uint32_t>(value + 8), Shared::LoadBE<float>(value + 12)}};
             for (int j = 0; j < n; ++j) {
                 Graphics::Renderable3D& rend = model.GetRenderable(slot[j].rendIndex);
                 const Graphics::Effect& fx = EffectOf(rend);

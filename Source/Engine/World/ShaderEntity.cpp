@@ -95,13 +95,8 @@ void ShaderEntity::ParamCargo::LoadParam(void* data, int* textureIndex, const Ma
     case kBools: std::memcpy(at, value, param.elementCount); break;
     case kSampler: {
         const SamplerValue& s = SamplerOf(param);
-        Graphics::Sampler sampler{nullptr, s.context, s.mipBias};
-        if (s.texture != 0) {
-            sampler.texture = textureEnts[(*textureIndex)++]->Texture();
-            const Graphics::Texture& t = *sampler.texture;
-            const uint32_t tiles = (t.tileX & 7u) | (t.tileY & 7u) << 3 | (t.tileZ & 7u) << 6;
-            sampler.context = (sampler.context & ~Graphics::Sampler::kTileMask) | tiles;
-        }
+        Graphics::Sampler sampler{nullptr, {s.context, s.mipBias}};
+        if (s.texture != 0) sampler.SetTexture(textureEnts[(*textureIndex)++]->GetTexture());
         std::memcpy(at, &sampler, sizeof sampler);
         break;
     }

@@ -1,5 +1,6 @@
 #include "Source/Engine/World/TextureResourceEntity.h"
 
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
@@ -45,6 +46,10 @@ Entity* TextureResourceEntity::Create(EntityHandleBase* h, void* data) {
     texture.Create(nullptr);
     texture.AttachForRendering();
     texture.AmendImageFromFileInMemory(raw->asset, raw->assetSize);
+    if (texture.numTextures == 0) {
+        OSReport("entity 0x%016llX %s goes without its image 0x%016llX, which is no texture file: it draws untextured\n",
+                 static_cast<unsigned long long>(h->blobUID), h->TypeName(), static_cast<unsigned long long>(record->imageBlobID));
+    }
     texture.tileX = record->tileX;
     texture.tileY = record->tileY;
     texture.tileZ = record->tileZ;

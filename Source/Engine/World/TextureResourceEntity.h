@@ -27,7 +27,7 @@ public:
     /// Detaches and frees the texture, gives the image blob back and frees the entity.
     void Deactivate() override;
     /// The texture; null only while the entity is being made or taken down.
-    Graphics::Texture* Texture() const { return texMem ? &texMem->texture : nullptr; }
+    Graphics::Texture* GetTexture() const { return texMem ? &texMem->texture : nullptr; }
 
     TextureContainer* texMem = nullptr;
     EntityHandleBase* imageBlob = nullptr;

@@ -6,7 +6,6 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/ResourceRecords.h"
 
-#include <cstring>
 #include <new>
 
 namespace World {
@@ -30,7 +29,7 @@ Entity* VertexDeclEntity::Create(EntityHandleBase* h, void* data) {
     e->typeID = kVertexDeclTid;
     e->streamCount = static_cast<int>(streams);
     e->vertexDecl.streamCount = static_cast<int>(streams);
-    if (streams > 0) std::memcpy(e->vertexDecl.streams, strides, streams);
+    for (uint32_t i = 0; i < streams; ++i) e->vertexDecl.streams[i].stride = strides[i];
     e->vertexDecl.AttachForRendering();
     return e;
 }

@@ -129,7 +129,7 @@ namespace {
 void BindMaterialTexture(Graphics::Renderable3D& r, const char* name, uint64_t textureId) {
     EntityHandleBase* handle = GetEntityManager()->FindHandle(textureId);
     if (!handle || !handle->entity || !Util::RTTID_DerivesFrom(handle->typeID, kTextureTid)) return;
-    Graphics::Texture* texture = static_cast<TextureResourceEntity*>(handle->entity)->Texture();
+    Graphics::Texture* texture = static_cast<TextureResourceEntity*>(handle->entity)->GetTexture();
     const Graphics::Material* material = r.geom ? r.geom->material : nullptr;
     if (!texture || !material || !material->effect || !material->paramData) return;
     const Graphics::Effect::ParamTable& table = material->effect->GetParamFormatTable(Graphics::Effect::PARAM_Material);
@@ -139,10 +139,7 @@ void BindMaterialTexture(Graphics::Renderable3D& r, const char* name, uint64_t t
         unsigned char* at = reinterpret_cast<unsigned char*>(material->paramData) + f.offset;
         Graphics::Sampler sampler{};
         std::memcpy(&sampler, at, sizeof sampler);
-        sampler.texture = texture;
-        const uint32_t tiling = static_cast<uint32_t>(texture->tileX & 7) | static_cast<uint32_t>(texture->tileY & 7) << 3 |
-                                static_cast<uint32_t>(texture->tileZ & 7) << 6;
-        sampler.context = (sampler.context & ~Graphics::Sampler::kTileMask) | tiling;
+        sampler.SetTexture(texture);
         std::memcpy(at, &sampler, sizeof sampler);
         return;
     }

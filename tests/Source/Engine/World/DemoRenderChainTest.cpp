@@ -1,7 +1,7 @@
 // The demo's first level places a textured, vertex-coloured quad: a Basic3D whose model, static
 // geometry, material, effect, shader, texture and image, and the collision mesh the model names for
 // the room's floor, are all blobs of the level's pack.
-#include "Platform/Console/GX/TPL.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/Basic3DEntity.h"
@@ -120,7 +120,7 @@ TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesE
 
 namespace {
 
-TEST_F(DemoRenderChainTest, EveryTextureOfTheDemoHasAnImageThePipeReads) {
+TEST_F(DemoRenderChainTest, EveryTextureOfTheDemoHasAnImageTheTextureLoaderReads) {
     int textures = 0;
     for (const char* name : {"demo.pack.txt", "ju01.pack.txt"}) {
         const PackTool::Pack pack = ReadPack(name);
@@ -139,8 +139,11 @@ TEST_F(DemoRenderChainTest, EveryTextureOfTheDemoHasAnImageThePipeReads) {
             ASSERT_GE(b->data.size(), at + 8) << name;
             const auto image = blobs.find(Shared::LoadBE<uint64_t>(b->data.data() + at));
             ASSERT_NE(image, blobs.end()) << name << std::hex << ": texture " << uid;
-            TPLPalette palette;
-            EXPECT_TRUE(TPLBind(&palette, image->second->data.data(), static_cast<uint32_t>(image->second->data.size()), name)) << Captured();
+            GXTexObj objects[2];
+            int width = 0, height = 0;
+            const World::WiiTextureFileHeader* header = nullptr;
+            EXPECT_EQ(Graphics::LoadTexture(objects, &width, &height, image->second->data.data(), static_cast<int>(image->second->data.size()), &header), 1)
+                << name << Captured();
         }
     }
     EXPECT_EQ(textures, 2);

@@ -230,7 +230,7 @@ TEST_F(RenderResourceTest, ALightKitHoldsItsLookupTexture) {
     ASSERT_TRUE(Register(kLightKits));
     ASSERT_NE(Activate(0x710), nullptr);
     const auto& kit = *As<World::LightKitEntity>(0x710);
-    EXPECT_EQ(kit.lightKit.data.lookup, As<World::TextureResourceEntity>(0x200)->Texture());
+    EXPECT_EQ(kit.lightKit.data.lookup, As<World::TextureResourceEntity>(0x200)->GetTexture());
     EXPECT_FLOAT_EQ(kit.lightKit.data.specColor.data.x, 1.0f);
     // Pitch -1 radian turns the light's direction to (0, sin 1, cos 1).
     EXPECT_NEAR(kit.lightKit.data.specDir.data.y, 0.841471f, 1e-6f);

@@ -93,7 +93,7 @@ protected:
         ImmediateContext<T> ctx = Make<T>(0, 5, 0);
         ASSERT_EQ(ctx.state, State::STATE_Constructed);
         EXPECT_EQ(ctx.geom->vertexSize, static_cast<int>(sizeof(T)));
-        EXPECT_EQ(build.vertexSize, static_cast<int>(5 * sizeof(T)));
+        EXPECT_EQ(build.vertexSize, static_cast<int>((5 * sizeof(T) + 31) / 32 * 32 + 32)); // rounded to 32, then a 32-byte margin
         EXPECT_EQ(static_cast<void*>(ctx.verts), ctx.geom->vertexData);
         EXPECT_EQ(ctx.indices, nullptr); // nothing indexed: no index list
     }
@@ -115,6 +115,14 @@ protected:
     alignas(16) unsigned char sceneMem[16384];
     Graphics::Scene scene;
 };
+
+TEST_F(ImmediateContextTest, APrototypeGivesTheGeometryOfEachSlotAndAGeometryItsMaterial) {
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(0), &geomEnt);
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(1), &geomEnt);
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(2), nullptr);
+    EXPECT_EQ(prototype.proto.GetImmediateGeometry(-1), nullptr);
+    EXPECT_EQ(geomEnt.GetMaterial(), &materialEnt.material);
+}
 
 TEST_F(ImmediateContextTest, ABlockHoldsRenderableParametersTransformGeometryAndVertexBufferInOrder) {
     for (bool withTransform : {true, false}) {
@@ -284,7 +292,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
     };
     const Case cases[] = {
         {"build buffer full", [this] { build.vertexSize = Graphics::g_renderBuildBuffer.vertexMaxSize; }, 4, 6, false},
-        {"room for the vertices but not the indices", [this] { build.vertexSize = Graphics::g_renderBuildBuffer.vertexMaxSize - 96; }, 4, 6, false},
+        {"room for the vertices but not the indices", [this] { build.indexCount = Graphics::g_renderBuildBuffer.indexMaxCount - 8; }, 4, 6, false},
         {"no build buffer", [] { Graphics::g_renderBuildBuffer.Destroy(); }, 4, 6, false},
         {"indices for a shader that indexes nothing", [this] { shader.indexedAttribCount = 0; }, 4, 6, false},
         {"negative vertex count", [] {}, -4, 6, false},
@@ -301,6 +309,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
         mem.vertexMemUsed = 8;
         frame.pos = 16;
         const int buildUsed = build.vertexSize;
+        const int indicesUsed = build.indexCount;
         geomEnt.renderable = nullptr;
         Graphics::Renderable3DTransform* xform = nullptr;
         auto ctx = Make(0, c.vertices, c.indices, false, c.callerMemory ? &mem : nullptr, &xform);
@@ -309,6 +318,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
         EXPECT_EQ(ctx.indices, nullptr);
         EXPECT_EQ(frame.pos, 16);
         EXPECT_EQ(build.vertexSize, buildUsed);
+        EXPECT_EQ(build.indexCount, indicesUsed);
         EXPECT_EQ(mem.vertexMemUsed, 8);
         EXPECT_EQ(geomEnt.renderable, nullptr);
         EXPECT_EQ(xform, nullptr);

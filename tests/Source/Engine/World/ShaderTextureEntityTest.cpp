@@ -12,10 +12,19 @@ namespace {
 using World::GenericShaderEntity;
 using World::TextureResourceEntity;
 
-// An image blob and two textures over it: 0x200 tiled 1, 2, 0 and 0x201 tiled 3, 3, 3.
+// An image blob and two textures over it: 0x200 tiled 1, 2, 0 and 0x201 tiled 3, 3, 3. The image
+// is a texture file: its 32-byte header, then a palette of one 4x4 RGB5A3 image whose texels lie at
+// the palette's byte 0x40.
 const char* const kTextures = R"(
 blob 0x100 RawBlob
-  bytes 0011223344
+  bytes 000000003f8000000000000000000000
+  bytes 00000000000000000000000000000000
+  bytes 5654504c000000010000000c00000010
+  bytes 00040004000000050000004001010101
+  bytes 00000000010000000000000000000000
+  bytes 00000000000000000000000000000000
+  bytes ffffffffa288a288ffffffffa288a288
+  bytes a288a288ffffffffa288a288ffffffff
 blob 0x200 Texture
   u64 0x100
   s8 1 2 0
@@ -96,8 +105,8 @@ TEST_F(RenderResourceTest, SamplersTakeTheirTexturesInOrderAndTheirTiling) {
     const auto& shader = *As<GenericShaderEntity>(0x300);
     EXPECT_EQ(shader.paramCargo.textureCount, 2);
     EXPECT_EQ(shader.shader.paramCount, 3);
-    const Graphics::Texture* first = As<TextureResourceEntity>(0x200)->Texture();
-    const Graphics::Texture* second = As<TextureResourceEntity>(0x201)->Texture();
+    const Graphics::Texture* first = As<TextureResourceEntity>(0x200)->GetTexture();
+    const Graphics::Texture* second = As<TextureResourceEntity>(0x201)->GetTexture();
     struct Case {
         int param;
         const Graphics::Texture* texture;
@@ -110,7 +119,7 @@ TEST_F(RenderResourceTest, SamplersTakeTheirTexturesInOrderAndTheirTiling) {
     for (const Case& c : cases) {
         const Graphics::Sampler s = SamplerAt(shader, c.param);
         EXPECT_EQ(s.texture, c.texture) << c.param;
-        EXPECT_EQ(s.context & Graphics::Sampler::kTileMask, c.context) << c.param;
+        EXPECT_EQ(s.context.wad & Graphics::Sampler::kTileMask, c.context) << c.param;
     }
     EXPECT_EQ(first->tileX, 1);
     EXPECT_FLOAT_EQ(first->alphaScale, 0.5f);
@@ -135,9 +144,9 @@ TEST_F(RenderResourceTest, ATextureShowsItsImageBlobAndIsItsOwnerWhileItLives) {
     EXPECT_EQ(raw->owners.head, &As<TextureResourceEntity>(0x200)->imageOwner);
     uint32_t size = 0;
     void* image = Graphics::TextureImageData(H(0x200)->entity, &size);
-    EXPECT_EQ(size, 5u);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(std::memcmp(image, "\x00\x11\x22\x33\x44", 5), 0);
+    EXPECT_EQ(size, 32u); // 16 texels of 2 bytes
+    EXPECT_EQ(image, static_cast<const unsigned char*>(raw->asset) + 32 + 0x40);
+    EXPECT_EQ(As<TextureResourceEntity>(0x200)->GetTexture()->width, 4);
     EXPECT_EQ(Graphics::TextureImageData(H(0x100)->entity, &size), nullptr); // a raw blob is no texture
     EXPECT_EQ(size, 0u);
     ASSERT_NE(Activate(0x201), nullptr); // behind a 'HAVK' prefix
@@ -146,6 +155,26 @@ TEST_F(RenderResourceTest, ATextureShowsItsImageBlobAndIsItsOwnerWhileItLives) {
     EXPECT_EQ(raw->owners.head, &As<TextureResourceEntity>(0x201)->imageOwner);
     EXPECT_EQ(raw->owners.head->next, nullptr);
     EXPECT_EQ(H(0x100)->rc.count, 1);
+}
+
+TEST_F(RenderResourceTest, ATextureOverAnImageThatIsNoTextureFileIsMadeWithoutAnImage) {
+    ASSERT_TRUE(Register(R"(
+blob 0x100 RawBlob
+  bytes 0011223344
+blob 0x200 Texture
+  u64 0x100
+  s8 0 0 0
+  pad 1
+  f32 1.0
+)"));
+    ASSERT_NE(Activate(0x200), nullptr);
+    const Graphics::Texture* texture = As<TextureResourceEntity>(0x200)->GetTexture();
+    EXPECT_EQ(texture->numTextures, 0);
+    EXPECT_EQ(texture->tex, nullptr);
+    uint32_t size = 1;
+    EXPECT_EQ(Graphics::TextureImageData(H(0x200)->entity, &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_NE(Captured().find("entity 0x0000000000000200 Texture goes without its image 0x0000000000000100"), std::string::npos) << Captured();
 }
 
 TEST_F(RenderResourceTest, RenderModesAndVertexDeclarationsCopyWhatTheirCountsSay) {
@@ -175,9 +204,9 @@ blob 0x3 VertexDecl
     ASSERT_NE(Activate(0x3), nullptr);
     const auto& decl = *As<World::VertexDeclEntity>(0x3);
     EXPECT_EQ(decl.streamCount, 3);
-    EXPECT_EQ(decl.vertexDecl.streams[0], 12);
-    EXPECT_EQ(decl.vertexDecl.streams[2], 4);
-    EXPECT_EQ(decl.vertexDecl.streams[3], 0); // the byte after the streams is not taken
+    EXPECT_EQ(decl.vertexDecl.streams[0].stride, 12);
+    EXPECT_EQ(decl.vertexDecl.streams[2].stride, 4);
+    EXPECT_EQ(decl.vertexDecl.streams[3].stride, 0); // the byte after the streams is not taken
 }
 
 TEST_F(RenderResourceTest, RecordsThatRunPastTheirBlobsOrNameMissingAssetsAreRefused) {
