@@ -212,6 +212,7 @@ void Scene::GetBatches(Util::PoolArray<ViewBatch>& batches, Util::PoolArray<Spac
                     return;
                 }
                 const uint32_t clearMask = batches.size + 1 == batches.poolSize ? 0xEBFFFFFFu : 0xFFFFFFFFu;
+                viewport->UpdateLightArrays(this);
                 const int first = entries.size;
                 space->GetBatches(viewport, entries, dynamicRenderables, renderables.pool, renderables.size, viewport->visibleMask, clearMask);
                 Space::RenderEntry* begin = entries.pool + first;

@@ -5,7 +5,11 @@
 
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/LightArrays.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Math/Scalar.h"
 
 #include <cmath>
@@ -230,6 +234,15 @@ void Viewport::Refresh(RenderTarget* target) {
         depthFirstOrthoFudgeFactor = 2.0f * (250.0f / static_cast<float>(rect.w));
     }
     BuildFrustum(frust, viewMat[0], cameraMat);
+}
+
+void Viewport::UpdateLightArrays(Scene* scene) {
+    const LightKitManager* kits = LightKitManager::g_instance;
+    const int count = scene->lightsPointSpot.size;
+    const int bytes = LightArrays::HardwareBytes(count, kits ? kits->count : 0);
+    lights = bytes > 0 ? reinterpret_cast<GXLightObj*>(g_renderBuildBuffer.AllocVertices(bytes)) : nullptr;
+    kitLightIndex = count;
+    g_viewportLights.Build(scene->lightsPointSpot.pool, count, visibleMask, invCameraMat, lights, kits);
 }
 
 void Viewport::Start(RenderTarget* target) {

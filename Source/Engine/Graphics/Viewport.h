@@ -12,6 +12,8 @@
 
 namespace Graphics {
 
+class Scene;
+
 class RenderTarget;
 class View;
 
@@ -126,6 +128,10 @@ public:
     /// array is bound and the fog range adjustment set.
     void Start(RenderTarget* target);
     void Finish();
+    /// Before a batch's space gathers: refills the shared light arrays with the scene's lights this
+    /// viewport sees and builds their hardware lights, and those of the light kits, in build memory
+    /// (none when it is full: the arrays are still filled).
+    void UpdateLightArrays(Scene* scene);
 
     uint16_t visibleMask = 1;
     AspectMode aspectMode = ASPECT_NONE;
