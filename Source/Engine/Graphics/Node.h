@@ -7,12 +7,18 @@ namespace Graphics {
 
 /// Kinds of node the engine places itself; other nodes keep 0.
 enum NodeTypeEnum : uint8_t {
+    T_Effect = 1,
+    T_Material = 2,
     T_Scene = 3,
+    T_Texture = 4,
+    T_VertexDecl = 5,
+    T_Skeleton = 6,
     T_Viewport = 8,
     T_ImmediateGeometry = 0x16,
     T_Renderable = 0x17,
     T_Renderable3D = 0x18,
     T_ScreenRenderTarget = 28,
+    T_GenericShader = 0x20,
     T_MaterialSpace = 41,
     T_MaterialDepotSpace = 43,
     T_ScreenView = 45,
@@ -21,12 +27,6 @@ enum NodeTypeEnum : uint8_t {
     T_LightPointSpot = 49,
     T_LightSectorData = 50,
     T_RenderMode = 0x40,
-    T_GenericShader,
-    T_Texture,
-    T_VertexDecl,
-    T_Skeleton,
-    T_Effect,
-    T_Material,
 };
 
 class Node {
