@@ -29,7 +29,7 @@ bool OneShaderDrawsStandardTechnique(const Effect& fx, const Effect::Technique& 
                 const Effect::Feature& feature = lod.features[f];
                 if (feature.passCount > 1) return false;
                 if (feature.passCount < 1) continue;
-                const long index = feature.passes[0] - fx.shaderRefs;
+                const long index = feature.passes[0] - fx.shaderList;
                 if (index < 0 || index >= Effect::kNoShader) return false;
                 if (shader != Effect::kNoShader && shader != index) return false;
                 shader = static_cast<uint8_t>(index);
@@ -41,13 +41,13 @@ bool OneShaderDrawsStandardTechnique(const Effect& fx, const Effect::Technique& 
 
 } // namespace
 
-void Effect::Create(ShaderRef* refs, int refCount, const ParamTable (&tables)[PARAM_LevelCount], const Technique* techs, int techCount, uint16_t effectFlags) {
-    shaderRefs = refs;
-    shaderRefCount = refCount;
+void Effect::Create(ShaderRef* refs, int refCount, const ParamTable (&tables)[PARAM_LevelCount], const Technique* techniques, int techniqueCount, uint16_t flags) {
+    shaderList = refs;
+    shaderListSize = refCount;
     for (int i = 0; i < PARAM_LevelCount; ++i) params[i] = tables[i];
-    techniques = techs;
-    techniqueCount = techCount;
-    flags = effectFlags;
+    techs = techniques;
+    techCount = techniqueCount;
+    effectFlags = flags;
     shaders = refCount > 0 ? refs[0].shader : nullptr;
     ResolveStandardTechniques();
     ResolveStandardParams();
@@ -59,7 +59,7 @@ void Effect::ResolveStandardTechniques() {
         standardTechIndices[i] = static_cast<int8_t>(index < 0 || index > INT8_MAX ? kNoTechnique : index);
         standardTechShaders[i] = kNoShader;
         if (standardTechIndices[i] == kNoTechnique) continue;
-        const Technique& tech = techniques[index];
+        const Technique& tech = techs[index];
         uint8_t shader = kNoShader;
         bool single = OneShaderDrawsStandardTechnique(*this, tech, kStandardStagesFirst, shader);
         if (single && shader == kNoShader) single = OneShaderDrawsStandardTechnique(*this, tech, kStandardStagesAll, shader);
@@ -117,28 +117,28 @@ uint16_t Effect::FindParam(int exposure, const char* name) const {
 }
 
 int Effect::FindTechnique(const char* name) const {
-    for (int i = 0; i < techniqueCount; ++i) {
-        if (techniques[i].name && std::strcmp(techniques[i].name, name) == 0) return i;
+    for (int i = 0; i < techCount; ++i) {
+        if (techs[i].name && std::strcmp(techs[i].name, name) == 0) return i;
     }
     return -1;
 }
 
 const Effect::ShaderRef* Effect::GetStandardTechShaderRef(StandardTechnique which) const {
     const uint8_t index = standardTechShaders[which];
-    return index == kNoShader || index >= shaderRefCount ? nullptr : &shaderRefs[index];
+    return index == kNoShader || index >= shaderListSize ? nullptr : &shaderList[index];
 }
 
 const void* Effect::GetWiiGeomStateOp() const {
-    if (shaderRefCount < 1 || !shaderRefs[0].shader || shaderRefs[0].shader->type != T_GenericShader) return nullptr;
-    return static_cast<const GenericShader*>(shaderRefs[0].shader)->stateOps[2].ops;
+    if (shaderListSize < 1 || !shaderList[0].shader || shaderList[0].shader->type != T_GenericShader) return nullptr;
+    return static_cast<const GenericShader*>(shaderList[0].shader)->stateOps[2].ops;
 }
 
 int Effect::GetGeometryContextListSize(int& align) const {
-    int total = static_cast<int>(sizeof(Shader::GeometryContext*)) * shaderRefCount;
+    int total = static_cast<int>(sizeof(Shader::GeometryContext*)) * shaderListSize;
     align = 4;
-    for (int i = 0; i < shaderRefCount; ++i) {
+    for (int i = 0; i < shaderListSize; ++i) {
         int a = 4;
-        const int size = shaderRefs[i].shader->GetGeometrySize(a);
+        const int size = shaderList[i].shader->GetGeometrySize(a);
         total = (total + a - 1) & ~(a - 1);
         total += size;
         if (a > align) align = a;
@@ -148,9 +148,9 @@ int Effect::GetGeometryContextListSize(int& align) const {
 
 Shader::GeometryContext** Effect::CreateGeometryContextList(void* mem, int, const unsigned char* streamMap) const {
     auto* list = static_cast<Shader::GeometryContext**>(mem);
-    uintptr_t cursor = reinterpret_cast<uintptr_t>(list + shaderRefCount);
-    for (int i = 0; i < shaderRefCount; ++i) {
-        const Shader& shader = *shaderRefs[i].shader;
+    uintptr_t cursor = reinterpret_cast<uintptr_t>(list + shaderListSize);
+    for (int i = 0; i < shaderListSize; ++i) {
+        const Shader& shader = *shaderList[i].shader;
         int a = 4;
         const int size = shader.GetGeometrySize(a);
         cursor = (cursor + a - 1) & ~static_cast<uintptr_t>(a - 1);

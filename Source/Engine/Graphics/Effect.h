@@ -115,7 +115,7 @@ public:
 
     /// Takes the shader references, the three parameter tables and the techniques, then finds the
     /// standard techniques and the handles of the standard parameters.
-    void Create(ShaderRef* refs, int refCount, const ParamTable (&tables)[PARAM_LevelCount], const Technique* techs, int techCount, uint16_t effectFlags);
+    void Create(ShaderRef* refs, int refCount, const ParamTable (&tables)[PARAM_LevelCount], const Technique* techniques, int techniqueCount, uint16_t flags);
     /// Lists the effect in the material depot (once) and makes the depot refresh.
     void RenderAttach() override;
     /// Takes it out of the depot's list and makes the depot refresh.
@@ -132,7 +132,7 @@ public:
     /// The index of the first technique called exactly `name`, or -1.
     int FindTechnique(const char* name) const;
     /// The shader of shader reference `index`.
-    const Shader* GetShaderObject(int index) const { return shaderRefs[index].shader; }
+    const Shader* GetShaderObject(int index) const { return shaderList[index].shader; }
     /// The shader reference that draws every pass of a standard technique, or null when the effect
     /// has no such technique or it takes more than one shader reference.
     const ShaderRef* GetStandardTechShaderRef(StandardTechnique which) const;
@@ -155,13 +155,13 @@ public:
     EffectPreprocessLookup* depotPreprocess = nullptr;
 
     ParamTable params[PARAM_LevelCount];
-    ShaderRef* shaderRefs = nullptr;
-    int shaderRefCount = 0;
-    const Technique* techniques = nullptr;
-    int techniqueCount = 0;
+    ShaderRef* shaderList = nullptr;
+    int shaderListSize = 0;
+    const Technique* techs = nullptr;
+    int techCount = 0;
     int8_t standardTechIndices[STD_TECH_Count] = {kNoTechnique, kNoTechnique, kNoTechnique, kNoTechnique, kNoTechnique};
     uint8_t standardTechShaders[STD_TECH_Count] = {kNoShader, kNoShader, kNoShader, kNoShader, kNoShader};
-    uint16_t flags = 0;
+    uint16_t effectFlags = 0;
     const Shader* shaders = nullptr; ///< the shader of the first reference; null when it has none
     /// Byte offsets into parameter blocks (kNoHandle = absent): the renderable's own parameters, and
     /// the texture pointers of the diffuse and light maps in the blocks their exposures name.

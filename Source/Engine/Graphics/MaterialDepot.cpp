@@ -58,8 +58,8 @@ int DepotRenderModeOrder(const RenderMode* a, const RenderMode* b) {
 }
 
 int DepotShaderRefOrder(const DepotShaderRefEntry& a, const DepotShaderRefEntry& b) {
-    const Effect::ShaderRef& ra = a.effect->shaderRefs[a.shaderRefKey];
-    const Effect::ShaderRef& rb = b.effect->shaderRefs[b.shaderRefKey];
+    const Effect::ShaderRef& ra = a.effect->shaderList[a.shaderRefKey];
+    const Effect::ShaderRef& rb = b.effect->shaderList[b.shaderRefKey];
     const int typeA = ra.shader ? ra.shader->type : 0;
     const int typeB = rb.shader ? rb.shader->type : 0;
     if (const int d = DepotSign(typeA, typeB)) return d;
@@ -95,7 +95,7 @@ struct DepotRecordGreater {
     }
 };
 
-bool DepotTakes(const Effect& fx) { return fx.shaderRefCount <= MaterialDepot::kMaxEffectShaderRefs; }
+bool DepotTakes(const Effect& fx) { return fx.shaderListSize <= MaterialDepot::kMaxEffectShaderRefs; }
 
 // The stages whose passes an opaque or alpha variant counts (every possible pass) or builds (the
 // depth-first stage only for effects whose opaque variants draw one).
@@ -109,7 +109,7 @@ struct DepotStageList {
 
 DepotStageList DepotCountingStages(int isAlpha) { return isAlpha ? DepotStageList{kDepotAlphaStages, 1} : DepotStageList{kDepotOpaqueStages, 2}; }
 DepotStageList DepotBuildingStages(const Effect& fx, int isAlpha) {
-    if (isAlpha || !(fx.flags & Effect::kFlagDepthFirst)) return {kDepotAlphaStages, 1};
+    if (isAlpha || !(fx.effectFlags & Effect::kFlagDepthFirst)) return {kDepotAlphaStages, 1};
     return {kDepotOpaqueStages, 2};
 }
 
@@ -131,8 +131,8 @@ const Effect::Feature* DepotChosenFeature(const Effect::Technique& tech, RenderS
 
 int DepotCountPassBound(const Effect& fx) {
     int bound = 0;
-    for (int t = 0; t < fx.techniqueCount; ++t) {
-        const Effect::Technique& tech = fx.techniques[t];
+    for (int t = 0; t < fx.techCount; ++t) {
+        const Effect::Technique& tech = fx.techs[t];
         for (int a = 0; a < 2; ++a) {
             const DepotStageList list = DepotCountingStages(a);
             for (int l = 0; l <= (tech.lodMax < 1 ? tech.lodMax : 1); ++l) {
@@ -255,7 +255,7 @@ int MaterialDepot::DefaultOrder(const PreprocessEntry& a, const PreprocessEntry&
 bool MaterialDepot::KeyShaderRefs() {
     uint64_t refCount = 0;
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) {
-        if (DepotTakes(*fx)) refCount += static_cast<uint64_t>(fx->shaderRefCount);
+        if (DepotTakes(*fx)) refCount += static_cast<uint64_t>(fx->shaderListSize);
     }
     const uint64_t bytes = refCount * sizeof(DepotShaderRefEntry);
     if (bytes > kBufferBytes) return Refuse("the shader references", bytes, kBufferBytes), false;
@@ -263,20 +263,20 @@ bool MaterialDepot::KeyShaderRefs() {
     int n = 0;
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) {
         if (!DepotTakes(*fx)) {
-            OSReport("MaterialDepot: an effect with %d shader references is drawn with none of them (at most %d)\n", fx->shaderRefCount,
+            OSReport("MaterialDepot: an effect with %d shader references is drawn with none of them (at most %d)\n", fx->shaderListSize,
                      kMaxEffectShaderRefs);
             continue;
         }
-        for (int i = 0; i < fx->shaderRefCount; ++i) entries[n++] = {fx, static_cast<uint32_t>(i)};
+        for (int i = 0; i < fx->shaderListSize; ++i) entries[n++] = {fx, static_cast<uint32_t>(i)};
     }
     Util::QuickSort(entries, n, sizeof(DepotShaderRefEntry), DepotShaderRefGreater{});
     uint32_t group = 1, typeCounter = 0;
     for (int i = 0; i < n; ++i) {
         const DepotShaderRefEntry& e = entries[i];
-        Effect::ShaderRef& ref = e.effect->shaderRefs[e.shaderRefKey];
+        Effect::ShaderRef& ref = e.effect->shaderList[e.shaderRefKey];
         if (i > 0 && DepotShaderRefOrder(entries[i - 1], e) < 0) {
             ++group;
-            const Effect::ShaderRef& prev = entries[i - 1].effect->shaderRefs[entries[i - 1].shaderRefKey];
+            const Effect::ShaderRef& prev = entries[i - 1].effect->shaderList[entries[i - 1].shaderRefKey];
             const int prevType = prev.shader ? prev.shader->type : 0;
             if ((ref.shader ? ref.shader->type : 0) != prevType) ++typeCounter;
         }
@@ -301,8 +301,8 @@ bool MaterialDepot::BuildLookups(int techniqueCount, int passBound) {
         fx->depotLodFeat = lookup;
         fx->depotPreprocessCount = 0;
         fx->depotPreprocess = next;
-        for (int t = 0; t < fx->techniqueCount; ++t, ++lookup) {
-            const Effect::Technique& tech = fx->techniques[t];
+        for (int t = 0; t < fx->techCount; ++t, ++lookup) {
+            const Effect::Technique& tech = fx->techs[t];
             for (int a = 0; a < 2; ++a) {
                 const DepotStageList stages = DepotBuildingStages(*fx, a);
                 for (int l = 0; l < 2; ++l) {
@@ -313,13 +313,13 @@ bool MaterialDepot::BuildLookups(int techniqueCount, int passBound) {
                             continue;
                         }
                         const long first = next - fx->depotPreprocess;
-                        entry = {0, static_cast<uint8_t>(first), 0, static_cast<uint8_t>(fx->flags & Effect::kFlagDepthFirst)};
+                        entry = {0, static_cast<uint8_t>(first), 0, static_cast<uint8_t>(fx->effectFlags & Effect::kFlagDepthFirst)};
                         for (int i = 0; i < stages.count; ++i) {
                             const Effect::Feature* f = DepotChosenFeature(tech, stages.stages[i], l, s);
                             for (int p = 0; f && p < f->passCount; ++p) {
                                 assert(next < records + passBound);
-                                const long shader = f->passes[p] - fx->shaderRefs;
-                                assert(shader >= 0 && shader < fx->shaderRefCount);
+                                const long shader = f->passes[p] - fx->shaderList;
+                                assert(shader >= 0 && shader < fx->shaderListSize);
                                 *next++ = {static_cast<uint8_t>(t), static_cast<uint8_t>(l), static_cast<uint8_t>(s), static_cast<uint8_t>(a), stages.stages[i],
                                            static_cast<uint8_t>(p), static_cast<uint8_t>(shader), 0};
                                 if (stages.stages[i] == RENDER_STAGE_DEPTH_FIRST) entry.hasDepthFirst = 1;
@@ -337,7 +337,7 @@ bool MaterialDepot::BuildLookups(int techniqueCount, int passBound) {
         if (DepotTakes(*fx)) {
             OSReport("MaterialDepot: an effect with %d passes is drawn with none of them (at most %d)\n", fx->depotPreprocessCount, kMaxEffectPasses);
         }
-        std::memset(const_cast<EffectLodFeatureLookup*>(fx->depotLodFeat), 0, sizeof(EffectLodFeatureLookup) * static_cast<size_t>(fx->techniqueCount));
+        std::memset(const_cast<EffectLodFeatureLookup*>(fx->depotLodFeat), 0, sizeof(EffectLodFeatureLookup) * static_cast<size_t>(fx->techCount));
         next = fx->depotPreprocess;
         fx->depotPreprocessCount = 0;
     }
@@ -366,7 +366,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
     bool built = KeyShaderRefs();
     int techniqueCount = 0, passBound = 0;
     for (Effect* fx = effects.first; fx; fx = fx->listNode.next) {
-        techniqueCount += fx->techniqueCount;
+        techniqueCount += fx->techCount;
         passBound += DepotCountPassBound(*fx);
     }
     built = built && BuildLookups(techniqueCount, passBound);
@@ -409,7 +409,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
             const int16_t sortorder = m->renderMode ? static_cast<int16_t>((m->renderMode->sortOrder + 128) & 0xFF) : kDepotNoMaterialSortOrder;
             for (int j = 0; j < passes; ++j, ++n) {
                 const EffectPreprocessLookup& pass = fx->depotPreprocess[j];
-                const Effect::ShaderRef& ref = fx->shaderRefs[pass.shaderHandle];
+                const Effect::ShaderRef& ref = fx->shaderList[pass.shaderHandle];
                 records[n] = {m,
                               fx,
                               ref.shader,
@@ -444,7 +444,7 @@ void MaterialDepot::Refresh(Util::PoolArray<Scene*>& scenes) {
                 bucketCheckpoints[r.checkPoint] = r.bucketIndex;
                 continue;
             }
-            r.material->matLookup->Passes()[r.passInfoIndex] = {r.bucketIndex, DepotSortMethodOf(r), r.passIndex, r.effect->shaderRefs[r.shaderHandle].shaderRefKey};
+            r.material->matLookup->Passes()[r.passInfoIndex] = {r.bucketIndex, DepotSortMethodOf(r), r.passIndex, r.effect->shaderList[r.shaderHandle].shaderRefKey};
             if (r.stageID == RENDER_STAGE_COLOR && r.layer == SPACE_LAYER_OCCLUDE) r.material->skipDepthFirst = 0;
         }
     }
@@ -465,7 +465,7 @@ void MaterialDepot::PointSceneRef(RenderableSceneRef& ref) {
     if (!geom || !geom->effect || !geom->material) return;
     const Effect& fx = *geom->effect;
     const Material& m = *geom->material;
-    if (m.effect != &fx || !fx.depotLodFeat || !m.matLookup || rend->activeTechIndex >= fx.techniqueCount) return;
+    if (m.effect != &fx || !fx.depotLodFeat || !m.matLookup || rend->activeTechIndex >= fx.techCount) return;
     ref.lodFeat = fx.depotLodFeat + rend->activeTechIndex;
     ref.passes = m.matLookup->Passes();
     if (m.skipDepthFirst) ref.flags |= RenderableSceneRef::kSkipDepthFirst;

@@ -72,8 +72,8 @@ void DrawRun(DrawState& d, Entry* run, int count, Viewport& viewport) {
     }
     const Effect* effect = renderables[0]->geom ? renderables[0]->geom->effect : nullptr;
     const uint8_t shaderIndex = static_cast<uint8_t>(key & 0xFF);
-    if (!effect || shaderIndex >= effect->shaderRefCount || !effect->shaderRefs[shaderIndex].shader) return;
-    const Shader* shader = effect->shaderRefs[shaderIndex].shader;
+    if (!effect || shaderIndex >= effect->shaderListSize || !effect->shaderList[shaderIndex].shader) return;
+    const Shader* shader = effect->shaderList[shaderIndex].shader;
     if (shader != d.shader) {
         EndShader(d);
         shader->BeginRender();

@@ -240,7 +240,7 @@ Entity* EffectEntity::Create(EntityHandleBase* h, void* data) {
 
 void EffectEntity::Deactivate() {
     effect.DetachFromRendering();
-    for (int s = 0; s < effect.shaderRefCount; ++s) {
+    for (int s = 0; s < effect.shaderListSize; ++s) {
         ReleaseDependency(refHandles[2 * s + 1]);
         ReleaseDependency(refHandles[2 * s]);
     }

@@ -95,8 +95,8 @@ TEST(EffectTest, AStandardTechniqueNamesTheOneShaderReferenceThatDrawsAllItsPass
     }
     EXPECT_EQ(fx.FindTechnique("wii"), 3);
     EXPECT_EQ(fx.FindTechnique("wireframe"), -1);
-    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_Wii), &fx.shaderRefs[1]);
-    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_DecalReceive), &fx.shaderRefs[2]);
+    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_Wii), &fx.shaderList[1]);
+    EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_DecalReceive), &fx.shaderList[2]);
     // No shader reference for a technique that is missing or takes more than one.
     EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_Wireframe), nullptr);
     EXPECT_EQ(fx.GetStandardTechShaderRef(Effect::STD_TECH_ShadowCast), nullptr);

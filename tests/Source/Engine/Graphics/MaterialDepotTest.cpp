@@ -87,9 +87,9 @@ TEST_F(MaterialDepotTest, DepthFirstPassesComeFirstAndCheckpointsBracketStagesAn
     for (int s = 0; s < 8; ++s) {
         EXPECT_EQ(passes[2 * s].bucket, 2);
         EXPECT_EQ(passes[2 * s].sortMethod, PassInfo::SORT_None);
-        EXPECT_EQ(passes[2 * s].shaderRefKey, fx.shaderRefs[0].shaderRefKey);
+        EXPECT_EQ(passes[2 * s].shaderRefKey, fx.shaderList[0].shaderRefKey);
         EXPECT_EQ(passes[2 * s + 1].bucket, 6);
-        EXPECT_EQ(passes[2 * s + 1].shaderRefKey, fx.shaderRefs[1].shaderRefKey);
+        EXPECT_EQ(passes[2 * s + 1].shaderRefKey, fx.shaderList[1].shaderRefKey);
         EXPECT_EQ(passes[16 + s].bucket, 9);
         EXPECT_EQ(passes[16 + s].sortMethod, PassInfo::SORT_Transparent);
     }
@@ -211,16 +211,16 @@ TEST_F(MaterialDepotTest, ReferencesThatShareShaderStateShareAGroupAndEveryCheck
     b2.Build(e2);
     b3.Build(e3);
     for (Effect* fx : {&e1, &e2, &e3}) {
-        fx->shaderRefs[0].exposures[Effect::PARAM_Material] = {index, offset, 1};
+        fx->shaderList[0].exposures[Effect::PARAM_Material] = {index, offset, 1};
         fx->AttachForRendering();
     }
     Refresh();
     // The plain shader's type sorts first: group 1 of type 0. The generic references follow as type
     // 1; the two with the same layout and render mode form group 2, the one with a state change 3.
-    EXPECT_EQ(e1.shaderRefs[1].shaderRefKey, 0x00000201u);
-    EXPECT_EQ(e1.shaderRefs[0].shaderRefKey, 0x04000500u);
-    EXPECT_EQ(e2.shaderRefs[0].shaderRefKey, 0x04000500u);
-    EXPECT_EQ(e3.shaderRefs[0].shaderRefKey, 0x04000700u);
+    EXPECT_EQ(e1.shaderList[1].shaderRefKey, 0x00000201u);
+    EXPECT_EQ(e1.shaderList[0].shaderRefKey, 0x04000500u);
+    EXPECT_EQ(e2.shaderList[0].shaderRefKey, 0x04000500u);
+    EXPECT_EQ(e3.shaderList[0].shaderRefKey, 0x04000700u);
     // No materials: still every checkpoint, each its own bucket.
     EXPECT_EQ(Checkpoints(*depot), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(depot->dirty);

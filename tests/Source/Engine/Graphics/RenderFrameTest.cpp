@@ -82,8 +82,8 @@ protected:
         refs[0].shader = &shaderA;
         refs[1].shader = &shaderA;
         refs[2].shader = &shaderB;
-        effect.shaderRefs = refs;
-        effect.shaderRefCount = 3;
+        effect.shaderList = refs;
+        effect.shaderListSize = 3;
         for (int i = 0; i < 4; ++i) {
             geoms[i].effect = &effect;
             rends[i].geom = &geoms[i];

@@ -138,24 +138,24 @@ TEST_F(RenderResourceTest, AMaterialChainActivatesEachHandleOnceAndReleasesEachO
     EXPECT_EQ(ints[3], 4);
 
     const Graphics::Effect& fx = effect.effect;
-    ASSERT_EQ(fx.shaderRefCount, 1);
-    EXPECT_EQ(fx.shaderRefs[0].shader, As<World::GenericShaderEntity>(0x300)->GetShader());
-    EXPECT_EQ(fx.shaderRefs[0].renderMode->sortOrder, 2);
-    ASSERT_EQ(fx.shaderRefs[0].exposures[0].count, 2);
-    EXPECT_EQ(fx.shaderRefs[0].exposures[0].offsets[0], 0);  // index 1: format 1's offset
-    EXPECT_EQ(fx.shaderRefs[0].exposures[0].offsets[1], 16); // index 0: format 0's offset
+    ASSERT_EQ(fx.shaderListSize, 1);
+    EXPECT_EQ(fx.shaderList[0].shader, As<World::GenericShaderEntity>(0x300)->GetShader());
+    EXPECT_EQ(fx.shaderList[0].renderMode->sortOrder, 2);
+    ASSERT_EQ(fx.shaderList[0].exposures[0].count, 2);
+    EXPECT_EQ(fx.shaderList[0].exposures[0].offsets[0], 0);  // index 1: format 1's offset
+    EXPECT_EQ(fx.shaderList[0].exposures[0].offsets[1], 16); // index 0: format 0's offset
     EXPECT_EQ(fx.GetParamDataSize(0), 32);
     EXPECT_EQ(fx.FindParam(0, 1), 0);
     EXPECT_EQ(fx.FindParam(0, 2), Graphics::Effect::kNoHandle);
     EXPECT_STREQ(fx.GetParamFormatTable(0).formats[0].name, "tint");
-    ASSERT_EQ(fx.techniqueCount, 1);
-    const Graphics::Effect::Technique& tech = fx.techniques[0];
+    ASSERT_EQ(fx.techCount, 1);
+    const Graphics::Effect::Technique& tech = fx.techs[0];
     EXPECT_STREQ(tech.name, "Default");
     EXPECT_EQ(tech.renderStageFlags, 3);
     EXPECT_EQ(tech.stageLods[3] - tech.stageLods[0], 3); // one level per stage, in order
-    EXPECT_EQ(tech.stageLods[2]->features->passes[0], &fx.shaderRefs[0]);
+    EXPECT_EQ(tech.stageLods[2]->features->passes[0], &fx.shaderList[0]);
     EXPECT_EQ(tech.stageLods[2]->features->flags, 0x55u);
-    EXPECT_EQ(fx.flags, 0x7);
+    EXPECT_EQ(fx.effectFlags, 0x7);
 
     H(0x500)->Release(Util::Referrer{});
     const std::string out = testing::internal::GetCapturedStdout();
