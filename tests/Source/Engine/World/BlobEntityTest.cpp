@@ -105,7 +105,7 @@ blob 0xA SkeletonBlob
   u8 2 1 0 0
   u16 5 3
   u32 7
-  u8 1 2 3 4
+  u8 2 2 3 4
   u8 2 0 0 0
   u16 1
   s16 -1
@@ -114,12 +114,12 @@ blob 0xA SkeletonBlob
     ASSERT_NE(Activate(0xA), nullptr);
     const auto& skel = As<World::SkeletonBlobEntity>(0xA)->skel;
     EXPECT_EQ(skel.evalCount, 2);
-    EXPECT_EQ(skel.evalInfo[1].transformCount, 2);
-    EXPECT_EQ(skel.groupNodes[0].parent, -1);
+    EXPECT_EQ(skel.evals[1].transformCount, 2);
+    EXPECT_EQ(skel.groups[0].parent, -1);
     EXPECT_EQ(skel.transformToGroupMap[2], -1);
     EXPECT_EQ(skel.skinJointTotal, 5);
     EXPECT_EQ(skel.morphWeightTotal, 7);
-    EXPECT_FALSE(skel.evalCallbacks[1].userScale);
+    EXPECT_FALSE(skel.evalCBs[1].userScale);
     EXPECT_TRUE(skel.renderAttached && skel.attached && skel.updateThread);
     EXPECT_EQ(skel.type, Graphics::T_Skeleton);
 }
