@@ -3,6 +3,7 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -230,6 +231,7 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
     }
     model.CommitWorldTransformDetached();
     model.InvalidateUpdateFrame();
+    if (proto.desc.skeleton) proto.desc.skeleton->InitWiiVBones(model);
     if (temporary) model.AttachTemporaryRenderables(nullptr);
     else model.AttachRenderables();
     return true;
