@@ -176,7 +176,7 @@ void zLocator::FollowOrientation() {
 
 void zLocator::GetBoneMat(World::ModelInstanceArticle* article, int) {
     // Joint matrices come with the animated-model evaluation; until then every bone is the root.
-    LocatorMatFromColumns(mat, article->model.worldTransforms[0]);
+    LocatorMatFromColumns(mat, article->model.rootTransform);
 }
 
 void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinematic) {
@@ -191,8 +191,8 @@ void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinemati
         World::ModelInstanceArticle& article = cinematic->instanceTable[model].modelInstance;
         if (!article.HasModel()) return;
         modelArticle = &article;
-        mMat = &article.model.worldTransforms[0];
-        hasSkeleton = article.model.proto->desc.skeleton != nullptr;
+        mMat = &article.model.rootTransform;
+        hasSkeleton = article.model.modelProto->desc.skeleton != nullptr;
         if (hasSkeleton) GetBoneMat(modelArticle, bone);
         else LocatorMatFromColumns(mat, *mMat);
     }

@@ -4,6 +4,7 @@
 
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Math/Matrix.h"
 #include "Source/Engine/Math/Vector.h"
 
 #include <cstdint>
@@ -67,6 +68,12 @@ public:
     float offDist = 0.0f;
     float vertLodDist = 0.0f;
     uint32_t sectorLight = 0xFFFFFFFF; ///< four slots into a light sector's lights; 0xFFFFFFFF none
+    /// Skinned geometry: its cluster's joint matrices, its morph weights and vertex-bone list, as
+    /// its model's skeleton hands them over.
+    const Math::Matrix43* skinMat = nullptr;
+    const float* morphWeights = nullptr;
+    int wiiVBoneCount = 0;
+    const void* wiiVBoneList = nullptr;
 };
 
 } // namespace Graphics

@@ -1,63 +1,137 @@
 #include "Source/Engine/Graphics/ModelPrototype.h"
 
 #include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Graphics/Skeleton.h"
+#include "Platform/Console/OS/OS.h"
 
 #include <cassert>
+#include <cstdint>
 #include <new>
 
 namespace Graphics {
 
-int g_modelUpdateFrame = 0;
-
 namespace {
 
-constexpr int Align16(int v) { return (v + 15) & ~15; }
-
-// A model's block: its geometries, its renderables, then its world transforms.
+// Where each region of a model's block starts, from the block's start (aligned to 16).
 struct ModelLayout {
-    int renderables;
-    int transforms;
-    int size;
+    size_t xforms, refXforms, children, joints, jointHeader, morphs, morphHeader, xformHeader, geomPtrs, rendPtrs;
+    size_t geometries, renderables, dirtyBits, size, align;
 };
 
-ModelLayout LayOutModel(int geoms, int rends, int transforms) {
+class LayoutCursor {
+public:
+    size_t Take(size_t bytes, size_t align) {
+        at_ = (at_ + align - 1) / align * align;
+        const size_t start = at_;
+        at_ += bytes;
+        if (align > align_) align_ = align;
+        return start;
+    }
+    size_t End() const { return at_; }
+    size_t Align() const { return align_; }
+
+private:
+    size_t at_ = 0;
+    size_t align_ = 16;
+};
+
+ModelLayout LayOutModel(const ModelPrototype& p) {
+    const ModelPrototype::Desc& d = p.desc;
+    const size_t own = d.ownTransformCount, refs = p.refTransformCount, n = d.transformCount;
     ModelLayout l{};
-    l.renderables = Align16(geoms * static_cast<int>(sizeof(Geometry)));
-    l.transforms = l.renderables + Align16(rends * static_cast<int>(sizeof(Renderable3D)));
-    l.size = l.transforms + (transforms + 1) * static_cast<int>(sizeof(Math::Matrix43));
+    LayoutCursor c;
+    l.xforms = c.Take(sizeof(Renderable3DTransform) * (own + 1), 16);
+    l.refXforms = c.Take(sizeof(Renderable3DTransform) * refs, 16);
+    if (d.segmented) l.children = c.Take(sizeof(Math::Matrix43) * n, 16);
+    if (d.skeleton) {
+        l.joints = c.Take(sizeof(Math::Matrix43) * static_cast<size_t>(d.skeleton->skinJointTotal), 16);
+        l.jointHeader = c.Take(sizeof(ModelJointBuffer), alignof(ModelJointBuffer));
+        l.morphs = c.Take(sizeof(float) * static_cast<size_t>(d.skeleton->morphWeightTotal), alignof(float));
+        l.morphHeader = c.Take(sizeof(ModelMorphWeightBuffer), alignof(ModelMorphWeightBuffer));
+    }
+    l.xformHeader = c.Take(sizeof(ModelXformBuffer), alignof(ModelXformBuffer));
+    l.geomPtrs = c.Take(sizeof(Geometry*) * static_cast<size_t>(d.geomCount), alignof(Geometry*));
+    l.rendPtrs = c.Take(sizeof(Renderable3D*) * static_cast<size_t>(d.rendCount), alignof(Renderable3D*));
+    l.geometries = c.Take(sizeof(Geometry) * static_cast<size_t>(d.geomCount), alignof(Geometry));
+    l.renderables = c.Take(sizeof(Renderable3D) * static_cast<size_t>(d.rendCount), alignof(Renderable3D));
+    l.dirtyBits = c.Take(sizeof(uint32_t) * ((n + 1 + 31) / 32), alignof(uint32_t));
+    l.size = c.End();
+    l.align = c.Align();
     return l;
+}
+
+template <typename T>
+T* ModelBlockAt(unsigned char* block, size_t offset) {
+    return reinterpret_cast<T*>(block + offset);
 }
 
 } // namespace
 
 void ModelPrototype::Create(const Desc& d) {
     desc = d;
-    modelCreateSize = LayOutModel(d.geomCount, d.rendCount, d.transformCount).size;
-    modelCreateAlign = 16;
+    refInstanceCount = 0;
+    for (int e = 0; e < d.refEntryCount; ++e) refInstanceCount += d.refEntries[e].numInstances;
+    refTransformCount = d.transformCount - d.ownTransformCount;
+    const ModelLayout l = LayOutModel(*this);
+    createSize = static_cast<int>(l.size);
+    createAlign = static_cast<int>(l.align);
 }
 
-void ModelPrototype::CreateModel(Model* model, void* buffer, int size, const Math::Matrix43& root, bool temporary) const {
-    const ModelLayout l = LayOutModel(desc.geomCount, desc.rendCount, desc.transformCount);
-    assert(size >= l.size && "a model's block is the size its prototype computed");
-    (void)size;
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    model->proto = this;
-    model->temporary = temporary;
-    model->geometryCount = desc.geomCount;
-    model->renderableCount = desc.rendCount;
-    model->transformCount = desc.transformCount;
-    model->geometries = reinterpret_cast<Geometry*>(bytes);
-    model->renderables = reinterpret_cast<Renderable3D*>(bytes + l.renderables);
-    model->worldTransforms = reinterpret_cast<Math::Matrix43*>(bytes + l.transforms);
-    for (int g = 0; g < desc.geomCount; ++g) desc.builders[g]->InitGeometry(*new (&model->geometries[g]) Geometry);
-    for (int r = 0; r < desc.rendCount; ++r) {
-        auto* rend = new (&model->renderables[r]) Renderable3D;
-        const int g = desc.rendToGeom[r];
-        rend->Create(&model->geometries[g], desc.builders[g]->common.rendParamData, nullptr);
-        rend->transformIndex = desc.rendToTransform[r];
+bool ModelPrototype::CreateModel(Model* model, void* memory, int size, const Math::Matrix43& root, bool temporary, Math::Matrix43* childSource) const {
+    if (!memory || size < createSize) {
+        OSReport("model: %d bytes where its prototype needs %d; no model is made\n", memory ? size : 0, createSize);
+        return false;
     }
-    model->worldTransforms[0] = root;
-    for (int t = 0; t < desc.transformCount; ++t) model->worldTransforms[t + 1] = desc.transforms[t];
+    assert(reinterpret_cast<uintptr_t>(memory) % static_cast<uintptr_t>(createAlign) == 0 && "a model's block is aligned as its prototype asks");
+    const ModelLayout l = LayOutModel(*this);
+    auto* block = static_cast<unsigned char*>(memory);
+    const int own = desc.ownTransformCount, n = desc.transformCount;
+
+    auto* records = ModelBlockAt<Renderable3DTransform>(block, l.xforms);
+    for (int t = 0; t <= own; ++t) new (&records[t]) Renderable3DTransform(Renderable3DTransform::g_identity);
+    auto* refRecords = ModelBlockAt<Renderable3DTransform>(block, l.refXforms);
+    for (int t = 0; t < refTransformCount; ++t) new (&refRecords[t]) Renderable3DTransform(Renderable3DTransform::g_identity);
+
+    Math::Matrix43* children = childSource ? childSource : desc.transforms;
+    if (desc.segmented) {
+        children = ModelBlockAt<Math::Matrix43>(block, l.children);
+        for (int t = 0; t < n; ++t) children[t] = desc.transforms[t];
+    }
+
+    ModelJointBuffer* joints = nullptr;
+    ModelMorphWeightBuffer* morphs = nullptr;
+    if (desc.skeleton) {
+        auto* jointData = ModelBlockAt<Math::Matrix43>(block, l.joints);
+        for (int j = 0; j < desc.skeleton->skinJointTotal; ++j) jointData[j] = Math::_matIdentity;
+        joints = new (block + l.jointHeader) ModelJointBuffer{jointData, nullptr, -1};
+        joints->next = joints;
+        const int weights = desc.skeleton->morphWeightTotal;
+        if (weights > 0) {
+            auto* w = ModelBlockAt<float>(block, l.morphs);
+            for (int i = 0; i < weights; ++i) w[i] = static_cast<float>(i) / static_cast<float>(weights);
+            morphs = new (block + l.morphHeader) ModelMorphWeightBuffer{w, nullptr, -1};
+            morphs->next = morphs;
+        }
+    }
+    auto* xforms = new (block + l.xformHeader) ModelXformBuffer{records, nullptr, -1};
+    xforms->next = xforms;
+
+    auto** geoms = ModelBlockAt<Geometry*>(block, l.geomPtrs);
+    auto** rends = ModelBlockAt<Renderable3D*>(block, l.rendPtrs);
+    for (int g = 0; g < desc.geomCount; ++g) {
+        geoms[g] = new (block + l.geometries + sizeof(Geometry) * static_cast<size_t>(g)) Geometry;
+        desc.builders[g]->InitGeometry(*geoms[g]);
+        if (temporary) SceneGraph::AttachTemporaryNode(geoms[g], nullptr);
+        geoms[g]->AttachForRendering();
+    }
+    for (int r = 0; r < desc.rendCount; ++r) {
+        rends[r] = new (block + l.renderables + sizeof(Renderable3D) * static_cast<size_t>(r)) Renderable3D;
+        const int g = desc.rendToGeom[r];
+        rends[r]->Create(geoms[g], desc.builders[g]->common.rendParamData, nullptr);
+        rends[r]->transformIndex = desc.rendToTransform[r];
+    }
+    model->Create(this, geoms, rends, root, xforms, refRecords, joints, morphs, ModelBlockAt<uint32_t>(block, l.dirtyBits), children);
+    return true;
 }
 
 int ModelPrototype::InstanceParamLookup(uint64_t key, const InstanceParamSlot*& first) const {
@@ -73,33 +147,25 @@ int ModelPrototype::InstanceParamLookup(uint64_t key, const InstanceParamSlot*& 
     return n;
 }
 
-void Model::AttachRenderables() {
-    for (int r = 0; r < renderableCount; ++r) renderables[r].AttachForRendering();
+const ModelPrototype::ReferenceModelEntry* ModelPrototype::GetReferenceModelEntry(int index) const {
+    if (!desc.refEntries || index < 0 || index >= desc.refEntryCount) return nullptr;
+    return &desc.refEntries[index];
 }
 
-void Model::AttachTemporaryRenderables(void (*detach)(Node*)) {
-    for (int r = 0; r < renderableCount; ++r) {
-        SceneGraph::AttachTemporaryNode(&renderables[r], detach);
-        renderables[r].AttachForRendering();
+void ModelPrototype::GetReferenceModelInfoFromInstanceNumber(int instance, const ReferenceModelEntry*& entry, int& localIndex) const {
+    entry = nullptr;
+    localIndex = 0;
+    if (instance < 0 || instance >= refInstanceCount) return;
+    int firstOfEntry = 0;
+    for (int e = 0; e < desc.refEntryCount; ++e) {
+        const int count = desc.refEntries[e].numInstances;
+        if (instance < firstOfEntry + count) {
+            entry = &desc.refEntries[e];
+            localIndex = instance - firstOfEntry;
+            return;
+        }
+        firstOfEntry += count;
     }
-}
-
-void Model::CommitWorldTransformDetached() {
-    // Parents come before their children, so one pass in order places every transform.
-    const ModelPrototype::Desc& d = proto->desc;
-    for (int t = 0; t < transformCount; ++t) {
-        const int parent = d.transformParents[t];
-        Math::Mul(worldTransforms[t + 1], worldTransforms[parent <= t ? parent : 0], d.transforms[t]);
-    }
-}
-
-void Model::InvalidateUpdateFrame() { updateFrame = g_modelUpdateFrame - 2; }
-
-void Model::Destroy() {
-    for (int r = 0; r < renderableCount; ++r) renderables[r].~Renderable3D();
-    for (int g = 0; g < geometryCount; ++g) geometries[g].~Geometry();
-    renderableCount = 0;
-    geometryCount = 0;
 }
 
 } // namespace Graphics

@@ -1,17 +1,16 @@
 #pragma once
-// The shared definition of a model (its builders, renderables, transform hierarchy, per-instance
-// parameter slots, parts and reference models) and the models made from it. Waits for the renderer:
-// a model holds its geometries, renderables and world transforms; drawing is the renderer's.
+// The shared, read-only definition of a model: its builders, renderables, transform hierarchy,
+// per-instance parameter slots, parts, reference models and skeleton, and the size of the block a
+// model made from it needs.
 
 #include "Source/Engine/Graphics/Builder.h"
-#include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/Model.h"
 #include "Source/Engine/Math/Matrix.h"
 
 #include <cstdint>
 
 namespace Graphics {
 
-class Model;
 class Skeleton;
 
 /// Which parameter of which renderable a per-instance parameter key drives.
@@ -50,7 +49,7 @@ public:
     struct Desc {
         Builder* const* builders = nullptr;
         const uint16_t* rendToGeom = nullptr;
-        const Math::Matrix43* transforms = nullptr; ///< local, relative to the parent
+        Math::Matrix43* transforms = nullptr;       ///< local, relative to the parent
         const uint16_t* transformParents = nullptr; ///< 0: the root, else 1 + the parent's index
         const uint16_t* rendToTransform = nullptr;  ///< 0: the root, else 1 + the transform's index
         ReferenceModelEntry* refEntries = nullptr;
@@ -64,54 +63,36 @@ public:
         const InstanceParamSlot* slots = nullptr;
         const ModelPart* parts = nullptr;
         int partCount = 0;
-        const Skeleton* skeleton = nullptr;
-        bool segmented = false;
+        Skeleton* skeleton = nullptr;
+        bool segmented = false; ///< every model keeps its own copy of the child transforms
     };
 
-    /// Takes the description and computes the create size and alignment of a model.
+    /// Takes the description, sums the reference instances and transforms and computes the size
+    /// and alignment of a model's block.
     void Create(const Desc& d);
-    /// Builds a model in `buffer` (at least `modelCreateSize` bytes, aligned to `modelCreateAlign`).
-    void CreateModel(Model* model, void* buffer, int size, const Math::Matrix43& root, bool temporary) const;
+    /// Builds a model in `memory` (`size` bytes aligned to `createAlign`) with the given root. The
+    /// child transforms are the model's own copy for a segmented prototype, else `childSource` when
+    /// given, else the prototype's. False, with a report and no model, when the memory is missing
+    /// or smaller than `createSize`.
+    bool CreateModel(Model* model, void* memory, int size, const Math::Matrix43& root, bool temporary, Math::Matrix43* childSource = nullptr) const;
     /// The slots of a key: their number (0 when none) and the first in `first`.
     int InstanceParamLookup(uint64_t key, const InstanceParamSlot*& first) const;
+    /// Entry `index`, or null when there is none.
+    const ReferenceModelEntry* GetReferenceModelEntry(int index) const;
+    /// The entry whose instances hold instance number `instance` (numbered across the entries in
+    /// order) and the number's index inside it; a null entry for a number not below the count.
+    void GetReferenceModelInfoFromInstanceNumber(int instance, const ReferenceModelEntry*& entry, int& localIndex) const;
+    const Math::Matrix43& GetChildTransform(int i) const { return desc.transforms[i]; }
     int GetRenderableCount() const { return desc.rendCount; }
     int GetPartCount() const { return desc.partCount; }
     /// The builder of a renderable's geometry.
     const Builder& RenderableBuilder(int rend) const { return *desc.builders[desc.rendToGeom[rend]]; }
 
     Desc desc;
-    int modelCreateSize = 0;
-    int modelCreateAlign = 16;
+    int refInstanceCount = 0;  ///< instances of all reference entries
+    int refTransformCount = 0; ///< child transforms of the reference instances
+    int createSize = 0;
+    int createAlign = 16;
 };
-
-class Model {
-public:
-    Renderable3D& GetRenderable(int i) { return renderables[i]; }
-    int GetRenderableCount() const { return renderableCount; }
-    /// Sets each renderable's two attachment flags and attaches it.
-    void AttachRenderables();
-    /// The same, each renderable a temporary node of the frame with the given detach callback.
-    void AttachTemporaryRenderables(void (*detach)(Node*));
-    /// World transforms of every transform from the root, each renderable placed by its own.
-    void CommitWorldTransformDetached();
-    /// Marks the transforms as last updated two frames before the current update frame.
-    void InvalidateUpdateFrame();
-    /// Destroys the geometries and renderables in place.
-    void Destroy();
-
-    const ModelPrototype* proto = nullptr;
-    Geometry* geometries = nullptr;
-    Renderable3D* renderables = nullptr;
-    int geometryCount = 0;
-    int renderableCount = 0;
-    Math::Matrix43* worldTransforms = nullptr; ///< [0] the root, then one per transform
-    int transformCount = 0;
-    int visibleCount = 0;
-    int updateFrame = 0;
-    bool temporary = false;
-};
-
-/// The update frame the model transforms count by.
-extern int g_modelUpdateFrame;
 
 } // namespace Graphics

@@ -6,6 +6,8 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/MTX/MTX.h"
 
+#include <initializer_list>
+
 namespace Graphics {
 
 namespace {

@@ -50,12 +50,12 @@ Entity* Basic3DEntity::Create(EntityHandleBase* handle, void* blobData) {
         }
         bool moved = false;
         for (int row = 0; row < 3; ++row) {
-            const float* was = &m.worldTransforms[0].v[row].data.x;
+            const float* was = &m.rootTransform.v[row].data.x;
             const float* want = &e->startMat.v[row].data.x;
             for (int k = 0; k < 4; ++k) moved = moved || std::fabs(was[k] - want[k]) > 0.00001f;
         }
         if (moved) {
-            m.worldTransforms[0] = e->startMat;
+            m.rootTransform = e->startMat;
             m.CommitWorldTransformDetached();
         }
     } else {

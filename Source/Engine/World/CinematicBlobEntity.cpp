@@ -230,7 +230,7 @@ void CinematicBlobEntity::AnimateModel(ModelInstanceTableEntry& e, AnimTableEntr
         slot.partIndex = part;
     }
     if (!e.modelInstance.HasModel()) return;
-    const int parts = e.modelInstance.model.proto->GetPartCount();
+    const int parts = e.modelInstance.model.modelProto->GetPartCount();
     if (tracks == 0 && parts > 1) {
         for (int p = 0; p < parts; ++p) ShowPart(e, static_cast<uint32_t>(p), true);
     }
@@ -240,7 +240,7 @@ void CinematicBlobEntity::AnimateModel(ModelInstanceTableEntry& e, AnimTableEntr
 
 void CinematicBlobEntity::ShowAndHide(ModelInstanceTableEntry& e) {
     if (!e.active) {
-        const int parts = e.modelInstance.HasModel() ? e.modelInstance.model.proto->GetPartCount() : 0;
+        const int parts = e.modelInstance.HasModel() ? e.modelInstance.model.modelProto->GetPartCount() : 0;
         for (int p = 0; p < parts; ++p) ShowPart(e, static_cast<uint32_t>(p), false);
         return;
     }
@@ -261,7 +261,7 @@ void CinematicBlobEntity::ShowAndHide(ModelInstanceTableEntry& e) {
 void CinematicBlobEntity::ShowPart(ModelInstanceTableEntry& e, uint32_t part, bool show) {
     if (!e.modelInstance.HasModel() || !scene) return;
     Graphics::Model& m = e.modelInstance.model;
-    const Graphics::ModelPrototype::Desc& d = m.proto->desc;
+    const Graphics::ModelPrototype::Desc& d = m.modelProto->desc;
     if (part >= static_cast<uint32_t>(d.partCount)) return;
     const Graphics::ModelPart& p = d.parts[part];
     for (int r = p.rendStartIndex; r < p.rendStartIndex + p.rendCount && r < m.GetRenderableCount(); ++r) {

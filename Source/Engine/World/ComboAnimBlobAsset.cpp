@@ -32,4 +32,8 @@ bool ComboAnimBlobAssetV2::RefEvalVisibility(float t, unsigned int vis, uint8_t&
     return (words[bit / 32].Get() >> (bit % 32)) & 1u;
 }
 
+// Decoding the key streams comes with the compressed-animation reader; until then the channels keep
+// what the caller set.
+void ComboAnimBlobAssetV2::RefEvalJoints(float, float*, float*, float*, int) const {}
+
 } // namespace World

@@ -40,6 +40,9 @@ struct ComboAnimBlobAssetV2 {
     /// Whether visibility track `vis` shows at time `t` (seconds); `partIndex` receives the part the
     /// track drives. An animation without frames shows nothing. The record must hold RecordBytes().
     bool RefEvalVisibility(float t, unsigned int vis, uint8_t& partIndex) const;
+    /// The joint channels at `time` (seconds): rotations (x, y, z, w), scales (x, y, z; null for
+    /// none) and translations (x, y, z), one entry every `stride` bytes. Nothing without joint segments.
+    void RefEvalJoints(float time, float* rotations, float* scales, float* translations, int stride) const;
 
 private:
     uint64_t PartIndicesOffset() const;

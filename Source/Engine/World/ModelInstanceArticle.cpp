@@ -3,6 +3,7 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -67,8 +68,8 @@ bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAs
     if (!ph) return false;
     info.protoEnt = static_cast<ModelPrototypeEntity*>(ph->entity);
     const Graphics::ModelPrototype& proto = info.protoEnt->modelProto;
-    info.modelCreateSize = proto.modelCreateSize;
-    info.modelCreateAlign = proto.modelCreateAlign;
+    info.modelCreateSize = proto.createSize;
+    info.modelCreateAlign = proto.createAlign;
     for (int r = 0; r < proto.GetRenderableCount(); ++r) {
         const Graphics::Effect& fx = *proto.RenderableBuilder(r).GetMaterial()->effect;
         info.allParamDataBufferSize = AlignUp(info.allParamDataBufferSize, 16) + AlignUp(fx.GetParamDataSize(Graphics::Effect::PARAM_Renderable), 16);
@@ -122,9 +123,9 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
     renderCustomizers = nullptr;
     renderCustomizerCount = 0;
     const Graphics::ModelPrototype& proto = protoEnt->modelProto;
-    bool ok = modelMem && textureEnts && paramBuffer;
+    const bool built = modelMem && textureEnts && paramBuffer && proto.CreateModel(&model, modelMem, info.modelCreateSize, Math::_matIdentity, temporary);
+    bool ok = built;
     if (ok) {
-        proto.CreateModel(&model, modelMem, info.modelCreateSize, Math::_matIdentity, temporary);
         // Every instance its own copy of each renderable's parameters.
         Memory::StackAllocator params(paramBuffer, static_cast<size_t>(info.allParamDataBufferSize));
         for (int r = 0; r < model.GetRenderableCount(); ++r) {
@@ -177,7 +178,7 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
         }
     });
     if (!ok) {
-        if (modelMem && textureEnts && paramBuffer) model.Destroy();
+        if (built) model.Destroy();
         ReleaseTextures();
         GiveBack(info, a);
         protoEnt = nullptr;
@@ -230,6 +231,7 @@ bool ModelInstanceArticle::Create(void* mem, const CreateInfo& info, const Model
     }
     model.CommitWorldTransformDetached();
     model.InvalidateUpdateFrame();
+    if (proto.desc.skeleton) proto.desc.skeleton->InitWiiVBones(model);
     if (temporary) model.AttachTemporaryRenderables(nullptr);
     else model.AttachRenderables();
     return true;
@@ -261,7 +263,7 @@ void ModelInstanceArticle::Detach() {
         rend.detachPending = false;
         rend.RenderDetach();
     }
-    for (int g = 0; g < model.geometryCount; ++g) protoEnt->modelProto.desc.builders[g]->DetachGeometry(model.geometries[g]);
+    for (int g = 0; g < model.GetGeometryCount(); ++g) protoEnt->modelProto.desc.builders[g]->DetachGeometry(*model.geoms[g]);
 }
 
 void ModelInstanceArticle::ApplyRenderCustomizers(uint32_t mask) {

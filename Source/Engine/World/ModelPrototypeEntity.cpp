@@ -6,6 +6,7 @@
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/SkeletonBlobEntity.h"
 #include "Source/Engine/World/SkinGeometryEntity.h"
 #include "Source/Engine/World/StaticGeometryEntity.h"
 
@@ -263,6 +264,7 @@ Entity* ModelPrototypeEntity::Create(EntityHandleBase* handle, void* blobData) {
     d.slots = slots;
     d.parts = parts;
     d.partCount = M;
+    d.skeleton = e->skelBlob ? &static_cast<SkeletonBlobEntity*>(e->skelBlob)->skel : nullptr;
     d.segmented = a.segmentedModel != 0;
     e->modelProto.Create(d);
     return e;

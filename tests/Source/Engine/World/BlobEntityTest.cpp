@@ -86,6 +86,8 @@ TEST_F(RenderResourceTest, BlobEntitiesRefuseCountsThatRunPastTheirBlobs) {
         {"surfaces past the blob", &World::CollisionMeshBlobEntity::Create, "havk 0\n  u64 0\n  f32 0 0 0 0 0 0\n  u32 9\n  u32 40\n  u64 1",
          "its 9 surface ids run past"},
         {"skeleton tables", &World::SkeletonBlobEntity::Create, "u8 2 1 1 0\n  u16 0 3\n  u32 0\n  pad 12", "run past the blob's end"},
+        {"skeleton group after itself", &World::SkeletonBlobEntity::Create, "u8 1 1 0 0\n  u16 0 1\n  u32 0\n  u8 1 0 0 0\n  u16 0\n  s16 0\n  s8 0",
+         "a group's parent is not before it"},
         {"animation tables", &World::ComboAnimBlobEntity::Create, "f32 1 30\n  u32 100\n  pad 38\n  u16 0x10\n  pad 8", "its tables run past the blob's end"},
         {"movie name", &World::ScaleformBlobEntity::Create, "u32 0 0 0 0\n  bytes 4142", "does not end inside the blob"},
     };
@@ -105,7 +107,7 @@ blob 0xA SkeletonBlob
   u8 2 1 0 0
   u16 5 3
   u32 7
-  u8 1 2 3 4
+  u8 2 2 3 4
   u8 2 0 0 0
   u16 1
   s16 -1
@@ -114,12 +116,12 @@ blob 0xA SkeletonBlob
     ASSERT_NE(Activate(0xA), nullptr);
     const auto& skel = As<World::SkeletonBlobEntity>(0xA)->skel;
     EXPECT_EQ(skel.evalCount, 2);
-    EXPECT_EQ(skel.evalInfo[1].transformCount, 2);
-    EXPECT_EQ(skel.groupNodes[0].parent, -1);
+    EXPECT_EQ(skel.evals[1].transformCount, 2);
+    EXPECT_EQ(skel.groups[0].parent, -1);
     EXPECT_EQ(skel.transformToGroupMap[2], -1);
     EXPECT_EQ(skel.skinJointTotal, 5);
     EXPECT_EQ(skel.morphWeightTotal, 7);
-    EXPECT_FALSE(skel.evalCallbacks[1].userScale);
+    EXPECT_FALSE(skel.evalCBs[1].userScale);
     EXPECT_TRUE(skel.renderAttached && skel.attached && skel.updateThread);
     EXPECT_EQ(skel.type, Graphics::T_Skeleton);
 }
