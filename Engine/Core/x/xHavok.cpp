@@ -4,10 +4,16 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Physics/HavokWorld.h"
-#include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Physics/PhysicsData.h"
+#include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
+#include "Source/Engine/System/Globals.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace {
@@ -51,9 +57,25 @@ void xHavok_GetWorldSize(xVec4& min, xVec4& max) {
     }
 }
 
+namespace {
+
+// The collision mesh of the entity's model prototype.
+const World::CollisionMeshBlobEntity* CollisionMeshOf(const xEnt* ent) {
+    const World::ModelPrototypeEntity* proto = ent->ogModel ? ent->ogModel->mModelArt.protoEnt : nullptr;
+    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
+    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const World::CollisionMeshBlobEntity*>(mesh) : nullptr;
+}
+
+} // namespace
+
+void xHavok_AddLevelBodies(const xEnt* ent) {
+    const World::CollisionMeshBlobEntity* mesh = CollisionMeshOf(ent);
+    const hkRootLevelContainer* container = mesh ? mesh->physicsDataContainer : nullptr;
+    if (!container) return;
+    for (const PhysicsKit::PhysicsSystem* system : container->systems) xHavok_AddToSimWorld(system);
+}
+
 void AddToHavokSimWorld(xEnt* ent) {
-    // Bodies the entity already has take the layer; building them from the model's collision data
-    // waits for the physics world.
     xHavokPhysicsObject& physics = ent->physicsObject;
     physics.SetCollisionFilter(ent->GetSceneInitCollisionFilter());
     physics.inWorld = physics.HasSystem();
@@ -66,11 +88,15 @@ const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer*
     const unsigned char* data = bytes + Physics::PhysicsDataHeader::kBytes;
     if (dataSize == 0) return data;
     *collFilter = static_cast<int>(Shared::LoadBE<uint32_t>(bytes + 8));
+    *container = nullptr;
+    if (const hkRootLevelContainer* found = Physics::FindPhysicsContainer(blob)) {
+        *container = found;
+        return data + dataSize;
+    }
     Physics::PhysicsDataDesc desc;
     Physics::PhysicsDataFault fault;
     if (!Physics::ReadPhysicsData(data, dataSize, desc, fault)) OSReport("xHavok_LoadPhysicsData: no physics data: %s\n", fault.text);
-    // Bodies are built from the data once the physics world exists; until then there is no container.
-    *container = nullptr;
+    else if (xHavok_GetWorld()) *container = Physics::LoadPhysicsContainer(blob, desc, *collFilter);
     return data + dataSize;
 }
 

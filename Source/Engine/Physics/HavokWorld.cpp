@@ -6,6 +6,7 @@
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsMemory.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Physics/PhysicsDataContainer.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -100,6 +101,7 @@ void HavokStartup() {
 }
 
 void HavokShutdown() {
+    ReleaseAllPhysicsContainers();
     ReleaseWorld();
     Memory::gInHavokDeinit = 1;
     PhysicsKit::PhysicsQuit();

@@ -20,7 +20,8 @@ constexpr float kWorldGravityY = -9.8f;
 /// Starts the kit over the Main heap and makes the world. A kit that cannot start, or a world that
 /// cannot be made, stops the program with a message.
 void HavokStartup();
-/// Releases the world and stops the kit (every object of the kit must have gone).
+/// Releases the blobs' physics containers and the world, and stops the kit (every other object of
+/// the kit must have gone).
 void HavokShutdown();
 /// Releases the world (and every body, phantom and system in it) and makes an empty one; nothing
 /// while the kit is down.
