@@ -34,9 +34,7 @@ first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
 [ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
 bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 1 awake 0$' <<<"$steps" | head -n 3)
 [ -z "$bad" ] || fail "a step is not of the frame's time with the floor's body alone: $bad"
-while read -r frame_line; do
-    n=$(cut -d' ' -f2 <<<"$frame_line")
-    [ "$n" -ge "$first" ] || continue
-    grep -q "^physics step $n " <<<"$steps" || { fail "frame $n has no step"; break; }
-done < <(grep '^frame ' <<<"$out")
+step_frames=$(cut -d' ' -f3 <<<"$steps")
+frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
+[ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"
 finish
