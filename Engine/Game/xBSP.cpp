@@ -124,7 +124,7 @@ World::Entity* Zozu::BSP::Create(World::EntityHandleBase* handle, BSP* asset) {
     xBSP* bsp = World::xOGEntityNew<xBSP>(handle);
     if (!bsp) return nullptr;
     // A room whose model cannot be made has been reported by the model's creation and goes without
-    // one. The collision body built from the model's meshes comes with the physics world.
+    // one. The level geometry of the model's collision mesh goes into the physics world.
     if (asset->ent.modelInstance.modelPrototypeID.Get() != 0)
         bsp->ogModel = World::xOGModel::Create(asset->ent.modelInstance, World::ModelInstanceArticle::eDontCastShadow, handle);
     bsp->visibilityCount = 0;
@@ -132,6 +132,7 @@ World::Entity* Zozu::BSP::Create(World::EntityHandleBase* handle, BSP* asset) {
     bsp->alwaysCollide = asset->AlwaysCollide != 0;
     bsp->referenceGroup = FindGroup(asset->ReferenceGroup.Get());
     zEntInit(bsp, &asset->ent, handle->typeID);
+    xHavok_AddLevelBodies(bsp);
     bsp->storedCollisionLayer = kNoStoredLayer;
     bsp->linkArray = &asset->EventLinksNew;
     bsp->eventFunc = xBSPEventCB;

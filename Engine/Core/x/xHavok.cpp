@@ -1,44 +1,81 @@
-// Waits for the physics world: no world exists yet, so there is nothing to step and no bodies are
-// built from a collision mesh's physics data, which is only checked, so it gives no container.
 #include "Engine/Core/x/xHavok.h"
 
 #include "Engine/Core/x/xEnt.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsSystem.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/Physics/PhysicsData.h"
+#include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
+#include "Source/Engine/System/Globals.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace {
-// The extent the physics world takes once it exists.
-xVec4 gWorldMin{}, gWorldMax{};
-// Raised by the rooms; the physics world's step takes it once the world exists.
-bool gBSPVisibilityChecked = false;
+// STEP_HKWORLD: the world steps only once the level's visibility is known, so that nothing falls
+// while a scene loads.
+bool gStepHkWorld = false;
 } // namespace
 
-void xHavok_BSPVisibilityChecked() { gBSPVisibilityChecked = true; }
+PhysicsKit::PhysicsWorld* xHavok_GetWorld() { return Physics::GetSimWorld(); }
 
-bool xHavok_TakeBSPVisibilityChecked() {
-    const bool was = gBSPVisibilityChecked;
-    gBSPVisibilityChecked = false;
-    return was;
+void xHavok_BSPVisibilityChecked() {
+    if (!gStepHkWorld && xHavok_GetWorld()) Host::TracePrint(Host::Trace::Physics, "physics stepping on");
+    gStepHkWorld = true;
 }
 
-void xHavok_UpdateSimWorld(float) {}
+bool xHavok_IsStepping() { return gStepHkWorld; }
 
-void xHavok_SetWorldSize(const xVec4& min, const xVec4& max) {
-    gWorldMin = min;
-    gWorldMax = max;
+void xHavok_UpdateSimWorld(float dt) {
+    PhysicsKit::PhysicsWorld* world = xHavok_GetWorld();
+    if (!gStepHkWorld || !world) return;
+    world->step(dt);
+    if (Host::TraceOn(Host::Trace::Physics)) {
+        Host::TracePrint(Host::Trace::Physics, "physics step %u dt=%.9g bodies %d awake %d", Globals::updateFrameNumber, static_cast<double>(dt),
+                         world->bodyCount(), world->activeBodyCount());
+    }
 }
+
+void xHavok_DeleteAndCreate() {
+    Physics::HavokRebuildWorld();
+    gStepHkWorld = false;
+}
+
+void xHavok_SetWorldSize(const xVec4&, const xVec4&) {}
 
 void xHavok_GetWorldSize(xVec4& min, xVec4& max) {
-    min = gWorldMin;
-    max = gWorldMax;
+    min = max = xVec4{};
+    if (const PhysicsKit::PhysicsWorld* world = xHavok_GetWorld()) {
+        const PhysicsKit::WorldInfo& info = world->info();
+        min = {info.boxMin.x, info.boxMin.y, info.boxMin.z, 0.0f};
+        max = {info.boxMax.x, info.boxMax.y, info.boxMax.z, 0.0f};
+    }
+}
+
+namespace {
+
+// The collision mesh of the entity's model prototype.
+const World::CollisionMeshBlobEntity* CollisionMeshOf(const xEnt* ent) {
+    const World::ModelPrototypeEntity* proto = ent->ogModel ? ent->ogModel->mModelArt.protoEnt : nullptr;
+    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
+    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const World::CollisionMeshBlobEntity*>(mesh) : nullptr;
+}
+
+} // namespace
+
+void xHavok_AddLevelBodies(const xEnt* ent) {
+    const World::CollisionMeshBlobEntity* mesh = CollisionMeshOf(ent);
+    const hkRootLevelContainer* container = mesh ? mesh->physicsDataContainer : nullptr;
+    if (!container) return;
+    for (const PhysicsKit::PhysicsSystem* system : container->systems) xHavok_AddToSimWorld(system);
 }
 
 void AddToHavokSimWorld(xEnt* ent) {
-    // Bodies the entity already has take the layer; building them from the model's collision data
-    // waits for the physics world.
     xHavokPhysicsObject& physics = ent->physicsObject;
     physics.SetCollisionFilter(ent->GetSceneInitCollisionFilter());
     physics.inWorld = physics.HasSystem();
@@ -51,11 +88,15 @@ const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer*
     const unsigned char* data = bytes + Physics::PhysicsDataHeader::kBytes;
     if (dataSize == 0) return data;
     *collFilter = static_cast<int>(Shared::LoadBE<uint32_t>(bytes + 8));
+    *container = nullptr;
+    if (const hkRootLevelContainer* found = Physics::FindPhysicsContainer(blob)) {
+        *container = found;
+        return data + dataSize;
+    }
     Physics::PhysicsDataDesc desc;
     Physics::PhysicsDataFault fault;
     if (!Physics::ReadPhysicsData(data, dataSize, desc, fault)) OSReport("xHavok_LoadPhysicsData: no physics data: %s\n", fault.text);
-    // Bodies are built from the data once the physics world exists; until then there is no container.
-    *container = nullptr;
+    else if (xHavok_GetWorld()) *container = Physics::LoadPhysicsContainer(blob, desc, *collFilter);
     return data + dataSize;
 }
 

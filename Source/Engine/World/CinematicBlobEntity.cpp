@@ -4,6 +4,7 @@
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/CameraFlyBlobEntity.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"

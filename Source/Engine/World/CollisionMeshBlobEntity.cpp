@@ -1,5 +1,6 @@
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 
+#include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
@@ -55,6 +56,7 @@ Entity* CollisionMeshBlobEntity::Create(EntityHandleBase* h, void* data) {
 }
 
 void CollisionMeshBlobEntity::Deactivate() {
+    Physics::ReleasePhysicsContainer(physicsDataContainer);
     for (int i = 0; i < numSurfaces; ++i) ReleaseDependency(surfaceTable[i]);
     DestroyEntity(this);
 }

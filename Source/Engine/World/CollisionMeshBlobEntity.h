@@ -23,7 +23,7 @@ public:
     /// The create callback. Refuses a blob without its physics header, whose physics data or record
     /// runs past its end, or whose surface ids do.
     static Entity* Create(EntityHandleBase* h, void* data);
-    /// Releases the surfaces and frees the entity.
+    /// Releases the physics container and the surfaces and frees the entity.
     void Deactivate() override;
     /// The collision layer of the physics data; 0 when the blob has none.
     int GetCollisionLayer() const { return collFilter; }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the demo disc as scripts/run does with the physics and room traces, and checks the physics
+# world's life: made once at start, idle while the scene loads, stepping from the frame after the
+# room first turns on, with the floor's fixed body in it, one step per frame from then on (the demo
+# never freezes a frame).
+# Usage: vyrn_physics_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+source "$source_dir/scripts/lib/setup.sh"
+
+disc="$work/disc"
+(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+mkdir -p "$work/nand"
+frames=300
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame
+
+[ "$(grep -c '^physics world ' <<<"$out")" = 1 ] || fail "the world is not made exactly once: $(grep '^physics world' <<<"$out")"
+[ "$(head -n 1 <<<"$out")" = "physics world gravity 0 -9.8 0 box 1600" ] || fail "the world is not made first: $(head -n 1 <<<"$out")"
+
+# The room turns on before stepping starts, and stepping starts once.
+room_on=$(grep -n -m 1 '^ent 0x0000000200000008 room count [0-9]* on$' <<<"$out" | cut -d: -f1)
+stepping=$(grep -n '^physics stepping on$' <<<"$out" | cut -d: -f1)
+[ -n "$room_on" ] || fail "the demo room never turns on"
+[ "$(wc -l <<<"$stepping")" = 1 ] && [ -n "$stepping" ] || fail "stepping does not start exactly once: $stepping"
+[ -n "$room_on" ] && [ -n "$stepping" ] && [ "$room_on" -lt "$stepping" ] || fail "stepping starts before the room turns on"
+[ -z "$(sed -n "1,${stepping:-1}p" <<<"$out" | grep '^physics step ')" ] || fail "the world steps before the first visibility check"
+
+# From then on, one step per frame, numbered as the frame, with the frame's time and the floor's body.
+steps=$(grep '^physics step ' <<<"$out")
+first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
+[ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
+bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 1 awake 0$' <<<"$steps" | head -n 3)
+[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's body alone: $bad"
+step_frames=$(cut -d' ' -f3 <<<"$steps")
+frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
+[ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"
+finish
