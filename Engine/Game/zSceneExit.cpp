@@ -1,6 +1,7 @@
 // Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xUtil.h"
@@ -101,6 +102,7 @@ void zSceneExit(int beginReload) {
     globals.sceneCur = nullptr;
     globals.updateMgr = nullptr; // its block goes with the scene's memory
     zSceneMemPop(sMemDepthSceneInit);
+    xHavok_DeleteAndCreate();
     xRumble::Manager::Get()->StopRumbling();
 }
 

@@ -46,7 +46,7 @@ struct TraceName {
 constexpr TraceName kTraceNames[] = {
     {"frame", Trace::Frame}, {"modules", Trace::Modules}, {"load", Trace::Load}, {"state", Trace::State},
     {"events", Trace::Events}, {"video", Trace::Video}, {"scene", Trace::Scene},
-    {"ent", Trace::Ent}, {"motion", Trace::Motion}, {"render", Trace::Render}};
+    {"ent", Trace::Ent}, {"motion", Trace::Motion}, {"render", Trace::Render}, {"physics", Trace::Physics}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -1,39 +1,54 @@
-// Waits for the physics world: no world exists yet, so there is nothing to step and no bodies are
-// built from a collision mesh's physics data, which is only checked, so it gives no container.
 #include "Engine/Core/x/xHavok.h"
 
 #include "Engine/Core/x/xEnt.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Physics/PhysicsData.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace {
-// The extent the physics world takes once it exists.
-xVec4 gWorldMin{}, gWorldMax{};
-// Raised by the rooms; the physics world's step takes it once the world exists.
-bool gBSPVisibilityChecked = false;
+// STEP_HKWORLD: the world steps only once the level's visibility is known, so that nothing falls
+// while a scene loads.
+bool gStepHkWorld = false;
 } // namespace
 
-void xHavok_BSPVisibilityChecked() { gBSPVisibilityChecked = true; }
+PhysicsKit::PhysicsWorld* xHavok_GetWorld() { return Physics::GetSimWorld(); }
 
-bool xHavok_TakeBSPVisibilityChecked() {
-    const bool was = gBSPVisibilityChecked;
-    gBSPVisibilityChecked = false;
-    return was;
+void xHavok_BSPVisibilityChecked() {
+    if (!gStepHkWorld && xHavok_GetWorld()) Host::TracePrint(Host::Trace::Physics, "physics stepping on");
+    gStepHkWorld = true;
 }
 
-void xHavok_UpdateSimWorld(float) {}
+bool xHavok_IsStepping() { return gStepHkWorld; }
 
-void xHavok_SetWorldSize(const xVec4& min, const xVec4& max) {
-    gWorldMin = min;
-    gWorldMax = max;
+void xHavok_UpdateSimWorld(float dt) {
+    PhysicsKit::PhysicsWorld* world = xHavok_GetWorld();
+    if (!gStepHkWorld || !world) return;
+    world->step(dt);
+    if (Host::TraceOn(Host::Trace::Physics)) {
+        Host::TracePrint(Host::Trace::Physics, "physics step %u dt=%.9g bodies %d awake %d", Globals::updateFrameNumber, static_cast<double>(dt),
+                         world->bodyCount(), world->activeBodyCount());
+    }
 }
+
+void xHavok_DeleteAndCreate() {
+    Physics::HavokRebuildWorld();
+    gStepHkWorld = false;
+}
+
+void xHavok_SetWorldSize(const xVec4&, const xVec4&) {}
 
 void xHavok_GetWorldSize(xVec4& min, xVec4& max) {
-    min = gWorldMin;
-    max = gWorldMax;
+    min = max = xVec4{};
+    if (const PhysicsKit::PhysicsWorld* world = xHavok_GetWorld()) {
+        const PhysicsKit::WorldInfo& info = world->info();
+        min = {info.boxMin.x, info.boxMin.y, info.boxMin.z, 0.0f};
+        max = {info.boxMax.x, info.boxMax.y, info.boxMax.z, 0.0f};
+    }
 }
 
 void AddToHavokSimWorld(xEnt* ent) {

@@ -1,9 +1,10 @@
-// The physics modules take their places in the dispatch order now; their handlers are empty until
-// the physics layer is built (it raises gInHavokInit and gInHavokDeinit around the kit's start and end).
+// The physics modules: the first only takes its place after the heaps; the second starts the
+// physics kit and its world once the loader is up, and stops them at the orderly shut-down.
 #include "Source/Engine/Physics/PhysicsModules.h"
 
 #include "Source/Engine/AssetManager/AssetModules.h"
 #include "Source/Engine/Memory/AllocModule.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 
 using namespace System;
 
@@ -19,6 +20,14 @@ const RelativePriority* HavokModule::GetPriority(int& count) const {
     static RelativePriority r[1];
     r[0] = {PRIORITY_AFTER, Loader::bootStrapModule, kEventStartup};
     return RelationTable(r, count);
+}
+
+void HavokModule::Startup(int stage) {
+    if (stage == 1) Physics::HavokStartup();
+}
+
+void HavokModule::Shutdown(int stage) {
+    if (stage == 1) Physics::HavokShutdown();
 }
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The physics modules and the flags the physics kit's start-up raises.
+// The physics modules: HavokModule starts and stops the physics kit and its world (HavokWorld.h).
 
 #include "Source/Engine/System/Module.h"
 
@@ -13,6 +13,8 @@ class HavokModule : public System::Module {
 public:
     HavokModule();
     const System::RelativePriority* GetPriority(int& count) const override;
+    void Startup(int stage) override;
+    void Shutdown(int stage) override;
 };
 
 namespace Physics {

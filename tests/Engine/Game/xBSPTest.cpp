@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         xMemInitAllocList();
-        xHavok_TakeBSPVisibilityChecked();
+        xHavok_DeleteAndCreate();
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
@@ -90,11 +90,12 @@ TEST_F(xBSPTest, TwoIncrementsThenOneDecrementKeepARoomOnTheNextDecrementTurnsIt
 
 TEST_F(xBSPTest, ARoomTurnedOnAsksForThePhysicsStep) {
     ASSERT_TRUE(LoadRecords({Room(kRoom)}));
-    xHavok_TakeBSPVisibilityChecked();
+    xHavok_DeleteAndCreate();
     Send(R(), kEventBSPVisibilityIncrement);
-    EXPECT_TRUE(xHavok_TakeBSPVisibilityChecked());
+    EXPECT_TRUE(xHavok_IsStepping());
+    xHavok_DeleteAndCreate();
     Send(R(), kEventBSPVisibilityIncrement);
-    EXPECT_FALSE(xHavok_TakeBSPVisibilityChecked()) << "a count that changes nothing asks for nothing";
+    EXPECT_FALSE(xHavok_IsStepping()) << "a count that changes nothing asks for nothing";
 }
 
 TEST_F(xBSPTest, AfterASceneResetEveryRoomThatIsNotAlwaysVisibleIsOff) {

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(zEnvTest, TheFirstEnvironmentOfASceneSetsTheWorldBoundsAndLaterOnesChangeNothing) {
+TEST_F(zEnvTest, TheFirstEnvironmentOfASceneBecomesTheScenesAndLeavesThePhysicsBoxAlone) {
     ASSERT_TRUE(LoadRecords({Env(0x10, "-100 -50 -200", "100 50 200"), Env(0x20, "-1 -1 -1", "1 1 1")}));
     ASSERT_EQ(globals.sceneCur->env, nullptr) << "made before the scene existed";
     int lightKit = 0;
@@ -31,13 +31,11 @@ TEST_F(zEnvTest, TheFirstEnvironmentOfASceneSetsTheWorldBoundsAndLaterOnesChange
     EXPECT_EQ(globals.sceneCur->env, first);
     EXPECT_EQ(first->envAsset->base.id.Get(), 0x10u);
     EXPECT_EQ(Globals::g_EnviromentLightKit, nullptr);
+    // The environment's bounds never change the physics world's box (no world here: both corners 0).
     xVec4 min{}, max{};
     xHavok_GetWorldSize(min, max);
-    EXPECT_EQ(min.x, -100.0f);
-    EXPECT_EQ(min.z, -200.0f);
-    EXPECT_EQ(min.w, 0.0f);
-    EXPECT_EQ(max.y, 50.0f);
-    EXPECT_EQ(max.w, 0.0f);
+    EXPECT_EQ(min.x, 0.0f);
+    EXPECT_EQ(max.y, 0.0f);
     globals.sceneCur->env = nullptr;
     first->Deactivate();
     second->Deactivate();
