@@ -182,7 +182,7 @@ void PhysicsWorld::castRay(const RayInput& input, RayHitCollector& collector) co
     }
     RayForwarder forward;
     forward.collector = &collector;
-    forward.filter = filter_;
+    forward.filter = input.filter != nullptr ? input.filter : filter_;
     forward.filterInfo = input.filterInfo;
     forward.m_closestHitFraction = collector.earlyOutFraction < 1.0f ? collector.earlyOutFraction : 1.0f;
     dynamics_->rayTest(ToBullet(input.from), ToBullet(input.to), forward);

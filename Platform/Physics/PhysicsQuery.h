@@ -12,6 +12,7 @@
 namespace PhysicsKit {
 
 class PhysicsCollidable;
+class PhysicsFilter;
 class PhysicsShape;
 
 struct RayInput {
@@ -19,6 +20,8 @@ struct RayInput {
     Vec3 to;
     /// The ray's filter info: the filter decides which collidables it may hit (layer 0 hits all).
     uint32_t filterInfo = 0;
+    /// The filter that decides instead of the world's own (null: the world's).
+    const PhysicsFilter* filter = nullptr;
 };
 
 struct RayHit {
