@@ -1,6 +1,7 @@
 #include "Engine/Game/zScene.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScaleform.h"
