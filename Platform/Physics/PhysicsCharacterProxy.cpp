@@ -146,8 +146,8 @@ Physics::SurfacePlane PhysicsCharacterProxy::planeOf(const CdPoint& point, float
         const auto* body = static_cast<const PhysicsBody*>(owner);
         const Physics::Vec3 arm = ToSolver(point.position) - ToSolver(body->centerOfMassWorld());
         plane.velocity = ToSolver(body->linearVelocity()) + Physics::Cross(ToSolver(body->angularVelocity()), arm);
-    } else {
-        plane.velocity = ToSolver(FromPhantom(owner)->velocity_);
+    } else if (const PhysicsCharacterProxy* other = FromPhantom(owner); other != nullptr) {
+        plane.velocity = ToSolver(other->velocity_);
     }
     plane.dynamicBody = DynamicBodyOf(point) != nullptr;
     const float distance = gap - info_.keepDistance;
