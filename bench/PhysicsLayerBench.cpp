@@ -1,11 +1,13 @@
 // The physics layer stepping a stress world: 600 dynamic boxes and spheres dropped in a heap onto a
-// fixed 2,000-triangle ground mesh, with 100 trigger phantoms spread over it. A step of 1/60 s should
-// take well under 8 ms on one core (half of a 60 Hz frame), leaving the rest of the physics budget
-// to the character proxies. The world settles for two seconds before the timing starts, so the
-// figure is that of a busy pile in contact, not of bodies falling free.
+// fixed 2,000-triangle ground mesh, with 100 trigger phantoms spread over it and 4 character proxies
+// walking circles over the bumps and through the triggers. A frame (the world's step of 1/60 s and
+// each proxy's move) should take under 8 ms on one core, half of a 60 Hz frame. The world settles
+// for two seconds before the timing starts, so the figure is that of a busy pile in contact, not of
+// bodies falling free.
 
 #include "Platform/Console/Memory/ExpHeap.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsMemory.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace PhysicsKit;
@@ -49,6 +52,33 @@ PhysicsShape* GroundMesh() {
                                             static_cast<int>(indices.size() / 3));
 }
 
+// Proxies walk circles of 6 units around points clear of the pile, pressing down on the ground.
+constexpr int kWalkers = 4;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+PhysicsCharacterProxy* Walker(PhysicsWorld* world, PhysicsShape* body, int i) {
+    const Vec3 at{i % 2 == 0 ? -25.0f : 25.0f, 1.5f, i < 2 ? -25.0f : 25.0f};
+    PhysicsPhantom* phantom = PhysicsPhantom::createShape(body, Transform{Quat{}, at}, 0);
+    world->addPhantom(phantom);
+    CharacterProxyInfo info;
+    info.shapePhantom = phantom;
+    info.position = at;
+    PhysicsCharacterProxy* proxy = PhysicsCharacterProxy::create(info);
+    phantom->removeReference();
+    return proxy;
+}
+
+void WalkFrame(PhysicsWorld* world, PhysicsCharacterProxy* const* walkers, AllCdPointCollector& cast, AllCdPointCollector& start) {
+    const float turn = 0.5f * kFrameTime * static_cast<float>(world->stepCount());
+    for (int i = 0; i < kWalkers; ++i) {
+        const float heading = turn + 1.5708f * static_cast<float>(i);
+        walkers[i]->setLinearVelocity(Vec3{3.0f * std::cos(heading), -4.0f, 3.0f * std::sin(heading)});
+        cast.reset();
+        start.reset();
+        walkers[i]->integrateWithCollectors(ProxyStepInput{kFrameTime, 1.0f / kFrameTime}, world->gravity(), cast, start);
+    }
+}
+
 void BM_StressWorldStep(benchmark::State& state) {
     gPhysicsHeap = MEMCreateExpHeapEx(gPhysicsArena, sizeof(gPhysicsArena), 0);
     PhysicsInit(PhysicsHeapHooks{&BenchAllocate, &BenchRelease});
@@ -79,15 +109,29 @@ void BM_StressWorldStep(benchmark::State& state) {
         world->addPhantom(trigger);
         trigger->removeReference();
     }
-    for (int i = 0; i < 120; ++i) {
-        world->step(1.0f / 60.0f);
+    PhysicsShape* walkerBody = PhysicsShape::createCapsule(Vec3{0, -0.5f, 0}, Vec3{0, 0.5f, 0}, 0.4f);
+    PhysicsCharacterProxy* walkers[kWalkers];
+    for (int i = 0; i < kWalkers; ++i) {
+        walkers[i] = Walker(world, walkerBody, i);
     }
-    for (auto _ : state) {
-        world->step(1.0f / 60.0f);
+    {
+        AllCdPointCollector cast, start;
+        for (int i = 0; i < 120; ++i) {
+            world->step(kFrameTime);
+            WalkFrame(world, walkers, cast, start);
+        }
+        for (auto _ : state) {
+            world->step(kFrameTime);
+            WalkFrame(world, walkers, cast, start);
+        }
     }
     state.counters["awake"] = static_cast<double>(world->activeBodyCount());
+    state.counters["walker_y"] = static_cast<double>(walkers[0]->getPosition().y);
+    for (PhysicsCharacterProxy* walker : walkers) {
+        walker->removeReference();
+    }
     world->removeReference();
-    for (PhysicsShape* s : {ground, box, ball, zone}) {
+    for (PhysicsShape* s : {ground, box, ball, zone, walkerBody}) {
         s->removeReference();
     }
     PhysicsQuit();
