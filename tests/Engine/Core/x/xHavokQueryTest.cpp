@@ -6,6 +6,7 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "TestSupport.h"
+#include "Platform/Physics/PhysicsTestSupport.h"
 
 #include <cmath>
 
