@@ -246,7 +246,7 @@ TEST(ComboAnimBlob, MalformedRecordsAreRefused) {
         {"key rows shorter than the streams", clip.segmentAt + 2, 2, 3, "key rows of 3 entries for 4 streams"},
         {"keys past the end", clip.rowAt + 6, 2, 0xFFFF, "the keys of stream 3 in interval 0 run past"},
         {"a channel past the joints", clip.channelsAt + 5, 1, 2, "drives channel 2 of a clip of 2 joints"},
-        {"root data past the end", 50, 2, Blob::kAnimatesScale | Blob::kChannels3, "its tables run past the blob's end"},
+        {"root data past the end", 50, 2, Blob::kAnimatesScale | Blob::kChannels3 | Blob::kChannels4, "its tables run past the blob's end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
