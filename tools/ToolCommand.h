@@ -55,3 +55,6 @@ int RunPhysicsCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `anim check FILE`: checks such a blob with the engine's reader and prints its counts. Exit status
 /// 1 for a bad description, a refused blob or an unwritable file.
 int RunAnimCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `skeleton build DESC OUT`: the pack-description text of a skeleton blob from its description
+/// (tools/SkeletonDescription.h). Exit status 1 for a bad description or an unwritable file.
+int RunSkeletonCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
