@@ -201,7 +201,7 @@ void SegVectors(const SegVectorCounts& n, const unsigned char* constants, float 
 
 void SegmentHeader::RefEval(unsigned frame, float position, float* rotations, float* scales, float* translations, unsigned short flags,
                             int stride) const {
-    assert(rotations && translations && "rotations and translations are always written");
+    assert(((rotations && translations) || ChannelCount() == 0) && "rotations and translations are always written");
     const bool wide = flags & ComboAnimBlobAssetV2::kWideChannels;
     const Tables tables = Locate(wide);
     const unsigned unique = frameUnique;
