@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob}
 
 # The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
 mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
@@ -261,3 +261,13 @@ floor="$out/fuzz_physics_data/floor.bin"
 { printf "\\x00\\x01\\x$(printf %02x "$(type_index CollisionMeshBlob)")"; printf 'HAVK'; hex "$(printf %08X "$(stat -c %s "$floor")") 00000001 00000000"
   cat "$floor"; zeros 8; hex '00000000 00000000 00000000 3F800000 00000000 3F800000 00000000 00000000'; zeros 16
 } >"$out/fuzz_blob/collision-mesh-floor.bin"
+
+# fuzz_anim_blob: compressed animation blobs: every kind of joint channel over a few frames with
+# visibility and morph weights, more joints than one-byte channel indices reach with linear blends,
+# and a clip of visibility alone.
+anim() { printf '%b' "$2" >"$work/$1.txt"; "$tool" anim build "$work/$1.txt" "$out/fuzz_anim_blob/$1.bin" >/dev/null; }
+anim keyed 'frames 4 2\njoints 3\nmorphs 2\ntexmerge 0.5 1.5 0x11 0x22\nrotate 0 0 0 0 0 1\nrotate 0 4 0 0 0.7071 0.7071\nrotate 1 2 0.5 0.5 0.5 0.5
+rotate 2 1 -1 0 0 0\ntranslate 1 0 0 0 0\ntranslate 1 2 2 4 6\ntranslate 2 3 1 2 3\nscale 0 0 1 1 1\nscale 0 4 2 2 2
+visible 7 0 1\nvisible 7 2 0\nvisible 9 3 0\nmorph 1 0 0\nmorph 1 4 1\n'
+anim wide 'frames 2 1\njoints 300\nnlerp\ntranslate 299 0 1 2 3\ntranslate 299 2 5 6 7\nrotate 298 0 0 1 0 0\nrotate 298 2 1 0 0 0\n'
+anim visibility 'frames 40 30\nvisible 1 0 0\nvisible 2 5 0\nvisible 1 20 1\n'

@@ -15,6 +15,8 @@ constexpr ToolCommand kCommands[] = {
     {"mesh", "build DESC OUT", "write the blobs of a static geometry from a mesh description, as pack-description text", RunMeshCommand},
     {"physics", "build DESC OUT | check FILE", "write a collision mesh's physics data from its description, or check such data and print its counts",
      RunPhysicsCommand},
+    {"skeleton", "build DESC OUT", "write the blob of a skeleton from its description, as pack-description text", RunSkeletonCommand},
+    {"anim", "build DESC OUT | check FILE", "write a compressed animation blob from its description, or check such a blob and print its counts", RunAnimCommand},
 };
 
 void PrintUsage(std::FILE* err) {

@@ -51,3 +51,10 @@ int RunMeshCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// (tools/PhysicsDescription.h); `physics check FILE`: reads such data with the engine's reader and
 /// prints its counts. Exit status 1 for a bad description, bad data or an unwritable file.
 int RunPhysicsCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `anim build DESC OUT`: a compressed animation blob from its description (tools/AnimDescription.h);
+/// `anim check FILE`: checks such a blob with the engine's reader and prints its counts. Exit status
+/// 1 for a bad description, a refused blob or an unwritable file.
+int RunAnimCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `skeleton build DESC OUT`: the pack-description text of a skeleton blob from its description
+/// (tools/SkeletonDescription.h). Exit status 1 for a bad description or an unwritable file.
+int RunSkeletonCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xSpline.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"

@@ -1,5 +1,6 @@
 #include "Source/Engine/World/ComboAnimBlobEntity.h"
 
+#include "Source/Engine/World/ComboAnimBlobCheck.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -9,11 +10,11 @@
 namespace World {
 
 Entity* ComboAnimBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    const auto* record = static_cast<const ComboAnimBlobAssetV2*>(data);
-    if (!blob.Holds(record, sizeof(ComboAnimBlobAssetV2)) || !blob.Holds(record, record->RecordBytes())) {
-        return static_cast<Entity*>(RefuseCreate(h, "its tables run past the blob's end (%d bytes)", h->blobSize));
+    ComboAnimBlobFault fault;
+    if (!CheckComboAnimBlob(data, h->blobSize > 0 ? static_cast<uint64_t>(h->blobSize) : 0, fault)) {
+        return static_cast<Entity*>(RefuseCreate(h, "%s", fault.text));
     }
+    const auto* record = static_cast<const ComboAnimBlobAssetV2*>(data);
     void* block = AllocEntityBlock(h, sizeof(ComboAnimBlobEntity), eMemMgrTag_EntBlobsAnim);
     if (!block) return nullptr;
     auto* e = new (block) ComboAnimBlobEntity;

@@ -10,7 +10,7 @@ class EntityHandleBase;
 
 class ComboAnimBlobEntity : public BlobEntity {
 public:
-    /// The create callback. Refuses a record whose tables run past the blob's end.
+    /// The create callback. Refuses a record that CheckComboAnimBlob refuses.
     static Entity* Create(EntityHandleBase* h, void* data);
     void Deactivate() override;
 

@@ -1,0 +1,36 @@
+// `skeleton build DESC OUT`: the blob of a skeleton, as pack-description text, from its readable
+// description (tools/SkeletonDescription.h).
+#include "tools/SkeletonDescription.h"
+#include "tools/ToolCommand.h"
+#include "tools/WholeFile.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxSkeletonDescriptionBytes = 64u << 20;
+
+} // namespace
+
+int RunSkeletonCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
+    std::vector<unsigned char> text;
+    const FileRead read = ReadWholeFile(argv[1], text, kMaxSkeletonDescriptionBytes);
+    if (read != FileRead::Ok) {
+        std::fprintf(err, "vyrn-tool: %s '%s'\n", read == FileRead::TooLarge ? "too large:" : "cannot open", argv[1]);
+        return 1;
+    }
+    std::string blob, error;
+    if (!SkeletonTool::BuildSkeletonBlob(std::string(text.begin(), text.end()), argv[1], blob, error)) {
+        std::fprintf(err, "vyrn-tool: %s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteWholeFile(argv[2], std::vector<unsigned char>(blob.begin(), blob.end()))) {
+        std::fprintf(err, "vyrn-tool: cannot write '%s'\n", argv[2]);
+        return 1;
+    }
+    std::fprintf(out, "%s: the blob of a skeleton\n", argv[2]);
+    return 0;
+}
