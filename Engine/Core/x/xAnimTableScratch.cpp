@@ -18,6 +18,11 @@ xAnimTokenScratch::xAnimTokenScratch(const char* list) {
         OSReport("xAnim: a name list of %zu characters is longer than the %zu the scratch holds; refused\n", length, kBytes - 1);
         return;
     }
+    const Memory::StaticStackAllocator* arena = Memory::GetThreadStackAllocator();
+    if (!arena || arena->Buffer() == nullptr || static_cast<size_t>(arena->BufferEnd() - arena->Mark()) < kBytes) {
+        OSReport("xAnim: the thread has no %zu bytes of stack scratch for a name list; refused\n", kBytes);
+        return;
+    }
     at_ = static_cast<char*>(Memory::ThreadStackAlloc(kBytes));
     std::memcpy(at_, list, length + 1);
 }

@@ -8,8 +8,8 @@
 void* xAnimTableAlloc(unsigned int size);
 
 /// Splits a list at " ,\t\n\r" in 16 KB of the calling thread's stack scratch, released when the
-/// splitter goes. A list that does not fit, and a token longer than kAnimMaxTokenLength, are
-/// refused with a message.
+/// splitter goes. A list that does not fit, a thread without that much scratch, and a token longer
+/// than kAnimMaxTokenLength are refused with a message.
 class xAnimTokenScratch {
 public:
     static constexpr size_t kBytes = 16 * 1024;

@@ -322,6 +322,13 @@ TEST_F(xAnimTableTest, DeclarationsPastTheBuildingLimitsAreRefusedWithAMessage) 
     EXPECT_NE(Captured().find("longer than 1019"), std::string::npos) << Captured();
 
     ClearCaptured();
+    Memory::DestroyThreadStack();
+    const bool linkedWithoutScratch = !Sources(Transition("S000", "S001")).empty();
+    Memory::CreateThreadStack(kStackArenaBytes, 0);
+    EXPECT_FALSE(linkedWithoutScratch);
+    EXPECT_NE(Captured().find("no 16384 bytes of stack scratch"), std::string::npos) << Captured();
+
+    ClearCaptured();
     const std::string longTemplate = "@" + std::string(124, 'x'); // 4 captured digits make 128 characters
     Transition("{S#}", longTemplate.c_str());
     EXPECT_NE(Captured().find("longer than 127"), std::string::npos) << Captured();
