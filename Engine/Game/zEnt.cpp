@@ -1,6 +1,8 @@
 #include "Engine/Game/zEnt.h"
 
+#include "Engine/Game/zAnimList.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cstring>
@@ -25,9 +27,15 @@ constexpr TypeCollision kTypeCollisions[] = {
 
 constexpr uint64_t kCheckpointCollisionModel = 0x8D398D0C;
 
-// The animation list object of the record: the animation subsystem builds lists from their assets,
-// and until it does no entity finds one.
-xAnimTable* FindAnimTable(const Zozu::xEntAsset*) { return nullptr; }
+// The table of the record's animation list, when the list object exists and found an animation.
+xAnimTable* FindAnimTable(const Zozu::xEntAsset* asset) {
+    const uint64_t id = asset->animListID.Get();
+    World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
+    if (!handle || handle->typeID != RTTID_IndexOfName("AnimList") || !handle->entity) return nullptr;
+    const auto* list = static_cast<const zAnimList*>(handle->entity);
+    return list->anused > 0 ? list->atbl : nullptr;
+}
 
 void TakeAnimTable(zEnt* ent, bool newPlayer) {
     ent->atbl = FindAnimTable(ent->asset);
@@ -49,8 +57,8 @@ void zEntAutoAnimStart(zEnt* ent) {
     World::xOGModel* model = ent->ogModel;
     if ((ent->miscflags & kEntMiscAutoAnim) || !NamesModel(ent) || !model || !model->Anim) return;
     xAnimTable* table = model->Anim->Table;
-    if (!table || std::strcmp(table->Name, "xEntAutoEventSimple") != 0 || table->StateCount == 0) return;
-    xAnimPlaySetState(&model->Anim->Single[0], &table->States[0], 0.0f);
+    if (!table || std::strcmp(table->Name, "xEntAutoEventSimple") != 0 || !table->StateList) return;
+    xAnimPlaySetState(&model->Anim->Single[0], table->StateList, 0.0f);
     ent->miscflags |= kEntMiscAutoAnim;
 }
 

@@ -38,7 +38,7 @@ void BlendTo(xAnimPlay* player, xAnimState* state, float recip) {
     t->BlendRecip = recip;
     t->SrcTime = 0.0f;
     t->DestTime = 0.0f;
-    t->Flags = 0x1;
+    t->Flags |= 0x1;
     xAnimPlayStartTransition(player, t);
 }
 

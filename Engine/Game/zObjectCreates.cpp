@@ -1,5 +1,7 @@
 // The create callbacks of the game's object types, handed to the engine's type registry at start-up.
 #include "Engine/Game/xBSP.h"
+#include "Engine/Game/zAnimList.h"
+#include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CinematicRecords.h"
@@ -59,6 +61,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
+    // Animations of level objects.
+    {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
+    {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
 };

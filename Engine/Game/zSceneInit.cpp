@@ -214,6 +214,7 @@ void SizeAnimationPools(zScene* scene) {
     int npcs = 0;
     zSceneForEachDerived(scene, kSceneTypeNPCBase, [&](xBase*) { ++npcs; });
     xAnimTempTransitionInit(2 * npcs + 32);
+    xAnimTempStateInit(2 * npcs + 32);
 }
 
 // Players beyond the scene's player objects are dropped from the end of the party.

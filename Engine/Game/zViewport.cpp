@@ -8,6 +8,8 @@
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/View.h"
 
+#include <initializer_list>
+
 namespace {
 iCamera gCameras[kViewportCount];
 zCam gCams[kViewportCount] = {zCam(&gCameras[0]), zCam(&gCameras[1]), zCam(&gCameras[2]), zCam(&gCameras[3])};

@@ -57,7 +57,7 @@ bool AnimationSet::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool AnimPackage::Fix(Fixup& fixup, uint32_t at) {
-    return fixup.Array(at + offsetof(AnimPackage, ItemList), 0, nullptr, "ItemList.data") &&
+    return fixup.Array(at + offsetof(AnimPackage, ItemList), sizeof(Item), nullptr, "ItemList.data") &&
            fixup.Always(at + offsetof(AnimPackage, VariationNameString), "VariationNameString");
 }
 

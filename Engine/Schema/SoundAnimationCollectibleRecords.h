@@ -11,6 +11,11 @@
 #include "Engine/Schema/xBaseAsset.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct SoundNamed {
@@ -82,7 +87,9 @@ static_assert(sizeof(Decal) == 80 && offsetof(Decal, curveNodes) == 68);
 struct AnimList {
     /// One entry (32 bytes) with its sound.
     struct Entry {
-        uint8_t at0[16];
+        uid id;              ///< the animation blob; 0 for none
+        BE<float> startTime; ///< of the sound, seconds into the state
+        BE<float> endTime;   ///< of the sound; 0 or less for none
         SoundBankSource sound;
         uint8_t at28[4];
 
@@ -92,8 +99,10 @@ struct AnimList {
     ArrayMember EntryList; ///< Entry elements
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the list object, which builds the list's animation table.
+    static World::Entity* Create(World::EntityHandleBase* handle, AnimList* asset);
 };
-static_assert(sizeof(AnimList::Entry) == 32 && offsetof(AnimList::Entry, sound) == 16);
+static_assert(sizeof(AnimList::Entry) == 32 && offsetof(AnimList::Entry, endTime) == 12 && offsetof(AnimList::Entry, sound) == 16);
 static_assert(sizeof(AnimList) == 8);
 
 struct AnimationSet {
@@ -141,13 +150,27 @@ static_assert(sizeof(AnimationSet::Animation) == 96 && offsetof(AnimationSet::An
 static_assert(sizeof(AnimationSet) == 12 && offsetof(AnimationSet, Animations) == 4);
 
 struct AnimPackage {
-    ArrayMember ItemList;
-    uint8_t id[8];
+    /// One character's blob, or its three variations, for one state (32 bytes).
+    struct Item {
+        BE<uint32_t> animID; ///< the ID of the state the blob is for
+        uint8_t character;
+        uint8_t kind; ///< 0 one blob, 1 three variations
+        uint8_t pad6[2];
+        uid blob;   ///< the blob, or the left variation
+        uid middle; ///< the middle (default) variation
+        uid right;  ///< the right variation
+    };
+
+    ArrayMember ItemList; ///< Item elements
+    uid id;
     Pointer32<char> VariationNameString;
     uint8_t pad20[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the package object, which finds the blobs of its items.
+    static World::Entity* Create(World::EntityHandleBase* handle, AnimPackage* asset);
 };
+static_assert(sizeof(AnimPackage::Item) == 32 && offsetof(AnimPackage::Item, blob) == 8 && offsetof(AnimPackage::Item, right) == 24);
 static_assert(sizeof(AnimPackage) == 24 && offsetof(AnimPackage, id) == 8 && offsetof(AnimPackage, VariationNameString) == 16);
 
 struct ElectricPointAsset {

@@ -5,50 +5,29 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Source/Engine/World/xOGModel.h"
 
-#include <cstring>
-
 namespace {
-xAnimTransition gTempTransitions[kAnimTempTransitions];
+
+void ReleaseTransition(xAnimTransition* transition) {
+    if (transition && (transition->Flags & AnimTran_Temp)) xMemPoolFree(&sxAnimTempTranPool, transition);
 }
 
-xAnimState* xAnimTableGetState(xAnimTable* table, const char* name) {
-    if (!table) return nullptr;
-    for (int i = 0; i < table->StateCount; ++i)
-        if (std::strcmp(table->States[i].Name, name) == 0) return &table->States[i];
-    return nullptr;
-}
-
-xAnimState* xAnimTableGetStateID(xAnimTable* table, uint32_t id) {
-    if (!table) return nullptr;
-    for (int i = 0; i < table->StateCount; ++i)
-        if (table->States[i].ID == id) return &table->States[i];
-    return nullptr;
-}
+} // namespace
 
 void xAnimPlaySetState(xAnimSingle* layer, xAnimState* state, float time) {
-    if (layer->Blend) layer->Blend->inUse = false;
+    ReleaseTransition(layer->Blend);
     layer->Blend = nullptr;
     layer->State = state;
     layer->Time = time;
 }
 
-xAnimTransition* xAnimTempTransitionAlloc(void*) {
-    for (xAnimTransition& t : gTempTransitions) {
-        if (t.inUse) continue;
-        t = xAnimTransition{};
-        t.inUse = true;
-        return &t;
-    }
-    return nullptr;
-}
-
-void xAnimTempTransitionInit(int) {
-    for (xAnimTransition& t : gTempTransitions) t = xAnimTransition{};
-}
-
 void xAnimPlayStartTransition(xAnimPlay* player, xAnimTransition* transition) {
-    xAnimSingle& layer = player->Single[0];
-    if (layer.Blend && layer.Blend != transition) layer.Blend->inUse = false;
+    const int index = transition->Dest ? static_cast<int>(transition->Dest->Flags & AnimState_IndexMask) : player->NumSingle;
+    if (index >= player->NumSingle) {
+        ReleaseTransition(transition);
+        return;
+    }
+    xAnimSingle& layer = player->Single[index];
+    if (layer.Blend != transition) ReleaseTransition(layer.Blend);
     layer.State = transition->Dest;
     layer.Time = transition->DestTime;
     layer.Blend = transition;
@@ -60,7 +39,7 @@ void SingleUpdate(xAnimSingle* layer, float dt) {
     if (!layer->Blend) return;
     layer->BlendElapsed += dt;
     if (layer->Blend->BlendRecip > 0.0f && layer->BlendElapsed * layer->Blend->BlendRecip < 1.0f) return;
-    layer->Blend->inUse = false;
+    ReleaseTransition(layer->Blend);
     layer->Blend = nullptr;
 }
 

@@ -9,20 +9,21 @@
 
 namespace {
 
+constexpr int kTempTransitions = 16;
 const char* const kStateNames[] = {"stop00", "stop01", "stop02", "loop02", "stop05", "loop05"};
 
 class zEntTest : public EntTest {
 protected:
     void SetUp() override {
         EntTest::SetUp();
-        xAnimTempTransitionInit(kAnimTempTransitions);
+        xAnimTempTransitionInit(kTempTransitions);
         for (int i = 0; i < 6; ++i) {
             states_[i].Name = kStateNames[i];
             states_[i].ID = xStrHash(kStateNames[i]);
+            states_[i].Next = i + 1 < 6 ? &states_[i + 1] : nullptr;
         }
         table_.Name = "test";
-        table_.States = states_;
-        table_.StateCount = 6;
+        table_.StateList = &states_[0];
         player_.Table = &table_;
         model_.Anim = &player_;
         ent_.ogModel = &model_;
@@ -42,8 +43,8 @@ protected:
         zEntAnimEvent(&ent_, event, &p);
     }
 
-    xAnimState states_[6];
-    xAnimTable table_;
+    xAnimState states_[6]{};
+    xAnimTable table_{};
     xAnimPlay player_;
     zEnt ent_;
 };
@@ -85,7 +86,7 @@ TEST_F(zEntTest, AnimPlayPicksTheNumberedStateAndBlendsByTheBlendTime) {
         {"a huge number", kEventAnimPlay, 4000000000u, 1.0f, -1.0f, "stop00", 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        xAnimTempTransitionInit(kAnimTempTransitions);
+        xAnimTempTransitionInit(kTempTransitions);
         Layer() = xAnimSingle{};
         Layer().State = &states_[0];
         for (xAnimState& s : states_) s.Speed = 0.5f;
@@ -121,11 +122,11 @@ TEST_F(zEntTest, ABlendEndsAfterItsTimeAndFreesItsTransition) {
     EXPECT_NE(Layer().Blend, nullptr);
     SingleUpdate(&Layer(), 0.1f);
     EXPECT_EQ(Layer().Blend, nullptr);
-    EXPECT_FALSE(t->inUse);
+    EXPECT_EQ(sxAnimTempTranPool.FreeList, t) << "the transition is back in its pool";
 }
 
 TEST_F(zEntTest, WithoutAFreeTransitionAPlaySwitchesAtOnce) {
-    for (int i = 0; i < kAnimTempTransitions; ++i) ASSERT_NE(xAnimTempTransitionAlloc(nullptr), nullptr);
+    for (int i = 0; i < kTempTransitions; ++i) ASSERT_NE(xAnimTempTransitionAlloc(nullptr), nullptr);
     Play(kEventAnimPlay, 2, 1.0f, 0.0f);
     EXPECT_EQ(Layer().State, State("stop01"));
     EXPECT_EQ(Layer().Blend, nullptr);

@@ -121,7 +121,7 @@ std::vector<Case> Cases() {
         {"AnimationSet", "types 4 and 3, one sound event, one visual effect", 12,
          Count(4, 2) + P(8, 12) + A(12) + A(16) + S(28, 4, 1) + A(44) + Count(84, 1) + P(88, 204) + SBS(212) + Count(92, 1) + P(96, 224) + A(244) +
              A(108) + A(112) + S(124, 3, 1) + Count(180, 0) + A(184) + Count(188, 0) + A(192)},
-        {"AnimPackage", "", 24, A(4) + A(16)},
+        {"AnimPackage", "one item", 24, Count(0, 1) + P(4, 24) + A(16)},
         {"ElectricPoint", "", 128, B() + MI(16) + L(112)},
         {"ElectricArc", "", 80, B() + A(20) + L(72)},
         {"ParticleSink", "no type hash", 56, L(48)},
