@@ -1,5 +1,7 @@
 #include "Engine/Core/x/xHavok.h"
 
+#include "Engine/Core/x/CHavokShapeBuilder.h"
+#include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
 
 #include "Platform/Console/OS/OS.h"
@@ -20,7 +22,27 @@ namespace {
 // STEP_HKWORLD: the world steps only once the level's visibility is known, so that nothing falls
 // while a scene loads.
 bool gStepHkWorld = false;
+// The unit sphere the probes of decals, particles and rain start from; made with each world.
+HavokPrimObj gUnitSphereProbe;
+
+void MakeKitCompanions(bool kitStarting) {
+    // The shape cache is one of the kit's singletons: its create function answers on the second ask.
+    for (int ask = 0; kitStarting && ask < 2 && !CHavokShapeBuilder::GetInstance(); ++ask) hkCreateCHavokShapeBuilder();
+    gUnitSphereProbe.Create(PhysicsKit::ShapeType::Sphere);
+}
+
+void ReleaseKitCompanions(bool kitStopping) {
+    gUnitSphereProbe.Delete();
+    if (kitStopping) CHavokShapeBuilder::DestroyInstance();
+}
+
+const bool gKitCompanionsRegistered = [] {
+    Physics::RegisterKitCompanions({&MakeKitCompanions, &ReleaseKitCompanions});
+    return true;
+}();
 } // namespace
+
+const HavokPrimObj& xHavok_UnitSphereProbe() { return gUnitSphereProbe; }
 
 PhysicsKit::PhysicsWorld* xHavok_GetWorld() { return Physics::GetSimWorld(); }
 
@@ -43,6 +65,8 @@ void xHavok_UpdateSimWorld(float dt) {
 
 void xHavok_DeleteAndCreate() {
     Physics::HavokRebuildWorld();
+    // The scaled shapes of the scene's objects are not asked for again.
+    if (CHavokShapeBuilder* shapes = CHavokShapeBuilder::GetInstance()) shapes->Release();
     gStepHkWorld = false;
 }
 

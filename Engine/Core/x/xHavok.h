@@ -6,6 +6,7 @@
 #include "Platform/Physics/PhysicsWorld.h"
 
 struct hkRootLevelContainer;
+struct HavokPrimObj;
 
 /// The current physics world; null while the physics kit is down.
 PhysicsKit::PhysicsWorld* xHavok_GetWorld();
@@ -14,6 +15,9 @@ PhysicsKit::PhysicsWorld* xHavok_GetWorld();
 void xHavok_SetWorldSize(const xVec4& min, const xVec4& max);
 /// The world's box (fourth components 0); both corners 0 while there is no world.
 void xHavok_GetWorldSize(xVec4& min, xVec4& max);
+
+/// The unit-sphere probe made with each world; its body is null while the kit is down.
+const HavokPrimObj& xHavok_UnitSphereProbe();
 
 /// The level's visibility is known: the world steps from now on, until the next rebuild.
 void xHavok_BSPVisibilityChecked();

@@ -91,16 +91,24 @@ void* HavokAlloc(size_t size, size_t alignment) {
 
 void HavokFree(void* block) { Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain); }
 
+namespace {
+KitCompanionHooks gCompanions;
+} // namespace
+
+void RegisterKitCompanions(const KitCompanionHooks& hooks) { gCompanions = hooks; }
+
 void HavokStartup() {
     Memory::gInHavokInit = 1;
     const bool started = PhysicsKit::PhysicsInit(PhysicsKit::PhysicsHeapHooks{&HavokAlloc, &HavokFree});
     Memory::gInHavokInit = 0;
     Memory::havokIndex = 0;
     if (!started) OSPanic("HavokWorld.cpp", __LINE__, "physics: the physics kit could not start\n");
+    if (gCompanions.make) gCompanions.make(true);
     CreateWorld();
 }
 
 void HavokShutdown() {
+    if (gCompanions.release) gCompanions.release(true);
     ReleaseAllPhysicsContainers();
     ReleaseWorld();
     Memory::gInHavokDeinit = 1;
@@ -110,7 +118,9 @@ void HavokShutdown() {
 
 void HavokRebuildWorld() {
     if (!ghkSimWorld) return;
+    if (gCompanions.release) gCompanions.release(false);
     ReleaseWorld();
+    if (gCompanions.make) gCompanions.make(false);
     CreateWorld();
 }
 

@@ -26,6 +26,16 @@ void HavokShutdown();
 /// Releases the world (and every body, phantom and system in it) and makes an empty one; nothing
 /// while the kit is down.
 void HavokRebuildWorld();
+/// What the game keeps in the kit beside the world (its probe body, its shape cache): `make` runs
+/// before each world is made and `release` before each goes, with true when the kit itself starts
+/// or stops rather than the world being rebuilt.
+struct KitCompanionHooks {
+    void (*make)(bool kitStarting) = nullptr;
+    void (*release)(bool kitStopping) = nullptr;
+};
+/// Installs the game's companions; the game registers them once at start.
+void RegisterKitCompanions(const KitCompanionHooks& hooks);
+
 /// The current world; null while the kit is down.
 PhysicsKit::PhysicsWorld* GetSimWorld();
 

@@ -1,4 +1,6 @@
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/CHavokShapeBuilder.h"
+#include "Engine/Core/x/HavokPrimObj.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Physics/HavokWorld.h"
@@ -82,6 +84,19 @@ TEST_F(xHavokWorldTest, ASceneExitLeavesAnEmptyWorldWithTheSameBoxAndNoStepping)
     EXPECT_EQ(max.z, 1600.0f);
     EXPECT_EQ(max.w, 0.0f);
     EXPECT_EQ(xHavok_GetGravity().y, -9.8f);
+}
+
+TEST_F(xHavokWorldTest, TheKitKeepsTheShapeCacheAcrossScenesAndAUnitSphereProbeWithEveryWorld) {
+    CHavokShapeBuilder* shapes = CHavokShapeBuilder::GetInstance();
+    ASSERT_NE(shapes, nullptr) << "made with the kit";
+    ASSERT_NE(xHavok_UnitSphereProbe().pRigidBody, nullptr) << "made with the world";
+    ASSERT_NE(shapes->getShape(sphere_, xVec4{2.0f, 2.0f, 2.0f, 0.0f}), nullptr);
+    EXPECT_EQ(shapes->scaledShapeCount(), 1);
+    xHavok_DeleteAndCreate();
+    EXPECT_EQ(CHavokShapeBuilder::GetInstance(), shapes) << "the cache outlives the scene";
+    EXPECT_EQ(shapes->groupCount(), 0) << "emptied at the scene exit";
+    EXPECT_EQ(shapes->scaledShapeCount(), 0);
+    EXPECT_NE(xHavok_UnitSphereProbe().pRigidBody, nullptr) << "made again with the new world";
 }
 
 TEST_F(xHavokWorldTest, PropertyOneHoldsTheOwnerKindSignExtendedAndOwner0ReadsAsNotGiven) {
