@@ -255,54 +255,19 @@ void PhysicsBody::clampVelocities() {
 }
 
 void PhysicsBody::addContactListener(PhysicsContactListener* listener) {
-    if (contactListeners_.indexOf(listener) < 0) {
-        contactListeners_.push(listener);
+    if (contactListeners_.add(listener)) {
         bulletBody()->setCollisionFlags(bulletBody()->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
 }
 
-void PhysicsBody::removeContactListener(PhysicsContactListener* listener) {
-    const int i = contactListeners_.indexOf(listener);
-    if (i < 0) {
-        return;
-    }
-    if (contactRound_ > 0) {
-        contactListeners_[i] = nullptr; // compacted when the round ends
-    } else {
-        contactListeners_.removeAt(i);
-    }
-}
+void PhysicsBody::removeContactListener(PhysicsContactListener* listener) { contactListeners_.remove(listener); }
 
 void PhysicsBody::callContactListeners(ContactPointEvent& event) {
-    ++contactRound_;
-    for (int i = 0; i < contactListeners_.size(); ++i) {
-        if (contactListeners_[i] != nullptr) {
-            contactListeners_[i]->contactPointConfirmedCallback(event);
-        }
-    }
-    if (--contactRound_ == 0) {
-        for (int i = contactListeners_.size() - 1; i >= 0; --i) {
-            if (contactListeners_[i] == nullptr) {
-                contactListeners_.removeAt(i);
-            }
-        }
-    }
+    contactListeners_.forEach([&event](PhysicsContactListener& l) { l.contactPointConfirmedCallback(event); });
 }
 
 void PhysicsBody::callProcessListeners(ContactProcessEvent& event) {
-    ++contactRound_;
-    for (int i = 0; i < contactListeners_.size(); ++i) {
-        if (contactListeners_[i] != nullptr) {
-            contactListeners_[i]->contactProcessCallback(event);
-        }
-    }
-    if (--contactRound_ == 0) {
-        for (int i = contactListeners_.size() - 1; i >= 0; --i) {
-            if (contactListeners_[i] == nullptr) {
-                contactListeners_.removeAt(i);
-            }
-        }
-    }
+    contactListeners_.forEach([&event](PhysicsContactListener& l) { l.contactProcessCallback(event); });
 }
 
 } // namespace PhysicsKit

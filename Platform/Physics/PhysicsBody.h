@@ -143,8 +143,7 @@ private:
     float maxLinearVelocity_;
     float maxAngularVelocity_;
     uint16_t contactCallbackDelay_ = 0;
-    PhysicsArray<PhysicsContactListener*> contactListeners_;
-    int contactRound_ = 0;
+    PhysicsListenerList<PhysicsContactListener> contactListeners_;
 };
 
 } // namespace PhysicsKit

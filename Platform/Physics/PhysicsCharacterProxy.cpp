@@ -95,40 +95,9 @@ bool PhysicsCharacterProxy::setPosition(const Vec3& position) {
     return true;
 }
 
-void PhysicsCharacterProxy::addListener(PhysicsCharacterProxyListener* listener) {
-    if (listener != nullptr && listeners_.indexOf(listener) < 0) {
-        listeners_.push(listener);
-    }
-}
+void PhysicsCharacterProxy::addListener(PhysicsCharacterProxyListener* listener) { listeners_.add(listener); }
 
-void PhysicsCharacterProxy::removeListener(PhysicsCharacterProxyListener* listener) {
-    const int i = listeners_.indexOf(listener);
-    if (i < 0) {
-        return;
-    }
-    if (listenerRound_ > 0) {
-        listeners_[i] = nullptr; // compacted when the round ends
-    } else {
-        listeners_.removeAt(i);
-    }
-}
-
-template <typename Call>
-void PhysicsCharacterProxy::callListeners(const Call& call) {
-    ++listenerRound_;
-    for (int i = 0; i < listeners_.size(); ++i) {
-        if (listeners_[i] != nullptr) {
-            call(*listeners_[i]);
-        }
-    }
-    if (--listenerRound_ == 0) {
-        for (int i = listeners_.size() - 1; i >= 0; --i) {
-            if (listeners_[i] == nullptr) {
-                listeners_.removeAt(i);
-            }
-        }
-    }
-}
+void PhysicsCharacterProxy::removeListener(PhysicsCharacterProxyListener* listener) { listeners_.remove(listener); }
 
 bool PhysicsCharacterProxy::isSurface(const CdPoint& point) const {
     const PhysicsWorldObject* owner = point.collidableB->owner();
@@ -192,13 +161,13 @@ void PhysicsCharacterProxy::refreshManifold(AllCdPointCollector& startPointColle
     }
     for (const CdPoint& point : previous_) {
         if (!Lists(manifold_, point)) {
-            callListeners([this, &point](PhysicsCharacterProxyListener& l) { l.contactPointRemovedCallback(this, point); });
+            listeners_.forEach([this, &point](PhysicsCharacterProxyListener& l) { l.contactPointRemovedCallback(this, point); });
         }
     }
     for (int i = 0; i < manifold_.size(); ++i) {
         const CdPoint point = manifold_[i];
         if (!Lists(previous_, point)) {
-            callListeners([this, &point](PhysicsCharacterProxyListener& l) { l.contactPointAddedCallback(this, point); });
+            listeners_.forEach([this, &point](PhysicsCharacterProxyListener& l) { l.contactPointAddedCallback(this, point); });
         }
     }
     ReleaseOwners(previous_);
@@ -226,7 +195,7 @@ void PhysicsCharacterProxy::integrateWithCollectors(const ProxyStepInput& input,
     }
     refreshManifold(startPointCollector);
     gatherPlanes(input.invDeltaTime);
-    callListeners([this](PhysicsCharacterProxyListener& l) {
+    listeners_.forEach([this](PhysicsCharacterProxyListener& l) {
         l.processConstraintsCallback(this, manifold_.begin(), manifold_.size(), solver_);
     });
     Physics::ProxyStep step;
@@ -305,7 +274,7 @@ void PhysicsCharacterProxy::pushBodies(const Physics::ProxyStepResult& result, c
         }
         pushed[pushedCount++] = body;
         ProxyObjectInteraction interaction{body, at.point.position, at.point.normal, FromSolver(-n * size)};
-        callListeners([this, &interaction](PhysicsCharacterProxyListener& l) { l.objectInteractionCallback(this, interaction); });
+        listeners_.forEach([this, &interaction](PhysicsCharacterProxyListener& l) { l.objectInteractionCallback(this, interaction); });
         body->applyPointImpulse(interaction.impulse, interaction.position);
         body->activate();
     }
@@ -324,7 +293,7 @@ void PhysicsCharacterProxy::callInteractions() {
         }
         if (first) {
             const CdPoint point = manifold_[nearest];
-            callListeners([this, other, &point](PhysicsCharacterProxyListener& l) { l.characterInteractionCallback(this, other, point); });
+            listeners_.forEach([this, other, &point](PhysicsCharacterProxyListener& l) { l.characterInteractionCallback(this, other, point); });
         }
     }
 }

@@ -16,6 +16,7 @@
 
 #include "Platform/Physics/CharacterProxySolver.h"
 #include "Platform/Physics/PhysicsArray.h"
+#include "Platform/Physics/PhysicsListenerList.h"
 #include "Platform/Physics/PhysicsMath.h"
 #include "Platform/Physics/PhysicsQuery.h"
 #include "Platform/Physics/PhysicsReferenced.h"
@@ -134,8 +135,6 @@ private:
     void pushBodies(const Physics::ProxyStepResult& result, const Vec3& wanted, const Vec3& gravity, float deltaTime);
     void callInteractions();
     static void ReleaseOwners(const PhysicsArray<CdPoint>& points);
-    template <typename Call>
-    void callListeners(const Call& call);
 
     CharacterProxyInfo info_;
     PhysicsPhantom* phantom_;
@@ -149,8 +148,7 @@ private:
         int plane;
     };
     PhysicsArray<PlanePoint> planePoints_;
-    PhysicsArray<PhysicsCharacterProxyListener*> listeners_;
-    int listenerRound_ = 0;
+    PhysicsListenerList<PhysicsCharacterProxyListener> listeners_;
     Physics::CharacterProxySolver solver_;
     PhysicsCharacterProxy* nextProxy_ = nullptr;
 };

@@ -103,43 +103,18 @@ bool PhysicsPhantom::setPosition(const Vec3& p) {
     return setTransform(t);
 }
 
-void PhysicsPhantom::addPhantomListener(PhysicsPhantomListener* listener) {
-    if (listeners_.indexOf(listener) < 0) {
-        listeners_.push(listener);
-    }
-}
+void PhysicsPhantom::addPhantomListener(PhysicsPhantomListener* listener) { listeners_.add(listener); }
 
-void PhysicsPhantom::removePhantomListener(PhysicsPhantomListener* listener) {
-    const int i = listeners_.indexOf(listener);
-    if (i < 0) {
-        return;
-    }
-    if (listenerRound_ > 0) {
-        listeners_[i] = nullptr; // compacted when the round ends
-    } else {
-        listeners_.removeAt(i);
-    }
-}
+void PhysicsPhantom::removePhantomListener(PhysicsPhantomListener* listener) { listeners_.remove(listener); }
 
 void PhysicsPhantom::callListeners(PhysicsWorldObject* other, bool added) {
-    ++listenerRound_;
-    for (int i = 0; i < listeners_.size(); ++i) {
-        if (listeners_[i] == nullptr) {
-            continue;
-        }
+    listeners_.forEach([this, other, added](PhysicsPhantomListener& l) {
         if (added) {
-            listeners_[i]->addOverlappingCollidable(this, other->collidable());
+            l.addOverlappingCollidable(this, other->collidable());
         } else {
-            listeners_[i]->removeOverlappingCollidable(this, other->collidable());
+            l.removeOverlappingCollidable(this, other->collidable());
         }
-    }
-    if (--listenerRound_ == 0) {
-        for (int i = listeners_.size() - 1; i >= 0; --i) {
-            if (listeners_[i] == nullptr) {
-                listeners_.removeAt(i);
-            }
-        }
-    }
+    });
 }
 
 } // namespace PhysicsKit

@@ -55,8 +55,7 @@ private:
     PhantomType type_;
     Vec3 aabbMin_, aabbMax_;
     PhysicsArray<PhysicsWorldObject*> overlaps_;
-    PhysicsArray<PhysicsPhantomListener*> listeners_;
-    int listenerRound_ = 0;
+    PhysicsListenerList<PhysicsPhantomListener> listeners_;
 };
 
 } // namespace PhysicsKit

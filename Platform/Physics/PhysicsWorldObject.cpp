@@ -21,12 +21,7 @@ PhysicsWorldObject::PhysicsWorldObject(ObjectKind kind, btCollisionObject* objec
 // The listeners hear of the deletion while the whole object (a body with its contact listeners)
 // still exists, so that they can take themselves off it.
 void PhysicsWorldObject::lastReferenceDropped() {
-    ++listenerRound_;
-    for (int i = 0; i < entityListeners_.size(); ++i) {
-        if (entityListeners_[i] != nullptr) {
-            entityListeners_[i]->entityDeletedCallback(this);
-        }
-    }
+    entityListeners_.forEach([this](PhysicsEntityListener& l) { l.entityDeletedCallback(this); });
 }
 
 PhysicsWorldObject::~PhysicsWorldObject() {
@@ -79,38 +74,12 @@ uint64_t PhysicsWorldObject::getProperty(uint32_t key, uint64_t absent) const {
     return i < 0 ? absent : properties_[i].value;
 }
 
-void PhysicsWorldObject::addEntityListener(PhysicsEntityListener* listener) {
-    if (entityListeners_.indexOf(listener) < 0) {
-        entityListeners_.push(listener);
-    }
-}
+void PhysicsWorldObject::addEntityListener(PhysicsEntityListener* listener) { entityListeners_.add(listener); }
 
-void PhysicsWorldObject::removeEntityListener(PhysicsEntityListener* listener) {
-    const int i = entityListeners_.indexOf(listener);
-    if (i < 0) {
-        return;
-    }
-    if (listenerRound_ > 0) {
-        entityListeners_[i] = nullptr; // compacted when the round ends
-    } else {
-        entityListeners_.removeAt(i);
-    }
-}
+void PhysicsWorldObject::removeEntityListener(PhysicsEntityListener* listener) { entityListeners_.remove(listener); }
 
 void PhysicsWorldObject::notifyRemoved() {
-    ++listenerRound_;
-    for (int i = 0; i < entityListeners_.size(); ++i) {
-        if (entityListeners_[i] != nullptr) {
-            entityListeners_[i]->entityRemovedCallback(this);
-        }
-    }
-    if (--listenerRound_ == 0) {
-        for (int i = entityListeners_.size() - 1; i >= 0; --i) {
-            if (entityListeners_[i] == nullptr) {
-                entityListeners_.removeAt(i);
-            }
-        }
-    }
+    entityListeners_.forEach([this](PhysicsEntityListener& l) { l.entityRemovedCallback(this); });
 }
 
 } // namespace PhysicsKit

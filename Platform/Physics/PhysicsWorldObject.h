@@ -6,6 +6,7 @@
 // must point at one of its objects stores an id of its own and looks it up.
 
 #include "Platform/Physics/PhysicsArray.h"
+#include "Platform/Physics/PhysicsListenerList.h"
 #include "Platform/Physics/PhysicsCollidable.h"
 #include "Platform/Physics/PhysicsReferenced.h"
 
@@ -69,8 +70,7 @@ private:
     uint32_t serial_;
     uintptr_t userData_ = 0;
     PhysicsArray<Property> properties_;
-    PhysicsArray<PhysicsEntityListener*> entityListeners_;
-    int listenerRound_ = 0; ///< >0 while entity listeners are being called
+    PhysicsListenerList<PhysicsEntityListener> entityListeners_;
 };
 
 } // namespace PhysicsKit
