@@ -1,5 +1,7 @@
 #include "tools/AnimDescription.h"
 
+#include "tools/DescriptionLines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -102,20 +104,7 @@ std::string ParseLine(const std::string& line, AnimDescription& d) {
 } // namespace
 
 bool ParseAnimDescription(const std::string& text, const std::string& name, AnimDescription& d, std::string& error) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.find('\0') != std::string::npos) {
-            error = name + ":" + std::to_string(number) + ": the line holds a NUL byte";
-            return false;
-        }
-        std::replace(line.begin(), line.end(), '\r', ' ');
-        const std::string message = ParseLine(line, d);
-        if (!message.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + message;
-            return false;
-        }
-    }
+    if (!DescriptionLines::ReadEach(text, name, error, [&d](const std::string& line) { return ParseLine(line, d); })) return false;
     if (d.frames == 0) {
         error = name + ": the clip has no frames line";
         return false;

@@ -1,5 +1,7 @@
 #include "tools/SkeletonDescription.h"
 
+#include "tools/DescriptionLines.h"
+
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -183,20 +185,7 @@ std::string Write(const Skeleton& s) {
 
 bool BuildSkeletonBlob(const std::string& text, const std::string& name, std::string& blob, std::string& error) {
     Skeleton s;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (line.find('\0') != std::string::npos) {
-            error = name + ":" + std::to_string(number) + ": the line holds a NUL byte";
-            return false;
-        }
-        std::replace(line.begin(), line.end(), '\r', ' ');
-        const std::string message = ParseLine(line, s);
-        if (!message.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + message;
-            return false;
-        }
-    }
+    if (!DescriptionLines::ReadEach(text, name, error, [&s](const std::string& line) { return ParseLine(line, s); })) return false;
     long joints = 0;
     for (const Cluster& c : s.clusters) joints += static_cast<long>(c.parents.size());
     if (s.uid == 0) error = name + ": the skeleton has no id";
