@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "tests/Source/Engine/World/AnimBlobBytes.h"
 #include "tools/ToolRun.h"
+#include "tools/ToolScratchDir.h"
 #include "tools/WholeFile.h"
 
 #include <cmath>
@@ -18,17 +19,8 @@ using Blob = World::ComboAnimBlobAssetV2;
 
 class AnimCommandTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("vyrn-anim-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        EngineTest::TearDown();
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { ASSERT_TRUE(WriteWholeFile(Path(name), std::vector<unsigned char>(text.begin(), text.end()))); }
+    std::string Path(const std::string& name) const { return scratch_.Path(name); }
+    void Write(const std::string& name, const std::string& text) const { ASSERT_TRUE(scratch_.Write(name, text)); }
     ToolRun Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"vyrn-tool", "anim"});
         return ToolRun(std::move(args));
@@ -43,7 +35,7 @@ protected:
         return PlacedAnimBlob(bytes);
     }
 
-    std::filesystem::path dir_;
+    ToolScratchDir scratch_{"vyrn-anim-"};
 };
 
 const char* const kClip = R"(# three joints over four frames at two a second

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "tools/PhysicsDescription.h"
 #include "tools/ToolRun.h"
+#include "tools/ToolScratchDir.h"
 #include "tools/WholeFile.h"
 
 #include <filesystem>
@@ -20,19 +21,10 @@ struct PhysicsRun : ToolRun {
 
 class PhysicsCommandTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("vyrn-physics-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        EngineTest::TearDown();
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& text) const { ASSERT_TRUE(WriteWholeFile(Path(name), std::vector<unsigned char>(text.begin(), text.end()))); }
+    std::string Path(const std::string& name) const { return scratch_.Path(name); }
+    void Write(const std::string& name, const std::string& text) const { ASSERT_TRUE(scratch_.Write(name, text)); }
 
-    std::filesystem::path dir_;
+    ToolScratchDir scratch_{"vyrn-physics-"};
 };
 
 TEST_F(PhysicsCommandTest, ADescriptionBuildsDataThatChecksWithItsCounts) {

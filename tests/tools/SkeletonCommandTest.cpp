@@ -4,6 +4,7 @@
 #include "Source/Engine/World/SkeletonBlobEntity.h"
 #include "tests/Source/Engine/World/RenderResourceTestSupport.h"
 #include "tools/ToolRun.h"
+#include "tools/ToolScratchDir.h"
 #include "tools/WholeFile.h"
 
 #include <cstring>
@@ -16,16 +17,7 @@ namespace {
 
 class ContentToolRoundTrip : public RenderResourceTest {
 protected:
-    void SetUp() override {
-        RenderResourceTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() / ("vyrn-skeleton-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(dir_);
-        RenderResourceTest::TearDown();
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return scratch_.Path(name); }
     /// Runs `vyrn-tool COMMAND build` over the description; the status.
     int Build(const char* command, const std::string& text, const std::string& out) const {
         EXPECT_TRUE(WriteWholeFile(Path("desc.txt"), std::vector<unsigned char>(text.begin(), text.end())));
@@ -34,7 +26,7 @@ protected:
         return run.status;
     }
 
-    std::filesystem::path dir_;
+    ToolScratchDir scratch_{"vyrn-skeleton-"};
 };
 
 TEST_F(ContentToolRoundTrip, ASkeletonBuildsIntoTheEnginesSkeleton) {
