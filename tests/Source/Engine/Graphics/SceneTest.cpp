@@ -13,9 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace Graphics {
 namespace {
-
-using namespace Graphics;
 
 // A geometry built anew each frame.
 class DynamicGeometry : public Geometry {
@@ -315,3 +314,4 @@ TEST_F(SceneTest, LightsLeaveByTheLastTakingTheirPlaceAndArraysNegateTheSpotDire
 }
 
 } // namespace
+} // namespace Graphics
