@@ -11,6 +11,7 @@ class xOGModel;
 }
 struct xAnimSingle;
 struct xAnimSoundEffect;
+struct xAnimFile;
 
 /// State end modes.
 constexpr uint32_t AnimState_EndLoop = 0x10;
@@ -22,6 +23,7 @@ struct xAnimState {
     uint32_t Flags = 0;
     uint32_t UserFlags = 0;
     float Speed = 1.0f;
+    xAnimFile* Data = nullptr; ///< the animation file played
     xAnimSoundEffect* SoundEffects = nullptr;
     void (*StateCallback)(xAnimState* state, xAnimSingle* layer, void* object) = nullptr;
 };
