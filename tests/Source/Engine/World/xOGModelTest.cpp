@@ -158,6 +158,22 @@ TEST_F(xOGModelTest, ShowingLinksOnceAndDeferredDestructionReleasesAtOnce) {
     EXPECT_EQ(scene.renderables.size, 0);
 }
 
+TEST_F(xOGModelTest, AnUpdaterRefreshesItsLinkedModelsAndAMovedModelFollowsItsNewList) {
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    model->Show();
+    model->Mat[3] = Math::Vector4(2, 0, 0, 0);
+    World::g_modelUpdateDefault.DoUpdate();
+    EXPECT_EQ(model->rootTransform[3].data.x, 2.0f);
+    model->MoveToUpdater(&World::g_modelUpdateNone);
+    EXPECT_EQ(World::g_modelUpdateNone.size, 1u);
+    model->Mat[3] = Math::Vector4(4, 0, 0, 0);
+    World::g_modelUpdateDefault.DoUpdate();
+    EXPECT_EQ(model->rootTransform[3].data.x, 2.0f) << "the default list no longer holds it";
+    model->DeferDestroy();
+    EXPECT_EQ(World::g_modelUpdateNone.size, 0u);
+}
+
 TEST_F(xOGModelTest, AHiddenModelLeavesItsUpdaterAndIsNotRefreshed) {
     World::xOGModel* model = Make(OneRenderableModel());
     ASSERT_NE(model, nullptr);
