@@ -152,7 +152,7 @@ void xAnimFileEval(const xAnimFile* file, float time, const float* coords, xVec3
     GridEval grid{file, at, {}, {}, {}, visibility};
     for (int d = 0; d < kGridDims; ++d) {
         const int n = file->NumAnims[d];
-        const float x = std::clamp(coords[d], 0.0f, static_cast<float>(n - 1));
+        const float x = std::isnan(coords[d]) ? 0.0f : std::clamp(coords[d], 0.0f, static_cast<float>(n - 1));
         grid.lower[d] = static_cast<int>(std::floor(x));
         grid.fraction[d] = x - static_cast<float>(grid.lower[d]);
         grid.upper[d] = grid.lower[d] + 1 < n ? grid.lower[d] + 1 : grid.lower[d];

@@ -45,7 +45,9 @@ bool xAnimReadRootMotion(const World::ComboAnimBlobAssetV2* blob, uint64_t blobB
         return false;
     }
     if (rowFloats == 0) return true;
-    const float at = std::clamp(time * blob->timeToFrames.Get(), 0.0f, static_cast<float>(last));
+    // A position that is not a number (bad frame rate) holds the first frame.
+    const float position = time * blob->timeToFrames.Get();
+    const float at = std::isnan(position) ? 0.0f : std::clamp(position, 0.0f, static_cast<float>(last));
     const auto frame = static_cast<uint32_t>(at);
     const uint32_t next = std::min(frame + 1, last);
     const float f = at - static_cast<float>(frame);
