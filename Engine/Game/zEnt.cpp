@@ -1,5 +1,6 @@
 #include "Engine/Game/zEnt.h"
 
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zAnimList.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"

@@ -60,7 +60,6 @@ xAnimPlay* xAnimPoolAlloc(void*, void* object, xAnimTable* table, World::xOGMode
     return player;
 }
 
-void xModelEval(World::xOGModel*) {}
 void xModelUpdatePartsVis(World::xOGModel*) {}
 void xAnimPlayUpdateRefModels(World::xOGModel*, float) {}
 void xAnimPlayEvalRefModels(World::xOGModel*) {}

@@ -228,7 +228,6 @@ void xAnimPlayEval(xAnimPlay* player, void* visibility);
 void xAnimPlayChooseTransition(xAnimPlay* player);
 /// Gives the model a player for the table, from the scene's animation pool; null when the pool is out.
 xAnimPlay* xAnimPoolAlloc(void* pool, void* object, xAnimTable* table, World::xOGModel* model);
-void xModelEval(World::xOGModel* model);
 void xModelUpdatePartsVis(World::xOGModel* model);
 void xAnimPlayUpdateRefModels(World::xOGModel* model, float dt);
 void xAnimPlayEvalRefModels(World::xOGModel* model);
