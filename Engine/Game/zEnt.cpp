@@ -1,5 +1,7 @@
 #include "Engine/Game/zEnt.h"
 
+#include "Engine/Game/zGlobals.h"
+
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -33,7 +35,7 @@ void TakeAnimTable(zEnt* ent, bool newPlayer) {
     ent->atbl = FindAnimTable(ent->asset);
     World::xOGModel* model = ent->ogModel;
     if (!ent->atbl || !model) return;
-    if (newPlayer) xAnimPoolAlloc(nullptr, ent, ent->atbl, model);
+    if (newPlayer && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(ent), ent->atbl, model);
     xAnimState* stop = xAnimTableGetState(ent->atbl, "stop00");
     if (!stop || !model->Anim) return;
     xAnimPlaySetState(&model->Anim->Single[0], stop, 0.0f);
@@ -49,8 +51,8 @@ void zEntAutoAnimStart(zEnt* ent) {
     World::xOGModel* model = ent->ogModel;
     if ((ent->miscflags & kEntMiscAutoAnim) || !NamesModel(ent) || !model || !model->Anim) return;
     xAnimTable* table = model->Anim->Table;
-    if (!table || std::strcmp(table->Name, "xEntAutoEventSimple") != 0 || table->StateCount == 0) return;
-    xAnimPlaySetState(&model->Anim->Single[0], &table->States[0], 0.0f);
+    if (!table || std::strcmp(table->Name, "xEntAutoEventSimple") != 0 || !table->StateList) return;
+    xAnimPlaySetState(&model->Anim->Single[0], table->StateList, 0.0f);
     ent->miscflags |= kEntMiscAutoAnim;
 }
 

@@ -1,86 +1,76 @@
-// Poses wait for the animation subsystem: evaluation, part visibility and reference models do
-// nothing, and a layer's bookkeeping (state, time, speed, running blend) is all there is.
+// State lookups and the temporary pools of animation tables; evaluation, part visibility and
+// reference models wait for the pose code and do nothing yet.
 #include "Engine/Core/x/xAnim.h"
 
 #include "Engine/Core/x/xMemMgr.h"
-#include "Source/Engine/World/xOGModel.h"
+#include "Engine/Core/x/xString.h"
+#include "Platform/Console/OS/OS.h"
 
 #include <cstring>
 
+xMemPool sxAnimTempTranPool;
+xMemPool sxAnimTempStatePool;
+
 namespace {
-xAnimTransition gTempTransitions[kAnimTempTransitions];
+
+void TempPoolInit(xMemPool* pool, unsigned int size, unsigned int count) {
+    *pool = xMemPool{};
+    pool->Size = static_cast<uint16_t>(size);
+    if (count == 0) return;
+    void* block = xMemAlloc(Memory::GlobalHeapMain, size * count, 0, eMemMgrTag_Anim);
+    if (!block) {
+        OSReport("xAnim: no memory for %u temporary elements of %u bytes\n", count, size);
+        return;
+    }
+    xMemPoolAddElements(pool, block, count);
 }
 
-xAnimState* xAnimTableGetState(xAnimTable* table, const char* name) {
-    if (!table) return nullptr;
-    for (int i = 0; i < table->StateCount; ++i)
-        if (std::strcmp(table->States[i].Name, name) == 0) return &table->States[i];
-    return nullptr;
+// Elements link through their first word (both records start with their Next pointer).
+void* TempPoolTake(xMemPool* pool, const char* what) {
+    void* element = pool->FreeList;
+    if (!element) {
+        OSReport("xAnim: the temporary %s pool is exhausted (%u elements)\n", what, pool->Total);
+        return nullptr;
+    }
+    void* next;
+    std::memcpy(&next, element, sizeof next);
+    pool->FreeList = next;
+    return element;
 }
+
+} // namespace
 
 xAnimState* xAnimTableGetStateID(xAnimTable* table, uint32_t id) {
     if (!table) return nullptr;
-    for (int i = 0; i < table->StateCount; ++i)
-        if (table->States[i].ID == id) return &table->States[i];
+    for (xAnimState* s = table->StateList; s; s = s->Next)
+        if (s->ID == id) return s;
     return nullptr;
 }
 
-void xAnimPlaySetState(xAnimSingle* layer, xAnimState* state, float time) {
-    if (layer->Blend) layer->Blend->inUse = false;
-    layer->Blend = nullptr;
-    layer->State = state;
-    layer->Time = time;
+xAnimState* xAnimTableGetState(xAnimTable* table, const char* name) { return xAnimTableGetStateID(table, xStrHash(name)); }
+
+void xAnimTempTransitionInit(unsigned int count) { TempPoolInit(&sxAnimTempTranPool, sizeof(xAnimTransition), count); }
+void xAnimTempStateInit(unsigned int count) { TempPoolInit(&sxAnimTempStatePool, sizeof(xAnimState), count); }
+
+xAnimTransition* xAnimTempTransitionAlloc(const xAnimTransition* templ) {
+    auto* t = static_cast<xAnimTransition*>(TempPoolTake(&sxAnimTempTranPool, "transition"));
+    if (!t) return nullptr;
+    *t = templ ? *templ : xAnimTransition{};
+    t->Next = nullptr;
+    t->Flags |= AnimTran_Temp;
+    return t;
 }
 
-xAnimTransition* xAnimTempTransitionAlloc(void*) {
-    for (xAnimTransition& t : gTempTransitions) {
-        if (t.inUse) continue;
-        t = xAnimTransition{};
-        t.inUse = true;
-        return &t;
-    }
-    return nullptr;
-}
-
-void xAnimTempTransitionInit(int) {
-    for (xAnimTransition& t : gTempTransitions) t = xAnimTransition{};
-}
-
-void xAnimPlayStartTransition(xAnimPlay* player, xAnimTransition* transition) {
-    xAnimSingle& layer = player->Single[0];
-    if (layer.Blend && layer.Blend != transition) layer.Blend->inUse = false;
-    layer.State = transition->Dest;
-    layer.Time = transition->DestTime;
-    layer.Blend = transition;
-    layer.BlendElapsed = 0.0f;
-}
-
-void SingleUpdate(xAnimSingle* layer, float dt) {
-    layer->Time += dt * layer->CurrentSpeed;
-    if (!layer->Blend) return;
-    layer->BlendElapsed += dt;
-    if (layer->Blend->BlendRecip > 0.0f && layer->BlendElapsed * layer->Blend->BlendRecip < 1.0f) return;
-    layer->Blend->inUse = false;
-    layer->Blend = nullptr;
-}
-
-void xAnimPlayUpdate(xAnimPlay* player, float dt) {
-    for (int i = 0; i < player->NumSingle; ++i) SingleUpdate(&player->Single[i], dt);
+xAnimState* xAnimTempStateAlloc(const xAnimState* state) {
+    auto* copy = static_cast<xAnimState*>(TempPoolTake(&sxAnimTempStatePool, "state"));
+    if (!copy) return nullptr;
+    *copy = *state;
+    copy->Next = nullptr;
+    copy->Flags |= AnimState_Temp;
+    return copy;
 }
 
 void xAnimPlayEval(xAnimPlay*, void*) {}
-void xAnimPlayChooseTransition(xAnimPlay*) {}
-
-xAnimPlay* xAnimPoolAlloc(void*, void* object, xAnimTable* table, World::xOGModel* model) {
-    auto* player = static_cast<xAnimPlay*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(xAnimPlay), 0, eMemMgrTag_Anim));
-    if (!player) return nullptr;
-    *player = xAnimPlay{};
-    player->Object = object;
-    player->Table = table;
-    model->Anim = player;
-    return player;
-}
-
 void xModelEval(World::xOGModel*) {}
 void xModelUpdatePartsVis(World::xOGModel*) {}
 void xAnimPlayUpdateRefModels(World::xOGModel*, float) {}

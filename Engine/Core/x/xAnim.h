@@ -1,90 +1,168 @@
 #pragma once
-// The animation player as game entities drive it: tables of named states, playback layers, and
-// temporary transitions that blend a layer into another state. The animation subsystem owns the
-// poses: until it arrives a layer keeps its state, time, speed and running blend, and evaluating
-// a player poses nothing.
+// Animation tables as the players read them: named states, each playing one animation file on one
+// layer, and the transitions between states with their conditions, priorities, timing and blends.
+// A table is shared by every instance of its kind; the per-instance playback is xAnimPlay.h.
+
+#include "Engine/Core/x/xMemPool.h"
+#include "Engine/Core/x/xQuat.h"
+#include "Engine/Core/x/xVec3.h"
 
 #include <cstdint>
 
 namespace World {
 class xOGModel;
 }
+struct xAnimPlay;
 struct xAnimSingle;
+struct xAnimState;
+struct xAnimTransition;
 struct xAnimSoundEffect;
+struct xAnimVFX_Effect;
+struct zHintSphere;
 
-/// State end modes.
+/// State flags: the layer index, the end mode (a 3-bit value) and switches.
+constexpr uint32_t AnimState_IndexMask = 0xF;
+constexpr uint32_t AnimState_EndStop = 0x00;
 constexpr uint32_t AnimState_EndLoop = 0x10;
 constexpr uint32_t AnimState_EndTransition = 0x20;
+constexpr uint32_t AnimState_EndFadeOut = 0x30;
+constexpr uint32_t AnimState_EndTranToSelf = 0x40;
+constexpr uint32_t AnimState_EndMask = 0x70;
+constexpr uint32_t AnimState_Randomize = 0x100;
+constexpr uint32_t AnimState_FadeAtEnd = 0x200;
+constexpr uint32_t AnimState_CopyOnWrite = 0x400;
+constexpr uint32_t AnimState_Temp = 0x800;
 
-struct xAnimState {
-    const char* Name = "";
-    uint32_t ID = 0; ///< xStrHash of the name
-    uint32_t Flags = 0;
-    uint32_t UserFlags = 0;
-    float Speed = 1.0f;
-    xAnimSoundEffect* SoundEffects = nullptr;
-    void (*StateCallback)(xAnimState* state, xAnimSingle* layer, void* object) = nullptr;
+/// Transition flags; the time mode is a value under AnimTran_TimeMask.
+constexpr uint32_t AnimTran_Temp = 0x02;
+constexpr uint32_t AnimTran_WaitBlend = 0x04;
+constexpr uint32_t AnimTran_HoldDest = 0x08;
+constexpr uint32_t AnimTran_Default = 0x10;
+constexpr uint32_t AnimTran_TimeMask = 0xE0;
+constexpr uint32_t AnimTran_TimeKeep = 0x20;
+constexpr uint32_t AnimTran_TimeScale = 0x40;
+constexpr uint32_t AnimTran_TimeInvert = 0x80;
+
+/// Animation file flags.
+constexpr uint32_t AnimFile_Reverse = 0x1000;
+constexpr uint32_t AnimFile_PingPong = 0x2000;
+constexpr uint32_t AnimFile_Multi = 0x4000;
+constexpr uint32_t AnimFile_Morph = 0x8000;
+
+/// One animation file: a compressed blob, or a grid of them.
+struct xAnimFile {
+    xAnimFile* Next;
+    const char* Name;
+    uint32_t ID;
+    uint32_t FileFlags;
+    float Duration; ///< seconds
+    float TimeOffset;
+    float TexMergeStartTime, TexMergeEndTime;
+    uint64_t TexMergeTexture, TexMergeSpecularTexture;
+    uint16_t BoneCount;
+    uint8_t MorphCount;
+    uint8_t NumAnims[3];
+    void** RawData;
 };
 
-struct xAnimTable {
-    const char* Name = "";
-    xAnimState* States = nullptr;
-    int StateCount = 0;
+using xAnimConditional = uint32_t (*)(xAnimTransition* transition, xAnimSingle* layer, void* object);
+using xAnimStateCB = void (*)(xAnimPlay* play, xAnimState* state, void* object);
+using xAnimStateUpdateCB = void (*)(xAnimState* state, xAnimSingle* layer, void* object);
+using xAnimBeforeMatricesCB = void (*)(xAnimPlay* play, xQuat* q, xVec3* t, xVec3* s, int count);
+
+struct xAnimTransitionList {
+    xAnimTransitionList* Next;
+    xAnimTransition* T;
+};
+
+struct xAnimMultiFileEntry {
+    uint32_t ID;
+    xAnimFile* File;
+};
+
+struct xAnimMultiFile {
+    uint32_t Count;
+    xAnimMultiFileEntry Files[1];
 };
 
 struct xAnimTransition {
-    xAnimState* Dest = nullptr;
-    uint32_t Flags = 0;
-    float SrcTime = 0.0f;
-    float DestTime = 0.0f;
-    float BlendRecip = 0.0f; ///< 1 / blend seconds
-    bool inUse = false;
+    xAnimTransition* Next;
+    xAnimState* Dest;
+    xAnimConditional EntryConditional;
+    xAnimConditional ExitConditional;
+    xAnimConditional Callback;
+    uint32_t Flags;
+    uint32_t UserFlags;
+    float SrcTime;
+    float DestTime;
+    uint16_t Priority;
+    uint16_t QueuePriority;
+    float BlendRecip; ///< 1 / blend seconds; 0 without blend
+    uint16_t* BlendOffset;
 };
 
-/// One playback layer.
-struct xAnimSingle {
-    xAnimState* State = nullptr;
-    float Time = 0.0f;
-    float CurrentSpeed = 1.0f;
-    xAnimTransition* Blend = nullptr; ///< the transition blending into State, while it runs
-    float BlendElapsed = 0.0f;
+struct xAnimState {
+    xAnimState* Next;
+    const char* Name;
+    uint64_t UID;
+    uint32_t ID; ///< xStrHash of the name
+    uint32_t Flags;
+    uint32_t UserFlags;
+    float Speed;
+    xAnimFile* Data;
+    xAnimSoundEffect* SoundEffects;
+    uint32_t mNumVFXEffects;
+    xAnimVFX_Effect* VFXEffects;
+    zHintSphere* TriggerHintSphere;
+    bool isLoopingPool;
+    xAnimTransitionList* Default;
+    xAnimTransitionList* List;
+    float* BoneBlend;
+    float* TimeSnap;
+    float FadeRecip;
+    uint16_t* FadeOffset;
+    void* CallbackData;
+    uint32_t UserData;
+    xVec3 LastFrameAnimPhysTrans;
+    float LastFrameAnimPhysYaw;
+    xQuat LastFrameAnimPhysQuat;
+    xAnimMultiFile* MultiFile;
+    xAnimStateCB BeforeEnterCB;
+    xAnimStateCB BeforeEndCB;
+    xAnimStateUpdateCB StateCallback;
+    xAnimBeforeMatricesCB BeforeAnimMatrices;
 };
 
-struct xAnimPlay {
-    static constexpr int kMaxSingle = 2;
-    int NumSingle = 1;
-    xAnimSingle Single[kMaxSingle];
-    void* Object = nullptr;
-    xAnimTable* Table = nullptr;
-    int BoneCount = 0;
+struct xAnimTable {
+    xAnimTable* Next;
+    const char* Name;
+    xAnimTransition* TransitionList;
+    xAnimState* StateList; ///< the head is the initial state
+    uint32_t AnimIndex;
+    uint32_t MorphIndex;
+    uint32_t UserFlags;
+    void* UserContext;
 };
 
-/// Temporary transitions free at once.
-constexpr int kAnimTempTransitions = 16;
+/// The pools of temporary transitions and private state copies.
+extern xMemPool sxAnimTempTranPool;
+extern xMemPool sxAnimTempStatePool;
 
-/// The state of that name, or null.
+/// The state of that name (by its hash), or null.
 xAnimState* xAnimTableGetState(xAnimTable* table, const char* name);
 /// The state of that id, or null.
 xAnimState* xAnimTableGetStateID(xAnimTable* table, uint32_t id);
-/// Switches a layer to the state at once (any running blend ends).
-void xAnimPlaySetState(xAnimSingle* layer, xAnimState* state, float time);
-/// A free temporary transition, or null when all are in use.
-xAnimTransition* xAnimTempTransitionAlloc(void* unused);
-/// Frees every temporary transition (the scene's pools start empty).
-void xAnimTempTransitionInit(int count);
-/// Starts the transition on the player's first layer: the layer enters the destination at DestTime
-/// and blends into it over 1 / BlendRecip seconds.
-void xAnimPlayStartTransition(xAnimPlay* player, xAnimTransition* transition);
-/// Advances one layer; a blend that has run its length ends and frees its transition.
-void SingleUpdate(xAnimSingle* layer, float dt);
-/// Advances every layer.
-void xAnimPlayUpdate(xAnimPlay* player, float dt);
+/// Creates the temporary pools with `count` elements each.
+void xAnimTempTransitionInit(unsigned int count);
+void xAnimTempStateInit(unsigned int count);
+/// A temporary transition copied from `templ` (zeroed when null), flagged AnimTran_Temp; null, with a
+/// report, when the pool is exhausted.
+xAnimTransition* xAnimTempTransitionAlloc(const xAnimTransition* templ);
+/// A private copy of the state, flagged AnimState_Temp; null, with a report, when the pool is exhausted.
+xAnimState* xAnimTempStateAlloc(const xAnimState* state);
+
 /// Poses the model from its player.
 void xAnimPlayEval(xAnimPlay* player, void* visibility);
-/// Lets the player pick a transition of its table.
-void xAnimPlayChooseTransition(xAnimPlay* player);
-/// Gives the model a player for the table, from the scene's animation pool; null when the pool is out.
-xAnimPlay* xAnimPoolAlloc(void* pool, void* object, xAnimTable* table, World::xOGModel* model);
 void xModelEval(World::xOGModel* model);
 void xModelUpdatePartsVis(World::xOGModel* model);
 void xAnimPlayUpdateRefModels(World::xOGModel* model, float dt);

@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <cmath>
 
