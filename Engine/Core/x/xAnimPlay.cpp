@@ -251,6 +251,7 @@ void xAnimPlayStartTransition(xAnimPlay* play, xAnimTransition* transition) {
         if (single->State && single->State->BeforeEndCB) single->State->BeforeEndCB(play, single->State, play->Object);
         if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
         single->Tran = nullptr;
+        single->BlendFactor = 0.0f; // a fade of the source does not carry over to the destination
     } else {
         if (single->State) {
             CopyToBlend(single, true);

@@ -115,6 +115,7 @@ void TakeSwitch(xAnimSingle* single, xAnimTransition* transition) {
     if (transition->BlendRecip == 0.0f || !single->Blend) {
         if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
         single->Tran = nullptr;
+        single->BlendFactor = 0.0f; // a fade of the source does not carry over to the destination
     } else {
         CopyToBlend(single, false);
         if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);

@@ -329,4 +329,17 @@ TEST_F(xAnimPlayTest, TheAnimTraceReportsStatesEnteredAndLoopsWrapped) {
                                         "anim 0x00000000ABCDEF12 layer 0 loop 1", "anim 0x00000000ABCDEF12 layer 0 loop 2"}));
 }
 
+TEST_F(xAnimPlayTest, ATransitionWithoutBlendLeavesTheSourcesFadeBehind) {
+    xAnimState* wave = NewState("Wave", AnimState_EndFadeOut, 1.0f);
+    wave->FadeRecip = 1.0f / 0.5f;
+    xAnimState* idle = NewState("Idle", AnimState_EndLoop, 1.0f);
+    idle->FadeRecip = 1.0f / 0.5f;
+    xAnimPlaySetState(&Layer(), wave, 0.7f);
+    SingleUpdate(&Layer(), 0.1f);
+    ASSERT_NE(Layer().BlendFactor, 0.0f) << "the fade has begun";
+    xAnimPlayStartTransition(Play(), NewTransition(idle));
+    SingleUpdate(&Layer(), 1.0f);
+    EXPECT_EQ(Layer().State, idle);
+}
+
 } // namespace
