@@ -1,15 +1,13 @@
 #include "Engine/Core/x/xModel.h"
 
+#include "Engine/Core/x/xAnimPlay.h"
+
 void xModelUpdate(World::xOGModel* model, float dt) {
     xAnimPlayUpdateRefModels(model, dt);
     xAnimPlay* play = model->Anim;
     if (!play || !(model->Flags & World::kModelStepAnim)) return;
     if (model->Flags & World::kModelChooseTransitions) xAnimPlayChooseTransition(play);
-    for (int i = 0; i < play->NumSingle; ++i) {
-        xAnimSingle* layer = &play->Single[i];
-        SingleUpdate(layer, dt);
-        if (layer->State && layer->State->StateCallback) layer->State->StateCallback(layer->State, layer, play->Object);
-    }
+    xAnimPlayUpdate(play, dt);
 }
 
 void xModelEval(World::xOGModel* model) {

@@ -129,7 +129,7 @@ TEST_F(xAnimFileTest, ReplacingAGridEntryRetimesTheFileAndIgnoresEntriesOutsideI
     void* cells[] = {B(0), B(1)};
     xAnimFile* file = xAnimFileNewBilinear(cells, "Swap", 0x5, 0, nullptr, 2, 1, 1, nullptr);
     ASSERT_NE(file, nullptr);
-    xAnimState state;
+    xAnimState state{};
     state.Data = file;
     blobs.push_back(AnimBlob(4.0f, 7, 0));
     xAnimSetRawData(&state, B(3), 2);
