@@ -3,7 +3,6 @@
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Core/x/xString.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
 
@@ -52,19 +51,10 @@ protected:
     xAnimState* NewState(const char* name, uint32_t flags, float duration) {
         files_.push_back(std::make_unique<xAnimFile>());
         files_.back()->Duration = duration;
-        states_.push_back(std::make_unique<xAnimState>());
-        xAnimState* s = states_.back().get();
-        s->Name = name;
-        s->ID = xStrHash(name);
-        s->Flags = flags;
-        s->Speed = 1.0f;
-        s->Data = files_.back().get();
-        if (!table_.StateList) {
-            table_.StateList = s;
-        } else {
-            s->Next = table_.StateList->Next;
-            table_.StateList->Next = s;
-        }
+        xAnimState* s = xAnimTableNewState(&table_, name, flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, 0, 0);
+        EXPECT_NE(s, nullptr);
+        if (s) s->Data = files_.back().get();
         return s;
     }
     xAnimTransition* NewTransition(xAnimState* dest) {
@@ -94,7 +84,6 @@ protected:
 
     std::vector<std::string> calls_;
     std::vector<std::unique_ptr<xAnimFile>> files_;
-    std::vector<std::unique_ptr<xAnimState>> states_;
     std::vector<std::unique_ptr<xAnimTransition>> transitions_;
     std::vector<std::unique_ptr<xAnimTransitionList>> nodes_;
     xAnimTable table_{};
