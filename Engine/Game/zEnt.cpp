@@ -1,6 +1,8 @@
 #include "Engine/Game/zEnt.h"
 
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zAnimList.h"
+#include "Engine/Game/zGlobals.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -41,7 +43,7 @@ void TakeAnimTable(zEnt* ent, bool newPlayer) {
     ent->atbl = FindAnimTable(ent->asset);
     World::xOGModel* model = ent->ogModel;
     if (!ent->atbl || !model) return;
-    if (newPlayer) xAnimPoolAlloc(nullptr, ent, ent->atbl, model);
+    if (newPlayer && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(ent), ent->atbl, model);
     xAnimState* stop = xAnimTableGetState(ent->atbl, "stop00");
     if (!stop || !model->Anim) return;
     xAnimPlaySetState(&model->Anim->Single[0], stop, 0.0f);

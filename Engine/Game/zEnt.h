@@ -3,7 +3,7 @@
 // "loopNN", NN from 00 to 39) and answers the animation events of the level's links; and the named
 // parameters stored with a model.
 
-#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Schema/EventAny.h"
 #include "Source/Shared/ByteOrder.h"

@@ -38,7 +38,7 @@ void BlendTo(xAnimPlay* player, xAnimState* state, float recip) {
     t->BlendRecip = recip;
     t->SrcTime = 0.0f;
     t->DestTime = 0.0f;
-    t->Flags |= 0x1;
+    t->Flags |= 0x1; // keeps the temporary mark, so the transition goes back to its pool
     xAnimPlayStartTransition(player, t);
 }
 

@@ -197,6 +197,7 @@ bool InitOnce() {
     zSearchManager_Startup();
 
     World::xOGModel::WiiFastHeapInit(kFastHeapBytes, 0, kFastHeapLargestInstance);
+    World::xOGModel::findUIDByName = [](const char* name) { return xUIDMgrFindUID(xStrHash(name)); };
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

@@ -12,6 +12,24 @@ constexpr uint32_t kPlayerBaseType = 72;
 } // namespace
 
 bool zPlayer::AllControlOff() { return false; }
+
+void zPlayer::ImpartVelocity(const xVec3& v) {
+    accumulatedExternalVelocity.x += v.x;
+    accumulatedExternalVelocity.y += v.y;
+    accumulatedExternalVelocity.z += v.z;
+}
+
+void zPlayer::ImpartImpulse(const xVec3& impulse) {
+    if (pWeight <= 0.0f) return;
+    ImpartVelocity({impulse.x / pWeight, impulse.y / pWeight, impulse.z / pWeight});
+}
+
+void zPlayer::ImpartForce(const xVec3& force) {
+    if (pWeight <= 0.0f) return;
+    accumulatedExternalAcceleration.x += force.x / pWeight;
+    accumulatedExternalAcceleration.y += force.y / pWeight;
+    accumulatedExternalAcceleration.z += force.z / pWeight;
+}
 void zVYRNPlayer::PickACombatPlayer() {}
 void zVYRNPlayer::PickASlidePlayer() {}
 void zPlayerSwitcher::Update(float, int) {}

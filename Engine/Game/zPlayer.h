@@ -2,6 +2,7 @@
 // The players, as the game frame, the modes and the front end use them.
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xVec3.h"
 
 class zPlayerInput;
 struct zScene;
@@ -33,6 +34,14 @@ public:
     static bool AllControlOff();
     /// The player enters the scene; a player of the base class has nothing to do there.
     void SceneEnter(zScene*) {}
+    /// Adds `v` to the velocity the world imparts on the player this frame.
+    void ImpartVelocity(const xVec3& v);
+    /// Adds impulse / weight to that velocity; a player of no weight takes nothing.
+    void ImpartImpulse(const xVec3& impulse);
+    /// Adds force / weight to the acceleration the world imparts; a player of no weight takes nothing.
+    void ImpartForce(const xVec3& force);
+    /// A trigger phantom the player has left; players have nothing to do there.
+    void NotifyExitedPhantomTrig(void*) {}
 
     void (*update)(zPlayer* player, zScene* scene, float dt) = nullptr; ///< the per-frame update
     bool hidden = false;
@@ -41,6 +50,10 @@ public:
     float position[3] = {};
     uint8_t flags = 0;         ///< entity flags (kPlayerEntVisible)
     uint32_t zPlayerFlags = 0; ///< kPlayerFlagVisible and the framework's own bits
+    int playerIndex = 0;       ///< 0 to 3
+    float pWeight = 1.0f;
+    xVec3 accumulatedExternalVelocity{0.0f, 0.0f, 0.0f};
+    xVec3 accumulatedExternalAcceleration{0.0f, 0.0f, 0.0f};
 };
 
 class zVYRNPlayer : public zPlayer {

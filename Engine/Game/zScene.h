@@ -3,6 +3,7 @@
 // scene's life steps as the game module runs them.
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xMemPool.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Schema/Scene.h"
 #include "Source/Engine/TRC/SaveDataHeader.h"
@@ -78,6 +79,7 @@ struct zScene {
     zPortalPending pendingPortal;
     zScriptEndLevelPending pendingScriptEndLevel;
     zEnv* env = nullptr; ///< the scene's first environment object
+    xMemPool mempool{};  ///< the animation players of the scene's objects
 };
 
 /// Packs four characters big-endian, the first in the top byte.

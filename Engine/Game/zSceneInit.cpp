@@ -1,7 +1,7 @@
 // The resumable scene init: the player scenes, then the scene's packs (its base scene's first, each
 // under its own memory level), then the per-type object lists, the global persistent objects and the
 // update list. Called once per engine update until it returns true.
-#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
@@ -61,6 +61,7 @@ constexpr uint32_t kTypePlayer = RTTID_IndexOfName("PlayerOG");
 constexpr uint32_t kTypeSceneSettings = RTTID_IndexOfName("Scene");
 constexpr int kPackKind = 1;
 constexpr uint32_t kBulkScene = zSceneIdOf("BULK");
+constexpr uint32_t kScenePlayers = 50;
 
 eSceneInitState sceneInitState = eSceneInitState::eSceneInit;
 uint32_t theLoadSceneID = 0;
@@ -209,12 +210,14 @@ void ResolveReferences(zScene* scene) {
     });
 }
 
-// Each NPC may hold two temporary animation transitions at once, beside a common reserve.
+// Each NPC may hold two temporary animation transitions and state copies at once, beside a common
+// reserve; every animated object of the scene plays on one layer with a blend layer.
 void SizeAnimationPools(zScene* scene) {
     int npcs = 0;
     zSceneForEachDerived(scene, kSceneTypeNPCBase, [&](xBase*) { ++npcs; });
     xAnimTempTransitionInit(2 * npcs + 32);
     xAnimTempStateInit(2 * npcs + 32);
+    xAnimPoolInit(&scene->mempool, kScenePlayers, 1, 1, 0);
 }
 
 // Players beyond the scene's player objects are dropped from the end of the party.

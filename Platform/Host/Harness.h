@@ -28,6 +28,7 @@ enum class Trace : uint32_t {
     Motion = 1u << 8,  ///< move-point set-up, entity motion and path travel, cinematics, fly-throughs
     Render = 1u << 9,  ///< the frame's batches, entries and draw runs; viewport rectangles
     Physics = 1u << 10, ///< the physics world's making, its stepping gate and every step
+    Anim = 1u << 11,    ///< animation layers entering states and loops wrapping
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -1,10 +1,8 @@
 #pragma once
-// Animation tables and the animation player as game entities drive it. A table is the shared,
-// static description of how one kind of character or object animates: named states, each playing
-// one file on one playback layer, and transitions between them guarded by condition callbacks and
-// ordered by priority. Tables are built in code while a scene loads and live with its memory level.
-// Until the player arrives, a layer keeps its state, time, speed and running blend, and evaluating
-// a player poses nothing.
+// Animation tables. A table is the shared, static description of how one kind of character or
+// object animates: named states, each playing one file on one playback layer, and transitions
+// between them guarded by condition callbacks and ordered by priority. Tables are built in code
+// while a scene loads and live with its memory level; the per-instance playback is xAnimPlay.h.
 
 #include "Engine/Core/x/xQuat.h"
 #include "Engine/Core/x/xMemPool.h"
@@ -42,7 +40,10 @@ constexpr uint32_t AnimTran_Temp = 0x02;      ///< from the temporary pool, retu
 constexpr uint32_t AnimTran_WaitBlend = 0x04; ///< queued while the destination layer still blends
 constexpr uint32_t AnimTran_HoldDest = 0x08;  ///< the destination holds still until the blend ends
 constexpr uint32_t AnimTran_Default = 0x10;   ///< goes into the sources' Default lists
-constexpr uint32_t AnimTran_TimeMask = 0xE0;  ///< 0x20 keep, 0x40 scale, 0x80 invert the source time
+constexpr uint32_t AnimTran_TimeMask = 0xE0;   ///< a value: how the destination time follows the source's
+constexpr uint32_t AnimTran_TimeKeep = 0x20;   ///< the source's time
+constexpr uint32_t AnimTran_TimeScale = 0x40;  ///< the source's share of its duration
+constexpr uint32_t AnimTran_TimeInvert = 0x80; ///< what the source has left of its duration
 
 /// Per-bone pairs (offset, rate) in 1/1024 s and 1/1024 per second end at this offset value.
 constexpr uint16_t kAnimBonePairsEnd = 0xFFFF;
@@ -193,42 +194,8 @@ int _xCheckAnimNameInner(const char* name, const char* pattern, int patternLengt
 /// Inserts the node by priority, conditional ones first among equals.
 void _xAnimTransitionListInsert(xAnimTransitionList** listHead, xAnimTransitionList* node);
 
-/// One playback layer.
-struct xAnimSingle {
-    xAnimState* State = nullptr;
-    float Time = 0.0f;
-    float CurrentSpeed = 1.0f;
-    xAnimTransition* Blend = nullptr; ///< the transition blending into State, while it runs
-    float BlendElapsed = 0.0f;
-};
-
-struct xAnimPlay {
-    static constexpr int kMaxSingle = 2;
-    int NumSingle = 1;
-    xAnimSingle Single[kMaxSingle];
-    void* Object = nullptr;
-    xAnimTable* Table = nullptr;
-    int BoneCount = 0;
-};
-
-/// Switches a layer to the state at once (any running blend ends).
-void xAnimPlaySetState(xAnimSingle* layer, xAnimState* state, float time);
-/// Starts the transition on its destination's layer: the layer enters the destination at DestTime
-/// and blends into it over 1 / BlendRecip seconds. A transition without destination, or whose
-/// destination plays on a layer the player does not have, is skipped (a temporary one goes back to
-/// its pool).
-void xAnimPlayStartTransition(xAnimPlay* player, xAnimTransition* transition);
-/// Advances one layer; a blend that has run its length ends and returns a temporary transition.
-void SingleUpdate(xAnimSingle* layer, float dt);
-/// Advances every layer.
-void xAnimPlayUpdate(xAnimPlay* player, float dt);
 /// Poses the model from its player.
 void xAnimPlayEval(xAnimPlay* player, void* visibility);
-/// Lets the player pick a transition of its table.
-void xAnimPlayChooseTransition(xAnimPlay* player);
-/// Gives the model a player for the table, from the scene's animation pool; null when the pool is out.
-xAnimPlay* xAnimPoolAlloc(void* pool, void* object, xAnimTable* table, World::xOGModel* model);
-void xModelEval(World::xOGModel* model);
 void xModelUpdatePartsVis(World::xOGModel* model);
 void xAnimPlayUpdateRefModels(World::xOGModel* model, float dt);
 void xAnimPlayEvalRefModels(World::xOGModel* model);

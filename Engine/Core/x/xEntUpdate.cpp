@@ -1,6 +1,6 @@
 #include "Engine/Core/x/xEntUpdate.h"
 
-#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xModel.h"
 #include "Platform/Console/OS/OS.h"

@@ -1,6 +1,8 @@
 #pragma once
-// The game's view of a model instance's matrices: they are kept in the game's row layout.
+// The game's view of a model instance: its matrices, kept in the game's row layout, and its
+// animation step and evaluation.
 
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xMat.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -10,3 +12,10 @@ inline xMat4x3* xModelMat(World::xOGModel* model) { return reinterpret_cast<xMat
 inline const xMat4x3* xModelMat(const World::xOGModel* model) { return reinterpret_cast<const xMat4x3*>(model->Mat); }
 inline xMat4x3* xModelRoot(World::xOGModel* model) { return reinterpret_cast<xMat4x3*>(model->rootTransform); }
 inline const xMat4x3* xModelRoot(const World::xOGModel* model) { return reinterpret_cast<const xMat4x3*>(model->rootTransform); }
+
+/// The animation step of a model: its reference animations, then, when its flags ask (0x4), the
+/// player's transition choice (0x8) and every layer's advance with its state's callback.
+void xModelUpdate(World::xOGModel* model, float dt);
+/// The animation evaluation of a model: its player (flag 0x2) with the part visibility it asks
+/// for, then its reference animations.
+void xModelEval(World::xOGModel* model);

@@ -1,5 +1,7 @@
 #include "Engine/Game/zEnt.h"
 
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
@@ -17,22 +19,26 @@ protected:
     void SetUp() override {
         EntTest::SetUp();
         xAnimTempTransitionInit(kTempTransitions);
+        file_.Duration = 10.0f;
         for (int i = 0; i < 6; ++i) {
             states_[i].Name = kStateNames[i];
             states_[i].ID = xStrHash(kStateNames[i]);
-            states_[i].Next = i + 1 < 6 ? &states_[i + 1] : nullptr;
+            states_[i].Speed = 1.0f;
+            states_[i].Data = &file_;
+            states_[i].Next = i < 5 ? &states_[i + 1] : nullptr;
         }
         table_.Name = "test";
         table_.StateList = &states_[0];
-        player_.Table = &table_;
-        model_.Anim = &player_;
+        xAnimPoolInit(&pool_, 1, 1, 1, 0);
+        ASSERT_NE(xAnimPoolAlloc(&pool_, nullptr, &table_, &model_), nullptr);
         ent_.ogModel = &model_;
         zEntInit(&ent_, Asset(), 77);
         ent_.atbl = &table_;
         Layer().State = &states_[0];
     }
 
-    xAnimSingle& Layer() { return player_.Single[0]; }
+    xAnimSingle& Layer() { return model_.Anim->Single[0]; }
+    xAnimTransition* Blending() { return Layer().Tran; }
     xAnimState* State(const char* name) { return xAnimTableGetState(&table_, name); }
 
     void Play(unsigned int event, uint32_t number, float speed, float blend) {
@@ -43,9 +49,10 @@ protected:
         zEntAnimEvent(&ent_, event, &p);
     }
 
-    xAnimState states_[6]{};
+    xAnimFile file_{};
+    xAnimState states_[6] = {};
     xAnimTable table_{};
-    xAnimPlay player_;
+    xMemPool pool_{};
     zEnt ent_;
 };
 
@@ -86,14 +93,14 @@ TEST_F(zEntTest, AnimPlayPicksTheNumberedStateAndBlendsByTheBlendTime) {
         {"a huge number", kEventAnimPlay, 4000000000u, 1.0f, -1.0f, "stop00", 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
+        for (xAnimState& s : states_) s.Speed = 1.0f;
+        xAnimPlaySetState(&Layer(), &states_[0], 0.0f);
         xAnimTempTransitionInit(kTempTransitions);
-        Layer() = xAnimSingle{};
-        Layer().State = &states_[0];
         for (xAnimState& s : states_) s.Speed = 0.5f;
         Play(c.event, c.number, c.speed, c.blend);
         ASSERT_NE(Layer().State, nullptr) << c.what;
         EXPECT_STREQ(Layer().State->Name, c.state) << c.what;
-        EXPECT_EQ(Layer().Blend ? Layer().Blend->BlendRecip : 0.0f, c.blendRecip) << c.what;
+        EXPECT_EQ(Blending() ? Blending()->BlendRecip : 0.0f, c.blendRecip) << c.what;
         EXPECT_EQ(Layer().CurrentSpeed, c.layerSpeed) << c.what;
         if (Layer().State != &states_[0]) {
             EXPECT_EQ(Layer().State->Speed, c.layerSpeed) << c.what << ": the state's own speed";
@@ -111,25 +118,25 @@ TEST_F(zEntTest, AnimStopSwitchesALoopToItsStopAtOnce) {
     Layer().State = State("loop05");
     zEntAnimEvent(&ent_, kEventAnimStop, nullptr);
     EXPECT_EQ(Layer().State, State("stop05"));
-    EXPECT_EQ(Layer().Blend, nullptr);
+    EXPECT_EQ(Blending(), nullptr);
 }
 
 TEST_F(zEntTest, ABlendEndsAfterItsTimeAndFreesItsTransition) {
     Play(kEventAnimPlay, 2, 1.0f, 0.0f);
-    ASSERT_NE(Layer().Blend, nullptr);
-    xAnimTransition* t = Layer().Blend;
+    ASSERT_NE(Blending(), nullptr);
+    xAnimTransition* t = Blending();
     SingleUpdate(&Layer(), 0.1f);
-    EXPECT_NE(Layer().Blend, nullptr);
+    EXPECT_NE(Blending(), nullptr);
     SingleUpdate(&Layer(), 0.1f);
-    EXPECT_EQ(Layer().Blend, nullptr);
-    EXPECT_EQ(sxAnimTempTranPool.FreeList, t) << "the transition is back in its pool";
+    EXPECT_EQ(Blending(), nullptr);
+    EXPECT_EQ(sxAnimTempTranPool.FreeList, t) << "the transition went back to its pool";
 }
 
 TEST_F(zEntTest, WithoutAFreeTransitionAPlaySwitchesAtOnce) {
     for (int i = 0; i < kTempTransitions; ++i) ASSERT_NE(xAnimTempTransitionAlloc(nullptr), nullptr);
     Play(kEventAnimPlay, 2, 1.0f, 0.0f);
     EXPECT_EQ(Layer().State, State("stop01"));
-    EXPECT_EQ(Layer().Blend, nullptr);
+    EXPECT_EQ(Blending(), nullptr);
 }
 
 TEST_F(zEntTest, PauseResumeAndToggleActEvenWithoutATable) {

@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "TestSupport.h"
@@ -338,8 +339,11 @@ TEST_F(xAnimTableTest, ATransitionWithoutAPlayableDestinationIsSkipped) {
     xAnimTempTransitionInit(4);
     xAnimState* layer0 = State("Base", 0x0);
     xAnimState* layer1 = State("Upper", 0x1);
+    xAnimSingle layers[1]{};
     xAnimPlay play{};
     play.NumSingle = 1;
+    play.Single = layers;
+    layers[0].Play = &play;
     play.Single[0].State = layer0;
     xAnimTransition* toUpper = xAnimTempTransitionAlloc(nullptr);
     toUpper->Dest = layer1;

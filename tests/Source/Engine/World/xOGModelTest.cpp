@@ -1,21 +1,57 @@
 #include "Source/Engine/World/xOGModel.h"
 
-#include "Source/Engine/World/RenderResourceTestSupport.h"
+#include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/System/Globals.h"
+#include "Source/Engine/World/WorldPrivate.h"
+#include "RenderChainSupport.h"
+
+#include <vector>
 
 namespace {
 
-class xOGModelTest : public RenderResourceTest {
+constexpr int kFastHeapBytes = 1536000;
+constexpr int kFastHeapLargest = 8192;
+
+class xOGModelTest : public RenderChainTest {
 protected:
     void SetUp() override {
-        RenderResourceTest::SetUp();
-        ASSERT_TRUE(Register("blob 0x30 RawBlob\n  bytes 00\n"));
+        RenderChainTest::SetUp();
+        ASSERT_TRUE(Put(0x30, "RawBlob", std::vector<unsigned char>(8, 0)));
+        sceneMem.resize(static_cast<size_t>(Graphics::Scene::GetCreateSize(1, 16, 0)));
+        ASSERT_TRUE(scene.Create(sceneMem.data(), static_cast<int>(sceneMem.size()), 1, 16, 0));
+        World::WorldPrivate::primaryScene = &scene;
+        World::xOGModel::simpleShadowID = 0;
+        World::xOGModel::findUIDByName = nullptr;
+        World::xOGModel::WiiFastHeapInit(0, 0, 0);
+    }
+    void TearDown() override {
+        World::xOGModel::WiiFastHeapInit(0, 0, 0);
+        World::xOGModel::findUIDByName = nullptr;
+        World::WorldPrivate::primaryScene = nullptr;
+        RenderChainTest::TearDown();
     }
     // An instance record naming `prototype` (0: none).
+    static World::EntityHandleBase* H(uint64_t uid) { return Mgr().FindHandle(uid); }
     static World::ModelInstanceAsset Asset(uint64_t prototype) {
         World::ModelInstanceAsset a{};
         a.modelPrototypeID = prototype;
         return a;
     }
+    // A prototype of one renderable placed by one transform; its id.
+    uint64_t OneRenderableModel() {
+        const uint64_t geometry = GeometryChain(0x100);
+        Put(0x103, "Model", Model({.geometries = {geometry}, .rendCount = 1, .transformCount = 1}));
+        return 0x103;
+    }
+    World::xOGModel* Make(uint64_t prototype) {
+        return World::xOGModel::Create(Asset(prototype), World::ModelInstanceArticle::eDontCastShadow, H(prototype ? prototype : 0x30));
+    }
+    static void ScaleRows(World::xOGModel& m, float s) {
+        for (int r = 0; r < 3; ++r) m.Mat[r] = Math::Vector4(m.Mat[r].data.x * s, m.Mat[r].data.y * s, m.Mat[r].data.z * s, 0);
+    }
+
+    std::vector<unsigned char> sceneMem;
+    Graphics::Scene scene;
 };
 
 TEST_F(xOGModelTest, AnInstanceStartsPlacedAtTheOriginInItsOwnBlock) {
@@ -27,6 +63,7 @@ TEST_F(xOGModelTest, AnInstanceStartsPlacedAtTheOriginInItsOwnBlock) {
         EXPECT_EQ(model->Mat[r].data.y, identity[r][1]);
         EXPECT_EQ(model->Mat[r].data.z, identity[r][2]);
     }
+    EXPECT_EQ(model->Scale.data.x, 0.0f);
     EXPECT_EQ(model->Flags, 3u);
     EXPECT_EQ(model->Anim, nullptr);
     EXPECT_EQ(model->renderCustomizerMask, 0xFFFFFFFFu);
@@ -37,6 +74,7 @@ TEST_F(xOGModelTest, AnInstanceStartsPlacedAtTheOriginInItsOwnBlock) {
     EXPECT_EQ(model->lodScale, 0.0f);
     EXPECT_EQ(model->updater, &World::g_modelUpdateDefault);
     EXPECT_EQ(model->updateParent, nullptr);
+    EXPECT_FALSE(model->IsLinked());
     EXPECT_EQ(model->castShadow, World::ModelInstanceArticle::eCastSimpleShadow);
     EXPECT_GE(model->mMemSize, 360);
     model->DeferDestroy();
@@ -46,33 +84,173 @@ TEST_F(xOGModelTest, AnInstanceOfAPrototypeNotLoadedIsRefused) {
     EXPECT_EQ(World::xOGModel::Create(Asset(0x777), World::ModelInstanceArticle::eDontCastShadow, H(0x30)), nullptr);
 }
 
-TEST_F(xOGModelTest, SwappingKeepsPlacementColourAndVisibility) {
-    World::xOGModel* held = World::xOGModel::Create(Asset(0), World::ModelInstanceArticle::eCastShadow, H(0x30));
-    ASSERT_NE(held, nullptr);
-    held->Mat[3] = Math::Vector4(4, 5, 6, 0);
-    held->colorMultiplier = Math::Vector4(0.5f, 0.5f, 0.5f, 0.25f);
-    held->Show();
-    World::xOGModel* old = held;
-    ASSERT_TRUE(World::xOGModel::SwapRenderModel(held, Asset(0), H(0x30)));
-    EXPECT_NE(held, old);
-    EXPECT_EQ(held->Mat[3].data.y, 5.0f);
-    EXPECT_EQ(held->colorMultiplier.data.w, 0.25f);
-    EXPECT_EQ(held->castShadow, World::ModelInstanceArticle::eCastShadow);
-    EXPECT_EQ(held->lodScale, 1.0f);
-    EXPECT_TRUE(held->shown);
-    EXPECT_TRUE(held->inUpdaterList);
-    EXPECT_FALSE(World::xOGModel::SwapRenderModel(held, Asset(0x777), H(0x30)));
-    EXPECT_EQ(held->Mat[3].data.z, 6.0f) << "a swap that fails keeps the model";
-    held->DeferDestroy();
+TEST_F(xOGModelTest, SmallInstancesComeFromTheFastHeapAndGoBackAtOnce) {
+    World::xOGModel::WiiFastHeapInit(kFastHeapBytes, 0, kFastHeapLargest);
+    ASSERT_EQ(World::xOGModel::wiiFastHeap.bufferSize, kFastHeapBytes);
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    ASSERT_LE(model->mMemSize, kFastHeapLargest);
+    EXPECT_GE(World::xOGModel::wiiFastHeap.bufferUsed, model->mMemSize);
+    World::xOGModel::WiiFastHeapInit(kFastHeapBytes / 2, 0, kFastHeapLargest);
+    EXPECT_EQ(World::xOGModel::wiiFastHeap.bufferSize, kFastHeapBytes) << "a heap in use is kept";
+    model->DeferDestroy();
+    EXPECT_EQ(World::xOGModel::wiiFastHeap.bufferUsed, 0);
 }
 
-TEST_F(xOGModelTest, ATextureBlendStartsWithoutTexturesToBind) {
-    World::xOGModel model;
-    model.StartTextureBlend(2.0f, 0.25f, 1.0f, 0x1234, 0x5678);
-    EXPECT_EQ(model.blendTime, 2.0f);
-    EXPECT_EQ(model.blendTimeCurrent, 2.0f);
-    EXPECT_EQ(model.blendStart, 0.25f);
-    EXPECT_EQ(model.blendEnd, 1.0f);
+TEST_F(xOGModelTest, AnInstanceAboveTheFastHeapLimitComesFromTheMainHeap) {
+    World::xOGModel::WiiFastHeapInit(kFastHeapBytes, 0, 16);
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(World::xOGModel::wiiFastHeap.bufferUsed, 0);
+    model->DeferDestroy();
+}
+
+TEST_F(xOGModelTest, AFailedAllocationIsReportedAndGivesNoModel) {
+    const uint64_t prototype = OneRenderableModel();
+    World::xOGModel* first = Make(prototype); // keeps the prototype loaded
+    ASSERT_NE(first, nullptr);
+    // The host's operator new draws on the same heaps: the blocks are held in a fixed array.
+    void* held[512];
+    int count = 0;
+    for (unsigned long size = 64ul << 20; size >= 16 && count < 512;) {
+        if (void* p = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, eMemMgrTag_xOGEntModel, false)) held[count++] = p;
+        else size /= 2;
+    }
+    ClearCaptured();
+    World::xOGModel* starved = Make(prototype);
+    for (int i = 0; i < count; ++i) Memory::FreeGlobalHeap(held[i], Memory::GlobalHeapMain);
+    EXPECT_EQ(starved, nullptr);
+    EXPECT_NE(Captured().find("no room"), std::string::npos) << Captured();
+    World::xOGModel* model = Make(prototype);
+    ASSERT_NE(model, nullptr) << "what the failed creation took was given back";
+    model->DeferDestroy();
+    first->DeferDestroy();
+}
+
+TEST_F(xOGModelTest, TheSimpleShadowTextureIsLookedUpUntilFound) {
+    static int lookups;
+    static uint64_t answer;
+    lookups = 0;
+    World::xOGModel::findUIDByName = [](const char* name) {
+        ++lookups;
+        return std::string(name) == "Simple_Shadow_Texture" ? answer : 0;
+    };
+    answer = 0;
+    for (int i = 0; i < 2; ++i) Make(0)->DeferDestroy();
+    EXPECT_EQ(lookups, 2) << "not loaded: searched again at the next creation";
+    answer = 0x5EED;
+    for (int i = 0; i < 2; ++i) Make(0)->DeferDestroy();
+    EXPECT_EQ(lookups, 3);
+    EXPECT_EQ(World::xOGModel::simpleShadowID, 0x5EEDu);
+}
+
+TEST_F(xOGModelTest, ShowingLinksOnceAndDeferredDestructionReleasesAtOnce) {
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    const uint32_t before = World::g_modelUpdateDefault.size;
+    model->Show();
+    model->Show();
+    EXPECT_EQ(model->mModelArt.model.visibleCount, 1);
+    EXPECT_EQ(scene.renderables.size, 1);
+    EXPECT_EQ(World::g_modelUpdateDefault.size, before + 1);
+    model->DeferDestroy();
+    EXPECT_EQ(World::g_modelUpdateDefault.size, before);
+    EXPECT_EQ(scene.renderables.size, 0);
+}
+
+TEST_F(xOGModelTest, AnUpdaterRefreshesItsLinkedModelsAndAMovedModelFollowsItsNewList) {
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    model->Show();
+    model->Mat[3] = Math::Vector4(2, 0, 0, 0);
+    World::g_modelUpdateDefault.DoUpdate();
+    EXPECT_EQ(model->rootTransform[3].data.x, 2.0f);
+    model->MoveToUpdater(&World::g_modelUpdateNone);
+    EXPECT_EQ(World::g_modelUpdateNone.size, 1u);
+    model->Mat[3] = Math::Vector4(4, 0, 0, 0);
+    World::g_modelUpdateDefault.DoUpdate();
+    EXPECT_EQ(model->rootTransform[3].data.x, 2.0f) << "the default list no longer holds it";
+    model->DeferDestroy();
+    EXPECT_EQ(World::g_modelUpdateNone.size, 0u);
+}
+
+TEST_F(xOGModelTest, AHiddenModelLeavesItsUpdaterAndIsNotRefreshed) {
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    model->Show();
+    model->Hide();
+    EXPECT_FALSE(model->IsLinked());
+    EXPECT_TRUE(model->disableVisibilityAnim);
+    model->Mat[3] = Math::Vector4(3, 0, 0, 0);
+    model->UpdateRender();
+    EXPECT_EQ(model->rootTransform[3].data.x, 0.0f);
+    model->DeferDestroy();
+}
+
+TEST_F(xOGModelTest, ARootWithinTheToleranceStaysClean) {
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    model->Mat[3] = Math::Vector4(1, 2, 3, 0);
+    model->Show();
+    ASSERT_EQ(model->mModelArt.model.rootTransform.v[0].data.w, 1.0f);
+    model->Mat[3] = Math::Vector4(1.000005f, 2, 3, 0);
+    model->UpdateRender();
+    EXPECT_EQ(model->rootTransform[3].data.x, 1.0f);
+    EXPECT_EQ(model->mModelArt.model.rootTransform.v[0].data.w, 1.0f);
+    model->Mat[3] = Math::Vector4(1.00002f, 2, 3, 0);
+    model->UpdateRender();
+    EXPECT_EQ(model->mModelArt.model.rootTransform.v[0].data.w, 1.00002f);
+    model->DeferDestroy();
+}
+
+TEST_F(xOGModelTest, TheScaleMultipliesTheAxisRowsOnlyWhenItsXIsSet) {
+    World::xOGModel* model = Make(OneRenderableModel());
+    ASSERT_NE(model, nullptr);
+    model->Show();
+    model->Mat[3] = Math::Vector4(5, 0, 0, 0);
+    model->Scale = Math::Vector4(0, 2, 3, 0);
+    model->UpdateRender();
+    EXPECT_EQ(model->rootTransform[1].data.y, 1.0f);
+    model->Scale = Math::Vector4(2, 3, 4, 0);
+    model->UpdateRender();
+    EXPECT_EQ(model->rootTransform[0].data.x, 2.0f);
+    EXPECT_EQ(model->rootTransform[1].data.y, 3.0f);
+    EXPECT_EQ(model->rootTransform[2].data.z, 4.0f);
+    EXPECT_EQ(model->rootTransform[3].data.x, 5.0f) << "the position is never scaled";
+    model->DeferDestroy();
+}
+
+TEST_F(xOGModelTest, TheLODScaleIsTheLargestAxisScaleWithNearOneTakenAsOne) {
+    const struct {
+        float scale, want;
+    } cases[] = {{1.00005f, 1.0f}, {2.0f, 2.0f}, {0.5f, 1.0f}};
+    for (const auto& c : cases) {
+        World::xOGModel model;
+        ScaleRows(model, c.scale);
+        model.Show();
+        EXPECT_FLOAT_EQ(model.lodScale, c.want) << c.scale;
+        ScaleRows(model, 3.0f);
+        model.AutoLODScale();
+        EXPECT_FLOAT_EQ(model.lodScale, c.want) << "computed once";
+    }
+}
+
+TEST_F(xOGModelTest, TextureBlendsEndOnTheirLastValue) {
+    const struct {
+        float time, start, end, dt;
+        int frames;
+    } cases[] = {{0.0f, 0.3f, 0.7f, 0.5f, 1}, {1.0f, 0.2f, 1.4f, 0.5f, 3}};
+    for (const auto& c : cases) {
+        World::xOGModel* model = Make(OneRenderableModel());
+        ASSERT_NE(model, nullptr);
+        model->Show();
+        model->StartTextureBlend(c.time, c.start, c.end, 0, 0);
+        Globals::dt = c.dt;
+        for (int f = 0; f < c.frames; ++f) model->UpdateRender();
+        EXPECT_LT(model->blendTimeCurrent, 0.0f) << c.time;
+        EXPECT_EQ(model->overrideAnimTexMerge, 1);
+        model->DeferDestroy();
+    }
 }
 
 } // namespace

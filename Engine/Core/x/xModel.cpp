@@ -1,0 +1,20 @@
+#include "Engine/Core/x/xModel.h"
+
+#include "Engine/Core/x/xAnimPlay.h"
+
+void xModelUpdate(World::xOGModel* model, float dt) {
+    xAnimPlayUpdateRefModels(model, dt);
+    xAnimPlay* play = model->Anim;
+    if (!play || !(model->Flags & World::kModelStepAnim)) return;
+    if (model->Flags & World::kModelChooseTransitions) xAnimPlayChooseTransition(play);
+    xAnimPlayUpdate(play, dt);
+}
+
+void xModelEval(World::xOGModel* model) {
+    if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
+        xAnimPlayEval(model->Anim, &model->visCount);
+        xModelUpdatePartsVis(model);
+    }
+    // A model without reference animations has nothing for this to do.
+    xAnimPlayEvalRefModels(model);
+}
