@@ -68,7 +68,7 @@ TEST(EffectTest, AGenericShaderReadsItsChannelAndStreamCountsFromItsShaderTable)
 
 using Graphics::Effect;
 using Graphics::EffectBuilder;
-using Graphics::FeatureSpec;
+using Graphics::FeaturePlan;
 using Graphics::OnePass;
 
 TEST(EffectTest, AStandardTechniqueNamesTheOneShaderReferenceThatDrawsAllItsPasses) {
@@ -81,7 +81,7 @@ TEST(EffectTest, AStandardTechniqueNamesTheOneShaderReferenceThatDrawsAllItsPass
     b.Tech("decal_receive", 0, {{Graphics::RENDER_STAGE_SHADOW_MAP, {OnePass(2)}}});
     // A choice of features in the colour stage fails before the shadow-map stage is looked at.
     b.Tech("shadow_receive", 0,
-           {{Graphics::RENDER_STAGE_COLOR, {{FeatureSpec{0, {0}}, FeatureSpec{1, {0}}}}}, {Graphics::RENDER_STAGE_SHADOW_MAP, {OnePass(0)}}});
+           {{Graphics::RENDER_STAGE_COLOR, {{FeaturePlan{0, {0}}, FeaturePlan{1, {0}}}}}, {Graphics::RENDER_STAGE_SHADOW_MAP, {OnePass(0)}}});
     b.Tech("wii", 0, {{Graphics::RENDER_STAGE_DEPTH_FIRST, {OnePass(1)}}, {Graphics::RENDER_STAGE_COLOR, {OnePass(1)}}});
     b.Tech("Wireframe", 0, {{Graphics::RENDER_STAGE_COLOR, {OnePass(0)}}}); // names compare exactly
     Effect fx;

@@ -11,18 +11,18 @@
 
 namespace Graphics {
 
-struct FeatureSpec {
+struct FeaturePlan {
     uint32_t flags;
     std::vector<int> passes; ///< shader reference indices
 };
-using LodSpec = std::vector<FeatureSpec>;
-struct StageSpec {
+using LodPlan = std::vector<FeaturePlan>;
+struct StagePlan {
     RenderStage stage;
-    std::vector<LodSpec> lods; ///< lodMax + 1 of them
+    std::vector<LodPlan> lods; ///< lodMax + 1 of them
 };
 
 /// A feature of one pass of shader reference `ref`, for every feature set.
-inline LodSpec OnePass(int ref) { return {FeatureSpec{0, {ref}}}; }
+inline LodPlan OnePass(int ref) { return {FeaturePlan{0, {ref}}}; }
 
 class EffectBuilder {
 public:
@@ -39,8 +39,8 @@ public:
         refs_.push_back(r);
         return *this;
     }
-    EffectBuilder& Tech(const char* name, int lodMax, std::initializer_list<StageSpec> stages) {
-        techSpecs_.push_back({name, lodMax, stages});
+    EffectBuilder& Tech(const char* name, int lodMax, std::initializer_list<StagePlan> stages) {
+        techPlans_.push_back({name, lodMax, stages});
         return *this;
     }
     EffectBuilder& Params(int exposure, std::initializer_list<Effect::ParamFormat> formats) {
@@ -50,16 +50,16 @@ public:
     /// Creates the effect; the builder keeps its arrays for the effect's life.
     void Build(Effect& fx, uint16_t flags = 0) {
         techs_.clear();
-        for (const TechSpec& spec : techSpecs_) {
+        for (const TechPlan& tech : techPlans_) {
             Effect::Technique t;
-            t.name = spec.name;
-            t.lodMax = static_cast<uint8_t>(spec.lodMax);
-            for (const StageSpec& stage : spec.stages) {
+            t.name = tech.name;
+            t.lodMax = static_cast<uint8_t>(tech.lodMax);
+            for (const StagePlan& stage : tech.stages) {
                 t.renderStageFlags = static_cast<uint8_t>(t.renderStageFlags | (1u << stage.stage));
                 Effect::Lod* first = nullptr;
-                for (const LodSpec& lodSpec : stage.lods) {
+                for (const LodPlan& lodPlan : stage.lods) {
                     Effect::Feature* firstFeature = nullptr;
-                    for (const FeatureSpec& f : lodSpec) {
+                    for (const FeaturePlan& f : lodPlan) {
                         const Effect::ShaderRef** firstPass = nullptr;
                         for (int p : f.passes) {
                             passes_.push_back(&refs_[static_cast<size_t>(p)]);
@@ -68,7 +68,7 @@ public:
                         features_.push_back({firstPass, static_cast<int>(f.passes.size()), f.flags});
                         if (!firstFeature) firstFeature = &features_.back();
                     }
-                    lods_.push_back({firstFeature, static_cast<int>(lodSpec.size())});
+                    lods_.push_back({firstFeature, static_cast<int>(lodPlan.size())});
                     if (!first) first = &lods_.back();
                 }
                 t.stageLods[stage.stage] = first;
@@ -85,13 +85,13 @@ public:
     }
 
 private:
-    struct TechSpec {
+    struct TechPlan {
         const char* name;
         int lodMax;
-        std::vector<StageSpec> stages;
+        std::vector<StagePlan> stages;
     };
     std::vector<Effect::ShaderRef> refs_;
-    std::vector<TechSpec> techSpecs_;
+    std::vector<TechPlan> techPlans_;
     std::vector<Effect::ParamFormat> formats_[Effect::PARAM_LevelCount];
     // Runs of these are what features, levels and stages point at: reserved so they never move.
     static constexpr size_t kRoom = 1024;

@@ -184,7 +184,7 @@ TEST_F(MaterialDepotTest, TheChosenFeatureSupportsEveryRequestedFeatureThatAnyVa
     EffectBuilder b;
     b.Ref(&shader, &opaque).Ref(&shader, &opaque).Ref(&shader, &opaque);
     // Variant 0x1 draws one pass, variant 0x3 two; bit 0x4 is offered by neither.
-    b.Tech("wii", 0, {{RENDER_STAGE_COLOR, {{FeatureSpec{0x1, {0}}, FeatureSpec{0x3, {1, 2}}}}}});
+    b.Tech("wii", 0, {{RENDER_STAGE_COLOR, {{FeaturePlan{0x1, {0}}, FeaturePlan{0x3, {1, 2}}}}}});
     Effect fx;
     b.Build(fx);
     fx.AttachForRendering();

@@ -35,7 +35,7 @@ std::string VisAnimRecord(int vis) {
 }
 constexpr int VisAnimBytes(int vis) { return 60 + 4 * vis + 4 * ((vis + 31) / 32); }
 
-struct CinematicChunkSpec {
+struct CinematicChunkPlan {
     float seconds;
     std::vector<uint32_t> animModels; ///< one animation row per entry, naming that model
     int visTracks = 0;
@@ -43,12 +43,12 @@ struct CinematicChunkSpec {
 
 // A cinematic blob without models (`models` rows may be declared past nothing) whose chunks each
 // hold a one-key camera and their animation rows; chunk offsets count from the chunk.
-std::string CinematicDescription(uint64_t uid, const std::vector<CinematicChunkSpec>& chunks) {
+std::string CinematicDescription(uint64_t uid, const std::vector<CinematicChunkPlan>& chunks) {
     std::string s = "blob " + std::to_string(uid) + " CinematicBlob\n  u32 0 0 " + std::to_string(chunks.size()) + "\n  ptr data\n  ptr toc\n  pad 4\n  pad 512\n  pad 8\n";
     s += "  label toc\n";
     std::string data = "  label data\n";
     int at = 0;
-    for (const CinematicChunkSpec& c : chunks) {
+    for (const CinematicChunkPlan& c : chunks) {
         s += "  u32 " + std::to_string(at) + " 0\n";
         const int rows = static_cast<int>(c.animModels.size());
         const int camera = 16 + 12 * rows;
@@ -78,7 +78,7 @@ public:
 
 class CinematicTest : public RenderResourceTest {
 protected:
-    World::CinematicBlobEntity* Make(uint64_t uid, const std::vector<CinematicChunkSpec>& chunks) {
+    World::CinematicBlobEntity* Make(uint64_t uid, const std::vector<CinematicChunkPlan>& chunks) {
         if (!Register(CinematicDescription(uid, chunks))) return nullptr;
         return static_cast<World::CinematicBlobEntity*>(Activate(uid));
     }
