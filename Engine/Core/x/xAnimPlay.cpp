@@ -89,12 +89,6 @@ bool ValidDestination(const xAnimPlay* play, const xAnimTransition* transition) 
 
 bool HasCondition(const xAnimTransition* t) { return t->EntryConditional || t->ExitConditional; }
 
-// Each condition is asked at most once; the exit condition only after the entry condition passed.
-bool ConditionsPass(xAnimTransition* t, xAnimSingle* single, void* object) {
-    if (t->EntryConditional && !t->EntryConditional(t, single, object)) return false;
-    return !t->ExitConditional || t->ExitConditional(t, single, object);
-}
-
 xAnimTransition* ChooseOnLayer(xAnimSingle* single) {
     xAnimPlay* play = single->Play;
     const xAnimTransitionList* list = single->State ? single->State->List : nullptr;
@@ -103,7 +97,7 @@ xAnimTransition* ChooseOnLayer(xAnimSingle* single) {
         xAnimTransition* t = list->T;
         if (single->Sync && t->Priority <= single->Sync->QueuePriority) break;
         if (!HasCondition(t) || !ValidDestination(play, t)) continue;
-        if (ConditionsPass(t, single, play->Object)) return t;
+        if (ConditionsPass(t, single)) return t;
     }
     return nullptr;
 }
@@ -246,29 +240,7 @@ void xAnimPlayStartTransition(xAnimPlay* play, xAnimTransition* transition) {
         single->Sync = transition;
         return;
     }
-    EmptyBlend(single);
-    bool blendStarted = false;
-    if (transition->BlendRecip == 0.0f || !single->Blend) {
-        if (single->State && single->State->BeforeEndCB) single->State->BeforeEndCB(play, single->State, play->Object);
-        if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
-        single->Tran = nullptr;
-        single->BlendFactor = 0.0f; // a fade of the source does not carry over to the destination
-    } else {
-        if (single->State) {
-            CopyToBlend(single, true);
-            blendStarted = true;
-        }
-        if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
-        single->Tran = transition;
-        single->BlendFactor = kAnimBlendStart;
-    }
-    TransitionTimeInit(single, transition);
-    single->LoopCount = 0;
-    if (blendStarted) {
-        if (single->State->BeforeEndCB) single->State->BeforeEndCB(play, single->State, play->Object);
-        single->State = nullptr;
-    }
-    EnterDestination(single, transition, blendStarted);
+    SwitchLayer(single, transition, false);
 }
 
 void xAnimPlayChooseTransition(xAnimPlay* play) {

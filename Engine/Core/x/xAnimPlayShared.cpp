@@ -62,6 +62,40 @@ void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool ble
     if (single->Tran != transition) ReturnTran(transition);
 }
 
+void SwitchLayer(xAnimSingle* single, xAnimTransition* transition, bool fromAdvance) {
+    xAnimPlay* play = single->Play;
+    EmptyBlend(single);
+    bool blendStarted = false;
+    if (transition->BlendRecip == 0.0f || !single->Blend) {
+        if (!fromAdvance && single->State && single->State->BeforeEndCB) single->State->BeforeEndCB(play, single->State, play->Object);
+        if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
+        single->Tran = nullptr;
+        single->BlendFactor = 0.0f; // a fade of the source does not carry over to the destination
+    } else {
+        if (single->State) {
+            CopyToBlend(single, !fromAdvance);
+            blendStarted = true;
+        }
+        if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
+        single->Tran = transition;
+        single->BlendFactor = kAnimBlendStart;
+    }
+    TransitionTimeInit(single, transition);
+    single->LoopCount = 0;
+    if (blendStarted) {
+        xAnimState* source = single->State;
+        if (source->BeforeEndCB) source->BeforeEndCB(play, source, play->Object);
+        single->State = nullptr;
+    }
+    EnterDestination(single, transition, blendStarted);
+}
+
+bool ConditionsPass(xAnimTransition* transition, xAnimSingle* single) {
+    void* object = single->Play->Object;
+    if (transition->EntryConditional && !transition->EntryConditional(transition, single, object)) return false;
+    return !transition->ExitConditional || transition->ExitConditional(transition, single, object);
+}
+
 namespace {
 
 // The trace names a layer of the player by its index; blend layers are not reported.

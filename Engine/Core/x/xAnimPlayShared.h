@@ -21,6 +21,12 @@ void CopyToBlend(xAnimSingle* single, bool allCoords);
 /// the source went to the blend layer), then calls the destination's BeforeEnterCB and the
 /// transition's Callback. The transition is returned afterwards when temporary and no slot holds it.
 void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool blendStarted);
+/// Leaves the layer's state for the transition's destination, blending when the transition has a
+/// blend and the layer a blend layer. `fromAdvance`: the switch happens inside the layer's advance,
+/// where a source left without blend gets no BeforeEndCB and the third bilinear coordinate stays.
+void SwitchLayer(xAnimSingle* single, xAnimTransition* transition, bool fromAdvance);
+/// Each condition is asked at most once; the exit condition only after the entry condition passed.
+bool ConditionsPass(xAnimTransition* transition, xAnimSingle* single);
 /// `anim 0xUID layer L state NAME` when the layer is one of the player's own.
 void TraceEnter(const xAnimSingle* single);
 /// `anim 0xUID layer L loop N` likewise.

@@ -47,16 +47,10 @@ void Advance(xAnimSingle* single, float dt) {
     }
 }
 
-bool PassesAsDefault(xAnimTransition* t, xAnimSingle* single) {
-    void* object = single->Play->Object;
-    if (t->EntryConditional && !t->EntryConditional(t, single, object)) return false;
-    return !t->ExitConditional || t->ExitConditional(t, single, object);
-}
-
 xAnimTransition* DefaultChoice(xAnimSingle* single) {
     xAnimTransitionList* list = single->State->Default;
     for (xAnimTransitionList* node = list; node; node = node->Next)
-        if (PassesAsDefault(node->T, single)) return node->T;
+        if (ConditionsPass(node->T, single)) return node->T;
     return list->T;
 }
 
@@ -105,32 +99,6 @@ Switch DetectSwitch(xAnimSingle* single, float newTime, float duration, float& d
     if ((endMode == AnimState_EndTransition || endMode == AnimState_EndTranToSelf) && single->State->Default)
         return DefaultSwitch(single, newTime, duration, dt);
     return {};
-}
-
-// The switch to a pending transition inside the advance: like starting a transition, except that
-// without blend the source's BeforeEndCB is not called.
-void TakeSwitch(xAnimSingle* single, xAnimTransition* transition) {
-    EmptyBlend(single);
-    bool blendStarted = false;
-    if (transition->BlendRecip == 0.0f || !single->Blend) {
-        if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
-        single->Tran = nullptr;
-        single->BlendFactor = 0.0f; // a fade of the source does not carry over to the destination
-    } else {
-        CopyToBlend(single, false);
-        if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
-        single->Tran = transition;
-        single->BlendFactor = kAnimBlendStart;
-        blendStarted = true;
-    }
-    TransitionTimeInit(single, transition);
-    single->LoopCount = 0;
-    if (blendStarted) {
-        xAnimState* source = single->State;
-        if (source->BeforeEndCB) source->BeforeEndCB(single->Play, source, single->Play->Object);
-        single->State = nullptr;
-    }
-    EnterDestination(single, transition, blendStarted);
 }
 
 // Ends the running blend or fade; false when a fade without transition has emptied the layer.
@@ -207,7 +175,7 @@ void SingleUpdate(xAnimSingle* single, float dt) {
         }
         xAnimTransition* transition = pending.transition;
         pending.transition = nullptr;
-        TakeSwitch(single, transition);
+        SwitchLayer(single, transition, true);
         Advance(single, pending.left);
     }
     StartFadeOut(single);
