@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kRootTran = 0x10, kRootYaw = 0x20, kRootQuat = 0x40;
+using Blob = World::ComboAnimBlobAssetV2;
 
 float WrapAngle(float a) {
     a = std::fmod(a + kPi, 2.0f * kPi);
@@ -32,13 +32,12 @@ bool xAnimReadRootMotion(const World::ComboAnimBlobAssetV2* blob, uint64_t blobB
         return false;
     }
     const uint16_t flags = blob->flags.Get();
-    out.hasTran = flags & kRootTran;
-    out.hasYaw = flags & kRootYaw;
-    out.hasQuat = flags & kRootQuat;
+    out.hasTran = flags & Blob::kChannels3;
+    out.hasYaw = flags & Blob::kChannels1;
+    out.hasQuat = flags & Blob::kChannels4;
     const uint64_t rowFloats = (out.hasTran ? 3 : 0) + (out.hasYaw ? 1 : 0) + (out.hasQuat ? 4 : 0);
     const uint32_t last = blob->frameDuration.Get();
-    const uint64_t segments = uint64_t{blob->numJointSegments.Get()} + blob->numLocatorSegments.Get() + blob->numUserSegments.Get();
-    const uint64_t rowsAt = sizeof(World::ComboAnimBlobAssetV2) + segments * sizeof(World::ComboAnimBlobAssetV2::Segment);
+    const uint64_t rowsAt = blob->RootDataOffset();
     if (rowsAt + (uint64_t{last} + 1) * rowFloats * 4 > blobBytes) {
         OSReport("root motion: the root rows of %u frames run past the blob's %llu bytes\n", last + 1, static_cast<unsigned long long>(blobBytes));
         out = xAnimRootMotion{};

@@ -236,8 +236,8 @@ void Model::InvalidateUpdateFrame() { xforms->updateFrame = static_cast<int>(Glo
 
 void Model::AmendLODScale(float scale) {
     for (int r = renderableCount - 1; r >= 0; --r) {
-        const Geometry& g = *renderables[r]->geom;
-        renderables[r]->SetLOD(scale * g.offDist, scale * g.vertLodDist);
+        const Geometry* g = renderables[r]->geom;
+        if (g) renderables[r]->SetLOD(scale * g->offDist, scale * g->vertLodDist);
     }
 }
 

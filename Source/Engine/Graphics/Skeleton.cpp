@@ -238,19 +238,10 @@ void Skeleton::EvaluateMorphWeights(float* weights, const World::ComboAnimBlobAs
     // Weights beyond the skeleton's slots have nowhere to go.
     std::fill(weights, weights + std::min<int>(anim.morphCount, morphWeightTotal), 0.0f);
     if (frames == 0 || morphs == 0) return;
-    float f = time * anim.timeToFrames;
-    uint32_t frame = 0;
-    if (!(f >= 0.0f)) {
-        f = 0.0f;
-    } else if (f >= static_cast<float>(frames)) {
-        frame = frames - 1;
-        f = static_cast<float>(frames);
-    } else {
-        frame = static_cast<uint32_t>(f);
-    }
-    const float t = f - static_cast<float>(frame);
-    const unsigned char* section = reinterpret_cast<const unsigned char*>(&anim) + anim.RecordBytes(); // the morph rows follow the visibility bits
-    const unsigned char* a = section + morphs + static_cast<size_t>(frame) * morphs;
+    const World::ComboAnimBlobAssetV2::Position at = anim.TimeToPosition(time);
+    const float t = at.position - static_cast<float>(at.frame);
+    const unsigned char* section = anim.MorphIndices();
+    const unsigned char* a = section + morphs + static_cast<size_t>(at.frame) * morphs;
     const unsigned char* b = a + morphs;
     for (int i = 0; i < morphs; ++i) {
         const int index = section[i];

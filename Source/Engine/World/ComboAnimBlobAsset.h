@@ -103,8 +103,10 @@ struct ComboAnimBlobAssetV2 {
     /// joint segment.
     void RefEvalJoints(float time, float* rotations, float* scales, float* translations, int stride) const;
 
-private:
+    /// Bytes from the record's start to its per-frame root data (frameDuration + 1 rows).
     uint64_t RootDataOffset() const;
+
+private:
     uint64_t PartIndicesOffset() const;
 };
 static_assert(sizeof(ComboAnimBlobAssetV2::Segment) == 8 && sizeof(ComboAnimBlobAssetV2::SegmentHeader) == 32);

@@ -43,7 +43,8 @@ bool AnimCheckChannels(const SegmentHeader::Tables& t, uint32_t channels, bool w
 // Key block bytes of each stream of a key row, in row order.
 uint32_t AnimKeyBytes(const SegmentHeader& h, uint32_t stream) {
     const uint32_t bounds[] = {h.rotInterleave, h.rotSingle, h.scaleInterleave, h.scaleSingle, h.scaleRaw, h.tranInterleave, h.tranSingle, h.tranRaw};
-    const uint32_t bytes[] = {26, 8, 26, 8, 16, 26, 8, 16};
+    constexpr uint32_t kI = ComboAnimBlobAssetV2::kInterleaveKeyBytes, kS = ComboAnimBlobAssetV2::kSingleKeyBytes, kR = ComboAnimBlobAssetV2::kRawKeyBytes;
+    const uint32_t bytes[] = {kI, kS, kI, kS, kR, kI, kS, kR};
     for (unsigned kind = 0; kind < 8; ++kind) {
         if (stream < bounds[kind]) return bytes[kind];
         stream -= bounds[kind];

@@ -71,21 +71,6 @@ void ResolveSimpleShadowID() {
     if (xOGModel::simpleShadowID == 0 && xOGModel::findUIDByName) xOGModel::simpleShadowID = xOGModel::findUIDByName("Simple_Shadow_Texture");
 }
 
-void AmendLODScale(Graphics::Model& model, float s) {
-    for (int r = model.GetRenderableCount() - 1; r >= 0; --r) {
-        Graphics::Renderable3D& rend = model.GetRenderable(r);
-        if (rend.geom) rend.SetLOD(s * rend.geom->offDist, s * rend.geom->vertLodDist);
-    }
-}
-
-void ApplyTextureBlendFactor(Graphics::Model& model, float f) {
-    const float clamped = std::clamp(f, 0.0f, 1.0f);
-    for (int r = 0; r < model.GetRenderableCount(); ++r) {
-        Graphics::Renderable3D& rend = model.GetRenderable(r);
-        if (rend.textureBlendFactorHandle != Graphics::Effect::kNoHandle) rend.SetTextureBlendFactor(clamped);
-    }
-}
-
 // Binds the texture of `textureId`, with its tiling, to the material parameter `name` of the
 // renderable's material; a texture that is not loaded or a name the material lacks binds nothing.
 void BindMaterialTexture(Graphics::Renderable3D& r, const char* name, uint64_t textureId) {
@@ -188,7 +173,7 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     swapped->lodScale = 1.0f;
     if (old->lodScale != 0.0f && old->lodScale != swapped->lodScale) {
         swapped->lodScale = old->lodScale;
-        if (swapped->mModelArt.HasModel()) AmendLODScale(swapped->mModelArt.model, swapped->lodScale);
+        if (swapped->mModelArt.HasModel()) swapped->mModelArt.model.AmendLODScale(swapped->lodScale);
     }
     for (int i = 0; i < 4; ++i) {
         swapped->Mat[i] = old->Mat[i];
@@ -219,15 +204,7 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
 
 void xOGModel::ShowRenderables() {
     Graphics::Scene* scene = WorldPrivate::primaryScene;
-    if (!scene || !mModelArt.HasModel()) return;
-    Graphics::Model& model = mModelArt.model;
-    for (int r = 0; r < model.GetRenderableCount(); ++r) {
-        Graphics::Renderable3D& rend = model.GetRenderable(r);
-        if (rend.showScene == scene) continue;
-        rend.showScene = scene;
-        scene->AddRenderable(&rend);
-        ++model.visibleCount;
-    }
+    if (scene && mModelArt.HasModel()) mModelArt.model.Show(scene);
 }
 
 void xOGModel::HideRenderables() {
@@ -269,7 +246,7 @@ void xOGModel::AutoLODScale() {
     float s = std::sqrt(std::max(largest, 1.0f));
     if (s < kLODScaleOne) s = 1.0f;
     lodScale = s;
-    if (s != 1.0f && mModelArt.HasModel()) AmendLODScale(mModelArt.model, s);
+    if (s != 1.0f && mModelArt.HasModel()) mModelArt.model.AmendLODScale(s);
 }
 
 void xOGModel::UpdaterCheckShow() {
@@ -363,7 +340,14 @@ void xOGModel::SetOutlineAlpha(float alpha) {
     }
 }
 
-void xOGModel::SetTextureBlendFactor(float f) { ApplyTextureBlendFactor(mModelArt.model, f); }
+void xOGModel::SetTextureBlendFactor(float f) {
+    Graphics::Model& model = mModelArt.model;
+    const float clamped = std::clamp(f, 0.0f, 1.0f);
+    for (int r = 0; r < model.GetRenderableCount(); ++r) {
+        Graphics::Renderable3D& rend = model.GetRenderable(r);
+        if (rend.textureBlendFactorHandle != Graphics::Effect::kNoHandle) rend.SetTextureBlendFactor(clamped);
+    }
+}
 
 void xOGModel::SetTextureParamFromUID(uint64_t diffuseTexture, uint64_t specularTexture) {
     Graphics::Model& model = mModelArt.model;
