@@ -57,7 +57,7 @@ void BuildBuffer::HandOverToRender() {
 }
 
 void BuildBuffer::Swap() {
-    current.buf = current.buf + 1 > 1 ? 0 : current.buf + 1;
+    current.buf = current.buf == 0 ? 1 : 0;
     current.vertexMem = vertexMems[current.buf];
     current.indexMem = indexMems[current.buf];
     current.vertexSize = current.indexCount = 0;

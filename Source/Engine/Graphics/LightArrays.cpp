@@ -60,31 +60,33 @@ void PadLastLightBlock(SoA* blocks, int count) {
     for (int i = count; i % LightArrays::kLanes != 0; ++i) ClearLightLane(blocks[i / LightArrays::kLanes], i % LightArrays::kLanes);
 }
 
-void PlacePointLight(LightPointSoA& block, int lane, const LightPointSpot& light, uint16_t index) {
+template <typename SoA>
+void PlaceLight(SoA& block, int lane, const LightPointSpot& light, uint16_t index) {
     const auto& p = light.data.posInvRadius.data;
-    SetLightLane(block.posx, lane, p.x);
-    SetLightLane(block.posy, lane, p.y);
-    SetLightLane(block.posz, lane, p.z);
-    SetLightLane(block.rad, lane, light.boundData.data.x);
-    block.sceneIdx[lane] = index;
-    block.lightMask[lane] = light.flags.lightMask;
-}
-
-void PlaceSpotLight(LightSpotSoA& block, int lane, const LightPointSpot& light, uint16_t index) {
-    const auto& p = light.data.posInvRadius.data;
-    const auto& d = light.data.spotDirection.data;
     const auto& b = light.boundData.data;
     SetLightLane(block.posx, lane, p.x);
     SetLightLane(block.posy, lane, p.y);
     SetLightLane(block.posz, lane, p.z);
     SetLightLane(block.rad, lane, b.x);
-    SetLightLane(block.dirx, lane, d.x);
-    SetLightLane(block.diry, lane, d.y);
-    SetLightLane(block.dirz, lane, d.z);
-    SetLightLane(block.spotCosSqr, lane, b.y * b.y);
-    SetLightLane(block.spotSin, lane, b.z);
+    if constexpr (requires { block.spotSin; }) {
+        const auto& d = light.data.spotDirection.data;
+        SetLightLane(block.dirx, lane, d.x);
+        SetLightLane(block.diry, lane, d.y);
+        SetLightLane(block.dirz, lane, d.z);
+        SetLightLane(block.spotCosSqr, lane, b.y * b.y);
+        SetLightLane(block.spotSin, lane, b.z);
+    }
     block.sceneIdx[lane] = index;
     block.lightMask[lane] = light.flags.lightMask;
+}
+
+/// Places the light after the `n` in the blocks; false when they are full.
+template <typename SoA>
+bool AppendLight(SoA* blocks, int& n, const LightPointSpot& light, uint8_t index) {
+    if (n == LightArrays::kMaxPerKind) return false;
+    PlaceLight(blocks[n / LightArrays::kLanes], n % LightArrays::kLanes, light, index);
+    ++n;
+    return true;
 }
 
 Math::Vector4 RotateToCamera(const Math::Matrix43& m, float x, float y, float z) {
@@ -181,27 +183,15 @@ void LightArrays::Build(LightPointSpot* const* lights, int count, uint16_t viewp
         if ((viewportVisibleMask & light.flags.viewportVisibleMask) == 0 || IsBlackLight(light.data.color)) continue;
         if (hardware) InitSceneLight(&hardware[i], light, invCameraMat);
         const auto index = static_cast<uint8_t>(i);
+        bool placed;
         if (light.IsPoint()) {
             const bool sector = g_lightSectorManager.SectorLightPoint(&light, index);
-            int& n = sector ? pointSecCount : pointDynCount;
-            LightPointSoA* blocks = sector ? lightPointSec : lightPointDyn;
-            if (n == kMaxPerKind) {
-                ++leftOut;
-                continue;
-            }
-            PlacePointLight(blocks[n / kLanes], n % kLanes, light, index);
-            ++n;
+            placed = AppendLight(sector ? lightPointSec : lightPointDyn, sector ? pointSecCount : pointDynCount, light, index);
         } else {
             const bool sector = g_lightSectorManager.SectorLightSpot(&light, index);
-            int& n = sector ? spotSecCount : spotDynCount;
-            LightSpotSoA* blocks = sector ? lightSpotSec : lightSpotDyn;
-            if (n == kMaxPerKind) {
-                ++leftOut;
-                continue;
-            }
-            PlaceSpotLight(blocks[n / kLanes], n % kLanes, light, index);
-            ++n;
+            placed = AppendLight(sector ? lightSpotSec : lightSpotDyn, sector ? spotSecCount : spotDynCount, light, index);
         }
+        if (!placed) ++leftOut;
     }
     PadLastLightBlock(lightPointSec, pointSecCount);
     PadLastLightBlock(lightSpotSec, spotSecCount);

@@ -41,6 +41,8 @@ class Material : public Node {
 public:
     /// Flag: the material is lit by a light kit.
     static constexpr uint16_t kFlagLit = 0x0001;
+    /// Flag: its renderables receive projected shadows.
+    static constexpr uint16_t kFlagReceivesShadows = 0x0002;
 
     Material() { type = T_Material; }
 

@@ -14,17 +14,8 @@ Renderable3DTransform Renderable3DTransform::g_identity = {Math::_matIdentity, M
 
 namespace {
 
-// Render-mode layers a projected shadow can be received on (-1: the material sets none).
-constexpr int kLayerUnset = -1;
-constexpr int kLayerOcclude = 2;
-constexpr int kLayerOpaque = 3;
-// Standard techniques whose shader decides the projected-shadow bits.
-constexpr int kTechShadowCast = 1;
-constexpr int kTechShadowReceive = 2;
-constexpr uint8_t kNoShader = 0xFF;
 constexpr uint32_t kShadowCastBits = 0x7;
 constexpr uint32_t kShadowReceiveBit = 0x10;
-constexpr uint16_t kMaterialReceivesShadows = 0x0002;
 
 // lodData for an off distance o and a vertex-LOD distance v: fully opaque to o - 4, faded out by o
 // and culled just before, coarser vertices beyond v; o = 0 never fades nor culls. An off distance
@@ -40,10 +31,12 @@ Math::Vector4 LodData(float o, float v) {
 float Component(const Math::Vector4& row, int axis) { return axis == 0 ? row.data.x : axis == 1 ? row.data.y : row.data.z; }
 
 bool ReceivesProjectedShadows(const Material* material, const Effect& effect) {
-    if (!material || effect.standardTechShaders[kTechShadowReceive] == kNoShader || !(material->materialFlags & kMaterialReceivesShadows)) return false;
+    if (!material || effect.standardTechShaders[Effect::STD_TECH_ShadowReceive] == Effect::kNoShader ||
+        !(material->materialFlags & Material::kFlagReceivesShadows)) return false;
     if (!material->renderMode) return true;
     const int layer = material->renderMode->spaceLayer;
-    return layer == kLayerOcclude || layer == kLayerOpaque || layer == kLayerUnset;
+    // A layer the material leaves unset receives too.
+    return layer == SPACE_LAYER_OCCLUDE || layer == SPACE_LAYER_OPAQUE || layer == SPACE_LAYER_INVALID;
 }
 
 } // namespace
@@ -66,7 +59,7 @@ void Renderable3D::Create(Geometry* g, Effect::ParamData* params, const uint8_t*
     links = {};
     projectShadowFlags = 0;
     if (g->effect) {
-        if (g->effect->standardTechShaders[kTechShadowCast] != kNoShader) projectShadowFlags = kShadowCastBits;
+        if (g->effect->standardTechShaders[Effect::STD_TECH_ShadowCast] != Effect::kNoShader) projectShadowFlags = kShadowCastBits;
         if (ReceivesProjectedShadows(g->material, *g->effect)) projectShadowFlags |= kShadowReceiveBit;
     }
     shadowColor = {0.0f, 0.0f, 0.0f, 1.0f};

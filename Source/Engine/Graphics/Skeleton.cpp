@@ -17,15 +17,6 @@ namespace {
 using Math::Matrix43;
 using Math::Vector4;
 
-// The axis columns of m times s.x, s.y, s.z; the position stays.
-void ScaleAxisColumns(Matrix43& m, float sx, float sy, float sz) {
-    for (auto& row : m.v) {
-        row.data.x *= sx;
-        row.data.y *= sy;
-        row.data.z *= sz;
-    }
-}
-
 // Rotation, then translation: the local matrix of one joint or group.
 void JointLocalMatrix(Matrix43& o, const Vector4& q, const Vector4& p) {
     MakeQuaternionMatrix(o, q);
@@ -67,7 +58,7 @@ void FlattenJointRun(Matrix43* joints, int first, int count, const uint8_t* pare
         const int k = i - first;
         Matrix43 local;
         JointLocalMatrix(local, rotations[k], positions[k]);
-        if (scales) ScaleAxisColumns(local, scales[k].data.x, scales[k].data.y, scales[k].data.z);
+        if (scales) Math::Mul(local, Math::MATRIX_OP_SCALE, local, Math::Vector(scales[k]));
         const uint8_t p = parents[i];
         if (p == kRootJoint) {
             joints[i] = local;
@@ -82,7 +73,7 @@ void FlattenJointRun(Matrix43* joints, int first, int count, const uint8_t* pare
         const Vector4 offset = TransformJointPoint(joints[p], Vector4(local.v[0].data.w, local.v[1].data.w, local.v[2].data.w, 0.0f));
         Matrix43 unscaled = joints[p];
         const Vector4 ps = p >= first ? scales[p - first] : AxisColumnLengths(joints[p]);
-        ScaleAxisColumns(unscaled, 1.0f / ps.data.x, 1.0f / ps.data.y, 1.0f / ps.data.z);
+        Math::Mul(unscaled, Math::MATRIX_OP_SCALE, unscaled, Math::Vector(1.0f / ps.data.x, 1.0f / ps.data.y, 1.0f / ps.data.z));
         Math::Mul(joints[i], unscaled, local);
         joints[i].SetPos(offset.data.x, offset.data.y, offset.data.z);
     }
@@ -187,9 +178,8 @@ void Skeleton::EvaluatePose(Math::Matrix43* groupMats, Math::Matrix43* jointMats
     for (int g = 0; g < groupCount; ++g) {
         const int e = groups[g].evalIndex;
         Matrix43 local;
-        MakeQuaternionMatrix(local, rotations[e]);
-        if (scales) ScaleAxisColumns(local, scales[e].data.x, scales[e].data.y, scales[e].data.z);
-        local.SetPos(positions[e].data.x, positions[e].data.y, positions[e].data.z);
+        JointLocalMatrix(local, rotations[e], positions[e]);
+        if (scales) Math::Mul(local, Math::MATRIX_OP_SCALE, local, Math::Vector(scales[e]));
         const int parent = groups[g].parent;
         if (parent < 0) groupMats[g] = local;
         else if (parent < groupCount) Math::Mul(groupMats[g], groupMats[parent], local);

@@ -56,12 +56,8 @@ void ComputeCameraAndProjectionMatrix(ViewMatrix& viewProj, Math::Matrix43& inv,
         row.data.z = -row.data.z;
     }
     if (c.CheckHint(Math::HINT_ORTHONORMAL)) {
-        const float t[3] = {c.v[0].data.w, c.v[1].data.w, c.v[2].data.w};
-        const float r[3][3] = {{c.v[0].data.x, c.v[0].data.y, c.v[0].data.z},
-                               {c.v[1].data.x, c.v[1].data.y, c.v[1].data.z},
-                               {c.v[2].data.x, c.v[2].data.y, c.v[2].data.z}};
-        for (int i = 0; i < 3; ++i)
-            inv.v[i] = {r[0][i], r[1][i], r[2][i], -(r[0][i] * t[0] + r[1][i] * t[1] + r[2][i] * t[2])};
+        inv = c;
+        inv.Invert(Math::HINT_ORTHONORMAL);
     } else {
         Math::Invert(inv, c, Math::HINT_INVERTIBLE);
     }
