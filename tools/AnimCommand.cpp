@@ -12,18 +12,9 @@
 
 namespace {
 
-constexpr size_t kMaxAnimFileBytes = 64u << 20;
-
-bool ReadAnimFile(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
-    const FileRead read = ReadWholeFile(path, bytes, kMaxAnimFileBytes);
-    if (read == FileRead::Ok) return true;
-    std::fprintf(err, "vyrn-tool: %s '%s'\n", read == FileRead::TooLarge ? "too large:" : "cannot open", path);
-    return false;
-}
-
 int BuildAnim(const char* descPath, const char* outPath, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> text, blob;
-    if (!ReadAnimFile(descPath, text, err)) return 1;
+    if (!ReadToolInput(descPath, text, err)) return 1;
     AnimTool::AnimDescription d;
     std::string error;
     if (!AnimTool::ParseAnimDescription(std::string(text.begin(), text.end()), descPath, d, error) || !AnimTool::WriteAnimBlob(d, blob, error)) {
@@ -40,7 +31,7 @@ int BuildAnim(const char* descPath, const char* outPath, std::FILE* out, std::FI
 
 int CheckAnim(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> bytes;
-    if (!ReadAnimFile(path, bytes, err)) return 1;
+    if (!ReadToolInput(path, bytes, err)) return 1;
     // Placed on a multiple of 16, as a pack places it.
     std::vector<unsigned char> room(bytes.size() + 16);
     unsigned char* at = room.data() + (16 - reinterpret_cast<uintptr_t>(room.data()) % 16) % 16;

@@ -1,5 +1,7 @@
 #include "tools/MeshDescription.h"
 
+#include "tools/DescriptionLines.h"
+
 #include <algorithm>
 #include <array>
 #include <cinttypes>
@@ -164,15 +166,7 @@ std::string Write(const Mesh& m, long vertices, long prims) {
 
 bool BuildMeshBlobs(const std::string& text, const std::string& name, std::string& blobs, std::string& error) {
     Mesh m;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        const std::string message = ParseLine(line, m);
-        if (!message.empty()) {
-            error = name + ":" + std::to_string(number) + ": " + message;
-            return false;
-        }
-    }
+    if (!DescriptionLines::ReadEach(text, name, error, [&m](const std::string& line) { return ParseLine(line, m); })) return false;
     const long vertices = static_cast<long>(m.streams[kPosition].size() / 3);
     std::string fault;
     if (!m.hasGeometry || !m.hasMaterial) fault = "a mesh needs a geometry id and a material id";

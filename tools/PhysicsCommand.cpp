@@ -10,18 +10,9 @@
 
 namespace {
 
-constexpr size_t kMaxPhysicsFileBytes = 64u << 20;
-
-bool ReadPhysicsFile(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
-    const FileRead read = ReadWholeFile(path, bytes, kMaxPhysicsFileBytes);
-    if (read == FileRead::Ok) return true;
-    std::fprintf(err, "vyrn-tool: %s '%s'\n", read == FileRead::TooLarge ? "too large:" : "cannot open", path);
-    return false;
-}
-
 int BuildPhysics(const char* descPath, const char* outPath, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> text;
-    if (!ReadPhysicsFile(descPath, text, err)) return 1;
+    if (!ReadToolInput(descPath, text, err)) return 1;
     PhysicsTool::PhysicsDescription d;
     std::string error;
     if (!PhysicsTool::ParsePhysicsDescription(std::string(text.begin(), text.end()), descPath, d, error)) {
@@ -38,7 +29,7 @@ int BuildPhysics(const char* descPath, const char* outPath, std::FILE* out, std:
 
 int CheckPhysics(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> bytes;
-    if (!ReadPhysicsFile(path, bytes, err)) return 1;
+    if (!ReadToolInput(path, bytes, err)) return 1;
     Physics::PhysicsDataDesc d;
     Physics::PhysicsDataFault fault;
     if (!Physics::ReadPhysicsData(bytes.data(), bytes.size(), d, fault)) {

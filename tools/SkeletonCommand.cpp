@@ -8,20 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-constexpr size_t kMaxSkeletonDescriptionBytes = 64u << 20;
-
-} // namespace
-
 int RunSkeletonCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
     std::vector<unsigned char> text;
-    const FileRead read = ReadWholeFile(argv[1], text, kMaxSkeletonDescriptionBytes);
-    if (read != FileRead::Ok) {
-        std::fprintf(err, "vyrn-tool: %s '%s'\n", read == FileRead::TooLarge ? "too large:" : "cannot open", argv[1]);
-        return 1;
-    }
+    if (!ReadToolInput(argv[1], text, err)) return 1;
     std::string blob, error;
     if (!SkeletonTool::BuildSkeletonBlob(std::string(text.begin(), text.end()), argv[1], blob, error)) {
         std::fprintf(err, "vyrn-tool: %s\n", error.c_str());

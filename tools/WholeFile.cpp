@@ -31,6 +31,14 @@ FileRead ReadWholeFile(const std::string& path, std::vector<unsigned char>& byte
     return FileRead::Ok;
 }
 
+bool ReadToolInput(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
+    constexpr size_t kMaxToolInputBytes = 64u << 20;
+    const FileRead read = ReadWholeFile(path, bytes, kMaxToolInputBytes);
+    if (read == FileRead::Ok) return true;
+    std::fprintf(err, "vyrn-tool: %s '%s'\n", read == FileRead::TooLarge ? "too large:" : "cannot open", path);
+    return false;
+}
+
 bool WriteWholeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
