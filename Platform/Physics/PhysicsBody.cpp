@@ -97,8 +97,7 @@ void PhysicsBody::applyMotionType() {
         body->setCollisionFlags(flags);
         btVector3 inertia = ToBullet(inertia_);
         if (motionType_ == MotionType::SphereInertia || motionType_ == MotionType::StabilizedSphereInertia) {
-            const btScalar largest = inertia.x() > inertia.y() ? (inertia.x() > inertia.z() ? inertia.x() : inertia.z())
-                                                               : (inertia.y() > inertia.z() ? inertia.y() : inertia.z());
+            const btScalar largest = inertia[inertia.maxAxis()];
             inertia.setValue(largest, largest, largest);
         }
         body->setMassProps(mass_, inertia);

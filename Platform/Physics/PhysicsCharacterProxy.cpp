@@ -20,9 +20,6 @@ constexpr float kTouchSlack = 1e-3f;
 // Every live proxy, so that a point on a phantom can be told to be another proxy's.
 PhysicsCharacterProxy* gFirstProxy = nullptr;
 
-Physics::Vec3 ToSolver(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 FromSolver(const Physics::Vec3& v) { return {v.x, v.y, v.z}; }
-
 bool SameContact(const CdPoint& a, const CdPoint& b) { return a.collidableB == b.collidableB && a.shapeKeyB == b.shapeKeyB; }
 
 bool Lists(const PhysicsArray<CdPoint>& points, const CdPoint& point) {
@@ -109,14 +106,14 @@ bool PhysicsCharacterProxy::isSurface(const CdPoint& point) const {
 
 Physics::SurfacePlane PhysicsCharacterProxy::planeOf(const CdPoint& point, float gap, float invDeltaTime) const {
     Physics::SurfacePlane plane;
-    plane.normal = ToSolver(point.normal);
+    plane.normal = point.normal;
     const PhysicsWorldObject* owner = point.collidableB->owner();
     if (owner->kind() == ObjectKind::RigidBody) {
         const auto* body = static_cast<const PhysicsBody*>(owner);
-        const Physics::Vec3 arm = ToSolver(point.position) - ToSolver(body->centerOfMassWorld());
-        plane.velocity = ToSolver(body->linearVelocity()) + Physics::Cross(ToSolver(body->angularVelocity()), arm);
+        const Physics::Vec3 arm = point.position - body->centerOfMassWorld();
+        plane.velocity = body->linearVelocity() + Physics::Cross(body->angularVelocity(), arm);
     } else if (const PhysicsCharacterProxy* other = FromPhantom(owner); other != nullptr) {
-        plane.velocity = ToSolver(other->velocity_);
+        plane.velocity = other->velocity_;
     }
     plane.dynamicBody = DynamicBodyOf(point) != nullptr;
     const float distance = gap - info_.keepDistance;
@@ -185,7 +182,7 @@ Physics::SurfaceSupport PhysicsCharacterProxy::checkSupport(const Vec3& directio
     for (const CdPoint& point : manifold_) {
         solver.AddContactPlane(planeOf(point, point.distance, 0.0f));
     }
-    return solver.CheckSupport(ToSolver(direction), info_.maxSlopeCosine);
+    return solver.CheckSupport(direction, info_.maxSlopeCosine);
 }
 
 void PhysicsCharacterProxy::integrateWithCollectors(const ProxyStepInput& input, const Vec3& gravity,
@@ -199,13 +196,13 @@ void PhysicsCharacterProxy::integrateWithCollectors(const ProxyStepInput& input,
         l.processConstraintsCallback(this, manifold_.begin(), manifold_.size(), solver_);
     });
     Physics::ProxyStep step;
-    step.position = ToSolver(position_);
-    step.velocity = ToSolver(velocity_);
+    step.position = position_;
+    step.velocity = velocity_;
     step.deltaTime = input.deltaTime;
     const Physics::ProxyStepResult result = sweep(step, castCollector);
     const Vec3 wanted = velocity_;
-    position_ = FromSolver(result.position);
-    velocity_ = FromSolver(result.velocity);
+    position_ = result.position;
+    velocity_ = result.velocity;
     phantom_->setPosition(position_);
     pushBodies(result, wanted, gravity, input.deltaTime);
     refreshManifold(startPointCollector);
@@ -222,13 +219,13 @@ Physics::ProxyStepResult PhysicsCharacterProxy::sweep(const Physics::ProxyStep& 
         }
         const int mark = castCollector.pointCount();
         LinearCastInput toward;
-        toward.to = FromSolver(result.position);
+        toward.to = result.position;
         world->linearCast(phantom_->collidable(), toward, castCollector);
         // The nearest surface the sweep runs into (a surface it only grazes or leaves does not hold it).
         int nearest = -1;
         for (int i = mark; i < castCollector.pointCount(); ++i) {
             const CdPoint& point = castCollector.point(i);
-            if (isSurface(point) && Physics::Dot(move, ToSolver(point.normal)) < 0.0f &&
+            if (isSurface(point) && Physics::Dot(move, point.normal) < 0.0f &&
                 (nearest < 0 || point.distance < castCollector.point(nearest).distance)) {
                 nearest = i;
             }
@@ -237,7 +234,7 @@ Physics::ProxyStepResult PhysicsCharacterProxy::sweep(const Physics::ProxyStep& 
             break;
         }
         const CdPoint hit = castCollector.point(nearest);
-        const float approach = -Physics::Dot(move, ToSolver(hit.normal));
+        const float approach = -Physics::Dot(move, hit.normal);
         const float gap = std::max(hit.distance, 0.0f) * approach;
         if (cast == info_.maxCastIterations ||
             solver_.AddContactPlane(planeOf(hit, gap, 1.0f / step.deltaTime)) != Physics::AddPlaneResult::Added) {
@@ -266,14 +263,14 @@ void PhysicsCharacterProxy::pushBodies(const Physics::ProxyStepResult& result, c
         const Physics::Vec3 n = solver_.Plane(at.plane).normal;
         const Physics::Vec3 bodyVelocity = solver_.Plane(at.plane).velocity;
         // The proxy's weight on what is under it, and the speed at which it walks into the body.
-        const float closing = std::max(Physics::Dot(ToSolver(wanted) - bodyVelocity, -n), 0.0f);
-        const float weight = std::max(Physics::Dot(ToSolver(gravity), -n), 0.0f) * deltaTime;
+        const float closing = std::max(Physics::Dot(wanted - bodyVelocity, -n), 0.0f);
+        const float weight = std::max(Physics::Dot(gravity, -n), 0.0f) * deltaTime;
         const float size = std::min(info_.mass * (closing + weight), info_.strength * deltaTime);
         if (!(size > 0.0f)) {
             continue;
         }
         pushed[pushedCount++] = body;
-        ProxyObjectInteraction interaction{body, at.point.position, at.point.normal, FromSolver(-n * size)};
+        ProxyObjectInteraction interaction{body, at.point.position, at.point.normal, -n * size};
         listeners_.forEach([this, &interaction](PhysicsCharacterProxyListener& l) { l.objectInteractionCallback(this, interaction); });
         body->applyPointImpulse(interaction.impulse, interaction.position);
         body->activate();

@@ -26,6 +26,7 @@ namespace PhysicsKit {
 class PhysicsBody;
 class PhysicsCharacterProxy;
 class PhysicsPhantom;
+class PhysicsWorldObject;
 
 /// A push the proxy is about to give a body; a listener may change the impulse.
 struct ProxyObjectInteraction {

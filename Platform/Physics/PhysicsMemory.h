@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace PhysicsKit {
 
@@ -27,6 +28,22 @@ bool PhysicsIsInitialised();
 /// A block of the engine's heap; never null (a refusal stops the program).
 void* PhysicsAllocate(size_t size, size_t alignment = 16);
 void PhysicsRelease(void* block);
+
+/// An object that declares no allocator of its own (an inner-engine one, or a plain record), made in
+/// the layer's heap.
+template <typename T, typename... Args>
+T* MakeInHeap(Args&&... args) {
+    void* block = PhysicsAllocate(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
+    return ::new (block) T(static_cast<Args&&>(args)...);
+}
+
+template <typename T>
+void DestroyInHeap(T* object) {
+    if (object != nullptr) {
+        object->~T();
+        PhysicsRelease(object);
+    }
+}
 
 /// Blocks handed out and not yet given back (the inner engine's included).
 uint32_t PhysicsLiveBlocks();

@@ -4,6 +4,7 @@
 #include "Platform/Physics/PhysicsBullet.h"
 #include "Platform/Physics/PhysicsConstraint.h"
 #include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsMemory.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"

@@ -1,16 +1,11 @@
 #pragma once
-// The physics layer's own small vector of three floats: the layer keeps its maths free of the engine's
-// types (the engine builds on the platform, never the other way round) and of any library's.
+// The vector arithmetic the character proxy's solver works in. The solver shares the layer's own
+// vector (PhysicsMath.h), so the kit hands it positions and velocities as they are; the operators
+// live beside the vector so that they are found wherever it is used.
 
-#include <cmath>
+#include "Platform/Physics/PhysicsMath.h"
 
-namespace Physics {
-
-struct Vec3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
+namespace PhysicsKit {
 
 constexpr Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 constexpr Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -19,6 +14,15 @@ constexpr Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; 
 constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 constexpr Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 constexpr float LengthSquared(Vec3 a) { return Dot(a, a); }
-inline bool IsFinite(Vec3 a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+
+} // namespace PhysicsKit
+
+namespace Physics {
+
+using PhysicsKit::Cross;
+using PhysicsKit::Dot;
+using PhysicsKit::IsFinite;
+using PhysicsKit::LengthSquared;
+using PhysicsKit::Vec3;
 
 } // namespace Physics

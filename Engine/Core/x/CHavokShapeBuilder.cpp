@@ -7,7 +7,6 @@
 #include "Platform/Physics/PhysicsShape.h"
 
 #include <cmath>
-#include <new>
 
 using PhysicsKit::PhysicsShape;
 using PhysicsKit::ShapeType;
@@ -81,8 +80,7 @@ void CHavokShapeBuilder::freeGroup(int index) {
         entry.shape->removeReference();
     }
     group->master->removeReference();
-    group->~Group();
-    PhysicsKit::PhysicsRelease(group);
+    PhysicsKit::DestroyInHeap(group);
     m_shapeToGroupMap.removeAt(index);
 }
 
@@ -124,7 +122,8 @@ PhysicsShape* CHavokShapeBuilder::getShape(const PhysicsShape* masterShape, cons
     PhysicsShape* shrunk = shape->shrinkByConvexRadius();
     shape->removeReference();
     if (group == nullptr) {
-        group = new (PhysicsKit::PhysicsAllocate(sizeof(Group), alignof(Group) > 16 ? alignof(Group) : 16)) Group{master, {}};
+        group = PhysicsKit::MakeInHeap<Group>();
+        group->master = master;
         master->addReference();
         m_shapeToGroupMap.push(group);
     }

@@ -15,7 +15,6 @@ namespace {
 // How far beyond touching the closest points of a reoriented phantom are looked for.
 constexpr float kReorientTolerance = 0.1f;
 
-Physics::Vec3 ToSolver(const PhysicsKit::Vec3& v) { return {v.x, v.y, v.z}; }
 xVec3 ToGame(const Physics::Vec3& v) { return {v.x, v.y, v.z}; }
 
 PhysicsKit::Quat RotationOf(const xMat3x3& rot) {
@@ -25,7 +24,7 @@ PhysicsKit::Quat RotationOf(const xMat3x3& rot) {
 }
 
 bool Supported(const PhysicsKit::PhysicsCharacterProxy* proxy, const Physics::Vec3& down) {
-    return Physics::CountsAsSupported(proxy->checkSupport(PhysicsKit::Vec3{down.x, down.y, down.z}).state);
+    return Physics::CountsAsSupported(proxy->checkSupport(down).state);
 }
 
 } // namespace
@@ -90,8 +89,8 @@ bool xHavok_SetNPCFromCharacterProxyMotion(xEnt* NPC, PhysicsKit::PhysicsCharact
     }
     xEntFrame& frame = *NPC->frame;
     const xVec3& up = frame.mat.up;
-    const Physics::NpcFrame npc = Physics::NpcFrameFromProxy(ToSolver(pCharacterProxy->getPosition()),
-                                                             ToSolver(pCharacterProxy->getLinearVelocity()), {up.x, up.y, up.z});
+    const Physics::NpcFrame npc = Physics::NpcFrameFromProxy(pCharacterProxy->getPosition(),
+                                                             pCharacterProxy->getLinearVelocity(), {up.x, up.y, up.z});
     frame.mat.pos = ToGame(npc.position);
     frame.vel = ToGame(npc.velocity);
     return Supported(pCharacterProxy, npc.supportDirection);

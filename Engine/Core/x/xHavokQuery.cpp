@@ -63,17 +63,13 @@ bool CastClipped(const xVec4& from, const xVec4& to, uint32_t filterInfo, const 
 
 bool xHavok_ClipRayEnd(const PhysicsWorld& world, const xVec4& from, const xVec4& to, xVec4& clippedEnd) {
     const PhysicsKit::Vec3 lo = world.info().boxMin, hi = world.info().boxMax;
-    const bool inside = to.x > lo.x && to.x < hi.x && to.y > lo.y && to.y < hi.y && to.z > lo.z && to.z < hi.z;
-    if (inside) {
-        clippedEnd = to;
-        return true;
-    }
-    const float t = PhysicsKit::RayBoxExitParameter(xHavok_ToKit(from), xHavok_ToKit(to), lo, hi);
-    if (t <= 0.0f) {
+    const PhysicsKit::Vec3 start = xHavok_ToKit(from), end = xHavok_ToKit(to);
+    // A ray that leaves the box only behind its start has nothing to reach (an end inside the box
+    // always leaves it ahead).
+    if (PhysicsKit::RayBoxExitParameter(start, end, lo, hi) <= 0.0f) {
         return false;
     }
-    const float keep = kRayKeep * t;
-    clippedEnd = xVec4{from.x + keep * (to.x - from.x), from.y + keep * (to.y - from.y), from.z + keep * (to.z - from.z), to.w};
+    clippedEnd = xHavok_FromKit(PhysicsKit::ClipRayEndToBox(start, end, lo, hi, kRayKeep), to.w);
     return true;
 }
 

@@ -83,7 +83,7 @@ void* HavokAlloc(size_t size, size_t alignment) {
     if (size == 0) return nullptr;
     if (alignment < 16) alignment = 16;
     // The pools' 16, 32 and 48-byte blocks keep the kit's alignment of 16; the 4-byte pool would not.
-    const size_t asked = size <= 48 && alignment == 16 && size < 16 ? 16 : size;
+    const size_t asked = size < 16 && alignment == 16 ? 16 : size;
     void* block = Memory::AllocGlobalHeap(asked, Memory::GlobalHeapMain, alignment, eMemMgrTag_Havok, false);
     VYRN_ASSERT(block == nullptr || reinterpret_cast<uintptr_t>(block) % alignment == 0);
     return block;

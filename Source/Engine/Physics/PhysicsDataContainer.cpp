@@ -3,13 +3,13 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsConstraint.h"
 #include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsMemory.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Physics/PhysicsData.h"
 
 #include <cmath>
-#include <new>
 
 namespace Physics {
 
@@ -156,8 +156,7 @@ void Destroy(hkRootLevelContainer* c) {
         system->removeReference();
     }
     for (PhysicsShape* shape : c->shapes) shape->removeReference();
-    c->~hkRootLevelContainer();
-    PhysicsRelease(c);
+    DestroyInHeap(c);
 }
 
 } // namespace
@@ -171,7 +170,8 @@ const hkRootLevelContainer* FindPhysicsContainer(const void* blob) {
 
 const hkRootLevelContainer* LoadPhysicsContainer(const void* blob, const PhysicsDataDesc& desc, int layer) {
     if (const hkRootLevelContainer* found = FindPhysicsContainer(blob)) return found;
-    auto* c = new (PhysicsAllocate(sizeof(hkRootLevelContainer))) hkRootLevelContainer{blob, nullptr, {}, {}};
+    hkRootLevelContainer* c = MakeInHeap<hkRootLevelContainer>();
+    c->blob = blob;
     const char* fault = nullptr;
     for (uint32_t i = 0; i < desc.shapeCount && !fault; ++i) {
         PhysicsShape* shape = MakeShape(desc, desc.shapes[i], c->shapes);
