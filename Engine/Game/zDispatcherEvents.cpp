@@ -1,8 +1,9 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; movies; cameras; shrapnel; light kits; story
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; light kits; story
 // moments; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
 // ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xSubTitles.h"
@@ -11,6 +12,7 @@
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zDispatcher.h"
+#include "Engine/Game/zFMV.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
@@ -19,6 +21,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/World/EntityManager.h"
 
@@ -124,10 +127,30 @@ void ShowSubtitles(const Zozu::EventAny* params) {
     xSubTitlesRender(static_cast<Zozu::xSubtitlesAsset*>(asset), false);
 }
 
+bool IsDutch() {
+    constexpr uint32_t kDutch = 0x13;
+    const uint32_t language = static_cast<uint32_t>(xSTGetLocalizationEnum());
+    return (language & 0xFFFF) == kDutch || (language & 0x3FF) == kDutch;
+}
+
+// Record: movie number (u32), skippable (u32), widget id (u64), subtitles id (u64).
+void PlayMovie(Zozu::EventAny* params) {
+    unsigned char* record = reinterpret_cast<unsigned char*>(params);
+    char name[12];
+    zFMVFileGetName(name, Shared::LoadBE<uint32_t>(record));
+    if (name[0] == '\0') return;
+    if (!IsDutch()) Shared::StoreBE<uint64_t>(record + 16, 0);
+    const uint32_t skip = Shared::LoadBE<uint32_t>(record + 4);
+    const Graphics::movieSkippable skippable = skip <= 2 ? static_cast<Graphics::movieSkippable>(skip) : Graphics::eSkippableAfterFirstViewing;
+    const Graphics::D3DRECT none{0, 0, 0, 0};
+    Graphics::RenderMovie(PlayMovieTemp, name, Shared::LoadBE<uint64_t>(record + 16), true, skippable, &none, &none, 0, nullptr,
+                          TRC::IsSaveSystemBusy);
+}
+
 // Every event whose parameter record is required is ignored without one.
 bool NeedsRecord(unsigned int event) {
     switch (event) {
-    case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0:
+    case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
         return true;
     default: return false;
     }
@@ -196,6 +219,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     // Presentation.
     case 0x494C672A: ShowSubtitles(params); break;
     case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
+    case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
     case 0x9BDDABFB: {
         const auto* split = static_cast<Zozu::EventActionSetSplitScreenMode*>(params);
         zViewportSetSplitScreenMode(split->mode.Get(), static_cast<zViewportOrientation>(split->orientation.Get()));

@@ -20,7 +20,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/TRC/TRCModule.h"
 

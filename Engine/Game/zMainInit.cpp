@@ -35,7 +35,7 @@
 #include "Platform/Console/SC/SC.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/DomainMgr.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/System/StartupConfig.h"

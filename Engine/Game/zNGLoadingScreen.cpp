@@ -2,6 +2,7 @@
 // While it runs, the HOME button menu may not open: the game is between scenes.
 #include "Engine/Game/zNGLoadingScreen.h"
 
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/TRC/HomeMenuModule.h"
 
 zNGLoadingScreen gNGLoadingScreen;
@@ -13,6 +14,8 @@ void zNGLoadingScreen::Start() {
 void zNGLoadingScreen::Step() {}
 void zNGLoadingScreen::PreStop() { state = Stopping; }
 void zNGLoadingScreen::Stop() {
+    // Its movie, and whatever was queued behind it, ends with it.
+    Graphics::ClearMovieQueue();
     HomeMenu::homeMenuModule->isAllowed = true;
     state = Stopped;
 }

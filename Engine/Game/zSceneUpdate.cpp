@@ -19,7 +19,7 @@
 #include "Engine/Game/zScript.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 

@@ -19,7 +19,7 @@
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/Graphics/Display.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/IO/DVDWrap.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/IO/PadModules.h"
@@ -142,6 +142,8 @@ int iFMVPlay(const char* filename, unsigned int a, float b, bool skippable) {
     return result;
 }
 
+Graphics::movieEndCode iFMV_Play(Graphics::MovieData*) { return Graphics::eMovieEnd; }
+
 HBINK iFMVOpen(const char* name, unsigned int flags) {
     BinkSetMemory(MemAlloc, FreeMem);
     if (!AXIsInit()) {
@@ -206,7 +208,6 @@ int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned
     }
     BinkRegisterFrameBuffers(movie, &texture_set.bink_buffers);
     hBinkCurrMovie = movie;
-    Graphics::SetMovieHandoff(true);
 
     Video_adjust = std::min(kScreenWidth / static_cast<float>(movie->Width), kScreenHeight / static_cast<float>(movie->Height));
     Width_scale = Height_scale = 1.0f;
@@ -259,7 +260,6 @@ int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned
     BinkClose(movie);
     Free_Bink_textures(texture_set);
     hBinkCurrMovie = nullptr;
-    Graphics::SetMovieHandoff(false);
     ReturnMemory(volume);
     xSubTitlesRender(nullptr, false);
     pads->updatePadStatus = true;

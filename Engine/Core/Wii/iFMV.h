@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Wii/BinkTextures.h"
 #include "Platform/MovieDecoder/Bink.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 
 #include <cstdint>
 
@@ -26,6 +27,8 @@ constexpr int kMovieNameMax = 63;
 int iFMVPlay(const char* filename, unsigned int, float, bool skippable);
 /// The player itself, with sound track `localRegion`; a null name gives 1.
 int iFMVPlay(const char* filename, unsigned int, float, bool skippable, unsigned int localRegion);
+/// The callback of movies shown inside the user interface: nothing is played there.
+Graphics::movieEndCode iFMV_Play(Graphics::MovieData*);
 /// Opens a movie, retrying (at most 100 times, with a forced test read of the disc in between) while
 /// it fails and no shut-down is pending; null when the disc has no such file or it never opened.
 HBINK iFMVOpen(const char* name, unsigned int flags);

@@ -7,7 +7,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/TRC/TRCMsgBox.h"

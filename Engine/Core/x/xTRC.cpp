@@ -7,7 +7,7 @@
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 
 #include <cstdio>
 #include <cstring>

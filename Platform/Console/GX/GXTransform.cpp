@@ -91,6 +91,8 @@ void GXSetCullMode(GXCullMode mode) {
     Pipe().cullMode = mode;
 }
 
+GXCullMode GXGetCullMode() { return Pipe().cullMode; }
+
 void GXSetZScaleOffset(float scale, float offset) {
     GX_LOG_CALL("GXSetZScaleOffset %g %g", static_cast<double>(scale), static_cast<double>(offset));
     Pipe().zScale = scale;

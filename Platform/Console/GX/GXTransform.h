@@ -28,6 +28,8 @@ void GXGetViewportv(float viewport[6]);
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
 void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* width, uint32_t* height);
 void GXSetCullMode(GXCullMode mode);
+/// The cull mode in force.
+GXCullMode GXGetCullMode();
 /// Depth = depth * scale + offset (offset in units of the whole depth range) before it is stored.
 void GXSetZScaleOffset(float scale, float offset);
 /// Point size and line width in sixths of a pixel.

@@ -135,3 +135,28 @@ uint32_t OSCalcCRC32(const void* data, uint32_t length);
 /// Writes a range of the data cache back to memory (nothing to do on the host).
 void DCFlushRange(void* address, uint32_t length);
 void DCInvalidateRange(void* address, uint32_t length);
+
+// ---- Boot ROM font ---------------------------------------------------------------------------------
+// Our console's built-in font: a small bitmap design of our own for the printable ASCII letters, the
+// Latin-1 letters drawn as their base letter with a mark above, every other character a box. Glyphs
+// are rendered into 24 x 24 cells of 4-bit intensity texels (the pipe's tiled I4 layout).
+constexpr uint16_t OS_FONT_ENCODE_ANSI = 0;
+constexpr uint16_t OS_FONT_ENCODE_SJIS = 1;
+/// The font's header, at the start of the loaded font data.
+struct OSFontHeader {
+    uint16_t fontType;
+    uint16_t firstChar;
+    uint16_t lastChar;
+    uint16_t invalChar;
+    uint16_t cellWidth;
+    uint16_t cellHeight;
+    uint16_t advance; ///< every glyph's advance width in texels
+    uint16_t rows;    ///< glyph rows stored per character
+};
+/// The font encoding of the console's language: Shift-JIS for Japanese (language 0), else ANSI.
+uint16_t OSGetFontEncode();
+/// Builds the font into `fontData` (at least 65,856 bytes) using `temp` as scratch; false on null.
+bool OSLoadFont(OSFontHeader* fontData, void* temp);
+/// Renders the glyph of the first character of `string` into `image` (an I4 texture `stride` x 4
+/// texels wide) at texel column `pos`, stores its advance width and returns the next character.
+const char* OSGetFontTexel(const char* string, void* image, int32_t pos, int32_t stride, int32_t* width);

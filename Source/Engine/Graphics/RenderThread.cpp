@@ -65,6 +65,17 @@ void FrameStepEnd() {
 
 void RenderLoopEnterCS() { gRenderCS.Enter(); }
 void RenderLoopExitCS() { gRenderCS.Leave(); }
+
+int RenderLoopReleaseAll() {
+    if (__atomic_load_n(&gRenderCS.owner, __ATOMIC_ACQUIRE) != OSGetCurrentThread() || gRenderCS.refcount <= 0) return 0;
+    const int levels = gRenderCS.refcount;
+    for (int i = 0; i < levels; ++i) gRenderCS.Leave();
+    return levels;
+}
+
+void RenderLoopRetake(int levels) {
+    for (int i = 0; i < levels; ++i) gRenderCS.Enter();
+}
 bool InRenderPhase() { return gInRenderPhase; }
 
 const char* frameDumpGetNextFileName() { return nullptr; }

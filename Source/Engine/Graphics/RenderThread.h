@@ -16,6 +16,11 @@ void FrameStepBegin();
 void FrameStepEnd();
 void RenderLoopEnterCS();
 void RenderLoopExitCS();
+/// Leaves every level of the render critical section the calling thread holds (none when it holds
+/// none) and answers how many, for RenderLoopRetake: a thread that waits for the disc-error screen
+/// must not keep the lock that screen needs.
+int RenderLoopReleaseAll();
+void RenderLoopRetake(int levels);
 /// True inside the renderer's dispatches.
 bool InRenderPhase();
 

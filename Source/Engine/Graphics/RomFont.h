@@ -1,5 +1,6 @@
 #pragma once
-// The full-screen message drawn with the console's ROM font (the disc-error screen).
+// The full-screen message drawn with the console's built-in font (the disc-error screen): white text
+// in a 600 x 300 box at (25, 100), words wrapped at the box's right edge.
 
 namespace RomFont {
 
@@ -9,6 +10,11 @@ void BeginErrorMessage();
 void UpdateErrorMessage(const char* text);
 /// Gives the screen back and leaves the render critical section.
 void EndErrorMessage();
+/// Draws `text` in the box (x, y, w, h) of embedded-frame-buffer pixels and shows the picture; at
+/// most 255 characters are drawn, a null text changes nothing. Only between Begin and End.
+void DrawTextBox(int x, int y, int w, int h, const char* text);
+/// Whether the message runs video output of its own (the game's display was never created).
+bool OwnsVideoOutput();
 
 /// What the message screen shows: whether it is up, the text, and how often it was begun and drawn.
 struct ErrorScreenState {

@@ -11,7 +11,7 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/LightKit.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable.h"
@@ -106,13 +106,21 @@ void RunMovieViewsToEnd() {
     coordinator.ResetMovieIterator();
 }
 
-// The UI viewport is handed to a full-screen movie, else to the UI movie layer. The movie queue
-// with its callbacks comes with the movies; a full-screen movie plays in a loop of its own, so here
-// it only clears the picture and keeps the UI movies from drawing over it.
+// The UI viewport is handed to a full-screen movie, else to the UI movie layer. A full-screen movie
+// waits out its countdown and its delay callback (no movie starts during a save), keeping the UI
+// movies from drawing over the black picture meanwhile; when it plays, the view is finished first
+// and the next batch starts it again.
 void UiHandOff(DrawState& d, Viewport& viewport) {
     if (HasMovie() && IsMovieFullScreen()) {
         Display::ClearForFMV();
-        d.moviePending = true;
+        MovieData* m = GetMovie();
+        if (!MovieMayStart(m)) {
+            DoMovieStartCountdown(m);
+            d.moviePending = true;
+        } else {
+            FinishView(d);
+            PlayFrontMovie();
+        }
     }
     if (SceneGraph::renderScaleformComponents && SceneGraph::perfGlobalsEnableScaleformComponents && !d.moviePending) {
         Scaleform::scaleformModule->display(viewport.visibleMask);

@@ -4,6 +4,7 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Viewport.h"
 
@@ -54,6 +55,7 @@ void ScreenView::Start(Scene&, RenderTarget* drawTarget) {
 
 void ScreenView::Finish() {
     if (target) target->Finish();
+    DrawInterfaceMovies();
     Display::activeViewport = nullptr;
     target = nullptr;
 }

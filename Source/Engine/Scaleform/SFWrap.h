@@ -18,6 +18,8 @@ enum eSFEventType : int {
     eSFEvent_None = 0,
     eSFEvent_CheckSaveSuccessful = 1, ///< the slot file a space check looked for is there
     eSFEvent_CheckSaveFailed = 2,     ///< it is not, or the NAND could not tell
+    eSFEvent_MovieFinished = 3,       ///< a queued full-screen movie played to its end
+    eSFEvent_MovieCancelled = 4,      ///< it was stopped or not found
 };
 
 /// Sets a variable of a UI movie.

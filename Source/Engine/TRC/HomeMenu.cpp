@@ -150,8 +150,9 @@ bool InitHomeButtonInfo(HBMDataInfo* info) {
 }
 
 bool CreateHomeMenu() {
-    TRC::wiiDVDErrorCriticalSection.Enter();
+    // The disc-error section is taken before the render lock, as the disc-error screen takes them.
     Graphics::RenderLoopExitCS();
+    TRC::wiiDVDErrorCriticalSection.Enter();
     bool ready = BorrowRegions();
     if (ready) {
         System::SetEngineQuantisation();

@@ -1,6 +1,6 @@
 #include "Source/Engine/TRC/TRCPadManager.h"
 
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/TRC/GameStrings.h"

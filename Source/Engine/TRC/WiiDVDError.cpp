@@ -3,6 +3,7 @@
 #include "Platform/Console/AX/AX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
+#include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/Graphics/RomFont.h"
 #include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/Memory/ThreadStack.h"
@@ -48,9 +49,22 @@ WiiDVDError ClassifyWaiting(DVDFileInfo* file, bool waitBusy) {
     return state;
 }
 
+WiiDVDError ShowScreenLocked(DVDFileInfo* file, bool waitBusy);
+
 WiiDVDError ShowScreen(DVDFileInfo* file, bool waitBusy) {
     WiiDVDError state = ClassifyWaiting(file, waitBusy);
     if (!IsError(state) || IsShutdownInProgress()) return WiiDVD_Ready;
+    // One lock order everywhere: the disc-error section before the render lock (the screen's thread
+    // takes the render lock while this thread waits in the section), so a caller in the middle of a
+    // frame lets go of the render lock first, as the HOME button menu does.
+    const int renderLevels = Graphics::RenderLoopReleaseAll();
+    const WiiDVDError shown = ShowScreenLocked(file, waitBusy);
+    Graphics::RenderLoopRetake(renderLevels);
+    return shown;
+}
+
+WiiDVDError ShowScreenLocked(DVDFileInfo* file, bool waitBusy) {
+    WiiDVDError state;
     System::ScopedCriticalSection section(wiiDVDErrorCriticalSection);
     // The HOME button menu may have held the section meanwhile.
     state = ClassifyWaiting(file, waitBusy);

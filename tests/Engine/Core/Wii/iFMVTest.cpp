@@ -19,7 +19,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/IO/PadModules.h"
 #include "Source/Engine/IO/SystemCacheWii.h"
 #include "Source/Engine/Memory/GlobalHeap.h"

@@ -4,7 +4,7 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -88,9 +88,9 @@ TEST_F(xGameInterfaceTest, BoxesPauseOnlyWhileASceneIsReadyAndNoMovieCoversTheSc
     EXPECT_FALSE(gi.PauseGame(false));
     EXPECT_FALSE(gi.PauseGame(false));
     EXPECT_EQ(gi.messageBoxEnableDelay, 0);
-    Graphics::SetMovieHandoff(true);
+    Graphics::RenderMovie(nullptr, "V1", 0, true, Graphics::eNotSkippable, nullptr, nullptr, 0, nullptr, nullptr);
     EXPECT_FALSE(gi.PauseGame(false));
-    Graphics::SetMovieHandoff(false);
+    Graphics::ClearMovieQueue();
     Graphics::SceneGraph::renderScaleformComponents = false;
     EXPECT_FALSE(gi.PauseGame(false));
     Graphics::SceneGraph::renderScaleformComponents = true;

@@ -2,6 +2,7 @@
 
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable.h"
@@ -229,6 +230,38 @@ TEST_F(RenderFrameTest, AFrameWithoutScenesOrWithoutArenaRoomDrawsNothingAndRele
     space.script = {Entry(1, 0, 0x00000100)};
     SceneGraph::RenderFrame();
     EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), mark);
+}
+
+} // namespace
+} // namespace Graphics
+
+namespace Graphics {
+namespace {
+
+bool gSaving = false;
+movieEndCode RecordMovie(MovieData* m) {
+    gFrameCalls.push_back(std::string("movie ") + m->movie);
+    return eMovieEnd;
+}
+
+TEST_F(RenderFrameTest, AFullScreenMovieWaitsOneFrameAndWhileASaveRunsThenPlaysWithTheViewFinished) {
+    world.rendering = false;
+    gSaving = true;
+    ClearMovieQueue();
+    RenderMovie(RecordMovie, "V1", 0, true, eNotSkippable, nullptr, nullptr, 0, nullptr, [] { return gSaving; });
+    const std::vector<std::string> waiting = {"start screen", "viewport 1", "finish screen"};
+    SceneGraph::RenderFrame(); // the countdown frame
+    EXPECT_EQ(gFrameCalls, waiting);
+    gFrameCalls.clear();
+    SceneGraph::RenderFrame(); // a save in progress
+    EXPECT_EQ(gFrameCalls, waiting);
+    EXPECT_EQ(GetMovie()->startCountdown, 0);
+    gFrameCalls.clear();
+    gSaving = false;
+    SceneGraph::RenderFrame();
+    // The view is finished before the movie plays, and not finished again after it.
+    EXPECT_EQ(gFrameCalls, (std::vector<std::string>{"start screen", "viewport 1", "finish screen", "movie V1"}));
+    EXPECT_FALSE(HasMovie());
 }
 
 } // namespace

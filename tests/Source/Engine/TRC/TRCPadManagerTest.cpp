@@ -1,6 +1,6 @@
 #include "Source/Engine/TRC/TRCPadManager.h"
 
-#include "Source/Engine/Graphics/MovieHandoff.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
@@ -100,10 +100,10 @@ TEST_F(TRCPadManagerTest, AMissingNunchukIsReplacedByTheControllerBox) {
 
 TEST_F(TRCPadManagerTest, NoBoxWhileAFullScreenMoviePlaysOrTheUIIsNotDrawn) {
     manager.EnforcePadActivity(3);
-    Graphics::SetMovieHandoff(true);
+    Graphics::RenderMovie(nullptr, "V1", 0, true, Graphics::eNotSkippable, nullptr, nullptr, 0, nullptr, nullptr);
     manager.Update();
     EXPECT_EQ(queue.queueSize, 0);
-    Graphics::SetMovieHandoff(false);
+    Graphics::ClearMovieQueue();
     Graphics::SceneGraph::renderScaleformComponents = false;
     manager.Update();
     EXPECT_EQ(queue.queueSize, 0);

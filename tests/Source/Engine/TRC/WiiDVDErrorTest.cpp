@@ -1,13 +1,19 @@
 #include "Source/Engine/TRC/WiiDVDError.h"
 
 #include "Platform/Console/AX/AX.h"
+#include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/Graphics/RomFont.h"
 #include "Source/Engine/IO/DVDWrap.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
 
+#include "Platform/Console/VI/VI.h"
+#include "Platform/Host/PngFile.h"
+
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -143,6 +149,56 @@ TEST_F(WiiDVDErrorTest, TheScreenWaitsForTheHomeMenusSectionAndShowsIfTheErrorRe
     caller.join();
     EXPECT_EQ(shown, WiiDVD_WrongDisk);
     EXPECT_FALSE(Screen().showing);
+}
+
+TEST_F(WiiDVDErrorTest, ACallerInTheMiddleOfAFrameLetsTheScreenTakeTheRenderLockAndGetsItBack) {
+    // The screen's thread takes the render lock while the caller waits in the disc-error section; a
+    // caller that held the render lock (twice, as nested frame code does) must not keep it meanwhile.
+    SetLanguage(1);
+    Graphics::RenderLoopEnterCS();
+    Graphics::RenderLoopEnterCS();
+    Disc().PlanDriveState(DVD_STATE_NO_DISK, 3);
+    EXPECT_EQ(ShowDiscError(DiscAccess_Read, nullptr), WiiDVD_NoDisk);
+    EXPECT_GE(Screen().draws, 1);
+    EXPECT_EQ(Graphics::RenderLoopReleaseAll(), 2); // held again at its two levels
+    EXPECT_EQ(Graphics::RenderLoopReleaseAll(), 0);
+}
+
+// Every retrace is a frame of its own, so each picture shown is dumped to a file of its own.
+void NextFrameAtRetrace(uint32_t) { Host::GetHarness().SetFrameNumber(Host::GetHarness().FrameNumber() + 1); }
+
+TEST_F(WiiDVDErrorTest, AnInjectedDiscErrorsMessageIsInTheDumpedFrame) {
+    SetLanguage(1);
+    const std::string dumps = root_ + "/dumps";
+    std::filesystem::create_directories(dumps);
+    Host::GetHarness().SetDumpFrames(dumps.c_str(), 1);
+    const VIRetraceCallback old = VISetPostRetraceCallback(NextFrameAtRetrace);
+    Disc().PlanDriveState(DVD_STATE_NO_DISK, 4);
+    IO::DVDWrap::ForceTestRead("boot.ini");
+    VISetPostRetraceCallback(old);
+    Host::GetHarness().SetDumpFrames(nullptr, 1);
+    EXPECT_STREQ(Screen().text, "Please insert the Vyrn Disc.");
+
+    // The message box starts at (25, 100); the text's first line lies in its top 24 rows, and nothing
+    // is drawn above the box. Some dumped picture shows it.
+    int shown = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dumps)) {
+        std::vector<uint8_t> rgba;
+        uint32_t w = 0, h = 0;
+        const char* why = "";
+        ASSERT_TRUE(Host::ReadPngRgba(entry.path().c_str(), 4096, rgba, w, h, why)) << why;
+        auto lit = [&](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+            for (uint32_t y = y0; y < y1 && y < h; ++y)
+                for (uint32_t x = x0; x < x1 && x < w; ++x)
+                    if (rgba[(y * w + x) * 4] > 128) return true;
+            return false;
+        };
+        if (!lit(25, 100, 625, 124)) continue;
+        ++shown;
+        EXPECT_FALSE(lit(0, 0, w, 100));
+        EXPECT_FALSE(lit(0, 0, 25, h));
+    }
+    EXPECT_GE(shown, 1);
 }
 
 TEST_F(WiiDVDErrorTest, APowerPressDuringABlockedReadEndsTheScreenAndTheReadReturnsMinusThree) {
