@@ -123,7 +123,6 @@ void Display::Destroy() {
     if (WiiFrameBuffer2) Memory::FreePhysicalMemory(WiiFrameBuffer2, fbSize, Memory::PHYS_MEM_SECONDARY);
     // Nothing may copy into or show a freed buffer.
     WiiFrameBuffer1 = WiiFrameBuffer2 = WiiCurrentBuffer = nullptr;
-    gRenderMode = nullptr;
 }
 
 void Display::SetScreenDrawing() {
