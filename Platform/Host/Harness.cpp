@@ -109,6 +109,11 @@ const char* ExitKindName(ExitKind kind) {
     return "unknown";
 }
 
+namespace {
+// The program's first thread runs the frame loop; static initialisation happens on it.
+const std::thread::id gFrameLoopThread = std::this_thread::get_id();
+} // namespace
+
 Harness& GetHarness() {
     // Placement into static storage: the harness must not depend on the heaps it serves.
     alignas(Harness) static unsigned char storage[sizeof(Harness)];
@@ -210,7 +215,9 @@ void Harness::WaitForRetrace() {
         nextRealRetrace_ += period;
         return;
     }
-    WaitForWorkers();
+    // Only the frame loop's retrace ends a frame and waits for the workers: another thread showing a
+    // picture (the disc-error screen) may be what a worker waits for.
+    if (std::this_thread::get_id() == gFrameLoopThread) WaitForWorkers();
     double seconds = retrace;
     if (clockScriptCount_ > 0) {
         seconds = clockScript_[clockScriptNext_];

@@ -10,6 +10,9 @@ source "$here/common.sh"
 source "$here/../../scripts/lib/setup.sh"
 
 (cd "$here/../.." && vyrn_demo_disc "$tool" "$work/disc") || { fail "the demo disc cannot be built"; finish; }
+# Without the level's movie, whose pictures take retraces of their own, the script's frames (retraces)
+# stay the game's frames.
+rm -f "$work/disc/FMV/V101.BIK"
 
 # home_script CHOICE: a remote (attached after about 70 frames) presses HOME at frame 100, long after
 # the loading screen has ended, and the menu is left with CHOICE.

@@ -52,13 +52,31 @@ rm -rf "$work/frames" && mkdir -p "$work/frames"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings="$work/settings.txt" --dump-frames="$work/frames"
 [ "$(png_size "$work/frames/frame-000002.png")" = 640x528 ] || fail "a PAL frame is not 640x528"
 
-# One retrace a frame: the virtual clock gives every frame after the start the same time step, and
-# the frame trace is the same with the video trace on.
+# The level's start queues the demo's movie; the render frame plays it a frame later, all its
+# pictures inside that one frame, so the frame dumped then holds its last (blue) picture.
+rm -rf "$work/movie" && mkdir -p "$work/movie"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=frame,video --dump-frames="$work/movie"
+with_video="$out"
+expected="video movie V101 queued
+video movie V101 start
+video movie V101 end 0"
+[ "$(grep '^video movie' <<<"$out")" = "$expected" ] || fail "the movie lines are not the expected ones: $(grep '^video movie' <<<"$out")"
+queued=$(awk '/^frame /{n=$2} /^video movie V101 queued/{print n; exit}' <<<"$out")
+played=$(awk '/^frame /{n=$2} /^video movie V101 start/{print n; exit}' <<<"$out")
+[ -n "$queued" ] && [ "$played" = $((queued + 1)) ] || fail "the movie queued in frame $queued does not play in the next frame but in $played"
+if [ -n "$played" ]; then
+    movie_png=$(printf '%s/movie/frame-%06d.png' "$work" "$played")
+    before_png=$(printf '%s/movie/frame-%06d.png' "$work" $((played - 1)))
+    cmp -s "$before_png" "$movie_png" && fail "the movie is not in the picture of frame $played"
+fi
+
+# One retrace a frame: the virtual clock gives every frame after the start the same time step (but
+# the one after the movie's frame, which showed the movie's pictures), and the frame trace is the
+# same with the video trace on.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=frame
 frames_only="$out"
-[ "$(sed -n '60,120p' <<<"$out" | grep -vc ' dt=0.0166666675 ')" = 0 ] || fail "a frame took other than one retrace: $out"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=frame,video
-[ "$(grep '^frame ' <<<"$out")" = "$frames_only" ] || fail "the video trace changes the frames"
+[ "$(sed -n '60,120p' <<<"$out" | grep -v "^frame $((played + 1)) " | grep -vc ' dt=0.0166666675 ')" = 0 ] || fail "a frame took other than one retrace: $out"
+[ "$(grep '^frame ' <<<"$with_video")" = "$frames_only" ] || fail "the video trace changes the frames"
 
 # The renderer reports the main viewport's rectangle over the whole 640x480 screen once, then one line
 # per frame drawn.
@@ -67,7 +85,9 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=ren
 [ "$(grep -cE '^render frame [1-3] batches [0-9]+ entries [0-9]+ runs [0-9]+$' <<<"$out")" = 3 ] || fail "not one render line per frame: $out"
 
 # The HOME button menu, opened by the controller script, is drawn over the picture; two runs give
-# byte-identical frames.
+# byte-identical frames. Without the level's movie, whose pictures take retraces of their own, the
+# script's frames (retraces) stay the game's frames.
+rm -f "$disc/FMV/V101.BIK"
 printf '0 0 connect\n100 0 buttons home\n100 homemenu return\n101 0 buttons -\n' >"$work/home.txt"
 for run in 1 2; do
     mkdir -p "$work/home$run"

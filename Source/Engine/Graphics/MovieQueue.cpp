@@ -102,7 +102,12 @@ void RenderMovie(MovieCallback cbFn, const char* name, uint64_t subtitlesID, boo
 
 bool HasMovie() { return movieQueue.count > 0; }
 
-bool IsMovieFullScreen() { return GetMovie()->fullscreen; }
+// Some callers ask without asking HasMovie first (the controller checks): an empty queue has no
+// full-screen movie.
+bool IsMovieFullScreen() {
+    const MovieData* m = GetMovie();
+    return m && m->fullscreen;
+}
 
 MovieData* GetMovie() { return GetMovieAt(0); }
 

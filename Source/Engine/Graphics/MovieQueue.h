@@ -51,7 +51,7 @@ void RenderMovie(MovieCallback cbFn, const char* name, uint64_t subtitlesID, boo
                  const D3DRECT* rect, const D3DRECT* dstRect, int startFrameSmall, void* hBink, MovieDelayCallback delaycbFn);
 /// A request is queued.
 bool HasMovie();
-/// The front request is full-screen (only asked after HasMovie()).
+/// The front request is full-screen; false when the queue is empty.
 bool IsMovieFullScreen();
 /// The front request (only asked after HasMovie()).
 MovieData* GetMovie();

@@ -4,6 +4,7 @@
 // nothing yet, and the receivers' special reference draws nothing.
 #include "Source/Engine/Graphics/SceneGraph.h"
 
+#include "Platform/Console/GX/GX.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Builder.h"
@@ -119,7 +120,11 @@ void UiHandOff(DrawState& d, Viewport& viewport) {
             d.moviePending = true;
         } else {
             FinishView(d);
+            // The movie is a screen quad: the 3-D face culling must not drop it, and the frame's
+            // render states are set afresh after it.
+            GXSetCullMode(GX_CULL_NONE);
             PlayFrontMovie();
+            RenderState::InvalidateCache(false);
         }
     }
     if (SceneGraph::renderScaleformComponents && SceneGraph::perfGlobalsEnableScaleformComponents && !d.moviePending) {

@@ -147,6 +147,7 @@ TEST_F(MovieQueueTest, PopAndClearOnAnEmptyQueueChangeNothing) {
     EXPECT_EQ(PopMovie(), nullptr);
     ClearMovieQueue();
     EXPECT_FALSE(HasMovie());
+    EXPECT_FALSE(IsMovieFullScreen()); // the controller checks ask without HasMovie
     EXPECT_EQ(MovieCount(), 0);
     Queue("V1");
     EXPECT_STREQ(PopMovie()->movie, "V1");
