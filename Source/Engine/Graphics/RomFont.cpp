@@ -117,7 +117,8 @@ void SetViewport() {
 
 void InitDisplay() {
     InitFont();
-    renderMode = Graphics::Display::GetRenderModeObj();
+    // A display that was shut down keeps its mode but has no frame buffers left to draw into.
+    renderMode = Graphics::WiiFrameBuffer1 ? Graphics::Display::GetRenderModeObj() : nullptr;
     if (!renderMode) {
         CreateDisplay();
     } else {

@@ -1,5 +1,6 @@
 #include "Source/Engine/Graphics/SceneGraph.h"
 
+#include "Platform/Console/GX/GXTransform.h"
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
@@ -262,6 +263,28 @@ TEST_F(RenderFrameTest, AFullScreenMovieWaitsOneFrameAndWhileASaveRunsThenPlaysW
     // The view is finished before the movie plays, and not finished again after it.
     EXPECT_EQ(gFrameCalls, (std::vector<std::string>{"start screen", "viewport 1", "finish screen", "movie V1"}));
     EXPECT_FALSE(HasMovie());
+}
+
+GXCullMode gCullDuringMovie = GX_CULL_ALL;
+movieEndCode RecordCulling(MovieData*) {
+    gCullDuringMovie = GXGetCullMode();
+    return eMovieEnd;
+}
+
+// The movie's pictures are screen quads: whichever faces the 3-D render culls, none is culled while the
+// movie plays, and the frame's own culling is back afterwards.
+TEST_F(RenderFrameTest, AMovieIsDrawnWithoutFaceCullingAndTheFramesCullingComesBack) {
+    world.rendering = false;
+    ClearMovieQueue();
+    SceneGraph::RenderFrame();
+    const GXCullMode frameCulling = GXGetCullMode();
+    ASSERT_NE(frameCulling, GX_CULL_NONE);
+    RenderMovie(RecordCulling, "V101", 0, true, eNotSkippable, nullptr, nullptr, 0, nullptr, nullptr);
+    SceneGraph::RenderFrame(); // the countdown frame
+    SceneGraph::RenderFrame();
+    EXPECT_FALSE(HasMovie());
+    EXPECT_EQ(gCullDuringMovie, GX_CULL_NONE);
+    EXPECT_EQ(GXGetCullMode(), frameCulling);
 }
 
 } // namespace

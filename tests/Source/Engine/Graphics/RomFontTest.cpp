@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Graphics::RenderModule::InitCriticalSection();
-        Graphics::Display::Destroy(); // the game's display was never created
+        Graphics::Display::Destroy(); // the game's display is gone (or was never created)
         Graphics::WiiFirstFrame = true;
     }
     // Shows `text` in a box of width w at (25, 100) twice (the first picture stays blanked).
@@ -65,6 +65,23 @@ TEST_F(RomFontTest, WithoutADisplayTheMessageRunsVideoOutputOfItsOwnAndFreesIt) 
     EXPECT_EQ(trace.find("video discerror on\n"), 0u);
     EXPECT_NE(trace.find("video discerror off\n"), std::string::npos);
     EXPECT_LT(trace.find("video mode"), trace.find("video discerror off"));
+}
+
+TEST_F(RomFontTest, TheMessageDrawsIntoALiveDisplayAndRunsItsOwnOutputAfterTheDisplayShutDown) {
+    struct Case {
+        bool destroyed;
+        bool ownOutput;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        Graphics::Display::Create();
+        if (c.destroyed) Graphics::Display::Destroy();
+        RomFont::BeginErrorMessage();
+        EXPECT_EQ(RomFont::OwnsVideoOutput(), c.ownOutput) << c.destroyed;
+        RomFont::UpdateErrorMessage("A");
+        RomFont::EndErrorMessage();
+        EXPECT_FALSE(RomFont::OwnsVideoOutput());
+        if (!c.destroyed) Graphics::Display::Destroy();
+    }
 }
 
 TEST_F(RomFontTest, TwoWordsShareALineOrTheSecondWrapsToTheLeftEdgeOneCellLower) {
