@@ -4,6 +4,9 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xSubTitles.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundModule.h"
+#include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/System/StartupConfig.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -27,19 +30,31 @@ unsigned int zFMVPlay(const char* name, unsigned int buttonMask, float f, bool s
     int result = iFMVPlay(path, buttonMask, f, skippable);
     if (result == kFMVNotPlayed) {
         std::snprintf(path, sizeof path, "FMV%c%s", delim, name);
+        // No rumble manager exists yet to switch rumble off for the attempt; stopping it is what we can do.
+        IO::ConsolePadDevice::StopAllRumble();
         result = iFMVPlay(path, buttonMask, f, skippable);
     }
+    // The player inputs keep no pressed state to clear yet, and the game loop's next frame time comes
+    // from fmvJustFinished alone, so the time spent in the movie is not counted either way.
     globals.fmvJustFinished = true;
     return static_cast<unsigned int>(result);
 }
 
+bool zFMVBlacksOutTheScene(const char* name) {
+    return (name[0] != '\0' && name[1] != '\0') && (name[2] == '3' || name[2] == '9') && name[3] >= '1' && name[3] <= '4';
+}
+
 Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m) {
+    zSoundModule::TRCPauseMaster();
     globals.fmvPlaying = true;
+    IO::ConsolePadDevice::StopAllRumble();
     void* subtitles = m->subtitlesID && World::GetEntityManager() ? World::GetEntityManager()->FindAsset(m->subtitlesID) : nullptr;
     xSubTitlesRender(static_cast<Zozu::xSubtitlesAsset*>(subtitles), false);
     const unsigned int result = zFMVPlay(m->movie, m->skippable ? kSkipButtons : 0, 0.1f, m->skippable);
     Scaleform::SFWrap_BroadcastEvent(result == 0 ? Scaleform::eSFEvent_MovieFinished : Scaleform::eSFEvent_MovieCancelled);
     globals.fmvPlaying = false;
+    zSoundModule::TRCUnPauseMaster();
+    if (zFMVBlacksOutTheScene(m->movie)) zSceneBlackAndResetRightAway();
     if (result == 0) return Graphics::eMovieEnd;
     return result == kAbortAll ? Graphics::eMovieAbortAll : Graphics::eMovieAborted;
 }

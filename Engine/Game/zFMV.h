@@ -10,5 +10,9 @@ void zFMVFileGetName(char* buffer, unsigned int movie);
 /// Plays "FMV/NAME_LOCALE", else "FMV/NAME"; the player's result (0 played, 1 not found, other
 /// values interrupted). Nothing is played and 0 answered when movies are switched off.
 unsigned int zFMVPlay(const char* name, unsigned int buttonMask, float, bool skippable);
-/// The queued movie's playback: sound paused, the movie played, the UI movies told the outcome.
+/// Whether the scene is blacked out and reset after the movie: the short name's third character is
+/// '3' or '9' and its fourth '1' to '4'.
+bool zFMVBlacksOutTheScene(const char* name);
+/// The queued movie's playback: sound paused, rumble stopped, the movie played, the UI movies told
+/// the outcome, and the scene blacked out and reset after the movies that ask for it.
 Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m);
