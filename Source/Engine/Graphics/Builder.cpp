@@ -2,6 +2,7 @@
 
 #include "Source/Engine/Graphics/Material.h"
 
+#include <new>
 #include <numeric>
 
 namespace Graphics {
@@ -20,6 +21,19 @@ void Builder::InitGeometry(Geometry& g) const {
     g.flags = common.flags;
 }
 
+int Builder::GetCreateGeometrySize(int& align) const {
+    align = alignof(Geometry);
+    return sizeof(Geometry);
+}
+
+Geometry* Builder::CreateGeometry(Memory::StackAllocator& a) {
+    void* at = a.Alloc(sizeof(Geometry), alignof(Geometry));
+    if (!at) return nullptr;
+    auto* g = new (at) Geometry;
+    InitGeometry(*g);
+    return g;
+}
+
 void Builder::DetachGeometry(Geometry& g) const { g.DetachFromRendering(); }
 
 void StaticBuilder::Create(const Common& c, uint32_t light) {
@@ -35,22 +49,6 @@ void StaticBuilder::SetStaticBuffers(const void* const* streams, const uint32_t*
     indexData = indexLists;
     indexListCount = indexCount;
     indexBytes = std::accumulate(indexByteSizes, indexByteSizes + indexCount, uint64_t{0});
-}
-
-void SkinBuilder::Create(const Common& c, int vertices, const Skin& s) {
-    common = c;
-    vertexCount = vertices;
-    skin = s;
-}
-
-void SkinBuilder::SetStaticBuffers(const void* const* indexLists, const uint32_t* sizes, int count, const void* const* staticVertexLists,
-                                   const uint32_t* staticByteSizes, int staticListCount) {
-    indexData = indexLists;
-    indexSizes = sizes;
-    indexListCount = count;
-    staticData = staticVertexLists;
-    staticSizes = staticByteSizes;
-    staticCount = staticListCount;
 }
 
 } // namespace Graphics

@@ -6,6 +6,7 @@
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Memory/StackAllocator.h"
 
 #include <cstdint>
 
@@ -61,6 +62,10 @@ public:
     virtual void Unbuild(Geometry*) {}
     /// Makes a model's geometry of this builder in place.
     void InitGeometry(Geometry& g) const;
+    /// Bytes and alignment one geometry of this builder takes in a model's block.
+    virtual int GetCreateGeometrySize(int& align) const;
+    /// Makes a model's geometry of this builder at the allocator's mark; null when it does not fit.
+    virtual Geometry* CreateGeometry(Memory::StackAllocator& a);
     /// Takes a model's geometry of this builder out of the scene graph.
     void DetachGeometry(Geometry& g) const;
 
@@ -86,41 +91,6 @@ public:
     const void* const* indexData = nullptr;
     int indexListCount = 0;
     uint64_t indexBytes = 0;
-};
-
-class SkinBuilder : public Builder {
-public:
-    /// What only skinned geometry has.
-    struct Skin {
-        int usedBufferCount = 0;
-        int jointCount = 0;
-        const void* positionInput = nullptr;
-        uint32_t positionInputSize = 0;
-        int8_t dynConfig = 0;
-        const unsigned char* bufferMap = nullptr;
-        const unsigned char* sections = nullptr; ///< 4 bytes each
-        int sectionCount = 0;
-        const void* morphList = nullptr;
-        int morphCount = 0;
-        const void* animBoundSphereData = nullptr;
-        const void* animBoundBoneIndexData = nullptr;
-        int animBoundDataCount = 0;
-        int wiiPaletteCount = 0;
-        const void* wiiPaletteList = nullptr;
-    };
-
-    SkinBuilder() { type = T_SkinBuilder; }
-    void Create(const Common& c, int vertices, const Skin& s);
-    void SetStaticBuffers(const void* const* indexLists, const uint32_t* indexSizes, int indexListCount, const void* const* staticVertexLists,
-                          const uint32_t* staticSizes, int staticCount);
-
-    Skin skin;
-    const void* const* indexData = nullptr;
-    const uint32_t* indexSizes = nullptr;
-    int indexListCount = 0;
-    const void* const* staticData = nullptr;
-    const uint32_t* staticSizes = nullptr;
-    int staticCount = 0;
 };
 
 } // namespace Graphics

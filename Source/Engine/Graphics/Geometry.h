@@ -20,6 +20,7 @@ enum PrimitiveType : uint8_t { PRIM_Points, PRIM_Lines, PRIM_LineStrip, PRIM_Tri
 /// One vertex stream of a geometry.
 struct VertexBuffer {
     void* handle = nullptr; ///< the vertex memory
+    uint32_t offset = 0;    ///< where it starts in memory written per frame
 };
 
 /// The index list of a geometry as the graphics processor reads it.
@@ -33,8 +34,15 @@ struct IndexBuffer {
 
 /// One level of detail of a geometry's indices.
 struct IndexLod {
+    IndexBuffer indexBuffer;
+    int primCount = 0;
+    int triCount = 0;
     int indexCount = 0;
+    int lodVertCount = 0;
 };
+
+/// Levels of detail a geometry may have.
+constexpr int kMaxIndexLods = 2;
 
 /// An axis-aligned box.
 struct BroadBound {
@@ -57,7 +65,10 @@ public:
     bool hackCompleteBuilt = false;
     Effect::ParamData* paramData = nullptr;
     int vertexCount = 0;
-    IndexLod indexLods[1];
+    IndexLod indexLods[kMaxIndexLods];
+    int indexLodCount = 0;
+    VertexBuffer* vertexBuffers = nullptr; ///< `vertexBufferCount` streams, following the geometry's record
+    int vertexBufferCount = 0;
     uint32_t flags = 0;
     /// Bounds in the geometry's own space, or already in world space when `degenerateBound`.
     BroadBound bbound{};
