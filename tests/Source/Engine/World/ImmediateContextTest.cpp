@@ -332,7 +332,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
     }
 }
 
-TEST_F(ImmediateContextTest, CommitSpreadsEachWrittenIndexOverTheShadersIndexedAttributes) {
+TEST_F(ImmediateContextTest, CommitSpreadsEachWrittenIndexOverTheShadersIndexedAttributesBigEndian) {
     struct Case {
         uint8_t attribs;
         std::vector<uint16_t> written;
@@ -359,7 +359,9 @@ TEST_F(ImmediateContextTest, CommitSpreadsEachWrittenIndexOverTheShadersIndexedA
         EXPECT_EQ(ctx.geom->indexBuffer.handle.headerAndSize >> 12, RoundUp(2u * c.attribs * c.written.size() + 4, 32));
         std::memcpy(ctx.indices, c.written.data(), c.written.size() * 2);
         ASSERT_NE(ctx.Commit(), nullptr);
-        EXPECT_EQ(std::vector<uint16_t>(ctx.indices, ctx.indices + c.expected.size()), c.expected);
+        std::vector<uint16_t> stored;
+        for (size_t i = 0; i < c.expected.size(); ++i) stored.push_back(Shared::LoadBE<uint16_t>(reinterpret_cast<unsigned char*>(ctx.indices + i)));
+        EXPECT_EQ(stored, c.expected) << "spread and stored big-endian, as the pipe reads display lists";
     }
 }
 
