@@ -3,6 +3,7 @@
 #include "Source/Engine/Graphics/Material.h"
 
 #include <new>
+#include <algorithm>
 #include <numeric>
 
 namespace Graphics {
@@ -16,8 +17,11 @@ void Builder::InitGeometry(Geometry& g) const {
     g.offDist = common.lodDistance[0];
     g.vertLodDist = common.lodDistance[1];
     g.paramData = common.geomParamData;
+    g.primType = common.primType;
     g.vertexCount = vertexCount;
-    g.indexLods[0].indexCount = lodCount > 0 ? lods[0].indexCount : 0;
+    g.indexLodCount = std::min(lodCount, Geometry::kMaxIndexLods);
+    for (int i = 0; i < g.indexLodCount; ++i)
+        g.indexLods[i] = {{}, lods[i].primCount, lods[i].triCount, lods[i].indexCount, lods[i].vertCount};
     g.flags = common.flags;
 }
 
@@ -41,8 +45,22 @@ void StaticBuilder::Create(const Common& c, uint32_t light) {
     sectorLight = light;
 }
 
+void StaticBuilder::InitGeometry(Geometry& g) const {
+    Builder::InitGeometry(g);
+    g.sectorLight = sectorLight;
+    for (int i = 0; i < std::min(g.indexLodCount, indexListCount); ++i) g.indexLods[i].indexBuffer = lodLists[i];
+    g.vertexBuffers = vertexBuffers;
+    g.vertexBufferCount = vertexBuffers ? streamCount : 0;
+}
+
 void StaticBuilder::SetStaticBuffers(const void* const* streams, const uint32_t* sizes, int count, const void* const* indexLists,
-                                     const uint32_t* indexByteSizes, int indexCount) {
+                                     const uint32_t* indexByteSizes, int indexCount, VertexBuffer* streamBuffers) {
+    // The pipe only reads the asset's lists and streams; the records are shared with dynamic
+    // geometry, whose memory is written.
+    for (int i = 0; i < std::min(indexCount, Geometry::kMaxIndexLods); ++i)
+        lodLists[i] = {{const_cast<void*>(indexLists[i]), indexByteSizes[i] << 12}, 0};
+    vertexBuffers = streamBuffers;
+    for (int j = 0; streamBuffers && j < count; ++j) streamBuffers[j] = {const_cast<void*>(streams[j]), 0};
     streamData = streams;
     streamCount = count;
     streamBytes = std::accumulate(sizes, sizes + count, uint64_t{0});

@@ -1,9 +1,11 @@
 #pragma once
 // Geometry: a drawable set of vertices and index lists with its material and geometry-level
-// parameters. Waits for the renderer: only the members the engine writes and reads exist.
+// parameters.
 
+#include "Platform/Console/GX/GXTypes.h"
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Graphics/Shader.h"
 #include "Source/Engine/Math/Matrix.h"
 #include "Source/Engine/Math/Vector.h"
 
@@ -14,8 +16,20 @@ namespace Graphics {
 class Builder;
 class Material;
 
-/// How the vertex references of an index list form primitives.
-enum PrimitiveType : uint8_t { PRIM_Points, PRIM_Lines, PRIM_LineStrip, PRIM_Triangles, PRIM_TriangleStrip, PRIM_TriangleFan, PRIM_Quads };
+/// The pipe's draw command for a primitive on vertex format 0: the byte a display list starts the
+/// primitive with, followed by its 16-bit vertex count.
+constexpr uint8_t DrawCommand(GXPrimitive p) { return static_cast<uint8_t>(0x80 | p << 3); }
+
+/// How the vertex references of an index list form primitives, as the draw command that starts them.
+enum PrimitiveType : uint8_t {
+    PRIM_Quads = DrawCommand(GX_QUADS),
+    PRIM_Triangles = DrawCommand(GX_TRIANGLES),
+    PRIM_TriangleStrip = DrawCommand(GX_TRIANGLESTRIP),
+    PRIM_TriangleFan = DrawCommand(GX_TRIANGLEFAN),
+    PRIM_Lines = DrawCommand(GX_LINES),
+    PRIM_LineStrip = DrawCommand(GX_LINESTRIP),
+    PRIM_Points = DrawCommand(GX_POINTS),
+};
 
 /// One vertex stream of a geometry.
 struct VertexBuffer {
@@ -27,9 +41,10 @@ struct VertexBuffer {
 struct IndexBuffer {
     struct Handle {
         void* displayList = nullptr;
-        uint32_t headerAndSize = 0; ///< byte size of the display list in the upper 20 bits
+        uint32_t headerAndSize = 0; ///< byte size of the display list in the upper 20 bits, then the header's
     };
     Handle handle;
+    int firstIndex = 0;
 };
 
 /// One level of detail of a geometry's indices.
@@ -41,9 +56,6 @@ struct IndexLod {
     int lodVertCount = 0;
 };
 
-/// Levels of detail a geometry may have.
-constexpr int kMaxIndexLods = 2;
-
 /// An axis-aligned box.
 struct BroadBound {
     Math::Vector lower, upper;
@@ -51,8 +63,11 @@ struct BroadBound {
 
 class Geometry : public Node {
 public:
+    static constexpr int kMaxIndexLods = 2;
+
     /// Whether the geometry is built anew every frame it is drawn.
     virtual bool IsDynamic() const { return false; }
+    const IndexBuffer& GetIndexBuffer(int i) const { return indexLods[i].indexBuffer; }
 
     /// Flag: with no alpha from its diffuse map, the geometry is drawn at full alpha.
     static constexpr uint32_t kFlagFullAlphaWithoutDiffuse = 0x04;
@@ -64,6 +79,8 @@ public:
     bool hackBuilt = false;
     bool hackCompleteBuilt = false;
     Effect::ParamData* paramData = nullptr;
+    Shader::GeometryContext** shaderContextList = nullptr;
+    PrimitiveType primType = PRIM_Triangles;
     int vertexCount = 0;
     IndexLod indexLods[kMaxIndexLods];
     int indexLodCount = 0;

@@ -99,7 +99,7 @@ Geometry* SkinBuilder::CreateGeometry(Memory::StackAllocator& a) {
     g->vertexBuffers = static_cast<VertexBuffer*>(list);
     for (int i = 0; i < buffers; ++i) new (&g->vertexBuffers[i]) VertexBuffer;
     g->vertexBufferCount = buffers;
-    g->indexLodCount = std::clamp(lodCount, 0, kMaxIndexLods);
+    g->indexLodCount = std::clamp(lodCount, 0, Geometry::kMaxIndexLods);
     for (int i = 0; i < g->indexLodCount; ++i) {
         IndexLod& l = g->indexLods[i];
         l.indexCount = lods[i].indexCount;
