@@ -9,6 +9,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
@@ -213,8 +214,7 @@ void ResolveReferences(zScene* scene) {
 // Each NPC may hold two temporary animation transitions and state copies at once, beside a common
 // reserve; every animated object of the scene plays on one layer with a blend layer.
 void SizeAnimationPools(zScene* scene) {
-    int npcs = 0;
-    zSceneForEachDerived(scene, kSceneTypeNPCBase, [&](xBase*) { ++npcs; });
+    const int npcs = zNPCManager::_FindNumberOfBases();
     xAnimTempTransitionInit(2 * npcs + 32);
     xAnimTempStateInit(2 * npcs + 32);
     xAnimPoolInit(&scene->mempool, kScenePlayers, 1, 1, 0);

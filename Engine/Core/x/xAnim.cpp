@@ -2,6 +2,5 @@
 #include "Engine/Core/x/xAnim.h"
 
 void xAnimPlayEval(xAnimPlay*, void*) {}
-void xModelUpdatePartsVis(World::xOGModel*) {}
 void xAnimPlayUpdateRefModels(World::xOGModel*, float) {}
 void xAnimPlayEvalRefModels(World::xOGModel*) {}
