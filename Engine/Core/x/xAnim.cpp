@@ -1,4 +1,4 @@
-// Evaluation, part visibility and reference models wait for the pose code and do nothing yet.
+// Evaluation and reference models wait for the pose code and do nothing yet.
 #include "Engine/Core/x/xAnim.h"
 
 void xAnimPlayEval(xAnimPlay*, void*) {}
