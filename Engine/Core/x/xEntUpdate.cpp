@@ -148,7 +148,7 @@ void xEntEndUpdate(xEnt* ent, xScene*, float dt) {
         if (ent->frame) *xModelMat(model) = ent->frame->mat;
         if (ent->IsVisible() || player) {
             if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
-                xAnimPlayEval(model->Anim, &model->visCount);
+                xAnimPlayEval(model->Anim, &model->visModel);
                 xModelUpdatePartsVis(model);
             }
             xAnimPlayEvalRefModels(model);

@@ -6,6 +6,7 @@
 #include "Platform/Console/Memory/ExpHeap.h"
 #include "Source/Engine/Math/Vector.h"
 #include "Source/Engine/World/ModelInstanceArticle.h"
+#include "Source/Engine/World/xModelInstance.h"
 
 #include <cstdint>
 
@@ -108,6 +109,10 @@ public:
     /// Starts a texture blend of `time` seconds from `start` to `end`.
     void StartTextureBlend(float time, float start, float end, uint64_t textureId, uint64_t specularId);
     bool IsLinked() const { return updateNode.prev != nullptr; }
+    /// Puts the renderables of model part `part` into, respectively takes them out of, the primary
+    /// scene; nothing for a part the prototype lacks.
+    void ShowPart(int part);
+    void HidePart(int part);
 
     /// Placement rows right, up, at and the position, each padded to 16 bytes: the game's matrix layout.
     Math::Vector4 Mat[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
@@ -116,8 +121,7 @@ public:
     xAnimPlay* Anim = nullptr;
     uint32_t Flags = 3;
     uint32_t renderCustomizerMask = 0xFFFFFFFF;
-    int visCount = 0;
-    bool disableVisibilityAnim = false;
+    xModelInstance::ModelVisibility visModel{}; ///< the animation's part-visibility requests
     bool shown = false; ///< shown by its owner (Show), until hidden
     float lodScale = 0.0f;
     int renderUpdates = 0; ///< render refreshes asked for
