@@ -20,6 +20,7 @@ enum PrimitiveType : uint8_t { PRIM_Points, PRIM_Lines, PRIM_LineStrip, PRIM_Tri
 /// One vertex stream of a geometry.
 struct VertexBuffer {
     void* handle = nullptr; ///< the vertex memory
+    int offset = 0;         ///< of the stream's first byte in it
 };
 
 /// The index list of a geometry as the graphics processor reads it.
@@ -29,12 +30,19 @@ struct IndexBuffer {
         uint32_t headerAndSize = 0; ///< byte size of the display list in the upper 20 bits
     };
     Handle handle;
+    int firstIndex = 0;
 };
 
 /// One level of detail of a geometry's indices.
 struct IndexLod {
+    IndexBuffer indexBuffer;
+    int primCount = 0;
+    int triCount = 0;
     int indexCount = 0;
+    int lodVertCount = 0;
 };
+
+struct Wii_GeometryStateOp;
 
 /// An axis-aligned box.
 struct BroadBound {
@@ -57,7 +65,10 @@ public:
     bool hackCompleteBuilt = false;
     Effect::ParamData* paramData = nullptr;
     int vertexCount = 0;
-    IndexLod indexLods[1];
+    IndexLod indexLods[2];
+    int indexLodCount = 1;
+    VertexBuffer* vertexBuffers = nullptr;
+    int vertexBufferCount = 0;
     uint32_t flags = 0;
     /// Bounds in the geometry's own space, or already in world space when `degenerateBound`.
     BroadBound bbound{};
@@ -74,6 +85,10 @@ public:
     const float* morphWeights = nullptr;
     int wiiVBoneCount = 0;
     const void* wiiVBoneList = nullptr;
+    /// Vertices sent directly rather than from arrays; the vertex layout of the effect's first
+    /// generic shader (null without one).
+    bool wiiDirect = false;
+    const Wii_GeometryStateOp* wiiGeomStateOp = nullptr;
 };
 
 } // namespace Graphics

@@ -18,6 +18,7 @@ namespace Graphics {
 
 struct LightKitData;
 class Renderable3D;
+class Viewport;
 
 /// A world placement: the matrix and the reciprocal lengths of its axes, w the largest length.
 struct Renderable3DTransform {
@@ -57,6 +58,10 @@ public:
     void AmendCameraRelative(int flags) { SetCameraRelative(flags); }
     /// The bound sphere of its scene reference: the geometry's, placed by the transform.
     Math::Vector4 WorldBoundSphere() const;
+    /// The matrix that places the renderable for drawing, its camera-relative rules applied.
+    void ComputeObjectMatrix(Math::Matrix43& out, const Viewport& viewport) const;
+    /// The model-view matrix: the camera's inverse times the object matrix.
+    void ComputeViewMatrix(Math::Matrix43& out, const Viewport& viewport) const;
     /// Empties the list of links lying on the renderable, clearing each.
     void ClearLinks();
 
