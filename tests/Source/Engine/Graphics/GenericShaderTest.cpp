@@ -3,7 +3,9 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Sampler.h"
@@ -221,6 +223,53 @@ TEST_F(GenericShaderTest, RenderableColoursAreScaledBy255Point1AndSaturate) {
         EXPECT_EQ(Lines("GXSetChanMatColor 4 ").back(), c.material);
         EXPECT_EQ(Lines("GXSetTevColor 3 "), std::vector<std::string>{c.ambient});
     }
+}
+
+TEST_F(GenericShaderTest, ALightKitsLightsAreLoadedOnceForConsecutiveRenderablesOfThatKit) {
+    SetShaderFlags(0x80000101);
+    LightKitData kit;
+    kit.index = 1;
+    rends[0].SetLightKit(&kit);
+    rends[1].SetLightKit(&kit);
+    GXLightObj lights[16] = {};
+    viewport.lights = lights;
+    viewport.kitLightIndex = 8;
+    Draw(2);
+    // The kit's block starts at 8 + 4 x 1; its directional lights are the block's last two.
+    EXPECT_EQ(Lines("GXLoadLightObjIndx"), (std::vector<std::string>{"GXLoadLightObjIndx 14 1", "GXLoadLightObjIndx 15 2"}));
+    EXPECT_EQ(Lines("GXSetChanCtrl 0 "), (std::vector<std::string>{"GXSetChanCtrl 0 1 0 0 0x03 2 1", "GXSetChanCtrl 0 1 0 0 0x03 2 1"}));
+    EXPECT_EQ(Lines("GXLoadTexMtxImm 73").size(), 2u) << "the kit's lookup matrix, post matrix 3, for each";
+}
+
+TEST_F(GenericShaderTest, VertexAlphaIsUsedAloneAtFullMaterialAlphaAndNotAtAllAtZero) {
+    SetShaderFlags(0x80000041);
+    rendTable[4 + 3] = 0; // colour multiplier from parameter 0 of exposure 2
+    struct Case {
+        float alpha;
+        const char* alphaChannel;
+    } cases[] = {
+        {1.0f, "GXSetChanCtrl 2 0 0 1 0x00 2 1"}, // material from the vertex
+        {0.0f, "GXSetChanCtrl 2 0 0 0 0x00 2 1"}, // material register: alpha 0
+        {0.5f, "GXSetChanCtrl 2 1 1 0 0x00 2 1"}, // vertex alpha times the register's
+    };
+    for (const Case& c : cases) {
+        alignas(16) float block[4] = {1.0f, 1.0f, 1.0f, c.alpha};
+        rends[0].paramData = reinterpret_cast<Effect::ParamData*>(block);
+        Host::GetHarness().GXCalls().Clear();
+        Draw(1);
+        EXPECT_EQ(Lines("GXSetChanCtrl 2 "), std::vector<std::string>{c.alphaChannel}) << c.alpha;
+        EXPECT_EQ(Lines("GXSetChanCtrl 0 "), std::vector<std::string>{"GXSetChanCtrl 0 1 1 0 0x00 2 1"}) << "vertex colours are the ambient";
+    }
+}
+
+TEST_F(GenericShaderTest, AScreenSpaceShaderDrawsUnderItsOwnProjectionAndRestoresTheViewports) {
+    shaderTable[8] = 1; // matrix source: screen space
+    viewport.projMode = Viewport::PROJ_PERSP;
+    Display::activeViewport = &viewport;
+    Draw(1);
+    Display::activeViewport = nullptr;
+    EXPECT_EQ(Lines("GXSetProjection"), (std::vector<std::string>{"GXSetProjection 1", "GXSetProjection 0"}));
+    EXPECT_TRUE(Lines("GXLoadPosMtxImm").empty()) << "no matrix is loaded for screen-space drawing";
 }
 
 } // namespace
