@@ -66,6 +66,10 @@ void DescribeDirect(GXAttr attr, const ChannelInfo& c) {
 }
 
 void DescribeArray(GXAttr attr, const ChannelInfo& c, const Geometry& g) {
+    if (c.ifmt < GX_DIRECT || c.ifmt > GX_INDEX16) {
+        OSReport("Graphics: a geometry's attribute %d has attribute type %u; it is left out\n", attr, c.ifmt);
+        return;
+    }
     GXSetVtxDesc(attr, static_cast<GXAttrType>(c.ifmt));
     GXSetVtxAttrFmt(GX_VTXFMT0, attr, static_cast<GXCompCnt>(c.vcmp), static_cast<GXCompType>(c.vtype), c.vfrac);
     if (c.vindex >= g.vertexBufferCount || !g.vertexBuffers || !g.vertexBuffers[c.vindex].handle) {

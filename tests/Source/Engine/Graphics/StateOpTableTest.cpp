@@ -3,6 +3,7 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -178,6 +179,48 @@ TEST_F(ExposureTest, AParameterPositionPastTheExposuresListIsNotRead) {
     Bind(0x80000001, 1, 0);
     EXPECT_TRUE(LogLines("GXLoadTexObj").empty());
     EXPECT_EQ(StateOpTable::wiiPipeState.oldDiffuseType, -1);
+}
+
+TEST_F(StateOpTableTest, TheVertexDescriptorOfAnIndexedGeometryIsLoadedOnceItChanges) {
+    struct Case {
+        uint32_t flags;
+        uint8_t posMtx, texMtxCount, vindex;
+        std::vector<std::string> desc;
+        size_t arrays;
+    } cases[] = {
+        // The kit's lookup coordinate (generator 1) takes the one texture-matrix index.
+        {0x80000101, 1, 1, 0, {"GXSetVtxDesc 0 1", "GXSetVtxDesc 2 1", "GXSetVtxDesc 9 3"}, 1},
+        // The sphere map's coordinate (generator 1), then the last index attribute.
+        {0x80000005, 0, 2, 0, {"GXSetVtxDesc 2 1", "GXSetVtxDesc 8 1", "GXSetVtxDesc 9 3"}, 1},
+        // A position array in a vertex buffer the geometry does not have: no array.
+        {0x80000001, 0, 0, 3, {"GXSetVtxDesc 9 3"}, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t layout[72];
+        std::memset(layout, 255, sizeof layout);
+        const uint8_t pos[8] = {GX_F32, 0, c.vindex, GX_POS_XYZ, GX_INDEX16, 8, 12, 0};
+        std::memcpy(layout + 20, pos, 8);
+        layout[68] = c.posMtx;
+        layout[69] = c.texMtxCount;
+        uint8_t vertices[64] = {};
+        VertexBuffer vb{vertices, 4};
+        Geometry g;
+        g.vertexBuffers = &vb;
+        g.vertexBufferCount = 1;
+        g.wiiGeomStateOp = reinterpret_cast<const Wii_GeometryStateOp*>(layout);
+        StateOpTable::WiiPipeState& ps = StateOpTable::wiiPipeState;
+        ps.ApplyShader(c.flags, 0x01);
+        Viewport vp;
+        Host::GetHarness().GXCalls().Clear();
+        ClearCaptured();
+        ps.Configure(vp, &g);
+        EXPECT_EQ(LogLines("GXSetVtxDesc"), c.desc) << std::hex << c.flags;
+        EXPECT_EQ(LogLines("GXSetArray 9 12").size(), c.arrays);
+        EXPECT_EQ(Captured().empty(), c.arrays == 1) << Captured();
+        Host::GetHarness().GXCalls().Clear();
+        ps.Configure(vp, &g);
+        EXPECT_TRUE(LogLines("GXClearVtxDesc").empty()) << "the same geometry again";
+    }
 }
 
 TEST(ViewMatrixTest, AScreenSizedRenderableInFrontOfTheNearPlaneIsScaledAsAtTheNearPlane) {
