@@ -7,6 +7,8 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/RenderMode.h"
+#include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -270,6 +272,43 @@ TEST_F(GenericShaderTest, AScreenSpaceShaderDrawsUnderItsOwnProjectionAndRestore
     Display::activeViewport = nullptr;
     EXPECT_EQ(Lines("GXSetProjection"), (std::vector<std::string>{"GXSetProjection 1", "GXSetProjection 0"}));
     EXPECT_TRUE(Lines("GXLoadPosMtxImm").empty()) << "no matrix is loaded for screen-space drawing";
+}
+
+TEST_F(GenericShaderTest, AMaterialWithFogSetsItFromTheViewportWithItsColourTimes255) {
+    materialTable[20] = 0x08;
+    viewport.fogStart = 10.0f;
+    viewport.fogEnd = 90.0f;
+    viewport.znear = 1.0f;
+    viewport.zfar = 200.0f;
+    viewport.fogColor = {0.5f, 1.0f, 2.0f, 0.0f};
+    struct Case {
+        unsigned mode;
+        int type;
+    } cases[] = {{1, GX_FOG_LIN}, {2, GX_FOG_EXP}, {3, GX_FOG_EXP2}, {4, GX_FOG_REVEXP}, {5, GX_FOG_REVEXP2}, {0, GX_FOG_LIN}, {9, GX_FOG_LIN}};
+    for (const Case& c : cases) {
+        viewport.fogMode = c.mode;
+        Host::GetHarness().GXCalls().Clear();
+        Draw(1);
+        EXPECT_EQ(Lines("GXSetFog"), std::vector<std::string>{"GXSetFog " + std::to_string(c.type) + " 10 90 1 200 127 255 255"}) << c.mode;
+    }
+    materialTable[20] = 0;
+    Host::GetHarness().GXCalls().Clear();
+    Draw(1);
+    EXPECT_EQ(Lines("GXSetFog"), std::vector<std::string>{"GXSetFog 0 0 0 0 0 0 0 0"});
+}
+
+TEST_F(GenericShaderTest, AMaterialWithoutARenderModeAfterOneWithItUndoesItsStates) {
+    RenderState::LoadDefaults();
+    // Cull nothing (state 13, value 0) at priority 1.
+    const unsigned char states[8] = {0, RS_CULL, 0, 1, 0, 0, 0, 0};
+    RenderMode noCulling;
+    noCulling.renderStates = states;
+    noCulling.renderStateCount = 1;
+    materials[0].renderMode = &noCulling;
+    Host::GetHarness().GXCalls().Clear();
+    Draw(2);
+    EXPECT_EQ(Lines("GXSetCullMode"), (std::vector<std::string>{"GXSetCullMode 0", "GXSetCullMode 1"}));
+    EXPECT_EQ(RenderState::stateStackSize, 0) << "every push popped";
 }
 
 } // namespace
