@@ -15,6 +15,10 @@ void GXSetArray(GXAttr attr, const void* base, uint32_t stride);
 /// Bytes one vertex takes in the command stream under the current description and the format.
 uint32_t GXGetVtxSize(GXVtxFmt format);
 
+/// Triangles of every primitive drawn since start-up (quads count two, strips and fans one per vertex
+/// after the second); a statistic for the frame trace.
+uint64_t GXGetTrianglesSent();
+
 void GXBegin(GXPrimitive type, GXVtxFmt format, uint16_t vertexCount);
 void GXEnd();
 

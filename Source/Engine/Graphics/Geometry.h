@@ -56,6 +56,8 @@ struct IndexLod {
     int lodVertCount = 0;
 };
 
+struct Wii_GeometryStateOp;
+
 /// An axis-aligned box.
 struct BroadBound {
     Math::Vector lower, upper;
@@ -102,6 +104,10 @@ public:
     const float* morphWeights = nullptr;
     int wiiVBoneCount = 0;
     const void* wiiVBoneList = nullptr;
+    /// Vertices sent directly rather than from arrays; the vertex layout of the effect's first
+    /// generic shader (null without one).
+    bool wiiDirect = false;
+    const Wii_GeometryStateOp* wiiGeomStateOp = nullptr;
 };
 
 } // namespace Graphics

@@ -77,6 +77,8 @@ public:
     void AmendCameraRelative(int flags) { SetCameraRelative(flags); }
     /// The bound sphere of its scene reference: the geometry's, placed by the transform.
     Math::Vector4 WorldBoundSphere() const;
+    /// The model-view matrix: the camera's inverse times the object matrix.
+    void ComputeViewMatrix(Math::Matrix43& out, const Viewport& viewport) const;
     /// Empties the list of links lying on the renderable, clearing each.
     void ClearLinks();
 
