@@ -1,6 +1,8 @@
 #include "Engine/Game/zMainInit.h"
 
 #include "Engine/Core/Wii/iSystem.h"
+#include "Engine/Core/x/AnimDAE.h"
+#include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
@@ -198,6 +200,7 @@ bool InitOnce() {
 
     World::xOGModel::WiiFastHeapInit(kFastHeapBytes, 0, kFastHeapLargestInstance);
     World::xOGModel::findUIDByName = [](const char* name) { return xUIDMgrFindUID(xStrHash(name)); };
+    xAnimBlobEval = &AnimDAE::EvalForFile;
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

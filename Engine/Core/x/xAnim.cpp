@@ -1,7 +1,4 @@
-// Evaluation, part visibility and reference models wait for the pose code and do nothing yet.
+// Part visibility waits for the part-visibility machine and does nothing yet.
 #include "Engine/Core/x/xAnim.h"
 
-void xAnimPlayEval(xAnimPlay*, void*) {}
 void xModelUpdatePartsVis(World::xOGModel*) {}
-void xAnimPlayUpdateRefModels(World::xOGModel*, float) {}
-void xAnimPlayEvalRefModels(World::xOGModel*) {}

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace Math {
+class Matrix43;
+}
+
 /// Layer kinds (low two bits of SingleFlags) and the morph-layer bit.
 constexpr uint32_t AnimSingle_Normal = 1;
 constexpr uint32_t AnimSingle_Additive = 2;
@@ -44,8 +48,8 @@ struct xAnimPlay {
     xAnimTable* Table;
     xMemPool* Pool;
     World::xOGModel* ModelInst;
-    void (*BeforeAnimMatrices)(xAnimPlay* play, xQuat* q, xVec3* t, xVec3* s, int count);
-    void (*AfterAnimMatrices)(xAnimPlay* play, void* joints, xQuat* q, xVec3* s, xVec3* t, int count);
+    xAnimBeforeMatricesCB BeforeAnimMatrices;
+    void (*AfterAnimMatrices)(xAnimPlay* play, Math::Matrix43* joints, xQuat* q, xVec3* s, xVec3* t, int count);
     void (*AnimMorphWeights)(xAnimPlay* play, float* weights, int count);
 };
 

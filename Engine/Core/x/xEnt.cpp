@@ -82,7 +82,7 @@ void PlaceModel(xEnt* ent, const xMat4x3& m) {
     const uint32_t before = model->Flags;
     model->Flags |= 0x1;
     if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
-        xAnimPlayEval(model->Anim, &model->visCount);
+        xAnimPlayEval(model->Anim, &model->visModel);
         xModelUpdatePartsVis(model);
     }
     model->Flags = before;

@@ -194,8 +194,8 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     swapped->shown = old->shown;
     swapped->UpdateRender();
     if (VisibleRenderables(*old) != 0) swapped->ShowRenderables();
-    swapped->disableVisibilityAnim = false;
-    swapped->visCount = 0;
+    swapped->visModel.disableVisibilityAnim = false;
+    swapped->visModel.visCount = 0;
     swapped->UpdaterCheckShow();
     old->DeferDestroy();
     held = swapped;
@@ -221,8 +221,8 @@ void xOGModel::HideRenderables() {
 
 void xOGModel::Show() {
     AutoLODScale();
-    visCount = 0;
-    disableVisibilityAnim = false;
+    visModel.visCount = 0;
+    visModel.disableVisibilityAnim = false;
     shown = true;
     ShowRenderables();
     UpdaterCheckShow();
@@ -230,7 +230,7 @@ void xOGModel::Show() {
 }
 
 void xOGModel::Hide() {
-    disableVisibilityAnim = true;
+    visModel.disableVisibilityAnim = true;
     shown = false;
     HideRenderables();
     if (VisibleRenderables(*this) == 0 && IsLinked()) updater->Unlink(updateNode);

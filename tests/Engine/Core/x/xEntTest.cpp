@@ -135,7 +135,7 @@ TEST_F(xEntTest, AHiddenEntityIsLeftOutOfThePhysicsWorldBySetupButNotByReset) {
     xEntReset(&ent);
     EXPECT_EQ(ent.physicsObject.requestedLayer, eFixedLayer);
     EXPECT_FALSE(model_.shown);
-    EXPECT_TRUE(model_.disableVisibilityAnim);
+    EXPECT_TRUE(model_.visModel.disableVisibilityAnim);
 }
 
 TEST_F(xEntTest, TheRoomBitKeepsAVisibleModelHiddenOnResetAndLoad) {
