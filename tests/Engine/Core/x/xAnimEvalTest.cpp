@@ -3,11 +3,13 @@
 #include "Engine/Core/x/AnimDAE.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xModel.h"
 #include "Source/Engine/Graphics/ModelPrototype.h"
 #include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
+#include "tests/Source/Engine/Graphics/ModelTestSupport.h"
 #include "tests/Source/Engine/World/AnimBlobBytes.h"
 #include "tools/AnimBlobWriter.h"
 
@@ -241,7 +243,7 @@ protected:
         cluster.sectionCount = 1;
         cluster.jointCount = 2;
         evaluator.transformCount = 2;
-        skeleton.Create(&evaluator, 1, &callback, nullptr, 0, &cluster, 1, 2, nullptr, 0, 0);
+        skeleton.Create(&evaluator, 1, &callback, nullptr, 0, &cluster, 1, 2, nullptr, MorphTotal(), 0);
         Graphics::ModelPrototype::Desc d;
         d.skeleton = &skeleton;
         proto.modelProto.Create(d);
@@ -253,6 +255,7 @@ protected:
         layers[0].State = &base;
         play.BeforeAnimMatrices = &PoseForJoints;
     }
+    virtual int MorphTotal() const { return 0; }
     // Joint 0 turned a quarter about z at (1, 0, 0) with scale 2; joint 1 one unit along x.
     static void PoseForJoints(xAnimPlay*, xQuat* q, xVec3* s, xVec3* t, int) {
         const float h = std::sqrt(0.5f);
@@ -291,6 +294,110 @@ TEST_F(xAnimEvalModelTest, TheSetupTakesTheSkeletonsCountsAndJointsChainWithTheP
     EXPECT_NEAR(joints[1].v[1].data.w, 2.0f, 1e-5);
     EXPECT_NEAR(joints[1].v[1].data.x, 1.0f, 1e-5);
     EXPECT_NEAR(joints[1].v[0].data.x, 0.0f, 1e-5);
+}
+
+class xAnimEvalMorphModelTest : public xAnimEvalModelTest {
+protected:
+    int MorphTotal() const override { return 3; }
+    static void SeeWeights(xAnimPlay*, float* weights, int count) {
+        seenCount = count;
+        for (int i = 0; i < 3; ++i) seen[i] = weights[i];
+    }
+    static inline int seenCount = 0;
+    static inline float seen[3] = {};
+};
+
+TEST_F(xAnimEvalMorphModelTest, TheSkeletonsMorphWeightsTakeTheFirstLayersWeightsAndZerosBeyondThem) {
+    EXPECT_EQ(play.MorphCount, 3);
+    play.AnimMorphWeights = &SeeWeights;
+    xAnimPlayEval(&play, nullptr);
+    ASSERT_EQ(seenCount, 3);
+    EXPECT_NEAR(seen[0], 0.2f, 1e-5);
+    EXPECT_EQ(seen[1], 0.0f);
+    EXPECT_EQ(seen[2], 0.0f);
+}
+
+// Models without skeleton: the pose drives child transforms; reference instances play their own.
+class xAnimEvalRigidTest : public ModelFixture {
+protected:
+    void SetUp() override {
+        ModelFixture::SetUp();
+        xAnimBlobEval = &AnimDAE::EvalForFile;
+    }
+    void TearDown() override {
+        xAnimBlobEval = nullptr;
+        ModelFixture::TearDown();
+    }
+    // The game model over the prototype made by MakePrototype.
+    void MakeGameModel() {
+        protoEnt.modelProto = proto;
+        block.assign(static_cast<size_t>(proto.createSize) / sizeof(Chunk) + 1, Chunk{});
+        ASSERT_TRUE(proto.CreateModel(&game.mModelArt.model, block.data(), proto.createSize, Math::_matIdentity, false));
+        game.mModelArt.model.CommitWorldTransformDetached();
+        game.mModelArt.protoEnt = &protoEnt;
+    }
+    World::ModelPrototypeEntity protoEnt;
+    World::xOGModel game;
+};
+
+TEST_F(xAnimEvalRigidTest, AModelWithoutSkeletonTakesThePoseAsChildTransforms) {
+    MakePrototype({{0, 1}, 2, {2}});
+    MakeGameModel();
+    Clip clip("frames 1 1\njoints 2\ntranslate 0 0 1 0 0\ntranslate 1 0 0 2 0\nscale 1 0 2 2 2\n");
+    xAnimState state{};
+    state.Data = &clip.box.file;
+    xAnimSingle layer{};
+    xAnimPlay play{};
+    play.NumSingle = 1;
+    play.Single = &layer;
+    layer.Play = &play;
+    xAnimPlaySetup(&play, nullptr, nullptr, &game);
+    EXPECT_EQ(play.BoneCount, 0);
+    layer.State = &state;
+    xAnimPlayEval(&play, nullptr);
+    const Graphics::Model& m = game.mModelArt.model;
+    EXPECT_NEAR(m.childTransforms[1].v[0].data.x, 2.0f, 1e-5);
+    const Math::Vector at = PositionOf(*m.renderables[0]);
+    EXPECT_NEAR(at.GetScalarX(), 1.0f, 1e-5);
+    EXPECT_NEAR(at.GetScalarY(), 2.0f, 1e-5);
+}
+
+TEST_F(xAnimEvalRigidTest, ReferenceInstancesAdvanceWrapOrHoldAndPoseTheirOwnChildTransforms) {
+    Graphics::ModelPrototype::ReferenceModelEntry entry{};
+    entry.numChildTransforms = 1;
+    entry.numInstances = 2;
+    entry.childTransformOffset = 1;
+    desc.refEntries = &entry;
+    desc.refEntryCount = 1;
+    MakePrototype({{0, 0, 0}, 1, {2, 3}});
+    MakeGameModel();
+    // One joint moving from 0 to 4 along x over a second.
+    Clip clip("frames 2 2\njoints 1\ntranslate 0 0 0 0 0\ntranslate 0 2 4 0 0\n");
+    xModelInstance::RefInstanceAnimation nodes[2]{};
+    nodes[0].next = &nodes[1];
+    for (int i = 0; i < 2; ++i) {
+        nodes[i].nextAnim = nodes[i].lastAnim = &nodes[1 - i];
+        nodes[i].refModelProtoInstanceNum = static_cast<uint32_t>(i) & 0xFFFF;
+        nodes[i].enabled = 1;
+        nodes[i].animFile = &clip.box.file;
+    }
+    nodes[0].looping = 1;
+    nodes[0].time = 0.9f;
+    nodes[1].time = 0.5f;
+    game.referenceAnimations = &nodes[0];
+    game.enabledReferenceAnimations = &nodes[0];
+    game.numAnimationsEnabled = 2;
+    game.Flags = 0;
+    xModelUpdate(&game, 0.3f);
+    EXPECT_NEAR(nodes[0].time, 0.2f, 1e-5) << "a looping instance wraps";
+    EXPECT_NEAR(nodes[1].time, 0.8f, 1e-5);
+    xModelUpdate(&game, 0.3f);
+    EXPECT_NEAR(nodes[1].time, 0.8f, 1e-5) << "one that does not loop keeps its time";
+    nodes[0].time = 0.2f;
+    xModelEval(&game);
+    const Graphics::Model& m = game.mModelArt.model;
+    EXPECT_NEAR(PositionOf(*m.renderables[0]).GetScalarX(), 0.8f, 1e-4);
+    EXPECT_NEAR(PositionOf(*m.renderables[1]).GetScalarX(), 3.2f, 1e-4);
 }
 
 } // namespace
