@@ -3,6 +3,7 @@
 #include "Engine/Core/Wii/iSystem.h"
 #include "Engine/Core/x/AnimDAE.h"
 #include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
@@ -201,6 +202,7 @@ bool InitOnce() {
     World::xOGModel::WiiFastHeapInit(kFastHeapBytes, 0, kFastHeapLargestInstance);
     World::xOGModel::findUIDByName = [](const char* name) { return xUIDMgrFindUID(xStrHash(name)); };
     xAnimBlobEval = &AnimDAE::EvalForFile;
+    World::xOGModel::bindAnimation = [](World::xOGModel* model) { xAnimPlayBindModel(model->Anim, model); };
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

@@ -157,21 +157,25 @@ void xAnimPoolFree(xAnimPlay* play) {
     xMemPoolFree(play->Pool, play);
 }
 
-void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOGModel* model) {
+void xAnimPlayBindModel(xAnimPlay* play, World::xOGModel* model) {
+    play->ModelInst = model;
     play->BoneCount = 0;
     play->MorphCount = 0;
-    if (const Graphics::Skeleton* skeleton = ModelSkeleton(model)) {
-        if (xAnimSkeletonFitsPose(*skeleton)) {
-            play->BoneCount = static_cast<uint16_t>(skeleton->groupCount + skeleton->skinJointTotal);
-            play->MorphCount = static_cast<uint16_t>(skeleton->morphWeightTotal);
-        } else {
-            OSReport("xAnimPlaySetup: a skeleton of %d transforms, %d bones and %d morph weights is more than a pose holds; the model is not posed\n",
-                     skeleton->totalTransformCount, skeleton->groupCount + skeleton->skinJointTotal, skeleton->morphWeightTotal);
-        }
+    const Graphics::Skeleton* skeleton = ModelSkeleton(model);
+    if (!skeleton) return;
+    if (!xAnimSkeletonFitsPose(*skeleton)) {
+        OSReport("xAnimPlay: a skeleton of %d transforms, %d bones and %d morph weights is more than a pose holds; the model is not posed\n",
+                 skeleton->totalTransformCount, skeleton->groupCount + skeleton->skinJointTotal, skeleton->morphWeightTotal);
+        return;
     }
+    play->BoneCount = static_cast<uint16_t>(skeleton->groupCount + skeleton->skinJointTotal);
+    play->MorphCount = static_cast<uint16_t>(skeleton->morphWeightTotal);
+}
+
+void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOGModel* model) {
+    xAnimPlayBindModel(play, model);
     play->Object = object;
     play->Table = table;
-    play->ModelInst = model;
     if (model) {
         model->Anim = play;
         model->Flags |= World::kModelStepAnim | World::kModelChooseTransitions;

@@ -62,6 +62,9 @@ xAnimPlay* xAnimPoolAlloc(xMemPool* pool, void* object, xAnimTable* table, World
 void xAnimPoolFree(xAnimPlay* play);
 /// Binds the player to owner, table and model and enters layer 0 into the table's first state.
 void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOGModel* model);
+/// Points the player at the model and takes its bone and morph counts from the model's skeleton (0
+/// without one, or with a report for one larger than a pose).
+void xAnimPlayBindModel(xAnimPlay* play, World::xOGModel* model);
 /// Enters a state directly, without transition; null empties the layer.
 void xAnimPlaySetState(xAnimSingle* single, xAnimState* state, float time);
 /// Starts the transition on its destination's layer, or queues it there.

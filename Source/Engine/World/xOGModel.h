@@ -65,6 +65,9 @@ public:
     static uint64_t simpleShadowID;
     /// The game's lookup of an asset id by name (0 when none is loaded), registered at start-up.
     static uint64_t (*findUIDByName)(const char* name);
+    /// The game's binding of a model's animation player to the model (its model pointer, bone and
+    /// morph counts), registered at start-up; run when a player moves to another model.
+    static void (*bindAnimation)(xOGModel* model);
 
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.
