@@ -55,7 +55,7 @@ void BuildJoints(const Graphics::Skeleton& skeleton, Math::Matrix43* joints, con
                 continue;
             }
             const int pc = start + p;
-            const xVec3 ps = pc < kAnimMaxBones ? pose.s[pc] : xVec3{1.0f, 1.0f, 1.0f};
+            const xVec3 ps = pc < skeleton.totalTransformCount ? pose.s[pc] : xVec3{1.0f, 1.0f, 1.0f};
             Vec offset{pose.t[c].x * ps.x, pose.t[c].y * ps.y, pose.t[c].z * ps.z};
             const Math::Matrix43& parent = joints[p];
             PSMTXMultVec(Math::AsMtx(parent), &offset, &offset);
@@ -202,9 +202,12 @@ void xAnimPlayEval(xAnimPlay* play, void* visibility) {
     if (!play || play->NumSingle == 0) return;
     const xAnimSingle& layer0 = play->Single[0];
     if (!Evaluable(layer0.State)) return;
+    World::xOGModel* model = play->ModelInst;
+    const Graphics::Skeleton* skeleton = model ? PoseSkeleton(model) : nullptr;
     xAnimWorkBlock base;
     const int posed = std::max<int>(play->BoneCount, layer0.State->Data->BoneCount);
-    RestPose(base, posed, play->MorphCount);
+    // Every channel the skeleton reads starts at rest, driven or not.
+    RestPose(base, std::max(posed, skeleton ? skeleton->totalTransformCount : 0), play->MorphCount);
     SingleEval(&layer0, base.t, base.s, base.q, base.mw, visibility);
     if (play->NumSingle > 1) {
         xAnimWorkBlock layer;
@@ -215,10 +218,9 @@ void xAnimPlayEval(xAnimPlay* play, void* visibility) {
     }
     if (layer0.State->BeforeAnimMatrices) layer0.State->BeforeAnimMatrices(play, base.q, base.s, base.t, play->BoneCount);
     if (play->BeforeAnimMatrices) play->BeforeAnimMatrices(play, base.q, base.s, base.t, play->BoneCount);
-    World::xOGModel* model = play->ModelInst;
     if (!model) return;
     if (model->mModelArt.HasModel()) {
-        if (const Graphics::Skeleton* skeleton = PoseSkeleton(model)) {
+        if (skeleton) {
             WriteJoints(play, model, *skeleton, base);
             WriteMorphWeights(play, model, *skeleton, base);
         } else if (!model->mModelArt.protoEnt->modelProto.desc.skeleton) {
