@@ -116,17 +116,7 @@ void xEntUpdate(xEnt* ent, xScene* scene, float dt) {
 void xEntBeginUpdate(xEnt* ent, xScene*, float dt) {
     World::xOGModel* model = ent->ogModel;
     if (!model) return;
-    if (ent->IsVisible() || ent->baseType == kPlayerTypeIndex) {
-        xAnimPlayUpdateRefModels(model, dt);
-        if (xAnimPlay* player = model->Anim; player && (model->Flags & World::kModelStepAnim)) {
-            if (model->Flags & World::kModelChooseTransitions) xAnimPlayChooseTransition(player);
-            for (int i = 0; i < player->NumSingle; ++i) {
-                xAnimSingle* layer = &player->Single[i];
-                SingleUpdate(layer, dt);
-                if (layer->State && layer->State->StateCallback) layer->State->StateCallback(layer->State, layer, player->Object);
-            }
-        }
-    }
+    if (ent->IsVisible() || ent->baseType == kPlayerTypeIndex) xModelUpdate(model, dt);
     xEntFrame* frame = ent->frame;
     if (!frame) return;
     const bool moved = frame->oldmat.pos.x != frame->mat.pos.x || frame->oldmat.pos.y != frame->mat.pos.y || frame->oldmat.pos.z != frame->mat.pos.z;
@@ -146,13 +136,7 @@ void xEntEndUpdate(xEnt* ent, xScene*, float dt) {
     const bool player = ent->baseType == kPlayerTypeIndex;
     if (World::xOGModel* model = ent->ogModel) {
         if (ent->frame) *xModelMat(model) = ent->frame->mat;
-        if (ent->IsVisible() || player) {
-            if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
-                xAnimPlayEval(model->Anim, &model->visModel);
-                xModelUpdatePartsVis(model);
-            }
-            xAnimPlayEvalRefModels(model);
-        }
+        if (ent->IsVisible() || player) xModelEval(model);
     }
     if (!player) ent->UpdateRagdoll(dt, JointTransformSpace::MODEL_INV_BIND_SPACE, true);
 }

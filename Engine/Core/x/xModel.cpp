@@ -15,6 +15,5 @@ void xModelEval(World::xOGModel* model) {
         xAnimPlayEval(model->Anim, &model->visModel);
         xModelUpdatePartsVis(model);
     }
-    // A model without reference animations has nothing for this to do.
-    xAnimPlayEvalRefModels(model);
+    if (model->referenceAnimations) xAnimPlayEvalRefModels(model);
 }

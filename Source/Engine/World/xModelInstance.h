@@ -1,10 +1,28 @@
 #pragma once
-// The game's model state that every model instance carries. Only the part-visibility requests so
-// far: the animation evaluation writes them and the model applies them (xModelUpdatePartsVis).
+// The game's model state that every model instance carries: the part-visibility requests the
+// animation evaluation writes and the model applies, and the nodes by which the instances of its
+// reference models play animations of their own.
 
 #include <cstdint>
 
+/// An animation file, declared with the game's animation code.
+struct xAnimFile;
+
 struct xModelInstance {
+    /// One reference-model instance of the model's prototype and the animation it plays.
+    struct RefInstanceAnimation {
+        void* forUseByMemPool;
+        RefInstanceAnimation* next;     ///< every node of the model, in instance order
+        RefInstanceAnimation* nextAnim; ///< the ring (enabled or disabled) it belongs to
+        RefInstanceAnimation* lastAnim;
+        uint32_t looping : 1;
+        uint32_t enabled : 1;
+        uint32_t refModelProtoInstanceNum : 16; ///< instance number across the prototype's reference entries
+        uint32_t currentLODDistance : 14;
+        float time;         ///< seconds
+        xAnimFile* animFile; ///< null while unbound
+    };
+
     /// One part's visibility requests.
     struct PartsVisibility {
         uint8_t partIndex;

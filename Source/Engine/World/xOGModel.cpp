@@ -29,6 +29,7 @@ xOGModelUpdater g_modelUpdateNone;
 xOGModel::WiiFastHeap xOGModel::wiiFastHeap;
 uint64_t xOGModel::simpleShadowID = 0;
 uint64_t (*xOGModel::findUIDByName)(const char* name) = nullptr;
+void (*xOGModel::bindAnimation)(xOGModel* model) = nullptr;
 
 namespace {
 
@@ -184,6 +185,8 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     swapped->Flags = old->Flags;
     swapped->renderCustomizerMask = old->renderCustomizerMask;
     old->Anim = nullptr;
+    // The player must pose the new model, with its skeleton's counts, before the old one goes.
+    if (swapped->Anim && bindAnimation) bindAnimation(swapped);
     swapped->colorMultiplier = old->colorMultiplier;
     if (swapped->mModelArt.HasModel()) {
         Graphics::Model& render = swapped->mModelArt.model;

@@ -4,6 +4,7 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 #include <string>
