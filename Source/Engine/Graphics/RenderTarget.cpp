@@ -22,20 +22,20 @@ uint8_t ClearColourByte(float c) { return static_cast<uint8_t>(c <= 0.0f ? 0.0f 
 // Pyramid levels: divisors of the render mode's size.
 constexpr int kPyramidDivisor[ScreenRenderTargetWii::kPyramidTextures] = {2, 2, 4, 8, 16};
 
-GXTexObj* NewTexObj() {
+GXTexObj* NewGlowTexObj() {
     return static_cast<GXTexObj*>(Memory::AllocGlobalHeap(sizeof(GXTexObj), Memory::GlobalHeapMain, 32, eMemMgrTag_AssetManager, false));
 }
 
 // A texture object over `texels`: clamped, no mipmaps, linear filtering, LOD 0..0.
 GXTexObj* NewGlowTexture(uint8_t* texels, int w, int h, GXTexFmt format) {
-    GXTexObj* obj = NewTexObj();
+    GXTexObj* obj = NewGlowTexObj();
     if (!obj) return nullptr;
     GXInitTexObj(obj, texels, static_cast<uint16_t>(w), static_cast<uint16_t>(h), format, GX_CLAMP, GX_CLAMP, false);
     GXInitTexObjLOD(obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
     return obj;
 }
 
-void FreeTexObj(GXTexObj*& obj) {
+void FreeGlowTexObj(GXTexObj*& obj) {
     Memory::FreeGlobalHeap(obj, Memory::GlobalHeapMain);
     obj = nullptr;
 }
@@ -94,9 +94,9 @@ void ScreenRenderTargetWii::Create(int screenWidth, int screenHeight) {
 }
 
 void ScreenRenderTargetWii::Destroy() {
-    for (GXTexObj*& obj : HDRtexture) FreeTexObj(obj);
-    for (GXTexObj*& obj : HDRtexture_BlurWork) FreeTexObj(obj);
-    FreeTexObj(BlackAndWhiteTextures[0]);
+    for (GXTexObj*& obj : HDRtexture) FreeGlowTexObj(obj);
+    for (GXTexObj*& obj : HDRtexture_BlurWork) FreeGlowTexObj(obj);
+    FreeGlowTexObj(BlackAndWhiteTextures[0]);
     for (uint8_t*& data : HDRtexData) data = nullptr;
     BlackAndWhiteTextureData[0] = nullptr;
     if (HDRShadowSharedBuffer) Memory::FreeGlobalHeap(HDRShadowSharedBuffer, Memory::GlobalHeapMain);

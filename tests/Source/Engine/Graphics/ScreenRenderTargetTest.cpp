@@ -11,14 +11,14 @@ namespace {
 
 using Graphics::ScreenRenderTargetWii;
 
-int Count(const std::string& text, const std::string& what) {
+int CountInGXLog(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 
 // A picture of four colours, one of them over the whole top-left quarter.
-void PaintPattern(uint8_t alpha) {
+void PaintGlowPattern(uint8_t alpha) {
     Paint(0, 0, 640, 480, {40, 90, 160, alpha});
     Paint(0, 0, 320, 240, {200, 60, 20, alpha});
     Paint(100, 50, 300, 250, {250, 250, 250, alpha});
@@ -46,7 +46,7 @@ TEST_F(ScreenTargetTest, TheGlowMemoryHoldsFivePyramidLevelsOfThirtyTwoBitTexels
 }
 
 TEST_F(ScreenTargetTest, AFrameWithoutAlphaIsLeftAsDrawnTopLeftQuarterIncluded) {
-    PaintPattern(0);
+    PaintGlowPattern(0);
     const std::vector<uint8_t> before = Picture();
     RunGlow();
     EXPECT_TRUE(Picture() == before);
@@ -85,7 +85,7 @@ TEST_F(ScreenTargetTest, ABrightPatchWithAlphaGetsAHaloThatFadesWithDistance) {
 }
 
 TEST_F(ScreenTargetTest, TheTopLeftQuarterIsRestoredAfterThePasses) {
-    PaintPattern(0);
+    PaintGlowPattern(0);
     Paint(560, 400, 40, 40, {252, 252, 252, 255}); // glows, far from the quarter
     const std::vector<uint8_t> before = Picture();
     RunGlow();
@@ -111,7 +111,7 @@ TEST_F(ScreenTargetTest, BlackAndWhiteFactorOneGivesTheGreyPictureAndAHalfMixesH
     } cases[] = {{1.0f, "GXSetTevColor 3 0 0 0 255\n"}, {0.5f, "GXSetTevColor 3 0 0 0 127\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.factor);
-        PaintPattern(0);
+        PaintGlowPattern(0);
         const std::vector<uint8_t> colour = Picture();
         Graphics::GlobalBWSettings::Enabled = true;
         Graphics::GlobalBWSettings::BlendFactor = c.factor;
@@ -120,7 +120,7 @@ TEST_F(ScreenTargetTest, BlackAndWhiteFactorOneGivesTheGreyPictureAndAHalfMixesH
         log.SetOn(true);
         RunGlow();
         log.SetOn(false);
-        EXPECT_EQ(Count(log.Text(), c.tevColor), 1);
+        EXPECT_EQ(CountInGXLog(log.Text(), c.tevColor), 1);
         const std::vector<uint8_t> out = Picture();
         for (const int x : {10, 200, 350, 540})
             for (const int y : {10, 100, 200, 350}) {
@@ -152,7 +152,7 @@ TEST_F(ScreenTargetTest, TheGlowRunsOncePerFrameWithThreeDViewportsUnlessSwitche
         screen_.RenderPostEffects();
         screen_.RenderPostEffects(); // the second UI viewport of the frame finds the list empty
         log.SetOn(false);
-        EXPECT_EQ(Count(log.Text(), "GXSetPixelFmt 0 0\n"), c.glows);
+        EXPECT_EQ(CountInGXLog(log.Text(), "GXSetPixelFmt 0 0\n"), c.glows);
         EXPECT_EQ(Graphics::g_PostProcess.viewportCount, 0);
     }
 }
@@ -176,9 +176,35 @@ TEST_F(ScreenTargetTest, FinishCopiesWithClearingAndLeavesAFlipPendingThatTheNex
     EXPECT_STREQ(log.Text(), "GXSetZMode 1 3 1\nGXSetColorUpdate 1\nGXSetAlphaUpdate 1\nGXCopyDisp 1\nGXSetAlphaUpdate 0\n");
     EXPECT_TRUE(ScreenRenderTargetWii::delayedFlipPending);
     void* const drawn = Graphics::WiiCurrentBuffer;
+    EXPECT_TRUE(VIIsBlack());
     EXPECT_TRUE(ScreenRenderTargetWii::DelayedFlip());
     EXPECT_EQ(VIGetCurrentFrameBuffer(), drawn);
     EXPECT_FALSE(ScreenRenderTargetWii::delayedFlipPending);
+    EXPECT_FALSE(VIIsBlack()); // the first flip turns the output on
+    EXPECT_FALSE(ScreenRenderTargetWii::DelayedFlip());
+    // The next frame's picture goes into the other buffer and is shown in its turn.
+    screen_.Finish();
+    EXPECT_TRUE(ScreenRenderTargetWii::DelayedFlip());
+    EXPECT_NE(VIGetCurrentFrameBuffer(), drawn);
+    EXPECT_EQ(Graphics::WiiCurrentBuffer, drawn);
+}
+
+TEST_F(ScreenTargetTest, TheGlowLeavesThePictureFormatDepthTestAndScissorAsTheSceneHadThem) {
+    GXCallLog& log = Host::GetHarness().GXCalls();
+    log.Clear();
+    log.SetOn(true);
+    RunGlow();
+    log.SetOn(false);
+    const std::string text = log.Text();
+    EXPECT_EQ(CountInGXLog(text, "GXSetPixelFmt 0 0\n"), 1); // 8-bit colour for the blur
+    EXPECT_GT(text.rfind("GXSetPixelFmt 1 0\n"), text.rfind("GXSetPixelFmt 0 0\n"));
+    EXPECT_GT(text.rfind("GXSetZMode 1 3 1\n"), text.rfind("GXSetZMode 0 7 0\n"));
+    EXPECT_GT(text.rfind("GXSetAlphaUpdate 0\n"), text.rfind("GXSetAlphaUpdate 1\n"));
+    uint32_t left = 1, top = 1, width = 0, height = 0;
+    GXGetScissor(&left, &top, &width, &height);
+    EXPECT_EQ(left + top, 0u);
+    EXPECT_EQ(width, uint32_t{kScreenW});
+    EXPECT_EQ(height, uint32_t{kScreenH});
 }
 
 } // namespace

@@ -11,24 +11,24 @@ namespace {
 using Graphics::ScreenRenderTargetWii;
 using Graphics::TextureRenderTargetWii;
 
-constexpr GXColor kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255}, kWhite = {255, 255, 255, 255};
+constexpr GXColor kQuadRed = {255, 0, 0, 255}, kQuadGreen = {0, 255, 0, 255}, kQuadBlue = {0, 0, 255, 255}, kQuadWhite = {255, 255, 255, 255};
 
 void PaintQuadrants() {
-    Paint(0, 0, 128, 128, kRed);
-    Paint(128, 0, 128, 128, kGreen);
-    Paint(0, 128, 128, 128, kBlue);
-    Paint(128, 128, 128, 128, kWhite);
+    Paint(0, 0, 128, 128, kQuadRed);
+    Paint(128, 0, 128, 128, kQuadGreen);
+    Paint(0, 128, 128, 128, kQuadBlue);
+    Paint(128, 128, 128, 128, kQuadWhite);
 }
 
 // The texels of a w x h texture of the format, as (r, g, b, a).
-std::vector<uint8_t> Texels(const uint8_t* data, uint32_t w, uint32_t h, GXTexFmt format) {
+std::vector<uint8_t> DecodedTargetTexels(const uint8_t* data, uint32_t w, uint32_t h, GXTexFmt format) {
     std::vector<uint8_t> rgba(w * h * 4);
     GXTex::Decode(data, w, h, format, rgba.data());
     return rgba;
 }
 
 // True when every texel of [x0, x0 + w) x [y0, y0 + h) of a texture `stride` texels wide is `c` (alpha aside).
-bool Uniform(const std::vector<uint8_t>& rgba, uint32_t stride, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, GXColor c) {
+bool IsUniformArea(const std::vector<uint8_t>& rgba, uint32_t stride, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, GXColor c) {
     for (uint32_t y = y0; y < y0 + h; ++y)
         for (uint32_t x = x0; x < x0 + w; ++x) {
             const uint8_t* t = &rgba[4 * (y * stride + x)];
@@ -67,8 +67,8 @@ TEST_F(ScreenTargetTest, AFourTextureTargetGivesTheQuadrantsInOrderAtConsecutive
     target.Start();
     target.Finish();
     const uint8_t* data[4] = {target.texData, target.texData2, target.texData3, target.texData4};
-    const GXColor expected[4] = {kRed, kGreen, kBlue, kWhite}; // top left, top right, bottom left, bottom right
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Uniform(Texels(data[i], 64, 64, GX_TF_RGB565), 64, 0, 0, 64, 64, expected[i])) << i;
+    const GXColor expected[4] = {kQuadRed, kQuadGreen, kQuadBlue, kQuadWhite}; // top left, top right, bottom left, bottom right
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(IsUniformArea(DecodedTargetTexels(data[i], 64, 64, GX_TF_RGB565), 64, 0, 0, 64, 64, expected[i])) << i;
     // Every copy cleared its area to the copy-clear colour.
     const GXColor cleared = GXPeekColor(200, 200);
     EXPECT_EQ(cleared.r + cleared.g + cleared.b, 0);
@@ -93,11 +93,11 @@ TEST_F(ScreenTargetTest, AOneTextureTargetGivesTheWholeAreaAtHalfSizeInItsOwnMem
                  target.texData < ScreenRenderTargetWii::HDRShadowSharedBuffer + ScreenRenderTargetWii::HDRShadowSharedBufferSize);
     PaintQuadrants();
     target.Finish();
-    const std::vector<uint8_t> rgba = Texels(target.texData, 128, 128, GX_TF_RGBA8);
-    EXPECT_TRUE(Uniform(rgba, 128, 0, 0, 64, 64, kRed));
-    EXPECT_TRUE(Uniform(rgba, 128, 64, 0, 64, 64, kGreen));
-    EXPECT_TRUE(Uniform(rgba, 128, 0, 64, 64, 64, kBlue));
-    EXPECT_TRUE(Uniform(rgba, 128, 64, 64, 64, 64, kWhite));
+    const std::vector<uint8_t> rgba = DecodedTargetTexels(target.texData, 128, 128, GX_TF_RGBA8);
+    EXPECT_TRUE(IsUniformArea(rgba, 128, 0, 0, 64, 64, kQuadRed));
+    EXPECT_TRUE(IsUniformArea(rgba, 128, 64, 0, 64, 64, kQuadGreen));
+    EXPECT_TRUE(IsUniformArea(rgba, 128, 0, 64, 64, 64, kQuadBlue));
+    EXPECT_TRUE(IsUniformArea(rgba, 128, 64, 64, 64, 64, kQuadWhite));
     target.Destroy();
     EXPECT_EQ(target.texData, nullptr);
 }
