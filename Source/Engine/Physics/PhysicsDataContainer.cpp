@@ -7,6 +7,7 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Source/Engine/Physics/ConstraintData.h"
 #include "Source/Engine/Physics/PhysicsData.h"
 
 #include <cmath>
@@ -77,50 +78,6 @@ PhysicsBody* MakeBody(const PhysicsBodyRecord& b, PhysicsShape* shape, int layer
     return PhysicsBody::create(info);
 }
 
-// The frame whose x axis is the twist axis and whose y axis is the plane axis made square to it.
-Transform Frame(const BE<float> (&pivot)[3], const BE<float> (&twist)[3], const BE<float> (&plane)[3]) {
-    auto normalised = [](Vec3 v) {
-        const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        return l > 0.0f ? Vec3{v.x / l, v.y / l, v.z / l} : Vec3{1.0f, 0.0f, 0.0f};
-    };
-    const Vec3 x = normalised(V(twist));
-    Vec3 p = V(plane);
-    const float along = p.x * x.x + p.y * x.y + p.z * x.z;
-    const Vec3 y = normalised({p.x - x.x * along, p.y - x.y * along, p.z - x.z * along});
-    const Vec3 z{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
-    // The rotation of the matrix whose columns are x, y and z.
-    const float m00 = x.x, m11 = y.y, m22 = z.z;
-    Quat q;
-    const float trace = m00 + m11 + m22;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
-    }
-    return {q, V(pivot)};
-}
-
-PhysicsConstraint* MakeConstraint(const PhysicsConstraintRecord& c, PhysicsBody* a, PhysicsBody* b) {
-    switch (static_cast<PhysicsConstraintKind>(c.kind.Get())) {
-    case PhysicsConstraintKind::Hinge: return PhysicsConstraint::createHinge(a, b, V(c.pivotA), V(c.pivotB), V(c.axisA), V(c.axisB));
-    case PhysicsConstraintKind::StiffSpring: return PhysicsConstraint::createDistance(a, b, V(c.pivotA), V(c.pivotB), c.springLength.Get());
-    case PhysicsConstraintKind::Ragdoll: {
-        const float twist = std::fmax(std::fabs(c.twistMinAngle.Get()), std::fabs(c.twistMaxAngle.Get()));
-        return PhysicsConstraint::createRagdoll(a, b, Frame(c.pivotA, c.axisA, c.planeAxisA), Frame(c.pivotB, c.axisB, c.planeAxisB),
-                                                c.coneMaxAngle.Get(), twist);
-    }
-    }
-    return nullptr;
-}
-
 // The system of one record; null when a member cannot be made.
 PhysicsSystem* MakeSystem(const PhysicsDataDesc& d, const PhysicsSystemRecord& r, const PhysicsArray<PhysicsShape*>& shapes, int layer) {
     PhysicsSystem* system = PhysicsSystem::create();
@@ -139,7 +96,7 @@ PhysicsSystem* MakeSystem(const PhysicsDataDesc& d, const PhysicsSystemRecord& r
         const PhysicsConstraintRecord& c = d.constraints[r.firstConstraint.Get() + i];
         const int32_t bIndex = c.bodyB.Get();
         PhysicsBody* b = bIndex == kPhysicsWorldBody ? nullptr : bodies[bIndex];
-        PhysicsConstraint* constraint = MakeConstraint(c, bodies[static_cast<int>(c.bodyA.Get())], b);
+        PhysicsConstraint* constraint = CreateConstraint(ConstraintDataOf(c), bodies[static_cast<int>(c.bodyA.Get())], b);
         whole = constraint != nullptr;
         if (!constraint) break;
         system->addConstraint(constraint);
@@ -172,6 +129,7 @@ const hkRootLevelContainer* LoadPhysicsContainer(const void* blob, const Physics
     if (const hkRootLevelContainer* found = FindPhysicsContainer(blob)) return found;
     hkRootLevelContainer* c = MakeInHeap<hkRootLevelContainer>();
     c->blob = blob;
+    c->desc = desc;
     const char* fault = nullptr;
     for (uint32_t i = 0; i < desc.shapeCount && !fault; ++i) {
         PhysicsShape* shape = MakeShape(desc, desc.shapes[i], c->shapes);
