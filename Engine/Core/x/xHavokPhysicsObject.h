@@ -125,8 +125,8 @@ public:
     static int GetGraphicsAssociationDataFromRigidBody(uint32_t userData, unsigned& index);
 
     // Transforms and model matching.
-    /// The object's world placement: body 0's, or for a jointed system the model root worked out
-    /// from its root body; identity without a system.
+    /// The object's world placement: body 0's, or for a copied system the placement it was made at
+    /// as its first body now puts it; identity without a body.
     PhysicsKit::Transform GetTransform() const;
     /// The same as a game matrix (rows are the axes).
     void GetTransform(xMat4x3& out) const;

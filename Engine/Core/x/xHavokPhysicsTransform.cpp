@@ -1,6 +1,7 @@
 // The transform side of the entity physics object: its world placement, keyframed motion, matching
 // the model's root with the bodies, and constraint attachment in scaled body spaces.
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xHavokPackedSystem.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xModel.h"
@@ -99,9 +100,16 @@ Vec3 HkScaledAxis(const Vec3& axis, const Vec3& scale) { return HkIsUniform(scal
 } // namespace
 
 Transform xHavokPhysicsObject::GetTransform() const {
-    // Without a joint table a system's placement is its first body's, as for the shape objects.
     const PhysicsBody* body = GetRigidBody(0);
-    return body ? body->transform() : Transform{};
+    if (!body) return Transform{};
+    // A copied system answers the placement it was made at, worked out from its first body and
+    // where that body sits in the packed system (scaled as made), so that placing the object and
+    // reading it back agree for every body.
+    xHavokPackedSystem packed;
+    if (physicsObjectType != SYSTEM || !xHavokPackedSystem::Of(packedPhysicsData, packed) || packed.BodyCount() == 0) return body->transform();
+    Transform first = packed.BodyTransform(0);
+    first.translation = HkTimes(first.translation, creationScale);
+    return xHavokTransform::Mul(body->transform(), xHavokTransform::Inverse(first));
 }
 
 void xHavokPhysicsObject::GetTransform(xMat4x3& out) const { HkToGameMatrix(GetTransform(), out); }

@@ -119,6 +119,11 @@ TEST_F(xHavokEntitySetupTest, AScaledEntityGetsBodiesOfItsScaleAndKeepsIt) {
     EXPECT_EQ(ent.pRigidBodyPostScale.x, 2.0f);
     EXPECT_EQ(ent.pRigidBodyPostScale.y, 1.0f);
     EXPECT_NEAR(ent.physicsObject.GetRigidBody(1)->position().x, 2.0f, 1e-5f);
+    // A reset puts every body of the copy back where it was made, scale included.
+    ent.physicsObject.SetPosition({0, 7, 0});
+    AddToHavokSimWorld(&ent);
+    EXPECT_NEAR(ent.physicsObject.GetRigidBody(0)->position().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(ent.physicsObject.GetRigidBody(1)->position().x, 2.0f, 1e-5f);
     xEntRemovePhysics(&ent);
 }
 

@@ -150,6 +150,9 @@ TEST_F(xHavokPhysicsObjectTest, TheCopyIsPlacedAndScaledAndItsSpringJoinsTheCopi
     const Transform at{{0, 0, 0, 1}, {10, 0, 0}};
     ASSERT_TRUE(CreatePacked(object_, Mesh(ThreeBodies()), MotionType::Dynamic, 0.0f, MotionQuality::Moving, eDynamicSimpleObjLayer, {2, 2, 2}, at));
     EXPECT_NEAR(object_.GetRigidBody(2)->position().x, 14.0f, 1e-5f);
+    const Transform placed = object_.GetTransform();
+    EXPECT_NEAR(placed.translation.x, 10.0f, 1e-5f) << "a copy reports the placement it was made at";
+    EXPECT_NEAR(placed.rotation.w, 1.0f, 1e-5f);
     ASSERT_EQ(object_.physicsSystem->constraintCount(), 1);
     const PhysicsKit::PhysicsConstraint* c = object_.physicsSystem->constraint(0);
     EXPECT_EQ(c->bodyA(), object_.GetRigidBody(0));
