@@ -7,6 +7,7 @@
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/PostProcess.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/Viewport.h"
 #include "TestSupport.h"
 
 #include <vector>
