@@ -6,6 +6,7 @@
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsFilter.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -24,13 +25,13 @@ void TraceRoom(xBSP* bsp) {
     Host::TracePrint(Host::Trace::Ent, "ent 0x%016llX room count %u %s", static_cast<unsigned long long>(bsp->id), bsp->visibilityCount, on ? "on" : "off");
 }
 
-xHavokRigidBody* FirstBody(xEnt* ent) { return ent->physicsObject.HasSystem() ? ent->physicsObject.GetRigidBody(0) : nullptr; }
+PhysicsKit::PhysicsBody* FirstBody(xEnt* ent) { return ent->physicsObject.HasSystem() ? ent->physicsObject.GetRigidBody(0) : nullptr; }
 
 // The bodies leave collision: the first body's layer is kept unless one is kept already.
 void BodiesOff(xEnt* ent) {
-    xHavokRigidBody* b = FirstBody(ent);
+    PhysicsKit::PhysicsBody* b = FirstBody(ent);
     if (!b) return;
-    if (ent->storedCollisionLayer == kNoStoredLayer) ent->storedCollisionLayer = b->layer;
+    if (ent->storedCollisionLayer == kNoStoredLayer) ent->storedCollisionLayer = PhysicsKit::PhysicsFilter::layerOf(b->filterInfo());
     ent->physicsObject.SetCollisionFilter(eNoCollisionLayer);
     ent->physicsObject.Deactivate();
 }
@@ -55,7 +56,7 @@ void FastVisible(xBSP* bsp) {
 
 void FastInvisible(xBSP* bsp) {
     if (!bsp->alwaysCollide && bsp->physicsObject.HasSystem()) {
-        if (xHavokRigidBody* b = FirstBody(bsp)) bsp->storedCollisionLayer = b->layer;
+        if (PhysicsKit::PhysicsBody* b = FirstBody(bsp)) bsp->storedCollisionLayer = PhysicsKit::PhysicsFilter::layerOf(b->filterInfo());
         bsp->physicsObject.SetCollisionFilter(eNoCollisionLayer);
     }
     xEntHide(bsp);
@@ -73,8 +74,8 @@ void TurnOn(xBSP* bsp) {
 
 void TurnOff(xBSP* bsp) {
     if (bsp->IsVisible() && !bsp->alwaysCollide) {
-        if (xHavokRigidBody* b = FirstBody(bsp)) {
-            bsp->storedCollisionLayer = b->layer;
+        if (PhysicsKit::PhysicsBody* b = FirstBody(bsp)) {
+            bsp->storedCollisionLayer = PhysicsKit::PhysicsFilter::layerOf(b->filterInfo());
             bsp->physicsObject.SetCollisionFilter(eNoCollisionLayer);
         }
     }

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zAnimList.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"

@@ -27,8 +27,8 @@ uint8_t CollisionOf(const zEntSimpleObj* obj) { return obj->SimpleAsset()->Colli
 bool HasCollType32(const zEntSimpleObj* obj) { return (obj->asset->flags & kAssetFlagCollType32) != 0; }
 float AssetMass(const zEntSimpleObj* obj) { return obj->asset->physicsData.mass.Get(); }
 
-xHavokRigidBody* Body0(zEntSimpleObj* obj) { return obj->physicsObject.HasSystem() ? obj->physicsObject.GetRigidBody(0) : nullptr; }
-bool Fixed(const xHavokRigidBody* b) { return b->motionType == hkpMotionType::MOTION_FIXED; }
+PhysicsKit::PhysicsBody* Body0(zEntSimpleObj* obj) { return obj->physicsObject.HasSystem() ? obj->physicsObject.GetRigidBody(0) : nullptr; }
+bool Fixed(const PhysicsKit::PhysicsBody* b) { return b->motionType() == PhysicsKit::MotionType::Fixed; }
 
 void SetLayer(zEntSimpleObj* obj, int layer) {
     obj->physicsObject.SetCollisionFilter(layer);
@@ -37,11 +37,10 @@ void SetLayer(zEntSimpleObj* obj, int layer) {
 
 // Body 0 gets the record's magnetic charge, when it has one and the body does not yet.
 void GiveMagneticCharge(zEntSimpleObj* obj) {
-    xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0);
+    PhysicsKit::PhysicsBody* b = obj->physicsObject.GetRigidBody(0);
     const uint8_t charge = obj->asset->physicsData.magnetic_Charge;
-    if (!b || charge == 0 || b->hasMagnetic) return;
-    b->hasMagnetic = true;
-    b->magnetic = charge;
+    if (!b || charge == 0 || b->hasProperty(kBodyPropertyMagnetic)) return;
+    b->addProperty(kBodyPropertyMagnetic, charge);
 }
 
 void SetUpdateCallbacks(zEntSimpleObj* obj) {
@@ -82,15 +81,11 @@ void ForEachSimpleObject(zScene* scene, Fn fn) {
 }
 
 void Hit(zEntSimpleObj* obj, const Zozu::EventAny* params) {
-    xHavokRigidBody* b = Body0(obj);
-    if (!b || b->motionType == hkpMotionType::MOTION_DYNAMIC || !params) return;
-    // The bodies carry no mass properties until the physics world builds them: the impulse is the
-    // change of momentum, so a body of mass m changes its velocity by impulse / m.
+    PhysicsKit::PhysicsBody* b = Body0(obj);
+    if (!b || b->motionType() == PhysicsKit::MotionType::Dynamic || !params) return;
     const auto* hit = static_cast<const Zozu::EventActionHit*>(params);
-    if (b->mass <= 0.0f) return;
-    b->linearVelocity.x += hit->knockback[0].Get() / b->mass;
-    b->linearVelocity.y += hit->knockback[1].Get() / b->mass;
-    b->linearVelocity.z += hit->knockback[2].Get() / b->mass;
+    b->activate();
+    b->applyLinearImpulse({hit->knockback[0].Get(), hit->knockback[1].Get(), hit->knockback[2].Get()});
 }
 
 void ResetInPlace(zEntSimpleObj* obj) {
@@ -115,14 +110,14 @@ void CollisionOnEvent(zEntSimpleObj* obj) {
 }
 
 void PhysicsSwitch(zEntSimpleObj* obj, bool on) {
-    xHavokRigidBody* b = Body0(obj);
+    PhysicsKit::PhysicsBody* b = Body0(obj);
     if (!b) return;
-    if (on && !b->active) obj->physicsObject.Activate();
-    else if (!on && b->active) obj->physicsObject.Deactivate();
+    if (on && !b->isActive()) obj->physicsObject.Activate();
+    else if (!on && b->isActive()) obj->physicsObject.Deactivate();
 }
 
 void ContactDelay(zEntSimpleObj* obj, uint16_t delay) {
-    if (xHavokRigidBody* b = Body0(obj)) b->contactCallbackDelay = delay;
+    if (PhysicsKit::PhysicsBody* b = Body0(obj)) b->setContactCallbackDelay(delay);
 }
 
 void CustomiserMask(zEntSimpleObj* obj, uint32_t bits, bool set) {
@@ -201,7 +196,7 @@ void zEntSimpleObj_Init(zEntSimpleObj* obj, Zozu::xSimpleObjAsset* asset, bool c
     } else {
         obj->collType = kCollNone;
         obj->chkby = 0;
-        if (xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0)) {
+        if (PhysicsKit::PhysicsBody* b = obj->physicsObject.GetRigidBody(0)) {
             SetLayer(obj, eNoCollisionLayer);
             if (!Fixed(b)) obj->physicsObject.Deactivate();
         }
@@ -234,16 +229,16 @@ void CollisionOn(zEntSimpleObj* obj) {
         if (obj->chkby != 0) layer = AssetMass(obj) == 0.0f ? eFixedLayer : eDynamicSimpleObjLayer;
         if (layer == eFixedLayer && obj->ogModel && obj->ogModel->collisionFilter == 2) layer = eFixedNoCamLayer;
         SetLayer(obj, layer);
-        if (xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0); b && !Fixed(b)) b->active = true;
+        if (PhysicsKit::PhysicsBody* b = obj->physicsObject.GetRigidBody(0); b && !Fixed(b)) b->activate();
     }
     xEntTraceChange(obj);
 }
 
 void CollisionOff(zEntSimpleObj* obj) {
     obj->collType = obj->chkby = 0;
-    if (xHavokRigidBody* b = obj->physicsObject.GetRigidBody(0)) {
+    if (PhysicsKit::PhysicsBody* b = obj->physicsObject.GetRigidBody(0)) {
         SetLayer(obj, eNoCollisionLayer);
-        if (!Fixed(b)) b->active = false;
+        if (!Fixed(b)) b->deactivate();
     }
     xEntTraceChange(obj);
 }
@@ -271,11 +266,11 @@ void zEntSimpleObj_Setup(zEntSimpleObj* obj) {
 
 void zEntSimpleObj_Update(zEntSimpleObj* obj, xScene* scene, float dt) {
     xEntUpdate(obj, scene, dt);
-    xHavokRigidBody* b = Body0(obj);
+    PhysicsKit::PhysicsBody* b = Body0(obj);
     if (obj->asset->physicsData.settleTimer.Get() > 0.0f && b && !Fixed(b)) {
         const bool before = obj->settleTimer >= 0.0f;
         obj->settleTimer -= dt;
-        if (before && obj->settleTimer < 0.0f) obj->physicsObject.GetRigidBody(0)->active = false;
+        if (before && obj->settleTimer < 0.0f) obj->physicsObject.GetRigidBody(0)->deactivate();
     }
     // Facing the camera or a player waits for the cameras and the players to be reachable from here.
 }
@@ -301,11 +296,12 @@ void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*) {
         obj->collisionOn = CollisionOf(obj);
     }
     zEntReset(obj);
-    if (xHavokRigidBody* b = Body0(obj)) {
-        if (b->hasKeyframeRelease && b->keyframeRelease == hkpMotionType::MOTION_DYNAMIC) obj->physicsObject.SetMotionType(hkpMotionType::MOTION_DYNAMIC);
-        if (b->motionType != hkpMotionType::MOTION_FIXED && b->motionType != hkpMotionType::MOTION_KEYFRAMED) {
-            obj->physicsObject.SetLinearVelocity(g_O3);
-            obj->physicsObject.SetAngularVelocity(g_O3);
+    if (PhysicsKit::PhysicsBody* b = Body0(obj)) {
+        if (b->getProperty(kBodyPropertyKeyframeRelease) == static_cast<uint64_t>(PhysicsKit::MotionType::Dynamic))
+            obj->physicsObject.SetMotionType(PhysicsKit::MotionType::Dynamic);
+        if (b->motionType() != PhysicsKit::MotionType::Fixed && b->motionType() != PhysicsKit::MotionType::Keyframed) {
+            obj->physicsObject.SetLinearVelocity({});
+            obj->physicsObject.SetAngularVelocity({});
         }
     }
     SetUpdateCallbacks(obj);

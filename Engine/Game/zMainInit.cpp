@@ -1,6 +1,9 @@
 #include "Engine/Game/zMainInit.h"
 
 #include "Engine/Core/Wii/iSystem.h"
+#include "Engine/Core/x/AnimDAE.h"
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
@@ -198,6 +201,8 @@ bool InitOnce() {
 
     World::xOGModel::WiiFastHeapInit(kFastHeapBytes, 0, kFastHeapLargestInstance);
     World::xOGModel::findUIDByName = [](const char* name) { return xUIDMgrFindUID(xStrHash(name)); };
+    xAnimBlobEval = &AnimDAE::EvalForFile;
+    World::xOGModel::bindAnimation = [](World::xOGModel* model) { xAnimPlayBindModel(model->Anim, model); };
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

@@ -7,6 +7,7 @@ class EntityHandleBase;
 }
 class zNPCBase;
 class zNPCGroupBase;
+struct xAnimTable;
 
 enum eNPCType : int {
     eNPCType_Unknown = -1,
@@ -33,6 +34,8 @@ enum eAnimSetType : int {
 
 /// Makes an NPC of a type from its entity handle.
 using zNPCAllocateFunction = zNPCBase* (*)(World::EntityHandleBase* handle);
+/// Fills a new animation table with the states and transitions of an NPC kind.
+using zNPCCreateAnimTableFunction = void (*)(xAnimTable* table);
 /// Makes an NPC group of a type.
 using zNPCGroupAllocateFunction = zNPCGroupBase* (*)(World::EntityHandleBase* handle);
 
@@ -48,6 +51,7 @@ public:
     zNPCAllocateFunction allocateNPCFunction = nullptr;
     unsigned int npcTID_ID = 0; ///< index of the NPC's asset type in the type registry
     bool hasEntity = false;
+    zNPCCreateAnimTableFunction createAnimTable = nullptr; ///< null while the kind builds no table
 };
 
 /// One NPC group type.

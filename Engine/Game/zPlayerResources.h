@@ -4,6 +4,10 @@
 #include <cstdint>
 
 struct xIniFile;
+struct xAnimTable;
+namespace World {
+class EntityHandleBase;
+}
 
 /// The scene the players are to be loaded for next.
 void zPlayerResourcesSetNextScene(uint32_t sceneId);
@@ -14,3 +18,6 @@ void zPlayerResourcesParseScenePlayerMapping(xIniFile* ini);
 /// The id of the character asset of a player tag in a party slot: the id that the loaded UID
 /// references give the tag's four characters; 0 for a tag that names no player type.
 uint64_t zPlayerResourcesGetCharacterAssetID(uint32_t playerTag, int slot);
+/// Makes the players of an animation set's player type and their animation tables, filling
+/// `tables` (one entry per table) from the set's entity `handle`; how many tables it filled.
+int zPlayerResourcesCreatePlayers(int animSetType, xAnimTable** tables, World::EntityHandleBase* handle);

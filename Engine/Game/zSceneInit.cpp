@@ -9,6 +9,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
@@ -211,13 +212,11 @@ void ResolveReferences(zScene* scene) {
 }
 
 // Each NPC may hold two temporary animation transitions and state copies at once, beside a common
-// reserve; every animated object of the scene plays on one layer with a blend layer.
-void SizeAnimationPools(zScene* scene) {
-    int npcs = 0;
-    zSceneForEachDerived(scene, kSceneTypeNPCBase, [&](xBase*) { ++npcs; });
+// reserve.
+void SizeAnimationPools() {
+    const int npcs = zNPCManager::_FindNumberOfBases();
     xAnimTempTransitionInit(2 * npcs + 32);
     xAnimTempStateInit(2 * npcs + 32);
-    xAnimPoolInit(&scene->mempool, kScenePlayers, 1, 1, 0);
 }
 
 // Players beyond the scene's player objects are dropped from the end of the party.
@@ -228,7 +227,10 @@ void TrimPlayers(zScene* scene) {
 
 // The engine services' part of a scene start.
 void zSceneInit_Extravaganza() {
-    // The animation pools, button mashers, text boxes, fonts, particles, decals, ribbons, physics
+    // The scene's animation players are there before its packs load, for the entities made at their
+    // activation: every animated object of the scene plays on one layer with a blend layer.
+    xAnimPoolInit(&globals.sceneCur->mempool, kScenePlayers, 1, 1, 0);
+    // Reference animations, button mashers, text boxes, fonts, particles, decals, ribbons, physics
     // sounds and the player constrainer wait for their subsystems.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
@@ -241,7 +243,7 @@ void zSceneInit_Extravaganza() {
 bool InitObjects(zScene* scene) {
     const int filed = FileObjects(scene);
     ResolveReferences(scene);
-    SizeAnimationPools(scene);
+    SizeAnimationPools();
     TrimPlayers(scene);
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);

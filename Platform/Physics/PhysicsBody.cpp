@@ -62,6 +62,8 @@ PhysicsBody::PhysicsBody(const BodyInfo& info, btRigidBody* body)
       quality_(info.quality),
       mass_(info.mass),
       inertia_(info.inertia),
+      linearDamping_(info.linearDamping),
+      angularDamping_(info.angularDamping),
       maxLinearVelocity_(info.maxLinearVelocity),
       maxAngularVelocity_(info.maxAngularVelocity) {
     if (quality_ == MotionQuality::Invalid) {
@@ -224,6 +226,33 @@ Mat3 PhysicsBody::inverseInertiaWorld() const {
     return Mat3{{FromBullet(m[0]), FromBullet(m[1]), FromBullet(m[2])}};
 }
 
+void PhysicsBody::setMass(float mass) {
+    if (!(std::isfinite(mass) && mass > 0.0f)) {
+        OSReport("physics: body mass %g refused\n", static_cast<double>(mass));
+        return;
+    }
+    if (mass_ > 0.0f) {
+        const float k = mass / mass_;
+        inertia_ = {inertia_.x * k, inertia_.y * k, inertia_.z * k};
+    }
+    mass_ = mass;
+    if (IsMovingType(motionType_)) {
+        const bool awake = bulletBody()->isActive();
+        applyMotionType();
+        if (!awake) bulletBody()->forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsBody::setLinearDamping(float d) {
+    linearDamping_ = d;
+    bulletBody()->setDamping(BulletDamping(linearDamping_), BulletDamping(angularDamping_));
+}
+
+void PhysicsBody::setAngularDamping(float d) {
+    angularDamping_ = d;
+    bulletBody()->setDamping(BulletDamping(linearDamping_), BulletDamping(angularDamping_));
+}
+
 float PhysicsBody::friction() const { return bulletBody()->getFriction(); }
 void PhysicsBody::setFriction(float f) { bulletBody()->setFriction(f); }
 float PhysicsBody::restitution() const { return bulletBody()->getRestitution(); }
@@ -260,6 +289,14 @@ void PhysicsBody::addContactListener(PhysicsContactListener* listener) {
 }
 
 void PhysicsBody::removeContactListener(PhysicsContactListener* listener) { contactListeners_.remove(listener); }
+
+void PhysicsBody::callAddedListeners(ContactPointEvent& event) {
+    contactListeners_.forEach([&event](PhysicsContactListener& l) { l.contactPointAddedCallback(event); });
+}
+
+void PhysicsBody::callRemovedListeners(ContactRemovedEvent& event) {
+    contactListeners_.forEach([&event](PhysicsContactListener& l) { l.contactPointRemovedCallback(event); });
+}
 
 void PhysicsBody::callContactListeners(ContactPointEvent& event) {
     contactListeners_.forEach([&event](PhysicsContactListener& l) { l.contactPointConfirmedCallback(event); });

@@ -101,6 +101,9 @@ public:
     void setMotionType(MotionType type);
 
     float mass() const { return mass_; }
+    /// A new mass for a body of the same shape: the inertia scales with it. Refused (with a
+    /// message) when it is not a positive number; a keyframed or fixed body keeps it for later.
+    void setMass(float mass);
     /// 0 for keyframed and fixed bodies.
     float inverseMass() const;
     Vec3 centerOfMassWorld() const { return position(); }
@@ -110,6 +113,10 @@ public:
     void setFriction(float f);
     float restitution() const;
     void setRestitution(float r);
+    float linearDamping() const { return linearDamping_; }
+    float angularDamping() const { return angularDamping_; }
+    void setLinearDamping(float d);
+    void setAngularDamping(float d);
     float maxLinearVelocity() const { return maxLinearVelocity_; }
     float maxAngularVelocity() const { return maxAngularVelocity_; }
     void setMaxLinearVelocity(float v) { maxLinearVelocity_ = v; }
@@ -133,13 +140,17 @@ private:
     ~PhysicsBody() override;
     void applyMotionType();
     void clampVelocities();
+    void callAddedListeners(ContactPointEvent& event);
     void callContactListeners(ContactPointEvent& event);
+    void callRemovedListeners(ContactRemovedEvent& event);
     void callProcessListeners(ContactProcessEvent& event);
 
     MotionType motionType_;
     MotionQuality quality_;
     float mass_;
     Vec3 inertia_;
+    float linearDamping_;
+    float angularDamping_;
     float maxLinearVelocity_;
     float maxAngularVelocity_;
     uint16_t contactCallbackDelay_ = 0;

@@ -1,7 +1,8 @@
-// Contact listeners: new contact points go to the listeners of both bodies before the solver uses
-// them (and may change their friction and restitution for as long as the point lasts); then, still
-// before the solver, every touching pair goes to the listeners as one process event (which may give
-// the contact a surface velocity for the step).
+// Contact listeners: new contact points go to the listeners of both bodies (added, then confirmed)
+// before the solver uses them, and may change their friction and restitution for as long as the
+// point lasts; then, still before the solver, every touching pair goes to the listeners as one
+// process event (which may give the contact a surface velocity for the step). A pair that loses its
+// last point in a step is told it was removed.
 
 #include "Platform/Physics/PhysicsBullet.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -94,21 +95,44 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
                             ContactShapeKey(index1),
                             point.m_combinedFriction,
                             point.m_combinedRestitution};
+    ContactPointEvent seenByB = event;
+    seenByB.self = b;
+    seenByB.other = a;
+    seenByB.position = FromBullet(point.getPositionWorldOnA());
+    seenByB.normal = FromBullet(-n);
+    seenByB.shapeKeySelf = ContactShapeKey(index1);
+    seenByB.shapeKeyOther = ContactShapeKey(index0);
+    a->callAddedListeners(event);
+    b->callAddedListeners(seenByB);
     a->callContactListeners(event);
-    event.self = b;
-    event.other = a;
-    event.position = FromBullet(point.getPositionWorldOnA());
-    event.normal = FromBullet(-n);
-    event.shapeKeySelf = ContactShapeKey(index1);
-    event.shapeKeyOther = ContactShapeKey(index0);
-    b->callContactListeners(event);
+    seenByB.friction = event.friction;
+    seenByB.restitution = event.restitution;
+    b->callContactListeners(seenByB);
+    event = seenByB;
     point.m_combinedFriction = event.friction;
     point.m_combinedRestitution = event.restitution;
     point.m_userPersistentData = PackMaterial(event.friction, event.restitution);
     return false;
 }
 
-void PhysicsWorld::InstallContactHook() { gContactAddedCallback = &ContactAdded; }
+void PhysicsWorld::ContactEnded(btPersistentManifold* const& manifold) {
+    PhysicsBody* a = ContactBody(manifold->getBody0());
+    PhysicsBody* b = ContactBody(manifold->getBody1());
+    // Only pairs parting inside a step are told: a body leaving its world takes its contacts with it
+    // unannounced, as its listeners may already be gone.
+    if (a == nullptr || b == nullptr || a->world() == nullptr || !a->world()->isStepping()) {
+        return;
+    }
+    ContactRemovedEvent event{a, b};
+    a->callRemovedListeners(event);
+    event = ContactRemovedEvent{b, a};
+    b->callRemovedListeners(event);
+}
+
+void PhysicsWorld::InstallContactHook() {
+    gContactAddedCallback = &ContactAdded;
+    gContactEndedCallback = &ContactEnded;
+}
 
 void PhysicsWorld::reportContacts() {
     btDispatcher* dispatcher = dynamics_->getDispatcher();

@@ -55,10 +55,19 @@ struct ContactProcessEvent {
     Vec3 surfaceVelocity;
 };
 
+/// Two bodies that touched have lost their last contact point (they parted, or one left the world).
+struct ContactRemovedEvent {
+    PhysicsBody* self;
+    PhysicsBody* other;
+};
+
 class PhysicsContactListener {
 public:
     virtual ~PhysicsContactListener() = default;
+    /// A new point, told to every listener of both bodies before any is told it is confirmed.
+    virtual void contactPointAddedCallback(ContactPointEvent& event) { static_cast<void>(event); }
     virtual void contactPointConfirmedCallback(ContactPointEvent& event) { static_cast<void>(event); }
+    virtual void contactPointRemovedCallback(ContactRemovedEvent& event) { static_cast<void>(event); }
     virtual void contactProcessCallback(ContactProcessEvent& event) { static_cast<void>(event); }
 };
 

@@ -22,6 +22,7 @@ class btDiscreteDynamicsWorld;
 class btDynamicsWorld;
 class btBroadphaseInterface;
 class btManifoldPoint;
+class btPersistentManifold;
 struct btCollisionObjectWrapper;
 
 namespace PhysicsKit {
@@ -146,6 +147,7 @@ private:
     static void InstallContactHook();
     static bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
                              const btCollisionObjectWrapper* wrap1, int part1, int index1);
+    static void ContactEnded(btPersistentManifold* const& manifold);
 
     WorldInfo info_;
     WorldParts* parts_ = nullptr;

@@ -54,6 +54,11 @@ void AnimDAE::Eval(void* blob, float time, xVec3* translations, xVec3* scales, x
     b.RefEvalJoints(time, reinterpret_cast<float*>(rotations), reinterpret_cast<float*>(scales), reinterpret_cast<float*>(translations), sizeof(xVec3));
 }
 
+void AnimDAE::EvalForFile(const void* blob, float time, xVec3* translations, xVec3* scales, xQuat* rotations, float* morphWeights, void* vis) {
+    // Blobs are read only; the decoder's entry takes them as the records lie in memory.
+    Eval(const_cast<void*>(blob), time, translations, scales, rotations, morphWeights, static_cast<xModelInstance::ModelVisibility*>(vis));
+}
+
 bool AnimDAE::FitsPose(const void* blob, const char* name) {
     const Blob& b = *static_cast<const Blob*>(blob);
     if (b.jointCount > kMaxPoseBones) {

@@ -17,6 +17,10 @@ constexpr unsigned kMaxPoseMorphs = 255;
 /// A part that finds `vis` full gets no request.
 void Eval(void* blob, float time, xVec3* translations, xVec3* scales, xQuat* rotations, float* morphWeights, xModelInstance::ModelVisibility* vis);
 
+/// Eval in the form the animation files call (xAnimBlobEval, xAnimFile.h): `vis` is the model's
+/// xModelInstance::ModelVisibility, or null.
+void EvalForFile(const void* blob, float time, xVec3* translations, xVec3* scales, xQuat* rotations, float* morphWeights, void* vis);
+
 /// Whether a checked blob fits a player's pose: at most kMaxPoseBones joints, kMaxPoseMorphs morph
 /// outputs and the parts one model's visibility requests hold. False, with a report naming `name`
 /// and the count, for a blob the player must refuse.

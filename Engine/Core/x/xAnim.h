@@ -51,7 +51,7 @@ constexpr uint16_t kAnimBonePairsEnd = 0xFFFF;
 using xAnimTransitionCB = uint32_t (*)(xAnimTransition* transition, xAnimSingle* single, void* object);
 using xAnimStateCB = void (*)(xAnimPlay* play, xAnimState* state, void* object);
 using xAnimStateUpdateCB = void (*)(xAnimState* state, xAnimSingle* single, void* object);
-using xAnimBeforeMatricesCB = void (*)(xAnimPlay* play, xQuat* quat, xVec3* tran, xVec3* scale, int count);
+using xAnimBeforeMatricesCB = void (*)(xAnimPlay* play, xQuat* quat, xVec3* scale, xVec3* tran, int count);
 
 struct xAnimTransitionList {
     xAnimTransitionList* Next;
@@ -194,8 +194,13 @@ int _xCheckAnimNameInner(const char* name, const char* pattern, int patternLengt
 /// Inserts the node by priority, conditional ones first among equals.
 void _xAnimTransitionListInsert(xAnimTransitionList** listHead, xAnimTransitionList* node);
 
-/// Poses the model from its player.
+/// Poses the model from its player: layer 0 with the visibility requests (an
+/// xModelInstance::ModelVisibility, or null), the further layers stacked in order, the hooks, then
+/// joint matrices and morph weights, or child transforms, and the texture merge. Nothing when layer
+/// 0 is empty or its file is refused.
 void xAnimPlayEval(xAnimPlay* player, void* visibility);
 void xModelUpdatePartsVis(World::xOGModel* model);
+/// Advances the enabled reference-instance animations: past its end a looping one wraps, another holds.
 void xAnimPlayUpdateRefModels(World::xOGModel* model, float dt);
+/// Poses the enabled reference instances into their child transforms and commits the model.
 void xAnimPlayEvalRefModels(World::xOGModel* model);

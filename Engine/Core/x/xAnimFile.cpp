@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xAnimFile.h"
 
+#include "Engine/Core/x/AnimDAE.h"
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimBlend.h"
 #include "Engine/Core/x/xMemMgr.h"
@@ -29,6 +30,18 @@ bool IsMorphBlob(const void* blob) {
 }
 
 int CellCount(const xAnimFile* file) { return file->NumAnims[0] * file->NumAnims[1] * file->NumAnims[2]; }
+
+// Checks every blob against what a pose holds; the verdict follows the blobs the file has now.
+void CheckFitsPose(xAnimFile* file) {
+    file->FileFlags &= ~AnimFile_Unfit;
+    if (file->FileFlags & AnimFile_Morph) return;
+    for (int i = 0; i < CellCount(file); ++i) {
+        if (file->RawData[i] && !AnimDAE::FitsPose(file->RawData[i], file->Name ? file->Name : "")) {
+            file->FileFlags |= AnimFile_Unfit;
+            return;
+        }
+    }
+}
 
 // Duration, bone and morph counts from the blob now in the first entry.
 void RetimeFromFirst(xAnimFile* file, bool takeTexMerge) {
@@ -93,6 +106,7 @@ void xAnimFileNewBilinearPrealloc(xAnimFile* file, void** blobs, const char* nam
     file->RawData = reinterpret_cast<void**>(file + 1);
     for (int i = 0; i < CellCount(file); ++i) file->RawData[i] = blobs ? blobs[i] : nullptr;
     RetimeFromFirst(file, true);
+    CheckFitsPose(file);
 }
 
 xAnimFile* xAnimFileNewBilinear(void** blobs, const char* name, uint32_t id, uint32_t flags, xAnimFile** list, int size0, int size1,
@@ -128,6 +142,7 @@ void xAnimSetRawData(xAnimState* state, void* blob, int index) {
     // The counts follow the blob just put in.
     file->BoneCount = (file->FileFlags & AnimFile_Morph) ? 0 : AnimFileBlob(blob)->jointCount.Get();
     file->MorphCount = static_cast<uint8_t>(std::min<int>(AnimFileBlob(blob)->morphCount.Get(), kAnimMaxMorphs));
+    CheckFitsPose(file);
 }
 
 float xAnimFileEvalTime(const xAnimFile* file, float time) {

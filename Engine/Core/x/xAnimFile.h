@@ -15,6 +15,9 @@ constexpr uint32_t AnimFile_Reverse = 0x1000;
 constexpr uint32_t AnimFile_PingPong = 0x2000;
 constexpr uint32_t AnimFile_Multi = 0x4000;
 constexpr uint32_t AnimFile_Morph = 0x8000;
+/// Set when a blob of the file holds more joints, morph weights or visible parts than a pose: the
+/// file still times its states, but no player evaluates it.
+constexpr uint32_t AnimFile_Unfit = 0x0800;
 /// First word of a morph blob: the letters QSPM.
 constexpr uint32_t kAnimMorphTag = 0x5153504D;
 

@@ -1,11 +1,14 @@
 // Players and their pool, entering states directly, and starting and choosing transitions.
 #include "Engine/Core/x/xAnimPlay.h"
 
+#include "Engine/Core/x/xAnimEval.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlayShared.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xrand.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/Skeleton.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cstddef>
@@ -102,6 +105,12 @@ xAnimTransition* ChooseOnLayer(xAnimSingle* single) {
     return nullptr;
 }
 
+// The skeleton of the model's prototype, or null.
+const Graphics::Skeleton* ModelSkeleton(const World::xOGModel* model) {
+    const World::ModelPrototypeEntity* proto = model ? model->mModelArt.protoEnt : nullptr;
+    return proto ? proto->modelProto.desc.skeleton : nullptr;
+}
+
 } // namespace
 
 void xAnimPoolInit(xMemPool* pool, uint32_t count, uint32_t numSingle, uint32_t blendMask, uint32_t) {
@@ -148,13 +157,25 @@ void xAnimPoolFree(xAnimPlay* play) {
     xMemPoolFree(play->Pool, play);
 }
 
-void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOGModel* model) {
-    // Bone and morph counts come with the model's skeleton; the model instance carries none yet.
+void xAnimPlayBindModel(xAnimPlay* play, World::xOGModel* model) {
+    play->ModelInst = model;
     play->BoneCount = 0;
     play->MorphCount = 0;
+    const Graphics::Skeleton* skeleton = ModelSkeleton(model);
+    if (!skeleton) return;
+    if (!xAnimSkeletonFitsPose(*skeleton)) {
+        OSReport("xAnimPlay: a skeleton of %d transforms, %d bones and %d morph weights is more than a pose holds; the model is not posed\n",
+                 skeleton->totalTransformCount, skeleton->groupCount + skeleton->skinJointTotal, skeleton->morphWeightTotal);
+        return;
+    }
+    play->BoneCount = static_cast<uint16_t>(skeleton->groupCount + skeleton->skinJointTotal);
+    play->MorphCount = static_cast<uint16_t>(skeleton->morphWeightTotal);
+}
+
+void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOGModel* model) {
+    xAnimPlayBindModel(play, model);
     play->Object = object;
     play->Table = table;
-    play->ModelInst = model;
     if (model) {
         model->Anim = play;
         model->Flags |= World::kModelStepAnim | World::kModelChooseTransitions;

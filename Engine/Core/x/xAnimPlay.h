@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace Math {
+class Matrix43;
+}
+
 /// Layer kinds (low two bits of SingleFlags) and the morph-layer bit.
 constexpr uint32_t AnimSingle_Normal = 1;
 constexpr uint32_t AnimSingle_Additive = 2;
@@ -44,8 +48,8 @@ struct xAnimPlay {
     xAnimTable* Table;
     xMemPool* Pool;
     World::xOGModel* ModelInst;
-    void (*BeforeAnimMatrices)(xAnimPlay* play, xQuat* q, xVec3* t, xVec3* s, int count);
-    void (*AfterAnimMatrices)(xAnimPlay* play, void* joints, xQuat* q, xVec3* s, xVec3* t, int count);
+    xAnimBeforeMatricesCB BeforeAnimMatrices;
+    void (*AfterAnimMatrices)(xAnimPlay* play, Math::Matrix43* joints, xQuat* q, xVec3* s, xVec3* t, int count);
     void (*AnimMorphWeights)(xAnimPlay* play, float* weights, int count);
 };
 
@@ -58,6 +62,9 @@ xAnimPlay* xAnimPoolAlloc(xMemPool* pool, void* object, xAnimTable* table, World
 void xAnimPoolFree(xAnimPlay* play);
 /// Binds the player to owner, table and model and enters layer 0 into the table's first state.
 void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOGModel* model);
+/// Points the player at the model and takes its bone and morph counts from the model's skeleton (0
+/// without one, or with a report for one larger than a pose).
+void xAnimPlayBindModel(xAnimPlay* play, World::xOGModel* model);
 /// Enters a state directly, without transition; null empties the layer.
 void xAnimPlaySetState(xAnimSingle* single, xAnimState* state, float time);
 /// Starts the transition on its destination's layer, or queues it there.

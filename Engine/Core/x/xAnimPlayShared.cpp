@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xEffectAttachIntf.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Platform/Host/Harness.h"
 
 namespace xAnimPlayShared {
@@ -58,6 +59,7 @@ void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool ble
     TraceEnter(single);
     void* object = single->Play->Object;
     if (played->BeforeEnterCB) played->BeforeEnterCB(single->Play, played, object);
+    if (played->TriggerHintSphere) played->TriggerHintSphere->Rewind();
     if (transition->Callback) transition->Callback(transition, single, object);
     if (single->Tran != transition) ReturnTran(transition);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xMath3.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xSerial.h"
@@ -82,7 +83,7 @@ void PlaceModel(xEnt* ent, const xMat4x3& m) {
     const uint32_t before = model->Flags;
     model->Flags |= 0x1;
     if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
-        xAnimPlayEval(model->Anim, &model->visCount);
+        xAnimPlayEval(model->Anim, &model->visModel);
         xModelUpdatePartsVis(model);
     }
     model->Flags = before;
@@ -253,11 +254,6 @@ void xEntHide(xEnt* ent) {
     if (ent->ogModel) ent->ogModel->Hide();
 }
 
-void xEntRemovePhysics(xEnt* ent) {
-    ent->physicsObject.inWorld = false;
-    ent->physicsObject.Cleanup();
-}
-
 xEnt::~xEnt() {
     xEntRemovePhysics(this);
     if (ogModel) ogModel->DeferDestroy();
@@ -277,8 +273,8 @@ int xEnt::GetSceneInitCollisionFilter() {
 }
 
 void xEntGetCenterFromAABB(const xEnt* ent, xVec3& center) {
-    // The bodies carry no shapes until the physics world builds them: a body's box is its origin.
-    if (ent->physicsObject.GetRigidBody(0)) center = ent->physicsObject.transform.pos;
+    xSphere bound{};
+    if (ent->physicsObject.GetBoundingSphere(&bound)) center = bound.center;
     else if (ent->ogModel) center = xModelMat(ent->ogModel)->pos;
     else center = g_O3;
 }

@@ -176,6 +176,10 @@ xVec3 xEntAssetAngles(const Zozu::xEntAsset* asset);
 void AddToHavokSimWorld(xEnt* ent);
 /// Takes the physics system out of the world when it has one, and cleans the physics object.
 void xEntRemovePhysics(xEnt* ent);
+/// What gives a new body of an entity with mass its contact listener (the collision listener
+/// registers itself here); without one the bodies go without.
+using xHavokBodyListenerFactory = void (*)(xEnt* ent, PhysicsKit::PhysicsBody* body);
+void xHavok_SetBodyListenerFactory(xHavokBodyListenerFactory factory);
 
 /// The `ent` trace line, always (after init, set-up and reset).
 void xEntTrace(xEnt* ent);

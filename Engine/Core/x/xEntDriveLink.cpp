@@ -45,7 +45,7 @@ void KeepRowLengths(xMat4x3& mat) {
 // driven to the model's pose.
 void DriveBodies(xEnt* ent, float dt) {
     xHavokPhysicsObject& physics = ent->physicsObject;
-    xHavokRigidBody* body = physics.HasSystem() ? physics.GetRigidBody(0) : nullptr;
+    PhysicsKit::PhysicsBody* body = physics.HasSystem() ? physics.GetRigidBody(0) : nullptr;
     if (!body || !ent->ogModel) return;
     const xMat4x3& model = *xModelMat(ent->ogModel);
     xMat3x3 rotation{};
@@ -53,14 +53,11 @@ void DriveBodies(xEnt* ent, float dt) {
     xQuat q{};
     xQuatFromMat(&q, &rotation);
     xQuatNormalize(&q, &q);
-    if (body->motionType != hkpMotionType::MOTION_KEYFRAMED) {
-        if (!body->hasKeyframeRelease) {
-            body->hasKeyframeRelease = true;
-            body->keyframeRelease = body->motionType;
-        }
-        physics.SetMotionType(hkpMotionType::MOTION_KEYFRAMED);
+    if (body->motionType() != PhysicsKit::MotionType::Keyframed) {
+        if (!body->hasProperty(kBodyPropertyKeyframeRelease)) body->addProperty(kBodyPropertyKeyframeRelease, static_cast<uint64_t>(body->motionType()));
+        physics.SetMotionType(PhysicsKit::MotionType::Keyframed);
     }
-    physics.UpdateKeyframedMotion(dt, model.pos, q);
+    physics.UpdateKeyframedMotion(dt, {model.pos.x, model.pos.y, model.pos.z}, {q.v.x, q.v.y, q.v.z, q.s});
 }
 
 } // namespace
@@ -92,10 +89,10 @@ void xEnt::DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xM
     xMat4x3Invert(&invRel, lastMat);
     const float newYaw = yaw ? xMat3x3GetYaw(*parent) : 0.0f;
     const float lastYaw = yaw ? xMat3x3GetYaw(invRel) : 0.0f;
-    const xHavokRigidBody* body = physicsObject.HasSystem() ? physicsObject.GetRigidBody(0) : nullptr;
+    const PhysicsKit::PhysicsBody* body = physicsObject.HasSystem() ? physicsObject.GetRigidBody(0) : nullptr;
     const bool accumZero = AllZero(frame->accumRelMat);
     // A keyframed body is still followed as dynamic once a motion accumulates relative moves.
-    const bool dynamic = body && body->mass != 0.0f && (!accumZero || body->motionType != hkpMotionType::MOTION_KEYFRAMED);
+    const bool dynamic = body && body->mass() != 0.0f && (!accumZero || body->motionType() != PhysicsKit::MotionType::Keyframed);
     const bool whole = rotate && !yaw;
     xMat4x3 base{};
     if (dynamic) {

@@ -35,9 +35,9 @@ xMat4x3 Upright(const xEnt* ent, const World::xOGModel* model) {
 }
 
 void FixBodies(xHavokPhysicsObject& physics) {
-    physics.SetMotionType(hkpMotionType::MOTION_FIXED);
-    physics.SetLinearVelocity(g_O3);
-    physics.SetAngularVelocity(g_O3);
+    physics.SetMotionType(PhysicsKit::MotionType::Fixed);
+    physics.SetLinearVelocity({});
+    physics.SetAngularVelocity({});
     physics.SetCollisionFilter(eNoCollisionLayer);
 }
 
@@ -90,7 +90,7 @@ void xEnt::UpdateRagdoll(float dt, JointTransformSpace space, bool applyInvBindM
         const bool first = ragdollCurrentBlendTime == 0.0f;
         if (on && first) {
             physicsObject.SetCollisionFilter(eDynamicSimpleObjLayer);
-            physicsObject.SetMotionType(hkpMotionType::MOTION_DYNAMIC);
+            physicsObject.SetMotionType(PhysicsKit::MotionType::Dynamic);
             physicsObject.Activate();
             if (ogModel) physicsObject.MatchPhysicsToRenderedModel(ogModel, space);
         }

@@ -1,5 +1,5 @@
-// Bodies carry their owner and reference mesh once the physics world builds them from collision
-// data; until then only bodies filled in by hand have them, and every other lookup finds no surface.
+// The surface a body shows at a touched triangle: an entity's body carries the entity as its user
+// data, and the entity's model prototype the collision mesh with the triangles' surfaces.
 #include "Engine/Core/x/xEntSurface.h"
 
 #include "Engine/Core/x/xEnt.h"
@@ -19,14 +19,13 @@ namespace {
 using World::CollisionMeshBlobAsset;
 using World::CollisionMeshBlobEntity;
 
-const xEnt* SurfaceOwner(const xHavokRigidBody* body) {
-    const xBase* owner = body ? body->owner : nullptr;
+const xEnt* SurfaceOwner(const PhysicsKit::PhysicsBody* body) {
+    const auto* owner = body ? reinterpret_cast<const xBase*>(body->userData()) : nullptr;
     return owner && (owner->baseFlags & kBaseIsEntity) ? static_cast<const xEnt*>(owner) : nullptr;
 }
 
-// The body's reference mesh, else the collision mesh of the owner's model prototype.
-const CollisionMeshBlobEntity* SurfaceMesh(const xHavokRigidBody* body, const xEnt* owner) {
-    if (body->referenceMesh) return body->referenceMesh;
+// The collision mesh of the owner's model prototype.
+const CollisionMeshBlobEntity* SurfaceMesh(const xEnt* owner) {
     const World::ModelPrototypeEntity* proto = owner->ogModel ? owner->ogModel->mModelArt.protoEnt : nullptr;
     const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
     return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const CollisionMeshBlobEntity*>(mesh) : nullptr;
@@ -53,19 +52,19 @@ const SurfaceGamePlay* TableSurface(const CollisionMeshBlobEntity* mesh, int ind
 
 } // namespace
 
-const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, bool* usingSurfaceFromTriangles) {
+const SurfaceGamePlay* xGetSurface(const PhysicsKit::PhysicsBody* body, uint32_t shapeKey, bool* usingSurfaceFromTriangles) {
     const xEnt* owner = SurfaceOwner(body);
     if (!owner) return nullptr;
     if (usingSurfaceFromTriangles) *usingSurfaceFromTriangles = false;
     if (owner->pSurface) return owner->pSurface;
-    const CollisionMeshBlobEntity* mesh = SurfaceMesh(body, owner);
+    const CollisionMeshBlobEntity* mesh = SurfaceMesh(owner);
     const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(mesh, shapeKey);
     const SurfaceGamePlay* surface = tri ? TableSurface(mesh, tri->surfaceID.Get()) : nullptr;
     if (surface && usingSurfaceFromTriangles) *usingSurfaceFromTriangles = true;
     return surface;
 }
 
-const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, const xVec3& normal, xVec3& velocity) {
+const SurfaceGamePlay* xGetSurface(const PhysicsKit::PhysicsBody* body, uint32_t shapeKey, const xVec3& normal, xVec3& velocity) {
     velocity = g_O3;
     bool fromTriangle = false;
     const SurfaceGamePlay* surface = xGetSurface(body, shapeKey, &fromTriangle);
@@ -78,7 +77,7 @@ const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKe
     xVec3 v = direction;
     if (fromTriangle) {
         // The triangle's own direction and its perpendicular in the contact plane carry the surface's x and z.
-        const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(SurfaceMesh(body, owner), shapeKey);
+        const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(SurfaceMesh(owner), shapeKey);
         constexpr float kFixed = 2.0f / 32767.0f;
         const xVec3 t{tri->vDirection[0].Get() * kFixed, tri->vDirection[1].Get() * kFixed, tri->vDirection[2].Get() * kFixed};
         xVec3 b{};

@@ -14,7 +14,7 @@ constexpr uint32_t kNoShapeKey = 0xFFFFFFFF;
 
 /// The surface at `shapeKey` of `body`, or null. `usingSurfaceFromTriangles` (when given) tells
 /// whether it came from the hit triangle.
-const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, bool* usingSurfaceFromTriangles);
+const SurfaceGamePlay* xGetSurface(const PhysicsKit::PhysicsBody* body, uint32_t shapeKey, bool* usingSurfaceFromTriangles);
 /// As above, and `velocity` = the surface's conveyor velocity projected onto the contact plane of
 /// `normal` (zero without a moving surface).
-const SurfaceGamePlay* xGetSurface(const xHavokRigidBody* body, uint32_t shapeKey, const xVec3& normal, xVec3& velocity);
+const SurfaceGamePlay* xGetSurface(const PhysicsKit::PhysicsBody* body, uint32_t shapeKey, const xVec3& normal, xVec3& velocity);

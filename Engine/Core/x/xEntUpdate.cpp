@@ -12,18 +12,18 @@ namespace {
 
 constexpr float kRootTolerance = 0.00001f;
 
-xHavokRigidBody* FirstBody(xEnt* ent) { return ent->physicsObject.HasSystem() ? ent->physicsObject.GetRigidBody(0) : nullptr; }
+PhysicsKit::PhysicsBody* FirstBody(xEnt* ent) { return ent->physicsObject.HasSystem() ? ent->physicsObject.GetRigidBody(0) : nullptr; }
 
 // The first body's motion type as the update sees it: fixed without a body or with collision off.
-hkpMotionType UpdateMotionType(const xEnt* ent, const xHavokRigidBody* body) {
-    return body && ent->collisionOn ? body->motionType : hkpMotionType::MOTION_FIXED;
+PhysicsKit::MotionType UpdateMotionType(const xEnt* ent, const PhysicsKit::PhysicsBody* body) {
+    return body && ent->collisionOn ? body->motionType() : PhysicsKit::MotionType::Fixed;
 }
 
 bool FollowsPhysics(xEnt* ent) {
-    const xHavokRigidBody* body = FirstBody(ent);
+    const PhysicsKit::PhysicsBody* body = FirstBody(ent);
     if (ent->physicsObject.physicsObjectType == xHavokPhysicsObject::SYSTEM) return true;
-    const hkpMotionType t = UpdateMotionType(ent, body);
-    return t != hkpMotionType::MOTION_FIXED && t != hkpMotionType::MOTION_KEYFRAMED && body->active;
+    const PhysicsKit::MotionType t = UpdateMotionType(ent, body);
+    return t != PhysicsKit::MotionType::Fixed && t != PhysicsKit::MotionType::Keyframed && body->isActive();
 }
 
 bool DiffersBeyond(const xMat4x3& a, const xMat4x3& b, float tolerance) {
@@ -49,8 +49,8 @@ void FollowPhysics(xEnt* ent) {
         return;
     }
     xHavokPhysicsObject& physics = ent->physicsObject;
-    const hkpMotionType t = UpdateMotionType(ent, FirstBody(ent));
-    if (physics.physicsObjectType == xHavokPhysicsObject::SYSTEM && model->hasSkeleton && t != hkpMotionType::MOTION_KEYFRAMED) {
+    const PhysicsKit::MotionType t = UpdateMotionType(ent, FirstBody(ent));
+    if (physics.physicsObjectType == xHavokPhysicsObject::SYSTEM && model->hasSkeleton && t != PhysicsKit::MotionType::Keyframed) {
         xMat4x3 transform{};
         physics.GetTransform(transform);
         if (DiffersBeyond(transform, *xModelRoot(model), kRootTolerance)) {
@@ -116,23 +116,13 @@ void xEntUpdate(xEnt* ent, xScene* scene, float dt) {
 void xEntBeginUpdate(xEnt* ent, xScene*, float dt) {
     World::xOGModel* model = ent->ogModel;
     if (!model) return;
-    if (ent->IsVisible() || ent->baseType == kPlayerTypeIndex) {
-        xAnimPlayUpdateRefModels(model, dt);
-        if (xAnimPlay* player = model->Anim; player && (model->Flags & World::kModelStepAnim)) {
-            if (model->Flags & World::kModelChooseTransitions) xAnimPlayChooseTransition(player);
-            for (int i = 0; i < player->NumSingle; ++i) {
-                xAnimSingle* layer = &player->Single[i];
-                SingleUpdate(layer, dt);
-                if (layer->State && layer->State->StateCallback) layer->State->StateCallback(layer->State, layer, player->Object);
-            }
-        }
-    }
+    if (ent->IsVisible() || ent->baseType == kPlayerTypeIndex) xModelUpdate(model, dt);
     xEntFrame* frame = ent->frame;
     if (!frame) return;
     const bool moved = frame->oldmat.pos.x != frame->mat.pos.x || frame->oldmat.pos.y != frame->mat.pos.y || frame->oldmat.pos.z != frame->mat.pos.z;
     if (moved && ent->isDriving && ent->baseType != kPlatformTypeIndex) {
-        const xHavokRigidBody* body = FirstBody(ent);
-        if (body && body->mass != 0.0f && UpdateMotionType(ent, body) != hkpMotionType::MOTION_KEYFRAMED) ent->DriveMovedNoPass();
+        const PhysicsKit::PhysicsBody* body = FirstBody(ent);
+        if (body && body->mass() != 0.0f && UpdateMotionType(ent, body) != PhysicsKit::MotionType::Keyframed) ent->DriveMovedNoPass();
         else ent->DriveMoved();
     }
     frame->oldvel = frame->vel;
@@ -146,13 +136,7 @@ void xEntEndUpdate(xEnt* ent, xScene*, float dt) {
     const bool player = ent->baseType == kPlayerTypeIndex;
     if (World::xOGModel* model = ent->ogModel) {
         if (ent->frame) *xModelMat(model) = ent->frame->mat;
-        if (ent->IsVisible() || player) {
-            if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
-                xAnimPlayEval(model->Anim, &model->visCount);
-                xModelUpdatePartsVis(model);
-            }
-            xAnimPlayEvalRefModels(model);
-        }
+        if (ent->IsVisible() || player) xModelEval(model);
     }
     if (!player) ent->UpdateRagdoll(dt, JointTransformSpace::MODEL_INV_BIND_SPACE, true);
 }
@@ -160,10 +144,11 @@ void xEntEndUpdate(xEnt* ent, xScene*, float dt) {
 void xEntMove(xEnt* ent, xScene* scene, float dt) {
     if (ent->move) ent->move(ent, scene, dt, ent->frame);
     xEntMotionToMatrix(ent, ent->frame);
-    xHavokRigidBody* body = FirstBody(ent);
-    if (body && body->hasKeyframeRelease) {
-        body->hasKeyframeRelease = false;
-        ent->physicsObject.SetMotionType(body->keyframeRelease);
+    PhysicsKit::PhysicsBody* body = FirstBody(ent);
+    if (body && body->hasProperty(kBodyPropertyKeyframeRelease)) {
+        const auto release = static_cast<PhysicsKit::MotionType>(body->getProperty(kBodyPropertyKeyframeRelease));
+        body->removeProperty(kBodyPropertyKeyframeRelease);
+        ent->physicsObject.SetMotionType(release);
         ent->physicsObject.Activate();
     }
 }

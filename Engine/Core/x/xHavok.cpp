@@ -29,11 +29,15 @@ void MakeKitCompanions(bool kitStarting) {
     // The shape cache is one of the kit's singletons: its create function answers on the second ask.
     for (int ask = 0; kitStarting && ask < 2 && !CHavokShapeBuilder::GetInstance(); ++ask) hkCreateCHavokShapeBuilder();
     gUnitSphereProbe.Create(PhysicsKit::ShapeType::Sphere);
+    if (kitStarting) xHavok_MakeDefaultSphereShape();
 }
 
 void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
-    if (kitStopping) CHavokShapeBuilder::DestroyInstance();
+    if (kitStopping) {
+        xHavok_ReleaseDefaultSphereShape();
+        CHavokShapeBuilder::DestroyInstance();
+    }
 }
 
 const bool gKitCompanionsRegistered = [] {
@@ -97,13 +101,6 @@ void xHavok_AddLevelBodies(const xEnt* ent) {
     const hkRootLevelContainer* container = mesh ? mesh->physicsDataContainer : nullptr;
     if (!container) return;
     for (const PhysicsKit::PhysicsSystem* system : container->systems) xHavok_AddToSimWorld(system);
-}
-
-void AddToHavokSimWorld(xEnt* ent) {
-    xHavokPhysicsObject& physics = ent->physicsObject;
-    physics.SetCollisionFilter(ent->GetSceneInitCollisionFilter());
-    physics.inWorld = physics.HasSystem();
-    xEntTraceChange(ent);
 }
 
 const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer** container, int* collFilter) {

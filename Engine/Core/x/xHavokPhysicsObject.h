@@ -1,22 +1,34 @@
 #pragma once
-// An entity's rigid bodies as the game sees them: their kind, motion types, activity, collision layer
-// and the few body properties the game reads. No physics world exists yet, so nothing creates bodies
-// (adding an entity to the world only records the layer asked for); code that fills the object in,
-// such as the tests, gets the bookkeeping the game relies on, and the simulation waits for the world.
+// The physics part every game entity embeds: the kit system holding the entity's rigid bodies (in
+// creation order) and constraints, and how it was built: one body of one shape, one body per shape,
+// or a placed, scaled copy of the system stored in the model's collision mesh (a ragdoll or any
+// jointed object made offline) with a collision group of its own.
 
-#include "Engine/Core/x/xMat.h"
-#include "Engine/Core/x/xQuat.h"
+#include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsMath.h"
 
 #include <cstdint>
 
-class xBase;
+struct xMat4x3;
+struct xSphere;
+struct xVec3;
+namespace Graphics {
+class Model;
+}
+namespace Physics {
+struct ConstraintData;
+}
 namespace World {
 class CollisionMeshBlobEntity;
 class xOGModel;
-}
+} // namespace World
+namespace PhysicsKit {
+class PhysicsShape;
+class PhysicsSystem;
+} // namespace PhysicsKit
 
-/// The pose space a ragdoll's joints are matched in.
-enum class JointTransformSpace : uint8_t { MODEL_INV_BIND_SPACE, MODEL_SPACE };
+/// What a model's joint matrices hold when bodies and model are matched.
+enum class JointTransformSpace : uint32_t { MODEL_SPACE = 0, MODEL_INV_BIND_SPACE = 1 };
 
 /// Collision layers of the physics world's filter.
 enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
@@ -28,64 +40,122 @@ enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
     eNoCollisionLayer = 31,
 };
 
-enum class hkpMotionType : uint8_t { MOTION_DYNAMIC, MOTION_KEYFRAMED, MOTION_FIXED };
-
 /// Body property keys the game uses.
 constexpr uint32_t kBodyPropertyKeyframeRelease = 5555; ///< value: the motion type to give back
 constexpr uint32_t kBodyPropertyMagnetic = 222;         ///< value: the magnetic charge
 
-struct xHavokRigidBody {
-    xBase* owner = nullptr; ///< the body's user data: the object it belongs to
-    /// Property 777: the collision mesh of the reference model the body was made from.
-    const World::CollisionMeshBlobEntity* referenceMesh = nullptr;
-    hkpMotionType motionType = hkpMotionType::MOTION_FIXED;
-    bool active = false;
-    float mass = 0.0f;
-    int layer = eUnsetLayer;
-    bool hasKeyframeRelease = false;
-    hkpMotionType keyframeRelease = hkpMotionType::MOTION_FIXED;
-    bool hasMagnetic = false;
-    uint32_t magnetic = 0;
-    xVec3 linearVelocity{};
-    xVec3 angularVelocity{};
-    uint16_t contactCallbackDelay = 0;
+/// One body of a CreateFromCollisionShapes call.
+struct xHavokShapeBody {
+    const PhysicsKit::PhysicsShape* shape;
+    PhysicsKit::Vec3 shapeScale;
+    PhysicsKit::Transform worldTransform;
+    uint32_t collisionFilter;
+    PhysicsKit::MotionType motionType;
+    float mass;
+    float friction;
+    float elasticity;
+    PhysicsKit::MotionQuality qualityType;
 };
 
 class xHavokPhysicsObject {
 public:
-    enum PhysicsObjectType : uint8_t { NONE = 0, SHAPE = 1, MULTI_SHAPE = 2, SYSTEM = 3 };
-    static constexpr int kMaxBodies = 4;
+    enum PhysicsObjectType : uint32_t { NONE = 0, SHAPE = 1, MULTI_SHAPE = 2, SYSTEM = 3 };
+    enum SystemApplicationType : uint32_t { APPLY_ALL_BODIES = 0, APPLY_ANCHOR_BODIES = 1 };
 
-    bool HasSystem() const { return physicsObjectType != NONE; }
-    /// Null past the body count.
-    xHavokRigidBody* GetRigidBody(int i) { return i >= 0 && i < bodyCount ? &bodies[i] : nullptr; }
-    const xHavokRigidBody* GetRigidBody(int i) const { return i >= 0 && i < bodyCount ? &bodies[i] : nullptr; }
-    /// Releases the bodies; the object is empty afterwards (the layer asked for stays on record).
-    void Cleanup();
-    /// Gives every body the layer and records it as the one last asked for.
-    void SetCollisionFilter(int layer);
-    void SetMotionType(hkpMotionType type);
+    xHavokPhysicsObject() = default;
+    xHavokPhysicsObject(const xHavokPhysicsObject&) = delete;
+    xHavokPhysicsObject& operator=(const xHavokPhysicsObject&) = delete;
+    ~xHavokPhysicsObject() { Cleanup(); }
+
+    // Creation expects an object that is not built (new, or after Cleanup). `sid` only matters by
+    // being null or not: with an id, a collision tree asked for as a moving body becomes the default
+    // sphere, as the kit cannot move a tree.
+    bool AddRigidBodyToSystem(const PhysicsKit::PhysicsShape* shape, const PhysicsKit::Vec3& shapeScale, const PhysicsKit::Transform& worldTransform,
+                              uint32_t collisionFilter, PhysicsKit::MotionType motionType, float mass, float friction, float elasticity,
+                              float linearDamping, float angularDamping, PhysicsKit::MotionQuality qualityType, const uint64_t* sid);
+    bool CreateFromCollisionShape(const PhysicsKit::PhysicsShape* shape, const PhysicsKit::Vec3& shapeScale, const PhysicsKit::Transform& worldTransform,
+                                  uint32_t collisionFilter, PhysicsKit::MotionType motionType, float mass, float friction, float elasticity,
+                                  float linearDamping, float angularDamping, PhysicsKit::MotionQuality qualityType, const uint64_t* sid);
+    /// Every body with linear damping 0 and angular damping 0.05.
+    bool CreateFromCollisionShapes(const xHavokShapeBody* bodies, int count, const uint64_t* sid);
+    /// A copy of the blob's packed system placed at worldTransform and scaled (its anchors take the
+    /// motion, quality and layer asked for; the other bodies move freely on the dynamic layer), or
+    /// one body of its single shape when it has no system. False when it has neither.
+    bool CreateFromPackedData(const Graphics::Model* model, const World::CollisionMeshBlobEntity* packedPhysicsData,
+                              const PhysicsKit::Transform& worldTransform, float mass, float friction, float elasticity, float linearDamping,
+                              float angularDamping, PhysicsKit::MotionQuality qualityType, PhysicsKit::MotionType motionType,
+                              uint32_t collisionFilter, const PhysicsKit::Vec3& scale, const uint64_t* sid);
+
+    // Material: for one body or a list of shapes the first body takes the value; for a packed
+    // system the mass is spread over the bodies in proportion to their packed masses and the other
+    // values are factors on each packed body's own.
+    void SetMass(float m);
+    void SetFriction(float v);
+    void SetElasticity(float v);
+    void SetLinearDamping(float v);
+    void SetAngularDamping(float v);
+
+    void ApplyLinearImpulse(const PhysicsKit::Vec3& impulse, SystemApplicationType apply = APPLY_ALL_BODIES);
+    void SetLinearVelocity(const PhysicsKit::Vec3& v, SystemApplicationType apply = APPLY_ALL_BODIES);
+    void SetAngularVelocity(const PhysicsKit::Vec3& v, SystemApplicationType apply = APPLY_ALL_BODIES);
+    void SetMotionType(PhysicsKit::MotionType motionType, SystemApplicationType apply = APPLY_ALL_BODIES);
+
     /// Wakes, respectively puts to sleep, every body that is not fixed.
     void Activate();
     void Deactivate();
-    void SetLinearVelocity(const xVec3& v);
-    void SetAngularVelocity(const xVec3& v);
-    /// Poses the render model's root from the bodies, weighted by blend (0 keeps the model's pose).
-    /// The joints follow once bodies carry a skeleton's pose.
-    void MatchRenderedModelToPhysics(World::xOGModel* model, float blend, JointTransformSpace space, bool applyInvBindMat) const;
-    /// Poses the bodies from the render model: the object's transform takes the model's root.
+    /// The layer (its low 5 bits) for every body, keeping the system group and sub-system ids.
+    void SetCollisionFilter(int layer);
+    /// Every body's user data becomes the owner.
+    void SetOwner(const void* owner);
+
+    bool HasSystem() const { return physicsSystem != nullptr; }
+    int GetRigidBodyCount() const;
+    /// Null without a system or past the body count.
+    PhysicsKit::PhysicsBody* GetRigidBody(int i) const;
+    /// Packed body i of a SYSTEM object's blob is an anchor (false past the packed bodies).
+    bool IsPackedAnchor(int i) const;
+    bool GetBoundingSphere(xSphere* sphere) const;
+    bool GetBoundingBoxSize(xVec3* size) const;
+    /// Releases the system (the owner has taken it out of the world) and the joint table's reference.
+    void Cleanup();
+
+    /// Whether a packed body's association word marks an anchor.
+    static bool IsAnchorBody(uint32_t userData) { return userData != 0 && (userData & 0x10000u) != 0; }
+    /// 1 for a skeleton joint, 2 for a renderable, else 0; index = its number (0 without one).
+    static int GetGraphicsAssociationDataFromRigidBody(uint32_t userData, unsigned& index);
+
+    // Transforms and model matching.
+    /// The object's world placement: body 0's, or for a copied system the placement it was made at
+    /// as its first body now puts it; identity without a body.
+    PhysicsKit::Transform GetTransform() const;
+    /// The same as a game matrix (rows are the axes).
+    void GetTransform(xMat4x3& out) const;
+    /// Moves the whole object rigidly so that GetTransform returns t.
+    void SetTransform(const PhysicsKit::Transform& t);
+    void SetTransform(const xMat4x3& m);
+    void SetPosition(const PhysicsKit::Vec3& pos);
+    /// Drives the keyframed bodies so that the object reaches the placement over dt.
+    void UpdateKeyframedMotion(float dt, const PhysicsKit::Vec3& pos, const PhysicsKit::Quat& rot);
+    /// Poses the model's root from the bodies (a blend of 0 or less leaves a system's model alone).
+    void MatchRenderedModelToPhysics(World::xOGModel* model, float physicsBlend, JointTransformSpace space, bool applyInvBindMat) const;
+    /// Places the bodies where the model's root is.
     void MatchPhysicsToRenderedModel(const World::xOGModel* model, JointTransformSpace space);
-    /// Drives the keyframed bodies to the pose (position, unit rotation) over dt; the stand-in takes
-    /// the pose at once, as the bodies reach it by the end of the physics step.
-    void UpdateKeyframedMotion(float dt, const xVec3& pos, const xQuat& rotation);
-    /// The world transform of the object, with the creation scale in its rows.
-    void GetTransform(xMat4x3& out) const { out = transform; }
+    /// The constraint data with its attachment points (and, for a scale that is not uniform, its
+    /// axes) in the bodies' scaled spaces; unchanged when both scales are within 0.001 of 1 and
+    /// `force` is false, and for a kind it does not know.
+    static Physics::ConstraintData ScaleConstraintBodyAttachSpace(const Physics::ConstraintData& data, const PhysicsKit::Vec3& scaleBodyA,
+                                                                  const PhysicsKit::Vec3& scaleBodyB, bool force);
 
     PhysicsObjectType physicsObjectType = NONE;
-    int bodyCount = 0;
-    xHavokRigidBody bodies[kMaxBodies];
-    xMat4x3 transform{};
-    xVec3 creationScale{1.0f, 1.0f, 1.0f};
-    int requestedLayer = eUnsetLayer; ///< the collision layer last asked for the bodies
-    bool inWorld = false;
+    const World::CollisionMeshBlobEntity* packedPhysicsData = nullptr;
+    PhysicsKit::PhysicsSystem* physicsSystem = nullptr;
+    PhysicsKit::Vec3 creationScale{1.0f, 1.0f, 1.0f};
+    /// The layer last asked for the bodies (the `ent` trace shows it).
+    int requestedLayer = eUnsetLayer;
 };
+
+/// The default sphere a moving collision tree becomes (radius 1): made when the physics layer
+/// starts and released when it stops.
+const PhysicsKit::PhysicsShape* xHavok_DefaultSphereShape();
+void xHavok_MakeDefaultSphereShape();
+void xHavok_ReleaseDefaultSphereShape();

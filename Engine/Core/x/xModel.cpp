@@ -12,9 +12,8 @@ void xModelUpdate(World::xOGModel* model, float dt) {
 
 void xModelEval(World::xOGModel* model) {
     if ((model->Flags & World::kModelEvalOnUpdate) && model->Anim) {
-        xAnimPlayEval(model->Anim, &model->visCount);
+        xAnimPlayEval(model->Anim, &model->visModel);
         xModelUpdatePartsVis(model);
     }
-    // A model without reference animations has nothing for this to do.
-    xAnimPlayEvalRefModels(model);
+    if (model->referenceAnimations) xAnimPlayEvalRefModels(model);
 }

@@ -1,9 +1,28 @@
 #include "Platform/Console/GX/GXCommand.h"
 
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXGeometry.h"
 #include "Platform/Console/GX/GXRaster.h"
 #include "Platform/Console/GX/GXVertex.h"
 #include "Platform/Console/OS/OS.h"
+
+namespace {
+
+uint64_t g_trianglesSent = 0;
+
+uint32_t TrianglesOf(uint32_t prim, uint32_t count) {
+    switch (prim) {
+    case GX_TRIANGLES: return count / 3;
+    case GX_QUADS: return count / 4 * 2;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return count > 2 ? count - 2 : 0;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+uint64_t GXGetTrianglesSent() { return g_trianglesSent; }
 
 namespace GXInternal {
 namespace {
@@ -84,6 +103,7 @@ bool RunCommands(const uint8_t* bytes, size_t size, const char* source) {
         const uint64_t need = uint64_t{count} * vertexSize;
         if (size - pos - kDrawHeaderBytes < need) return Refuse(source, pos, "vertex data cut short");
         GX_LOG_CALL("GXDraw %u %u %u", prim, fmt, count);
+        g_trianglesSent += TrianglesOf(prim, count);
         const char* why = "";
         if (!DrawPrimitive(prim, fmt, bytes + pos + kDrawHeaderBytes, count, vertexSize, why)) return Refuse(source, pos, why);
         pos += kDrawHeaderBytes + static_cast<size_t>(need);

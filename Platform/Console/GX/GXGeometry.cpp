@@ -86,6 +86,11 @@ void GXNormal3s16(int16_t x, int16_t y, int16_t z) {
     Put(y);
     Put(z);
 }
+void GXNormal3s8(int8_t x, int8_t y, int8_t z) {
+    Put(x);
+    Put(y);
+    Put(z);
+}
 void GXNormal1x8(uint8_t index) { Put(index); }
 void GXNormal1x16(uint16_t index) { Put(index); }
 void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

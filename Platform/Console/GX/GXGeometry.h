@@ -15,6 +15,10 @@ void GXSetArray(GXAttr attr, const void* base, uint32_t stride);
 /// Bytes one vertex takes in the command stream under the current description and the format.
 uint32_t GXGetVtxSize(GXVtxFmt format);
 
+/// Triangles of every primitive drawn since start-up (quads count two, strips and fans one per vertex
+/// after the second); a statistic for the frame trace.
+uint64_t GXGetTrianglesSent();
+
 void GXBegin(GXPrimitive type, GXVtxFmt format, uint16_t vertexCount);
 void GXEnd();
 
@@ -27,6 +31,7 @@ void GXPosition1x8(uint8_t index);
 void GXPosition1x16(uint16_t index);
 void GXNormal3f32(float x, float y, float z);
 void GXNormal3s16(int16_t x, int16_t y, int16_t z);
+void GXNormal3s8(int8_t x, int8_t y, int8_t z);
 void GXNormal1x8(uint8_t index);
 void GXNormal1x16(uint16_t index);
 void GXColor4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);

@@ -2,6 +2,8 @@
 
 #include "Source/Engine/Graphics/Material.h"
 
+#include <new>
+#include <algorithm>
 #include <numeric>
 
 namespace Graphics {
@@ -15,9 +17,25 @@ void Builder::InitGeometry(Geometry& g) const {
     g.offDist = common.lodDistance[0];
     g.vertLodDist = common.lodDistance[1];
     g.paramData = common.geomParamData;
+    g.primType = common.primType;
     g.vertexCount = vertexCount;
-    g.indexLods[0].indexCount = lodCount > 0 ? lods[0].indexCount : 0;
+    g.indexLodCount = std::min(lodCount, Geometry::kMaxIndexLods);
+    for (int i = 0; i < g.indexLodCount; ++i)
+        g.indexLods[i] = {{}, lods[i].primCount, lods[i].triCount, lods[i].indexCount, lods[i].vertCount};
     g.flags = common.flags;
+}
+
+int Builder::GetCreateGeometrySize(int& align) const {
+    align = alignof(Geometry);
+    return sizeof(Geometry);
+}
+
+Geometry* Builder::CreateGeometry(Memory::StackAllocator& a) {
+    void* at = a.Alloc(sizeof(Geometry), alignof(Geometry));
+    if (!at) return nullptr;
+    auto* g = new (at) Geometry;
+    InitGeometry(*g);
+    return g;
 }
 
 void Builder::DetachGeometry(Geometry& g) const { g.DetachFromRendering(); }
@@ -27,30 +45,28 @@ void StaticBuilder::Create(const Common& c, uint32_t light) {
     sectorLight = light;
 }
 
+void StaticBuilder::InitGeometry(Geometry& g) const {
+    Builder::InitGeometry(g);
+    g.sectorLight = sectorLight;
+    for (int i = 0; i < std::min(g.indexLodCount, indexListCount); ++i) g.indexLods[i].indexBuffer = lodLists[i];
+    g.vertexBuffers = vertexBuffers;
+    g.vertexBufferCount = vertexBuffers ? streamCount : 0;
+}
+
 void StaticBuilder::SetStaticBuffers(const void* const* streams, const uint32_t* sizes, int count, const void* const* indexLists,
-                                     const uint32_t* indexByteSizes, int indexCount) {
+                                     const uint32_t* indexByteSizes, int indexCount, VertexBuffer* streamBuffers) {
+    // The pipe only reads the asset's lists and streams; the records are shared with dynamic
+    // geometry, whose memory is written.
+    for (int i = 0; i < std::min(indexCount, Geometry::kMaxIndexLods); ++i)
+        lodLists[i] = {{const_cast<void*>(indexLists[i]), indexByteSizes[i] << 12}, 0};
+    vertexBuffers = streamBuffers;
+    for (int j = 0; streamBuffers && j < count; ++j) streamBuffers[j] = {const_cast<void*>(streams[j]), 0};
     streamData = streams;
     streamCount = count;
     streamBytes = std::accumulate(sizes, sizes + count, uint64_t{0});
     indexData = indexLists;
     indexListCount = indexCount;
     indexBytes = std::accumulate(indexByteSizes, indexByteSizes + indexCount, uint64_t{0});
-}
-
-void SkinBuilder::Create(const Common& c, int vertices, const Skin& s) {
-    common = c;
-    vertexCount = vertices;
-    skin = s;
-}
-
-void SkinBuilder::SetStaticBuffers(const void* const* indexLists, const uint32_t* sizes, int count, const void* const* staticVertexLists,
-                                   const uint32_t* staticByteSizes, int staticListCount) {
-    indexData = indexLists;
-    indexSizes = sizes;
-    indexListCount = count;
-    staticData = staticVertexLists;
-    staticSizes = staticByteSizes;
-    staticCount = staticListCount;
 }
 
 } // namespace Graphics

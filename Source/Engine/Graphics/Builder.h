@@ -6,24 +6,16 @@
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Memory/StackAllocator.h"
 
 #include <cstdint>
 
 namespace Graphics {
 
-/// The primitive types geometry records name by number (0 to 5), as drawing commands name them.
-enum GXPrimitive : uint8_t {
-    GX_POINTS = 0xB8,
-    GX_LINES = 0xA8,
-    GX_LINESTRIP = 0xB0,
-    GX_TRIANGLES = 0x90,
-    GX_TRIANGLESTRIP = 0x98,
-    GX_TRIANGLEFAN = 0xA0,
-};
 constexpr int kGeometryPrimitiveCount = 6;
-/// By record number.
-inline constexpr GXPrimitive kGeometryPrimitives[kGeometryPrimitiveCount] = {GX_POINTS,    GX_LINES,         GX_LINESTRIP,
-                                                                             GX_TRIANGLES, GX_TRIANGLESTRIP, GX_TRIANGLEFAN};
+/// The primitive of each record number (0 to 5).
+inline constexpr PrimitiveType kGeometryPrimitives[kGeometryPrimitiveCount] = {PRIM_Points,    PRIM_Lines,         PRIM_LineStrip,
+                                                                               PRIM_Triangles, PRIM_TriangleStrip, PRIM_TriangleFan};
 
 /// One level of detail as the builder draws it: the four counts of the record's index level.
 struct BuilderLod {
@@ -44,7 +36,7 @@ public:
         const Material* material = nullptr;
         Effect::ParamData* geomParamData = nullptr;
         Effect::ParamData* rendParamData = nullptr;
-        GXPrimitive primType = GX_TRIANGLES;
+        PrimitiveType primType = PRIM_Triangles;
         float boundAABB[6] = {}; ///< lower, then upper
         float boundSphere[4] = {};
         ViewAttrib viewAttrib;
@@ -59,8 +51,13 @@ public:
     virtual void Build(Geometry*, void*) {}
     virtual void HackCompleteBuild(Geometry*) {}
     virtual void Unbuild(Geometry*) {}
-    /// Makes a model's geometry of this builder in place.
-    void InitGeometry(Geometry& g) const;
+    /// Makes a model's geometry of this builder in place: material, parameters, primitive, bounds
+    /// and the counts of its levels of detail (at most Geometry::kMaxIndexLods of them).
+    virtual void InitGeometry(Geometry& g) const;
+    /// Bytes and alignment one geometry of this builder takes in a model's block.
+    virtual int GetCreateGeometrySize(int& align) const;
+    /// Makes a model's geometry of this builder at the allocator's mark; null when it does not fit.
+    virtual Geometry* CreateGeometry(Memory::StackAllocator& a);
     /// Takes a model's geometry of this builder out of the scene graph.
     void DetachGeometry(Geometry& g) const;
 
@@ -76,8 +73,13 @@ public:
     void Create(const Common& c, uint32_t sectorLight);
     /// The vertex streams and index lists (display lists), with their byte sizes, whose sum is what
     /// the data cache must hold written; the size arrays need not outlive the call.
+    /// the data cache must hold written; the size arrays need not outlive the call. Each stream gets
+    /// a record in `streamBuffers` (`streamCount` of them, kept by the caller), which the models'
+    /// geometries read, and each index list its display list record.
     void SetStaticBuffers(const void* const* streams, const uint32_t* streamSizes, int streamCount, const void* const* indexLists,
-                          const uint32_t* indexSizes, int indexListCount);
+                          const uint32_t* indexSizes, int indexListCount, VertexBuffer* streamBuffers);
+    /// The base's, with the display lists and vertex streams.
+    void InitGeometry(Geometry& g) const override;
 
     uint32_t sectorLight = 0;
     const void* const* streamData = nullptr;
@@ -86,41 +88,8 @@ public:
     const void* const* indexData = nullptr;
     int indexListCount = 0;
     uint64_t indexBytes = 0;
-};
-
-class SkinBuilder : public Builder {
-public:
-    /// What only skinned geometry has.
-    struct Skin {
-        int usedBufferCount = 0;
-        int jointCount = 0;
-        const void* positionInput = nullptr;
-        uint32_t positionInputSize = 0;
-        int8_t dynConfig = 0;
-        const unsigned char* bufferMap = nullptr;
-        const unsigned char* sections = nullptr; ///< 4 bytes each
-        int sectionCount = 0;
-        const void* morphList = nullptr;
-        int morphCount = 0;
-        const void* animBoundSphereData = nullptr;
-        const void* animBoundBoneIndexData = nullptr;
-        int animBoundDataCount = 0;
-        int wiiPaletteCount = 0;
-        const void* wiiPaletteList = nullptr;
-    };
-
-    SkinBuilder() { type = T_SkinBuilder; }
-    void Create(const Common& c, int vertices, const Skin& s);
-    void SetStaticBuffers(const void* const* indexLists, const uint32_t* indexSizes, int indexListCount, const void* const* staticVertexLists,
-                          const uint32_t* staticSizes, int staticCount);
-
-    Skin skin;
-    const void* const* indexData = nullptr;
-    const uint32_t* indexSizes = nullptr;
-    int indexListCount = 0;
-    const void* const* staticData = nullptr;
-    const uint32_t* staticSizes = nullptr;
-    int staticCount = 0;
+    IndexBuffer lodLists[Geometry::kMaxIndexLods];
+    VertexBuffer* vertexBuffers = nullptr;
 };
 
 } // namespace Graphics

@@ -130,7 +130,7 @@ const Effect::ShaderRef* Effect::GetStandardTechShaderRef(StandardTechnique whic
 
 const void* Effect::GetWiiGeomStateOp() const {
     if (shaderListSize < 1 || !shaderList[0].shader || shaderList[0].shader->type != T_GenericShader) return nullptr;
-    return static_cast<const GenericShader*>(shaderList[0].shader)->stateOps[2].ops;
+    return static_cast<const GenericShader*>(shaderList[0].shader)->geomOps.states;
 }
 
 int Effect::GetGeometryContextListSize(int& align) const {

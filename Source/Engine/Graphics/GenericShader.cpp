@@ -1,26 +1,174 @@
 #include "Source/Engine/Graphics/GenericShader.h"
 
+#include "Platform/Console/GX/GX.h"
+#include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/RenderMode.h"
+#include "Source/Engine/Graphics/RenderState.h"
+#include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Graphics/Viewport.h"
+#include "Source/Engine/Graphics/WiiPipeConfig.h"
+
+#include <algorithm>
+
 namespace Graphics {
 
-void GenericShader::Create(unsigned long long shaderId, int features, const void* shaderOps, int shaderOpsSize, const void* materialOps,
-                           int materialOpsSize, const void* geomOps, int geomOpsSize, const void* rendOps, int rendOpsSize, const uint16_t* offsets,
-                           int count, void* paramBlock, unsigned int shaderFlags) {
+GenericShader::SkinRenderGPU GenericShader::skinRenderGPU = nullptr;
+
+namespace {
+
+// A render mode's state changes, saved so that PopMode restores them.
+void PushMode(const RenderMode* mode) {
+    RenderState::BeginRenderMode();
+    if (!mode || !mode->renderStates) return;
+    for (int i = 0; i < mode->renderStateCount; ++i) {
+        const unsigned char* d = mode->renderStates + 8 * i;
+        const uint32_t id = uint32_t{d[0]} << 8 | d[1];
+        const auto priority = static_cast<uint16_t>(d[2] << 8 | d[3]);
+        const uint32_t value = uint32_t{d[4]} << 24 | uint32_t{d[5]} << 16 | uint32_t{d[6]} << 8 | d[7];
+        RenderState::Set(id, priority, value);
+    }
+}
+
+void PopMode() { RenderState::EndRenderMode(); }
+
+GXFogType FogType(unsigned mode) {
+    switch (mode) {
+    case Viewport::FOGMODE_Exponential: return GX_FOG_EXP;
+    case Viewport::FOGMODE_Exponential2: return GX_FOG_EXP2;
+    case Viewport::FOGMODE_InverseExponential: return GX_FOG_REVEXP;
+    case Viewport::FOGMODE_InverseExponential2: return GX_FOG_REVEXP2;
+    default: return GX_FOG_LIN;
+    }
+}
+
+// Fog as the material asks. The pipe has one form of each fog type for both projections.
+void SetFog(bool on, const Viewport& vp) {
+    if (!on) {
+        GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0});
+        return;
+    }
+    GXColor color;
+    WiiClampRGBA(color, 255.0f * vp.fogColor.data.x, 255.0f * vp.fogColor.data.y, 255.0f * vp.fogColor.data.z, 255.0f);
+    GXSetFog(FogType(vp.fogMode), vp.fogStart, vp.fogEnd, vp.znear, vp.zfar, color);
+}
+
+} // namespace
+
+void GenericShader::Create(unsigned long long shaderId, int features, void* shaderTable, int shaderTableSize, void* materialTable, int materialTableSize,
+                           void* geomTable, int geomTableSize, void* rendTable, int rendTableSize, const uint16_t* offsets, int count, void* paramBlock,
+                           unsigned int shaderFlags) {
     id = shaderId;
     featureFlags = features;
-    stateOps[0] = {shaderOps, shaderOpsSize};
-    stateOps[1] = {materialOps, materialOpsSize};
-    stateOps[2] = {geomOps, geomOpsSize};
-    stateOps[3] = {rendOps, rendOpsSize};
+    shaderOps = {shaderTable, shaderTableSize};
+    materialOps = {materialTable, materialTableSize};
+    geomOps = {geomTable, geomTableSize};
+    rendOps = {rendTable, rendTableSize};
     paramOffsets = offsets;
     paramCount = count;
     params = paramBlock;
     flags = shaderFlags;
-    // The shader table's first record: feature flags (a word), matrix source, channel count, stream
-    // count, UV mapping (a byte each).
-    if (shaderOps && shaderOpsSize >= 8) {
-        vertexChannelCount = static_cast<const unsigned char*>(shaderOps)[5];
-        vertexStreamCount = static_cast<const unsigned char*>(shaderOps)[6];
+    if (const Wii_ShaderStateOp* s = shaderOps.First<Wii_ShaderStateOp>()) {
+        vertexChannelCount = s->channelCount;
+        vertexStreamCount = s->streamCount;
     }
+}
+
+const Wii_ShaderStateOp* GenericShader::Configured() const {
+    const Wii_ShaderStateOp* s = shaderOps.First<Wii_ShaderStateOp>();
+    return s && (s->flags & kHasConfig) ? s : nullptr;
+}
+
+void GenericShader::BeginRender() const {
+    const Wii_ShaderStateOp* s = Configured();
+    if (!s) return;
+    StateOpTable::wiiPipeState.ApplyShader(s->flags, s->uvMapping);
+    const GXColor white = {255, 255, 255, 255};
+    GXSetChanMatColor(GX_COLOR0A0, white);
+    GXSetChanMatColor(GX_COLOR1A1, white);
+    const bool lit = (s->flags & (WII_LIGHT_KIT | WII_POINT_SPOT | WII_LIGHTMAP)) != 0;
+    GXSetChanAmbColor(GX_COLOR0A0, lit ? GXColor{0, 0, 0, 255} : white);
+    GXSetChanAmbColor(GX_COLOR1A1, {0, 0, 0, 0});
+    if (s->matSource == 1) {
+        const Mtx44 screen = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.002f, -1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+        GXSetProjection(screen, GX_ORTHOGRAPHIC);
+    }
+    GXSetChanCtrl(GX_COLOR1A1, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_CLAMP, GX_AF_SPOT);
+    RenderState::Flush();
+}
+
+void GenericShader::EndRender() const {
+    const Wii_ShaderStateOp* s = Configured();
+    const Viewport* vp = Display::activeViewport;
+    if (!s || s->matSource != 1 || !vp) return;
+    Mtx44 projection;
+    for (int r = 0; r < 4; ++r) {
+        const Math::Vector4& row = r < 3 ? vp->viewMat[1].mat.v[r] : vp->viewMat[1].col3;
+        projection[r][0] = row.data.x, projection[r][1] = row.data.y, projection[r][2] = row.data.z, projection[r][3] = row.data.w;
+    }
+    GXSetProjection(projection, vp->projMode == Viewport::PROJ_PERSP ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
+}
+
+void GenericShader::Render(const Effect* effect, uint8_t shaderIndex, Renderable** renderables, int count, Viewport* viewport) const {
+    if (!Configured() || !effect || shaderIndex >= effect->shaderListSize || !viewport) return;
+    const Effect::ShaderRef& ref = effect->shaderList[shaderIndex];
+    PushMode(ref.renderMode);
+    RenderState::Flush();
+    const Effect::ShaderRef::Exposure& e0 = ref.exposures[Effect::PARAM_Material];
+    const Effect::ShaderRef::Exposure& e1 = ref.exposures[Effect::PARAM_Geometry];
+    const Effect::ShaderRef::Exposure& e2 = ref.exposures[Effect::PARAM_Renderable];
+    rendOps.MutableInit();
+    const Wii_MaterialStateOp* matOp = materialOps.First<Wii_MaterialStateOp>();
+    const Wii_GeometryStateOp* geomOp = geomOps.First<Wii_GeometryStateOp>();
+
+    const Geometry* prevGeom = nullptr;
+    const Material* prevMat = nullptr;
+    const RenderMode* matMode = nullptr;
+    bool matModePushed = false;
+    for (int i = 0; i < count; ++i) {
+        const Renderable* r = renderables[i];
+        const Geometry* g = r->geom;
+        if (!g) continue;
+        const Material* m = g->material;
+        if (g != prevGeom) {
+            if (m != prevMat || !prevGeom) {
+                const RenderMode* mode = m ? m->renderMode : nullptr;
+                if (!matModePushed || mode != matMode) {
+                    if (matModePushed) PopMode();
+                    matModePushed = mode != nullptr;
+                    if (matModePushed) PushMode(mode);
+                    matMode = mode;
+                    RenderState::Flush();
+                }
+                SetFog(matOp && (matOp->flags & Wii_MaterialStateOp::kFog), *viewport);
+                if (matOp && m) StateOpTable::ApplyMaterialOverrides(matOp->mat, m->paramData, e0.offsets, e0.count);
+                prevMat = m;
+            }
+            if (geomOp) StateOpTable::ApplyMaterialOverrides(geomOp->mat, g->paramData, e1.offsets, e1.count);
+            prevGeom = g;
+        }
+        rendOps.ApplyRenderable(r->paramData, e2.offsets, e2.count, r, *viewport, shaderOps);
+        if (r->instRenderMode) {
+            PushMode(r->instRenderMode);
+            RenderState::Flush();
+        }
+        const Wii_GeometryStateOp* layout = g->wiiGeomStateOp;
+        if (layout && layout->posMtx) {
+            if (skinRenderGPU) skinRenderGPU(r, *viewport, shaderOps);
+        } else {
+            const int lod = std::clamp<int>(r->hackVertLOD, 0, std::clamp(g->indexLodCount, 1, 2) - 1);
+            const IndexBuffer::Handle& list = g->indexLods[lod].indexBuffer.handle;
+            if (list.displayList) GXCallDisplayList(list.displayList, list.headerAndSize >> 12);
+        }
+        if (r->instRenderMode) {
+            PopMode();
+            RenderState::Flush();
+        }
+    }
+    if (matModePushed) PopMode();
+    PopMode();
+    RenderState::Flush();
 }
 
 } // namespace Graphics

@@ -1,9 +1,11 @@
 #pragma once
 // Geometry: a drawable set of vertices and index lists with its material and geometry-level
-// parameters. Waits for the renderer: only the members the engine writes and reads exist.
+// parameters.
 
+#include "Platform/Console/GX/GXTypes.h"
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Graphics/Shader.h"
 #include "Source/Engine/Math/Matrix.h"
 #include "Source/Engine/Math/Vector.h"
 
@@ -14,27 +16,47 @@ namespace Graphics {
 class Builder;
 class Material;
 
-/// How the vertex references of an index list form primitives.
-enum PrimitiveType : uint8_t { PRIM_Points, PRIM_Lines, PRIM_LineStrip, PRIM_Triangles, PRIM_TriangleStrip, PRIM_TriangleFan, PRIM_Quads };
+/// The pipe's draw command for a primitive on vertex format 0: the byte a display list starts the
+/// primitive with, followed by its 16-bit vertex count.
+constexpr uint8_t DrawCommand(GXPrimitive p) { return static_cast<uint8_t>(0x80 | p << 3); }
+
+/// How the vertex references of an index list form primitives, as the draw command that starts them.
+enum PrimitiveType : uint8_t {
+    PRIM_Quads = DrawCommand(GX_QUADS),
+    PRIM_Triangles = DrawCommand(GX_TRIANGLES),
+    PRIM_TriangleStrip = DrawCommand(GX_TRIANGLESTRIP),
+    PRIM_TriangleFan = DrawCommand(GX_TRIANGLEFAN),
+    PRIM_Lines = DrawCommand(GX_LINES),
+    PRIM_LineStrip = DrawCommand(GX_LINESTRIP),
+    PRIM_Points = DrawCommand(GX_POINTS),
+};
 
 /// One vertex stream of a geometry.
 struct VertexBuffer {
     void* handle = nullptr; ///< the vertex memory
+    uint32_t offset = 0;    ///< where it starts in memory written per frame
 };
 
 /// The index list of a geometry as the graphics processor reads it.
 struct IndexBuffer {
     struct Handle {
         void* displayList = nullptr;
-        uint32_t headerAndSize = 0; ///< byte size of the display list in the upper 20 bits
+        uint32_t headerAndSize = 0; ///< byte size of the display list in the upper 20 bits, then the header's
     };
     Handle handle;
+    int firstIndex = 0;
 };
 
 /// One level of detail of a geometry's indices.
 struct IndexLod {
+    IndexBuffer indexBuffer;
+    int primCount = 0;
+    int triCount = 0;
     int indexCount = 0;
+    int lodVertCount = 0;
 };
+
+struct Wii_GeometryStateOp;
 
 /// An axis-aligned box.
 struct BroadBound {
@@ -43,8 +65,11 @@ struct BroadBound {
 
 class Geometry : public Node {
 public:
+    static constexpr int kMaxIndexLods = 2;
+
     /// Whether the geometry is built anew every frame it is drawn.
     virtual bool IsDynamic() const { return false; }
+    const IndexBuffer& GetIndexBuffer(int i) const { return indexLods[i].indexBuffer; }
 
     /// Flag: with no alpha from its diffuse map, the geometry is drawn at full alpha.
     static constexpr uint32_t kFlagFullAlphaWithoutDiffuse = 0x04;
@@ -56,8 +81,13 @@ public:
     bool hackBuilt = false;
     bool hackCompleteBuilt = false;
     Effect::ParamData* paramData = nullptr;
+    Shader::GeometryContext** shaderContextList = nullptr;
+    PrimitiveType primType = PRIM_Triangles;
     int vertexCount = 0;
-    IndexLod indexLods[1];
+    IndexLod indexLods[kMaxIndexLods];
+    int indexLodCount = 0;
+    VertexBuffer* vertexBuffers = nullptr; ///< `vertexBufferCount` streams, following the geometry's record
+    int vertexBufferCount = 0;
     uint32_t flags = 0;
     /// Bounds in the geometry's own space, or already in world space when `degenerateBound`.
     BroadBound bbound{};
@@ -74,6 +104,10 @@ public:
     const float* morphWeights = nullptr;
     int wiiVBoneCount = 0;
     const void* wiiVBoneList = nullptr;
+    /// Vertices sent directly rather than from arrays; the vertex layout of the effect's first
+    /// generic shader (null without one).
+    bool wiiDirect = false;
+    const Wii_GeometryStateOp* wiiGeomStateOp = nullptr;
 };
 
 } // namespace Graphics

@@ -35,6 +35,18 @@ private:
     size_t align_ = 16;
 };
 
+// Bytes of the geometries of a model, each at its builder's alignment, from a 16-aligned start.
+size_t GeometryRegionBytes(const ModelPrototype::Desc& d) {
+    size_t at = 0;
+    for (int g = 0; g < d.geomCount; ++g) {
+        int align = 1;
+        const size_t bytes = static_cast<size_t>(d.builders[g]->GetCreateGeometrySize(align));
+        assert(align <= 16 && "a geometry's alignment fits the model block's");
+        at = (at + static_cast<size_t>(align) - 1) / static_cast<size_t>(align) * static_cast<size_t>(align) + bytes;
+    }
+    return at;
+}
+
 ModelLayout LayOutModel(const ModelPrototype& p) {
     const ModelPrototype::Desc& d = p.desc;
     const size_t own = d.ownTransformCount, refs = p.refTransformCount, n = d.transformCount;
@@ -52,7 +64,7 @@ ModelLayout LayOutModel(const ModelPrototype& p) {
     l.xformHeader = c.Take(sizeof(ModelXformBuffer), alignof(ModelXformBuffer));
     l.geomPtrs = c.Take(sizeof(Geometry*) * static_cast<size_t>(d.geomCount), alignof(Geometry*));
     l.rendPtrs = c.Take(sizeof(Renderable3D*) * static_cast<size_t>(d.rendCount), alignof(Renderable3D*));
-    l.geometries = c.Take(sizeof(Geometry) * static_cast<size_t>(d.geomCount), alignof(Geometry));
+    l.geometries = c.Take(GeometryRegionBytes(d), 16);
     l.renderables = c.Take(sizeof(Renderable3D) * static_cast<size_t>(d.rendCount), alignof(Renderable3D));
     l.dirtyBits = c.Take(sizeof(uint32_t) * ((n + 1 + 31) / 32), alignof(uint32_t));
     l.size = c.End();
@@ -118,9 +130,10 @@ bool ModelPrototype::CreateModel(Model* model, void* memory, int size, const Mat
 
     auto** geoms = ModelBlockAt<Geometry*>(block, l.geomPtrs);
     auto** rends = ModelBlockAt<Renderable3D*>(block, l.rendPtrs);
+    Memory::StackAllocator geometrySpace(block + l.geometries, GeometryRegionBytes(desc));
     for (int g = 0; g < desc.geomCount; ++g) {
-        geoms[g] = new (block + l.geometries + sizeof(Geometry) * static_cast<size_t>(g)) Geometry;
-        desc.builders[g]->InitGeometry(*geoms[g]);
+        geoms[g] = desc.builders[g]->CreateGeometry(geometrySpace);
+        assert(geoms[g] && "the geometry region holds every builder's geometry");
         if (temporary) SceneGraph::AttachTemporaryNode(geoms[g], nullptr);
         geoms[g]->AttachForRendering();
     }

@@ -18,6 +18,7 @@ enum NodeTypeEnum : uint8_t {
     T_Renderable = 0x17,
     T_Renderable3D = 0x18,
     T_ScreenRenderTarget = 28,
+    T_TextureRenderTarget = 31,
     T_GenericShader = 0x20,
     T_MaterialSpace = 41,
     T_MaterialDepotSpace = 43,
@@ -26,6 +27,7 @@ enum NodeTypeEnum : uint8_t {
     T_LightKit = 48,
     T_LightPointSpot = 49,
     T_LightSectorData = 50,
+    T_PostProcess = 51,
     T_RenderMode = 0x40,
 };
 

@@ -72,6 +72,17 @@ float Renderable::GetColorMulAlpha() const {
     return Holds(*this, colorMulHandle, sizeof(Math::Vector4)) ? GetEffectParam(colorMulHandle).data.w : 1.0f;
 }
 
+void Renderable::GetAlphaMultiplier(float out[4], const float* alm, float scale) const {
+    const bool fading = (sceneRef && (sceneRef->flags & RenderableSceneRef::kAlphaFaded)) || hackAlphaFade < 1.0f;
+    if (fading) {
+        out[0] = hackAlphaFade * scale;
+        out[1] = out[2] = out[3] = 0.0f;
+        return;
+    }
+    for (int i = 0; i < 3; ++i) out[i] = alm[i] * scale;
+    out[3] = alm[3];
+}
+
 void Renderable::SetAlphaFaded(float alpha) {
     if (!sceneRef) return;
     if (alpha != 1.0f) sceneRef->flags |= RenderableSceneRef::kAlphaFaded;

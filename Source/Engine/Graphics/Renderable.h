@@ -39,6 +39,9 @@ public:
     void SetColorMultiplier(const Math::Vector4& c);
     /// The same for the colour multiplier's alpha alone.
     void SetColorMulAlpha(float alpha);
+    /// The alpha factors of a draw: (hackAlphaFade x scale, 0, 0, 0) while the renderable fades (its
+    /// scene reference marked alpha-faded, or a fade below 1), else (alm[0..2] x scale, alm[3]).
+    void GetAlphaMultiplier(float out[4], const float* alm, float scale) const;
     /// The colour multiplier's alpha; 1 without a colour multiplier.
     float GetColorMulAlpha() const;
     /// Multiplies the two floats of the alpha-multiplier parameter by the alpha scales of the

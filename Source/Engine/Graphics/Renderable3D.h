@@ -18,6 +18,7 @@ namespace Graphics {
 
 struct LightKitData;
 class Renderable3D;
+class Viewport;
 
 /// A world placement: the matrix and the reciprocal lengths of its axes, w the largest length.
 struct Renderable3DTransform {
@@ -52,11 +53,32 @@ public:
     void SetTransformInternal(Renderable3DTransform* transform) { SetTransform(transform, false); }
     /// Recomputes lodData from an off distance and a vertex-LOD distance.
     void SetLOD(float offDist, float vertLodDist);
+    /// Bits of cameraRelativeFlags, in three groups; within a group only the first bit listed acts.
+    /// Orientation:
+    static constexpr int kCameraRelRotate = 0x001;        ///< the camera's rotation after the world matrix's
+    static constexpr int kCameraRelYaw = 0x100;           ///< turned by the camera's yaw
+    static constexpr int kCameraRelFaceCamUp = 0x010;     ///< z toward the camera, keeping the camera's up
+    static constexpr int kCameraRelFaceFlat = 0x020;      ///< z toward the camera in the horizontal plane
+    static constexpr int kCameraRelFaceAboutX = 0x040;    ///< turned about its own x axis toward the camera
+    static constexpr int kCameraRelFaceWorldUp = 0x080;   ///< z toward the camera, keeping the world's up
+    /// Position:
+    static constexpr int kCameraRelPosCamSpace = 0x002;   ///< translation taken into camera space
+    static constexpr int kCameraRelPosXZ = 0x400;         ///< moved by the camera's x and z
+    static constexpr int kCameraRelPosY = 0x200;          ///< moved by the camera's y
+    static constexpr int kCameraRelPosXYZ = 0x800;        ///< moved by the camera position
+    /// Scale:
+    static constexpr int kCameraRelConstantSize = 0x004;  ///< grows with the depth in front of the camera
+
     /// A camera-relative renderable is never culled by its bound.
     void SetCameraRelative(int flags);
+    /// The matrix the renderable is drawn with in `viewport`: its world matrix turned, moved and
+    /// scaled as its cameraRelativeFlags ask.
+    void ComputeObjectMatrix(Math::Matrix43& out, const Viewport& viewport) const;
     void AmendCameraRelative(int flags) { SetCameraRelative(flags); }
     /// The bound sphere of its scene reference: the geometry's, placed by the transform.
     Math::Vector4 WorldBoundSphere() const;
+    /// The model-view matrix: the camera's inverse times the object matrix.
+    void ComputeViewMatrix(Math::Matrix43& out, const Viewport& viewport) const;
     /// Empties the list of links lying on the renderable, clearing each.
     void ClearLinks();
 

@@ -37,7 +37,8 @@ struct DrawState {
     RenderTarget* target = nullptr;
     const Shader* shader = nullptr;
     bool moviePending = false;
-    int runs = 0; ///< drawn this frame, special references included
+    int runs = 0;  ///< drawn this frame, special references included
+    int draws = 0; ///< shader Render calls
 };
 
 void EndShader(DrawState& d) {
@@ -80,6 +81,7 @@ void DrawRun(DrawState& d, Entry* run, int count, Viewport& viewport) {
         shader->BeginRender();
         d.shader = shader;
     }
+    ++d.draws;
     shader->Render(effect, shaderIndex, renderables, count, &viewport);
 }
 
@@ -237,12 +239,13 @@ void SceneGraph::RenderFrame() {
         g_renderBuildBuffer.HandOverToRender();
 
         DrawState d;
+        const uint64_t trianglesBefore = GXGetTrianglesSent();
         for (int b = 0; b < batches.size; ++b) DrawBatch(d, batches[b]);
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->RenderFrame();
         FinishView(d);
         UnbuildPass(dynamics);
-        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d", Host::GetHarness().FrameNumber(), batches.size,
-                         entryTotal, d.runs);
+        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d draws %d tris %llu", Host::GetHarness().FrameNumber(),
+                         batches.size, entryTotal, d.runs, d.draws, static_cast<unsigned long long>(GXGetTrianglesSent() - trianglesBefore));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Source/Engine/Graphics/Skeleton.h"
 
 #include "Source/Engine/Graphics/Builder.h"
+#include "Source/Engine/Graphics/SkinBuilder.h"
 #include "Source/Engine/Graphics/Model.h"
 #include "Source/Engine/Graphics/ModelPrototype.h"
 #include "Source/Engine/Memory/ThreadStack.h"

@@ -8,6 +8,7 @@
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/LightArrays.h"
 #include "Source/Engine/Graphics/LightKit.h"
+#include "Source/Engine/Graphics/PostProcess.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Math/Scalar.h"
@@ -254,7 +255,9 @@ void Viewport::Start(RenderTarget* target) {
     GXSetFogRangeAdj(true, static_cast<uint16_t>(rect.x + rect.w / 2), &fogTable);
 }
 
-void Viewport::Finish() {}
+void Viewport::Finish() {
+    if (viewportIndex == VIEWPORT_3D) g_PostProcess.AddViewport(this);
+}
 
 bool FrustumPlanes::Cull(const Math::Vector4& sphere) const { return OutsideAPlane(*this, sphere); }
 

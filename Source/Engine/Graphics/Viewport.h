@@ -127,6 +127,7 @@ public:
     /// Before a batch: the UI viewport of the screen runs the screen's post effects first; the light
     /// array is bound and the fog range adjustment set.
     void Start(RenderTarget* target);
+    /// A 3-D viewport registers for the screen's post effects.
     void Finish();
     /// Before a batch's space gathers: refills the shared light arrays with the scene's lights this
     /// viewport sees and builds their hardware lights, and those of the light kits, in build memory

@@ -7,6 +7,7 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Source/Engine/Physics/ConstraintData.h"
 #include "Source/Engine/Physics/PhysicsData.h"
 
 #include <cmath>
@@ -19,20 +20,18 @@ using namespace PhysicsKit;
 
 hkRootLevelContainer* gContainers = nullptr;
 
-Vec3 V(const BE<float> (&v)[3]) { return {v[0].Get(), v[1].Get(), v[2].Get()}; }
-Quat Q(const BE<float> (&q)[4]) { return {q[0].Get(), q[1].Get(), q[2].Get(), q[3].Get()}; }
 
 PhysicsShape* MakeShape(const PhysicsDataDesc& d, const PhysicsShapeRecord& s, const PhysicsArray<PhysicsShape*>& made) {
     const float radius = s.radius.Get();
     switch (static_cast<PhysicsShapeKind>(s.kind.Get())) {
     case PhysicsShapeKind::Sphere: return PhysicsShape::createSphere(radius);
-    case PhysicsShapeKind::Box: return PhysicsShape::createBox(V(s.a), radius);
-    case PhysicsShapeKind::Capsule: return PhysicsShape::createCapsule(V(s.a), V(s.b), radius);
-    case PhysicsShapeKind::Cylinder: return PhysicsShape::createCylinder(V(s.a), V(s.b), radius);
+    case PhysicsShapeKind::Box: return PhysicsShape::createBox(KitVec3(s.a), radius);
+    case PhysicsShapeKind::Capsule: return PhysicsShape::createCapsule(KitVec3(s.a), KitVec3(s.b), radius);
+    case PhysicsShapeKind::Cylinder: return PhysicsShape::createCylinder(KitVec3(s.a), KitVec3(s.b), radius);
     case PhysicsShapeKind::ConvexVertices:
     case PhysicsShapeKind::TriangleMesh: {
         PhysicsArray<Vec3> vertices;
-        for (uint32_t i = 0; i < s.count.Get(); ++i) vertices.push(V(d.Vertices(s)[i].xyz));
+        for (uint32_t i = 0; i < s.count.Get(); ++i) vertices.push(KitVec3(d.Vertices(s)[i].xyz));
         if (static_cast<PhysicsShapeKind>(s.kind.Get()) == PhysicsShapeKind::ConvexVertices)
             return PhysicsShape::createConvexVertices(vertices.begin(), vertices.size(), radius);
         PhysicsArray<uint32_t> indices;
@@ -42,7 +41,7 @@ PhysicsShape* MakeShape(const PhysicsDataDesc& d, const PhysicsShapeRecord& s, c
         return PhysicsShape::createTriangleMesh(vertices.begin(), vertices.size(), indices.begin(), static_cast<int>(s.triangleCount.Get()));
     }
     case PhysicsShapeKind::ConvexTransform:
-        return PhysicsShape::createConvexTransform(made[static_cast<int>(s.child.Get())], Transform{Q(s.rotation), V(s.a)});
+        return PhysicsShape::createConvexTransform(made[static_cast<int>(s.child.Get())], Transform{KitQuat(s.rotation), KitVec3(s.a)});
     case PhysicsShapeKind::List: {
         PhysicsArray<PhysicsShape*> children;
         for (uint32_t i = 0; i < s.count.Get(); ++i) children.push(made[static_cast<int>(d.Children(s)[i].Get())]);
@@ -64,8 +63,8 @@ MotionType MotionOf(uint32_t motion) {
 PhysicsBody* MakeBody(const PhysicsBodyRecord& b, PhysicsShape* shape, int layer) {
     BodyInfo info;
     info.shape = shape;
-    info.position = V(b.position);
-    info.rotation = Q(b.rotation);
+    info.position = KitVec3(b.position);
+    info.rotation = KitQuat(b.rotation);
     info.friction = b.friction.Get();
     info.restitution = b.restitution.Get();
     info.linearDamping = b.linearDamping.Get();
@@ -75,50 +74,6 @@ PhysicsBody* MakeBody(const PhysicsBodyRecord& b, PhysicsShape* shape, int layer
     info.filterInfo = PhysicsFilter::calcFilterInfo(layer, 0, static_cast<int>(word >> 16), static_cast<int>(word & 0xFFFF));
     if (info.motionType == MotionType::Dynamic) SetShapeVolumeMassProperties(info, shape, b.mass.Get());
     return PhysicsBody::create(info);
-}
-
-// The frame whose x axis is the twist axis and whose y axis is the plane axis made square to it.
-Transform Frame(const BE<float> (&pivot)[3], const BE<float> (&twist)[3], const BE<float> (&plane)[3]) {
-    auto normalised = [](Vec3 v) {
-        const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        return l > 0.0f ? Vec3{v.x / l, v.y / l, v.z / l} : Vec3{1.0f, 0.0f, 0.0f};
-    };
-    const Vec3 x = normalised(V(twist));
-    Vec3 p = V(plane);
-    const float along = p.x * x.x + p.y * x.y + p.z * x.z;
-    const Vec3 y = normalised({p.x - x.x * along, p.y - x.y * along, p.z - x.z * along});
-    const Vec3 z{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
-    // The rotation of the matrix whose columns are x, y and z.
-    const float m00 = x.x, m11 = y.y, m22 = z.z;
-    Quat q;
-    const float trace = m00 + m11 + m22;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
-    }
-    return {q, V(pivot)};
-}
-
-PhysicsConstraint* MakeConstraint(const PhysicsConstraintRecord& c, PhysicsBody* a, PhysicsBody* b) {
-    switch (static_cast<PhysicsConstraintKind>(c.kind.Get())) {
-    case PhysicsConstraintKind::Hinge: return PhysicsConstraint::createHinge(a, b, V(c.pivotA), V(c.pivotB), V(c.axisA), V(c.axisB));
-    case PhysicsConstraintKind::StiffSpring: return PhysicsConstraint::createDistance(a, b, V(c.pivotA), V(c.pivotB), c.springLength.Get());
-    case PhysicsConstraintKind::Ragdoll: {
-        const float twist = std::fmax(std::fabs(c.twistMinAngle.Get()), std::fabs(c.twistMaxAngle.Get()));
-        return PhysicsConstraint::createRagdoll(a, b, Frame(c.pivotA, c.axisA, c.planeAxisA), Frame(c.pivotB, c.axisB, c.planeAxisB),
-                                                c.coneMaxAngle.Get(), twist);
-    }
-    }
-    return nullptr;
 }
 
 // The system of one record; null when a member cannot be made.
@@ -139,7 +94,7 @@ PhysicsSystem* MakeSystem(const PhysicsDataDesc& d, const PhysicsSystemRecord& r
         const PhysicsConstraintRecord& c = d.constraints[r.firstConstraint.Get() + i];
         const int32_t bIndex = c.bodyB.Get();
         PhysicsBody* b = bIndex == kPhysicsWorldBody ? nullptr : bodies[bIndex];
-        PhysicsConstraint* constraint = MakeConstraint(c, bodies[static_cast<int>(c.bodyA.Get())], b);
+        PhysicsConstraint* constraint = CreateConstraint(ConstraintDataOf(c), bodies[static_cast<int>(c.bodyA.Get())], b);
         whole = constraint != nullptr;
         if (!constraint) break;
         system->addConstraint(constraint);
@@ -172,6 +127,7 @@ const hkRootLevelContainer* LoadPhysicsContainer(const void* blob, const Physics
     if (const hkRootLevelContainer* found = FindPhysicsContainer(blob)) return found;
     hkRootLevelContainer* c = MakeInHeap<hkRootLevelContainer>();
     c->blob = blob;
+    c->desc = desc;
     const char* fault = nullptr;
     for (uint32_t i = 0; i < desc.shapeCount && !fault; ++i) {
         PhysicsShape* shape = MakeShape(desc, desc.shapes[i], c->shapes);

@@ -5,21 +5,21 @@
 // container when it goes, and the kit's shut-down releases any left.
 
 #include "Platform/Physics/PhysicsArray.h"
+#include "Source/Engine/Physics/PhysicsData.h"
 
 namespace PhysicsKit {
 class PhysicsShape;
 class PhysicsSystem;
 } // namespace PhysicsKit
 
-namespace Physics {
-struct PhysicsDataDesc;
-}
-
 struct hkRootLevelContainer {
     const void* blob; ///< the key: the blob whose data this is
     hkRootLevelContainer* next;
     PhysicsKit::PhysicsArray<PhysicsKit::PhysicsShape*> shapes;
     PhysicsKit::PhysicsArray<PhysicsKit::PhysicsSystem*> systems;
+    /// The checked records the shapes and systems were built from (they live in the blob): entity
+    /// physics copies a system from them, body by body, in order.
+    Physics::PhysicsDataDesc desc;
 };
 
 namespace Physics {

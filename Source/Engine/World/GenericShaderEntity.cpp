@@ -76,7 +76,7 @@ Entity* GenericShaderEntity::Create(EntityHandleBase* h, void* data) {
     e->typeID = kGenericShaderTid;
     e->memSize = static_cast<int>(bytes);
 
-    const void* tables[4];
+    void* tables[4];
     unsigned char* at = base + sizeof(GenericShaderEntity);
     for (int i = 0; i < 4; ++i) {
         const StateOpTableAsset& t = TableOf(r, i);

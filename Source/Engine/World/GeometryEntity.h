@@ -48,7 +48,7 @@ public:
         ShaderEntity::ParamCargo rendParamCargo;
         unsigned char* geomParamData = nullptr;
         unsigned char* rendParamData = nullptr;
-        Graphics::GXPrimitive primType = Graphics::GX_TRIANGLES;
+        Graphics::PrimitiveType primType = Graphics::PRIM_Triangles;
         Graphics::ViewAttrib viewAttrib;
     };
 

@@ -9,6 +9,7 @@
 #include "Source/Engine/World/ImmediateGeometryEntity.h"
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Shared/ByteOrder.h"
 
 #include <cstring>
 #include <new>
@@ -54,15 +55,16 @@ BlockLayout LayOut(uintptr_t start, uintptr_t paramBytes, bool withTransform) {
 }
 
 // Every vertex reference needs one index per indexed attribute while the caller wrote one: each
-// value is spread over its k places, from the last down, so that none is overwritten unread.
+// value is spread over its k places, from the last down, so that none is overwritten unread, and
+// stored big-endian, as the pipe reads its display lists.
 void SpreadIndices(const ImmediateGeometry& g) {
-    if (g.indexStride <= 2) return;
+    if (g.indexStride < 2 || !g.indexData) return;
     const int k = g.indexStride / 2;
     uint16_t* idx = g.indexData;
     for (int i = g.indexLods[0].indexCount - 1; i >= 0; --i) {
         const uint16_t value = idx[i];
-        uint16_t* out = idx + i * k;
-        for (int j = 0; j < k; ++j) out[j] = value;
+        auto* out = reinterpret_cast<unsigned char*>(idx + i * k);
+        for (int j = 0; j < k; ++j) Shared::StoreBE<uint16_t>(out + 2 * j, value);
     }
 }
 

@@ -1,13 +1,14 @@
-// Waits for the renderer: the display list holds the indices alone, without the draw command a
-// real one starts with, and a detached renderable is not destroyed (its geometry's flags that ask
-// for it come with the renderer; per-frame memory needs no release).
+// Waits for the renderer: a detached renderable is not destroyed (its geometry's flags that ask for
+// it come with the renderer; per-frame memory needs no release).
 #include "Source/Engine/World/ImmediateGeometry.h"
 
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Shared/ByteOrder.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace World {
@@ -19,6 +20,10 @@ constexpr int64_t kGpuAlign = 32;
 // A display list's byte size must fit the 20 bits above the header bits.
 constexpr int kSizeShift = 12;
 constexpr int64_t kMaxDisplayListBytes = (int64_t{1} << (32 - kSizeShift)) - kGpuAlign;
+// A display list starts with a header word: a no-op byte, the draw command and the 16-bit count of
+// vertices (direct data) or vertex references (indices) that follow, so it plays back as it stands.
+constexpr int kListHeaderBytes = 4;
+constexpr int kMaxListCount = 0xFFFF;
 
 constexpr int64_t RoundUp(int64_t v, int64_t a) { return (v + a - 1) & ~(a - 1); }
 
@@ -57,7 +62,7 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     effect = fx;
     material = mat;
     paramData = geomParams;
-    shaderContexts = contexts;
+    shaderContextList = contexts;
     primType = prim;
     vertexCount = vertices;
     primCount = prims;
@@ -65,7 +70,9 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     vertexSize = vertexBytes;
     isRenderThread = renderThread;
     vertexBuffer = vb;
+    vertexBuffers = vb;
     vertexBufferCount = vbCount;
+    sectorLight = 0xFFFFFFFF;
     flushVertexData = true;
     const int attribs = fx->shaders ? fx->shaders[0].indexedAttribCount : 0;
     indexStride = indexCount > 0 ? 2 * attribs : 0;
@@ -74,11 +81,15 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     indexBuffer = {};
     if (vb && vbCount > 0) vb->handle = nullptr;
 
-    const int64_t vertexMemBytes = int64_t{vertices} * vertexBytes;
-    const int64_t indexMemBytes = RoundUp(int64_t{indexCount} * indexStride, kGpuAlign);
+    // Without indices the vertices go straight into the display list after its header.
+    const bool direct = indexCount == 0;
+    const int64_t vertexMemBytes = int64_t{vertices} * vertexBytes + (direct ? kListHeaderBytes : 0);
+    const int64_t indexMemBytes = direct ? 0 : RoundUp(int64_t{indexCount} * indexStride + kListHeaderBytes, kGpuAlign);
+    const int listCount = direct ? vertices : indexCount;
     // Indices for a shader that indexes no attribute have no list to go into.
-    if (vertices < 0 || vertexBytes < 0 || indexCount < 0 || (indexCount > 0 && indexStride == 0) ||
-        vertexMemBytes > std::numeric_limits<int>::max() || indexMemBytes > kMaxDisplayListBytes)
+    if (vertices < 0 || vertexBytes < 0 || indexCount < 0 || (indexCount > 0 && indexStride == 0) || listCount > kMaxListCount ||
+        vertexMemBytes > std::numeric_limits<int>::max() || indexMemBytes > kMaxDisplayListBytes ||
+        (direct && RoundUp(vertexMemBytes, kGpuAlign) > kMaxDisplayListBytes))
         return;
 
     // Either both reservations are kept or neither.
@@ -93,11 +104,17 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
         mem.numIndicesUsed = indicesUsed;
         return;
     }
-    vertexData = vertexMem;
-    indexData = reinterpret_cast<uint16_t*>(indexMem);
-    if (vb && vbCount > 0) vb->handle = vertexMem;
-    indexBuffer.handle.displayList = indexMem;
-    indexBuffer.handle.headerAndSize = static_cast<uint32_t>(indexMemBytes) << kSizeShift;
+    unsigned char* list = direct ? vertexMem : indexMem;
+    const int64_t listBytes = direct ? RoundUp(vertexMemBytes, kGpuAlign) : indexMemBytes;
+    std::memset(list + listBytes - kGpuAlign, 0, kGpuAlign);
+    Shared::StoreBE<uint32_t>(list, static_cast<uint32_t>(primType) << 16 | static_cast<uint32_t>(listCount));
+    vertexData = direct ? list + kListHeaderBytes : vertexMem;
+    indexData = direct ? nullptr : reinterpret_cast<uint16_t*>(list + kListHeaderBytes);
+    if (vb && vbCount > 0) vb->handle = vertexData;
+    indexBuffer.handle.displayList = list;
+    indexBuffer.handle.headerAndSize = (static_cast<uint32_t>(listBytes) << kSizeShift) + kListHeaderBytes;
+    indexLods[0].indexBuffer = indexBuffer;
+    indexLodCount = 1;
 }
 
 void ImmediateGeometry::DetachCallback(Graphics::Node* node) {

@@ -26,14 +26,11 @@ public:
     static void DetachCallback(Graphics::Node* node);
 
     const Graphics::Effect* effect = nullptr;
-    Graphics::Shader::GeometryContext** shaderContexts = nullptr;
-    Graphics::PrimitiveType primType = Graphics::PRIM_Triangles;
     int primCount = 0;
     int vertexSize = 0;
     unsigned char* vertexData = nullptr;
     uint16_t* indexData = nullptr;
     Graphics::VertexBuffer* vertexBuffer = nullptr;
-    int vertexBufferCount = 0;
     Graphics::IndexBuffer indexBuffer;
     int indexStride = 0; ///< bytes per vertex reference of the index list
     bool flushVertexData = false;

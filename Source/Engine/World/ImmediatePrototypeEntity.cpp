@@ -5,6 +5,7 @@
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
 
 #include <new>
 

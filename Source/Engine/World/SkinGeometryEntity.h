@@ -2,7 +2,7 @@
 // The entity of a skinned geometry asset: its builder data, the skin builder the model prototypes
 // take and copies of the skinning tables, in one block.
 
-#include "Source/Engine/Graphics/Builder.h"
+#include "Source/Engine/Graphics/SkinBuilder.h"
 #include "Source/Engine/World/GeometryEntity.h"
 
 namespace World {

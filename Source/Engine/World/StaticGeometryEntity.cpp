@@ -14,10 +14,11 @@ namespace {
 
 constexpr size_t kPtr = sizeof(void*);
 
-// The block: the entity, the stream and index data pointers, the levels, then the builder data.
+// The block: the entity, the stream and index data pointers, the levels, the stream records, then
+// the builder data.
 size_t StaticBlockSize(const GeometryAsset& a, int builderBytes) {
-    return sizeof(StaticGeometryEntity) + kPtr * (a.streamCount + a.lodCount) + sizeof(Graphics::BuilderLod) * a.lodCount + 16 +
-           static_cast<size_t>(builderBytes);
+    return sizeof(StaticGeometryEntity) + kPtr * (a.streamCount + a.lodCount) + sizeof(Graphics::BuilderLod) * a.lodCount +
+           sizeof(Graphics::VertexBuffer) * a.streamCount + 16 + static_cast<size_t>(builderBytes);
 }
 
 } // namespace
@@ -53,6 +54,8 @@ Entity* StaticGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     auto* streams = static_cast<const void**>(alloc.Alloc(kPtr * a.streamCount, kPtr));
     auto* indexLists = static_cast<const void**>(alloc.Alloc(kPtr * a.lodCount, kPtr));
     auto* lods = static_cast<Graphics::BuilderLod*>(alloc.Alloc(sizeof(Graphics::BuilderLod) * a.lodCount, alignof(Graphics::BuilderLod)));
+    auto* streamBuffers = static_cast<Graphics::VertexBuffer*>(
+        alloc.Alloc(sizeof(Graphics::VertexBuffer) * a.streamCount, alignof(Graphics::VertexBuffer)));
     if (!CreateBuilderData(alloc, e->builderData, info, a, handle)) {
         e->~StaticGeometryEntity();
         frame.pos = framePos;
@@ -82,7 +85,7 @@ Entity* StaticGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     b.attached = true;
     b.updateThread = true;
     b.RenderAttach();
-    b.SetStaticBuffers(streams, streamSizes, a.streamCount, indexLists, indexSizes, a.lodCount);
+    b.SetStaticBuffers(streams, streamSizes, a.streamCount, indexLists, indexSizes, a.lodCount, streamBuffers);
     return e;
 }
 

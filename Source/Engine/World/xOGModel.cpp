@@ -29,6 +29,7 @@ xOGModelUpdater g_modelUpdateNone;
 xOGModel::WiiFastHeap xOGModel::wiiFastHeap;
 uint64_t xOGModel::simpleShadowID = 0;
 uint64_t (*xOGModel::findUIDByName)(const char* name) = nullptr;
+void (*xOGModel::bindAnimation)(xOGModel* model) = nullptr;
 
 namespace {
 
@@ -184,6 +185,8 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     swapped->Flags = old->Flags;
     swapped->renderCustomizerMask = old->renderCustomizerMask;
     old->Anim = nullptr;
+    // The player must pose the new model, with its skeleton's counts, before the old one goes.
+    if (swapped->Anim && bindAnimation) bindAnimation(swapped);
     swapped->colorMultiplier = old->colorMultiplier;
     if (swapped->mModelArt.HasModel()) {
         Graphics::Model& render = swapped->mModelArt.model;
@@ -194,8 +197,8 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     swapped->shown = old->shown;
     swapped->UpdateRender();
     if (VisibleRenderables(*old) != 0) swapped->ShowRenderables();
-    swapped->disableVisibilityAnim = false;
-    swapped->visCount = 0;
+    swapped->visModel.disableVisibilityAnim = false;
+    swapped->visModel.visCount = 0;
     swapped->UpdaterCheckShow();
     old->DeferDestroy();
     held = swapped;
@@ -219,10 +222,20 @@ void xOGModel::HideRenderables() {
     }
 }
 
+void xOGModel::ShowPart(int part) {
+    Graphics::Scene* scene = WorldPrivate::primaryScene;
+    if (scene && mModelArt.HasModel()) mModelArt.model.ShowPart(scene, part);
+}
+
+void xOGModel::HidePart(int part) {
+    Graphics::Scene* scene = WorldPrivate::primaryScene;
+    if (scene && mModelArt.HasModel()) mModelArt.model.HidePart(scene, part);
+}
+
 void xOGModel::Show() {
     AutoLODScale();
-    visCount = 0;
-    disableVisibilityAnim = false;
+    visModel.visCount = 0;
+    visModel.disableVisibilityAnim = false;
     shown = true;
     ShowRenderables();
     UpdaterCheckShow();
@@ -230,7 +243,7 @@ void xOGModel::Show() {
 }
 
 void xOGModel::Hide() {
-    disableVisibilityAnim = true;
+    visModel.disableVisibilityAnim = true;
     shown = false;
     HideRenderables();
     if (VisibleRenderables(*this) == 0 && IsLinked()) updater->Unlink(updateNode);

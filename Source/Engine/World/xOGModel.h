@@ -6,6 +6,7 @@
 #include "Platform/Console/Memory/ExpHeap.h"
 #include "Source/Engine/Math/Vector.h"
 #include "Source/Engine/World/ModelInstanceArticle.h"
+#include "Source/Engine/World/xModelInstance.h"
 
 #include <cstdint>
 
@@ -64,6 +65,9 @@ public:
     static uint64_t simpleShadowID;
     /// The game's lookup of an asset id by name (0 when none is loaded), registered at start-up.
     static uint64_t (*findUIDByName)(const char* name);
+    /// The game's binding of a model's animation player to the model (its model pointer, bone and
+    /// morph counts), registered at start-up; run when a player moves to another model.
+    static void (*bindAnimation)(xOGModel* model);
 
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.
@@ -108,6 +112,13 @@ public:
     /// Starts a texture blend of `time` seconds from `start` to `end`.
     void StartTextureBlend(float time, float start, float end, uint64_t textureId, uint64_t specularId);
     bool IsLinked() const { return updateNode.prev != nullptr; }
+    /// Puts the renderables of model part `part` into, respectively takes them out of, the primary
+    /// scene; nothing for a part the prototype lacks.
+    void ShowPart(int part);
+    void HidePart(int part);
+    /// Moves reference instances between the enabled and disabled rings by their distance. Without the
+    /// shared reference-animation pools no node is bound by distance, so the rings stay as they are.
+    void UpdateReferenceAnimationLOD() {}
 
     /// Placement rows right, up, at and the position, each padded to 16 bytes: the game's matrix layout.
     Math::Vector4 Mat[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};
@@ -116,8 +127,13 @@ public:
     xAnimPlay* Anim = nullptr;
     uint32_t Flags = 3;
     uint32_t renderCustomizerMask = 0xFFFFFFFF;
-    int visCount = 0;
-    bool disableVisibilityAnim = false;
+    xModelInstance::ModelVisibility visModel{}; ///< part-visibility requests of the animation
+    int boundRefModelInstanceAnimationCount = 0;
+    xModelInstance::RefInstanceAnimation* referenceAnimations = nullptr; ///< all nodes, in instance order
+    xModelInstance::RefInstanceAnimation* enabledReferenceAnimations = nullptr;  ///< head of the enabled ring
+    xModelInstance::RefInstanceAnimation* disabledReferenceAnimations = nullptr; ///< head of the disabled ring
+    xModelInstance::RefInstanceAnimation* nextReferenceAnimationLODUpdate = nullptr;
+    uint32_t numAnimationsEnabled = 0; ///< nodes in the enabled ring
     bool shown = false; ///< shown by its owner (Show), until hidden
     float lodScale = 0.0f;
     int renderUpdates = 0; ///< render refreshes asked for

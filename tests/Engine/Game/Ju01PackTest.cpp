@@ -67,7 +67,9 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
     EXPECT_EQ(timer->state, 1) << "the reset's scene start runs the timer again";
 }
 
-TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnThatSetsUpOnTheFixedLayer) {
+// The prop's model has no collision mesh: it collides (type 2, checked by 0x1C) but has no bodies,
+// so no layer is asked for.
+TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnAndNoBodiesWithoutACollisionMesh) {
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ent));
     const bool loaded = LoadScene(PackText());
@@ -78,8 +80,8 @@ TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnThatSetsUpOnTheFixedLa
     ASSERT_TRUE(loaded && prop);
     EXPECT_EQ(prop->collType, 2);
     EXPECT_EQ(prop->chkby, 0x1C);
-    EXPECT_EQ(prop->physicsObject.requestedLayer, eFixedLayer);
-    EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 1\n"), std::string::npos) << out;
+    EXPECT_FALSE(prop->physicsObject.HasSystem());
+    EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 0\n"), std::string::npos) << out;
 }
 
 TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {

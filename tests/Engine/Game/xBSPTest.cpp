@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Platform/Host/Harness.h"
+#include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <cstdio>
@@ -43,28 +44,25 @@ protected:
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
+        kit_.Release();
         SceneObjectTest::TearDown();
     }
 
     xBSP* R(uint64_t id = kRoom) { return Find<xBSP>(id); }
     static void Send(xBase* to, unsigned int event) { zEntEvent(to, event, nullptr); }
-    // One body on a layer, as the physics world builds it from the room's collision mesh.
-    static xHavokRigidBody& GiveBody(xEnt* ent, int layer) {
-        ent->physicsObject.physicsObjectType = xHavokPhysicsObject::SHAPE;
-        ent->physicsObject.bodyCount = 1;
-        xHavokRigidBody& b = ent->physicsObject.bodies[0];
-        b.motionType = hkpMotionType::MOTION_DYNAMIC;
-        b.active = true;
-        b.layer = layer;
-        return b;
+    // One awake dynamic body on a layer, as the room's collision mesh gives it.
+    PhysicsKit::PhysicsBody& GiveBody(xEnt* ent, int layer) {
+        kit_.Track(ent->physicsObject);
+        return kit_.Give(ent->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true, 1.0f, layer);
     }
+    KitBodies kit_;
 };
 
 TEST_F(xBSPTest, TwoIncrementsThenOneDecrementKeepARoomOnTheNextDecrementTurnsItOff) {
     ASSERT_TRUE(LoadRecords({Room(kRoom)}));
     xBSP* room = R();
     ASSERT_NE(room, nullptr);
-    xHavokRigidBody& body = GiveBody(room, eFixedLayer);
+    PhysicsKit::PhysicsBody& body = GiveBody(room, eFixedLayer);
     struct Step {
         unsigned int event;
         int count;
@@ -83,9 +81,9 @@ TEST_F(xBSPTest, TwoIncrementsThenOneDecrementKeepARoomOnTheNextDecrementTurnsIt
         Send(room, s.event);
         EXPECT_EQ(room->visibilityCount, s.count);
         EXPECT_EQ(room->IsVisible(), s.on);
-        EXPECT_EQ(body.layer, s.layer);
+        EXPECT_EQ(KitBodies::LayerOf(body), s.layer);
     }
-    EXPECT_FALSE(body.active == false && room->IsVisible());
+    EXPECT_FALSE(body.isActive() == false && room->IsVisible());
 }
 
 TEST_F(xBSPTest, ARoomTurnedOnAsksForThePhysicsStep) {
@@ -129,32 +127,32 @@ TEST_F(xBSPTest, MembersOfNestedGroupsFollowTheirRoom) {
     auto* prop = Find<zEntSimpleObj>(kProp);
     auto* inner = Find<zEntSimpleObj>(kInnerProp);
     ASSERT_TRUE(prop && inner);
-    xHavokRigidBody& body = GiveBody(inner, eDynamicSimpleObjLayer);
+    PhysicsKit::PhysicsBody& body = GiveBody(inner, eDynamicSimpleObjLayer);
     inner->storedCollisionLayer = kNoStoredLayer;
     Send(R(), kEventBSPVisibilityIncrement);
     Send(R(), kEventBSPVisibilityDecrement);
     EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
     EXPECT_NE(inner->baseFlags & kBaseRoomHidden, 0);
     EXPECT_NE(Find(kInnerGroup)->baseFlags & kBaseRoomHidden, 0);
-    EXPECT_EQ(body.layer, eNoCollisionLayer);
-    EXPECT_FALSE(body.active);
+    EXPECT_EQ(KitBodies::LayerOf(body), eNoCollisionLayer);
+    EXPECT_FALSE(body.isActive());
     EXPECT_TRUE(inner->IsVisible()) << "the entity's own wish to be seen is kept";
     Send(R(), kEventBSPVisibilityIncrement);
     EXPECT_EQ(inner->baseFlags & kBaseRoomHidden, 0);
-    EXPECT_EQ(body.layer, eDynamicSimpleObjLayer);
-    EXPECT_TRUE(body.active);
+    EXPECT_EQ(KitBodies::LayerOf(body), eDynamicSimpleObjLayer);
+    EXPECT_TRUE(body.isActive());
 }
 
 TEST_F(xBSPTest, AlwaysCollideKeepsTheLayerOnFastInvisibleButNotWhenTheCountTurnsTheRoomOff) {
     ASSERT_TRUE(LoadRecords({Room(kRoom, 0, 0, 1)}));
-    xHavokRigidBody& body = GiveBody(R(), eFixedLayer);
+    PhysicsKit::PhysicsBody& body = GiveBody(R(), eFixedLayer);
     Send(R(), kEventBSPVisibilityIncrement);
     Send(R(), kEventFastInvisible);
     EXPECT_FALSE(R()->IsVisible());
-    EXPECT_EQ(body.layer, eFixedLayer);
+    EXPECT_EQ(KitBodies::LayerOf(body), eFixedLayer);
     Send(R(), kEventFastVisible);
     Send(R(), kEventBSPVisibilityDecrement);
-    EXPECT_EQ(body.layer, eNoCollisionLayer);
+    EXPECT_EQ(KitBodies::LayerOf(body), eNoCollisionLayer);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Schema/AnimEventParams.h"
+#include "Platform/Physics/PhysicsFilter.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 
 namespace {
@@ -14,10 +15,11 @@ protected:
         EntTest::SetUp();
         Asset()->base.baseType = kSimpleObjTypeIndex;
         obj_.ogModel = &model_;
+        kit_.Track(obj_.physicsObject);
     }
 
     // Gives the object one body (as the physics world would from its collision mesh) and initialises it.
-    void InitWithBody(uint8_t collision, hkpMotionType motion = hkpMotionType::MOTION_DYNAMIC, float mass = 0.0f) {
+    void InitWithBody(uint8_t collision, PhysicsKit::MotionType motion = PhysicsKit::MotionType::Dynamic, float mass = 0.0f) {
         SimpleAsset()->Collision = collision;
         Asset()->physicsData.mass = mass;
         OneBody(obj_, xHavokPhysicsObject::SHAPE, motion, true, mass);
@@ -33,26 +35,32 @@ TEST_F(zEntSimpleObjTest, OnlyCollisionTwoTurnsCollisionOnAtInit) {
         uint8_t assetFlags;
         uint8_t collType, chkby;
         int layer;
+        bool hasBody;
         bool active;
     };
+    // Collision 0 takes the object's physics away at the reset inside init.
     const Case cases[] = {
-        {0, 0x01, 0, 0x00, eNoCollisionLayer, false},
-        {1, 0x01, 0, 0x00, eNoCollisionLayer, false},
-        {2, 0x01, 2, 0x1C, eFixedLayer, true},
-        {2, 0x21, 32, 32, eFixedLayer, true},
+        {0, 0x01, 0, 0x00, eUnsetLayer, false, false},
+        {1, 0x01, 0, 0x00, eNoCollisionLayer, true, false},
+        {2, 0x01, 2, 0x1C, eFixedLayer, true, true},
+        {2, 0x21, 32, 32, eFixedLayer, true, true},
     };
     for (const Case& c : cases) {
         zEntSimpleObj obj;
         obj.ogModel = &model_;
         Asset()->flags = c.assetFlags;
         SimpleAsset()->Collision = c.collision;
-        OneBody(obj, xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true);
+        OneBody(obj, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
         zEntSimpleObj_Init(&obj, SimpleAsset(), true, true);
         EXPECT_EQ(obj.collType, c.collType) << "Collision " << int{c.collision};
         EXPECT_EQ(obj.chkby, c.chkby) << "Collision " << int{c.collision};
         EXPECT_EQ(obj.physicsObject.requestedLayer, c.layer) << "Collision " << int{c.collision};
         EXPECT_EQ(obj.storedCollisionLayer, c.layer) << "Collision " << int{c.collision};
-        EXPECT_EQ(obj.physicsObject.bodies[0].active, c.active) << "Collision " << int{c.collision};
+        const PhysicsKit::PhysicsBody* body = obj.physicsObject.GetRigidBody(0);
+        ASSERT_EQ(body != nullptr, c.hasBody) << "Collision " << int{c.collision};
+        if (body) {
+            EXPECT_EQ(body->isActive(), c.active) << "Collision " << int{c.collision};
+        }
         EXPECT_EQ(obj.collisionOn, c.collision);
     }
 }
@@ -70,7 +78,7 @@ TEST_F(zEntSimpleObjTest, TheEntTraceShowsInitEndingWithCollisionOff) {
     SimpleAsset()->Collision = 1;
     Asset()->base.id = 0x77;
     const auto lines = EntTraceOf([&] {
-        OneBody(obj_, xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true);
+        OneBody(obj_, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
         zEntSimpleObj_Init(&obj_, SimpleAsset(), true, true);
     });
     ASSERT_FALSE(lines.empty());
@@ -79,14 +87,14 @@ TEST_F(zEntSimpleObjTest, TheEntTraceShowsInitEndingWithCollisionOff) {
 
 TEST_F(zEntSimpleObjTest, TheSettleTimerPutsTheBodyToSleepOncePerResetWhenItCrossesZero) {
     Asset()->physicsData.settleTimer = 0.5f;
-    InitWithBody(2, hkpMotionType::MOTION_DYNAMIC, 3.0f);
-    xHavokRigidBody& b = obj_.physicsObject.bodies[0];
+    InitWithBody(2, PhysicsKit::MotionType::Dynamic, 3.0f);
+    PhysicsKit::PhysicsBody& b = *obj_.physicsObject.GetRigidBody(0);
     int sleeps = 0;
     for (int i = 0; i < 8; ++i) {
-        b.active = true;
+        b.activate();
         zEntSimpleObj_Update(&obj_, nullptr, 0.25f);
-        if (!b.active) ++sleeps;
-        EXPECT_EQ(!b.active, i == 2) << "update " << i;
+        if (!b.isActive()) ++sleeps;
+        EXPECT_EQ(!b.isActive(), i == 2) << "update " << i;
     }
     EXPECT_EQ(sleeps, 1);
     zEntSimpleObj_Reset(&obj_, nullptr);
@@ -97,19 +105,20 @@ TEST_F(zEntSimpleObjTest, HitPushesOnlyBodiesThatAreNotDynamic) {
     Zozu::EventActionHit hit{};
     hit.knockback[0] = 4.0f;
     struct Case {
-        hkpMotionType motion;
+        PhysicsKit::MotionType motion;
         float vx;
     };
-    for (const Case& c : {Case{hkpMotionType::MOTION_DYNAMIC, 0.0f}, Case{hkpMotionType::MOTION_KEYFRAMED, 2.0f}}) {
+    // A moving body of another motion type than plain dynamic (here: sphere inertia) takes the push.
+    for (const Case& c : {Case{PhysicsKit::MotionType::Dynamic, 0.0f}, Case{PhysicsKit::MotionType::SphereInertia, 2.0f}}) {
         zEntSimpleObj obj;
         obj.ogModel = &model_;
         OneBody(obj, xHavokPhysicsObject::SHAPE, c.motion, true, 2.0f);
         zEntSimpleObjEventCB(nullptr, &obj, kEventHit, &hit);
-        EXPECT_EQ(obj.physicsObject.bodies[0].linearVelocity.x, c.vx);
+        EXPECT_FLOAT_EQ(obj.physicsObject.GetRigidBody(0)->linearVelocity().x, c.vx);
     }
     zEntSimpleObj bodiless;
     zEntSimpleObjEventCB(nullptr, &bodiless, kEventHit, &hit);
-    EXPECT_EQ(bodiless.physicsObject.bodyCount, 0);
+    EXPECT_EQ(bodiless.physicsObject.GetRigidBodyCount(), 0);
 }
 
 TEST_F(zEntSimpleObjTest, ResetInPlaceKeepsThePositionAndResetsTheRest) {
@@ -126,7 +135,7 @@ TEST_F(zEntSimpleObjTest, ResetInPlaceKeepsThePositionAndResetsTheRest) {
 }
 
 TEST_F(zEntSimpleObjTest, EventsSwitchVisibilityMagnetismCustomisersAndContactReports) {
-    InitWithBody(2, hkpMotionType::MOTION_DYNAMIC, 1.0f);
+    InitWithBody(2, PhysicsKit::MotionType::Dynamic, 1.0f);
     zEntSimpleObjEventCB(nullptr, &obj_, kEventInvisibleWithoutCollision, nullptr);
     EXPECT_FALSE(model_.shown);
     EXPECT_EQ(obj_.collType, 0);
@@ -147,12 +156,12 @@ TEST_F(zEntSimpleObjTest, EventsSwitchVisibilityMagnetismCustomisersAndContactRe
     EXPECT_EQ(model_.renderCustomizerMask, 0x1u);
 
     zEntSimpleObjEventCB(nullptr, &obj_, kEventContactReportsOn, nullptr);
-    EXPECT_EQ(obj_.physicsObject.bodies[0].contactCallbackDelay, 10);
+    EXPECT_EQ(obj_.physicsObject.GetRigidBody(0)->contactCallbackDelay(), 10);
     zEntSimpleObjEventCB(nullptr, &obj_, kEventContactReportsOff, nullptr);
-    EXPECT_EQ(obj_.physicsObject.bodies[0].contactCallbackDelay, 65535);
+    EXPECT_EQ(obj_.physicsObject.GetRigidBody(0)->contactCallbackDelay(), 65535);
 
     zEntSimpleObjEventCB(nullptr, &obj_, kEventCameraCollideOff, nullptr);
-    EXPECT_EQ(obj_.physicsObject.bodies[0].layer, eFixedNoCamLayer);
+    EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(obj_.physicsObject.GetRigidBody(0)->filterInfo()), eFixedNoCamLayer);
 }
 
 TEST_F(zEntSimpleObjTest, OrientationSetsFacingAndTheCameraRelativeMode) {

@@ -16,6 +16,7 @@ protected:
         zNeoDrivenLink::Init();
         Make(driver_, driverModel_, 0x1, 4);
         Make(rider_, model_, 0x2, 4);
+        kit_.Track(rider_.physicsObject);
     }
     void TearDown() override {
         zNeoDrivenLink::Clear();
@@ -135,14 +136,12 @@ TEST_F(zNeoDrivenLinkTest, SwitchedOffOrDetachedLinksCarryNothing) {
 }
 
 TEST_F(zNeoDrivenLinkTest, ADynamicPassengerTurnsKeyframedAndRecordsItsMotionOnce) {
-    xHavokRigidBody& body = OneBody(rider_, xHavokPhysicsObject::SYSTEM, hkpMotionType::MOTION_DYNAMIC, true);
+    PhysicsKit::PhysicsBody& body = OneBody(rider_, xHavokPhysicsObject::SYSTEM, PhysicsKit::MotionType::Dynamic, true);
     driver_.DriveAttach(&rider_, 0);
     for (int i = 1; i <= 3; ++i) MoveAndStep(driver_, At({static_cast<float>(i), 0, 0}));
-    EXPECT_EQ(body.motionType, hkpMotionType::MOTION_KEYFRAMED);
-    EXPECT_TRUE(body.hasKeyframeRelease);
-    EXPECT_EQ(body.keyframeRelease, hkpMotionType::MOTION_DYNAMIC);
+    EXPECT_EQ(body.motionType(), PhysicsKit::MotionType::Keyframed);
+    EXPECT_EQ(body.getProperty(kBodyPropertyKeyframeRelease, 0), static_cast<uint64_t>(PhysicsKit::MotionType::Dynamic));
     EXPECT_TRUE(Near(rider_.frame->mat.pos, {3, 0, 0}));
-    EXPECT_TRUE(Near(rider_.physicsObject.transform.pos, {3, 0, 0}));
 }
 
 TEST_F(zNeoDrivenLinkTest, ADestroyedDriverOrPassengerLeavesNoLink) {

@@ -11,6 +11,7 @@
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/World/xOGModel.h"
+#include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +62,11 @@ protected:
         gDriverTarget = nullptr;
     }
     void TearDown() override {
+        kit_.Release();
         SceneLifeTest::TearDown();
         gGameMode = eGameMode_Boot;
     }
+    KitBodies kit_;
     static zEntSimpleObj* P(uint64_t id = kSceneProp) { return Find<zEntSimpleObj>(id); }
     static xBSP* R() { return Find<xBSP>(kSceneRoom); }
     static void Send(xBase* to, unsigned int event) { zEntEvent(to, event, nullptr); }
@@ -184,18 +187,16 @@ TEST_F(zSceneEntTest, CullingSwitchingAnEntityOnWakesItsBodiesUnlessItsRoomKeeps
     WriteScene({SceneProp(kSceneProp)});
     ASSERT_TRUE(Enter());
     zSceneSetup();
-    xHavokPhysicsObject& physics = P()->physicsObject;
-    physics.physicsObjectType = xHavokPhysicsObject::SHAPE;
-    physics.bodyCount = 1;
-    physics.bodies[0].motionType = hkpMotionType::MOTION_DYNAMIC;
+    kit_.Track(P()->physicsObject);
+    PhysicsKit::PhysicsBody& body = kit_.Give(P()->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, false);
     for (bool roomHidden : {true, false}) {
-        physics.bodies[0].active = false;
+        body.deactivate();
         zUpdateCullDeactivateCB(P());
         if (roomHidden) P()->baseFlags |= kBaseRoomHidden;
         else P()->baseFlags &= static_cast<uint16_t>(~kBaseRoomHidden);
         zUpdateCullActivateCB(P());
         EXPECT_FALSE(P()->baseFlags & kBaseCulled);
-        EXPECT_EQ(physics.bodies[0].active, !roomHidden) << "room hidden " << roomHidden;
+        EXPECT_EQ(body.isActive(), !roomHidden) << "room hidden " << roomHidden;
     }
 }
 

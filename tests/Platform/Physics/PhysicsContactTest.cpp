@@ -4,6 +4,8 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "PhysicsTestSupport.h"
 
+#include <string>
+
 using namespace PhysicsKit;
 
 // A crate resting on (or sliding over) a fixed floor whose top is y = 0.
@@ -196,4 +198,45 @@ TEST_F(PhysicsContactTest, ADeletedBodysListenersMayTakeThemselvesOffIt) {
     body->addEntityListener(&watch);
     body->removeReference();
     EXPECT_EQ(watch.deleted, 1);
+}
+
+namespace {
+
+// The order of a body's contact callbacks, one letter each: a added, c confirmed, r removed.
+class LifeLog : public PhysicsContactListener {
+public:
+    void contactPointAddedCallback(ContactPointEvent& event) override {
+        calls += 'a';
+        event.friction = 0.25f;
+    }
+    void contactPointConfirmedCallback(ContactPointEvent& event) override {
+        calls += 'c';
+        confirmedFriction = event.friction;
+    }
+    void contactPointRemovedCallback(ContactRemovedEvent& event) override {
+        calls += 'r';
+        removedOther = event.other;
+    }
+    std::string calls;
+    float confirmedFriction = -1.0f;
+    PhysicsBody* removedOther = nullptr;
+};
+
+} // namespace
+
+TEST_F(PhysicsContactTest, APointIsAddedBeforeItIsConfirmedAndTheLostPairIsRemovedOnce) {
+    crate_->setPosition(Vec3{0, 1.0f, 0});
+    LifeLog log;
+    crate_->addContactListener(&log);
+    Run(40);
+    ASSERT_GE(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls.substr(0, 2), "ac");
+    EXPECT_EQ(log.confirmedFriction, 0.25f) << "what the added callback writes reaches the confirmation";
+    EXPECT_EQ(log.calls.find('r'), std::string::npos);
+    crate_->setPosition(Vec3{0, 5.0f, 0});
+    Run(2);
+    EXPECT_EQ(log.calls.back(), 'r');
+    EXPECT_EQ(log.calls.find('r'), log.calls.rfind('r'));
+    EXPECT_EQ(log.removedOther, floor_);
+    crate_->removeContactListener(&log);
 }

@@ -8,6 +8,7 @@
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Host/Harness.h"
 #include "TestSupport.h"
+#include "tests/Engine/Core/x/KitBodyTestSupport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
+        kit_.Release();
         EngineTest::TearDown();
     }
 
@@ -41,15 +43,10 @@ protected:
         to[2] = z;
     }
 
-    /// Gives the entity a SYSTEM or single-shape physics object of one body.
-    static xHavokRigidBody& OneBody(xEnt& ent, xHavokPhysicsObject::PhysicsObjectType type, hkpMotionType motion, bool active, float mass = 1.0f) {
-        ent.physicsObject.physicsObjectType = type;
-        ent.physicsObject.bodyCount = 1;
-        xHavokRigidBody& b = ent.physicsObject.bodies[0];
-        b.motionType = motion;
-        b.active = active;
-        b.mass = mass;
-        return b;
+    /// Gives the entity a SYSTEM or single-shape physics object of one body (KitBodies::Give).
+    PhysicsKit::PhysicsBody& OneBody(xEnt& ent, xHavokPhysicsObject::PhysicsObjectType type, PhysicsKit::MotionType motion, bool active,
+                                     float mass = 1.0f) {
+        return kit_.Give(ent.physicsObject, type, motion, active, mass);
     }
 
     /// Runs `body` with the `ent` trace on and returns its lines.
@@ -68,6 +65,7 @@ protected:
         return lines;
     }
 
+    KitBodies kit_;
     alignas(16) unsigned char record_[512];
     World::xOGModel model_;
 };

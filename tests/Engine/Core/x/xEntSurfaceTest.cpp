@@ -2,8 +2,11 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
+#include "Source/Engine/World/xOGModel.h"
+#include "tests/Engine/Core/x/KitBodyTestSupport.h"
 
 #include <cmath>
 #include <string>
@@ -53,10 +56,15 @@ protected:
         for (int i = 1; i < 4; ++i) mesh_->surfaceTable[i] = H(0x10 + static_cast<uint64_t>(i) - 1);
         owner_.baseFlags = kBaseIsEntity;
         owner_.ogModel = &model_;
-        body_.owner = &owner_;
-        body_.referenceMesh = mesh_;
+        proto_.collmeshBlob = mesh_;
+        model_.mModelArt.protoEnt = &proto_;
+        kit_.Track(ownerPhysics_);
+        body_ = &kit_.Give(ownerPhysics_, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Fixed, false, 0.0f);
+        body_->setUserData(reinterpret_cast<uintptr_t>(&owner_));
     }
     void TearDown() override {
+        model_.mModelArt.protoEnt = nullptr;
+        kit_.Release();
         for (int i = 0; i < 4; ++i) mesh_->surfaceTable[i] = nullptr;
         H(0x8)->Release(Util::Referrer{});
         RenderResourceTest::TearDown();
@@ -64,9 +72,12 @@ protected:
     static const SurfaceGamePlay* Record(uint64_t uid) { return static_cast<const SurfaceGamePlay*>(H(uid)->BlobData()); }
 
     World::CollisionMeshBlobEntity* mesh_ = nullptr;
+    World::ModelPrototypeEntity proto_;
     World::xOGModel model_;
     xEnt owner_;
-    xHavokRigidBody body_;
+    KitBodies kit_;
+    xHavokPhysicsObject ownerPhysics_;
+    PhysicsKit::PhysicsBody* body_ = nullptr;
 };
 
 TEST_F(xEntSurfaceTest, TheSurfaceComesFromTheEntityElseFromTheHitTriangle) {
@@ -85,19 +96,19 @@ TEST_F(xEntSurfaceTest, TheSurfaceComesFromTheEntityElseFromTheHitTriangle) {
     };
     for (const Case& c : cases) {
         bool fromTriangle = !c.fromTriangle;
-        const SurfaceGamePlay* s = xGetSurface(&body_, c.key, &fromTriangle);
+        const SurfaceGamePlay* s = xGetSurface(body_, c.key, &fromTriangle);
         EXPECT_EQ(s, c.expected ? Record(c.expected) : nullptr) << c.what;
         EXPECT_EQ(fromTriangle, c.fromTriangle) << c.what;
     }
     owner_.pSurface = Record(0x13);
     bool fromTriangle = true;
-    EXPECT_EQ(xGetSurface(&body_, 1, &fromTriangle), Record(0x13)) << "the entity's own surface comes first";
+    EXPECT_EQ(xGetSurface(body_, 1, &fromTriangle), Record(0x13)) << "the entity's own surface comes first";
     EXPECT_FALSE(fromTriangle);
-    xHavokRigidBody ownerless;
-    EXPECT_EQ(xGetSurface(&ownerless, 0, nullptr), nullptr);
+    body_->setUserData(0);
+    EXPECT_EQ(xGetSurface(body_, 0, nullptr), nullptr);
     xBase notAnEntity;
-    ownerless.owner = &notAnEntity;
-    EXPECT_EQ(xGetSurface(&ownerless, 0, nullptr), nullptr);
+    body_->setUserData(reinterpret_cast<uintptr_t>(&notAnEntity));
+    EXPECT_EQ(xGetSurface(body_, 0, nullptr), nullptr);
 }
 
 TEST_F(xEntSurfaceTest, TheConveyorVelocityLiesInTheContactPlane) {
@@ -117,14 +128,14 @@ TEST_F(xEntSurfaceTest, TheConveyorVelocityLiesInTheContactPlane) {
     for (const Case& c : cases) {
         owner_.pSurface = c.ownSurface ? Record(0x13) : nullptr;
         xVec3 velocity{9, 9, 9};
-        EXPECT_NE(xGetSurface(&body_, c.key, up, velocity), nullptr) << c.what;
+        EXPECT_NE(xGetSurface(body_, c.key, up, velocity), nullptr) << c.what;
         EXPECT_NEAR(velocity.x, c.velocity.x, 1e-3f) << c.what;
         EXPECT_NEAR(velocity.y, c.velocity.y, 1e-3f) << c.what;
         EXPECT_NEAR(velocity.z, c.velocity.z, 1e-3f) << c.what;
     }
     owner_.pSurface = nullptr;
     xVec3 velocity{9, 9, 9};
-    EXPECT_EQ(xGetSurface(&body_, 1, up, velocity), nullptr);
+    EXPECT_EQ(xGetSurface(body_, 1, up, velocity), nullptr);
     EXPECT_EQ(velocity.x, 0.0f);
 }
 

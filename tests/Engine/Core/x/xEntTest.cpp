@@ -110,34 +110,6 @@ TEST_F(xEntTest, ResetPlacesModelAndFrameByTheGivenAnglesButTheFrameRotationKeep
     EXPECT_TRUE(model_.shown);
 }
 
-TEST_F(xEntTest, AnEntityWithoutAFrameIsResetAndStillGetsItsPhysics) {
-    xEnt ent;
-    xEntInit(&ent, Asset());
-    ent.collType = 2;
-    xEntInitForType(&ent);
-    ASSERT_EQ(ent.frame, nullptr);
-    ent.chkby = 0;
-    xEntReset(&ent);
-    EXPECT_EQ(ent.physicsObject.requestedLayer, eNoCollisionLayer);
-}
-
-TEST_F(xEntTest, AHiddenEntityIsLeftOutOfThePhysicsWorldBySetupButNotByReset) {
-    Asset()->flags = 0;
-    xEnt ent;
-    ent.ogModel = &model_;
-    xEntInit(&ent, Asset());
-    ent.collType = 1;
-    xEntInitForType(&ent);
-    xEntSetup(&ent);
-    EXPECT_EQ(ent.physicsObject.requestedLayer, eUnsetLayer);
-    xEntDebugReset(&ent);
-    EXPECT_EQ(ent.physicsObject.requestedLayer, eUnsetLayer);
-    xEntReset(&ent);
-    EXPECT_EQ(ent.physicsObject.requestedLayer, eFixedLayer);
-    EXPECT_FALSE(model_.shown);
-    EXPECT_TRUE(model_.disableVisibilityAnim);
-}
-
 TEST_F(xEntTest, TheRoomBitKeepsAVisibleModelHiddenOnResetAndLoad) {
     xEnt ent;
     ent.ogModel = &model_;
@@ -237,10 +209,11 @@ TEST_F(xEntTest, TheEntTraceShowsInitSetupResetAndEachChange) {
         ent.chkby = 0;
         xEntTraceChange(&ent);
     });
+    // Without a model (and so without a collision mesh) no layer is ever asked for its bodies.
     const std::vector<std::string> expected = {
         "ent 0x0000000000001234 SimpleObjectOG coll 4 chkby 0x18 penby 0x18 pflags 0x01 frame 1 layer 0",
-        "ent 0x0000000000001234 SimpleObjectOG coll 4 chkby 0x18 penby 0x18 pflags 0x01 frame 1 layer 1",
-        "ent 0x0000000000001234 SimpleObjectOG coll 4 chkby 0x00 penby 0x18 pflags 0x01 frame 1 layer 1",
+        "ent 0x0000000000001234 SimpleObjectOG coll 4 chkby 0x18 penby 0x18 pflags 0x01 frame 1 layer 0",
+        "ent 0x0000000000001234 SimpleObjectOG coll 4 chkby 0x00 penby 0x18 pflags 0x01 frame 1 layer 0",
     };
     EXPECT_EQ(lines, expected);
 }

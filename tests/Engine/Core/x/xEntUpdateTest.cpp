@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 
 #include "Engine/Core/x/RagdollCallbackListener.h"
+#include "Platform/Physics/PhysicsFilter.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 
 #include <cmath>
@@ -36,27 +37,26 @@ TEST_F(xEntUpdateTest, PhysicsIsFollowedBySystemsAlwaysAndByBodiesOnlyWhenAwakeA
     struct Case {
         const char* what;
         xHavokPhysicsObject::PhysicsObjectType type;
-        hkpMotionType motion;
+        PhysicsKit::MotionType motion;
         bool active;
         uint8_t collisionOn;
         bool follows;
     };
     const Case cases[] = {
-        {"awake dynamic body", xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true, 1, true},
-        {"asleep dynamic body", xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, false, 1, false},
-        {"keyframed body", xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_KEYFRAMED, true, 1, false},
-        {"fixed body", xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_FIXED, true, 1, false},
-        {"collision off", xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true, 0, false},
-        {"asleep system", xHavokPhysicsObject::SYSTEM, hkpMotionType::MOTION_DYNAMIC, false, 1, true},
+        {"awake dynamic body", xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true, 1, true},
+        {"asleep dynamic body", xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, false, 1, false},
+        {"keyframed body", xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true, 1, false},
+        {"fixed body", xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Fixed, true, 1, false},
+        {"collision off", xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true, 0, false},
+        {"asleep system", xHavokPhysicsObject::SYSTEM, PhysicsKit::MotionType::Dynamic, false, 1, true},
     };
     for (const Case& c : cases) {
         xEnt ent;
         Make(ent);
         OneBody(ent, c.type, c.motion, c.active);
         ent.collisionOn = c.collisionOn;
-        xMat4x3& t = ent.physicsObject.transform;
-        t = Identity();
-        t.pos = {5, 6, 7};
+        ent.physicsObject.SetTransform(PhysicsKit::Transform{{}, {5, 6, 7}});
+        if (!c.active) ent.physicsObject.GetRigidBody(0)->deactivate();
         xEntUpdate(&ent, nullptr, 1.0f / 60);
         EXPECT_EQ(Near(xModelMat(&model_)->pos, {5, 6, 7}), c.follows) << c.what;
     }
@@ -74,9 +74,8 @@ TEST_F(xEntUpdateTest, ARootWithinTheToleranceOfThePhysicsTransformIsNotMarkedDi
         model_.hasSkeleton = true;
         model_.rootDirty = 0;
         *xModelRoot(&model_) = Identity();
-        OneBody(ent, xHavokPhysicsObject::SYSTEM, hkpMotionType::MOTION_DYNAMIC, true);
-        ent.physicsObject.transform = Identity();
-        ent.physicsObject.transform.pos.x = c.offset;
+        OneBody(ent, xHavokPhysicsObject::SYSTEM, PhysicsKit::MotionType::Dynamic, true);
+        ent.physicsObject.SetTransform(PhysicsKit::Transform{{}, {c.offset, 0, 0}});
         xEntUpdate(&ent, nullptr, 1.0f / 60);
         EXPECT_EQ(model_.rootDirty & 1, c.dirty ? 1u : 0u) << c.offset;
     }
@@ -85,8 +84,7 @@ TEST_F(xEntUpdateTest, ARootWithinTheToleranceOfThePhysicsTransformIsNotMarkedDi
 TEST_F(xEntUpdateTest, PostScaleStretchesTheFollowedFrameRowByRow) {
     xEnt ent;
     Make(ent);
-    OneBody(ent, xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true);
-    ent.physicsObject.transform = Identity();
+    OneBody(ent, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
     ent.pRigidBodyPostScale = {1, 2, 1};
     xEntUpdate(&ent, nullptr, 1.0f / 60);
     EXPECT_TRUE(Near(ent.frame->mat.up, {0, 2, 0}));
@@ -97,8 +95,8 @@ TEST_F(xEntUpdateTest, PostScaleStretchesTheFollowedFrameRowByRow) {
 TEST_F(xEntUpdateTest, FollowingPhysicsWithoutAFrameIsSkippedAndReportedOnce) {
     xEnt ent;
     Make(ent, 2);
-    OneBody(ent, xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true);
-    ent.physicsObject.transform.pos = {5, 6, 7};
+    OneBody(ent, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
+    ent.physicsObject.SetTransform(PhysicsKit::Transform{{}, {5, 6, 7}});
     ClearCaptured();
     xEntUpdate(&ent, nullptr, 1.0f / 60);
     xEntUpdate(&ent, nullptr, 1.0f / 60);
@@ -222,13 +220,13 @@ TEST_F(xEntUpdateTest, AMovedDriverTellsItsPassengersByItsBodyKind) {
     struct Case {
         const char* what;
         float mass;
-        hkpMotionType motion;
+        PhysicsKit::MotionType motion;
         int moved, movedNoPass;
     };
     const Case cases[] = {
-        {"heavy dynamic", 2.0f, hkpMotionType::MOTION_DYNAMIC, 0, 1},
-        {"keyframed", 2.0f, hkpMotionType::MOTION_KEYFRAMED, 1, 0},
-        {"massless", 0.0f, hkpMotionType::MOTION_DYNAMIC, 1, 0},
+        {"heavy dynamic", 2.0f, PhysicsKit::MotionType::Dynamic, 0, 1},
+        {"keyframed", 2.0f, PhysicsKit::MotionType::Keyframed, 1, 0},
+        {"massless fixed", 0.0f, PhysicsKit::MotionType::Fixed, 1, 0},
     };
     for (const Case& c : cases) {
         CountingEnt ent;
@@ -245,12 +243,11 @@ TEST_F(xEntUpdateTest, AMovedDriverTellsItsPassengersByItsBodyKind) {
 TEST_F(xEntUpdateTest, TheMovementStepGivesBackTheMotionTypeADriveKeyframedItWith) {
     xEnt ent;
     Make(ent);
-    xHavokRigidBody& b = OneBody(ent, xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_KEYFRAMED, true);
-    b.hasKeyframeRelease = true;
-    b.keyframeRelease = hkpMotionType::MOTION_DYNAMIC;
+    PhysicsKit::PhysicsBody& b = OneBody(ent, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
+    b.addProperty(kBodyPropertyKeyframeRelease, static_cast<uint64_t>(PhysicsKit::MotionType::Dynamic));
     xEntMove(&ent, nullptr, 1.0f / 60);
-    EXPECT_FALSE(b.hasKeyframeRelease);
-    EXPECT_EQ(b.motionType, hkpMotionType::MOTION_DYNAMIC);
+    EXPECT_FALSE(b.hasProperty(kBodyPropertyKeyframeRelease));
+    EXPECT_EQ(b.motionType(), PhysicsKit::MotionType::Dynamic);
 }
 
 // Records the ragdoll notifications and leaves the pose weight alone.
@@ -268,18 +265,18 @@ public:
 TEST_F(xEntUpdateTest, ARagdollBlendOfNoTimeCompletesOnTheFirstUpdate) {
     xEnt ent;
     Make(ent);
-    OneBody(ent, xHavokPhysicsObject::SYSTEM, hkpMotionType::MOTION_KEYFRAMED, false);
+    OneBody(ent, xHavokPhysicsObject::SYSTEM, PhysicsKit::MotionType::Keyframed, false);
     Listener listener;
     ent.SetInRagdoll(0.0f, &listener);
     ent.UpdateRagdoll(1.0f / 60, JointTransformSpace::MODEL_INV_BIND_SPACE, true);
     EXPECT_EQ(ent.GetRagdollState(), RAGDOLL_ON);
-    EXPECT_EQ(ent.physicsObject.bodies[0].motionType, hkpMotionType::MOTION_DYNAMIC);
-    EXPECT_EQ(ent.physicsObject.bodies[0].layer, eDynamicSimpleObjLayer);
+    EXPECT_EQ(ent.physicsObject.GetRigidBody(0)->motionType(), PhysicsKit::MotionType::Dynamic);
+    EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(ent.physicsObject.GetRigidBody(0)->filterInfo()), eDynamicSimpleObjLayer);
     ent.SetOutOfRagdoll(0.0f);
     ent.UpdateRagdoll(1.0f / 60, JointTransformSpace::MODEL_INV_BIND_SPACE, true);
     EXPECT_EQ(ent.GetRagdollState(), RAGDOLL_OFF);
-    EXPECT_EQ(ent.physicsObject.bodies[0].motionType, hkpMotionType::MOTION_FIXED);
-    EXPECT_EQ(ent.physicsObject.bodies[0].layer, eNoCollisionLayer);
+    EXPECT_EQ(ent.physicsObject.GetRigidBody(0)->motionType(), PhysicsKit::MotionType::Fixed);
+    EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(ent.physicsObject.GetRigidBody(0)->filterInfo()), eNoCollisionLayer);
     EXPECT_EQ(listener.events, "to-on on to-off off ");
     EXPECT_EQ(listener.blends, (std::vector<float>{1.0f, 0.0f}));
     EXPECT_EQ(ent.ragdollListener, nullptr);
@@ -288,7 +285,7 @@ TEST_F(xEntUpdateTest, ARagdollBlendOfNoTimeCompletesOnTheFirstUpdate) {
 TEST_F(xEntUpdateTest, ATimedRagdollStaysOnForItsDurationThenBlendsOut) {
     xEnt ent;
     Make(ent);
-    OneBody(ent, xHavokPhysicsObject::SYSTEM, hkpMotionType::MOTION_KEYFRAMED, false);
+    OneBody(ent, xHavokPhysicsObject::SYSTEM, PhysicsKit::MotionType::Keyframed, false);
     ent.SetInRagdollForDuration(0.0f, 0.5f, 3.0f, nullptr);
     const float dt = 0.25f;
     ent.UpdateRagdoll(dt, JointTransformSpace::MODEL_INV_BIND_SPACE, true); // blend-in completes
@@ -309,7 +306,7 @@ TEST_F(xEntUpdateTest, ATimedRagdollStaysOnForItsDurationThenBlendsOut) {
 TEST_F(xEntUpdateTest, OnlyAMultiBodySystemGoesIntoRagdoll) {
     xEnt ent;
     Make(ent);
-    OneBody(ent, xHavokPhysicsObject::SHAPE, hkpMotionType::MOTION_DYNAMIC, true);
+    OneBody(ent, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
     ent.SetInRagdoll(0.5f, nullptr);
     EXPECT_EQ(ent.GetRagdollState(), RAGDOLL_OFF);
 }

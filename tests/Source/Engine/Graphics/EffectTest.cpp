@@ -51,14 +51,16 @@ TEST(EffectTest, AGeometryContextListHoldsAPointerAndAWordAlignedContextPerShade
 }
 
 TEST(EffectTest, AGenericShaderReadsItsChannelAndStreamCountsFromItsShaderTable) {
+    // The first record: its header (type 0x1D, 12 bytes), the feature flags, the matrix source, the
+    // channel and stream counts and the UV mapping.
     struct Case {
-        unsigned char table[8];
+        unsigned char table[12];
         int size, channels, streams;
     } cases[] = {
-        {{0x80, 0, 0, 1, 0, 2, 3, 1}, 8, 2, 3},
-        {{0, 0, 0, 4, 0, 0, 0, 0}, 4, 0, 0}, // a table shorter than its first record gives none
+        {{0x1D, 0, 0, 12, 0x80, 0, 0, 1, 0, 2, 3, 1}, 12, 2, 3},
+        {{0x1D, 0, 0, 12, 0x80, 0, 0, 1, 0, 2, 3, 1}, 8, 0, 0}, // a table shorter than its first record gives none
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         Graphics::GenericShader s;
         s.Create(1, 0, c.table, c.size, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
         EXPECT_EQ(s.vertexChannelCount, c.channels);
@@ -131,7 +133,7 @@ TEST(EffectTest, StandardParametersAreFoundByWholeNameAtTheirLevels) {
 }
 
 TEST(EffectTest, OnlyAGenericFirstShaderGivesTheGeometryStateOperations) {
-    const unsigned char geomOps[8] = {0x1E, 0, 0, 8};
+    unsigned char geomOps[8] = {0x1E, 0, 0, 8};
     Graphics::GenericShader generic;
     generic.Create(1, 0, nullptr, 0, nullptr, 0, geomOps, sizeof geomOps, nullptr, 0, nullptr, 0, nullptr, 0);
     Graphics::Shader plain;

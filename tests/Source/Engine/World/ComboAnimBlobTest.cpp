@@ -12,7 +12,7 @@ namespace {
 
 using Blob = World::ComboAnimBlobAssetV2;
 using Quat = std::array<float, 4>;
-using Float3 = std::array<float, 3>;
+using BlobVec = std::array<float, 3>;
 
 constexpr float kQ = 1.0f / 32768.0f;
 
@@ -26,7 +26,7 @@ void ExpectQuat(const float* q, const Quat& e, float tol) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], e[i], tol) << "component " << i;
 }
 
-void ExpectVec(const float* v, const Float3& e, float tol) {
+void ExpectVec(const float* v, const BlobVec& e, float tol) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], e[i], tol) << "component " << i;
 }
 
@@ -35,7 +35,7 @@ void ExpectVec(const float* v, const Float3& e, float tol) {
 struct ConstantSegment {
     uint32_t frameStart;
     std::vector<std::array<int16_t, 3>> rotations;
-    std::vector<Float3> translations;
+    std::vector<BlobVec> translations;
 };
 
 AnimBlobBytes ConstantClip(uint16_t joints, uint32_t frames, const std::vector<ConstantSegment>& segments) {
@@ -51,7 +51,7 @@ AnimBlobBytes ConstantClip(uint16_t joints, uint32_t frames, const std::vector<C
         a.SegmentHeader({1, 0, 0, rots, 0, 0, 0, 0, 0, 0, 0, 0, trans, 0, 0, 0});
         for (const auto& r : s.rotations) a.S16(r[0]).S16(r[1]).S16(r[2]);
         a.Align16().Align16(); // no constant scales
-        for (const Float3& t : s.translations) a.F(t[0]).F(t[1]).F(t[2]);
+        for (const BlobVec& t : s.translations) a.F(t[0]).F(t[1]).F(t[2]);
         a.U16(static_cast<uint16_t>(frames + 1)); // the frame table
         for (uint16_t c = 0; c < rots; ++c) a.U8(static_cast<uint8_t>(c));
         for (uint16_t c = 0; c < trans; ++c) a.U8(static_cast<uint8_t>(c));
@@ -157,7 +157,7 @@ TEST(ComboAnimBlob, StreamsInterpolateBetweenTheirKeysWithTheirQuantisation) {
     const struct {
         float time;
         Quat rotation;
-        Float3 scale, translation;
+        BlobVec scale, translation;
     } cases[] = {
         {-1.0f, {0, 0, 0, 1}, {1, 1, 1}, {0, 0, 0}},
         {0.5f, {0, 0, sin8, cos8}, {1.0f + 0.5f * (32767.0f / 16384 - 1), 0.75f, 0.0f}, {5, 10, 15}},

@@ -27,6 +27,17 @@ const std::map<uint64_t, std::string> kQuadChain = {
     {0x0000000200000120, "CollisionMeshBlob"},
 };
 
+constexpr uint64_t kDancerModel = 0x0000000200000200;
+
+// The dancer's skinned model, with the quad's material, and its two animations.
+const std::map<uint64_t, std::string> kDancerModelChain = {
+    {0x0000000200000200, "Model"},    {0x0000000200000201, "SkinGeometry"}, {0x0000000200000202, "RawBlob"},
+    {0x0000000200000203, "RawBlob"},  {0x0000000200000204, "RawBlob"},      {0x0000000200000205, "RawBlob"},
+    {0x0000000200000210, "SkeletonBlob"}, {0x0000000200000107, "Material"}, {0x0000000200000108, "Effect"},
+    {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
+};
+const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};
+
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
     void SetUp() override {
@@ -83,7 +94,9 @@ protected:
 
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
-    ASSERT_EQ(registered.size(), kQuadChain.size()) << "the level's render blobs are the quad's chain";
+    // The dancer's own blobs are the ones its model chain does not share with the quad.
+    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() - 5 + kDancerAnimations.size())
+        << "the level's render blobs are the quad's and the dancer's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);
@@ -147,6 +160,35 @@ TEST_F(DemoRenderChainTest, EveryTextureOfTheDemoHasAnImageTheTextureLoaderReads
         }
     }
     EXPECT_EQ(textures, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndTheQuadsMaterialOnceEachAndItsAnimationsLoad) {
+    RegisterRenderBlobs();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
+    testing::internal::CaptureStdout();
+    World::Entity* model = Activate(kDancerModel);
+    for (const auto& [uid, type] : kDancerAnimations) Activate(uid);
+    const std::string activated = testing::internal::GetCapturedStdout();
+    ASSERT_NE(model, nullptr) << Captured();
+    for (const auto* chain : {&kDancerModelChain, &kDancerAnimations}) {
+        for (const auto& [uid, type] : *chain) {
+            EXPECT_EQ(H(uid)->rc.count, 1) << std::hex << uid;
+            EXPECT_EQ(Count(activated, Line(uid, type, "created")), 1u) << activated;
+        }
+    }
+    EXPECT_EQ(Count(activated, "not created"), 0u) << activated;
+
+    testing::internal::CaptureStdout();
+    H(kDancerModel)->Release(Util::Referrer{});
+    const std::string released = testing::internal::GetCapturedStdout();
+    for (const auto& [uid, type] : kDancerModelChain) {
+        EXPECT_EQ(H(uid)->rc.count, 0) << std::hex << uid;
+        EXPECT_EQ(Count(released, Line(uid, type, "deactivated")), 1u) << released;
+    }
 }
 
 } // namespace

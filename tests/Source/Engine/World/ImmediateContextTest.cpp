@@ -10,6 +10,7 @@
 #include "Source/Engine/World/ImmediateGeometryEntity.h"
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Shared/ByteOrder.h"
 #include "TestSupport.h"
 
 #include <cstring>
@@ -93,7 +94,8 @@ protected:
         ImmediateContext<T> ctx = Make<T>(0, 5, 0);
         ASSERT_EQ(ctx.state, State::STATE_Constructed);
         EXPECT_EQ(ctx.geom->vertexSize, static_cast<int>(sizeof(T)));
-        EXPECT_EQ(build.vertexSize, static_cast<int>((5 * sizeof(T) + 31) / 32 * 32 + 32)); // rounded to 32, then a 32-byte margin
+        // A display list of the header word and the vertices, rounded to 32, then a 32-byte margin.
+        EXPECT_EQ(build.vertexSize, static_cast<int>((5 * sizeof(T) + 4 + 31) / 32 * 32 + 32));
         EXPECT_EQ(static_cast<void*>(ctx.verts), ctx.geom->vertexData);
         EXPECT_EQ(ctx.indices, nullptr); // nothing indexed: no index list
     }
@@ -272,8 +274,8 @@ TEST_F(ImmediateContextTest, ADescriptorWithoutGeometryMemoryTakesTheBlockFromTh
     EXPECT_GT(frame.pos, 0);
     EXPECT_EQ(static_cast<void*>(ctx.verts), vertices);
     EXPECT_EQ(mem.vertexMemUsed, 4 * 24);
-    EXPECT_EQ(static_cast<void*>(ctx.indices), indices);
-    EXPECT_EQ(mem.numIndicesUsed, 16); // six 2-byte references in a display list padded to 32 bytes
+    EXPECT_EQ(static_cast<void*>(ctx.indices), indices + 4); // after the display list's header word
+    EXPECT_EQ(mem.numIndicesUsed, 16); // the header and six 2-byte references, padded to 32 bytes
     EXPECT_EQ(build.vertexSize, 0);
     EXPECT_EQ(mem.geomMemUsed, 0);
 }
@@ -330,7 +332,7 @@ TEST_F(ImmediateContextTest, AContextWhoseReservationFailedIsInItsErrorStateWith
     }
 }
 
-TEST_F(ImmediateContextTest, CommitSpreadsEachWrittenIndexOverTheShadersIndexedAttributes) {
+TEST_F(ImmediateContextTest, CommitSpreadsEachWrittenIndexOverTheShadersIndexedAttributesBigEndian) {
     struct Case {
         uint8_t attribs;
         std::vector<uint16_t> written;
@@ -354,10 +356,12 @@ TEST_F(ImmediateContextTest, CommitSpreadsEachWrittenIndexOverTheShadersIndexedA
             continue;
         }
         EXPECT_EQ(ctx.geom->indexStride, 2 * c.attribs);
-        EXPECT_EQ(ctx.geom->indexBuffer.handle.headerAndSize >> 12, RoundUp(2u * c.attribs * c.written.size(), 32));
+        EXPECT_EQ(ctx.geom->indexBuffer.handle.headerAndSize >> 12, RoundUp(2u * c.attribs * c.written.size() + 4, 32));
         std::memcpy(ctx.indices, c.written.data(), c.written.size() * 2);
         ASSERT_NE(ctx.Commit(), nullptr);
-        EXPECT_EQ(std::vector<uint16_t>(ctx.indices, ctx.indices + c.expected.size()), c.expected);
+        std::vector<uint16_t> stored;
+        for (size_t i = 0; i < c.expected.size(); ++i) stored.push_back(Shared::LoadBE<uint16_t>(reinterpret_cast<unsigned char*>(ctx.indices + i)));
+        EXPECT_EQ(stored, c.expected) << "spread and stored big-endian, as the pipe reads display lists";
     }
 }
 
@@ -483,6 +487,31 @@ TEST_F(ImmediateContextTest, AddingToTheSceneScalesTheAlphaMultiplierByTheMapsAl
         std::memcpy(mul, rendTemplate, sizeof mul);
         EXPECT_EQ(mul[0], 2.0f); // the template stays as it was
         Graphics::SceneGraph::RenderFrameEnd();
+    }
+}
+
+// The display list plays back as it stands: its header word holds the draw command and the count of
+// what follows (vertex references, or the vertices themselves when nothing is indexed).
+TEST_F(ImmediateContextTest, TheDisplayListStartsWithItsDrawCommandAndCount) {
+    struct Case {
+        const char* name;
+        int vertices;
+        int indices;
+        uint32_t count;
+    };
+    const Case cases[] = {{"indexed", 4, 6, 6}, {"direct", 5, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ctx = Make(0, c.vertices, c.indices);
+        ASSERT_EQ(ctx.state, State::STATE_Constructed);
+        auto* list = static_cast<unsigned char*>(ctx.geom->indexBuffer.handle.displayList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(list) % 32, 0u);
+        EXPECT_EQ(Shared::LoadBE<uint32_t>(list), static_cast<uint32_t>(Graphics::PRIM_Triangles) << 16 | c.count);
+        EXPECT_EQ(ctx.geom->indexBuffer.handle.headerAndSize & 0xFFF, 4u);
+        unsigned char* after = c.indices > 0 ? reinterpret_cast<unsigned char*>(ctx.geom->indexData) : ctx.geom->vertexData;
+        EXPECT_EQ(after, list + 4);
+        EXPECT_EQ(ctx.geom->indexLods[0].indexBuffer.handle.displayList, list);
     }
 }
 

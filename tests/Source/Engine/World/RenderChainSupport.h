@@ -65,6 +65,11 @@ protected:
         return r.b;
     }
 
+    struct ModelPart {
+        uint32_t partIndex;
+        uint16_t rendStart;
+        uint16_t rendCount;
+    };
     struct ModelShape {
         uint16_t lightMask = 0;
         uint32_t shadowColor = 0;
@@ -75,13 +80,14 @@ protected:
         std::vector<uint64_t> references = {};
         std::vector<uint8_t> collisionOnly = {};
         uint64_t skeleton = 0;
+        std::vector<ModelPart> parts = {}; ///< {part index, first renderable, renderables}
     };
     /// A model whose renderables use geometry 0 and hang from its last transform, each transform
     /// from the one before; its reference instances hang from the root.
     static std::vector<unsigned char> Model(const ModelShape& s) {
         const auto G = static_cast<uint16_t>(s.geometries.size()), N = static_cast<uint16_t>(s.references.size());
         RecordBytes r;
-        r.U16(G).U16(s.rendCount).U16(s.transformCount).U16(N).U16(0).U8(0).U8(0).U16(s.lightMask).U8(0).U8(0).U32(0);
+        r.U16(G).U16(s.rendCount).U16(s.transformCount).U16(N).U16(static_cast<uint16_t>(s.parts.size())).U8(0).U8(0).U16(s.lightMask).U8(0).U8(0).U32(0);
         r.U32(s.shadowColor).F(s.shadowMaxDepth).F(0.0f).U32(0).U32(0).U64(s.skeleton).U64(0).U64(0).Zero(24);
         if (s.transformCount) r.Zero(8);
         for (int i = 0; i < s.transformCount; ++i) r.Identity();
@@ -92,6 +98,7 @@ protected:
         for (int i = 0; i < s.rendCount; ++i) r.U16(s.transformCount);
         for (int i = 0; i < N; ++i) r.U16(0);
         for (int i = 0; i < N; ++i) r.U16(static_cast<uint16_t>(7 + i));
+        for (const ModelPart& p : s.parts) r.U32(p.partIndex).U16(p.rendStart).U16(p.rendCount);
         for (int i = 0; i < N; ++i) r.U8(i < static_cast<int>(s.collisionOnly.size()) ? s.collisionOnly[i] : 0);
         return r.b;
     }

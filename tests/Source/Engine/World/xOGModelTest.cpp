@@ -180,7 +180,7 @@ TEST_F(xOGModelTest, AHiddenModelLeavesItsUpdaterAndIsNotRefreshed) {
     model->Show();
     model->Hide();
     EXPECT_FALSE(model->IsLinked());
-    EXPECT_TRUE(model->disableVisibilityAnim);
+    EXPECT_TRUE(model->visModel.disableVisibilityAnim);
     model->Mat[3] = Math::Vector4(3, 0, 0, 0);
     model->UpdateRender();
     EXPECT_EQ(model->rootTransform[3].data.x, 0.0f);

@@ -1,0 +1,214 @@
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xHavok.h"
+#include "Platform/Physics/PhysicsSystem.h"
+#include "Source/Engine/Physics/PhysicsDataContainer.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "tests/Engine/Core/x/EntTestSupport.h"
+#include "tools/PhysicsDataWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSimpleType = 0; // any entity that is neither a platform, an NPC nor a player
+
+class xHavokEntitySetupTest : public EntTest {
+protected:
+    void SetUp() override {
+        EntTest::SetUp();
+        kit_.Start();
+        model_.mModelArt.protoEnt = &proto_;
+        mesh_.typeID = World::kCollisionMeshBlobTid;
+        mesh_.physicsDataContainer = nullptr;
+        proto_.collmeshBlob = &mesh_;
+    }
+    void TearDown() override {
+        model_.mModelArt.protoEnt = nullptr;
+        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
+        EntTest::TearDown();
+    }
+    // The mesh holds one sphere of radius 0.5 and, when asked, a system of `bodies` bodies.
+    void LoadMesh(int blobFilter, int bodies = 0) {
+        PhysicsTool::PhysicsDescription d;
+        d.layer = static_cast<uint32_t>(blobFilter);
+        d.singleShape = 0;
+        d.shapes.emplace_back();
+        d.shapes[0].radius = 0.5f;
+        if (bodies > 0) d.systems.emplace_back();
+        for (int i = 0; i < bodies; ++i) {
+            d.systems[0].bodies.emplace_back();
+            d.systems[0].bodies.back().mass = 1.0f;
+            d.systems[0].bodies.back().position = {static_cast<float>(i), 0, 0};
+        }
+        bytes_ = PhysicsTool::WritePhysicsBlobHead(d);
+        mesh_.collFilter = 0;
+        xHavok_LoadPhysicsData(bytes_.data(), &mesh_.physicsDataContainer, &mesh_.collFilter);
+        ASSERT_NE(mesh_.physicsDataContainer, nullptr) << Captured();
+    }
+    // An entity of the type with the record's mass and the checkers, colliding, with this model.
+    void Make(xEnt& ent, uint32_t type, float mass, uint8_t chkby) {
+        Asset()->physicsData.mass = mass;
+        ent.ogModel = &model_;
+        xEntInit(&ent, Asset());
+        ent.baseType = type;
+        ent.collType = 2;
+        ent.chkby = chkby;
+    }
+
+    World::ModelPrototypeEntity proto_;
+    World::CollisionMeshBlobEntity mesh_;
+    std::vector<unsigned char> bytes_;
+};
+
+TEST_F(xHavokEntitySetupTest, TheEntityKindMassAndCheckersChooseLayerQualityAndMotion) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        float mass;
+        uint8_t chkby;
+        int blobFilter;
+        int layer, quality, motion;
+    };
+    const Case cases[] = {
+        {"fixed prop", kSimpleType, 0.0f, 0x18, 1, 1, 1, 7},
+        {"fixed prop the camera ignores", kSimpleType, 0.0f, 0x18, 2, 2, 1, 7},
+        {"fixed prop nothing checks", kSimpleType, 0.0f, 0x00, 2, 31, 1, 7},
+        {"heavy prop", kSimpleType, 2.5f, 0x18, 2, 4, 4, 1},
+        {"heavy prop nothing checks", kSimpleType, 2.5f, 0x00, 1, 31, 4, 1},
+        {"massless platform nothing checks", kPlatformTypeIndex, 0.0f, 0x00, 1, 3, 2, 6},
+        {"heavy platform", kPlatformTypeIndex, 2.5f, 0x18, 2, 3, 2, 6},
+    };
+    for (const Case& c : cases) {
+        LoadMesh(c.blobFilter);
+        xEnt ent;
+        Make(ent, c.type, c.mass, c.chkby);
+        ent.id = 0xAB;
+        testing::internal::CaptureStdout();
+        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Physics));
+        AddToHavokSimWorld(&ent);
+        Host::GetHarness().SetTraces(0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        char line[160];
+        std::snprintf(line, sizeof line, "physics body 0x00000000000000AB layer %d motion %d quality %d mass %.9g\n", c.layer, c.motion, c.quality,
+                      static_cast<double>(c.mass));
+        EXPECT_EQ(out, line) << c.what;
+        EXPECT_EQ(ent.storedCollisionLayer, c.layer) << c.what;
+        const PhysicsKit::PhysicsBody* b = ent.physicsObject.GetRigidBody(0);
+        ASSERT_NE(b, nullptr) << c.what;
+        EXPECT_EQ(KitBodies::LayerOf(*b), c.layer) << c.what;
+        EXPECT_EQ(static_cast<int>(b->motionType()), c.motion) << c.what;
+        EXPECT_EQ(static_cast<int>(b->quality()), c.quality) << c.what;
+        EXPECT_EQ(b->world(), xHavok_GetWorld()) << c.what;
+        EXPECT_EQ(b->userData(), reinterpret_cast<uintptr_t>(&ent)) << c.what;
+        xEntRemovePhysics(&ent);
+        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
+        mesh_.physicsDataContainer = nullptr;
+    }
+}
+
+TEST_F(xHavokEntitySetupTest, AScaledEntityGetsBodiesOfItsScaleAndKeepsIt) {
+    LoadMesh(1, 2);
+    xEnt ent;
+    Make(ent, kSimpleType, 1.0f, 0x18);
+    xModelMat(&model_)->right = {2, 0, 0};
+    AddToHavokSimWorld(&ent);
+    ASSERT_EQ(ent.physicsObject.GetRigidBodyCount(), 2);
+    EXPECT_EQ(ent.pRigidBodyPostScale.x, 2.0f);
+    EXPECT_EQ(ent.pRigidBodyPostScale.y, 1.0f);
+    EXPECT_NEAR(ent.physicsObject.GetRigidBody(1)->position().x, 2.0f, 1e-5f);
+    // A reset puts every body of the copy back where it was made, scale included.
+    ent.physicsObject.SetPosition({0, 7, 0});
+    AddToHavokSimWorld(&ent);
+    EXPECT_NEAR(ent.physicsObject.GetRigidBody(0)->position().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(ent.physicsObject.GetRigidBody(1)->position().x, 2.0f, 1e-5f);
+    xEntRemovePhysics(&ent);
+}
+
+TEST_F(xHavokEntitySetupTest, ASecondCallResetsTheBodiesToTheEntityAndItsInitialFilter) {
+    LoadMesh(1);
+    xEnt ent;
+    Make(ent, kSimpleType, 1.0f, 0x18);
+    AddToHavokSimWorld(&ent);
+    PhysicsKit::PhysicsBody* body = ent.physicsObject.GetRigidBody(0);
+    ASSERT_NE(body, nullptr);
+    body->setPosition({5, 5, 5});
+    ent.physicsObject.SetCollisionFilter(eNoCollisionLayer);
+    xModelMat(&model_)->pos = {1, 2, 3};
+    AddToHavokSimWorld(&ent);
+    EXPECT_EQ(ent.physicsObject.GetRigidBody(0), body) << "the same bodies are reset, not made anew";
+    EXPECT_NEAR(body->position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body->position().z, 3.0f, 1e-5f);
+    EXPECT_EQ(KitBodies::LayerOf(*body), eDynamicSimpleObjLayer);
+    // With its collision off, the next call takes the physics away.
+    ent.collisionOn = 0;
+    AddToHavokSimWorld(&ent);
+    EXPECT_FALSE(ent.physicsObject.HasSystem());
+    EXPECT_EQ(xHavok_GetWorld()->bodyCount(), 0);
+}
+
+TEST_F(xHavokEntitySetupTest, AnEntityWithoutAFrameIsPlacedByItsModel) {
+    LoadMesh(1);
+    xEnt ent;
+    Make(ent, kSimpleType, 1.0f, 0x18);
+    ent.collType = 2;
+    xEntInitForType(&ent);
+    ASSERT_EQ(ent.frame, nullptr);
+    SetVec(Asset()->Pos, 4, 5, 6);
+    xEntReset(&ent);
+    ASSERT_NE(ent.physicsObject.GetRigidBody(0), nullptr);
+    EXPECT_NEAR(ent.physicsObject.GetRigidBody(0)->position().y, 5.0f, 1e-5f);
+    EXPECT_EQ(ent.physicsObject.requestedLayer, eDynamicSimpleObjLayer);
+    xEntRemovePhysics(&ent);
+}
+
+TEST_F(xHavokEntitySetupTest, AHiddenEntityIsLeftOutOfThePhysicsWorldBySetupButNotByReset) {
+    LoadMesh(1);
+    Asset()->flags = 0;
+    xEnt ent;
+    Make(ent, kSimpleType, 0.0f, 0x18);
+    ent.collType = 1;
+    xEntInitForType(&ent);
+    xEntSetup(&ent);
+    EXPECT_FALSE(ent.physicsObject.HasSystem());
+    xEntDebugReset(&ent);
+    EXPECT_FALSE(ent.physicsObject.HasSystem());
+    xEntReset(&ent);
+    ASSERT_TRUE(ent.physicsObject.HasSystem());
+    EXPECT_EQ(ent.physicsObject.requestedLayer, eFixedLayer);
+    EXPECT_FALSE(model_.shown);
+    xEntRemovePhysics(&ent);
+}
+
+TEST_F(xHavokEntitySetupTest, NothingIsMadeWithoutCollisionModelOrMeshAndCharactersAreLeftToTheirProxies) {
+    LoadMesh(1);
+    struct Case {
+        const char* what;
+        uint32_t type;
+        uint8_t collType;
+        bool model;
+        bool mesh;
+    };
+    const Case cases[] = {
+        {"no collision type", kSimpleType, 0, true, true},
+        {"no model", kSimpleType, 2, false, true},
+        {"no collision mesh", kSimpleType, 2, true, false},
+        {"an NPC", kNPCEntityTypeIndex, 2, true, true},
+        {"a player", kPlayerTypeIndex, 2, true, true},
+    };
+    for (const Case& c : cases) {
+        xEnt ent;
+        Make(ent, c.type, 1.0f, 0x18);
+        ent.collType = c.collType;
+        if (!c.model) ent.ogModel = nullptr;
+        proto_.collmeshBlob = c.mesh ? &mesh_ : nullptr;
+        AddToHavokSimWorld(&ent);
+        EXPECT_FALSE(ent.physicsObject.HasSystem()) << c.what;
+        ent.ogModel = nullptr;
+    }
+    proto_.collmeshBlob = &mesh_;
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "Engine/Game/zHintSphere.h"
+
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Source/Engine/World/xOGModel.h"
+#include "TestSupport.h"
+
+namespace {
+
+TEST(zHintSphereTest, OnlyAnEnabledSphereThatHasPlayedIsRearmed) {
+    struct Case {
+        bool enabled;
+        bool played;
+        bool playedAfter;
+    };
+    const Case cases[] = {{true, true, false}, {false, true, true}, {true, false, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        zHintSphere sphere;
+        sphere.baseFlags = c.enabled ? kBaseEnabled : 0;
+        sphere.played = c.played;
+        sphere.Rewind();
+        EXPECT_EQ(sphere.played, c.playedAfter) << "enabled " << c.enabled << ", played " << c.played;
+        EXPECT_EQ(sphere.baseFlags, c.enabled ? kBaseEnabled : 0);
+    }
+}
+
+class zHintSphereAnimTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        xMemInitAllocList();
+        xAnimTempTransitionInit(4);
+        xAnimTempStateInit(4);
+        xAnimPoolInit(&pool_, 1, 1, 1, 0);
+        table_.Name = "hint";
+        file_.Duration = 1.0f;
+    }
+    xAnimState* NewState(const char* name) {
+        xAnimState* s = xAnimTableNewState(&table_, name, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, 0, 0);
+        if (s) s->Data = &file_;
+        return s;
+    }
+
+    xMemPool pool_{};
+    xAnimTable table_{};
+    xAnimFile file_{};
+    xEnt owner_{};
+    World::xOGModel model_;
+};
+
+TEST_F(zHintSphereAnimTest, AStateEnteredByATransitionRearmsItsHintSphere) {
+    xAnimState* idle = NewState("idle");
+    xAnimState* hint = NewState("hint");
+    ASSERT_TRUE(idle && hint);
+    zHintSphere sphere;
+    sphere.baseFlags = kBaseEnabled;
+    sphere.played = true;
+    hint->TriggerHintSphere = &sphere;
+    xAnimPlay* play = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, &model_);
+    ASSERT_NE(play, nullptr);
+    xAnimPlaySetState(&play->Single[0], idle, 0.0f);
+    xAnimTransition toHint{};
+    toHint.Dest = hint;
+    xAnimPlayStartTransition(play, &toHint);
+    EXPECT_EQ(play->Single[0].State, hint);
+    EXPECT_FALSE(sphere.played);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include "Engine/Game/zNPCManager.h"
+
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "TestSupport.h"
+
+#include <string>
+
+namespace {
+
+using Util::RTTID_IndexOfName;
+
+class zNPCManagerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        xMemInitAllocList();
+        zNPCManager::animTables = nullptr;
+    }
+    void TearDown() override {
+        npcTypeAnimViewer.createAnimTable = nullptr;
+        EngineTest::TearDown();
+    }
+    static int TablesInList() {
+        int n = 0;
+        for (const xAnimTable* t = zNPCManager::animTables; t; t = t->Next) ++n;
+        return n;
+    }
+};
+
+TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBase) {
+    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0) << "no scene";
+    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
+    ASSERT_NE(scene, nullptr);
+    struct Filed {
+        const char* type;
+        bool npc;
+    };
+    const Filed filed[] = {{"NPC_Base", true}, {"AnimViewer", true}, {"Trundler", true}, {"Ilva", true},
+                           {"NPC_Entity", false}, {"Counter", false}, {"SimpleObjectOG", false}};
+    xBase objects[std::size(filed)];
+    int npcs = 0;
+    for (size_t i = 0; i < std::size(filed); ++i) {
+        objects[i].baseType = RTTID_IndexOfName(filed[i].type);
+        zSceneAddObject(scene, &objects[i]);
+        npcs += filed[i].npc;
+    }
+    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), npcs);
+    for (xBase& o : objects) zSceneRemoveObject(scene, &o);
+    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0);
+    zSceneExit(0);
+}
+
+TEST_F(zNPCManagerTest, ATableIsMadePerSetForTheKindThatPlaysItAndRemovedBySetId) {
+    static int fills = 0;
+    fills = 0;
+    npcTypeAnimViewer.createAnimTable = [](xAnimTable*) { ++fills; };
+    xAnimTable* first = zNPCManager::_CreateAnimTable(NPC_TYPE_ANIMVIEWER, 0x1111);
+    xAnimTable* second = zNPCManager::_CreateAnimTable(NPC_TYPE_SWARMER, 0x2222);
+    ASSERT_TRUE(first && second);
+    EXPECT_STREQ(first->Name, "AnimViewer");
+    EXPECT_STREQ(second->Name, "GenericSwarm");
+    EXPECT_EQ(*static_cast<const uint64_t*>(first->UserContext), 0x1111u);
+    EXPECT_EQ(fills, 1) << "only the kind that builds tables fills one";
+    EXPECT_EQ(zNPCManager::animTables, second) << "newest first";
+    EXPECT_EQ(second->Next, first);
+
+    zNPCManager::_DestroyAnimTable(NPC_TYPE_ANIMVIEWER, 0x9999);
+    EXPECT_EQ(TablesInList(), 2) << "a set without a table changes nothing";
+    zNPCManager::_DestroyAnimTable(NPC_TYPE_ANIMVIEWER, 0x1111);
+    EXPECT_EQ(TablesInList(), 1);
+    EXPECT_EQ(zNPCManager::animTables, second);
+    EXPECT_EQ(first->UserContext, nullptr) << "its id copy is given back";
+    zNPCManager::_DestroyAnimTable(NPC_TYPE_SWARMER, 0x2222);
+    EXPECT_EQ(zNPCManager::animTables, nullptr);
+}
+
+TEST_F(zNPCManagerTest, ASetKindNoNPCTypePlaysMakesNoTable) {
+    EXPECT_EQ(zNPCManager::_CreateAnimTable(TYPE_UNKNOWN, 0x3333), nullptr);
+    EXPECT_NE(Captured().find("no NPC type plays animation sets of kind 0"), std::string::npos) << Captured();
+    EXPECT_EQ(zNPCManager::animTables, nullptr);
+}
+
+} // namespace
