@@ -15,9 +15,9 @@ constexpr int kWidth = 640, kHeight = 480; // the NTSC picture the tests run in
 constexpr int kCell = 24;                  // the console font's cell height
 
 // The picture on the screen, one brightness a pixel.
-class Picture {
+class ShownMessage {
 public:
-    Picture() : rgb_(static_cast<size_t>(kWidth) * kHeight * 3) { VIConvertFrame(VIGetCurrentFrameBuffer(), kWidth, kHeight, rgb_.data()); }
+    ShownMessage() : rgb_(static_cast<size_t>(kWidth) * kHeight * 3) { VIConvertFrame(VIGetCurrentFrameBuffer(), kWidth, kHeight, rgb_.data()); }
     bool Lit(int x, int y) const { return rgb_[(static_cast<size_t>(y) * kWidth + x) * 3] > 128; }
     // Whether any pixel of the rectangle is lit.
     bool AnyLit(int x0, int y0, int x1, int y1) const {
@@ -89,7 +89,7 @@ TEST_F(RomFontTest, TwoWordsShareALineOrTheSecondWrapsToTheLeftEdgeOneCellLower)
     // just too narrow puts "BBB" at (25, 100 + cell height).
     RomFont::BeginErrorMessage();
     Show(600, "AAA BBB");
-    const Picture wide;
+    const ShownMessage wide;
     RomFont::EndErrorMessage();
     EXPECT_TRUE(wide.AnyLit(25, 100, 625, 100 + kCell));
     EXPECT_FALSE(wide.AnyLit(0, 100 + kCell, kWidth, kHeight)); // nothing on a second line
@@ -99,7 +99,7 @@ TEST_F(RomFontTest, TwoWordsShareALineOrTheSecondWrapsToTheLeftEdgeOneCellLower)
 
     RomFont::BeginErrorMessage();
     Show(right - 26, "AAA BBB"); // two pixels short of the second word's last lit column
-    const Picture narrow;
+    const ShownMessage narrow;
     RomFont::EndErrorMessage();
     EXPECT_TRUE(narrow.AnyLit(25, 100 + kCell, 25 + kCell, 100 + 2 * kCell)); // "BBB" at the left edge
     EXPECT_FALSE(narrow.AnyLit(0, 100 + 2 * kCell, kWidth, kHeight));
@@ -113,7 +113,7 @@ TEST_F(RomFontTest, LineBreaksAndSpacesOnlySeparate) {
     for (const char* text : {"AB\nCD", "AB\n\nCD", "  AB  \n  CD"}) {
         RomFont::BeginErrorMessage();
         Show(600, text);
-        const Picture p;
+        const ShownMessage p;
         RomFont::EndErrorMessage();
         std::vector<bool> lit;
         for (int y = 100; y < 100 + 3 * kCell; ++y)
@@ -133,7 +133,7 @@ TEST_F(RomFontTest, TextStopsAtTheBottomEdgeAndOver255CharactersIsCut) {
     for (int i = 0; i < 16; ++i) lines += "X\n";
     RomFont::BeginErrorMessage();
     Show(600, lines.c_str());
-    const Picture tall;
+    const ShownMessage tall;
     RomFont::EndErrorMessage();
     EXPECT_TRUE(tall.AnyLit(25, 100 + 12 * kCell, 25 + kCell, 100 + 13 * kCell));
     EXPECT_FALSE(tall.AnyLit(0, 100 + 13 * kCell, kWidth, kHeight));
@@ -144,7 +144,7 @@ TEST_F(RomFontTest, TextStopsAtTheBottomEdgeAndOver255CharactersIsCut) {
     for (int i = 0; i < 150; ++i) words += "W ";
     RomFont::BeginErrorMessage();
     Show(600, words.c_str());
-    const Picture cut;
+    const ShownMessage cut;
     RomFont::EndErrorMessage();
     const int sixth = 100 + 5 * kCell;
     EXPECT_TRUE(cut.AnyLit(25, sixth - kCell, 625, sixth));
@@ -155,7 +155,7 @@ TEST_F(RomFontTest, TextStopsAtTheBottomEdgeAndOver255CharactersIsCut) {
 TEST_F(RomFontTest, AWordWiderThanTheBoxStartsANewLineAndRunsPastTheRightEdge) {
     RomFont::BeginErrorMessage();
     Show(100, "A WWWWWWWWWWWW");
-    const Picture p;
+    const ShownMessage p;
     RomFont::EndErrorMessage();
     EXPECT_TRUE(p.AnyLit(25, 100, 25 + kCell, 100 + kCell));
     EXPECT_TRUE(p.AnyLit(125, 100 + kCell, kWidth, 100 + 2 * kCell)); // past the box's right edge at 125
@@ -169,7 +169,7 @@ TEST_F(RomFontTest, ANullTextChangesNothingOnTheScreen) {
     RomFont::DrawTextBox(25, 100, 600, 300, nullptr);
     EXPECT_EQ(VIGetCurrentFrameBuffer(), shown);
     EXPECT_EQ(VIGetRetraceCount(), retraces);
-    const Picture p;
+    const ShownMessage p;
     RomFont::EndErrorMessage();
     EXPECT_TRUE(p.AnyLit(25, 100, 625, 100 + kCell));
 }
