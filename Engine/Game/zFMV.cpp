@@ -44,6 +44,11 @@ bool zFMVBlacksOutTheScene(const char* name) {
     return (name[0] != '\0' && name[1] != '\0') && (name[2] == '3' || name[2] == '9') && name[3] >= '1' && name[3] <= '4';
 }
 
+Graphics::movieEndCode PlayMovieTempEndCode(unsigned int playerResult) {
+    if (playerResult == 0) return Graphics::eMovieEnd;
+    return playerResult == kAbortAll ? Graphics::eMovieAbortAll : Graphics::eMovieAborted;
+}
+
 Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m) {
     zSoundModule::TRCPauseMaster();
     globals.fmvPlaying = true;
@@ -55,6 +60,5 @@ Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m) {
     globals.fmvPlaying = false;
     zSoundModule::TRCUnPauseMaster();
     if (zFMVBlacksOutTheScene(m->movie)) zSceneBlackAndResetRightAway();
-    if (result == 0) return Graphics::eMovieEnd;
-    return result == kAbortAll ? Graphics::eMovieAbortAll : Graphics::eMovieAborted;
+    return PlayMovieTempEndCode(result);
 }

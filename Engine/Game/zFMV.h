@@ -13,6 +13,9 @@ unsigned int zFMVPlay(const char* name, unsigned int buttonMask, float, bool ski
 /// Whether the scene is blacked out and reset after the movie: the short name's third character is
 /// '3' or '9' and its fourth '1' to '4'.
 bool zFMVBlacksOutTheScene(const char* name);
+/// The end code for what the video player reported: 0 (played to its end) gives `eMovieEnd`, 4
+/// (abort every queued movie) `eMovieAbortAll`, anything else `eMovieAborted`.
+Graphics::movieEndCode PlayMovieTempEndCode(unsigned int playerResult);
 /// The queued movie's playback: sound paused, rumble stopped, the movie played, the UI movies told
 /// the outcome, and the scene blacked out and reset after the movies that ask for it.
 Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m);
