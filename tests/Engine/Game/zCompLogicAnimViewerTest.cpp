@@ -52,7 +52,8 @@ TEST(AnimSequenceTest, NoBlendFramesSwitchesAtOnce) {
 
 TEST(AnimFrameStepperTest, SlowSteppingAdvancesAFrameEveryTenthOfASecondAlignedFirst) {
     AnimFrameStepper stepper{};
-    stepper.timer = 1.0f / 30.0f;
+    // Alignment holds only for a step on the first slow frame: any frame without a step clears it.
+    stepper.timer = 0.0f;
     stepper.stepFPS = 10;
     stepper.timeScale = 1.0f;
     stepper.needsAligning = true;
@@ -68,7 +69,7 @@ TEST(AnimFrameStepperTest, SlowSteppingAdvancesAFrameEveryTenthOfASecondAlignedF
     }
     // About every tenth of a second: six frames apart, seven when the sum of 1/60 s falls short.
     ASSERT_GE(stepFrames.size(), 3u);
-    EXPECT_EQ(stepFrames[0], 2);
+    EXPECT_EQ(stepFrames[0], 1);
     for (size_t i = 1; i < stepFrames.size(); ++i) {
         EXPECT_GE(stepFrames[i] - stepFrames[i - 1], 6);
         EXPECT_LE(stepFrames[i] - stepFrames[i - 1], 7);
