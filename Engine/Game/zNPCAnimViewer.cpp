@@ -1,26 +1,10 @@
 #include "Engine/Game/zNPCAnimViewer.h"
 
-#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCompLogicAnimViewer.h"
 
-#include <cstring>
+void zNPCAnimViewer_CreateAnimTable(xAnimTable* table) { zCompLogicAnimViewer::CreateAnimTable(table); }
 
-namespace {
-const char* const kViewerStateNames[kAnimViewerStateCount] = {"AnimA", "AnimB", "AnimC", "AnimD", "AnimE", "AnimF", "AnimG", "AnimH", "AnimI",
-                                                        "AnimJ", "AnimK", "AnimL", "AnimM", "AnimN", "AnimO", "AnimP", "AnimQ", "AnimR",
-                                                        "AnimS", "AnimT", "AnimU", "AnimV", "AnimW", "AnimX", "AnimY", "AnimZ"};
-
-zAnimViewerStates MakeStates() {
-    zAnimViewerStates s{};
-    s.count = kAnimViewerStateCount;
-    for (int i = 0; i < kAnimViewerStateCount; ++i) {
-        zAnimViewerState& state = s.states[i];
-        state.name = kViewerStateNames[i];
-        state.nameHash = xStrHash(kViewerStateNames[i]);
-        std::strncpy(state.nameCopy, kViewerStateNames[i], kAnimViewerNameBytes - 1);
-        state.enabled = true;
-    }
-    return s;
+uint64_t zNPCAnimViewer_ModelAssetID(uint64_t fallback) {
+    const uint64_t id = zCompLogicAnimViewer::FindCharacterAssetID();
+    return id != 0 ? id : fallback;
 }
-} // namespace
-
-zAnimViewerStates sAnimViewerStates = MakeStates();

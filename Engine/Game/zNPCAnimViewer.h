@@ -1,25 +1,11 @@
 #pragma once
-// The animation viewer's states: one per name "AnimA" to "AnimZ".
+// The NPC kind of the animation viewer: its animation table and its model come from the viewer.
 
 #include <cstdint>
 
-/// Characters of a state's copied name, terminator included.
-constexpr int kAnimViewerNameBytes = 64;
-constexpr int kAnimViewerStateCount = 26;
+struct xAnimTable;
 
-/// One state of the animation viewer.
-struct zAnimViewerState {
-    const char* name;
-    uint32_t nameHash;
-    char nameCopy[kAnimViewerNameBytes]; ///< the name, kept apart from the source text
-    bool enabled;
-    bool playing;
-    uint32_t userData;
-};
-
-struct zAnimViewerStates {
-    int count;
-    zAnimViewerState states[kAnimViewerStateCount];
-};
-
-extern zAnimViewerStates sAnimViewerStates;
+/// The kind's table: the viewer's slots that describe an animation.
+void zNPCAnimViewer_CreateAnimTable(xAnimTable* table);
+/// The character model asset to show: the viewer's, or fallback when none is loaded.
+uint64_t zNPCAnimViewer_ModelAssetID(uint64_t fallback);

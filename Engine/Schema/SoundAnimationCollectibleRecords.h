@@ -140,6 +140,8 @@ struct AnimationSet {
     ArrayMember Animations; ///< Animation elements
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the set's entity and reads the set into its owners' animation tables.
+    static World::Entity* Create(World::EntityHandleBase* handle, AnimationSet* record);
 };
 static_assert(sizeof(AnimationSet::SoundEvent) == 20 && offsetof(AnimationSet::SoundEvent, sound) == 8);
 static_assert(sizeof(AnimationSet::AnimVFX) == 24 && offsetof(AnimationSet::AnimVFX, FXSpawnID) == 8 &&

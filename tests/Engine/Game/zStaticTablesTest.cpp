@@ -1,6 +1,6 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zMainINI.h"
-#include "Engine/Game/zNPCAnimViewer.h"
+#include "Engine/Game/zCompLogicAnimViewer.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayerTypes.h"
@@ -58,16 +58,17 @@ TEST(zStaticTablesTest, IdsAreTheHashesOfTheirNames) {
 }
 
 TEST(zStaticTablesTest, TheAnimationViewerKeepsCopiesOfItsStateNames) {
-    ASSERT_EQ(sAnimViewerStates.count, 26);
-    for (int i = 0; i < sAnimViewerStates.count; ++i) {
-        const zAnimViewerState& s = sAnimViewerStates.states[i];
+    ASSERT_EQ(sAnimViewerStates.mNumStates, 26);
+    EXPECT_EQ(sAnimViewerStates.mNumActive, 0);
+    for (int i = 0; i < sAnimViewerStates.mNumStates; ++i) {
+        const StateConfig& s = sAnimViewerStates.mStates[i];
         const std::string name = std::string("Anim") + static_cast<char>('A' + i);
-        EXPECT_STREQ(s.nameCopy, name.c_str());
-        EXPECT_NE(static_cast<const void*>(s.nameCopy), static_cast<const void*>(s.name));
-        EXPECT_EQ(s.nameHash, xStrHash(name.c_str()));
-        EXPECT_TRUE(s.enabled);
-        EXPECT_FALSE(s.playing);
-        EXPECT_EQ(s.userData, 0u);
+        EXPECT_STREQ(s.mFileName, name.c_str());
+        EXPECT_NE(static_cast<const void*>(s.mFileName), static_cast<const void*>(s.mName));
+        EXPECT_EQ(s.mHashID, xStrHash(name.c_str()));
+        EXPECT_TRUE(s.mLooped);
+        EXPECT_FALSE(s.mHasInfo);
+        EXPECT_EQ(s.mAnimState, nullptr);
     }
 }
 

@@ -1,0 +1,240 @@
+#include "Engine/Game/zAnimationSet.h"
+
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zAnimBlob.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/System/Game.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr uint32_t kSetTypeCount = 64;
+constexpr uint32_t kSetUserFlagEntry = 0x04000000;
+constexpr uint32_t kSetUserFlagBorrowed = 0x40000000;
+constexpr int kSetMaxBlobs = 6;
+
+const zAnimSetOwner* sSetOwners[kSetTypeCount];
+const zAnimSetOwner* sSetNPCOwner;
+zAnimSoundHooks sSoundHooks;
+
+struct SoundQueue {
+    zAnimSoundPair pairs[kAnimSoundQueueSize];
+    int first;
+    int count;
+};
+SoundQueue sSAQueue;
+
+zAnimSoundPair& QueuePair(int n) { return sSAQueue.pairs[(sSAQueue.first + n) % kAnimSoundQueueSize]; }
+
+bool RoutesToNPCs(uint32_t type) { return type == 1 || (type >= 8 && type <= 22) || type >= 31; }
+
+template <typename T>
+T ReadAt(const unsigned char* bytes, uint32_t offset) {
+    return reinterpret_cast<const BE<T>*>(bytes + offset)->Get();
+}
+
+const char* TextAt(const unsigned char* entry, uint32_t offset) {
+    return reinterpret_cast<const Pointer32<char>*>(entry + offset)->Get();
+}
+
+/// The file sub-id: empty or blank-led text is none, "/@N" is N, anything else its hash.
+uint32_t SubIdOf(const char* text) {
+    if (text == nullptr || text[0] == '\0' || text[0] == ' ') return 0;
+    if (text[0] == '/' && text[1] == '@') return static_cast<uint32_t>(std::strtoul(text + 2, nullptr, 10));
+    return xStrHash(text);
+}
+
+/// The entry's grid and blob ids; false for a kind that builds no file.
+bool EntryGrid(const unsigned char* entry, int dims[3], const unsigned char** ids, int* count) {
+    static const int kKindDims[4][3] = {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {3, 2, 1}};
+    const uint8_t kind = entry[16];
+    if (kind < 4) {
+        for (int i = 0; i < 3; ++i) dims[i] = kKindDims[kind][i];
+        *ids = entry + 24;
+    } else if (kind == 4) {
+        for (int i = 0; i < 3; ++i) dims[i] = entry[24 + i];
+        *ids = reinterpret_cast<const Pointer32<unsigned char>*>(entry + 32)->Get();
+        if (*ids == nullptr) return false;
+    } else {
+        return false;
+    }
+    *count = dims[0] * dims[1] * dims[2];
+    return *count > 0;
+}
+
+/// The entry's file, or null when a blob it needs is not loaded.
+xAnimFile* BuildEntryFile(const unsigned char* entry, const char* name) {
+    int dims[3];
+    const unsigned char* ids = nullptr;
+    int count = 0;
+    if (!EntryGrid(entry, dims, &ids, &count)) return nullptr;
+    void* fixed[kSetMaxBlobs];
+    void** blobs = fixed;
+    if (count > kSetMaxBlobs) {
+        blobs = static_cast<void**>(Memory::AllocGlobalHeap(sizeof(void*) * static_cast<unsigned long>(count), Memory::GlobalHeapMain,
+                                                            eMemMgrTag_Anim, false));
+        if (blobs == nullptr) {
+            OSReport("animation set state %s: no room for its %d blob pointers\n", name, count);
+            return nullptr;
+        }
+    }
+    bool complete = true;
+    for (int i = 0; i < count && complete; ++i) {
+        const uint64_t id = ReadAt<uint64_t>(ids, static_cast<uint32_t>(8 * i));
+        blobs[i] = id != 0 ? zAnimBlobFind(id) : nullptr;
+        complete = blobs[i] != nullptr;
+    }
+    xAnimFile* file = complete ? xAnimFileNewBilinear(blobs, name, xStrHash(name), 0, nullptr, dims[0], dims[1], dims[2], nullptr) : nullptr;
+    if (blobs != fixed) Memory::FreeGlobalHeap(blobs, Memory::GlobalHeapMain);
+    return file;
+}
+
+void AttachEntry(xAnimTable* table, xAnimFile* file, const unsigned char* entry, const void* record) {
+    const char* name = TextAt(entry, 0);
+    const uint32_t id = xStrHash(name);
+    const uint32_t subId = SubIdOf(TextAt(entry, 4));
+    xAnimState* state = subId != 0 ? xAnimTableAddFileID(table, file, id, subId, 3) : xAnimTableAddFileID(table, file, id, 0, 0);
+    if (state == nullptr) {
+        const uint32_t flags = entry[8] == 1 ? AnimState_EndLoop : 0;
+        const uint32_t userFlags = entry[9] == 1 ? kSetUserFlagEntry : 0;
+        if (xAnimTableNewState(table, name, flags, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, 0, 0) == nullptr) {
+            return;
+        }
+        state = xAnimTableAddFileID(table, file, id, 0, 0);
+        if (state == nullptr) return;
+    }
+    state->Speed = ReadAt<float>(entry, 12);
+    state->isLoopingPool = false;
+    const uint64_t hint = ReadAt<uint64_t>(entry, 88);
+    state->TriggerHintSphere = hint != 0 ? reinterpret_cast<zHintSphere*>(zSceneFindObject(hint)) : nullptr;
+    const auto* sounds = reinterpret_cast<const World::ArrayMember*>(entry + 72);
+    if (globals.NoSoundFX || sSoundHooks.init == nullptr) return;
+    const auto* events = reinterpret_cast<const Zozu::AnimationSet::SoundEvent*>(sounds->data.Get());
+    for (uint32_t i = 0; events != nullptr && i < sounds->count.Get(); ++i) {
+        const auto& source = events[i].sound;
+        zSoundAsset* sound = sSoundHooks.init(source.sourceString.Get(), source.indices.Get(), source.streamed);
+        if (sound != nullptr) AnimationSoundQueuePush(record, sound);
+    }
+}
+
+/// Every state without an animation borrows the first state's that has one, marked as borrowed.
+void LendFirstAnimation(xAnimTable* table) {
+    xAnimFile* first = nullptr;
+    for (xAnimState* s = table->StateList; s != nullptr && first == nullptr; s = s->Next) first = s->Data;
+    for (xAnimState* s = table->StateList; s != nullptr; s = s->Next) {
+        if (s->Data == nullptr) {
+            s->Data = first;
+            s->UserFlags |= kSetUserFlagBorrowed;
+        } else {
+            s->UserFlags &= ~kSetUserFlagBorrowed;
+        }
+    }
+}
+
+} // namespace
+
+void AnimationSetRegisterOwner(uint32_t type, const zAnimSetOwner* owner) {
+    if (type < kSetTypeCount) sSetOwners[type] = owner;
+}
+void AnimationSetRegisterNPCOwner(const zAnimSetOwner* owner) { sSetNPCOwner = owner; }
+
+const zAnimSetOwner* AnimationSetOwnerOf(uint32_t type) {
+    if (RoutesToNPCs(type)) return sSetNPCOwner;
+    return type < kSetTypeCount ? sSetOwners[type] : nullptr;
+}
+
+void AnimationSoundsSetHooks(const zAnimSoundHooks* hooks) { sSoundHooks = hooks != nullptr ? *hooks : zAnimSoundHooks{}; }
+
+void AnimationSoundQueuePush(const void* record, zSoundAsset* sound) {
+    zAnimSoundPair& slot = QueuePair(sSAQueue.count);
+    if (sSAQueue.count < kAnimSoundQueueSize) {
+        ++sSAQueue.count;
+    } else {
+        // The oldest pair drops out; stop its sound while something still knows of it.
+        if (slot.sound != nullptr && sSoundHooks.stop != nullptr) sSoundHooks.stop(slot.sound);
+        sSAQueue.first = (sSAQueue.first + 1) % kAnimSoundQueueSize;
+    }
+    slot = {record, sound};
+}
+
+int AnimationSoundQueueCount() { return sSAQueue.count; }
+zAnimSoundPair AnimationSoundQueueAt(int n) { return QueuePair(n); }
+void AnimationSoundQueueClear() { sSAQueue.first = sSAQueue.count = 0; }
+
+bool AnimationSetRead(uint64_t setId, const void* record, World::EntityHandleBase* handle) {
+    const auto* set = static_cast<const Zozu::AnimationSet*>(record);
+    if (set->Animations.count.Get() != 0 && set->Animations.data.Get() == nullptr) {
+        OSReport("animation set 0x%016llX: entry list missing\n", static_cast<unsigned long long>(setId));
+        return false;
+    }
+    const uint32_t count = set->Animations.count.Get();
+    const unsigned char* entries = set->Animations.data.Get();
+    xAnimTable* tables[kAnimSetMaxTables] = {};
+    const uint32_t type = set->AnimSetType.Get();
+    const zAnimSetOwner* owner = type == TYPE_UNKNOWN ? nullptr : AnimationSetOwnerOf(type);
+    int tableCount = owner != nullptr && owner->create != nullptr ? owner->create(type, setId, handle, tables) : 0;
+    if (tableCount > kAnimSetMaxTables) tableCount = kAnimSetMaxTables;
+    for (uint32_t e = 0; e < count; ++e) {
+        const unsigned char* entry = entries + 96 * e;
+        const char* name = TextAt(entry, 0);
+        if (name == nullptr) continue;
+        xAnimFile* file = BuildEntryFile(entry, name);
+        if (file == nullptr) continue;
+        for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) AttachEntry(tables[t], file, entry, record);
+    }
+    for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) LendFirstAnimation(tables[t]);
+    return true;
+}
+
+void AnimationSetUnload(uint64_t setId, const void* record) {
+    if (System::gSoundReadyToExit) {
+        AnimationSoundQueueClear();
+    } else {
+        for (int i = 0; i < sSAQueue.count;) {
+            zAnimSoundPair& pair = QueuePair(i);
+            if (pair.record != record) {
+                ++i;
+                continue;
+            }
+            if (sSoundHooks.unregister != nullptr) sSoundHooks.unregister(pair.sound);
+            pair = QueuePair(sSAQueue.count - 1);
+            --sSAQueue.count;
+            if (sSAQueue.count == 0) sSAQueue.first = 0;
+        }
+    }
+    const uint32_t type = static_cast<const Zozu::AnimationSet*>(record)->AnimSetType.Get();
+    const zAnimSetOwner* owner = AnimationSetOwnerOf(type);
+    if (owner != nullptr && owner->remove != nullptr) owner->remove(type, setId);
+}
+
+void AnimationSoundsSceneExit() {
+    if (System::gSoundReadyToExit) {
+        AnimationSoundQueueClear();
+        return;
+    }
+    for (int i = 0; i < sSAQueue.count; ++i) {
+        zSoundAsset* sound = QueuePair(i).sound;
+        if (sound != nullptr && sSoundHooks.stop != nullptr) sSoundHooks.stop(sound);
+    }
+}
+
+void World::xOGAnimationSetEntity::Deactivate() {
+    AnimationSetUnload(handle->blobUID, handle->BlobData());
+    xOGEntity::Deactivate();
+}
+
+World::Entity* Zozu::AnimationSet::Create(World::EntityHandleBase* handle, AnimationSet* record) {
+    if (!World::xOGEntityRecordFits(handle, record)) return nullptr;
+    auto* entity = World::xOGEntityNew<World::xOGAnimationSetEntity>(handle);
+    // Without an entity nothing would ever unload the set: leave it unread rather than feed
+    // tables and sounds that no one removes.
+    if (entity == nullptr) return nullptr;
+    AnimationSetRead(handle->blobUID, record, handle);
+    return entity;
+}

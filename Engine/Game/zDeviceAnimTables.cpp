@@ -1,0 +1,68 @@
+#include "Engine/Game/zDeviceAnimTables.h"
+
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Game/zAnimationSet.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+
+namespace {
+struct DeviceKindTables {
+    const char* name;
+    xAnimTable* list;
+};
+DeviceKindTables sSpringboardTables{"Springboard", nullptr};
+DeviceKindTables sBalloonBounceTables{"HouseBalloonBounce", nullptr};
+DeviceKindTables sFloatingBridgeTables{"UpFloatingBridge", nullptr};
+
+xAnimTable** FindSetTable(DeviceKindTables& kind, uint64_t setId) {
+    for (xAnimTable** link = &kind.list; *link != nullptr; link = &(*link)->Next) {
+        const auto* id = static_cast<const uint64_t*>((*link)->UserContext);
+        if (id != nullptr && *id == setId) return link;
+    }
+    return nullptr;
+}
+
+xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
+    if (xAnimTable** found = FindSetTable(kind, setId)) return *found;
+    auto* idCopy = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, eMemMgrTag_Anim, false));
+    if (idCopy == nullptr) return nullptr;
+    *idCopy = setId;
+    // The kind's own states and transitions belong to the device; the set adds the ones it names.
+    return xAnimTableNew(kind.name, 0, idCopy, &kind.list);
+}
+
+void RemoveKindTable(DeviceKindTables& kind, uint64_t setId) {
+    xAnimTable** link = FindSetTable(kind, setId);
+    if (link == nullptr) return;
+    xAnimTable* table = *link;
+    Memory::FreeGlobalHeap(table->UserContext, Memory::GlobalHeapMain);
+    table->UserContext = nullptr;
+    *link = table->Next;
+    table->Next = nullptr;
+}
+
+DeviceKindTables& KindOf(uint32_t type) {
+    if (type == OBJ_TYPE_SPRINGBOARD) return sSpringboardTables;
+    if (type == OBJ_TYPE_HOUSE_BOUNCE) return sBalloonBounceTables;
+    return sFloatingBridgeTables;
+}
+
+int CreateDeviceTables(uint32_t type, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
+    tables[0] = CreateKindTable(KindOf(type), setId);
+    return 1;
+}
+void RemoveDeviceTables(uint32_t type, uint64_t setId) { RemoveKindTable(KindOf(type), setId); }
+const zAnimSetOwner kDeviceOwner{&CreateDeviceTables, &RemoveDeviceTables};
+} // namespace
+
+xAnimTable* zSpringboard::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sSpringboardTables, setId); }
+void zSpringboard::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sSpringboardTables, setId); }
+xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sBalloonBounceTables, setId); }
+void zHouseBalloonBounce::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sBalloonBounceTables, setId); }
+xAnimTable* zUpFloatingBridge::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sFloatingBridgeTables, setId); }
+void zUpFloatingBridge::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sFloatingBridgeTables, setId); }
+
+void zDeviceAnimTablesRegister() {
+    AnimationSetRegisterOwner(OBJ_TYPE_SPRINGBOARD, &kDeviceOwner);
+    AnimationSetRegisterOwner(OBJ_TYPE_HOUSE_BOUNCE, &kDeviceOwner);
+    AnimationSetRegisterOwner(OBJ_TYPE_FLOATING_BRIDGE, &kDeviceOwner);
+}
