@@ -76,9 +76,12 @@ bool SkinPoseOf(const xHavokPhysicsObject& o, const Graphics::Model& model, Skin
         ReportOnce(o, "xHavokPhysicsObject: a skinned model has no joint table for its bodies (made without its skeleton); its root follows the bodies\n");
         return false;
     }
-    pose.joints = pose.table->bodyRelativeJointTransforms.size();
-    if (pose.skeleton->skinJointTotal < pose.joints) pose.joints = pose.skeleton->skinJointTotal;
+    // Only joints the table, the skin's own arrays and the model's joint buffer all hold are posed.
     pose.first = pose.skin->jointStart;
+    pose.joints = pose.table->bodyRelativeJointTransforms.size();
+    if (pose.skin->jointCount < pose.joints) pose.joints = pose.skin->jointCount;
+    if (pose.skeleton->skinJointTotal - pose.first < pose.joints) pose.joints = pose.skeleton->skinJointTotal - pose.first;
+    if (pose.joints < 0) pose.joints = 0;
     return true;
 }
 
