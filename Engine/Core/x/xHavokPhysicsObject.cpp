@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xHavokJointTable.h"
 #include "Engine/Core/x/xHavokPackedSystem.h"
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xMath3.h"
@@ -12,6 +13,9 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Source/Engine/Graphics/Model.h"
+#include "Source/Engine/Graphics/ModelPrototype.h"
+#include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/Physics/ConstraintData.h"
 
 #include <cassert>
@@ -151,7 +155,96 @@ bool xHavokPhysicsObject::CreateFromCollisionShapes(const xHavokShapeBody* bodie
     return all;
 }
 
-bool xHavokPhysicsObject::CreateFromPackedData(const Graphics::Model*, const World::CollisionMeshBlobEntity* blob, const Transform& worldTransform,
+namespace {
+
+using JointTable = xHavokPhysicsObject::PhysicsJointRelativeTransforms;
+
+// How the joints of a blob's skin follow its bodies, worked out by the first object built from the
+// blob with a skeleton: each body-driven joint relative to its body, then every other joint relative
+// to its nearest driven ancestor's chain (its parent) or, with none, to the root body's joint.
+class JointTableBuilder {
+public:
+    JointTableBuilder(const Graphics::Model* model, const World::CollisionMeshBlobEntity* blob, JointTable*& held)
+        : skin_(xHavokJointTable::FirstSkin(model && model->modelProto ? model->modelProto->desc.skeleton : nullptr)), blob_(blob), held_(held) {}
+
+    void Body(int i, uint32_t userData, const Transform& packedTransform) {
+        if (!skin_) return;
+        const uint32_t joint = userData & 0xFFFFu;
+        if (i == 0) {
+            rootJoint_ = joint;
+            held_ = xHavokJointTable::Find(blob_);
+            if (held_) held_->addReference();
+            else {
+                held_ = xHavokJointTable::Insert(blob_, skin_->jointCount);
+                initialising_ = true;
+            }
+        }
+        if (joint < rootJoint_) rootJoint_ = joint;
+        if (!initialising_) return;
+        if (joint >= skin_->jointCount) {
+            OSReport("xHavokPhysicsObject: a body drives joint %u of a skin of %u joints; the joint is left to its parent\n", joint,
+                     static_cast<unsigned>(skin_->jointCount));
+            return;
+        }
+        Math::Matrix43 body;
+        xHavokPhysicsObject::ConvertHKTransformToGraphicsTransform(packedTransform, body);
+        Math::Invert(body, body, Math::HINT_ORTHOGONAL);
+        JointTable::RelativeJointEntry& e = held_->bodyRelativeJointTransforms[static_cast<int>(joint)];
+        Math::Mul(e.mat, body, xHavokJointTable::Bind(*skin_, static_cast<int>(joint)));
+        e.rigidBodyIndex = i;
+        e.transformSpace = JointTable::RIGID_BODY_RELATIVE;
+    }
+
+    void Close() {
+        if (!initialising_) return;
+        const int count = skin_->jointCount;
+        if (count == 0) return;
+        held_->rootJointInvBindMat = xHavokJointTable::InvBind(*skin_, 0);
+        if (rootJoint_ >= static_cast<uint32_t>(count)) {
+            OSReport("xHavokPhysicsObject: the root body drives joint %u of a skin of %d joints; the skin's root joint stands for it\n", rootJoint_,
+                     count);
+            rootJoint_ = 0;
+        }
+        held_->rootRigidBodyJointIndex = static_cast<int32_t>(rootJoint_);
+        const Math::Matrix43 toRootJoint = xHavokJointTable::InvBind(*skin_, static_cast<int>(rootJoint_));
+        const uint8_t* parents = skin_->parentIndices.Get();
+        for (int j = 0; j < count; ++j) {
+            JointTable::RelativeJointEntry& e = held_->bodyRelativeJointTransforms[j];
+            if (e.rigidBodyIndex >= 0) continue;
+            const int p = ParentOf(parents, j);
+            int a = p;
+            // Parents come before their children, so the walk ends within `count` steps.
+            for (int steps = 0; a != Graphics::kRootJoint && steps < count; ++steps) {
+                if (held_->bodyRelativeJointTransforms[a].transformSpace != JointTable::ROOT_RIGID_BODY_JOINT_RELATIVE) break;
+                a = ParentOf(parents, a);
+            }
+            const Math::Matrix43 bind = xHavokJointTable::Bind(*skin_, j);
+            if (a != Graphics::kRootJoint) {
+                Math::Mul(e.mat, xHavokJointTable::InvBind(*skin_, p), bind);
+                e.transformSpace = JointTable::PARENT_JOINT_RELATIVE;
+            } else {
+                Math::Mul(e.mat, toRootJoint, bind);
+            }
+        }
+    }
+
+private:
+    // A parent index past the skin (bad data) ends the chain like a root.
+    int ParentOf(const uint8_t* parents, int j) const {
+        const int p = parents[j];
+        return p < skin_->jointCount ? p : Graphics::kRootJoint;
+    }
+
+    const Graphics::SkinCluster* skin_;
+    const World::CollisionMeshBlobEntity* blob_;
+    JointTable*& held_;
+    uint32_t rootJoint_ = 0;
+    bool initialising_ = false;
+};
+
+} // namespace
+
+bool xHavokPhysicsObject::CreateFromPackedData(const Graphics::Model* model, const World::CollisionMeshBlobEntity* blob, const Transform& worldTransform,
                                                float mass, float friction, float elasticity, float linearDamping, float angularDamping,
                                                MotionQuality qualityType, MotionType motionType, uint32_t collisionFilter, const Vec3& scale,
                                                const uint64_t* sid) {
@@ -172,8 +265,10 @@ bool xHavokPhysicsObject::CreateFromPackedData(const Graphics::Model*, const Wor
     // Bodies that fail to be made are left out; the indices of later bodies and constraints then
     // no longer match the packed ones, so the copy stops at the first failure.
     bool whole = true;
+    JointTableBuilder joints(model, blob, jointTable);
     for (int i = 0; i < packed.BodyCount() && whole; ++i) {
         const Physics::PhysicsBodyRecord& b = packed.Body(i);
+        joints.Body(i, b.userData.Get(), packed.BodyTransform(i));
         Transform bodyTransform = packed.BodyTransform(i);
         bodyTransform.translation = {bodyTransform.translation.x * scale.x, bodyTransform.translation.y * scale.y, bodyTransform.translation.z * scale.z};
         const Transform newWorld = xHavokTransform::Mul(worldTransform, bodyTransform);
@@ -189,6 +284,7 @@ bool xHavokPhysicsObject::CreateFromPackedData(const Graphics::Model*, const Wor
         whole = AddRigidBodyToSystem(packed.Shape(i), scale, newWorld, filter, motion, b.mass.Get(), b.friction.Get(), b.restitution.Get(),
                                      b.linearDamping.Get(), b.angularDamping.Get(), quality, sid);
     }
+    joints.Close();
     SetMass(mass);
     SetFriction(friction);
     SetElasticity(elasticity);
@@ -350,6 +446,9 @@ bool xHavokPhysicsObject::GetBoundingBoxSize(xVec3* size) const {
 
 void xHavokPhysicsObject::Cleanup() {
     if (physicsSystem) physicsSystem->removeReference();
+    if (jointTable) xHavokJointTable::Release(packedPhysicsData, jointTable);
+    jointTable = nullptr;
+    reportedPoseFault = false;
     packedPhysicsData = nullptr;
     physicsSystem = nullptr;
     physicsObjectType = NONE;

@@ -15,6 +15,9 @@ struct xVec3;
 namespace Graphics {
 class Model;
 }
+namespace Math {
+class Matrix43;
+}
 namespace Physics {
 struct ConstraintData;
 }
@@ -61,6 +64,8 @@ class xHavokPhysicsObject {
 public:
     enum PhysicsObjectType : uint32_t { NONE = 0, SHAPE = 1, MULTI_SHAPE = 2, SYSTEM = 3 };
     enum SystemApplicationType : uint32_t { APPLY_ALL_BODIES = 0, APPLY_ANCHOR_BODIES = 1 };
+    /// Per collision mesh, how each skin joint follows the bodies (xHavokJointTable.h).
+    struct PhysicsJointRelativeTransforms;
 
     xHavokPhysicsObject() = default;
     xHavokPhysicsObject(const xHavokPhysicsObject&) = delete;
@@ -130,16 +135,36 @@ public:
     PhysicsKit::Transform GetTransform() const;
     /// The same as a game matrix (rows are the axes).
     void GetTransform(xMat4x3& out) const;
+    /// The same as a graphics matrix; for a jointed copy the model's root placement as the root
+    /// body's joint puts it, not orthonormalised.
+    void GetTransform(Math::Matrix43& out) const;
     /// Moves the whole object rigidly so that GetTransform returns t.
     void SetTransform(const PhysicsKit::Transform& t);
     void SetTransform(const xMat4x3& m);
     void SetPosition(const PhysicsKit::Vec3& pos);
     /// Drives the keyframed bodies so that the object reaches the placement over dt.
     void UpdateKeyframedMotion(float dt, const PhysicsKit::Vec3& pos, const PhysicsKit::Quat& rot);
-    /// Poses the model's root from the bodies (a blend of 0 or less leaves a system's model alone).
+    /// Poses the model from the bodies: its root for one body or a list of shapes; for a copied
+    /// system its skin joints (blended with this frame's animation when physicsBlend is below 1) or
+    /// one rigid part per body. A blend of 0 or less leaves a system's model alone.
+    void MatchRenderedModelToPhysics(Graphics::Model& model, float physicsBlend, JointTransformSpace space, bool applyInvBindMat) const;
+    /// Places the bodies where the model is: its root, its skin joints or its rigid parts.
+    void MatchPhysicsToRenderedModel(Graphics::Model& model, JointTransformSpace space);
+    /// The same on a game model instance: its root for one body or a list of shapes, its render
+    /// model (placed at the instance's root) for a copied system.
     void MatchRenderedModelToPhysics(World::xOGModel* model, float physicsBlend, JointTransformSpace space, bool applyInvBindMat) const;
-    /// Places the bodies where the model's root is.
-    void MatchPhysicsToRenderedModel(const World::xOGModel* model, JointTransformSpace space);
+    void MatchPhysicsToRenderedModel(World::xOGModel* model, JointTransformSpace space);
+
+    /// The kit placement as a graphics matrix (columns are the axes), and back (orthonormalised).
+    static void ConvertHKTransformToGraphicsTransform(const PhysicsKit::Transform& t, Math::Matrix43& out);
+    static PhysicsKit::Transform ConvertGraphicsTransformToHKTransform(const Math::Matrix43& m);
+    /// The placement `blend` of the way from a to b (rotation by slerp, translation linearly), scale
+    /// removed: blend 0 gives a's placement, 1 gives b's.
+    static void InterpolateTransformsNoScale(Math::Matrix43& out, const Math::Matrix43& a, const Math::Matrix43& b, float blend);
+    /// Where a shape's innermost wrapped child sits in the shape's frame (transform wrappers chained).
+    static PhysicsKit::Transform GetFlattenedTransform(const PhysicsKit::PhysicsShape* shape);
+    /// Places a body so that its wrapped child shape lands on t.
+    static void SetFlattenedHKTransform(PhysicsKit::PhysicsBody* body, const PhysicsKit::Transform& t);
     /// The constraint data with its attachment points (and, for a scale that is not uniform, its
     /// axes) in the bodies' scaled spaces; unchanged when both scales are within 0.001 of 1 and
     /// `force` is false, and for a kind it does not know.
@@ -152,6 +177,11 @@ public:
     PhysicsKit::Vec3 creationScale{1.0f, 1.0f, 1.0f};
     /// The layer last asked for the bodies (the `ent` trace shows it).
     int requestedLayer = eUnsetLayer;
+    /// The joint table of the blob this object holds a reference on (built with a skeleton); null
+    /// otherwise, so that only holders give a reference back.
+    PhysicsJointRelativeTransforms* jointTable = nullptr;
+    /// Set once a pose this object cannot give has been reported, so it is reported once.
+    mutable bool reportedPoseFault = false;
 };
 
 /// The default sphere a moving collision tree becomes (radius 1): made when the physics layer

@@ -1,15 +1,17 @@
 // The transform side of the entity physics object: its world placement, keyframed motion, matching
 // the model's root with the bodies, and constraint attachment in scaled body spaces.
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xHavokJointTable.h"
 #include "Engine/Core/x/xHavokPackedSystem.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xHavokTransform.h"
-#include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xMat.h"
 
-#include "Platform/Console/OS/OS.h"
+#include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
+#include "Source/Engine/Graphics/Skeleton.h"
+#include "Source/Engine/Math/Quaternion.h"
 #include "Source/Engine/Physics/ConstraintData.h"
-#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -81,16 +83,6 @@ void HkToGameMatrix(const Transform& t, xMat4x3& m) {
     m.pos = HkGame(t.translation);
 }
 
-bool HkDiffersBeyond(const xMat4x3& a, const xMat4x3& b) {
-    const xVec3* ra[] = {&a.right, &a.up, &a.at, &a.pos};
-    const xVec3* rb[] = {&b.right, &b.up, &b.at, &b.pos};
-    for (int i = 0; i < 4; ++i) {
-        if (std::fabs(ra[i]->x - rb[i]->x) > 0.00001f || std::fabs(ra[i]->y - rb[i]->y) > 0.00001f || std::fabs(ra[i]->z - rb[i]->z) > 0.00001f)
-            return true;
-    }
-    return false;
-}
-
 bool HkIsUnit(const Vec3& s) { return std::fabs(s.x - 1.0f) <= 0.001f && std::fabs(s.y - 1.0f) <= 0.001f && std::fabs(s.z - 1.0f) <= 0.001f; }
 bool HkIsUniform(const Vec3& s) { return s.x == s.y && s.y == s.z; }
 Vec3 HkTimes(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -99,17 +91,68 @@ Vec3 HkScaledAxis(const Vec3& axis, const Vec3& scale) { return HkIsUniform(scal
 
 } // namespace
 
+namespace {
+
+// The model's root placement as the root body's joint puts it: that joint's world transform, then
+// joint 0's, then back to the model's origin. Joint 0 driven by a body of its own is taken from that
+// body, as its entry is relative to the body and not to the root body's joint.
+bool JointRootPlacement(const xHavokPhysicsObject& o, Math::Matrix43& out) {
+    using Table = xHavokPhysicsObject::PhysicsJointRelativeTransforms;
+    const Table* table = o.jointTable;
+    if (!table || table->bodyRelativeJointTransforms.empty()) return false;
+    const Table::RelativeJointEntry& root = table->bodyRelativeJointTransforms[table->rootRigidBodyJointIndex];
+    const Table::RelativeJointEntry& joint0 = table->bodyRelativeJointTransforms[0];
+    const PhysicsBody* rootBody = o.GetRigidBody(root.rigidBodyIndex);
+    if (!rootBody) {
+        out = Math::_matIdentity;
+        return true;
+    }
+    Math::Matrix43 joint0World;
+    const PhysicsBody* joint0Body = joint0.transformSpace == Table::RIGID_BODY_RELATIVE ? o.GetRigidBody(joint0.rigidBodyIndex) : nullptr;
+    if (joint0Body) {
+        xHavokPhysicsObject::ConvertHKTransformToGraphicsTransform(joint0Body->transform(), joint0World);
+        Math::Mul(joint0World, joint0World, joint0.mat);
+    } else {
+        xHavokPhysicsObject::ConvertHKTransformToGraphicsTransform(rootBody->transform(), joint0World);
+        Math::Mul(joint0World, joint0World, root.mat);
+        Math::Mul(joint0World, joint0World, joint0.mat);
+    }
+    Math::Mul(out, joint0World, table->rootJointInvBindMat);
+    return true;
+}
+
+// A copied system without a joint table answers the placement it was made at, worked out from its
+// first body and where that body sits in the packed system (scaled as made), so that placing the
+// object and reading it back agree for every body.
+Transform PackedPlacement(const xHavokPhysicsObject& o, const PhysicsBody* body) {
+    xHavokPackedSystem packed;
+    if (!xHavokPackedSystem::Of(o.packedPhysicsData, packed) || packed.BodyCount() == 0) return body->transform();
+    Transform first = packed.BodyTransform(0);
+    first.translation = HkTimes(first.translation, o.creationScale);
+    return xHavokTransform::Mul(body->transform(), xHavokTransform::Inverse(first));
+}
+
+} // namespace
+
 Transform xHavokPhysicsObject::GetTransform() const {
     const PhysicsBody* body = GetRigidBody(0);
     if (!body) return Transform{};
-    // A copied system answers the placement it was made at, worked out from its first body and
-    // where that body sits in the packed system (scaled as made), so that placing the object and
-    // reading it back agree for every body.
-    xHavokPackedSystem packed;
-    if (physicsObjectType != SYSTEM || !xHavokPackedSystem::Of(packedPhysicsData, packed) || packed.BodyCount() == 0) return body->transform();
-    Transform first = packed.BodyTransform(0);
-    first.translation = HkTimes(first.translation, creationScale);
-    return xHavokTransform::Mul(body->transform(), xHavokTransform::Inverse(first));
+    if (physicsObjectType != SYSTEM) return body->transform();
+    Math::Matrix43 m;
+    if (!JointRootPlacement(*this, m)) return PackedPlacement(*this, body);
+    Math::Orthonormalize(m, m);
+    return ConvertGraphicsTransformToHKTransform(m);
+}
+
+void xHavokPhysicsObject::GetTransform(Math::Matrix43& out) const {
+    if (!physicsSystem) {
+        out = Math::_matIdentity;
+        return;
+    }
+    const PhysicsBody* body = GetRigidBody(0);
+    if (!body) return;
+    if (physicsObjectType == SYSTEM && JointRootPlacement(*this, out)) return;
+    ConvertHKTransformToGraphicsTransform(physicsObjectType == SYSTEM ? PackedPlacement(*this, body) : body->transform(), out);
 }
 
 void xHavokPhysicsObject::GetTransform(xMat4x3& out) const { HkToGameMatrix(GetTransform(), out); }
@@ -143,31 +186,6 @@ void xHavokPhysicsObject::UpdateKeyframedMotion(float dt, const Vec3& pos, const
     }
 }
 
-void xHavokPhysicsObject::MatchRenderedModelToPhysics(World::xOGModel* model, float physicsBlend, JointTransformSpace, bool) const {
-    if (!model || physicsObjectType == NONE || !GetRigidBody(0)) return;
-    if (physicsObjectType == SYSTEM) {
-        if (physicsBlend <= 0.0f) return;
-        if (model->hasSkeleton) {
-            static bool reported = false;
-            if (!reported) OSReport("xHavokPhysicsObject: a skinned model has no joint table for its bodies; its root follows the first body\n");
-            reported = true;
-        }
-    }
-    xMat4x3 pose{};
-    GetTransform(pose);
-    if (HkDiffersBeyond(pose, *xModelRoot(model))) {
-        *xModelRoot(model) = pose;
-        model->rootDirty |= 0x1;
-    }
-}
-
-void xHavokPhysicsObject::MatchPhysicsToRenderedModel(const World::xOGModel* model, JointTransformSpace) {
-    if (!model || !GetRigidBody(0)) return;
-    const Transform root = HkFromGameMatrix(*xModelRoot(model));
-    if (physicsObjectType == SYSTEM) SetTransform(root);
-    else GetRigidBody(0)->setTransform(root);
-}
-
 Physics::ConstraintData xHavokPhysicsObject::ScaleConstraintBodyAttachSpace(const Physics::ConstraintData& data, const Vec3& scaleBodyA,
                                                                             const Vec3& scaleBodyB, bool force) {
     if (HkIsUnit(scaleBodyA) && HkIsUnit(scaleBodyB) && !force) return data;
@@ -191,4 +209,78 @@ Physics::ConstraintData xHavokPhysicsObject::ScaleConstraintBodyAttachSpace(cons
         break;
     }
     return out;
+}
+
+void xHavokPhysicsObject::ConvertHKTransformToGraphicsTransform(const Transform& t, Math::Matrix43& out) {
+    Graphics::MakeQuaternionMatrix(out, Math::Vector4(t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w));
+    out.SetPos(t.translation.x, t.translation.y, t.translation.z);
+}
+
+Transform xHavokPhysicsObject::ConvertGraphicsTransformToHKTransform(const Math::Matrix43& m) {
+    Math::Matrix43 o;
+    Math::Orthonormalize(o, m);
+    const auto column = [&o](int c) { return Vec3{(&o.v[0].data.x)[c], (&o.v[1].data.x)[c], (&o.v[2].data.x)[c]}; };
+    return {xHavokTransform::FromAxes(column(0), column(1), column(2)), column(3)};
+}
+
+namespace {
+
+// The unit quaternion of a rotation matrix (columns are the axes), with w kept non-negative on the
+// largest-diagonal branch; a degenerate matrix gives the identity.
+Math::Quaternion BlendQuaternionOf(const Math::Matrix43& m) {
+    const auto at = [&m](int r, int c) { return (&m.v[r].data.x)[c]; };
+    Math::Quaternion q;
+    const float trace = at(0, 0) + at(1, 1) + at(2, 2);
+    if (trace > 0.0f) {
+        const float s = std::sqrt(1.0f + trace);
+        const float f = 0.5f / s;
+        q.v = Math::Vector4((at(2, 1) - at(1, 2)) * f, (at(0, 2) - at(2, 0)) * f, (at(1, 0) - at(0, 1)) * f, s * 0.5f);
+        return q;
+    }
+    int i = 0;
+    if (at(1, 1) > at(0, 0)) i = 1;
+    if (at(2, 2) > at(i, i)) i = 2;
+    const int j = (i + 1) % 3;
+    const int k = (j + 1) % 3;
+    const float s = std::sqrt(1.0f + at(i, i) - at(j, j) - at(k, k));
+    if (std::fabs(s) < 0.00001f) {
+        q.v = Math::Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+        return q;
+    }
+    const float f = 0.5f / s;
+    float xyz[3];
+    xyz[i] = s * 0.5f;
+    xyz[j] = f * (at(j, i) + at(i, j));
+    xyz[k] = f * (at(k, i) + at(i, k));
+    float w = f * (at(k, j) - at(j, k));
+    const float sign = w < 0.0f ? -1.0f : 1.0f;
+    q.v = Math::Vector4(xyz[0] * sign, xyz[1] * sign, xyz[2] * sign, w * sign);
+    return q;
+}
+
+} // namespace
+
+void xHavokPhysicsObject::InterpolateTransformsNoScale(Math::Matrix43& out, const Math::Matrix43& a, const Math::Matrix43& b, float blend) {
+    Math::Matrix43 unitA, unitB;
+    Math::Normalize(unitA, a);
+    Math::Normalize(unitB, b);
+    Math::Quaternion q;
+    Math::Slerp(q, BlendQuaternionOf(unitA), BlendQuaternionOf(unitB), blend);
+    const Math::Vector pa = a.GetPos(), pb = b.GetPos();
+    Graphics::MakeQuaternionMatrix(out, q.v);
+    out.SetPos(pa.GetScalarX() * (1.0f - blend) + pb.GetScalarX() * blend, pa.GetScalarY() * (1.0f - blend) + pb.GetScalarY() * blend,
+               pa.GetScalarZ() * (1.0f - blend) + pb.GetScalarZ() * blend);
+}
+
+Transform xHavokPhysicsObject::GetFlattenedTransform(const PhysicsKit::PhysicsShape* shape) {
+    Transform out{};
+    while (shape && shape->type() == PhysicsKit::ShapeType::ConvexTransform && shape->childCount() > 0) {
+        out = xHavokTransform::Mul(out, shape->childPlacement());
+        shape = shape->child(0);
+    }
+    return out;
+}
+
+void xHavokPhysicsObject::SetFlattenedHKTransform(PhysicsBody* body, const Transform& t) {
+    body->setTransform(xHavokTransform::Mul(t, xHavokTransform::Inverse(GetFlattenedTransform(body->shape()))));
 }
