@@ -21,8 +21,24 @@ int splitscreenCount = 1;
 bool splitScreensEnabled = false;
 } // namespace zViewportNS
 
+// Until the game cameras drive them, the 3-D viewports look from a fixed point in front of the
+// level's start, 5.5 units back and 2.2 up, down toward (1, 1.2, -0.5), one radian high on a 4:3
+// picture: a camera frame's columns are its left, up and forward axes and its position.
+constexpr float kStartFovy = 1.0f;
+constexpr float kStartForward[3] = {0.0f, -0.16439899f, -0.98639392f};
+constexpr float kStartUp[3] = {0.0f, 0.98639392f, -0.16439899f};
+constexpr float kStartEye[3] = {1.0f, 2.2f, 5.5f};
+
+static Math::Matrix43 StartView() {
+    Math::Matrix43 m;
+    for (int r = 0; r < 3; ++r) m.v[r] = Math::Vector4(r == 0 ? -1.0f : 0.0f, kStartUp[r], kStartForward[r], kStartEye[r]);
+    return m;
+}
+
 void zViewportInit(Graphics::ScreenView* view) {
     for (zViewport& v : zViewportNS::viewports) {
+        v.viewport3D.SetCameraMatrix(StartView());
+        v.viewport3D.SetPerspProjection(kStartFovy, 4.0f / 3.0f);
         v.viewportUI.viewportIndex = Graphics::Viewport::VIEWPORT_UI;
         v.viewport3D.SetVisibleMask(Graphics::VISIBILITY_MASK_DEFAULT);
         v.viewportUI.SetVisibleMask(Graphics::VISIBILITY_MASK_UI);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the demo disc twice on the virtual clock, each time with a fresh NAND folder, and finds the two
-# traces of frames, loads and states byte-identical: nothing that happens in a frame depends on how
+# traces of frames, loads and states and the dumped frames byte-identical: nothing that happens in a frame depends on how
 # fast the host is or how busy it is.
 # Usage: vyrn_determinism_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
@@ -14,10 +14,13 @@ disc="$work/disc"
 (cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
 
 for run in 1 2; do
-    mkdir -p "$work/nand$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=600 --trace=frame,load,state
+    mkdir -p "$work/nand$run" "$work/frames$run"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=600 --trace=frame,load,state --dump-frames="$work/frames$run",120
     cp "$work/out" "$work/trace$run"
 done
+# The frames shown are the same pictures, byte for byte.
+[ -f "$work/frames1/frame-000600.png" ] || fail "no frame 600 was dumped: $(ls "$work/frames1" | head -n 5)"
+diff -r "$work/frames1" "$work/frames2" >/dev/null || fail "the two runs dumped different frames: $(diff -rq "$work/frames1" "$work/frames2" | head -n 5)"
 
 grep -q "^frame 600 " "$work/trace1" || fail "the run did not reach frame 600: $(tail -n 1 "$work/trace1")"
 grep -q "^domain " "$work/trace1" || fail "the run loaded no domain: $(head -n 5 "$work/trace1")"

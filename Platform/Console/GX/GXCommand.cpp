@@ -94,8 +94,8 @@ bool RunCommands(const uint8_t* bytes, size_t size, const char* source) {
             ++pos;
             continue;
         }
-        const uint32_t prim = (op - kOpDraw) >> 3;
-        if (op < kOpDraw || prim >= GX_MAX_PRIMITIVE) return Refuse(source, pos, "unknown command");
+        if (op < kOpDraw) return Refuse(source, pos, "unknown command");
+        const uint32_t prim = kPrimitiveOfDrawCode[(op - kOpDraw) >> 3];
         if (size - pos < kDrawHeaderBytes) return Refuse(source, pos, "draw command cut short");
         const uint32_t fmt = op & 7u;
         const uint32_t count = uint32_t{bytes[pos + 1]} << 8 | bytes[pos + 2];

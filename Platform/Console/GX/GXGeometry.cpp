@@ -47,7 +47,7 @@ uint32_t GXGetVtxSize(GXVtxFmt format) { return GXInternal::StreamVertexSize(for
 
 void GXBegin(GXPrimitive type, GXVtxFmt format, uint16_t vertexCount) {
     assert(type < GX_MAX_PRIMITIVE && format < GX_MAX_VTXFMT);
-    const uint8_t header[GXInternal::kDrawHeaderBytes] = {static_cast<uint8_t>(GXInternal::kOpDraw | type << 3 | format),
+    const uint8_t header[GXInternal::kDrawHeaderBytes] = {static_cast<uint8_t>(GXInternal::kOpDraw | GXInternal::kDrawCodeOf[type] << 3 | format),
                                                           static_cast<uint8_t>(vertexCount >> 8), static_cast<uint8_t>(vertexCount)};
     GXInternal::StreamBegin(header, sizeof header);
 }

@@ -1,5 +1,6 @@
 #include "Source/Engine/Graphics/Builder.h"
 
+#include "Source/Engine/Graphics/GenericShader.h"
 #include "Source/Engine/Graphics/Material.h"
 
 #include <new>
@@ -7,6 +8,12 @@
 #include <numeric>
 
 namespace Graphics {
+
+const Wii_GeometryStateOp* WiiGeomStateOpOf(const Effect* effect) {
+    if (!effect || !effect->GetWiiGeomStateOp()) return nullptr;
+    // A table too short for its first record gives no layout.
+    return static_cast<const GenericShader*>(effect->shaderList[0].shader)->geomOps.First<Wii_GeometryStateOp>();
+}
 
 void Builder::InitGeometry(Geometry& g) const {
     g.material = common.material;
@@ -23,6 +30,7 @@ void Builder::InitGeometry(Geometry& g) const {
     for (int i = 0; i < g.indexLodCount; ++i)
         g.indexLods[i] = {{}, lods[i].primCount, lods[i].triCount, lods[i].indexCount, lods[i].vertCount};
     g.flags = common.flags;
+    g.wiiGeomStateOp = WiiGeomStateOpOf(g.effect);
 }
 
 int Builder::GetCreateGeometrySize(int& align) const {

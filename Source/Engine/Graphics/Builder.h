@@ -29,6 +29,10 @@ struct BuilderLod {
 constexpr NodeTypeEnum T_StaticBuilder = static_cast<NodeTypeEnum>(10);
 constexpr NodeTypeEnum T_SkinBuilder = static_cast<NodeTypeEnum>(11);
 
+/// The vertex layout a geometry drawn with `effect` has: its first shader's geometry record when
+/// that shader is a generic shader; null otherwise (and for no effect).
+const Wii_GeometryStateOp* WiiGeomStateOpOf(const Effect* effect);
+
 class Builder : public Node {
 public:
     /// What every builder is made from.

@@ -6,6 +6,7 @@
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/RenderMode.h"
 #include "Source/Engine/Graphics/RenderState.h"
+#include "Source/Engine/Graphics/SkinGeometry.h"
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Graphics/WiiPipeConfig.h"
@@ -14,7 +15,7 @@
 
 namespace Graphics {
 
-GenericShader::SkinRenderGPU GenericShader::skinRenderGPU = nullptr;
+GenericShader::SkinRenderGPU GenericShader::skinRenderGPU = &WiiSkinRenderGPU;
 
 namespace {
 
@@ -52,6 +53,20 @@ void SetFog(bool on, const Viewport& vp) {
     GXColor color;
     WiiClampRGBA(color, 255.0f * vp.fogColor.data.x, 255.0f * vp.fogColor.data.y, 255.0f * vp.fogColor.data.z, 255.0f);
     GXSetFog(FogType(vp.fogMode), vp.fogStart, vp.fogEnd, vp.znear, vp.zfar, color);
+}
+
+// Whether every vertex array the geometry's layout reads has memory this frame (a skinned geometry
+// whose build found no memory has none): without it the draw is skipped.
+bool HasArrays(const Geometry& g) {
+    const Wii_GeometryStateOp* op = g.wiiGeomStateOp;
+    if (!op || g.wiiDirect) return true;
+    const ChannelInfo* channels[6] = {&op->pos, &op->norm, &op->color, &op->uv[0], &op->uv[1], &op->uv[2]};
+    for (const ChannelInfo* c : channels) {
+        if (c != &op->pos && c->voffset == ChannelInfo::kAbsent) continue;
+        if (c->ifmt == GX_DIRECT) continue;
+        if (!g.vertexBuffers || c->vindex >= g.vertexBufferCount || !g.vertexBuffers[c->vindex].handle) return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -129,7 +144,7 @@ void GenericShader::Render(const Effect* effect, uint8_t shaderIndex, Renderable
     for (int i = 0; i < count; ++i) {
         const Renderable* r = renderables[i];
         const Geometry* g = r->geom;
-        if (!g) continue;
+        if (!g || !HasArrays(*g)) continue;
         const Material* m = g->material;
         if (g != prevGeom) {
             if (m != prevMat || !prevGeom) {

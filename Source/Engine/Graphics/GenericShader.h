@@ -34,8 +34,8 @@ public:
     void Render(const Effect* effect, uint8_t shaderIndex, Renderable** renderables, int count, Viewport* viewport) const override;
     void EndRender() const override;
 
-    /// The pipe draw of a geometry skinned by matrix palette (set by the skinned geometry's code; no
-    /// such draw happens while it is null).
+    /// The pipe draw of a geometry skinned by matrix palette (the skinned geometry's draw; a test
+    /// may put its own; no such draw happens while it is null).
     using SkinRenderGPU = void (*)(const Renderable* rend, const Viewport& viewport, const StateOpTable& shaderTable);
     static SkinRenderGPU skinRenderGPU;
 

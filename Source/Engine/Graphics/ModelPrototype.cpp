@@ -141,6 +141,8 @@ bool ModelPrototype::CreateModel(Model* model, void* memory, int size, const Mat
         rends[r] = new (block + l.renderables + sizeof(Renderable3D) * static_cast<size_t>(r)) Renderable3D;
         const int g = desc.rendToGeom[r];
         rends[r]->Create(geoms[g], desc.builders[g]->common.rendParamData, nullptr);
+        // The spaces that draw it are the builder's.
+        rends[r]->SetViewAttrib(desc.builders[g]->common.viewAttrib);
         rends[r]->transformIndex = desc.rendToTransform[r];
     }
     model->Create(this, geoms, rends, root, xforms, refRecords, joints, morphs, ModelBlockAt<uint32_t>(block, l.dirtyBits), children);

@@ -9,10 +9,12 @@
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Graphics/SkinGeometry.h"
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/World/LightKitEntity.h"
 #include "Source/Engine/World/LightKitSceneEntity.h"
+#include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/World/ModelInstanceArticle.h"
 
 #include <algorithm>
@@ -328,6 +330,26 @@ void Scene::UpdateLightArrays() {
         const LightPointSpot::Data& d = lightsPointSpot[i]->data;
         pointSpotData[i] = d;
         pointSpotData[i].spotDirection = {-d.spotDirection.data.x, -d.spotDirection.data.y, -d.spotDirection.data.z, d.spotDirection.data.w};
+    }
+}
+
+void Scene::UpdateDynamicBounds() {
+    constexpr int kScratchSpheres = 512;
+    Memory::ThreadStackMarkSentry sentry;
+    const Memory::StaticStackAllocator* arena = Memory::GetThreadStackAllocator();
+    const size_t bytes = Memory::ThreadStackRounded(sizeof(Math::Vector4) * kScratchSpheres);
+    if (!arena || static_cast<size_t>(arena->BufferEnd() - arena->Mark()) < bytes) {
+        OSReport("Graphics: no scratch room for skinned bounds; they keep last frame's\n");
+        return;
+    }
+    auto* scratch = static_cast<Math::Vector4*>(Memory::ThreadStackAlloc(bytes));
+    for (int i = 0; i < dynamicCount; ++i) {
+        RenderableSceneRef& ref = renderables[i];
+        if (!(ref.flags & 3) || !ref.rend || ref.rend->type != T_Renderable3D || !ref.rend->geom || ref.rend->geom->type != T_SkinGeometry) continue;
+        auto& r3 = static_cast<Renderable3D&>(*ref.rend);
+        const auto& skin = static_cast<const SkinGeometry&>(*r3.geom);
+        if (!skin.HasBoundSpheres()) continue;
+        skin.ComputeBounds(ref.boundSphere, r3.worldBound, r3.xform->worldMat, scratch, kScratchSpheres);
     }
 }
 

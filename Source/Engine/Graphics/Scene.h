@@ -92,8 +92,9 @@ public:
     void RenderFrameBegin() {}
     void RenderFrame() {}
     void RenderFrameEnd() {}
-    /// Skinned geometry has no bounds of its own to refresh yet.
-    void UpdateDynamicBounds() {}
+    /// Refreshes the bound sphere and box of each shown dynamic reference drawn with skinned
+    /// geometry from its skeleton's pose; a skin without bound spheres keeps its asset's bounds.
+    void UpdateDynamicBounds();
     /// Copies each light's colour, position with inverse radius and spot direction (x, y, z
     /// negated) into pointSpotData.
     void UpdateLightArrays();

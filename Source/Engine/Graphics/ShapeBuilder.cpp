@@ -96,6 +96,7 @@ ShapeGeometry* ShapeBuilder::CreateGeometry(Memory::StackAllocator& a) {
     g->vertLodDist = 1e19f;
     g->sectorLight = 0xFFFFFFFF;
     g->flags = 7;
+    g->wiiGeomStateOp = WiiGeomStateOpOf(effect);
     return g;
 }
 

@@ -4,7 +4,9 @@
 #include "Platform/Console/GX/GXTransform.h"
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/SkinBuilder.h"
+#include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Memory/ThreadStack.h"
 
 #include <algorithm>
@@ -165,6 +167,11 @@ void WiiMTXConcatArray33(Math::Matrix33* dst, const Math::Matrix33* src, const M
     for (int i = 0; i < count; ++i) dst[i] = SkinMul33(m, src[i]);
 }
 
+bool SkinGeometry::HasBoundSpheres() const {
+    const auto* b = static_cast<const SkinBuilder*>(builder);
+    return b && b->skinInputSound && b->skin.animBoundDataCount > 0 && b->skin.animBoundSphereData && b->skin.animBoundBoneIndexData;
+}
+
 void SkinGeometry::ComputeBounds(Math::Vector4& sphereOut, BroadBound& boxOut, const Math::Matrix43& world, Math::Vector4* scratch, int) const {
     const auto& b = static_cast<const SkinBuilder&>(*builder);
     const int count = b.skinInputSound ? b.skin.animBoundDataCount : 0;
@@ -263,6 +270,16 @@ void SkinGeometry::WiiSkinRenderGPU(const SkinDrawView& view) const {
         GXCallDisplayList(at, static_cast<uint32_t>(pal.displayListBytes));
         at += pal.displayListBytes;
     }
+}
+
+void WiiSkinRenderGPU(const Renderable* rend, const Viewport& viewport, const StateOpTable&) {
+    if (!rend || rend->type != T_Renderable3D || !rend->geom || rend->geom->type != T_SkinGeometry) return;
+    const auto& r3 = static_cast<const Renderable3D&>(*rend);
+    SkinDrawView view;
+    r3.ComputeObjectMatrix(view.object, viewport);
+    view.invCamera = viewport.invCameraMat;
+    view.recipScale = r3.xform ? r3.xform->recipScale : Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    static_cast<const SkinGeometry&>(*rend->geom).WiiSkinRenderGPU(view);
 }
 
 } // namespace Graphics

@@ -10,6 +10,10 @@
 
 namespace Graphics {
 
+class Renderable;
+class StateOpTable;
+class Viewport;
+
 constexpr NodeTypeEnum T_SkinGeometry = static_cast<NodeTypeEnum>(16);
 
 /// A virtual bone: the weighted sum of two joint matrices (weights in 1/256).
@@ -41,6 +45,9 @@ public:
 
     /// The skinned bound sphere and box under `world`, from the builder's joint-space bound spheres
     /// (bind pose before the skeleton has run). `scratch` takes one sphere per bound sphere.
+    /// Whether its builder has joint-space bound spheres to compute bounds from (else the bounds
+    /// would hold nothing and the geometry would be culled everywhere).
+    bool HasBoundSpheres() const;
     void ComputeBounds(Math::Vector4& sphereOut, BroadBound& boxOut, const Math::Matrix43& world, Math::Vector4* scratch, int scratchCount) const;
     /// Draws display list 0 palette by palette, loading each palette's position, texture and normal
     /// matrices. Nothing is drawn (with a report) when a palette names a matrix past the joints and
@@ -53,6 +60,12 @@ public:
     const void* wiiPaletteList = nullptr; ///< palette records, 8 bytes each
     int jointCount = 0;
 };
+
+/// The generic shader's matrix-palette draw of a renderable whose geometry is a skinned geometry
+/// (anything else is not drawn): its object matrix, the viewport's camera and the shader's first
+/// state operation make the draw's view. Nothing here has projected-shadow buckets yet, so every
+/// draw is an ordinary one.
+void WiiSkinRenderGPU(const Renderable* rend, const Viewport& viewport, const StateOpTable& shaderTable);
 
 /// The largest axis length of m (its squared length at least 1e-12).
 float WiiFastBoundMaxScale(const Math::Matrix33& m);

@@ -28,7 +28,7 @@ constexpr uint8_t kNo = 255;
 // A display list of `triangles` separate triangles of positions only (three big-endian floats a
 // vertex), padded to 32 bytes; `size` receives its padded size.
 std::vector<uint8_t> TriangleList(int triangles) {
-    std::vector<uint8_t> list = {static_cast<uint8_t>(0x80 | GX_TRIANGLES << 3), 0, static_cast<uint8_t>(3 * triangles)};
+    std::vector<uint8_t> list = {0x90, 0, static_cast<uint8_t>(3 * triangles)};
     for (int v = 0; v < 3 * triangles; ++v) {
         const float xyz[3] = {static_cast<float>(v % 3 == 1), static_cast<float>(v % 3 == 2), -2.0f};
         for (float f : xyz) {

@@ -303,9 +303,9 @@ TEST_F(SkinPaletteTest, PalettesOfSizes2And1And3Draw64And32And96Bytes) {
     const std::string calls = Host::GetHarness().GXCalls().Text();
     EXPECT_EQ(calls,
               "GXLoadPosMtxImm 0\nGXLoadTexMtxImm 30 0\nGXLoadNrmMtxImm 0\nGXLoadPosMtxImm 3\nGXLoadTexMtxImm 33 0\nGXLoadNrmMtxImm 3\n"
-              "GXCallDisplayList 64\nGXDraw 2 1 0\n"
-              "GXLoadPosMtxImm 0\nGXLoadTexMtxImm 30 0\nGXLoadNrmMtxImm 0\nGXCallDisplayList 32\nGXDraw 2 2 0\n"
-              "GXCallDisplayList 96\nGXDraw 2 3 0\n");
+              "GXCallDisplayList 64\nGXDraw 1 1 0\n"
+              "GXLoadPosMtxImm 0\nGXLoadTexMtxImm 30 0\nGXLoadNrmMtxImm 0\nGXCallDisplayList 32\nGXDraw 1 2 0\n"
+              "GXCallDisplayList 96\nGXDraw 1 3 0\n");
 }
 
 TEST_F(SkinPaletteTest, APaletteNamingAMatrixPastJointsAndVirtualBonesDrawsNothing) {
@@ -353,7 +353,7 @@ TEST_F(SkinPaletteTest, WithoutJointsTheObjectMatrixFillsTheFirstSlotsAndTheWhol
     const std::string calls = Host::GetHarness().GXCalls().Text();
     EXPECT_NE(calls.find("GXLoadPosMtxImm 27\n"), std::string::npos);
     EXPECT_EQ(calls.find("GXLoadPosMtxImm 30\n"), std::string::npos) << "at most 10 slots";
-    EXPECT_NE(calls.find("GXDraw 2 0 0"), std::string::npos);
+    EXPECT_NE(calls.find("GXDraw 1 0 0"), std::string::npos);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ const std::map<uint64_t, std::string> kQuadChain = {
     {0x0000000200000103, "RawBlob"},  {0x0000000200000104, "RawBlob"},       {0x0000000200000105, "RawBlob"},
     {0x0000000200000106, "RawBlob"},  {0x0000000200000107, "Material"},      {0x0000000200000108, "Effect"},
     {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
-    {0x0000000200000120, "CollisionMeshBlob"},
+    {0x0000000200000120, "CollisionMeshBlob"}, {0x000000020000010C, "RawBlob"},
 };
 
 constexpr uint64_t kDancerModel = 0x0000000200000200;
@@ -33,7 +33,7 @@ constexpr uint64_t kDancerModel = 0x0000000200000200;
 const std::map<uint64_t, std::string> kDancerModelChain = {
     {0x0000000200000200, "Model"},    {0x0000000200000201, "SkinGeometry"}, {0x0000000200000202, "RawBlob"},
     {0x0000000200000203, "RawBlob"},  {0x0000000200000204, "RawBlob"},      {0x0000000200000205, "RawBlob"},
-    {0x0000000200000210, "SkeletonBlob"}, {0x0000000200000107, "Material"}, {0x0000000200000108, "Effect"},
+    {0x0000000200000206, "RawBlob"},  {0x0000000200000210, "SkeletonBlob"}, {0x0000000200000107, "Material"}, {0x0000000200000108, "Effect"},
     {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
 };
 const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};

@@ -1,0 +1,176 @@
+// Pictures the generic shader draws into the software pipe, compared with reviewed golden images:
+// the demo's quad (indexed float positions, normals, RGBA8 colours and UVs from four buffers, a
+// big-endian display list) textured with a checker and coloured by its vertices.
+#include "Source/Engine/Graphics/GenericShader.h"
+
+#include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/VI/VIFrameDump.h"
+#include "Platform/Host/PngFile.h"
+#include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Graphics/Texture.h"
+#include "Source/Engine/Graphics/Viewport.h"
+#include "Source/Shared/ByteOrder.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace Graphics {
+namespace {
+
+constexpr int kSide = 64;
+
+// Big-endian floats, as vertex arrays are stored.
+std::vector<uint8_t> Floats(std::initializer_list<float> values) {
+    std::vector<uint8_t> out(4 * values.size());
+    size_t at = 0;
+    for (float v : values) Shared::StoreBE<float>(out.data() + 4 * at++, v);
+    return out;
+}
+
+class GenericShaderPictureTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GXInit(nullptr, 0);
+        GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kSide, kSide);
+        GXSetDispCopyDst(kSide, kSide);
+        GXCopyDisp(xfb.data(), true);
+        GXSetViewport(0, 0, kSide, kSide, 0, 1);
+        GXSetScissor(0, 0, kSide, kSide);
+        Mtx44 ortho;
+        C_MTXOrtho(ortho, 1.25f, -1.25f, -1.25f, 1.25f, 0, 10);
+        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetZMode(true, GX_LEQUAL, true);
+
+        // A 4 x 4 checker of white and green texels.
+        uint8_t rgba[4 * 4 * 4];
+        for (int i = 0; i < 16; ++i) {
+            const bool white = ((i % 4) + (i / 4)) % 2 == 0;
+            const uint8_t texel[4] = {static_cast<uint8_t>(white ? 255 : 64), 255, static_cast<uint8_t>(white ? 255 : 64), 255};
+            std::memcpy(rgba + 4 * i, texel, 4);
+        }
+        texels.resize(GXTex::LevelBytes(4, 4, GX_TF_RGBA8));
+        GXTex::Encode(rgba, 4, 4, GX_TF_RGBA8, texels.data());
+        GXInitTexObj(&texObj, texels.data(), 4, 4, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
+        GXInitTexObjLOD(&texObj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+        texture.Create(&texObj);
+        texture.numTextures = 1;
+        const Sampler s{&texture, {0x1FF, 0.0f}};
+        std::memcpy(matBlock, &s, sizeof s);
+        material.paramData = reinterpret_cast<Effect::ParamData*>(matBlock);
+
+        // Material table: the diffuse map is material parameter 0. Geometry table: the demo's layout.
+        const uint8_t mat[24] = {0x1F, 0, 0, 24, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(materialTable, mat, sizeof mat);
+        const uint8_t geom[72] = {0x1E, 0, 0, 72, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                  GX_F32, 0, 0, GX_POS_XYZ, GX_INDEX16, 0, 12, 0, GX_F32, 0, 1, GX_NRM_XYZ, GX_INDEX16, 0, 12, 0,
+                                  GX_RGBA8, 0, 2, GX_CLR_RGBA, GX_INDEX16, 0, 4, 0, GX_F32, 0, 3, GX_TEX_ST, GX_INDEX16, 0, 8, 0,
+                                  255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0};
+        std::memcpy(geomTable, geom, sizeof geom);
+        const uint8_t rend[20] = {0x1F, 0, 0, 20, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        std::memcpy(rendTable, rend, sizeof rend);
+
+        ref.shader = &shader;
+        ref.exposures[Effect::PARAM_Material] = {nullptr, offsets, 1};
+        effect.shaderList = &ref;
+        effect.shaderListSize = 1;
+
+        // The quad facing the camera at depth 2: red, green, blue and white corners.
+        buffers[0] = {positions.data(), 0};
+        buffers[1] = {normals.data(), 0};
+        buffers[2] = {colours, 0};
+        buffers[3] = {uvs.data(), 0};
+        geom_.material = &material;
+        geom_.effect = &effect;
+        geom_.vertexBuffers = buffers;
+        geom_.vertexBufferCount = 4;
+        geom_.indexLodCount = 1;
+        geom_.wiiGeomStateOp = reinterpret_cast<const Wii_GeometryStateOp*>(geomTable);
+        geom_.indexLods[0].indexBuffer.handle = {list, static_cast<uint32_t>(sizeof list) << 12};
+        rendObj.geom = &geom_;
+        rendObj.hackAlphaFade = 1.0f;
+        list_[0] = &rendObj;
+        viewport.cameraMat = viewport.invCameraMat = Math::_matIdentity;
+    }
+
+    void SetShaderFlags(uint32_t flags) {
+        uint8_t s[12] = {0x1D, 0, 0, 12, 0, 0, 0, 0, 0, 4, 4, 0x01};
+        Shared::StoreBE<uint32_t>(s + 4, flags);
+        std::memcpy(shaderTable, s, sizeof s);
+        shader.Create(1, 0, shaderTable, sizeof shaderTable, materialTable, sizeof materialTable, geomTable, sizeof geomTable, rendTable,
+                      sizeof rendTable, nullptr, 0, nullptr, 0);
+    }
+
+    void Draw() {
+        shader.BeginRender();
+        shader.Render(&effect, 0, list_, 1, &viewport);
+        shader.EndRender();
+    }
+
+    // Compares the picture with the committed golden image (each channel within 3); with
+    // VYRN_WRITE_GOLDEN set, writes it instead.
+    void ExpectGolden(const char* name) {
+        GXCopyDisp(xfb.data(), false);
+        std::vector<uint8_t> rgb(kSide * kSide * 3);
+        for (int y = 0; y < kSide; ++y) VIConvertLine(xfb.data() + y * kSide * 2, kSide, rgb.data() + y * kSide * 3);
+        char path[1024];
+        std::snprintf(path, sizeof path, "%s/tests/Source/Engine/Graphics/golden/%s.png", VYRN_SOURCE_DIR, name);
+        if (std::getenv("VYRN_WRITE_GOLDEN")) {
+            ASSERT_TRUE(Host::WritePngRgb(path, kSide, kSide, rgb.data()));
+            return;
+        }
+        std::vector<uint8_t> golden;
+        uint32_t w = 0, h = 0;
+        const char* why = "";
+        ASSERT_TRUE(Host::ReadPngRgba(path, 4096, golden, w, h, why)) << path << ": " << why;
+        ASSERT_EQ(w, uint32_t{kSide});
+        ASSERT_EQ(h, uint32_t{kSide});
+        int worst = 0;
+        for (int i = 0; i < kSide * kSide; ++i)
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[3 * i + k] - golden[4 * i + k]));
+        EXPECT_LE(worst, 3) << name;
+    }
+
+    std::vector<uint8_t> xfb = std::vector<uint8_t>(kSide * kSide * 2);
+    std::vector<uint8_t> texels;
+    GXTexObj texObj{};
+    Texture texture;
+    alignas(16) uint8_t matBlock[16] = {};
+    Material material;
+    uint8_t shaderTable[12] = {}, materialTable[24] = {}, geomTable[72] = {}, rendTable[20] = {};
+    uint16_t offsets[1] = {0};
+    GenericShader shader;
+    Effect::ShaderRef ref;
+    Effect effect;
+    std::vector<uint8_t> positions = Floats({-1, -1, -2, 1, -1, -2, -1, 1, -2, 1, 1, -2});
+    std::vector<uint8_t> normals = Floats({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+    uint8_t colours[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::vector<uint8_t> uvs = Floats({0, 1, 1, 1, 0, 0, 1, 0});
+    // A triangle strip of the four vertices, each index once per attribute (big-endian).
+    alignas(32) uint8_t list[64] = {0x98, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1,
+                                    0, 2, 0, 2, 0, 2, 0, 2, 0, 3, 0, 3, 0, 3, 0, 3};
+    VertexBuffer buffers[4];
+    Geometry geom_;
+    Renderable3D rendObj;
+    Renderable* list_[1] = {};
+    Viewport viewport;
+};
+
+TEST_F(GenericShaderPictureTest, AVertexColouredTexturedQuad) {
+    SetShaderFlags(0x80000041); // configured, diffuse, vertex colours
+    Draw();
+    ExpectGolden("vertex_coloured_textured_quad");
+}
+
+} // namespace
+} // namespace Graphics
