@@ -90,6 +90,8 @@ void TriggerPhantom::CreateCollector() {
     const PhysicsKit::Vec3 scale{TriggerLength(x), TriggerLength(y), TriggerLength(z)};
     const uint32_t filter = PhysicsKit::PhysicsFilter::calcFilterInfo(kTriggersLayer, 0, 0, 0);
     listener.overlapCount = 0;
+    // Without a world (the physics kit is down) there is nothing to overlap.
+    if (!xHavok_GetWorld()) return;
     if (a->Type == TRIGGER_AABBOX) {
         collector = PhysicsKit::PhysicsPhantom::createAabb({pos.x - 0.5f * scale.x, pos.y - 0.5f * scale.y, pos.z - 0.5f * scale.z},
                                                            {pos.x + 0.5f * scale.x, pos.y + 0.5f * scale.y, pos.z + 0.5f * scale.z}, filter);
@@ -112,13 +114,6 @@ void TriggerPhantom::CreateCollector() {
 // Once added, the world holds the phantom's only reference.
 void TriggerPhantom::AddToWorld() {
     if (!collector) return;
-    if (!xHavok_GetWorld()) {
-        collector->removePhantomListener(&listener);
-        collector->removeReference();
-        collector = nullptr;
-        shape = nullptr;
-        return;
-    }
     collector->addEntityListener(&life);
     xHavok_AddToSimWorld(collector);
     collector->addProperty(kPropertyTriggerPhantom, 1);

@@ -44,6 +44,8 @@ struct TurnCase {
     Vec3 expected;
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
+
 class TriggerVelocityTest : public TriggerForcesTest, public testing::WithParamInterface<TurnCase> {};
 
 TEST_P(TriggerVelocityTest, VelocityTriggerGivesAnEnteringBodyTheDirectionTurnedWithTheTrigger) {
@@ -71,6 +73,8 @@ struct ZeroCase {
     uint32_t action;
     Vec3 expected;
 };
+
+void PrintTo(const ZeroCase& c, std::ostream* os) { *os << "action " << c.action; }
 
 class TriggerZeroDirectionTest : public TriggerForcesTest, public testing::WithParamInterface<ZeroCase> {};
 
@@ -102,6 +106,8 @@ struct FallOffCase {
     float fallOffDist;
     float expectedVx; // after one update of 0.5 s on a body of mass 1
 };
+
+void PrintTo(const FallOffCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerFallOffTest : public TriggerForcesTest, public testing::WithParamInterface<FallOffCase> {};
 

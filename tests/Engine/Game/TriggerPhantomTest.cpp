@@ -12,6 +12,8 @@ struct ThresholdCase {
     std::vector<bool> exitThresholdOnExit;   // per exit, 1st to 3rd
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << "threshold " << c.threshold; }
+
 class TriggerThresholdTest : public TriggerPhantomTest, public testing::WithParamInterface<std::tuple<ThresholdCase, int>> {};
 
 TEST_P(TriggerThresholdTest, EachEntryAndExitIsTestedAgainstTheCountAfterIt) {
@@ -92,6 +94,8 @@ struct ListCase {
     std::vector<uint64_t> include, exclude;
     bool aNotified, bNotified;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << "include " << c.include.size() << " exclude " << c.exclude.size(); }
 
 class TriggerListTest : public TriggerPhantomTest, public testing::WithParamInterface<ListCase> {};
 
