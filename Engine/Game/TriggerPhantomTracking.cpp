@@ -150,9 +150,11 @@ void TriggerPhantom::Exit(int index) {
 }
 
 void TriggerPhantom::EntryPass(const PhysicsKit::AllCdBodyPairCollector& hits) {
-    for (int h = 0; h < hits.pairCount(); ++h) {
+    // An event of this pass may have reset the trigger, which then starts afresh next update.
+    const PhysicsKit::PhysicsPhantom* asked = collector;
+    for (int h = 0; h < hits.pairCount() && collector == asked; ++h) {
         const PhysicsKit::PhysicsCollidable& hit = *hits.pair(h).b;
-        if (&hit == &collector->collidable() || !CanPenetrate(hit)) continue;
+        if (&hit == &asked->collidable() || !CanPenetrate(hit)) continue;
         const bool isNew = enabled && !IsListed(&hit);
         if (isNew) {
             if (CheckForActiveBodyPartProperty(hit.owner())) Enter(hit);
