@@ -31,6 +31,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Reference"), &RTTID_CreateAs<Zozu::Reference>},
     {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
     {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
+    {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},
     // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},

@@ -3,6 +3,7 @@
 // animation, inputs, callbacks, tuning and physics wait for the framework.
 #include "Engine/Game/zPlayer.h"
 
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Schema/EntityRecords.h"
 
 namespace {
@@ -12,6 +13,8 @@ constexpr uint32_t kPlayerBaseType = 72;
 } // namespace
 
 bool zPlayer::AllControlOff() { return false; }
+
+PhysicsKit::PhysicsBody* zPlayer::GetRigidBody() const { return physicsObject ? physicsObject->GetRigidBody(0) : nullptr; }
 
 void zPlayer::ImpartVelocity(const xVec3& v) {
     accumulatedExternalVelocity.x += v.x;

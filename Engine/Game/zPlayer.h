@@ -4,8 +4,13 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xVec3.h"
 
+class xHavokPhysicsObject;
 class zPlayerInput;
 struct zScene;
+namespace PhysicsKit {
+class PhysicsBody;
+class PhysicsPhantom;
+} // namespace PhysicsKit
 namespace Zozu {
 struct xEntPlayerAsset;
 }
@@ -14,6 +19,8 @@ struct xEntPlayerAsset;
 constexpr uint8_t kPlayerEntVisible = 0x01;
 /// Player flags: the player is visible to the game (targets, cameras).
 constexpr uint32_t kPlayerFlagVisible = 0x40;
+/// Player flags: the player is in its context state (moved through its rigid body).
+constexpr uint32_t kPlayerFlagContextState = 1u << 25;
 
 /// A player's play statistics of the current scene.
 struct zPlayerPlayStats {
@@ -42,6 +49,9 @@ public:
     void ImpartForce(const xVec3& force);
     /// A trigger phantom the player has left; players have nothing to do there.
     void NotifyExitedPhantomTrig(void*) {}
+    bool GetContextState() const { return (zPlayerFlags & kPlayerFlagContextState) != 0; }
+    /// Body 0 of the player's physics object; null without one.
+    PhysicsKit::PhysicsBody* GetRigidBody() const;
 
     void (*update)(zPlayer* player, zScene* scene, float dt) = nullptr; ///< the per-frame update
     bool hidden = false;
@@ -54,6 +64,8 @@ public:
     float pWeight = 1.0f;
     xVec3 accumulatedExternalVelocity{0.0f, 0.0f, 0.0f};
     xVec3 accumulatedExternalAcceleration{0.0f, 0.0f, 0.0f};
+    xHavokPhysicsObject* physicsObject = nullptr; ///< the player's bodies, or null
+    PhysicsKit::PhysicsPhantom* pPhantomObject = nullptr; ///< the character phantom, or null
 };
 
 class zVYRNPlayer : public zPlayer {

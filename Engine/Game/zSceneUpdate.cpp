@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
@@ -68,6 +69,9 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case kTypeTriggerOG:
     case kTypeSpringboard:
         if (!paused) UpdateEntity(object, dt);
+        return;
+    case kTriggerPhantomTypeIndex:
+        if (!paused) static_cast<TriggerPhantom*>(object)->Update(dt);
         return;
     case 78:
         if (!paused || static_cast<xTimer*>(object)->runsInPause) xTimerUpdate(object, scene, dt);

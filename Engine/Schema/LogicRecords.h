@@ -349,15 +349,34 @@ static_assert(sizeof(CurveCamera) == 112 && offsetof(CurveCamera, EventLinksNew)
 struct TriggerPhantomAsset {
     xBaseAsset base;
     LinkAsset EventLinksNew;
-    uint8_t at24[76];
+    uint8_t Type; ///< 0 axis-aligned box, 1 box, 2 sphere, 3 capsule
+    uint8_t at25[7];
+    /// Rows of the shape's axes (columns 0 to 2, each scaled by the size along it) and position (column 3).
+    BE<float> Transform[3][4];
+    BE<uint32_t> Threshold;
+    BE<float> DotDamageAmount;
+    BE<float> DotDamageFreq;
+    uint8_t DotDrownThePlayer;
+    uint8_t at93[7];
     ArrayMember EntitiesInclude;
     ArrayMember EntitiesExclude;
-    uint8_t at116[44];
+    BE<float> WeightThreshold;
+    uint8_t Targettable;
+    uint8_t at121[3];
+    BE<uint32_t> Action;
+    /// The action's parameters, laid out by the action.
+    uint8_t ActionParams[32];
 
+    /// Makes the trigger phantom of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, TriggerPhantomAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(TriggerPhantomAsset) == 160 && offsetof(TriggerPhantomAsset, EntitiesInclude) == 100 &&
-              offsetof(TriggerPhantomAsset, EntitiesExclude) == 108);
+static_assert(sizeof(TriggerPhantomAsset) == 160 && offsetof(TriggerPhantomAsset, Type) == 24 && offsetof(TriggerPhantomAsset, Transform) == 32 &&
+              offsetof(TriggerPhantomAsset, Threshold) == 80 && offsetof(TriggerPhantomAsset, DotDamageAmount) == 84 &&
+              offsetof(TriggerPhantomAsset, DotDamageFreq) == 88 && offsetof(TriggerPhantomAsset, DotDrownThePlayer) == 92 &&
+              offsetof(TriggerPhantomAsset, EntitiesInclude) == 100 && offsetof(TriggerPhantomAsset, EntitiesExclude) == 108 &&
+              offsetof(TriggerPhantomAsset, WeightThreshold) == 116 && offsetof(TriggerPhantomAsset, Targettable) == 120 &&
+              offsetof(TriggerPhantomAsset, Action) == 124 && offsetof(TriggerPhantomAsset, ActionParams) == 128);
 
 struct SurfaceGamePlay {
     xBaseAsset base;
