@@ -3,6 +3,7 @@
 
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPOWManager.h"
 #include "Engine/Game/zPhysicsObject.h"
@@ -390,3 +391,69 @@ TEST_F(zPOWGroupTest, BoundSphereOfEachVolume) {
     EXPECT_FLOAT_EQ(r, 0.5f);
 }
 
+
+namespace {
+
+std::vector<unsigned int> gPOWTriggerEvents;
+
+void POWTriggerSeen(xBase*, xBase*, unsigned int event, Zozu::EventAny*) { gPOWTriggerEvents.push_back(event); }
+
+// The test's trigger volume holds every point below half a metre.
+bool POWBelowHalfMetre(xBase*, const xVec3& p) { return p.y < 0.5f; }
+
+} // namespace
+
+TEST_F(zPOWGroupTest, PropsEnteringAndLeavingATriggerSendEnterAnyAndExitAny) {
+    EXPECT_EQ(kEventPOWEnterAny, xStrHash("EnterAny"));
+    EXPECT_EQ(kEventPOWExitAny, xStrHash("ExitAny"));
+    auto* ids = static_cast<World::uid*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(World::uid), 0, eMemMgrTag_POW));
+    ASSERT_NE(ids, nullptr);
+    ids[0] = 0x7000; // names nothing loaded: the slot starts empty and is skipped
+    Group()->triggers.count = 1;
+    Group()->triggers.data.Set(reinterpret_cast<unsigned char*>(ids));
+    SetPoint(1, {0, 1, 0});
+    zPOWGroup& g = Make();
+    ASSERT_NE(g.triggers, nullptr);
+    EXPECT_EQ(g.triggers[0], nullptr);
+    zPOWGroup_SetTriggerPointTest(&POWBelowHalfMetre);
+    g.Update(0.1f);
+    xBase trigger;
+    trigger.id = 0x7000;
+    trigger.baseFlags = kBaseEnabled;
+    trigger.eventFunc = &POWTriggerSeen;
+    g.triggers[0] = &trigger;
+    gPOWTriggerEvents.clear();
+    struct Step {
+        float y;
+        std::vector<unsigned int> events;
+    };
+    const Step steps[] = {{1.0f, {}}, {0.0f, {kEventPOWEnterAny}}, {0.2f, {}}, {2.0f, {kEventPOWExitAny}}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.y);
+        g.objPtrs[0]->Body()->setPosition({0.0f, s.y, 0.0f});
+        g.Update(0.1f);
+        EXPECT_EQ(gPOWTriggerEvents, s.events);
+        gPOWTriggerEvents.clear();
+    }
+    zPOWGroup_SetTriggerPointTest(nullptr);
+}
+
+// A sphere's lattice lies in the unit cube around its centre (the group frame's axes are unit).
+TEST_F(zPOWGroupTest, SphereObjectsTakeTheLatticePointsInsideAndTheRestScatterWithinTheRadius) {
+    SetSphere(7, {10, 0, 0}, 4);
+    zPOWGroup& g = Make();
+    EXPECT_VEC(PosOf(g.objPtrs[0]), 9.5f, 0, 0);
+    EXPECT_VEC(PosOf(g.objPtrs[1]), 10, 0, -0.5f);
+    EXPECT_VEC(PosOf(g.objPtrs[3]), 10, 0, 0);
+    EXPECT_VEC(PosOf(g.objPtrs[6]), 10.5f, 0, 0);
+    group_->DestroyObjects();
+    group_->~zPOWGroup();
+    group_ = nullptr;
+    // 258 objects cut a lattice of 9 per axis, which holds 257 points inside: one object is left.
+    SetSphere(258, {10, 0, 0}, 4);
+    Feed({0u, 0x80000000u, 0xC0000000u}); // u = 0, 0.5 and 0.75 for x, y and z
+    zPOWGroup& big = Make();
+    ASSERT_EQ(Live(), 258) << Captured();
+    EXPECT_VEC(PosOf(big.objPtrs[256]), 10.5f, 0, 0);
+    EXPECT_VEC(PosOf(big.objPtrs[257]), 6, 0, 2);
+}
