@@ -6,6 +6,7 @@
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -50,6 +51,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("CamTweakCurve"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("RuntimeEntityAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
@@ -62,6 +64,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
+    {Tid("POWGroup"), &RTTID_CreateAs<Zozu::zPOWGroupAsset>},
     // Animations of level objects.
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
     {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},

@@ -9,6 +9,7 @@
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
@@ -23,6 +24,7 @@ void DirectionSetup(xBase* b) { static_cast<zDirection*>(b)->Setup(); }
 void EventSpySetup(xBase* b) { static_cast<zEventSpy*>(b)->Setup(); }
 void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
 void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
+void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 // Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
@@ -33,7 +35,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, Waiting}, {52, Waiting},
     {177, Waiting}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
-    {101, Waiting}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
+    {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},
     {116, zLedge_Setup},
     // The interaction devices.

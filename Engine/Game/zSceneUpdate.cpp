@@ -14,6 +14,7 @@
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
+#include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
@@ -77,6 +78,9 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         if (!paused || static_cast<xTimer*>(object)->runsInPause) xTimerUpdate(object, scene, dt);
         return;
     case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, false}); return;
+    case kPOWGroupTypeIndex:
+        if (!paused) static_cast<zPOWGroup*>(object)->Update(dt);
+        return;
     case 104:
     case 156:
     case 238:

@@ -324,15 +324,40 @@ static_assert(sizeof(zPOWObjectAsset) == 120 && offsetof(zPOWObjectAsset, Infini
               offsetof(zPOWObjectAsset, EventLinksNew) == 112);
 
 struct zPOWGroupAsset {
+    enum eVolumeType : uint8_t { Box = 0, Sphere = 1, Point = 2 };
+    /// Layer asked for by `initialCollisionFilter` when the objects take the group layer.
+    static constexpr uint32_t eDefaultCollision = 0x20;
+
     xBaseAsset base;
     LinkAsset EventLinksNew;
-    uint8_t at24[52];
-    ArrayMember triggers;
-    uint8_t at84[76];
+    BE<int32_t> NumObj;
+    uint8_t pad28[4];
+    uid POWObj;
+    uint8_t SpawnType;
+    uint8_t VolumeType;
+    uint8_t pad42[6];
+    uid DestructibleObj;
+    uint8_t shadow56[20];
+    ArrayMember triggers; ///< u64 ids of trigger volumes
+    BE<uint32_t> initialCollisionFilter;
+    uint8_t pad88[8];
+    /// Box: rows of the transform (columns 0 to 2 the scaled axes, column 3 the centre); Sphere: the
+    /// centre in the first three words, the radius in the fourth; Point: the position.
+    BE<float> volume[12];
+    BE<int32_t> NumX;
+    BE<int32_t> NumY;
+    BE<int32_t> NumZ;
+    uint8_t pad156[4];
+
+    /// The group object of the record (zPOWGroup).
+    static World::Entity* Create(World::EntityHandleBase* handle, zPOWGroupAsset* asset);
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zPOWGroupAsset) == 160 && offsetof(zPOWGroupAsset, triggers) == 76);
+static_assert(sizeof(zPOWGroupAsset) == 160 && offsetof(zPOWGroupAsset, NumObj) == 24 && offsetof(zPOWGroupAsset, POWObj) == 32 &&
+              offsetof(zPOWGroupAsset, VolumeType) == 41 && offsetof(zPOWGroupAsset, DestructibleObj) == 48 &&
+              offsetof(zPOWGroupAsset, triggers) == 76 && offsetof(zPOWGroupAsset, initialCollisionFilter) == 84 &&
+              offsetof(zPOWGroupAsset, volume) == 96 && offsetof(zPOWGroupAsset, NumX) == 144 && offsetof(zPOWGroupAsset, NumZ) == 152);
 
 /// A projectile spawner; its fix only replaces the type hash (xBaseAsset's).
 struct ProjectileSpawner {
