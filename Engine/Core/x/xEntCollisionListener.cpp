@@ -158,24 +158,20 @@ void EntCollisionListener::contactPointConfirmedCallback_Audio(const PhysicsKit:
                                                                const Zozu::SurfaceGamePlay* surfaceB) {
     xBase* objectA = BodyObject(event.self);
     xBase* objectB = BodyObject(event.other);
-    bool sounding = m_hitPlayData.InitFromWidget(objectA, surfaceB);
-    if (!sounding) sounding = m_hitPlayData.InitFromWidget(objectB, surfaceA);
-    if (sounding) {
-        const SoundPhysicsData& limits = m_hitPlayData.m_pSounds->m_soundPhysicsData;
-        const float v = std::fabs(event.approachSpeed);
-        const float volume = v <= limits.MinVelocity   ? 0.0f
-                             : v <= limits.MaxVelocity ? (v - limits.MinVelocity) / (limits.MaxVelocity - limits.MinVelocity)
-                                                       : 1.0f;
-        if (volume != 0.0f) {
-            m_hitPlayData.m_volume = volume;
-            const float now = Now();
-            if (now >= m_timerHitSoundNextAllowed && !m_hitPlayData.m_pSounds->m_bScheduledForDelete) {
-                if (StartSound(m_hitPlayData.m_pSounds->m_soundHit, m_hitPlayData)) TraceSound(m_hitPlayData, "hit");
-                m_timerHitSoundNextAllowed = now + m_timerHitSoundInterval;
-            }
+    const bool sounding = m_hitPlayData.InitFromWidget(objectA, surfaceB) || m_hitPlayData.InitFromWidget(objectB, surfaceA);
+    if (!sounding) return;
+    const SoundPhysicsData& limits = m_hitPlayData.m_pSounds->m_soundPhysicsData;
+    const float v = std::fabs(event.approachSpeed);
+    const float volume = v <= limits.MinVelocity   ? 0.0f
+                         : v <= limits.MaxVelocity ? (v - limits.MinVelocity) / (limits.MaxVelocity - limits.MinVelocity)
+                                                   : 1.0f;
+    if (volume != 0.0f) {
+        m_hitPlayData.m_volume = volume;
+        const float now = Now();
+        if (now >= m_timerHitSoundNextAllowed && !m_hitPlayData.m_pSounds->m_bScheduledForDelete) {
+            if (StartSound(m_hitPlayData.m_pSounds->m_soundHit, m_hitPlayData)) TraceSound(m_hitPlayData, "hit");
+            m_timerHitSoundNextAllowed = now + m_timerHitSoundInterval;
         }
-    } else {
-        return;
     }
     PhysicsBody* accepted = nullptr;
     if (m_processPlayData.InitFromWidget(objectA, surfaceB) && ProcessSound(m_processPlayData.m_pSounds)) {

@@ -10,6 +10,7 @@
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -61,7 +62,8 @@ protected:
         testing::internal::CaptureStdout();
     }
     void TearDown() override {
-        const std::string out = testing::internal::GetCapturedStdout();
+        Lines();
+        static_cast<void>(testing::internal::GetCapturedStdout());
         Host::GetHarness().SetTraces(0);
         self_->removeReference(); // the listener goes with its body
         other_->removeReference();
@@ -87,10 +89,14 @@ protected:
         for (std::string line; std::getline(in, line);) n += line.find(what) != std::string::npos;
         return n;
     }
+    // The trace lines since the last call (an end marker keeps the capture from being empty).
     static std::string Lines() {
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
         std::string out = testing::internal::GetCapturedStdout();
         testing::internal::CaptureStdout();
-        return out;
+        std::fputs("end\n", stdout);
+        return out.substr(0, out.size() - 4);
     }
 
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;
