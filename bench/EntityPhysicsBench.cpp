@@ -1,7 +1,9 @@
 // A room of 200 props, each an entity physics object of one box body, dropped in a 20 x 10 grid onto
 // a fixed floor and stepped by the game frame's call until they have landed and while they rest.
-// A step of 1/60 s has a goal of 2 ms on one core (the props' contact listeners join them later).
+// Each prop's body has its contact listener, as an entity's body with mass does. A step of 1/60 s
+// has a goal of 2 ms on one core.
 
+#include "Engine/Core/x/xEntCollisionListener.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -33,6 +35,7 @@ void BM_EntityPropsStep(benchmark::State& state) {
             const PhysicsKit::Transform at{{}, {static_cast<float>(i % 20) * 1.5f - 15.0f, 1.0f + static_cast<float>(i / 100), static_cast<float>(i / 20 % 5) * 1.5f}};
             props[i].CreateFromCollisionShape(crate, {1, 1, 1}, at, eDynamicSimpleObjLayer, PhysicsKit::MotionType::Dynamic, 2.0f, 0.5f, 0.2f, 0.0f,
                                               0.05f, PhysicsKit::MotionQuality::Moving, nullptr);
+            EntCollisionListener::Create(props[i].GetRigidBody(0), 0.25f, 0.25f);
             xHavok_AddToSimWorld(props[i].physicsSystem);
         }
         xHavok_BSPVisibilityChecked();

@@ -1,4 +1,5 @@
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
@@ -260,6 +261,11 @@ void zEntSimpleObj_Setup(zEntSimpleObj* obj) {
     // from their articles will show; until then customisers and physics decide.
     if ((obj->ogModel && obj->ogModel->renderCustomizerCount > 0) || obj->physicsObject.HasSystem()) obj->sflags |= kSimpleRenderEveryFrame;
     if (!obj->physicsObject.HasSystem() && CollisionOf(obj) != 0) AddToHavokSimWorld(obj);
+    const Zozu::SoundSourcesPhysics& sounds = obj->asset->physicsData.SoundsPhysics;
+    if (zSoundSourcesPhysics::ValidateAssets(sounds)) {
+        obj->soundSourcesPhysics = zSoundSourcesPhysics::GetInstance();
+        if (obj->soundSourcesPhysics) obj->soundSourcesPhysics->Init(sounds);
+    }
     if (!(obj->sflags & kSimpleRenderEveryFrame) && obj->ogModel && obj->ogModel->shown) obj->ogModel->UpdateRender();
     xEntTrace(obj);
 }

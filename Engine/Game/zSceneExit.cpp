@@ -3,6 +3,7 @@
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zDirection.h"
@@ -103,6 +104,7 @@ void zSceneExit(int beginReload) {
     globals.updateMgr = nullptr; // its block goes with the scene's memory
     zSceneMemPop(sMemDepthSceneInit);
     xHavok_DeleteAndCreate();
+    zSoundSourcesPhysics::ResetPool(); // the scene's objects have gone, and their sounds with them
     xRumble::Manager::Get()->StopRumbling();
 }
 

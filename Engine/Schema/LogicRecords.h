@@ -380,7 +380,12 @@ static_assert(sizeof(TriggerPhantomAsset) == 160 && offsetof(TriggerPhantomAsset
 
 struct SurfaceGamePlay {
     xBaseAsset base;
-    uint8_t at16[48];
+    BE<uint32_t> SurfaceType; ///< 6: water
+    uint8_t at20[16];
+    BE<uint32_t> SoundType; ///< the variation of the sounds made against it
+    uint8_t at40[16];
+    BE<float> Friction;
+    uint8_t at60[4];
     /// The conveyor velocity of the surface: its speed and its direction in the owner's axes.
     BE<float> SurfaceVelocityMagnitude;
     BE<float> SurfaceVelocityDirection[3];
@@ -389,7 +394,8 @@ struct SurfaceGamePlay {
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, SurfaceVelocityMagnitude) == 64 &&
+static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, SurfaceType) == 16 && offsetof(SurfaceGamePlay, SoundType) == 36 &&
+              offsetof(SurfaceGamePlay, Friction) == 56 && offsetof(SurfaceGamePlay, SurfaceVelocityMagnitude) == 64 &&
               offsetof(SurfaceGamePlay, SurfaceVelocityDirection) == 68 && offsetof(SurfaceGamePlay, EventLinksNew) == 160);
 
 /// The outline of a polygonal volume.

@@ -117,6 +117,11 @@ void PhysicsBody::applyMotionType() {
     body->updateInertiaTensor();
 }
 
+void PhysicsBody::setQuality(MotionQuality quality) {
+    quality_ = quality;
+    applyMotionType();
+}
+
 bool PhysicsBody::setTransform(const Transform& t) {
     if (!IsUsableRotation(t.rotation)) {
         OSReport("physics: body rotation that is not a rotation refused\n");

@@ -99,6 +99,8 @@ public:
     MotionQuality quality() const { return quality_; }
     /// Changes the motion type; inside a world's step the change is queued until the step ends.
     void setMotionType(MotionType type);
+    /// A new quality for the body as it is (a moving, critical or bullet dynamic body is swept).
+    void setQuality(MotionQuality quality);
 
     float mass() const { return mass_; }
     /// A new mass for a body of the same shape: the inertia scales with it. Refused (with a

@@ -157,15 +157,16 @@ void PhysicsWorld::reportContacts() {
         // The solver sees A sliding over B: B's surface moving at v is A's sliding target v, and A's
         // surface moving at v is B's target -v, which is A's v.
         btVector3 sliding(0, 0, 0);
-        ContactProcessEvent event{a, b, manifold->getNumContacts(), FromBullet(point.getPositionWorldOnB()),
-                                  FromBullet(point.m_normalWorldOnB), point.getDistance(), Vec3{}};
+        const uint32_t keyA = ContactShapeKey(point.m_index0), keyB = ContactShapeKey(point.m_index1);
+        ContactProcessEvent event{a,    b,    manifold->getNumContacts(), FromBullet(point.getPositionWorldOnB()), FromBullet(point.m_normalWorldOnB),
+                                  point.getDistance(), keyA, keyB, Vec3{}};
         if (stepCount_ % (static_cast<uint32_t>(a->contactCallbackDelay()) + 1) == 0) {
             a->callProcessListeners(event);
             sliding += ToBullet(event.surfaceVelocity);
         }
         if (stepCount_ % (static_cast<uint32_t>(b->contactCallbackDelay()) + 1) == 0) {
-            event = ContactProcessEvent{b, a, manifold->getNumContacts(), FromBullet(point.getPositionWorldOnA()),
-                                        FromBullet(-point.m_normalWorldOnB), point.getDistance(), Vec3{}};
+            event = ContactProcessEvent{b,    a,    manifold->getNumContacts(), FromBullet(point.getPositionWorldOnA()), FromBullet(-point.m_normalWorldOnB),
+                                        point.getDistance(), keyB, keyA, Vec3{}};
             b->callProcessListeners(event);
             sliding -= ToBullet(event.surfaceVelocity);
         }

@@ -50,6 +50,9 @@ struct ContactProcessEvent {
     Vec3 position;
     Vec3 normal;
     float distance;
+    /// The touched parts of the deepest point (kInvalidShapeKey for a body without parts).
+    uint32_t shapeKeySelf;
+    uint32_t shapeKeyOther;
     /// May be written: the velocity of `other`'s surface (a conveyor belt) as `self` should feel it
     /// along the contact plane in this step. Zero leaves the contact as it is.
     Vec3 surfaceVelocity;

@@ -32,9 +32,19 @@ stepping=$(grep -n '^physics stepping on$' <<<"$out" | cut -d: -f1)
 steps=$(grep '^physics step ' <<<"$out")
 first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
 [ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
-bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 1 awake 0$' <<<"$steps" | head -n 3)
-[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's body alone: $bad"
+bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 2 awake [01]$' <<<"$steps" | head -n 3)
+[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's and the prop's bodies: $bad"
 step_frames=$(cut -d' ' -f3 <<<"$steps")
 frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
 [ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"
+# The prop gets its falling body before stepping starts and lands on the floor after it with its
+# hit sound; a second run gives the same physics lines.
+body=$(grep -n '^physics body 0x0000000200000007 layer 4 motion 1 quality 4 mass 1$' <<<"$out" | cut -d: -f1)
+[ -n "$body" ] && [ -n "$stepping" ] && [ "$body" -lt "$stepping" ] || fail "the prop has no dynamic body before stepping starts"
+hit=$(grep -n -m 1 '^physics sound 0x0000000200000007 hit volume ' <<<"$out" | cut -d: -f1)
+[ -n "$hit" ] || fail "the prop never sounds a hit"
+[ -n "$hit" ] && [ -n "$stepping" ] && [ "$hit" -gt "$stepping" ] || fail "the prop sounds before the world steps"
+first_out=$(grep '^physics' <<<"$out")
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame
+[ "$(grep '^physics' <<<"$out")" = "$first_out" ] || fail "a second run gives other physics lines"
 finish

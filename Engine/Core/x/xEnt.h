@@ -173,13 +173,10 @@ xVec3 xEntAssetAngles(const Zozu::xEntAsset* asset);
 
 /// Creates or resets the entity's physics from its model's collision data, on the layer of
 /// GetSceneInitCollisionFilter, and adds it to the physics world.
+/// Each body of an entity with mass gets its contact listener (hit and ripple intervals 0.25 s).
 void AddToHavokSimWorld(xEnt* ent);
 /// Takes the physics system out of the world when it has one, and cleans the physics object.
 void xEntRemovePhysics(xEnt* ent);
-/// What gives a new body of an entity with mass its contact listener (the collision listener
-/// registers itself here); without one the bodies go without.
-using xHavokBodyListenerFactory = void (*)(xEnt* ent, PhysicsKit::PhysicsBody* body);
-void xHavok_SetBodyListenerFactory(xHavokBodyListenerFactory factory);
 
 /// The `ent` trace line, always (after init, set-up and reset).
 void xEntTrace(xEnt* ent);

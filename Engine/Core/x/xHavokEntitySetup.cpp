@@ -1,6 +1,7 @@
 // An entity's physics from its model's collision mesh: made at set-up, reset and when an event
 // turns its collision on; reset in place when it already exists.
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xEntCollisionListener.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xModel.h"
@@ -20,7 +21,9 @@ namespace {
 // and the platforms their own flag into the top ones, so any set bit means physics on.
 constexpr uint8_t kPhysicsOnBits = 0xFF;
 
-xHavokBodyListenerFactory gListenerFactory = nullptr;
+// The least time between two hit sounds, and between two ripple bursts, of an entity's body.
+constexpr float kEntHitSoundInterval = 0.25f;
+constexpr float kEntRippleInterval = 0.25f;
 
 const World::CollisionMeshBlobEntity* EntCollisionMesh(const World::ModelPrototypeEntity* proto) {
     const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
@@ -98,8 +101,6 @@ void ResetBody(xEnt* ent) {
 
 } // namespace
 
-void xHavok_SetBodyListenerFactory(xHavokBodyListenerFactory factory) { gListenerFactory = factory; }
-
 void AddToHavokSimWorld(xEnt* ent) {
     if (ent->baseType == kNPCEntityTypeIndex || ent->baseType == kPlayerTypeIndex) return;
     xHavokPhysicsObject& physics = ent->physicsObject;
@@ -121,8 +122,8 @@ void AddToHavokSimWorld(xEnt* ent) {
     ent->pRigidBodyPostScale = scale;
     physics.SetOwner(ent);
     xHavok_AddToSimWorld(physics.physicsSystem);
-    if (ent->asset->physicsData.mass.Get() != 0.0f && gListenerFactory) {
-        for (int i = 0; i < physics.GetRigidBodyCount(); ++i) gListenerFactory(ent, physics.GetRigidBody(i));
+    if (ent->asset->physicsData.mass.Get() != 0.0f) {
+        for (int i = 0; i < physics.GetRigidBodyCount(); ++i) EntCollisionListener::Create(physics.GetRigidBody(i), kEntHitSoundInterval, kEntRippleInterval);
     }
     xEntTraceChange(ent);
 }

@@ -99,12 +99,12 @@ TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
     EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
 }
 
-TEST_F(Ju01PackTest, TheManagerMarksTheStaticPropNeverCulledAndUpdatesOnlyPropsTheirRoomLeavesOn) {
+TEST_F(Ju01PackTest, TheManagerLeavesTheFallingPropCullableAndUpdatesOnlyPropsTheirRoomLeavesOn) {
     ASSERT_TRUE(LoadScene(PackText()));
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_NE(prop, nullptr);
     zEntSimpleObj_MgrInit();
-    EXPECT_NE(prop->baseFlags & kBaseNeverCulled, 0) << "massless, without animation, destructible or customisers";
+    EXPECT_EQ(prop->baseFlags & kBaseNeverCulled, 0) << "it has a mass";
     static int updates = 0;
     updates = 0;
     prop->update = [](xEnt*, xScene*, float) { ++updates; };
@@ -121,7 +121,7 @@ TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
     ASSERT_TRUE(room && prop);
     ASSERT_NE(room->ogModel, nullptr) << Captured();
     EXPECT_EQ(room->ogModel->castShadow, World::ModelInstanceArticle::eDontCastShadow);
-    EXPECT_EQ(prop->ogModel, nullptr) << "the prop's record names no model";
+    ASSERT_NE(prop->ogModel, nullptr) << "the prop's record names the crate's model";
     zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
     EXPECT_TRUE(room->ogModel->shown);
     zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);

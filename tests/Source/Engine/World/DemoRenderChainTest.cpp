@@ -37,6 +37,8 @@ const std::map<uint64_t, std::string> kDancerModelChain = {
     {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
 };
 const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};
+// The room prop's own blobs: a model drawn with the quad's geometry, and its collision mesh.
+const std::map<uint64_t, std::string> kPropOwnBlobs = {{0x0000000200000130, "Model"}, {0x0000000200000131, "CollisionMeshBlob"}};
 
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
@@ -95,8 +97,8 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     // The dancer's own blobs are the ones its model chain does not share with the quad.
-    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() - 5 + kDancerAnimations.size())
-        << "the level's render blobs are the quad's and the dancer's chains";
+    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() - 5 + kDancerAnimations.size() + kPropOwnBlobs.size())
+        << "the level's render blobs are the quad's, the dancer's and the prop's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);

@@ -1,0 +1,42 @@
+#pragma once
+// The hit, scrape and roll sounds of a physical object, from a pool of 64 that the sound module
+// owns: an object takes one while it lives and schedules it for deletion when it goes.
+
+#include "Engine/Game/zSoundAsset.h"
+
+namespace Zozu {
+struct SoundSourcesPhysics;
+}
+
+/// Impact speeds and sliding speeds that set the physics sounds' volumes.
+struct SoundPhysicsData {
+    float MinVelocity = 0.0f;
+    float MaxVelocity = 0.0f;
+    float MinRun = 0.0f;
+    float MaxRun = 0.0f;
+    float MaxRise = 0.0f;
+};
+
+class zSoundSourcesPhysics {
+public:
+    static constexpr int kPoolSize = 64;
+
+    /// Whether the record names at least one sound.
+    static bool ValidateAssets(const Zozu::SoundSourcesPhysics& sounds);
+    /// The next free instance in ring order, or null when all are in use.
+    static zSoundSourcesPhysics* GetInstance();
+    /// Every instance free again (a new game or a test).
+    static void ResetPool();
+
+    /// Clears the deletion mark, copies the five values and prepares the three sounds.
+    void Init(const Zozu::SoundSourcesPhysics& sounds);
+    /// Stops the scrape and roll sounds (unless sound is down for exit) and gives the instance back.
+    void ScheduleForDelete();
+
+    zSoundAsset m_soundHit;
+    zSoundAsset m_soundScrape;
+    zSoundAsset m_soundRoll;
+    SoundPhysicsData m_soundPhysicsData;
+    bool m_bScheduledForDelete = false;
+    bool m_inUse = false;
+};
