@@ -1,9 +1,11 @@
 #include "Engine/Game/zAnimationSet.h"
 
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimBlob.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"

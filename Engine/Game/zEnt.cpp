@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zAnimList.h"
+#include "Engine/Game/zEntAnimEffects.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -30,14 +31,17 @@ constexpr TypeCollision kTypeCollisions[] = {
 
 constexpr uint64_t kCheckpointCollisionModel = 0x8D398D0C;
 
-// The table of the record's animation list, when the list object exists and found an animation.
+// The table of the record's animation list, when the list object exists and found an animation,
+// with the sounds of the list's entries on its states.
 xAnimTable* FindAnimTable(const Zozu::xEntAsset* asset) {
     const uint64_t id = asset->animListID.Get();
     World::EntityManager* manager = World::GetEntityManager();
     World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
     if (!handle || handle->typeID != RTTID_IndexOfName("AnimList") || !handle->entity) return nullptr;
     const auto* list = static_cast<const zAnimList*>(handle->entity);
-    return list->anused > 0 ? list->atbl : nullptr;
+    if (list->anused <= 0) return nullptr;
+    zEntAnimEffectsCreate(list->atbl, handle);
+    return list->atbl;
 }
 
 void TakeAnimTable(zEnt* ent, bool newPlayer) {

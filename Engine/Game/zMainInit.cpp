@@ -203,6 +203,7 @@ bool InitOnce() {
     World::xOGModel::findUIDByName = [](const char* name) { return xUIDMgrFindUID(xStrHash(name)); };
     xAnimBlobEval = &AnimDAE::EvalForFile;
     World::xOGModel::bindAnimation = [](World::xOGModel* model) { xAnimPlayBindModel(model->Anim, model); };
+    World::xOGModel::releaseReferenceAnimations = [](World::xOGModel* model) { model->ReleaseReferenceAnimations(); };
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

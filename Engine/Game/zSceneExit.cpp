@@ -1,6 +1,7 @@
 // Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
@@ -93,6 +94,7 @@ void zSceneExit(int beginReload) {
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);
     zModule::Mgr_SceneExit();
+    DeInitAnimFXInstances(false);
     zSceneSave(scene, true);
     zModule::Mgr_SceneFinish();
     zBalloonGenerator_Destroy();

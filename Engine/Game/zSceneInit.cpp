@@ -1,9 +1,11 @@
 // The resumable scene init: the player scenes, then the scene's packs (its base scene's first, each
 // under its own memory level), then the per-type object lists, the global persistent objects and the
 // update list. Called once per engine update until it returns true.
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
@@ -230,7 +232,10 @@ void zSceneInit_Extravaganza() {
     // The scene's animation players are there before its packs load, for the entities made at their
     // activation: every animated object of the scene plays on one layer with a blend layer.
     xAnimPoolInit(&globals.sceneCur->mempool, kScenePlayers, 1, 1, 0);
-    // Reference animations, button mashers, text boxes, fonts, particles, decals, ribbons, physics
+    xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
+    xModelRefAnimNodePoolInit(kRefInstanceNodes);
+    InitAnimFXInstances();
+    // Button mashers, text boxes, fonts, particles, decals, ribbons, physics
     // sounds and the player constrainer wait for their subsystems.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();

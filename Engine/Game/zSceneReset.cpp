@@ -1,5 +1,6 @@
 // The scene reset after death or a checkpoint reload: state saved, every object back to its start,
 // saved state read again, the start events sent again. Also the autosave and the save reset.
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xSerial.h"
@@ -51,6 +52,7 @@ void zSceneReset() {
     gInSceneResetOrInit = true;
     // Spawn points, effects, decals, camera tweaks, markers, light kits and ripples wait for their subsystems.
     zBombManager_SceneInit();
+    DeInitAnimFXInstances(true);
     Broadcast(kEventScenePrepare1);
     Broadcast(kEventScenePrepare2);
     if (!globals.clearXSerializer) zSceneSave(scene, false);

@@ -3,6 +3,7 @@
 // the black-and-white transition advance.
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -160,6 +161,7 @@ void zSceneUpdate(float elapsedSec) {
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     if (!paused) zSceneFadeUpdate(elapsedSec);
+    if (!paused) xModelUpdateReferenceAnimationLODFPS(elapsedSec);
     AdvanceBlackAndWhite(elapsedSec);
 }
 

@@ -1,5 +1,9 @@
 #include "Engine/Game/zSoundAsset.h"
 
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zSoundModule.h"
+#include "Source/Engine/System/Game.h"
+
 const int32_t* zSoundAsset::Init(const char* name, const int32_t* indices, bool isStreamed) {
     soundSourceName = nullptr;
     indicesCount = 0;
@@ -20,18 +24,28 @@ void zSoundAsset::Play(unsigned int variation) {
         event = nullptr;
         return;
     }
-    running_ = zSoundEvent{};
-    running_.variation = variation;
-    if (pos) running_.position = *pos;
-    event = &running_;
+    if (!(event && !event->looping && event->playing)) event = GlobalGetSoundModule()->Play(this, 0, static_cast<int>(variation), nullptr, 0);
+    if (!event) return;
+    event->variation = variation;
+    event->stopping = false;
+    Update3DPosition();
 }
 
 void zSoundAsset::Stop(bool immediate) {
     if (!event) return;
     event->stopping = true;
-    if (immediate) event = nullptr;
+    if (!immediate) return;
+    GlobalGetSoundModule()->Stop(event);
+    event = nullptr;
 }
 
 void zSoundAsset::SetPosition(const xVec3* position) {
-    if (event && position) event->position = *position;
+    pos = position;
+    Update3DPosition();
 }
+
+void zSoundAsset::Update3DPosition() {
+    if (event && pos) event->position = *pos;
+}
+
+uint32_t zSoundAssetTraceID(const zSoundAsset& asset) { return asset.soundSourceName ? xStrHash(asset.soundSourceName) : 0; }

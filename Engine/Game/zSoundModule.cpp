@@ -4,6 +4,8 @@
 // can be starving when a disc-error screen ends: the restored master volume needs no holding back.
 #include "Engine/Game/zSoundModule.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
+#include "Engine/Game/zSoundAsset.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/TRC/WiiDVDError.h"
@@ -18,6 +20,7 @@ void zSoundModule::Startup(int) {
 }
 
 void zSoundModule::Update(int) {
+    AnimSFXInstances_Update();
     if (TRC::IsShutdownInProgress()) return;
     TRC::RestorePreviousMasterVolume();
 }
@@ -36,6 +39,27 @@ void zSoundModule::SoundCategorySetMute(const char* category, bool mute) {
 
 void zSoundModule::TRCPauseMaster() { GlobalGetSoundModule()->masterPaused = true; }
 void zSoundModule::TRCUnPauseMaster() { GlobalGetSoundModule()->masterPaused = false; }
+
+namespace {
+// The events the stand-in hands out: one per sound that may play at once.
+zSoundEvent gEvents[128];
+} // namespace
+
+zSoundEvent* zSoundModule::Play(zSoundAsset* asset, int, int, const char*, int) {
+    if (!asset || asset->indicesCount <= 0) return nullptr;
+    for (zSoundEvent& event : gEvents) {
+        if (event.playing) continue;
+        event = zSoundEvent{};
+        event.playing = true;
+        event.looping = asset->loops;
+        return &event;
+    }
+    return nullptr;
+}
+
+void zSoundModule::Stop(zSoundEvent* event) {
+    if (event) event->playing = false;
+}
 
 namespace {
 zSoundModule gSoundModule;

@@ -2,6 +2,9 @@
 
 #include "Source/Engine/System/Module.h"
 
+class zSoundAsset;
+struct zSoundEvent;
+
 /// The sound module over the audio kit: stage 2 Startup, Shutdown and Update.
 class zSoundModule : public System::Module {
 public:
@@ -23,6 +26,11 @@ public:
     static void TRCPauseMaster();
     /// The HOME button menu closes: game sound resumes.
     static void TRCUnPauseMaster();
+    /// Starts the asset's sound (variant -1: its default one); the event, or null when the asset has no
+    /// index path or every event of the stand-in table is playing.
+    zSoundEvent* Play(zSoundAsset* asset, int, int variant, const char* label, int);
+    /// Stops an event at once; nothing for null.
+    void Stop(zSoundEvent* event);
 
     bool categoriesPaused = false; ///< every category but the UI's is paused
     bool masterMuted = false;      ///< the category "master" is muted

@@ -30,14 +30,20 @@ skeleton=$(awk '/^blob 0x0000000200000210 /{ on = 1 } on && /^$/ { exit } on' "$
 disc="$work/disc"
 (cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=400 --trace=load,anim,events
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=400 --trace=frame,load,anim,events
 
 dancer=0x000000020000000A
 for made in "0x0000000200000210 SkeletonBlob" "0x0000000200000201 SkinGeometry" "0x0000000200000200 Model" \
     "0x0000000200000220 ComboAnimBlob" "0x0000000200000221 ComboAnimBlob" "0x0000000200000230 AnimList" "$dancer SimpleObjectOG"; do
     grep -qx "entity $made created" <<<"$out" || fail "the $made entity is not created: $(grep "^entity $made" <<<"$out")"
 done
-anim=$(grep -E "^anim $dancer |^event 0x[0-9A-F]* $dancer AnimPlay" <<<"$out")
+anim=$(grep -E "^anim $dancer |^event 0x[0-9A-F]* $dancer AnimPlay" <<<"$out" | grep -v "^anim $dancer effect ")
+
+# Standing's sound (start time 0) starts on a later frame than the one that enters standing, once
+# the state's time has moved past 0.
+entry_to_sound=$(awk -v state="anim $dancer layer 0 state stop00" '$0 == state { on = 1 } on { print } on && / effect sound / { exit }' <<<"$out")
+grep -qE "^anim $dancer effect sound 0x[0-9A-F]+ start$" <<<"$entry_to_sound" || fail "standing's sound does not start: $(grep " effect " <<<"$out" | head -n 2)"
+grep -q "^frame " <<<"$entry_to_sound" || fail "standing's sound starts on the frame that enters standing"
 [ "$(head -n 1 <<<"$anim")" = "anim $dancer layer 0 state stop00" ] || fail "the dancer does not start standing: $(head -n 3 <<<"$anim")"
 
 # Standing wraps every half second until the cue asks for the wave, which returns to standing.

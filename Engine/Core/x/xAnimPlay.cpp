@@ -1,6 +1,7 @@
 // Players and their pool, entering states directly, and starting and choosing transitions.
 #include "Engine/Core/x/xAnimPlay.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimEval.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlayShared.h"
@@ -145,6 +146,7 @@ void xAnimPoolFree(xAnimPlay* play) {
     // Every temporary the player still holds goes back with it, so the scene's pools never shrink.
     for (uint16_t layer = 0; layer < play->NumSingle; ++layer) {
         xAnimSingle* single = &play->Single[layer];
+        EffectSingleStop(single);
         if (single->Tran != single->Sync) ReturnTran(single->Tran);
         ReturnTran(single->Sync);
         single->Tran = nullptr;
@@ -195,6 +197,7 @@ void xAnimPlaySetup(xAnimPlay* play, void* object, xAnimTable* table, World::xOG
 }
 
 void xAnimPlaySetState(xAnimSingle* single, xAnimState* state, float time) {
+    EffectSingleStop(single);
     EmptyBlend(single);
     xAnimState* played = state;
     if (state && (state->Flags & AnimState_CopyOnWrite)) {

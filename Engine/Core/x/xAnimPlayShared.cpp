@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xAnimPlayShared.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xEffectAttachIntf.h"
 #include "Engine/Game/zHintSphere.h"
@@ -22,6 +23,7 @@ bool BlendHolds(const xAnimSingle* single) { return single->Blend && single->Ble
 void EmptyBlend(xAnimSingle* single) {
     xAnimSingle* blend = single->Blend;
     if (!blend || !blend->State) return;
+    EffectSingleStop(blend);
     ReturnState(blend->State);
     blend->State = nullptr;
     single->BlendFactor = 0.0f;
@@ -57,6 +59,7 @@ void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool ble
     single->Sync = nullptr;
     if (blendStarted && (transition->Flags & AnimTran_HoldDest)) single->CurrentSpeed = 0.0f;
     TraceEnter(single);
+    EffectSingleRun(single);
     void* object = single->Play->Object;
     if (played->BeforeEnterCB) played->BeforeEnterCB(single->Play, played, object);
     if (played->TriggerHintSphere) played->TriggerHintSphere->Rewind();
@@ -70,6 +73,7 @@ void SwitchLayer(xAnimSingle* single, xAnimTransition* transition, bool fromAdva
     bool blendStarted = false;
     if (transition->BlendRecip == 0.0f || !single->Blend) {
         if (!fromAdvance && single->State && single->State->BeforeEndCB) single->State->BeforeEndCB(play, single->State, play->Object);
+        EffectSingleStop(single);
         if (single->Tran != transition && single->Tran != single->Sync) ReturnTran(single->Tran);
         single->Tran = nullptr;
         single->BlendFactor = 0.0f; // a fade of the source does not carry over to the destination
@@ -87,6 +91,7 @@ void SwitchLayer(xAnimSingle* single, xAnimTransition* transition, bool fromAdva
     if (blendStarted) {
         xAnimState* source = single->State;
         if (source->BeforeEndCB) source->BeforeEndCB(play, source, play->Object);
+        EffectSingleStop(single);
         single->State = nullptr;
     }
     EnterDestination(single, transition, blendStarted);

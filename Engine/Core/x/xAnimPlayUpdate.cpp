@@ -2,6 +2,7 @@
 // switching at their source time, and blends and fades running out.
 #include "Engine/Core/x/xAnimPlay.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlayShared.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ void Advance(xAnimSingle* single, float dt) {
     single->Time += dt * single->CurrentSpeed;
     if (single->BlendFactor != 0.0f) single->BlendFactor += dt;
     EndOfFile(single, true);
+    EffectSingleRun(single);
     if (xAnimSingle* blend = single->Blend; blend && blend->State) {
         blend->Time += dt * blend->CurrentSpeed;
         EndOfFile(blend, false);
@@ -111,6 +113,7 @@ bool EndBlend(xAnimSingle* single) {
         single->Tran = nullptr;
         return true;
     }
+    EffectSingleStop(single);
     ReturnState(single->State);
     single->State = nullptr;
     return false;
@@ -131,10 +134,14 @@ void SingleUpdate(xAnimSingle* single, float dt) {
     single->PhysDisp = xVec3{0.0f, 0.0f, 0.0f};
     single->YawDisp = 0.0f;
     if (!single->State) return;
+    if (single->LastTime == -1.0f) EffectSingleRun(single);
     single->LastTime = single->Time;
     const float newTime = single->Time + dt * single->CurrentSpeed;
     if (!single->State->Data) return;
-    if (BlendHolds(single)) single->Blend->LastTime = single->Blend->Time;
+    if (BlendHolds(single)) {
+        if (single->Blend->LastTime == -1.0f) EffectSingleRun(single->Blend);
+        single->Blend->LastTime = single->Blend->Time;
+    }
     const float duration = Duration(single->State);
 
     Switch pending = DetectSwitch(single, newTime, duration, dt);

@@ -23,6 +23,10 @@ struct xModelInstance {
         xAnimFile* animFile; ///< null while unbound
     };
 
+    /// One animation shared by every reference instance that plays it (defined with the game's
+    /// animation code, which owns the pool).
+    struct RefUniqueAnimation;
+
     /// One part's visibility requests.
     struct PartsVisibility {
         uint8_t partIndex;

@@ -30,6 +30,7 @@ xOGModel::WiiFastHeap xOGModel::wiiFastHeap;
 uint64_t xOGModel::simpleShadowID = 0;
 uint64_t (*xOGModel::findUIDByName)(const char* name) = nullptr;
 void (*xOGModel::bindAnimation)(xOGModel* model) = nullptr;
+void (*xOGModel::releaseReferenceAnimations)(xOGModel* model) = nullptr;
 
 namespace {
 
@@ -323,6 +324,7 @@ void xOGModel::DeferDestroy() {
     if (IsLinked()) updater->Unlink(updateNode);
     // The player and its layers belong to the game's animation pools, which go with the scene.
     Anim = nullptr;
+    if (referenceAnimations && releaseReferenceAnimations) releaseReferenceAnimations(this);
     Destroy();
 }
 

@@ -12,6 +12,8 @@
 
 /// The animation player of a model, declared with the game's animation code.
 struct xAnimPlay;
+/// A request to animate reference instances, declared with the game's reference animation.
+struct xRefModelAnimationData;
 
 namespace World {
 
@@ -68,6 +70,8 @@ public:
     /// The game's binding of a model's animation player to the model (its model pointer, bone and
     /// morph counts), registered at start-up; run when a player moves to another model.
     static void (*bindAnimation)(xOGModel* model);
+    /// The game's release of a model's reference-instance animations, registered at start-up.
+    static void (*releaseReferenceAnimations)(xOGModel* model);
 
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.
@@ -116,9 +120,22 @@ public:
     /// scene; nothing for a part the prototype lacks.
     void ShowPart(int part);
     void HidePart(int part);
-    /// Moves reference instances between the enabled and disabled rings by their distance. Without the
-    /// shared reference-animation pools no node is bound by distance, so the rings stay as they are.
-    void UpdateReferenceAnimationLOD() {}
+    /// Reference-instance animation (defined with the game's animation code, which owns the pools).
+    /// Moves instances between the enabled and disabled rings by their distance and the global limit.
+    void UpdateReferenceAnimationLOD();
+    /// Plays an animation on a range of reference instances; the number bound (0 on failure).
+    int BindRefModelAnimation(const xRefModelAnimationData& data);
+    /// Stops the animation of a range of instances; the number that had one.
+    int UnbindRefModelAnimation(uint64_t referenceID, uint16_t firstInstance, int count);
+    /// One node per reference instance; false, with a report and none kept, when the pool runs dry.
+    bool AllocAnimationInstances();
+    /// The node of an instance of a reference entry; null without that entry.
+    xModelInstance::RefInstanceAnimation* GetRefAnimation(uint64_t referenceID, uint16_t instance);
+    void RefAnimationEnable(xModelInstance::RefInstanceAnimation* node);
+    void RefAnimationDisable(xModelInstance::RefInstanceAnimation* node);
+    xModelInstance::RefInstanceAnimation* GetNextAnimationLODUpdateNode() const;
+    /// Releases every reference and node (the model goes away).
+    void ReleaseReferenceAnimations();
 
     /// Placement rows right, up, at and the position, each padded to 16 bytes: the game's matrix layout.
     Math::Vector4 Mat[4] = {Math::Vector4(1, 0, 0, 0), Math::Vector4(0, 1, 0, 0), Math::Vector4(0, 0, 1, 0), Math::Vector4(0, 0, 0, 0)};

@@ -1,0 +1,78 @@
+#include "Engine/Game/zEntAnimEffects.h"
+
+#include "Engine/Core/x/xAnimEffects.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zAnimList.h"
+#include "Engine/Game/zGlobals.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Index paths longer than this are not sound paths.
+
+const unsigned char* BlobEnd(const World::EntityHandleBase* handle) {
+    return static_cast<const unsigned char*>(handle->BlobData()) + handle->blobSize;
+}
+
+bool InBlob(const World::EntityHandleBase* handle, const void* at, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(at);
+    const auto* begin = static_cast<const unsigned char*>(handle->BlobData());
+    return p >= begin && p <= BlobEnd(handle) && bytes <= static_cast<size_t>(BlobEnd(handle) - p);
+}
+
+int32_t ReadBE32(const unsigned char* p) {
+    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
+}
+
+// A sound effect with the entry's timing and its own copy of the index path; null when the entry
+// names no sound.
+xAnimSoundEffect* NewSoundEffect(const World::EntityHandleBase* handle, const Zozu::AnimList::Entry& entry) {
+    const char* name = entry.sound.sourceString.Get();
+    const unsigned char* path = entry.sound.indices.Get();
+    if (!name || !*name || !path || globals.NoSoundFX) return nullptr;
+    const int32_t count = InBlob(handle, path, 4) ? ReadBE32(path) : -1;
+    if (count <= 0 || count > zSoundAsset::kMaxIndices || !InBlob(handle, path + 4, 4u * static_cast<uint32_t>(count))) {
+        OSReport("zEntAnimEffects: the sound %s of animation list 0x%016llX has a bad index path; it is not played\n", name,
+                 static_cast<unsigned long long>(handle->blobUID));
+        return nullptr;
+    }
+    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(xAnimSoundEffect), 0, eMemMgrTag_Anim);
+    if (!memory) {
+        OSReport("zEntAnimEffects: no memory for the sound %s\n", name);
+        return nullptr;
+    }
+    auto* effect = new (memory) xAnimSoundEffect();
+    int32_t indices[1 + zSoundAsset::kMaxIndices] = {count};
+    for (int32_t k = 0; k < count; ++k) indices[1 + k] = ReadBE32(path + 4 + 4 * k);
+    effect->startTime = entry.startTime.Get();
+    effect->endTime = entry.endTime.Get();
+    effect->SoundAsset.Init(name, indices, entry.sound.streamed != 0);
+    return effect;
+}
+
+} // namespace
+
+void zEntAnimEffectsCreate(xAnimTable* table, const World::EntityHandleBase* listHandle) {
+    const auto* list = static_cast<const Zozu::AnimList*>(listHandle ? listHandle->BlobData() : nullptr);
+    if (!table || !list) return;
+    const uint32_t count = list->EntryList.count.Get();
+    const auto* entries = reinterpret_cast<const Zozu::AnimList::Entry*>(list->EntryList.data.Get());
+    for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(kAnimListMaxEntries); ++i) {
+        char stopName[8];
+        char loopName[8];
+        std::snprintf(stopName, sizeof stopName, "stop%02u", i);
+        std::snprintf(loopName, sizeof loopName, "loop%02u", i);
+        xAnimState* stop = xAnimTableGetState(table, stopName);
+        xAnimState* loop = xAnimTableGetState(table, loopName);
+        if ((!stop || stop->SoundEffects) && (!loop || loop->SoundEffects)) continue;
+        xAnimSoundEffect* effect = NewSoundEffect(listHandle, entries[i]);
+        if (!effect) continue;
+        if (stop && !stop->SoundEffects) stop->SoundEffects = effect;
+        if (loop && !loop->SoundEffects) loop->SoundEffects = effect;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Spawn points of composite effects and their pool. The effect system is not in yet: a spawn point
+// only records which template runs on it and for whom, and templates are the ones registered here,
+// so that the callers' borrowing, starting and returning is real and can be checked.
+
+#include <cstdint>
+
+class xEffectAttachIntf;
+struct xVec3;
+struct xMat3x3;
+
+namespace World {
+class xOGModel;
+}
+
+namespace FX {
+
+/// mFlags bits.
+constexpr uint32_t kSpawnBusy = 0x1;       ///< an effect runs; it is not started again
+constexpr uint32_t kSpawnReturnable = 0x100; ///< a pooled spawn point given back
+
+struct zFXSpawn {
+    uint64_t id;
+    uint32_t mFlags;
+    const zFXSpawn* running; ///< the template whose effect runs here, or null
+    xEffectAttachIntf* driver;
+    World::xOGModel* model;
+
+    /// Starts the template's effect here, attached to the driver and model.
+    void Init(zFXSpawn* templateSpawn, xEffectAttachIntf* driver, World::xOGModel* model, int bone, const xVec3* position,
+              const xVec3* direction, const xVec3* offset, const xMat3x3* matrix, bool);
+};
+
+} // namespace FX
+
+struct zFXScriptSpawnPtMgr {
+    /// Spawn points the pool lends at once.
+    static constexpr int kPoolSize = 32;
+    /// A free pooled spawn point, or null when all are lent.
+    static FX::zFXSpawn* GetNewPoolSpawnPoint(const char* label);
+    /// Marks the point returnable, stops its effect and forgets its driver; nothing for null.
+    static void ReturnPoolSpawnPoint(FX::zFXSpawn* point);
+    /// Every point back in the pool and no template known (scene change).
+    static void Reset();
+    /// Makes a template findable by its id; false when the table is full.
+    static bool AddTemplate(FX::zFXSpawn* templateSpawn);
+    /// The template of that id, or null.
+    static FX::zFXSpawn* FindTemplate(uint64_t id);
+    static int LentCount();
+};
