@@ -22,25 +22,7 @@ using PhysicsKit::Vec3;
 
 namespace xHavokTransform {
 
-Quat FromAxes(const Vec3& x, const Vec3& y, const Vec3& z) {
-    const float m00 = x.x, m11 = y.y, m22 = z.z;
-    const float trace = m00 + m11 + m22;
-    Quat q;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = {(y.z - z.y) / s, (z.x - x.z) / s, (x.y - y.x) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q = {0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s, (y.z - z.y) / s};
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q = {(y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s, (z.x - x.z) / s};
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
-    }
-    return Normalized(q);
-}
+Quat FromAxes(const Vec3& x, const Vec3& y, const Vec3& z) { return Normalized(Physics::QuatFromAxes(x, y, z)); }
 
 void ToAxes(const Quat& q, Vec3& x, Vec3& y, Vec3& z) {
     x = Rotate(q, {1.0f, 0.0f, 0.0f});

@@ -24,7 +24,12 @@ Transform Frame(const Vec3& pivot, const Vec3& twist, const Vec3& plane) {
     const float along = plane.x * x.x + plane.y * x.y + plane.z * x.z;
     const Vec3 y = NormalisedOrX({plane.x - x.x * along, plane.y - x.y * along, plane.z - x.z * along});
     const Vec3 z{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
-    // The rotation of the matrix whose columns are x, y and z.
+    return {QuatFromAxes(x, y, z), pivot};
+}
+
+} // namespace
+
+Quat QuatFromAxes(const Vec3& x, const Vec3& y, const Vec3& z) {
     const float m00 = x.x, m11 = y.y, m22 = z.z;
     Quat q;
     const float trace = m00 + m11 + m22;
@@ -41,10 +46,8 @@ Transform Frame(const Vec3& pivot, const Vec3& twist, const Vec3& plane) {
         const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
         q = {(z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s, (x.y - y.x) / s};
     }
-    return {q, pivot};
+    return q;
 }
-
-} // namespace
 
 ConstraintData ConstraintDataOf(const PhysicsConstraintRecord& c) {
     ConstraintData d;

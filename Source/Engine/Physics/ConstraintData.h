@@ -17,6 +17,9 @@ namespace Physics {
 inline PhysicsKit::Vec3 KitVec3(const BE<float> (&v)[3]) { return {v[0].Get(), v[1].Get(), v[2].Get()}; }
 inline PhysicsKit::Quat KitQuat(const BE<float> (&q)[4]) { return {q[0].Get(), q[1].Get(), q[2].Get(), q[3].Get()}; }
 
+/// The rotation of the matrix whose columns are x, y and z (unit when they are orthonormal).
+PhysicsKit::Quat QuatFromAxes(const PhysicsKit::Vec3& x, const PhysicsKit::Vec3& y, const PhysicsKit::Vec3& z);
+
 struct ConstraintData {
     PhysicsConstraintKind kind = PhysicsConstraintKind::StiffSpring;
     PhysicsKit::Vec3 pivotA, pivotB;
