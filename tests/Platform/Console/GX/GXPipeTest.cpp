@@ -3,6 +3,7 @@
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/PngFile.h"
+#include "GoldenPicture.h"
 #include "TestSupport.h"
 
 #include <cstdio>
@@ -56,34 +57,9 @@ protected:
     }
 
     // The EFB copied out and converted back, as the frame dump sees it.
-    std::vector<uint8_t> Picture() {
-        GXCopyDisp(xfb_.data(), false);
-        std::vector<uint8_t> rgb(kSize * kSize * 3);
-        for (int y = 0; y < kSize; ++y) VIConvertLine(xfb_.data() + y * kSize * 2, kSize, rgb.data() + y * kSize * 3);
-        return rgb;
-    }
+    std::vector<uint8_t> Picture() { return CopiedPicture(xfb_, kSize); }
 
-    // Compares with the committed golden image (each channel within 3 of it); with VYRN_WRITE_GOLDEN
-    // set, writes it instead.
-    void ExpectGolden(const char* name) {
-        const std::vector<uint8_t> rgb = Picture();
-        char path[1024];
-        std::snprintf(path, sizeof path, "%s/tests/Platform/Console/GX/golden/%s.png", VYRN_SOURCE_DIR, name);
-        if (std::getenv("VYRN_WRITE_GOLDEN")) {
-            ASSERT_TRUE(Host::WritePngRgb(path, kSize, kSize, rgb.data()));
-            return;
-        }
-        std::vector<uint8_t> golden;
-        uint32_t w = 0, h = 0;
-        const char* why = "";
-        ASSERT_TRUE(Host::ReadPngRgba(path, 4096, golden, w, h, why)) << path << ": " << why;
-        ASSERT_EQ(w, uint32_t{kSize});
-        ASSERT_EQ(h, uint32_t{kSize});
-        int worst = 0;
-        for (int i = 0; i < kSize * kSize; ++i)
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[3 * i + k] - golden[4 * i + k]));
-        EXPECT_LE(worst, 3) << name;
-    }
+    void ExpectGolden(const char* name) { ExpectGoldenPicture(Picture(), kSize, "tests/Platform/Console/GX/golden", name); }
 
     std::vector<uint8_t> xfb_ = std::vector<uint8_t>(kSize * kSize * 2);
 };

@@ -14,6 +14,7 @@
 #include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Shared/ByteOrder.h"
+#include "GoldenPicture.h"
 #include "TestSupport.h"
 
 #include <cstdio>
@@ -117,29 +118,7 @@ protected:
         shader.EndRender();
     }
 
-    // Compares the picture with the committed golden image (each channel within 3); with
-    // VYRN_WRITE_GOLDEN set, writes it instead.
-    void ExpectGolden(const char* name) {
-        GXCopyDisp(xfb.data(), false);
-        std::vector<uint8_t> rgb(kSide * kSide * 3);
-        for (int y = 0; y < kSide; ++y) VIConvertLine(xfb.data() + y * kSide * 2, kSide, rgb.data() + y * kSide * 3);
-        char path[1024];
-        std::snprintf(path, sizeof path, "%s/tests/Source/Engine/Graphics/golden/%s.png", VYRN_SOURCE_DIR, name);
-        if (std::getenv("VYRN_WRITE_GOLDEN")) {
-            ASSERT_TRUE(Host::WritePngRgb(path, kSide, kSide, rgb.data()));
-            return;
-        }
-        std::vector<uint8_t> golden;
-        uint32_t w = 0, h = 0;
-        const char* why = "";
-        ASSERT_TRUE(Host::ReadPngRgba(path, 4096, golden, w, h, why)) << path << ": " << why;
-        ASSERT_EQ(w, uint32_t{kSide});
-        ASSERT_EQ(h, uint32_t{kSide});
-        int worst = 0;
-        for (int i = 0; i < kSide * kSide; ++i)
-            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(rgb[3 * i + k] - golden[4 * i + k]));
-        EXPECT_LE(worst, 3) << name;
-    }
+    void ExpectGolden(const char* name) { ExpectGoldenPicture(CopiedPicture(xfb, kSide), kSide, "tests/Source/Engine/Graphics/golden", name); }
 
     std::vector<uint8_t> xfb = std::vector<uint8_t>(kSide * kSide * 2);
     std::vector<uint8_t> texels;
