@@ -76,8 +76,9 @@ void DescribeArray(GXAttr attr, const ChannelInfo& c, const Geometry& g) {
         OSReport("Graphics: a geometry's attribute %d names vertex buffer %u of %d; it has no array\n", attr, c.vindex, g.vertexBufferCount);
         return;
     }
-    const VertexBuffer& vb = g.vertexBuffers[c.vindex];
-    GXSetArray(attr, static_cast<const uint8_t*>(vb.handle) + vb.offset + c.voffset, c.vstride);
+    // The handle is the buffer's start; a per-frame buffer's offset is only its place in the frame's
+    // build memory, which the handle already points into.
+    GXSetArray(attr, static_cast<const uint8_t*>(g.vertexBuffers[c.vindex].handle) + c.voffset, c.vstride);
 }
 
 } // namespace

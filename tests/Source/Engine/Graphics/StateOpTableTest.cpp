@@ -2,6 +2,7 @@
 
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXState.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
@@ -220,6 +221,30 @@ TEST_F(StateOpTableTest, TheVertexDescriptorOfAnIndexedGeometryIsLoadedOnceItCha
         Host::GetHarness().GXCalls().Clear();
         ps.Configure(vp, &g);
         EXPECT_TRUE(LogLines("GXClearVtxDesc").empty()) << "the same geometry again";
+    }
+}
+
+// A buffer written per frame (skinned positions, shapes) has as handle its own memory and as offset
+// its place in the frame's build memory: the array starts at the handle plus the channel's offset.
+TEST_F(StateOpTableTest, AnArrayStartsAtItsBuffersHandlePlusTheChannelOffset) {
+    for (const uint32_t frameOffset : {0u, 96u}) {
+        uint8_t layout[72];
+        std::memset(layout, 255, sizeof layout);
+        const uint8_t pos[8] = {GX_F32, 0, 0, GX_POS_XYZ, GX_INDEX16, 4, 12, 0};
+        std::memcpy(layout + 20, pos, 8);
+        layout[68] = 0;
+        layout[69] = 0;
+        uint8_t frameMemory[256] = {};
+        VertexBuffer vb{frameMemory + frameOffset, frameOffset};
+        Geometry g;
+        g.vertexBuffers = &vb;
+        g.vertexBufferCount = 1;
+        g.wiiGeomStateOp = reinterpret_cast<const Wii_GeometryStateOp*>(layout);
+        StateOpTable::wiiPipeState.ApplyShader(0x80000001, 0x01);
+        Viewport vp;
+        StateOpTable::wiiPipeState.Configure(vp, &g);
+        EXPECT_EQ(GXInternal::Pipe().arrays[GX_VA_POS].base, frameMemory + frameOffset + 4) << frameOffset;
+        EXPECT_EQ(GXInternal::Pipe().arrays[GX_VA_POS].stride, 12u);
     }
 }
 
