@@ -9,7 +9,7 @@
 #include <cstdint>
 
 struct xAnimTable;
-struct zSoundAsset;
+class zSoundAsset;
 
 
 /// eAnimSetType values that route to an owner other than the NPC manager.
