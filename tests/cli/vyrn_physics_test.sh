@@ -2,7 +2,7 @@
 # Runs the demo disc as scripts/run does with the physics and room traces, and checks the physics
 # world's life: made once at start, idle while the scene loads, stepping from the frame after the
 # room first turns on, with the floor's fixed body in it, one step per frame from then on (the demo
-# never freezes a frame).
+# never freezes a frame), and the falling prop passing through the trigger box.
 # Usage: vyrn_physics_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -44,7 +44,28 @@ body=$(grep -n '^physics body 0x0000000200000007 layer 4 motion 1 quality 4 mass
 hit=$(grep -n -m 1 '^physics sound 0x0000000200000007 hit volume ' <<<"$out" | cut -d: -f1)
 [ -n "$hit" ] || fail "the prop never sounds a hit"
 [ -n "$hit" ] && [ -n "$stepping" ] && [ "$hit" -gt "$stepping" ] || fail "the prop sounds before the world steps"
+# On its way down the prop passes through the trigger box between its start and the floor: the
+# box counts it in and out again before it lands, sends "Enter Any" and "Exit Any", and its link
+# counts the counter one up.
+enter=$(grep -n -m 1 '^physics trigger 0x000000020000000C enter 0x0000000200000007 count 1 weight 0$' <<<"$out" | cut -d: -f1)
+exit_=$(grep -n -m 1 '^physics trigger 0x000000020000000C exit 0x0000000200000007 count 0 weight 0$' <<<"$out" | cut -d: -f1)
+[ -n "$enter" ] || fail "the prop never enters the trigger box"
+[ -n "$exit_" ] || fail "the prop never leaves the trigger box"
+[ -n "$enter" ] && [ -n "$stepping" ] && [ "$enter" -gt "$stepping" ] || fail "the prop enters the box before the world steps"
+[ -n "$enter" ] && [ -n "$exit_" ] && [ -n "$hit" ] && [ "$enter" -lt "$exit_" ] && [ "$exit_" -lt "$hit" ] ||
+    fail "the prop does not pass through the box before it lands (enter $enter, exit $exit_, hit $hit)"
 first_out=$(grep '^physics' <<<"$out")
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame
 [ "$(grep '^physics' <<<"$out")" = "$first_out" ] || fail "a second run gives other physics lines"
+
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,events
+enter_any=$(grep -n -m 1 '^event 0x0000000000000000 0x000000020000000C EnterAny$' <<<"$out" | cut -d: -f1)
+counted=$(grep -n -m 1 '^event 0x000000020000000C 0x0000000200000003 Increment param 0x00010000 link 0$' <<<"$out" | cut -d: -f1)
+enter=$(grep -n -m 1 '^physics trigger 0x000000020000000C enter 0x0000000200000007 ' <<<"$out" | cut -d: -f1)
+exit_any=$(grep -n -m 1 '^event 0x0000000000000000 0x000000020000000C ExitAny$' <<<"$out" | cut -d: -f1)
+exit_=$(grep -n -m 1 '^physics trigger 0x000000020000000C exit 0x0000000200000007 ' <<<"$out" | cut -d: -f1)
+[ -n "$enter_any" ] && [ -n "$exit_any" ] || fail "the trigger box sends no Enter Any or no Exit Any"
+[ -n "$counted" ] && [ -n "$enter_any" ] && [ "$counted" -gt "$enter_any" ] || fail "the box's entry does not count the counter up"
+[ -n "$enter_any" ] && [ -n "$enter" ] && [ -n "$exit_any" ] && [ -n "$exit_" ] && [ "$enter_any" -lt "$enter" ] && [ "$enter" -lt "$exit_any" ] &&
+    [ "$exit_any" -lt "$exit_" ] || fail "Enter Any and Exit Any do not go with the box's entry and exit"
 finish

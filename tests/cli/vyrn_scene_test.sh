@@ -59,19 +59,29 @@ conditional=0x0000000200000004
 first=$(grep -m 1 "^event 0x0000000000000000 " <<<"$out")
 [ "$first" = "event 0x0000000000000000 $dispatcher PreSceneBegin" ] || fail "the first start event is not the dispatchers': $first"
 
-# The chain: the timer expires, the counter counts up and says so, the conditional evaluates it.
-chain=$(grep -E "^event ($timer|$counter|$conditional) " <<<"$out" | head -n 8)
-expected="event $timer $timer Expired
+# The chain: the falling prop enters the trigger box before the timer's first second is up, which
+# counts the counter up; the counter says so and the conditional evaluates it, starting the timer
+# afresh. Then the timer expires and counts up along the same chain.
+trigger=0x000000020000000C
+chain=$(grep -E "^event ($trigger|$timer|$counter|$conditional) " <<<"$out" | head -n 15)
+expected="event $trigger $counter Increment param 0x00010000 link 0
+event $trigger $counter CountChanged
+event $counter $conditional Evaluate param 0x00000002 link 0
+event $conditional $conditional False
+event $conditional $timer Reset param 0x00000002 link 0
+event $conditional $timer Run param 0x00000002 link 1
+event $counter $counter CountIs param 0x00010000
+event $timer $timer Expired
 event $timer $counter Increment param 0x00010000 link 0
 event $timer $counter CountChanged
 event $counter $conditional Evaluate param 0x00000002 link 0
 event $conditional $conditional False
 event $conditional $timer Reset param 0x00000002 link 0
 event $conditional $timer Run param 0x00000002 link 1
-event $counter $counter CountIs param 0x00010000"
-[ "$chain" = "$expected" ] || fail "the level logic's first count is not the chain of timer, counter and conditional: $chain"
+event $counter $counter CountIs param 0x00020000"
+[ "$chain" = "$expected" ] || fail "the level logic's first counts are not the chains of trigger, timer, counter and conditional: $chain"
 
-# At 2 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
+# At 3 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
 after=$(awk -v from="event $conditional $conditional True" '$0 == from { on = 1 } on { print } on && $0 == "scene JU01 reset 1" { exit }' <<<"$out")
 grep -qx "event $conditional $dispatcher ForceSceneReset param 0x00000002 link 3" <<<"$after" || fail "the conditional does not ask for the reset: $(head -n 5 <<<"$after")"
 [ "$(tail -n 1 <<<"$after")" = "scene JU01 reset 1" ] || fail "the scene is not reset: $(grep '^scene' <<<"$out")"

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/TriggerPhantom.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -57,7 +58,8 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
         int16_t count;
         bool markerEnabled;
         int resets;
-    } steps[] = {{3, 0, true, 0}, {1, 1, true, 0}, {3, 1, true, 0}, {1, 0, false, 1}, {4, 1, false, 1}}; // quarter-second frames
+    } steps[] = {{3, 0, true, 0}, {1, 1, true, 0}, {3, 1, true, 0}, {1, 2, true, 0},
+                 {3, 2, true, 0}, {1, 0, false, 1}, {4, 1, false, 1}}; // quarter-second frames; no prop passes the trigger box here
     for (const Step& s : steps) {
         for (int f = 0; f < s.frames; ++f) xTimerUpdate(timer, globals.sceneCur, 0.25f);
         EXPECT_EQ(counter->count, s.count);
@@ -97,6 +99,29 @@ TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
     zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);
     EXPECT_FALSE(room->IsVisible());
     EXPECT_NE(prop->baseFlags & kBaseRoomHidden, 0);
+}
+
+// The prop stands unturned 4 above the floor, above the trigger box (2 to 3 above the floor) that
+// it falls through; the object's frame holds that placement before any body is made from it.
+TEST_F(Ju01PackTest, ThePropStartsUnturnedAboveTheTriggerBoxItFallsThrough) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    const auto* box = Find<TriggerPhantom>(0x000000020000000C);
+    ASSERT_TRUE(prop && box);
+    const xVec3 at = xEntAssetPos(prop->asset), turn = xEntAssetAngles(prop->asset);
+    EXPECT_EQ(at.x, 0.0f);
+    EXPECT_EQ(at.y, 4.0f);
+    EXPECT_EQ(at.z, 0.0f);
+    EXPECT_EQ(turn.x, 0.0f);
+    EXPECT_EQ(turn.y, 0.0f);
+    EXPECT_EQ(turn.z, 0.0f);
+    ASSERT_NE(prop->frame, nullptr);
+    EXPECT_EQ(prop->frame->mat.pos.y, 4.0f);
+    const Zozu::TriggerPhantomAsset* record = box->Asset;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Type, 0) << "axis-aligned";
+    EXPECT_EQ(record->Transform[1][1].Get(), 1.0f) << "1 high";
+    EXPECT_EQ(record->Transform[1][3].Get(), 2.5f) << "centred 2.5 above the floor";
 }
 
 TEST_F(Ju01PackTest, TheManagerLeavesTheFallingPropCullableAndUpdatesOnlyPropsTheirRoomLeavesOn) {
