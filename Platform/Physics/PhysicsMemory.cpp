@@ -6,8 +6,6 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <cstdio>
-
 namespace PhysicsKit {
 namespace {
 
@@ -42,11 +40,8 @@ void PhysicsQuit() {
     if (!sInitialised) {
         return;
     }
-    // A leak at shut-down is reported rather than fatal: the game is ending either way, and the
-    // report keeps it visible until its owner is found.
-    if (PhysicsReferenced::LiveObjects() != 0 || sLiveBlocks != 0)
-        std::fprintf(stderr, "PhysicsKit: %u objects and %u blocks still live at shut-down\n", static_cast<unsigned>(PhysicsReferenced::LiveObjects()),
-                     static_cast<unsigned>(sLiveBlocks));
+    VYRN_ASSERT(PhysicsReferenced::LiveObjects() == 0);
+    VYRN_ASSERT(sLiveBlocks == 0);
     sInitialised = false;
     sHooks = PhysicsHeapHooks{};
     btAlignedAllocSetCustom(nullptr, nullptr);

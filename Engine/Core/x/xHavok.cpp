@@ -35,6 +35,7 @@ void MakeKitCompanions(bool kitStarting) {
 void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
+        xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();
     }

@@ -30,6 +30,8 @@ using PhysicsKit::Vec3;
 namespace {
 
 PhysicsKit::PhysicsShape* gDefaultSphere = nullptr;
+// The objects that hold a system, newest first.
+xHavokPhysicsObject* gFirstBuilt = nullptr;
 
 bool MovesFreely(MotionType m) { return m != MotionType::Fixed && m != MotionType::Keyframed; }
 
@@ -132,7 +134,7 @@ bool xHavokPhysicsObject::CreateFromCollisionShape(const PhysicsKit::PhysicsShap
                                                    uint32_t collisionFilter, MotionType motionType, float mass, float friction, float elasticity,
                                                    float linearDamping, float angularDamping, MotionQuality qualityType, const uint64_t* sid) {
     creationScale = shapeScale;
-    physicsSystem = PhysicsKit::PhysicsSystem::create();
+    StartSystem();
     requestedLayer = static_cast<int>(collisionFilter & 31u);
     const bool made = AddRigidBodyToSystem(shape, shapeScale, worldTransform, collisionFilter, motionType, mass, friction, elasticity, linearDamping,
                                            angularDamping, qualityType, sid);
@@ -142,7 +144,7 @@ bool xHavokPhysicsObject::CreateFromCollisionShape(const PhysicsKit::PhysicsShap
 
 bool xHavokPhysicsObject::CreateFromCollisionShapes(const xHavokShapeBody* bodies, int count, const uint64_t* sid) {
     creationScale = {1.0f, 1.0f, 1.0f};
-    physicsSystem = PhysicsKit::PhysicsSystem::create();
+    StartSystem();
     bool all = true;
     for (int i = 0; i < count; ++i) {
         const xHavokShapeBody& b = bodies[i];
@@ -260,7 +262,7 @@ bool xHavokPhysicsObject::CreateFromPackedData(const Graphics::Model* model, con
     const int newSystemGroup = world && world->filter() ? world->filter()->getNewSystemGroup() : 0;
     physicsObjectType = SYSTEM;
     packedPhysicsData = blob;
-    physicsSystem = PhysicsKit::PhysicsSystem::create();
+    StartSystem();
     requestedLayer = static_cast<int>(collisionFilter & 31u);
     // Bodies that fail to be made are left out; the indices of later bodies and constraints then
     // no longer match the packed ones, so the copy stops at the first failure.
@@ -444,8 +446,25 @@ bool xHavokPhysicsObject::GetBoundingBoxSize(xVec3* size) const {
     return true;
 }
 
+void xHavokPhysicsObject::StartSystem() {
+    assert(!physicsSystem);
+    physicsSystem = PhysicsKit::PhysicsSystem::create();
+    nextBuilt_ = gFirstBuilt;
+    if (gFirstBuilt) gFirstBuilt->prevBuilt_ = this;
+    gFirstBuilt = this;
+}
+
+void xHavokPhysicsObject::CleanupAllBuilt() {
+    while (gFirstBuilt) gFirstBuilt->Cleanup();
+}
+
 void xHavokPhysicsObject::Cleanup() {
-    if (physicsSystem) physicsSystem->removeReference();
+    if (physicsSystem) {
+        physicsSystem->removeReference();
+        (prevBuilt_ ? prevBuilt_->nextBuilt_ : gFirstBuilt) = nextBuilt_;
+        if (nextBuilt_) nextBuilt_->prevBuilt_ = prevBuilt_;
+        prevBuilt_ = nextBuilt_ = nullptr;
+    }
     if (jointTable) xHavokJointTable::Release(packedPhysicsData, jointTable);
     jointTable = nullptr;
     reportedPoseFault = false;

@@ -123,6 +123,9 @@ public:
     bool GetBoundingBoxSize(xVec3* size) const;
     /// Releases the system (the owner has taken it out of the world) and the joint table's reference.
     void Cleanup();
+    /// Cleans every object still built. The kit is stopping while game entities stay (shut-down does
+    /// not deactivate them), so their systems go now, while the kit can still free them.
+    static void CleanupAllBuilt();
 
     /// Whether a packed body's association word marks an anchor.
     static bool IsAnchorBody(uint32_t userData) { return userData != 0 && (userData & 0x10000u) != 0; }
@@ -182,6 +185,12 @@ public:
     PhysicsJointRelativeTransforms* jointTable = nullptr;
     /// Set once a pose this object cannot give has been reported, so it is reported once.
     mutable bool reportedPoseFault = false;
+
+private:
+    /// A new system, the object joining the list of built objects.
+    void StartSystem();
+    xHavokPhysicsObject* prevBuilt_ = nullptr;
+    xHavokPhysicsObject* nextBuilt_ = nullptr;
 };
 
 /// The default sphere a moving collision tree becomes (radius 1): made when the physics layer

@@ -4,6 +4,8 @@
 #include "Engine/Core/x/xMath3.h"
 #include "Platform/Physics/PhysicsConstraint.h"
 #include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsMemory.h"
+#include "Platform/Physics/PhysicsReferenced.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Physics/ConstraintData.h"
@@ -104,6 +106,23 @@ protected:
     xHavokPhysicsObject object_;
     std::vector<std::unique_ptr<PackedMesh>> meshes_;
 };
+
+// Shut-down does not deactivate the game's entities: objects still built when the kit stops give
+// their systems (bodies, shapes, constraints) back with it, so the kit ends with nothing live.
+TEST_F(xHavokPhysicsObjectTest, StoppingTheKitCleansEveryObjectStillBuilt) {
+    ASSERT_TRUE(Sphere(object_, MotionType::Dynamic, 1.0f));
+    xHavok_AddToSimWorld(object_.physicsSystem);
+    xHavokPhysicsObject outside, cleaned, packed;
+    ASSERT_TRUE(Sphere(outside, MotionType::Fixed, 0.0f));
+    ASSERT_TRUE(Sphere(cleaned, MotionType::Dynamic, 2.0f));
+    ASSERT_TRUE(CreatePacked(packed, Mesh(ThreeBodies()), MotionType::Dynamic, 6.0f));
+    cleaned.Cleanup();
+    meshes_.clear();
+    kit_.Release();
+    EXPECT_EQ(PhysicsKit::PhysicsReferenced::LiveObjects(), 0u);
+    EXPECT_EQ(PhysicsKit::PhysicsLiveBlocks(), 0u);
+    for (const xHavokPhysicsObject* o : {&object_, &outside, &cleaned, &packed}) EXPECT_FALSE(o->HasSystem());
+}
 
 TEST_F(xHavokPhysicsObjectTest, SetMassSpreadsOverPackedBodiesByTheirOwnMassesAndIgnoresNothing) {
     ASSERT_TRUE(CreatePacked(object_, Mesh(ThreeBodies()), MotionType::Dynamic));
