@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -12,17 +11,11 @@ namespace AnimTool {
 
 namespace {
 
+using DescriptionLines::ReadWhole;
+
 constexpr uint32_t kMaxFrames = 65535; // key frames of one segment are 16-bit
 constexpr uint32_t kMaxJoints = 65535;
 constexpr uint32_t kMaxMorphs = 255;
-
-bool ReadWhole(std::istringstream& in, uint64_t& v, uint64_t max) {
-    std::string word;
-    if (!(in >> word) || word[0] == '-') return false;
-    char* end = nullptr;
-    v = std::strtoull(word.c_str(), &end, 0);
-    return end && *end == '\0' && v <= max;
-}
 
 bool ReadNumbers(std::istringstream& in, double* v, size_t n) {
     for (size_t i = 0; i < n; ++i) {

@@ -4,10 +4,22 @@
 // reading with "NAME:LINE: what".
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
 namespace DescriptionLines {
+
+/// The next word as a whole number of at most `max` (decimal, 0x hex or 0 octal); false for a
+/// missing word, a sign, trailing characters or a larger value.
+inline bool ReadWhole(std::istringstream& in, uint64_t& v, uint64_t max = UINT64_MAX) {
+    std::string word;
+    if (!(in >> word) || word[0] == '-') return false;
+    char* end = nullptr;
+    v = std::strtoull(word.c_str(), &end, 0);
+    return *end == '\0' && v <= max;
+}
 
 template <typename ParseLine>
 bool ReadEach(const std::string& text, const std::string& name, std::string& error, const ParseLine& parseLine) {

@@ -7,7 +7,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -41,14 +40,6 @@ struct Mesh {
     std::vector<long> indices;
 };
 
-bool ParseUid(std::istringstream& in, uint64_t& v) {
-    std::string word;
-    if (!(in >> word)) return false;
-    char* end = nullptr;
-    v = std::strtoull(word.c_str(), &end, 0);
-    return end && *end == '\0' && word[0] != '-';
-}
-
 // Reads one line into the mesh; an empty message when it is good.
 std::string ParseLine(const std::string& line, Mesh& m) {
     std::istringstream in(line.substr(0, line.find('#')));
@@ -56,7 +47,7 @@ std::string ParseLine(const std::string& line, Mesh& m) {
     if (!(in >> op)) return "";
     if (op == "geometry" || op == "material") {
         uint64_t& v = op == "geometry" ? m.geometry : m.material;
-        if (!ParseUid(in, v) || v == 0) return op + " needs a non-zero id";
+        if (!DescriptionLines::ReadWhole(in, v) || v == 0) return op + " needs a non-zero id";
         (op == "geometry" ? m.hasGeometry : m.hasMaterial) = true;
     } else if (op == "primitive") {
         std::string name;

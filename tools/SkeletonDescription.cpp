@@ -50,11 +50,7 @@ std::string ParseLine(const std::string& line, Skeleton& s) {
     if (!(in >> op)) return "";
     long a, b, c, d;
     if (op == "skeleton") {
-        std::string word;
-        in >> word;
-        char* end = nullptr;
-        s.uid = std::strtoull(word.c_str(), &end, 0);
-        if (word.empty() || *end != '\0' || s.uid == 0 || word[0] == '-') return "skeleton needs a non-zero id";
+        if (!DescriptionLines::ReadWhole(in, s.uid) || s.uid == 0) return "skeleton needs a non-zero id";
     } else if (op == "evaluator") {
         if (!ReadLong(in, a, 0, 255) || !ReadLong(in, b, 0, 255) || !ReadLong(in, c, 0, 255) || !ReadLong(in, d, 0, 255)) return "evaluator needs four numbers of 0 to 255";
         if (s.evaluators.size() == 255) return "a skeleton has at most 255 evaluators";
@@ -116,12 +112,10 @@ std::string Float(double v) {
     return buf;
 }
 
-std::string Write(const Skeleton& s) {
+std::string Write(const Skeleton& s, long joints) {
     std::ostringstream o;
     char uid[24];
     std::snprintf(uid, sizeof uid, "0x%016" PRIX64, s.uid);
-    long joints = 0;
-    for (const Cluster& c : s.clusters) joints += static_cast<long>(c.parents.size());
     o << "blob " << uid << " SkeletonBlob\n";
     o << "  u8 " << s.evaluators.size() << ' ' << s.groups.size() << ' ' << s.clusters.size() << " 0\n";
     o << "  u16 " << joints << ' ' << s.map.size() << "\n  u32 " << s.morphs << '\n';
@@ -197,7 +191,7 @@ bool BuildSkeletonBlob(const std::string& text, const std::string& name, std::st
     }
     if (joints > 65535 && error.empty()) error = name + ": more than 65535 joints";
     if (!error.empty()) return false;
-    blob = Write(s);
+    blob = Write(s, joints);
     return true;
 }
 

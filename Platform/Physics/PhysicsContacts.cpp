@@ -108,10 +108,9 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
     seenByB.friction = event.friction;
     seenByB.restitution = event.restitution;
     b->callContactListeners(seenByB);
-    event = seenByB;
-    point.m_combinedFriction = event.friction;
-    point.m_combinedRestitution = event.restitution;
-    point.m_userPersistentData = PackMaterial(event.friction, event.restitution);
+    point.m_combinedFriction = seenByB.friction;
+    point.m_combinedRestitution = seenByB.restitution;
+    point.m_userPersistentData = PackMaterial(seenByB.friction, seenByB.restitution);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "Source/Engine/Physics/ConstraintData.h"
 
 #include "Platform/Physics/PhysicsConstraint.h"
+#include "Platform/Physics/Vec3.h"
 
 #include <cmath>
 
@@ -12,19 +13,16 @@ using PhysicsKit::Quat;
 using PhysicsKit::Transform;
 using PhysicsKit::Vec3;
 
-
 Vec3 NormalisedOrX(Vec3 v) {
-    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float l = std::sqrt(LengthSquared(v));
     return l > 0.0f ? Vec3{v.x / l, v.y / l, v.z / l} : Vec3{1.0f, 0.0f, 0.0f};
 }
 
 // The frame whose x axis is the twist axis and whose y axis is the plane axis made square to it.
 Transform Frame(const Vec3& pivot, const Vec3& twist, const Vec3& plane) {
     const Vec3 x = NormalisedOrX(twist);
-    const float along = plane.x * x.x + plane.y * x.y + plane.z * x.z;
-    const Vec3 y = NormalisedOrX({plane.x - x.x * along, plane.y - x.y * along, plane.z - x.z * along});
-    const Vec3 z{x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x};
-    return {QuatFromAxes(x, y, z), pivot};
+    const Vec3 y = NormalisedOrX(plane - x * Dot(plane, x));
+    return {QuatFromAxes(x, y, Cross(x, y)), pivot};
 }
 
 } // namespace
