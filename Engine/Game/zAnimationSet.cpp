@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimBlob.h"
+#include "Engine/Game/zAnimSetTables.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zScene.h"
@@ -149,6 +150,33 @@ void AnimationSetRegisterNPCOwner(const zAnimSetOwner* owner) { sSetNPCOwner = o
 const zAnimSetOwner* AnimationSetOwnerOf(uint32_t type) {
     if (RoutesToNPCs(type)) return sSetNPCOwner;
     return type < kSetTypeCount ? sSetOwners[type] : nullptr;
+}
+
+xAnimTable* AnimationSetTableNew(xAnimTable** list, const char* name, uint64_t setId) {
+    auto* id = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, eMemMgrTag_Anim, false));
+    if (id == nullptr) return nullptr;
+    *id = setId;
+    xAnimTable* table = xAnimTableNew(name, 0, id, list);
+    if (table == nullptr) Memory::FreeGlobalHeap(id, Memory::GlobalHeapMain);
+    return table;
+}
+
+xAnimTable** AnimationSetTableFind(xAnimTable** list, uint64_t setId) {
+    for (xAnimTable** link = list; *link != nullptr; link = &(*link)->Next) {
+        const auto* id = static_cast<const uint64_t*>((*link)->UserContext);
+        if (id != nullptr && *id == setId) return link;
+    }
+    return nullptr;
+}
+
+void AnimationSetTableRemove(xAnimTable** list, uint64_t setId) {
+    xAnimTable** link = AnimationSetTableFind(list, setId);
+    if (link == nullptr) return;
+    xAnimTable* table = *link;
+    Memory::FreeGlobalHeap(table->UserContext, Memory::GlobalHeapMain);
+    table->UserContext = nullptr;
+    *link = table->Next;
+    table->Next = nullptr;
 }
 
 void AnimationSoundsSetHooks(const zAnimSoundHooks* hooks) { sSoundHooks = hooks != nullptr ? *hooks : zAnimSoundHooks{}; }

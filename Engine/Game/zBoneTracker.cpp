@@ -6,13 +6,11 @@
 #include <cmath>
 
 namespace {
-constexpr float kTrackerPi = 3.14159265358979f;
-constexpr float kTrackerTwoPi = 2.0f * kTrackerPi;
 constexpr float kTrackerShortest = 0.00001f;
 
 float WrapToHalfTurn(float a) {
-    if (a < -kTrackerPi) return a + kTrackerTwoPi;
-    if (a >= kTrackerPi) return a - kTrackerTwoPi;
+    if (a < -kPi) return a + kTwoPi;
+    if (a >= kPi) return a - kTwoPi;
     return a;
 }
 
@@ -219,7 +217,7 @@ void zBoneTracker::ApplyBoneModificationAfterAnimatrices(xAnimPlay*, Math::Matri
     xQuatFromMat(&facingQuat, &facing);
     const xQuat qs = trackingState == TRACKING_BLEND_LOOK_AT ? prevResultQuat : facingQuat;
     xQuat q;
-    xQuatSlerp(&q, &qs, &qt, (1.0f - xTrig::Cos(kTrackerPi * blendAmt)) * 0.5f);
+    xQuatSlerp(&q, &qs, &qt, (1.0f - xTrig::Cos(kPi * blendAmt)) * 0.5f);
 
     xQuat delta;
     xQuatDiff(&delta, &facingQuat, &q);

@@ -14,8 +14,6 @@
 
 namespace {
 constexpr float kViewerFrame = 1.0f / 30.0f;
-constexpr float kViewerPi = 3.14159265358979f;
-constexpr float kViewerTwoPi = 2.0f * kViewerPi;
 const char* const kViewerSlotNames[kAnimViewerSlotCount] = {"AnimA", "AnimB", "AnimC", "AnimD", "AnimE", "AnimF", "AnimG",
                                                             "AnimH", "AnimI", "AnimJ", "AnimK", "AnimL", "AnimM", "AnimN",
                                                             "AnimO", "AnimP", "AnimQ", "AnimR", "AnimS", "AnimT", "AnimU",
@@ -35,8 +33,8 @@ AnimViewerStates MakeViewerStates() {
 }
 
 float WrapFullTurn(float a) {
-    if (a < 0.0f) return a + kViewerTwoPi;
-    if (a >= kViewerTwoPi) return a - kViewerTwoPi;
+    if (a < 0.0f) return a + kTwoPi;
+    if (a >= kTwoPi) return a - kTwoPi;
     return a;
 }
 
@@ -131,16 +129,16 @@ void zAnimViewerCamera::Start(const xVec3& aim, const xVec3& modelRight) {
     target = aim;
     distance = START_DISTANCE;
     yaw = xAngleClampFast(xTrig::Atan2(modelRight.x, modelRight.z));
-    pitch = START_PITCH * kViewerPi / 180.0f;
+    pitch = START_PITCH * kPi / 180.0f;
     roll = 0.0f;
     pos = target;
 }
 
 void zAnimViewerCamera::update(float dt, const float stick0[2], const float stick1[2]) {
-    pitch = Clamped(pitch + dt * SPEED_PITCH * stick0[1], -0.5f * kViewerPi, 0.5f * kViewerPi);
+    pitch = Clamped(pitch + dt * SPEED_PITCH * stick0[1], -0.5f * kPi, 0.5f * kPi);
     yaw = WrapFullTurn(yaw + dt * -SPEED_YAW * stick1[0]);
     distance = Clamped(distance + dt * -SPEED_DISTANCE * stick1[1], MIN_DISTANCE, MAX_DISTANCE);
-    const float a = WrapFullTurn(yaw - kViewerPi);
+    const float a = WrapFullTurn(yaw - kPi);
     const float level = distance * std::cos(pitch);
     pos = {target.x + level * std::sin(a), target.y + distance * std::sin(pitch), target.z + level * std::cos(a)};
 }

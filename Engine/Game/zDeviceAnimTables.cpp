@@ -1,8 +1,8 @@
 #include "Engine/Game/zDeviceAnimTables.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Game/zAnimSetTables.h"
 #include "Engine/Game/zAnimationSet.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 
 namespace {
 struct DeviceKindTables {
@@ -13,32 +13,13 @@ DeviceKindTables sSpringboardTables{"Springboard", nullptr};
 DeviceKindTables sBalloonBounceTables{"HouseBalloonBounce", nullptr};
 DeviceKindTables sFloatingBridgeTables{"UpFloatingBridge", nullptr};
 
-xAnimTable** FindSetTable(DeviceKindTables& kind, uint64_t setId) {
-    for (xAnimTable** link = &kind.list; *link != nullptr; link = &(*link)->Next) {
-        const auto* id = static_cast<const uint64_t*>((*link)->UserContext);
-        if (id != nullptr && *id == setId) return link;
-    }
-    return nullptr;
-}
-
 xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
-    if (xAnimTable** found = FindSetTable(kind, setId)) return *found;
-    auto* idCopy = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, eMemMgrTag_Anim, false));
-    if (idCopy == nullptr) return nullptr;
-    *idCopy = setId;
+    if (xAnimTable** found = AnimationSetTableFind(&kind.list, setId)) return *found;
     // The kind's own states and transitions belong to the device; the set adds the ones it names.
-    return xAnimTableNew(kind.name, 0, idCopy, &kind.list);
+    return AnimationSetTableNew(&kind.list, kind.name, setId);
 }
 
-void RemoveKindTable(DeviceKindTables& kind, uint64_t setId) {
-    xAnimTable** link = FindSetTable(kind, setId);
-    if (link == nullptr) return;
-    xAnimTable* table = *link;
-    Memory::FreeGlobalHeap(table->UserContext, Memory::GlobalHeapMain);
-    table->UserContext = nullptr;
-    *link = table->Next;
-    table->Next = nullptr;
-}
+void RemoveKindTable(DeviceKindTables& kind, uint64_t setId) { AnimationSetTableRemove(&kind.list, setId); }
 
 DeviceKindTables& KindOf(uint32_t type) {
     if (type == OBJ_TYPE_SPRINGBOARD) return sSpringboardTables;

@@ -6,14 +6,12 @@
 #include "Engine/Game/zGlobals.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Shared/ByteOrder.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace {
-
-// Index paths longer than this are not sound paths.
 
 const unsigned char* BlobEnd(const World::EntityHandleBase* handle) {
     return static_cast<const unsigned char*>(handle->BlobData()) + handle->blobSize;
@@ -25,17 +23,13 @@ bool InBlob(const World::EntityHandleBase* handle, const void* at, size_t bytes)
     return p >= begin && p <= BlobEnd(handle) && bytes <= static_cast<size_t>(BlobEnd(handle) - p);
 }
 
-int32_t ReadBE32(const unsigned char* p) {
-    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
-}
-
 // A sound effect with the entry's timing and its own copy of the index path; null when the entry
 // names no sound.
 xAnimSoundEffect* NewSoundEffect(const World::EntityHandleBase* handle, const Zozu::AnimList::Entry& entry) {
     const char* name = entry.sound.sourceString.Get();
     const unsigned char* path = entry.sound.indices.Get();
     if (!name || !*name || !path || globals.NoSoundFX) return nullptr;
-    const int32_t count = InBlob(handle, path, 4) ? ReadBE32(path) : -1;
+    const int32_t count = InBlob(handle, path, 4) ? Shared::LoadBE<int32_t>(path) : -1;
     if (count <= 0 || count > zSoundAsset::kMaxIndices || !InBlob(handle, path + 4, 4u * static_cast<uint32_t>(count))) {
         OSReport("zEntAnimEffects: the sound %s of animation list 0x%016llX has a bad index path; it is not played\n", name,
                  static_cast<unsigned long long>(handle->blobUID));
@@ -48,7 +42,7 @@ xAnimSoundEffect* NewSoundEffect(const World::EntityHandleBase* handle, const Zo
     }
     auto* effect = new (memory) xAnimSoundEffect();
     int32_t indices[1 + zSoundAsset::kMaxIndices] = {count};
-    for (int32_t k = 0; k < count; ++k) indices[1 + k] = ReadBE32(path + 4 + 4 * k);
+    for (int32_t k = 0; k < count; ++k) indices[1 + k] = Shared::LoadBE<int32_t>(path + 4 + 4 * k);
     effect->startTime = entry.startTime.Get();
     effect->endTime = entry.endTime.Get();
     effect->SoundAsset.Init(name, indices, entry.sound.streamed != 0);

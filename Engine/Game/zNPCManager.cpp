@@ -4,11 +4,11 @@
 #include "Engine/Game/zNPCManager.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Game/zAnimSetTables.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 
 zFactory zNPCManager::factory;
 zFactory zNPCNinjaManager::factory;
@@ -26,8 +26,6 @@ const zNPCType* NPCTypeOfAnimSet(eAnimSetType type) {
     return nullptr;
 }
 
-uint64_t SetIdOf(const xAnimTable* table) { return *static_cast<const uint64_t*>(table->UserContext); }
-
 } // namespace
 
 int zNPCManager::_FindNumberOfBases() {
@@ -44,15 +42,9 @@ xAnimTable* zNPCManager::_CreateAnimTable(eAnimSetType type, uint64_t setId) {
         OSReport("zNPCManager: no NPC type plays animation sets of kind %d (set 0x%016llX)\n", static_cast<int>(type), static_cast<unsigned long long>(setId));
         return nullptr;
     }
-    auto* id = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, sizeof(uint64_t), eMemMgrTag_Anim, false));
-    if (!id) {
-        OSReport("zNPCManager: no memory for the table of set 0x%016llX\n", static_cast<unsigned long long>(setId));
-        return nullptr;
-    }
-    *id = setId;
-    xAnimTable* table = xAnimTableNew(kind->typeName, 0, id, &animTables);
+    xAnimTable* table = AnimationSetTableNew(&animTables, kind->typeName, setId);
     if (!table) {
-        Memory::FreeGlobalHeap(id, Memory::GlobalHeapMain);
+        OSReport("zNPCManager: no memory for the table of set 0x%016llX\n", static_cast<unsigned long long>(setId));
         return nullptr;
     }
     if (kind->createAnimTable) kind->createAnimTable(table);
@@ -61,15 +53,4 @@ xAnimTable* zNPCManager::_CreateAnimTable(eAnimSetType type, uint64_t setId) {
 
 void zNPCManager::_DestroyAnimTable(eAnimSetType, uint64_t setId) { _RemoveAnimTable(setId); }
 
-void zNPCManager::_RemoveAnimTable(uint64_t setId) {
-    for (xAnimTable** link = &animTables; *link; link = &(*link)->Next) {
-        xAnimTable* table = *link;
-        if (!table->UserContext || SetIdOf(table) != setId) continue;
-        // The table's own memory belongs to the scene; only the id copy is the manager's.
-        Memory::FreeGlobalHeap(table->UserContext, Memory::GlobalHeapMain);
-        table->UserContext = nullptr;
-        *link = table->Next;
-        table->Next = nullptr;
-        return;
-    }
-}
+void zNPCManager::_RemoveAnimTable(uint64_t setId) { AnimationSetTableRemove(&animTables, setId); }

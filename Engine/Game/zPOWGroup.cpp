@@ -45,9 +45,6 @@ xMat4x3 POWIdentity() {
     return m;
 }
 
-xVec3 POWScaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-xVec3 POWSum(const xVec3& a, const xVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
 // Side count of the cube a box group of n objects with all counts 1 is laid out in.
 int POWBoxSide(int n) {
     if (n > 125) return 6;
@@ -64,27 +61,6 @@ int POWSphereSide(int n) {
     if (n >= 34) return 7;
     if (n >= 8) return 5;
     return 3;
-}
-
-float POWRandomUnit() { return static_cast<float>(xrand_GenRandInt32()) * (1.0f / 4294967296.0f); }
-
-// The inverse by cofactors and determinant; a vanishing determinant counts as 1, so that a
-// degenerate frame gives a finite matrix instead of infinities.
-xMat4x3 POWInverse(const xMat4x3& m) {
-    const float a = m.right.x, b = m.right.y, c = m.right.z;
-    const float d = m.up.x, e = m.up.y, f = m.up.z;
-    const float g = m.at.x, h = m.at.y, i = m.at.z;
-    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    if (std::fabs(det) <= 1e-15f) det = 1.0f;
-    const float s = 1.0f / det;
-    xMat4x3 o = POWIdentity();
-    o.right = {(e * i - f * h) * s, (c * h - b * i) * s, (b * f - c * e) * s};
-    o.up = {(f * g - d * i) * s, (a * i - c * g) * s, (c * d - a * f) * s};
-    o.at = {(d * h - e * g) * s, (b * g - a * h) * s, (a * e - b * d) * s};
-    const xVec3& p = m.pos;
-    o.pos = {-(p.x * o.right.x + p.y * o.up.x + p.z * o.at.x), -(p.x * o.right.y + p.y * o.up.y + p.z * o.at.y),
-             -(p.x * o.right.z + p.y * o.up.z + p.z * o.at.z)};
-    return o;
 }
 
 const World::ModelInstanceAsset* POWModelRecord(const Zozu::zPOWObjectAsset* record, const World::EntityHandleBase** owner) {
@@ -263,7 +239,7 @@ void zPOWGroup::UpdatePositions(int destination, const xMat4x3* frame) {
     const xVec3& X = mat.right;
     const xVec3& Y = mat.up;
     const xVec3& Z = mat.at;
-    const xVec3 corner = POWSum(mat.pos, POWScaled(POWSum(POWSum(X, Y), Z), -0.5f));
+    const xVec3 corner = xVec3Sum(mat.pos, xVec3Scaled(xVec3Sum(xVec3Sum(X, Y), Z), -0.5f));
     auto grid = [&](int nx, int ny, int nz, float sx, float sy, float sz, bool sphere) {
         for (int ia = 0; ia < nx && slot < numObjs; ++ia) {
             const float a = ia * sx;
@@ -272,7 +248,7 @@ void zPOWGroup::UpdatePositions(int destination, const xMat4x3* frame) {
                 for (int ib = 0; ib < ny && slot < numObjs; ++ib) {
                     const float b = ib * sy;
                     if (sphere && (a - 0.5f) * (a - 0.5f) + (c - 0.5f) * (c - 0.5f) + (b - 0.5f) * (b - 0.5f) > 0.25f) continue;
-                    place(POWSum(POWSum(POWSum(corner, POWScaled(X, a)), POWScaled(Z, c)), POWScaled(Y, b)));
+                    place(xVec3Sum(xVec3Sum(xVec3Sum(corner, xVec3Scaled(X, a)), xVec3Scaled(Z, c)), xVec3Scaled(Y, b)));
                 }
             }
         }
@@ -297,9 +273,9 @@ void zPOWGroup::UpdatePositions(int destination, const xMat4x3* frame) {
         const float radius = asset->volume[3].Get();
         while (slot < numObjs) {
             xVec3 p = mat.pos;
-            p.x += radius * 2.0f * (POWRandomUnit() - 0.5f);
-            p.y += radius * 2.0f * (POWRandomUnit() - 0.5f);
-            p.z += radius * 2.0f * (POWRandomUnit() - 0.5f);
+            p.x += radius * 2.0f * (xurand() - 0.5f);
+            p.y += radius * 2.0f * (xurand() - 0.5f);
+            p.z += radius * 2.0f * (xurand() - 0.5f);
             place(p);
         }
         break;
@@ -391,7 +367,8 @@ void zPOWGroup::SetupDrivenBy() {
         const unsigned char* srcParams = l.srcEvent.v.Get();
         driveMode = srcParams && srcParams[0] != 0;
         if (driver->frame) {
-            const xMat4x3 inverse = POWInverse(driver->frame->mat);
+            xMat4x3 inverse{};
+            xMat4x3Invert(&inverse, &driver->frame->mat);
             xMat4x3Mul(&driveInfoMat, &mat, &inverse);
         }
     }

@@ -2,8 +2,7 @@
 
 #include "Engine/Schema/SoundSourcesPhysics.h"
 #include "Source/Engine/System/Game.h"
-
-#include <cstring>
+#include "Source/Shared/ByteOrder.h"
 
 namespace {
 
@@ -14,10 +13,7 @@ int gPhysicsSoundNext = 0;
 const int32_t* SourceIndices(const Zozu::SoundBankSource& source, int32_t (&out)[1 + zSoundAsset::kMaxIndices]) {
     const unsigned char* bytes = source.indices.Get();
     if (!bytes) return nullptr;
-    const auto word = [bytes](int i) {
-        return static_cast<int32_t>(static_cast<uint32_t>(bytes[4 * i]) << 24 | static_cast<uint32_t>(bytes[4 * i + 1]) << 16 |
-                                    static_cast<uint32_t>(bytes[4 * i + 2]) << 8 | bytes[4 * i + 3]);
-    };
+    const auto word = [bytes](int i) { return Shared::LoadBE<int32_t>(bytes + 4 * i); };
     out[0] = word(0);
     for (int i = 1; i <= out[0] && i <= zSoundAsset::kMaxIndices; ++i) out[i] = word(i);
     return out;
@@ -26,13 +22,6 @@ const int32_t* SourceIndices(const Zozu::SoundBankSource& source, int32_t (&out)
 void InitSound(zSoundAsset& sound, const Zozu::SoundBankSource& source) {
     int32_t indices[1 + zSoundAsset::kMaxIndices] = {};
     sound.Init(source.sourceString.Get(), SourceIndices(source, indices), source.streamed != 0);
-}
-
-float BigEndianFloat(const uint8_t* at) {
-    const uint32_t bits = static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 | static_cast<uint32_t>(at[2]) << 8 | at[3];
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
 }
 
 bool Names(const Zozu::SoundBankSource& source) {
@@ -69,7 +58,7 @@ void zSoundSourcesPhysics::Init(const Zozu::SoundSourcesPhysics& sounds) {
     m_bScheduledForDelete = false;
     float* values[] = {&m_soundPhysicsData.MinVelocity, &m_soundPhysicsData.MaxVelocity, &m_soundPhysicsData.MinRun, &m_soundPhysicsData.MaxRun,
                        &m_soundPhysicsData.MaxRise};
-    for (int i = 0; i < 5; ++i) *values[i] = BigEndianFloat(sounds.PhysicsData + 4 * i);
+    for (int i = 0; i < 5; ++i) *values[i] = Shared::LoadBE<float>(sounds.PhysicsData + 4 * i);
     InitSound(m_soundHit, sounds.SoundHit);
     InitSound(m_soundScrape, sounds.SoundScrape);
     InitSound(m_soundRoll, sounds.SoundRoll);

@@ -144,17 +144,7 @@ xAnimPlay* xAnimPoolAlloc(xMemPool* pool, void* object, xAnimTable* table, World
 
 void xAnimPoolFree(xAnimPlay* play) {
     // Every temporary the player still holds goes back with it, so the scene's pools never shrink.
-    for (uint16_t layer = 0; layer < play->NumSingle; ++layer) {
-        xAnimSingle* single = &play->Single[layer];
-        EffectSingleStop(single);
-        if (single->Tran != single->Sync) ReturnTran(single->Tran);
-        ReturnTran(single->Sync);
-        single->Tran = nullptr;
-        single->Sync = nullptr;
-        EmptyBlend(single);
-        ReturnState(single->State);
-        single->State = nullptr;
-    }
+    for (uint16_t layer = 0; layer < play->NumSingle; ++layer) xAnimPlaySetState(&play->Single[layer], nullptr, 0.0f);
     if (play->ModelInst && play->ModelInst->Anim == play) play->ModelInst->Anim = nullptr;
     xMemPoolFree(play->Pool, play);
 }

@@ -9,7 +9,6 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <cmath>
 

@@ -26,17 +26,6 @@ bool FollowsPhysics(xEnt* ent) {
     return t != PhysicsKit::MotionType::Fixed && t != PhysicsKit::MotionType::Keyframed && body->isActive();
 }
 
-bool DiffersBeyond(const xMat4x3& a, const xMat4x3& b, float tolerance) {
-    const xVec3* ra[] = {&a.right, &a.up, &a.at, &a.pos};
-    const xVec3* rb[] = {&b.right, &b.up, &b.at, &b.pos};
-    for (int i = 0; i < 4; ++i) {
-        if (std::fabs(ra[i]->x - rb[i]->x) > tolerance || std::fabs(ra[i]->y - rb[i]->y) > tolerance ||
-            std::fabs(ra[i]->z - rb[i]->z) > tolerance)
-            return true;
-    }
-    return false;
-}
-
 // The frame follows the bodies: the render root is posed from them and the frame takes it.
 void FollowPhysics(xEnt* ent) {
     World::xOGModel* model = ent->GetAttachModel();
@@ -53,7 +42,7 @@ void FollowPhysics(xEnt* ent) {
     if (physics.physicsObjectType == xHavokPhysicsObject::SYSTEM && model->hasSkeleton && t != PhysicsKit::MotionType::Keyframed) {
         xMat4x3 transform{};
         physics.GetTransform(transform);
-        if (DiffersBeyond(transform, *xModelRoot(model), kRootTolerance)) {
+        if (xMat4x3DiffersBeyond(transform, *xModelRoot(model), kRootTolerance)) {
             *xModelRoot(model) = transform;
             model->rootDirty |= 0x1;
         }

@@ -83,14 +83,7 @@ void ResetBody(xEnt* ent) {
     if (World::xOGModel* model = ent->ogModel) {
         const xMat4x3 m = EntityMatrix(ent);
         xMat4x3& root = *xModelRoot(model);
-        const xVec3* a[] = {&m.right, &m.up, &m.at, &m.pos};
-        const xVec3* b[] = {&root.right, &root.up, &root.at, &root.pos};
-        bool differs = false;
-        for (int i = 0; i < 4; ++i) {
-            differs = differs || std::fabs(a[i]->x - b[i]->x) > 0.00001f || std::fabs(a[i]->y - b[i]->y) > 0.00001f ||
-                      std::fabs(a[i]->z - b[i]->z) > 0.00001f;
-        }
-        if (differs) {
+        if (xMat4x3DiffersBeyond(m, root, 0.00001f)) {
             root = m;
             model->rootDirty |= 0x1;
         }

@@ -13,8 +13,6 @@
 #include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/World/xOGModel.h"
 
-#include <cmath>
-
 using PhysicsKit::PhysicsBody;
 using Table = xHavokPhysicsObject::PhysicsJointRelativeTransforms;
 
@@ -281,16 +279,6 @@ Graphics::Model* PlacedRenderModel(World::xOGModel& model) {
     return &model.mModelArt.model;
 }
 
-bool GameRowsDiffer(const xMat4x3& a, const xMat4x3& b) {
-    const xVec3* ra[] = {&a.right, &a.up, &a.at, &a.pos};
-    const xVec3* rb[] = {&b.right, &b.up, &b.at, &b.pos};
-    for (int i = 0; i < 4; ++i) {
-        if (std::fabs(ra[i]->x - rb[i]->x) > 0.00001f || std::fabs(ra[i]->y - rb[i]->y) > 0.00001f || std::fabs(ra[i]->z - rb[i]->z) > 0.00001f)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void xHavokPhysicsObject::MatchRenderedModelToPhysics(World::xOGModel* model, float physicsBlend, JointTransformSpace space, bool applyInvBindMat) const {
@@ -301,7 +289,7 @@ void xHavokPhysicsObject::MatchRenderedModelToPhysics(World::xOGModel* model, fl
     }
     xMat4x3 pose{};
     GetTransform(pose);
-    if (GameRowsDiffer(pose, *xModelRoot(model))) {
+    if (xMat4x3DiffersBeyond(pose, *xModelRoot(model), 0.00001f)) {
         *xModelRoot(model) = pose;
         model->rootDirty |= 0x1;
     }

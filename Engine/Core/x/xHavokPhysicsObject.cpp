@@ -270,8 +270,8 @@ bool xHavokPhysicsObject::CreateFromPackedData(const Graphics::Model* model, con
     JointTableBuilder joints(model, blob, jointTable);
     for (int i = 0; i < packed.BodyCount() && whole; ++i) {
         const Physics::PhysicsBodyRecord& b = packed.Body(i);
-        joints.Body(i, b.userData.Get(), packed.BodyTransform(i));
         Transform bodyTransform = packed.BodyTransform(i);
+        joints.Body(i, b.userData.Get(), bodyTransform);
         bodyTransform.translation = {bodyTransform.translation.x * scale.x, bodyTransform.translation.y * scale.y, bodyTransform.translation.z * scale.z};
         const Transform newWorld = xHavokTransform::Mul(worldTransform, bodyTransform);
         const uint32_t word = b.collisionFilterInfo.Get();

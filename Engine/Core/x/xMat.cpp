@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xMath.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 xMat4x3 g_I3;
@@ -344,4 +345,15 @@ void xMat4x3MoveLocalAt(xMat4x3* m, float d) {
 void xMat4x3ToWorld(xVec3* o, const xMat4x3* m, const xVec3* v) {
     const xVec3 r = Combine(*v, m->right, m->up, m->at);
     *o = {r.x + m->pos.x, r.y + m->pos.y, r.z + m->pos.z};
+}
+
+bool xMat4x3DiffersBeyond(const xMat4x3& a, const xMat4x3& b, float tolerance) {
+    const xVec3* ra[] = {&a.right, &a.up, &a.at, &a.pos};
+    const xVec3* rb[] = {&b.right, &b.up, &b.at, &b.pos};
+    for (int i = 0; i < 4; ++i) {
+        if (std::fabs(ra[i]->x - rb[i]->x) > tolerance || std::fabs(ra[i]->y - rb[i]->y) > tolerance ||
+            std::fabs(ra[i]->z - rb[i]->z) > tolerance)
+            return true;
+    }
+    return false;
 }

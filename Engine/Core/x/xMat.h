@@ -95,3 +95,5 @@ void xMat4x3MoveLocalUp(xMat4x3* m, float d);
 void xMat4x3MoveLocalAt(xMat4x3* m, float d);
 /// o = v*m.rotation + m.pos.
 void xMat4x3ToWorld(xVec3* o, const xMat4x3* m, const xVec3* v);
+/// Whether any component of the four rows of a and b differs by more than tolerance.
+bool xMat4x3DiffersBeyond(const xMat4x3& a, const xMat4x3& b, float tolerance);

@@ -6,6 +6,8 @@
 #include "Platform/Console/GX/GXVertex.h"
 #include "Platform/Console/OS/OS.h"
 
+#include <iterator>
+
 namespace {
 
 uint64_t g_trianglesSent = 0;
@@ -94,8 +96,9 @@ bool RunCommands(const uint8_t* bytes, size_t size, const char* source) {
             ++pos;
             continue;
         }
-        if (op < kOpDraw) return Refuse(source, pos, "unknown command");
-        const uint32_t prim = kPrimitiveOfDrawCode[(op - kOpDraw) >> 3];
+        const uint32_t code = (op - kOpDraw) >> 3;
+        if (op < kOpDraw || code >= std::size(kPrimitiveOfDrawCode)) return Refuse(source, pos, "unknown command");
+        const uint32_t prim = kPrimitiveOfDrawCode[code];
         if (size - pos < kDrawHeaderBytes) return Refuse(source, pos, "draw command cut short");
         const uint32_t fmt = op & 7u;
         const uint32_t count = uint32_t{bytes[pos + 1]} << 8 | bytes[pos + 2];

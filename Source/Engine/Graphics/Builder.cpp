@@ -26,7 +26,7 @@ void Builder::InitGeometry(Geometry& g) const {
     g.paramData = common.geomParamData;
     g.primType = common.primType;
     g.vertexCount = vertexCount;
-    g.indexLodCount = std::min(lodCount, Geometry::kMaxIndexLods);
+    g.indexLodCount = std::clamp(lodCount, 0, Geometry::kMaxIndexLods);
     for (int i = 0; i < g.indexLodCount; ++i)
         g.indexLods[i] = {{}, lods[i].primCount, lods[i].triCount, lods[i].indexCount, lods[i].vertCount};
     g.flags = common.flags;

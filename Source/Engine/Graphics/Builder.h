@@ -76,7 +76,6 @@ public:
     StaticBuilder() { type = T_StaticBuilder; }
     void Create(const Common& c, uint32_t sectorLight);
     /// The vertex streams and index lists (display lists), with their byte sizes, whose sum is what
-    /// the data cache must hold written; the size arrays need not outlive the call.
     /// the data cache must hold written; the size arrays need not outlive the call. Each stream gets
     /// a record in `streamBuffers` (`streamCount` of them, kept by the caller), which the models'
     /// geometries read, and each index list its display list record.

@@ -5,6 +5,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
 namespace Graphics {
@@ -36,8 +37,7 @@ uint8_t& TiledTexel(uint8_t* pixels, uint32_t x) { return pixels[(x / 8) * 32 + 
 
 void BuildLookupTexture(GXTexObj* obj, uint8_t* pixels, uint32_t width, uint8_t (*value)(uint32_t, uint32_t)) {
     for (uint32_t x = 0; x < width; ++x) TiledTexel(pixels, x) = value(x, width);
-    GXInitTexObj(obj, pixels, static_cast<uint16_t>(width), 1, GX_TF_I8, GX_CLAMP, GX_CLAMP, false);
-    GXInitTexObjLOD(obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+    InitClampedTexObj(obj, pixels, static_cast<uint16_t>(width), 1, GX_TF_I8);
 }
 
 uint8_t Ramp(uint32_t x, uint32_t) { return static_cast<uint8_t>(x); }

@@ -116,13 +116,7 @@ void GenericShader::BeginRender() const {
 void GenericShader::EndRender() const {
     const Wii_ShaderStateOp* s = Configured();
     const Viewport* vp = Display::activeViewport;
-    if (!s || s->matSource != 1 || !vp) return;
-    Mtx44 projection;
-    for (int r = 0; r < 4; ++r) {
-        const Math::Vector4& row = r < 3 ? vp->viewMat[1].mat.v[r] : vp->viewMat[1].col3;
-        projection[r][0] = row.data.x, projection[r][1] = row.data.y, projection[r][2] = row.data.z, projection[r][3] = row.data.w;
-    }
-    GXSetProjection(projection, vp->projMode == Viewport::PROJ_PERSP ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
+    if (s && s->matSource == 1 && vp) vp->LoadProjection();
 }
 
 void GenericShader::Render(const Effect* effect, uint8_t shaderIndex, Renderable** renderables, int count, Viewport* viewport) const {
@@ -172,7 +166,7 @@ void GenericShader::Render(const Effect* effect, uint8_t shaderIndex, Renderable
         if (layout && layout->posMtx) {
             if (skinRenderGPU) skinRenderGPU(r, *viewport, shaderOps);
         } else {
-            const int lod = std::clamp<int>(r->hackVertLOD, 0, std::clamp(g->indexLodCount, 1, 2) - 1);
+            const int lod = std::clamp<int>(r->hackVertLOD, 0, std::clamp(g->indexLodCount, 1, Geometry::kMaxIndexLods) - 1);
             const IndexBuffer::Handle& list = g->indexLods[lod].indexBuffer.handle;
             if (list.displayList) GXCallDisplayList(list.displayList, list.headerAndSize >> 12);
         }

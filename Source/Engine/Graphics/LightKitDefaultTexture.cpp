@@ -33,8 +33,7 @@ void LightKitDefaultTextureData::Init(const float* ambient, const float* dir0, c
         }
     }
     DCFlushRange(pixels, kPixelBytes);
-    GXInitTexObj(&wiitex, pixels, kSide, kSide, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
-    GXInitTexObjLOD(&wiitex, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+    InitClampedTexObj(&wiitex, pixels, kSide, kSide, GX_TF_RGBA8);
     tex.Create(&wiitex);
 }
 

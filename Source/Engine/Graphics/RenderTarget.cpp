@@ -4,6 +4,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/PostProcess.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
@@ -30,8 +31,7 @@ GXTexObj* NewGlowTexObj() {
 GXTexObj* NewGlowTexture(uint8_t* texels, int w, int h, GXTexFmt format) {
     GXTexObj* obj = NewGlowTexObj();
     if (!obj) return nullptr;
-    GXInitTexObj(obj, texels, static_cast<uint16_t>(w), static_cast<uint16_t>(h), format, GX_CLAMP, GX_CLAMP, false);
-    GXInitTexObjLOD(obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+    InitClampedTexObj(obj, texels, static_cast<uint16_t>(w), static_cast<uint16_t>(h), format);
     return obj;
 }
 
@@ -47,13 +47,7 @@ void RenderTarget::SetViewport(Viewport* viewport) {
     GXSetViewport(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h), viewport->zmin, viewport->zmax);
     GXSetScissor(static_cast<uint32_t>(r.x < 0 ? 0 : r.x), static_cast<uint32_t>(r.y < 0 ? 0 : r.y), static_cast<uint32_t>(r.w < 0 ? 0 : r.w),
                  static_cast<uint32_t>(r.h < 0 ? 0 : r.h));
-    Mtx44 projection;
-    const ViewMatrix& p = viewport->viewMat[1];
-    for (int i = 0; i < 4; ++i) {
-        const Math::Vector4& row = i < 3 ? p.mat.v[i] : p.col3;
-        projection[i][0] = row.data.x, projection[i][1] = row.data.y, projection[i][2] = row.data.z, projection[i][3] = row.data.w;
-    }
-    GXSetProjection(projection, viewport->projMode == Viewport::PROJ_PERSP ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
+    viewport->LoadProjection();
     Display::activeViewport = viewport;
 }
 

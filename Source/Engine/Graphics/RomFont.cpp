@@ -13,6 +13,7 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/RenderThread.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
 #include <cstring>
@@ -162,22 +163,24 @@ void InitDisplay() {
 }
 
 // Copies the picture into the buffer being drawn (clearing the embedded one to black) and shows it at
-// the next retrace; the first picture after the game never showed one stays blanked.
-void ShowPicture() {
+// the next retrace, blanked when `blank`.
+void PresentPicture(bool blank) {
     GXSetZMode(true, GX_LEQUAL, true);
     GXSetColorUpdate(true);
     if (WiiCurrentBuffer) GXCopyDisp(WiiCurrentBuffer, true);
     GXDrawDone();
     VISetNextFrameBuffer(WiiCurrentBuffer);
-    if (Graphics::WiiFirstFrame) {
-        VISetBlack(true);
-        Graphics::WiiFirstFrame = false;
-    } else {
-        VISetBlack(false);
-    }
+    VISetBlack(blank);
     VIFlush();
     VIWaitForRetrace();
     SwitchBuffer();
+}
+
+// The first picture after the game never showed one stays blanked.
+void ShowPicture() {
+    const bool blank = Graphics::WiiFirstFrame;
+    Graphics::WiiFirstFrame = false;
+    PresentPicture(blank);
 }
 
 int AdvanceOf(char c) {
@@ -204,15 +207,15 @@ void DrawCell(int x, int y) {
     GXDrawDone();
 }
 
-void DrawGlyph(char c, int x, int y) {
+// Draws the glyph and answers its advance.
+int DrawGlyph(char c, int x, int y) {
     std::memset(textureBuffer, 0, sizeof textureBuffer);
     const char glyph[2] = {c, '\0'};
     int32_t width = 0;
     OSGetFontTexel(glyph, textureBuffer, 0, kGlyphTexels / 4, &width);
     DCFlushRange(textureBuffer, sizeof textureBuffer);
     GXTexObj texture;
-    GXInitTexObj(&texture, textureBuffer, kGlyphTexels, kGlyphTexels, GX_TF_I4, GX_CLAMP, GX_CLAMP, false);
-    GXInitTexObjLOD(&texture, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+    Graphics::InitClampedTexObj(&texture, textureBuffer, kGlyphTexels, kGlyphTexels, GX_TF_I4);
     GXInvalidateTexAll();
     GXLoadTexObj(&texture, GX_TEXMAP0);
     Mtx scale;
@@ -222,6 +225,7 @@ void DrawGlyph(char c, int x, int y) {
     GXSetNumTexGens(1);
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX0);
     DrawCell(x, y);
+    return static_cast<int>(static_cast<float>(width) * romFontScale);
 }
 
 int WordWidth(const char* word, size_t length) {
@@ -255,10 +259,7 @@ void LayOut(int x, int y, int w, int h, const char* text) {
                 penY += lineHeight;
             }
             int glyphX = penX;
-            for (const char* c = word; c < wordEnd; ++c) {
-                DrawGlyph(*c, glyphX, penY);
-                glyphX += AdvanceOf(*c);
-            }
+            for (const char* c = word; c < wordEnd; ++c) glyphX += DrawGlyph(*c, glyphX, penY);
             penX += wordWidth + spaceWidth;
             word = wordEnd;
         }
@@ -296,15 +297,7 @@ void BeginErrorMessage() {
     SetViewport();
     GXInvalidateVtxCache();
     GXInvalidateTexAll();
-    GXSetZMode(true, GX_LEQUAL, true);
-    GXSetColorUpdate(true);
-    if (WiiCurrentBuffer) GXCopyDisp(WiiCurrentBuffer, true);
-    GXDrawDone();
-    VISetNextFrameBuffer(WiiCurrentBuffer);
-    VISetBlack(true);
-    VIFlush();
-    VIWaitForRetrace();
-    SwitchBuffer();
+    PresentPicture(true);
 }
 
 void UpdateErrorMessage(const char* text) {

@@ -99,14 +99,6 @@ Geometry* SkinBuilder::CreateGeometry(Memory::StackAllocator& a) {
     g->vertexBuffers = static_cast<VertexBuffer*>(list);
     for (int i = 0; i < buffers; ++i) new (&g->vertexBuffers[i]) VertexBuffer;
     g->vertexBufferCount = buffers;
-    g->indexLodCount = std::clamp(lodCount, 0, Geometry::kMaxIndexLods);
-    for (int i = 0; i < g->indexLodCount; ++i) {
-        IndexLod& l = g->indexLods[i];
-        l.indexCount = lods[i].indexCount;
-        l.primCount = lods[i].primCount;
-        l.triCount = lods[i].triCount;
-        l.lodVertCount = lods[i].vertCount;
-    }
     g->flags = common.flags & 0xFF;
     g->jointCount = skin.jointCount;
     g->wiiPaletteCount = static_cast<uint16_t>(skin.wiiPaletteCount);

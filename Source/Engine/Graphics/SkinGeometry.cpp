@@ -10,6 +10,7 @@
 #include "Source/Engine/Memory/ThreadStack.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace Graphics {
@@ -172,9 +173,10 @@ bool SkinGeometry::HasBoundSpheres() const {
     return b && b->skinInputSound && b->skin.animBoundDataCount > 0 && b->skin.animBoundSphereData && b->skin.animBoundBoneIndexData;
 }
 
-void SkinGeometry::ComputeBounds(Math::Vector4& sphereOut, BroadBound& boxOut, const Math::Matrix43& world, Math::Vector4* scratch, int) const {
+void SkinGeometry::ComputeBounds(Math::Vector4& sphereOut, BroadBound& boxOut, const Math::Matrix43& world, Math::Vector4* scratch, [[maybe_unused]] int scratchCount) const {
     const auto& b = static_cast<const SkinBuilder&>(*builder);
     const int count = b.skinInputSound ? b.skin.animBoundDataCount : 0;
+    assert(count <= scratchCount && "the caller's scratch holds every bound sphere");
     const auto* stored = static_cast<const unsigned char*>(b.skin.animBoundSphereData);
     // The spheres are stored big-endian: read them into the scratch, which the placing overwrites
     // one sphere at a time after reading it.

@@ -43,11 +43,12 @@ public:
     /// every frame.
     void RenderAttach() override;
 
-    /// The skinned bound sphere and box under `world`, from the builder's joint-space bound spheres
-    /// (bind pose before the skeleton has run). `scratch` takes one sphere per bound sphere.
     /// Whether its builder has joint-space bound spheres to compute bounds from (else the bounds
     /// would hold nothing and the geometry would be culled everywhere).
     bool HasBoundSpheres() const;
+    /// The skinned bound sphere and box under `world`, from the builder's joint-space bound spheres
+    /// (bind pose before the skeleton has run). `scratch` takes one sphere per bound sphere (an
+    /// asset has at most 255, so `scratchCount` of that many always suffices).
     void ComputeBounds(Math::Vector4& sphereOut, BroadBound& boxOut, const Math::Matrix43& world, Math::Vector4* scratch, int scratchCount) const;
     /// Draws display list 0 palette by palette, loading each palette's position, texture and normal
     /// matrices. Nothing is drawn (with a report) when a palette names a matrix past the joints and

@@ -27,6 +27,11 @@ constexpr QuantLayout kWiiP{16, -1, -1, 12};
 constexpr QuantLayout kWiiWP{28, -1, 12, 20};
 constexpr QuantLayout kWiiPN{20, 12, -1, 18};
 constexpr QuantLayout kWiiWPN{36, 12, 20, 28};
+
+// The record of a quantised section: with normals or without, rigid or weighted.
+constexpr const QuantLayout& QuantLayoutOf(bool normals, int influences) {
+    return normals ? (influences == 1 ? kWiiPN : kWiiWPN) : (influences == 1 ? kWiiP : kWiiWP);
+}
 constexpr int kPcPntBytes = 44, kPcWpntBytes = 48;
 constexpr int kPcNormal = 12, kPcTangent = 24, kPcPntIndex = 40, kPcWeights = 40, kPcWpntIndex = 44;
 constexpr int kJointBytes = 48;
@@ -128,7 +133,7 @@ void PipeNormal(const SkinOutputNormal& n, int8_t pad) {
 
 template <int Influences>
 void PosSection(SkinInBytes& in, int records, float scale, const Math::Matrix43* joints) {
-    const QuantLayout& l = Influences == 1 ? kWiiP : kWiiWP;
+    const QuantLayout& l = QuantLayoutOf(false, Influences);
     for (int r = 0; r < records; ++r, in += l.stride) {
         for (int v = 0; v < 2; ++v) {
             SkinVec p, n;
@@ -140,7 +145,7 @@ void PosSection(SkinInBytes& in, int records, float scale, const Math::Matrix43*
 
 template <int Influences>
 void PosNormSection(SkinInBytes& in, int records, float scale, const Math::Matrix43* joints) {
-    const QuantLayout& l = Influences == 1 ? kWiiPN : kWiiWPN;
+    const QuantLayout& l = QuantLayoutOf(true, Influences);
     for (int r = 0; r < records; ++r, in += l.stride) {
         SkinVec p[2], n[2];
         SkinOutputNormal packed[2];
@@ -250,7 +255,7 @@ void SkinIdentityPos::Transform(SkinOutputPosition* out, const void* in, const S
     for (int s = 0; s < sectionCount; ++s) {
         const int c = sections[s].influenceCount;
         if (!KnownInfluence(c)) break;
-        const int stride = c == 1 ? kWiiP.stride : kWiiWP.stride;
+        const int stride = QuantLayoutOf(false, c).stride;
         for (int r = 0; r < RecordPairs(sections[s]); ++r, at += stride) {
             PipePosition(QuantPos(at, 0, scale));
             PipePosition(QuantPos(at, 1, scale));
@@ -267,7 +272,7 @@ void SkinIdentityPosNorm::Transform(SkinOutputPosNorm* out, const void* in, cons
     for (int s = 0; s < sectionCount; ++s) {
         const int c = sections[s].influenceCount;
         if (!KnownInfluence(c)) break;
-        const QuantLayout& l = c == 1 ? kWiiPN : kWiiWPN;
+        const QuantLayout& l = QuantLayoutOf(true, c);
         for (int r = 0; r < RecordPairs(sections[s]); ++r, at += l.stride) {
             // The normals go out as they came in, not renormalised.
             const auto raw = [&](int axis, int v) { return static_cast<int8_t>(at[l.normal + 2 * axis + v]); };
@@ -320,7 +325,7 @@ SkinStreamExtent MeasureSkinStream(int dynConfig, const SkinSection* sections, i
             e.inputBytes += int64_t{size} * (c == 1 ? kPcPntBytes : kPcWpntBytes);
             e.outputVertices += size;
         } else {
-            const QuantLayout& l = dynConfig == 0 ? (c == 1 ? kWiiP : kWiiWP) : (c == 1 ? kWiiPN : kWiiWPN);
+            const QuantLayout& l = QuantLayoutOf(dynConfig == 1, c);
             e.inputBytes += int64_t{RecordPairs(sections[s])} * l.stride;
             e.outputVertices += 2 * int64_t{RecordPairs(sections[s])};
         }
@@ -350,7 +355,7 @@ bool SectionJointsBelow(int dynConfig, SkinInBytes rec, const SkinSection& s, in
         }
         return true;
     }
-    const QuantLayout& l = dynConfig == 0 ? (c == 1 ? kWiiP : kWiiWP) : (c == 1 ? kWiiPN : kWiiWPN);
+    const QuantLayout& l = QuantLayoutOf(dynConfig == 1, c);
     for (int r = 0; r < RecordPairs(s); ++r, rec += l.stride) {
         for (int v = 0; v < 2; ++v) {
             if (c == 1) {

@@ -83,4 +83,9 @@ void Texture::FreeOwnObjects() {
     tex = nullptr;
 }
 
+void InitClampedTexObj(GXTexObj* obj, const void* texels, uint16_t width, uint16_t height, GXTexFmt format) {
+    GXInitTexObj(obj, texels, width, height, format, GX_CLAMP, GX_CLAMP, false);
+    GXInitTexObjLOD(obj, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+}
+
 } // namespace Graphics

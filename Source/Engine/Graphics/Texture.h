@@ -54,4 +54,8 @@ private:
 /// file (reported) gives 0 and changes nothing.
 int LoadTexture(GXTexObj* objs, int* width, int* height, const void* file, int size, const World::WiiTextureFileHeader** headerOut);
 
+/// A texture object over `texels` as the engine samples the textures it makes itself (lookups,
+/// glow, font, render targets): clamped at the edges, no mipmaps, linear filtering at LOD 0.
+void InitClampedTexObj(GXTexObj* obj, const void* texels, uint16_t width, uint16_t height, GXTexFmt format);
+
 } // namespace Graphics

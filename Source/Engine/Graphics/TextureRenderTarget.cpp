@@ -15,8 +15,7 @@ GXTexObj* NewTargetTexObj() {
 // The texture shows `texels` as a w x h texture of the format: clamped, no mipmaps, linear, LOD 0..0.
 void InitTargetTexture(Texture& t, uint8_t* texels, uint32_t w, uint32_t h, GXTexFmt format) {
     if (!t.tex || !texels) return;
-    GXInitTexObj(t.tex, texels, static_cast<uint16_t>(w), static_cast<uint16_t>(h), format, GX_CLAMP, GX_CLAMP, false);
-    GXInitTexObjLOD(t.tex, GX_LINEAR, GX_LINEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
+    InitClampedTexObj(t.tex, texels, static_cast<uint16_t>(w), static_cast<uint16_t>(h), format);
 }
 
 // Copies (x, y, w, h) of the frame buffer, box-filtered to half size, into `texels` (clearing it).

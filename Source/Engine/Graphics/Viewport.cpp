@@ -255,6 +255,15 @@ void Viewport::Start(RenderTarget* target) {
     GXSetFogRangeAdj(true, static_cast<uint16_t>(rect.x + rect.w / 2), &fogTable);
 }
 
+void Viewport::LoadProjection() const {
+    Mtx44 projection;
+    for (int i = 0; i < 4; ++i) {
+        const Math::Vector4 row = ViewMatrixRow(viewMat[1], i);
+        projection[i][0] = row.data.x, projection[i][1] = row.data.y, projection[i][2] = row.data.z, projection[i][3] = row.data.w;
+    }
+    GXSetProjection(projection, projMode == PROJ_PERSP ? GX_PERSPECTIVE : GX_ORTHOGRAPHIC);
+}
+
 void Viewport::Finish() {
     if (viewportIndex == VIEWPORT_3D) g_PostProcess.AddViewport(this);
 }

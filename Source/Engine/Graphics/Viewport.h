@@ -129,6 +129,8 @@ public:
     void Start(RenderTarget* target);
     /// A 3-D viewport registers for the screen's post effects.
     void Finish();
+    /// Loads the projection (viewMat[1]) into the pipe, perspective or orthographic by the mode.
+    void LoadProjection() const;
     /// Before a batch's space gathers: refills the shared light arrays with the scene's lights this
     /// viewport sees and builds their hardware lights, and those of the light kits, in build memory
     /// (none when it is full: the arrays are still filled).

@@ -137,6 +137,9 @@ TEST_F(GXPipeTest, DisplayListsReplayAndRefuseUnknownCommands) {
     const uint8_t unknown[] = {0x00, 0x08, 0x00};
     EXPECT_FALSE(GXCallDisplayList(unknown, sizeof unknown));
     EXPECT_NE(Captured().find("unknown command at byte 1"), std::string::npos);
+    const uint8_t beyondDraws[] = {0xC0, 0x00, 0x00};
+    EXPECT_FALSE(GXCallDisplayList(beyondDraws, sizeof beyondDraws));
+    EXPECT_NE(Captured().find("unknown command at byte 0"), std::string::npos);
     const uint8_t cut[] = {0x88, 0x00, 0x03, 0x00};
     EXPECT_FALSE(GXCallDisplayList(cut, sizeof cut));
     EXPECT_NE(Captured().find("vertex data cut short"), std::string::npos);
