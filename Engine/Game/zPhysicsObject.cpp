@@ -27,9 +27,7 @@ constexpr float kPropFadeSeconds = 1.0f;
 constexpr float kPropDefaultBoundRadius = 0.25f;
 
 const World::CollisionMeshBlobEntity* PropCollisionMesh(const World::xOGModel* model) {
-    const World::ModelPrototypeEntity* proto = model ? model->mModelArt.protoEnt : nullptr;
-    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
-    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const World::CollisionMeshBlobEntity*>(mesh) : nullptr;
+    return World::CollisionMeshOf(model ? model->mModelArt.protoEnt : nullptr);
 }
 
 // A row of unit length stays, a vanishing one becomes the up axis, others are made unit.

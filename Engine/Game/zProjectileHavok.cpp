@@ -31,12 +31,8 @@ xVec3 Game(const Vec3& v) { return {v.x, v.y, v.z}; }
 
 // The first shape of the collision mesh of the model's prototype; null without one.
 const PhysicsKit::PhysicsShape* ModelShape(const World::ModelInstanceAsset* model) {
-    if (!model || model->modelPrototypeID.Get() == 0) return nullptr;
-    const World::EntityHandleBase* h = World::GetEntityManager()->FindHandle(model->modelPrototypeID.Get());
-    const auto* proto = h && h->entity && h->typeID == World::kModelTid ? static_cast<const World::ModelPrototypeEntity*>(h->entity) : nullptr;
-    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
-    if (!mesh || mesh->typeID != World::kCollisionMeshBlobTid) return nullptr;
-    return xHavokPackedSystem::SingleShapeOf(static_cast<const World::CollisionMeshBlobEntity*>(mesh));
+    if (!model) return nullptr;
+    return xHavokPackedSystem::SingleShapeOf(World::CollisionMeshOf(World::FindModelPrototype(model->modelPrototypeID.Get())));
 }
 
 PhysicsKit::Quat RotationOf(const xMat4x3& m) {

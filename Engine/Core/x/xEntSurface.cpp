@@ -26,9 +26,7 @@ const xEnt* SurfaceOwner(const PhysicsKit::PhysicsBody* body) {
 
 // The collision mesh of the owner's model prototype.
 const CollisionMeshBlobEntity* SurfaceMesh(const xEnt* owner) {
-    const World::ModelPrototypeEntity* proto = owner->ogModel ? owner->ogModel->mModelArt.protoEnt : nullptr;
-    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
-    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const CollisionMeshBlobEntity*>(mesh) : nullptr;
+    return World::CollisionMeshOf(owner->ogModel ? owner->ogModel->mModelArt.protoEnt : nullptr);
 }
 
 // The record of triangle `key`; null for no key or one whose record lies past the mesh's blob.

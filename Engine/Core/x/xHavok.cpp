@@ -86,19 +86,8 @@ void xHavok_GetWorldSize(xVec4& min, xVec4& max) {
     }
 }
 
-namespace {
-
-// The collision mesh of the entity's model prototype.
-const World::CollisionMeshBlobEntity* CollisionMeshOf(const xEnt* ent) {
-    const World::ModelPrototypeEntity* proto = ent->ogModel ? ent->ogModel->mModelArt.protoEnt : nullptr;
-    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
-    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const World::CollisionMeshBlobEntity*>(mesh) : nullptr;
-}
-
-} // namespace
-
 void xHavok_AddLevelBodies(const xEnt* ent) {
-    const World::CollisionMeshBlobEntity* mesh = CollisionMeshOf(ent);
+    const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(ent->ogModel ? ent->ogModel->mModelArt.protoEnt : nullptr);
     const hkRootLevelContainer* container = mesh ? mesh->physicsDataContainer : nullptr;
     if (!container) return;
     for (const PhysicsKit::PhysicsSystem* system : container->systems) xHavok_AddToSimWorld(system);

@@ -25,11 +25,6 @@ constexpr uint8_t kPhysicsOnBits = 0xFF;
 constexpr float kEntHitSoundInterval = 0.25f;
 constexpr float kEntRippleInterval = 0.25f;
 
-const World::CollisionMeshBlobEntity* EntCollisionMesh(const World::ModelPrototypeEntity* proto) {
-    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
-    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const World::CollisionMeshBlobEntity*>(mesh) : nullptr;
-}
-
 const xMat4x3& EntityMatrix(const xEnt* ent) { return ent->frame ? ent->frame->mat : *xModelMat(ent->ogModel); }
 
 xVec3 RowLengths(const xMat4x3& m) { return {m.right.length(), m.up.length(), m.at.length()}; }
@@ -56,7 +51,7 @@ bool CreateEntityPhysicsObject(xEnt* ent) {
     ent->storedCollisionLayer = layer;
     const World::ModelPrototypeEntity* proto = ent->ogModel->mModelArt.protoEnt;
     if (!proto) return true;
-    const World::CollisionMeshBlobEntity* mesh = EntCollisionMesh(proto);
+    const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(proto);
     if (mesh && mesh->collFilter == eFixedNoCamLayer && layer == eFixedLayer) ent->storedCollisionLayer = layer = eFixedNoCamLayer;
     if (!mesh) return false;
     const xMat4x3& m = EntityMatrix(ent);
@@ -103,7 +98,7 @@ void AddToHavokSimWorld(xEnt* ent) {
         return;
     }
     if (ent->collType == 0 || !ent->ogModel || !ent->ogModel->mModelArt.protoEnt || (ent->collisionOn & kPhysicsOnBits) == 0 ||
-        !EntCollisionMesh(ent->ogModel->mModelArt.protoEnt))
+        !World::CollisionMeshOf(ent->ogModel->mModelArt.protoEnt))
         return;
     const xVec3 scale = RowLengths(EntityMatrix(ent));
     if (!(scale.x * scale.x + scale.y * scale.y + scale.z * scale.z > 0.0f)) return;

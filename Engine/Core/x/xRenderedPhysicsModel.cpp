@@ -41,11 +41,7 @@ const World::ModelInstanceAsset* DrawnModel(const World::ModelInstanceAsset* mod
 
 const PhysicsKit::PhysicsShape* PrototypeShape(const World::ModelInstanceAsset* model) {
     if (!model) return nullptr;
-    const World::EntityHandleBase* h = World::GetEntityManager()->FindHandle(model->modelPrototypeID.Get());
-    const auto* proto = h && h->entity && h->typeID == World::kModelTid ? static_cast<const World::ModelPrototypeEntity*>(h->entity) : nullptr;
-    const World::Entity* mesh = proto ? proto->collmeshBlob : nullptr;
-    if (!mesh || mesh->typeID != World::kCollisionMeshBlobTid) return nullptr;
-    return xHavokPackedSystem::SingleShapeOf(static_cast<const World::CollisionMeshBlobEntity*>(mesh));
+    return xHavokPackedSystem::SingleShapeOf(World::CollisionMeshOf(World::FindModelPrototype(model->modelPrototypeID.Get())));
 }
 
 PhysicsKit::Quat EulerRotation(const xVec3& rot) {

@@ -3,6 +3,7 @@
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/StackAllocator.h"
 #include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
@@ -280,5 +281,16 @@ void ModelPrototypeEntity::ReleaseAndFree() {
 }
 
 void ModelPrototypeEntity::Deactivate() { ReleaseAndFree(); }
+
+const ModelPrototypeEntity* FindModelPrototype(uint64_t id) {
+    if (id == 0) return nullptr;
+    const EntityHandleBase* h = GetEntityManager()->FindHandle(id);
+    return h && h->entity && h->typeID == kModelTid ? static_cast<const ModelPrototypeEntity*>(h->entity) : nullptr;
+}
+
+const CollisionMeshBlobEntity* CollisionMeshOf(const ModelPrototypeEntity* proto) {
+    const Entity* mesh = proto ? proto->collmeshBlob : nullptr;
+    return mesh && mesh->typeID == kCollisionMeshBlobTid ? static_cast<const CollisionMeshBlobEntity*>(mesh) : nullptr;
+}
 
 } // namespace World

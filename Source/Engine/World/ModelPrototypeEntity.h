@@ -8,6 +8,8 @@
 
 namespace World {
 
+class CollisionMeshBlobEntity;
+
 class ModelPrototypeEntity : public Entity {
 public:
     /// The create callback of type Model; null, with a report and nothing held, when a table runs
@@ -30,5 +32,11 @@ private:
     /// Releases every handle taken so far and frees the block.
     void ReleaseAndFree();
 };
+
+/// The loaded prototype entity of `id`; null when no model entity is loaded under it.
+const ModelPrototypeEntity* FindModelPrototype(uint64_t id);
+/// The collision mesh the prototype names; null without a prototype or a mesh, or when the blob it
+/// names is of another type.
+const CollisionMeshBlobEntity* CollisionMeshOf(const ModelPrototypeEntity* proto);
 
 } // namespace World
