@@ -4,6 +4,7 @@
 #include "Platform/Physics/PhysicsBullet.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsSurePenetration.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Physics/PhysicsWorldObject.h"
 #include "Platform/Physics/PhysicsWorldParts.h"
@@ -258,6 +259,10 @@ void PhysicsWorld::getPenetrations(const PhysicsCollidable& collidable, CdBodyPa
     parts_->broadphase->aabbTest(gather.aabbMin, gather.aabbMax, gather);
     gather.sort();
     for (const PhysicsCollidable* other : gather.found) {
+        if (SurelyPenetrate(collidable, *other)) {
+            collector.addCdBodyPair(collidable, *other);
+            continue;
+        }
         PointForwarder probe;
         probe.a = &collidable;
         probe.b = other;
