@@ -90,7 +90,9 @@ struct PointForwarder : btCollisionWorld::ContactResultCallback {
 // Every collidable of the world whose box meets the given box and that the filter lets touch
 // `filterInfo`, other than `self`, in creation order.
 struct CandidateGatherer : btBroadphaseAabbCallback {
-    PhysicsArray<const PhysicsCollidable*> found;
+    static constexpr int kRoom = 64;
+    const PhysicsCollidable* room[kRoom];
+    PhysicsArray<const PhysicsCollidable*> found{room, kRoom};
     const PhysicsCollidable* self = nullptr;
     const PhysicsFilter* filter = nullptr;
     btVector3 aabbMin, aabbMax;
