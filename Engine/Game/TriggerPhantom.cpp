@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
@@ -58,11 +59,13 @@ World::Entity* Zozu::TriggerPhantomAsset::Create(World::EntityHandleBase* handle
     TriggerPhantom* trigger = World::xOGEntityNew<TriggerPhantom>(handle);
     if (!trigger) return nullptr;
     trigger->Init(asset);
+    if (asset->Targettable) RegisterAutotargetObject(trigger, AutotargetObject::PHANTOM);
     return trigger;
 }
 
 // The id lists go with the scene's memory level.
 TriggerPhantom::~TriggerPhantom() {
+    ForgetAutotargetObject(this);
     ReleaseListed();
     RemoveFromWorld();
 }

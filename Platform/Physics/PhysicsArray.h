@@ -1,6 +1,8 @@
 #pragma once
 // A growable array of trivially copyable values in the layer's heap. It keeps its storage when it is
-// cleared, so the per-step lists of a world stop allocating once they have grown to their need.
+// cleared, so the per-step lists of a world stop allocating once they have grown to their need. A
+// short-lived list may start in room of its owner's (on the stack) and only go to the heap when it
+// outgrows it.
 
 #include "Platform/Host/Assert.h"
 #include "Platform/Physics/PhysicsMemory.h"
@@ -16,9 +18,11 @@ class PhysicsArray {
 
 public:
     PhysicsArray() = default;
+    /// Starts in `room` (never released here), which must outlive the array.
+    PhysicsArray(T* room, int capacity) : items_(room), capacity_(capacity), room_(room) {}
     PhysicsArray(const PhysicsArray&) = delete;
     PhysicsArray& operator=(const PhysicsArray&) = delete;
-    ~PhysicsArray() { PhysicsRelease(items_); }
+    ~PhysicsArray() { releaseItems(); }
 
     int size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -49,7 +53,7 @@ public:
         if (size_ > 0) {
             std::memcpy(static_cast<void*>(grown), items_, sizeof(T) * static_cast<size_t>(size_));
         }
-        PhysicsRelease(items_);
+        releaseItems();
         items_ = grown;
         capacity_ = capacity;
     }
@@ -71,9 +75,16 @@ public:
     void clear() { size_ = 0; }
 
 private:
+    void releaseItems() {
+        if (items_ != room_) {
+            PhysicsRelease(items_);
+        }
+    }
+
     T* items_ = nullptr;
     int size_ = 0;
     int capacity_ = 0;
+    T* room_ = nullptr;
 };
 
 } // namespace PhysicsKit

@@ -4,6 +4,7 @@
 #include "Platform/Physics/PhysicsBullet.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsSurePenetration.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Physics/PhysicsWorldObject.h"
 #include "Platform/Physics/PhysicsWorldParts.h"
@@ -89,7 +90,9 @@ struct PointForwarder : btCollisionWorld::ContactResultCallback {
 // Every collidable of the world whose box meets the given box and that the filter lets touch
 // `filterInfo`, other than `self`, in creation order.
 struct CandidateGatherer : btBroadphaseAabbCallback {
-    PhysicsArray<const PhysicsCollidable*> found;
+    static constexpr int kRoom = 64;
+    const PhysicsCollidable* room[kRoom];
+    PhysicsArray<const PhysicsCollidable*> found{room, kRoom};
     const PhysicsCollidable* self = nullptr;
     const PhysicsFilter* filter = nullptr;
     btVector3 aabbMin, aabbMax;
@@ -258,6 +261,10 @@ void PhysicsWorld::getPenetrations(const PhysicsCollidable& collidable, CdBodyPa
     parts_->broadphase->aabbTest(gather.aabbMin, gather.aabbMax, gather);
     gather.sort();
     for (const PhysicsCollidable* other : gather.found) {
+        if (SurelyPenetrate(collidable, *other)) {
+            collector.addCdBodyPair(collidable, *other);
+            continue;
+        }
         PointForwarder probe;
         probe.a = &collidable;
         probe.b = other;

@@ -126,7 +126,7 @@ public:
     virtual void addCdBodyPair(const PhysicsCollidable& a, const PhysicsCollidable& b) = 0;
 };
 
-/// Keeps every pair.
+/// Keeps every pair; the first few without going to the heap.
 class AllCdBodyPairCollector : public CdBodyPairCollector {
 public:
     struct Pair {
@@ -139,7 +139,9 @@ public:
     void reset() { pairs_.clear(); }
 
 private:
-    PhysicsArray<Pair> pairs_;
+    static constexpr int kRoom = 32;
+    Pair room_[kRoom];
+    PhysicsArray<Pair> pairs_{room_, kRoom};
 };
 
 struct LinearCastInput {

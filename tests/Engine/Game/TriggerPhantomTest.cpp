@@ -1,6 +1,8 @@
 #include "tests/Engine/Game/TriggerPhantomTestSupport.h"
 
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Game/AutotargetObject.h"
+#include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
 
@@ -254,6 +256,26 @@ TEST_F(TriggerPhantomTest, ResetTakesTheRecordsStateAgainWithoutExitEvents) {
     EXPECT_TRUE(T()->enabled);
     EXPECT_EQ(Own(EventsOf([&] { Frame(); })), (std::vector<std::string>{Ev(kEventEnterAnyTrigger), Ev(kEventEnterThreshold)}))
         << "what is still inside enters the new phantom";
+}
+
+TEST_F(TriggerPhantomTest, ATargettableTriggerIsRegisteredOnceAsAPhantomAndAPlainOneNot) {
+    numAutotargetObjects = 0;
+    TriggerRecord targettable;
+    targettable.targettable = true;
+    ASSERT_TRUE(LoadRecords({Trigger(kTrigger, targettable), Trigger(0x7002, TriggerRecord{})}));
+    T()->DebugReset();
+    ASSERT_EQ(numAutotargetObjects, 1u);
+    EXPECT_EQ(autotargetObjects[0].object, T());
+    EXPECT_EQ(autotargetObjects[0].type, 2u);
+    // A second object of the same record registers too, and going away empties only its own slot.
+    World::EntityManager* manager = World::GetEntityManager();
+    World::Entity* copy = Zozu::TriggerPhantomAsset::Create(manager->FindHandle(kTrigger),
+                                                            static_cast<Zozu::TriggerPhantomAsset*>(manager->FindAsset(kTrigger)));
+    ASSERT_EQ(numAutotargetObjects, 2u);
+    static_cast<TriggerPhantom*>(copy)->Deactivate();
+    EXPECT_EQ(numAutotargetObjects, 2u) << "the slot stays, so the players' target indices keep their meaning";
+    EXPECT_EQ(autotargetObjects[0].object, T());
+    EXPECT_EQ(autotargetObjects[1].object, nullptr);
 }
 
 } // namespace

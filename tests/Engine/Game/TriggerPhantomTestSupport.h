@@ -29,6 +29,7 @@ struct TriggerRecord {
     std::vector<uint64_t> include;
     std::vector<uint64_t> exclude;
     float weightThreshold = 0.0f;
+    bool targettable = false;
     uint32_t action = 0;
     /// The 32 bytes of action parameters as description fields (padded with zeros).
     std::string params;
@@ -81,7 +82,7 @@ protected:
             return ids.empty() ? std::string("  u32 0 0\n") : "  u32 " + std::to_string(ids.size()) + "\n  ptr " + label + "\n";
         };
         d += list(r.include, tag + "inc") + list(r.exclude, tag + "exc");
-        d += "  f32 " + F(r.weightThreshold) + "\n  u8 0 0 0 0\n  u32 " + std::to_string(r.action) + "\n";
+        d += "  f32 " + F(r.weightThreshold) + "\n  u8 " + (r.targettable ? "1" : "0") + " 0 0 0\n  u32 " + std::to_string(r.action) + "\n";
         if (!r.params.empty()) d += "  " + r.params + "\n";
         d += "  pad " + std::to_string(32 - r.paramBytes);
         std::string tail;

@@ -1,5 +1,6 @@
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsQuery.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "PhysicsTestSupport.h"
@@ -75,4 +76,32 @@ TEST_F(PhysicsMemoryTest, OnceAPileHasSettledAStepAllocatesNothing) {
         world->step(1.0f / 60.0f);
     }
     EXPECT_EQ(allocations_, before);
+}
+
+TEST_F(PhysicsMemoryTest, APenetrationQueryOfAFewBodiesAllocatesNothingAndALongOneStillListsThemAll) {
+    Held<PhysicsWorld> world(PhysicsWorld::create(WorldInfo{}));
+    Held<PhysicsShape> ball(PhysicsShape::createSphere(0.2f));
+    Held<PhysicsShape> slab(PhysicsShape::createBox(Vec3{50, 1, 1}, 0.0f));
+    PhysicsCollidable probe(slab, Transform{}, 0);
+    const auto addBalls = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            BodyInfo info;
+            info.shape = ball;
+            info.position = Vec3{-40.0f + static_cast<float>(i), 0, 0};
+            info.motionType = MotionType::Fixed;
+            Held<PhysicsBody> body(PhysicsBody::create(info));
+            world->addBody(body);
+        }
+    };
+    addBalls(0, 10);
+    AllCdBodyPairCollector few;
+    const uint32_t before = allocations_;
+    world->getPenetrations(probe, few);
+    EXPECT_EQ(allocations_, before);
+    EXPECT_EQ(few.pairCount(), 10);
+
+    addBalls(10, 80);
+    AllCdBodyPairCollector many;
+    world->getPenetrations(probe, many);
+    EXPECT_EQ(many.pairCount(), 80);
 }

@@ -6,6 +6,8 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "PhysicsTestSupport.h"
 
+#include <cmath>
+
 using namespace PhysicsKit;
 
 // A fixed world: a wall (box) at z = 10 on layer 1, a fixed sphere at z = 20 on layer 2, and a
@@ -155,6 +157,54 @@ TEST_F(PhysicsQueryTest, PenetrationsListOnlyWhatIsSunkIntoTheProbe) {
     ASSERT_EQ(pairs.pairCount(), 1);
     EXPECT_EQ(pairs.pair(0).b->owner(), ball_);
     EXPECT_EQ(pairs.pair(0).a, &touching);
+}
+
+// One body at a time beside the probe, away from the fixed world; whether the body is listed follows
+// from the shapes' geometry alone: deep inside, sunk a little across a face, or clear of the surface
+// while inside the probe's box (a turned box's corner, a rounded edge, a capsule's cap).
+TEST_F(PhysicsQueryTest, PenetrationsFollowTheSurfacesForEveryProbeShape) {
+    enum Probe { TurnedBox, RoundedBox, Ball, Capsule, SmallBall };
+    struct Case {
+        const char* what;
+        Probe probe;
+        bool boxBody; // else a sphere
+        float size;   // the sphere's radius or the box's half extent
+        Vec3 offset;  // from the probe's origin
+        bool listed;
+    };
+    const Case cases[] = {
+        {"sphere at a turned box's centre", TurnedBox, false, 0.2f, {0, 0, 0}, true},
+        {"tiny sphere at a turned box's centre", TurnedBox, false, 0.005f, {0, 0, 0}, true},
+        {"sphere sunk 0.1 across the top face", TurnedBox, false, 0.2f, {0, 2.1f, 0}, true},
+        {"sphere 0.1 above the top face", TurnedBox, false, 0.2f, {0, 2.3f, 0}, false},
+        {"sphere 0.275 off a turned side, inside the box's bounds", TurnedBox, false, 0.2f, {2.0f, 0, 1.5f}, false},
+        {"sphere sunk 0.01 into a rounded corner", RoundedBox, false, 0.2f, {1.9f, 1.9f, 1.9f}, true},
+        {"sphere 0.08 off a rounded corner, its centre in the sharp box", RoundedBox, false, 0.2f, {1.95f, 1.95f, 1.95f}, false},
+        {"sphere inside a ball", Ball, false, 0.2f, {0, 1.5f, 0}, true},
+        {"sphere 0.05 off a ball", Ball, false, 0.2f, {0, 2.25f, 0}, false},
+        {"box inside a ball", Ball, true, 0.3f, {0, 0, 0}, true},
+        {"sphere at a capsule's end", Capsule, false, 0.2f, {0, 3.5f, 0}, true},
+        {"sphere 0.145 off a capsule's cap", Capsule, false, 0.2f, {0.9f, 4.0f, 0}, false},
+        {"small ball inside a big box", SmallBall, true, 3.0f, {0.5f, 0.5f, 0.5f}, true},
+    };
+    const float s = std::sin(0.3926991f), c = std::cos(0.3926991f); // 45 degrees about y
+    Held<PhysicsShape> turnedBox(PhysicsShape::createBox(Vec3{2, 2, 2}, 0.0f)), roundedBox(PhysicsShape::createBox(Vec3{2, 2, 2}, 0.5f)),
+        ball(PhysicsShape::createSphere(2.0f)), capsule(PhysicsShape::createCapsule(Vec3{}, Vec3{0, 3, 0}, 1.0f)),
+        smallBall(PhysicsShape::createSphere(0.2f));
+    PhysicsShape* const probes[] = {turnedBox, roundedBox, ball, capsule, smallBall};
+    const Vec3 origin{100, 5, 0};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Quat turn = k.probe == TurnedBox ? Quat{0, s, 0, c} : Quat{};
+        PhysicsCollidable probe(probes[k.probe], Transform{turn, origin}, 0);
+        Held<PhysicsShape> shape(k.boxBody ? PhysicsShape::createBox(Vec3{k.size, k.size, k.size}) : PhysicsShape::createSphere(k.size));
+        PhysicsBody* body = Fixed(shape, Vec3{origin.x + k.offset.x, origin.y + k.offset.y, origin.z + k.offset.z}, 1);
+        AllCdBodyPairCollector pairs;
+        world_->getPenetrations(probe, pairs);
+        EXPECT_EQ(pairs.pairCount(), k.listed ? 1 : 0);
+        world_->removeBody(body);
+        body->removeReference();
+    }
 }
 
 TEST_F(PhysicsQueryTest, QueriesSeePhantomsToo) {
