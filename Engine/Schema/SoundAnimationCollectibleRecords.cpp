@@ -122,7 +122,7 @@ bool zPOWObjectAsset::Fix(Fixup& fixup, uint32_t at) {
 
 bool zPOWGroupAsset::Fix(Fixup& fixup, uint32_t at) {
     return FixBaseAndLinks(fixup, at, offsetof(zPOWGroupAsset, EventLinksNew)) &&
-           fixup.Array(at + offsetof(zPOWGroupAsset, triggers), 0, nullptr, "triggers.data");
+           fixup.Array(at + offsetof(zPOWGroupAsset, triggers), sizeof(uint64_t), nullptr, "triggers.data");
 }
 
 } // namespace Zozu

@@ -135,7 +135,7 @@ std::vector<Case> Cases() {
         {"FloatingCollectible", "", 176, B() + L(16) + MI(32)},
         {"BreakawayPlatform", "", 256, B() + L(16) + MI(64)},
         {"POWObject", "", 120, B() + PDS(28) + L(112)},
-        {"POWGroup", "", 160, B() + L(16) + A(80)},
+        {"POWGroup", "", 160, B() + L(16) + Count(76, 2) + P(80, 160)},
         {"ProjectileSpawner", "the type hash only", 80, B()},
     };
     // Logic-object, camera, trigger, volume and wall-net records.
@@ -249,6 +249,7 @@ std::vector<Case> Cases() {
          "CharacterAssets: NPCFXs.data (+184) holds 16777216 elements of 80 bytes"},
         {"SoundsNamed", "sounds past the end", 32, B() + Count(16, 100) + P(20, 32), 0, 0, "SoundsNamed: Sounds.data (+16) holds 100 elements of 16 bytes"},
         {"Trip", "links past the end", 64, B() + Count(56, 3) + P(60, 64), 128, 0, "Trip: EventLinksArray.data (+56) holds 3 elements of 40 bytes"},
+        {"POWGroup", "trigger ids past the end", 160, B() + L(16) + Count(76, 3) + P(80, 160), 176, 0, "POWGroup: triggers.data (+76) holds 3 elements of 8 bytes"},
     };
     for (const auto* family : {&entities, &props, &logic, &traversal, &hazards, &devices, &refusals}) c.insert(c.end(), family->begin(), family->end());
     // Blobs of this table are the record and 256 bytes more, unless a case says otherwise.
