@@ -43,9 +43,8 @@ void AnimationSetRegisterNPCOwner(const zAnimSetOwner* owner);
 /// The owner the type routes to (null when none is registered); type 0 routes to no owner on load.
 const zAnimSetOwner* AnimationSetOwnerOf(uint32_t type);
 
-/// What the audio side provides for the sets' sounds; without it no sound is made.
+/// What the audio side does to the sets' queued sounds; without it they are left as they are.
 struct zAnimSoundHooks {
-    zSoundAsset* (*init)(const char* name, const void* indices, uint8_t flag);
     void (*stop)(zSoundAsset* sound); ///< stops the sound's event, if it has one, and clears its position
     void (*unregister)(zSoundAsset* sound);
 };

@@ -30,7 +30,7 @@ protected:
         gStopped.clear();
         gUnregistered.clear();
         AnimationSoundQueueClear();
-        const zAnimSoundHooks hooks{nullptr, &RecordStop, &RecordUnregister};
+        const zAnimSoundHooks hooks{&RecordStop, &RecordUnregister};
         AnimationSoundsSetHooks(&hooks);
         System::gSoundReadyToExit = false;
     }
