@@ -5,6 +5,7 @@
 // define. A queue remembers every sound the sets made so that unloading and the scene exit reach them.
 
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Game/zNPCRegistry.h"
 
 #include <cstdint>
 
@@ -12,9 +13,9 @@ struct xAnimTable;
 class zSoundAsset;
 
 
-/// eAnimSetType values that route to an owner other than the NPC manager.
+/// eAnimSetType values that route to an owner other than the NPC manager (TYPE_UNKNOWN, 0, to none;
+/// the NPC kinds' values are the NPC registry's).
 enum zAnimSetType : uint32_t {
-    TYPE_UNKNOWN = 0,
     PLAYER_TYPE_OSRIC_CORE = 2,
     PLAYER_TYPE_BIPLANE_CORE = 7,
     OBJ_TYPE_SPRINGBOARD = 23,

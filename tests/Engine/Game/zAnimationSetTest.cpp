@@ -5,6 +5,7 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "tests/Source/Engine/World/RenderResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ TEST_F(AnimationSoundQueueTest, SceneExitStopsEverySoundAndKeepsThePairsUnlessSo
     EXPECT_EQ(AnimationSoundQueueCount(), 0);
     EXPECT_EQ(gStopped.size(), 3u);
     System::gSoundReadyToExit = false;
+}
+
+TEST(AnimationSetStartUpTest, TheSetTypeFindsItsCreateFunctionByItsType) {
+    Util::RTTID_TableInit();
+    const Util::RTTID_Data& row = Util::g_rttidDataTable[57];
+    EXPECT_STREQ(row.tidName, "AnimationSet");
+    EXPECT_EQ(row.createCB, &Util::RTTID_CreateAs<Zozu::AnimationSet>);
 }
 
 class AnimationSetCreateTest : public RenderResourceTest {
