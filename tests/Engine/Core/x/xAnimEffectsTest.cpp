@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
 
@@ -158,6 +159,46 @@ TEST_F(xAnimEffectsTest, LeavingTheStateStopsItsSoundsAndTracesStartAndStop) {
     EXPECT_FALSE(event->playing);
     EXPECT_FALSE(hum->bIsPlaying);
     EXPECT_EQ(sfxPool.size, 0);
+}
+
+TEST_F(xAnimEffectsTest, InSceneJU04Loop03RestartsItsEffectsAtEachWrap) {
+    struct Case {
+        uint32_t scene;
+        const char* state;
+        std::vector<std::string> events; ///< the sound's effect lines, in order
+    };
+    const Case cases[] = {
+        {zSceneIdOf("JU04"), "loop03", {"start", "stop", "start"}},
+        {zSceneIdOf("JU01"), "loop03", {"start"}},
+        {zSceneIdOf("JU04"), "loop02", {"start"}},
+    };
+    auto scene = std::make_unique<zScene>();
+    zScene* const saved = globals.sceneCur;
+    globals.sceneCur = scene.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.scene << " " << c.state);
+        scene->sceneID = c.scene;
+        table_ = xAnimTable{};
+        table_.Name = "test";
+        play_ = nullptr;
+        xAnimState* loop = NewState(c.state, AnimState_EndLoop, 1.0f);
+        xAnimSoundEffect* drip = AddSound(loop, "drip", 0.2f, 0.0f);
+        testing::internal::CaptureStdout();
+        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Anim));
+        Play();
+        SingleUpdate(&Layer(), 0.0f);
+        SingleUpdate(&Layer(), 0.5f);
+        SingleUpdate(&Layer(), 0.8f); // wraps to 0.3, past the start time again
+        Host::GetHarness().SetTraces(0);
+        std::vector<std::string> events;
+        for (const std::string& line : Lines(testing::internal::GetCapturedStdout()))
+            if (line.find(" effect sound ") != std::string::npos) events.push_back(line.substr(line.rfind(' ') + 1));
+        EXPECT_EQ(events, c.events);
+        EXPECT_TRUE(drip->bIsPlaying);
+        EffectSingleStop(&Layer());
+        xAnimPoolFree(play_);
+    }
+    globals.sceneCur = saved;
 }
 
 TEST_F(xAnimEffectsTest, MoreThanFourSoundsInAStateAreCappedWithAMessage) {
