@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -199,6 +200,42 @@ TEST_F(xAnimEffectsTest, InSceneJU04Loop03RestartsItsEffectsAtEachWrap) {
         xAnimPoolFree(play_);
     }
     globals.sceneCur = saved;
+}
+
+TEST_F(xAnimEffectsTest, ADestroyedModelStopsEverySoundItsPlayerStartedAndReturnsThePlayer) {
+    struct Case {
+        bool stopOnEnd;
+        bool loops;
+    };
+    const Case cases[] = {{true, true}, {false, true}, {false, false}};
+    void (*const saved)(World::xOGModel*) = World::xOGModel::releaseAnimations;
+    World::xOGModel::releaseAnimations = &xModelReleaseAnimations;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stop on end " << c.stopOnEnd << ", loops " << c.loops);
+        table_ = xAnimTable{};
+        table_.Name = "test";
+        play_ = nullptr;
+        xAnimState* idle = NewState("idle", AnimState_EndLoop, 1.0f);
+        xAnimSoundEffect* hum = AddSound(idle, "hum", 0.0f, 0.0f, c.loops, c.stopOnEnd);
+        Play();
+        ASSERT_EQ(model_.Anim, play_);
+        SingleUpdate(&Layer(), 0.0f);
+        SingleUpdate(&Layer(), 0.1f);
+        ASSERT_TRUE(Playing(hum));
+        model_.DeferDestroy();
+        EXPECT_FALSE(Playing(hum));
+        EXPECT_FALSE(hum->bIsPlaying);
+        EXPECT_EQ(sfxPool.size, 0);
+        EXPECT_EQ(model_.Anim, nullptr);
+        // The player went back: the pool's two players can be taken again.
+        xAnimPlay* first = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, nullptr);
+        xAnimPlay* second = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, nullptr);
+        EXPECT_NE(first, nullptr);
+        EXPECT_NE(second, nullptr);
+        if (first) xAnimPoolFree(first);
+        if (second) xAnimPoolFree(second);
+    }
+    World::xOGModel::releaseAnimations = saved;
 }
 
 TEST_F(xAnimEffectsTest, MoreThanFourSoundsInAStateAreCappedWithAMessage) {
