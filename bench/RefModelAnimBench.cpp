@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zViewport.h"
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/ModelPrototype.h"
@@ -124,14 +125,21 @@ struct FlockModel {
 };
 
 // Bird b of every flock plays clip b, looping from a random point. Nothing has loaded the clips as
-// assets here, so each shared file is then built over its clip's bytes as a loaded asset's would be.
+// assets here (the binds' reports of that are kept out of the output), so each shared file is then
+// built over its clip's bytes as a loaded asset's would be.
 bool BindFlocks(std::vector<std::unique_ptr<FlockModel>>& flocks, const std::vector<std::unique_ptr<FlockClip>>& clips) {
+    Host::Harness& harness = Host::GetHarness();
+    harness.SetCapture(true);
+    bool bound = true;
     for (auto& flock : flocks) {
-        for (int b = 0; b < kBirdsPerFlock; ++b) {
+        for (int b = 0; b < kBirdsPerFlock && bound; ++b) {
             const xRefModelAnimationData request{kFirstClipId + static_cast<uint64_t>(b % kUniqueClips), kFlockEntryId, static_cast<uint32_t>(b), 1, true, true};
-            if (flock->model.BindRefModelAnimation(request) != 1) return false;
+            bound = flock->model.BindRefModelAnimation(request) == 1;
         }
     }
+    harness.ClearCaptured();
+    harness.SetCapture(false);
+    if (!bound) return false;
     for (xModelInstance::RefUniqueAnimation* u = xModelRefAnim::uniqueRefAnimationsUsed; u; u = u->next) {
         u->animFileRawDataPtr = clips[static_cast<size_t>(u->animID - kFirstClipId)]->data;
         xAnimFileNewBilinearPrealloc(&u->animFile, &u->animFileRawDataPtr, "", 0, 0, nullptr, 1, 1, 1, nullptr);

@@ -102,8 +102,8 @@ xAnimFile* BuildEntryFile(const unsigned char* entry, const char* name) {
 }
 
 // The state's own copies of the entry's effect records: every table playing the entry times and
-// tracks its effects apart. A sound whose index path runs past the set's blob is reported and stays
-// silent (uninitialised) in its place in the list.
+// tracks its effects apart. A sound whose index path is bad (past the set's blob, or too long) is
+// reported and stays silent (uninitialised) in its place in the list.
 void AttachEffects(xAnimState* state, const Zozu::AnimationSet::Animation& entry, const void* record, const World::EntityHandleBase* handle) {
     const uint32_t vfxCount = entry.VisualEffects.count.Get();
     const auto* vfx = reinterpret_cast<const Zozu::AnimationSet::AnimVFX*>(entry.VisualEffects.data.Get());
