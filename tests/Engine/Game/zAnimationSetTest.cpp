@@ -6,6 +6,7 @@
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/WmlTypeID.h"
 #include "tests/Source/Engine/World/RenderResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,10 @@ TEST_F(AnimationSoundQueueTest, SceneExitStopsEverySoundAndKeepsThePairsUnlessSo
 
 TEST(AnimationSetStartUpTest, TheSetTypeFindsItsCreateFunctionByItsType) {
     Util::RTTID_TableInit();
-    const Util::RTTID_Data& row = Util::g_rttidDataTable[57];
-    EXPECT_STREQ(row.tidName, "AnimationSet");
-    EXPECT_EQ(row.createCB, &Util::RTTID_CreateAs<Zozu::AnimationSet>);
+    // A blob's type id leads to the set's type, 57, and that to the create function.
+    const uint32_t tid = Util::RTTID_TypeIndex(Util::WmlTypeID("AnimationSet"));
+    EXPECT_EQ(tid, 57u);
+    EXPECT_EQ(Util::g_rttidDataTable[tid].createCB, &Util::RTTID_CreateAs<Zozu::AnimationSet>);
 }
 
 class AnimationSetCreateTest : public RenderResourceTest {
