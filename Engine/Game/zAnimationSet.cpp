@@ -1,10 +1,13 @@
 #include "Engine/Game/zAnimationSet.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimBlob.h"
 #include "Engine/Game/zAnimSetTables.h"
+#include "Engine/Game/zEntAnimEffects.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zScene.h"
@@ -14,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 constexpr uint32_t kSetTypeCount = 64;
@@ -97,7 +101,52 @@ xAnimFile* BuildEntryFile(const unsigned char* entry, const char* name) {
     return file;
 }
 
-void AttachEntry(xAnimTable* table, xAnimFile* file, const unsigned char* entry, const void* record) {
+// The state's own copies of the entry's effect records: every table playing the entry times and
+// tracks its effects apart. A sound whose index path is bad (past the set's blob, or too long) is
+// reported and stays silent (uninitialised) in its place in the list.
+void AttachEffects(xAnimState* state, const Zozu::AnimationSet::Animation& entry, const void* record, const World::EntityHandleBase* handle) {
+    const uint32_t vfxCount = entry.VisualEffects.count.Get();
+    const auto* vfx = reinterpret_cast<const Zozu::AnimationSet::AnimVFX*>(entry.VisualEffects.data.Get());
+    auto* effects = vfxCount != 0 && vfx != nullptr
+                        ? static_cast<xAnimVFX_Effect*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(xAnimVFX_Effect) * vfxCount, 0, eMemMgrTag_Anim))
+                        : nullptr;
+    state->mNumVFXEffects = effects != nullptr ? vfxCount : 0;
+    state->VFXEffects = effects;
+    for (uint32_t k = 0; effects != nullptr && k < vfxCount; ++k) {
+        xAnimVFX_Effect* effect = new (&effects[k]) xAnimVFX_Effect();
+        effect->startTime = vfx[k].StartTime.Get();
+        effect->endTime = vfx[k].EndTime.Get();
+        effect->spawnSource = &vfx[k];
+    }
+
+    const uint32_t soundCount = entry.SoundEvents.count.Get();
+    const auto* events = reinterpret_cast<const Zozu::AnimationSet::SoundEvent*>(entry.SoundEvents.data.Get());
+    auto* sounds = soundCount != 0 && events != nullptr
+                       ? static_cast<xAnimSoundEffect*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(xAnimSoundEffect) * soundCount, 0, eMemMgrTag_Anim))
+                       : nullptr;
+    state->SoundEffects = sounds;
+    if ((vfxCount != 0 && effects == nullptr) || (soundCount != 0 && sounds == nullptr))
+        OSReport("animation set state %s: no memory for its effects\n", state->Name != nullptr ? state->Name : "");
+    for (uint32_t k = 0; sounds != nullptr && k < soundCount; ++k) {
+        xAnimSoundEffect* effect = new (&sounds[k]) xAnimSoundEffect();
+        effect->Next = k + 1 < soundCount ? &sounds[k + 1] : nullptr;
+        effect->startTime = ReadAt<float>(events[k].at0, 0);
+        effect->endTime = ReadAt<float>(events[k].at0, 4);
+        if (globals.NoSoundFX) continue;
+        const Zozu::SoundBankSource& source = events[k].sound;
+        int32_t indices[1 + zSoundAsset::kMaxIndices];
+        const unsigned char* path = source.indices.Get();
+        if (path != nullptr && !zEntAnimEffectsIndexPath(handle, path, indices)) {
+            OSReport("animation set state %s: the sound %s has a bad index path; it is not played\n", state->Name != nullptr ? state->Name : "",
+                     source.sourceString.Get() != nullptr ? source.sourceString.Get() : "");
+            continue;
+        }
+        effect->SoundAsset.Init(source.sourceString.Get(), path != nullptr ? indices : nullptr, source.streamed != 0);
+        AnimationSoundQueuePush(record, &effect->SoundAsset);
+    }
+}
+
+void AttachEntry(xAnimTable* table, xAnimFile* file, const unsigned char* entry, const void* record, const World::EntityHandleBase* handle) {
     const char* name = TextAt(entry, 0);
     const uint32_t id = xStrHash(name);
     const uint32_t subId = SubIdOf(TextAt(entry, 4));
@@ -112,18 +161,11 @@ void AttachEntry(xAnimTable* table, xAnimFile* file, const unsigned char* entry,
         state = xAnimTableAddFileID(table, file, id, 0, 0);
         if (state == nullptr) return;
     }
-    state->Speed = ReadAt<float>(entry, 12);
-    state->isLoopingPool = false;
+    AttachEffects(state, *reinterpret_cast<const Zozu::AnimationSet::Animation*>(entry), record, handle);
     const uint64_t hint = ReadAt<uint64_t>(entry, 88);
     state->TriggerHintSphere = hint != 0 ? reinterpret_cast<zHintSphere*>(zSceneFindObject(hint)) : nullptr;
-    const auto* sounds = reinterpret_cast<const World::ArrayMember*>(entry + 72);
-    if (globals.NoSoundFX || sSoundHooks.init == nullptr) return;
-    const auto* events = reinterpret_cast<const Zozu::AnimationSet::SoundEvent*>(sounds->data.Get());
-    for (uint32_t i = 0; events != nullptr && i < sounds->count.Get(); ++i) {
-        const auto& source = events[i].sound;
-        zSoundAsset* sound = sSoundHooks.init(source.sourceString.Get(), source.indices.Get(), source.streamed);
-        if (sound != nullptr) AnimationSoundQueuePush(record, sound);
-    }
+    state->isLoopingPool = false;
+    state->Speed = ReadAt<float>(entry, 12);
 }
 
 /// Every state without an animation borrows the first state's that has one, marked as borrowed.
@@ -216,7 +258,7 @@ bool AnimationSetRead(uint64_t setId, const void* record, World::EntityHandleBas
         if (name == nullptr) continue;
         xAnimFile* file = BuildEntryFile(entry, name);
         if (file == nullptr) continue;
-        for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) AttachEntry(tables[t], file, entry, record);
+        for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) AttachEntry(tables[t], file, entry, record, handle);
     }
     for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) LendFirstAnimation(tables[t]);
     return true;

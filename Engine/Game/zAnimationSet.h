@@ -5,6 +5,7 @@
 // define. A queue remembers every sound the sets made so that unloading and the scene exit reach them.
 
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Game/zNPCRegistry.h"
 
 #include <cstdint>
 
@@ -12,9 +13,9 @@ struct xAnimTable;
 class zSoundAsset;
 
 
-/// eAnimSetType values that route to an owner other than the NPC manager.
+/// eAnimSetType values that route to an owner other than the NPC manager (TYPE_UNKNOWN, 0, to none;
+/// the NPC kinds' values are the NPC registry's).
 enum zAnimSetType : uint32_t {
-    TYPE_UNKNOWN = 0,
     PLAYER_TYPE_OSRIC_CORE = 2,
     PLAYER_TYPE_BIPLANE_CORE = 7,
     OBJ_TYPE_SPRINGBOARD = 23,
@@ -43,9 +44,8 @@ void AnimationSetRegisterNPCOwner(const zAnimSetOwner* owner);
 /// The owner the type routes to (null when none is registered); type 0 routes to no owner on load.
 const zAnimSetOwner* AnimationSetOwnerOf(uint32_t type);
 
-/// What the audio side provides for the sets' sounds; without it no sound is made.
+/// What the audio side does to the sets' queued sounds; without it they are left as they are.
 struct zAnimSoundHooks {
-    zSoundAsset* (*init)(const char* name, const void* indices, uint8_t flag);
     void (*stop)(zSoundAsset* sound); ///< stops the sound's event, if it has one, and clears its position
     void (*unregister)(zSoundAsset* sound);
 };

@@ -33,6 +33,12 @@ int CreateDeviceTables(uint32_t type, uint64_t setId, World::EntityHandleBase*, 
 }
 void RemoveDeviceTables(uint32_t type, uint64_t setId) { RemoveKindTable(KindOf(type), setId); }
 const zAnimSetOwner kDeviceOwner{&CreateDeviceTables, &RemoveDeviceTables};
+
+// The devices own their set types from the start, before any set can load.
+const bool gDeviceOwnersRegistered = [] {
+    zDeviceAnimTablesRegister();
+    return true;
+}();
 } // namespace
 
 xAnimTable* zSpringboard::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sSpringboardTables, setId); }

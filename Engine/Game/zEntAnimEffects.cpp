@@ -29,8 +29,8 @@ xAnimSoundEffect* NewSoundEffect(const World::EntityHandleBase* handle, const Zo
     const char* name = entry.sound.sourceString.Get();
     const unsigned char* path = entry.sound.indices.Get();
     if (!name || !*name || !path || globals.NoSoundFX) return nullptr;
-    const int32_t count = InBlob(handle, path, 4) ? Shared::LoadBE<int32_t>(path) : -1;
-    if (count <= 0 || count > zSoundAsset::kMaxIndices || !InBlob(handle, path + 4, 4u * static_cast<uint32_t>(count))) {
+    int32_t indices[1 + zSoundAsset::kMaxIndices];
+    if (!zEntAnimEffectsIndexPath(handle, path, indices)) {
         OSReport("zEntAnimEffects: the sound %s of animation list 0x%016llX has a bad index path; it is not played\n", name,
                  static_cast<unsigned long long>(handle->blobUID));
         return nullptr;
@@ -41,8 +41,6 @@ xAnimSoundEffect* NewSoundEffect(const World::EntityHandleBase* handle, const Zo
         return nullptr;
     }
     auto* effect = new (memory) xAnimSoundEffect();
-    int32_t indices[1 + zSoundAsset::kMaxIndices] = {count};
-    for (int32_t k = 0; k < count; ++k) indices[1 + k] = Shared::LoadBE<int32_t>(path + 4 + 4 * k);
     effect->startTime = entry.startTime.Get();
     effect->endTime = entry.endTime.Get();
     effect->SoundAsset.Init(name, indices, entry.sound.streamed != 0);
@@ -50,6 +48,14 @@ xAnimSoundEffect* NewSoundEffect(const World::EntityHandleBase* handle, const Zo
 }
 
 } // namespace
+
+bool zEntAnimEffectsIndexPath(const World::EntityHandleBase* handle, const unsigned char* path, int32_t (&indices)[1 + zSoundAsset::kMaxIndices]) {
+    const int32_t count = handle && InBlob(handle, path, 4) ? Shared::LoadBE<int32_t>(path) : -1;
+    if (count <= 0 || count > zSoundAsset::kMaxIndices || !InBlob(handle, path + 4, 4u * static_cast<uint32_t>(count))) return false;
+    indices[0] = count;
+    for (int32_t k = 0; k < count; ++k) indices[1 + k] = Shared::LoadBE<int32_t>(path + 4 + 4 * k);
+    return true;
+}
 
 void zEntAnimEffectsCreate(xAnimTable* table, const World::EntityHandleBase* listHandle) {
     const auto* list = static_cast<const Zozu::AnimList*>(listHandle ? listHandle->BlobData() : nullptr);

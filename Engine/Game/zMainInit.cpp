@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
@@ -203,7 +204,7 @@ bool InitOnce() {
     World::xOGModel::findUIDByName = [](const char* name) { return xUIDMgrFindUID(xStrHash(name)); };
     xAnimBlobEval = &AnimDAE::EvalForFile;
     World::xOGModel::bindAnimation = [](World::xOGModel* model) { xAnimPlayBindModel(model->Anim, model); };
-    World::xOGModel::releaseReferenceAnimations = [](World::xOGModel* model) { model->ReleaseReferenceAnimations(); };
+    World::xOGModel::releaseAnimations = &xModelReleaseAnimations;
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

@@ -68,6 +68,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Animations of level objects.
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
     {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},
+    {Tid("AnimationSet"), &RTTID_CreateAs<Zozu::AnimationSet>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does and looks into a dumped frame once the first level is drawn:
-# the ground's quad faces up, so the camera above it sees it and the picture is not black.
+# the ground's quad faces up, so the camera above it sees it and the picture is not black; the quad
+# and the dancer show their checker's green and white texels, and the red of their vertex colours.
 # Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -12,13 +13,20 @@ source "$source_dir/scripts/lib/setup.sh"
 disc="$work/disc"
 (cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
 
-# lit_pixels PNG: how many pixels of the picture are not black, read through the tool's RGBA8
-# texture of it (96 header bytes, then 4x4 tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs).
-lit_pixels() {
-    "$tool" texture build "$1" RGBA8 "$work/picture.tex" >/dev/null || { echo 0; return; }
+# pixel_counts PNG: how many pixels of the picture are not black, green, light and red (one channel
+# 40 above both others; all three above 150), read through the tool's RGBA8 texture of it (96 header
+# bytes, then 4x4 tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs).
+pixel_counts() {
+    "$tool" texture build "$1" RGBA8 "$work/picture.tex" >/dev/null || { echo 0 0 0 0; return; }
     od -An -v -tu1 -w64 -j96 "$work/picture.tex" | awk '{
-        for (i = 0; i < 16; ++i) if ($(2 * i + 2) + $(2 * i + 33) + $(2 * i + 34) > 0) ++lit
-    } END { print lit + 0 }'
+        for (i = 0; i < 16; ++i) {
+            r = $(2 * i + 2); g = $(2 * i + 33); b = $(2 * i + 34)
+            if (r + g + b > 0) ++lit
+            if (g > r + 40 && g > b + 40) ++green
+            if (r > 150 && g > 150 && b > 150) ++light
+            if (r > g + 40 && r > b + 40) ++red
+        }
+    } END { print lit + 0, green + 0, light + 0, red + 0 }'
 }
 
 mkdir -p "$work/frames"
@@ -27,8 +35,12 @@ grep -q '^render frame 120 .* draws [1-9]' <<<"$out" || fail "frame 120 draws no
 png="$work/frames/frame-000120.png"
 if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).
-    lit=$(lit_pixels "$png")
+    read -r lit green light red < <(pixel_counts "$png")
     [ "$lit" -ge 3072 ] || fail "frame 120 shows $lit pixels that are not black"
+    # Each colour covers a few hundred pixels at least: the texels and the vertex colours arrive.
+    [ "$green" -ge 1000 ] || fail "frame 120 shows $green green pixels: no checker's green texels"
+    [ "$light" -ge 1000 ] || fail "frame 120 shows $light light pixels: no checker's white texels"
+    [ "$red" -ge 300 ] || fail "frame 120 shows $red red pixels: the vertex colours do not reach the picture"
 else
     fail "frame 120 was not dumped"
 fi

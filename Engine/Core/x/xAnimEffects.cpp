@@ -237,6 +237,17 @@ void EffectSingleStop(xAnimSingle* single) {
     if (xAnimSFXPair* pair = FindPair(sfxPool, owner, state)) RemovePair(sfxPool, pair);
 }
 
+void EffectSingleStopOwnerGone(xAnimSingle* single) {
+    xAnimState* state = single->State;
+    if (state && state->SoundEffects && !globals.NoSoundFX) {
+        if (xAnimSFXPair* pair = FindPair(sfxPool, OwnerOf(single), state)) {
+            for (zSoundAsset* asset : pair->pSoundAssets)
+                if (asset && asset->event) StopSoundEvent(*pair, asset);
+        }
+    }
+    EffectSingleStop(single);
+}
+
 void xAnimVFX_RemovePairs(xEffectAttachIntf* owner) {
     for (int k = 0; k < vfxPool.size;) {
         xAnimVFXPair& at = vfxPool.At(k);

@@ -77,6 +77,9 @@ extern zQueue<xAnimSFXPair> sfxPool;
 void EffectSingleRun(xAnimSingle* single);
 /// Stops everything the layer's owner started for the layer's state and removes both pairs.
 void EffectSingleStop(xAnimSingle* single);
+/// Stops every sound the layer's owner started for the layer's state, also those that would play on
+/// past their animation, because the owner goes; then as EffectSingleStop.
+void EffectSingleStopOwnerGone(xAnimSingle* single);
 /// Remove every pair of the owner, releasing its spawn points or stopping its sounds.
 void xAnimVFX_RemovePairs(xEffectAttachIntf* owner);
 void xAnimSFX_RemovePairs(xEffectAttachIntf* owner);

@@ -4,9 +4,12 @@
 
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlayShared.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace xAnimPlayShared;
 
@@ -15,6 +18,12 @@ namespace {
 // The time that a layer running at `speed` needs to cover `span` of its file; a halted layer
 // covers nothing, so no time is left over past a switch point.
 float RealTimeOf(float span, float speed) { return speed != 0.0f ? span / speed : 0.0f; }
+
+// In scene JU04 the state loop03 plays its effects once per pass: they stop at each wrap, and the
+// effect run after the advance starts them anew.
+bool RestartsEffectsAtWrap(const xAnimState* state) {
+    return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("JU04") && state->Name && std::strcmp(state->Name, "loop03") == 0;
+}
 
 // End handling of a layer, or of a blend layer (which is not traced).
 void EndOfFile(xAnimSingle* single, bool traced) {
@@ -30,6 +39,7 @@ void EndOfFile(xAnimSingle* single, bool traced) {
         single->LoopCount += static_cast<uint32_t>(cycles);
         single->Time = (single->Time / duration - cycles) * duration;
         if (traced) TraceLoop(single);
+        if (RestartsEffectsAtWrap(state)) EffectSingleStop(single);
         return;
     }
     if (single->Time <= duration) return;

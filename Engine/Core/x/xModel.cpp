@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xModel.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
 
 void xModelUpdate(World::xOGModel* model, float dt) {
@@ -8,6 +9,18 @@ void xModelUpdate(World::xOGModel* model, float dt) {
     if (!play || !(model->Flags & World::kModelStepAnim)) return;
     if (model->Flags & World::kModelChooseTransitions) xAnimPlayChooseTransition(play);
     xAnimPlayUpdate(play, dt);
+}
+
+void xModelReleaseAnimations(World::xOGModel* model) {
+    if (xAnimPlay* play = model->Anim) {
+        for (uint16_t layer = 0; layer < play->NumSingle; ++layer) {
+            EffectSingleStopOwnerGone(&play->Single[layer]);
+            if (play->Single[layer].Blend) EffectSingleStopOwnerGone(play->Single[layer].Blend);
+        }
+        xAnimPoolFree(play);
+        model->Anim = nullptr;
+    }
+    if (model->referenceAnimations) model->ReleaseReferenceAnimations();
 }
 
 void xModelEval(World::xOGModel* model) {

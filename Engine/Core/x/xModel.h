@@ -16,6 +16,9 @@ inline const xMat4x3* xModelRoot(const World::xOGModel* model) { return reinterp
 /// The animation step of a model: its reference animations, then, when its flags ask (0x4), the
 /// player's transition choice (0x8) and every layer's advance with its state's callback.
 void xModelUpdate(World::xOGModel* model, float dt);
+/// Stops everything the model's player started (sounds that would outlast their animation too, as
+/// the model goes), returns the player to its pool and releases the reference animations.
+void xModelReleaseAnimations(World::xOGModel* model);
 /// The animation evaluation of a model: its player (flag 0x2) with the part visibility it asks
 /// for, then its reference animations.
 void xModelEval(World::xOGModel* model);

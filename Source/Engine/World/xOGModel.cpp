@@ -30,7 +30,7 @@ xOGModel::WiiFastHeap xOGModel::wiiFastHeap;
 uint64_t xOGModel::simpleShadowID = 0;
 uint64_t (*xOGModel::findUIDByName)(const char* name) = nullptr;
 void (*xOGModel::bindAnimation)(xOGModel* model) = nullptr;
-void (*xOGModel::releaseReferenceAnimations)(xOGModel* model) = nullptr;
+void (*xOGModel::releaseAnimations)(xOGModel* model) = nullptr;
 
 namespace {
 
@@ -322,9 +322,8 @@ void xOGModel::DeferDestroy() {
     if (mModelArt.HasModel()) mModelArt.Detach();
     mModelArt.Deactivate();
     if (IsLinked()) updater->Unlink(updateNode);
-    // The player and its layers belong to the game's animation pools, which go with the scene.
+    if ((Anim || referenceAnimations) && releaseAnimations) releaseAnimations(this);
     Anim = nullptr;
-    if (referenceAnimations && releaseReferenceAnimations) releaseReferenceAnimations(this);
     Destroy();
 }
 

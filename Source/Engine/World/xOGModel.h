@@ -70,8 +70,9 @@ public:
     /// The game's binding of a model's animation player to the model (its model pointer, bone and
     /// morph counts), registered at start-up; run when a player moves to another model.
     static void (*bindAnimation)(xOGModel* model);
-    /// The game's release of a model's reference-instance animations, registered at start-up.
-    static void (*releaseReferenceAnimations)(xOGModel* model);
+    /// The game's release of a model's animations (its player with everything the player started,
+    /// and its reference-instance animations), registered at start-up.
+    static void (*releaseAnimations)(xOGModel* model);
 
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.

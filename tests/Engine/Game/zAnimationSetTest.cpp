@@ -5,6 +5,8 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/WmlTypeID.h"
 #include "tests/Source/Engine/World/RenderResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +32,7 @@ protected:
         gStopped.clear();
         gUnregistered.clear();
         AnimationSoundQueueClear();
-        const zAnimSoundHooks hooks{nullptr, &RecordStop, &RecordUnregister};
+        const zAnimSoundHooks hooks{&RecordStop, &RecordUnregister};
         AnimationSoundsSetHooks(&hooks);
         System::gSoundReadyToExit = false;
     }
@@ -72,6 +74,14 @@ TEST_F(AnimationSoundQueueTest, SceneExitStopsEverySoundAndKeepsThePairsUnlessSo
     EXPECT_EQ(AnimationSoundQueueCount(), 0);
     EXPECT_EQ(gStopped.size(), 3u);
     System::gSoundReadyToExit = false;
+}
+
+TEST(AnimationSetStartUpTest, TheSetTypeFindsItsCreateFunctionByItsType) {
+    Util::RTTID_TableInit();
+    // A blob's type id leads to the set's type, 57, and that to the create function.
+    const uint32_t tid = Util::RTTID_TypeIndex(Util::WmlTypeID("AnimationSet"));
+    EXPECT_EQ(tid, 57u);
+    EXPECT_EQ(Util::g_rttidDataTable[tid].createCB, &Util::RTTID_CreateAs<Zozu::AnimationSet>);
 }
 
 class AnimationSetCreateTest : public RenderResourceTest {

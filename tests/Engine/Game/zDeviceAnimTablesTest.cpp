@@ -36,8 +36,7 @@ TEST_F(DeviceAnimTablesTest, OneTablePerSetIdUntilTheSetRemovesIt) {
     zHouseBalloonBounce::RemoveAnimTable(0x77);
 }
 
-TEST_F(DeviceAnimTablesTest, SetTypesRouteToTheirOwners) {
-    zDeviceAnimTablesRegister();
+TEST_F(DeviceAnimTablesTest, SetTypesRouteToTheirOwnersFromTheStart) {
     for (uint32_t type : {23u, 28u, 29u}) EXPECT_NE(AnimationSetOwnerOf(type), nullptr) << type;
     EXPECT_EQ(AnimationSetOwnerOf(0), nullptr);
 }

@@ -4,8 +4,10 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
 
@@ -158,6 +160,82 @@ TEST_F(xAnimEffectsTest, LeavingTheStateStopsItsSoundsAndTracesStartAndStop) {
     EXPECT_FALSE(event->playing);
     EXPECT_FALSE(hum->bIsPlaying);
     EXPECT_EQ(sfxPool.size, 0);
+}
+
+TEST_F(xAnimEffectsTest, InSceneJU04Loop03RestartsItsEffectsAtEachWrap) {
+    struct Case {
+        uint32_t scene;
+        const char* state;
+        std::vector<std::string> events; ///< the sound's effect lines, in order
+    };
+    const Case cases[] = {
+        {zSceneIdOf("JU04"), "loop03", {"start", "stop", "start"}},
+        {zSceneIdOf("JU01"), "loop03", {"start"}},
+        {zSceneIdOf("JU04"), "loop02", {"start"}},
+    };
+    auto scene = std::make_unique<zScene>();
+    zScene* const saved = globals.sceneCur;
+    globals.sceneCur = scene.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.scene << " " << c.state);
+        scene->sceneID = c.scene;
+        table_ = xAnimTable{};
+        table_.Name = "test";
+        play_ = nullptr;
+        xAnimState* loop = NewState(c.state, AnimState_EndLoop, 1.0f);
+        xAnimSoundEffect* drip = AddSound(loop, "drip", 0.2f, 0.0f);
+        testing::internal::CaptureStdout();
+        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Anim));
+        Play();
+        SingleUpdate(&Layer(), 0.0f);
+        SingleUpdate(&Layer(), 0.5f);
+        SingleUpdate(&Layer(), 0.8f); // wraps to 0.3, past the start time again
+        Host::GetHarness().SetTraces(0);
+        std::vector<std::string> events;
+        for (const std::string& line : Lines(testing::internal::GetCapturedStdout()))
+            if (line.find(" effect sound ") != std::string::npos) events.push_back(line.substr(line.rfind(' ') + 1));
+        EXPECT_EQ(events, c.events);
+        EXPECT_TRUE(drip->bIsPlaying);
+        EffectSingleStop(&Layer());
+        xAnimPoolFree(play_);
+    }
+    globals.sceneCur = saved;
+}
+
+TEST_F(xAnimEffectsTest, ADestroyedModelStopsEverySoundItsPlayerStartedAndReturnsThePlayer) {
+    struct Case {
+        bool stopOnEnd;
+        bool loops;
+    };
+    const Case cases[] = {{true, true}, {false, true}, {false, false}};
+    void (*const saved)(World::xOGModel*) = World::xOGModel::releaseAnimations;
+    World::xOGModel::releaseAnimations = &xModelReleaseAnimations;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stop on end " << c.stopOnEnd << ", loops " << c.loops);
+        table_ = xAnimTable{};
+        table_.Name = "test";
+        play_ = nullptr;
+        xAnimState* idle = NewState("idle", AnimState_EndLoop, 1.0f);
+        xAnimSoundEffect* hum = AddSound(idle, "hum", 0.0f, 0.0f, c.loops, c.stopOnEnd);
+        Play();
+        ASSERT_EQ(model_.Anim, play_);
+        SingleUpdate(&Layer(), 0.0f);
+        SingleUpdate(&Layer(), 0.1f);
+        ASSERT_TRUE(Playing(hum));
+        model_.DeferDestroy();
+        EXPECT_FALSE(Playing(hum));
+        EXPECT_FALSE(hum->bIsPlaying);
+        EXPECT_EQ(sfxPool.size, 0);
+        EXPECT_EQ(model_.Anim, nullptr);
+        // The player went back: the pool's two players can be taken again.
+        xAnimPlay* first = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, nullptr);
+        xAnimPlay* second = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, nullptr);
+        EXPECT_NE(first, nullptr);
+        EXPECT_NE(second, nullptr);
+        if (first) xAnimPoolFree(first);
+        if (second) xAnimPoolFree(second);
+    }
+    World::xOGModel::releaseAnimations = saved;
 }
 
 TEST_F(xAnimEffectsTest, MoreThanFourSoundsInAStateAreCappedWithAMessage) {

@@ -1,6 +1,8 @@
 // The demo's first level places a textured, vertex-coloured quad: a Basic3D whose model, static
 // geometry, material, effect, shader, texture and image, and the collision mesh the model names for
 // the room's floor, are all blobs of the level's pack.
+#include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/StateOp.h"
 #include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -129,6 +131,35 @@ TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesE
         EXPECT_EQ(Count(released, Line(uid, type, "deactivated")), 1u) << released;
     }
     EXPECT_EQ(Count(released, "deactivated"), kQuadChain.size()) << released;
+}
+
+TEST_F(DemoRenderChainTest, TheShadersVertexLayoutReadsEachOfTheQuadsStreamsAsWhatItHolds) {
+    RegisterRenderBlobs();
+    World::Entity* quad = Activate(kQuad);
+    ASSERT_NE(quad, nullptr) << Captured();
+    const Graphics::Geometry* g = static_cast<World::Basic3DEntity*>(quad)->modelArt.model.GetRenderable(0).geom;
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->wiiGeomStateOp, nullptr);
+    const Graphics::Wii_GeometryStateOp& layout = *g->wiiGeomStateOp;
+    // Each attribute's array is the stream blob of its kind: four vertices of 12 bytes of position or
+    // normal, 4 of colour, 8 of texture coordinates.
+    const struct {
+        const char* name;
+        const Graphics::ChannelInfo& channel;
+        uint64_t stream;
+        int bytes;
+    } cases[] = {{"position", layout.pos, 0x0000000200000103, 48},
+                 {"normal", layout.norm, 0x000000020000010C, 48},
+                 {"colour", layout.color, 0x0000000200000104, 16},
+                 {"uv", layout.uv[0], 0x0000000200000105, 32}};
+    for (const auto& c : cases) {
+        ASSERT_LT(c.channel.vindex, g->vertexBufferCount) << c.name;
+        const auto* raw = As<World::RawBlobEntity>(c.stream);
+        EXPECT_EQ(g->vertexBuffers[c.channel.vindex].handle, raw->asset) << c.name;
+        EXPECT_EQ(raw->assetSize, c.bytes) << c.name;
+        EXPECT_EQ(4 * c.channel.vstride, c.bytes) << c.name;
+    }
+    H(kQuad)->Release(Util::Referrer{});
 }
 
 } // namespace

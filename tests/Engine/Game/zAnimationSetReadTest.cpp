@@ -1,0 +1,204 @@
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimEffects.h"
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zAnimSetTables.h"
+#include "Engine/Game/zAnimationSet.h"
+#include "Engine/Game/zGlobals.h"
+#include "Source/Engine/System/Game.h"
+#include "tests/Source/Engine/World/RenderResourceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A two-second animation (30 frames a second, no tracks).
+const char* const kSetReadClip = R"(
+blob 0x10 ComboAnimBlob
+  f32 2 30
+  u32 60
+  pad 48
+)";
+
+// A set of a playable character (type 2) with one entry of 96 bytes: state "jump" of blend kind 0
+// over the clip, created looping with the entry's user flag, speed 0.5, two sound records of 20
+// bytes and one effect record of 24 bytes. The first sound's index path holds `stepPathCount`.
+std::string SetReadRecord(int stepPathCount) {
+    return R"(
+blob 0x300 AnimationSet
+  u32 2
+  u32 1
+  ptr entries
+  label entries
+  ptr name
+  ptr subid
+  u8 1 1 0 0
+  f32 0.5
+  u8 0
+  pad 7
+  u64 0x10
+  pad 40
+  u32 2
+  ptr sounds
+  u32 1
+  ptr effects
+  u64 0
+  label sounds
+  f32 0.25 1.5
+  u8 1 0 0 0
+  ptr step
+  ptr stepPath
+  f32 0 0
+  u8 0 0 0 0
+  ptr breath
+  ptr breathPath
+  label effects
+  f32 0.1 0.9
+  u64 0x777
+  u32 0 0
+  label stepPath
+  s32 )" + std::to_string(stepPathCount) +
+           R"( 5 0x20007
+  label breathPath
+  s32 1 9
+  label name
+  str "jump"
+  label subid
+  str " none"
+  label step
+  str "Step"
+  label breath
+  str "Breath"
+)";
+}
+
+xAnimTable* gSetReadTables;
+
+// The owner of a playable character: two tables per set.
+int CreateTwoTables(uint32_t, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
+    tables[0] = AnimationSetTableNew(&gSetReadTables, "first", setId);
+    tables[1] = AnimationSetTableNew(&gSetReadTables, "second", setId);
+    return 2;
+}
+void RemoveTwoTables(uint32_t, uint64_t setId) {
+    AnimationSetTableRemove(&gSetReadTables, setId);
+    AnimationSetTableRemove(&gSetReadTables, setId);
+}
+const zAnimSetOwner kTwoTableOwner{&CreateTwoTables, &RemoveTwoTables};
+
+class AnimationSetReadTest : public RenderResourceTest {
+protected:
+    void SetUp() override {
+        RenderResourceTest::SetUp();
+        xMemInitAllocList();
+        gSetReadTables = nullptr;
+        AnimationSoundQueueClear();
+        AnimationSetRegisterOwner(2, &kTwoTableOwner);
+        System::gSoundReadyToExit = false;
+        ASSERT_TRUE(Register(kSetReadClip));
+    }
+    void TearDown() override {
+        AnimationSetRegisterOwner(2, nullptr);
+        AnimationSoundQueueClear();
+        globals.NoSoundFX = false;
+        RenderResourceTest::TearDown();
+    }
+    // Reads the set; its record.
+    const void* Read(int stepPathCount) {
+        if (!Register(SetReadRecord(stepPathCount))) return nullptr;
+        const void* record = H(0x300)->BlobData();
+        EXPECT_TRUE(AnimationSetRead(0x300, record, H(0x300)));
+        return record;
+    }
+    // The "jump" state of the set's table `n` (0 first, as the owner made them).
+    static xAnimState* Jump(int n) {
+        xAnimTable* table = gSetReadTables;
+        // Each new table goes to the head of the list, so the first made is the last.
+        if (n == 0 && table) table = table->Next;
+        return table ? xAnimTableGetState(table, "jump") : nullptr;
+    }
+};
+
+TEST_F(AnimationSetReadTest, AWholeRecordGivesEachTableItsStateWithItsOwnEffectsAndQueuesTheSounds) {
+    const void* record = Read(2);
+    ASSERT_NE(record, nullptr);
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        xAnimState* s = Jump(t);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Flags & AnimState_EndLoop, AnimState_EndLoop);
+        EXPECT_EQ(s->UserFlags, 0x04000000u);
+        EXPECT_EQ(s->Speed, 0.5f);
+        ASSERT_NE(s->Data, nullptr);
+        EXPECT_EQ(s->Data->Duration, 2.0f);
+        EXPECT_EQ(s->TriggerHintSphere, nullptr);
+
+        ASSERT_EQ(s->mNumVFXEffects, 1u);
+        const xAnimVFX_Effect& vfx = s->VFXEffects[0];
+        EXPECT_EQ(vfx.totalTime, 0.0f);
+        EXPECT_EQ(vfx.startTime, 0.1f);
+        EXPECT_EQ(vfx.endTime, 0.9f);
+        ASSERT_NE(vfx.spawnSource, nullptr);
+        EXPECT_EQ(vfx.spawnSource->FXSpawnID.Get(), 0x777u);
+
+        const xAnimSoundEffect* step = s->SoundEffects;
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->startTime, 0.25f);
+        EXPECT_EQ(step->endTime, 1.5f);
+        EXPECT_EQ(step->surfaceTypeID, 0u);
+        EXPECT_FALSE(step->bIsPlaying);
+        EXPECT_STREQ(step->SoundAsset.soundSourceName, "Step");
+        EXPECT_TRUE(step->SoundAsset.streamed);
+        ASSERT_EQ(step->SoundAsset.indicesCount, 2);
+        EXPECT_EQ(step->SoundAsset.indicesTree[0], 5);
+        EXPECT_EQ(step->SoundAsset.indicesTree[1], 0x20007);
+        const xAnimSoundEffect* breath = step->Next;
+        ASSERT_NE(breath, nullptr);
+        EXPECT_EQ(breath->startTime, 0.0f);
+        EXPECT_EQ(breath->endTime, 0.0f);
+        EXPECT_STREQ(breath->SoundAsset.soundSourceName, "Breath");
+        EXPECT_FALSE(breath->SoundAsset.streamed);
+        EXPECT_EQ(breath->Next, nullptr);
+    }
+    EXPECT_NE(Jump(0)->VFXEffects, Jump(1)->VFXEffects);
+    EXPECT_NE(Jump(0)->SoundEffects, Jump(1)->SoundEffects);
+
+    // Every sound is queued under the set's record, table by table in list order.
+    ASSERT_EQ(AnimationSoundQueueCount(), 4);
+    const zSoundAsset* queued[] = {&Jump(0)->SoundEffects->SoundAsset, &Jump(0)->SoundEffects->Next->SoundAsset,
+                                   &Jump(1)->SoundEffects->SoundAsset, &Jump(1)->SoundEffects->Next->SoundAsset};
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(AnimationSoundQueueAt(n).record, record) << n;
+        EXPECT_EQ(AnimationSoundQueueAt(n).sound, queued[n]) << n;
+    }
+    AnimationSetUnload(0x300, record);
+    EXPECT_EQ(AnimationSoundQueueCount(), 0);
+    EXPECT_EQ(gSetReadTables, nullptr);
+}
+
+TEST_F(AnimationSetReadTest, WithoutSoundEffectsTheSoundsAreListedButNeitherInitialisedNorQueued) {
+    globals.NoSoundFX = true;
+    ASSERT_NE(Read(2), nullptr);
+    const xAnimSoundEffect* step = Jump(0)->SoundEffects;
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(step->Next, nullptr);
+    EXPECT_EQ(step->startTime, 0.25f);
+    EXPECT_EQ(step->SoundAsset.soundSourceName, nullptr);
+    EXPECT_EQ(AnimationSoundQueueCount(), 0);
+    EXPECT_EQ(Jump(0)->mNumVFXEffects, 1u);
+}
+
+TEST_F(AnimationSetReadTest, AnIndexPathOfTooManyIndicesLeavesThatSoundSilentAndIsReported) {
+    // Nine indices: more than a path holds.
+    ASSERT_NE(Read(9), nullptr);
+    const xAnimSoundEffect* step = Jump(0)->SoundEffects;
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->SoundAsset.soundSourceName, nullptr);
+    EXPECT_STREQ(step->Next->SoundAsset.soundSourceName, "Breath");
+    EXPECT_EQ(AnimationSoundQueueCount(), 2);
+    EXPECT_NE(Captured().find("the sound Step has a bad index path"), std::string::npos);
+}
+
+} // namespace
