@@ -104,6 +104,7 @@ void GXSetDispCopyGamma(float gamma) { GX_LOG_CALL("GXSetDispCopyGamma %g", stat
 
 void GXCopyDisp(void* destination, bool clear) {
     GX_LOG_CALL("GXCopyDisp %d", clear);
+    if (GetGXCallLog().RecordOnly()) return;
     const GXInternal::State& s = Pipe();
     const Rect src = Clipped(s.dispCopySrc);
     const int stride = s.dispCopyDst[0];
@@ -140,6 +141,7 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, GXTexFmt format, bool mipm
 
 void GXCopyTex(void* destination, bool clear) {
     GX_LOG_CALL("GXCopyTex %d", clear);
+    if (GetGXCallLog().RecordOnly()) return;
     const GXInternal::State& s = Pipe();
     const Rect src = Clipped(s.texCopySrc);
     const int w = s.texCopyDst[0], h = s.texCopyDst[1];
