@@ -35,6 +35,7 @@ inline void Store(T* p, V v) {
 inline S8 Splat8(int16_t v) { return S8{v, v, v, v, v, v, v, v}; }
 
 /// Lane by lane: where the mask is set (all ones), a; else b.
+inline I4 Select(I4 mask, I4 a, I4 b) { return (a & mask) | (b & ~mask); }
 inline F4 Select(I4 mask, F4 a, F4 b) { return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) | (reinterpret_cast<I4>(b) & ~mask)); }
 inline S8 Select(S8 mask, S8 a, S8 b) { return (a & mask) | (b & ~mask); }
 inline U4 Select(I4 mask, U4 a, U4 b) { return (a & reinterpret_cast<U4>(mask)) | (b & ~reinterpret_cast<U4>(mask)); }
