@@ -48,6 +48,9 @@ void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, U4
     }
 }
 
+// Whether the factor is 0 or 1 whatever the colours.
+bool WholeFactor(GXBlendFactor f) { return f == GX_BL_ZERO || f == GX_BL_ONE; }
+
 // x / 255 rounded down, for x up to 2 x 255 x 255 + 127: the multiply's estimate is the quotient or
 // one more, which the check takes back.
 U4 DivideBy255(U4 x) {
@@ -90,6 +93,16 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
             for (int i = 0; i < n; ++i) {
                 const U4 sv = SourceLanes(src[i]), d = DestLanes(dst + 4 * i);
                 Store(gBlended[i], __builtin_convertvector(Select(d > sv, d - sv, U4{}), S4));
+            }
+            return gBlended;
+        }
+        if (WholeFactor(s.blendSrc) && WholeFactor(s.blendDst)) {
+            // (255 s + 255 d + 127) / 255 is s + d: a saturating sum, two pixels a step.
+            const S8 keepS = Splat8(s.blendSrc == GX_BL_ONE ? -1 : 0), keepD = Splat8(s.blendDst == GX_BL_ONE ? -1 : 0), top = Splat8(255);
+            for (int i = 0; i < n; i += 2) {
+                const S8 d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+                const S8 v = (Load<S8>(src[i]) & keepS) + (d & keepD);
+                Store(gBlended[i], Select(v > top, top, v));
             }
             return gBlended;
         }
