@@ -13,9 +13,6 @@ alignas(16) Lanes gBlended[kEfbWidth + 4];
 alignas(16) U4 gFactorS[kEfbWidth], gFactorD[kEfbWidth];
 alignas(16) uint32_t gPacked[kEfbWidth + 4];
 
-using S4 = int16_t __attribute__((vector_size(8)));
-using B4 = uint8_t __attribute__((vector_size(4)));
-
 template <typename Cmp>
 void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
     for (int i = 0; i < n; ++i) alive[i] &= 0u - cmp(z[i], zbuf[i]);

@@ -13,11 +13,13 @@ namespace GXInternal {
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
 using S8 = int16_t __attribute__((vector_size(16)));
+using S4 = int16_t __attribute__((vector_size(8)));
 using U8 = uint16_t __attribute__((vector_size(16)));
 using U4 = uint32_t __attribute__((vector_size(16)));
 using U2 = uint64_t __attribute__((vector_size(16)));
 using B16 = uint8_t __attribute__((vector_size(16)));
 using B8 = uint8_t __attribute__((vector_size(8)));
+using B4 = uint8_t __attribute__((vector_size(4)));
 
 /// Unaligned loads and stores (the compilers turn these copies into single vector moves).
 template <typename V, typename T>

@@ -41,7 +41,7 @@ struct Size {
 };
 
 // Four columns or rows clamped to 0 .. last.
-inline I4 Clamped(I4 v, int last) {
+inline I4 ClampedToEdge(I4 v, int last) {
     v = Select(v < I4{}, I4{}, v);
     return Select(v > last, I4{} + last, v);
 }
@@ -55,7 +55,7 @@ inline void NearestCorner(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy
         return;
     }
     if (sz.clamp) {
-        Store(&gCorner[0][i], (Clamped(cy, sz.h - 1) * sz.w + Clamped(cx, sz.w - 1)) << 2);
+        Store(&gCorner[0][i], (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2);
         return;
     }
     for (int k = 0; k < 4; ++k) gCorner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
@@ -64,8 +64,8 @@ inline void NearestCorner(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy
 // Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
 inline void FourCorners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     if (sz.clamp) {
-        const I4 x0 = Clamped(cx, sz.w - 1), x1 = Clamped(cx + 1, sz.w - 1);
-        const I4 y0 = Clamped(cy, sz.h - 1) * sz.w, y1 = Clamped(cy + 1, sz.h - 1) * sz.w;
+        const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
+        const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
         Store(&gCorner[0][i], (y0 + x0) << 2);
         Store(&gCorner[1][i], (y0 + x1) << 2);
         Store(&gCorner[2][i], (y1 + x0) << 2);
