@@ -136,7 +136,6 @@ public:
         Graphics::LightKitData::Startup();
         Graphics::LightKitData::RenderStartup();
         if (!Graphics::LightKitManager::Setup() || !CreateScene()) return false;
-        Graphics::RenderState::LoadDefaults();
         CreateCamera();
         CreateMaterial();
         CreateQuad();
@@ -167,6 +166,13 @@ public:
     }
 
     uint8_t ShownByte() const { return static_cast<const uint8_t*>(Graphics::WiiCurrentBuffer)[640 * 240 * 2 + 640]; }
+    /// Pixels of the last picture copied that are not black (luma above that of black, 16).
+    int LitPixels() const {
+        const auto* yuyv = static_cast<const uint8_t*>(Graphics::WiiCurrentBuffer);
+        int lit = 0;
+        for (int i = 0; i < 640 * 480; ++i) lit += yuyv[2 * i] > 32;
+        return lit;
+    }
 
 private:
     void DrawViewport(Graphics::Viewport& v, bool scene) {
@@ -201,9 +207,12 @@ private:
         viewport3D_.SetCameraMatrix(camera);
         viewport3D_.SetPerspProjection(1.0f, 4.0f / 3.0f);
         viewportUI_.viewportIndex = Graphics::Viewport::VIEWPORT_UI;
+        // Refreshed once here, as every frame of the game but its first finds them: the lights are
+        // placed by the camera's inverse before the frame's own refresh.
         for (Graphics::Viewport* v : {&viewport3D_, &viewportUI_}) {
             v->SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
             v->SetDepthRange(0.0f, 1.0f);
+            v->Refresh(&target_);
         }
     }
 
@@ -370,14 +379,20 @@ void DemoFrames(benchmark::State& state, bool recordOnly, double goalSeconds) {
         return;
     }
     // The display as the game starts it: its buffers and the pipe's copy set-up, which the other
-    // benchmarks' pipe set-ups change.
+    // benchmarks' pipe set-ups change; then, as at the game's render start-up, the render states'
+    // defaults and an empty sampler cache, which a pipe made afresh no longer has.
     Graphics::Display::Create();
+    Graphics::RenderState::LoadDefaults();
+    Graphics::SamplerState::InvalidateCache();
     Host::GetHarness().GXCalls().SetRecordOnly(recordOnly);
     for (auto _ : state) {
         frame.Draw();
         benchmark::DoNotOptimize(frame.ShownByte());
     }
     Host::GetHarness().GXCalls().SetRecordOnly(false);
+    // The level as the game shows it covers several per cent of the picture (one per cent is 3,072
+    // pixels); a frame that shows nothing measures nothing.
+    if (!recordOnly && frame.LitPixels() < 3072) state.SkipWithError("the demo level's frame shows nothing");
     Graphics::Display::Destroy();
     // Seconds per frame next to the goal, both printed with SI prefixes (16.6667m = 1/60 s).
     state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
