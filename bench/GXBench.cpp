@@ -45,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -93,6 +94,14 @@ public:
     }
     uint32_t Size(uint64_t uid) const { return static_cast<uint32_t>(blobs_.at(uid).size()); }
     const std::vector<unsigned char>& Bytes(uint64_t uid) const { return blobs_.at(uid); }
+    /// Whether every blob is there, at least `minBytes` long.
+    bool Hold(std::initializer_list<uint64_t> uids, size_t minBytes) const {
+        for (uint64_t uid : uids) {
+            const auto it = blobs_.find(uid);
+            if (it == blobs_.end() || it->second.size() < minBytes) return false;
+        }
+        return true;
+    }
 
 private:
     std::map<uint64_t, std::vector<unsigned char>> blobs_;
@@ -131,16 +140,23 @@ public:
         SCInit();
         Graphics::Display::Create();
         if (!Graphics::g_renderBuildBuffer.Create() || !blobs_.Load("demo.pack.txt") || !blobs_.Load("ju01.pack.txt")) return false;
+        // The records read in place must be whole (the streams and lists the pipe reads as they are).
+        if (!blobs_.Hold({kQuadPositions, kQuadNormals, kQuadColours, kQuadUVs, kQuadList, kTextureFile, kSkinInput, kSkinNormals, kSkinColours,
+                          kSkinUVs, kSkinList},
+                         1) ||
+            !blobs_.Hold({kShaderRecord}, sizeof(World::GenericShaderAsset)) || !blobs_.Hold({kTextureRecord}, 16) ||
+            !blobs_.Hold({kLightKit}, sizeof(World::LightKitAsset)))
+            return false;
         target_.Create(640, 480);
         Graphics::Display::Destroy();
         Graphics::LightKitData::Startup();
         Graphics::LightKitData::RenderStartup();
         if (!Graphics::LightKitManager::Setup() || !CreateScene()) return false;
         CreateCamera();
-        CreateMaterial();
+        if (!CreateMaterial()) return false;
         CreateQuad();
         CreateDancer();
-        return shaderTables_[0] && quadGeom_ && dancerGeom_;
+        return quadGeom_ && dancerGeom_;
     }
 
     // One frame as the render frame draws it: the kits numbered, the scene's bounds and the
@@ -217,14 +233,17 @@ private:
     }
 
     // The quad's material: a white tint and the checker texture, drawn by the one generic shader.
-    void CreateMaterial() {
-        const auto& rec = *reinterpret_cast<const World::GenericShaderAsset*>(blobs_.Bytes(kShaderRecord).data());
+    bool CreateMaterial() {
+        const std::vector<unsigned char>& shaderBlob = blobs_.Bytes(kShaderRecord);
+        const auto& rec = *reinterpret_cast<const World::GenericShaderAsset*>(shaderBlob.data());
         const StateOpTableAsset* tables[4] = {&rec.shaderOps, &rec.materialOps, &rec.geomOps, &rec.rendOps};
         for (int i = 0; i < 4; ++i) {
             const int size = tables[i]->stateSize.Get();
+            const uint32_t at = tables[i]->states.Word();
+            if (size <= 0 || at > shaderBlob.size() || static_cast<size_t>(size) > shaderBlob.size() - at) return false;
             shaderTables_[i] = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
-            if (!shaderTables_[i]) return;
-            std::memcpy(shaderTables_[i], blobs_.Bytes(kShaderRecord).data() + tables[i]->states.Word(), static_cast<size_t>(size));
+            if (!shaderTables_[i]) return false;
+            std::memcpy(shaderTables_[i], shaderBlob.data() + at, static_cast<size_t>(size));
         }
         shader_.Create(kShaderRecord, rec.featureFlags.Get(), shaderTables_[0], rec.shaderOps.stateSize.Get(), shaderTables_[1],
                        rec.materialOps.stateSize.Get(), shaderTables_[2], rec.geomOps.stateSize.Get(), shaderTables_[3], rec.rendOps.stateSize.Get(),
@@ -248,6 +267,7 @@ private:
         shaderRef_.exposures[Graphics::Effect::PARAM_Material] = {nullptr, materialOffsets_, 2};
         effect_.shaderList = &shaderRef_;
         effect_.shaderListSize = 1;
+        return true;
     }
 
     Graphics::Builder::Common CommonOf(const float (&aabb)[6], const float (&sphere)[4], Graphics::PrimitiveType prim) const {
