@@ -1,19 +1,432 @@
-// The software graphics pipe drawing one frame of 10,000 lit, textured, depth-tested triangles that
-// cover the 640 x 480 picture three times (three full-screen layers drawn far to near, so that every
-// pixel is shaded three times), then the display copy into an external frame buffer with clearing.
-// A frame should take at most 16.7 ms on one core (60 frames per second). The same cover drawn with
-// 960 large triangles tells the cost of the pixels from that of the triangles and their spans.
+// The software graphics pipe drawing the demo level's picture as the headless game draws it, at
+// 640 x 480: the level's ground quad and the prop's quad and its skinned dancer, made from the
+// demo's own pack description (vertex streams, display lists, texture file and shader state tables)
+// through the engine's static and skin builders, skinned on the processor and drawn by the generic
+// shader's state operations from the game's start camera; then the screen's glow and the display
+// copy into an external frame buffer with clearing. A full frame should take at most 16.7 ms on
+// one core (60 frames per second). The same frame with the pipe only recording (no rasterising, no
+// copies) is what the engine's submission costs, whose goal is 0.1 ms.
+// Two synthetic frames of 10,000 and 960 lit, textured, depth-tested triangles covering the picture
+// three times tell the cost of the pixels from that of the triangles and their spans.
 
 #include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Console/SC/SC.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Builder.h"
+#include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/Effect.h"
+#include "Source/Engine/Graphics/GenericShader.h"
+#include "Source/Engine/Graphics/LightKit.h"
+#include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/RenderState.h"
+#include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/SkinBuilder.h"
+#include "Source/Engine/Graphics/SkinGeometry.h"
+#include "Source/Engine/Graphics/Texture.h"
+#include "Source/Engine/Graphics/Viewport.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/ThreadStack.h"
+#include "Source/Engine/System/Quantisation.h"
+#include "Source/Engine/World/RenderRecords.h"
+#include "Source/Engine/World/ResourceRecords.h"
+#include "tools/PackDescription.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The demo level's frame.
+
+constexpr double kFrameGoalSeconds = 1.0 / 60.0;
+constexpr double kSubmissionGoalSeconds = 0.1e-3;
+
+// The demo records the frame is made of (demo/ju01.pack.txt).
+constexpr uint64_t kQuadPositions = 0x0000000200000103, kQuadNormals = 0x000000020000010C, kQuadColours = 0x0000000200000104,
+                   kQuadUVs = 0x0000000200000105, kQuadList = 0x0000000200000106, kShaderRecord = 0x0000000200000109,
+                   kTextureRecord = 0x000000020000010A, kTextureFile = 0x000000020000010B, kSkinInput = 0x0000000200000202,
+                   kSkinNormals = 0x0000000200000206, kSkinColours = 0x0000000200000203, kSkinUVs = 0x0000000200000204,
+                   kSkinList = 0x0000000200000205;
+// The light kit every light-kit slot of the level's scene takes (demo/demo.pack.txt).
+constexpr uint64_t kLightKit = 0x0000000100000023;
+
+// The blobs of the demo's packs, by uid, as their descriptions build them (pointer words still
+// offsets within their blob).
+class DemoBlobs {
+public:
+    bool Load(const char* name) {
+        const std::string dir = VYRN_SOURCE_DIR "/demo";
+        std::ifstream file(dir + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        PackTool::Pack pack;
+        std::string error;
+        if (!file || !PackTool::ParsePackDescription(text.str(), dir, name, pack, error)) return false;
+        for (const PackTool::Domain& d : pack.domains)
+            for (const PackTool::Parcel& p : d.parcels)
+                for (const PackTool::Group& g : p.groups)
+                    for (const PackTool::Blob& b : g.blobs) blobs_[b.uid] = b.data;
+        return true;
+    }
+    /// The blob's bytes copied into memory of the engine's heap, aligned for the pipe's reads.
+    void* Copy(uint64_t uid) {
+        const std::vector<unsigned char>& b = blobs_.at(uid);
+        void* at = Memory::AllocGlobalHeap(static_cast<uint32_t>(b.size()), Memory::GlobalHeapMain, 32, eMemMgrTag_Graphics, false);
+        if (at) std::memcpy(at, b.data(), b.size());
+        return at;
+    }
+    uint32_t Size(uint64_t uid) const { return static_cast<uint32_t>(blobs_.at(uid).size()); }
+    const std::vector<unsigned char>& Bytes(uint64_t uid) const { return blobs_.at(uid); }
+    /// Whether every blob is there, at least `minBytes` long.
+    bool Hold(std::initializer_list<uint64_t> uids, size_t minBytes) const {
+        for (uint64_t uid : uids) {
+            const auto it = blobs_.find(uid);
+            if (it == blobs_.end() || it->second.size() < minBytes) return false;
+        }
+        return true;
+    }
+
+private:
+    std::map<uint64_t, std::vector<unsigned char>> blobs_;
+};
+
+// The dancer's three joints stand one unit apart; a pose turns each about z by the sway angle,
+// the turns adding up the chain.
+void PoseDancer(Math::Matrix43 (&joints)[3], float sway) {
+    float angle = 0.0f, x = 0.0f, y = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        angle += sway;
+        const float c = std::cos(angle), s = std::sin(angle);
+        // world(k) x inverse bind(k): rotation about the joint at (x, y), from its rest height k.
+        Math::Matrix43& m = joints[k];
+        m.v[0] = Math::Vector4(c, -s, 0.0f, x + s * static_cast<float>(k));
+        m.v[1] = Math::Vector4(s, c, 0.0f, y - c * static_cast<float>(k));
+        m.v[2] = Math::Vector4(0.0f, 0.0f, 1.0f, 0.0f);
+        x -= s;
+        y += c;
+    }
+}
+
+Math::Matrix43 Placed(float x, float y, float z) {
+    Math::Matrix43 m = Math::_matIdentity;
+    m.SetPos(x, y, z);
+    return m;
+}
+
+class DemoFrame {
+public:
+    bool Create() {
+        OSInit();
+        System::SetEngineQuantisation();
+        if (!Memory::IsHeapInitialized) Memory::InitializePhysicalMemory();
+        Memory::CreateThreadStack(0x80000, 0);
+        SCInit();
+        Graphics::Display::Create();
+        if (!Graphics::g_renderBuildBuffer.Create() || !blobs_.Load("demo.pack.txt") || !blobs_.Load("ju01.pack.txt")) return false;
+        // The records read in place must be whole (the streams and lists the pipe reads as they are).
+        if (!blobs_.Hold({kQuadPositions, kQuadNormals, kQuadColours, kQuadUVs, kQuadList, kTextureFile, kSkinInput, kSkinNormals, kSkinColours,
+                          kSkinUVs, kSkinList},
+                         1) ||
+            !blobs_.Hold({kShaderRecord}, sizeof(World::GenericShaderAsset)) || !blobs_.Hold({kTextureRecord}, 16) ||
+            !blobs_.Hold({kLightKit}, sizeof(World::LightKitAsset)))
+            return false;
+        target_.Create(640, 480);
+        Graphics::Display::Destroy();
+        Graphics::LightKitData::Startup();
+        Graphics::LightKitData::RenderStartup();
+        if (!Graphics::LightKitManager::Setup() || !CreateScene()) return false;
+        CreateCamera();
+        if (!CreateMaterial()) return false;
+        CreateQuad();
+        CreateDancer();
+        return quadGeom_ && dancerGeom_;
+    }
+
+    // One frame as the render frame draws it: the kits numbered, the scene's bounds and the
+    // viewports' lights brought up to date, the build pass, the 3-D viewport's run of one shader reference, the UI viewport
+    // (whose start applies the glow) and the screen's copy.
+    void Draw() {
+        PoseDancer(joints_, 0.3f * std::sin(0.1f * static_cast<float>(frame_++)));
+        Graphics::LightKitManager::g_instance->RefreshLightKitList();
+        scene_.UpdateDynamicBounds();
+        scene_.UpdateLightArrays();
+        viewport3D_.UpdateLightArrays(&scene_);
+        viewportUI_.UpdateLightArrays(&scene_);
+        dancerBuilder_.Build(dancerGeom_, nullptr);
+        dancerBuilder_.HackCompleteBuild(dancerGeom_);
+        Graphics::g_renderBuildBuffer.HandOverToRender();
+        GXInvalidateVtxCache();
+        GXInvalidateTexAll();
+        target_.Start();
+        DrawViewport(viewport3D_, true);
+        DrawViewport(viewportUI_, false);
+        target_.Finish();
+        Graphics::g_renderBuildBuffer.Swap();
+    }
+
+    uint8_t ShownByte() const { return static_cast<const uint8_t*>(Graphics::WiiCurrentBuffer)[640 * 240 * 2 + 640]; }
+    /// Pixels of the last picture copied that are not black (luma above that of black, 16).
+    int LitPixels() const {
+        const auto* yuyv = static_cast<const uint8_t*>(Graphics::WiiCurrentBuffer);
+        int lit = 0;
+        for (int i = 0; i < 640 * 480; ++i) lit += yuyv[2 * i] > 32;
+        return lit;
+    }
+
+private:
+    void DrawViewport(Graphics::Viewport& v, bool scene) {
+        v.Start(&target_);
+        v.Refresh(&target_);
+        target_.SetViewport(&v);
+        if (scene) {
+            shader_.BeginRender();
+            shader_.Render(&effect_, 0, drawList_, 3, &v);
+            shader_.EndRender();
+        }
+        v.Finish();
+    }
+
+    // The level's scene, which gives the renderables its light kit slots, lit by the demo's kit.
+    bool CreateScene() {
+        const int size = Graphics::Scene::GetCreateSize(1, 3, 0);
+        void* mem = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
+        if (!mem || !scene_.Create(mem, size, 1, 3, 0)) return false;
+        lightKit_.Create(*reinterpret_cast<const World::LightKitAsset*>(blobs_.Bytes(kLightKit).data()), nullptr);
+        lightKit_.attached = true;
+        lightKit_.RenderAttach();
+        for (Graphics::LightKitData& slot : scene_.kitArray) slot.CopyLighting(lightKit_.data);
+        return true;
+    }
+
+    // The game's start camera: 5.5 back and 2.2 up, looking down toward the level, one radian high.
+    void CreateCamera() {
+        Math::Matrix43 camera;
+        const float forward[3] = {0.0f, -0.16439899f, -0.98639392f}, up[3] = {0.0f, 0.98639392f, -0.16439899f}, eye[3] = {1.0f, 2.2f, 5.5f};
+        for (int r = 0; r < 3; ++r) camera.v[r] = Math::Vector4(r == 0 ? -1.0f : 0.0f, up[r], forward[r], eye[r]);
+        viewport3D_.SetCameraMatrix(camera);
+        viewport3D_.SetPerspProjection(1.0f, 4.0f / 3.0f);
+        viewportUI_.viewportIndex = Graphics::Viewport::VIEWPORT_UI;
+        // Refreshed once here, as every frame of the game but its first finds them: the lights are
+        // placed by the camera's inverse before the frame's own refresh.
+        for (Graphics::Viewport* v : {&viewport3D_, &viewportUI_}) {
+            v->SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
+            v->SetDepthRange(0.0f, 1.0f);
+            v->Refresh(&target_);
+        }
+    }
+
+    // The quad's material: a white tint and the checker texture, drawn by the one generic shader.
+    bool CreateMaterial() {
+        const std::vector<unsigned char>& shaderBlob = blobs_.Bytes(kShaderRecord);
+        const auto& rec = *reinterpret_cast<const World::GenericShaderAsset*>(shaderBlob.data());
+        const StateOpTableAsset* tables[4] = {&rec.shaderOps, &rec.materialOps, &rec.geomOps, &rec.rendOps};
+        for (int i = 0; i < 4; ++i) {
+            const int size = tables[i]->stateSize.Get();
+            const uint32_t at = tables[i]->states.Word();
+            if (size <= 0 || at > shaderBlob.size() || static_cast<size_t>(size) > shaderBlob.size() - at) return false;
+            shaderTables_[i] = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
+            if (!shaderTables_[i]) return false;
+            std::memcpy(shaderTables_[i], shaderBlob.data() + at, static_cast<size_t>(size));
+        }
+        shader_.Create(kShaderRecord, rec.featureFlags.Get(), shaderTables_[0], rec.shaderOps.stateSize.Get(), shaderTables_[1],
+                       rec.materialOps.stateSize.Get(), shaderTables_[2], rec.geomOps.stateSize.Get(), shaderTables_[3], rec.rendOps.stateSize.Get(),
+                       nullptr, 0, nullptr, rec.flags.Get());
+
+        const std::vector<unsigned char>& texRec = blobs_.Bytes(kTextureRecord);
+        texture_.SetImageFromFileInMemory(blobs_.Copy(kTextureFile), static_cast<int>(blobs_.Size(kTextureFile)));
+        texture_.tileX = static_cast<int8_t>(texRec[8]);
+        texture_.tileY = static_cast<int8_t>(texRec[9]);
+        texture_.tileZ = static_cast<int8_t>(texRec[10]);
+        texture_.alphaScale = Shared::LoadBE<float>(texRec.data() + 12);
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        std::memcpy(materialParams_, white, sizeof white);
+        Graphics::Sampler checker{nullptr, {Graphics::Sampler::kTileMask, 0.0f}};
+        checker.SetTexture(&texture_);
+        std::memcpy(materialParams_ + 16, &checker, sizeof checker);
+        material_.effect = &effect_;
+        material_.paramData = reinterpret_cast<Graphics::Effect::ParamData*>(materialParams_);
+        material_.materialFlags = Graphics::Material::kFlagLit;
+        shaderRef_.shader = &shader_;
+        shaderRef_.exposures[Graphics::Effect::PARAM_Material] = {nullptr, materialOffsets_, 2};
+        effect_.shaderList = &shaderRef_;
+        effect_.shaderListSize = 1;
+        return true;
+    }
+
+    Graphics::Builder::Common CommonOf(const float (&aabb)[6], const float (&sphere)[4], Graphics::PrimitiveType prim) const {
+        Graphics::Builder::Common c;
+        c.material = &material_;
+        c.primType = prim;
+        std::memcpy(c.boundAABB, aabb, sizeof aabb);
+        std::memcpy(c.boundSphere, sphere, sizeof sphere);
+        c.lodDistance[0] = c.lodDistance[1] = Graphics::Renderable3D::kFar;
+        return c;
+    }
+
+    // The ground's quad and the prop's, which has come to rest on it: one static geometry of four
+    // streams drawn twice.
+    void CreateQuad() {
+        const uint64_t streams[4] = {kQuadPositions, kQuadNormals, kQuadColours, kQuadUVs};
+        for (int i = 0; i < 4; ++i) {
+            quadStreams_[i] = blobs_.Copy(streams[i]);
+            quadStreamSizes_[i] = blobs_.Size(streams[i]);
+        }
+        quadList_ = blobs_.Copy(kQuadList);
+        const uint32_t listSize = blobs_.Size(kQuadList);
+        quadLod_ = {4, 2, 2, 4};
+        quadBuilder_.Create(CommonOf({-1, 0, -1, 1, 0, 1}, {0, 0, 0, 1.41421354f}, Graphics::PRIM_TriangleStrip), 0);
+        quadBuilder_.vertexCount = 4;
+        quadBuilder_.lodCount = 1;
+        quadBuilder_.lods = &quadLod_;
+        quadBuilder_.SetStaticBuffers(quadStreams_, quadStreamSizes_, 4, &quadList_, &listSize, 1, quadBuffers_);
+        quadGeom_ = MakeGeometry(quadBuilder_);
+        floorXform_ = {Math::_matIdentity, {}};
+        propXform_ = {Math::_matIdentity, {}};
+        Place(floor_, quadGeom_, floorXform_);
+        Place(prop_, quadGeom_, propXform_);
+    }
+
+    // The dancer: eight vertices on three joints, skinned into positions on the processor; the
+    // normals, colours and texture coordinates drawn as they are.
+    void CreateDancer() {
+        const uint64_t statics[3] = {kSkinNormals, kSkinColours, kSkinUVs};
+        for (int i = 0; i < 3; ++i) {
+            skinStatics_[i] = blobs_.Copy(statics[i]);
+            skinStaticSizes_[i] = blobs_.Size(statics[i]);
+        }
+        skinList_ = blobs_.Copy(kSkinList);
+        skinListSize_ = blobs_.Size(kSkinList);
+        Graphics::SkinBuilder::Skin skin;
+        skin.usedBufferCount = 4;
+        skin.jointCount = 3;
+        skin.positionInput = blobs_.Copy(kSkinInput);
+        skin.positionInputSize = blobs_.Size(kSkinInput);
+        skin.dynConfig = 0;
+        skin.bufferMap = kSkinBufferMap;
+        skin.sections = kSkinSection;
+        skin.sectionCount = 1;
+        dancerLod_ = {8, 6, 6, 8};
+        dancerBuilder_.Create(CommonOf({-2, 0, -0.5f, 2, 3, 0.5f}, {0, 1.5f, 0, 2.5f}, Graphics::PRIM_TriangleStrip), 8, skin);
+        dancerBuilder_.lodCount = 1;
+        dancerBuilder_.lods = &dancerLod_;
+        dancerBuilder_.SetStaticBuffers(&skinList_, &skinListSize_, 1, skinStatics_, skinStaticSizes_, 3);
+        auto* g = static_cast<Graphics::SkinGeometry*>(MakeGeometry(dancerBuilder_));
+        if (!g) return;
+        g->RenderAttach();
+        PoseDancer(joints_, 0.0f);
+        g->skinMat = joints_;
+        dancerGeom_ = g;
+        dancerXform_ = {Placed(2.0f, 0.0f, -1.0f), {}};
+        Place(dancer_, dancerGeom_, dancerXform_);
+    }
+
+    Graphics::Geometry* MakeGeometry(Graphics::Builder& b) {
+        int align = 0;
+        const int size = b.GetCreateGeometrySize(align);
+        void* block = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
+        if (!block) return nullptr;
+        Memory::StackAllocator a(block, static_cast<size_t>(size));
+        return b.CreateGeometry(a);
+    }
+
+    void Place(Graphics::Renderable3D& r, Graphics::Geometry* g, Graphics::Renderable3DTransform& xform) {
+        r.Create(g, nullptr, nullptr);
+        r.SetTransform(&xform, true);
+        r.hackAlphaFade = 1.0f;
+        scene_.AddRenderable(&r);
+        drawList_[drawCount_++] = &r;
+    }
+
+    static constexpr unsigned char kSkinSection[4] = {0, 8, 1, 8};
+    static constexpr unsigned char kSkinBufferMap[7] = {0, 255, 255, 255, 1, 2, 3};
+
+    DemoBlobs blobs_;
+    Graphics::Scene scene_;
+    Graphics::LightKit lightKit_;
+    Graphics::ScreenRenderTargetWii target_;
+    Graphics::Viewport viewport3D_, viewportUI_;
+    void* shaderTables_[4] = {};
+    Graphics::GenericShader shader_;
+    Graphics::Effect::ShaderRef shaderRef_;
+    Graphics::Effect effect_;
+    Graphics::Texture texture_;
+    Graphics::Material material_;
+    alignas(16) unsigned char materialParams_[32] = {};
+    uint16_t materialOffsets_[2] = {0, 16};
+    const void* quadStreams_[4] = {};
+    uint32_t quadStreamSizes_[4] = {};
+    const void* quadList_ = nullptr;
+    Graphics::BuilderLod quadLod_, dancerLod_;
+    Graphics::VertexBuffer quadBuffers_[4];
+    Graphics::StaticBuilder quadBuilder_;
+    Graphics::Geometry* quadGeom_ = nullptr;
+    const void* skinStatics_[3] = {};
+    uint32_t skinStaticSizes_[3] = {};
+    const void* skinList_ = nullptr;
+    uint32_t skinListSize_ = 0;
+    Graphics::SkinBuilder dancerBuilder_;
+    Graphics::Geometry* dancerGeom_ = nullptr;
+    Math::Matrix43 joints_[3];
+    Graphics::Renderable3DTransform floorXform_, propXform_, dancerXform_;
+    Graphics::Renderable3D floor_, prop_, dancer_;
+    Graphics::Renderable* drawList_[3] = {};
+    int drawCount_ = 0;
+    int frame_ = 0;
+};
+
+void DemoFrames(benchmark::State& state, bool recordOnly, double goalSeconds) {
+    static DemoFrame frame;
+    static const bool made = frame.Create();
+    if (!made) {
+        state.SkipWithError("the demo level's frame cannot be made");
+        return;
+    }
+    // The display as the game starts it: its buffers and the pipe's copy set-up, which the other
+    // benchmarks' pipe set-ups change; then, as at the game's render start-up, the render states'
+    // defaults and an empty sampler cache, which a pipe made afresh no longer has.
+    Graphics::Display::Create();
+    Graphics::RenderState::LoadDefaults();
+    Graphics::SamplerState::InvalidateCache();
+    Host::GetHarness().GXCalls().SetRecordOnly(recordOnly);
+    for (auto _ : state) {
+        frame.Draw();
+        benchmark::DoNotOptimize(frame.ShownByte());
+    }
+    Host::GetHarness().GXCalls().SetRecordOnly(false);
+    // The level as the game shows it covers several per cent of the picture (one per cent is 3,072
+    // pixels); a frame that shows nothing measures nothing.
+    if (!recordOnly && frame.LitPixels() < 3072) state.SkipWithError("the demo level's frame shows nothing");
+    Graphics::Display::Destroy();
+    // Seconds per frame next to the goal, both printed with SI prefixes (16.6667m = 1/60 s).
+    state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["goal_s"] = goalSeconds;
+}
+
+void BM_GXDemoLevelFrame(benchmark::State& state) { DemoFrames(state, false, kFrameGoalSeconds); }
+BENCHMARK(BM_GXDemoLevelFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GXDemoLevelSubmission(benchmark::State& state) { DemoFrames(state, true, kSubmissionGoalSeconds); }
+BENCHMARK(BM_GXDemoLevelSubmission)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+// Synthetic covers of the picture.
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr float kLayerDepth[3] = {5.0f, 4.0f, 3.0f};

@@ -424,6 +424,7 @@ void Harness::Reset() {
     lastExit_ = ExitKind::None;
     Disc().Reset();
     GXCalls().SetOn(false);
+    GXCalls().SetRecordOnly(false);
     GXCalls().Clear();
     VIResetOutput();
     GetInputScript().Clear();

@@ -108,7 +108,8 @@ bool RunCommands(const uint8_t* bytes, size_t size, const char* source) {
         GX_LOG_CALL("GXDraw %u %u %u", prim, fmt, count);
         g_trianglesSent += TrianglesOf(prim, count);
         const char* why = "";
-        if (!DrawPrimitive(prim, fmt, bytes + pos + kDrawHeaderBytes, count, vertexSize, why)) return Refuse(source, pos, why);
+        if (!GetGXCallLog().RecordOnly() && !DrawPrimitive(prim, fmt, bytes + pos + kDrawHeaderBytes, count, vertexSize, why))
+            return Refuse(source, pos, why);
         pos += kDrawHeaderBytes + static_cast<size_t>(need);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXEfb.h"
+#include "Platform/Console/GX/GXSimd.h"
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/GX/GXYuvLine.h"
@@ -62,6 +63,38 @@ void ClearRect(const Rect& r) {
     }
 }
 
+// The mean of a 2 x 2 box of the frame buffer (columns c0, c1 of the rows upper and lower), rounded,
+// into out's four bytes.
+void BoxMean(const uint8_t* upper, const uint8_t* lower, int c0, int c1, uint8_t* out) {
+    uint32_t p[4];
+    std::memcpy(&p[0], upper + 4 * c0, 4);
+    std::memcpy(&p[1], upper + 4 * c1, 4);
+    std::memcpy(&p[2], lower + 4 * c0, 4);
+    std::memcpy(&p[3], lower + 4 * c1, 4);
+    using GXInternal::B16;
+    using GXInternal::U8;
+    const B16 bytes = GXInternal::Load<B16>(p);
+    const U8 upperPair = reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const U8 lowerPair = reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    const U8 columns = upperPair + lowerPair;
+    const U8 sum = (columns + __builtin_shufflevector(columns, columns, 4, 5, 6, 7, 0, 1, 2, 3) + 2) >> 2;
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>(sum[k]);
+}
+
+// The copy's own working memory, on the host's heap like the decoded textures: kept from copy to
+// copy and grown when a larger one comes.
+uint8_t* CopyRoom(size_t bytes) {
+    static uint8_t* room = nullptr;
+    static size_t capacity = 0;
+    if (bytes > capacity) {
+        void* grown = std::realloc(room, bytes);
+        if (!grown) return nullptr;
+        room = static_cast<uint8_t*>(grown);
+        capacity = bytes;
+    }
+    return room;
+}
+
 } // namespace
 
 void GXSetCopyClear(GXColor color, uint32_t z) {
@@ -104,6 +137,7 @@ void GXSetDispCopyGamma(float gamma) { GX_LOG_CALL("GXSetDispCopyGamma %g", stat
 
 void GXCopyDisp(void* destination, bool clear) {
     GX_LOG_CALL("GXCopyDisp %d", clear);
+    if (GetGXCallLog().RecordOnly()) return;
     const GXInternal::State& s = Pipe();
     const Rect src = Clipped(s.dispCopySrc);
     const int stride = s.dispCopyDst[0];
@@ -140,31 +174,27 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, GXTexFmt format, bool mipm
 
 void GXCopyTex(void* destination, bool clear) {
     GX_LOG_CALL("GXCopyTex %d", clear);
+    if (GetGXCallLog().RecordOnly()) return;
     const GXInternal::State& s = Pipe();
     const Rect src = Clipped(s.texCopySrc);
     const int w = s.texCopyDst[0], h = s.texCopyDst[1];
     if (w <= 0 || h <= 0 || src.width <= 0 || src.height <= 0) return;
-    // The copy's own working memory, on the host's heap like the decoded textures.
-    uint8_t* rgba = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w) * h * 4));
+    uint8_t* rgba = CopyRoom(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     if (!rgba) return;
     const int step = s.texCopyMipmap ? 2 : 1;
+    const int right = src.left + src.width - 1, last = src.top + src.height - 1;
     for (int y = 0; y < h; ++y) {
+        const int top = src.top + y * step;
+        const uint8_t* upper = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top, last)) * GXInternal::kEfbWidth;
+        const uint8_t* lower = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top + step - 1, last)) * GXInternal::kEfbWidth;
+        uint8_t* out = rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
-            int sum[4] = {0, 0, 0, 0};
-            for (int j = 0; j < step; ++j) {
-                for (int i = 0; i < step; ++i) {
-                    int sx = src.left + x * step + i, sy = src.top + y * step + j;
-                    sx = sx < src.left + src.width ? sx : src.left + src.width - 1;
-                    sy = sy < src.top + src.height ? sy : src.top + src.height - 1;
-                    const uint8_t* p = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbWidth + sx);
-                    for (int k = 0; k < 4; ++k) sum[k] += p[k];
-                }
-            }
-            for (int k = 0; k < 4; ++k) rgba[4 * (y * w + x) + k] = static_cast<uint8_t>((sum[k] + step * step / 2) / (step * step));
+            const int first = src.left + x * step;
+            if (step == 1) std::memcpy(out + 4 * x, upper + 4 * std::min(first, right), 4);
+            else BoxMean(upper, lower, std::min(first, right), std::min(first + 1, right), out + 4 * x);
         }
     }
     GXTex::Encode(rgba, static_cast<uint32_t>(w), static_cast<uint32_t>(h), s.texCopyFmt, static_cast<uint8_t*>(destination));
-    std::free(rgba);
     if (clear) ClearRect(src);
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 // A row's blended colours and blend factors, and its colours packed as the frame buffer keeps them
 // (vector steps run up to three pixels past the row).
-alignas(16) Lanes gBlended[kEfbWidth + 4], gFactorS[kEfbWidth], gFactorD[kEfbWidth];
+alignas(16) Lanes gBlended[kEfbWidth + 4];
+alignas(16) U4 gFactorS[kEfbWidth], gFactorD[kEfbWidth];
 alignas(16) uint32_t gPacked[kEfbWidth + 4];
 
 template <typename Cmp>
@@ -17,29 +18,41 @@ void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* ali
     for (int i = 0; i < n; ++i) alive[i] &= 0u - cmp(z[i], zbuf[i]);
 }
 
-void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, Lanes* out) {
-    for (int i = 0; i < n; ++i) {
-        const uint8_t* d = dst + 4 * i;
-        int16_t* o = out[i];
-        switch (f) {
-        case GX_BL_ZERO: o[0] = o[1] = o[2] = o[3] = 0; break;
-        case GX_BL_ONE: o[0] = o[1] = o[2] = o[3] = 255; break;
-        case GX_BL_SRCCLR: std::memcpy(o, src[i], sizeof(int16_t) * 4); break;
-        case GX_BL_INVSRCCLR:
-            for (int k = 0; k < 4; ++k) o[k] = static_cast<int16_t>(255 - src[i][k]);
-            break;
-        case GX_BL_SRCALPHA: o[0] = o[1] = o[2] = o[3] = src[i][3]; break;
-        case GX_BL_INVSRCALPHA: o[0] = o[1] = o[2] = o[3] = static_cast<int16_t>(255 - src[i][3]); break;
-        case GX_BL_DSTALPHA: o[0] = o[1] = o[2] = o[3] = d[3]; break;
-        case GX_BL_INVDSTALPHA: o[0] = o[1] = o[2] = o[3] = static_cast<int16_t>(255 - d[3]); break;
-        case GX_BL_DSTCLR:
-            for (int k = 0; k < 4; ++k) o[k] = d[k];
-            break;
-        case GX_BL_INVDSTCLR:
-            for (int k = 0; k < 4; ++k) o[k] = static_cast<int16_t>(255 - d[k]);
-            break;
-        }
+// One pixel's four lanes, each widened to 32 bits: of the combined colour (0..255 by then) and of
+// the frame buffer's bytes.
+U4 SourceLanes(const Lanes& l) { return __builtin_convertvector(Load<S4>(l), U4); }
+U4 DestLanes(const uint8_t* d) { return __builtin_convertvector(Load<B4>(d), U4); }
+U4 AlphaOf(U4 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); }
+
+template <typename Factor>
+void FillEach(const Lanes* src, const uint8_t* dst, int n, U4* out, Factor factor) {
+    for (int i = 0; i < n; ++i) out[i] = factor(SourceLanes(src[i]), DestLanes(dst + 4 * i));
+}
+
+void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, U4* out) {
+    const U4 top = U4{} + 255;
+    switch (f) {
+    case GX_BL_ZERO: FillEach(src, dst, n, out, [](U4, U4) { return U4{}; }); break;
+    case GX_BL_ONE: FillEach(src, dst, n, out, [top](U4, U4) { return top; }); break;
+    case GX_BL_SRCCLR: FillEach(src, dst, n, out, [](U4 s, U4) { return s; }); break;
+    case GX_BL_INVSRCCLR: FillEach(src, dst, n, out, [top](U4 s, U4) { return top - s; }); break;
+    case GX_BL_SRCALPHA: FillEach(src, dst, n, out, [](U4 s, U4) { return AlphaOf(s); }); break;
+    case GX_BL_INVSRCALPHA: FillEach(src, dst, n, out, [top](U4 s, U4) { return top - AlphaOf(s); }); break;
+    case GX_BL_DSTALPHA: FillEach(src, dst, n, out, [](U4, U4 d) { return AlphaOf(d); }); break;
+    case GX_BL_INVDSTALPHA: FillEach(src, dst, n, out, [top](U4, U4 d) { return top - AlphaOf(d); }); break;
+    case GX_BL_DSTCLR: FillEach(src, dst, n, out, [](U4, U4 d) { return d; }); break;
+    case GX_BL_INVDSTCLR: FillEach(src, dst, n, out, [top](U4, U4 d) { return top - d; }); break;
     }
+}
+
+// Whether the factor is 0 or 1 whatever the colours.
+bool WholeFactor(GXBlendFactor f) { return f == GX_BL_ZERO || f == GX_BL_ONE; }
+
+// x / 255 rounded down, for x up to 2 x 255 x 255 + 127: the multiply's estimate is the quotient or
+// one more, which the check takes back.
+U4 DivideBy255(U4 x) {
+    const U4 q = (x * 32897u) >> 23;
+    return q + reinterpret_cast<U4>(q * 255u > x); // a true lane is all ones: minus one
 }
 
 int LogicOp(GXLogicOp op, int s, int d) {
@@ -72,16 +85,29 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
     case GX_BM_BLEND:
     case GX_BM_SUBTRACT: {
         const bool subtract = s.blendMode == GX_BM_SUBTRACT;
-        if (!subtract) {
-            FillFactor(s.blendSrc, src, dst, n, gFactorS);
-            FillFactor(s.blendDst, src, dst, n, gFactorD);
-        }
-        for (int i = 0; i < n; ++i) {
-            const uint8_t* d = dst + 4 * i;
-            for (int k = 0; k < 4; ++k) {
-                const int v = subtract ? d[k] - src[i][k] : (src[i][k] * gFactorS[i][k] + d[k] * gFactorD[i][k] + 127) / 255;
-                gBlended[i][k] = static_cast<int16_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        const U4 top = U4{} + 255;
+        if (subtract) {
+            for (int i = 0; i < n; ++i) {
+                const U4 sv = SourceLanes(src[i]), d = DestLanes(dst + 4 * i);
+                Store(gBlended[i], __builtin_convertvector(Select(d > sv, d - sv, U4{}), S4));
             }
+            return gBlended;
+        }
+        if (WholeFactor(s.blendSrc) && WholeFactor(s.blendDst)) {
+            // (255 s + 255 d + 127) / 255 is s + d: a saturating sum, two pixels a step.
+            const S8 keepS = Splat8(s.blendSrc == GX_BL_ONE ? -1 : 0), keepD = Splat8(s.blendDst == GX_BL_ONE ? -1 : 0), top = Splat8(255);
+            for (int i = 0; i < n; i += 2) {
+                const S8 d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+                const S8 v = (Load<S8>(src[i]) & keepS) + (d & keepD);
+                Store(gBlended[i], Select(v > top, top, v));
+            }
+            return gBlended;
+        }
+        FillFactor(s.blendSrc, src, dst, n, gFactorS);
+        FillFactor(s.blendDst, src, dst, n, gFactorD);
+        for (int i = 0; i < n; ++i) {
+            const U4 v = DivideBy255(SourceLanes(src[i]) * gFactorS[i] + DestLanes(dst + 4 * i) * gFactorD[i] + 127u);
+            Store(gBlended[i], __builtin_convertvector(Select(v > top, top, v), S4));
         }
         return gBlended;
     }

@@ -1,5 +1,7 @@
 #include "Platform/Console/GX/GXTexFormat.h"
 
+#include "Platform/Console/GX/GXSimd.h"
+
 #include <cstring>
 #include <utility>
 
@@ -112,6 +114,25 @@ void EncodeTexel(const uint8_t* c, uint32_t i, GXTexFmt format, uint8_t* t) {
     }
 }
 
+// A whole RGBA8 tile, four texels a row at a time: the tile keeps the (a, r) pairs of its 16 texels,
+// then their (g, b) pairs.
+using GXInternal::B16;
+
+void DecodeRgba8Tile(const uint8_t* tile, uint8_t* out, uint32_t width) {
+    for (uint32_t iy = 0; iy < 4; ++iy) {
+        const B16 pairs = reinterpret_cast<B16>(GXInternal::U2{GXInternal::Load<uint64_t>(tile + 8 * iy), GXInternal::Load<uint64_t>(tile + 32 + 8 * iy)});
+        GXInternal::Store(out + 4 * iy * width, __builtin_shufflevector(pairs, pairs, 1, 8, 9, 0, 3, 10, 11, 2, 5, 12, 13, 4, 7, 14, 15, 6));
+    }
+}
+
+void EncodeRgba8Tile(const uint8_t* rgba, uint32_t width, uint8_t* tile) {
+    for (uint32_t iy = 0; iy < 4; ++iy) {
+        const B16 texels = GXInternal::Load<B16>(rgba + 4 * iy * width);
+        GXInternal::Store(tile + 8 * iy, __builtin_shufflevector(texels, texels, 3, 0, 7, 4, 11, 8, 15, 12));
+        GXInternal::Store(tile + 32 + 8 * iy, __builtin_shufflevector(texels, texels, 1, 2, 5, 6, 9, 10, 13, 14));
+    }
+}
+
 int Distance(const uint8_t* a, const uint8_t* b) {
     int d = 0;
     for (int k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
@@ -186,6 +207,10 @@ void Decode(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt form
     for (uint32_t ty = 0; ty < tilesY; ++ty) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             const uint8_t* tile = bytes + (ty * tilesX + tx) * ts.bytes;
+            if (format == GX_TF_RGBA8 && (tx + 1) * 4 <= width && (ty + 1) * 4 <= height) {
+                DecodeRgba8Tile(tile, out + 4 * (ty * 4 * width + tx * 4), width);
+                continue;
+            }
             for (uint32_t iy = 0; iy < ts.height; ++iy) {
                 const uint32_t y = ty * ts.height + iy;
                 if (y >= height) break;
@@ -207,6 +232,10 @@ void Encode(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt forma
     for (uint32_t ty = 0; ty < tilesY; ++ty) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* tile = out + (ty * tilesX + tx) * ts.bytes;
+            if (format == GX_TF_RGBA8 && (tx + 1) * 4 <= width && (ty + 1) * 4 <= height) {
+                EncodeRgba8Tile(rgba + 4 * (ty * 4 * width + tx * 4), width, tile);
+                continue;
+            }
             uint8_t texels[64][4];
             for (uint32_t iy = 0; iy < ts.height; ++iy) {
                 for (uint32_t ix = 0; ix < ts.width; ++ix) {

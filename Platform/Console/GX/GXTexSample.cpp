@@ -37,7 +37,14 @@ I4 FloorToInt(F4 c) {
 struct Size {
     int w, h, shiftW;
     bool pow2Repeat; // both wrap by repeating over a power-of-two size: a mask does it
+    bool clamp;      // both wrap by clamping: four lanes at a time
 };
+
+// Four columns or rows clamped to 0 .. last.
+inline I4 ClampedToEdge(I4 v, int last) {
+    v = Select(v < I4{}, I4{}, v);
+    return Select(v > last, I4{} + last, v);
+}
 
 // Four pixels' texel byte offsets for the nearest sample; `cx` and `cy` are their columns and rows.
 template <bool kPow2Repeat>
@@ -47,11 +54,24 @@ inline void NearestCorner(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy
         Store(&gCorner[0][i], (((cy & my) << sz.shiftW) + (cx & mx)) << 2);
         return;
     }
+    if (sz.clamp) {
+        Store(&gCorner[0][i], (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2);
+        return;
+    }
     for (int k = 0; k < 4; ++k) gCorner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
 }
 
 // Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
 inline void FourCorners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+    if (sz.clamp) {
+        const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
+        const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
+        Store(&gCorner[0][i], (y0 + x0) << 2);
+        Store(&gCorner[1][i], (y0 + x1) << 2);
+        Store(&gCorner[2][i], (y1 + x0) << 2);
+        Store(&gCorner[3][i], (y1 + x1) << 2);
+        return;
+    }
     for (int k = 0; k < 4; ++k) {
         const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
         const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
@@ -147,7 +167,7 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
         for (int i = 0; i < count; i += 2) Store(out[i], S8{} + 255);
         return;
     }
-    Size sz{static_cast<int>(t->width), static_cast<int>(t->height), 0, false};
+    Size sz{static_cast<int>(t->width), static_cast<int>(t->height), 0, false, tp.wrapS == GX_CLAMP && tp.wrapT == GX_CLAMP};
     while ((1 << sz.shiftW) < sz.w) ++sz.shiftW;
     sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
     const uint8_t* texels = t->texels;

@@ -156,6 +156,26 @@ TEST_F(GXPipeTest, TheCallLogRecordsStateAndDraws) {
     EXPECT_STREQ(Host::GetHarness().GXCalls().Text(), "GXSetZMode 0 7 0\nGXDraw 0 0 4\n");
 }
 
+// Recording only: draws are logged and counted but touch no pixel; copies neither write their
+// destination nor clear.
+TEST_F(GXPipeTest, RecordingOnlyCountsDrawsButMovesNoPixels) {
+    GXCallLog& log = Host::GetHarness().GXCalls();
+    log.SetRecordOnly(true);
+    log.SetOn(true);
+    const uint64_t sent = GXGetTrianglesSent();
+    Quad(-1, -1, 1, 1, -5, {10, 200, 30, 255});
+    EXPECT_EQ(GXGetTrianglesSent() - sent, 2u);
+    EXPECT_EQ(GXPeekColor(32, 32).g, 0);
+    std::vector<uint8_t> xfb(kSize * kSize * 2, 0xAB);
+    GXCopyDisp(xfb.data(), true);
+    EXPECT_EQ(xfb, std::vector<uint8_t>(kSize * kSize * 2, 0xAB));
+    EXPECT_STREQ(log.Text(), "GXDraw 0 0 4\nGXCopyDisp 1\n");
+
+    log.SetRecordOnly(false);
+    Quad(-1, -1, 1, 1, -5, {10, 200, 30, 255});
+    EXPECT_EQ(GXPeekColor(32, 32).g, (200 & 0xFC) | (200 >> 6));
+}
+
 TEST_F(GXPipeTest, DepthTestKeepsTheNearerQuad) {
     GXSetZMode(true, GX_LEQUAL, true);
     Quad(-0.5f, -0.5f, 0.8f, 0.8f, -2, {0, 0, 255, 255});  // near
