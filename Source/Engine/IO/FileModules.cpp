@@ -12,8 +12,13 @@ FileModule::FileModule() {
 }
 
 void FileModule::Startup(int stage) {
-    if (stage == 0) FileDeviceFactory::registryHead = nullptr;
-    else if (stage == 1) FileDeviceFactory::CommitRegistry();
+    if (stage == 0) {
+        // A file system started again after a shut-down opens files again.
+        g_FileSystemShuttingDown = false;
+        FileDeviceFactory::registryHead = nullptr;
+    } else if (stage == 1) {
+        FileDeviceFactory::CommitRegistry();
+    }
 }
 
 void FileModule::Shutdown(int) {

@@ -96,7 +96,9 @@ protected:
         view.AddViewport(&world);
         view.AddViewport(&ui);
         view.ready = true;
-        ASSERT_TRUE(scene.Create(sceneMem, sizeof sceneMem, 1, 0, 0));
+        // Room for the four references the tests count as dynamic (their frame room for built
+        // renderables); the zeroed references name no renderable, so no bounds are computed for them.
+        ASSERT_TRUE(scene.Create(sceneMem, sizeof sceneMem, 1, 4, 0));
         scene.AddView(&view);
         SceneGraph::AddRenderScene(&scene);
         scene.dynamicCount = 4;
@@ -118,7 +120,7 @@ protected:
     ScriptedSpace space;
     Viewport world, ui;
     RecordingView view;
-    alignas(16) unsigned char sceneMem[16384];
+    alignas(16) unsigned char sceneMem[16384] = {};
     Scene scene;
 };
 
