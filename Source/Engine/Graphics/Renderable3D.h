@@ -29,8 +29,15 @@ struct Renderable3DTransform {
     static Renderable3DTransform g_identity;
 };
 
-/// A link from something that lies on a renderable (a blob shadow) to it, in the renderable's list.
+/// A link from something that lies on a renderable (a blob shadow, a shadow's receiver) to it, in the
+/// renderable's circular list headed by its own `links`; a renderable that goes away clears them all.
 struct Renderable3DLink {
+    /// Leaves the list it is in, then joins the end of r's list (r null: stays out, rend null).
+    void SetLink(Renderable3D* r);
+    /// Leaves the list it is in; rend becomes null.
+    void Clear();
+    bool IsLinked() const { return rendNext != nullptr; }
+
     Renderable3D* rend = nullptr;
     Renderable3DLink* rendPrev = nullptr;
     Renderable3DLink* rendNext = nullptr;
