@@ -5,7 +5,7 @@
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
-#include "Source/Engine/Math/CollKDTree.h"
+#include "Source/Engine/Math/CollKDTreeCollide.h"
 #include "Source/Engine/Math/Vector.h"
 
 #include <cstdint>
@@ -77,36 +77,3 @@ struct StaticReceiverRayCaster {
 };
 
 } // namespace Graphics
-
-namespace Math {
-
-/// The slopes of a segment a->b, each 0 where its divisor is.
-struct LineGradient {
-    LineGradient() = default;
-    LineGradient(const Vector& a, const Vector& b);
-    /// The point where the segment a->b meets the plane `axis` (0 x, 1 y, 2 z) = value, value first
-    /// clamped into the segment's range; out.w is left as it was.
-    void PlaneIntersectCapsule(Vector4& out, const Vector4& a, const Vector4& b, int axis, float value) const;
-
-    float dydx, dzdx, dxdy, dzdy, dxdz, dydz;
-};
-
-/// Entries of a traversal's stack; a deeper tree is refused when it is loaded.
-constexpr int kCollKDTreeStackDepth = 32;
-/// Whether every path from the tree's root fits the traversal stack.
-bool CollKDTree_FitsTraversalStack(const CollKDTree& tree);
-
-/// Visits the leaves a capsule (segment start->end, radius start.w) may touch, starting-side child
-/// first; false as soon as a leaf stops the cast.
-bool CollKDTree_CollideCapsule(const CollKDTree& tree, const Vector4& start, const Vector4& end, const LineGradient& gradient,
-                               Graphics::ShadowCache& leaf, Graphics::Renderable3D* rend);
-bool CollKDTree_CollideCapsule(const CollKDTree& tree, const Vector4& start, const Vector4& end, const LineGradient& gradient,
-                               Graphics::StaticReceiverRayCaster& leaf, Graphics::Renderable3D* rend);
-/// The capsule traversal with radius 0 and the blob shadow's leaf.
-bool CollKDTree_CollideLine(const CollKDTree& tree, const Vector4& start, const Vector4& end, const LineGradient& gradient,
-                            Graphics::ShadowSimpleCache& leaf, Graphics::Renderable3D* rend);
-/// Visits the leaves whose range may overlap the box lower..upper with the cache's box leaf.
-bool CollKDTree_CollideBox(const CollKDTree& tree, const Vector& lower, const Vector& upper, Graphics::ShadowCache& leaf,
-                           Graphics::Renderable3D* rend);
-
-} // namespace Math
