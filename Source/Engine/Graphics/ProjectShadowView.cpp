@@ -14,6 +14,7 @@ namespace Graphics {
 ProjectShadowView* ProjectShadowView::g_current = nullptr;
 int ProjectShadowView::tileCount = 0;
 int g_shadowCachesPerFrame = 3;
+int gperf_shadows = 0;
 
 namespace {
 
@@ -118,6 +119,11 @@ void ProjectShadowView::AddCasterViewport(Viewport* viewport) {
     casterViewportList[casterViewportCount++] = viewport;
 }
 
+void ProjectShadowView::ForgetFrame() {
+    castersDrawn = 0;
+    mySimpleShadows.ResetDrawQueue();
+}
+
 void ProjectShadowView::RenderAttach() {
     Node::RenderAttach();
     if (tileCount == 2) {
@@ -134,6 +140,7 @@ void ProjectShadowView::RenderAttach() {
 
 void ProjectShadowView::RenderDetach() {
     ready = false;
+    ForgetFrame();
     for (Node* n : {static_cast<Node*>(&myViewport), static_cast<Node*>(&mySpace), static_cast<Node*>(&myRenderTarget)}) {
         n->attached = false;
         n->detachPending = false;

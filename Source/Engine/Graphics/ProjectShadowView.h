@@ -98,6 +98,9 @@ public:
     int32_t renderTargetSize = 0;
     Sampler shadowSampler{};
     ShadowCache caches[kCacheCount]{};
+    /// Forgets what the last gathering chose to draw, before a frame in which the view may not gather.
+    void ForgetFrame();
+
     /// Casters given an entry by the last gathering.
     int castersDrawn = 0;
 
@@ -109,5 +112,7 @@ public:
 
 /// Receiver caches refilled per frame beyond the urgent ones.
 extern int g_shadowCachesPerFrame;
+/// The shadow level: 0 everything, 1 the shadow texture without drawing shadows, above that nothing.
+extern int gperf_shadows;
 
 } // namespace Graphics

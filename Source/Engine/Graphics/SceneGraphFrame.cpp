@@ -13,6 +13,7 @@
 #include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable.h"
@@ -231,6 +232,8 @@ void SceneGraph::RenderFrame() {
         Memory::ThreadStackMarkSentry entrySpace;
         Util::PoolArray<Entry> entries;
         ReserveEntries(entries);
+        ProjectShadowView* shadows = ProjectShadowView::g_current;
+        if (shadows) shadows->ForgetFrame();
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->GetBatches(batches, entries, dynamics);
         ShrinkEntries(entries);
         const int entryTotal = entries.size;
@@ -244,8 +247,10 @@ void SceneGraph::RenderFrame() {
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->RenderFrame();
         FinishView(d);
         UnbuildPass(dynamics);
-        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d draws %d tris %llu", Host::GetHarness().FrameNumber(),
-                         batches.size, entryTotal, d.runs, d.draws, static_cast<unsigned long long>(GXGetTrianglesSent() - trianglesBefore));
+        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d draws %d tris %llu shadows %d blobs %d",
+                         Host::GetHarness().FrameNumber(), batches.size, entryTotal, d.runs, d.draws,
+                         static_cast<unsigned long long>(GXGetTrianglesSent() - trianglesBefore), shadows ? shadows->castersDrawn : 0,
+                         shadows ? shadows->mySimpleShadows.nextDrawIdx : 0);
     }
 }
 
