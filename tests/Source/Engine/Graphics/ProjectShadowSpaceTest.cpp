@@ -119,6 +119,19 @@ TEST_F(ProjectShadowSpaceTest, OfFourteenGroupsOnlyTheTwelveNearestCastAndLostCa
     EXPECT_EQ(rival.collPriority, 22u);
 }
 
+TEST_F(ProjectShadowSpaceTest, CastersOfBucketsBeyondTheTwelfthAreNotDrawn) {
+    ProjectShadowView::Bucket more[14] = {};
+    for (int c = 0; c < 3; ++c) ProjectShadowView::TileBuckets(more + 4 * c, 2, 256, c);
+    ProjectShadowView::TileBuckets(more + 12, 1, 256, 0);
+    ProjectShadowView::TileBuckets(more + 13, 1, 256, 1);
+    view.Create(&scene, 256, more, 14);
+    view.AddCasterViewport(&camera);
+    for (int i = 0; i < 14; ++i) AddCaster(static_cast<float>(i + 2));
+    EXPECT_EQ(Gather(), 12);
+    EXPECT_EQ(view.castersDrawn, 12);
+    for (int i : {12, 13}) EXPECT_EQ(rends[i].projectShadowCast, nullptr) << i;
+}
+
 TEST_F(ProjectShadowSpaceTest, ALargeCasterComesFirstWhateverItsDistance) {
     for (int i = 0; i < 13; ++i) AddCaster(static_cast<float>(i + 2));
     rends[12].projectShadowFlags |= 0x80;
