@@ -86,7 +86,8 @@ int CandidateRoom(int wanted) {
     return static_cast<int>(std::min(fit, static_cast<size_t>(wanted)));
 }
 
-// Steps 3: the candidates, each group's cache word set aside; blob casters go on the blob list.
+// The candidates seen by a caster viewport, each group's cache word set aside; blob casters go on the
+// blob list.
 void GatherCandidates(ProjectShadowView& view, Util::PoolArray<CasterSort>& casters, RenderableSceneRef* refs, int count,
                       uint32_t keepMask, const CasterViewport* vps, int vpCount, uint32_t unionMask) {
     bool full = false;
