@@ -9,6 +9,7 @@
 #include "Source/Engine/Math/TriBoxOverlap.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace Graphics {
@@ -228,7 +229,6 @@ bool StaticReceiverRayCaster::LeafCapsule(const Math::CollKDTree::Triangle* firs
 }
 
 void ProjectShadowView::FillCache(CacheSort* list, unsigned count) {
-    if (count == 0 || !parentScene) return;
     BroadBound all{Math::Vector(1e38f, 1e38f, 1e38f), Math::Vector(-1e38f, -1e38f, -1e38f)};
     for (unsigned i = 0; i < count; ++i) {
         BeginCacheRefill(*list[i].cache);
@@ -238,9 +238,9 @@ void ProjectShadowView::FillCache(CacheSort* list, unsigned count) {
     for (uint32_t k = 0; k < casterViewportCount; ++k)
         if (casterViewportList[k]->rendering) mask |= casterViewportList[k]->visibleMask;
 
-    Util::PoolArray<RenderableSceneRef>& refs = parentScene->renderables;
-    for (int i = 0; i < refs.size; ++i) {
-        const RenderableSceneRef& ref = refs[i];
+    const int refCount = parentScene ? parentScene->renderables.size : 0;
+    for (int i = 0; i < refCount; ++i) {
+        const RenderableSceneRef& ref = parentScene->renderables[i];
         const uint32_t f = ref.flags;
         if (!(f & RenderableSceneRef::kInitialised) || !(f & mask) || !(f & RenderableSceneRef::kDepthSorts)) continue;
         if (!ref.rend || ref.rend->type != T_Renderable3D || !ShadowBoxOverlapsSphere(all, ref.boundSphere)) continue;
@@ -251,6 +251,7 @@ void ProjectShadowView::FillCache(CacheSort* list, unsigned count) {
         float best = 1e38f;
         for (unsigned j = 0; j < count; ++j) {
             ShadowCache& c = *list[j].cache;
+            assert(c.bucketIndex < bucketCount && "only caches given to a bucket are refilled");
             const Bucket& b = bucketList[c.bucketIndex];
             const bool large = b.casterFlags & kCacheLargeCaster;
             if (large) {
