@@ -46,6 +46,10 @@ ProjectShadowView::ProjectShadowView() {
     myViewport.viewportIndex = Viewport::VIEWPORT_PROJECTSHADOW;
 }
 
+ProjectShadowView::~ProjectShadowView() {
+    if (g_current == this) g_current = nullptr;
+}
+
 void ProjectShadowView::TileBuckets(Bucket* buckets, int n, int size, int channel) {
     if (!buckets || n <= 0 || size <= 0) return;
     const double s = size;
@@ -92,6 +96,7 @@ void ProjectShadowView::Create(Scene* scene, int size, Bucket* buckets, unsigned
 }
 
 void ProjectShadowView::Destroy() {
+    if (g_current == this) g_current = nullptr;
     myViewport.parent = nullptr;
     for (int i = 0; i < viewportCount; ++i) {
         if (viewports[i] != &myViewport) continue;

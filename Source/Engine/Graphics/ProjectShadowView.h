@@ -65,9 +65,13 @@ public:
     };
 
     ProjectShadowView();
+    ProjectShadowView(const ProjectShadowView&) = delete;
+    ProjectShadowView& operator=(const ProjectShadowView&) = delete;
+    /// A view that goes away is no longer current.
+    ~ProjectShadowView() override;
     /// Fills n x n consecutive buckets, row-major, for one colour channel of a texture of size pixels.
     static void TileBuckets(Bucket* buckets, int n, int size, int channel);
-    /// Makes the view current and usable; the caller's buckets must outlive it.
+    /// Makes the view current and usable; the caller's buckets must outlive it. Destroy ends both.
     void Create(Scene* scene, int size, Bucket* buckets, unsigned count);
     void Destroy();
     /// Adds a caster viewport unless it is one already; a fifth is refused with a report.

@@ -295,7 +295,11 @@ void Scene::RemoveRenderable(Renderable* r) {
     if (r3.lightState.kit >= std::begin(kitArray) && r3.lightState.kit < std::end(kitArray)) r3.lightState.kit = nullptr;
     r3.ClearLinks();
     r3.projectShadowCache = 0;
-    if (r3.parentInstance) --r3.parentInstance->sceneRefCount;
+    if (!r3.parentInstance) return;
+    // An instance gone from the scene takes its blob off the renderable it lay on, whose list
+    // would otherwise keep a link into the instance's memory.
+    World::ModelInstanceArticle& instance = *r3.parentInstance;
+    if (--instance.sceneRefCount <= 0 && instance.simpleShadowCastOn.rend) instance.simpleShadowCastOn.Clear();
 }
 
 void Scene::AddLightPointSpot(LightPointSpot* light) {

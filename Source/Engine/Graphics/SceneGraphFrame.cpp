@@ -1,7 +1,7 @@
 // One frame's drawing: the material depot's order settled, every render scene's batches gathered and
-// sorted, dynamic geometry built, then the batches drawn run by run. The light kits and the
-// projected-shadow receivers come with their own parts of the renderer: the light kits' refresh does
-// nothing yet, and the receivers' special reference draws nothing.
+// sorted, dynamic geometry built, then the batches drawn run by run. The light kits' refresh does
+// nothing yet; the shadow receivers' special reference hands its viewport to the current
+// projected-shadow view.
 #include "Source/Engine/Graphics/SceneGraph.h"
 
 #include "Platform/Console/GX/GX.h"
@@ -48,11 +48,13 @@ void EndShader(DrawState& d) {
     d.shader = nullptr;
 }
 
-void SpecialReference(uint32_t key, const Viewport& viewport) {
+void SpecialReference(uint32_t key, Viewport& viewport) {
     if (key == SceneGraph::kSpecialAlphaBlendTransparent) {
         RenderState::SetMacro_AlphaBlendTransparent(viewport.hackTransparentDepthWrite);
     } else if (key == SceneGraph::kSpecialAlphaBlendDefault) {
         RenderState::SetMacro_AlphaBlendDefault();
+    } else if (key == SceneGraph::kSpecialShadowReceivers && ProjectShadowView::g_current) {
+        ProjectShadowView::g_current->DrawReceivers(&viewport);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Source/Engine/Math/CollKDTree.h"
 #include "Source/Engine/Math/Matrix.h"
 #include "Source/Engine/Math/Vector.h"
+#include "Source/Shared/ByteOrder.h"
 
 #include <cstdint>
 
@@ -37,6 +38,8 @@ struct ShadowSimpleCache {
     static constexpr float kNever = 1e38f;
     /// shadowHeight after a cast that found nothing.
     static constexpr float kNothingFound = -1e38f;
+    /// frameListNext of a cache that is not on the frame list.
+    static ShadowSimpleCache* OffFrameList() { return reinterpret_cast<ShadowSimpleCache*>(~uintptr_t{0}); }
 
     /// The line-cast leaf: the highest upward triangle under the cast start wins. Always true.
     bool LeafLine(const Math::CollKDTree::Triangle* first, Renderable3D* rend);
@@ -113,7 +116,7 @@ struct SimpleShadow {
 /// Sets up a model instance's cache: a full cast at the first update, the blob texture activated.
 void SimpleShadow_CacheInit(ShadowSimpleCache* c, World::ModelInstanceArticle* instance, uint64_t textureId, ShadowSimpleParams* p);
 
-/// Texture coordinates of the quad's corners.
-extern const float gFloatTex[4][2];
+/// Texture coordinates of the quad's corners, big-endian as the pipe reads vertex arrays.
+extern const BE<float> gFloatTex[4][2];
 
 } // namespace Graphics

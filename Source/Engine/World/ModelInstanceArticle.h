@@ -4,6 +4,7 @@
 // owner's block), with per-instance parameters, light kit, shadow settings and render customizers.
 
 #include "Source/Engine/Graphics/ModelPrototype.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Memory/StackAllocator.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/Entity.h"
@@ -73,6 +74,8 @@ public:
 
     uint32_t projectShadowCache = 0xFFFFFFFF;
     void* simpleShadowCachePtr = nullptr;
+    /// The blob shadow's link to the renderable it lies on.
+    Graphics::Renderable3DLink simpleShadowCastOn;
     int sceneRefCount = 0;
     ModelPrototypeEntity* protoEnt = nullptr;
     int textureCount = 0;
