@@ -122,6 +122,7 @@ void ProjectShadowView::DrawReceivers(Viewport* viewport) {
     frustum.GetCorners(corners);
     GXSetDither(false);
     RenderState::Flush();
+    mySimpleShadows.Draw(viewport, nullptr);
 
     ApplyMaterialForReceivedShadow();
     GXClearVtxDesc();

@@ -1,6 +1,7 @@
 #include "Source/Engine/Graphics/ShadowReceivers.h"
 
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Scene.h"
@@ -132,6 +133,19 @@ TEST_F(ShadowReceiversTest, EachTileOriginSelectsItsQuadrantTexture) {
     for (const Case& c : cases) EXPECT_EQ(Graphics::ShadowTileTexture(Vector4(c.x, c.y, 0, 0)), c.texture) << c.x << " " << c.y;
 }
 
+TEST_F(ShadowReceiversTest, BlobShadowsAreDrawnFirst) {
+    Graphics::ShadowSimpleCache blob = {};
+    view.mySimpleShadows.QueueDraw(&blob);
+    Graphics::Display::activeViewport = &vp;
+    const std::string calls = Draw();
+    Graphics::Display::activeViewport = nullptr;
+    // The blob pass leaves the scissor off before the receiver state is set.
+    const size_t blobs = calls.find("GXInvalidateTexAll"), receivers = calls.find("GXSetNumTevStages 2");
+    ASSERT_NE(blobs, std::string::npos) << calls;
+    ASSERT_NE(receivers, std::string::npos) << calls;
+    EXPECT_LT(blobs, receivers);
+}
+
 TEST_F(ShadowReceiversTest, AVisibleCacheDrawsItsTrianglesAndRedrawsItsReceiversInTheBucketColour) {
     ShadowCache& c = view.caches[0];
     AddTriangle(c);
@@ -169,8 +183,10 @@ TEST_F(ShadowReceiversTest, NothingIsDrawnAtRaisedShadowLevelsOrForOtherViewport
     ShadowCache& c = view.caches[0];
     AddTriangle(c);
     AddReceiver(c, Vector(0, 0, 10));
+    Graphics::ShadowSimpleCache blob = {};
+    view.mySimpleShadows.QueueDraw(&blob);
     Graphics::gperf_shadows = 1;
-    EXPECT_EQ(Draw(), "");
+    EXPECT_EQ(Draw(), "") << "blob shadows included";
     Graphics::gperf_shadows = 0;
     Graphics::Viewport other;
     GXCallLog& log = Host::GetHarness().GXCalls();
