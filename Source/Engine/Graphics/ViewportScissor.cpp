@@ -29,12 +29,12 @@ struct ScissorExtent {
 };
 
 // Signed distance of p from a frustum plane (inside positive).
-float PlaneDistance(const Math::Vector4& plane, const ScissorPoint& p) {
+float ScissorPlaneDistance(const Math::Vector4& plane, const ScissorPoint& p) {
     return plane.data.x * p.x + plane.data.y * p.y + plane.data.z * p.z - plane.data.w;
 }
 
 // Signed distance of p from face j of the box (x, y, z lower faces, then upper; inside positive).
-float FaceDistance(const BroadBound& box, int face, const ScissorPoint& p) {
+float ScissorFaceDistance(const BroadBound& box, int face, const ScissorPoint& p) {
     const float v[3] = {p.x, p.y, p.z};
     const float lower[3] = {box.lower.GetScalarX(), box.lower.GetScalarY(), box.lower.GetScalarZ()};
     const float upper[3] = {box.upper.GetScalarX(), box.upper.GetScalarY(), box.upper.GetScalarZ()};
@@ -86,7 +86,7 @@ bool Viewport::ComputeScissorAABB(int32_t* out, const BroadBound& box, const Mat
     for (int i = 0; i < 8; ++i) {
         outcodes[i] = 0;
         for (int j = 0; j < FrustumPlanes::kPlaneCount; ++j)
-            if (PlaneDistance(frust.planes[j], boxCorners[i]) < 0.0f) outcodes[i] |= 1u << j;
+            if (ScissorPlaneDistance(frust.planes[j], boxCorners[i]) < 0.0f) outcodes[i] |= 1u << j;
         if (outcodes[i] == 0) extent.Add(boxCorners[i], m);
         all &= outcodes[i];
         someOutside |= outcodes[i];
@@ -94,7 +94,7 @@ bool Viewport::ComputeScissorAABB(int32_t* out, const BroadBound& box, const Mat
     if (all != 0) return false;
     if (someOutside != 0) {
         AddClippedEdges(boxCorners, outcodes, FrustumPlanes::kPlaneCount,
-                        [&](int j, const ScissorPoint& p) { return PlaneDistance(frust.planes[j], p); }, extent, m);
+                        [&](int j, const ScissorPoint& p) { return ScissorPlaneDistance(frust.planes[j], p); }, extent, m);
         // And the frustum against the box: its corners inside the box, its edges cut by the box.
         ScissorPoint frustum[8];
         unsigned frustumCodes[8], allFrustum = 0x3F;
@@ -103,7 +103,7 @@ bool Viewport::ComputeScissorAABB(int32_t* out, const BroadBound& box, const Mat
             frustum[i] = {frustumCorners[i].GetScalarX(), frustumCorners[i].GetScalarY(), frustumCorners[i].GetScalarZ()};
             frustumCodes[i] = 0;
             for (int face = 0; face < 6; ++face)
-                if (FaceDistance(box, face, frustum[i]) < 0.0f) frustumCodes[i] |= 1u << face;
+                if (ScissorFaceDistance(box, face, frustum[i]) < 0.0f) frustumCodes[i] |= 1u << face;
             if (frustumCodes[i] == 0) {
                 extent.Add(frustum[i], m);
                 nearCornerInside |= i < 4;
@@ -115,7 +115,7 @@ bool Viewport::ComputeScissorAABB(int32_t* out, const BroadBound& box, const Mat
             out[0] = rect.x, out[1] = rect.y, out[2] = rect.w, out[3] = rect.h;
             return true;
         }
-        AddClippedEdges(frustum, frustumCodes, 6, [&](int face, const ScissorPoint& p) { return FaceDistance(box, face, p); }, extent, m);
+        AddClippedEdges(frustum, frustumCodes, 6, [&](int face, const ScissorPoint& p) { return ScissorFaceDistance(box, face, p); }, extent, m);
         if (!extent.any) return false;
     }
     // Points on the frustum project into -1..1; the clamp only keeps rounding from overflowing.

@@ -14,8 +14,8 @@ constexpr uint32_t kLeafBit = 1;
 constexpr uint32_t kRecordBytes = 16;
 constexpr uint32_t kRunContinues = 1;
 
-float& Component(Vector4& v, int axis) { return axis == 0 ? v.data.x : axis == 1 ? v.data.y : v.data.z; }
-float Component(const Vector4& v, int axis) { return axis == 0 ? v.data.x : axis == 1 ? v.data.y : v.data.z; }
+float& AxisValue(Vector4& v, int axis) { return axis == 0 ? v.data.x : axis == 1 ? v.data.y : v.data.z; }
+float AxisValue(const Vector4& v, int axis) { return axis == 0 ? v.data.x : axis == 1 ? v.data.y : v.data.z; }
 
 // A node reference: bit 0 says leaf, the bits from 4 on give the record's byte offset in its list.
 uint32_t RecordOffset(uint32_t reference) { return reference >> 4; }
@@ -29,7 +29,7 @@ const Triangle* LeafAt(const CollKDTree& tree, uint32_t reference) {
     return reinterpret_cast<const Triangle*>(reinterpret_cast<const unsigned char*>(tree.triangleList.Get()) + RecordOffset(reference));
 }
 
-struct Pending {
+struct PendingSegment {
     uint32_t node;
     Vector4 start, end;
 };
@@ -46,7 +46,7 @@ LineGradient::LineGradient(const Vector4& a, const Vector4& b) {
 LineGradient::LineGradient(const Vector& a, const Vector& b) : LineGradient(CollKDTreePoint(a), CollKDTreePoint(b)) {}
 
 void LineGradient::PlaneIntersectCapsule(Vector4& out, const Vector4& a, const Vector4& b, int axis, float value) const {
-    const float from = Component(a, axis), to = Component(b, axis);
+    const float from = AxisValue(a, axis), to = AxisValue(b, axis);
     value = std::clamp(value, std::min(from, to), std::max(from, to));
     const float t = value - from;
     switch (axis) {
@@ -58,7 +58,7 @@ void LineGradient::PlaneIntersectCapsule(Vector4& out, const Vector4& a, const V
 
 bool CollKDTree_CollideSegment(const CollKDTree& tree, const Vector4& start, const Vector4& end, const LineGradient& gradient,
                                float radius, CollKDTreeLeafFn leaf, void* context) {
-    Pending stack[kCollKDTreeStackDepth];
+    PendingSegment stack[kCollKDTreeStackDepth];
     int depth = 0;
     auto push = [&](uint32_t node, const Vector4& s, const Vector4& e) {
         assert(depth < kCollKDTreeStackDepth && "trees deeper than the stack are refused at load");
@@ -70,7 +70,7 @@ bool CollKDTree_CollideSegment(const CollKDTree& tree, const Vector4& start, con
         if (node & kLeafBit) {
             if (!leaf(context, LeafAt(tree, node))) return false;
             if (depth == 0) return true;
-            const Pending& p = stack[--depth];
+            const PendingSegment& p = stack[--depth];
             node = p.node, s = p.start, e = p.end;
             continue;
         }
@@ -78,8 +78,8 @@ bool CollKDTree_CollideSegment(const CollKDTree& tree, const Vector4& start, con
         const uint32_t left = b.leftInfo, right = b.rightInfo;
         const int axis = SplitAxis(left);
         const float L = b.leftValue + radius, R = b.rightValue - radius;
-        const float ls = Component(s, axis) - L, le = Component(e, axis) - L;
-        const float rs = Component(s, axis) - R, re = Component(e, axis) - R;
+        const float ls = AxisValue(s, axis) - L, le = AxisValue(e, axis) - L;
+        const float rs = AxisValue(s, axis) - R, re = AxisValue(e, axis) - R;
         if (rs < 0.0f && re < 0.0f) {
             node = left;
         } else if (ls >= 0.0f && le >= 0.0f) {
@@ -121,11 +121,11 @@ bool CollKDTree_CollideBoxLeaves(const CollKDTree& tree, const Vector4& lower, c
         }
         const Branch& b = BranchAt(tree, node);
         const int axis = SplitAxis(b.leftInfo);
-        if (Component(lower, axis) >= b.leftValue) {
+        if (AxisValue(lower, axis) >= b.leftValue) {
             node = b.rightInfo;
             continue;
         }
-        if (Component(upper, axis) >= b.rightValue) {
+        if (AxisValue(upper, axis) >= b.rightValue) {
             assert(depth < kCollKDTreeStackDepth && "trees deeper than the stack are refused at load");
             stack[depth++] = b.rightInfo;
         }

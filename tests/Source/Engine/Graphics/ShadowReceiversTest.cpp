@@ -23,7 +23,7 @@ struct ReceiverTarget : Graphics::RenderTarget {
 };
 
 // Counts what the receiver pass asks of a renderable's "shadow_receive" shader.
-struct CountingShader : Graphics::Shader {
+struct ReceiveCountingShader : Graphics::Shader {
     void Render(const Graphics::Effect*, uint8_t, Graphics::Renderable** r, int count, Graphics::Viewport*) const override {
         for (int i = 0; i < count; ++i) {
             ++renders;
@@ -34,7 +34,7 @@ struct CountingShader : Graphics::Shader {
     mutable void* receivedFrom = nullptr;
 };
 
-size_t Occurrences(const std::string& text, const std::string& what) {
+size_t ReceiverCallCount(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
@@ -102,7 +102,7 @@ protected:
     Graphics::Scene scene;
     ProjectShadowView::Bucket buckets[12] = {};
     ProjectShadowView view;
-    CountingShader shader;
+    ReceiveCountingShader shader;
     Graphics::Effect::ShaderRef shaderRef;
     Graphics::Effect effect;
     Graphics::Geometry geometry;
@@ -153,7 +153,7 @@ TEST_F(ShadowReceiversTest, AVisibleCacheDrawsItsTrianglesAndRedrawsItsReceivers
     Renderable3D& r = AddReceiver(c, Vector(0, 0, 10));
     const std::string calls = Draw();
     EXPECT_NE(calls.find("GXSetDither 0"), std::string::npos) << calls;
-    EXPECT_EQ(Occurrences(calls, "GXSetScissor 272 192 96 96"), 2u) << "once per pass";
+    EXPECT_EQ(ReceiverCallCount(calls, "GXSetScissor 272 192 96 96"), 2u) << "once per pass";
     // Unlit for the triangles, ambient for the receiver: both the bucket's colour.
     EXPECT_NE(calls.find("GXSetChanMatColor 4 191 223 255 255"), std::string::npos) << calls;
     EXPECT_NE(calls.find("GXSetTevSwapMode 0 0 1"), std::string::npos) << "red channel: swap table 1";
@@ -173,8 +173,8 @@ TEST_F(ShadowReceiversTest, WhatIsNotSeenOrNotThereIsNotDrawn) {
     AddReceiver(c, Vector(0, 0, 10), 0.5f);         // not fully faded in
     vp.SetLodEnabled(true);
     const std::string calls = Draw();
-    EXPECT_EQ(Occurrences(calls, "GXSetScissor 272 192 96 96"), 2u) << calls;
-    EXPECT_EQ(Occurrences(calls, "GXSetScissor"), 3u) << "cache 0's in both passes, then scissor off: " << calls;
+    EXPECT_EQ(ReceiverCallCount(calls, "GXSetScissor 272 192 96 96"), 2u) << calls;
+    EXPECT_EQ(ReceiverCallCount(calls, "GXSetScissor"), 3u) << "cache 0's in both passes, then scissor off: " << calls;
     EXPECT_EQ(calls.find("GXSetChanMatColor 4 191"), std::string::npos) << "no triangles, no receiver drawn";
     EXPECT_EQ(shader.renders, 0);
 }

@@ -146,7 +146,7 @@ TEST_F(CollKDTreeCollideTest, TriangleCornersAreReadThroughTheirOffsets) {
 
 // A chain of `n` branches on x, each with the next branch on its left and a leaf on its right: a
 // segment crossing the split visits the left first and keeps every right child pending.
-std::vector<TestTreeBranch> Chain(uint32_t n) {
+std::vector<TestTreeBranch> StackChain(uint32_t n) {
     std::vector<TestTreeBranch> b;
     for (uint32_t i = 0; i < n; ++i) b.push_back({i + 1 < n ? TestTree::BranchRef(i + 1) : TestTree::LeafRef(0), TestTree::LeafRef(0), 0, 1, 1});
     return b;
@@ -156,7 +156,7 @@ TEST_F(CollKDTreeCollideTest, TreesACastCannotWalkSafelyAreRefused) {
     uint8_t levels[64];
     const char* why = nullptr;
     {
-        TestTree deepest(Chain(32), Triangles(1), Corners());
+        TestTree deepest(StackChain(32), Triangles(1), Corners());
         EXPECT_TRUE(Math::CollKDTree_Check(deepest.Tree(), deepest.CornerBytes(), levels, why));
         EXPECT_EQ(why, nullptr);
         // The deepest allowed tree is walked to its end without overrunning the stack.
@@ -172,7 +172,7 @@ TEST_F(CollKDTreeCollideTest, TreesACastCannotWalkSafelyAreRefused) {
     };
     const std::vector<TestTreeTriangle> one = Triangles(1);
     const Case cases[] = {
-        {Chain(33), one, "it is deeper than the cast stack"},
+        {StackChain(33), one, "it is deeper than the cast stack"},
         {{{TestTree::BranchRef(0), TestTree::LeafRef(0), 0, 1, 1}}, one, "a branch reference does not name a later branch"},
         {{{TestTree::LeafRef(0), TestTree::BranchRef(3), 0, 1, 1}}, one, "a branch reference does not name a later branch"},
         {{{TestTree::LeafRef(1), TestTree::LeafRef(0), 0, 1, 1}}, one, "a leaf reference lies outside the triangle list"},
