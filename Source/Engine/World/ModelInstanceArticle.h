@@ -58,6 +58,15 @@ public:
     void Deactivate();
     /// Gives back the textures of the instance parameters.
     void ReleaseTextures();
+    /// The shadow kind the record asks for; a kind this program does not know casts none (reported).
+    static eShadow ShadowKindOf(const ModelInstanceAsset& asset);
+    /// Bytes ShadowCacheFill may take from its allocator for a kind, alignment included.
+    static int ShadowCacheBytes(eShadow kind);
+    /// Gives a created article its blob-shadow cache (kinds 2 and 3, from `allocator`, over the
+    /// prototype's shadow texture or else `shadowID`; none when neither exists) and its renderables
+    /// their shadow visibility and flags.
+    static void ShadowCacheFill(uint64_t protoID, ModelInstanceArticle* article, eShadow castShadow, uint64_t shadowID,
+                                Memory::StackAllocator& allocator);
     /// Destroys the model, when there is one.
     void Destroy();
     /// Takes the model's renderables and geometries out of the scene graph.
