@@ -14,6 +14,7 @@ namespace Graphics {
 ProjectShadowView* ProjectShadowView::g_current = nullptr;
 int ProjectShadowView::tileCount = 0;
 int g_shadowCachesPerFrame = 3;
+int gperf_shadows = 0;
 
 namespace {
 
@@ -43,6 +44,10 @@ void ResetShadowViewport(Viewport& vp) {
 ProjectShadowView::ProjectShadowView() {
     type = T_ProjectShadowView;
     myViewport.viewportIndex = Viewport::VIEWPORT_PROJECTSHADOW;
+}
+
+ProjectShadowView::~ProjectShadowView() {
+    if (g_current == this) g_current = nullptr;
 }
 
 void ProjectShadowView::TileBuckets(Bucket* buckets, int n, int size, int channel) {
@@ -91,6 +96,7 @@ void ProjectShadowView::Create(Scene* scene, int size, Bucket* buckets, unsigned
 }
 
 void ProjectShadowView::Destroy() {
+    if (g_current == this) g_current = nullptr;
     myViewport.parent = nullptr;
     for (int i = 0; i < viewportCount; ++i) {
         if (viewports[i] != &myViewport) continue;
@@ -118,6 +124,11 @@ void ProjectShadowView::AddCasterViewport(Viewport* viewport) {
     casterViewportList[casterViewportCount++] = viewport;
 }
 
+void ProjectShadowView::ForgetFrame() {
+    castersDrawn = 0;
+    mySimpleShadows.ResetDrawQueue();
+}
+
 void ProjectShadowView::RenderAttach() {
     Node::RenderAttach();
     if (tileCount == 2) {
@@ -134,6 +145,7 @@ void ProjectShadowView::RenderAttach() {
 
 void ProjectShadowView::RenderDetach() {
     ready = false;
+    ForgetFrame();
     for (Node* n : {static_cast<Node*>(&myViewport), static_cast<Node*>(&mySpace), static_cast<Node*>(&myRenderTarget)}) {
         n->attached = false;
         n->detachPending = false;

@@ -65,9 +65,13 @@ public:
     };
 
     ProjectShadowView();
+    ProjectShadowView(const ProjectShadowView&) = delete;
+    ProjectShadowView& operator=(const ProjectShadowView&) = delete;
+    /// A view that goes away is no longer current.
+    ~ProjectShadowView() override;
     /// Fills n x n consecutive buckets, row-major, for one colour channel of a texture of size pixels.
     static void TileBuckets(Bucket* buckets, int n, int size, int channel);
-    /// Makes the view current and usable; the caller's buckets must outlive it.
+    /// Makes the view current and usable; the caller's buckets must outlive it. Destroy ends both.
     void Create(Scene* scene, int size, Bucket* buckets, unsigned count);
     void Destroy();
     /// Adds a caster viewport unless it is one already; a fifth is refused with a report.
@@ -98,6 +102,9 @@ public:
     int32_t renderTargetSize = 0;
     Sampler shadowSampler{};
     ShadowCache caches[kCacheCount]{};
+    /// Forgets what the last gathering chose to draw, before a frame in which the view may not gather.
+    void ForgetFrame();
+
     /// Casters given an entry by the last gathering.
     int castersDrawn = 0;
 
@@ -109,5 +116,7 @@ public:
 
 /// Receiver caches refilled per frame beyond the urgent ones.
 extern int g_shadowCachesPerFrame;
+/// The shadow level: 0 everything, 1 the shadow texture without drawing shadows, above that nothing.
+extern int gperf_shadows;
 
 } // namespace Graphics

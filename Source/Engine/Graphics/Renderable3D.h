@@ -95,6 +95,9 @@ public:
     void SetLightKit(const LightKitData* kit) { lightState.kit = kit; }
     const LightingState& GetLightState() const { return lightState; }
     void SetProjectShadowCast(void* cast) { projectShadowCast = cast; }
+    /// The bucket whose shadow the renderable is being drawn to receive, read by its
+    /// "shadow_receive" state; null otherwise.
+    void SetProjectShadowReceive(void* bucket) { projectShadowReceive = bucket; }
     void SetProjectShadowCachePtr(uint32_t* cache) { projectShadowCachePtr = cache; }
     void SetProjectShadowFlag(uint32_t f) { projectShadowFlags = f; }
     uint32_t GetProjectShadowFlag() const { return projectShadowFlags; }

@@ -110,6 +110,7 @@ TEST_F(ProjectShadowViewTest, AttachingMakesFourTexturesForTwoByTwoTilesAndOneOt
         EXPECT_FALSE(view.ready);
         EXPECT_FALSE(view.myViewport.attached);
         view.Destroy();
+        EXPECT_EQ(ProjectShadowView::g_current, nullptr);
         EXPECT_EQ(view.spaceCount, 0);
         EXPECT_EQ(view.viewportCount, 0);
         EXPECT_EQ(view.myViewport.parent, nullptr);
@@ -132,6 +133,15 @@ TEST_F(ProjectShadowViewTest, TheCasterPassAddsWithoutDepthAndFinishRestoresTheS
     EXPECT_EQ(RenderState::stateNodes[Graphics::RS_ZWRITE].value, 1u);
     EXPECT_EQ(RenderState::stateNodes[Graphics::RS_ZENABLE].value, 1u);
     EXPECT_EQ(RenderState::stateNodes[Graphics::RS_DSTBLEND].value, 0u);
+}
+
+TEST_F(ProjectShadowViewTest, AViewGoneIsNoLongerCurrent) {
+    {
+        ProjectShadowView view;
+        view.Create(nullptr, 256, nullptr, 0);
+        EXPECT_EQ(ProjectShadowView::g_current, &view);
+    }
+    EXPECT_EQ(ProjectShadowView::g_current, nullptr);
 }
 
 TEST_F(ProjectShadowViewTest, ACasterViewportIsListedOnce) {
