@@ -3,6 +3,7 @@
 #include "Source/Engine/Graphics/ShadowSimpleCache.h"
 
 #include "Source/Engine/Graphics/BlobMath.h"
+#include "Source/Engine/Graphics/ShadowTriangle.h"
 #include "Source/Engine/Math/Scalar.h"
 
 #include <cassert>
@@ -116,7 +117,9 @@ void SimpleShadow::NudgeIt(ShadowSimpleCache* c, Math::Vector centre) {
         for (int i = 0; i < 3; ++i) v[i] = c->poly.vert[i];
     }
     const float x = centre.GetScalarX(), z = centre.GetScalarZ();
-    if (BlobMath::OutsideTriangle(v, x, z)) c->collPriority += kPriorityOffTriangle;
+    ShadowTriangle held;
+    for (int i = 0; i < 3; ++i) held.v[i] = Math::Vector3(v[i].GetScalarX(), v[i].GetScalarY(), v[i].GetScalarZ());
+    if (!held.Contains(x, z, false)) c->collPriority += kPriorityOffTriangle;
     c->shadowHeight = v[0].GetScalarY() + c->dydx * (x - v[0].GetScalarX()) + c->dydz * (z - v[0].GetScalarZ());
 }
 

@@ -6,8 +6,8 @@
 #include "Source/Engine/Graphics/BlobMath.h"
 #include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/ShadowTriangle.h"
 #include "Source/Engine/Math/CollKDTreeCollide.h"
-#include "Source/Engine/Math/Scalar.h"
 #include "Source/Engine/Math/TriBoxOverlap.h"
 
 #include <cassert>
@@ -21,9 +21,6 @@ namespace {
 constexpr float kCastLift = 0.1f;
 // projectShadowFlags bits of a renderable that receives shadows.
 constexpr uint32_t kReceives = 0x30;
-// Usable ground: a normal not degenerate, facing up at most 85 degrees from vertical.
-constexpr float kLeastNormalSqr = 1e-12f;
-constexpr float kLeastUpward = 0.08716f;
 
 // Whether the vertical segment at (x, z) from lowY to highY touches the cube around the sphere.
 bool SegmentTouchesSphereCube(float x, float z, float lowY, float highY, const Math::Vector4& s) {
@@ -43,27 +40,21 @@ const Math::CollKDTree* GroundTree(const Renderable3D& r) {
 bool ShadowSimpleCache::LeafLine(const Math::CollKDTree::Triangle* first, Renderable3D* rend) {
     const float x = rayStart.data.x, z = rayStart.data.z;
     for (const Math::CollKDTree::Triangle* t = first;; ++t) {
-        Math::Vector3 stored[3];
-        Math::CollKDTree_TriangleVerts(*t, stored);
-        Math::Vector v[3];
-        for (int i = 0; i < 3; ++i) v[i] = BlobMath::Place(rend->xform->worldMat, Math::Vector(stored[i].x, stored[i].y, stored[i].z));
-        const Math::Vector n = BlobMath::Normal(v);
-        const float lengthSqr = BlobMath::LengthSqr(n);
-        if (lengthSqr >= kLeastNormalSqr && n.GetScalarY() * Math::rsqrt(lengthSqr) >= kLeastUpward &&
-            Math::TriBoxOverlap(boundCenter, boundHalf, v[0], v[1], v[2])) {
-            const Math::Vector unit = BlobMath::Scale(n, Math::rsqrt(lengthSqr));
-            const float height = v[0].GetScalarY() - unit.GetScalarX() / unit.GetScalarY() * (x - v[0].GetScalarX()) -
-                                 unit.GetScalarZ() / unit.GetScalarY() * (z - v[0].GetScalarZ());
-            if (!BlobMath::OutsideTriangle(v, x, z) && height < boundUpperY && height > shadowHeight) {
+        ShadowTriangle world;
+        if (world.Prepare(*t, &rend->xform->worldMat) && world.n.y >= ShadowTriangle::kLeastUpward &&
+            Math::TriBoxOverlap(boundCenter, boundHalf, world.Corner(0), world.Corner(1), world.Corner(2))) {
+            const float height = world.HeightAt(x, z);
+            if (world.Contains(x, z, false) && height < boundUpperY && height > shadowHeight) {
                 shadowHeight = height;
                 if (castOnPtr->rend != rend) castOnPtr->SetLink(rend);
                 // Kept in the receiver's own space, so that the blob follows it when it moves.
-                for (int i = 0; i < 3; ++i) poly.vert[i] = Math::Vector(stored[i].x, stored[i].y, stored[i].z);
-                const Math::Vector local = BlobMath::Normal(poly.vert);
-                poly.norm = BlobMath::Scale(local, Math::rsqrt(BlobMath::LengthSqr(local)));
+                ShadowTriangle stored;
+                stored.Prepare(*t, nullptr);
+                for (int i = 0; i < 3; ++i) poly.vert[i] = stored.Corner(i);
+                poly.norm = Math::Vector(stored.n.x, stored.n.y, stored.n.z);
             }
         }
-        if ((t->v1flags.Get() & 1) == 0) return true;
+        if (!ShadowTriangle::RunContinues(*t)) return true;
     }
 }
 
