@@ -9,8 +9,6 @@
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 
-#include <cassert>
-
 namespace Graphics {
 
 // Big-endian, as the pipe reads vertex arrays.
@@ -66,13 +64,13 @@ void Corner(const Math::Vector3& p, uint8_t texCoord) {
 
 } // namespace
 
-void SimpleShadow::Draw(Viewport*, GXTexObj*) {
-    if (nextDrawIdx == 0) return;
+void SimpleShadow::Draw(Viewport* viewport, GXTexObj*) {
+    // Blobs are seen by the display's viewport; the one drawing stands in when none is set.
+    const Viewport* display = Display::activeViewport ? Display::activeViewport : viewport;
+    if (nextDrawIdx == 0 || !display) return;
     RenderState::SetStateImmediate(RS_SCISSOR, 0);
     RenderState::Flush();
     SetBlobPipeState();
-    const Viewport* display = Display::activeViewport;
-    assert(display); // the frame driver draws receivers only inside a viewport
     GXLoadPosMtxImm(Math::AsMtx(display->GetInverseCameraMat()), GX_PNMTX0);
     GXInvalidateTexAll();
     for (int i = 0; i < nextDrawIdx; ++i) {

@@ -126,13 +126,29 @@ TEST_F(SimpleShadowDrawTest, BlackTexelsLeaveTheFrameAsItIs) {
     EXPECT_EQ(p.b, kGrey);
 }
 
-TEST_F(SimpleShadowDrawTest, NothingQueuedTouchesNothingAndABlobWithoutTextureIsSkipped) {
+TEST_F(SimpleShadowDrawTest, NothingQueuedNoViewportOrNoTextureDrawsNothing) {
     GXCallLog& calls = Host::GetHarness().GXCalls();
     calls.Clear();
     calls.SetOn(true);
     shadows.Draw(nullptr, nullptr);
     EXPECT_STREQ(calls.Text(), "");
     calls.SetOn(false);
+
+    // Without any viewport to see them by, blobs are not drawn.
+    Display::activeViewport = nullptr;
+    Texture(255);
+    shadows.QueueDraw(&Blob(0x000000FF));
+    shadows.Draw(nullptr, nullptr);
+    EXPECT_EQ(At(0.0f, 0.0f).r, kGrey);
+    shadows.ResetDrawQueue();
+
+    // The viewport drawing stands in for a display without one.
+    shadows.QueueDraw(&Blob(0x000000FF));
+    shadows.Draw(&viewport, nullptr);
+    EXPECT_EQ(At(0.0f, 0.0f).r, 0);
+    Display::activeViewport = &viewport;
+    GXCopyDisp(xfb.data(), true);
+    shadows.ResetDrawQueue();
 
     ShadowSimpleCache& orphan = Blob(0x000000FF);
     orphan.textureHandle = nullptr;
