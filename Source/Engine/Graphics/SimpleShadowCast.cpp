@@ -74,6 +74,7 @@ void SimpleShadow::SceneCollide(Renderable3D* caster, Scene* scene, unsigned mas
     c->boundHalf = Math::Vector(0.0f, 0.5f * depth, 0.0f);
     c->rayStart = Math::Vector4(x, start.GetScalarY(), z, 0.0f);
     c->boundUpperY = start.GetScalarY();
+    if (!scene) return; // a view without a scene has no ground
 
     for (int i = 0; i < scene->renderables.size; ++i) {
         const RenderableSceneRef& ref = scene->renderables[i];

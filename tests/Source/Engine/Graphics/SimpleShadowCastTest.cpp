@@ -145,6 +145,13 @@ TEST_F(SimpleShadowCastTest, ABlobWhoseCastFoundNothingIsNotDrawn) {
         EXPECT_EQ(CacheOf(*r).castOnPtr->rend, nullptr);
     }
     EXPECT_EQ(shadows.nextDrawIdx, 0);
+
+    // Nor does a blob of a view without a scene.
+    Renderable3D& sceneless = Caster(-3.0f, 1.5f, -3.0f);
+    shadows.AddToFrameList(&CacheOf(sceneless), &sceneless);
+    shadows.UpdateFrame(nullptr, kMask);
+    EXPECT_EQ(CacheOf(sceneless).shadowHeight, ShadowSimpleCache::kNothingFound);
+    EXPECT_EQ(shadows.nextDrawIdx, 0);
 }
 
 TEST_F(SimpleShadowCastTest, TrianglesSteeperThanEightyFiveDegreesAreNotGround) {
