@@ -252,6 +252,8 @@ void ModelInstanceArticle::Deactivate() {
     renderCustomizerCount = 0;
     if (simpleShadowCachePtr) ReleaseDependency(static_cast<Graphics::ShadowSimpleCache*>(simpleShadowCachePtr)->textureHandle);
     simpleShadowCachePtr = nullptr;
+    // The ground's list must not keep a link into memory about to be freed.
+    simpleShadowCastOn.Clear();
 }
 
 void ModelInstanceArticle::Destroy() {

@@ -129,8 +129,11 @@ TEST_F(ModelInstanceShadowTest, WithoutItsOwnTextureTheBlobUsesTheSimpleShadowTe
     ASSERT_NE(CacheOf(*fallback), nullptr);
     EXPECT_EQ(CacheOf(*fallback)->textureHandle, Mgr().FindHandle(0x201));
     EXPECT_EQ(Count(0x201), before + 1);
+    Graphics::Renderable3D ground;
+    fallback->mModelArt.simpleShadowCastOn.SetLink(&ground);
     fallback->DeferDestroy();
     EXPECT_EQ(Count(0x201), before) << "the instance gives its blob texture back";
+    EXPECT_EQ(ground.links.rendNext, &ground.links) << "and takes its blob off the ground";
 }
 
 } // namespace
