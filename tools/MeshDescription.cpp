@@ -98,6 +98,33 @@ std::string Float(double v) {
     return buf;
 }
 
+// The triangles a shadow is cast onto, as corner index triples facing the way they are drawn: a
+// list's in threes, a strip's from each index on, every second one turned back. Triangles that
+// repeat a corner are left out.
+std::vector<std::array<long, 3>> CollisionTriangles(const Mesh& m) {
+    std::vector<std::array<long, 3>> out;
+    const std::vector<long>& i = m.indices;
+    const bool strip = m.primitive == kTriangles + 1;
+    if (m.primitive != kTriangles && !strip) return out;
+    for (size_t k = 0; k + 2 < i.size(); k += strip ? 1 : 3) {
+        std::array<long, 3> t = {i[k], i[k + 1], i[k + 2]};
+        if (strip && k % 2 == 1) std::swap(t[0], t[1]);
+        if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) out.push_back(t);
+    }
+    return out;
+}
+
+// A collision tree of one leaf holding every triangle; each names its corners in the position
+// stream: the first by byte offset, the other two by float offsets from it in the bits from 12 on.
+void WriteCollisionTree(std::ostream& o, const std::vector<std::array<long, 3>>& triangles) {
+    o << "  label tree\n  u32 0 0 " << triangles.size() << " 0\n";
+    for (size_t k = 0; k < triangles.size(); ++k) {
+        const auto& t = triangles[k];
+        const auto offset = [&t](int c) { return static_cast<uint32_t>(3 * (t[c] - t[0])) << 12; };
+        o << "  u32 " << 12 * t[0] << ' ' << Hex(offset(1) | (k + 1 < triangles.size() ? 1u : 0u)) << ' ' << Hex(offset(2)) << " 0\n";
+    }
+}
+
 std::string Write(const Mesh& m, long vertices, long prims) {
     std::ostringstream o;
     uint64_t next = m.geometry + 1;
@@ -145,11 +172,13 @@ std::string Write(const Mesh& m, long vertices, long prims) {
     o << "  f32 " << Float(lo[0]) << ' ' << Float(lo[1]) << ' ' << Float(lo[2]) << ' ' << Float(hi[0]) << ' ' << Float(hi[1]) << ' ' << Float(hi[2]) << '\n';
     o << "  u64 " << Hex(m.material) << "\n  u8 0 0\n  pad 2\n  u16 " << vertices << '\n';
     o << "  u8 " << m.primitive << " 0 0 " << present.size() << "\n  u16 0\n";
-    o << "  ptr end\n  ptr end\n  ptr streams\n  ptr end\n  u32 0\n  u32 0\n  u16 1 0\n  ptr lods\n  u32 0\n";
+    const std::vector<std::array<long, 3>> collision = CollisionTriangles(m);
+    o << "  ptr end\n  ptr end\n  ptr streams\n  ptr end\n  u32 0\n  " << (collision.empty() ? "u32 0" : "ptr tree") << "\n  u16 1 0\n  ptr lods\n  u32 0\n";
     o << "  label streams\n";
     for (const auto& [id, k] : present) o << "  u64 " << Hex(id) << "\n  u8 " << kStreams[k].stride << "\n  pad 7\n";
     o << "  label lods\n  u64 " << Hex(list) << "\n  u16 " << m.indices.size() << ' ' << prims << ' ' << (triangles ? prims : 0) << ' ' << vertices << '\n';
     o << "  f32 0\n  u8 0\n  pad 3\n  label end\n";
+    if (!collision.empty()) WriteCollisionTree(o, collision);
     return o.str();
 }
 

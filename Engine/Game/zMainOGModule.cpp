@@ -24,7 +24,7 @@ Graphics::MaterialDepotSpace TheCameraSpace;
 Graphics::ScreenRenderTargetWii TheScreenTarget;
 Graphics::ScreenView MainScreenView;
 Graphics::ProjectShadowView* TheProjectShadowView = nullptr;
-Graphics::ShadowBucketSet* TheProjectShadowBucketList = nullptr;
+Graphics::ProjectShadowView::Bucket* TheProjectShadowBucketList = nullptr;
 float MonitorAspectRatio = 4.0f / 3.0f;
 
 namespace {
@@ -35,7 +35,7 @@ constexpr int kSceneRenderables = 6144;
 constexpr int kSceneLights = 32;
 constexpr int kShadowSize = 256;
 constexpr int kShadowTiles = 2;
-constexpr int kShadowCasters = 12;
+constexpr int kShadowChannels = 3;
 constexpr int kMainViewRenderOrder = 100;
 
 Graphics::Scene gPrimaryScene;
@@ -80,20 +80,22 @@ void zMainOGModule::Startup(int) {
     zViewportInit(&MainScreenView);
     MainScreenView.ready = true;
 
-    TheProjectShadowBucketList = static_cast<Graphics::ShadowBucketSet*>(Memory::AllocGlobalHeap(
-        sizeof(Graphics::ShadowBucketSet) * kShadowBucketSets, Memory::GlobalHeapMain, eMemMgrTag_Shadow, false));
+    TheProjectShadowBucketList = static_cast<Graphics::ProjectShadowView::Bucket*>(Memory::AllocGlobalHeap(
+        sizeof(Graphics::ProjectShadowView::Bucket) * kShadowBuckets, Memory::GlobalHeapMain, eMemMgrTag_Shadow, false));
     void* view = Memory::AllocGlobalHeap(sizeof(Graphics::ProjectShadowView), Memory::GlobalHeapMain, eMemMgrTag_Shadow, false);
     if (!TheProjectShadowBucketList || !view) {
         OSReport("zMainOGModule: no memory for the projected-shadow view\n");
         if (view) Memory::FreeGlobalHeap(view, Memory::GlobalHeapMain);
         return;
     }
-    for (int n = 0; n < kShadowBucketSets; ++n) {
-        new (&TheProjectShadowBucketList[n]) Graphics::ShadowBucketSet();
-        Graphics::ProjectShadowView::TileBuckets(&TheProjectShadowBucketList[n], kShadowTiles, kShadowSize, n);
+    const int perChannel = kShadowTiles * kShadowTiles;
+    for (int channel = 0; channel < kShadowChannels; ++channel) {
+        Graphics::ProjectShadowView::Bucket* first = &TheProjectShadowBucketList[channel * perChannel];
+        for (int i = 0; i < perChannel; ++i) new (&first[i]) Graphics::ProjectShadowView::Bucket();
+        Graphics::ProjectShadowView::TileBuckets(first, kShadowTiles, kShadowSize, channel);
     }
     TheProjectShadowView = new (view) Graphics::ProjectShadowView();
-    TheProjectShadowView->Create(&gPrimaryScene, kShadowSize, TheProjectShadowBucketList, kShadowCasters);
+    TheProjectShadowView->Create(&gPrimaryScene, kShadowSize, TheProjectShadowBucketList, kShadowBuckets);
     for (int viewport = 0; viewport < kViewportCount; ++viewport) zViewportAdd3DShadowCaster(TheProjectShadowView, viewport);
 }
 

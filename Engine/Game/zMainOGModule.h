@@ -6,6 +6,7 @@
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/Space.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/System/Module.h"
 
@@ -32,15 +33,15 @@ public:
     eModGameState gameState = eMainInit;
 };
 
-/// Shadow bucket sets of the projected-shadow view.
-constexpr int kShadowBucketSets = 3;
+/// Buckets of the projected-shadow view: 2 x 2 tiles in each of three colour channels.
+constexpr int kShadowBuckets = 12;
 
 extern Graphics::SceneData TheScene;
 extern Graphics::MaterialDepotSpace TheCameraSpace;
 extern Graphics::ScreenRenderTargetWii TheScreenTarget;
 extern Graphics::ScreenView MainScreenView;
 extern Graphics::ProjectShadowView* TheProjectShadowView;
-extern Graphics::ShadowBucketSet* TheProjectShadowBucketList;
+extern Graphics::ProjectShadowView::Bucket* TheProjectShadowBucketList;
 /// Screen width over height; 4/3 until the render start-up measures it.
 extern float MonitorAspectRatio;
 

@@ -6,6 +6,7 @@
 #include "Engine/Game/zViewport.h"
 
 #include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/View.h"
 
 #include <initializer_list>

@@ -82,7 +82,7 @@ frames_only="$out"
 # per frame drawn.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=render
 [ "$(head -n 1 <<<"$out")" = "render viewport 0 rect 0 0 640 480" ] || fail "the main viewport's rectangle is not the screen: $out"
-[ "$(grep -cE '^render frame [1-3] batches [0-9]+ entries [0-9]+ runs [0-9]+ draws [0-9]+ tris [0-9]+$' <<<"$out")" = 3 ] || fail "not one render line per frame: $out"
+[ "$(grep -cE '^render frame [1-3] batches [0-9]+ entries [0-9]+ runs [0-9]+ draws [0-9]+ tris [0-9]+ shadows [0-9]+ blobs [0-9]+$' <<<"$out")" = 3 ] || fail "not one render line per frame: $out"
 
 # The HOME button menu, opened by the controller script, is drawn over the picture; two runs give
 # byte-identical frames. Without the level's movie, whose pictures take retraces of their own, the

@@ -1,4 +1,5 @@
 #include "Source/Engine/AssetManager/LoaderTestSupport.h"
+#include "Source/Engine/Math/CollKDTree.h"
 #include "Source/Engine/World/RenderRecords.h"
 #include "tools/ToolRun.h"
 #include "tools/WholeFile.h"
@@ -106,6 +107,20 @@ index 0 2 3
     }
     list.resize(64, 0);
     EXPECT_EQ(BlobBytes(0x104), list);
+    // A collision tree of one leaf over both triangles, corners named in the position stream: the
+    // first by byte offset, the others by float offsets from it above bit 12; bit 0 says another
+    // triangle follows.
+    ASSERT_FALSE(g.collKDTree.IsNull());
+    const auto& tree = *reinterpret_cast<const Math::CollKDTree*>(g.collKDTree.Get());
+    EXPECT_EQ(tree.branchCount.Get(), 0u);
+    ASSERT_EQ(tree.triangleCount.Get(), 2u);
+    const Math::CollKDTree::Triangle* t = tree.triangleList.Get();
+    const uint32_t words[2][3] = {{0, 0x3001, 0x6000}, {0, 0x6000, 0x9000}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(t[i].v0.Word(), words[i][0]) << i;
+        EXPECT_EQ(static_cast<uint32_t>(t[i].v1flags.Get()), words[i][1]) << i;
+        EXPECT_EQ(static_cast<uint32_t>(t[i].v2flags.Get()), words[i][2]) << i;
+    }
 }
 
 TEST_F(MeshCommandTest, DescriptionFaultsAreNamed) {

@@ -61,6 +61,20 @@ void StaticBuilder::InitGeometry(Geometry& g) const {
     g.vertexBufferCount = vertexBuffers ? streamCount : 0;
 }
 
+int StaticBuilder::GetCreateGeometrySize(int& align) const {
+    align = alignof(StaticGeometry);
+    return sizeof(StaticGeometry);
+}
+
+Geometry* StaticBuilder::CreateGeometry(Memory::StackAllocator& a) {
+    void* at = a.Alloc(sizeof(StaticGeometry), alignof(StaticGeometry));
+    if (!at) return nullptr;
+    auto* g = new (at) StaticGeometry;
+    InitGeometry(*g);
+    g->staticBuilder = this;
+    return g;
+}
+
 void StaticBuilder::SetStaticBuffers(const void* const* streams, const uint32_t* sizes, int count, const void* const* indexLists,
                                      const uint32_t* indexByteSizes, int indexCount, VertexBuffer* streamBuffers) {
     // The pipe only reads the asset's lists and streams; the records are shared with dynamic

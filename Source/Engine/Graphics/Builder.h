@@ -6,6 +6,7 @@
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Math/CollKDTree.h"
 #include "Source/Engine/Memory/StackAllocator.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct BuilderLod {
 /// Node types of the builders.
 constexpr NodeTypeEnum T_StaticBuilder = static_cast<NodeTypeEnum>(10);
 constexpr NodeTypeEnum T_SkinBuilder = static_cast<NodeTypeEnum>(11);
+constexpr NodeTypeEnum T_StaticGeometry = static_cast<NodeTypeEnum>(15);
 
 /// The vertex layout a geometry drawn with `effect` has: its first shader's geometry record when
 /// that shader is a generic shader; null otherwise (and for no effect).
@@ -71,6 +73,16 @@ public:
     const BuilderLod* lods = nullptr; ///< `lodCount`, kept by the builder's owner
 };
 
+class StaticBuilder;
+
+/// A model's geometry made by a static builder: drawn from the builder's buffers, never built per
+/// frame (so `builder` stays null), and received on through the builder's collision tree.
+class StaticGeometry : public Geometry {
+public:
+    StaticGeometry() { type = T_StaticGeometry; }
+    const StaticBuilder* staticBuilder = nullptr;
+};
+
 class StaticBuilder : public Builder {
 public:
     StaticBuilder() { type = T_StaticBuilder; }
@@ -83,6 +95,9 @@ public:
                           const uint32_t* indexSizes, int indexListCount, VertexBuffer* streamBuffers);
     /// The base's, with the display lists and vertex streams.
     void InitGeometry(Geometry& g) const override;
+    int GetCreateGeometrySize(int& align) const override;
+    /// A StaticGeometry of this builder.
+    Geometry* CreateGeometry(Memory::StackAllocator& a) override;
 
     uint32_t sectorLight = 0;
     const void* const* streamData = nullptr;
@@ -93,6 +108,8 @@ public:
     uint64_t indexBytes = 0;
     IndexBuffer lodLists[Geometry::kMaxIndexLods];
     VertexBuffer* vertexBuffers = nullptr;
+    /// The geometry's collision tree with its corners fixed, or no triangles: what receives shadows.
+    Math::CollKDTree colltree{};
 };
 
 } // namespace Graphics

@@ -22,6 +22,7 @@ enum NodeTypeEnum : uint8_t {
     T_GenericShader = 0x20,
     T_MaterialSpace = 41,
     T_MaterialDepotSpace = 43,
+    T_ProjectShadowSpace = 44,
     T_ScreenView = 45,
     T_ProjectShadowView = 47,
     T_LightKit = 48,

@@ -116,9 +116,29 @@ void Renderable3D::SetCameraRelative(int flags) {
     if (sceneRef) sceneRef->boundSphere = WorldBoundSphere();
 }
 
+void Renderable3DLink::SetLink(Renderable3D* r) {
+    Clear();
+    if (!r) return;
+    Renderable3DLink& head = r->links;
+    if (!head.rendNext) head.rendNext = head.rendPrev = &head;
+    rend = r;
+    rendPrev = head.rendPrev;
+    rendNext = &head;
+    head.rendPrev->rendNext = this;
+    head.rendPrev = this;
+}
+
+void Renderable3DLink::Clear() {
+    if (rendNext) {
+        rendPrev->rendNext = rendNext;
+        rendNext->rendPrev = rendPrev;
+    }
+    *this = {};
+}
+
 void Renderable3D::ClearLinks() {
     Renderable3DLink* link = links.rendNext;
-    while (link) {
+    while (link && link != &links) {
         Renderable3DLink* next = link->rendNext;
         *link = {};
         link = next;

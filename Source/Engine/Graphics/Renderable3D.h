@@ -29,8 +29,15 @@ struct Renderable3DTransform {
     static Renderable3DTransform g_identity;
 };
 
-/// A link from something that lies on a renderable (a blob shadow) to it, in the renderable's list.
+/// A link from something that lies on a renderable (a blob shadow, a shadow's receiver) to it, in the
+/// renderable's circular list headed by its own `links`; a renderable that goes away clears them all.
 struct Renderable3DLink {
+    /// Leaves the list it is in, then joins the end of r's list (r null: stays out, rend null).
+    void SetLink(Renderable3D* r);
+    /// Leaves the list it is in; rend becomes null.
+    void Clear();
+    bool IsLinked() const { return rendNext != nullptr; }
+
     Renderable3D* rend = nullptr;
     Renderable3DLink* rendPrev = nullptr;
     Renderable3DLink* rendNext = nullptr;
@@ -88,6 +95,9 @@ public:
     void SetLightKit(const LightKitData* kit) { lightState.kit = kit; }
     const LightingState& GetLightState() const { return lightState; }
     void SetProjectShadowCast(void* cast) { projectShadowCast = cast; }
+    /// The bucket whose shadow the renderable is being drawn to receive, read by its
+    /// "shadow_receive" state; null otherwise.
+    void SetProjectShadowReceive(void* bucket) { projectShadowReceive = bucket; }
     void SetProjectShadowCachePtr(uint32_t* cache) { projectShadowCachePtr = cache; }
     void SetProjectShadowFlag(uint32_t f) { projectShadowFlags = f; }
     uint32_t GetProjectShadowFlag() const { return projectShadowFlags; }

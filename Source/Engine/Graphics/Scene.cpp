@@ -6,6 +6,7 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/MaterialDepot.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
@@ -168,7 +169,11 @@ void Scene::RenderDetach() {
 
 namespace {
 
-bool TakesPart(const View& view) { return view.ready && view.spaceCount > 0 && view.viewportCount > 0; }
+// The projected-shadow view gathers at shadow levels 0 and 1 only.
+bool TakesPart(const View& view) {
+    if (view.type == T_ProjectShadowView && gperf_shadows != 0 && gperf_shadows != 1) return false;
+    return view.ready && view.spaceCount > 0 && view.viewportCount > 0;
+}
 
 } // namespace
 
@@ -290,7 +295,11 @@ void Scene::RemoveRenderable(Renderable* r) {
     if (r3.lightState.kit >= std::begin(kitArray) && r3.lightState.kit < std::end(kitArray)) r3.lightState.kit = nullptr;
     r3.ClearLinks();
     r3.projectShadowCache = 0;
-    if (r3.parentInstance) --r3.parentInstance->sceneRefCount;
+    if (!r3.parentInstance) return;
+    // An instance gone from the scene takes its blob off the renderable it lay on, whose list
+    // would otherwise keep a link into the instance's memory.
+    World::ModelInstanceArticle& instance = *r3.parentInstance;
+    if (--instance.sceneRefCount <= 0 && instance.simpleShadowCastOn.rend) instance.simpleShadowCastOn.Clear();
 }
 
 void Scene::AddLightPointSpot(LightPointSpot* light) {

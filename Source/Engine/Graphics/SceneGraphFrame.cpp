@@ -1,7 +1,7 @@
 // One frame's drawing: the material depot's order settled, every render scene's batches gathered and
-// sorted, dynamic geometry built, then the batches drawn run by run. The light kits and the
-// projected-shadow receivers come with their own parts of the renderer: the light kits' refresh does
-// nothing yet, and the receivers' special reference draws nothing.
+// sorted, dynamic geometry built, then the batches drawn run by run. The light kits' refresh does
+// nothing yet; the shadow receivers' special reference hands its viewport to the current
+// projected-shadow view.
 #include "Source/Engine/Graphics/SceneGraph.h"
 
 #include "Platform/Console/GX/GX.h"
@@ -13,6 +13,7 @@
 #include "Source/Engine/Graphics/MaterialDepot.h"
 #include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable.h"
@@ -47,11 +48,13 @@ void EndShader(DrawState& d) {
     d.shader = nullptr;
 }
 
-void SpecialReference(uint32_t key, const Viewport& viewport) {
+void SpecialReference(uint32_t key, Viewport& viewport) {
     if (key == SceneGraph::kSpecialAlphaBlendTransparent) {
         RenderState::SetMacro_AlphaBlendTransparent(viewport.hackTransparentDepthWrite);
     } else if (key == SceneGraph::kSpecialAlphaBlendDefault) {
         RenderState::SetMacro_AlphaBlendDefault();
+    } else if (key == SceneGraph::kSpecialShadowReceivers && ProjectShadowView::g_current) {
+        ProjectShadowView::g_current->DrawReceivers(&viewport);
     }
 }
 
@@ -231,6 +234,8 @@ void SceneGraph::RenderFrame() {
         Memory::ThreadStackMarkSentry entrySpace;
         Util::PoolArray<Entry> entries;
         ReserveEntries(entries);
+        ProjectShadowView* shadows = ProjectShadowView::g_current;
+        if (shadows) shadows->ForgetFrame();
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->GetBatches(batches, entries, dynamics);
         ShrinkEntries(entries);
         const int entryTotal = entries.size;
@@ -244,8 +249,10 @@ void SceneGraph::RenderFrame() {
         for (int s = 0; s < RenderSceneCount(); ++s) RenderScene(s)->RenderFrame();
         FinishView(d);
         UnbuildPass(dynamics);
-        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d draws %d tris %llu", Host::GetHarness().FrameNumber(),
-                         batches.size, entryTotal, d.runs, d.draws, static_cast<unsigned long long>(GXGetTrianglesSent() - trianglesBefore));
+        Host::TracePrint(Host::Trace::Render, "render frame %u batches %d entries %d runs %d draws %d tris %llu shadows %d blobs %d",
+                         Host::GetHarness().FrameNumber(), batches.size, entryTotal, d.runs, d.draws,
+                         static_cast<unsigned long long>(GXGetTrianglesSent() - trianglesBefore), shadows ? shadows->castersDrawn : 0,
+                         shadows ? shadows->mySimpleShadows.nextDrawIdx : 0);
     }
 }
 

@@ -1,5 +1,5 @@
 // Views keep their spaces and viewports and bracket the drawing into their target; the movies drawn
-// into part of the screen wait for the movie queue, the projected shadows for the shadow view.
+// into part of the screen wait for the movie queue.
 #include "Source/Engine/Graphics/View.h"
 
 #include "Platform/Console/OS/OS.h"
@@ -58,35 +58,6 @@ void ScreenView::Finish() {
     DrawInterfaceMovies();
     Display::activeViewport = nullptr;
     target = nullptr;
-}
-
-void ProjectShadowView::TileBuckets(ShadowBucketSet* set, int tiles, int size, int index) {
-    if (!set) return;
-    set->tiles = tiles;
-    set->size = size;
-    set->index = index;
-}
-
-void ProjectShadowView::Create(Scene* shadowScene, int, ShadowBucketSet* sets, int) {
-    scene = shadowScene;
-    buckets = sets;
-    hackRenderOrder = 0;
-    casterViewportCount = 0;
-}
-
-void ProjectShadowView::AddCasterViewport(Viewport* viewport) {
-    for (int i = 0; i < casterViewportCount; ++i)
-        if (casterViewportList[i] == viewport) return;
-    if (casterViewportCount == kMaxCasterViewports) {
-        OSReport("ProjectShadowView: no room for another caster viewport (%d)\n", kMaxCasterViewports);
-        return;
-    }
-    casterViewportList[casterViewportCount++] = viewport;
-}
-
-void ProjectShadowView::Destroy() {
-    scene = nullptr;
-    buckets = nullptr;
 }
 
 } // namespace Graphics

@@ -61,31 +61,4 @@ struct DepthOfFieldSettings {
 };
 extern DepthOfFieldSettings g_dofSettings;
 
-/// A set of shadow buckets of the projected-shadow view.
-struct ShadowBucketSet {
-    int tiles = 0;
-    int size = 0;
-    int index = 0;
-};
-
-/// The projected-shadow view: draws shadow casters into tiled buckets.
-class ProjectShadowView : public View {
-public:
-    /// Viewports whose visibility decides what casts shadows.
-    static constexpr int kMaxCasterViewports = 4;
-
-    ProjectShadowView() { type = T_ProjectShadowView; }
-    /// Lays a bucket set out in tiles of a size.
-    static void TileBuckets(ShadowBucketSet* set, int tiles, int size, int index);
-    void Create(Scene* scene, int size, ShadowBucketSet* buckets, int casters);
-    void Destroy();
-    /// Adds a caster viewport unless it is one already; a fifth is refused with a report.
-    void AddCasterViewport(Viewport* viewport);
-
-    Scene* scene = nullptr;
-    ShadowBucketSet* buckets = nullptr;
-    Viewport* casterViewportList[kMaxCasterViewports] = {};
-    int casterViewportCount = 0;
-};
-
 } // namespace Graphics

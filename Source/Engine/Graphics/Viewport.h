@@ -13,6 +13,7 @@
 namespace Graphics {
 
 class Scene;
+struct BroadBound;
 
 class RenderTarget;
 class View;
@@ -135,6 +136,10 @@ public:
     /// viewport sees and builds their hardware lights, and those of the light kits, in build memory
     /// (none when it is full: the arrays are still filled).
     void UpdateLightArrays(Scene* scene);
+    /// The pixel rectangle (x, y, width, height) of this viewport covering the part of the box inside
+    /// the frustum whose eight corners are given (FrustumPlanes::GetCorners); false, with the
+    /// rectangle (0, 0, -1, -1), when none of the box is inside.
+    bool ComputeScissorAABB(int32_t* rect, const BroadBound& box, const Math::Vector* frustumCorners) const;
 
     uint16_t visibleMask = 1;
     AspectMode aspectMode = ASPECT_NONE;

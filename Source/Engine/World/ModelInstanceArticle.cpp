@@ -3,6 +3,7 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/Sampler.h"
+#include "Source/Engine/Graphics/ShadowSimpleCache.h"
 #include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Globals.h"
@@ -249,6 +250,10 @@ void ModelInstanceArticle::Deactivate() {
     if (lightKitEnt) ReleaseDependency(lightKitEnt->handle);
     for (int i = 0; i < renderCustomizerCount; ++i) ReleaseDependency(renderCustomizers[i].renderCustomizerEntity->handle);
     renderCustomizerCount = 0;
+    if (simpleShadowCachePtr) ReleaseDependency(static_cast<Graphics::ShadowSimpleCache*>(simpleShadowCachePtr)->textureHandle);
+    simpleShadowCachePtr = nullptr;
+    // The ground's list must not keep a link into memory about to be freed.
+    simpleShadowCastOn.Clear();
 }
 
 void ModelInstanceArticle::Destroy() {

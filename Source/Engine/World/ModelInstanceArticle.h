@@ -4,6 +4,7 @@
 // owner's block), with per-instance parameters, light kit, shadow settings and render customizers.
 
 #include "Source/Engine/Graphics/ModelPrototype.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Memory/StackAllocator.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/Entity.h"
@@ -57,6 +58,15 @@ public:
     void Deactivate();
     /// Gives back the textures of the instance parameters.
     void ReleaseTextures();
+    /// The shadow kind the record asks for; a kind this program does not know casts none (reported).
+    static eShadow ShadowKindOf(const ModelInstanceAsset& asset);
+    /// Bytes ShadowCacheFill may take from its allocator for a kind, alignment included.
+    static int ShadowCacheBytes(eShadow kind);
+    /// Gives a created article its blob-shadow cache (kinds 2 and 3, from `allocator`, over the
+    /// prototype's shadow texture or else `shadowID`; none when neither exists) and its renderables
+    /// their shadow visibility and flags.
+    static void ShadowCacheFill(uint64_t protoID, ModelInstanceArticle* article, eShadow castShadow, uint64_t shadowID,
+                                Memory::StackAllocator& allocator);
     /// Destroys the model, when there is one.
     void Destroy();
     /// Takes the model's renderables and geometries out of the scene graph.
@@ -73,6 +83,8 @@ public:
 
     uint32_t projectShadowCache = 0xFFFFFFFF;
     void* simpleShadowCachePtr = nullptr;
+    /// The blob shadow's link to the renderable it lies on.
+    Graphics::Renderable3DLink simpleShadowCastOn;
     int sceneRefCount = 0;
     ModelPrototypeEntity* protoEnt = nullptr;
     int textureCount = 0;

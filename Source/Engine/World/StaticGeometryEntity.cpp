@@ -1,5 +1,6 @@
 #include "Source/Engine/World/StaticGeometryEntity.h"
 
+#include "Source/Engine/Math/CollKDTreeCollide.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/BlobSpan.h"
@@ -19,6 +20,24 @@ constexpr size_t kPtr = sizeof(void*);
 size_t StaticBlockSize(const GeometryAsset& a, int builderBytes) {
     return sizeof(StaticGeometryEntity) + kPtr * (a.streamCount + a.lodCount) + sizeof(Graphics::BuilderLod) * a.lodCount +
            sizeof(Graphics::VertexBuffer) * a.streamCount + 16 + static_cast<size_t>(builderBytes);
+}
+
+// Receiving shadows needs the tree's corners in the first stream: three floats per vertex of a
+// triangle list or strip. A tree a cast could not walk safely is left out, with a report; the
+// geometry is still drawn, it only receives no projected shadows.
+void AttachCollisionTree(Graphics::StaticBuilder& b, const GeometryAsset& a, const void* positions, uint32_t positionBytes,
+                         const EntityHandleBase* handle, Memory::SingleBufferAllocator& frame) {
+    if (a.collKDTree.IsNull() || a.streamCount == 0 || a.lodCount == 0 || !positions) return;
+    if (Shared::LoadBE<uint64_t>(a.lods.Get()) == 0 || a.streams.Get()[8] != 12 || (a.prim != 3 && a.prim != 4)) return;
+    auto* tree = reinterpret_cast<Math::CollKDTree*>(a.collKDTree.Get());
+    auto* levels = static_cast<uint8_t*>(frame.Alloc(std::max<uint32_t>(1, tree->branchCount)));
+    const char* why = levels ? nullptr : "the update frame has no room to check it";
+    if (!levels || !Math::CollKDTree_Check(*tree, positionBytes, levels, why)) {
+        OSReport("entity 0x%016llX StaticGeometry: collision tree refused: %s\n", static_cast<unsigned long long>(handle->blobUID), why);
+        return;
+    }
+    tree->FixVerts(static_cast<const Math::Vector3*>(positions));
+    b.colltree = *tree;
 }
 
 } // namespace
@@ -84,6 +103,7 @@ Entity* StaticGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     b.lods = lods;
     b.attached = true;
     b.updateThread = true;
+    AttachCollisionTree(b, a, a.streamCount ? streams[0] : nullptr, streamSizes[0], handle, frame);
     b.RenderAttach();
     b.SetStaticBuffers(streams, streamSizes, a.streamCount, indexLists, indexSizes, a.lodCount, streamBuffers);
     return e;
@@ -93,6 +113,8 @@ void StaticGeometryEntity::Deactivate() {
     builder.attached = false;
     builder.detachPending = false;
     builder.RenderDetach();
+    // Back to offsets, so that the blob's tree can be fixed again by a later entity.
+    if (builder.colltree.triangleCount != 0) builder.colltree.UnfixVerts(static_cast<const Math::Vector3*>(builder.streamData[0]));
     DeactivateBuilderData(builderData);
     this->~StaticGeometryEntity();
     Memory::FreeGlobalHeap(this, Memory::GlobalHeapMain);

@@ -145,9 +145,12 @@ void xOGModel::WiiFastHeapInit(int size, int extraBlocks, int maxInstanceSize) {
 xOGModel* xOGModel::Create(const ModelInstanceAsset& asset, ModelInstanceArticle::eShadow shadow, const EntityHandleBase* owner) {
     ModelInstanceArticle::CreateInfo info;
     if (!ModelInstanceArticle::GetCreateInfo(info, asset, owner)) return nullptr;
+    // An instance of a prototype casts the shadow its record asks for.
+    if (info.protoEnt) shadow = ModelInstanceArticle::ShadowKindOf(asset);
     const int align = std::max(info.memAlign, kModelBlockAlign);
     const unsigned long recordBytes = (sizeof(xOGModel) + static_cast<unsigned long>(align) - 1) & ~(static_cast<unsigned long>(align) - 1);
-    const unsigned long blockBytes = recordBytes + static_cast<unsigned long>(info.memSize);
+    const auto shadowBytes = static_cast<unsigned long>(ModelInstanceArticle::ShadowCacheBytes(shadow));
+    const unsigned long blockBytes = recordBytes + static_cast<unsigned long>(info.memSize) + shadowBytes;
     void* block = AllocModelBlock(blockBytes, align);
     if (!block) {
         OSReport("model instance of 0x%016llX: no room for its %lu bytes\n", static_cast<unsigned long long>(asset.modelPrototypeID.Get()), blockBytes);
@@ -165,6 +168,8 @@ xOGModel* xOGModel::Create(const ModelInstanceAsset& asset, ModelInstanceArticle
     model->renderCustomizerCount = model->mModelArt.renderCustomizerCount;
     model->hasSkeleton = model->mModelArt.HasModel() && model->mModelArt.model.modelProto && model->mModelArt.model.modelProto->desc.skeleton;
     ResolveSimpleShadowID();
+    Memory::StackAllocator rest(static_cast<unsigned char*>(block) + recordBytes + info.memSize, shadowBytes);
+    ModelInstanceArticle::ShadowCacheFill(asset.modelPrototypeID, &model->mModelArt, shadow, simpleShadowID, rest);
     return model;
 }
 

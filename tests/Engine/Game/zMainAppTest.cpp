@@ -206,7 +206,8 @@ TEST_F(zMainAppTest, TheModuleBuildsAndAttachesTheRenderGraph) {
     EXPECT_TRUE(ZevaroDE::MainScreenView.ready && ZevaroDE::MainScreenView.attached);
     EXPECT_EQ(ZevaroDE::TheCameraSpace.spaceFilter, 1);
     EXPECT_EQ(ZevaroDE::TheCameraSpace.target, &ZevaroDE::TheScreenTarget);
-    EXPECT_EQ(ZevaroDE::TheProjectShadowBucketList[2].index, 2);
+    // Four tiles per colour channel: bucket 4 is the green channel's first tile.
+    EXPECT_EQ(ZevaroDE::TheProjectShadowBucketList[4].fbMask, 2u);
     EXPECT_EQ(Graphics::HackGetScreenView(), &ZevaroDE::MainScreenView);
     EXPECT_EQ(ZevaroDE::TheScreenTarget.width, 640);
     EXPECT_EQ(Graphics::HackGetMonitorAspectRatio(), 640.0f / 480.0f);

@@ -1,6 +1,7 @@
 #include "Engine/Game/zViewport.h"
 
 #include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/View.h"
 #include "TestSupport.h"
 

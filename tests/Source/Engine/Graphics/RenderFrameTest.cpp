@@ -152,7 +152,7 @@ TEST_F(RenderFrameTest, TheRenderTraceCountsTheFramesBatchesEntriesAndRuns) {
     SceneGraph::ToggleRendering(false);
     SceneGraph::RenderFrame();
     SceneGraph::ToggleRendering(true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "render frame 7 batches 2 entries 10 runs 8 draws 8 tris 0\nrender frame 7 batches 2 entries 10 runs 0 draws 0 tris 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "render frame 7 batches 2 entries 10 runs 8 draws 8 tris 0 shadows 0 blobs 0\nrender frame 7 batches 2 entries 10 runs 0 draws 0 tris 0 shadows 0 blobs 0\n");
 }
 
 TEST_F(RenderFrameTest, SpecialReferencesSwitchBlendingAtTheirBucketAndEndTheShadersBracket) {

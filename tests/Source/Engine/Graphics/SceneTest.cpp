@@ -2,6 +2,7 @@
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/World/LightKitEntity.h"
@@ -111,6 +112,22 @@ TEST_F(SceneTest, FullPoolsRefuseWithAReportAndWriteNothingPastThem) {
     EXPECT_EQ(Captured(), "Scene: no room for another renderable (5); it is not added\n"
                           "Scene: no room for another view (1); it is not added\n"
                           "Scene: no room for another point or spot light (2); it is not added\n");
+}
+
+TEST_F(SceneTest, TheProjectedShadowViewGathersAtShadowLevelsZeroAndOneOnly) {
+    ProjectShadowView::Bucket buckets[4] = {};
+    ProjectShadowView shadows;
+    shadows.Create(&scene, 256, buckets, 4);
+    shadows.ready = true;
+    scene.AddView(&shadows);
+    const struct Case {
+        int level, batches;
+    } cases[] = {{0, 1}, {1, 1}, {2, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        gperf_shadows = c.level;
+        EXPECT_EQ(scene.GetMaxBatchSize(), c.batches) << c.level;
+    }
+    gperf_shadows = 0;
 }
 
 TEST_F(SceneTest, ABlockTooSmallForThePoolsIsRefused) {
