@@ -69,8 +69,8 @@ bool CurveCamera::Fix(Fixup& fixup, uint32_t at) {
 
 bool TriggerPhantomAsset::Fix(Fixup& fixup, uint32_t at) {
     return FixBaseAndLinks(fixup, at, offsetof(TriggerPhantomAsset, EventLinksNew)) &&
-           fixup.Array(at + offsetof(TriggerPhantomAsset, EntitiesInclude), 0, nullptr, "EntitiesInclude.data") &&
-           fixup.Array(at + offsetof(TriggerPhantomAsset, EntitiesExclude), 0, nullptr, "EntitiesExclude.data");
+           fixup.Array(at + offsetof(TriggerPhantomAsset, EntitiesInclude), sizeof(uint64_t), nullptr, "EntitiesInclude.data") &&
+           fixup.Array(at + offsetof(TriggerPhantomAsset, EntitiesExclude), sizeof(uint64_t), nullptr, "EntitiesExclude.data");
 }
 
 bool SurfaceGamePlay::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(SurfaceGamePlay, EventLinksNew)); }

@@ -163,7 +163,7 @@ std::vector<Case> Cases() {
         {"CurveCamera", "three curves", 112, B() + L(16) + S(80, 2) + A(68)},
         {"CurveCamera", "four curves", 112, B() + L(16) + S(80, 3) + A(76)},
         {"CurveCamera", "no arm", 112, B() + L(16) + S(80, 4)},
-        {"TriggerPhantom", "", 160, B() + L(16) + A(104) + A(112)},
+        {"TriggerPhantom", "", 160, B() + L(16) + Count(100, 2) + P(104, 160) + Count(108, 1) + P(112, 176)},
         {"SurfaceGamePlay", "", 168, B() + L(160)},
         {"PolygonalVolume", "", 32, B() + A(20)},
         {"WallNet", "3 bounds, 4 vertices, no edges, 2 triangles", 80,
@@ -249,6 +249,8 @@ std::vector<Case> Cases() {
          "CharacterAssets: NPCFXs.data (+184) holds 16777216 elements of 80 bytes"},
         {"SoundsNamed", "sounds past the end", 32, B() + Count(16, 100) + P(20, 32), 0, 0, "SoundsNamed: Sounds.data (+16) holds 100 elements of 16 bytes"},
         {"Trip", "links past the end", 64, B() + Count(56, 3) + P(60, 64), 128, 0, "Trip: EventLinksArray.data (+56) holds 3 elements of 40 bytes"},
+        {"TriggerPhantom", "included ids past the end", 160, B() + L(16) + Count(100, 3) + P(104, 160), 176, 0,
+         "TriggerPhantom: EntitiesInclude.data (+100) holds 3 elements of 8 bytes"},
         {"POWGroup", "trigger ids past the end", 160, B() + L(16) + Count(76, 3) + P(80, 160), 176, 0, "POWGroup: triggers.data (+76) holds 3 elements of 8 bytes"},
     };
     for (const auto* family : {&entities, &props, &logic, &traversal, &hazards, &devices, &refusals}) c.insert(c.end(), family->begin(), family->end());
