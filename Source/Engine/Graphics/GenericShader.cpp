@@ -157,7 +157,7 @@ void GenericShader::Render(const Effect* effect, uint8_t shaderIndex, Renderable
             if (geomOp) StateOpTable::ApplyMaterialOverrides(geomOp->mat, g->paramData, e1.offsets, e1.count);
             prevGeom = g;
         }
-        rendOps.ApplyRenderable(r->paramData, e2.offsets, e2.count, r, *viewport, shaderOps);
+        if (!rendOps.ApplyRenderable(r->paramData, e2.offsets, e2.count, r, *viewport, shaderOps)) continue;
         if (r->instRenderMode) {
             PushMode(r->instRenderMode);
             RenderState::Flush();

@@ -4,9 +4,12 @@
 #include "Platform/Console/GX/GXTransform.h"
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/SkinBuilder.h"
+#include "Source/Engine/Graphics/StateOpTable.h"
 #include "Source/Engine/Graphics/Viewport.h"
+#include "Source/Engine/Graphics/WiiPipeConfig.h"
 #include "Source/Engine/Memory/ThreadStack.h"
 
 #include <algorithm>
@@ -274,13 +277,26 @@ void SkinGeometry::WiiSkinRenderGPU(const SkinDrawView& view) const {
     }
 }
 
-void WiiSkinRenderGPU(const Renderable* rend, const Viewport& viewport, const StateOpTable&) {
+void WiiSkinRenderGPU(const Renderable* rend, const Viewport& viewport, const StateOpTable& shaderTable) {
     if (!rend || rend->type != T_Renderable3D || !rend->geom || rend->geom->type != T_SkinGeometry) return;
     const auto& r3 = static_cast<const Renderable3D&>(*rend);
     SkinDrawView view;
     r3.ComputeObjectMatrix(view.object, viewport);
     view.invCamera = viewport.invCameraMat;
     view.recipScale = r3.xform ? r3.xform->recipScale : Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    if (const Wii_ShaderStateOp* s = shaderTable.First<Wii_ShaderStateOp>()) {
+        // A shadow draw places the mesh by the bucket it casts into or receives from; outside one
+        // there is no placement, and drawing it at its ordinary place would be wrong.
+        view.shadowCaster = s->matSource == Wii_ShaderStateOp::kMatSourceCaster;
+        view.shadowReceiver = !view.shadowCaster && (s->flags & WII_POSITION_ONLY);
+        const void* bucket = view.shadowCaster ? r3.projectShadowCast : view.shadowReceiver ? r3.projectShadowReceive : nullptr;
+        if ((view.shadowCaster || view.shadowReceiver) && !bucket) {
+            OSReport("skinned mesh: a shadow draw outside any shadow bucket is not drawn\n");
+            return;
+        }
+        if (view.shadowCaster) view.castMatrix = static_cast<const ProjectShadowView::Bucket*>(bucket)->castMatrix;
+        if (view.shadowReceiver) view.receiveMatrix = static_cast<const ProjectShadowView::Bucket*>(bucket)->receiveMatrix;
+    }
     static_cast<const SkinGeometry&>(*rend->geom).WiiSkinRenderGPU(view);
 }
 

@@ -64,8 +64,8 @@ public:
 
 /// The generic shader's matrix-palette draw of a renderable whose geometry is a skinned geometry
 /// (anything else is not drawn): its object matrix, the viewport's camera and the shader's first
-/// state operation make the draw's view. Nothing here has projected-shadow buckets yet, so every
-/// draw is an ordinary one.
+/// state operation make the draw's view; a shadow caster or receiver is placed by its renderable's
+/// shadow bucket, and is not drawn without one.
 void WiiSkinRenderGPU(const Renderable* rend, const Viewport& viewport, const StateOpTable& shaderTable);
 
 /// The largest axis length of m (its squared length at least 1e-12).

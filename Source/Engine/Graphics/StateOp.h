@@ -51,6 +51,11 @@ static_assert(sizeof(StateOp) == 4);
 
 /// First record of a shader table.
 struct Wii_ShaderStateOp {
+    /// Where a draw's matrices come from.
+    static constexpr uint8_t kMatSourceObject = 0; ///< the renderable's own
+    static constexpr uint8_t kMatSourceScreen = 1; ///< none: screen-space drawing
+    static constexpr uint8_t kMatSourceCaster = 2; ///< the renderable placed in its shadow bucket
+
     StateOp header;
     BE<uint32_t> flags; ///< WiiPipeFlag bits
     uint8_t matSource;  ///< 0 own matrices, 1 screen space, 2 projected-shadow caster

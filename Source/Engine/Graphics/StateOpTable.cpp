@@ -4,6 +4,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/LightKit.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Graphics/Scene.h"
@@ -153,6 +154,27 @@ void LoadObjectMatrices(const StateOpTable::WiiPipeState& ps, uint32_t flags, co
     }
 }
 
+// A caster is drawn from above into its bucket's tile (object, then the bucket's placement, then the
+// shadow viewport's camera) at full intensity in the bucket's colour channel only, so the channels of
+// one tile collect three groups' silhouettes side by side. Without a bucket there is no tile to draw
+// into: the draw is refused.
+bool LoadCasterMatrices(const Renderable3D& rend, const Viewport& viewport) {
+    const auto* bucket = static_cast<const ProjectShadowView::Bucket*>(rend.projectShadowCast);
+    if (!bucket) {
+        OSReport("Graphics: a shadow caster without a shadow bucket is not drawn\n");
+        return false;
+    }
+    Math::Matrix43 object, placed, m;
+    rend.ComputeObjectMatrix(object, viewport);
+    Math::Mul(placed, bucket->castMatrix, object);
+    Math::Mul(m, viewport.invCameraMat, placed);
+    GXLoadPosMtxImm(Math::AsMtx(m), GX_PNMTX0);
+    GXLoadNrmMtxImm(Math::AsMtx(m), GX_PNMTX0);
+    const GXColor channel = (bucket->fbMask & 1) ? GXColor{255, 0, 0, 0} : (bucket->fbMask & 2) ? GXColor{0, 255, 0, 0} : GXColor{0, 0, 255, 0};
+    GXSetChanMatColor(GX_COLOR0A0, channel);
+    return true;
+}
+
 } // namespace
 
 void WiiClampRGBA(GXColor& out, float r, float g, float b, float a) { out = {Saturate(r), Saturate(g), Saturate(b), Saturate(a)}; }
@@ -215,10 +237,10 @@ void StateOpTable::ApplyMaterialOverrides(const World::Wii_MaterialSettings& mat
     if (const unsigned char* p = ParamAt(block, offsets, count, mat.textureBlendFactorIndex)) ps.TBF = Floats(p)[0];
 }
 
-void StateOpTable::ApplyRenderable(const Effect::ParamData* block, const uint16_t* offsets, int count, const Renderable* rend, const Viewport& viewport,
+bool StateOpTable::ApplyRenderable(const Effect::ParamData* block, const uint16_t* offsets, int count, const Renderable* rend, const Viewport& viewport,
                                    const StateOpTable& shaderTable) const {
     const Wii_ShaderStateOp* s = shaderTable.First<Wii_ShaderStateOp>();
-    if (!s || !rend) return;
+    if (!s || !rend) return true;
     const uint32_t flags = s->flags;
     WiiPipeState& ps = wiiPipeState;
     const Renderable3D* r3 = rend->type == T_Renderable3D ? static_cast<const Renderable3D*>(rend) : nullptr;
@@ -230,7 +252,7 @@ void StateOpTable::ApplyRenderable(const Effect::ParamData* block, const uint16_
             GXLoadPosMtxImm(Math::AsMtx(view), GX_PNMTX0);
             GXLoadNrmMtxImm(Math::AsMtx(view), GX_PNMTX0);
         }
-        return;
+        return true;
     }
     if (const Wii_RenderableStateOp* own = First<Wii_RenderableStateOp>()) ApplyMaterialOverrides(own->mat, block, offsets, count);
     ps.Configure(viewport, rend->geom);
@@ -259,7 +281,9 @@ void StateOpTable::ApplyRenderable(const Effect::ParamData* block, const uint16_
     SetChannels(flags, kitMask, pointMask, material.a);
 
     // Matrices.
-    if (s->matSource == 0 && r3) LoadObjectMatrices(ps, flags, *r3, viewport);
+    if (s->matSource == Wii_ShaderStateOp::kMatSourceCaster) return r3 && LoadCasterMatrices(*r3, viewport);
+    if (s->matSource == Wii_ShaderStateOp::kMatSourceObject && r3) LoadObjectMatrices(ps, flags, *r3, viewport);
+    return true;
 }
 
 } // namespace Graphics

@@ -92,8 +92,9 @@ public:
     /// Binds the textures and colour sources one exposure names (`count` positions in `offsets`, the
     /// byte offsets of the exposure's parameters in `block`).
     static void ApplyMaterialOverrides(const World::Wii_MaterialSettings& mat, const Effect::ParamData* block, const uint16_t* offsets, int count);
-    /// Everything per renderable before its draw call; called on the renderable table.
-    void ApplyRenderable(const Effect::ParamData* block, const uint16_t* offsets, int count, const Renderable* rend, const Viewport& viewport,
+    /// Everything per renderable before its draw call; called on the renderable table. False: the
+    /// renderable must not be drawn (a shadow caster outside any shadow bucket).
+    bool ApplyRenderable(const Effect::ParamData* block, const uint16_t* offsets, int count, const Renderable* rend, const Viewport& viewport,
                          const StateOpTable& shaderTable) const;
 
     void* states = nullptr;

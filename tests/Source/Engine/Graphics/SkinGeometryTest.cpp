@@ -1,10 +1,15 @@
 #include "Source/Engine/Graphics/SkinGeometry.h"
 
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXState.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/SkinBuilder.h"
+#include "Source/Engine/Graphics/StateOpTable.h"
+#include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/RenderRecords.h"
 #include "Source/Shared/ByteOrder.h"
@@ -354,6 +359,90 @@ TEST_F(SkinPaletteTest, WithoutJointsTheObjectMatrixFillsTheFirstSlotsAndTheWhol
     EXPECT_NE(calls.find("GXLoadPosMtxImm 27\n"), std::string::npos);
     EXPECT_EQ(calls.find("GXLoadPosMtxImm 30\n"), std::string::npos) << "at most 10 slots";
     EXPECT_NE(calls.find("GXDraw 1 0 0"), std::string::npos);
+}
+
+// The generic shader's skinned draw of a one-joint mesh at (1, 2, 3) before its skeleton has run,
+// seen by a camera whose inverse moves by (0, 0, -5).
+class SkinShadowDrawTest : public SkinGeometryTest {
+protected:
+    void SetUp() override {
+        SkinGeometryTest::SetUp();
+        PutSegment(list, 1, 0);
+        shaderOp.header.type = STATEOP_WII_SHADER;
+        shaderOp.header.size = static_cast<uint16_t>(sizeof shaderOp);
+        shaderTable = {&shaderOp, static_cast<int>(sizeof shaderOp)};
+        xf.worldMat.SetPos(1.0f, 2.0f, 3.0f);
+        rend.xform = &xf;
+        viewport.invCameraMat = Moved(0.0f, 0.0f, -5.0f);
+        viewport.cameraMat = Moved(0.0f, 0.0f, 5.0f);
+        bucket.castMatrix = Math::_matZero;
+        const float rows[3][4] = {{0.5f, 0, 0, 0.1f}, {0, 0, 0.25f, 0.2f}, {0, 0.1f, 0, -0.3f}};
+        for (int r = 0; r < 3; ++r) bucket.castMatrix.v[r] = {rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+        bucket.receiveMatrix = Math::_matIdentity;
+        for (int r = 0; r < 3; ++r) bucket.receiveMatrix.v[r] = {r == 0 ? 0.5f : 0.0f, r == 1 ? 0.5f : 0.0f, r == 2 ? 0.5f : 0.0f, 0.25f};
+    }
+    std::string Draw(SkinGeometry& g) {
+        g.indexLods[0].indexBuffer.handle = {list.data(), 32u << 12};
+        g.jointCount = 1;
+        rend.geom = &g;
+        GXCallLog& log = Host::GetHarness().GXCalls();
+        log.Clear();
+        log.SetOn(true);
+        ClearCaptured();
+        WiiSkinRenderGPU(&rend, viewport, shaderTable);
+        log.SetOn(false);
+        return log.Text();
+    }
+    static void ExpectRows(const float (*got)[4], const float want[3][4]) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[r][c], want[r][c], 1e-5f) << r << "," << c;
+    }
+    std::vector<unsigned char> list;
+    Wii_ShaderStateOp shaderOp{};
+    StateOpTable shaderTable;
+    Renderable3DTransform xf{Math::_matIdentity, Math::vec4One};
+    Renderable3D rend;
+    Viewport viewport;
+    ProjectShadowView::Bucket bucket{};
+};
+
+TEST_F(SkinShadowDrawTest, ACasterIsPlacedByItsBucketAndLoadsOnlyPositionMatrices) {
+    MeshFixture mesh(-1, 2);
+    SkinGeometry& g = mesh.Make();
+    shaderOp.matSource = 2;
+    rend.projectShadowCast = &bucket;
+    EXPECT_EQ(Draw(g), "GXLoadPosMtxImm 0\nGXCallDisplayList 32\nGXDraw 1 0 0\n");
+    // The origin: (1, 2, 3) in the world, (0.6, 0.95, -0.1) in the tile, (0.6, 0.95, -5.1) seen.
+    const float want[3][4] = {{0.5f, 0, 0, 0.6f}, {0, 0, 0.25f, 0.95f}, {0, 0.1f, 0, -5.1f}};
+    ExpectRows(GXInternal::Pipe().mtxMem, want);
+}
+
+TEST_F(SkinShadowDrawTest, AReceiverProjectsTheWorldThroughItsBucketAsTheTextureMatrix) {
+    MeshFixture mesh(-1, 2);
+    SkinGeometry& g = mesh.Make();
+    shaderOp.flags = 0x80000400u;
+    rend.projectShadowReceive = &bucket;
+    EXPECT_EQ(Draw(g), "GXLoadPosMtxImm 0\nGXLoadTexMtxImm 30 0\nGXLoadNrmMtxImm 0\nGXCallDisplayList 32\nGXDraw 1 0 0\n");
+    const float position[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 2}, {0, 0, 1, -2}};
+    ExpectRows(GXInternal::Pipe().mtxMem, position);
+    // (1, 2, 3) halved and moved by 0.25.
+    const float texture[3][4] = {{0.5f, 0, 0, 0.75f}, {0, 0.5f, 0, 1.25f}, {0, 0, 0.5f, 1.75f}};
+    ExpectRows(&GXInternal::Pipe().mtxMem[GX_TEXMTX0], texture);
+}
+
+TEST_F(SkinShadowDrawTest, AShadowDrawOutsideAnyBucketDrawsNothing) {
+    MeshFixture mesh(-1, 2);
+    SkinGeometry& g = mesh.Make();
+    struct Case {
+        uint8_t matSource;
+        uint32_t flags;
+    } cases[] = {{2, 0x80000000u}, {0, 0x80000400u}};
+    for (const Case& c : cases) {
+        shaderOp.matSource = c.matSource;
+        shaderOp.flags = c.flags;
+        EXPECT_EQ(Draw(g), "") << int{c.matSource};
+        EXPECT_NE(Captured().find("outside any shadow bucket"), std::string::npos) << Captured();
+    }
 }
 
 } // namespace

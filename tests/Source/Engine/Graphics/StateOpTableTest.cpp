@@ -5,6 +5,7 @@
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Geometry.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Sampler.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -271,6 +272,86 @@ TEST(ViewMatrixTest, AScreenSizedRenderableInFrontOfTheNearPlaneIsScaledAsAtTheN
         EXPECT_FLOAT_EQ(m.v[2].data.z, c.scale) << c.z;
         EXPECT_FLOAT_EQ(m.v[2].data.w, c.z) << "the translation is kept";
     }
+}
+
+// A caster in a shadow bucket: object at (1, 2, 3), the shadow camera's inverse a move by (0, 0, -5),
+// and a cast placement from above (world x to tile x at 0.5, world z to tile y at 0.25, height to
+// depth at 0.1, offsets 0.1, 0.2, -0.3).
+class CasterStateTest : public StateOpTableTest {
+protected:
+    void SetUp() override {
+        StateOpTableTest::SetUp();
+        shaderOp.header.type = STATEOP_WII_SHADER;
+        shaderOp.header.size = static_cast<uint16_t>(sizeof shaderOp);
+        shaderOp.flags = 0x80000001u;
+        shaderOp.matSource = 2;
+        shaderTable = {&shaderOp, static_cast<int>(sizeof shaderOp)};
+        xf.worldMat.SetPos(1.0f, 2.0f, 3.0f);
+        caster.xform = &xf;
+        viewport.cameraMat = viewport.invCameraMat = Math::_matIdentity;
+        viewport.cameraMat.SetPos(0.0f, 0.0f, 5.0f);
+        viewport.invCameraMat.SetPos(0.0f, 0.0f, -5.0f);
+        ProjectShadowView::TileBuckets(&bucket, 1, 256, 1);
+        bucket.castMatrix = Math::_matZero;
+        const float rows[3][4] = {{0.5f, 0, 0, 0.1f}, {0, 0, 0.25f, 0.2f}, {0, 0.1f, 0, -0.3f}};
+        for (int r = 0; r < 3; ++r) bucket.castMatrix.v[r] = {rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+    }
+    bool Apply() {
+        StateOpTable::wiiPipeState.ApplyShader(shaderOp.flags, 0x01);
+        Host::GetHarness().GXCalls().Clear();
+        ClearCaptured();
+        return StateOpTable{}.ApplyRenderable(nullptr, nullptr, 0, &caster, viewport, shaderTable);
+    }
+    Wii_ShaderStateOp shaderOp{};
+    StateOpTable shaderTable;
+    Renderable3DTransform xf{Math::_matIdentity, Math::vec4One};
+    Renderable3D caster;
+    Viewport viewport;
+    ProjectShadowView::Bucket bucket{};
+};
+
+TEST_F(CasterStateTest, TheCasterIsPlacedByItsObjectThenItsBucketThenTheShadowCamera) {
+    caster.projectShadowCast = &bucket;
+    ASSERT_TRUE(Apply());
+    // The origin: (1, 2, 3) in the world, (0.6, 0.95, -0.1) in the tile, (0.6, 0.95, -5.1) seen.
+    const float want[3][4] = {{0.5f, 0, 0, 0.6f}, {0, 0, 0.25f, 0.95f}, {0, 0.1f, 0, -5.1f}};
+    const GXInternal::State& pipe = GXInternal::Pipe();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(pipe.mtxMem[r][c], want[r][c], 1e-5f) << r << "," << c;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(pipe.nrmMem[r][c], want[r][c], 1e-5f) << "normal " << r << "," << c;
+    }
+    EXPECT_EQ(LogLines("GXLoadTexMtxImm"), std::vector<std::string>{}) << "no world-normal matrix for a caster";
+    EXPECT_EQ(Captured(), "");
+}
+
+TEST_F(CasterStateTest, TheCasterWritesFullIntensityIntoItsBucketsChannelOnly) {
+    struct Case {
+        uint32_t fbMask;
+        GXColor colour;
+    } cases[] = {{1, {255, 0, 0, 0}}, {2, {0, 255, 0, 0}}, {4, {0, 0, 255, 0}}, {3, {255, 0, 0, 0}}, {6, {0, 255, 0, 0}}, {0, {0, 0, 255, 0}}};
+    caster.projectShadowCast = &bucket;
+    for (const Case& c : cases) {
+        bucket.fbMask = c.fbMask;
+        ASSERT_TRUE(Apply());
+        const GXColor got = GXInternal::Pipe().matColor[0];
+        EXPECT_EQ((std::vector<int>{got.r, got.g, got.b, got.a}), (std::vector<int>{c.colour.r, c.colour.g, c.colour.b, c.colour.a})) << c.fbMask;
+    }
+    // Tiled buckets of channels 0, 1 and 2 draw red, green and blue.
+    const uint8_t channelColour[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int channel = 0; channel < 3; ++channel) {
+        ProjectShadowView::TileBuckets(&bucket, 1, 256, channel);
+        ASSERT_TRUE(Apply());
+        const GXColor got = GXInternal::Pipe().matColor[0];
+        EXPECT_EQ((std::vector<int>{got.r, got.g, got.b}), (std::vector<int>{channelColour[channel][0], channelColour[channel][1], channelColour[channel][2]}))
+            << channel;
+    }
+}
+
+TEST_F(CasterStateTest, ACasterOutsideAnyBucketIsNotDrawn) {
+    caster.projectShadowCast = nullptr;
+    EXPECT_FALSE(Apply());
+    EXPECT_NE(Captured().find("shadow caster without a shadow bucket"), std::string::npos) << Captured();
+    EXPECT_EQ(LogLines("GXLoadPosMtxImm"), std::vector<std::string>{});
 }
 
 } // namespace
