@@ -28,12 +28,6 @@ Math::Matrix43 BodyMatrix(const PhysicsBody* body) {
     return m;
 }
 
-Math::Matrix43 Product(const Math::Matrix43& a, const Math::Matrix43& b) {
-    Math::Matrix43 o;
-    Math::Mul(o, a, b);
-    return o;
-}
-
 Math::Matrix43 Inverse(const Math::Matrix43& m) {
     Math::Matrix43 o;
     Math::Invert(o, m, Math::HINT_ORTHOGONAL);
@@ -91,16 +85,16 @@ void PhysicsJoints(const xHavokPhysicsObject& o, const SkinPose& pose, const Mat
     const int rb = pose.table->rootRigidBodyJointIndex;
     const Table::RelativeJointEntry& rootEntry = entries[rb];
     const PhysicsBody* rootBody = o.GetRigidBody(rootEntry.rigidBodyIndex);
-    const Math::Matrix43 rootJoint = rootBody ? Product(Product(invRoot, BodyMatrix(rootBody)), rootEntry.mat) : Math::_matIdentity;
+    const Math::Matrix43 rootJoint = rootBody ? Math::Product(Math::Product(invRoot, BodyMatrix(rootBody)), rootEntry.mat) : Math::_matIdentity;
     const uint8_t* parents = pose.skin->parentIndices.Get();
     for (int j = 0; j < pose.joints; ++j) {
         const Table::RelativeJointEntry& e = entries[j];
         const int p = parents[j];
         const PhysicsBody* body = o.GetRigidBody(e.rigidBodyIndex);
         if (j == rb) out[j] = rootJoint;
-        else if (e.transformSpace == Table::RIGID_BODY_RELATIVE && body) out[j] = Product(Product(invRoot, BodyMatrix(body)), e.mat);
-        else if (e.transformSpace == Table::PARENT_JOINT_RELATIVE && p < j) out[j] = Product(out[p], e.mat);
-        else out[j] = Product(rootJoint, e.mat);
+        else if (e.transformSpace == Table::RIGID_BODY_RELATIVE && body) out[j] = Math::Product(Math::Product(invRoot, BodyMatrix(body)), e.mat);
+        else if (e.transformSpace == Table::PARENT_JOINT_RELATIVE && p < j) out[j] = Math::Product(out[p], e.mat);
+        else out[j] = Math::Product(rootJoint, e.mat);
     }
 }
 
@@ -119,20 +113,20 @@ void PoseSkin(const xHavokPhysicsObject& o, Graphics::Model& model, const SkinPo
         for (int j = 0; j < pose.joints; ++j) jointMatrices[j] = physics[j];
     } else {
         Math::Matrix43 anim[kMaxPoseSlots];
-        for (int j = 0; j < pose.joints; ++j) anim[j] = space == JointTransformSpace::MODEL_INV_BIND_SPACE ? Product(jointMatrices[j], BindOf(pose, j)) : jointMatrices[j];
+        for (int j = 0; j < pose.joints; ++j) anim[j] = space == JointTransformSpace::MODEL_INV_BIND_SPACE ? Math::Product(jointMatrices[j], BindOf(pose, j)) : jointMatrices[j];
         const uint8_t* parents = pose.skin->parentIndices.Get();
         const PhysicsKit::PhysicsArray<Table::RelativeJointEntry>& entries = pose.table->bodyRelativeJointTransforms;
         for (int j = 0; j < pose.joints; ++j) {
             const int p = parents[j];
             const bool hasParent = p < j;
             const Math::Matrix43 physicsLocal = entries[j].transformSpace == Table::PARENT_JOINT_RELATIVE && hasParent ? entries[j].mat
-                                                : hasParent ? Product(Inverse(physics[p]), physics[j])
+                                                : hasParent ? Math::Product(Inverse(physics[p]), physics[j])
                                                             : physics[j];
-            const Math::Matrix43 animLocal = hasParent ? Product(Inverse(anim[p]), anim[j]) : anim[j];
+            const Math::Matrix43 animLocal = hasParent ? Math::Product(Inverse(anim[p]), anim[j]) : anim[j];
             Math::Matrix43 blended;
             xHavokPhysicsObject::InterpolateTransformsNoScale(blended, animLocal, physicsLocal, physicsBlend);
             // The blended parents are already written, so the local blends chain down the skin.
-            const Math::Matrix43 world = hasParent ? Product(jointMatrices[p], blended) : blended;
+            const Math::Matrix43 world = hasParent ? Math::Product(jointMatrices[p], blended) : blended;
             jointMatrices[j] = WithScaleOf(world, anim[j]);
         }
     }
@@ -187,8 +181,8 @@ void PoseRigidParts(const xHavokPhysicsObject& o, Graphics::Model& model, float 
         const int p = model.childTransformParents[s - 1];
         const Math::Matrix43& parentBind = p == 0 ? model.rootTransform : model.modelProto->GetChildTransform(p - 1);
         const Math::Matrix43& partBind = model.modelProto->GetChildTransform(s - 1);
-        const Math::Matrix43 local = Product(Inverse(w[p]), w[s]);
-        const Math::Matrix43 bindLocal = Product(Inverse(parentBind), partBind);
+        const Math::Matrix43 local = Math::Product(Inverse(w[p]), w[s]);
+        const Math::Matrix43 bindLocal = Math::Product(Inverse(parentBind), partBind);
         Math::Matrix43 scaled;
         Math::Mul(scaled, Math::MATRIX_OP_SCALE, local, bindLocal.GetScale());
         model.SetTransform(s, scaled);
@@ -251,10 +245,10 @@ void xHavokPhysicsObject::MatchPhysicsToRenderedModel(Graphics::Model& model, Jo
         PhysicsBody* body = GetRigidBody(e.rigidBodyIndex);
         if (e.rigidBodyIndex < 0 || !body) continue;
         const Math::Matrix43 modelSpace = !updated                                             ? BindOf(pose, j)
-                                          : space == JointTransformSpace::MODEL_INV_BIND_SPACE ? Product(jointMatrices[j], BindOf(pose, j))
+                                          : space == JointTransformSpace::MODEL_INV_BIND_SPACE ? Math::Product(jointMatrices[j], BindOf(pose, j))
                                                                                                : jointMatrices[j];
-        const Math::Matrix43 world = Product(model.rootTransform, modelSpace);
-        body->setTransform(ConvertGraphicsTransformToHKTransform(Product(world, Inverse(e.mat))));
+        const Math::Matrix43 world = Math::Product(model.rootTransform, modelSpace);
+        body->setTransform(ConvertGraphicsTransformToHKTransform(Math::Product(world, Inverse(e.mat))));
         ++found;
     }
 }

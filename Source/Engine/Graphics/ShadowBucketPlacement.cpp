@@ -17,8 +17,6 @@ constexpr float kVerticalGrowth = 1.0f / 128.0f;
 
 float Clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
-Math::Vector4 Row(float x, float y, float z, float w) { return Math::Vector4(x, y, z, w); }
-
 } // namespace
 
 void PlaceBucket(ProjectShadowView::Bucket& bucket, ShadowCache& c, int renderTargetSize) {
@@ -62,9 +60,9 @@ void PlaceBucket(ProjectShadowView::Bucket& bucket, ShadowCache& c, int renderTa
     const float u0 = range.x + 0.5f * tw * (1.0f - c.blurScale);
     const float v0 = range.y + 0.5f * th * (1.0f - c.blurScale);
     const float sx = tw * c.blurScale / (ux - lx), sz = th * c.blurScale / (uz - lz), sy = 1.0f / (uy - ly);
-    bucket.castMatrix.v[0] = Row(sx, 0.0f, 0.0f, u0 - lx * sx);
-    bucket.castMatrix.v[1] = Row(0.0f, 0.0f, sz, v0 - lz * sz);
-    bucket.castMatrix.v[2] = Row(0.0f, sy, 0.0f, -ly * sy);
+    bucket.castMatrix.v[0] = Math::Vector4(sx, 0.0f, 0.0f, u0 - lx * sx);
+    bucket.castMatrix.v[1] = Math::Vector4(0.0f, 0.0f, sz, v0 - lz * sz);
+    bucket.castMatrix.v[2] = Math::Vector4(0.0f, sy, 0.0f, -ly * sy);
 }
 
 unsigned ScheduleRefills(CacheSort* list, int count, int perFrame) {
@@ -91,9 +89,9 @@ void SetReceiveMatrix(ProjectShadowView::Bucket& bucket, ShadowCache& c) {
     const float ru = (R.z - R.x) / (U.GetScalarX() - L.GetScalarX());
     const float rv = (R.w - R.y) / (U.GetScalarZ() - L.GetScalarZ());
     const float depth = 1.0f / (U.GetScalarY() - floor);
-    bucket.receiveMatrix.v[0] = Row(ru, 0.0f, 0.0f, R.x - L.GetScalarX() * ru);
-    bucket.receiveMatrix.v[1] = Row(0.0f, 0.0f, rv, R.y - L.GetScalarZ() * rv);
-    bucket.receiveMatrix.v[2] = Row(0.0f, depth, 0.0f, -floor * depth);
+    bucket.receiveMatrix.v[0] = Math::Vector4(ru, 0.0f, 0.0f, R.x - L.GetScalarX() * ru);
+    bucket.receiveMatrix.v[1] = Math::Vector4(0.0f, 0.0f, rv, R.y - L.GetScalarZ() * rv);
+    bucket.receiveMatrix.v[2] = Math::Vector4(0.0f, depth, 0.0f, -floor * depth);
     c.clippedBound = {Math::Vector(L.GetScalarX(), floor, L.GetScalarZ()), U};
 }
 

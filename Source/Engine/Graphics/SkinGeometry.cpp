@@ -64,12 +64,6 @@ Math::Matrix43 SkinMul33(const Math::Matrix33& a, const Math::Matrix33& b) {
     return o;
 }
 
-Math::Matrix43 SkinMul43(const Math::Matrix43& a, const Math::Matrix43& b) {
-    Math::Matrix43 o;
-    Math::Mul(o, a, b);
-    return o;
-}
-
 // The inverse transpose of m's 3x3 part (translation 0): the cofactors over the determinant, or the
 // cofactors alone when m is singular, so a zero-scale axis never divides by zero.
 Math::Matrix43 SkinInverseTranspose33(const Math::Matrix33& m) {
@@ -211,12 +205,12 @@ void SkinGeometry::WiiSkinRenderGPU(const SkinDrawView& view) const {
     if (!list.displayList) return;
     const int n = jointCount + wiiVBoneCount;
     const bool caster = view.shadowCaster;
-    const Math::Matrix43 modelView = caster ? SkinMul43(view.invCamera, SkinMul43(view.castMatrix, view.object)) : SkinMul43(view.invCamera, view.object);
+    const Math::Matrix43 modelView = caster ? Math::Product(view.invCamera, Math::Product(view.castMatrix, view.object)) : Math::Product(view.invCamera, view.object);
     const Math::Vector4& r = view.recipScale;
     const bool uniform = std::fabs(r.data.x - r.data.z) + std::fabs(r.data.x - r.data.y) < kUniformTolerance;
     // Texture matrices: the receiver's projection, else world-space normals as the unskinned draw
     // has them; normal matrices: view-space, as the hardware lights are.
-    const Math::Matrix43 texBase = view.shadowReceiver ? SkinMul43(view.receiveMatrix, view.object) : SkinInverseTranspose33(view.object);
+    const Math::Matrix43 texBase = view.shadowReceiver ? Math::Product(view.receiveMatrix, view.object) : SkinInverseTranspose33(view.object);
     const Math::Matrix43 nrmBase = SkinInverseTranspose33(modelView);
 
     if (!skinMat) {
@@ -254,9 +248,9 @@ void SkinGeometry::WiiSkinRenderGPU(const SkinDrawView& view) const {
     Math::Matrix43* N = T + n;
     const auto* vbones = static_cast<const WiiSkinVBone*>(wiiVBoneList);
     for (int k = 0; k < jointCount; ++k) {
-        P[k] = SkinMul43(modelView, skinMat[k]);
+        P[k] = Math::Product(modelView, skinMat[k]);
         if (caster) continue;
-        T[k] = view.shadowReceiver ? SkinMul43(texBase, skinMat[k]) : SkinMul33(texBase, skinMat[k]);
+        T[k] = view.shadowReceiver ? Math::Product(texBase, skinMat[k]) : SkinMul33(texBase, skinMat[k]);
         if (!uniform) N[k] = SkinMul33(nrmBase, skinMat[k]);
     }
     WiiSkinCalcVBone(P, vbones, wiiVBoneCount, jointCount);

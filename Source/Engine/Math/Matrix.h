@@ -73,6 +73,12 @@ inline const Mtx& AsMtx(const Matrix33& m) { return *reinterpret_cast<const Mtx*
 
 /// o = a * b; o may be a or b.
 void Mul(Matrix43& o, const Matrix43& a, const Matrix43& b);
+/// a * b as a value.
+inline Matrix43 Product(const Matrix43& a, const Matrix43& b) {
+    Matrix43 o;
+    Mul(o, a, b);
+    return o;
+}
 /// o = a * Scale(s): the axis columns of a times s.x, s.y, s.z; the position is copied.
 void Mul(Matrix43& o, MatrixOpScaleEnum, const Matrix43& a, const Vector& s);
 /// o[i] = o[i] * a[i] for i < amount.
