@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does and looks into a dumped frame once the first level is drawn:
 # the ground's quad faces up, so the camera above it sees it and the picture is not black; the quad
-# and the dancer show their checker's green and white texels, and the red of their vertex colours.
+# and the dancer show their checker's green and white texels, and the red of their vertex colours; the
+# dancer casts its shadow.
 # Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -32,6 +33,8 @@ pixel_counts() {
 mkdir -p "$work/frames"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=render --dump-frames="$work/frames,60"
 grep -q '^render frame 120 .* draws [1-9]' <<<"$out" || fail "frame 120 draws nothing: $(grep '^render frame 120 ' <<<"$out")"
+# The dancer casts its projected shadow onto the floor.
+grep -q '^render frame 120 .* shadows 1 blobs 0$' <<<"$out" || fail "frame 120 casts no shadow: $(grep '^render frame 120 ' <<<"$out")"
 png="$work/frames/frame-000120.png"
 if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).

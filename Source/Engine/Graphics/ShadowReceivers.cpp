@@ -25,11 +25,12 @@ void SetReceiverTexCoords() {
 GXTevSwapSel ChannelSwap(uint32_t fbMask) { return fbMask & 1 ? GX_TEV_SWAP1 : fbMask & 2 ? GX_TEV_SWAP2 : GX_TEV_SWAP3; }
 
 // The tile texture and channel of a bucket; `current` is the texture loaded, kept for other origins.
-void LoadBucketTile(const ProjectShadowView::Bucket& b, const Texture& tiles, int& current) {
+void LoadBucketTile(const ProjectShadowView::Bucket& b, const TextureRenderTargetWii& tiles, int& current) {
     const int tile = ShadowTileTexture(b.castRange);
-    if (tile >= 0 && tile < tiles.numTextures && tile != current) {
+    const Texture* texture = tiles.TextureAt(tile);
+    if (texture && tile != current) {
         GXInvalidateTexAll();
-        GXLoadTexObj(&tiles.tex[tile], GX_TEXMAP0);
+        GXLoadTexObj(texture->tex, GX_TEXMAP0);
         current = tile;
     }
     GXSetTevSwapMode(0, GX_TEV_SWAP0, ChannelSwap(b.fbMask));
@@ -134,7 +135,7 @@ void ProjectShadowView::DrawReceivers(Viewport* viewport) {
     // The triangle pass decides each cache's visibility once; the receiver pass keeps it, so that a
     // volume that needs no scissor still has its receivers drawn.
     bool visible[kCacheCount] = {};
-    const Texture& tiles = myRenderTarget.texture;
+    const TextureRenderTargetWii& tiles = myRenderTarget;
     int current = -1;
     for (int i = 0; i < kCacheCount; ++i) {
         ShadowCache& c = caches[i];

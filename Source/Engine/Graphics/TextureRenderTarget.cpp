@@ -123,6 +123,12 @@ void TextureRenderTargetWii::DestroyTexture() {
     }
 }
 
+const Texture* TextureRenderTargetWii::TextureAt(int i) const {
+    const Texture* const textures[4] = {&texture, &texture2, &texture3, &texture4};
+    if (i < 0 || i >= (FourTextures() ? 4 : 1) || !textures[i]->tex) return nullptr;
+    return textures[i];
+}
+
 void TextureRenderTargetWii::Finish() {
     const GXTexFmt texFormat = TargetTextureFormat(format);
     const bool four = numTextures == 4;

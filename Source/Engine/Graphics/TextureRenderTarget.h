@@ -71,6 +71,8 @@ public:
 
     /// True when the target has four textures.
     bool FourTextures() const { return (format & kTargetFourTextures) != 0 && numTextures == 4; }
+    /// Texture i (0 to 3) of the four, or the one texture for 0; null past them or before it is made.
+    const Texture* TextureAt(int i) const;
 
     Texture texture2, texture3, texture4;
     uint32_t numTextures = 0;

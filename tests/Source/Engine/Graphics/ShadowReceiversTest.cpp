@@ -1,6 +1,7 @@
 #include "Source/Engine/Graphics/ShadowReceivers.h"
 
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXState.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
@@ -9,6 +10,7 @@
 
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,34 @@ TEST_F(ShadowReceiversTest, EachTileOriginSelectsItsQuadrantTexture) {
         int texture;
     } cases[] = {{0.5f, 0.5f, 0}, {0.0f, 0.5f, 1}, {0.5f, 0.0f, 2}, {0.0f, 0.0f, 3}, {0.25f, 0.5f, -1}, {-0.5f, 0.0f, -1}};
     for (const Case& c : cases) EXPECT_EQ(Graphics::ShadowTileTexture(Vector4(c.x, c.y, 0, 0)), c.texture) << c.x << " " << c.y;
+}
+
+TEST_F(ShadowReceiversTest, EachBucketSamplesTheQuadrantTextureOfItsTile) {
+    // The four 64 x 64 quadrant textures of the 256 x 256 shadow target, in memory of the test's own.
+    std::vector<uint8_t> shared(4 * 64 * 64 * 2);
+    uint8_t* const savedShared = Graphics::ScreenRenderTargetWii::HDRShadowSharedBuffer;
+    const uint32_t savedSize = Graphics::ScreenRenderTargetWii::HDRShadowSharedBufferSize;
+    Graphics::ScreenRenderTargetWii::HDRShadowSharedBuffer = shared.data();
+    Graphics::ScreenRenderTargetWii::HDRShadowSharedBufferSize = static_cast<uint32_t>(shared.size());
+    ProjectShadowView::TileBuckets(buckets, 2, 256, 0);
+    view.RenderAttach();
+    const uint8_t* quadrant[4] = {view.myRenderTarget.texData, view.myRenderTarget.texData2, view.myRenderTarget.texData3,
+                                  view.myRenderTarget.texData4};
+    for (int tile = 0; tile < 4; ++tile) {
+        ShadowCache& c = view.caches[0];
+        c.bucketIndex = static_cast<uint16_t>(tile);
+        buckets[tile].receiveColor = Vector4(-1, -1, -1, 1);
+        buckets[tile].receiveMatrix = Math::_matIdentity;
+        c.polyCount = 0;
+        AddTriangle(c);
+        Draw();
+        EXPECT_EQ(GXInternal::Pipe().texMaps[GX_TEXMAP0].image, quadrant[tile]) << "tile " << tile;
+        EXPECT_EQ(shared.data() + tile * 64 * 64 * 2, quadrant[tile]);
+    }
+    view.RenderDetach();
+    view.Destroy();
+    Graphics::ScreenRenderTargetWii::HDRShadowSharedBuffer = savedShared;
+    Graphics::ScreenRenderTargetWii::HDRShadowSharedBufferSize = savedSize;
 }
 
 TEST_F(ShadowReceiversTest, BlobShadowsAreDrawnFirst) {

@@ -27,6 +27,8 @@ const std::map<uint64_t, std::string> kQuadChain = {
     {0x0000000200000106, "RawBlob"},  {0x0000000200000107, "Material"},      {0x0000000200000108, "Effect"},
     {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
     {0x0000000200000120, "CollisionMeshBlob"}, {0x000000020000010C, "RawBlob"},
+    // the effect's shadow-casting and shadow-receiving shaders, and the casters' render mode
+    {0x000000020000010D, "GenericShader"}, {0x000000020000010E, "GenericShader"}, {0x000000020000010F, "RenderMode"},
 };
 
 constexpr uint64_t kDancerModel = 0x0000000200000200;
@@ -37,6 +39,7 @@ const std::map<uint64_t, std::string> kDancerModelChain = {
     {0x0000000200000203, "RawBlob"},  {0x0000000200000204, "RawBlob"},      {0x0000000200000205, "RawBlob"},
     {0x0000000200000206, "RawBlob"},  {0x0000000200000210, "SkeletonBlob"}, {0x0000000200000107, "Material"}, {0x0000000200000108, "Effect"},
     {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
+    {0x000000020000010D, "GenericShader"}, {0x000000020000010E, "GenericShader"}, {0x000000020000010F, "RenderMode"},
 };
 const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};
 // The room prop's own blobs: a model drawn with the quad's geometry, and its collision mesh.
@@ -99,7 +102,7 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     // The dancer's own blobs are the ones its model chain does not share with the quad.
-    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() - 5 + kDancerAnimations.size() + kPropOwnBlobs.size())
+    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() - 8 + kDancerAnimations.size() + kPropOwnBlobs.size())
         << "the level's render blobs are the quad's, the dancer's and the prop's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
