@@ -3,8 +3,10 @@
 // demo's own pack description (vertex streams, display lists, texture file and shader state tables)
 // through the engine's static and skin builders, skinned on the processor and drawn by the generic
 // shader's state operations from the game's start camera; then the screen's glow and the display
-// copy into an external frame buffer with clearing. A full frame should take at most 16.7 ms on
-// one core (60 frames per second). The same frame with the pipe only recording (no rasterising, no
+// copy into an external frame buffer with clearing; before the level, the dancer is cast from above
+// into the projected-shadow texture, and after it the floor's two triangles receive its shadow. A
+// full frame should take at most 16.7 ms on one core (60 frames per second), the shadow passes at
+// most 2 ms of it. The same frame with the pipe only recording (no rasterising, no
 // copies) is what the engine's submission costs, whose goal is 0.1 ms.
 // Two synthetic frames of 10,000 and 960 lit, textured, depth-tested triangles covering the picture
 // three times tell the cost of the pixels from that of the triangles and their spans.
@@ -21,7 +23,10 @@
 #include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/GenericShader.h"
 #include "Source/Engine/Graphics/LightKit.h"
+#include "Source/Engine/Graphics/ProjectShadowView.h"
+#include "Source/Engine/Graphics/ShadowCasterSelection.h"
 #include "Source/Engine/Graphics/Material.h"
+#include "Source/Engine/Graphics/RenderMode.h"
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
@@ -40,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -57,13 +63,15 @@ namespace {
 
 constexpr double kFrameGoalSeconds = 1.0 / 60.0;
 constexpr double kSubmissionGoalSeconds = 0.1e-3;
+constexpr double kShadowGoalSeconds = 2e-3;
 
 // The demo records the frame is made of (demo/ju01.pack.txt).
 constexpr uint64_t kQuadPositions = 0x0000000200000103, kQuadNormals = 0x000000020000010C, kQuadColours = 0x0000000200000104,
                    kQuadUVs = 0x0000000200000105, kQuadList = 0x0000000200000106, kShaderRecord = 0x0000000200000109,
                    kTextureRecord = 0x000000020000010A, kTextureFile = 0x000000020000010B, kSkinInput = 0x0000000200000202,
                    kSkinNormals = 0x0000000200000206, kSkinColours = 0x0000000200000203, kSkinUVs = 0x0000000200000204,
-                   kSkinList = 0x0000000200000205;
+                   kSkinList = 0x0000000200000205, kCasterShaderRecord = 0x000000020000010D,
+                   kCasterRenderMode = 0x000000020000010F;
 // The light kit every light-kit slot of the level's scene takes (demo/demo.pack.txt).
 constexpr uint64_t kLightKit = 0x0000000100000023;
 
@@ -124,12 +132,6 @@ void PoseDancer(Math::Matrix43 (&joints)[3], float sway) {
     }
 }
 
-Math::Matrix43 Placed(float x, float y, float z) {
-    Math::Matrix43 m = Math::_matIdentity;
-    m.SetPos(x, y, z);
-    return m;
-}
-
 class DemoFrame {
 public:
     bool Create() {
@@ -144,7 +146,7 @@ public:
         if (!blobs_.Hold({kQuadPositions, kQuadNormals, kQuadColours, kQuadUVs, kQuadList, kTextureFile, kSkinInput, kSkinNormals, kSkinColours,
                           kSkinUVs, kSkinList},
                          1) ||
-            !blobs_.Hold({kShaderRecord}, sizeof(World::GenericShaderAsset)) || !blobs_.Hold({kTextureRecord}, 16) ||
+            !blobs_.Hold({kShaderRecord, kCasterShaderRecord}, sizeof(World::GenericShaderAsset)) || !blobs_.Hold({kTextureRecord}, 16) ||
             !blobs_.Hold({kLightKit}, sizeof(World::LightKitAsset)))
             return false;
         target_.Create(640, 480);
@@ -156,7 +158,7 @@ public:
         if (!CreateMaterial()) return false;
         CreateQuad();
         CreateDancer();
-        return quadGeom_ && dancerGeom_;
+        return quadGeom_ && dancerGeom_ && CreateShadows();
     }
 
     // One frame as the render frame draws it: the kits numbered, the scene's bounds and the
@@ -175,11 +177,20 @@ public:
         GXInvalidateVtxCache();
         GXInvalidateTexAll();
         target_.Start();
+        const auto castStart = std::chrono::steady_clock::now();
+        CastShadows();
+        shadowSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - castStart).count();
+        shadowTexels_ = CoveredShadowTexels();
         DrawViewport(viewport3D_, true);
         DrawViewport(viewportUI_, false);
         target_.Finish();
         Graphics::g_renderBuildBuffer.Swap();
     }
+
+    /// Seconds the shadow passes took over every frame drawn so far.
+    double ShadowSeconds() const { return shadowSeconds_; }
+    /// Texels of the shadow tiles the last caster pass covered.
+    int ShadowTexels() const { return shadowTexels_; }
 
     uint8_t ShownByte() const { return static_cast<const uint8_t*>(Graphics::WiiCurrentBuffer)[640 * 240 * 2 + 640]; }
     /// Pixels of the last picture copied that are not black (luma above that of black, 16).
@@ -191,6 +202,15 @@ public:
     }
 
 private:
+    // Counted before the glow takes the memory the tiles share with it.
+    int CoveredShadowTexels() const {
+        const Graphics::TextureRenderTargetWii& t = shadowView_.myRenderTarget;
+        int covered = 0;
+        for (const uint8_t* data : {t.texData, t.texData2, t.texData3, t.texData4})
+            for (uint32_t i = 0; data && i < t.texDataSize; i += 2) covered += (data[i] | data[i + 1]) != 0;
+        return covered;
+    }
+
     void DrawViewport(Graphics::Viewport& v, bool scene) {
         v.Start(&target_);
         v.Refresh(&target_);
@@ -199,8 +219,69 @@ private:
             shader_.BeginRender();
             shader_.Render(&effect_, 0, drawList_, 3, &v);
             shader_.EndRender();
+            const auto receiveStart = std::chrono::steady_clock::now();
+            shadowView_.DrawReceivers(&v);
+            shadowSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - receiveStart).count();
         }
         v.Finish();
+    }
+
+    // The shadow view's caster pass: the dancer's group placed in its bucket over the floor, then
+    // drawn from above into its tile by the shadow-casting shader; the tiles are copied out at the end.
+    void CastShadows() {
+        Graphics::ProjectShadowView::Bucket& b = buckets_[0];
+        b.casterBound = kDancerBound;
+        Graphics::ShadowCache& c = shadowView_.caches[0];
+        c.polyRayDepth[0] = 0.0f; // the floor, as the cast found it
+        Graphics::PlaceBucket(b, c, kShadowTextureSize);
+        Graphics::SetReceiveMatrix(b, c);
+        shadowView_.Start(scene_, &shadowView_.myRenderTarget);
+        shadowView_.myViewport.Refresh(&shadowView_.myRenderTarget);
+        shadowView_.myRenderTarget.SetViewport(&shadowView_.myViewport);
+        Graphics::Renderable* caster = &dancer_;
+        casterShader_.BeginRender();
+        casterShader_.Render(&effect_, 1, &caster, 1, &shadowView_.myViewport);
+        casterShader_.EndRender();
+        shadowView_.Finish();
+    }
+
+    // The game's projected-shadow view (three channels of 2 x 2 tiles on 256 x 256) with the dancer
+    // in the first bucket, which holds the cache of the floor's two triangles.
+    bool CreateShadows() {
+        if (!CreateShader(kCasterShaderRecord, casterShader_, casterTables_)) return false;
+        // The casters' render mode: its states follow a 4-byte header that counts them.
+        const std::vector<unsigned char>& mode = blobs_.Bytes(kCasterRenderMode);
+        if (mode.size() < 4 || mode.size() < 4 + 8 * size_t{mode[2]}) return false;
+        casterMode_.renderStates = mode.data() + 4;
+        casterMode_.renderStateCount = mode[2];
+        shaderRefs_[1].shader = &casterShader_;
+        shaderRefs_[1].renderMode = &casterMode_;
+        effect_.shaderListSize = 2;
+        for (int channel = 0; channel < 3; ++channel)
+            Graphics::ProjectShadowView::TileBuckets(buckets_ + 4 * channel, 2, kShadowTextureSize, channel);
+        shadowView_.Create(&scene_, kShadowTextureSize, buckets_, 12);
+        shadowView_.AddCasterViewport(&viewport3D_);
+        shadowView_.RenderAttach();
+        Graphics::ProjectShadowView::Bucket& b = buckets_[0];
+        b.cacheIndex = 0;
+        // The dancer's model: cast from its top, 10 down, 64 to 256 texels wide, black at alpha 0xA0.
+        b.shadowCastStartDepth = 1.0f;
+        b.shadowCastDepth = 10.0f;
+        b.minPixels = 64;
+        b.maxPixels = 256;
+        b.receiveColor = Math::Vector4(-1.0f, -1.0f, -1.0f, 160.0f / 255.0f);
+        dancer_.projectShadowCast = &b;
+        Graphics::ShadowCache& c = shadowView_.caches[0];
+        c.inUse = 1;
+        c.bucketIndex = 0;
+        const auto* p = blobs_.Bytes(kQuadPositions).data();
+        if (blobs_.Size(kQuadPositions) < 48) return false;
+        Math::Vector3 v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {Shared::LoadBE<float>(p + 12 * i), Shared::LoadBE<float>(p + 12 * i + 4), Shared::LoadBE<float>(p + 12 * i + 8)};
+        c.poly[0] = {v[0], v[1], v[2]};
+        c.poly[1] = {v[2], v[1], v[3]};
+        c.polyCount = 2;
+        return true;
     }
 
     // The level's scene, which gives the renderables its light kit slots, lit by the demo's kit.
@@ -233,21 +314,26 @@ private:
     }
 
     // The quad's material: a white tint and the checker texture, drawn by the one generic shader.
-    bool CreateMaterial() {
-        const std::vector<unsigned char>& shaderBlob = blobs_.Bytes(kShaderRecord);
+    // A generic shader made from its record's four state tables.
+    bool CreateShader(uint64_t uid, Graphics::GenericShader& shader, void* (&tablesCopy)[4]) {
+        const std::vector<unsigned char>& shaderBlob = blobs_.Bytes(uid);
         const auto& rec = *reinterpret_cast<const World::GenericShaderAsset*>(shaderBlob.data());
         const StateOpTableAsset* tables[4] = {&rec.shaderOps, &rec.materialOps, &rec.geomOps, &rec.rendOps};
         for (int i = 0; i < 4; ++i) {
             const int size = tables[i]->stateSize.Get();
             const uint32_t at = tables[i]->states.Word();
             if (size <= 0 || at > shaderBlob.size() || static_cast<size_t>(size) > shaderBlob.size() - at) return false;
-            shaderTables_[i] = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
-            if (!shaderTables_[i]) return false;
-            std::memcpy(shaderTables_[i], shaderBlob.data() + at, static_cast<size_t>(size));
+            tablesCopy[i] = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
+            if (!tablesCopy[i]) return false;
+            std::memcpy(tablesCopy[i], shaderBlob.data() + at, static_cast<size_t>(size));
         }
-        shader_.Create(kShaderRecord, rec.featureFlags.Get(), shaderTables_[0], rec.shaderOps.stateSize.Get(), shaderTables_[1],
-                       rec.materialOps.stateSize.Get(), shaderTables_[2], rec.geomOps.stateSize.Get(), shaderTables_[3], rec.rendOps.stateSize.Get(),
-                       nullptr, 0, nullptr, rec.flags.Get());
+        shader.Create(uid, rec.featureFlags.Get(), tablesCopy[0], rec.shaderOps.stateSize.Get(), tablesCopy[1], rec.materialOps.stateSize.Get(),
+                      tablesCopy[2], rec.geomOps.stateSize.Get(), tablesCopy[3], rec.rendOps.stateSize.Get(), nullptr, 0, nullptr, rec.flags.Get());
+        return true;
+    }
+
+    bool CreateMaterial() {
+        if (!CreateShader(kShaderRecord, shader_, shaderTables_)) return false;
 
         const std::vector<unsigned char>& texRec = blobs_.Bytes(kTextureRecord);
         texture_.SetImageFromFileInMemory(blobs_.Copy(kTextureFile), static_cast<int>(blobs_.Size(kTextureFile)));
@@ -263,9 +349,9 @@ private:
         material_.effect = &effect_;
         material_.paramData = reinterpret_cast<Graphics::Effect::ParamData*>(materialParams_);
         material_.materialFlags = Graphics::Material::kFlagLit;
-        shaderRef_.shader = &shader_;
-        shaderRef_.exposures[Graphics::Effect::PARAM_Material] = {nullptr, materialOffsets_, 2};
-        effect_.shaderList = &shaderRef_;
+        shaderRefs_[0].shader = &shader_;
+        shaderRefs_[0].exposures[Graphics::Effect::PARAM_Material] = {nullptr, materialOffsets_, 2};
+        effect_.shaderList = shaderRefs_;
         effect_.shaderListSize = 1;
         return true;
     }
@@ -333,7 +419,13 @@ private:
         PoseDancer(joints_, 0.0f);
         g->skinMat = joints_;
         dancerGeom_ = g;
-        dancerXform_ = {Placed(2.0f, 0.0f, -1.0f), {}};
+        // Where the level places it: on the floor, turned by a yaw of -1.2 radians.
+        const float c = std::cos(kDancerYaw), s = std::sin(kDancerYaw);
+        Math::Matrix43 placed;
+        placed.v[0] = Math::Vector4(c, 0.0f, s, 0.5f);
+        placed.v[1] = Math::Vector4(0.0f, 1.0f, 0.0f, 0.0f);
+        placed.v[2] = Math::Vector4(-s, 0.0f, c, 0.5f);
+        dancerXform_ = {placed, {}};
         Place(dancer_, dancerGeom_, dancerXform_);
     }
 
@@ -355,6 +447,10 @@ private:
     }
 
     static constexpr unsigned char kSkinSection[4] = {0, 8, 1, 8};
+    static constexpr float kDancerYaw = -1.2f;
+    static constexpr int kShadowTextureSize = 256;
+    // Around every pose of the leaning, swaying dancer where it stands.
+    inline static const Graphics::BroadBound kDancerBound = {Math::Vector(-1.0f, 0.0f, -0.5f), Math::Vector(2.0f, 3.0f, 1.5f)};
     static constexpr unsigned char kSkinBufferMap[7] = {0, 255, 255, 255, 1, 2, 3};
 
     DemoBlobs blobs_;
@@ -363,8 +459,10 @@ private:
     Graphics::ScreenRenderTargetWii target_;
     Graphics::Viewport viewport3D_, viewportUI_;
     void* shaderTables_[4] = {};
-    Graphics::GenericShader shader_;
-    Graphics::Effect::ShaderRef shaderRef_;
+    Graphics::GenericShader shader_, casterShader_;
+    void* casterTables_[4] = {};
+    Graphics::RenderMode casterMode_;
+    Graphics::Effect::ShaderRef shaderRefs_[2];
     Graphics::Effect effect_;
     Graphics::Texture texture_;
     Graphics::Material material_;
@@ -389,6 +487,10 @@ private:
     Graphics::Renderable* drawList_[3] = {};
     int drawCount_ = 0;
     int frame_ = 0;
+    Graphics::ProjectShadowView::Bucket buckets_[12] = {};
+    Graphics::ProjectShadowView shadowView_;
+    double shadowSeconds_ = 0.0;
+    int shadowTexels_ = 0;
 };
 
 void DemoFrames(benchmark::State& state, bool recordOnly, double goalSeconds) {
@@ -405,6 +507,7 @@ void DemoFrames(benchmark::State& state, bool recordOnly, double goalSeconds) {
     Graphics::RenderState::LoadDefaults();
     Graphics::SamplerState::InvalidateCache();
     Host::GetHarness().GXCalls().SetRecordOnly(recordOnly);
+    const double shadowBefore = frame.ShadowSeconds();
     for (auto _ : state) {
         frame.Draw();
         benchmark::DoNotOptimize(frame.ShownByte());
@@ -413,10 +516,13 @@ void DemoFrames(benchmark::State& state, bool recordOnly, double goalSeconds) {
     // The level as the game shows it covers several per cent of the picture (one per cent is 3,072
     // pixels); a frame that shows nothing measures nothing.
     if (!recordOnly && frame.LitPixels() < 3072) state.SkipWithError("the demo level's frame shows nothing");
+    if (!recordOnly && frame.ShadowTexels() == 0) state.SkipWithError("the dancer casts no shadow");
     Graphics::Display::Destroy();
     // Seconds per frame next to the goal, both printed with SI prefixes (16.6667m = 1/60 s).
     state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = goalSeconds;
+    if (state.iterations() > 0) state.counters["shadows_s"] = (frame.ShadowSeconds() - shadowBefore) / static_cast<double>(state.iterations());
+    state.counters["shadow_goal_s"] = recordOnly ? 0.0 : kShadowGoalSeconds;
 }
 
 void BM_GXDemoLevelFrame(benchmark::State& state) { DemoFrames(state, false, kFrameGoalSeconds); }
