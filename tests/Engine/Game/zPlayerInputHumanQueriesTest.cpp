@@ -3,6 +3,7 @@
 // a value (swings, the gyro), the test writes the snapshot the input reads.
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Platform/Console/Pad/Pad.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
 #include "zPlayerInputTestSupport.h"
@@ -343,6 +344,24 @@ TEST_F(zPlayerInputHumanQueriesTest, TheCheatsNeedTheirButtonsAndTheFlyCheatItsS
         EXPECT_EQ(input.DebugStatsToggle() != 0, cases[i].stats != 0) << i;
         EXPECT_FALSE(input.FlyCheatAI()) << i; // its button is the AI fly cheat's R2
     }
+}
+
+TEST_F(zPlayerInputHumanQueriesTest, AnotherLayoutReadsTheDefaultMapWhichHasNoRowsForTheLastEightActions) {
+    RunTo("0 0 connect\n0 0 ext nunchuk\n20 0 buttons plus+b+up\n", 20);
+    EXPECT_TRUE(input.On(GAMEACTION_ACTIVITY, false, true));  // Wii row: B
+    EXPECT_FALSE(input.On(GAMEACTION_CONTEXT, false, true));  // Wii row: L1
+    Snapshot().padLayout = IO::PL_XBOX;
+    EXPECT_TRUE(input.On(GAMEACTION_CONTEXT, false, true));   // default row: B
+    EXPECT_FALSE(input.On(GAMEACTION_ACTIVITY, false, true)); // default row: C
+    EXPECT_TRUE(input.On(MISCACTION_D, false, true));         // default row: START
+    EXPECT_FALSE(input.On(MISCACTION_C, false, true));        // default row: SELECT
+    for (int a = MISCACTION_START; a <= MISCACTION_ALL; ++a) {
+        EXPECT_FALSE(input.On(static_cast<Action>(a), false, true)) << a;
+        EXPECT_FALSE(input.Pressed(static_cast<Action>(a), true, true)) << a;
+    }
+    // A rumble of nothing is no change from none.
+    input.StartRumble(0.0f);
+    EXPECT_FALSE(PADTestMotorRunning(0));
 }
 
 } // namespace
