@@ -22,12 +22,12 @@ constexpr float kTapHoldMilliseconds = 500.0f;
 constexpr float kPointerGraceSeconds = 5.0f;
 constexpr float kStickOnMagnitude = 0.5f;
 constexpr float kRumbleSameIntensity = 0.00001f;
-constexpr float kQuarterPi = kPi / 4.0f;
-constexpr float kThreeQuarterPi = 3.0f * kPi / 4.0f;
+constexpr float kInputQuarterPi = kPi / 4.0f;
+constexpr float kInputThreeQuarterPi = 3.0f * kPi / 4.0f;
 
-int64_t NowTicks() { return System::GetBaseTime().ticks; }
-float MillisecondsSince(int64_t ticks) { return System::Time{NowTicks() - ticks}.GetMilliseconds(); }
-float SecondsSince(int64_t ticks) { return System::Time{NowTicks() - ticks}.GetSeconds(); }
+int64_t InputNowTicks() { return System::GetBaseTime().ticks; }
+float InputMillisecondsSince(int64_t ticks) { return System::Time{InputNowTicks() - ticks}.GetMilliseconds(); }
+float InputSecondsSince(int64_t ticks) { return System::Time{InputNowTicks() - ticks}.GetSeconds(); }
 
 /// The biplane scenes read only the first stick: ids beginning with "SK", and "AARO".
 bool InBiplaneScene() {
@@ -37,17 +37,17 @@ bool InBiplaneScene() {
     return (id >> 16) == ('S' << 8 | 'K') || id == ('A' << 24 | 'A' << 16 | 'R' << 8 | 'O');
 }
 
-xVec2 Vec2(const Math::Vector2& v) { return {v.x, v.y}; }
+xVec2 StickVec2(const Math::Vector2& v) { return {v.x, v.y}; }
 
 } // namespace
 
 zPlayerInputHuman::zPlayerInputHuman() { Reset(); }
 
 InputDirection zPlayerInputHuman::AngleToDirection(float a) {
-    if (a >= kQuarterPi && a < kThreeQuarterPi) return INPUT_DIR_UP;
-    if (a >= -kThreeQuarterPi && a < -kQuarterPi) return INPUT_DIR_DOWN;
-    if ((a >= kThreeQuarterPi && a <= kPi) || (a >= -kPi && a < -kThreeQuarterPi)) return INPUT_DIR_LEFT;
-    if (a >= -kQuarterPi && a < kQuarterPi) return INPUT_DIR_RIGHT;
+    if (a >= kInputQuarterPi && a < kInputThreeQuarterPi) return INPUT_DIR_UP;
+    if (a >= -kInputThreeQuarterPi && a < -kInputQuarterPi) return INPUT_DIR_DOWN;
+    if ((a >= kInputThreeQuarterPi && a <= kPi) || (a >= -kPi && a < -kInputThreeQuarterPi)) return INPUT_DIR_LEFT;
+    if (a >= -kInputQuarterPi && a < kInputQuarterPi) return INPUT_DIR_RIGHT;
     return INPUT_DIR_NONE;
 }
 
@@ -205,12 +205,12 @@ bool zPlayerInputHuman::TapHold(TapHoldStatus& status, Action which) {
     status = TapHold_Undetermined;
     if (isDisabled) return false;
     if (Pressed(which, false, true)) {
-        tapHoldBaseTime = NowTicks();
+        tapHoldBaseTime = InputNowTicks();
         tapHoldTimerStart = 1;
         return false;
     }
     if (!tapHoldTimerStart) return false;
-    if (MillisecondsSince(tapHoldBaseTime) < kTapHoldMilliseconds) {
+    if (InputMillisecondsSince(tapHoldBaseTime) < kTapHoldMilliseconds) {
         if (!Released(which, false, true)) return false;
         status = TapHold_Tap;
         return true;
@@ -271,11 +271,11 @@ bool zPlayerInputHuman::ValidateStick(unsigned int idx, PadType type) {
 
 xVec2 zPlayerInputHuman::GetStickOffset(unsigned int idx, PadType type) {
     if (!ValidateStick(idx, type)) return {0.0f, 0.0f};
-    return Vec2(curPad->istate.stick[IsClassic() ? idx : 0].off);
+    return StickVec2(curPad->istate.stick[IsClassic() ? idx : 0].off);
 }
 
 xVec2 zPlayerInputHuman::GetStickDir(unsigned int idx, PadType type) {
-    return ValidateStick(idx, type) ? Vec2(curPad->istate.stick[0].dir) : xVec2{0.0f, 0.0f};
+    return ValidateStick(idx, type) ? StickVec2(curPad->istate.stick[0].dir) : xVec2{0.0f, 0.0f};
 }
 
 float zPlayerInputHuman::GetStickMag(unsigned int idx, PadType type) {
@@ -303,11 +303,11 @@ xVec2 zPlayerInputHuman::GetIR(IRStatus& status, PadType type) {
     const IO::PadIRData& ir = curPad->istate.irPointer;
     if (ir.status == IO::PadIRData::VALID_1 || ir.status == IO::PadIRData::VALID_2) {
         prevIR = {ir.x, ir.y};
-        timerBadIR = NowTicks();
+        timerBadIR = InputNowTicks();
         status = IR_VALID;
         return prevIR;
     }
-    if (SecondsSince(timerBadIR) < kPointerGraceSeconds) {
+    if (InputSecondsSince(timerBadIR) < kPointerGraceSeconds) {
         status = IR_WARNING;
         return prevIR;
     }

@@ -125,7 +125,7 @@ const MapRowText kMapRows[] = {
     {103, "MISC", "all buttons except UNUSED", nullptr, nullptr},
 };
 
-int TypeOfName(const std::string& name) {
+int MapTestTypeOfName(const std::string& name) {
     static const char* const names[] = {"DEBUG", "MENU", "GAME", "MISC"};
     for (int t = 0; t < 4; ++t)
         if (name == names[t]) return t;
@@ -134,7 +134,7 @@ int TypeOfName(const std::string& name) {
 }
 
 /// The bit of each button name, as the button table gives them.
-int MaskOfNames(const std::string& text) {
+int MapTestMaskOfNames(const std::string& text) {
     struct Bit {
         const char* name;
         int value;
@@ -166,8 +166,8 @@ TEST(zPlayerInputMapsTest, TheWiiMapHas104RowsAsDesigned) {
     for (const MapRowText& r : kMapRows) {
         const ButtonMap* row = WiiMapRow(r.action);
         ASSERT_NE(row, nullptr) << r.action;
-        EXPECT_EQ(row->buttonType, TypeOfName(r.wiiType)) << r.action;
-        EXPECT_EQ(row->buttonCombo, MaskOfNames(r.wiiButtons)) << r.action;
+        EXPECT_EQ(row->buttonType, MapTestTypeOfName(r.wiiType)) << r.action;
+        EXPECT_EQ(row->buttonCombo, MapTestMaskOfNames(r.wiiButtons)) << r.action;
     }
     EXPECT_EQ(WiiMapRow(104), nullptr);
     EXPECT_EQ(WiiMapRow(-1), nullptr);
@@ -183,8 +183,8 @@ TEST(zPlayerInputMapsTest, TheDefaultMapHas96RowsAsDesignedAndNoneForTheLastEigh
         }
         ++rows;
         ASSERT_NE(row, nullptr) << r.action;
-        EXPECT_EQ(row->buttonType, TypeOfName(r.defaultType)) << r.action;
-        EXPECT_EQ(row->buttonCombo, MaskOfNames(r.defaultButtons)) << r.action;
+        EXPECT_EQ(row->buttonType, MapTestTypeOfName(r.defaultType)) << r.action;
+        EXPECT_EQ(row->buttonCombo, MapTestMaskOfNames(r.defaultButtons)) << r.action;
     }
     EXPECT_EQ(rows, 96);
     EXPECT_EQ(DefaultMapRow(-1), nullptr);
@@ -210,7 +210,7 @@ protected:
     /// What a mapped query must answer by the design tables: the row's type may answer, and the
     /// buttons are all held.
     bool Expected(const MapRowText& r, int current, const bool* disabled) const {
-        const int type = TypeOfName(r.wiiType), mask = MaskOfNames(r.wiiButtons);
+        const int type = MapTestTypeOfName(r.wiiType), mask = MapTestMaskOfNames(r.wiiButtons);
         if (disabled[type] || (type != current && type != PADTYPE_MISC)) return false;
         return (mask & kHeld) == mask;
     }
