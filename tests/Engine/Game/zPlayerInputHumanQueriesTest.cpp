@@ -8,6 +8,8 @@
 #include "Source/Engine/IO/Pad/PadNative.h"
 #include "zPlayerInputTestSupport.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace zPlayerInputNS;
@@ -42,6 +44,21 @@ protected:
 };
 
 constexpr const char* kNunchukRemote = "0 0 connect\n0 0 ext nunchuk\n";
+
+TEST(zPlayerInputHumanDirectionTest, EachRangeOfAnglesIsClosedAtItsLowerEnd) {
+    const float pi = 3.14159265f;
+    struct DirectionCase {
+        float angle;
+        InputDirection dir;
+    };
+    const DirectionCase cases[] = {
+        {pi / 4.0f, INPUT_DIR_UP},           {pi / 2.0f, INPUT_DIR_UP},        {3.0f * pi / 4.0f, INPUT_DIR_LEFT},
+        {pi, INPUT_DIR_LEFT},                {-pi, INPUT_DIR_LEFT},            {-3.0f * pi / 4.0f, INPUT_DIR_DOWN},
+        {-pi / 2.0f, INPUT_DIR_DOWN},        {-pi / 4.0f, INPUT_DIR_RIGHT},    {0.0f, INPUT_DIR_RIGHT},
+        {4.0f, INPUT_DIR_NONE},              {-4.0f, INPUT_DIR_NONE},          {std::nanf(""), INPUT_DIR_NONE},
+    };
+    for (const DirectionCase& c : cases) EXPECT_EQ(zPlayerInputHuman::AngleToDirection(c.angle), c.dir) << c.angle;
+}
 
 TEST_F(zPlayerInputHumanQueriesTest, TheSecondStickIsValidOnAClassicControllerOutsideTheBiplaneScenes) {
     input.EnableWiiClassicController(); // no controller yet: done once one is held
