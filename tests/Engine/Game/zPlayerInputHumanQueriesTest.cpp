@@ -97,6 +97,12 @@ TEST_F(zPlayerInputHumanQueriesTest, WithANunchukOnlyTheFirstStickIsValid) {
     EXPECT_FALSE(input.ValidateStick(1, PADTYPE_GAME));
     EXPECT_EQ(input.GetStickOffset(1, PADTYPE_GAME).y, 0.0f);
     EXPECT_EQ(input.StickOn(0, PADTYPE_GAME), INPUT_DIR_UP);
+    // Allowing the Classic Controller on a held remote tells the pad layer at once; a Nunchuk is not one.
+    EXPECT_FALSE(IO::PadNative::wiiClassicControllerStatus[0].load());
+    input.EnableWiiClassicController();
+    EXPECT_TRUE(IO::PadNative::wiiClassicControllerStatus[0].load());
+    EXPECT_FALSE(input.shouldEnableWiiClassicController);
+    EXPECT_FALSE(input.IsWiiClassicControllerConnected());
     // The debug pad answers debug sticks only.
     input.SetPadType(PADTYPE_DEBUG);
     EXPECT_FALSE(input.ValidateStick(0, PADTYPE_GAME));
