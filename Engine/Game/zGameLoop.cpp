@@ -16,7 +16,7 @@
 #include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zMainApp.h"
 #include "Engine/Game/zModule.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -98,11 +98,10 @@ void UpdateStatistics() {
 
 bool PadShowsInput(zPlayerInput* input) {
     if (!input) return false;
-    if (input->On(MISCACTION_ALL, true, true)) return true;
-    for (int stick = 0; stick < 2; ++stick) {
-        float offset[2];
-        input->GetStickOffset(stick, PADTYPE_GAME, offset);
-        if (offset[0] != 0.0f || offset[1] != 0.0f) return true;
+    if (input->On(zPlayerInputNS::MISCACTION_ALL, true, true)) return true;
+    for (unsigned int stick = 0; stick < 2; ++stick) {
+        const xVec2 offset = input->GetStickOffset(stick, zPlayerInputNS::PADTYPE_GAME);
+        if (offset.x != 0.0f || offset.y != 0.0f) return true;
     }
     return false;
 }
@@ -228,7 +227,7 @@ unsigned int zGameUpdateMode() {
         for (int slot = 0; slot < kTRCPadSlots; ++slot) {
             if (xTRCPadGetPadStateIdx(slot) != TRC_PadStatePresent || zUIGetTimer() != 0.0f) continue;
             const int gamePort = xTRCPadGetPortPlayerMapOfPort(xTRCPadGetPadPort(slot));
-            if (zPlayerInput* input = zPlayerInputNS::GetPadAtGamePort(gamePort)) input->Pressed(GAMEACTION_PAUSE, false, true);
+            if (zPlayerInput* input = zPlayerInputNS::GetPadAtGamePort(gamePort)) input->Pressed(zPlayerInputNS::GAMEACTION_PAUSE, false, true);
         }
         if (zPlayerInputNS::UserSceneReset()) {
             globals.resetOnly = false;
