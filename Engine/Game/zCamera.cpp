@@ -1,13 +1,65 @@
-// Waits for the cameras: no camera moves, so a frame update, entering, leaving and setting up a
-// scene do nothing; the renderer camera keeps what it is given.
 #include "Engine/Game/zCamera.h"
 
-void iCamera::SetFOV(float radians) { fov = radians; }
-void iCamera::SetMatrix(const xMat4x3& m) { matrix = m; }
+#include "Engine/Game/zCameraTweak.h"
+#include "Engine/Game/zGlobals.h"
+#include "Platform/Host/Harness.h"
 
-void zCam::zCamUpdate(float) {}
-void zCam::SceneEnter(zScene*) {}
-void zCam::SceneExit() {}
-void zCam::zCamSceneSetup() {}
+namespace zCamNS {
+zCamStart defaultCam[4];
+}
 
-void zCameraTweakGlobal_Init() {}
+namespace {
+
+// The view over the level's start: 5.5 units back and 2.2 up, looking down toward (1, 1.2, -0.5).
+constexpr xMat4x3 kStartView = {{{-1.0f, 0.0f, 0.0f}, 0, {0.0f, 0.98639392f, -0.16439899f}, 0, {0.0f, -0.16439899f, -0.98639392f}, 0},
+                                {1.0f, 2.2f, 5.5f},
+                                0};
+
+} // namespace
+
+void zCamStart::update(zScene*, float) {
+    mat = kStartView;
+    coll_mat = kStartView;
+}
+
+void zCam::PlaceDefaultCamera() {
+    if (xCam* cam = zCamGetDefault()) camGroup.transition_to(*cam, nullptr, true, true);
+}
+
+void zCam::SceneEnter(zScene*) {
+    camGroup.create(nullptr);
+    camGroup.CreatePhantom();
+    follow_cam = &zCamNS::defaultCam[camGroup.viewportIndex];
+    follow_cam->create();
+    follow_cam->viewportIndex = camGroup.viewportIndex;
+    follow_cam->owner = kCamDefaultOwner;
+    cameraLookAt = {0.0f, 0.0f, 0.0f};
+    camGroup.reset();
+    zCameraTweakGlobal_Update(0.0f);
+}
+
+void zCam::SceneExit() { camGroup.destroy(); }
+
+void zCam::zCamSceneSetup() { PlaceDefaultCamera(); }
+
+void zCam::zCamReset(bool full) {
+    camGroup.reset();
+    if (full) PlaceDefaultCamera();
+    zCameraTweakGlobal_Update(0.0f);
+}
+
+void zCam::zCamUpdate(float dt) {
+    if (!camGroup.primary || !camGroup.iCam) return;
+    camGroup.update(globals.sceneCur, dt);
+    iCamera& binding = *camGroup.iCam;
+    if (camGroup.fov != binding.fov) binding.SetFOV(camGroup.fov);
+    binding.SetMatrix(camGroup.shake.isActive ? camGroup.shake.mat : camGroup.mat);
+    camGroup.UpdatePhantom();
+    zCameraTweakGlobal_Update(dt);
+    if (const xCam* shown = camGroup.primary) {
+        const xMat4x3& m = camGroup.mat;
+        Host::TracePrint(Host::Trace::Camera, "camera vp=%d primary=%s owner=0x%llX pos=(%.4f,%.4f,%.4f) at=(%.4f,%.4f,%.4f) fov=%.4f",
+                         camGroup.viewportIndex, xCamKindName(*shown), static_cast<unsigned long long>(shown->owner), m.pos.x, m.pos.y,
+                         m.pos.z, m.at.x, m.at.y, m.at.z, camGroup.fov);
+    }
+}

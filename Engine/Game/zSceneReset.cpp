@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGlobals.h"
@@ -50,7 +51,8 @@ void zSceneReset() {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     gInSceneResetOrInit = true;
-    // Spawn points, effects, decals, camera tweaks, markers, light kits and ripples wait for their subsystems.
+    // Spawn points, effects, decals, camera markers, light kits and ripples wait for their subsystems.
+    zCameraTweakGlobal_Init();
     zBombManager_SceneInit();
     DeInitAnimFXInstances(true);
     Broadcast(kEventScenePrepare1);

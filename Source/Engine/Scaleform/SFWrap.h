@@ -32,6 +32,8 @@ void SFWrap_LoadTextures();
 void SFWrap_DisableExtendedMemAllocator();
 /// Sends an event to every UI movie.
 void SFWrap_BroadcastEvent(eSFEventType event);
+/// Every UI movie view takes its viewport's rectangle again (after a split-screen change).
+void SFWrap_RefreshViewports();
 /// The last event broadcast; eSFEvent_None before any.
 eSFEventType SFWrap_LastBroadcastEvent();
 
