@@ -1,6 +1,8 @@
 #include "Engine/Game/zCameraTweak.h"
 
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMath.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Platform/Console/OS/OS.h"
 
 #include <cmath>
@@ -161,4 +163,45 @@ void zCameraTweakGlobal_Update(float dt) {
     sCamTweakLerp = sCamTweakTime > 0.0f ? sCamTweakLerp - dt / sCamTweakTime : 0.0f;
     if (!(sCamTweakLerp > 0.0f)) sCamTweakLerp = 0.0f;
     UpdateCurrent();
+}
+
+namespace {
+
+void AddFromRecord(const zCameraTweak& t) {
+    const Zozu::Camera_Tweak& r = *t.casset;
+    const Zozu::Camera_Tweak::DirAdjust& d = r.dir_adjust;
+    zCameraTweakGlobal_Add(t.id, static_cast<float>(r.priority.Get()), r.time.Get(), r.pitch_adjust.Get(), r.dist_adjust.Get(),
+                           r.pivot_height_adjust.Get(), r.fov_adjust.Get(), d.yaw.Get(), d.yaw_range.Get(), d.pitch.Get(), d.pitch_range.Get(),
+                           d.rigidity.Get());
+}
+
+} // namespace
+
+World::Entity* Zozu::Camera_Tweak::Create(World::EntityHandleBase* handle, Camera_Tweak* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    zCameraTweak* t = World::xOGEntityNew<zCameraTweak>(handle);
+    if (!t) return nullptr;
+    xBaseInit(t, &asset->base);
+    t->casset = asset;
+    t->eventFunc = zCameraTweak_EventCB;
+    t->linkArray = &asset->EventLinksNew;
+    return t;
+}
+
+void zCameraTweak_EventCB(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny*) {
+    auto* t = static_cast<zCameraTweak*>(to);
+    switch (toEvent) {
+    case kEventEnable: t->baseFlags |= kBaseEnabled; break;
+    case kEventDisable: t->baseFlags &= static_cast<uint16_t>(~kBaseEnabled); break;
+    case kEventRun:
+        if (t->IsEnabled()) AddFromRecord(*t);
+        break;
+    case kEventStop:
+        if (t->IsEnabled()) zCameraTweakGlobal_Remove(t->id);
+        break;
+    case kEventDebugReset:
+        if (t->IsEnabled() && zCameraTweakGlobal_Remove(t->id)) AddFromRecord(*t);
+        break;
+    default: break;
+    }
 }

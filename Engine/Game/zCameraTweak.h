@@ -4,6 +4,9 @@
 // every change of the top blends, over a time, from the values in effect to the new top's (or to
 // neutral values when the stack empties). One stack serves all viewports.
 
+#include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Schema/CameraParameter.h"
+
 #include <cstdint>
 
 /// One entry of the stack; angles in radians.
@@ -52,3 +55,12 @@ void zCameraTweakGlobal_Add(uint64_t owner, float priority, float time, float pi
 bool zCameraTweakGlobal_Remove(uint64_t owner);
 /// Advances the blend by dt and recomputes the values in effect.
 void zCameraTweakGlobal_Update(float dt);
+
+/// A level's camera tweak object: "Run" pushes its record's values, "Stop" takes them off again.
+class zCameraTweak : public World::xOGEntity {
+public:
+    const Zozu::Camera_Tweak* casset = nullptr;
+};
+
+/// "Enable", "Disable", "Run", "Stop" and the debug reset (take off, then push again).
+void zCameraTweak_EventCB(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params);
