@@ -1,7 +1,9 @@
 #include "Engine/Game/zCamera.h"
 
 #include "Engine/Game/zCameraTweak.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
 
 namespace zCamNS {
@@ -9,6 +11,9 @@ zCamStart defaultCam[4];
 }
 
 namespace {
+
+// "Switch": a placed-camera object activates its camera.
+constexpr unsigned int kEventSwitch = 0x8CEBAE88;
 
 // The view over the level's start: 5.5 units back and 2.2 up, looking down toward (1, 1.2, -0.5).
 constexpr xMat4x3 kStartView = {{{-1.0f, 0.0f, 0.0f}, 0, {0.0f, 0.98639392f, -0.16439899f}, 0, {0.0f, -0.16439899f, -0.98639392f}, 0},
@@ -24,6 +29,23 @@ void zCamStart::update(zScene*, float) {
 
 void zCam::PlaceDefaultCamera() {
     if (xCam* cam = zCamGetDefault()) camGroup.transition_to(*cam, nullptr, true, true);
+}
+
+void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {
+    if (!cameraID) {
+        PlaceDefaultCamera();
+        return;
+    }
+    Zozu::EventActionSwitch params{};
+    params.viewport = 1;
+    params.forceRestart = forceRestart ? 1 : 0;
+    params.paramWidgetAssetID = 0;
+    zEntEvent(cameraID, kEventSwitch, &params);
+    if (const xCam* shown = camGroup.primary) {
+        camGroup.mat = shown->mat;
+        camGroup.coll_mat = shown->coll_mat;
+        camGroup.coll_atXZ = xCamHorizontalAt(camGroup.coll_mat);
+    }
 }
 
 void zCam::SceneEnter(zScene*) {

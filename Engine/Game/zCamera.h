@@ -28,6 +28,9 @@ public:
     /// One frame: the group's update, the view to the renderer, the phantom and the tweak blend.
     /// A group without a primary camera does nothing.
     void zCamUpdate(float dt);
+    /// Switches to the placed camera object of that id ("Switch" names the first viewport, whichever
+    /// camera asks), or, for id 0, cuts to the default camera again.
+    void zCamSetCamera(uint64_t cameraID, bool forceRestart);
     /// The viewport's default camera.
     xCam* zCamGetDefault() { return follow_cam; }
     const xMat4x3* zCamGetMatrix() const { return &camGroup.mat; }
