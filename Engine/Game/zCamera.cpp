@@ -3,6 +3,11 @@
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
 
@@ -20,6 +25,14 @@ constexpr xMat4x3 kStartView = {{{-1.0f, 0.0f, 0.0f}, 0, {0.0f, 0.98639392f, -0.
                                 {1.0f, 2.2f, 5.5f},
                                 0};
 
+// A player the cameras look at: focus bit set, left-out bit clear.
+constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
+constexpr uint32_t kPlayerFlagNotCameraFocus = 0x80000;
+
+bool IsCameraFocus(const zPlayer& p) { return (p.zPlayerFlags & kPlayerFlagCameraFocus) && !(p.zPlayerFlags & kPlayerFlagNotCameraFocus); }
+
+xVec3 PositionOf(const zPlayer& p) { return {p.position[0], p.position[1], p.position[2]}; }
+
 } // namespace
 
 void zCamStart::update(zScene*, float) {
@@ -32,6 +45,7 @@ void zCam::PlaceDefaultCamera() {
 }
 
 void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {
+    if (forceRestart) SeedBlenders();
     if (!cameraID) {
         PlaceDefaultCamera();
         return;
@@ -48,6 +62,49 @@ void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {
     }
 }
 
+void zCam::ResetBlenders(bool full) {
+    for (zTargetBlender* b : {&blendedLookat, &blendedMidPoint, &blendedFloorMount}) b->Reset(full);
+}
+
+void zCam::SeedBlenders() {
+    ResetBlenders(false);
+    const int first = zViewportGetNextPlayer(camGroup.viewportIndex, -1);
+    if (first < 0) return;
+    const int next = zViewportGetNextPlayer(camGroup.viewportIndex, first);
+    const zPlayer& p1 = *globals.players.playerArray[first];
+    const zPlayer& p2 = next < 0 ? p1 : *globals.players.playerArray[next];
+    UpdateBlendedTargets(PositionOf(p1), PositionOf(p2), 0.0f);
+}
+
+void zCam::UpdateBlendedTargets(const xVec3& Pos0, const xVec3&, float dt) {
+    const int first = zViewportGetNextPlayer(camGroup.viewportIndex, -1);
+    if (first < 0 || !IsCameraFocus(*globals.players.playerArray[first])) return;
+    // The height is the player's own until rail cameras mount it on their floor.
+    const float y = Pos0.y;
+    blendedFloorMount.mPositionIn = {0.0f, y, 0.0f};
+    blendedLookat.mPositionIn = blendedMidPoint.mPositionIn = {Pos0.x, y, Pos0.z};
+    blendedFloorMount.mNumTargetsIn = blendedLookat.mNumTargetsIn = blendedMidPoint.mNumTargetsIn = 1;
+    cameraLookAt = *blendedLookat.Update(dt);
+    cameraPlayersMidpoint = *blendedMidPoint.Update(dt);
+    blendedFloorMount.Update(dt);
+}
+
+void zCam::DoAnalogInput() {
+    if (globals.sceneCur && globals.sceneCur->sceneID == kSceneIdMenu) return;
+    xVec2 stick{0.0f, 0.0f};
+    const int index = camGroup.viewportIndex;
+    const int first = zViewportGetNextPlayer(index, -1);
+    if (camGroup.primary && first >= 0 && zViewportGetCamera(index) == this) {
+        if (zPlayerInput* input = globals.players.playerArray[first]->playerInput) {
+            float offset[2] = {0.0f, 0.0f};
+            input->GetStickOffset(1, PADTYPE_GAME, offset);
+            stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset[0] : offset[0],
+                     zViewportGetInvertCameraControlVertical(index) ? offset[1] : -offset[1]};
+        }
+    }
+    camGroup.analog = stick;
+}
+
 void zCam::SceneEnter(zScene*) {
     camGroup.create(nullptr);
     camGroup.CreatePhantom();
@@ -57,6 +114,7 @@ void zCam::SceneEnter(zScene*) {
     follow_cam->owner = kCamDefaultOwner;
     cameraLookAt = {0.0f, 0.0f, 0.0f};
     camGroup.reset();
+    ResetBlenders(true);
     zCameraTweakGlobal_Update(0.0f);
 }
 
@@ -66,12 +124,20 @@ void zCam::zCamSceneSetup() { PlaceDefaultCamera(); }
 
 void zCam::zCamReset(bool full) {
     camGroup.reset();
-    if (full) PlaceDefaultCamera();
+    ResetBlenders(true);
+    if (full) {
+        SeedBlenders();
+        PlaceDefaultCamera();
+    }
     zCameraTweakGlobal_Update(0.0f);
 }
 
 void zCam::zCamUpdate(float dt) {
     if (!camGroup.primary || !camGroup.iCam) return;
+    DoAnalogInput();
+    xVec3 a, b;
+    camGroup.primary->GetTargets(&a, &b);
+    UpdateBlendedTargets(a, b, dt);
     camGroup.update(globals.sceneCur, dt);
     iCamera& binding = *camGroup.iCam;
     if (camGroup.fov != binding.fov) binding.SetFOV(camGroup.fov);

@@ -3,6 +3,7 @@
 // default camera, runs it once per frame and hands the view to the renderer.
 
 #include "Engine/Core/x/xCam.h"
+#include "Engine/Game/zTargetBlender.h"
 
 struct zScene;
 
@@ -37,12 +38,25 @@ public:
     /// Whether the primary camera is a follow camera.
     bool IsFollowCamera() const { return camGroup.primary && (camGroup.primary->flags & kCamFollow); }
 
+    /// Feeds the viewport's first player's position to the three target smoothers and advances
+    /// them; the second point is not used.
+    void UpdateBlendedTargets(const xVec3& Pos0, const xVec3& second, float dt);
+    /// Reads the camera stick of the viewport's first player into the group.
+    void DoAnalogInput();
+    /// Whether the look-at point is blending toward another number of targets.
+    bool zCamIsChangingFocus() const { return blendedLookat.mBlending; }
+
     xCamGroup camGroup;
     xCam* follow_cam = nullptr;
+    zTargetBlender blendedLookat, blendedMidPoint, blendedFloorMount;
+    xVec3 cameraPlayersMidpoint{};
     xVec3 cameraLookAt{};
 
 private:
     void PlaceDefaultCamera();
+    void ResetBlenders(bool full);
+    /// Resets the smoothers and seeds them at once from the viewport's players.
+    void SeedBlenders();
 };
 
 namespace zCamNS {

@@ -2,6 +2,10 @@
 
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "TestSupport.h"
@@ -68,6 +72,98 @@ TEST_F(zCameraTest, AFrameWithoutAPrimaryCameraDoesNothing) {
     cam.zCamUpdate(1.0f / 60.0f);
     EXPECT_EQ(viewport.cameraMat.v[0].data.w, 42.0f);
     EXPECT_FALSE(cam.IsFollowCamera());
+}
+
+} // namespace
+
+namespace {
+
+// A controller whose camera stick is held at (0.5, 0.25).
+class HeldStick : public zPlayerInput {
+public:
+    void GetStickOffset(int stick, zPadType, float offset[2]) override {
+        lastStick = stick;
+        offset[0] = 0.5f;
+        offset[1] = 0.25f;
+    }
+    int lastStick = -1;
+};
+
+class zCameraPlayerTest : public zCameraTest {
+protected:
+    void SetUp() override {
+        zCameraTest::SetUp();
+        player.viewportIndex = 1;
+        player.playerInput = &stick;
+        player.zPlayerFlags = 0x10000;
+        player.position[0] = 3.0f, player.position[1] = 4.0f, player.position[2] = 5.0f;
+        globals.players = {{&player}, 1};
+        // The camera serves viewport 1 as that viewport's own camera.
+        saved = zViewportNS::viewports[1].zcam;
+        zViewportNS::viewports[1].zcam = &cam;
+        cam.zCamSceneSetup();
+    }
+    void TearDown() override {
+        zViewportNS::viewports[1].zcam = saved;
+        zViewportSetInvertCameraControlVertical(-1, false);
+        zViewportSetInvertCameraControlHorizontal(-1, false);
+        globals.players = {};
+        zCameraTest::TearDown();
+    }
+    zPlayer player;
+    HeldStick stick;
+    zCam* saved = nullptr;
+};
+
+TEST_F(zCameraPlayerTest, TheSecondStickIsReadWithYNegatedUnlessVerticalInversionIsOn) {
+    struct Case {
+        bool vertical, horizontal;
+        float x, y;
+    };
+    for (const Case c : {Case{false, false, 0.5f, -0.25f}, Case{true, false, 0.5f, 0.25f}, Case{false, true, -0.5f, -0.25f}}) {
+        zViewportSetInvertCameraControlVertical(1, c.vertical);
+        zViewportSetInvertCameraControlHorizontal(1, c.horizontal);
+        cam.DoAnalogInput();
+        EXPECT_EQ(stick.lastStick, 1);
+        EXPECT_EQ(cam.camGroup.analog.x, c.x) << c.vertical << c.horizontal;
+        EXPECT_EQ(cam.camGroup.analog.y, c.y) << c.vertical << c.horizontal;
+    }
+}
+
+TEST_F(zCameraPlayerTest, WithoutAPlayerTheStickReadsNothingAndTheMenuSceneLeavesItAlone) {
+    player.viewportIndex = 0;
+    cam.camGroup.analog = {1.0f, 1.0f};
+    cam.DoAnalogInput();
+    EXPECT_EQ(cam.camGroup.analog.x, 0.0f);
+    EXPECT_EQ(cam.camGroup.analog.y, 0.0f);
+
+    zScene menu;
+    menu.sceneID = 0x4D4E5553; // "MNUS"
+    globals.sceneCur = &menu;
+    player.viewportIndex = 1;
+    cam.camGroup.analog = {0.75f, 0.75f};
+    cam.DoAnalogInput();
+    globals.sceneCur = nullptr;
+    EXPECT_EQ(cam.camGroup.analog.x, 0.75f);
+}
+
+TEST_F(zCameraPlayerTest, TheTargetsFollowTheFocusPlayerAndIgnoreOneOutOfFocus) {
+    cam.zCamUpdate(1.0f / 60.0f);
+    EXPECT_EQ(cam.cameraLookAt.x, 3.0f);
+    EXPECT_EQ(cam.cameraLookAt.y, 4.0f);
+    EXPECT_EQ(cam.cameraPlayersMidpoint.z, 5.0f);
+    EXPECT_EQ(cam.blendedFloorMount.mResult.y, 4.0f);
+    EXPECT_FALSE(cam.zCamIsChangingFocus());
+    player.zPlayerFlags |= 0x80000;
+    player.position[0] = 30.0f;
+    cam.zCamUpdate(1.0f / 60.0f);
+    EXPECT_EQ(cam.cameraLookAt.x, 3.0f);
+}
+
+TEST_F(zCameraPlayerTest, AForcedSwitchSeedsTheTargetsAtOnce) {
+    player.position[0] = -7.0f;
+    cam.zCamSetCamera(0, true);
+    EXPECT_EQ(cam.cameraLookAt.x, -7.0f);
 }
 
 } // namespace
