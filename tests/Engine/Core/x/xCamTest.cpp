@@ -3,10 +3,12 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMainOGModule.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Graphics/DoFEffectSettings.h"
+#include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "TestSupport.h"
@@ -113,6 +115,23 @@ TEST_F(xCamTest, TheMatrixHandedOverHasTheFramesAxesAndPositionAsColumns) {
         EXPECT_EQ(c.v[r].data.z, rows[r][2]) << r;
         EXPECT_EQ(c.v[r].data.w, rows[r][3]) << r;
     }
+}
+
+TEST_F(xCamTest, AnUnboundBindingDrivesEvery3DViewportOfTheMainScreenView) {
+    Graphics::ScreenView& view = *Graphics::HackGetScreenView();
+    view.Create();
+    Graphics::Viewport world, interface;
+    interface.viewportIndex = Graphics::Viewport::VIEWPORT_UI;
+    view.AddViewport(&world);
+    view.AddViewport(&interface);
+    iCamera unbound;
+    unbound.SetFOV(85.0f * 3.14159265f / 180.0f);
+    unbound.SetMatrix(At(1.0f, 2.0f, 3.0f));
+    EXPECT_NEAR(world.height, 0.98633f, 1e-4f);
+    EXPECT_EQ(world.cameraMat.v[1].data.w, 2.0f);
+    EXPECT_EQ(interface.height, 0.0f);
+    EXPECT_EQ(interface.cameraMat.v[1].data.w, 0.0f);
+    view.Create();
 }
 
 TEST_F(xCamTest, ACameraMadePrimaryStartsFromTheLastViewShown) {
