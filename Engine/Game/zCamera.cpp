@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zEnv.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInput.h"
@@ -120,7 +121,20 @@ void zCam::SceneEnter(zScene*) {
 
 void zCam::SceneExit() { camGroup.destroy(); }
 
-void zCam::zCamSceneSetup() { PlaceDefaultCamera(); }
+void zCam::zCamSceneSetup() {
+    PlaceDefaultCamera();
+    const zScene* scene = globals.sceneCur;
+    xCam* cam = zCamGetDefault();
+    if (!scene || !scene->env || !scene->env->envAsset || !cam) return;
+    // The level's environment record gives the default camera its depth of field.
+    const Zozu::xEnvAsset& env = *scene->env->envAsset;
+    cam->dofEnabled = env.dofEnabled != 0;
+    cam->dofBlur = env.dofBlur.Get();
+    cam->dofNearFocusPoint = env.dofNearFocusPoint.Get();
+    cam->dofNearFocusFalloff = env.dofNearFocusFalloff.Get();
+    cam->dofFarFocusPoint = env.dofFarFocusPoint.Get();
+    cam->dofFarFocusFalloff = env.dofFarFocusFalloff.Get();
+}
 
 void zCam::zCamReset(bool full) {
     camGroup.reset();

@@ -22,7 +22,7 @@ public:
     /// The camera enters a scene: the group's binding and phantom, the default camera made afresh.
     void SceneEnter(zScene* scene);
     void SceneExit();
-    /// The default camera is cut to.
+    /// The default camera is cut to and takes the depth of field of the scene's environment.
     void zCamSceneSetup();
     /// The group lets its camera go; a full reset cuts to the default camera again.
     void zCamReset(bool full);

@@ -1,6 +1,7 @@
 #include "Engine/Game/zCamera.h"
 
 #include "Engine/Game/zCameraTweak.h"
+#include "Engine/Game/zEnv.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInput.h"
@@ -65,6 +66,30 @@ TEST_F(zCameraTest, AFrameAdvancesTheTweakBlend) {
     zCameraTweakGlobal_Add(0x1, 1.0f, 0.5f, 10.0f, 2.0f, 0.0f, 0.0f, 0.0f, 180.0f, 0.0f, 90.0f, 0.0f);
     cam.zCamUpdate(0.25f);
     EXPECT_FLOAT_EQ(sCamTweakLerp, 0.5f);
+}
+
+TEST_F(zCameraTest, TheSceneEnvironmentGivesTheDefaultCameraItsDepthOfField) {
+    Zozu::xEnvAsset record{};
+    record.dofEnabled = 1;
+    record.dofBlur = 0.5f;
+    record.dofNearFocusPoint = 2.0f;
+    record.dofNearFocusFalloff = 1.0f;
+    record.dofFarFocusPoint = 30.0f;
+    record.dofFarFocusFalloff = 10.0f;
+    zEnv env;
+    env.envAsset = &record;
+    zScene scene;
+    scene.env = &env;
+    globals.sceneCur = &scene;
+    cam.zCamSceneSetup();
+    globals.sceneCur = nullptr;
+    const xCam& d = *cam.zCamGetDefault();
+    EXPECT_TRUE(d.dofEnabled);
+    EXPECT_EQ(d.dofBlur, 0.5f);
+    EXPECT_EQ(d.dofNearFocusPoint, 2.0f);
+    EXPECT_EQ(d.dofNearFocusFalloff, 1.0f);
+    EXPECT_EQ(d.dofFarFocusPoint, 30.0f);
+    EXPECT_EQ(d.dofFarFocusFalloff, 10.0f);
 }
 
 TEST_F(zCameraTest, AFrameWithoutAPrimaryCameraDoesNothing) {
