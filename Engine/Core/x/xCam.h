@@ -35,9 +35,6 @@ enum xCamFlags : int {
 /// `group_flags` of a camera.
 constexpr int kCamGroupInBlend = 0x10;
 
-/// The owner id of every blend camera: four letters.
-constexpr uint64_t kCamBlendOwner = 0x5843424C;
-
 enum xCamCoordType : int { XCAM_COORD_INVALID = -1, XCAM_COORD_CART = 0, XCAM_COORD_CYLINDER = 1, XCAM_COORD_SPHERE = 2, XCAM_COORD_MAX = 3 };
 enum xCamOrientType : int { XCAM_ORIENT_INVALID = -1, XCAM_ORIENT_QUAT = 0, XCAM_ORIENT_EULER = 1, XCAM_ORIENT_MAX = 2 };
 
