@@ -159,9 +159,8 @@ void BM_ThousandReferenceInstancesOfFiftyAnimations(benchmark::State& state) {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     if (!xModelRefAnimNodePoolInit(kRefInstanceNodes)) state.SkipWithError("no memory for the node pool");
     else {
-        iCamera renderCamera;
-        zCam camera(&renderCamera);
-        camera.mat.pos = {0.0f, 0.0f, 0.0f};
+        zCam camera;
+        camera.camGroup.mat.pos = {0.0f, 0.0f, 0.0f};
         const zViewport saved = zViewportNS::viewports[0];
         zViewportNS::viewports[0].zcam = &camera;
         zViewportNS::viewports[0].isActive = true;

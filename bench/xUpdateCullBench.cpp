@@ -33,9 +33,8 @@ void BM_UpdateCullFrame(benchmark::State& state) {
     }
     static const xUpdateCullEntityAccess access{PlaceOnLine, PlaceOnLine, nullptr, nullptr};
     xUpdateCull_SetEntityAccess(&access);
-    iCamera renderCamera;
-    zCam camera(&renderCamera);
-    camera.mat.pos = {static_cast<float>(count) / 2.0f, 0.0f, 0.0f};
+    zCam camera;
+    camera.camGroup.mat.pos = {static_cast<float>(count) / 2.0f, 0.0f, 0.0f};
     const zViewport saved = zViewportNS::viewports[0];
     zViewportNS::viewports[0] = {&camera, true};
 

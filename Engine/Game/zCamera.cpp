@@ -1,13 +1,167 @@
-// Waits for the cameras: no camera moves, so a frame update, entering, leaving and setting up a
-// scene do nothing; the renderer camera keeps what it is given.
 #include "Engine/Game/zCamera.h"
 
-void iCamera::SetFOV(float radians) { fov = radians; }
-void iCamera::SetMatrix(const xMat4x3& m) { matrix = m; }
+#include "Engine/Game/zCameraTweak.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zEnv.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zViewport.h"
+#include "Engine/Schema/EventAny.h"
+#include "Platform/Host/Harness.h"
 
-void zCam::zCamUpdate(float) {}
-void zCam::SceneEnter(zScene*) {}
-void zCam::SceneExit() {}
-void zCam::zCamSceneSetup() {}
+namespace zCamNS {
+zCamStart defaultCam[4];
+}
 
-void zCameraTweakGlobal_Init() {}
+namespace {
+
+// "Switch": a placed-camera object activates its camera.
+constexpr unsigned int kEventSwitch = 0x8CEBAE88;
+
+// The view over the level's start: 5.5 units back and 2.2 up, looking down toward (1, 1.2, -0.5).
+constexpr xMat4x3 kStartView = {{{-1.0f, 0.0f, 0.0f}, 0, {0.0f, 0.98639392f, -0.16439899f}, 0, {0.0f, -0.16439899f, -0.98639392f}, 0},
+                                {1.0f, 2.2f, 5.5f},
+                                0};
+
+// A player the cameras look at: focus bit set, left-out bit clear.
+constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
+constexpr uint32_t kPlayerFlagNotCameraFocus = 0x80000;
+
+bool IsCameraFocus(const zPlayer& p) { return (p.zPlayerFlags & kPlayerFlagCameraFocus) && !(p.zPlayerFlags & kPlayerFlagNotCameraFocus); }
+
+xVec3 PositionOf(const zPlayer& p) { return {p.position[0], p.position[1], p.position[2]}; }
+
+} // namespace
+
+void zCamStart::update(zScene*, float) {
+    mat = kStartView;
+    coll_mat = kStartView;
+}
+
+void zCam::PlaceDefaultCamera() {
+    if (xCam* cam = zCamGetDefault()) camGroup.transition_to(*cam, nullptr, true, true);
+}
+
+void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {
+    if (forceRestart) SeedBlenders();
+    if (!cameraID) {
+        PlaceDefaultCamera();
+        return;
+    }
+    Zozu::EventActionSwitch params{};
+    params.viewport = 1;
+    params.forceRestart = forceRestart ? 1 : 0;
+    params.paramWidgetAssetID = 0;
+    zEntEvent(cameraID, kEventSwitch, &params);
+    if (const xCam* shown = camGroup.primary) {
+        camGroup.mat = shown->mat;
+        camGroup.coll_mat = shown->coll_mat;
+        camGroup.coll_atXZ = xCamHorizontalAt(camGroup.coll_mat);
+    }
+}
+
+void zCam::ResetBlenders(bool full) {
+    for (zTargetBlender* b : {&blendedLookat, &blendedMidPoint, &blendedFloorMount}) b->Reset(full);
+}
+
+void zCam::SeedBlenders() {
+    ResetBlenders(false);
+    const int first = zViewportGetNextPlayer(camGroup.viewportIndex, -1);
+    if (first < 0) return;
+    const int next = zViewportGetNextPlayer(camGroup.viewportIndex, first);
+    const zPlayer& p1 = *globals.players.playerArray[first];
+    const zPlayer& p2 = next < 0 ? p1 : *globals.players.playerArray[next];
+    UpdateBlendedTargets(PositionOf(p1), PositionOf(p2), 0.0f);
+}
+
+void zCam::UpdateBlendedTargets(const xVec3& Pos0, const xVec3&, float dt) {
+    const int first = zViewportGetNextPlayer(camGroup.viewportIndex, -1);
+    if (first < 0 || !IsCameraFocus(*globals.players.playerArray[first])) return;
+    // The height is the player's own until rail cameras mount it on their floor.
+    const float y = Pos0.y;
+    blendedFloorMount.mPositionIn = {0.0f, y, 0.0f};
+    blendedLookat.mPositionIn = blendedMidPoint.mPositionIn = {Pos0.x, y, Pos0.z};
+    blendedFloorMount.mNumTargetsIn = blendedLookat.mNumTargetsIn = blendedMidPoint.mNumTargetsIn = 1;
+    cameraLookAt = *blendedLookat.Update(dt);
+    cameraPlayersMidpoint = *blendedMidPoint.Update(dt);
+    blendedFloorMount.Update(dt);
+}
+
+void zCam::DoAnalogInput() {
+    if (globals.sceneCur && globals.sceneCur->sceneID == kSceneIdMenu) return;
+    xVec2 stick{0.0f, 0.0f};
+    const int index = camGroup.viewportIndex;
+    const int first = zViewportGetNextPlayer(index, -1);
+    if (camGroup.primary && first >= 0 && zViewportGetCamera(index) == this) {
+        if (zPlayerInput* input = globals.players.playerArray[first]->playerInput) {
+            float offset[2] = {0.0f, 0.0f};
+            input->GetStickOffset(1, PADTYPE_GAME, offset);
+            stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset[0] : offset[0],
+                     zViewportGetInvertCameraControlVertical(index) ? offset[1] : -offset[1]};
+        }
+    }
+    camGroup.analog = stick;
+}
+
+void zCam::SceneEnter(zScene*) {
+    camGroup.create(nullptr);
+    camGroup.CreatePhantom();
+    follow_cam = &zCamNS::defaultCam[camGroup.viewportIndex];
+    follow_cam->create();
+    follow_cam->viewportIndex = camGroup.viewportIndex;
+    follow_cam->owner = kCamDefaultOwner;
+    cameraLookAt = {0.0f, 0.0f, 0.0f};
+    camGroup.reset();
+    ResetBlenders(true);
+    zCameraTweakGlobal_Update(0.0f);
+}
+
+void zCam::SceneExit() { camGroup.destroy(); }
+
+void zCam::zCamSceneSetup() {
+    PlaceDefaultCamera();
+    const zScene* scene = globals.sceneCur;
+    xCam* cam = zCamGetDefault();
+    if (!scene || !scene->env || !scene->env->envAsset || !cam) return;
+    // The level's environment record gives the default camera its depth of field.
+    const Zozu::xEnvAsset& env = *scene->env->envAsset;
+    cam->dofEnabled = env.dofEnabled != 0;
+    cam->dofBlur = env.dofBlur.Get();
+    cam->dofNearFocusPoint = env.dofNearFocusPoint.Get();
+    cam->dofNearFocusFalloff = env.dofNearFocusFalloff.Get();
+    cam->dofFarFocusPoint = env.dofFarFocusPoint.Get();
+    cam->dofFarFocusFalloff = env.dofFarFocusFalloff.Get();
+}
+
+void zCam::zCamReset(bool full) {
+    camGroup.reset();
+    ResetBlenders(true);
+    if (full) {
+        SeedBlenders();
+        PlaceDefaultCamera();
+    }
+    zCameraTweakGlobal_Update(0.0f);
+}
+
+void zCam::zCamUpdate(float dt) {
+    if (!camGroup.primary || !camGroup.iCam) return;
+    DoAnalogInput();
+    xVec3 a, b;
+    camGroup.primary->GetTargets(&a, &b);
+    UpdateBlendedTargets(a, b, dt);
+    camGroup.update(globals.sceneCur, dt);
+    iCamera& binding = *camGroup.iCam;
+    if (camGroup.fov != binding.fov) binding.SetFOV(camGroup.fov);
+    binding.SetMatrix(camGroup.shake.isActive ? camGroup.shake.mat : camGroup.mat);
+    camGroup.UpdatePhantom();
+    zCameraTweakGlobal_Update(dt);
+    if (const xCam* shown = camGroup.primary) {
+        const xMat4x3& m = camGroup.mat;
+        Host::TracePrint(Host::Trace::Camera, "camera vp=%d primary=%s owner=0x%llX pos=(%.4f,%.4f,%.4f) at=(%.4f,%.4f,%.4f) fov=%.4f",
+                         camGroup.viewportIndex, xCamKindName(*shown), static_cast<unsigned long long>(shown->owner), m.pos.x, m.pos.y,
+                         m.pos.z, m.at.x, m.at.y, m.at.z, camGroup.fov);
+    }
+}

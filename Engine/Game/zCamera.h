@@ -1,47 +1,65 @@
 #pragma once
-// The game cameras, as the game module and the game frame drive them.
+// The game camera of one viewport: it owns the viewport's camera group, gives it the viewport's
+// default camera, runs it once per frame and hands the view to the renderer.
 
-#include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xCam.h"
+#include "Engine/Game/zTargetBlender.h"
 
 struct zScene;
 
-/// The renderer's camera of a viewport.
-class iCamera {
+/// The owner id of every viewport's default camera: four letters.
+constexpr uint64_t kCamDefaultOwner = 0x5A43414D;
+
+/// The default camera until the follow camera trails the players: it holds the view over the
+/// level's start.
+class zCamStart : public xCam {
 public:
-    void SetFOV(float radians);
-    void SetMatrix(const xMat4x3& matrix);
-
-    float fov = 0.0f;
-    xMat4x3 matrix{};
+    void update(zScene* scene, float dt) override;
 };
 
-/// A camera shake: while active, its matrix is shown in place of the camera's.
-struct xCamShake {
-    bool isActive = false;
-    xMat4x3 mat{};
-};
-
-/// A viewport's camera state: the renderer camera and the stored view it shows.
-struct xCamGroup {
-    iCamera* iCam = nullptr;
-    float fov = 0.0f;
-    xMat4x3 mat{};
-    xCamShake shake;
-};
-
-/// A viewport's game camera.
-class zCam : public xCamGroup {
+class zCam {
 public:
-    /// A camera showing through a renderer camera.
-    explicit zCam(iCamera* camera) { iCam = camera; }
-
-    /// The camera's frame update.
-    void zCamUpdate(float dt);
-    /// The camera enters and leaves a scene, and prepares for a scene once it is set up.
+    /// The camera enters a scene: the group's binding and phantom, the default camera made afresh.
     void SceneEnter(zScene* scene);
     void SceneExit();
+    /// The default camera is cut to and takes the depth of field of the scene's environment.
     void zCamSceneSetup();
+    /// The group lets its camera go; a full reset cuts to the default camera again.
+    void zCamReset(bool full);
+    /// One frame: the group's update, the view to the renderer, the phantom and the tweak blend.
+    /// A group without a primary camera does nothing.
+    void zCamUpdate(float dt);
+    /// Switches to the placed camera object of that id ("Switch" names the first viewport, whichever
+    /// camera asks), or, for id 0, cuts to the default camera again.
+    void zCamSetCamera(uint64_t cameraID, bool forceRestart);
+    /// The viewport's default camera.
+    xCam* zCamGetDefault() { return follow_cam; }
+    const xMat4x3* zCamGetMatrix() const { return &camGroup.mat; }
+    /// Whether the primary camera is a follow camera.
+    bool IsFollowCamera() const { return camGroup.primary && (camGroup.primary->flags & kCamFollow); }
+
+    /// Feeds the viewport's first player's position to the three target smoothers and advances
+    /// them; the second point is not used.
+    void UpdateBlendedTargets(const xVec3& Pos0, const xVec3& second, float dt);
+    /// Reads the camera stick of the viewport's first player into the group.
+    void DoAnalogInput();
+    /// Whether the look-at point is blending toward another number of targets.
+    bool zCamIsChangingFocus() const { return blendedLookat.mBlending; }
+
+    xCamGroup camGroup;
+    xCam* follow_cam = nullptr;
+    zTargetBlender blendedLookat, blendedMidPoint, blendedFloorMount;
+    xVec3 cameraPlayersMidpoint{};
+    xVec3 cameraLookAt{};
+
+private:
+    void PlaceDefaultCamera();
+    void ResetBlenders(bool full);
+    /// Resets the smoothers and seeds them at once from the viewport's players.
+    void SeedBlenders();
 };
 
-/// The global camera tweaks' start-up.
-void zCameraTweakGlobal_Init();
+namespace zCamNS {
+/// One default camera per viewport, living for the whole run.
+extern zCamStart defaultCam[4];
+} // namespace zCamNS

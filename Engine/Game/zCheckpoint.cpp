@@ -12,6 +12,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -190,4 +191,5 @@ void zCheckpoint::Reset(zScene* scene) {
     if (SceneIdStartsWith(scene, "DG0")) zPlayerSwitcher::Update(0.0f, c->asset->houseTie ? kSwitchHouseTied : kSwitchHouseFree);
     else if (scene->sceneID == zSceneIdOf("CVA3")) zPlayerSwitcher::Update(0.0f, kSwitchHouseTied);
     if (const uint64_t script = c->asset->scriptID.Get()) zEntEvent(script, xStrHash("Run"), nullptr);
+    if (const uint64_t camera = c->asset->cameraID.Get()) zViewportGetCamera(0)->zCamSetCamera(camera, true);
 }

@@ -156,6 +156,16 @@ bool NeedsRecord(unsigned int event) {
     }
 }
 
+// "Set Split Screen Mode": a count the viewports cannot take is refused.
+void SetSplitScreenMode(const zDispatcherData* d, const Zozu::EventActionSetSplitScreenMode* split) {
+    const int count = split->mode.Get();
+    if (count < 0 || count > kViewportCount) {
+        OSReport("dispatcher 0x%016llX: split-screen count %d is not 0 to %d; ignored\n", static_cast<unsigned long long>(d->id), count, kViewportCount);
+        return;
+    }
+    zViewportSetSplitScreenMode(count, split->orientation.Get() == VERTICAL ? VERTICAL : HORIZONTAL);
+}
+
 } // namespace
 
 World::Entity* Zozu::zDispatcherAsset::Create(World::EntityHandleBase* handle, zDispatcherAsset* asset) {
@@ -220,11 +230,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0x494C672A: ShowSubtitles(params); break;
     case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
-    case 0x9BDDABFB: {
-        const auto* split = static_cast<Zozu::EventActionSetSplitScreenMode*>(params);
-        zViewportSetSplitScreenMode(split->mode.Get(), static_cast<zViewportOrientation>(split->orientation.Get()));
-        break;
-    }
+    case 0x9BDDABFB: SetSplitScreenMode(d, static_cast<Zozu::EventActionSetSplitScreenMode*>(params)); break;
     // Party and player.
     case 0xF8F4DD6D: StoreCheckPoint(d, params); break;
     case 0x4CCD7CE1: case 0xD2783353: ToPlayers(toEvent, params, 1); break;

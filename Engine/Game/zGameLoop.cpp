@@ -161,10 +161,10 @@ void UpdateCameras(bool frozen) {
         }
         return;
     }
-    const zCam* cam = zViewportNS::viewports[0].zcam;
-    if (!cam || !cam->iCam) return;
-    if (cam->iCam->fov != cam->fov) cam->iCam->SetFOV(cam->fov);
-    cam->iCam->SetMatrix(cam->shake.isActive ? cam->shake.mat : cam->mat);
+    const xCamGroup& cam = zViewportNS::viewports[0].zcam->camGroup;
+    if (!cam.iCam) return;
+    if (cam.iCam->fov != cam.fov) cam.iCam->SetFOV(cam.fov);
+    cam.iCam->SetMatrix(cam.shake.isActive ? cam.shake.mat : cam.mat);
 }
 
 void DrawOverlays() {

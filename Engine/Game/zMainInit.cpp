@@ -16,7 +16,7 @@
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zAchievementsMgr.h"
-#include "Engine/Game/zCamera.h"
+#include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zGlobals.h"

@@ -4,6 +4,7 @@
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
+#include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -33,6 +34,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
     {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
     {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},
+    {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
     // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},

@@ -61,6 +61,7 @@ public:
     uint8_t flags = 0;         ///< entity flags (kPlayerEntVisible)
     uint32_t zPlayerFlags = 0; ///< kPlayerFlagVisible and the framework's own bits
     int playerIndex = 0;       ///< 0 to 3
+    int viewportIndex = 0;     ///< the viewport the player is shown in, 0 to 3
     float pWeight = 1.0f;
     xVec3 accumulatedExternalVelocity{0.0f, 0.0f, 0.0f};
     xVec3 accumulatedExternalAcceleration{0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zGlobals.h"
@@ -254,6 +255,7 @@ bool InitObjects(zScene* scene) {
     BuildUpdateList(scene);
     // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
     zCheckpoint::SceneInit(scene);
+    zCameraTweakGlobal_Init();
     gInSceneResetOrInit = false;
     zBombManager_SceneInit();
     const Zozu::Scene* p = scene->parameters;

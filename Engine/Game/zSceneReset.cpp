@@ -5,7 +5,9 @@
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -50,7 +52,8 @@ void zSceneReset() {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     gInSceneResetOrInit = true;
-    // Spawn points, effects, decals, camera tweaks, markers, light kits and ripples wait for their subsystems.
+    // Spawn points, effects, decals, camera markers, light kits and ripples wait for their subsystems.
+    zCameraTweakGlobal_Init();
     zBombManager_SceneInit();
     DeInitAnimFXInstances(true);
     Broadcast(kEventScenePrepare1);
@@ -59,7 +62,8 @@ void zSceneReset() {
     xRumble::Manager::Get()->Reset();
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
-    // The players' resets, player AI, pads, story moment and viewports wait for them.
+    // The players' resets, player AI, pads and story moment wait for them.
+    zViewportReset();
     zNeoDrivenLink::Reset();
     for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)
         if (!scene->baseInfo[type].entz.Empty()) ResetType(type);
@@ -79,6 +83,7 @@ void zSceneReset() {
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     gInSceneResetOrInit = false;
     zCheckpoint::SceneReset(scene);
+    zViewportSceneSetup();
     xRumble::Manager::Get()->StopRumbling();
     ++numResets;
     zSceneTrace("reset %d", numResets);

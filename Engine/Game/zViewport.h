@@ -1,5 +1,7 @@
 #pragma once
-// The game's viewports of the main screen view: split screens, their cameras and their scenes.
+// The game's viewports of the main screen view: up to four player viewports (a 3-D picture, an
+// interface layer and a game camera each) that split the screen, and one full-screen interface
+// viewport.
 
 #include "Engine/Game/zCamera.h"
 #include "Source/Engine/Graphics/Viewport.h"
@@ -9,41 +11,73 @@ class ScreenView;
 class ProjectShadowView;
 } // namespace Graphics
 
-/// Split-screen layouts.
-enum zViewportOrientation : int { HORIZONTAL = 0, VERTICAL = 1 };
+/// Split-screen layouts of two viewports: stacked top and bottom, or side by side.
+enum eSplitScreenOrientation : int { HORIZONTAL = 0, VERTICAL = 1 };
 
 /// Game viewports.
 constexpr int kViewportCount = 4;
 
-/// One game viewport: its camera, whether it shows, and the renderer's viewports of its 3-D picture
-/// and of its user interface.
+/// One game viewport: its camera, whether it shows, the renderer's viewports of its 3-D picture and
+/// of its interface, and the inversion of its camera stick (vertical on: the stick's y as it comes).
 struct zViewport {
     zCam* zcam = nullptr;
     bool isActive = false;
     Graphics::Viewport viewport3D{};
     Graphics::Viewport viewportUI{};
+    bool invertCameraControlVertical = false;
+    bool invertCameraControlHorizontal = false;
 };
 
 namespace zViewportNS {
 extern zViewport viewports[kViewportCount];
-/// Viewports the split screen uses.
+/// The full-screen interface viewport.
+extern Graphics::Viewport ViewportFullUI;
+/// Viewports in use; 0 until the first mode is set.
 extern int splitscreenCount;
-/// Split screens are switched on.
-extern bool splitScreensEnabled;
+extern eSplitScreenOrientation splitscreenOrientation;
+/// While set, a mode change switches no viewport on.
+extern bool splitscreenDisabled;
 } // namespace zViewportNS
 
-/// Gives the screen view its viewports.
+/// Sets the viewports up and lists them in the view: 3-D 0..3, interface 0..3, full-screen interface.
 void zViewportInit(Graphics::ScreenView* view);
-/// Attaches the viewports for rendering.
+/// Attaches the viewports to the renderer and binds each camera group to its 3-D viewport.
 void zViewportAttach();
-/// Lets a shadow view cast 3-D shadows into a viewport.
-void zViewportAdd3DShadowCaster(Graphics::ProjectShadowView* view, int viewport);
-/// The camera of game viewport `index`; null outside 0..3.
-xCamGroup* zViewportGetCamera(int index);
-void zViewportEnableSplitScreens();
+/// Lets the projected-shadow view cast into viewport i's 3-D viewport.
+void zViewportAdd3DShadowCaster(Graphics::ProjectShadowView* view, int i);
+
+/// Uses `count` viewports (0 to 4) laid out by the table of 1, 2 (by orientation) and 4.
+void zViewportSetSplitScreenMode(int count, eSplitScreenOrientation orientation);
 void zViewportDisableSplitScreens();
-/// Sets how many viewports the split screen uses (at least 1, at most 4) and how they are laid out.
-void zViewportSetSplitScreenMode(int count, zViewportOrientation orientation);
-/// The viewports show a scene, and stop showing it.
+void zViewportEnableSplitScreens();
+int zViewportGetActiveCount();
+
+// Access by viewport index, 0 to 3.
+zCam* zViewportGetCamera(int i);
+Graphics::Viewport* zViewportGet3DViewport(int i);
+Graphics::Viewport* zViewportGetUIViewport(int i);
+bool zViewportGetIsActive(int i);
+bool zViewportGetInvertCameraControlVertical(int i);
+bool zViewportGetInvertCameraControlHorizontal(int i);
+/// i below 0 sets all four.
+void zViewportSetInvertCameraControlVertical(int i, bool on);
+void zViewportSetInvertCameraControlHorizontal(int i, bool on);
+/// Whether the render mode in use is wide (embedded frame buffer height over width below 0.73).
+bool zViewportIsWidescreen();
+bool zViewportIsWidescreenMode(const GXRenderModeObj* mode);
+
+/// The next player slot after `after` (from 0 when below 0) whose player is shown in the viewport;
+/// -1 when none.
+int zViewportGetNextPlayer(int viewport, int after);
+
+// The cameras of all four viewports through the scene's life, in index order.
 void zViewportSceneEnter(zScene* scene);
 void zViewportSceneExit();
+void zViewportSceneSetup();
+void zViewportReset();
+/// The camera update of every active viewport in use.
+void zViewportUpdate(float dt);
+
+/// Projects a world point into viewport i's normalised screen coordinates (-1 to 1); false when it
+/// is behind the camera (mirrored coordinates), beyond the depth range or off the screen.
+bool zViewportWorldToScreen(int i, const xVec3& p, xVec2& out);

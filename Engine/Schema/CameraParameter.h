@@ -6,6 +6,11 @@
 #include "Engine/Schema/SoundBankSource.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct camera_param_asset {
@@ -34,17 +39,38 @@ struct Flythrough {
 };
 static_assert(sizeof(Flythrough) == 48 && offsetof(Flythrough, source) == 24 && offsetof(Flythrough, EventLinksNew) == 36);
 
+/// A camera tweak: what it does to the default camera while it runs. Angles in degrees.
 struct Camera_Tweak {
+    /// The preferred view direction; ranges of 180 (yaw) and 90 (pitch) degrees prefer none.
+    struct DirAdjust {
+        BE<float> yaw;
+        BE<float> pitch;
+        BE<float> yaw_range;
+        BE<float> pitch_range;
+        BE<float> rigidity;
+    };
+
     xBaseAsset base;
-    uint8_t values[44];
+    BE<int32_t> priority; ///< higher wins
+    BE<float> time;       ///< seconds of the blend toward it, and back when it goes as the top
+    BE<float> pitch_adjust;
+    BE<float> dist_adjust;
+    BE<float> pivot_height_adjust; ///< world units
+    BE<float> fov_adjust;
+    DirAdjust dir_adjust;
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Camera_Tweak, EventLinksNew));
     }
+    static World::Entity* Create(World::EntityHandleBase* handle, Camera_Tweak* asset);
 };
-static_assert(sizeof(Camera_Tweak) == 72 && offsetof(Camera_Tweak, EventLinksNew) == 60);
+static_assert(sizeof(Camera_Tweak) == 72 && offsetof(Camera_Tweak, priority) == 16 && offsetof(Camera_Tweak, time) == 20 &&
+              offsetof(Camera_Tweak, pitch_adjust) == 24 && offsetof(Camera_Tweak, dist_adjust) == 28 &&
+              offsetof(Camera_Tweak, pivot_height_adjust) == 32 && offsetof(Camera_Tweak, fov_adjust) == 36 &&
+              offsetof(Camera_Tweak, dir_adjust) == 40 && offsetof(Camera_Tweak, dir_adjust.rigidity) == 56 &&
+              offsetof(Camera_Tweak, EventLinksNew) == 60);
 
 /// A camera tweak curve; known only by the words its fixup touches.
 struct zCamTweakCurveAsset {

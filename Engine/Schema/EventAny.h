@@ -48,4 +48,15 @@ struct EventDispatcherState : EventAny {
 };
 static_assert(sizeof(EventDispatcherState) == 4);
 
+/// "Switch" to a placed camera: the viewport (counted from 1), whether to restart a camera already
+/// shown, and the widget whose parameters it takes (0 for none).
+struct EventActionSwitch : EventAny {
+    BE<int32_t> viewport;
+    uint8_t forceRestart;
+    uint8_t pad[3];
+    BE<uint64_t> paramWidgetAssetID;
+};
+static_assert(sizeof(EventActionSwitch) == 16 && offsetof(EventActionSwitch, forceRestart) == 4 &&
+              offsetof(EventActionSwitch, paramWidgetAssetID) == 8);
+
 } // namespace Zozu

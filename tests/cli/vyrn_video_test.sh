@@ -63,7 +63,9 @@ video movie V101 end 0"
 [ "$(grep '^video movie' <<<"$out")" = "$expected" ] || fail "the movie lines are not the expected ones: $(grep '^video movie' <<<"$out")"
 queued=$(awk '/^frame /{n=$2} /^video movie V101 queued/{print n; exit}' <<<"$out")
 played=$(awk '/^frame /{n=$2} /^video movie V101 start/{print n; exit}' <<<"$out")
-[ -n "$queued" ] && [ "$played" = $((queued + 1)) ] || fail "the movie queued in frame $queued does not play in the next frame but in $played"
+# Every interface viewport drawn counts the movie's start down: the player's one runs it out and the
+# full-screen one after it plays the movie in the frame that queued it.
+[ -n "$queued" ] && [ "$played" = "$queued" ] || fail "the movie queued in frame $queued does not play in that frame but in $played"
 if [ -n "$played" ]; then
     movie_png=$(printf '%s/movie/frame-%06d.png' "$work" "$played")
     before_png=$(printf '%s/movie/frame-%06d.png' "$work" $((played - 1)))
@@ -78,10 +80,10 @@ frames_only="$out"
 [ "$(sed -n '60,120p' <<<"$out" | grep -v "^frame $((played + 1)) " | grep -vc ' dt=0.0166666675 ')" = 0 ] || fail "a frame took other than one retrace: $out"
 [ "$(grep '^frame ' <<<"$with_video")" = "$frames_only" ] || fail "the video trace changes the frames"
 
-# The renderer reports the main viewport's rectangle over the whole 640x480 screen once, then one line
-# per frame drawn.
+# The renderer reports the full-screen interface viewport's rectangle over the whole 640x480 screen
+# once (the game's viewports are switched on when its loop starts), then one line per frame drawn.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=render
-[ "$(head -n 1 <<<"$out")" = "render viewport 0 rect 0 0 640 480" ] || fail "the main viewport's rectangle is not the screen: $out"
+[ "$(head -n 1 <<<"$out")" = "render viewport 1 rect 0 0 640 480" ] || fail "the full-screen viewport's rectangle is not the screen: $out"
 [ "$(grep -cE '^render frame [1-3] batches [0-9]+ entries [0-9]+ runs [0-9]+ draws [0-9]+ tris [0-9]+ shadows [0-9]+ blobs [0-9]+$' <<<"$out")" = 3 ] || fail "not one render line per frame: $out"
 
 # The HOME button menu, opened by the controller script, is drawn over the picture; two runs give

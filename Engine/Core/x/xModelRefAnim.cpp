@@ -142,8 +142,8 @@ Math::Vector InstancePosition(const Graphics::Model& gm, const RefNode* node) {
 }
 
 void Measure(World::xOGModel* model, RefNode* node) {
-    const xCamGroup* camera = zViewportGetCamera(0);
-    if (!camera || !model->mModelArt.HasModel()) return;
+    const xCamGroup* camera = &zViewportGetCamera(0)->camGroup;
+    if (!model->mModelArt.HasModel()) return;
     const Math::Vector p = InstancePosition(model->mModelArt.model, node);
     const float dx = p.GetScalarX() - camera->mat.pos.x;
     const float dy = p.GetScalarY() - camera->mat.pos.y;

@@ -263,7 +263,7 @@ uint32_t xUpdateCull_DistanceSquaredCB(xBase* ent, void* cbdata) {
     for (int v = kViewportCount - 1; v >= 0; --v) {
         const zViewport& viewport = zViewportNS::viewports[v];
         if (!viewport.isActive || !viewport.zcam) continue;
-        const xVec3& eye = viewport.zcam->mat.pos;
+        const xVec3& eye = viewport.zcam->camGroup.mat.pos;
         if (SquaredDistance(at, {eye.x, eye.y, eye.z}) < limit) return 1;
     }
     return 0;

@@ -14,7 +14,7 @@ class View : public Node {
 public:
     /// Spaces and viewports a view holds.
     static constexpr int kMaxSpaces = 4;
-    static constexpr int kMaxViewports = 8;
+    static constexpr int kMaxViewports = 9;
 
     /// Adds a space to draw (ignored when the view is full).
     void AddSpace(Space* space);

@@ -48,37 +48,6 @@ void BuildProjection(Viewport& vp) {
     }
 }
 
-// The camera turned half about its Y axis (so its +Z viewing axis becomes view space's -Z), inverted,
-// and the projection applied after it.
-void ComputeCameraAndProjectionMatrix(ViewMatrix& viewProj, Math::Matrix43& inv, const Math::Matrix43& camera, const ViewMatrix& proj) {
-    Math::Matrix43 c = camera;
-    for (Math::Vector4& row : c.v) {
-        row.data.x = -row.data.x;
-        row.data.z = -row.data.z;
-    }
-    if (c.CheckHint(Math::HINT_ORTHONORMAL)) {
-        inv = c;
-        inv.Invert(Math::HINT_ORTHONORMAL);
-    } else {
-        Math::Invert(inv, c, Math::HINT_INVERTIBLE);
-    }
-    // 4x4 product with inv's fourth row (0, 0, 0, 1).
-    for (int i = 0; i < 4; ++i) {
-        const Math::Vector4 p = ViewMatrixRow(proj, i);
-        float out[4];
-        for (int j = 0; j < 4; ++j) {
-            const float* col = &inv.v[0].data.x + j;
-            out[j] = p.data.x * col[0] + p.data.y * col[4] + p.data.z * col[8] + (j == 3 ? p.data.w : 0.0f);
-        }
-        const Math::Vector4 r{out[0], out[1], out[2], out[3]};
-        if (i < 3) {
-            viewProj.mat.v[i] = r;
-        } else {
-            viewProj.col3 = r;
-        }
-    }
-}
-
 Math::Vector4 RowPlusScaled(const Math::Vector4& a, float s, const Math::Vector4& b) {
     return {a.data.x + s * b.data.x, a.data.y + s * b.data.y, a.data.z + s * b.data.z, a.data.w + s * b.data.w};
 }
@@ -198,6 +167,37 @@ void Viewport::SetRelativeCorner(float x0, float y0, float x1, float y1) {
 void Viewport::ConvertFovyAspectToWidthHeight(float& w, float& h, float fovy, float aspect) {
     h = 2.0f * std::tan(fovy * 0.5f);
     w = h * aspect;
+}
+
+// The camera turned half about its Y axis (so its +Z viewing axis becomes view space's -Z), inverted,
+// and the projection applied after it.
+void Viewport::ComputeCameraAndProjectionMatrix(ViewMatrix& viewProj, Math::Matrix43& inv, const Math::Matrix43& camera, const ViewMatrix& proj) {
+    Math::Matrix43 c = camera;
+    for (Math::Vector4& row : c.v) {
+        row.data.x = -row.data.x;
+        row.data.z = -row.data.z;
+    }
+    if (c.CheckHint(Math::HINT_ORTHONORMAL)) {
+        inv = c;
+        inv.Invert(Math::HINT_ORTHONORMAL);
+    } else {
+        Math::Invert(inv, c, Math::HINT_INVERTIBLE);
+    }
+    // 4x4 product with inv's fourth row (0, 0, 0, 1).
+    for (int i = 0; i < 4; ++i) {
+        const Math::Vector4 p = ViewMatrixRow(proj, i);
+        float out[4];
+        for (int j = 0; j < 4; ++j) {
+            const float* col = &inv.v[0].data.x + j;
+            out[j] = p.data.x * col[0] + p.data.y * col[4] + p.data.z * col[8] + (j == 3 ? p.data.w : 0.0f);
+        }
+        const Math::Vector4 r{out[0], out[1], out[2], out[3]};
+        if (i < 3) {
+            viewProj.mat.v[i] = r;
+        } else {
+            viewProj.col3 = r;
+        }
+    }
 }
 
 void Viewport::Refresh(RenderTarget* target) {

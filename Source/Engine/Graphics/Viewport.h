@@ -104,6 +104,9 @@ public:
     void SetMoBlurSettings(const MoBlurSettings& s) { moBlurSettings = s; }
     /// h = 2 tan(fovy / 2), w = h * aspect.
     static void ConvertFovyAspectToWidthHeight(float& w, float& h, float fovy, float aspect);
+    /// viewProj = proj applied after the inverse of the camera turned half about its Y axis (so its
+    /// +Z viewing axis becomes view space's -Z); inv receives that inverse.
+    static void ComputeCameraAndProjectionMatrix(ViewMatrix& viewProj, Math::Matrix43& inv, const Math::Matrix43& camera, const ViewMatrix& proj);
 
     // Amending applies at once: nothing in this program defers it.
     void AmendRendering(bool on) { SetRendering(on); }

@@ -1,5 +1,5 @@
-// Waits for the UI movie layer: there are no movie scripts to reach, textures to load or allocator
-// to switch yet, so a broadcast is only recorded.
+// Waits for the UI movie layer: there are no movie scripts to reach, textures to load, allocator
+// to switch or movie views to fit to their viewports yet, so a broadcast is only recorded.
 #include "Source/Engine/Scaleform/SFWrap.h"
 
 namespace Scaleform {
@@ -20,6 +20,7 @@ void SFWrap_BroadcastEvent(eSFEventType event, float value) {
     gLastBroadcastValue = value;
     ++gBroadcastCount;
 }
+void SFWrap_RefreshViewports() {}
 eSFEventType SFWrap_LastBroadcastEvent() { return gLastBroadcast; }
 float SFWrap_LastBroadcastValue() { return gLastBroadcastValue; }
 unsigned int SFWrap_BroadcastCount() { return gBroadcastCount; }

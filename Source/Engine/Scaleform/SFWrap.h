@@ -36,6 +36,8 @@ void SFWrap_DisableExtendedMemAllocator();
 void SFWrap_BroadcastEvent(eSFEventType event);
 /// The same with a value.
 void SFWrap_BroadcastEvent(eSFEventType event, float value);
+/// Every UI movie view takes its viewport's rectangle again (after a split-screen change).
+void SFWrap_RefreshViewports();
 /// The last event broadcast; eSFEvent_None before any.
 eSFEventType SFWrap_LastBroadcastEvent();
 /// The value of the last broadcast; 0 for one without a value.

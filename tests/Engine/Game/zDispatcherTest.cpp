@@ -6,6 +6,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zViewport.h"
 #include "Source/Engine/TRC/SaveData.h"
 
 #include <cmath>
@@ -188,6 +189,25 @@ TEST_F(zDispatcherTest, GlobalSwitchesFollowTheirEvents) {
         if (std::string(c.what) == "first-time game state stops autosaving") globals.autoSaveFeature = true;
         zEntEvent(d, c.event, c.params.Get());
         EXPECT_TRUE(c.holds()) << c.what;
+    }
+}
+
+TEST_F(zDispatcherTest, SplitScreenCountsTheViewportsCannotTakeAreRefusedWithAReport) {
+    ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
+    xBase* d = Find(kDispatcher);
+    zEntEvent(d, 0x9BDDABFB, Params().U32(2).U32(1).Get());
+    EXPECT_EQ(zViewportGetActiveCount(), 2);
+    EXPECT_EQ(zViewportNS::splitscreenOrientation, VERTICAL);
+    ClearCaptured();
+    for (uint32_t count : {5u, 0xFFFFFFFFu}) zEntEvent(d, 0x9BDDABFB, Params().U32(count).U32(0).Get());
+    EXPECT_EQ(zViewportGetActiveCount(), 2);
+    EXPECT_EQ(Captured(), "dispatcher 0x0000000200000001: split-screen count 5 is not 0 to 4; ignored\n"
+                          "dispatcher 0x0000000200000001: split-screen count -1 is not 0 to 4; ignored\n");
+    // Back to the start: no viewport in use.
+    zEntEvent(d, 0x9BDDABFB, Params().U32(0).U32(0).Get());
+    for (zViewport& v : zViewportNS::viewports) {
+        v.viewport3D.SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
+        v.viewportUI.SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
     }
 }
 

@@ -156,7 +156,8 @@ TEST_F(zGameLoopTest, WhilePausedOnlyTheSceneModulesAndTheStoredCameraRun) {
     EXPECT_EQ(sPlayerUpdates, 1);
     EXPECT_EQ(module.steps, 1);
 
-    zCam& cam = *zViewportNS::viewports[0].zcam;
+    xCamGroup& cam = zViewportNS::viewports[0].zcam->camGroup;
+    cam.create(nullptr);
     cam.fov = 1.25f;
     cam.mat.pos = {1.0f, 2.0f, 3.0f};
     cam.shake.isActive = true;
@@ -167,10 +168,11 @@ TEST_F(zGameLoopTest, WhilePausedOnlyTheSceneModulesAndTheStoredCameraRun) {
     EXPECT_EQ(sPlayerUpdates, 1);
     EXPECT_EQ(module.steps, 2);
     EXPECT_EQ(cam.iCam->fov, 1.25f);
-    EXPECT_EQ(cam.iCam->matrix.pos.x, 4.0f);
+    EXPECT_EQ(cam.iCam->frame.pos.x, 4.0f);
     cam.shake.isActive = false;
     zGameLoopBody();
-    EXPECT_EQ(cam.iCam->matrix.pos.x, 1.0f);
+    EXPECT_EQ(cam.iCam->frame.pos.x, 1.0f);
+    cam.destroy();
     globals.players = {};
 }
 

@@ -74,7 +74,7 @@ TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
     EXPECT_STREQ(xSTGetLocalizationCode(), "EN_US");
     EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
     EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
-    EXPECT_TRUE(zViewportNS::splitScreensEnabled);
+    EXPECT_FALSE(zViewportNS::splitscreenDisabled);
     // The game-level managers are registered, and every start-up level is open.
     EXPECT_EQ(g_modlist.cnt, 3);
     EXPECT_EQ(static_cast<zModule*>(g_modlist.list[1])->tag_module, 0x504F574D); // 'POWM', before the ninja manager

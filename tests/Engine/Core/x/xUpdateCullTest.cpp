@@ -232,9 +232,8 @@ TEST_F(xUpdateCullTest, DistanceTestsMeasureFromTheViewportCamerasAndThePlayers)
 
     const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr};
     xUpdateCull_SetEntityAccess(&access);
-    iCamera renderCamera;
-    zCam camera(&renderCamera);
-    camera.mat.pos = {0.0f, 0.0f, 0.0f};
+    zCam camera;
+    camera.camGroup.mat.pos = {0.0f, 0.0f, 0.0f};
     for (zViewport& v : zViewportNS::viewports) v.isActive = false;
     EXPECT_EQ(xUpdateCull_DistanceSquaredCB(E(0), xUpdateCull_DistanceData(4900.0f)), 0u); // no active viewport
     zViewportNS::viewports[2] = {&camera, true};

@@ -1,0 +1,187 @@
+#pragma once
+// The camera core: the camera record every camera kind derives from, and the per-viewport camera
+// group that shows one primary camera, switches between cameras and hands its view to the renderer.
+
+#include "Engine/Core/x/iCameraNG.h"
+#include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xQuat.h"
+#include "Engine/Core/x/xVec3.h"
+
+#include <cstdint>
+
+class xBase;
+class xCamGroup;
+struct zScene;
+
+namespace Graphics {
+class Viewport;
+}
+namespace PhysicsKit {
+class PhysicsPhantom;
+}
+
+/// Flags of a camera: the same meaning for every camera kind.
+enum xCamFlags : int {
+    kCamRunning = 0x1,
+    kCamTransient = 0x4,
+    kCamSeparateCollision = 0x80,
+    kCamTakesPlayerTargets = 0x100,
+    kCamFirstPerson = 0x200,
+    kCamTail = 0x400,
+    kCamFollow = 0x800,
+    kCamBiplane = 0x2000,
+};
+
+/// `group_flags` of a camera.
+constexpr int kCamGroupInBlend = 0x10;
+
+enum xCamCoordType : int { XCAM_COORD_INVALID = -1, XCAM_COORD_CART = 0, XCAM_COORD_CYLINDER = 1, XCAM_COORD_SPHERE = 2, XCAM_COORD_MAX = 3 };
+enum xCamOrientType : int { XCAM_ORIENT_INVALID = -1, XCAM_ORIENT_QUAT = 0, XCAM_ORIENT_EULER = 1, XCAM_ORIENT_MAX = 2 };
+
+/// origin + (dist sin theta, height, dist cos theta).
+struct xCamCoordCylinder {
+    xVec3 origin;
+    float dist, height, theta;
+};
+/// origin + dist times the Z axis of `dir`.
+struct xCamCoordSphere {
+    xVec3 origin;
+    float dist;
+    xQuat dir;
+};
+/// The driven cameras' polar coordinates about an origin.
+struct xCamCoordPolar {
+    xVec3 origin;
+    float theta, phi, dist;
+};
+union xCamCoord {
+    xVec3 cart;
+    xCamCoordCylinder cylinder;
+    xCamCoordSphere sphere;
+};
+struct xCamOrientEuler {
+    float yaw, pitch, roll;
+};
+union xCamOrient {
+    xQuat quat;
+    xCamOrientEuler euler;
+};
+struct xCamSpatialInfo {
+    xCamCoord coord;
+    xCamOrient orient;
+};
+struct xCamConfigCommon {
+    uint8_t priority, pad1, pad2, pad3;
+    float blend_time; ///< seconds
+};
+/// How a camera is brought in: the transition object that asks for it.
+struct xCamTransitionParams : xCamConfigCommon {
+    xBase* mTransitionObject;
+};
+
+/// A camera: its view matrix, field of view and the description it is built from.
+class xCam {
+public:
+    virtual ~xCam() = default;
+    virtual const xCam* get_final_dest() const { return this; }
+    virtual void* get_common_mix() { return nullptr; }
+    virtual const void* get_common_mix() const { return nullptr; }
+    /// Back to a fresh camera: no flags, no group, no description, depth of field off.
+    virtual void create();
+    virtual void destroy() {}
+    virtual void start() { flags |= kCamRunning; }
+    virtual void stop() { flags &= ~kCamRunning; }
+    /// Computes `mat` (and `fov`) for this frame.
+    virtual void update(zScene* scene, float dt) = 0;
+    virtual void pre_update(zScene*) {}
+    virtual void post_update(zScene*) {}
+    virtual void FinalAdjust(float) {}
+    /// The camera itself while running, else null; a blend names what follows it.
+    virtual xCam* get_next() { return (flags & kCamRunning) ? this : nullptr; }
+    virtual xCam* find_camera(uint64_t id) { return owner == id ? this : nullptr; }
+    virtual const xCam* get_zCam2Player() const { return nullptr; }
+    virtual void GetTargets(xVec3* a, xVec3* b) const;
+    virtual bool IsRail() const { return false; }
+    virtual bool IsPOI() const { return false; }
+
+    /// Builds `mat` (and `coll_mat`) from the spatial descriptions.
+    void refresh_mat();
+    /// Follows transient cameras to the one that should be shown in their place.
+    xCam* do_transient_replacement();
+
+    uint64_t transitionID = 0;
+    xMat4x3 mat{};
+    xMat4x3 coll_mat{};
+    float fov = 0.0f;
+    int flags = 0;
+    int viewportIndex = 0;
+    uint64_t owner = 0;
+    xCamGroup* group = nullptr;
+    xCam* next = nullptr;
+    xVec2 analog{};
+    xCamCoordType coord_type = XCAM_COORD_INVALID;
+    xCamOrientType orient_type = XCAM_ORIENT_INVALID;
+    xCamSpatialInfo spatial{};
+    xCamSpatialInfo coll_spatial{};
+    xCamConfigCommon cfg_common{};
+    bool dofEnabled = false;
+    float dofBlur = 1.0f;
+    float dofNearFocusPoint = 0.0f;
+    float dofNearFocusFalloff = 0.0f;
+    float dofFarFocusPoint = 10000.0f;
+    float dofFarFocusFalloff = 0.0f;
+    int group_flags = 0;
+};
+
+/// A shaking view: while active, its matrix is shown in place of the group's.
+struct xCamShake {
+    bool isActive = false;
+    xMat4x3 mat{};
+};
+
+/// The camera of one viewport: the primary camera it shows and the binding to the renderer.
+class xCamGroup {
+public:
+    /// Makes the renderer binding (or takes over `share`'s).
+    void create(xCamGroup* share);
+    void destroy();
+    /// Lets the primary go, back to the default field of view and identity matrices.
+    void reset();
+    /// Runs the primary once and reads its view back.
+    void update(zScene* scene, float dt);
+    /// Shows `cam`; false when the group is not made or `cam` is already shown (then stopped).
+    bool transition_to(xCam& cam, const xCamTransitionParams* params, bool forceRestart, bool forcePrimary);
+    void add(xCam& cam, bool forceRestart) { transition_to(cam, nullptr, forceRestart, false); }
+    /// Takes `cam` out of the group and restarts the primary from the group's current view.
+    void remove(xCam& cam, bool);
+    void set_primary(xCam* toCamera, bool force);
+    /// The camera's collision box in the physics world (when there is one) and its moves.
+    void CreatePhantom();
+    void UpdatePhantom();
+
+    iCamera* iCam = nullptr;
+    bool isExternalICam = false;
+    int viewportIndex = 0;
+    Graphics::Viewport* viewport = nullptr;
+    xCamShake shake;
+    bool isCreated = false;
+    float fov = 0.0f;
+    float fov_default = 0.0f;
+    xMat4x3 mat{};
+    xMat4x3 coll_mat{};
+    xVec3 coll_atXZ{};
+    PhysicsKit::PhysicsPhantom* phantomCamera = nullptr;
+    xCam* primary = nullptr;
+    xVec2 analog{};
+    int child_flags = 0;
+    int child_flags_mask = 0;
+
+private:
+    /// The group's own binding; `iCam` points here unless shared.
+    iCamera ownICam_;
+};
+
+/// The horizontal unit direction of a matrix's at row (y = 0); zero when the at row is vertical.
+xVec3 xCamHorizontalAt(const xMat4x3& m);
+/// The camera kind the camera trace names: follow, firstperson or glide by the flags, else placed.
+const char* xCamKindName(const xCam& cam);

@@ -1,0 +1,5 @@
+#include "Source/Engine/Graphics/DoFEffectSettings.h"
+
+namespace Graphics {
+DoFEffectSettings GlobalDoFSettings;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the demo disc and reads the camera trace: at the game's set-up every viewport's camera group
+# cuts to its default camera, the first viewport alone is switched on over the whole screen, and from
+# then on its camera reports the view it hands to the renderer once a frame.
+# Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+source "$source_dir/scripts/lib/setup.sh"
+
+disc="$work/disc"
+(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=100 --trace=camera
+expected="camera vp=0 switch placed cut 0
+camera vp=1 switch placed cut 0
+camera vp=2 switch placed cut 0
+camera vp=3 switch placed cut 0
+viewport 0 rect=(0,0)-(1,1) mask=0x101 active=1"
+[ "$(grep -v ' primary=' <<<"$out")" = "$expected" ] || fail "the switches and viewports are not the expected ones: $out"
+views=$(grep -c '^camera vp=0 primary=placed owner=0x5A43414D pos=(1.0000,2.2000,5.5000) at=(0.0000,-0.1644,-0.9864) fov=[0-9.]*$' <<<"$out")
+[ "$views" -gt 0 ] || fail "the first viewport's camera reports no view: $out"
+[ "$(grep -c ' primary=' <<<"$out")" = "$views" ] || fail "a viewport other than the first reports a view: $out"
+
+finish
