@@ -97,10 +97,9 @@ void zCam::DoAnalogInput() {
     const int first = zViewportGetNextPlayer(index, -1);
     if (camGroup.primary && first >= 0 && zViewportGetCamera(index) == this) {
         if (zPlayerInput* input = globals.players.playerArray[first]->playerInput) {
-            float offset[2] = {0.0f, 0.0f};
-            input->GetStickOffset(1, PADTYPE_GAME, offset);
-            stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset[0] : offset[0],
-                     zViewportGetInvertCameraControlVertical(index) ? offset[1] : -offset[1]};
+            const xVec2 offset = input->GetStickOffset(1, zPlayerInputNS::PADTYPE_GAME);
+            stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset.x : offset.x,
+                     zViewportGetInvertCameraControlVertical(index) ? offset.y : -offset.y};
         }
     }
     camGroup.analog = stick;

@@ -4,7 +4,7 @@
 #include "Engine/Game/zEnv.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Host/Harness.h"
@@ -104,12 +104,11 @@ TEST_F(zCameraTest, AFrameWithoutAPrimaryCameraDoesNothing) {
 namespace {
 
 // A controller whose camera stick is held at (0.5, 0.25).
-class HeldStick : public zPlayerInput {
+class HeldStick : public zPlayerInputAI {
 public:
-    void GetStickOffset(int stick, zPadType, float offset[2]) override {
-        lastStick = stick;
-        offset[0] = 0.5f;
-        offset[1] = 0.25f;
+    xVec2 GetStickOffset(unsigned int stick, zPlayerInputNS::PadType) override {
+        lastStick = static_cast<int>(stick);
+        return {0.5f, 0.25f};
     }
     int lastStick = -1;
 };
