@@ -98,7 +98,7 @@ void UpdateStatistics() {
 
 bool PadShowsInput(zPlayerInput* input) {
     if (!input) return false;
-    if (input->On(MISCACTION_ALL, true, true)) return true;
+    if (input->On(zPlayerInputNS::MISCACTION_ALL, true, true)) return true;
     for (int stick = 0; stick < 2; ++stick) {
         float offset[2];
         input->GetStickOffset(stick, PADTYPE_GAME, offset);
@@ -138,7 +138,7 @@ void UpdateAttractTimer() {
 
 void UpdatePlayers() {
     globals.players.ForEach([](zPlayer* p) {
-        if (!p->hidden && p->update) p->update(p, globals.sceneCur, sTimeElapsed);
+        if (!p->hidden && p->update) p->update(p, nullptr, sTimeElapsed);
     });
     zVYRNPlayer::PickACombatPlayer();
     zVYRNPlayer::PickASlidePlayer();
@@ -228,7 +228,7 @@ unsigned int zGameUpdateMode() {
         for (int slot = 0; slot < kTRCPadSlots; ++slot) {
             if (xTRCPadGetPadStateIdx(slot) != TRC_PadStatePresent || zUIGetTimer() != 0.0f) continue;
             const int gamePort = xTRCPadGetPortPlayerMapOfPort(xTRCPadGetPadPort(slot));
-            if (zPlayerInput* input = zPlayerInputNS::GetPadAtGamePort(gamePort)) input->Pressed(GAMEACTION_PAUSE, false, true);
+            if (zPlayerInput* input = zPlayerInputNS::GetPadAtGamePort(gamePort)) input->Pressed(zPlayerInputNS::GAMEACTION_PAUSE, false, true);
         }
         if (zPlayerInputNS::UserSceneReset()) {
             globals.resetOnly = false;

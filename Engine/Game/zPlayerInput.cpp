@@ -2,8 +2,8 @@
 // reads no controller, so it shows no action and its sticks rest.
 #include "Engine/Game/zPlayerInput.h"
 
-bool zPlayerInput::On(zPlayerAction, bool, bool) { return false; }
-bool zPlayerInput::Pressed(zPlayerAction, bool, bool) { return false; }
+bool zPlayerInput::On(zPlayerInputNS::Action, bool, bool) { return false; }
+bool zPlayerInput::Pressed(zPlayerInputNS::Action, bool, bool) { return false; }
 void zPlayerInput::GetStickOffset(int, zPadType, float offset[2]) { offset[0] = offset[1] = 0.0f; }
 bool zPlayerInput::IsPadDisabled() { return false; }
 bool zPlayerInput::UserSceneReset() { return false; }

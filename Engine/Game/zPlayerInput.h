@@ -2,8 +2,10 @@
 // The player framework's inputs and pad manager, as the controller rules, the start-up and the game
 // frame ask about them.
 
+namespace zPlayerInputNS {
 /// Actions a player input answers for.
-enum zPlayerAction : int { MISCACTION_ALL = -1, GAMEACTION_PAUSE = 0 };
+enum Action : int { MISCACTION_ALL = -1, GAMEACTION_PAUSE = 0 };
+} // namespace zPlayerInputNS
 /// How a stick is read.
 enum zPadType : int { PADTYPE_GAME = 0 };
 
@@ -12,9 +14,9 @@ class zPlayerInput {
 public:
     virtual ~zPlayerInput() = default;
     /// The action is held.
-    virtual bool On(zPlayerAction action, bool any, bool flag);
+    virtual bool On(zPlayerInputNS::Action action, bool any, bool flag);
     /// The action was pressed this frame.
-    virtual bool Pressed(zPlayerAction action, bool any, bool flag);
+    virtual bool Pressed(zPlayerInputNS::Action action, bool any, bool flag);
     /// The stick's offset from rest, x and y.
     virtual void GetStickOffset(int stick, zPadType padType, float offset[2]);
     /// The input is switched off.

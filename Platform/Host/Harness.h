@@ -29,6 +29,7 @@ enum class Trace : uint32_t {
     Render = 1u << 9,  ///< the frame's batches, entries and draw runs; viewport rectangles
     Physics = 1u << 10, ///< the physics world's making, its stepping gate and every step
     Anim = 1u << 11,    ///< animation layers entering states and loops wrapping
+    Player = 1u << 12,  ///< players: scene mapping, creation, action switches, states, places
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
