@@ -19,6 +19,8 @@
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -28,6 +30,9 @@ constexpr float kIdleSoundMin = 5.0f;
 constexpr float kIdleSoundSpread = 5.0f;
 constexpr float kPlayerFieldSeconds = 1.0f / 60.0f;
 const xVec3 kUp{0.0f, 1.0f, 0.0f};
+
+// Faults a player reports once.
+constexpr uint32_t kFaultNoPad = 0x1, kFaultForceWeight = 0x2, kFaultImpulseWeight = 0x4, kFaultNoProxy = 0x8;
 
 bool InMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 
@@ -42,6 +47,17 @@ void TracePlace(const zPlayer* p) {
 }
 
 } // namespace
+
+void zPlayer::ReportOnce(uint32_t fault, const char* format, ...) {
+    if (reportedFaults_ & fault) return;
+    reportedFaults_ |= fault;
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    OSReport("zPlayer: player %d %s\n", playerIndex, text);
+}
 
 const xAnimState* zPlayer::CurrentAnimState() const {
     const World::xOGModel* model = ogModel;
@@ -90,6 +106,8 @@ void zPlayer::Reset() {
     move = zPlayerMove;
     const eGameState state = zGameStateGet();
     if (zGameModeGet() != eGameMode_Game || (state != eGameState_Playing && state != eGameState_SceneSwitch)) ResetHealth();
+    // Enabling the pad's game type belongs to the input; a player without a pad has none to enable.
+    if (!pad) ReportOnce(kFaultNoPad, "has no pad at its reset");
     controlOff = controlOnEvent = 0;
     controlOffTimer = controlOnTime = 0.0f;
     cheatMode = hidden = unmounted = false;
@@ -220,7 +238,7 @@ void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
     KeepPosition(at);
     if (!moveProxy) return;
     if (pCharacterProxy) pCharacterProxy->setPosition(ToKit(at));
-    else OSReport("zPlayer: player %d has no character proxy to move to its checkpoint\n", playerIndex);
+    else ReportOnce(kFaultNoProxy, "has no character proxy to move to its checkpoint");
 }
 
 void zPlayer::GetParameter(const char* name, bool* out, bool def) {
@@ -235,7 +253,7 @@ void zPlayer::GetParameter(const char* name, float* out, float def) {
 
 void zPlayer::ImpartForce(const xVec3& force) {
     if (pWeight <= 0.0f) {
-        OSReport("zPlayer: player %d has weight %g; force not imparted\n", playerIndex, static_cast<double>(pWeight));
+        ReportOnce(kFaultForceWeight, "has weight %g; no force is imparted", static_cast<double>(pWeight));
         return;
     }
     ImpartAcceleration(xVec3Scaled(force, 1.0f / pWeight));
@@ -245,7 +263,7 @@ void zPlayer::ImpartAcceleration(const xVec3& a) { accumulatedExternalAccelerati
 
 void zPlayer::ImpartImpulse(const xVec3& impulse) {
     if (pWeight <= 0.0f) {
-        OSReport("zPlayer: player %d has weight %g; impulse not imparted\n", playerIndex, static_cast<double>(pWeight));
+        ReportOnce(kFaultImpulseWeight, "has weight %g; no impulse is imparted", static_cast<double>(pWeight));
         return;
     }
     ImpartVelocity(xVec3Scaled(impulse, 1.0f / pWeight));
@@ -306,6 +324,12 @@ void zPlayerUpdate(xEnt* ent, xScene* scene, float dt) {
     p->BeginUpdate(dt);
     p->Update(dt);
     p->EndUpdate(dt);
+    const xAnimState* state = p->CurrentAnimState();
+    if (state != p->tracedState_) {
+        p->tracedState_ = state;
+        if (state && Host::TraceOn(Host::Trace::Player))
+            Host::TracePrint(Host::Trace::Player, "player %d state \"%s\"", p->playerIndex, state->Name ? state->Name : "");
+    }
     TracePlace(p);
 }
 

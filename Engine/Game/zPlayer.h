@@ -234,6 +234,12 @@ private:
     /// The frame's position, or the kept one without a frame.
     xVec3 FramePosition() const;
     void KeepPosition(const xVec3& at);
+    /// Reports a fault of the player once.
+    void ReportOnce(uint32_t fault, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    uint32_t reportedFaults_ = 0;
+    const xAnimState* tracedState_ = nullptr; ///< the state the player trace last showed
+    friend void zPlayerUpdate(xEnt* ent, xScene* scene, float dt);
 };
 
 /// The entity callbacks of a player.
