@@ -47,3 +47,9 @@ void zViewportSetSplitScreenMode(int count, zViewportOrientation orientation);
 /// The viewports show a scene, and stop showing it.
 void zViewportSceneEnter(zScene* scene);
 void zViewportSceneExit();
+/// Adds or removes player slot `player` as a target of the camera of viewport `viewport`; either
+/// outside 0..3 is ignored.
+void zViewportAddPlayer(int viewport, int player);
+void zViewportRemovePlayer(int viewport, int player);
+/// Whether player slot `player` is a target of the viewport's camera.
+bool zViewportHasPlayer(int viewport, int player);
