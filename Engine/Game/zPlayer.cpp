@@ -4,6 +4,7 @@
 // character switcher wait for their own work.
 #include "Engine/Game/zPlayer.h"
 
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xModel.h"
@@ -11,12 +12,15 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -79,6 +83,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     zPlayerFlags |= kPlayerFlagsOnInit;
     zEntInit(this, &playerAsset->ent, kPlayerBaseType);
     baseType = kPlayerBaseType;
+    if (ogModel && playerAnimTable && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(this), playerAnimTable, ogModel);
     idleAnimationTimer = 0.0f;
     if (ogModel) parameters = zEntGetModelParams(playerAsset->ent.modelInstance.modelPrototypeID.Get(), &parametersSize);
     zPlayerFlags |= kPlayerFlagFloorReady;
@@ -129,6 +134,11 @@ void zPlayer::Reset() {
     KeepPosition(at);
     activeTimer = playerIndex == 0 ? kPlayerActiveMarkerSeconds : 0.0f;
     accumulatedExternalVelocity = accumulatedExternalAcceleration = accumulatedExternalMomentumlessVelocity = {0.0f, 0.0f, 0.0f};
+}
+
+void zPlayer::Deactivate() {
+    if (ogModel) ogModel->DeferDestroy();
+    ogModel = nullptr;
 }
 
 void zPlayer::Exit() {
@@ -336,6 +346,45 @@ void zPlayerUpdate(xEnt* ent, xScene* scene, float dt) {
 void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame) { static_cast<zPlayer*>(ent)->Move(scene, dt, frame); }
 
 void zPlayerReset(xEnt* ent) { static_cast<zPlayer*>(ent)->Reset(); }
+
+World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xEntPlayerAsset* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    const unsigned long long assetId = asset->ent.base.id.Get();
+    const uint32_t index = asset->PlayerIndex;
+    zPlayer* player = index >= 1 && index <= kMaxPlayers && static_cast<int>(index) <= globals.players.numPlayers
+                          ? globals.players.playerArray[index - 1]
+                          : nullptr;
+    if (!player) {
+        OSReport("player asset 0x%016llX names player %u, which the scene does not have; refused\n", assetId, index);
+        return nullptr;
+    }
+    player->TotalHackReplaceHandle(handle);
+    const int slot = static_cast<int>(index) - 1;
+    const uint32_t sceneId = zPlayerResourcesCurrentSceneID();
+    const zPlayerResourcesSceneEntry* entry = zPlayerResourcesFindSceneEntry(sceneId);
+    const uint32_t tag = slot < entry->playerCount ? zPlayerResourcesTagOfType(entry->playerTypeIdxs[slot]) : 0;
+    const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(tag, slot);
+    const World::EntityManager* manager = World::GetEntityManager();
+    auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
+    player->baseType = kPlayerBaseType;
+    player->baseFlags |= kBaseIsEntity;
+    player->id = assetId;
+    player->m_charAssets = character;
+    if (!character) {
+        OSReport("scene %c%c%c%c: player %d has no character asset; it has no model and stays hidden\n", static_cast<char>(sceneId >> 24),
+                 static_cast<char>(sceneId >> 16), static_cast<char>(sceneId >> 8), static_cast<char>(sceneId), slot + 1);
+        player->hidden = true;
+        return player;
+    }
+    World::ModelInstanceAsset& mia = character->ModelInstance;
+    mia.shadowColorOverride = asset->shadowColor.Get();
+    mia.shadowMaxDepthOverride = asset->shadowMaxDepth.Get();
+    mia.shadowStartDepthOverride = asset->shadowStartDepth.Get();
+    mia.shadowMinBlurOverride = asset->shadowMinBlur.Get();
+    mia.shadowMaxBlurOverride = asset->shadowMaxBlur.Get();
+    player->ogModel = World::xOGModel::Create(mia, World::ModelInstanceArticle::eCastSimpleShadow, manager->FindHandle(characterId));
+    return player;
+}
 
 void zVYRNPlayer::PickACombatPlayer() {}
 void zVYRNPlayer::PickASlidePlayer() {}

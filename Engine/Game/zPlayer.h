@@ -80,6 +80,9 @@ constexpr uint32_t CONTROL_OWNER_EVENT = 0x2;
 class zPlayer : public zEnt {
 public:
     ~zPlayer() override = default;
+    /// The asset's handle lets go: the model goes at the end of the frame; the player itself lives
+    /// in the memory of its character scenes and goes with it.
+    void Deactivate() override;
 
     /// Scene initialisation from the player's placed record.
     virtual void Init(Zozu::xEntPlayerAsset* playerAsset);
