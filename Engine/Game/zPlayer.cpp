@@ -12,6 +12,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
@@ -37,6 +38,13 @@ const xVec3 kUp{0.0f, 1.0f, 0.0f};
 
 // Faults a player reports once.
 constexpr uint32_t kFaultNoPad = 0x1, kFaultForceWeight = 0x2, kFaultImpulseWeight = 0x4, kFaultNoProxy = 0x8;
+
+bool PadsHandedOut() {
+    const zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    for (const zPlayerInput* input : manager->inputs)
+        if (input) return true;
+    return false;
+}
 
 bool InMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 
@@ -112,7 +120,8 @@ void zPlayer::Reset() {
     const eGameState state = zGameStateGet();
     if (zGameModeGet() != eGameMode_Game || (state != eGameState_Playing && state != eGameState_SceneSwitch)) ResetHealth();
     // Enabling the pad's game type belongs to the input; a player without a pad has none to enable.
-    if (!pad) ReportOnce(kFaultNoPad, "has no pad at its reset");
+    // Before the pad manager hands out any pad, no player has one and none is missing.
+    if (!pad && PadsHandedOut()) ReportOnce(kFaultNoPad, "has no pad at its reset");
     controlOff = controlOnEvent = 0;
     controlOffTimer = controlOnTime = 0.0f;
     cheatMode = hidden = unmounted = false;

@@ -85,7 +85,13 @@ TEST_F(zPlayerTest, AResetWithoutAPadIsReportedOnceAndTheRestOfTheResetHappens) 
     p.playerIndex = 1;
     p.controlOff = 0x4;
     p.Reset();
+    EXPECT_EQ(Captured().find("has no pad"), std::string::npos) << "no pad is handed out yet";
+    // Once the pad manager hands out pads, the player left without one says so.
+    zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    manager->inputs[0] = &pad_;
     p.Reset();
+    p.Reset();
+    manager->inputs[0] = nullptr;
     EXPECT_EQ(p.controlOff, 0u);
     EXPECT_EQ(Count(Captured(), "zPlayer: player 1 has no pad at its reset"), 1u);
 }
