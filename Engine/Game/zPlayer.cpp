@@ -31,27 +31,27 @@
 namespace {
 
 constexpr uint32_t kPlayerBaseType = 72;
-constexpr float kIdleSoundMin = 5.0f;
-constexpr float kIdleSoundSpread = 5.0f;
+constexpr float kPlayerIdleSoundMin = 5.0f;
+constexpr float kPlayerIdleSoundSpread = 5.0f;
 constexpr float kPlayerFieldSeconds = 1.0f / 60.0f;
-const xVec3 kUp{0.0f, 1.0f, 0.0f};
+const xVec3 kPlayerUp{0.0f, 1.0f, 0.0f};
 
 // Faults a player reports once.
-constexpr uint32_t kFaultNoPad = 0x1, kFaultForceWeight = 0x2, kFaultImpulseWeight = 0x4, kFaultNoProxy = 0x8;
+constexpr uint32_t kPlayerFaultNoPad = 0x1, kPlayerFaultForceWeight = 0x2, kPlayerFaultImpulseWeight = 0x4, kPlayerFaultNoProxy = 0x8;
 
-bool PadsHandedOut() {
+bool PlayerPadsHandedOut() {
     const zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
     for (const zPlayerInput* input : manager->inputs)
         if (input) return true;
     return false;
 }
 
-bool InMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
+bool PlayerInMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 
-PhysicsKit::Vec3 ToKit(const xVec3& v) { return {v.x, v.y, v.z}; }
+PhysicsKit::Vec3 PlayerToKit(const xVec3& v) { return {v.x, v.y, v.z}; }
 
 // The player trace of the place and velocity each frame.
-void TracePlace(const zPlayer* p) {
+void PlayerTracePlace(const zPlayer* p) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
     const xVec3 vel = p->frame ? p->frame->vel : xVec3{0.0f, 0.0f, 0.0f};
     Host::TracePrint(Host::Trace::Player, "player %d pos=(%.4f,%.4f,%.4f) vel=(%.4f,%.4f,%.4f) tier=%d", p->playerIndex, p->position[0],
@@ -100,7 +100,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     zPlayerFlags |= kPlayerFlagVisible;
     update = zPlayerUpdate;
     move = zPlayerMove;
-    idleSoundTimer = kIdleSoundMin + kIdleSoundSpread * xurand();
+    idleSoundTimer = kPlayerIdleSoundMin + kPlayerIdleSoundSpread * xurand();
     update_dt = last_update_dt = kPlayerFieldSeconds;
     KeepPosition(xEntAssetPos(&playerAsset->ent));
 }
@@ -112,7 +112,7 @@ void zPlayer::Reset() {
     enemyKilledComboTimer = 0.0f;
     enemyKilledCombo = 0;
     trigLastFramePos = {kTrigUnset, 0.0f, 0.0f};
-    predictCurrDir = kUp;
+    predictCurrDir = kPlayerUp;
     predictCurrVel = 0.0f;
     bufferFrameRate = 1.0f / 30.0f;
     update = zPlayerUpdate;
@@ -121,7 +121,7 @@ void zPlayer::Reset() {
     if (zGameModeGet() != eGameMode_Game || (state != eGameState_Playing && state != eGameState_SceneSwitch)) ResetHealth();
     // Enabling the pad's game type belongs to the input; a player without a pad has none to enable.
     // Before the pad manager hands out any pad, no player has one and none is missing.
-    if (!pad && PadsHandedOut()) ReportOnce(kFaultNoPad, "has no pad at its reset");
+    if (!pad && PlayerPadsHandedOut()) ReportOnce(kPlayerFaultNoPad, "has no pad at its reset");
     controlOff = controlOnEvent = 0;
     controlOffTimer = controlOnTime = 0.0f;
     cheatMode = hidden = unmounted = false;
@@ -136,7 +136,7 @@ void zPlayer::Reset() {
     }
     const xVec3 at = FramePosition();
     for (xVec3& p : positionBuffer) p = at;
-    if (InMenuScene()) controlOff |= CONTROL_OWNER_EVENT;
+    if (PlayerInMenuScene()) controlOff |= CONTROL_OWNER_EVENT;
     currentIsNearLedgeValid = false;
     ignoreInputThisFrame = 0;
     floor_pos = at;
@@ -164,7 +164,7 @@ void zPlayer::AddStates(xAnimTable* table) {
 void zPlayer::DefaultBeginUpdate(float dt) {
     if (pCharacterProxy && !SkipCharacterProxyHavokUpdate() && xHavok_CheckGroundSupportFromCharacterProxy(pCharacterProxy)) {
         zPlayerFlags |= kPlayerFlagGroundSupport;
-        if (xVec3Dot(*GetFloorNormal(), kUp) >= pCharacterProxy->maxSlopeCosine()) zPlayerFlags |= kPlayerFlagWalkable;
+        if (xVec3Dot(*GetFloorNormal(), kPlayerUp) >= pCharacterProxy->maxSlopeCosine()) zPlayerFlags |= kPlayerFlagWalkable;
         else zPlayerFlags &= ~kPlayerFlagWalkable;
     } else {
         floor_object = {FLOOR_XENT, nullptr};
@@ -178,7 +178,7 @@ void zPlayer::DefaultBeginUpdate(float dt) {
     if (state && (state->UserFlags & kAnimUserFlagIdle)) {
         if (state->Name && std::strcmp(state->Name, "Idle01") == 0) {
             idleSoundTimer -= dt;
-            if (idleSoundTimer < 0.0f) idleSoundTimer = kIdleSoundMin + kIdleSoundSpread * xurand();
+            if (idleSoundTimer < 0.0f) idleSoundTimer = kPlayerIdleSoundMin + kPlayerIdleSoundSpread * xurand();
         }
     } else {
         idleSoundTimer = 1.0f + xurand();
@@ -256,8 +256,8 @@ void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
     floor_pos = at;
     KeepPosition(at);
     if (!moveProxy) return;
-    if (pCharacterProxy) pCharacterProxy->setPosition(ToKit(at));
-    else ReportOnce(kFaultNoProxy, "has no character proxy to move to its checkpoint");
+    if (pCharacterProxy) pCharacterProxy->setPosition(PlayerToKit(at));
+    else ReportOnce(kPlayerFaultNoProxy, "has no character proxy to move to its checkpoint");
 }
 
 void zPlayer::GetParameter(const char* name, bool* out, bool def) {
@@ -272,7 +272,7 @@ void zPlayer::GetParameter(const char* name, float* out, float def) {
 
 void zPlayer::ImpartForce(const xVec3& force) {
     if (pWeight <= 0.0f) {
-        ReportOnce(kFaultForceWeight, "has weight %g; no force is imparted", static_cast<double>(pWeight));
+        ReportOnce(kPlayerFaultForceWeight, "has weight %g; no force is imparted", static_cast<double>(pWeight));
         return;
     }
     ImpartAcceleration(xVec3Scaled(force, 1.0f / pWeight));
@@ -282,7 +282,7 @@ void zPlayer::ImpartAcceleration(const xVec3& a) { accumulatedExternalAccelerati
 
 void zPlayer::ImpartImpulse(const xVec3& impulse) {
     if (pWeight <= 0.0f) {
-        ReportOnce(kFaultImpulseWeight, "has weight %g; no impulse is imparted", static_cast<double>(pWeight));
+        ReportOnce(kPlayerFaultImpulseWeight, "has weight %g; no impulse is imparted", static_cast<double>(pWeight));
         return;
     }
     ImpartVelocity(xVec3Scaled(impulse, 1.0f / pWeight));
@@ -349,7 +349,7 @@ void zPlayerUpdate(xEnt* ent, xScene* scene, float dt) {
         if (state && Host::TraceOn(Host::Trace::Player))
             Host::TracePrint(Host::Trace::Player, "player %d state \"%s\"", p->playerIndex, state->Name ? state->Name : "");
     }
-    TracePlace(p);
+    PlayerTracePlace(p);
 }
 
 void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame) { static_cast<zPlayer*>(ent)->Move(scene, dt, frame); }

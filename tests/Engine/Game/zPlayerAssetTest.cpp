@@ -15,7 +15,7 @@
 namespace {
 
 // A player record: its party slot (1-based), a grey shadow 4 to 12 units deep, blurs 2 and 5.
-TestRecord PlayerAsset(uint64_t id, int playerIndex) {
+TestRecord PlayerAssetRecord(uint64_t id, int playerIndex) {
     return {id,
             "PlayerOG",
             1,
@@ -26,7 +26,7 @@ TestRecord PlayerAsset(uint64_t id, int playerIndex) {
             ""};
 }
 
-const std::string kQuibCharacter = "blob 0x40 CharacterAssets\n  u64 0x77\n  pad 216\n"
+const std::string kAssetTestQuibCharacter = "blob 0x40 CharacterAssets\n  u64 0x77\n  pad 216\n"
                                    "blob 0x50 UIDReference\n  hash PLYQ\n  u32 0\n  u64 0x40\n";
 
 class zPlayerAssetTest : public SceneLifeTest {
@@ -52,7 +52,7 @@ protected:
 
 // The first character's own scene: a two-second clip played by the state "Idle01" of its animation
 // set (type 2), and its character asset, found through the reference named after its tag.
-const std::string kQuibScene = R"(domain /vyrn/global_scenes/players/plyq
+const std::string kAssetTestQuibScene = R"(domain /vyrn/global_scenes/players/plyq
 parcel P lang 0
 blob 0x10 ComboAnimBlob
   f32 2 30
@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(PackTool::ParsePackDescription(std::string("domain ") + kLayer + "\nparcel P lang 0\n" + sceneBlobs, root_, "scene", scene,
                                                    error))
             << error;
-        ASSERT_TRUE(PackTool::ParsePackDescription(kQuibScene, root_, "plyq", quib, error)) << error;
+        ASSERT_TRUE(PackTool::ParsePackDescription(kAssetTestQuibScene, root_, "plyq", quib, error)) << error;
         WritePack("packs/scene.PQ", scene);
         WritePack("packs/plyq.PQ", quib);
         WriteDirectory({{kLayer, "packs/scene.PQ"}, {"/vyrn/global_scenes/players/plyq", "packs/plyq.PQ"}});
@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(zPlayerSceneTest, TheCharacterSceneMakesThePlayerAndTheSceneAssetBindsItWithTheAssetsShadow) {
-    WriteScenes(Describe(PlayerAsset(0x61, 1)));
+    WriteScenes(Describe(PlayerAssetRecord(0x61, 1)));
     StartTrace(static_cast<uint32_t>(Host::Trace::Player));
     ASSERT_TRUE(Enter());
     zGameInitPlayer(kTestScene);
@@ -141,7 +141,7 @@ TEST_F(zPlayerSceneTest, TheCharacterSceneMakesThePlayerAndTheSceneAssetBindsItW
 }
 
 TEST_F(zPlayerAssetTest, SlotsOutsideTheRangeOrWithoutAPlayerAreRefusedWithTheAssetId) {
-    WriteScene({}, kQuibCharacter + Describe(PlayerAsset(0x62, 0)) + Describe(PlayerAsset(0x63, 5)) + Describe(PlayerAsset(0x64, 3)));
+    WriteScene({}, kAssetTestQuibCharacter + Describe(PlayerAssetRecord(0x62, 0)) + Describe(PlayerAssetRecord(0x63, 5)) + Describe(PlayerAssetRecord(0x64, 3)));
     ASSERT_TRUE(Enter());
     const std::string messages = Captured();
     for (const char* line : {"player asset 0x0000000000000062 names player 0, which the scene does not have; refused",
@@ -154,7 +154,7 @@ TEST_F(zPlayerAssetTest, SlotsOutsideTheRangeOrWithoutAPlayerAreRefusedWithTheAs
 
 TEST_F(zPlayerAssetTest, AMissingCharacterLeavesThePlayerWithoutAModelAndHidden) {
     // The second slot's tag (PLYK) has no reference, so no character.
-    WriteScene({}, kQuibCharacter + Describe(PlayerAsset(0x65, 2)));
+    WriteScene({}, kAssetTestQuibCharacter + Describe(PlayerAssetRecord(0x65, 2)));
     ASSERT_TRUE(Enter());
     const zPlayer& p = party_[1];
     EXPECT_EQ(p.id, 0x65u);

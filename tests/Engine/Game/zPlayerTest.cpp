@@ -183,7 +183,7 @@ TEST_F(zPlayerTest, AWeightlessPlayerTakesNoForceOrImpulseAndSaysSoOnceEach) {
 }
 
 // One parameter record: hash, length in words, the value and its zero.
-void AppendParam(std::vector<unsigned char>& block, const char* name, const char* value) {
+void AppendPlayerParam(std::vector<unsigned char>& block, const char* name, const char* value) {
     const uint32_t hash = xStrHash(name);
     const size_t length = std::strlen(value) + 1;
     const size_t words = length <= 3 ? 0 : (length - 3 + 3) / 4;
@@ -197,9 +197,9 @@ void AppendParam(std::vector<unsigned char>& block, const char* name, const char
 
 TEST_F(zPlayerTest, ModelParametersAnswerTheirValuesOrTheDefaults) {
     std::vector<unsigned char> block;
-    AppendParam(block, "CanSwim", "true");
-    AppendParam(block, "CanFly", "0");
-    AppendParam(block, "RunSpeed", "7.25");
+    AppendPlayerParam(block, "CanSwim", "true");
+    AppendPlayerParam(block, "CanFly", "0");
+    AppendPlayerParam(block, "RunSpeed", "7.25");
     zPlayer p;
     p.parameters = reinterpret_cast<xModelAssetParam*>(block.data());
     p.parametersSize = static_cast<uint16_t>(block.size());
@@ -218,7 +218,7 @@ TEST_F(zPlayerTest, ModelParametersAnswerTheirValuesOrTheDefaults) {
 }
 
 // An action that keeps every step's base behaviour.
-class PlainAction : public zPlayerAction {
+class PlayerPlainAction : public zPlayerAction {
 public:
     void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
                             SpecialActions) override {}
@@ -229,7 +229,7 @@ public:
 
 TEST_F(zPlayerTest, TheDefaultUpdateRunsTheComboAndControlTimersAndTheFall) {
     zPlayer p;
-    PlainAction plain;
+    PlayerPlainAction plain;
     p.actionManager.Init(1);
     p.actionManager.Add(&p, &plain);
     p.actionManager.SetCurrentAction(&plain);
