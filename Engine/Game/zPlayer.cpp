@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
@@ -34,6 +35,8 @@ constexpr uint32_t kPlayerBaseType = 72;
 constexpr float kPlayerIdleSoundMin = 5.0f;
 constexpr float kPlayerIdleSoundSpread = 5.0f;
 constexpr float kPlayerFieldSeconds = 1.0f / 60.0f;
+constexpr float kPlayerKillComboSeconds = 2.0f;
+constexpr int kPlayerParamListChars = 256;
 const xVec3 kPlayerUp{0.0f, 1.0f, 0.0f};
 
 // Faults a player reports once.
@@ -268,6 +271,22 @@ void zPlayer::GetParameter(const char* name, bool* out, bool def) {
 void zPlayer::GetParameter(const char* name, float* out, float def) {
     *out = def;
     *out = zParamGetFloat(parameters, parametersSize, name, def);
+}
+
+void zPlayer::GetParameterList(const char* name, float* out, int count, const float* defaults) {
+    for (int i = 0; i < count; ++i) out[i] = defaults[i];
+    const char* value = zParamGetString(parameters, parametersSize, name, nullptr);
+    if (!value) return;
+    // The list is read from a copy: the parser cuts the text it reads.
+    char text[kPlayerParamListChars];
+    std::snprintf(text, sizeof text, "%s", value);
+    xStrParseFloatList(out, text, count);
+}
+
+void zPlayer::EnemyKilled(xEnt*) {
+    ++playStats.enemiesDefeated;
+    enemyKilledCombo = enemyKilledComboTimer > 0.0f ? enemyKilledCombo + 1 : 1;
+    enemyKilledComboTimer = kPlayerKillComboSeconds;
 }
 
 void zPlayer::ImpartForce(const xVec3& force) {

@@ -152,6 +152,10 @@ public:
     /// Named parameters of the player's model.
     void GetParameter(const char* name, bool* out, bool def);
     void GetParameter(const char* name, float* out, float def);
+    /// The defaults, overwritten by the numbers of the parameter's list (at most `count`).
+    void GetParameterList(const char* name, float* out, int count, const float* defaults);
+    /// A defeated enemy: counted, and the kill combo grows while its two-second window is open.
+    void EnemyKilled(xEnt* npc);
     /// The motion ring and its time span.
     void Update_Prediction(float dt);
     bool IsCameraFocus() const { return (zPlayerFlags & kPlayerFlagCameraFocus) && !(zPlayerFlags & kPlayerFlagNoCameraFocus); }

@@ -272,6 +272,40 @@ TEST_F(zPlayerTest, TheDefaultEndUpdateCountsTheMarkerDownAndTakesTheFramesMovem
     EXPECT_EQ(p.position[0], 2.0f);
 }
 
+TEST_F(zPlayerTest, AParameterListOverwritesTheDefaultsItHasNumbersFor) {
+    std::vector<unsigned char> block;
+    AppendPlayerParam(block, "Offsets", "(1.5, -2, 3, 4)");
+    AppendPlayerParam(block, "Short", "7");
+    zPlayer p;
+    p.parameters = reinterpret_cast<xModelAssetParam*>(block.data());
+    p.parametersSize = static_cast<uint16_t>(block.size());
+    const float defaults[3] = {9.0f, 8.0f, 7.0f};
+    struct Case {
+        const char* name;
+        float expected[3];
+    };
+    for (const Case& c : {Case{"Offsets", {1.5f, -2.0f, 3.0f}}, Case{"Short", {7.0f, 8.0f, 7.0f}}, Case{"Missing", {9.0f, 8.0f, 7.0f}}}) {
+        float out[3] = {};
+        p.GetParameterList(c.name, out, 3, defaults);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], c.expected[i]) << c.name << " " << i;
+    }
+}
+
+TEST_F(zPlayerTest, AKillWithinTwoSecondsOfTheLastGrowsTheCombo) {
+    zPlayer p;
+    p.EnemyKilled(nullptr);
+    EXPECT_EQ(p.enemyKilledCombo, 1);
+    EXPECT_EQ(p.enemyKilledComboTimer, 2.0f);
+    p.enemyKilledComboTimer = 0.5f;
+    p.EnemyKilled(nullptr);
+    EXPECT_EQ(p.enemyKilledCombo, 2);
+    EXPECT_EQ(p.enemyKilledComboTimer, 2.0f);
+    p.enemyKilledComboTimer = 0.0f;
+    p.EnemyKilled(nullptr);
+    EXPECT_EQ(p.enemyKilledCombo, 1) << "the window had closed";
+    EXPECT_EQ(p.playStats.enemiesDefeated, 3);
+}
+
 TEST_F(zPlayerTest, TheContainerKnowsOnlyItsListedPlayers) {
     zPlayer a, b;
     zPlayerContainer c{{&a, &b}, 1};
