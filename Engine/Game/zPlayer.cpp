@@ -58,7 +58,7 @@ void PlayerTracePlace(const zPlayer* p) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
     const xVec3 vel = p->frame ? p->frame->vel : xVec3{0.0f, 0.0f, 0.0f};
     Host::TracePrint(Host::Trace::Player, "player %d pos=(%.4f,%.4f,%.4f) vel=(%.4f,%.4f,%.4f) tier=%d", p->playerIndex, p->position[0],
-                     p->position[1], p->position[2], vel.x, vel.y, vel.z, p->isCulled);
+                     p->position[1], p->position[2], vel.x, vel.y, vel.z, p->SpeedTier());
 }
 
 } // namespace

@@ -123,6 +123,9 @@ public:
         return (zPlayerFlags & (kPlayerFlagGroundSupport | kPlayerFlagFloorReady)) == (kPlayerFlagGroundSupport | kPlayerFlagFloorReady);
     }
     virtual void ResetHealth() {}
+    /// The speed tier of the frame: 0 still, 1 walk, 2 run; a player that does not move by the
+    /// stick stands still.
+    virtual int SpeedTier() const { return 0; }
     /// A player without a combat component has no health to lose.
     virtual bool IsDead() { return false; }
     virtual void ShowPlayer() { xEntShow(this); }
