@@ -137,7 +137,7 @@ void UpdateAttractTimer() {
 
 void UpdatePlayers() {
     globals.players.ForEach([](zPlayer* p) {
-        if (!p->hidden && p->update) p->update(p, globals.sceneCur, sTimeElapsed);
+        if (!p->hidden && p->update) p->update(p, nullptr, sTimeElapsed);
     });
     zVYRNPlayer::PickACombatPlayer();
     zVYRNPlayer::PickASlidePlayer();

@@ -33,6 +33,7 @@ struct zGlobals {
     // Players and scenes.
     zPlayerContainer players;
     uint32_t playerTag[kMaxPlayers] = {}; ///< each party slot's player tag (scene id of its character)
+    int firstPlayerAnimSetType = 0;       ///< the animation set type of the first player made for the scene
     int playerPort = -1;  ///< the main player's controller port, -1 when none
     int player2Port = -1; ///< the second player's controller port, -1 when none
     zScene* sceneCur = nullptr;

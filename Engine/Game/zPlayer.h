@@ -1,26 +1,50 @@
 #pragma once
-// The players, as the game frame, the modes and the front end use them.
+// The player: a game entity that one person or the game's AI steers. It owns the player's table of
+// actions and hands every per-frame step to the current action; an action that keeps a step's base
+// behaviour comes back to the player's Default step of the same name. The container of the game
+// globals lists the players by slot.
 
-#include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/ePlayerName.h"
+#include "Engine/Game/zEnt.h"
+#include "Engine/Game/zInteractionManager.h"
+#include "Engine/Game/zPlayerAction.h"
 
-class xHavokPhysicsObject;
 class zPlayerInput;
 struct zScene;
+struct xAnimSoundEffect;
+struct xModelAssetParam;
 namespace PhysicsKit {
 class PhysicsBody;
+class PhysicsCharacterProxy;
 class PhysicsPhantom;
 } // namespace PhysicsKit
 namespace Zozu {
 struct xEntPlayerAsset;
-}
+struct CharacterAssets;
+} // namespace Zozu
 
 /// Entity flag: the player is drawn.
-constexpr uint8_t kPlayerEntVisible = 0x01;
-/// Player flags: the player is visible to the game (targets, cameras).
-constexpr uint32_t kPlayerFlagVisible = 0x40;
+constexpr uint8_t kPlayerEntVisible = kEntVisible;
+/// Player flags.
+constexpr uint32_t kPlayerFlagGroundSupport = 0x2; ///< the character proxy stands on something this frame
+constexpr uint32_t kPlayerFlagWalkable = 0x4;      ///< the ground under the player is walkable
+constexpr uint32_t kPlayerFlagFloorReady = 0x8;    ///< with ground support, the player collides with its floor
+constexpr uint32_t kPlayerFlagVisible = 0x40;      ///< the player is visible to the game (drawing, targets, cameras)
+constexpr uint32_t kPlayerFlagResetClear = 0x8000;
+constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
+constexpr uint32_t kPlayerFlagsOnInit = 0x50000;
+constexpr uint32_t kPlayerFlagNoCameraFocus = 0x80000;
 /// Player flags: the player is in its context state (moved through its rigid body).
 constexpr uint32_t kPlayerFlagContextState = 1u << 25;
+/// Animation-state user flag of the idle states.
+constexpr uint32_t kAnimUserFlagIdle = 0x02000000;
+/// Time steps below this are too short to measure movement by.
+constexpr float kPlayerMinDt = 0.00001f;
+/// Seconds the active-player marker shows after a reset of the first player.
+constexpr float kPlayerActiveMarkerSeconds = 2.0f;
+/// Positions the prediction ring holds.
+constexpr int kPlayerPositionBuffer = 8;
 
 /// A player's play statistics of the current scene.
 struct zPlayerPlayStats {
@@ -35,39 +59,203 @@ struct zPlayerPlayStats {
     int timesDefeated = 0;
 };
 
-class zPlayer : public xBase {
+/// The place and heading a player comes back to.
+struct zPlayerCheckPoint {
+    xVec3 position;
+    float rotation; ///< yaw, radians
+};
+
+enum eFloorType : int { FLOOR_UNKNOWN = 0, FLOOR_XENT = 1, FLOOR_XBASE = 2 };
+/// What the player stands on.
+struct FloorObject {
+    eFloorType type = FLOOR_UNKNOWN;
+    void* pointer = nullptr;
+};
+
+enum zMGAwardState : int { MGAward_None = 0, MGAward_Win = 1, MGAward_Lose = 2 };
+
+/// Control owner of the scene's own events; the menu scene holds its players' controls with it.
+constexpr uint32_t CONTROL_OWNER_EVENT = 0x2;
+
+class zPlayer : public zEnt {
 public:
-    /// Every player's control is switched off.
-    static bool AllControlOff();
+    ~zPlayer() override = default;
+    /// The asset's handle lets go: the model goes at the end of the frame; the player itself lives
+    /// in the memory of its character scenes and goes with it.
+    void Deactivate() override;
+
+    /// Scene initialisation from the player's placed record.
+    virtual void Init(Zozu::xEntPlayerAsset* playerAsset);
+    /// Scene start, death and checkpoints.
+    virtual void Reset();
+    /// Scene exit: the physics leave the world; no input.
+    virtual void Exit();
     /// The player enters the scene; a player of the base class has nothing to do there.
-    void SceneEnter(zScene*) {}
-    /// Adds `v` to the velocity the world imparts on the player this frame.
-    void ImpartVelocity(const xVec3& v);
-    /// Adds impulse / weight to that velocity; a player of no weight takes nothing.
-    void ImpartImpulse(const xVec3& impulse);
-    /// Adds force / weight to the acceleration the world imparts; a player of no weight takes nothing.
-    void ImpartForce(const xVec3& force);
+    virtual void SceneEnter(zScene*) {}
+    /// The player's actions: a character creates them, sizes the table and adds each one.
+    virtual void InitActions() {}
+    virtual bool IsJumping() { return false; }
+    /// The character's actions, then every action's states in id order.
+    virtual void AddStates(xAnimTable* table);
+
+    /// The frame steps, each handed to the current action.
+    virtual void BeginUpdate(float dt) { actionManager.BeginUpdate(dt); }
+    virtual void Update(float dt) { actionManager.Update(dt); }
+    virtual void EndUpdate(float dt) { actionManager.EndUpdate(dt); }
+    virtual void Move(xScene* scene, float dt, xEntFrame* moveFrame) { actionManager.Move(scene, dt, moveFrame); }
+    virtual void Update_Fall(float dt) { actionManager.UpdateFall(dt); }
+    /// What an action that keeps a step's base behaviour gets.
+    virtual void DefaultBeginUpdate(float dt);
+    virtual void DefaultUpdate(float dt);
+    virtual void DefaultUpdateFall(float dt);
+    virtual void DefaultEndUpdate(float dt);
+    virtual void DefaultMove(xScene*, float, xEntFrame*) {}
+
+    /// The proxy follows the frame's movement of this update; the frame then follows the proxy.
+    virtual void UpdateCharacterProxy(float dt);
+    virtual float GetCharacterProxyYOffset() { return 0.0f; }
+    /// The fly cheat skips the proxy's physics.
+    virtual bool SkipCharacterProxyHavokUpdate() { return cheatMode; }
+    /// Draws the active-player marker (the derived players have one).
+    virtual void DrawActive() {}
+    virtual const xVec3* GetFloorNormal() { return &floor_normal; }
+    virtual bool IsFloorColliding() {
+        return (zPlayerFlags & (kPlayerFlagGroundSupport | kPlayerFlagFloorReady)) == (kPlayerFlagGroundSupport | kPlayerFlagFloorReady);
+    }
+    virtual void ResetHealth() {}
+    /// The speed tier of the frame: 0 still, 1 walk, 2 run; a player that does not move by the
+    /// stick stands still.
+    virtual int SpeedTier() const { return 0; }
+    /// A player without a combat component has no health to lose.
+    virtual bool IsDead() { return false; }
+    virtual void ShowPlayer() { xEntShow(this); }
+
+    /// Checkpoints.
+    virtual void StoreCheckPoint(const zPlayerCheckPoint& cp) { checkPoint = cp; }
+    virtual void LoadCheckPoint() { LoadCheckPointB(checkPoint.position, checkPoint.rotation, false); }
+    /// The player stands at `position` facing `yaw`; the character proxy is moved there too.
+    virtual void LoadCheckPointB(const xVec3& position, float yaw) { LoadCheckPointB(position, yaw, true); }
+
+    /// External influences, gathered until the movement code applies them. A player of no weight
+    /// takes no force and no impulse.
+    virtual void ImpartForce(const xVec3& force);
+    virtual void ImpartAcceleration(const xVec3& a);
+    virtual void ImpartImpulse(const xVec3& impulse);
+    virtual void ImpartVelocity(const xVec3& v);
+    virtual void ImpartMomentumlessVelocity(const xVec3& v);
+    virtual void ClearMomentumlessVelocity() { accumulatedExternalMomentumlessVelocity = {0.0f, 0.0f, 0.0f}; }
+    virtual void ApplyAccumulatedExternalVelocity();
+    virtual void ApplyAccumulatedExternalAcceleration(float dt);
+    virtual void ApplyAccumulatedExternalMomentumlessVelocity();
+    /// The proxy's linear velocity, or zero without a proxy.
+    virtual void GetCharacterProxyLinearVel(xVec3* out);
+
     /// A trigger phantom the player has left; players have nothing to do there.
     void NotifyExitedPhantomTrig(void*) {}
+    /// Named parameters of the player's model.
+    void GetParameter(const char* name, bool* out, bool def);
+    void GetParameter(const char* name, float* out, float def);
+    /// The defaults, overwritten by the numbers of the parameter's list (at most `count`).
+    void GetParameterList(const char* name, float* out, int count, const float* defaults);
+    /// A defeated enemy: counted, and the kill combo grows while its two-second window is open.
+    void EnemyKilled(xEnt* npc);
+    /// The motion ring and its time span.
+    void Update_Prediction(float dt);
+    bool IsCameraFocus() const { return (zPlayerFlags & kPlayerFlagCameraFocus) && !(zPlayerFlags & kPlayerFlagNoCameraFocus); }
     bool GetContextState() const { return (zPlayerFlags & kPlayerFlagContextState) != 0; }
     /// Body 0 of the player's physics object; null without one.
     PhysicsKit::PhysicsBody* GetRigidBody() const;
+    /// The state the model's first layer plays, or null.
+    const xAnimState* CurrentAnimState() const;
+    /// The place the rest of the game reads the player at.
+    xVec3 Position() const { return {position[0], position[1], position[2]}; }
 
-    void (*update)(zPlayer* player, zScene* scene, float dt) = nullptr; ///< the per-frame update
-    bool hidden = false;
-    zPlayerInput* playerInput = nullptr;
+    /// Every player's control is switched off.
+    static bool AllControlOff();
+    /// Among the living players within sqrt(maxDistSq) of the point, the nearest; of equals the
+    /// later slot. Null when none qualifies.
+    static zPlayer* GetClosest(const xVec3& point, float maxDistSq);
+
+    zPlayerActionManager actionManager;
+    zInteractionManager interactionManager; ///< the device the player uses
+    int playerIndex = 0;                    ///< slot 0 to 3 in the container
+    int viewportIndex = 0;                  ///< the viewport that shows and follows the player
+    xAnimSoundEffect* sndAnimEffect = nullptr;
+    xVec3 trigLastFramePos{kTrigUnset, 0.0f, 0.0f}; ///< end of the last trigger sweep; x = 1e38 unset
+    xScene* sc = nullptr;
+    xMat4x3 lastmat{};
     zPlayerPlayStats playStats;
-    float position[3] = {};
-    uint8_t flags = 0;         ///< entity flags (kPlayerEntVisible)
-    uint32_t zPlayerFlags = 0; ///< kPlayerFlagVisible and the framework's own bits
-    int playerIndex = 0;       ///< 0 to 3
-    int viewportIndex = 0;     ///< the viewport the player is shown in, 0 to 3
+    int playerAnimSetType = 0;
+    xVec3 floor_pos{0.0f, 0.0f, 0.0f};
+    xVec3 floor_normal{0.0f, 1.0f, 0.0f};
+    uint32_t floor_surfaceID = 0;
+    uint32_t zPlayerFlags = 0;
+    xAnimSoundEffect* contextEffect = nullptr;
+    int ignoreInputThisFrame = 0;
+    zPlayerInput* pad = nullptr; ///< the controller the pad manager gave the player
+    float controlOffTimer = 0.0f;
+    float controlOnTime = 0.0f;
+    uint32_t controlOff = 0; ///< owner bits of everything that switched the controls off
+    uint32_t controlOnEvent = 0;
+    zPlayerCheckPoint checkPoint{{0.0f, 0.0f, 0.0f}, 0.0f};
+    bool cheatMode = false;
+    bool hidden = false;
+    zPlayerInput* playerInput = nullptr; ///< the input read this frame
+    bool unmounted = false;
+    PhysicsKit::PhysicsPhantom* pPhantomObject = nullptr;
+    PhysicsKit::PhysicsCharacterProxy* pCharacterProxy = nullptr;
+    float capRadius = 0.0f;
     float pWeight = 1.0f;
+    xVec3 lastDeltaPos{0.0f, 0.0f, 0.0f};
+    float update_dt = 0.0f;
+    float last_update_dt = 0.0f;
+    xVec3 update_motion{0.0f, 0.0f, 0.0f};
+    xVec3 predictCurrDir{0.0f, 1.0f, 0.0f};
+    float predictCurrVel = 0.0f;
+    xVec3 positionBuffer[kPlayerPositionBuffer]{};
+    float bufferFrameRate = 1.0f / 30.0f;
+    FloorObject floor_object;
+    xAnimTable* playerAnimTable = nullptr;
+    zMGAwardState awardState = MGAward_None;
+    ePlayerName eName = PLAYER_UNKNOWN;
+    bool currentIsNearLedgeValid = false;
+    float fallingTime = 0.0f;
+    float idleAnimationTimer = 0.0f;
+    float enemyKilledComboTimer = 0.0f;
+    int enemyKilledCombo = 0;
+    const Zozu::CharacterAssets* m_charAssets = nullptr;
+    float depenetration_velocity = -1.0f;
+    uint32_t loaded_assetid = 0;
+    bool mountDrive = false;
+    uint16_t parametersSize = 0;
+    xModelAssetParam* parameters = nullptr;
+    float idleSoundTimer = 0.0f;
+    float activeTimer = 0.0f; ///< while above 0 the active-player marker shows
     xVec3 accumulatedExternalVelocity{0.0f, 0.0f, 0.0f};
     xVec3 accumulatedExternalAcceleration{0.0f, 0.0f, 0.0f};
-    xHavokPhysicsObject* physicsObject = nullptr; ///< the player's bodies, or null
-    PhysicsKit::PhysicsPhantom* pPhantomObject = nullptr; ///< the character phantom, or null
+    xVec3 accumulatedExternalMomentumlessVelocity{0.0f, 0.0f, 0.0f};
+    float position[3] = {}; ///< the frame's position after the last update, checkpoint or placement
+    const Zozu::xEntPlayerAsset* playerAsset = nullptr;
+
+    static constexpr float kTrigUnset = 1e38f;
+
+private:
+    void LoadCheckPointB(const xVec3& position, float yaw, bool moveProxy);
+    /// The frame's position, or the kept one without a frame.
+    xVec3 FramePosition() const;
+    void KeepPosition(const xVec3& at);
+    /// Reports a fault of the player once.
+    void ReportOnce(uint32_t fault, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    uint32_t reportedFaults_ = 0;
+    const xAnimState* tracedState_ = nullptr; ///< the state the player trace last showed
+    friend void zPlayerUpdate(xEnt* ent, xScene* scene, float dt);
 };
+
+/// The entity callbacks of a player.
+void zPlayerUpdate(xEnt* ent, xScene* scene, float dt);
+void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame);
+void zPlayerReset(xEnt* ent);
 
 class zVYRNPlayer : public zPlayer {
 public:
@@ -77,7 +265,7 @@ public:
     static void PickASlidePlayer();
 
     /// Scene initialisation from the player's placed record: id, type, place, enabled and shown.
-    void Init(const Zozu::xEntPlayerAsset* record);
+    void Init(Zozu::xEntPlayerAsset* record) override;
 
     const Zozu::xEntPlayerAsset* asset = nullptr;
     bool summon = false;   ///< called in to help (cleared when the player plays the scene)
@@ -102,6 +290,12 @@ struct zPlayerContainer {
     }
     /// Clears the play statistics of every listed player.
     void ClearPlayStats() { ForEach([](zPlayer* p) { p->playStats = zPlayerPlayStats{}; }); }
+    /// The entity is one of the listed players.
+    bool ContainsEnt(const xEnt* ent) const {
+        for (int i = 0; i < numPlayers && i < kMaxPlayers; ++i)
+            if (playerArray[i] == ent) return true;
+        return false;
+    }
 
     zPlayer* playerArray[kMaxPlayers] = {};
     int numPlayers = 0;

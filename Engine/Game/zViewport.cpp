@@ -295,3 +295,21 @@ bool zViewportWorldToScreen(int i, const xVec3& p, xVec2& out) {
     if (depth < 0.0f || depth > 1.0f) return false;
     return out.x >= -1.0f && out.x <= 1.0f && out.y >= -1.0f && out.y <= 1.0f;
 }
+
+namespace {
+// The player slots each viewport's camera follows, one bit per slot.
+uint8_t sViewportPlayers[kViewportCount] = {};
+bool ViewportPlayerInRange(int viewport, int player) { return viewport >= 0 && viewport < kViewportCount && player >= 0 && player < 8; }
+} // namespace
+
+void zViewportAddPlayer(int viewport, int player) {
+    if (ViewportPlayerInRange(viewport, player)) sViewportPlayers[viewport] = static_cast<uint8_t>(sViewportPlayers[viewport] | (1u << player));
+}
+
+void zViewportRemovePlayer(int viewport, int player) {
+    if (ViewportPlayerInRange(viewport, player)) sViewportPlayers[viewport] = static_cast<uint8_t>(sViewportPlayers[viewport] & ~(1u << player));
+}
+
+bool zViewportHasPlayer(int viewport, int player) {
+    return ViewportPlayerInRange(viewport, player) && (sViewportPlayers[viewport] & (1u << player)) != 0;
+}

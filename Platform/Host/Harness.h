@@ -30,6 +30,7 @@ enum class Trace : uint32_t {
     Physics = 1u << 10, ///< the physics world's making, its stepping gate and every step
     Anim = 1u << 11,    ///< animation layers entering states and loops wrapping
     Camera = 1u << 12,  ///< viewport rectangles and switches, camera switches and views
+    Player = 1u << 13,  ///< players: scene mapping, creation, action switches, states, places
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -21,7 +21,7 @@
 namespace {
 
 int sPlayerUpdates = 0;
-void CountUpdate(zPlayer*, zScene*, float) { ++sPlayerUpdates; }
+void CountUpdate(xEnt*, xScene*, float) { ++sPlayerUpdates; }
 
 class StepCounter : public zModule {
 public:

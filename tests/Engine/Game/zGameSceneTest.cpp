@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr uint32_t kPLYQ = 0x504C5951;
@@ -56,7 +58,10 @@ protected:
     }
     /// A party of `count` fresh players with those tags.
     void MakeParty(int count, std::initializer_list<uint32_t> tags) {
-        for (zVYRNPlayer& p : party_) p = zVYRNPlayer{};
+        for (zVYRNPlayer& p : party_) {
+            std::destroy_at(&p);
+            std::construct_at(&p);
+        }
         globals.players = zPlayerContainer{};
         for (int i = 0; i < count; ++i) globals.players.playerArray[i] = &party_[i];
         globals.players.numPlayers = count;

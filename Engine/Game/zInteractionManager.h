@@ -1,0 +1,16 @@
+#pragma once
+// A player's interaction with devices: which device the player is using. No device class offers
+// itself yet (the devices arrive with their own work), so collecting finds nothing and a device
+// becomes current only when the player's context actions choose one.
+
+class zInteractionVYRN;
+
+class zInteractionManager {
+public:
+    /// Asks every device class that admits the player for its context actions; none does yet.
+    void ContextCollect() {}
+    /// Makes a device current.
+    void SetCurrent(zInteractionVYRN* device) { currentInteraction = device; }
+
+    zInteractionVYRN* currentInteraction = nullptr; ///< the device in use, or null
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The character every player tag makes until the characters themselves arrive: a game player whose
+// table holds the ids of the engine-level and game-level actions (0x00 to 0x27). Id 0 is an idle that
+// owns the state "Idle01" and becomes current at every reset; every other id holds a placeholder that
+// owns no state and keeps every step's base behaviour, waiting for the action of that id.
+
+#include "Engine/Game/zPlayer.h"
+
+/// Action ids of the engine-level and game-level actions every character has.
+constexpr uint32_t kStandInActionCount = 0x28;
+
+class zStandInPlayer : public zVYRNPlayer {
+public:
+    static constexpr const char* kClassName = "zStandInPlayer";
+
+    void InitActions() override;
+    /// The player's initialisation, then its actions' scene set-up.
+    void Init(Zozu::xEntPlayerAsset* record) override;
+    /// The player's reset, then its actions' (the idle becomes current).
+    void Reset() override;
+    /// Entries holding a placeholder.
+    uint32_t WaitingActions() const;
+};

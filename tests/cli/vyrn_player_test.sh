@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
+# scene, the character scene's player with its table, its first action and its idle state, and a
+# place line after every update at the player start.
+# Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+source "$source_dir/scripts/lib/setup.sh"
+
+disc="$work/disc"
+(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=player
+! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
+expected='player mapping JU01 PLYQ
+player 0 create PLYQ zStandInPlayer
+player 0 table slots=40 filled=40 waiting=39
+player 0 action none->0x00 "Idle01"
+player 0 state "Idle01"
+player 0 pos=(-2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
+[ "$(head -n 6 <<<"$out")" = "$expected" ] || fail "the players' start is not the expected one: $(head -n 6 <<<"$out")"
+# One place line per update from the scene's first frame on, none with a changed place.
+places=$(grep -c '^player 0 pos=' <<<"$out")
+[ "$places" -gt 100 ] || fail "the player is updated in only $places frames"
+[ "$(grep '^player 0 pos=' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 0 pos=' <<<"$out" | sort -u | head -n 3)"
+finish
