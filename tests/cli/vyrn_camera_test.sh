@@ -13,7 +13,7 @@ source "$source_dir/scripts/lib/setup.sh"
 disc="$work/disc"
 (cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=100 --trace=camera
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=180 --trace=camera
 expected="camera vp=0 switch placed cut 0
 camera vp=1 switch placed cut 0
 camera vp=2 switch placed cut 0

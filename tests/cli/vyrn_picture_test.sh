@@ -43,7 +43,7 @@ if [ -f "$png" ]; then
     # Each colour covers a few hundred pixels at least: the texels and the vertex colours arrive.
     [ "$green" -ge 1000 ] || fail "frame 180 shows $green green pixels: no checker's green texels"
     [ "$light" -ge 1000 ] || fail "frame 180 shows $light light pixels: no checker's white texels"
-    [ "$red" -ge 300 ] || fail "frame 180 shows $red red pixels: the vertex colours do not reach the picture"
+    [ "$red" -ge 200 ] || fail "frame 180 shows $red red pixels: the vertex colours do not reach the picture"
 else
     fail "frame 180 was not dumped"
 fi

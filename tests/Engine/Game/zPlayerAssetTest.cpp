@@ -2,6 +2,7 @@
 // mapping names; a slot the party does not have, or a missing character, is reported.
 #include "Engine/Core/x/xIni.h"
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Source/Engine/World/EntityManager.h"
