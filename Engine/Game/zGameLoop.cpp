@@ -16,7 +16,7 @@
 #include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zMainApp.h"
 #include "Engine/Game/zModule.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -99,10 +99,9 @@ void UpdateStatistics() {
 bool PadShowsInput(zPlayerInput* input) {
     if (!input) return false;
     if (input->On(zPlayerInputNS::MISCACTION_ALL, true, true)) return true;
-    for (int stick = 0; stick < 2; ++stick) {
-        float offset[2];
-        input->GetStickOffset(stick, PADTYPE_GAME, offset);
-        if (offset[0] != 0.0f || offset[1] != 0.0f) return true;
+    for (unsigned int stick = 0; stick < 2; ++stick) {
+        const xVec2 offset = input->GetStickOffset(stick, zPlayerInputNS::PADTYPE_GAME);
+        if (offset.x != 0.0f || offset.y != 0.0f) return true;
     }
     return false;
 }

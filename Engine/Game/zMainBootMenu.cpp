@@ -9,7 +9,7 @@
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zMainScene.h"
 #include "Engine/Game/zMenu.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"

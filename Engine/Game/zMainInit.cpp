@@ -28,7 +28,7 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zPOWManager.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"

@@ -9,7 +9,7 @@
 #include "Engine/Core/x/xTRC.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"

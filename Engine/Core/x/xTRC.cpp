@@ -4,7 +4,7 @@
 #include "Engine/Game/ScreenFade.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Source/Engine/Graphics/MovieQueue.h"

@@ -20,6 +20,8 @@ enum eSFEventType : int {
     eSFEvent_CheckSaveFailed = 2,     ///< it is not, or the NAND could not tell
     eSFEvent_MovieFinished = 3,       ///< a queued full-screen movie played to its end
     eSFEvent_MovieCancelled = 4,      ///< it was stopped or not found
+    eSFEvent_Nunchuk_Disconnected = 0x20, ///< value: the controller's port + 1
+    eSFEvent_Nunchuk_Connected = 0x21,    ///< value: the controller's port + 1
 };
 
 /// Sets a variable of a UI movie.
@@ -32,7 +34,13 @@ void SFWrap_LoadTextures();
 void SFWrap_DisableExtendedMemAllocator();
 /// Sends an event to every UI movie.
 void SFWrap_BroadcastEvent(eSFEventType event);
+/// The same with a value.
+void SFWrap_BroadcastEvent(eSFEventType event, float value);
 /// The last event broadcast; eSFEvent_None before any.
 eSFEventType SFWrap_LastBroadcastEvent();
+/// The value of the last broadcast; 0 for one without a value.
+float SFWrap_LastBroadcastValue();
+/// How many events have been broadcast.
+unsigned int SFWrap_BroadcastCount();
 
 } // namespace Scaleform

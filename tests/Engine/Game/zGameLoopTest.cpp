@@ -7,7 +7,8 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainApp.h"
 #include "Engine/Game/zModule.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -229,7 +230,7 @@ TEST_F(zGameLoopTest, AnExitAskedForDuringThePauseHappensOnceThePlayResumes) {
 }
 
 TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
-    struct ResetAsker : zPlayerInput {
+    struct ResetAsker : zPlayerInputAI {
         bool UserSceneReset() override { return true; }
     } asker;
     zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();

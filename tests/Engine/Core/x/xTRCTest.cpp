@@ -3,7 +3,8 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "TestSupport.h"
@@ -14,8 +15,8 @@ class xTRCTest : public EngineTest {
 protected:
     // Player `index` reads `port`; an AI player when `ai`.
     void Player(unsigned index, int port, bool ai) {
-        inputs[index].gamePort = port;
         zPlayerInputPadMgr* m = zPlayerInputNS::GetPadManager();
+        m->gamePorts[index] = port;
         m->inputs[index] = &inputs[index];
         m->ai[index] = ai;
     }
@@ -26,7 +27,7 @@ protected:
         EXPECT_TRUE(event == 0 || type == kTRCEventObjectType);
         return event;
     }
-    zPlayerInput inputs[4];
+    zPlayerInputAI inputs[4];
 };
 
 TEST_F(xTRCTest, APortPluggedBackDuringGameplayComesBackOverTwoFrames) {
