@@ -5,7 +5,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
-#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputAI.h"
 #include "TestSupport.h"
 
 #include <cstring>
@@ -35,7 +35,7 @@ protected:
     }
 
     zScene* savedScene_ = nullptr;
-    zPlayerInput pad_;
+    zPlayerInputAI pad_;
 };
 
 TEST_F(zPlayerTest, ResetGivesTheFirstPlayerTwoSecondsOfMarkerAndHoldsControlsInTheMenuScene) {
