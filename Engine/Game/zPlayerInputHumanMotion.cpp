@@ -22,7 +22,7 @@ constexpr float kSwingOnLength2 = 0.25f;
 int64_t MotionNow() { return System::GetBaseTime().ticks; }
 float MotionSecondsSince(int64_t ticks) { return System::Time{MotionNow() - ticks}.GetSeconds(); }
 
-xVec3 Vec3(const Math::Vector3& v) { return {v.x, v.y, v.z}; }
+xVec3 FromMathVector(const Math::Vector3& v) { return {v.x, v.y, v.z}; }
 
 } // namespace
 
@@ -81,7 +81,7 @@ xVec3 zPlayerInputHuman::GetSwing3D(Zozu::ePad unit, unsigned int& stability) {
     const IO::PadTilt* t = Unit(unit);
     if (isDisabled || !t || disabledTypes[PADTYPE_GAME]) return {0.0f, 0.0f, 0.0f};
     stability = static_cast<unsigned int>(t->swing3Stability);
-    return Vec3(t->swing3D);
+    return FromMathVector(t->swing3D);
 }
 
 bool zPlayerInputHuman::GetSwing(Zozu::ePad unit, Zozu::ePadSwing dir, float threshold) {
@@ -180,7 +180,7 @@ unsigned int zPlayerInputHuman::GetAccRecordCount(Zozu::ePad unit) {
 void zPlayerInputHuman::GetAccRecord(Zozu::ePad unit, unsigned int index, xVec3& out) {
     const IO::PadTilt* t = Unit(unit);
     const bool recorded = !isDisabled && t && index < t->accRecordLength && index < IO::PadTilt::kRecordLength;
-    out = recorded ? Vec3(t->accRecord[index]) : xVec3{0.0f, 0.0f, 0.0f};
+    out = recorded ? FromMathVector(t->accRecord[index]) : xVec3{0.0f, 0.0f, 0.0f};
 }
 
 // ---- Extensions -------------------------------------------------------------------------------------
