@@ -122,7 +122,7 @@ bool InBiplaneScene() { return globals.sceneCur && zSceneIsBiplaneScene(globals.
 } // namespace
 
 void zCommonPlayer::TraceHit(const zCombatDamageInfo& info, float damage) {
-    Host::TracePrint(Host::Trace::Combat, "combat %d hit damage=%.9g source=%d hp=%.9g", playerIndex, static_cast<double>(damage),
+    Host::TracePrint(Host::Trace::Combat, "combat %d hit damage=%g source=%d hp=%g", playerIndex, static_cast<double>(damage),
                      static_cast<int>(info.source), static_cast<double>(GetCurrentHitPoints()));
 }
 
@@ -279,7 +279,7 @@ void zCommonPlayer::Rumble(int index) {
     if (AIDriven() || !pad) return;
     const xRumble::compositeEffect& effect = rumbleEffects[index];
     xRumble::Manager::Get()->Add(viewportIndex, pad, &effect);
-    Host::TracePrint(Host::Trace::Rumble, "rumble %d effect=%d time=%.9g intensity=%.9g", playerIndex, index,
+    Host::TracePrint(Host::Trace::Rumble, "rumble %d effect=%d time=%g intensity=%g", playerIndex, index,
                      static_cast<double>(effect.asset.time), static_cast<double>(effect.asset.intensity));
 }
 
