@@ -15,7 +15,10 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 
+#include "Platform/Console/OS/OS.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +45,10 @@ constexpr uint32_t kEventAddHealth = 0xD2783353;
 constexpr uint32_t kEventRefillHealth = 0xE01C5AF5;
 constexpr uint32_t kEventDamageOn = 0xBA5A1AC9;
 constexpr uint32_t kEventLedgeFlag = 0xCE238D9D;
+
+// The characters' default speed tables.
+constexpr float kDefaultMoveSpeedNormal[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.8f, 1.0f};
+constexpr float kDefaultMoveSpeedJump[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
 
 xVec3 ModelPosition(const zPlayer* p) {
     if (p->ogModel) return xModelMat(p->ogModel)->pos;
@@ -80,6 +87,20 @@ void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
     lastGoodY.mGoal = lastGoodY.mCurrent = y;
     lastGoodY.mVelocity = 0.0f;
     lastGoodY.mResponse = kLastGoodYResponse;
+    RefuseBadSpeedTables();
+}
+
+void zCommonPlayer::RefuseBadSpeedTables() {
+    struct Table {
+        const char* key;
+        float* values;
+        const float* defaults;
+    };
+    for (const Table& t : {Table{"MoveSpeedNormal", moveSpeedNormal, kDefaultMoveSpeedNormal}, Table{"MoveSpeedJump", moveSpeedJump, kDefaultMoveSpeedJump}}) {
+        if (t.values[4] != 0.0f) continue;
+        OSReport("zCommonPlayer: character %d: \"%s\" has a run threshold of 0; the default table is used\n", static_cast<int>(eName), t.key);
+        std::memcpy(t.values, t.defaults, 6 * sizeof(float));
+    }
 }
 
 void zCommonPlayer::Reset() {

@@ -130,6 +130,9 @@ public:
     virtual float GetRigidBodyHeight() = 0;
 
     // Stick control.
+    /// A speed table whose run threshold is 0 (every walk speed would divide by it) is reported,
+    /// naming the character and key, and the default table takes its place.
+    void RefuseBadSpeedTables();
     /// Reads the movement stick and runs the control law, or stands for a dead player, a ledge grab,
     /// a state without control or a walk to a device.
     void HandleControl(float dt);

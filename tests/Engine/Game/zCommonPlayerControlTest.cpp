@@ -302,3 +302,34 @@ TEST_F(zCommonPlayerControlTest, TheAutomaticWalkCurvesInToMeetThePointerAlongIt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(zCommonPlayerControlTest, ASpeedTableWithoutARunThresholdIsRefusedForTheDefaults) {
+    const float boy[6] = {0.3f, 2.0f, 6.0f, 0.0f, 0.8f, 1.0f}; // a walk threshold of 0 is fine
+    const float broken[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.0f, 1.0f};
+    for (int i = 0; i < 6; ++i) {
+        p_.moveSpeedNormal[i] = boy[i];
+        p_.moveSpeedJump[i] = broken[i];
+    }
+    p_.eName = PLAYER_JORY;
+    p_.RefuseBadSpeedTables();
+    const float jumpDefaults[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(p_.moveSpeedNormal[i], boy[i]) << i;
+        EXPECT_EQ(p_.moveSpeedJump[i], jumpDefaults[i]) << i;
+    }
+    EXPECT_NE(Captured().find("zCommonPlayer: character 1: \"MoveSpeedJump\" has a run threshold of 0"), std::string::npos) << Captured();
+    EXPECT_EQ(Captured().find("MoveSpeedNormal"), std::string::npos);
+
+    // A table that was never filled moves nothing rather than dividing by zero.
+    TestCommonPlayer blank;
+    xEntFrame frame{};
+    frame.mat.at = {0.0f, 0.0f, 1.0f};
+    blank.frame = &frame;
+    blank.playerInput = &ai_;
+    blank.AbsControl(0.0f, 1.0f, 0.1f);
+    EXPECT_TRUE(std::isfinite(frame.dpos.x) && std::isfinite(frame.dpos.z));
+}
+
+} // namespace
