@@ -33,8 +33,6 @@ constexpr float kSafeRestartSq = 3.0f;
 constexpr float kSafeShiftSq = 0.5f;
 // Objects of this type are solid ground.
 constexpr uint32_t kSolidGroundTypeIndex = 58;
-// The actions whose height does not count as ground: jump and fall.
-constexpr uint32_t kActionJump = 5, kActionFall = 6;
 // The control owner of the zero-point grab.
 constexpr uint32_t kControlOwnerZeroPoint = 0x800;
 
@@ -215,9 +213,7 @@ xVec3 zCommonPlayer::EntityCentre(const xEnt* ent) {
 
 void zCommonPlayer::DefaultEndUpdate(float dt) {
     if (frame && (cheatMode || (zPlayerFlags & kPlayerFlagContextState))) frame->vel = {0.0f, 0.0f, 0.0f};
-    const uint32_t action = actionManager.GetCurrentActionID();
-    const bool airborneFromJump = action == kActionJump || (action == kActionFall && actionManager.prevActionID == kActionJump);
-    if (frame && !airborneFromJump) lastGoodY.mGoal = frame->mat.pos.y;
+    if (frame && !AirborneFromJump()) lastGoodY.mGoal = frame->mat.pos.y;
     lastGoodY.Update(dt);
     zPlayer::DefaultEndUpdate(dt);
     if (moveToTargetTimer > 0.0f) {

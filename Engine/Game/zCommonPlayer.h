@@ -190,8 +190,22 @@ public:
     virtual void TurnedOnCheatMode() {}
     virtual void TurnedOffCheatMode() {}
 
+    // Movement.
+    /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the
+    /// push-off from a character stood on.
+    virtual void HandleMovement(xScene* scene, float dt, xEntFrame* frame);
+    /// Places the player by a transform; axis and angle may be none.
+    virtual void SetPlayerTransform(const xMat4x3& mat, const xVec3* axis, const float* angle);
+    /// The engine-level ledge grab; true while still moving.
+    bool LedgeMove(float dt);
     /// Remembers the model position as the newest safe ground.
     void SetAsSafePos();
+    const xVec3& GetSafePos() const { return floor_safe_vec[0]; }
+    /// The ground height: the frame's, or the spring's while airborne from a jump.
+    virtual float GetLastGoodY();
+    bool StayOnGround();
+    bool SkipCharacterProxyHavokUpdate() override;
+    bool ShouldDepenObject() const { return ledge.state == LedgeState_None; }
 
     /// The current action is the landing (the engine-level id 7).
     bool IsLanding() { return actionManager.GetCurrentActionID() == 7; }
@@ -261,6 +275,10 @@ public:
     float stickMagnitude = 0.0f, stickAngle = 0.0f;
     bool facingAngleValid = false;
     float skidStopDeceleration = 0.0f, skidStopDecelTime = 0.0f, skidStopLerpTime = 0.0f;
+    xVec3 turnToFaceDir{0.0f, 0.0f, 1.0f};
+    float turnToFaceSpeed = 0.0f; ///< radians per second
+    bool pushedPlayerLastFrame = false;
+    xVec3 pushedPlayerEnemyPos{0.0f, 0.0f, 0.0f};
     int32_t bouncedBackToSafety = 0;
     float bounceBackTimer = 0.0f;
     xVec3 floor_safe_vec[4] = {};
@@ -291,6 +309,12 @@ protected:
     const float* SpeedTable(uint32_t category) const { return category == eMoveCategoryAirborne ? moveSpeedJump : moveSpeedNormal; }
 
 private:
+    /// The current state's animation file flags (0 without one).
+    uint32_t AnimFileFlags() const;
+    /// Airborne from a jump: jumping, or falling after one.
+    bool AirborneFromJump() const;
+    /// The fly-cheat lift of one player's input: up or down, faster with its turbo.
+    static void FlyLift(zPlayer* lifter, xEntFrame* frame, float dt);
     /// The user flags of the current state and of the state it blends from (0 without one).
     uint32_t StateFlags() const;
     uint32_t BlendSourceFlags() const;

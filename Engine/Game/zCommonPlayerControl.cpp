@@ -99,7 +99,11 @@ void zCommonPlayer::HandleControl(float dt) {
     AbsControl(stick.x, stick.y, dt);
 }
 
-void zCommonPlayer::DefaultMove(xScene*, float dt, xEntFrame*) { HandleControl(dt); }
+void zCommonPlayer::DefaultMove(xScene* scene, float dt, xEntFrame* moveFrame) {
+    HandleControl(dt);
+    HandleMovement(scene, dt, moveFrame);
+    if (ledge.state != LedgeState_None) LedgeMove(dt);
+}
 
 void zCommonPlayer::AbsControl(float x, float y, float dt) {
     if (!frame) return;
