@@ -1,6 +1,7 @@
 // A character's damage and health: immunities and the no-damage settings, invulnerability after a
 // hit, reactions and knock-back by source, rumble, the traces, health given and reset, the health
 // events and the delivery of hits through the combat system.
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zEntEvent.h"
@@ -337,6 +338,83 @@ TEST_F(zCommonPlayerHealthTest, AHitDeliveredByTheCombatSystemTellsTheAttackingP
     gAttackerHeard.clear();
     zCombatDamage(&p_, info);
     EXPECT_TRUE(gAttackerHeard.empty()) << "the dead are not hit";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(zCommonPlayerHealthTest, TheUpdateStepRegeneratesAfterItsWaitAndCountsIdleTime) {
+    p_.SetCurrentHitPoints(5.0f);
+    p_.healthRegenRate = 1.0f;
+    p_.healthRegenWait = 0.5f;
+    p_.DefaultUpdate(0.25f);
+    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 5.0f) << "still waiting";
+    p_.DefaultUpdate(0.25f);
+    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 5.25f) << "the wait is over: rate × dt";
+    EXPECT_FLOAT_EQ(p_.extraIdleTimer, 0.5f) << "health above a quarter: idle time runs";
+    frame_.mat.pos.x = 1.0f;
+    p_.DefaultUpdate(0.25f);
+    EXPECT_EQ(p_.extraIdleTimer, 0.0f) << "a move resets it";
+    p_.SetCurrentHitPoints(1.5f);
+    frame_.oldmat.pos.x = 1.0f;
+    p_.DefaultUpdate(0.25f);
+    EXPECT_EQ(p_.extraIdleTimer, 0.0f) << "a quarter of the maximum is not above it";
+}
+
+TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
+    xEnt ground;
+    ground.baseType = 58;
+    xEnt other;
+    other.baseType = 59;
+    struct Case {
+        xEnt* floor;
+        uint32_t playerFlags;
+        bool safe;
+    };
+    const uint32_t standing = kPlayerFlagGroundSupport | kPlayerFlagFloorReady;
+    const Case cases[] = {{&ground, standing, true}, {&other, standing, false}, {&ground, kPlayerFlagGroundSupport, false}, {nullptr, standing, false}};
+    for (const Case& c : cases) {
+        p_.floor_safe_tmr = 1.0f;
+        p_.floor_object = {FLOOR_XENT, c.floor};
+        p_.zPlayerFlags = c.playerFlags;
+        xModelMat(&model_)->pos = {7.0f, 0.0f, 0.0f};
+        p_.floor_safe_vec[0] = {0.0f, 0.0f, 0.0f};
+        p_.DefaultUpdate(0.25f);
+        EXPECT_EQ(p_.floor_safe_tmr, c.safe ? 0.0f : 1.25f) << c.floor << " " << c.playerFlags;
+        EXPECT_EQ(p_.floor_safe_vec[0].x, c.safe ? 7.0f : 0.0f);
+    }
+}
+
+TEST_F(zCommonPlayerHealthTest, NoControlStepRunsForTheDeadOnALedgeInAStateWithoutControlOrWalkingToADevice) {
+    Speeds();
+    state_.UserFlags = eMoveCategoryWalkRun;
+    human_.SetAnalog(0, {0.0f, 1.0f});
+    struct Case {
+        const char* name;
+        void (*arrange)(zCommonPlayer&, xAnimState&);
+        bool controlled;
+    };
+    const Case cases[] = {
+        {"free", [](zCommonPlayer&, xAnimState&) {}, true},
+        {"dead", [](zCommonPlayer& p, xAnimState&) { p.SetCurrentHitPoints(0.0f); }, false},
+        {"ledge", [](zCommonPlayer& p, xAnimState&) { p.ledge.state = LedgeState_Grab; }, false},
+        {"no control state", [](zCommonPlayer&, xAnimState& s) { s.UserFlags |= kAnimUserNoControl; }, false},
+        {"walking to a device", [](zCommonPlayer& p, xAnimState&) { p.interactionManager.state = eInteractionStateMoveTo; }, false},
+    };
+    for (const Case& c : cases) {
+        p_.SetCurrentHitPoints(6.0f);
+        p_.ledge.state = LedgeState_None;
+        p_.interactionManager.state = eInteractionStateInactive;
+        state_.UserFlags = eMoveCategoryWalkRun;
+        p_.speed = 2;
+        p_.lastMag = 1.0f;
+        frame_.dpos = {0.0f, 0.0f, 0.0f};
+        c.arrange(p_, state_);
+        p_.HandleControl(0.1f);
+        EXPECT_EQ(p_.speed, c.controlled ? 2 : 0) << c.name;
+        EXPECT_EQ(frame_.dpos.z != 0.0f, c.controlled) << c.name;
+    }
 }
 
 } // namespace
