@@ -256,8 +256,13 @@ bool zCommonPlayer::HandleEvent(xBase*, uint32_t event, const Zozu::EventAny* pa
         has_picked_up_health = true;
         return true;
     }
-    if (event == xStrHash("NoDamage")) uCommonPlayerFlags |= kCommonNoDamage;
-    else if (event == xStrHash("Player Look At End")) {
+    if (event == xStrHash("NoDamage")) {
+        uCommonPlayerFlags |= kCommonNoDamage;
+    } else if (event == xStrHash("Player Look At")) {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        xBase* target = zSceneFindObject(static_cast<const Zozu::EventActionEnt*>(params)->id.Get());
+        headTrackOverrideEnt = target && (target->baseFlags & kBaseIsEntity) ? static_cast<xEnt*>(target) : nullptr;
+    } else if (event == xStrHash("Player Look At End")) {
         headTrackOverrideEnt = nullptr;
         headTrackValidPoi = false;
     } else if (event == xStrHash("Reset")) {

@@ -418,3 +418,26 @@ TEST_F(zCommonPlayerHealthTest, NoControlStepRunsForTheDeadOnALedgeInAStateWitho
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(zCommonPlayerHealthTest, TheHeadFollowsTheObjectALookAtNamesUntilItsEnd) {
+    xEnt somewhere;
+    p_.headTrackOverrideEnt = &somewhere;
+    p_.HandleEvent(nullptr, xStrHash("Player Look At"), nullptr);
+    EXPECT_EQ(p_.headTrackOverrideEnt, &somewhere) << "no parameters, no change";
+    Zozu::EventActionEnt params;
+    params.id = 0x1234567890ABCDEFull;
+    p_.HandleEvent(nullptr, xStrHash("Player Look At"), &params);
+    EXPECT_EQ(p_.headTrackOverrideEnt, nullptr) << "an id that names no entity looks at nothing";
+
+    p_.headTrackOverrideEnt = &somewhere;
+    p_.DefaultUpdate(0.1f);
+    EXPECT_TRUE(p_.headTrackValidPoi) << "the head follows the override";
+    EXPECT_FALSE(p_.headTrackBlendToLookAt);
+    p_.HandleEvent(nullptr, xStrHash("Player Look At End"), nullptr);
+    EXPECT_EQ(p_.headTrackOverrideEnt, nullptr);
+    EXPECT_FALSE(p_.headTrackValidPoi);
+}
+
+} // namespace
