@@ -5,6 +5,9 @@
 
 class zInteractionVYRN;
 
+/// Where the player stands with its device.
+enum zInteractionStateVYRN : int { eInteractionStateInactive = 0, eInteractionStateMoveTo = 1, eInteractionStateActive = 2 };
+
 class zInteractionManager {
 public:
     /// Asks every device class that admits the player for its context actions; none does yet.
@@ -13,4 +16,5 @@ public:
     void SetCurrent(zInteractionVYRN* device) { currentInteraction = device; }
 
     zInteractionVYRN* currentInteraction = nullptr; ///< the device in use, or null
+    zInteractionStateVYRN state = eInteractionStateInactive; ///< MoveTo: the player walks to the device
 };

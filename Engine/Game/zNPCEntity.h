@@ -22,9 +22,19 @@ public:
     PhysicsKit::PhysicsPhantom* pPhantomObject = nullptr; ///< the character phantom, or null
 };
 
+/// The placed record an NPC was made from: `UserData` names the NPC's kind (a name hash).
+struct zNPCTemplateAsset {
+    uint32_t UserData = 0;
+};
+/// The template an NPC was made from.
+struct zNPCTemplate {
+    const zNPCTemplateAsset* templateAsset = nullptr;
+};
+
 /// An NPC.
 class zNPCBase : public World::xOGEntity {
 public:
+    const zNPCTemplate* npcTemplate = nullptr; ///< null when the NPC has none
     zNPCEntity* npcEntity = nullptr;     ///< may be null
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
 };

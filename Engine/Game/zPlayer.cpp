@@ -14,6 +14,7 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"

@@ -10,7 +10,9 @@
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zPlayerAction.h"
 
+class zCombat;
 class zPlayerInput;
+struct zCombatDamageInfo;
 struct zScene;
 struct xAnimSoundEffect;
 struct xModelAssetParam;
@@ -127,7 +129,17 @@ public:
     /// stick stands still.
     virtual int SpeedTier() const { return 0; }
     /// A player without a combat component has no health to lose.
-    virtual bool IsDead() { return false; }
+    virtual bool IsDead();
+    /// Health, kept in the combat component: 0 (null) without one, where the setters do nothing.
+    virtual float GetCurrentHitPoints();
+    virtual float* GetCurrentHitPointsPointer();
+    virtual float GetMaximumHitPoints();
+    virtual void SetCurrentHitPoints(float hp);
+    virtual void SetMaximumHitPoints(float hp);
+    /// One hit: booked in the play statistics; a hit that leaves the player dead tells the player
+    /// so ("PlayerDeath"). True: the hit was taken.
+    virtual bool Damage(const zCombatDamageInfo& info);
+    zCombat* GetCombat() const { return combat; }
     virtual void ShowPlayer() { xEntShow(this); }
 
     /// Checkpoints.
@@ -177,6 +189,7 @@ public:
     static zPlayer* GetClosest(const xVec3& point, float maxDistSq);
 
     zPlayerActionManager actionManager;
+    zCombat* combat = nullptr;              ///< health and hits taken; null for a player without
     zInteractionManager interactionManager; ///< the device the player uses
     int playerIndex = 0;                    ///< slot 0 to 3 in the container
     int viewportIndex = 0;                  ///< the viewport that shows and follows the player

@@ -26,6 +26,12 @@ struct EventActionOneFloat : EventAny {
 };
 static_assert(sizeof(EventActionOneFloat) == 4);
 
+/// The parameter record naming one object by its id ("Player Look At", "NPC Look At", ...).
+struct EventActionEnt : EventAny {
+    BE<uint64_t> id;
+};
+static_assert(sizeof(EventActionEnt) == 8);
+
 /// "Set Count": the count, or the counter (by id, when not 0) whose count to copy.
 struct EventActionSetCount : EventAny {
     BE<int16_t> value;

@@ -31,6 +31,8 @@ enum class Trace : uint32_t {
     Anim = 1u << 11,    ///< animation layers entering states and loops wrapping
     Camera = 1u << 12,  ///< viewport rectangles and switches, camera switches and views
     Player = 1u << 13,  ///< players: scene mapping, creation, action switches, states, places
+    Combat = 1u << 14,  ///< every hit a player takes or refuses
+    Rumble = 1u << 15,  ///< every rumble effect a player plays
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -15,6 +15,8 @@ constexpr uint32_t AnimFile_Reverse = 0x1000;
 constexpr uint32_t AnimFile_PingPong = 0x2000;
 constexpr uint32_t AnimFile_Multi = 0x4000;
 constexpr uint32_t AnimFile_Morph = 0x8000;
+/// The file moves its owner only by its root motion: no gravity, no vertical velocity.
+constexpr uint32_t AnimFile_NoVerticalMotion = 0x00100000;
 /// Set when a blob of the file holds more joints, morph weights or visible parts than a pose: the
 /// file still times its states, but no player evaluates it.
 constexpr uint32_t AnimFile_Unfit = 0x0800;

@@ -1,5 +1,8 @@
-// Waits for rumble: no emitter exists, so nothing ever rumbles and a frame step has nothing to do.
+// The rumble manager keeps the effects it is handed; no pad motor runs them yet, so a frame step has
+// nothing to do.
 #include "Engine/Core/x/xRumble.h"
+
+#include <cassert>
 
 namespace xRumble {
 
@@ -8,8 +11,19 @@ Manager* Manager::Get() {
     return &manager;
 }
 
-void Manager::Reset() {}
+void Manager::Reset() { added_ = 0; }
 void Manager::StopRumbling() {}
 void Manager::Update(zPlayerInput*, const float*, float, bool) {}
+
+void Manager::Add(int viewportIndex, zPlayerInput* pad, const compositeEffect* effect) {
+    kept_[added_ % kKeptEffects] = {viewportIndex, pad, effect};
+    ++added_;
+}
+
+const AddedEffect& Manager::Kept(int i) const {
+    assert(i >= 0 && i < KeptCount());
+    const uint32_t oldest = added_ < kKeptEffects ? 0 : added_ % kKeptEffects;
+    return kept_[(oldest + static_cast<uint32_t>(i)) % kKeptEffects];
+}
 
 } // namespace xRumble

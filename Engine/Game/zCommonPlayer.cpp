@@ -1,0 +1,314 @@
+// A character's life and frame steps: construction, initialisation and reset, the three Default
+// steps (invulnerability countdown, idle time, safe ground, regeneration, the ground-height spring),
+// the events every character answers, the zero-point grab and the fly cheat.
+#include "Engine/Game/zCommonPlayer.h"
+
+#include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
+#include "Engine/Schema/EntityRecords.h"
+
+#include "Platform/Console/OS/OS.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr float kCollisionMasterRadius = 0.55f;
+constexpr float kLastGoodYBuiltResponse = 10.0f;
+constexpr float kLastGoodYResponse = 2.0f;
+constexpr float kResetMaxVelmag = 10.0f;
+// Health the events of the health pickups never raise beyond.
+constexpr float kEventHealthCap = 6.0f;
+// The safe-ground history restarts after a jump longer than sqrt(3) and moves on after one over sqrt(0.5).
+constexpr float kSafeRestartSq = 3.0f;
+constexpr float kSafeShiftSq = 0.5f;
+// Objects of this type are solid ground.
+constexpr uint32_t kSolidGroundTypeIndex = 58;
+// The control owner of the zero-point grab.
+constexpr uint32_t kControlOwnerZeroPoint = 0x800;
+
+constexpr uint32_t kEventJawAnimateOn = 0x1B368A41;
+constexpr uint32_t kEventHalvedHealth = 0x2A939BA6;
+constexpr uint32_t kEventRaiseMaxHealth = 0x4CCD7CE1;
+constexpr uint32_t kEventAddHealth = 0xD2783353;
+constexpr uint32_t kEventRefillHealth = 0xE01C5AF5;
+constexpr uint32_t kEventDamageOn = 0xBA5A1AC9;
+constexpr uint32_t kEventLedgeFlag = 0xCE238D9D;
+
+// The characters' default speed tables.
+constexpr float kDefaultMoveSpeedNormal[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.8f, 1.0f};
+constexpr float kDefaultMoveSpeedJump[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
+
+xVec3 ModelPosition(const zPlayer* p) {
+    if (p->ogModel) return xModelMat(p->ogModel)->pos;
+    return p->frame ? p->frame->mat.pos : p->Position();
+}
+
+float FloatParam(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get(); }
+
+} // namespace
+
+void xSpringyF32::Update(float dt) {
+    const float e = mGoal - mCurrent;
+    if (std::fabs(mVelocity) > mVelocitySaveMax) mVelocitySaveMax = std::fabs(mVelocity);
+    if (mVelocityMax != 0.0f) mVelocity = std::fmax(-mVelocityMax, std::fmin(mVelocity, mVelocityMax));
+    const float k = mResponse;
+    const float x = std::exp(-k * dt);
+    const float a = mVelocity + k * e;
+    const float b = a * dt + e;
+    mCurrent = mGoal - x * b;
+    mVelocity = a * x - k * x * b;
+}
+
+zCommonPlayer::zCommonPlayer() { lastGoodY.mResponse = kLastGoodYBuiltResponse; }
+
+void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
+    neoMountMoved = false;
+    zPlayer::Init(asset);
+    uCommonPlayerFlags = 0;
+    bodyFormBits = 0;
+    ledge.state = LedgeState_None;
+    ledge.delay = 0.0f;
+    ledge.flipUpTrans = {0.0f, 0.0f, 0.0f};
+    collisionMasterRadius = kCollisionMasterRadius;
+    SetupRumbles();
+    const float y = xEntAssetPos(&asset->ent).y;
+    lastGoodY.mGoal = lastGoodY.mCurrent = y;
+    lastGoodY.mVelocity = 0.0f;
+    lastGoodY.mResponse = kLastGoodYResponse;
+    RefuseBadSpeedTables();
+}
+
+void zCommonPlayer::RefuseBadSpeedTables() {
+    struct Table {
+        const char* key;
+        float* values;
+        const float* defaults;
+    };
+    for (const Table& t : {Table{"MoveSpeedNormal", moveSpeedNormal, kDefaultMoveSpeedNormal}, Table{"MoveSpeedJump", moveSpeedJump, kDefaultMoveSpeedJump}}) {
+        if (t.values[4] != 0.0f) continue;
+        OSReport("zCommonPlayer: character %d: \"%s\" has a run threshold of 0; the default table is used\n", static_cast<int>(eName), t.key);
+        std::memcpy(t.values, t.defaults, 6 * sizeof(float));
+    }
+}
+
+void zCommonPlayer::Reset() {
+    actionManager.Reset();
+    interactionManager.state = eInteractionStateInactive;
+    ledge.flags &= static_cast<uint8_t>(~(kLedgeFlagResetA | kLedgeFlagHeld));
+    ledge.state = LedgeState_None;
+    ledge.delay = 0.0f;
+    bodyFormBits = 0;
+    moveToTargetTimer = -1.0f;
+    healthRegenRate = healthRegenWait = 0.0f;
+
+    zPlayer::Reset();
+    if (zGameModeGet() != eGameMode_Game) SetCurrentHitPoints(GetMaximumHitPoints());
+
+    currentHitType = eHitType_None;
+    hitTimer = 0.0f;
+    hitJuggleCount = 0;
+    speed = 0;
+    extraIdleTimer = walkLerp = runTimer = turnInPlaceTimer = lastMag = lastAngle = 0.0f;
+    autoMoveSpeed = dotTimer = stickMagnitude = stickAngle = 0.0f;
+    uCommonPlayerFlags = (uCommonPlayerFlags & ~(kCommonStopping | kCommonResetClear)) | kCommonResetSet;
+    zPlayerFlags &= ~kPlayerFlagNoSlopeGravity;
+
+    if (const xCamGroup* camera = zViewportGetCamera(viewportIndex)) playerAbsMat = camera->mat;
+    maxVelmag = kResetMaxVelmag;
+    leanLerp = 1.0f;
+
+    autoMoveMode = eAutoMoveOff;
+    shouldTurnToFace = allowTurnToFaceAbort = facingAngleValid = false;
+    move_supress.num_segments = 0;
+
+    ZeroPointResetState();
+    interactingNPC = lastHitNPC = nullptr;
+    finishingMove = 0;
+    has_picked_up_health = false;
+
+    headTrackPrevLookAtEnt = headTrackPoiEnt = headTrackOverrideEnt = nullptr;
+    headTrackValidPoi = headTrackBlendToLookAt = false;
+    lastSupportedPos = frame ? frame->mat.pos : Position();
+}
+
+void zCommonPlayer::DefaultBeginUpdate(float dt) {
+    Update_FlyCheatMode(dt);
+    zPlayer::DefaultBeginUpdate(dt);
+    if (AIDriven()) static_cast<zPlayerInputAI*>(playerInput)->ClearButtons();
+    // A mount that moved the player this frame says how far; otherwise the drive moved it not at all.
+    drivenBydpos = neoMountMoved ? neoDriveDpos : xVec3{0.0f, 0.0f, 0.0f};
+    neoMountMoved = false;
+    if (frame) xEntMove(this, sc, dt);
+}
+
+void zCommonPlayer::SetAsSafePos() {
+    const xVec3 d{floor_safe_vec[0].x - floor_safe_vec[1].x, floor_safe_vec[0].y - floor_safe_vec[1].y, floor_safe_vec[0].z - floor_safe_vec[1].z};
+    const float distSq = d.length2();
+    if (distSq > kSafeRestartSq) {
+        floor_safe_vec[1] = floor_safe_vec[2] = floor_safe_vec[3] = floor_safe_vec[0];
+    } else if (distSq > kSafeShiftSq) {
+        floor_safe_vec[3] = floor_safe_vec[2];
+        floor_safe_vec[2] = floor_safe_vec[1];
+        floor_safe_vec[1] = floor_safe_vec[0];
+    }
+    floor_safe_vec[0] = ModelPosition(this);
+}
+
+void zCommonPlayer::DefaultUpdate(float dt) {
+    zPlayer::DefaultUpdate(dt);
+    if (hitTimer > 0.0f) {
+        hitTimer -= dt;
+        if (hitTimer < 0.0f) {
+            hitTimer = 0.0f;
+            hitJuggleCount = 0;
+        }
+    }
+    if (GetCurrentHitPoints() > 0.25f * GetMaximumHitPoints()) extraIdleTimer += dt;
+    const bool moved = frame && (frame->mat.pos.x != frame->oldmat.pos.x || frame->mat.pos.y != frame->oldmat.pos.y ||
+                                 frame->mat.pos.z != frame->oldmat.pos.z);
+    if (moved || (controlOff != 0 && !AIDriven()) || cheatMode) extraIdleTimer = 0.0f;
+    bounceBackTimer = std::fmax(bounceBackTimer - dt, 0.0f);
+
+    const bool onSolidGround = floor_object.type == FLOOR_XENT && floor_object.pointer &&
+                               static_cast<const xBase*>(floor_object.pointer)->baseType == kSolidGroundTypeIndex;
+    if (IsFloorColliding() && onSolidGround) {
+        SetAsSafePos();
+        floor_safe_tmr = 0.0f;
+        bouncedBackToSafety = 0;
+    } else {
+        floor_safe_tmr += dt;
+    }
+    // No ground surface deals damage over time yet.
+    dotTimer = 0.0f;
+
+    if (healthRegenRate > 0.0f) {
+        healthRegenWait -= dt;
+        if (healthRegenWait <= -1.0f) healthRegenWait += 1.0f;
+        if (healthRegenWait <= 0.0f) GiveHealth(healthRegenRate * dt, false);
+    }
+    if (headTrackOverrideEnt) {
+        headTrackValidPoi = true;
+        headTrackPoi = EntityCentre(headTrackOverrideEnt);
+        headTrackBlendToLookAt = false;
+        headTrackPrevLookAtEnt = headTrackPoiEnt = nullptr;
+    } else if (headTrackPoiEnt) {
+        headTrackPoi = EntityCentre(headTrackPoiEnt);
+    }
+}
+
+xVec3 zCommonPlayer::EntityCentre(const xEnt* ent) {
+    if (ent->ogModel) return xModelMat(ent->ogModel)->pos;
+    return ent->frame ? ent->frame->mat.pos : xVec3{0.0f, 0.0f, 0.0f};
+}
+
+void zCommonPlayer::DefaultEndUpdate(float dt) {
+    if (frame && (cheatMode || (zPlayerFlags & kPlayerFlagContextState))) frame->vel = {0.0f, 0.0f, 0.0f};
+    if (frame && !AirborneFromJump()) lastGoodY.mGoal = frame->mat.pos.y;
+    lastGoodY.Update(dt);
+    zPlayer::DefaultEndUpdate(dt);
+    if (moveToTargetTimer > 0.0f) {
+        moveToTargetTimer -= dt;
+        if (moveToTargetTimer <= 0.0f) zEntEvent(this, 0, this, xStrHash("Player AI Command Done"), nullptr, FE_NO);
+    }
+}
+
+void zCommonPlayer::DefaultUpdateFall(float dt) {
+    if (interactionManager.state == eInteractionStateMoveTo) return;
+    if (IsFloorColliding()) fallingTime = 0.0f;
+    else fallingTime += dt;
+}
+
+bool zCommonPlayer::HandleEvent(xBase*, uint32_t event, const Zozu::EventAny* params) {
+    switch (event) {
+    case kEventRaiseMaxHealth: {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        const float maximum = GetMaximumHitPoints();
+        if (maximum < kEventHealthCap) {
+            SetMaximumHitPoints(std::fmin(maximum + FloatParam(params), kEventHealthCap));
+            if (!(zPlayerFlags & kPlayerFlagKeepHealthOnRaise)) SetCurrentHitPoints(GetMaximumHitPoints());
+        }
+        return false;
+    }
+    case kEventAddHealth: {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        const float current = GetCurrentHitPoints();
+        if (current < kEventHealthCap) SetCurrentHitPoints(current + FloatParam(params));
+        return false;
+    }
+    case kEventRefillHealth: SetCurrentHitPoints(GetMaximumHitPoints()); return false;
+    case kEventDamageOn: uCommonPlayerFlags &= ~kCommonNoDamage; return false;
+    case kEventLedgeFlag: ledge.flags |= kLedgeFlagHeld; return true;
+    case kEventHalvedHealth:
+    case kEventJawAnimateOn: return false;
+    default: break;
+    }
+    if (event == xStrHash("First Health Pickup")) {
+        has_picked_up_health = true;
+        return true;
+    }
+    if (event == xStrHash("NoDamage")) {
+        uCommonPlayerFlags |= kCommonNoDamage;
+    } else if (event == xStrHash("Player Look At")) {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        xBase* target = zSceneFindObject(static_cast<const Zozu::EventActionEnt*>(params)->id.Get());
+        headTrackOverrideEnt = target && (target->baseFlags & kBaseIsEntity) ? static_cast<xEnt*>(target) : nullptr;
+    } else if (event == xStrHash("Player Look At End")) {
+        headTrackOverrideEnt = nullptr;
+        headTrackValidPoi = false;
+    } else if (event == xStrHash("Reset")) {
+        Reset();
+    }
+    return false;
+}
+
+void zCommonPlayer::ZeroPointRelease(zNPCBase*) {
+    controlOff &= ~kControlOwnerZeroPoint;
+    if (controlOff == 0 && pad) pad->EnablePadType(zPlayerInputNS::PADTYPE_GAME);
+    zeroPointState = eZeroPointReleased;
+    activeZeroPoint = nullptr;
+}
+
+void zCommonPlayer::ZeroPointThrow(zNPCBase*) {
+    controlOff &= ~kControlOwnerZeroPoint;
+    if (controlOff == 0 && pad) pad->EnablePadType(zPlayerInputNS::PADTYPE_GAME);
+    zeroPointState = eZeroPointThrown;
+    activeZeroPoint = nullptr;
+    if (zPlayerFlags & kPlayerFlagContextState) bodyFormBits = (bodyFormBits & ~kFormLockedRigidBody) | kFormForcedCharProxy;
+}
+
+void zCommonPlayer::ZeroPointResetState() {
+    activeZeroPoint = nullptr;
+    zeroPointState = eZeroPointNone;
+    zeroPointFacing = eZeroPointFacingInvalid;
+}
+
+void zCommonPlayer::SetFlying(bool on) {
+    if (!on) {
+        cheatMode = false;
+        TurnedOffCheatMode();
+        return;
+    }
+    hitTimer = 0.0f;
+    hitJuggleCount = 0;
+    currentHitType = eHitType_None;
+    if (frame) frame->vel = {0.0f, 0.0f, 0.0f};
+    cheatMode = true;
+    ShowPlayer();
+    TurnedOnCheatMode();
+}
+
+void zCommonPlayer::Update_FlyCheatMode(float) {
+    if (!globals.bAllowMasterCheats || !playerInput) return;
+    const bool biplane = globals.sceneCur && zSceneIsBiplaneScene(globals.sceneCur->sceneID);
+    if (playerInput->FlyCheat() && !biplane) SetFlying(!cheatMode);
+}

@@ -1,0 +1,343 @@
+#pragma once
+// The playable character every character class shares: the stick-to-motion control law (travel
+// direction, speed tier, distance, body turn and locomotion blend values), stick flicks, lean
+// smoothing, the automatic walk to a pointer, health and damage with invulnerability, knock-back and
+// rumble, the three Default frame steps, the events every character answers and the fly cheat.
+
+#include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xRumble.h"
+#include "Engine/Game/zCombat.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerTypes.h"
+
+#include <cstdint>
+
+class zNPCBase;
+
+/// Animation-state user flags the control reads. The low four bits are the movement category.
+constexpr uint32_t kAnimUserCategoryMask = 0xF;
+constexpr uint32_t kAnimUserBlendSpace = 0x10;    ///< the state's blend values are written every control step
+constexpr uint32_t kAnimUserNoStickTurn = 0x20;   ///< the stick does not turn the body
+constexpr uint32_t kAnimUserNoControl = 0x80;     ///< no turn, no control law; a hit gives the heavy reaction
+constexpr uint32_t kAnimUserHeadTrack = 0x400;    ///< the head tracker bends the bones
+constexpr uint32_t kAnimUserNoStickMove = 0x2000; ///< the stick does not move the body
+constexpr uint32_t kAnimUserBlendSide = 0x02000000;      ///< the first blend value picks a side, not the lean
+constexpr uint32_t kAnimUserAttackStart = 0x04000000;    ///< an attack starts in this state
+constexpr uint32_t kAnimUserAttackContinue = 0x08000000; ///< an attack continues in this state
+
+/// Movement categories (the low four user-flag bits); other values keep the stick magnitude as the speed.
+enum eMoveCategory : uint32_t {
+    eMoveCategoryNone = 0, ///< take the blend source's category
+    eMoveCategoryWalkRun = 2,
+    eMoveCategoryLimitedTurn = 3,
+    eMoveCategoryAirborne = 4,
+    eMoveCategoryFastRun = 5,
+    eMoveCategoryStopped = 6,
+    eMoveCategoryAttacking = 7,
+    eMoveCategorySkidStop = 9,
+};
+
+/// Bits of `uCommonPlayerFlags`.
+constexpr uint32_t kCommonTurnedByStick = 0x2;
+constexpr uint32_t kCommonStopping = 0x10;
+constexpr uint32_t kCommonResetClear = 0x20;
+constexpr uint32_t kCommonNoDamage = 0x2000;
+constexpr uint32_t kCommonResetSet = 0x4000;
+
+/// Player flags this class reads.
+constexpr uint32_t kPlayerFlagNoSlopeGravity = 0x10;
+constexpr uint32_t kPlayerFlagKeepHealthOnRaise = 0x8000;
+
+/// The reaction a hit asks the hit actions to play.
+enum HitType : int {
+    eHitType_None = -1,
+    eHitType_Light = 0,
+    eHitType_BackPlayerHit = 1,
+    eHitType_FrontPlayerHit = 2,
+    eHitType_InfiniteFall = 3,
+    eHitType_Drown = 4,
+    eHitType_Bite = 5,
+    eHitType_Electric = 6,
+};
+
+enum ZeroPointState : int { eZeroPointNone = 0, eZeroPointPull = 1, eZeroPointHold = 2, eZeroPointThrown = 3, eZeroPointReleased = 4 };
+enum ZeroPointFacing : int { eZeroPointFacingInvalid = 0, eZeroPointFacingTowards = 1, eZeroPointFacingAway = 2 };
+enum AutoMoveMode : int { eAutoMoveOff = 0, eAutoMoveMoving = 1, eAutoMoveInterp = 2 };
+enum LedgeState : int { LedgeState_None = 0, LedgeState_JumpInterp = 1, LedgeState_Grab = 2 };
+
+/// Bits of the ledge grab's `flags` that a reset clears.
+constexpr uint8_t kLedgeFlagResetA = 0x40;
+constexpr uint8_t kLedgeFlagHeld = 0x80; ///< set by the ledge event
+
+/// The engine-level ledge grab.
+struct LedgeGrabParams {
+    LedgeState state = LedgeState_None;
+    uint8_t flags = 0;
+    float delay = 0.0f;
+    xVec3 playerToLedge{0.0f, 0.0f, 0.0f};
+    xVec3 player_bound_pos{0.0f, 0.0f, 0.0f};
+    xVec3 grab_position{0.0f, 0.0f, 0.0f};
+    xVec3 flipUpTrans{0.0f, 0.0f, 0.0f};
+};
+
+/// The stick damping curve.
+struct MoveSupressParams {
+    struct Point {
+        float time, value;
+    };
+    Point points[3] = {};
+    bool pointsInitialized[3] = {};
+    bool verified_init = false;
+    uint32_t num_segments = 0;
+    float cur_time = 0.0f;
+    float cur_supression = 0.0f;
+};
+
+/// A value that follows its goal as a critically damped spring.
+struct xSpringyF32 {
+    float mGoal = 0.0f;
+    float mCurrent = 0.0f;
+    float mVelocity = 0.0f;
+    float mResponse = 0.0f; ///< the spring's rate, per second
+    float mVelocityMax = 0.0f; ///< 0: unlimited
+    float mVelocitySaveMax = 0.0f; ///< the largest speed seen
+
+    void Update(float dt);
+};
+
+/// Where the automatic walk leads: a place and the heading to arrive with.
+struct zAutoMovePointer {
+    xVec3 position;
+    float yaw; ///< radians about the vertical axis
+};
+
+/// The rumble effects every player shares.
+constexpr int kPlayerRumbleEffects = 6;
+
+/// The turn of a category-3 state's travel from the facing, at most.
+constexpr float kLimitedTurnAngle = 0.523599f;
+
+class zCommonPlayer : public zPlayer {
+public:
+    /// The table of the party's shared rumble effects, filled by SetupRumbles.
+    static xRumble::compositeEffect rumbleEffects[kPlayerRumbleEffects];
+
+    zCommonPlayer();
+
+    // The abstract body measures and the safe place a character gives.
+    virtual xVec3 GetGoodPos(zPlayer* player, int back) = 0;
+    virtual float GetCapsuleHeight() = 0;
+    virtual float GetRigidBodyHeight() = 0;
+
+    // Stick control.
+    /// A speed table whose run threshold is 0 (every walk speed would divide by it) is reported,
+    /// naming the character and key, and the default table takes its place.
+    void RefuseBadSpeedTables();
+    /// Reads the movement stick and runs the control law, or stands for a dead player, a ledge grab,
+    /// a state without control or a walk to a device.
+    void HandleControl(float dt);
+    void DefaultMove(xScene* scene, float dt, xEntFrame* frame) override;
+    /// The control law: x to the right, y forward.
+    virtual void AbsControl(float x, float y, float dt);
+    /// The synthetic stick of the automatic walk; always true.
+    bool AutoDampenControls(float* angle, float* magnitude, float dt);
+    virtual void UpdateStickFlick(float magnitude, float dt);
+    void LeanUpdate(float turn, float dt);
+    /// An angle relative to the control frame, in [0, 2pi).
+    float GetAngleCameraSpace(float angle) const;
+    /// Refreshes the control frame from the first viewport's camera.
+    void UpdateCameraMatrix(float xb, float zb, float z);
+    /// The signed yaw from a to b.
+    static float GetAngleDiff(const xVec3& a, const xVec3& b);
+    bool CanSwitchPlayer() const { return autoMoveMode == eAutoMoveOff; }
+    bool CanJoinDrop() const { return autoMoveMode == eAutoMoveOff; }
+
+    // Health and damage.
+    bool Damage(const zCombatDamageInfo& info) override;
+    bool IsDead() override;
+    void GiveHealth(float amount, bool fromPickup);
+    void RegenHealth(float rate, float dt);
+    void ResetHealth() override;
+    bool NeedsHealth();
+    void ResetInvincibilityTimer();
+    bool CanTakeDamage() const;
+    /// Plays rumble effect `index` on this player's pad.
+    virtual void Rumble(int index);
+    virtual void SetupRumbles();
+    /// Gives the player its combat component, of no health.
+    void InitCombat();
+
+    // Frame steps.
+    void DefaultBeginUpdate(float dt) override;
+    void DefaultUpdate(float dt) override;
+    void DefaultEndUpdate(float dt) override;
+    void DefaultUpdateFall(float dt) override;
+
+    // Life.
+    void Init(Zozu::xEntPlayerAsset* asset) override;
+    void Reset() override;
+    /// The events a character answers. True: consumed, the base player's handling is not wanted.
+    bool HandleEvent(xBase* from, uint32_t event, const Zozu::EventAny* params);
+
+    // Zero-point grab.
+    virtual void ZeroPointGrab(zNPCBase* npc) { activeZeroPoint = npc; }
+    virtual void ZeroPointRelease(zNPCBase* npc);
+    virtual void ZeroPointThrow(zNPCBase* npc);
+    virtual void ZeroPointResetState();
+
+    // Fly cheat.
+    void Update_FlyCheatMode(float dt);
+    virtual void TurnedOnCheatMode() {}
+    virtual void TurnedOffCheatMode() {}
+
+    // Movement.
+    /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the
+    /// push-off from a character stood on.
+    virtual void HandleMovement(xScene* scene, float dt, xEntFrame* frame);
+    /// Places the player by a transform; axis and angle may be none.
+    virtual void SetPlayerTransform(const xMat4x3& mat, const xVec3* axis, const float* angle);
+    /// The engine-level ledge grab; true while still moving.
+    bool LedgeMove(float dt);
+    /// Remembers the model position as the newest safe ground.
+    void SetAsSafePos();
+    const xVec3& GetSafePos() const { return floor_safe_vec[0]; }
+    /// The ground height: the frame's, or the spring's while airborne from a jump.
+    virtual float GetLastGoodY();
+    bool StayOnGround();
+    bool SkipCharacterProxyHavokUpdate() override;
+    bool ShouldDepenObject() const { return ledge.state == LedgeState_None; }
+
+    /// The current action is the landing (the engine-level id 7).
+    bool IsLanding() { return actionManager.GetCurrentActionID() == 7; }
+
+    // Control state.
+    float moveToTargetTimer = -1.0f;
+    eHitSource lastDamageType = eHitSourceEVENT;
+    float dotTimer = 0.0f;
+    bool has_picked_up_health = false;
+    float stickFlickMinTimer = 0.0f;
+    float stickFlickMaxTimer = 0.0f;
+    float stickFlickAngle = 0.0f;
+    float prevFlickAngle = 0.0f;
+    bool is180 = false;
+    float stickFlickUnit[2] = {};
+    LedgeGrabParams ledge;
+    xSpringyF32 lastGoodY;
+    xVec3 lastSupportedPos{0.0f, 0.0f, 0.0f};
+    float collisionMasterRadius = 0.0f;
+    xVec3 drivenBydpos{0.0f, 0.0f, 0.0f};
+    xVec3 neoDriveDpos{0.0f, 0.0f, 0.0f};
+    bool neoMountMoved = false;
+    HitType currentHitType = eHitType_None;
+    xVec3 damageVec{0.0f, 0.0f, 0.0f};
+    float hitTimer = 0.0f;
+    int32_t hitJuggleCount = 0;
+    MoveSupressParams move_supress;
+    float autoMoveSpeed = 0.0f; ///< 1 walk threshold, 2 run threshold, 3 full run
+    AutoMoveMode autoMoveMode = eAutoMoveOff;
+    float autoMoveDist = 0.0f;
+    const zAutoMovePointer* autoMovePointer = nullptr;
+    xBase* autoMoveSender = nullptr;
+    float extraIdleTimer = 0.0f;
+    zNPCBase* interactingNPC = nullptr;
+    float walkLerp = 0.0f;
+    int32_t finishingMove = 0;
+    zNPCBase* lastHitNPC = nullptr;
+    uint32_t powerUpTbl[5] = {};
+    float healthRegenRate = 0.0f;
+    float healthRegenWait = 0.0f;
+    int8_t speed = 0; ///< 0 still, 1 walk, 2 run
+    int8_t lastSpeed = 0;
+    uint32_t vocalInputAction = 0xFFFFFFFFu;
+    uint32_t uCommonPlayerFlags = 0;
+    xMat4x3 playerAbsMat{};       ///< the control frame stick directions are read against
+    xMat4x3 playerAbsMatBuffer{}; ///< the latest camera matrix taken into it
+    float xBuf = 0.0f, zBuf = 0.0f;
+    float maxVelmag = 0.0f;
+    float leanLerp = 1.0f; ///< 0 to 2; 1 upright
+    bool WALK_USE_MINSPEED = false;
+    bool bReverse = false;
+    float moveSpeedNormal[6] = {}; ///< [1] walk top speed, [2] run top, [3] walk threshold, [4] run threshold, [5] full-run magnitude
+    float moveSpeedJump[6] = {};
+    float normalTurnFactor = 0.0f, attackTurnFactor = 0.0f, airTurnFactor = 0.0f, turnFactorCustom = 0.0f, stoppedTurnSpeedUp = 0.0f;
+    float animWalk[3] = {}, animRun[3] = {}; ///< {base, minimum, maximum} of the locomotion animation speeds
+    float LEAN_MIN_ANGLE = 0.0f, LEAN_MAX_ANGLE = 0.0f, LEAN_SMOOTH_CONSTANT = 0.0f, LEAN_SMOOTH_MINRATE = 0.0f,
+          LEAN_MOVE_MAXDEFLECT = 0.0f;
+    // No character sets these three; they stay 0.
+    float FAST_RUN_TURN_FACTOR = 0.0f;
+    float MIN_WALK_ANALOGMAG = 0.0f;
+    int32_t MAX_JUGGLE_COUNT = 0;
+    bool shouldTurnToFace = false, allowTurnToFaceAbort = false;
+    float lastMag = 0.0f, lastAngle = 0.0f;
+    float moveAcceleration = 0.0f, moveDeceleration = 0.0f; ///< per second
+    float runTimer = 0.0f;
+    float turnInPlaceTimer = 0.0f;
+    float stickMagnitude = 0.0f, stickAngle = 0.0f;
+    bool facingAngleValid = false;
+    float skidStopDeceleration = 0.0f, skidStopDecelTime = 0.0f, skidStopLerpTime = 0.0f;
+    xVec3 turnToFaceDir{0.0f, 0.0f, 1.0f};
+    float turnToFaceSpeed = 0.0f; ///< radians per second
+    bool pushedPlayerLastFrame = false;
+    xVec3 pushedPlayerEnemyPos{0.0f, 0.0f, 0.0f};
+    int32_t bouncedBackToSafety = 0;
+    float bounceBackTimer = 0.0f;
+    xVec3 floor_safe_vec[4] = {};
+    float floor_safe_tmr = 0.0f;
+    zNPCBase* activeZeroPoint = nullptr;
+    ZeroPointState zeroPointState = eZeroPointNone;
+    ZeroPointFacing zeroPointFacing = eZeroPointFacingInvalid;
+    uint8_t bodyFormBits = 0; ///< forced (0x80) and locked (0x40) rigid body, forced (0x20) and locked-in (0x10) proxy
+    xEnt* headTrackPrevLookAtEnt = nullptr;
+    xEnt* headTrackPoiEnt = nullptr;
+    xVec3 headTrackPoi{0.0f, 0.0f, 0.0f};
+    bool headTrackValidPoi = false, headTrackBlendToLookAt = false;
+    xEnt* headTrackOverrideEnt = nullptr;
+
+    zCombat combatComponent; ///< the component `combat` points at once InitCombat ran
+
+    /// The body-form bits.
+    static constexpr uint8_t kFormForcedRigidBody = 0x80, kFormLockedRigidBody = 0x40, kFormForcedCharProxy = 0x20,
+                             kFormLockedInCharProxy = 0x10;
+
+protected:
+    /// The locomotion layer plays at speed / base, held within {minimum, maximum}, times its state's
+    /// own speed; a curve of base 0 leaves it.
+    void CalcAnimSpeed(float speedValue, const float range[3]);
+    /// The input reads as the companion AI's.
+    bool AIDriven() const;
+    /// The speed table the category moves by.
+    const float* SpeedTable(uint32_t category) const { return category == eMoveCategoryAirborne ? moveSpeedJump : moveSpeedNormal; }
+
+private:
+    /// The current state's animation file flags (0 without one).
+    uint32_t AnimFileFlags() const;
+    /// Airborne from a jump: jumping, or falling after one.
+    bool AirborneFromJump() const;
+    /// The fly-cheat lift of one player's input: up or down, faster with its turbo.
+    static void FlyLift(zPlayer* lifter, xEntFrame* frame, float dt);
+    /// The user flags of the current state and of the state it blends from (0 without one).
+    uint32_t StateFlags() const;
+    uint32_t BlendSourceFlags() const;
+    /// The facing yaw of the motion frame, in [0, 2pi).
+    float FrameYaw() const;
+    /// The last stretch of the automatic walk: turn to the pointer's yaw and step onto it.
+    void AutoMoveInterpStep(float angle, float turnFactor, float dt);
+    /// Writes the blend values of a blend-space state.
+    void WriteBlendValues(xAnimSingle* single, uint32_t flags, float x);
+    /// Applies a hit's knock-back and sets the reaction.
+    void ApplyKnockback(const zCombatDamageInfo& info, bool hard, int reaction);
+    /// Turns the fly cheat on or off for this player.
+    void SetFlying(bool on);
+    /// The point an entity is looked at by.
+    static xVec3 EntityCentre(const xEnt* ent);
+    /// Traces the damage outcome.
+    void TraceHit(const zCombatDamageInfo& info, float damage);
+    void TraceRefused(const zCombatDamageInfo& info) const;
+};
+
+/// The first listed player that is not p, or none.
+zPlayer* GetTheOtherActivePlayer(const zPlayer* p);
+/// The first listed player other than p that a person steers, or none.
+zPlayer* GetActiveHumanPlayer(const zPlayer* p);
+/// The first listed player other than p (which may be none) of the character, or none.
+zPlayer* GetPlayerByName(const zPlayer* p, ePlayerName name);

@@ -1,0 +1,97 @@
+#pragma once
+// A common player standing at the origin facing +z, with a motion frame, a model whose first layer
+// plays a state of chosen user flags, and a pad that reads as a person's or the AI's.
+
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xRumble.h"
+#include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zViewport.h"
+#include "Source/Engine/World/xOGModel.h"
+#include "TestSupport.h"
+
+#include <string>
+
+class TestCommonPlayer : public zCommonPlayer {
+public:
+    xVec3 GetGoodPos(zPlayer*, int) override { return {0.0f, 0.0f, 0.0f}; }
+    float GetCapsuleHeight() override { return 1.8f; }
+    float GetRigidBodyHeight() override { return 1.0f; }
+};
+
+/// A pad a person holds: the AI pad's sticks and buttons, owned by a person.
+class TestHumanPad : public zPlayerInputAI {
+public:
+    zPlayerInputNS::OwnerType GetOwnerType() override { return zPlayerInputNS::OWNER_HUMAN; }
+};
+
+class CommonPlayerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        xMemInitAllocList();
+        globals.players = zPlayerContainer{};
+        savedSettings_ = globals.settings;
+        savedPort2_ = globals.player2Port;
+        savedCamera_ = zViewportNS::viewports[0].zcam;
+        zViewportNS::viewports[0].zcam = &camera_;
+        camera_.mat = Identity();
+        frame_.mat = frame_.oldmat = Identity();
+        state_.Name = "state";
+        state_.Speed = 1.0f;
+        single_.State = &state_;
+        play_.NumSingle = 1;
+        play_.Single = &single_;
+        model_.Anim = &play_;
+        p_.ogModel = &model_;
+        p_.frame = &frame_;
+        p_.pad = &human_;
+        p_.playerInput = &human_;
+        p_.InitCombat();
+        p_.SetMaximumHitPoints(6.0f);
+        p_.SetCurrentHitPoints(6.0f);
+        p_.SetupRumbles();
+        xRumble::Manager::Get()->Reset();
+    }
+    void TearDown() override {
+        p_.ogModel = nullptr;
+        p_.frame = nullptr;
+        zViewportNS::viewports[0].zcam = savedCamera_;
+        globals.settings = savedSettings_;
+        globals.player2Port = savedPort2_;
+        globals.players = zPlayerContainer{};
+        xRumble::Manager::Get()->Reset();
+        EngineTest::TearDown();
+    }
+    static xMat4x3 Identity() {
+        xMat4x3 m{};
+        m.right = {1.0f, 0.0f, 0.0f};
+        m.up = {0.0f, 1.0f, 0.0f};
+        m.at = {0.0f, 0.0f, 1.0f};
+        return m;
+    }
+    /// Fills the ground speed table: walk top 3, run top 8, walk threshold 0.2, run threshold 0.6,
+    /// full run at 0.9; the stick may rise and fall at once.
+    void Speeds(float fullRunAt = 0.9f) {
+        const float table[6] = {0.0f, 3.0f, 8.0f, 0.2f, 0.6f, fullRunAt};
+        for (int i = 0; i < 6; ++i) p_.moveSpeedNormal[i] = p_.moveSpeedJump[i] = table[i];
+        p_.moveAcceleration = p_.moveDeceleration = 1000.0f;
+        p_.normalTurnFactor = 4.0f;
+    }
+
+    TestCommonPlayer p_;
+    TestHumanPad human_;
+    zPlayerInputAI ai_;
+    xEntFrame frame_{};
+    xAnimState state_{};
+    xAnimSingle single_{};
+    xAnimPlay play_{};
+    World::xOGModel model_;
+    zCam camera_{nullptr};
+    zGlobalSettings savedSettings_;
+    int savedPort2_ = -1;
+    zCam* savedCamera_ = nullptr;
+};
