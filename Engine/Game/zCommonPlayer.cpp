@@ -123,7 +123,7 @@ void zCommonPlayer::Reset() {
     uCommonPlayerFlags = (uCommonPlayerFlags & ~(kCommonStopping | kCommonResetClear)) | kCommonResetSet;
     zPlayerFlags &= ~kPlayerFlagNoSlopeGravity;
 
-    if (const xCamGroup* camera = zViewportGetCamera(viewportIndex)) playerAbsMat = camera->mat;
+    if (const zCam* camera = zViewportGetCamera(viewportIndex)) playerAbsMat = *camera->zCamGetMatrix();
     maxVelmag = kResetMaxVelmag;
     leanLerp = 1.0f;
 

@@ -418,7 +418,7 @@ float zCommonPlayer::GetAngleCameraSpace(float angle) const {
 }
 
 void zCommonPlayer::UpdateCameraMatrix(float xb, float zb, float) {
-    if (const xCamGroup* camera = zViewportGetCamera(0)) playerAbsMatBuffer = camera->mat;
+    if (const zCam* camera = zViewportGetCamera(0)) playerAbsMatBuffer = *camera->zCamGetMatrix();
     xBuf = xb;
     zBuf = zb;
 }

@@ -154,10 +154,10 @@ TEST_F(zCommonPlayerControlTest, APersonsStickKeepsItsControlFrameUntilItMovesMo
         m.at = {std::sin(yaw), 0.0f, std::cos(yaw)};
         return m;
     };
-    camera_.mat = cameraYawed(0.0f);
+    camera_.camGroup.mat = cameraYawed(0.0f);
     Step(0.0f, 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(p_.playerAbsMat.right.x, 1.0f);
-    camera_.mat = cameraYawed(1.0f);
+    camera_.camGroup.mat = cameraYawed(1.0f);
     Step(0.05f, 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(p_.playerAbsMat.right.x, 1.0f) << "held nearly still: the old frame";
     Step(0.2f, 1.0f, 0.1f);
@@ -166,7 +166,7 @@ TEST_F(zCommonPlayerControlTest, APersonsStickKeepsItsControlFrameUntilItMovesMo
     EXPECT_FLOAT_EQ(p_.zBuf, 1.0f);
     // The AI takes the camera's frame every step.
     p_.playerInput = &ai_;
-    camera_.mat = cameraYawed(2.0f);
+    camera_.camGroup.mat = cameraYawed(2.0f);
     Step(0.2f, 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(p_.playerAbsMat.right.x, std::cos(2.0f));
 }

@@ -38,7 +38,7 @@ protected:
         savedPort2_ = globals.player2Port;
         savedCamera_ = zViewportNS::viewports[0].zcam;
         zViewportNS::viewports[0].zcam = &camera_;
-        camera_.mat = Identity();
+        camera_.camGroup.mat = Identity();
         frame_.mat = frame_.oldmat = Identity();
         state_.Name = "state";
         state_.Speed = 1.0f;
@@ -90,7 +90,7 @@ protected:
     xAnimSingle single_{};
     xAnimPlay play_{};
     World::xOGModel model_;
-    zCam camera_{nullptr};
+    zCam camera_;
     zGlobalSettings savedSettings_;
     int savedPort2_ = -1;
     zCam* savedCamera_ = nullptr;
