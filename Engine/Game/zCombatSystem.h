@@ -8,7 +8,10 @@
 class xBase;
 
 /// Where a hit comes from (`source` of a damage record).
-enum eHitSource : int { eHitSourceDOT = 16, eHitSourceDOT_DROWN = 19 };
+enum eHitSource : int {
+    eHitSourceEVENT = 0, eHitSourceGENERAL = 1, eHitSourceDEATHPLANE = 8, eHitSourceEVENT_KILL = 14, eHitSourceDOT = 16,
+    eHitSourceDOT_DROWN = 19, eHitSourceDEATHPLANE_DROWN = 20, eHitSourceDEATHPLANE_FALL = 21,
+};
 /// What a hit aims at (`target` of a damage record).
 enum zHitTarget : int { zHT_GENERAL = 0 };
 

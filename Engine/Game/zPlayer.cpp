@@ -11,6 +11,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -76,6 +77,7 @@ void zPlayer::KeepPosition(const xVec3& at) {
 void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     zPlayerFlags = 0;
     contextEffect = nullptr;
+    GetPadConnected();
     zPlayerFlags |= kPlayerFlagsOnInit;
     zEntInit(this, &playerAsset->ent, kPlayerBaseType);
     baseType = kPlayerBaseType;
@@ -86,6 +88,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     ShowPlayer();
     zPlayerFlags |= kPlayerFlagVisible;
     update = zPlayerUpdate;
+    eventFunc = zPlayerEventCB;
     move = zPlayerMove;
     idleSoundTimer = kIdleSoundMin + kIdleSoundSpread * xurand();
     update_dt = last_update_dt = kPlayerFieldSeconds;
@@ -199,6 +202,7 @@ void zPlayer::DefaultEndUpdate(float dt) {
     if (frame) lastDeltaPos = {at.x - frame->oldmat.pos.x, at.y - frame->oldmat.pos.y, at.z - frame->oldmat.pos.z};
     KeepPosition(at);
     ignoreInputThisFrame = 0;
+    zPlayerInputNS::GetPadManager()->PlayerJoinDropCheck(this);
 }
 
 void zPlayer::UpdateCharacterProxy(float dt) {
@@ -297,8 +301,6 @@ void zPlayer::GetCharacterProxyLinearVel(xVec3* out) {
     const PhysicsKit::Vec3 v = pCharacterProxy->getLinearVelocity();
     *out = {v.x, v.y, v.z};
 }
-
-bool zPlayer::AllControlOff() { return false; }
 
 PhysicsKit::PhysicsBody* zPlayer::GetRigidBody() const { return physicsObject.GetRigidBody(0); }
 

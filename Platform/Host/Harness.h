@@ -30,6 +30,8 @@ enum class Trace : uint32_t {
     Physics = 1u << 10, ///< the physics world's making, its stepping gate and every step
     Anim = 1u << 11,    ///< animation layers entering states and loops wrapping
     Player = 1u << 12,  ///< players: scene mapping, creation, action switches, states, places
+    Input = 1u << 14,   ///< the pad manager: joins, drops, the drop box, the second player's port
+    Hud = 1u << 15,     ///< announcements to the HUD objects
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
