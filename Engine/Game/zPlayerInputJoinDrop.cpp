@@ -63,13 +63,15 @@ zPlayerInput* zPlayerInputPadMgr::JoinSlot(zPlayer* player, int pressed, bool mu
         }
     }
     if (t != pressed) ExchangeHumanHalves(pressed, t);
-    humanPads[t].owner = aiPads[t].owner;
+    // In the airship the joiner may take the boy rather than the player who checked.
+    zPlayer* joiner = aiPads[t].owner;
+    humanPads[t].owner = joiner;
     aiPads[t].owner = nullptr;
-    player->playerInput = humanPads[t].pad;
-    player->SwitchedToHuman(true);
+    joiner->playerInput = humanPads[t].pad;
+    joiner->SwitchedToHuman(true);
     if (!multiplayer) SetPlayer2Port(static_cast<int>(humanPads[t].originalPort));
     const bool primary = globals.playerPort >= 0 && static_cast<uint32_t>(globals.playerPort) == humanPads[t].gamePort;
-    player->SetOverheadImageTexture(xStrHash(primary ? "Player1_Overhead_Texture_reference" : "Player2_Overhead_Texture_reference"),
+    joiner->SetOverheadImageTexture(xStrHash(primary ? "Player1_Overhead_Texture_reference" : "Player2_Overhead_Texture_reference"),
                                     kOverheadMarkerSeconds);
     const int port = static_cast<int>(humanPads[t].gamePort);
     if (TRC::TRCPadManager* rules = ConsoleRules(); rules && humanPads[t].gamePort < kPlayers) {
@@ -77,7 +79,7 @@ zPlayerInput* zPlayerInputPadMgr::JoinSlot(zPlayer* player, int pressed, bool mu
         rules->EnableAccessoryActivity(port, TRC::TRCPadManager::Accessory_Nunchuk);
     }
     Host::TracePrint(Host::Trace::Input, "input %d join port=%d", t, port);
-    zPlayerHudSetPlayer(GetPlayerIndex(player), player->eName);
+    zPlayerHudSetPlayer(GetPlayerIndex(joiner), joiner->eName);
     zPlayerHudJoinDrop(1);
     if (!multiplayer) SendIfPresent(joinTextBoxScript, "Run");
     joinDropWait = kJoinDropWait;
