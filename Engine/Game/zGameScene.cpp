@@ -142,8 +142,8 @@ void zGameInitPlayer(uint32_t sceneId) {
             continue;
         }
         if (!GiveCharacterModel(record, slot)) continue;
-        // The player's reset after its initialisation (zPlayerReset) waits for the player framework.
         static_cast<zVYRNPlayer*>(player)->Init(record);
+        zPlayerReset(player);
     }
     const bool wholeParty = PlaysWholeParty(sceneId);
     for (int slot = 0; slot < globals.players.numPlayers && slot < kMaxPlayers; ++slot) {

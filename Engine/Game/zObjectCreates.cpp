@@ -64,6 +64,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
+    {Tid("PlayerOG"), &RTTID_CreateAs<Zozu::xEntPlayerAsset>},
     {Tid("POWGroup"), &RTTID_CreateAs<Zozu::zPOWGroupAsset>},
     // Animations of level objects.
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},

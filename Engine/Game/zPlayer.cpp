@@ -4,20 +4,26 @@
 // character switcher wait for their own work.
 #include "Engine/Game/zPlayer.h"
 
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -27,20 +33,29 @@
 namespace {
 
 constexpr uint32_t kPlayerBaseType = 72;
-constexpr float kIdleSoundMin = 5.0f;
-constexpr float kIdleSoundSpread = 5.0f;
+constexpr float kPlayerIdleSoundMin = 5.0f;
+constexpr float kPlayerIdleSoundSpread = 5.0f;
 constexpr float kPlayerFieldSeconds = 1.0f / 60.0f;
-const xVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr float kPlayerKillComboSeconds = 2.0f;
+constexpr int kPlayerParamListChars = 256;
+const xVec3 kPlayerUp{0.0f, 1.0f, 0.0f};
 
 // Faults a player reports once.
-constexpr uint32_t kFaultNoPad = 0x1, kFaultForceWeight = 0x2, kFaultImpulseWeight = 0x4, kFaultNoProxy = 0x8;
+constexpr uint32_t kPlayerFaultNoPad = 0x1, kPlayerFaultForceWeight = 0x2, kPlayerFaultImpulseWeight = 0x4, kPlayerFaultNoProxy = 0x8;
 
-bool InMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
+bool PlayerPadsHandedOut() {
+    const zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    for (int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i)
+        if (manager->humanPads[i].owner || manager->aiPads[i].owner) return true;
+    return false;
+}
 
-PhysicsKit::Vec3 ToKit(const xVec3& v) { return {v.x, v.y, v.z}; }
+bool PlayerInMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
+
+PhysicsKit::Vec3 PlayerToKit(const xVec3& v) { return {v.x, v.y, v.z}; }
 
 // The player trace of the place and velocity each frame.
-void TracePlace(const zPlayer* p) {
+void PlayerTracePlace(const zPlayer* p) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
     const xVec3 vel = p->frame ? p->frame->vel : xVec3{0.0f, 0.0f, 0.0f};
     Host::TracePrint(Host::Trace::Player, "player %d pos=(%.4f,%.4f,%.4f) vel=(%.4f,%.4f,%.4f) tier=%d", p->playerIndex, p->position[0],
@@ -81,6 +96,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     zPlayerFlags |= kPlayerFlagsOnInit;
     zEntInit(this, &playerAsset->ent, kPlayerBaseType);
     baseType = kPlayerBaseType;
+    if (ogModel && playerAnimTable && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(this), playerAnimTable, ogModel);
     idleAnimationTimer = 0.0f;
     if (ogModel) parameters = zEntGetModelParams(playerAsset->ent.modelInstance.modelPrototypeID.Get(), &parametersSize);
     zPlayerFlags |= kPlayerFlagFloorReady;
@@ -90,7 +106,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     update = zPlayerUpdate;
     eventFunc = zPlayerEventCB;
     move = zPlayerMove;
-    idleSoundTimer = kIdleSoundMin + kIdleSoundSpread * xurand();
+    idleSoundTimer = kPlayerIdleSoundMin + kPlayerIdleSoundSpread * xurand();
     update_dt = last_update_dt = kPlayerFieldSeconds;
     KeepPosition(xEntAssetPos(&playerAsset->ent));
 }
@@ -102,7 +118,7 @@ void zPlayer::Reset() {
     enemyKilledComboTimer = 0.0f;
     enemyKilledCombo = 0;
     trigLastFramePos = {kTrigUnset, 0.0f, 0.0f};
-    predictCurrDir = kUp;
+    predictCurrDir = kPlayerUp;
     predictCurrVel = 0.0f;
     bufferFrameRate = 1.0f / 30.0f;
     update = zPlayerUpdate;
@@ -110,7 +126,8 @@ void zPlayer::Reset() {
     const eGameState state = zGameStateGet();
     if (zGameModeGet() != eGameMode_Game || (state != eGameState_Playing && state != eGameState_SceneSwitch)) ResetHealth();
     // Enabling the pad's game type belongs to the input; a player without a pad has none to enable.
-    if (!pad) ReportOnce(kFaultNoPad, "has no pad at its reset");
+    // Before the pad manager hands out any pad, no player has one and none is missing.
+    if (!pad && PlayerPadsHandedOut()) ReportOnce(kPlayerFaultNoPad, "has no pad at its reset");
     controlOff = controlOnEvent = 0;
     controlOffTimer = controlOnTime = 0.0f;
     cheatMode = hidden = unmounted = false;
@@ -125,13 +142,18 @@ void zPlayer::Reset() {
     }
     const xVec3 at = FramePosition();
     for (xVec3& p : positionBuffer) p = at;
-    if (InMenuScene()) controlOff |= CONTROL_OWNER_EVENT;
+    if (PlayerInMenuScene()) controlOff |= CONTROL_OWNER_EVENT;
     currentIsNearLedgeValid = false;
     ignoreInputThisFrame = 0;
     floor_pos = at;
     KeepPosition(at);
     activeTimer = playerIndex == 0 ? kPlayerActiveMarkerSeconds : 0.0f;
     accumulatedExternalVelocity = accumulatedExternalAcceleration = accumulatedExternalMomentumlessVelocity = {0.0f, 0.0f, 0.0f};
+}
+
+void zPlayer::Deactivate() {
+    if (ogModel) ogModel->DeferDestroy();
+    ogModel = nullptr;
 }
 
 void zPlayer::Exit() {
@@ -148,7 +170,7 @@ void zPlayer::AddStates(xAnimTable* table) {
 void zPlayer::DefaultBeginUpdate(float dt) {
     if (pCharacterProxy && !SkipCharacterProxyHavokUpdate() && xHavok_CheckGroundSupportFromCharacterProxy(pCharacterProxy)) {
         zPlayerFlags |= kPlayerFlagGroundSupport;
-        if (xVec3Dot(*GetFloorNormal(), kUp) >= pCharacterProxy->maxSlopeCosine()) zPlayerFlags |= kPlayerFlagWalkable;
+        if (xVec3Dot(*GetFloorNormal(), kPlayerUp) >= pCharacterProxy->maxSlopeCosine()) zPlayerFlags |= kPlayerFlagWalkable;
         else zPlayerFlags &= ~kPlayerFlagWalkable;
     } else {
         floor_object = {FLOOR_XENT, nullptr};
@@ -162,7 +184,7 @@ void zPlayer::DefaultBeginUpdate(float dt) {
     if (state && (state->UserFlags & kAnimUserFlagIdle)) {
         if (state->Name && std::strcmp(state->Name, "Idle01") == 0) {
             idleSoundTimer -= dt;
-            if (idleSoundTimer < 0.0f) idleSoundTimer = kIdleSoundMin + kIdleSoundSpread * xurand();
+            if (idleSoundTimer < 0.0f) idleSoundTimer = kPlayerIdleSoundMin + kPlayerIdleSoundSpread * xurand();
         }
     } else {
         idleSoundTimer = 1.0f + xurand();
@@ -241,8 +263,8 @@ void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
     floor_pos = at;
     KeepPosition(at);
     if (!moveProxy) return;
-    if (pCharacterProxy) pCharacterProxy->setPosition(ToKit(at));
-    else ReportOnce(kFaultNoProxy, "has no character proxy to move to its checkpoint");
+    if (pCharacterProxy) pCharacterProxy->setPosition(PlayerToKit(at));
+    else ReportOnce(kPlayerFaultNoProxy, "has no character proxy to move to its checkpoint");
 }
 
 void zPlayer::GetParameter(const char* name, bool* out, bool def) {
@@ -255,9 +277,25 @@ void zPlayer::GetParameter(const char* name, float* out, float def) {
     *out = zParamGetFloat(parameters, parametersSize, name, def);
 }
 
+void zPlayer::GetParameterList(const char* name, float* out, int count, const float* defaults) {
+    for (int i = 0; i < count; ++i) out[i] = defaults[i];
+    const char* value = zParamGetString(parameters, parametersSize, name, nullptr);
+    if (!value) return;
+    // The list is read from a copy: the parser cuts the text it reads.
+    char text[kPlayerParamListChars];
+    std::snprintf(text, sizeof text, "%s", value);
+    xStrParseFloatList(out, text, count);
+}
+
+void zPlayer::EnemyKilled(xEnt*) {
+    ++playStats.enemiesDefeated;
+    enemyKilledCombo = enemyKilledComboTimer > 0.0f ? enemyKilledCombo + 1 : 1;
+    enemyKilledComboTimer = kPlayerKillComboSeconds;
+}
+
 void zPlayer::ImpartForce(const xVec3& force) {
     if (pWeight <= 0.0f) {
-        ReportOnce(kFaultForceWeight, "has weight %g; no force is imparted", static_cast<double>(pWeight));
+        ReportOnce(kPlayerFaultForceWeight, "has weight %g; no force is imparted", static_cast<double>(pWeight));
         return;
     }
     ImpartAcceleration(xVec3Scaled(force, 1.0f / pWeight));
@@ -267,7 +305,7 @@ void zPlayer::ImpartAcceleration(const xVec3& a) { accumulatedExternalAccelerati
 
 void zPlayer::ImpartImpulse(const xVec3& impulse) {
     if (pWeight <= 0.0f) {
-        ReportOnce(kFaultImpulseWeight, "has weight %g; no impulse is imparted", static_cast<double>(pWeight));
+        ReportOnce(kPlayerFaultImpulseWeight, "has weight %g; no impulse is imparted", static_cast<double>(pWeight));
         return;
     }
     ImpartVelocity(xVec3Scaled(impulse, 1.0f / pWeight));
@@ -332,12 +370,51 @@ void zPlayerUpdate(xEnt* ent, xScene* scene, float dt) {
         if (state && Host::TraceOn(Host::Trace::Player))
             Host::TracePrint(Host::Trace::Player, "player %d state \"%s\"", p->playerIndex, state->Name ? state->Name : "");
     }
-    TracePlace(p);
+    PlayerTracePlace(p);
 }
 
 void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame) { static_cast<zPlayer*>(ent)->Move(scene, dt, frame); }
 
 void zPlayerReset(xEnt* ent) { static_cast<zPlayer*>(ent)->Reset(); }
+
+World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xEntPlayerAsset* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    const unsigned long long assetId = asset->ent.base.id.Get();
+    const uint32_t index = asset->PlayerIndex;
+    zPlayer* player = index >= 1 && index <= kMaxPlayers && static_cast<int>(index) <= globals.players.numPlayers
+                          ? globals.players.playerArray[index - 1]
+                          : nullptr;
+    if (!player) {
+        OSReport("player asset 0x%016llX names player %u, which the scene does not have; refused\n", assetId, index);
+        return nullptr;
+    }
+    player->TotalHackReplaceHandle(handle);
+    const int slot = static_cast<int>(index) - 1;
+    const uint32_t sceneId = zPlayerResourcesCurrentSceneID();
+    const zPlayerResourcesSceneEntry* entry = zPlayerResourcesFindSceneEntry(sceneId);
+    const uint32_t tag = slot < entry->playerCount ? zPlayerResourcesTagOfType(entry->playerTypeIdxs[slot]) : 0;
+    const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(tag, slot);
+    const World::EntityManager* manager = World::GetEntityManager();
+    auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
+    player->baseType = kPlayerBaseType;
+    player->baseFlags |= kBaseIsEntity;
+    player->id = assetId;
+    player->m_charAssets = character;
+    if (!character) {
+        OSReport("scene %c%c%c%c: player %d has no character asset; it has no model and stays hidden\n", static_cast<char>(sceneId >> 24),
+                 static_cast<char>(sceneId >> 16), static_cast<char>(sceneId >> 8), static_cast<char>(sceneId), slot + 1);
+        player->hidden = true;
+        return player;
+    }
+    World::ModelInstanceAsset& mia = character->ModelInstance;
+    mia.shadowColorOverride = asset->shadowColor.Get();
+    mia.shadowMaxDepthOverride = asset->shadowMaxDepth.Get();
+    mia.shadowStartDepthOverride = asset->shadowStartDepth.Get();
+    mia.shadowMinBlurOverride = asset->shadowMinBlur.Get();
+    mia.shadowMaxBlurOverride = asset->shadowMaxBlur.Get();
+    player->ogModel = World::xOGModel::Create(mia, World::ModelInstanceArticle::eCastSimpleShadow, manager->FindHandle(characterId));
+    return player;
+}
 
 void zVYRNPlayer::PickACombatPlayer() {}
 void zVYRNPlayer::PickASlidePlayer() {}

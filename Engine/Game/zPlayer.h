@@ -87,6 +87,9 @@ struct zCombatDamageInfo;
 class zPlayer : public zEnt {
 public:
     ~zPlayer() override = default;
+    /// The asset's handle lets go: the model goes at the end of the frame; the player itself lives
+    /// in the memory of its character scenes and goes with it.
+    void Deactivate() override;
 
     /// Scene initialisation from the player's placed record.
     virtual void Init(Zozu::xEntPlayerAsset* playerAsset);
@@ -186,6 +189,10 @@ public:
     /// Named parameters of the player's model.
     void GetParameter(const char* name, bool* out, bool def);
     void GetParameter(const char* name, float* out, float def);
+    /// The defaults, overwritten by the numbers of the parameter's list (at most `count`).
+    void GetParameterList(const char* name, float* out, int count, const float* defaults);
+    /// A defeated enemy: counted, and the kill combo grows while its two-second window is open.
+    void EnemyKilled(xEnt* npc);
     /// The motion ring and its time span.
     void Update_Prediction(float dt);
     bool IsCameraFocus() const { return (zPlayerFlags & kPlayerFlagCameraFocus) && !(zPlayerFlags & kPlayerFlagNoCameraFocus); }

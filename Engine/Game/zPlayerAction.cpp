@@ -7,30 +7,30 @@
 
 namespace {
 
-constexpr uint32_t kEnableBitsPerWord = 32;
+constexpr uint32_t kActionEnableBitsPerWord = 32;
 // Character types whose table gaps have been reported (one bit per ePlayerName).
-uint32_t sGapsReported = 0;
+uint32_t sActionGapsReported = 0;
 
-enum FrameStep : int { kStepBeginUpdate, kStepUpdate, kStepUpdateFall, kStepEndUpdate, kStepMove, kStepRender };
-constexpr const char* kFrameStepNames[] = {"BeginUpdate", "Update", "UpdateFall", "EndUpdate", "Move", "Render"};
+enum ActionFrameStep : int { kActionStepBeginUpdate, kActionStepUpdate, kActionStepUpdateFall, kActionStepEndUpdate, kActionStepMove, kActionStepRender };
+constexpr const char* kActionFrameStepNames[] = {"BeginUpdate", "Update", "UpdateFall", "EndUpdate", "Move", "Render"};
 
-int PlayerSlotOf(const zPlayer* player) { return player ? player->playerIndex : -1; }
+int ActionPlayerSlotOf(const zPlayer* player) { return player ? player->playerIndex : -1; }
 
-void TraceSwitch(const zPlayer* player, bool hadCurrent, uint32_t oldID, uint32_t newID, const char* stateName) {
+void ActionTraceSwitch(const zPlayer* player, bool hadCurrent, uint32_t oldID, uint32_t newID, const char* stateName) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
     if (hadCurrent)
-        Host::TracePrint(Host::Trace::Player, "player %d action 0x%02x->0x%02x \"%s\"", PlayerSlotOf(player), oldID, newID, stateName);
+        Host::TracePrint(Host::Trace::Player, "player %d action 0x%02x->0x%02x \"%s\"", ActionPlayerSlotOf(player), oldID, newID, stateName);
     else
-        Host::TracePrint(Host::Trace::Player, "player %d action none->0x%02x \"%s\"", PlayerSlotOf(player), newID, stateName);
+        Host::TracePrint(Host::Trace::Player, "player %d action none->0x%02x \"%s\"", ActionPlayerSlotOf(player), newID, stateName);
 }
 
 // The name of the state the player's model plays, or "" when it plays none.
-const char* PlayingStateName(const zPlayer* player) {
+const char* ActionPlayingStateName(const zPlayer* player) {
     const xAnimState* state = player ? player->CurrentAnimState() : nullptr;
     return state && state->Name ? state->Name : "";
 }
 
-void SwitchAction(zPlayerActionManager& m, zPlayerAction* next, const char* stateName) {
+void ActionSwitch(zPlayerActionManager& m, zPlayerAction* next, const char* stateName) {
     zPlayerAction* old = m.currentAction;
     const uint32_t oldID = old ? old->GetID() : kNoPlayerAction;
     if (old) {
@@ -40,7 +40,7 @@ void SwitchAction(zPlayerActionManager& m, zPlayerAction* next, const char* stat
         m.nextActionID = 0;
     }
     m.currentAction = next;
-    TraceSwitch(m.owner, old != nullptr, oldID, next->GetID(), stateName);
+    ActionTraceSwitch(m.owner, old != nullptr, oldID, next->GetID(), stateName);
     next->Begin();
 }
 
@@ -87,14 +87,14 @@ xAnimTransition* zPlayerAction::AddActionTransition(xAnimTable* table, const cha
 uint32_t zPlayerAction::ActionChange(xAnimTransition* transition, xAnimSingle*, void*) {
     // A destination state without an owning action (declared outside the actions) switches nothing.
     auto* next = transition && transition->Dest ? static_cast<zPlayerAction*>(transition->Dest->CallbackData) : nullptr;
-    if (next && next->manager) SwitchAction(*next->manager, next, transition->Dest->Name ? transition->Dest->Name : "");
+    if (next && next->manager) ActionSwitch(*next->manager, next, transition->Dest->Name ? transition->Dest->Name : "");
     return 0;
 }
 
 void zPlayerActionManager::Init(uint32_t count) {
     listSize = count;
     actionList = static_cast<zPlayerAction**>(xMemAlloc(Memory::GlobalHeapMain, count * sizeof(zPlayerAction*), 0, eMemMgrTag_Player));
-    enableFlagsCount = count / kEnableBitsPerWord + 1;
+    enableFlagsCount = count / kActionEnableBitsPerWord + 1;
     enableFlags = static_cast<uint32_t*>(xMemAlloc(Memory::GlobalHeapMain, enableFlagsCount * sizeof(uint32_t), 0, eMemMgrTag_Player));
     if (!actionList || !enableFlags) {
         OSReport("zPlayerActionManager: no memory for %u actions\n", count);
@@ -128,8 +128,8 @@ void zPlayerActionManager::ForEachAction(F f) {
 void zPlayerActionManager::ReportGap(const char* what, uint32_t id) {
     const int name = owner ? static_cast<int>(owner->eName) : static_cast<int>(PLAYER_UNKNOWN);
     const uint32_t bit = 1u << name;
-    if (sGapsReported & bit) return;
-    sGapsReported |= bit;
+    if (sActionGapsReported & bit) return;
+    sActionGapsReported |= bit;
     OSReport("zPlayerActionManager: character %d has action id 0x%02x %s (table of %u); such ids are skipped\n", name, id, what, listSize);
 }
 
@@ -175,18 +175,18 @@ void zPlayerActionManager::BeginUpdate(float dt) {
     for (eContextActionKind kind : {eContextKind_Navigation, eContextKind_Activity, eContextKind_Presence}) {
         if (zInteractionVYRN* chosen = contextManager.GetChosen(kind); chosen && interactions) interactions->SetCurrent(chosen);
     }
-    if (zPlayerAction* current = CurrentFor(kStepBeginUpdate)) current->BeginUpdate(dt);
+    if (zPlayerAction* current = CurrentFor(kActionStepBeginUpdate)) current->BeginUpdate(dt);
     contextManager.CollectionBegin();
 }
 
-void zPlayerActionManager::SetCurrentAction(zPlayerAction* next) { SwitchAction(*this, next, PlayingStateName(owner)); }
+void zPlayerActionManager::SetCurrentAction(zPlayerAction* next) { ActionSwitch(*this, next, ActionPlayingStateName(owner)); }
 
 uint32_t zPlayerActionManager::GetCurrentActionID() const { return currentAction ? currentAction->GetID() : kNoPlayerAction; }
 
 zPlayerAction* zPlayerActionManager::GetAction(uint32_t id) { return Entry(id, "asked for"); }
 
 bool zPlayerActionManager::IsEnabled(uint32_t id) const {
-    return id / kEnableBitsPerWord < enableFlagsCount && (enableFlags[id / kEnableBitsPerWord] & (1u << (id % kEnableBitsPerWord))) != 0;
+    return id / kActionEnableBitsPerWord < enableFlagsCount && (enableFlags[id / kActionEnableBitsPerWord] & (1u << (id % kActionEnableBitsPerWord))) != 0;
 }
 
 void zPlayerActionManager::AddStates(xAnimTable* table) {
@@ -220,17 +220,17 @@ zPlayerAction* zPlayerActionManager::CurrentFor(int step) {
     const uint32_t bit = 1u << step;
     if (!(reportedNoCurrent & bit)) {
         reportedNoCurrent |= bit;
-        OSReport("zPlayerActionManager: player %d has no current action for %s; nothing done\n", PlayerSlotOf(owner), kFrameStepNames[step]);
+        OSReport("zPlayerActionManager: player %d has no current action for %s; nothing done\n", ActionPlayerSlotOf(owner), kActionFrameStepNames[step]);
     }
     return nullptr;
 }
 
 void zPlayerActionManager::Move(xScene* scene, float dt, xEntFrame* frame) {
-    if (zPlayerAction* a = CurrentFor(kStepMove)) a->Move(scene, dt, frame);
+    if (zPlayerAction* a = CurrentFor(kActionStepMove)) a->Move(scene, dt, frame);
 }
 
 void zPlayerActionManager::Update(float dt) {
-    zPlayerAction* a = CurrentFor(kStepUpdate);
+    zPlayerAction* a = CurrentFor(kActionStepUpdate);
     if (!a) return;
     a->Update(dt);
     // The hook belongs to whichever action is current after the update (it may have switched).
@@ -238,13 +238,13 @@ void zPlayerActionManager::Update(float dt) {
 }
 
 void zPlayerActionManager::UpdateFall(float dt) {
-    if (zPlayerAction* a = CurrentFor(kStepUpdateFall)) a->UpdateFall(dt);
+    if (zPlayerAction* a = CurrentFor(kActionStepUpdateFall)) a->UpdateFall(dt);
 }
 
 void zPlayerActionManager::EndUpdate(float dt) {
-    if (zPlayerAction* a = CurrentFor(kStepEndUpdate)) a->EndUpdate(dt);
+    if (zPlayerAction* a = CurrentFor(kActionStepEndUpdate)) a->EndUpdate(dt);
 }
 
 void zPlayerActionManager::Render() {
-    if (zPlayerAction* a = CurrentFor(kStepRender)) a->Render();
+    if (zPlayerAction* a = CurrentFor(kActionStepRender)) a->Render();
 }

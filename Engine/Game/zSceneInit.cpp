@@ -16,6 +16,7 @@
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
+#include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Platform/Console/OS/OS.h"
@@ -284,7 +285,7 @@ bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullScene
         if (sMemDepthJustHIPStartPlayer < 0) sMemDepthSceneInit = xMemPushBase();
         gInSceneResetOrInit = true;
         zSceneOpen(0);
-        // The player scenes (zPlayerResourcesLoadHIP) wait for the player framework.
+        zPlayerResourcesLoadHIP(theSceneID);
         SetState(eSceneInitState::eLoadingPlayer);
         return false;
     case eSceneInitState::eLoadingPlayer:

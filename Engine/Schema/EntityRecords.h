@@ -31,17 +31,28 @@ struct BSP {
 static_assert(sizeof(BSP) == 272 && offsetof(BSP, AlwaysVisible) == 248 && offsetof(BSP, AlwaysCollide) == 249 &&
               offsetof(BSP, ReferenceGroup) == 256 && offsetof(BSP, EventLinksNew) == 264);
 
-/// A player's placed start: its entity and the 1-based party slot it binds.
+/// A player's placed start: its entity, the 1-based party slot it binds, the shadow its character
+/// casts there and the light kit it is lit by.
 struct xEntPlayerAsset {
     xEntAsset ent;
-    BE<uint32_t> PlayerIndex; ///< 1 to 4
-    uint8_t at252[40];
+    BE<uint32_t> PlayerIndex;      ///< 1 to 4
+    BE<uint32_t> shadowColor;      ///< RGBA, red in the top byte
+    BE<float> shadowMaxDepth;
+    BE<float> shadowStartDepth;
+    BE<uint32_t> shadowMinBlur;
+    BE<uint32_t> shadowMaxBlur;
+    uid LightKitID;                ///< 0 for none
+    uint8_t pad280[12];
     LinkAsset EventLinksNew;
     uint8_t pad300[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xEntPlayerAsset* asset);
 };
-static_assert(sizeof(xEntPlayerAsset) == 304 && offsetof(xEntPlayerAsset, PlayerIndex) == 248 && offsetof(xEntPlayerAsset, EventLinksNew) == 292);
+static_assert(sizeof(xEntPlayerAsset) == 304 && offsetof(xEntPlayerAsset, PlayerIndex) == 248 && offsetof(xEntPlayerAsset, shadowColor) == 252 &&
+              offsetof(xEntPlayerAsset, shadowMaxDepth) == 256 && offsetof(xEntPlayerAsset, shadowStartDepth) == 260 &&
+              offsetof(xEntPlayerAsset, shadowMinBlur) == 264 && offsetof(xEntPlayerAsset, shadowMaxBlur) == 268 &&
+              offsetof(xEntPlayerAsset, LightKitID) == 272 && offsetof(xEntPlayerAsset, EventLinksNew) == 292);
 
 /// A platform; its shape and motion unions (from +256) hold nothing to fix.
 struct xPlatformAsset {

@@ -34,22 +34,27 @@ done
 grep -qx "entity 0x0000000100000001 RawAsset created" "$work/trace1" || fail "the demo's raw asset has no entity: $(grep '^entity' "$work/trace1" | head -n 5)"
 cmp -s "$work/trace1" "$work/trace2" || fail "the two runs differ: $(diff "$work/trace1" "$work/trace2" | head -n 10)"
 
-# every_activated_blob_created PACK TRACE: each blob of the pack that its flag 0x01 activates has
-# its entity created, and no blob of the trace is left without one.
+# every_activated_blob_created PACK TRACE [SKIPPED_TYPE]: each blob of the pack that its flag 0x01
+# activates has its entity created, and no blob of the trace is left without one; blobs of the
+# skipped type are left out of both checks.
 every_activated_blob_created() {
-    local pack=$1 trace=$2 listed=0
+    local pack=$1 trace=$2 skipped=${3:-} listed=0
     while read -r uid type; do
+        [ "$type" = "$skipped" ] && continue
         listed=$((listed + 1))
         grep -qx "entity $uid $type created" "$trace" || fail "$(basename "$pack"): blob $uid $type was not created"
     done < <("$tool" pack list "$pack" | sed -n 's/^ *blob \(0x[0-9A-F]*\) \([A-Za-z0-9_]*\) .* flags 0x.[13579BDF]$/\1 \2/p')
     [ "$listed" -gt 0 ] || fail "$(basename "$pack") lists no activated blob"
-    ! grep " not created$" "$trace" || fail "$(basename "$pack"): a blob was not created"
+    ! grep " not created$" "$trace" | grep -v " ${skipped:-/} not created$" || fail "$(basename "$pack"): a blob was not created"
 }
 every_activated_blob_created "$disc/packs/demo.PQ" "$work/trace1"
 # The first level's pack, its level logic and its placed quad with the quad's whole render chain,
 # loaded as the first domain.
 sed -i 's|^FirstDomain = .*|FirstDomain = /vyrn/levels/level_ju01/ju01|' "$disc/boot.ini"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand1" --frames=60 --trace=load
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand1" --frames=90 --trace=load
 grep -q "^domain /vyrn/levels/level_ju01/ju01 state ACTIVE$" "$work/out" || fail "the first level's domain did not activate: $out"
-every_activated_blob_created "$disc/packs/ju01.PQ" "$work/out"
+# Loaded as the first domain, the level has no party: its player asset is refused.
+every_activated_blob_created "$disc/packs/ju01.PQ" "$work/out" PlayerOG
+grep -q "player asset 0x000000020000000D names player 1, which the scene does not have; refused" "$work/err" ||
+    fail "the player asset without its party is not refused: $(cat "$work/err")"
 finish

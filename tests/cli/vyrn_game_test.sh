@@ -39,11 +39,12 @@ state app eScenePostLoadScreen
 state app eSceneGameplay"
 [ "$out" = "$expected" ] || fail "the demo's state trace is not the start-up into the game loop: $out"
 
-# Without the fonts, the bulk data and the scene's pack the scene still loads, empty, with the
+# Without the fonts, the bulk data, the character's scene and the scene's pack the scene still loads, empty, with the
 # default scene settings; the load trace names each missing domain once.
 run "$work/demo" --frames=20 --trace=load,scene
 expected="domain /vyrn/global_scenes/font missing
 domain /vyrn/global_scenes/bulk missing
+domain /vyrn/global_scenes/players/plyq missing
 domain /vyrn/levels/level_ju01/ju01 missing
 scene JU01 init objects 0 maxbombs 20 idledelay 5 lodfade 4
 scene JU01 load 1

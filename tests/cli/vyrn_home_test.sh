@@ -14,10 +14,10 @@ source "$here/../../scripts/lib/setup.sh"
 # stay the game's frames.
 rm -f "$work/disc/FMV/V101.BIK"
 
-# home_script CHOICE: a remote (attached after about 70 frames) presses HOME at frame 100, long after
+# home_script CHOICE: a remote (attached after about 70 frames) presses HOME at frame 160, long after
 # the loading screen has ended, and the menu is left with CHOICE.
 home_script() {
-    printf '0 0 connect\n100 0 buttons home\n100 homemenu %s\n101 0 buttons -\n' "$1" >"$work/home-$1.txt"
+    printf '0 0 connect\n160 0 buttons home\n160 homemenu %s\n161 0 buttons -\n' "$1" >"$work/home-$1.txt"
 }
 
 # "Reset": the menu closes and the program restarts at the top of the next frame.
@@ -25,7 +25,7 @@ home_script reset
 expect_status 0 "$vyrn" -path="$work/disc" --frames=200 --trace=frame --input="$work/home-reset.txt"
 grep -q "^Reset\.$" <<<"$err" || fail "the menu does not choose reset: $err"
 grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 100 dt=0.0166666675 idt=60" ] || fail "the restart is not at the top of frame 101: $(tail -n 1 <<<"$out")"
+[ "$(tail -n 1 <<<"$out")" = "frame 160 dt=0.0166666675 idt=60" ] || fail "the restart is not at the top of frame 161: $(tail -n 1 <<<"$out")"
 
 # Back to the game: the frames go on.
 home_script return

@@ -30,19 +30,19 @@ pixel_counts() {
 }
 
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=120 --trace=render --dump-frames="$work/frames,60"
-grep -q '^render frame 120 .* draws [1-9]' <<<"$out" || fail "frame 120 draws nothing: $(grep '^render frame 120 ' <<<"$out")"
-png="$work/frames/frame-000120.png"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=180 --trace=render --dump-frames="$work/frames,60"
+grep -q '^render frame 180 .* draws [1-9]' <<<"$out" || fail "frame 180 draws nothing: $(grep '^render frame 180 ' <<<"$out")"
+png="$work/frames/frame-000180.png"
 if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).
     read -r lit green light red < <(pixel_counts "$png")
-    [ "$lit" -ge 3072 ] || fail "frame 120 shows $lit pixels that are not black"
+    [ "$lit" -ge 3072 ] || fail "frame 180 shows $lit pixels that are not black"
     # Each colour covers a few hundred pixels at least: the texels and the vertex colours arrive.
-    [ "$green" -ge 1000 ] || fail "frame 120 shows $green green pixels: no checker's green texels"
-    [ "$light" -ge 1000 ] || fail "frame 120 shows $light light pixels: no checker's white texels"
-    [ "$red" -ge 300 ] || fail "frame 120 shows $red red pixels: the vertex colours do not reach the picture"
+    [ "$green" -ge 1000 ] || fail "frame 180 shows $green green pixels: no checker's green texels"
+    [ "$light" -ge 1000 ] || fail "frame 180 shows $light light pixels: no checker's white texels"
+    [ "$red" -ge 300 ] || fail "frame 180 shows $red red pixels: the vertex colours do not reach the picture"
 else
-    fail "frame 120 was not dumped"
+    fail "frame 180 was not dumped"
 fi
 
 finish

@@ -9,12 +9,12 @@
 
 namespace {
 
-std::vector<std::string> sLog;
+std::vector<std::string> sActionLog;
 
 // An action that records every call it gets under its name.
-class RecordingAction : public zPlayerAction {
+class ActionRecorder : public zPlayerAction {
 public:
-    RecordingAction(uint32_t id, const char* name) : id_(id), name_(name) {}
+    ActionRecorder(uint32_t id, const char* name) : id_(id), name_(name) {}
 
     void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
                             SpecialActions) override {
@@ -67,7 +67,7 @@ public:
     void Exit() override { Log("Exit"); }
     void Timestep(float) override { Log("Timestep"); }
 
-    void Log(const char* what) const { sLog.push_back(std::string(name_) + "." + what); }
+    void Log(const char* what) const { sActionLog.push_back(std::string(name_) + "." + what); }
 
     bool currentOnReset = false;
     zPlayerAction* switchTo = nullptr;
@@ -82,23 +82,23 @@ private:
 };
 
 // A player whose proxy step and active marker are recorded.
-class RecordingPlayer : public zPlayer {
+class ActionRecordingPlayer : public zPlayer {
 public:
-    void UpdateCharacterProxy(float) override { sLog.push_back("player.proxy"); }
-    void DrawActive() override { sLog.push_back("player.active"); }
+    void UpdateCharacterProxy(float) override { sActionLog.push_back("player.proxy"); }
+    void DrawActive() override { sActionLog.push_back("player.active"); }
 };
 
-zInteractionVYRN* Device(uintptr_t n) { return reinterpret_cast<zInteractionVYRN*>(n * 16); }
+zInteractionVYRN* ActionDevice(uintptr_t n) { return reinterpret_cast<zInteractionVYRN*>(n * 16); }
 
 class zPlayerActionTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
-        sLog.clear();
+        sActionLog.clear();
     }
     void TearDown() override {
-        sLog.clear();
+        sActionLog.clear();
         EngineTest::TearDown();
     }
     // A table of `count` ids holding idle (0) and walk (1), idle current after the reset.
@@ -110,9 +110,9 @@ protected:
     }
     zPlayerActionManager& M() { return player_.actionManager; }
 
-    RecordingPlayer player_;
-    RecordingAction idle_{0, "idle"};
-    RecordingAction walk_{1, "walk"};
+    ActionRecordingPlayer player_;
+    ActionRecorder idle_{0, "idle"};
+    ActionRecorder walk_{1, "walk"};
 };
 
 TEST_F(zPlayerActionTest, InitSizesOneEnableBitPerIdAllClearAndNothingCurrent) {
@@ -145,30 +145,30 @@ TEST_F(zPlayerActionTest, ResetEnablesEveryActionAndTheIdleActionBecomesCurrent)
     EXPECT_TRUE(walk_.IsEnabled());
     EXPECT_EQ(M().currentAction, &idle_);
     EXPECT_EQ(M().GetCurrentActionID(), 0u);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.Reset", "idle.Begin", "walk.Reset"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.Reset", "idle.Begin", "walk.Reset"}));
 
     // A second reset ends the current action first.
     M().SetCurrentAction(&walk_);
-    sLog.clear();
+    sActionLog.clear();
     M().Reset();
-    EXPECT_EQ(sLog, (std::vector<std::string>{"walk.End", "idle.Reset", "idle.Begin", "walk.Reset"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"walk.End", "idle.Reset", "idle.Begin", "walk.Reset"}));
     EXPECT_EQ(M().currentAction, &idle_);
 }
 
 TEST_F(zPlayerActionTest, TheOldActionEndsKnowingTheNewIdThenTheNewOneBegins) {
     MakeTable(2);
     M().Reset();
-    sLog.clear();
+    sActionLog.clear();
     M().SetCurrentAction(&walk_);
     EXPECT_EQ(idle_.nextSeenAtEnd, 1u) << "during the old End, nextActionID is the new id";
     EXPECT_EQ(M().nextActionID, 0u);
     EXPECT_EQ(M().prevActionID, 0u);
     EXPECT_EQ(M().GetCurrentActionID(), 1u);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.End", "walk.Begin"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.End", "walk.Begin"}));
 
-    sLog.clear();
+    sActionLog.clear();
     M().SetCurrentAction(&walk_);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"walk.End", "walk.Begin"})) << "switching to the current action ends and begins it again";
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"walk.End", "walk.Begin"})) << "switching to the current action ends and begins it again";
     EXPECT_EQ(M().prevActionID, 1u);
     EXPECT_EQ(walk_.nextSeenAtEnd, 1u);
 }
@@ -177,22 +177,22 @@ TEST_F(zPlayerActionTest, TheFirstSwitchEndsNothingAndKeepsThePreviousId) {
     MakeTable(2);
     M().prevActionID = 7;
     M().SetCurrentAction(&walk_);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"walk.Begin"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"walk.Begin"}));
     EXPECT_EQ(M().prevActionID, 7u);
 }
 
 TEST_F(zPlayerActionTest, ExitRunsNoEndAndSetupEndsNothing) {
     MakeTable(2);
     M().Reset();
-    sLog.clear();
+    sActionLog.clear();
     M().Exit();
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.Exit", "walk.Exit"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.Exit", "walk.Exit"}));
     EXPECT_EQ(M().currentAction, nullptr);
 
     M().SetCurrentAction(&walk_);
-    sLog.clear();
+    sActionLog.clear();
     M().Setup();
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.Setup", "walk.Setup"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.Setup", "walk.Setup"}));
     EXPECT_EQ(M().currentAction, nullptr);
 }
 
@@ -208,7 +208,7 @@ TEST_F(zPlayerActionTest, ATransitionWithoutACallbackSwitchesAndOneWithItsOwnDoe
 
     auto always = [](xAnimTransition*, xAnimSingle*, void*) -> uint32_t { return 1; };
     auto own = [](xAnimTransition*, xAnimSingle*, void*) -> uint32_t {
-        sLog.push_back("own");
+        sActionLog.push_back("own");
         return 0;
     };
     xAnimTransition* plain = zPlayerAction::AddActionTransition(table, "Idle01", "Walk01", always, nullptr, nullptr, 1000, 0.15f, 0, 0);
@@ -217,21 +217,21 @@ TEST_F(zPlayerActionTest, ATransitionWithoutACallbackSwitchesAndOneWithItsOwnDoe
     EXPECT_EQ(plain->Priority, 1000);
     EXPECT_FLOAT_EQ(plain->BlendRecip, 1.0f / 0.15f);
 
-    sLog.clear();
+    sActionLog.clear();
     withOwn->Callback(withOwn, nullptr, nullptr);
     EXPECT_EQ(M().currentAction, &idle_);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"own"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"own"}));
 
-    sLog.clear();
+    sActionLog.clear();
     EXPECT_EQ(plain->Callback(plain, nullptr, nullptr), 0u);
     EXPECT_EQ(M().currentAction, &walk_);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.End", "walk.Begin"}));
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.End", "walk.Begin"}));
 }
 
 TEST_F(zPlayerActionTest, StandardAndDefaultEntriesUsePriorityThousandAndFifteenHundredthsOfBlend) {
     // An action that declares its entry from the given source into its state "In01".
-    struct EntryAction : RecordingAction {
-        EntryAction() : RecordingAction(1, "entry") {}
+    struct EntryAction : ActionRecorder {
+        EntryAction() : ActionRecorder(1, "entry") {}
         void AddTransitionsFrom(xAnimTable* t, const char* from, xAnimTransitionCB cond, xAnimTransitionCB cb, uint16_t priority, float blend,
                                 uint32_t flags, uint32_t userFlags, SpecialActions) override {
             made = AddActionTransition(t, from, "In01", cond, nullptr, cb, priority, blend, flags, userFlags);
@@ -260,8 +260,8 @@ TEST_F(zPlayerActionTest, StandardAndDefaultEntriesUsePriorityThousandAndFifteen
 TEST_F(zPlayerActionTest, EmptyEntriesAndIdsBeyondTheTableAreSkippedAndReportedOncePerCharacter) {
     player_.eName = PLAYER_HOUSE;
     // The table has ids 0 to 3; 1 and 3 stay empty, and 5 lies beyond it.
-    RecordingAction beyond{5, "beyond"};
-    RecordingAction third{2, "third"};
+    ActionRecorder beyond{5, "beyond"};
+    ActionRecorder third{2, "third"};
     M().Init(4);
     M().Add(&player_, &idle_);
     M().Add(&player_, &third);
@@ -274,7 +274,7 @@ TEST_F(zPlayerActionTest, EmptyEntriesAndIdsBeyondTheTableAreSkippedAndReportedO
     M().AddTransitionsTo(0x24, nullptr, "Idle01", nullptr, nullptr, 1000, 0.15f, 0, 0, zPlayerAction::DefaultAction);
     M().Reset();
     M().BeginUpdate(1.0f / 60.0f);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.Reset", "third.Reset", "idle.Timestep", "idle.Navigation", "idle.Activity", "idle.Presence",
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.Reset", "third.Reset", "idle.Timestep", "idle.Navigation", "idle.Activity", "idle.Presence",
                                               "third.Timestep", "third.Navigation", "third.Activity", "third.Presence"}));
     const std::string messages = Captured();
     EXPECT_NE(messages.find("character 4 has action id 0x05"), std::string::npos) << messages;
@@ -308,35 +308,35 @@ TEST_F(zPlayerActionTest, FrameStepsWithoutACurrentActionDoNothingAndAreReported
 TEST_F(zPlayerActionTest, AFrameRunsChecksCollectionBeginUpdateUpdateHookEndUpdateThenMove) {
     MakeTable(2);
     M().Reset();
-    idle_.offers[eContextKind_Navigation] = Device(1);
+    idle_.offers[eContextKind_Navigation] = ActionDevice(1);
     idle_.offerIDs[eContextKind_Navigation] = 3;
-    walk_.offers[eContextKind_Activity] = Device(2);
+    walk_.offers[eContextKind_Activity] = ActionDevice(2);
     walk_.offerIDs[eContextKind_Activity] = 9;
-    idle_.offers[eContextKind_Presence] = Device(3);
+    idle_.offers[eContextKind_Presence] = ActionDevice(3);
     idle_.offerIDs[eContextKind_Presence] = 1;
-    walk_.offers[eContextKind_Presence] = Device(4);
+    walk_.offers[eContextKind_Presence] = ActionDevice(4);
     walk_.offerIDs[eContextKind_Presence] = 4;
     idle_.switchTo = &walk_;
-    idle_.cbFunc = [](zPlayerAction*) { sLog.push_back("idle.hook"); };
-    walk_.cbFunc = [](zPlayerAction*) { sLog.push_back("walk.hook"); };
+    idle_.cbFunc = [](zPlayerAction*) { sActionLog.push_back("idle.hook"); };
+    walk_.cbFunc = [](zPlayerAction*) { sActionLog.push_back("walk.hook"); };
     M().contextManager.contextActionTriggered = true;
-    sLog.clear();
+    sActionLog.clear();
 
     zPlayerUpdate(&player_, nullptr, 1.0f / 60.0f);
     zPlayerMove(&player_, nullptr, 1.0f / 60.0f, nullptr);
-    EXPECT_EQ(sLog, (std::vector<std::string>{"idle.Timestep", "idle.Navigation", "idle.Activity", "idle.Presence", "walk.Timestep",
+    EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.Timestep", "idle.Navigation", "idle.Activity", "idle.Presence", "walk.Timestep",
                                               "walk.Navigation", "walk.Activity", "walk.Presence", "idle.BeginUpdate", "idle.Update",
                                               "idle.End", "walk.Begin", "walk.hook", "walk.EndUpdate", "player.proxy", "walk.Move"}));
     EXPECT_FALSE(M().contextManager.contextActionTriggered);
     // Navigation, activity, then presence were made current: the best presence offer stands.
-    EXPECT_EQ(idle_.seenAtBeginUpdate, Device(4));
+    EXPECT_EQ(idle_.seenAtBeginUpdate, ActionDevice(4));
     EXPECT_EQ(M().contextManager.GetChosenID(eContextKind_Presence), 4);
     EXPECT_EQ(M().contextManager.GetChosenID(eContextKind_Activity), 9);
 
     // Without a presence offer the activity choice is the last made current.
     walk_.offers[eContextKind_Presence] = idle_.offers[eContextKind_Presence] = nullptr;
     M().BeginUpdate(1.0f / 60.0f);
-    EXPECT_EQ(player_.interactionManager.currentInteraction, Device(2));
+    EXPECT_EQ(player_.interactionManager.currentInteraction, ActionDevice(2));
 }
 
 TEST_F(zPlayerActionTest, BelowAHundredThousandthOfASecondTheBeginUpdateStopsAfterTheGroundCheck) {

@@ -85,7 +85,14 @@ TEST_F(zPlayerTest, AResetWithoutAPadIsReportedOnceAndTheRestOfTheResetHappens) 
     p.playerIndex = 1;
     p.controlOff = 0x4;
     p.Reset();
+    EXPECT_EQ(Captured().find("has no pad"), std::string::npos) << "no pad is handed out yet";
+    // Once the pad manager hands out pads, the player left without one says so.
+    zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    zPlayer other;
+    manager->humanPads[0].owner = &other;
     p.Reset();
+    p.Reset();
+    manager->humanPads[0].owner = nullptr;
     EXPECT_EQ(p.controlOff, 0u);
     EXPECT_EQ(Count(Captured(), "zPlayer: player 1 has no pad at its reset"), 1u);
 }
@@ -177,7 +184,7 @@ TEST_F(zPlayerTest, AWeightlessPlayerTakesNoForceOrImpulseAndSaysSoOnceEach) {
 }
 
 // One parameter record: hash, length in words, the value and its zero.
-void AppendParam(std::vector<unsigned char>& block, const char* name, const char* value) {
+void AppendPlayerParam(std::vector<unsigned char>& block, const char* name, const char* value) {
     const uint32_t hash = xStrHash(name);
     const size_t length = std::strlen(value) + 1;
     const size_t words = length <= 3 ? 0 : (length - 3 + 3) / 4;
@@ -191,9 +198,9 @@ void AppendParam(std::vector<unsigned char>& block, const char* name, const char
 
 TEST_F(zPlayerTest, ModelParametersAnswerTheirValuesOrTheDefaults) {
     std::vector<unsigned char> block;
-    AppendParam(block, "CanSwim", "true");
-    AppendParam(block, "CanFly", "0");
-    AppendParam(block, "RunSpeed", "7.25");
+    AppendPlayerParam(block, "CanSwim", "true");
+    AppendPlayerParam(block, "CanFly", "0");
+    AppendPlayerParam(block, "RunSpeed", "7.25");
     zPlayer p;
     p.parameters = reinterpret_cast<xModelAssetParam*>(block.data());
     p.parametersSize = static_cast<uint16_t>(block.size());
@@ -212,7 +219,7 @@ TEST_F(zPlayerTest, ModelParametersAnswerTheirValuesOrTheDefaults) {
 }
 
 // An action that keeps every step's base behaviour.
-class PlainAction : public zPlayerAction {
+class PlayerPlainAction : public zPlayerAction {
 public:
     void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
                             SpecialActions) override {}
@@ -223,7 +230,7 @@ public:
 
 TEST_F(zPlayerTest, TheDefaultUpdateRunsTheComboAndControlTimersAndTheFall) {
     zPlayer p;
-    PlainAction plain;
+    PlayerPlainAction plain;
     p.actionManager.Init(1);
     p.actionManager.Add(&p, &plain);
     p.actionManager.SetCurrentAction(&plain);
@@ -264,6 +271,40 @@ TEST_F(zPlayerTest, TheDefaultEndUpdateCountsTheMarkerDownAndTakesTheFramesMovem
     EXPECT_FLOAT_EQ(p.lastDeltaPos.y, 0.5f);
     EXPECT_EQ(p.ignoreInputThisFrame, 0);
     EXPECT_EQ(p.position[0], 2.0f);
+}
+
+TEST_F(zPlayerTest, AParameterListOverwritesTheDefaultsItHasNumbersFor) {
+    std::vector<unsigned char> block;
+    AppendPlayerParam(block, "Offsets", "(1.5, -2, 3, 4)");
+    AppendPlayerParam(block, "Short", "7");
+    zPlayer p;
+    p.parameters = reinterpret_cast<xModelAssetParam*>(block.data());
+    p.parametersSize = static_cast<uint16_t>(block.size());
+    const float defaults[3] = {9.0f, 8.0f, 7.0f};
+    struct Case {
+        const char* name;
+        float expected[3];
+    };
+    for (const Case& c : {Case{"Offsets", {1.5f, -2.0f, 3.0f}}, Case{"Short", {7.0f, 8.0f, 7.0f}}, Case{"Missing", {9.0f, 8.0f, 7.0f}}}) {
+        float out[3] = {};
+        p.GetParameterList(c.name, out, 3, defaults);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], c.expected[i]) << c.name << " " << i;
+    }
+}
+
+TEST_F(zPlayerTest, AKillWithinTwoSecondsOfTheLastGrowsTheCombo) {
+    zPlayer p;
+    p.EnemyKilled(nullptr);
+    EXPECT_EQ(p.enemyKilledCombo, 1);
+    EXPECT_EQ(p.enemyKilledComboTimer, 2.0f);
+    p.enemyKilledComboTimer = 0.5f;
+    p.EnemyKilled(nullptr);
+    EXPECT_EQ(p.enemyKilledCombo, 2);
+    EXPECT_EQ(p.enemyKilledComboTimer, 2.0f);
+    p.enemyKilledComboTimer = 0.0f;
+    p.EnemyKilled(nullptr);
+    EXPECT_EQ(p.enemyKilledCombo, 1) << "the window had closed";
+    EXPECT_EQ(p.playStats.enemiesDefeated, 3);
 }
 
 TEST_F(zPlayerTest, TheContainerKnowsOnlyItsListedPlayers) {
