@@ -35,7 +35,6 @@ protected:
         globals.players.numPlayers = 2;
         people[0].GetPadConnected();
         people[1].GetPadConnected();
-        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Input));
     }
     void TearDown() override {
         TRC::MsgBoxManager::Instance().Remove(&GetPadManager()->joinDropMsgBox);
@@ -72,12 +71,12 @@ TEST_F(zPlayerInputJoinDropScriptTest, RemoteTwoJoinsWithPlusAndLeavesThroughThe
     StartPads("0 0 connect\n0 0 ext nunchuk\n0 2 connect\n0 2 ext nunchuk\n"
               "30 2 buttons plus\n31 2 buttons -\n"
               "60 2 buttons plus\n61 2 buttons -\n");
-    testing::internal::CaptureStdout();
     RunUntil(29);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(people[1].IsAI());
+    EXPECT_EQ(globals.player2Port, -1);
     EXPECT_EQ(people[0].playerInput, &humans[0]);
 
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Input));
     testing::internal::CaptureStdout();
     RunUntil(59);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "input player2Port=2\ninput 1 join port=2\n");

@@ -171,9 +171,7 @@ TEST_F(zPlayerInputJoinDropTest, InTheAirshipAJoinForSlotOneTakesSlotTwoWhileThe
 }
 
 TEST_F(zPlayerInputJoinDropTest, TheDropBoxAsksOnlyTheSecondPersonsControllerAndDefaultsToNo) {
-    testing::internal::CaptureStdout();
     JoinWithControllerThree();
-    testing::internal::GetCapturedStdout();
     TraceInputAndHud();
     testing::internal::CaptureStdout();
     PressToDrop();
