@@ -46,7 +46,8 @@ void SkipMenuOnce() {
     globals.firstStartPressed = true;
     zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
     if (first && first->playerInput) {
-        globals.playerPort = zPlayerInputNS::GetGamePort(first->playerInput);
+        const uint32_t port = zPlayerInputNS::GetGamePort(first->playerInput);
+        globals.playerPort = port == zPlayerInputNS::kNoPort ? -1 : static_cast<int>(port);
         globals.player2Port = -1;
     }
     if (globals.playerPort == -1) globals.playerPort = 0;

@@ -45,8 +45,8 @@ constexpr uint32_t kPlayerFaultNoPad = 0x1, kPlayerFaultForceWeight = 0x2, kPlay
 
 bool PlayerPadsHandedOut() {
     const zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
-    for (const zPlayerInput* input : manager->inputs)
-        if (input) return true;
+    for (int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i)
+        if (manager->humanPads[i].owner || manager->aiPads[i].owner) return true;
     return false;
 }
 
@@ -92,6 +92,7 @@ void zPlayer::KeepPosition(const xVec3& at) {
 void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     zPlayerFlags = 0;
     contextEffect = nullptr;
+    GetPadConnected();
     zPlayerFlags |= kPlayerFlagsOnInit;
     zEntInit(this, &playerAsset->ent, kPlayerBaseType);
     baseType = kPlayerBaseType;
@@ -103,6 +104,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     ShowPlayer();
     zPlayerFlags |= kPlayerFlagVisible;
     update = zPlayerUpdate;
+    eventFunc = zPlayerEventCB;
     move = zPlayerMove;
     idleSoundTimer = kPlayerIdleSoundMin + kPlayerIdleSoundSpread * xurand();
     update_dt = last_update_dt = kPlayerFieldSeconds;
@@ -222,6 +224,7 @@ void zPlayer::DefaultEndUpdate(float dt) {
     if (frame) lastDeltaPos = {at.x - frame->oldmat.pos.x, at.y - frame->oldmat.pos.y, at.z - frame->oldmat.pos.z};
     KeepPosition(at);
     ignoreInputThisFrame = 0;
+    zPlayerInputNS::GetPadManager()->PlayerJoinDropCheck(this);
 }
 
 void zPlayer::UpdateCharacterProxy(float dt) {
@@ -336,8 +339,6 @@ void zPlayer::GetCharacterProxyLinearVel(xVec3* out) {
     const PhysicsKit::Vec3 v = pCharacterProxy->getLinearVelocity();
     *out = {v.x, v.y, v.z};
 }
-
-bool zPlayer::AllControlOff() { return false; }
 
 PhysicsKit::PhysicsBody* zPlayer::GetRigidBody() const { return physicsObject.GetRigidBody(0); }
 

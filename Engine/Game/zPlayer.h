@@ -76,8 +76,15 @@ struct FloorObject {
 
 enum zMGAwardState : int { MGAward_None = 0, MGAward_Win = 1, MGAward_Lose = 2 };
 
-/// Control owner of the scene's own events; the menu scene holds its players' controls with it.
-constexpr uint32_t CONTROL_OWNER_EVENT = 0x2;
+/// Owners of a player's controls (bits of `controlOff`): the player takes game input only while none holds them.
+enum zControlOwner : uint32_t {
+    CONTROL_OWNER_GLOBAL = 0x1, CONTROL_OWNER_EVENT = 0x2, CONTROL_OWNER_ACTION = 0x4, CONTROL_OWNER_SHIFT3 = 0x8,
+    CONTROL_OWNER_SHIFT4 = 0x10, CONTROL_OWNER_SHIFT5 = 0x20, CONTROL_OWNER_HEIST_STATION = 0x40, CONTROL_OWNER_SHIFT7 = 0x80,
+    CONTROL_OWNER_SCREEN_FADE = 0x100, CONTROL_OWNER_FLY_CAM = 0x200, CONTROL_OWNER_SHIFT10 = 0x400,
+    CONTROL_OWNER_TURRET = 0x800, CONTROL_OWNER_SHIFT12 = 0x1000, CONTROL_OWNER_ANY = 0xFFFFFFFF,
+};
+
+struct zCombatDamageInfo;
 
 class zPlayer : public zEnt {
 public:
@@ -142,6 +149,36 @@ public:
     zCombat* GetCombat() const { return combat; }
     virtual void ShowPlayer() { xEntShow(this); }
 
+    /// Events every player answers; the derived players pass on what they do not take.
+    virtual void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);
+    /// Books the damage; "PlayerDeath" when it kills. Always taken.
+    virtual bool Damage(const zCombatDamageInfo& info);
+    /// Hit points; a player without a combat component has none.
+    virtual float GetMaximumHitPoints() { return 0.0f; }
+    /// The pad manager gives the player an input; the HUD learns who plays it.
+    virtual void GetPadConnected();
+    /// The player gives its input back.
+    virtual void DisConnectPad();
+    /// The player reads the companion AI's virtual pad.
+    virtual bool IsAI() const;
+    /// The input changed hands; `viewports` moves the player into or out of the shared view.
+    virtual void SwitchedToHuman(bool viewports);
+    virtual void SwitchedToAI(bool viewports);
+    /// Permission to join or leave as the second person.
+    virtual bool CanJoinDrop() { return true; }
+    virtual bool IsSwitchLock() { return false; }
+    /// The dog leading the old man; only the old man has one.
+    virtual zPlayer* GuideDog() const { return nullptr; }
+    /// The marker over the player's head for `seconds`; players with a marker draw it.
+    virtual void SetOverheadImageTexture(uint32_t, float) {}
+    /// A pending "ControlOn" gives the event owner's bit back.
+    void Update_Control();
+    /// Every player's controls, by owner bits.
+    static void TurnAllControlsOff(uint32_t owner);
+    static void TurnAllControlsOn(uint32_t owner);
+    /// Every living player that is not dead dies with the source.
+    static void KillAllPlayers(int source);
+
     /// Checkpoints.
     virtual void StoreCheckPoint(const zPlayerCheckPoint& cp) { checkPoint = cp; }
     virtual void LoadCheckPoint() { LoadCheckPointB(checkPoint.position, checkPoint.rotation, false); }
@@ -182,7 +219,7 @@ public:
     /// The place the rest of the game reads the player at.
     xVec3 Position() const { return {position[0], position[1], position[2]}; }
 
-    /// Every player's control is switched off.
+    /// Every player's controls are off and none is driven by the AI.
     static bool AllControlOff();
     /// Among the living players within sqrt(maxDistSq) of the point, the nearest; of equals the
     /// later slot. Null when none qualifies.
@@ -266,6 +303,7 @@ private:
 };
 
 /// The entity callbacks of a player.
+void zPlayerEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);
 void zPlayerUpdate(xEnt* ent, xScene* scene, float dt);
 void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame);
 void zPlayerReset(xEnt* ent);

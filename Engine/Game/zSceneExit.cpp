@@ -16,6 +16,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -86,7 +87,8 @@ void zSceneExit(int beginReload) {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     zSceneTrace("exit");
-    // The players, pads and HUD leave the scene once they are built.
+    // The players and HUD leave the scene once they are built.
+    zPlayerInputPadMgr::zPlayerInputSceneExit();
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();

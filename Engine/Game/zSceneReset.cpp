@@ -18,6 +18,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 namespace {
@@ -62,7 +63,8 @@ void zSceneReset() {
     xRumble::Manager::Get()->Reset();
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
-    // The players' resets, player AI, pads and story moment wait for them.
+    // The players' resets, player AI and story moment wait for them.
+    zPlayerInputPadMgr::zPlayerInputReset();
     zViewportReset();
     zNeoDrivenLink::Reset();
     for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)

@@ -15,6 +15,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void zSceneSetup() {
         // The players' own set-up, between the scene objects and the effect spawns, waits for them.
         zSceneForEachOfType(scene, step.type, step.setup);
     }
+    zPlayerInputPadMgr::zPlayerInputSceneSetup();
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
     zSceneMarkVisited();
     zSceneEnableScreenAdj(0);

@@ -33,6 +33,8 @@ enum class Trace : uint32_t {
     Player = 1u << 13,  ///< players: scene mapping, creation, action switches, states, places
     Combat = 1u << 14,  ///< every hit a player takes or refuses
     Rumble = 1u << 15,  ///< every rumble effect a player plays
+    Input = 1u << 16,   ///< the pad manager: joins, drops, the drop box, the second player's port
+    Hud = 1u << 17,     ///< announcements to the HUD objects
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -120,13 +120,11 @@ void xTRCPadRemove(int port) {
     const _tagTRCPadInfo* held = SlotOfPort(port);
     if (!held) return;
     const int slot = static_cast<int>(held - gTrcPad);
-    // The last player whose input reads this port decides whether a person holds it.
+    // The last slot whose human input serves this port decides whether a person holds it.
     bool human = false;
     const zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
-    for (unsigned int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i) {
-        const zPlayerInput* input = manager->inputs[i];
-        if (input && zPlayerInputNS::GetGamePort(input) == port) human = !manager->IsAI(i);
-    }
+    for (const zPlayerInputPadMgr::PadData& half : manager->humanPads)
+        if (half.pad && half.gamePort == static_cast<uint32_t>(port)) human = half.owner != nullptr;
     _tagTRCPadInfo& s = gTrcPad[slot];
     const bool inUse = s.state == TRC_PadActive || s.state == TRC_PadInserted || s.padstate == TRC_PadStateMissingDuringGameplay;
     if (human && inUse) {

@@ -8,6 +8,7 @@
 #include "Engine/Game/zMainApp.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
@@ -236,14 +237,15 @@ TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
         bool UserSceneReset() override { return true; }
     } asker;
     zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
-    manager->inputs[1] = &asker;
+    zPlayer person;
+    manager->humanPads[1].pad = &asker;
     zGameStateSwitch(eGameState_Playing);
     // An input the AI drives asks nothing of the scene.
-    manager->ai[1] = true;
+    manager->humanPads[1].owner = nullptr;
     globals.resetOnly = true;
     EXPECT_EQ(zGameUpdateMode(), 0u);
     EXPECT_TRUE(globals.resetOnly);
-    manager->ai[1] = false;
+    manager->humanPads[1].owner = &person;
     EXPECT_EQ(zGameUpdateMode(), 0u);
     EXPECT_FALSE(globals.resetOnly);
     // Outside play the request is not looked at.
@@ -251,7 +253,7 @@ TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
     zGameStateSwitch(eGameState_Exit);
     EXPECT_EQ(zGameUpdateMode(), 0u);
     EXPECT_TRUE(globals.resetOnly);
-    manager->inputs[1] = nullptr;
+    manager->humanPads[1] = {};
 }
 
 } // namespace

@@ -88,10 +88,11 @@ TEST_F(zPlayerTest, AResetWithoutAPadIsReportedOnceAndTheRestOfTheResetHappens) 
     EXPECT_EQ(Captured().find("has no pad"), std::string::npos) << "no pad is handed out yet";
     // Once the pad manager hands out pads, the player left without one says so.
     zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
-    manager->inputs[0] = &pad_;
+    zPlayer other;
+    manager->humanPads[0].owner = &other;
     p.Reset();
     p.Reset();
-    manager->inputs[0] = nullptr;
+    manager->humanPads[0].owner = nullptr;
     EXPECT_EQ(p.controlOff, 0u);
     EXPECT_EQ(Count(Captured(), "zPlayer: player 1 has no pad at its reset"), 1u);
 }

@@ -4,6 +4,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
@@ -16,9 +17,9 @@ protected:
     // Player `index` reads `port`; an AI player when `ai`.
     void Player(unsigned index, int port, bool ai) {
         zPlayerInputPadMgr* m = zPlayerInputNS::GetPadManager();
-        m->gamePorts[index] = port;
-        m->inputs[index] = &inputs[index];
-        m->ai[index] = ai;
+        m->humanPads[index].gamePort = static_cast<uint32_t>(port);
+        m->humanPads[index].pad = &inputs[index];
+        m->humanPads[index].owner = ai ? nullptr : &people[index];
     }
     static unsigned LastEvent() {
         unsigned event = 0, type = 0;
@@ -28,6 +29,7 @@ protected:
         return event;
     }
     zPlayerInputAI inputs[4];
+    zPlayer people[4];
 };
 
 TEST_F(xTRCTest, APortPluggedBackDuringGameplayComesBackOverTwoFrames) {

@@ -1,0 +1,21 @@
+#include "Engine/Game/zPlayerHud.h"
+
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Schema/PlayerEventParams.h"
+#include "Platform/Host/Harness.h"
+
+void zPlayerHudSetPlayer(int playerIdx, int characterID) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"Set Player\" %d %d", playerIdx, characterID);
+    Zozu::EventActionHudSetPlayer params{};
+    params.playerIdx = playerIdx;
+    params.characterID = characterID;
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetPlayer"), &params, kHudBaseType, FE_NO);
+}
+
+void zPlayerHudJoinDrop(int joined) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"Player 2 Join Drop\" %d", joined);
+    Zozu::EventActionOneInt params{};
+    params.param0 = static_cast<int16_t>(joined);
+    zEntEventAllOfType(nullptr, 0, xStrHash("Player2JoinDrop"), &params, kHudBaseType, FE_NO);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The announcements about players that every HUD object (base type 201) receives; each one is traced
+// (`hud "NAME" V...`) whether or not a HUD object is there to take it.
+
+/// Base type of the HUD objects.
+constexpr unsigned int kHudBaseType = 201;
+
+/// "Set Player": the player shows under HUD index `playerIdx` as `characterID` (-1 for the AI).
+void zPlayerHudSetPlayer(int playerIdx, int characterID);
+/// "Player 2 Join Drop": 1 when a second person joined, 0 when they left.
+void zPlayerHudJoinDrop(int joined);

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the demo disc with its controller script (demo/controllers.txt) as scripts/run does and checks
+# the two-player join: the first player takes the primary remote and the companion starts with the
+# AI, both announced to the HUD; remote 1's plus hands it the companion, whose slot then serves game
+# port 1, announced as the second player joining.
+# Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+source "$source_dir/scripts/lib/setup.sh"
+
+disc="$work/disc"
+(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=input,hud
+
+lines=$(grep -E '^(input|hud) ' <<<"$out" | head -n 8)
+expected='hud "Set Player" 0 0
+hud "Set Player" 0 0
+hud "Set Player" 1 -1
+hud "Player 2 Join Drop" 0
+input player2Port=1
+input 1 join port=1
+hud "Set Player" 1 0
+hud "Player 2 Join Drop" 1'
+[ "$lines" = "$expected" ] || fail "the companion is not joined by remote 1: $lines"
+
+# Without the controller script nobody joins.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=input
+[ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without controllers: $(grep '^input' <<<"$out" | head -n 2)"
+finish
