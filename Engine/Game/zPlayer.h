@@ -151,10 +151,6 @@ public:
 
     /// Events every player answers; the derived players pass on what they do not take.
     virtual void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);
-    /// Books the damage; "PlayerDeath" when it kills. Always taken.
-    virtual bool Damage(const zCombatDamageInfo& info);
-    /// Hit points; a player without a combat component has none.
-    virtual float GetMaximumHitPoints() { return 0.0f; }
     /// The pad manager gives the player an input; the HUD learns who plays it.
     virtual void GetPadConnected();
     /// The player gives its input back.

@@ -39,7 +39,6 @@ struct EventIds {
     unsigned int controlOff = xStrHash("ControlOff"), controlOn = xStrHash("ControlOn"), kill = xStrHash("Kill");
     unsigned int hit = xStrHash("Hit"), visible = xStrHash("Visible"), fastVisible = xStrHash("FastVisible");
     unsigned int invisible = xStrHash("Invisible"), fastInvisible = xStrHash("FastInvisible");
-    unsigned int playerDeath = xStrHash("PlayerDeath");
 };
 const EventIds& Ids() {
     static const EventIds ids;
@@ -160,12 +159,6 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
     } else if (event == kEventMinigameLose) {
         awardState = MGAward_Lose;
     }
-}
-
-bool zPlayer::Damage(const zCombatDamageInfo& info) {
-    playStats.damageTaken += static_cast<int>(info.damage);
-    if (IsDead()) zEntEvent(this, 0, this, Ids().playerDeath, nullptr, FE_NO);
-    return true;
 }
 
 void zPlayer::KillAllPlayers(int source) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
-# scene, the character scene's player with its table, its first action and its idle state, and a
-# place line after every update at the player start.
+# scene, the character scene's two players with their tables, first actions and idle states, and a
+# place line after every update at their player starts.
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -15,13 +15,18 @@ disc="$work/disc"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=player
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
-expected='player mapping JU01 PLYQ
+expected='player mapping JU01 PLYQ PLYQ
 player 0 create PLYQ zStandInPlayer
 player 0 table slots=40 filled=40 waiting=39
+player 1 create PLYQ zStandInPlayer
+player 1 table slots=40 filled=40 waiting=39
 player 0 action none->0x00 "Idle01"
+player 1 action none->0x00 "Idle01"
 player 0 state "Idle01"
-player 0 pos=(-2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
-[ "$(head -n 6 <<<"$out")" = "$expected" ] || fail "the players' start is not the expected one: $(head -n 6 <<<"$out")"
+player 0 pos=(-2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0
+player 1 state "Idle01"
+player 1 pos=(2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
+[ "$(head -n 11 <<<"$out")" = "$expected" ] || fail "the players' start is not the expected one: $(head -n 11 <<<"$out")"
 # One place line per update from the scene's first frame on, none with a changed place.
 places=$(grep -c '^player 0 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"

@@ -6,6 +6,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "TestSupport.h"
 
 #include <cstring>
