@@ -156,6 +156,12 @@ void zPlayer::Deactivate() {
     ogModel = nullptr;
 }
 
+void zPlayer::SceneExit(zScene*) {
+    floor_object.pointer = nullptr;
+    frame = nullptr;
+    DisConnectPad();
+}
+
 void zPlayer::Exit() {
     xEntRemovePhysics(this);
     pPhantomObject = nullptr;

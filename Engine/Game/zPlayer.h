@@ -97,6 +97,8 @@ public:
     virtual void Init(Zozu::xEntPlayerAsset* playerAsset);
     /// Scene start, death and checkpoints.
     virtual void Reset();
+    /// The scene is being left: no floor object, no frame, the pad given back.
+    virtual void SceneExit(zScene* scene);
     /// Scene exit: the physics leave the world; no input.
     virtual void Exit();
     /// The player enters the scene; a player of the base class has nothing to do there.

@@ -11,6 +11,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
@@ -87,7 +88,8 @@ void zSceneExit(int beginReload) {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     zSceneTrace("exit");
-    // The players and HUD leave the scene once they are built.
+    globals.players.ForEach([scene](zPlayer* p) { p->SceneExit(scene); });
+    // The HUD leaves the scene once it is built.
     zPlayerInputPadMgr::zPlayerInputSceneExit();
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
@@ -100,6 +102,7 @@ void zSceneExit(int beginReload) {
     zSceneSave(scene, true);
     zModule::Mgr_SceneFinish();
     zBalloonGenerator_Destroy();
+    globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

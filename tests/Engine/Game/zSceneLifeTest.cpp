@@ -7,6 +7,7 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScript.h"
@@ -325,6 +326,39 @@ TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMi
     zGameResetPlayerToSceneStart();
     EXPECT_EQ(numResets, resets + 1);
     globals.players = zPlayerContainer{};
+}
+
+// Records when a player is told the scene is being left and when it exits.
+class ExitRecordingPlayer : public zPlayer {
+public:
+    void SceneExit(zScene* scene) override {
+        calls.push_back(globals.sceneCur == scene ? "scene exit" : "scene exit, another scene");
+        zPlayer::SceneExit(scene);
+    }
+    void Exit() override {
+        calls.push_back(frame == nullptr ? "exit" : "exit with a frame");
+        zPlayer::Exit();
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(zSceneLifeTest, LeavingTheSceneTellsEachPlayerFirstAndExitsItAfterTheObjects) {
+    WriteScene({Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    ExitRecordingPlayer players[2];
+    xEntFrame frames[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        players[i].frame = &frames[i];
+        players[i].floor_object.pointer = &frames[i];
+        globals.players.playerArray[i] = &players[i];
+    }
+    globals.players.numPlayers = 2;
+    zSceneExit(0);
+    for (const ExitRecordingPlayer& p : players) {
+        EXPECT_EQ(p.calls, (std::vector<std::string>{"scene exit", "exit"}));
+        EXPECT_EQ(p.floor_object.pointer, nullptr);
+    }
+    EXPECT_EQ(globals.players.numPlayers, 0) << "the player list is emptied with the player scenes";
 }
 
 TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheRequestor) {
