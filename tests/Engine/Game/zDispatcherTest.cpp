@@ -55,6 +55,8 @@ protected:
         gTextDepot.Clear();
     }
     void TearDown() override {
+        // A test's players live on its stack: they are gone before the scene is left.
+        globals.players = saved_.players;
         Base::TearDown();
         globals = saved_;
         gGameMode = mode_;
