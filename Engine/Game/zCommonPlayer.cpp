@@ -228,7 +228,11 @@ void zCommonPlayer::DefaultUpdateFall(float dt) {
     else fallingTime += dt;
 }
 
-bool zCommonPlayer::HandleEvent(xBase*, uint32_t event, const Zozu::EventAny* params) {
+void zCommonPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
+    if (!HandleCommonEvent(from, event, params)) zPlayer::HandleEvent(from, event, params);
+}
+
+bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventAny* params) {
     switch (event) {
     case kEventRaiseMaxHealth: {
         if (zEntEventParamsMissing("player", this, event, params)) return false;

@@ -150,7 +150,7 @@ public:
     /// The signed yaw from a to b.
     static float GetAngleDiff(const xVec3& a, const xVec3& b);
     bool CanSwitchPlayer() const { return autoMoveMode == eAutoMoveOff; }
-    bool CanJoinDrop() const { return autoMoveMode == eAutoMoveOff; }
+    bool CanJoinDrop() override { return autoMoveMode == eAutoMoveOff; }
 
     // Health and damage.
     bool Damage(const zCombatDamageInfo& info) override;
@@ -176,8 +176,10 @@ public:
     // Life.
     void Init(Zozu::xEntPlayerAsset* asset) override;
     void Reset() override;
+    /// The character's events first; what they do not consume goes on to the base player.
+    void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     /// The events a character answers. True: consumed, the base player's handling is not wanted.
-    bool HandleEvent(xBase* from, uint32_t event, const Zozu::EventAny* params);
+    bool HandleCommonEvent(xBase* from, uint32_t event, const Zozu::EventAny* params);
 
     // Zero-point grab.
     virtual void ZeroPointGrab(zNPCBase* npc) { activeZeroPoint = npc; }

@@ -283,26 +283,26 @@ TEST_F(zCommonPlayerHealthTest, TheHealthEventsRaiseTheMaximumToSixAddAndRefill)
         p_.SetCurrentHitPoints(c.hpBefore);
         p_.zPlayerFlags = c.playerFlags;
         Zozu::EventActionOneFloat params = amount(c.param);
-        EXPECT_FALSE(p_.HandleEvent(nullptr, c.event, &params));
+        EXPECT_FALSE(p_.HandleCommonEvent(nullptr, c.event, &params));
         EXPECT_FLOAT_EQ(p_.GetMaximumHitPoints(), c.maxAfter) << std::hex << c.event << " from " << c.maxBefore;
         EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), c.hpAfter) << std::hex << c.event << " from " << c.maxBefore;
     }
     p_.SetMaximumHitPoints(3.0f);
     p_.SetCurrentHitPoints(2.0f);
-    p_.HandleEvent(nullptr, 0x4CCD7CE1, nullptr);
-    p_.HandleEvent(nullptr, 0xD2783353, nullptr);
+    p_.HandleCommonEvent(nullptr, 0x4CCD7CE1, nullptr);
+    p_.HandleCommonEvent(nullptr, 0xD2783353, nullptr);
     EXPECT_FLOAT_EQ(p_.GetMaximumHitPoints(), 3.0f) << "no parameters, no change";
     EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 2.0f);
 }
 
 TEST_F(zCommonPlayerHealthTest, TheDamageSwitchEventsAndTheFirstPickupEvent) {
-    EXPECT_FALSE(p_.HandleEvent(nullptr, xStrHash("NoDamage"), nullptr));
+    EXPECT_FALSE(p_.HandleCommonEvent(nullptr, xStrHash("NoDamage"), nullptr));
     EXPECT_FALSE(p_.Damage(Hit(1.0f, eHitSourceGENERAL)));
-    EXPECT_FALSE(p_.HandleEvent(nullptr, 0xBA5A1AC9, nullptr));
+    EXPECT_FALSE(p_.HandleCommonEvent(nullptr, 0xBA5A1AC9, nullptr));
     EXPECT_TRUE(p_.Damage(Hit(1.0f, eHitSourceGENERAL)));
-    EXPECT_TRUE(p_.HandleEvent(nullptr, xStrHash("First Health Pickup"), nullptr)) << "consumed";
+    EXPECT_TRUE(p_.HandleCommonEvent(nullptr, xStrHash("First Health Pickup"), nullptr)) << "consumed";
     EXPECT_TRUE(p_.has_picked_up_health);
-    EXPECT_TRUE(p_.HandleEvent(nullptr, 0xCE238D9D, nullptr));
+    EXPECT_TRUE(p_.HandleCommonEvent(nullptr, 0xCE238D9D, nullptr));
     EXPECT_TRUE(p_.ledge.flags & kLedgeFlagHeld);
 }
 
@@ -424,18 +424,18 @@ namespace {
 TEST_F(zCommonPlayerHealthTest, TheHeadFollowsTheObjectALookAtNamesUntilItsEnd) {
     xEnt somewhere;
     p_.headTrackOverrideEnt = &somewhere;
-    p_.HandleEvent(nullptr, xStrHash("Player Look At"), nullptr);
+    p_.HandleCommonEvent(nullptr, xStrHash("Player Look At"), nullptr);
     EXPECT_EQ(p_.headTrackOverrideEnt, &somewhere) << "no parameters, no change";
     Zozu::EventActionEnt params;
     params.id = 0x1234567890ABCDEFull;
-    p_.HandleEvent(nullptr, xStrHash("Player Look At"), &params);
+    p_.HandleCommonEvent(nullptr, xStrHash("Player Look At"), &params);
     EXPECT_EQ(p_.headTrackOverrideEnt, nullptr) << "an id that names no entity looks at nothing";
 
     p_.headTrackOverrideEnt = &somewhere;
     p_.DefaultUpdate(0.1f);
     EXPECT_TRUE(p_.headTrackValidPoi) << "the head follows the override";
     EXPECT_FALSE(p_.headTrackBlendToLookAt);
-    p_.HandleEvent(nullptr, xStrHash("Player Look At End"), nullptr);
+    p_.HandleCommonEvent(nullptr, xStrHash("Player Look At End"), nullptr);
     EXPECT_EQ(p_.headTrackOverrideEnt, nullptr);
     EXPECT_FALSE(p_.headTrackValidPoi);
 }
