@@ -19,6 +19,13 @@ expect_status() {
     [ "$got" -eq "$want" ] || fail "'$*' ended with $got, not $want; stderr: $err"
 }
 
+# build_demo_disc SOURCE_DIR TOOL: builds the demo's disc folder into $work/disc, named by $disc.
+build_demo_disc() {
+    source "$1/scripts/lib/setup.sh"
+    disc="$work/disc"
+    (cd "$1" && vyrn_demo_disc "$2" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+}
+
 # finish: the verdict of the checks.
 finish() {
     [ $failures -eq 0 ] && echo "all checks passed"

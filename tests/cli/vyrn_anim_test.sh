@@ -10,7 +10,6 @@ vyrn=$1
 tool=$2
 source_dir=$3
 source "$(dirname "$0")/common.sh"
-source "$source_dir/scripts/lib/setup.sh"
 pack="$source_dir/demo/ju01.pack.txt"
 
 # The hex of a blob's `bytes` lines in the pack description.
@@ -27,8 +26,7 @@ done
 skeleton=$(awk '/^blob 0x0000000200000210 /{ on = 1 } on && /^$/ { exit } on' "$pack")
 [ "$skeleton" = "$(cat "$work/skeleton.txt")" ] || fail "the pack's skeleton is not demo/dancer/skeleton.txt as vyrn-tool writes it"
 
-disc="$work/disc"
-(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=400 --trace=frame,load,anim,events
 

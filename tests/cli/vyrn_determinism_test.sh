@@ -8,10 +8,8 @@ vyrn=$1
 tool=$2
 source_dir=$3
 source "$(dirname "$0")/common.sh"
-source "$source_dir/scripts/lib/setup.sh"
 
-disc="$work/disc"
-(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+build_demo_disc "$source_dir" "$tool"
 
 for run in 1 2; do
     mkdir -p "$work/nand$run" "$work/frames$run"

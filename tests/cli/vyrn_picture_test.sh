@@ -9,10 +9,8 @@ vyrn=$1
 tool=$2
 source_dir=$3
 source "$(dirname "$0")/common.sh"
-source "$source_dir/scripts/lib/setup.sh"
 
-disc="$work/disc"
-(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+build_demo_disc "$source_dir" "$tool"
 
 # pixel_counts PNG: how many pixels of the picture are not black, green, light and red (one channel
 # 40 above both others; all three above 150), read through the tool's RGBA8 texture of it (96 header

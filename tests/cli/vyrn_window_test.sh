@@ -9,7 +9,6 @@ tool=$2
 source_dir=$3
 build=$4
 source "$(dirname "$0")/common.sh"
-source "$source_dir/scripts/lib/setup.sh"
 
 if [ "$build" = absent ]; then
     expect_status 2 "$vyrn" --frames=1 --window
@@ -19,8 +18,7 @@ if [ "$build" = absent ]; then
     finish
 fi
 
-disc="$work/disc"
-(cd "$source_dir" && vyrn_demo_disc "$tool" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/headless" "$work/window"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=4 --dump-frames="$work/headless" --trace=video
 headless="$out"
