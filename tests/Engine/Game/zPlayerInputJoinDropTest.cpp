@@ -141,14 +141,18 @@ TEST_F(zPlayerInputJoinDropTest, InTheAirshipAJoinForSlotOneTakesSlotTwoWhileThe
         bool IsSwitchLock() override { return locked; }
         bool locked = false;
     } boy;
-    scene.sceneID = zSceneIdOf("DG01");
-    List(people[0], 0, PLAYER_OSRIC);
-    List(people[1], 1, PLAYER_BOSK);
-    List(boy, 2, PLAYER_JORY);
-    people[0].GetPadConnected();
-    people[1].GetPadConnected();
-    boy.GetPadConnected();
-    controllers[3].joinPressed = true;
+    // The airship's party, each taking its pad, and controller 3 asking to join.
+    const auto board = [&] {
+        scene.sceneID = zSceneIdOf("DG01");
+        List(people[0], 0, PLAYER_OSRIC);
+        List(people[1], 1, PLAYER_BOSK);
+        List(boy, 2, PLAYER_JORY);
+        people[0].GetPadConnected();
+        people[1].GetPadConnected();
+        boy.GetPadConnected();
+        controllers[3].joinPressed = true;
+    };
+    board();
     EXPECT_EQ(Manager().CheckForJoin(&people[1], false), &controllers[3]);
     EXPECT_EQ(Manager().humanPads[2].owner, &boy);
     EXPECT_EQ(Manager().aiPads[1].owner, &people[1]);
@@ -157,15 +161,8 @@ TEST_F(zPlayerInputJoinDropTest, InTheAirshipAJoinForSlotOneTakesSlotTwoWhileThe
     // A switch-locked boy leaves slot 1 to the join.
     TearDown();
     SetUp();
-    scene.sceneID = zSceneIdOf("DG01");
     boy.locked = true;
-    List(people[0], 0, PLAYER_OSRIC);
-    List(people[1], 1, PLAYER_BOSK);
-    List(boy, 2, PLAYER_JORY);
-    people[0].GetPadConnected();
-    people[1].GetPadConnected();
-    boy.GetPadConnected();
-    controllers[3].joinPressed = true;
+    board();
     EXPECT_EQ(Manager().CheckForJoin(&people[1], false), &controllers[3]);
     EXPECT_EQ(Manager().humanPads[1].owner, &people[1]);
 }

@@ -10,6 +10,7 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "TestSupport.h"
+#include "tests/Platform/Physics/BallProxyTestSupport.h"
 
 #include <cmath>
 #include <vector>
@@ -46,14 +47,7 @@ protected:
         EngineTest::TearDown();
     }
     PhysicsCharacterProxy* Proxy(const Vec3& at, float maxSlopeCosine) {
-        PhysicsPhantom* phantom = PhysicsPhantom::createShape(ball_, Transform{Quat{}, at}, 0);
-        world_->addPhantom(phantom);
-        CharacterProxyInfo info;
-        info.shapePhantom = phantom;
-        info.position = at;
-        info.maxSlopeCosine = maxSlopeCosine;
-        PhysicsCharacterProxy* proxy = PhysicsCharacterProxy::create(info);
-        phantom->removeReference();
+        PhysicsCharacterProxy* proxy = MakeBallProxy(world_, ball_, at, maxSlopeCosine);
         held_.push_back(proxy);
         return proxy;
     }

@@ -4,6 +4,7 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "PhysicsTestSupport.h"
+#include "tests/Platform/Physics/BallProxyTestSupport.h"
 
 #include <cmath>
 #include <optional>
@@ -114,14 +115,7 @@ protected:
         start_.reset(), cast_.reset(), start_.triggers.clear(), cast_.triggers.clear();
     }
     PhysicsCharacterProxy* Proxy(const Vec3& at, float maxSlopeCosine = 0.5f) {
-        PhysicsPhantom* phantom = PhysicsPhantom::createShape(ball_, Transform{Quat{}, at}, 0);
-        world_->addPhantom(phantom);
-        CharacterProxyInfo info;
-        info.shapePhantom = phantom;
-        info.position = at;
-        info.maxSlopeCosine = maxSlopeCosine;
-        PhysicsCharacterProxy* proxy = PhysicsCharacterProxy::create(info);
-        phantom->removeReference();
+        PhysicsCharacterProxy* proxy = MakeBallProxy(world_, ball_, at, maxSlopeCosine);
         held_.push_back(proxy);
         return proxy;
     }
