@@ -5,7 +5,9 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInputMaps.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
@@ -314,8 +316,16 @@ xVec2 zPlayerInputHuman::GetIR(IRStatus& status, PadType type) {
     return {0.0f, 0.0f};
 }
 
-// No player owns an input until the pad manager hands them out, so there is no viewport to scale to.
-xVec2 zPlayerInputHuman::GetIRToScreen(IRStatus&, PadType) { return {0.0f, 0.0f}; }
+// The pointer in pixels of the owning player's interface viewport, from its centre; an input no player
+// owns has no viewport to scale to.
+xVec2 zPlayerInputHuman::GetIRToScreen(IRStatus& status, PadType type) {
+    if (isDisabled) return {0.0f, 0.0f};
+    const zPlayer* owner = zPlayerInputNS::GetPadManager()->GetPadOwner(this);
+    if (!owner || owner->viewportIndex < 0 || owner->viewportIndex >= kViewportCount) return {0.0f, 0.0f};
+    const Graphics::Viewport* ui = zViewportGetUIViewport(owner->viewportIndex);
+    const xVec2 ir = GetIR(status, type);
+    return {ir.x * 0.5f * static_cast<float>(ui->rect.w), ir.y * 0.5f * static_cast<float>(ui->rect.h)};
+}
 
 void zPlayerInputHuman::StartRumble(float intensity) {
     // A difference, not a ratio: an intensity of 0 must not divide.

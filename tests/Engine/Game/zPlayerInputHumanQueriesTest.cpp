@@ -2,7 +2,10 @@
 // controller script holds the remote; where the pad layer's own detectors stand between the script and
 // a value (swings, the gyro), the test writes the snapshot the input reads.
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
 #include "Platform/Console/Pad/Pad.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
@@ -385,6 +388,36 @@ TEST_F(zPlayerInputHumanQueriesTest, AnotherLayoutReadsTheDefaultMapWhichHasNoRo
     // A rumble of nothing is no change from none.
     input.StartRumble(0.0f);
     EXPECT_FALSE(PADTestMotorRunning(0));
+}
+
+} // namespace
+
+namespace {
+
+// The pointer, from the centre of the screen, in pixels of the owner's interface viewport: half its
+// width and height per unit; an input no player owns answers (0, 0).
+TEST_F(zPlayerInputHumanQueriesTest, ThePointerOnScreenIsScaledToTheOwnersInterfaceViewport) {
+    RunTo(kNunchukRemote, 20);
+    Snapshot().irPointer = {0.5f, -0.25f, -1.0f, IO::PadIRData::VALID_1};
+    IRStatus status = IR_ERROR;
+    const xVec2 unowned = input.GetIRToScreen(status, PADTYPE_GAME);
+    EXPECT_EQ(unowned.x, 0.0f);
+    EXPECT_EQ(unowned.y, 0.0f);
+
+    zPlayer owner;
+    owner.viewportIndex = 1;
+    zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    manager->humanPads[0].pad = &input;
+    manager->humanPads[0].owner = &owner;
+    Graphics::Viewport* ui = zViewportGetUIViewport(1);
+    const Graphics::Viewport::Rect2D saved = ui->rect;
+    ui->rect = {320, 0, 320, 240};
+    const xVec2 p = input.GetIRToScreen(status, PADTYPE_GAME);
+    EXPECT_EQ(p.x, 80.0f);
+    EXPECT_EQ(p.y, -30.0f);
+    EXPECT_EQ(status, IR_VALID);
+    ui->rect = saved;
+    *manager = zPlayerInputPadMgr{};
 }
 
 } // namespace
