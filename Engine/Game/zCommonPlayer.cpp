@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCommonPlayerTuning.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
@@ -43,10 +44,6 @@ constexpr uint32_t kEventAddHealth = 0xD2783353;
 constexpr uint32_t kEventRefillHealth = 0xE01C5AF5;
 constexpr uint32_t kEventDamageOn = 0xBA5A1AC9;
 constexpr uint32_t kEventLedgeFlag = 0xCE238D9D;
-
-// The characters' default speed tables.
-constexpr float kDefaultMoveSpeedNormal[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.8f, 1.0f};
-constexpr float kDefaultMoveSpeedJump[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
 
 xVec3 ModelPosition(const zPlayer* p) {
     if (p->ogModel) return xModelMat(p->ogModel)->pos;
@@ -92,12 +89,11 @@ void zCommonPlayer::RefuseBadSpeedTables() {
     struct Table {
         const char* key;
         float* values;
-        const float* defaults;
     };
-    for (const Table& t : {Table{"MoveSpeedNormal", moveSpeedNormal, kDefaultMoveSpeedNormal}, Table{"MoveSpeedJump", moveSpeedJump, kDefaultMoveSpeedJump}}) {
+    for (const Table& t : {Table{"MoveSpeedNormal", moveSpeedNormal}, Table{"MoveSpeedJump", moveSpeedJump}}) {
         if (t.values[4] != 0.0f) continue;
         OSReport("zCommonPlayer: character %d: \"%s\" has a run threshold of 0; the default table is used\n", static_cast<int>(eName), t.key);
-        std::memcpy(t.values, t.defaults, 6 * sizeof(float));
+        std::memcpy(t.values, zCommonPlayerTuningDefault(eName, t.key), 6 * sizeof(float));
     }
 }
 

@@ -175,6 +175,8 @@ public:
 
     // Life.
     void Init(Zozu::xEntPlayerAsset* asset) override;
+    /// The fifteen movement-tuning keys, each its character's default unless the model says otherwise.
+    void ParseIni() override;
     void Reset() override;
     /// The character's events first; what they do not consume goes on to the base player.
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
@@ -277,6 +279,7 @@ public:
     float stickMagnitude = 0.0f, stickAngle = 0.0f;
     bool facingAngleValid = false;
     float skidStopDeceleration = 0.0f, skidStopDecelTime = 0.0f, skidStopLerpTime = 0.0f;
+    float minimumRunTime = 0.0f; ///< seconds a run lasts before it may skid to a stop
     xVec3 turnToFaceDir{0.0f, 0.0f, 1.0f};
     float turnToFaceSpeed = 0.0f; ///< radians per second
     bool pushedPlayerLastFrame = false;

@@ -65,7 +65,8 @@ struct xModelAssetParam {
 };
 
 /// The first parameter record of the model blob of `modelId`, and in *size the bytes of records.
-/// Null (size 0) without a parameter block; a block that runs past its blob is refused.
+/// Null (size 0) without a parameter block; a block that runs past its blob is refused, and an entry
+/// whose length or text runs past the block ends it there, with a message naming the model.
 xModelAssetParam* zEntGetModelParams(uint64_t modelId, uint16_t* size);
 /// The record after `p`; null at the end, or when `p`'s length runs past the bytes left.
 xModelAssetParam* zParamGetNext(xModelAssetParam* p, uint16_t* size);

@@ -25,14 +25,33 @@ bool RecordFits(const xModelAssetParam* p, uint32_t left) {
     return std::memchr(value, 0, RecordBytes(p) - 5) != nullptr;
 }
 
-void ReportBadRecord(uint32_t hash) { OSReport("model parameter 0x%08X runs past its block; the rest of the block is ignored\n", hash); }
+void ReportBadRecord(const xModelAssetParam* p, uint32_t left) {
+    if (left < sizeof p->HashID) OSReport("a model parameter's name runs past its block; the rest of the block is ignored\n");
+    else OSReport("model parameter 0x%08X runs past its block; the rest of the block is ignored\n", p->HashID.Get());
+}
+
+// The bytes of the whole entries the block starts with: the first whose length or text runs past the
+// block ends it, and is reported.
+uint32_t WholeRecordBytes(unsigned char* block, uint32_t size, uint64_t modelId) {
+    uint32_t used = 0;
+    while (used < size) {
+        const auto* p = reinterpret_cast<const xModelAssetParam*>(block + used);
+        if (!RecordFits(p, size - used)) {
+            OSReport("model 0x%016llX: its parameter at byte %u of %u runs past the parameter block; the rest of the block is ignored\n",
+                     static_cast<unsigned long long>(modelId), used, size);
+            break;
+        }
+        used += RecordBytes(p);
+    }
+    return used;
+}
 
 // The value string of `name`, or null.
 char* FindValue(xModelAssetParam* p, uint32_t size, const char* name) {
     const uint32_t hash = xStrHash(name);
     while (p && size > 0) {
         if (!RecordFits(p, size)) {
-            ReportBadRecord(p->HashID.Get());
+            ReportBadRecord(p, size);
             return nullptr;
         }
         if (p->HashID.Get() == hash) return p->String;
@@ -60,14 +79,14 @@ xModelAssetParam* zEntGetModelParams(uint64_t modelId, uint16_t* size) {
         return nullptr;
     }
     if (start == blobSize) return nullptr;
-    *size = static_cast<uint16_t>(blobSize - start);
-    return reinterpret_cast<xModelAssetParam*>(blob + start);
+    *size = static_cast<uint16_t>(WholeRecordBytes(blob + start, static_cast<uint32_t>(blobSize - start), modelId));
+    return *size > 0 ? reinterpret_cast<xModelAssetParam*>(blob + start) : nullptr;
 }
 
 xModelAssetParam* zParamGetNext(xModelAssetParam* p, uint16_t* size) {
     if (!p || *size == 0) return nullptr;
     if (*size < kParamFixedBytes || RecordBytes(p) > *size) {
-        ReportBadRecord(p->HashID.Get());
+        ReportBadRecord(p, *size);
         *size = 0;
         return nullptr;
     }

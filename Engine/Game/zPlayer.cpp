@@ -99,6 +99,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     if (ogModel && playerAnimTable && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(this), playerAnimTable, ogModel);
     idleAnimationTimer = 0.0f;
     if (ogModel) parameters = zEntGetModelParams(playerAsset->ent.modelInstance.modelPrototypeID.Get(), &parametersSize);
+    ParseIni();
     zPlayerFlags |= kPlayerFlagFloorReady;
     baseFlags |= kBaseEnabled;
     ShowPlayer();

@@ -105,6 +105,8 @@ public:
     virtual void SceneEnter(zScene*) {}
     /// The player's actions: a character creates them, sizes the table and adds each one.
     virtual void InitActions() {}
+    /// Reads the character's tuning from its model's parameters; a plain player has none.
+    virtual void ParseIni() {}
     virtual bool IsJumping() { return false; }
     /// The character's actions, then every action's states in id order.
     virtual void AddStates(xAnimTable* table);
