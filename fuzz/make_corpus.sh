@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params}
 
 # The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
 mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
@@ -271,3 +271,23 @@ rotate 2 1 -1 0 0 0\ntranslate 1 0 0 0 0\ntranslate 1 2 2 4 6\ntranslate 2 3 1 2
 visible 7 0 1\nvisible 7 2 0\nvisible 9 3 0\nmorph 1 0 0\nmorph 1 4 1\n'
 anim wide 'frames 2 1\njoints 300\nnlerp\ntranslate 299 0 1 2 3\ntranslate 299 2 5 6 7\nrotate 298 0 0 1 0 0\nrotate 298 2 1 0 0 0\n'
 anim visibility 'frames 40 30\nvisible 1 0 0\nvisible 2 5 0\nvisible 1 20 1\n'
+
+# fuzz_model_params: a character byte (bit 0: the boy), then a model blob: 'FNIM', the count n of
+# 56-byte records, the rest of the 20-byte header, the records, and entries of a name hash, the extra
+# words w and the value text, 8 + 4w bytes each.
+param() {
+    local length=$((${#2} + 1)) words=0
+    ((length > 3)) && words=$(((length - 3 + 3) / 4))
+    hex "$("$tool" hash "$1" | cut -f2 | cut -c3-)"; hex "$(printf %02X "$words")"
+    printf '%s' "$2"; zeros $((3 + 4 * words - ${#2}))
+}
+fnim() { printf "\\x$(printf %02x "$1")FNIM"; hex "$(printf %08X "$2")"; zeros $((12 + 56 * $2)); }
+{ fnim 0 0; param MoveSpeedNormal '(1.5, 2.5)'; param UseMinimumWalkSpeed TRUE; } >"$out/fuzz_model_params/demo.bin"
+{ fnim 1 1; param NormalTurnFactor 21; param StoppedTurnSpeedUp 2; param AttackTurnFactor 3; param AirTurnFactor 4
+  param MoveSpeedNormal '0.5, 5, 9, 0.25, 0.75, 0.95'; param MoveSpeedJump '0.5 4 8 0.125 0.875 0.5'; param AnimWalk '2,0.5,1.5'
+  param AnimRun '[6; -1]'; param MoveAcceleration 4; param MoveDeceleration 1e39; param SkidStopDeceleration 2.5
+  param SkidStopDecelTime 0.5; param SkidStopLerpTime 0.25; param MinimumRunTime 1.25; param UseMinimumWalkSpeed true
+  param NormalTurnFactor 30; } >"$out/fuzz_model_params/every-key.bin"
+# The last entry claims five extra words and has four bytes.
+{ fnim 0 0; param AirTurnFactor fast; param UseMinimumWalkSpeed 0; hex "$("$tool" hash Cut | cut -f2 | cut -c3-) 05"; printf 'TRUE'
+} >"$out/fuzz_model_params/cut.bin"

@@ -56,15 +56,15 @@ Tuned TunedValues(const zCommonPlayer& p) {
 }
 
 // Every character's defaults.
-const Tuned kDefaults{20.0f, 1.0f, 2.0f, 5.0f,                 // NormalTurnFactor, StoppedTurnSpeedUp, AttackTurnFactor, AirTurnFactor
+const Tuned kTunedDefaults{20.0f, 1.0f, 2.0f, 5.0f,                 // NormalTurnFactor, StoppedTurnSpeedUp, AttackTurnFactor, AirTurnFactor
                       0.3f,  2.0f, 6.0f, 0.2f, 0.8f, 1.0f,     // MoveSpeedNormal (4 to 9)
                       0.6f,  3.0f, 6.0f, 0.1f, 0.9f, 1.0f,     // MoveSpeedJump (10 to 15)
                       3.0f,  1.0f, 1.0f, 3.0f, 1.0f, 1.0f,     // AnimWalk (16 to 18), AnimRun (19 to 21)
                       3.0f,  6.0f, 1.75f, 0.3f, 0.15f, 1.7f,   // MoveAcceleration ... MinimumRunTime (22 to 27)
                       0.0f};                                   // UseMinimumWalkSpeed (28)
 
-Tuned DefaultsWith(std::initializer_list<std::pair<int, float>> changes) {
-    Tuned v = kDefaults;
+Tuned TunedDefaultsWith(std::initializer_list<std::pair<int, float>> changes) {
+    Tuned v = kTunedDefaults;
     for (const auto& [index, value] : changes) v[static_cast<size_t>(index)] = value;
     return v;
 }
@@ -91,22 +91,22 @@ TEST_F(zCommonPlayerTuningTest, EachKeyTakesItsParameterOrItsCharactersDefault) 
         Tuned expected;
     };
     const Case cases[] = {
-        {"a model without parameters", PLAYER_OSRIC, {}, kDefaults},
-        {"the boy walks from the first touch", PLAYER_JORY, {}, DefaultsWith({{7, 0.0f}})},
-        {"two numbers change the first two entries", PLAYER_OSRIC, {{"MoveSpeedNormal", "(1.5, 2.5)"}}, DefaultsWith({{4, 1.5f}, {5, 2.5f}})},
-        {"the boy's list over his own defaults", PLAYER_JORY, {{"MoveSpeedNormal", "1.5"}}, DefaultsWith({{4, 1.5f}, {7, 0.0f}})},
-        {"a negated list entry", PLAYER_BOSK, {{"AnimRun", "[4; - 0.5]"}}, DefaultsWith({{19, 4.0f}, {20, -0.5f}})},
-        {"TRUE", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "TRUE"}}, DefaultsWith({{28, 1.0f}})},
-        {"true in lower case", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "true"}}, DefaultsWith({{28, 1.0f}})},
-        {"true in mixed case", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "tRuE"}}, DefaultsWith({{28, 1.0f}})},
-        {"a non-zero number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "3"}}, DefaultsWith({{28, 1.0f}})},
-        {"a negative number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "-1"}}, DefaultsWith({{28, 1.0f}})},
-        {"zero", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "0"}}, kDefaults},
-        {"a bool that is no number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "yes"}}, kDefaults},
-        {"a float that is no number", PLAYER_QUIB, {{"AirTurnFactor", "fast"}}, DefaultsWith({{3, 0.0f}})},
-        {"the first of two equal names", PLAYER_OSRIC, {{"NormalTurnFactor", "12"}, {"NormalTurnFactor", "30"}}, DefaultsWith({{0, 12.0f}})},
-        {"a name in other letter case", PLAYER_OSRIC, {{"normalturnfactor", "12"}}, DefaultsWith({{0, 12.0f}})},
-        {"an unknown name", PLAYER_OSRIC, {{"NormalTurn", "12"}}, kDefaults},
+        {"a model without parameters", PLAYER_OSRIC, {}, kTunedDefaults},
+        {"the boy walks from the first touch", PLAYER_JORY, {}, TunedDefaultsWith({{7, 0.0f}})},
+        {"two numbers change the first two entries", PLAYER_OSRIC, {{"MoveSpeedNormal", "(1.5, 2.5)"}}, TunedDefaultsWith({{4, 1.5f}, {5, 2.5f}})},
+        {"the boy's list over his own defaults", PLAYER_JORY, {{"MoveSpeedNormal", "1.5"}}, TunedDefaultsWith({{4, 1.5f}, {7, 0.0f}})},
+        {"a negated list entry", PLAYER_BOSK, {{"AnimRun", "[4; - 0.5]"}}, TunedDefaultsWith({{19, 4.0f}, {20, -0.5f}})},
+        {"TRUE", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "TRUE"}}, TunedDefaultsWith({{28, 1.0f}})},
+        {"true in lower case", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "true"}}, TunedDefaultsWith({{28, 1.0f}})},
+        {"true in mixed case", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "tRuE"}}, TunedDefaultsWith({{28, 1.0f}})},
+        {"a non-zero number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "3"}}, TunedDefaultsWith({{28, 1.0f}})},
+        {"a negative number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "-1"}}, TunedDefaultsWith({{28, 1.0f}})},
+        {"zero", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "0"}}, kTunedDefaults},
+        {"a bool that is no number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "yes"}}, kTunedDefaults},
+        {"a float that is no number", PLAYER_QUIB, {{"AirTurnFactor", "fast"}}, TunedDefaultsWith({{3, 0.0f}})},
+        {"the first of two equal names", PLAYER_OSRIC, {{"NormalTurnFactor", "12"}, {"NormalTurnFactor", "30"}}, TunedDefaultsWith({{0, 12.0f}})},
+        {"a name in other letter case", PLAYER_OSRIC, {{"normalturnfactor", "12"}}, TunedDefaultsWith({{0, 12.0f}})},
+        {"an unknown name", PLAYER_OSRIC, {{"NormalTurn", "12"}}, kTunedDefaults},
         {"every key",
          PLAYER_HOUSE,
          {{"NormalTurnFactor", "21"},
@@ -137,7 +137,7 @@ TEST_F(zCommonPlayerTuningTest, EachKeyTakesItsParameterOrItsCharactersDefault) 
 
 TEST_F(zCommonPlayerTuningTest, ANumberBeyondAFloatKeepsTheDefaultAndIsReported) {
     Parse(PLAYER_OSRIC, {{"MoveAcceleration", "1e39"}, {"MoveSpeedJump", "1, -1e40"}, {"SkidStopDecelTime", "0.5"}});
-    EXPECT_EQ(TunedValues(p_), DefaultsWith({{10, 1.0f}, {25, 0.5f}}));
+    EXPECT_EQ(TunedValues(p_), TunedDefaultsWith({{10, 1.0f}, {25, 0.5f}}));
     EXPECT_NE(Captured().find("character 0: \"MoveAcceleration\" entry 1 is no finite number; its default is used"), std::string::npos) << Captured();
     EXPECT_NE(Captured().find("character 0: \"MoveSpeedJump\" entry 2 is no finite number"), std::string::npos) << Captured();
 }
@@ -145,7 +145,7 @@ TEST_F(zCommonPlayerTuningTest, ANumberBeyondAFloatKeepsTheDefaultAndIsReported)
 TEST_F(zCommonPlayerTuningTest, ARunThresholdOfZeroFromTheModelFallsBackToTheCharactersTable) {
     Parse(PLAYER_JORY, {{"MoveSpeedNormal", "1, 2, 3, 0.5, 0, 1"}});
     p_.RefuseBadSpeedTables();
-    EXPECT_EQ(TunedValues(p_), DefaultsWith({{7, 0.0f}}));
+    EXPECT_EQ(TunedValues(p_), TunedDefaultsWith({{7, 0.0f}}));
     EXPECT_NE(Captured().find("\"MoveSpeedNormal\" has a run threshold of 0"), std::string::npos) << Captured();
 }
 
@@ -172,12 +172,11 @@ TEST_F(zCommonPlayerTuningTest, TheTraceLineShowsEveryKeyInReadingOrder) {
         zCommonPlayerTuningLine(p_, line);
         EXPECT_STREQ(line, c.line);
 
+        // Without the player trace nothing is printed; with it, the line.
+        testing::internal::CaptureStdout();
         Host::GetHarness().SetTraces(0);
-        testing::internal::CaptureStdout();
         zCommonPlayerTraceTuning(p_);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "without the player trace";
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Player));
-        testing::internal::CaptureStdout();
         zCommonPlayerTraceTuning(p_);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.line) + "\n");
     }
