@@ -71,6 +71,6 @@ xModelAssetParam* zEntGetModelParams(uint64_t modelId, uint16_t* size);
 /// The record after `p`; null at the end, or when `p`'s length runs past the bytes left.
 xModelAssetParam* zParamGetNext(xModelAssetParam* p, uint16_t* size);
 const char* zParamGetString(xModelAssetParam* p, uint32_t size, const char* name, const char* def);
-/// 1 for "TRUE" in any case, else the value read as a whole number.
+/// 1 for "TRUE" in any case, else the value read as a whole number, held within an int.
 int zParamGetInt(xModelAssetParam* p, uint32_t size, const char* name, int def);
 float zParamGetFloat(xModelAssetParam* p, uint32_t size, const char* name, float def);

@@ -5,9 +5,11 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -104,7 +106,10 @@ int zParamGetInt(xModelAssetParam* p, uint32_t size, const char* name, int def) 
     char* value = FindValue(p, size, name);
     if (!value) return def;
     for (char* c = value; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    return std::strcmp(value, "TRUE") == 0 ? 1 : std::atoi(value);
+    if (std::strcmp(value, "TRUE") == 0) return 1;
+    // A number beyond an int is held at the nearest end, so that a large one still reads non-zero.
+    const long number = std::strtol(value, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 float zParamGetFloat(xModelAssetParam* p, uint32_t size, const char* name, float def) {

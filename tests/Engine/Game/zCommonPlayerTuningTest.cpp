@@ -101,6 +101,7 @@ TEST_F(zCommonPlayerTuningTest, EachKeyTakesItsParameterOrItsCharactersDefault) 
         {"true in mixed case", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "tRuE"}}, TunedDefaultsWith({{28, 1.0f}})},
         {"a non-zero number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "3"}}, TunedDefaultsWith({{28, 1.0f}})},
         {"a negative number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "-1"}}, TunedDefaultsWith({{28, 1.0f}})},
+        {"a number beyond 32 bits", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "4294967296"}}, TunedDefaultsWith({{28, 1.0f}})},
         {"zero", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "0"}}, kTunedDefaults},
         {"a bool that is no number", PLAYER_OSRIC, {{"UseMinimumWalkSpeed", "yes"}}, kTunedDefaults},
         {"a float that is no number", PLAYER_QUIB, {{"AirTurnFactor", "fast"}}, TunedDefaultsWith({{3, 0.0f}})},
