@@ -171,6 +171,8 @@ public:
     virtual zPlayer* GuideDog() const { return nullptr; }
     /// The marker over the player's head for `seconds`; players with a marker draw it.
     virtual void SetOverheadImageTexture(uint32_t, float) {}
+    /// An enemy engaged with the player forbids interactions; a player keeping no enemies has none.
+    virtual bool IsNearInteractionBlockingEnemy() { return false; }
     /// A pending "ControlOn" gives the event owner's bit back.
     void Update_Control();
     /// Every player's controls, by owner bits.

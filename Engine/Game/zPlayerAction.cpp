@@ -171,9 +171,12 @@ void zPlayerActionManager::BeginUpdate(float dt) {
     });
     zInteractionManager* interactions = owner ? &owner->interactionManager : nullptr;
     if (interactions) interactions->ContextCollect();
+    // The checks are over: a prompt nobody showed this frame leaves the HUD.
+    contextManager.EndContextCheck(owner);
     contextManager.CollectionEnd(owner);
-    for (eContextActionKind kind : {eContextKind_Navigation, eContextKind_Activity, eContextKind_Presence}) {
-        if (zInteractionVYRN* chosen = contextManager.GetChosen(kind); chosen && interactions) interactions->SetCurrent(chosen);
+    for (zInteractionVYRN* chosen : {contextManager.IsInteractionNavigation(), contextManager.IsInteractionActivity(),
+                                     contextManager.IsInteractionPresence()}) {
+        if (chosen && interactions) interactions->SetCurrent(chosen);
     }
     if (zPlayerAction* current = CurrentFor(kActionStepBeginUpdate)) current->BeginUpdate(dt);
     contextManager.CollectionBegin();

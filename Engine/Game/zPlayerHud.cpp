@@ -19,3 +19,12 @@ void zPlayerHudJoinDrop(int joined) {
     params.param0 = static_cast<int16_t>(joined);
     zEntEventAllOfType(nullptr, 0, xStrHash("Player2JoinDrop"), &params, kHudBaseType, FE_NO);
 }
+
+void zPlayerHudSetContextAction(int character, int action) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"Set Context Action\" %d %d", character, action);
+    Zozu::EventActionHudContextAction params{};
+    params.player = character;
+    params.action = static_cast<uint8_t>(action);
+    params.word24 = 1;
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetContextAction"), &params, kHudBaseType, FE_NO);
+}

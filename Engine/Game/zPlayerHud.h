@@ -9,3 +9,6 @@ constexpr unsigned int kHudBaseType = 201;
 void zPlayerHudSetPlayer(int playerIdx, int characterID);
 /// "Player 2 Join Drop": 1 when a second person joined, 0 when they left.
 void zPlayerHudJoinDrop(int joined);
+/// "Set Context Action": the prompt of `character` (ePlayerName) shows context action `action`
+/// (0: none).
+void zPlayerHudSetContextAction(int character, int action);

@@ -24,4 +24,15 @@ struct EventActionHudSetPlayer : EventAny {
 };
 static_assert(sizeof(EventActionHudSetPlayer) == 8);
 
+/// "Set Context Action": the character (ePlayerName) whose prompt shows the context action (0: no
+/// prompt). The word at byte 24 is always 1.
+struct EventActionHudContextAction : EventAny {
+    BE<int32_t> player;
+    uint8_t action;
+    uint8_t pad[19];
+    BE<int32_t> word24;
+};
+static_assert(sizeof(EventActionHudContextAction) == 28 && offsetof(EventActionHudContextAction, action) == 4 &&
+              offsetof(EventActionHudContextAction, word24) == 24);
+
 } // namespace Zozu

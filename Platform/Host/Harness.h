@@ -35,6 +35,7 @@ enum class Trace : uint32_t {
     Rumble = 1u << 15,  ///< every rumble effect a player plays
     Input = 1u << 16,   ///< the pad manager: joins, drops, the drop box, the second player's port
     Hud = 1u << 17,     ///< announcements to the HUD objects
+    Ctx = 1u << 18,     ///< each change of a player's winning context action of a kind
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

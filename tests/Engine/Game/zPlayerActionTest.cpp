@@ -23,15 +23,15 @@ public:
     uint32_t GetID() override { return id_; }
     void ContextCheckForNavigation() override {
         Log("Navigation");
-        if (offers[eContextKind_Navigation]) manager->contextManager.Offer(eContextKind_Navigation, offerIDs[0], offers[0]);
+        Offer(eContextKind_Navigation);
     }
     void ContextCheckForActivity() override {
         Log("Activity");
-        if (offers[eContextKind_Activity]) manager->contextManager.Offer(eContextKind_Activity, offerIDs[1], offers[1]);
+        Offer(eContextKind_Activity);
     }
     void ContextCheckForPresence() override {
         Log("Presence");
-        if (offers[eContextKind_Presence]) manager->contextManager.Offer(eContextKind_Presence, offerIDs[2], offers[2]);
+        Offer(eContextKind_Presence);
     }
     void AddStates(xAnimTable*) override { Log("AddStates"); }
     void AddInternalTransitions(xAnimTable*) override { Log("AddInternalTransitions"); }
@@ -68,6 +68,16 @@ public:
     void Timestep(float) override { Log("Timestep"); }
 
     void Log(const char* what) const { sActionLog.push_back(std::string(name_) + "." + what); }
+    // A candidate of the kind for the device, taken as a presence slot (which needs no button) and
+    // given the kind and id.
+    void Offer(eContextActionKind kind) {
+        if (!offers[kind]) return;
+        zVyrnContextAction* c = manager->contextManager.GetFreePresence(player);
+        ASSERT_NE(c, nullptr);
+        c->actionType = kind;
+        c->uniqueActionId = static_cast<uint8_t>(offerIDs[kind]);
+        c->vyrnInteraction = offers[kind];
+    }
 
     bool currentOnReset = false;
     zPlayerAction* switchTo = nullptr;
@@ -307,6 +317,7 @@ TEST_F(zPlayerActionTest, FrameStepsWithoutACurrentActionDoNothingAndAreReported
 
 TEST_F(zPlayerActionTest, AFrameRunsChecksCollectionBeginUpdateUpdateHookEndUpdateThenMove) {
     MakeTable(2);
+    M().Setup();
     M().Reset();
     idle_.offers[eContextKind_Navigation] = ActionDevice(1);
     idle_.offerIDs[eContextKind_Navigation] = 3;
@@ -327,16 +338,16 @@ TEST_F(zPlayerActionTest, AFrameRunsChecksCollectionBeginUpdateUpdateHookEndUpda
     EXPECT_EQ(sActionLog, (std::vector<std::string>{"idle.Timestep", "idle.Navigation", "idle.Activity", "idle.Presence", "walk.Timestep",
                                               "walk.Navigation", "walk.Activity", "walk.Presence", "idle.BeginUpdate", "idle.Update",
                                               "idle.End", "walk.Begin", "walk.hook", "walk.EndUpdate", "player.proxy", "walk.Move"}));
-    EXPECT_FALSE(M().contextManager.contextActionTriggered);
+    // Cleared at the start, then set by the end of the checks, which found no prompt to show.
+    EXPECT_TRUE(M().contextManager.contextActionTriggered);
     // Navigation, activity, then presence were made current: the best presence offer stands.
     EXPECT_EQ(idle_.seenAtBeginUpdate, ActionDevice(4));
-    EXPECT_EQ(M().contextManager.GetChosenID(eContextKind_Presence), 4);
-    EXPECT_EQ(M().contextManager.GetChosenID(eContextKind_Activity), 9);
 
     // Without a presence offer the activity choice is the last made current.
     walk_.offers[eContextKind_Presence] = idle_.offers[eContextKind_Presence] = nullptr;
     M().BeginUpdate(1.0f / 60.0f);
     EXPECT_EQ(player_.interactionManager.currentInteraction, ActionDevice(2));
+    M().Exit();
 }
 
 TEST_F(zPlayerActionTest, BelowAHundredThousandthOfASecondTheBeginUpdateStopsAfterTheGroundCheck) {
