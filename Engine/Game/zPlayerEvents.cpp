@@ -1,6 +1,7 @@
 // What connects a player to the rest of the game: the events every player answers, the base damage,
 // the input it gets when it starts, the hand-over between a person and the AI, and its controls
 // switched off and on by owner bits.
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntEvent.h"
@@ -15,6 +16,10 @@
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Engine/Schema/PlayerEventParams.h"
+#include "Engine/Schema/WmlTypeID.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/LightKitEntity.h"
 
 using namespace zPlayerInputNS;
 
@@ -28,6 +33,8 @@ constexpr unsigned int kEventHitPlayer = 0x3BB155B8;
 constexpr unsigned int kEventKilledPlayer = 0x3250101E;
 constexpr unsigned int kEventMinigameWin = 0x32AFEB8C;
 constexpr unsigned int kEventMinigameLose = 0x5FE41065;
+constexpr unsigned int kEventSetLightKit = Zozu::WmlTypeID("Set Lightkit");
+constexpr unsigned int kEventSetTextureBlend = Zozu::WmlTypeID("Set Texture Blend");
 // The damage flag of a kill: no reaction, the hit points go.
 constexpr uint32_t kDamageFlagKill = 2;
 // Viewports of players outside the shared view.
@@ -69,6 +76,14 @@ zCombatDamageInfo MakeDamage(uint32_t flags, xBase* from, float damage, eHitSour
     info.source = source;
     info.knockback = knockback;
     return info;
+}
+
+// The light kit of a loaded and active handle, or null.
+const Graphics::LightKit* LoadedLightKit(uint64_t id) {
+    const World::EntityManager* entities = World::GetEntityManager();
+    const World::EntityHandleBase* h = entities && id ? entities->FindHandle(id) : nullptr;
+    if (!h || !h->entity || h->typeID != World::kLightKitTid) return nullptr;
+    return &static_cast<const World::LightKitEntity*>(h->entity)->lightKit;
 }
 
 // Every player's viewport set in container order: the dogfight scenes give each human its own.
@@ -158,6 +173,15 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
         awardState = MGAward_Win;
     } else if (event == kEventMinigameLose) {
         awardState = MGAward_Lose;
+    } else if (event == kEventSetLightKit) {
+        if (zEntEventParamsMissing("player", this, event, params)) return;
+        // A kit that is not loaded leaves the model lit as it was.
+        if (const Graphics::LightKit* kit = LoadedLightKit(static_cast<const Zozu::EventActionLightKit*>(params)->lightKitID))
+            xModelSetLightKit(ogModel, kit);
+    } else if (event == kEventSetTextureBlend) {
+        if (!ogModel || zEntEventParamsMissing("player", this, event, params)) return;
+        const auto* blend = static_cast<const Zozu::EventActionSetTextureBlend*>(params);
+        ogModel->StartTextureBlend(blend->blendTime, blend->blendStart, blend->blendEnd, blend->diffuseTextureID, blend->specularTextureID);
     }
 }
 
