@@ -3,6 +3,8 @@
 // switched off and on by owner bits.
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCamBiplaneGlide.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
@@ -86,6 +88,17 @@ const Graphics::LightKit* LoadedLightKit(uint64_t id) {
     return &static_cast<const World::LightKitEntity*>(h->entity)->lightKit;
 }
 
+// The player's viewport cuts to its glide camera, started at the player's place.
+void HandOverCamera(zPlayer* p) {
+    zCamBiplaneGlide* glide = p->GlideCamera();
+    if (!glide || p->viewportIndex < 0 || p->viewportIndex >= kViewportCount) return;
+    zCam* cam = zViewportGetCamera(p->viewportIndex);
+    if (!cam) return;
+    if (p->frame) glide->SetStartingTransform(p->frame->mat);
+    glide->owner = p->id;
+    cam->camGroup.transition_to(*glide, nullptr, true, true);
+}
+
 // Every player's viewport set in container order: the dogfight scenes give each human its own.
 void DogfightViewports() {
     const zPlayerContainer& c = globals.players;
@@ -93,8 +106,12 @@ void DogfightViewports() {
     c.ForEach([&](zPlayer* p) { humans += !p->IsAI(); });
     int next = 0;
     c.ForEach([&](zPlayer* p) {
-        if (humans > 2) p->viewportIndex = p->playerIndex;
-        else p->viewportIndex = p->IsAI() ? kDogfightAIViewport : next++;
+        if (humans <= 2 && p->IsAI()) {
+            p->viewportIndex = kDogfightAIViewport;
+            return;
+        }
+        p->viewportIndex = humans > 2 ? p->playerIndex : next++;
+        HandOverCamera(p);
     });
 }
 
