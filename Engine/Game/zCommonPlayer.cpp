@@ -225,7 +225,10 @@ void zCommonPlayer::DefaultUpdateFall(float dt) {
 }
 
 void zCommonPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
-    if (!HandleCommonEvent(from, event, params)) zPlayer::HandleEvent(from, event, params);
+    if (HandleCommonEvent(from, event, params)) return;
+    zPlayer::HandleEvent(from, event, params);
+    // The base stops the frame's motion as the controls go off; the stick's speed tier stops with it.
+    if (event == xStrHash("ControlOff") && zGameStateGet() != eGameState_Dead) speed = 0;
 }
 
 bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventAny* params) {

@@ -18,6 +18,7 @@
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zUI.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -129,6 +130,7 @@ void zPlayer::Reset() {
     // Enabling the pad's game type belongs to the input; a player without a pad has none to enable.
     // Before the pad manager hands out any pad, no player has one and none is missing.
     if (!pad && PlayerPadsHandedOut()) ReportOnce(kPlayerFaultNoPad, "has no pad at its reset");
+    if (pad) pad->EnablePadType(zPlayerInputNS::PADTYPE_GAME);
     controlOff = controlOnEvent = 0;
     controlOffTimer = controlOnTime = 0.0f;
     cheatMode = hidden = unmounted = false;
@@ -143,13 +145,18 @@ void zPlayer::Reset() {
     }
     const xVec3 at = FramePosition();
     for (xVec3& p : positionBuffer) p = at;
-    if (PlayerInMenuScene()) controlOff |= CONTROL_OWNER_EVENT;
+    // The menu scene is driven by the menus alone.
+    if (PlayerInMenuScene()) {
+        controlOff |= CONTROL_OWNER_EVENT;
+        if (pad) pad->DisablePadType(zPlayerInputNS::PADTYPE_GAME);
+    }
     currentIsNearLedgeValid = false;
     ignoreInputThisFrame = 0;
     floor_pos = at;
     KeepPosition(at);
     activeTimer = playerIndex == 0 ? kPlayerActiveMarkerSeconds : 0.0f;
     accumulatedExternalVelocity = accumulatedExternalAcceleration = accumulatedExternalMomentumlessVelocity = {0.0f, 0.0f, 0.0f};
+    zUIMgrSetScreenLetterBox(false);
 }
 
 void zPlayer::Deactivate() {

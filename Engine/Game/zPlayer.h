@@ -10,6 +10,7 @@
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zPlayerAction.h"
 
+class zCamBiplaneGlide;
 class zCombat;
 class zPlayerInput;
 struct zCombatDamageInfo;
@@ -169,6 +170,8 @@ public:
     virtual bool IsSwitchLock() { return false; }
     /// The dog leading the old man; only the old man has one.
     virtual zPlayer* GuideDog() const { return nullptr; }
+    /// The camera the player's viewport shows in the dogfight scenes; only the biplane has one.
+    virtual zCamBiplaneGlide* GlideCamera() { return nullptr; }
     /// The marker over the player's head for `seconds`; players with a marker draw it.
     virtual void SetOverheadImageTexture(uint32_t, float) {}
     /// An enemy engaged with the player forbids interactions; a player keeping no enemies has none.

@@ -1,7 +1,10 @@
 // What connects a player to the rest of the game: the events every player answers, the base damage,
 // the input it gets when it starts, the hand-over between a person and the AI, and its controls
 // switched off and on by owner bits.
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCamBiplaneGlide.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
@@ -15,6 +18,10 @@
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Engine/Schema/PlayerEventParams.h"
+#include "Engine/Schema/WmlTypeID.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/LightKitEntity.h"
 
 using namespace zPlayerInputNS;
 
@@ -28,6 +35,8 @@ constexpr unsigned int kEventHitPlayer = 0x3BB155B8;
 constexpr unsigned int kEventKilledPlayer = 0x3250101E;
 constexpr unsigned int kEventMinigameWin = 0x32AFEB8C;
 constexpr unsigned int kEventMinigameLose = 0x5FE41065;
+constexpr unsigned int kEventSetLightKit = Zozu::WmlTypeID("Set Lightkit");
+constexpr unsigned int kEventSetTextureBlend = Zozu::WmlTypeID("Set Texture Blend");
 // The damage flag of a kill: no reaction, the hit points go.
 constexpr uint32_t kDamageFlagKill = 2;
 // Viewports of players outside the shared view.
@@ -71,6 +80,25 @@ zCombatDamageInfo MakeDamage(uint32_t flags, xBase* from, float damage, eHitSour
     return info;
 }
 
+// The light kit of a loaded and active handle, or null.
+const Graphics::LightKit* LoadedLightKit(uint64_t id) {
+    const World::EntityManager* entities = World::GetEntityManager();
+    const World::EntityHandleBase* h = entities && id ? entities->FindHandle(id) : nullptr;
+    if (!h || !h->entity || h->typeID != World::kLightKitTid) return nullptr;
+    return &static_cast<const World::LightKitEntity*>(h->entity)->lightKit;
+}
+
+// The player's viewport cuts to its glide camera, started at the player's place.
+void HandOverCamera(zPlayer* p) {
+    zCamBiplaneGlide* glide = p->GlideCamera();
+    if (!glide || p->viewportIndex < 0 || p->viewportIndex >= kViewportCount) return;
+    zCam* cam = zViewportGetCamera(p->viewportIndex);
+    if (!cam) return;
+    if (p->frame) glide->SetStartingTransform(p->frame->mat);
+    glide->owner = p->id;
+    cam->camGroup.transition_to(*glide, nullptr, true, true);
+}
+
 // Every player's viewport set in container order: the dogfight scenes give each human its own.
 void DogfightViewports() {
     const zPlayerContainer& c = globals.players;
@@ -78,8 +106,12 @@ void DogfightViewports() {
     c.ForEach([&](zPlayer* p) { humans += !p->IsAI(); });
     int next = 0;
     c.ForEach([&](zPlayer* p) {
-        if (humans > 2) p->viewportIndex = p->playerIndex;
-        else p->viewportIndex = p->IsAI() ? kDogfightAIViewport : next++;
+        if (humans <= 2 && p->IsAI()) {
+            p->viewportIndex = kDogfightAIViewport;
+            return;
+        }
+        p->viewportIndex = humans > 2 ? p->playerIndex : next++;
+        HandOverCamera(p);
     });
 }
 
@@ -158,6 +190,15 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
         awardState = MGAward_Win;
     } else if (event == kEventMinigameLose) {
         awardState = MGAward_Lose;
+    } else if (event == kEventSetLightKit) {
+        if (zEntEventParamsMissing("player", this, event, params)) return;
+        // A kit that is not loaded leaves the model lit as it was.
+        if (const Graphics::LightKit* kit = LoadedLightKit(static_cast<const Zozu::EventActionLightKit*>(params)->lightKitID))
+            xModelSetLightKit(ogModel, kit);
+    } else if (event == kEventSetTextureBlend) {
+        if (!ogModel || zEntEventParamsMissing("player", this, event, params)) return;
+        const auto* blend = static_cast<const Zozu::EventActionSetTextureBlend*>(params);
+        ogModel->StartTextureBlend(blend->blendTime, blend->blendStart, blend->blendEnd, blend->diffuseTextureID, blend->specularTextureID);
     }
 }
 

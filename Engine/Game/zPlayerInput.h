@@ -177,4 +177,7 @@ public:
     virtual uint32_t FlyCheatUp() { return 0; }
     virtual uint32_t FlyCheatDown() { return 0; }
     virtual uint32_t DebugStatsToggle() { return 0; }
+
+    /// The viewport of the player the pad manager gave this input to; 0 when no player owns it.
+    int GetViewportIndex() const;
 };

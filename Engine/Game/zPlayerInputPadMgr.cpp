@@ -331,6 +331,11 @@ zPlayer* zPlayerInputPadMgr::GetPadOwner(const zPlayerInput* input) {
     return nullptr;
 }
 
+int zPlayerInput::GetViewportIndex() const {
+    const zPlayer* owner = GetPadManager()->GetPadOwner(this);
+    return owner ? owner->viewportIndex : 0;
+}
+
 int zPlayerInputPadMgr::GetPlayerIndex(const zPlayer* player) {
     if (!player) return -1;
     if (PadSceneIsBiplane()) return player->playerIndex;

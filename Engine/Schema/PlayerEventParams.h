@@ -4,6 +4,7 @@
 #include "Engine/Schema/EventAny.h"
 #include "Source/Shared/ByteOrder.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Zozu {
@@ -34,5 +35,24 @@ struct EventActionHudContextAction : EventAny {
 };
 static_assert(sizeof(EventActionHudContextAction) == 28 && offsetof(EventActionHudContextAction, action) == 4 &&
               offsetof(EventActionHudContextAction, word24) == 24);
+
+/// "Set Lightkit": the light kit to light the model with.
+struct EventActionLightKit : EventAny {
+    BE<uint64_t> lightKitID;
+};
+static_assert(sizeof(EventActionLightKit) == 8);
+
+/// "Set Texture Blend": a blend of `blendTime` seconds from `blendStart` to `blendEnd` towards the
+/// diffuse texture, with its specular texture (ids; 0 for none).
+struct EventActionSetTextureBlend : EventAny {
+    BE<float> blendTime;
+    BE<float> blendStart;
+    BE<float> blendEnd;
+    uint8_t pad12[4];
+    BE<uint64_t> diffuseTextureID;
+    BE<uint64_t> specularTextureID;
+};
+static_assert(sizeof(EventActionSetTextureBlend) == 32 && offsetof(EventActionSetTextureBlend, diffuseTextureID) == 16 &&
+              offsetof(EventActionSetTextureBlend, specularTextureID) == 24);
 
 } // namespace Zozu

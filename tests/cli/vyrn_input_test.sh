@@ -2,7 +2,8 @@
 # Runs the demo disc with its controller script (demo/controllers.txt) as scripts/run does and checks
 # the two-player join: the first player takes the primary remote and the companion starts with the
 # AI, both announced to the HUD; remote 1's plus hands it the companion, whose slot then serves game
-# port 1, announced as the second player joining.
+# port 1, announced as the second player joining; its second plus asks to drop out, which opens the
+# drop box for remote 1 alone (with no message-box movie in the demo nobody can answer it).
 # Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -14,7 +15,7 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=input,hud
 
-lines=$(grep -E '^(input|hud) ' <<<"$out" | head -n 8)
+lines=$(grep -E '^(input|hud) ' <<<"$out")
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
 hud "Set Player" 1 -1
@@ -22,8 +23,9 @@ hud "Player 2 Join Drop" 0
 input player2Port=1
 input 1 join port=1
 hud "Set Player" 1 0
-hud "Player 2 Join Drop" 1'
-[ "$lines" = "$expected" ] || fail "the companion is not joined by remote 1: $lines"
+hud "Player 2 Join Drop" 1
+input 1 dropbox open'
+[ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
 
 # Without the controller script nobody joins.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --trace=input

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
 # scene, the character scene's two players with their tables, first actions and idle states, and a
-# place line after every update at their player starts.
+# place line after every update at their player starts; and the level's two hits on the first player,
+# half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -29,4 +30,12 @@ player 1 pos=(2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
 places=$(grep -c '^player 0 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"
 [ "$(grep '^player 0 pos=' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 0 pos=' <<<"$out" | sort -u | head -n 3)"
+
+# The hits: "Hit" records of damage 1 (0x3F800000) from the two timers, less than 0.7 s (42 frames) apart.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --trace=frame,events
+hits=$(awk '/^frame /{f=$2} / 0x000000020000000D Hit /{print f, $2, $6}' <<<"$out")
+[ "$(cut -d' ' -f2- <<<"$hits")" = '0x000000020000000F 0x3F800000
+0x0000000200000010 0x3F800000' ] || fail "the first player is not hit once by each timer: $hits"
+apart=$(awk 'NR==1{a=$1} NR==2{print $1-a}' <<<"$hits")
+[ "${apart:-0}" -gt 0 ] && [ "${apart:-0}" -lt 42 ] || fail "the hits are $apart frames apart"
 finish

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
+#include "Source/Engine/Graphics/LightKit.h"
 
 void xModelUpdate(World::xOGModel* model, float dt) {
     xAnimPlayUpdateRefModels(model, dt);
@@ -29,4 +30,10 @@ void xModelEval(World::xOGModel* model) {
         xModelUpdatePartsVis(model);
     }
     if (model->referenceAnimations) xAnimPlayEvalRefModels(model);
+}
+
+void xModelSetLightKit(World::xOGModel* model, const Graphics::LightKit* kit) {
+    if (!model) return;
+    Graphics::Model& m = model->mModelArt.model;
+    for (int r = 0; r < m.GetRenderableCount(); ++r) m.GetRenderable(r).SetLightKit(kit ? &kit->data : nullptr);
 }

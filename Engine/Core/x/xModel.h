@@ -6,6 +6,10 @@
 #include "Engine/Core/x/xMat.h"
 #include "Source/Engine/World/xOGModel.h"
 
+namespace Graphics {
+class LightKit;
+}
+
 static_assert(sizeof(World::xOGModel::Mat) == sizeof(xMat4x3) && sizeof(World::xOGModel::rootTransform) == sizeof(xMat4x3));
 
 inline xMat4x3* xModelMat(World::xOGModel* model) { return reinterpret_cast<xMat4x3*>(model->Mat); }
@@ -22,3 +26,5 @@ void xModelReleaseAnimations(World::xOGModel* model);
 /// The animation evaluation of a model: its player (flag 0x2) with the part visibility it asks
 /// for, then its reference animations.
 void xModelEval(World::xOGModel* model);
+/// Lights every renderable of the model with the kit (none for a null kit); nothing for a null model.
+void xModelSetLightKit(World::xOGModel* model, const Graphics::LightKit* kit);

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGame.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/EventAny.h"
@@ -304,6 +305,22 @@ TEST_F(zCommonPlayerHealthTest, TheDamageSwitchEventsAndTheFirstPickupEvent) {
     EXPECT_TRUE(p_.has_picked_up_health);
     EXPECT_TRUE(p_.HandleCommonEvent(nullptr, 0xCE238D9D, nullptr));
     EXPECT_TRUE(p_.ledge.flags & kLedgeFlagHeld);
+}
+
+TEST_F(zCommonPlayerHealthTest, ControlsSwitchedOffByEventStopTheStickSpeedUnlessTheGameIsInItsDeathState) {
+    const eGameState kept = gGameState;
+    const struct Case {
+        eGameState state;
+        int8_t speed;
+    } cases[] = {{eGameState_Playing, 0}, {eGameState_Dead, 2}};
+    for (const Case& c : cases) {
+        gGameState = c.state;
+        p_.speed = 2;
+        p_.HandleEvent(nullptr, xStrHash("ControlOff"), nullptr);
+        EXPECT_EQ(p_.speed, c.speed) << "game state " << c.state;
+        EXPECT_TRUE(p_.controlOff & CONTROL_OWNER_EVENT);
+    }
+    gGameState = kept;
 }
 
 std::vector<unsigned int> gAttackerHeard;

@@ -236,4 +236,23 @@ TEST_F(zPlayerInputPadMgrTest, AHeldControllerTellsWhetherAPersonAsksForASceneRe
     EXPECT_TRUE(UserSceneReset());
 }
 
+TEST_F(zPlayerInputPadMgrTest, AnInputAnswersTheViewportOfThePlayerItWasGivenTo) {
+    ConnectTwo();
+    people[0].viewportIndex = 1;
+    people[1].viewportIndex = 2;
+    StandInController stranger;
+    const struct Case {
+        const char* input;
+        const zPlayerInput* pad;
+        int viewport;
+    } cases[] = {
+        {"the first player's controller", &controllers[0], 1},
+        {"the companion's AI pad", &ais[1], 2},
+        {"a controller nobody holds", &controllers[3], 0},
+        {"an AI pad nobody holds", &ais[3], 0},
+        {"an input in no slot", &stranger, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.pad->GetViewportIndex(), c.viewport) << c.input;
+}
+
 } // namespace

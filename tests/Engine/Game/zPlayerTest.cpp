@@ -5,6 +5,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zUI.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "TestSupport.h"
@@ -35,11 +36,18 @@ protected:
         return n;
     }
 
+    /// An AI pad that remembers whether its game type is off.
+    struct GameTypePad : zPlayerInputAI {
+        void DisablePadType(PadType type) override { gameTypeOff = gameTypeOff || type == zPlayerInputNS::PADTYPE_GAME; }
+        void EnablePadType(PadType type) override { gameTypeOff = gameTypeOff && type != zPlayerInputNS::PADTYPE_GAME; }
+        bool gameTypeOff = false;
+    };
+
     zScene* savedScene_ = nullptr;
-    zPlayerInputAI pad_;
+    GameTypePad pad_;
 };
 
-TEST_F(zPlayerTest, ResetGivesTheFirstPlayerTwoSecondsOfMarkerAndHoldsControlsInTheMenuScene) {
+TEST_F(zPlayerTest, ResetGivesTheFirstPlayerTwoSecondsOfMarkerAndHoldsControlsAndThePadsGameTypeInTheMenuScene) {
     struct Case {
         int slot;
         uint32_t scene;
@@ -62,10 +70,14 @@ TEST_F(zPlayerTest, ResetGivesTheFirstPlayerTwoSecondsOfMarkerAndHoldsControlsIn
         p.zPlayerFlags = kPlayerFlagResetClear | kPlayerFlagGroundSupport;
         p.accumulatedExternalVelocity = {1.0f, 2.0f, 3.0f};
         p.predictCurrVel = 9.0f;
+        pad_.gameTypeOff = true;
+        zUIMgrSetScreenLetterBox(true);
         p.Reset();
         const std::string where = "scene " + std::to_string(c.scene) + " slot " + std::to_string(c.slot);
         EXPECT_EQ(p.activeTimer, c.activeTimer) << where;
         EXPECT_EQ(p.controlOff, c.controlOff) << where;
+        EXPECT_EQ(pad_.gameTypeOff, c.controlOff != 0) << where;
+        EXPECT_FALSE(zUIMgrGetScreenLetterBox()) << where;
         EXPECT_FLOAT_EQ(p.bufferFrameRate, 1.0f / 30.0f) << where;
         EXPECT_EQ(p.zPlayerFlags, kPlayerFlagVisible | kPlayerFlagFloorReady) << where;
         EXPECT_FALSE(p.cheatMode || p.hidden) << where;
