@@ -153,6 +153,10 @@ public:
     bool CanJoinDrop() override { return autoMoveMode == eAutoMoveOff; }
 
     // Health and damage.
+    /// Whether the character hangs on a vine; only the human characters ever do.
+    virtual bool HoldsVine() const { return false; }
+    /// Whether a carnivorous plant holds the character; only the game-level characters can be held.
+    virtual bool HeldByPlant() const { return false; }
     bool Damage(const zCombatDamageInfo& info) override;
     bool IsDead() override;
     void GiveHealth(float amount, bool fromPickup);
@@ -196,6 +200,15 @@ public:
     /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the
     /// push-off from a character stood on.
     virtual void HandleMovement(xScene* scene, float dt, xEntFrame* frame);
+    /// Adds this frame's root motion of the current state: a file that moves only by it holds no
+    /// vertical velocity; a state that has just begun starts from its values at time 0.
+    void ApplyAnimPhysics(float dt);
+    /// Carries the player with the object it rides. `parent` is the driver's new matrix, `lastMat`
+    /// the inverse of its previous one; `translateOnly` without `rotate` hands the move to the
+    /// translation callback, `rotate` turns the player with the driver's yaw; the player's body is
+    /// keyframed to the new place over `keyframeTime`. Not while jumping or falling.
+    void DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xMat4x3* oldMat, bool translateOnly, bool rotate, float givenYaw,
+                        float keyframeTime) override;
     /// Places the player by a transform; axis and angle may be none.
     virtual void SetPlayerTransform(const xMat4x3& mat, const xVec3* axis, const float* angle);
     /// The engine-level ledge grab; true while still moving.
@@ -204,7 +217,7 @@ public:
     void SetAsSafePos();
     const xVec3& GetSafePos() const { return floor_safe_vec[0]; }
     /// The ground height: the frame's, or the spring's while airborne from a jump.
-    virtual float GetLastGoodY();
+    float GetLastGoodY() override;
     bool StayOnGround();
     bool SkipCharacterProxyHavokUpdate() override;
     bool ShouldDepenObject() const { return ledge.state == LedgeState_None; }
