@@ -121,6 +121,11 @@ class zCommonPlayer : public zPlayer {
 public:
     /// The table of the party's shared rumble effects, filled by SetupRumbles.
     static xRumble::compositeEffect rumbleEffects[kPlayerRumbleEffects];
+    /// Where a hit from another player goes instead of the health: the shared inventory registers
+    /// here to collect the scene's player-versus-player badges at the hit player's position. Until
+    /// one registers, such a hit only spares the health.
+    using FriendlyHitBadges = void (*)(zCommonPlayer* hit, const xVec3& at);
+    static FriendlyHitBadges friendlyHitBadges;
 
     zCommonPlayer();
 

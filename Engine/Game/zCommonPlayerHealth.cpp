@@ -19,6 +19,7 @@
 #include <cmath>
 
 xRumble::compositeEffect zCommonPlayer::rumbleEffects[kPlayerRumbleEffects];
+zCommonPlayer::FriendlyHitBadges zCommonPlayer::friendlyHitBadges = nullptr;
 
 namespace {
 
@@ -187,6 +188,8 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info) {
     if (!FromPlayer(info) || InBiplaneScene()) {
         const float left = GetCurrentHitPoints() - damage;
         SetCurrentHitPoints(left < 0.0f ? 0.0f : left);
+    } else if (friendlyHitBadges) {
+        friendlyHitBadges(this, EntityPosition(this));
     }
 
     int reaction = kReactHeavy;
