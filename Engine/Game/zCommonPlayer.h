@@ -114,6 +114,9 @@ struct zAutoMovePointer {
 /// The rumble effects every player shares.
 constexpr int kPlayerRumbleEffects = 6;
 
+/// The longest an AI command may move a person's character.
+constexpr float kAIMoveSeconds = 15.0f;
+
 /// The turn of a category-3 state's travel from the facing, at most.
 constexpr float kLimitedTurnAngle = 0.523599f;
 
@@ -350,6 +353,10 @@ private:
     void SetFlying(bool on);
     /// The point an entity is looked at by.
     static xVec3 EntityCentre(const xEnt* ent);
+    /// "MoveToTarget": a person's character is handed to the AI's pad for a walk of at most
+    /// kAIMoveSeconds; "Player AI Command Done" gives the person's pad back.
+    void StartAIMove();
+    void EndAIMove();
     /// Traces the damage outcome.
     void TraceHit(const zCombatDamageInfo& info, float damage);
     void TraceRefused(const zCombatDamageInfo& info) const;
