@@ -1,13 +1,18 @@
 // One frame of four characters' stick control and movement (the physics step of the proxies is not
 // measured): each AI pad holds its stick at a different angle and magnitude, each player runs the
 // control law in a walk-or-run blend-space state and then its movement (gravity, the physics step,
-// the push-off of the one standing on another). The constrainer's planes are not part of it yet.
-// Goal: 0.2% of a 60 Hz frame.
+// the push-off of the one standing on another) and has the view planes of its proxy solve worked out
+// against the first viewport's camera. Goal: 0.2% of a 60 Hz frame.
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zViewport.h"
+#include "Platform/Physics/CharacterProxySolver.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <benchmark/benchmark.h>
@@ -32,12 +37,16 @@ struct BenchBody {
     xAnimSingle single{};
     xAnimPlay play{};
     World::xOGModel model;
+    xVec3 start{};
 };
 
 void SetUpBody(BenchBody& b, int index) {
     b.frame.mat.right = {1.0f, 0.0f, 0.0f};
     b.frame.mat.up = {0.0f, 1.0f, 0.0f};
     b.frame.mat.at = {0.0f, 0.0f, 1.0f};
+    // Spread across the view, the outer two beyond its edges and tethered.
+    b.start = {-12.0f + 8.0f * static_cast<float>(index), 0.0f, 12.0f};
+    b.frame.mat.pos = b.start;
     b.state.UserFlags = eMoveCategoryWalkRun | kAnimUserBlendSpace;
     b.state.Speed = 1.0f;
     b.single.State = &b.state;
@@ -71,6 +80,18 @@ void BM_CommonPlayersFrame(benchmark::State& state) {
     bodies[3].player.zPlayerFlags |= kPlayerFlagGroundSupport;
     bodies[3].player.floor_object = {FLOOR_XENT, &bodies[0].player};
     bodies[0].player.baseType = kPlayerTypeIndex;
+    zCam camera;
+    camera.camGroup.mat.right = {1.0f, 0.0f, 0.0f};
+    camera.camGroup.mat.up = {0.0f, 1.0f, 0.0f};
+    camera.camGroup.mat.at = {0.0f, 0.0f, 1.0f};
+    camera.camGroup.fov = 1.0f;
+    zCam* const savedCamera = zViewportNS::viewports[0].zcam;
+    zViewportNS::viewports[0].zcam = &camera;
+    const zPlayerContainer savedPlayers = globals.players;
+    globals.players = zPlayerContainer{};
+    for (int i = 0; i < kBenchPlayers; ++i) globals.players.playerArray[i] = &bodies[i].player;
+    globals.players.numPlayers = kBenchPlayers;
+    Physics::CharacterProxySolver solver;
     const float dt = 1.0f / 60.0f;
     float sum = 0.0f;
     for (auto _ : state) {
@@ -78,15 +99,20 @@ void BM_CommonPlayersFrame(benchmark::State& state) {
             b.frame.mode = 0;
             b.player.HandleControl(dt);
             b.player.HandleMovement(nullptr, dt, &b.frame);
-            sum += b.frame.dpos.x + b.frame.dpos.z + b.player.walkLerp + b.player.leanLerp;
+            solver.ClearPlanes();
+            zPlayerConstrainer::AddCharacterProxyConstrains(&b.player, solver);
+            sum += b.frame.dpos.x + b.frame.dpos.z + b.player.walkLerp + b.player.leanLerp + static_cast<float>(solver.PlaneCount());
             b.frame.dpos = {0.0f, 0.0f, 0.0f};
             b.frame.vel = {0.0f, 0.0f, 0.0f};
+            b.frame.mat.pos = b.start;
         }
         benchmark::DoNotOptimize(sum);
     }
     state.counters["frame_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = kCommonPlayersFrameGoalSeconds;
+    globals.players = savedPlayers;
+    zViewportNS::viewports[0].zcam = savedCamera;
     for (BenchBody& b : bodies) {
         b.player.ogModel = nullptr;
         b.player.frame = nullptr;

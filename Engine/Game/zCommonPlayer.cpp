@@ -12,6 +12,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -270,8 +271,38 @@ bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventA
         headTrackValidPoi = false;
     } else if (event == xStrHash("Reset")) {
         Reset();
+    } else if (event == xStrHash("MoveToTarget")) {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        StartAIMove();
+        return true;
+    } else if (event == xStrHash("Player AI Command Done")) {
+        EndAIMove();
     }
     return false;
+}
+
+void zCommonPlayer::StartAIMove() {
+    // The walk itself is the companion AI's command; the character waits on the AI's pad for it,
+    // at most the command's time.
+    if (!AIDriven()) {
+        if (zPlayerInput* ai = zPlayerInputNS::GetPadManager()->ClaimAIPad(this)) {
+            playerInput = ai;
+            SwitchedToAI(false);
+        }
+    }
+    moveToTargetTimer = kAIMoveSeconds;
+    autoMoveMode = eAutoMoveMoving;
+}
+
+void zCommonPlayer::EndAIMove() {
+    if (autoMoveMode != eAutoMoveMoving) return;
+    autoMoveMode = eAutoMoveOff;
+    speed = 0;
+    if (zPlayerInput* human = zPlayerInputNS::GetPadManager()->RestoreHumanPad(this)) {
+        playerInput = human;
+        SwitchedToHuman(false);
+        moveToTargetTimer = -1.0f;
+    }
 }
 
 void zCommonPlayer::ZeroPointRelease(zNPCBase*) {

@@ -114,6 +114,9 @@ struct zAutoMovePointer {
 /// The rumble effects every player shares.
 constexpr int kPlayerRumbleEffects = 6;
 
+/// The longest an AI command may move a person's character.
+constexpr float kAIMoveSeconds = 15.0f;
+
 /// The turn of a category-3 state's travel from the facing, at most.
 constexpr float kLimitedTurnAngle = 0.523599f;
 
@@ -121,6 +124,11 @@ class zCommonPlayer : public zPlayer {
 public:
     /// The table of the party's shared rumble effects, filled by SetupRumbles.
     static xRumble::compositeEffect rumbleEffects[kPlayerRumbleEffects];
+    /// Where a hit from another player goes instead of the health: the shared inventory registers
+    /// here to collect the scene's player-versus-player badges at the hit player's position. Until
+    /// one registers, such a hit only spares the health.
+    using FriendlyHitBadges = void (*)(zCommonPlayer* hit, const xVec3& at);
+    static FriendlyHitBadges friendlyHitBadges;
 
     zCommonPlayer();
 
@@ -153,6 +161,10 @@ public:
     bool CanJoinDrop() override { return autoMoveMode == eAutoMoveOff; }
 
     // Health and damage.
+    /// Whether the character hangs on a vine; only the human characters ever do.
+    virtual bool HoldsVine() const { return false; }
+    /// Whether a carnivorous plant holds the character; only the game-level characters can be held.
+    virtual bool HeldByPlant() const { return false; }
     bool Damage(const zCombatDamageInfo& info) override;
     bool IsDead() override;
     void GiveHealth(float amount, bool fromPickup);
@@ -198,6 +210,15 @@ public:
     /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the
     /// push-off from a character stood on.
     virtual void HandleMovement(xScene* scene, float dt, xEntFrame* frame);
+    /// Adds this frame's root motion of the current state: a file that moves only by it holds no
+    /// vertical velocity; a state that has just begun starts from its values at time 0.
+    void ApplyAnimPhysics(float dt);
+    /// Carries the player with the object it rides. `parent` is the driver's new matrix, `lastMat`
+    /// the inverse of its previous one; `translateOnly` without `rotate` hands the move to the
+    /// translation callback, `rotate` turns the player with the driver's yaw; the player's body is
+    /// keyframed to the new place over `keyframeTime`. Not while jumping or falling.
+    void DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xMat4x3* oldMat, bool translateOnly, bool rotate, float givenYaw,
+                        float keyframeTime) override;
     /// Places the player by a transform; axis and angle may be none.
     virtual void SetPlayerTransform(const xMat4x3& mat, const xVec3* axis, const float* angle);
     /// The engine-level ledge grab; true while still moving.
@@ -206,7 +227,7 @@ public:
     void SetAsSafePos();
     const xVec3& GetSafePos() const { return floor_safe_vec[0]; }
     /// The ground height: the frame's, or the spring's while airborne from a jump.
-    virtual float GetLastGoodY();
+    float GetLastGoodY() override;
     bool StayOnGround();
     bool SkipCharacterProxyHavokUpdate() override;
     bool ShouldDepenObject() const { return ledge.state == LedgeState_None; }
@@ -335,6 +356,10 @@ private:
     void SetFlying(bool on);
     /// The point an entity is looked at by.
     static xVec3 EntityCentre(const xEnt* ent);
+    /// "MoveToTarget": a person's character is handed to the AI's pad for a walk of at most
+    /// kAIMoveSeconds; "Player AI Command Done" gives the person's pad back.
+    void StartAIMove();
+    void EndAIMove();
     /// Traces the damage outcome.
     void TraceHit(const zCombatDamageInfo& info, float damage);
     void TraceRefused(const zCombatDamageInfo& info) const;

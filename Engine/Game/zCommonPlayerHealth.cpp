@@ -19,6 +19,7 @@
 #include <cmath>
 
 xRumble::compositeEffect zCommonPlayer::rumbleEffects[kPlayerRumbleEffects];
+zCommonPlayer::FriendlyHitBadges zCommonPlayer::friendlyHitBadges = nullptr;
 
 namespace {
 
@@ -140,9 +141,9 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info) {
     };
 
     if (FromPlayer(info)) Rumble(kRumblePlayerHit);
-    const bool swinging = (eName == PLAYER_OSRIC && (action == kOsricBirdSwing || action == kOsricBoySwing)) ||
-                          (eName == PLAYER_JORY && (action == kJoryBirdSwing || action == kJoryDangle));
-    if (swinging || IsDead() || cheatMode) return refuse();
+    const bool swinging = (eName == PLAYER_OSRIC && (HoldsVine() || action == kOsricBirdSwing || action == kOsricBoySwing)) ||
+                          (eName == PLAYER_JORY && (HoldsVine() || action == kJoryBirdSwing || action == kJoryDangle));
+    if ((HeldByPlant() && FromPlayer(info)) || swinging || IsDead() || cheatMode) return refuse();
     if (!forced) {
         const bool singlePlayer = globals.player2Port < 0;
         if ((globals.settings.TakeDamage == 0 && info.damage < kLightDamage && singlePlayer) || (uCommonPlayerFlags & kCommonNoDamage))
@@ -187,6 +188,8 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info) {
     if (!FromPlayer(info) || InBiplaneScene()) {
         const float left = GetCurrentHitPoints() - damage;
         SetCurrentHitPoints(left < 0.0f ? 0.0f : left);
+    } else if (friendlyHitBadges) {
+        friendlyHitBadges(this, EntityPosition(this));
     }
 
     int reaction = kReactHeavy;

@@ -3,7 +3,10 @@
 // engine-level ledge grab, and the ground-height and safe-ground queries.
 #include "Engine/Game/zCommonPlayer.h"
 
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xAnimRootMotion.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xQuat.h"
@@ -12,6 +15,8 @@
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Source/Engine/World/ComboAnimBlobAsset.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <cmath>
@@ -51,6 +56,61 @@ uint32_t zCommonPlayer::AnimFileFlags() const {
     return state && state->Data ? state->Data->FileFlags : 0;
 }
 
+namespace {
+
+// The axis and angle of a rotation.
+xRot RotOfQuat(const xQuat& q) {
+    const float s = std::fmax(-1.0f, std::fmin(1.0f, q.s));
+    const float half = std::sqrt(std::fmax(0.0f, 1.0f - s * s));
+    if (half <= kSameSpot) return {{0.0f, 1.0f, 0.0f}, 0.0f};
+    return {xVec3Scaled(q.v, 1.0f / half), 2.0f * std::acos(s)};
+}
+
+} // namespace
+
+void zCommonPlayer::ApplyAnimPhysics(float) {
+    if (!frame) return;
+    const xAnimState* current = CurrentAnimState();
+    if (!current || !current->Data) return;
+    if (current->Data->FileFlags & AnimFile_NoVerticalMotion) frame->vel.y = 0.0f;
+    const auto* blob = current->Data->RawData ? static_cast<const World::ComboAnimBlobAssetV2*>(current->Data->RawData[0]) : nullptr;
+    if (!blob) return;
+    // The blob was checked against its bytes when it was loaded; its own size stands for them.
+    const uint64_t bytes = blob->RecordBytes();
+    xAnimRootMotion sample;
+    if (!xAnimReadRootMotion(blob, bytes, 0.0f, sample) || !(sample.hasTran || sample.hasYaw || sample.hasQuat)) return;
+
+    xAnimSingle& single = ogModel->Anim->Single[0];
+    xAnimState& state = *single.State;
+    if (single.LastTime == 0.0f) {
+        if (sample.hasTran) state.LastFrameAnimPhysTrans = sample.tran;
+        if (sample.hasYaw) state.LastFrameAnimPhysYaw = sample.yaw;
+        if (sample.hasQuat) state.LastFrameAnimPhysQuat = sample.quat;
+    }
+    xAnimReadRootMotion(blob, bytes, single.Time, sample);
+    if (sample.hasTran) {
+        const xVec3& last = state.LastFrameAnimPhysTrans;
+        const xVec3 d{sample.tran.x - last.x, sample.tran.y - last.y, sample.tran.z - last.z};
+        state.LastFrameAnimPhysTrans = sample.tran;
+        const xMat4x3& m = frame->mat;
+        frame->dpos = xVec3Sum(frame->dpos, xVec3Sum(xVec3Sum(xVec3Scaled(m.right, d.x), xVec3Scaled(m.up, d.y)), xVec3Scaled(m.at, d.z)));
+        frame->mode |= kFrameDpos;
+    }
+    if (sample.hasYaw) {
+        frame->rot.angle += sample.yaw - state.LastFrameAnimPhysYaw;
+        state.LastFrameAnimPhysYaw = sample.yaw;
+    }
+    if (sample.hasQuat) {
+        xQuat now{}, back{}, step{}, turned{};
+        xQuatFromAxisAngle(&now, &frame->rot.axis, frame->rot.angle);
+        xQuatInv(&back, &state.LastFrameAnimPhysQuat);
+        xQuatMul(&step, &now, &back);
+        xQuatMul(&turned, &step, &sample.quat);
+        frame->rot = RotOfQuat(turned);
+        state.LastFrameAnimPhysQuat = sample.quat;
+    }
+}
+
 bool zCommonPlayer::AirborneFromJump() const {
     const uint32_t action = actionManager.GetCurrentActionID();
     return action == kActionJumping || (action == kActionFalling && actionManager.prevActionID == kActionJumping);
@@ -83,8 +143,8 @@ void zCommonPlayer::HandleMovement(xScene* scene, float dt, xEntFrame* moveFrame
         moveFrame->mode |= kFrameVelocity;
         moveFrame->vel.y += (globals.sceneCur ? globals.sceneCur->gravity : 0.0f) * dt;
     }
-    // The root motion of the state: a file that moves only by it holds no vertical velocity.
-    if (rootMotionOnly) moveFrame->vel.y = 0.0f;
+    // The base player never reports a ledge near, so an attack's root motion always applies.
+    ApplyAnimPhysics(dt);
     xEntApplyPhysics(this, scene, dt);
 
     bool pushed = false;

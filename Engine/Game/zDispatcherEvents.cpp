@@ -16,6 +16,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -151,6 +152,7 @@ void PlayMovie(Zozu::EventAny* params) {
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
+    case 0xC657C159:
         return true;
     default: return false;
     }
@@ -235,6 +237,12 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0xF8F4DD6D: StoreCheckPoint(d, params); break;
     case 0x4CCD7CE1: case 0xD2783353: ToPlayers(toEvent, params, 1); break;
     case 0xE01C5AF5: ToPlayers(toEvent, nullptr, 2); break;
+    case 0x1ED5DD3A: { // "Reset Player Camera Floor Mount"
+        const xVec3 centre = zPlayerConstrainer::GetPlayerCenter();
+        globals.players.ForEach([&](zPlayer* p) { p->floor_pos = centre; });
+        break;
+    }
+    case 0xC657C159: zPlayerConstrainer::SetTether(Float(params)); break;
     case 0x2A939BA6: {
         // Halved in the record itself, so a link that sends it again halves it again.
         auto* health = static_cast<Zozu::EventActionHealthF*>(params);

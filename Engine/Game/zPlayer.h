@@ -168,6 +168,8 @@ public:
     /// Permission to join or leave as the second person.
     virtual bool CanJoinDrop() { return true; }
     virtual bool IsSwitchLock() { return false; }
+    /// The height the view keeps the player at: the frame's; a character holds it through a jump.
+    virtual float GetLastGoodY() { return frame ? frame->mat.pos.y : position[1]; }
     /// The dog leading the old man; only the old man has one.
     virtual zPlayer* GuideDog() const { return nullptr; }
     /// The camera the player's viewport shows in the dogfight scenes; only the biplane has one.

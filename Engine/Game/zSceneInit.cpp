@@ -14,6 +14,7 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNeoDrivenLink.h"
+#include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
@@ -237,13 +238,16 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts, particles, decals, ribbons, physics
-    // sounds and the player constrainer wait for their subsystems.
+    // Button mashers, text boxes, fonts, particles, decals, ribbons and physics sounds wait for
+    // their subsystems.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zModule::Mgr_ScenePrepare();
     zNeoDrivenLink::Init();
     zModule::Mgr_SceneInit();
+    // Every scene starts with the default view walls and tether.
+    zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);
+    zPlayerConstrainer::SetConstraints(zPlayerConstrainer::kDefaultNearWall, zPlayerConstrainer::kDefaultFarWall);
     if (!gGameCheats.vyrnBlackWhiteStoryLevel) zSceneResetBWSwitch();
 }
 

@@ -31,6 +31,10 @@ struct SurfacePlane {
     Vec3 velocity;            ///< the surface's own velocity
     int priority = 1;         ///< when planes conflict, the lowest priority gives way first
     bool dynamicBody = false; ///< the surface of a body the proxy can push
+    /// The friction the plane's owner asks for. The solve slides without friction (the owner sets
+    /// its walking speed itself), so these travel with the plane for the owner's listeners.
+    float staticFriction = 0.0f;
+    float dynamicFriction = 0.0f;
 };
 
 enum class AddPlaneResult : uint8_t {

@@ -33,17 +33,16 @@ void PlaceByBase(xEnt* ent, const xMat4x3& base, bool yaw, float turn) {
     if (ent->ogModel) *xModelMat(ent->ogModel) = mat;
 }
 
-// Re-orthonormalises the frame keeping its row lengths.
-void KeepRowLengths(xMat4x3& mat) {
+} // namespace
+
+void xEntKeepRowLengths(xMat4x3& mat) {
     xVec3 scale{};
     xMat3x3GetScale(&mat, &scale);
     xMat4x3Orthonormalize(&mat, &mat);
     xMat3x3MulScaleC(&mat, &mat, scale.x, scale.y, scale.z);
 }
 
-// A dynamic body is switched to keyframed motion once, remembering the motion to give back, and
-// driven to the model's pose.
-void DriveBodies(xEnt* ent, float dt) {
+void xEntDriveBodies(xEnt* ent, float dt) {
     xHavokPhysicsObject& physics = ent->physicsObject;
     PhysicsKit::PhysicsBody* body = physics.HasSystem() ? physics.GetRigidBody(0) : nullptr;
     if (!body || !ent->ogModel) return;
@@ -59,8 +58,6 @@ void DriveBodies(xEnt* ent, float dt) {
     }
     physics.UpdateKeyframedMotion(dt, {model.pos.x, model.pos.y, model.pos.z}, {q.v.x, q.v.y, q.v.z, q.s});
 }
-
-} // namespace
 
 xMat4x3* xEnt::DriveGetCurMat() { return frame ? &frame->mat : nullptr; }
 
@@ -110,6 +107,6 @@ void xEnt::DriveCauseMove(xMat4x3* parent, xMat4x3* relMat, xMat4x3* lastMat, xM
             PlaceByBase(this, base, yaw, newYaw - (accumZero ? lastYaw : givenYaw));
         }
     }
-    KeepRowLengths(frame->mat);
-    DriveBodies(this, dt);
+    xEntKeepRowLengths(frame->mat);
+    xEntDriveBodies(this, dt);
 }

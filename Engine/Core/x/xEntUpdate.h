@@ -33,6 +33,11 @@ void xEntDefaultTranslate(xEnt* ent, xVec3* dpos, xMat4x3* dmat);
 void xEntRedoTranslate(xEnt* ent, xVec3* pos, xMat4x3* base, xMat4x3* dmat);
 /// The model matrix and, when there is one, the frame matrix become `mat`.
 void xEntReposition(xEnt& ent, const xMat4x3& mat);
+/// Re-orthonormalises the rotation rows keeping their lengths (the scale).
+void xEntKeepRowLengths(xMat4x3& mat);
+/// A ridden entity's first rigid body is switched to keyframed motion once (the motion to give back
+/// kept as a body property) and driven to the model's pose over `dt`.
+void xEntDriveBodies(xEnt* ent, float dt);
 /// All twelve elements equal.
 bool xMat4x3Equals(const xMat4x3* a, const xMat4x3* b);
 /// Sets a rotation step toward the unit direction, at most speedLimit * dt; true when the entity

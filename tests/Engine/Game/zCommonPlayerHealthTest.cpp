@@ -84,6 +84,91 @@ TEST_F(zCommonPlayerHealthTest, ImmunitiesAndTheNoDamageSettingsRefuseAHitUnless
     EXPECT_FALSE(p_.Damage(Hit(1.0f, eHitSourceGENERAL, kDamageForced))) << "the dead take no more";
 }
 
+// A character that can hang on a vine or be held by a plant, in an action of a chosen id.
+class HangingPlayer : public TestCommonPlayer {
+public:
+    bool HoldsVine() const override { return vine; }
+    bool HeldByPlant() const override { return plant; }
+    bool vine = false, plant = false;
+};
+
+class HangingAction : public zPlayerAction {
+public:
+    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
+                            SpecialActions) override {}
+    uint32_t GetID() override { return id; }
+    void AddStates(xAnimTable*) override {}
+    void AddActionTransitions(xAnimTable*) override {}
+    uint32_t id = 0;
+};
+
+TEST_F(zCommonPlayerHealthTest, VinesSwingsAndPlantsSpareTheirCharacters) {
+    struct Case {
+        const char* name;
+        ePlayerName who;
+        uint32_t action;
+        bool vine, plant, fromPlayer;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Osric free", PLAYER_OSRIC, 0, false, false, false, true},
+        {"Osric on a vine", PLAYER_OSRIC, 0, true, false, false, false},
+        {"Jory on a vine", PLAYER_JORY, 0, true, false, false, false},
+        {"Bosk has no vine to hang on", PLAYER_BOSK, 0, true, false, false, true},
+        {"Osric swinging on the bird", PLAYER_OSRIC, 0x33, false, false, false, false},
+        {"Osric swinging on the boy", PLAYER_OSRIC, 0x30, false, false, false, false},
+        {"Jory swinging on the bird", PLAYER_JORY, 0x31, false, false, false, false},
+        {"Jory dangling", PLAYER_JORY, 0x2F, false, false, false, false},
+        {"Osric in Jory's swing", PLAYER_OSRIC, 0x31, false, false, false, true},
+        {"held by a plant, hit by a player", PLAYER_BOSK, 0, false, true, true, false},
+        {"held by a plant, hit by an enemy", PLAYER_BOSK, 0, false, true, false, true},
+    };
+    TestCommonPlayer other;
+    other.baseType = kPlayerTypeIndex;
+    xEntFrame frame{};
+    frame.mat = Identity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HangingPlayer q;
+        HangingAction action;
+        action.id = c.action;
+        q.actionManager.currentAction = &action;
+        q.frame = &frame;
+        q.InitCombat();
+        q.SetMaximumHitPoints(6.0f);
+        q.SetCurrentHitPoints(6.0f);
+        q.eName = c.who;
+        q.vine = c.vine;
+        q.plant = c.plant;
+        zCombatDamageInfo info = Hit(1.0f, eHitSourceGENERAL);
+        info.from = c.fromPlayer ? &other : nullptr;
+        q.Damage(info);
+        EXPECT_EQ(q.hitTimer > 0.0f, c.taken) << "only an applied hit starts the invulnerability";
+        q.actionManager.currentAction = nullptr;
+        q.frame = nullptr;
+    }
+}
+
+TEST_F(zCommonPlayerHealthTest, AnotherPlayersHitLeavesBadgesAtTheHitPlayersPlace) {
+    static std::vector<xVec3> collected;
+    collected.clear();
+    zCommonPlayer::friendlyHitBadges = [](zCommonPlayer*, const xVec3& at) { collected.push_back(at); };
+    TestCommonPlayer other;
+    other.baseType = kPlayerTypeIndex;
+    frame_.mat.pos = {2.0f, 1.0f, -3.0f};
+    zCombatDamageInfo info = Hit(1.0f, eHitSourcePLAYER);
+    info.from = &other;
+    p_.Damage(info);
+    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 6.0f);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].x, 2.0f);
+    EXPECT_EQ(collected[0].z, -3.0f);
+    Fresh();
+    p_.Damage(Hit(1.0f, eHitSourceGENERAL));
+    EXPECT_EQ(collected.size(), 1u) << "an enemy's hit costs health, not badges";
+    zCommonPlayer::friendlyHitBadges = nullptr;
+}
+
 TEST_F(zCommonPlayerHealthTest, AfterAHitEveryFurtherHitWithinTheInvulnerabilityIsRefused) {
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Combat));

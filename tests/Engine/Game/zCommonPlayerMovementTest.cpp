@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zScene.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
@@ -181,6 +182,77 @@ TEST_F(zCommonPlayerMovementTest, TheGroundHeightSpringSettlesCriticallyDamped) 
     p_.lastGoodY.Update(0.0f);
     EXPECT_FLOAT_EQ(p_.lastGoodY.mVelocitySaveMax, 5.0f);
     EXPECT_FLOAT_EQ(p_.lastGoodY.mVelocity, 1.0f);
+}
+
+// A clip of 10 frames a second and two frame steps whose root rows hold a translation and a yaw:
+// (0, 0, 0) at yaw 0, (0, 0, 1) at 0.1, (0, 0, 3) at 0.3.
+std::vector<unsigned char> WalkingRootClip(uint16_t tracks) {
+    RecordBytes r;
+    r.F(0.2f).F(10.0f).U32(2).F(0).F(0).Zero(4).U64(0).U64(0);
+    r.U16(0).U16(0).U16(0).U16(0).U16(0).U16(tracks).U16(0).U16(0).U16(0).U16(0);
+    const float rows[3][4] = {{0, 0, 0, 0}, {0, 0, 1, 0.1f}, {0, 0, 3, 0.3f}};
+    for (const auto& row : rows) {
+        if (tracks & 0x10) r.F(row[0]).F(row[1]).F(row[2]);
+        if (tracks & 0x20) r.F(row[3]);
+    }
+    return r.b;
+}
+
+TEST_F(zCommonPlayerMovementTest, RootMotionAddsTheRowsMovedSinceTheLastFrameAndNothingOnAStatesFirst) {
+    const std::vector<unsigned char> clip = WalkingRootClip(0x30);
+    void* blobs[1] = {const_cast<unsigned char*>(clip.data())};
+    file_.RawData = blobs;
+    // Values left over from the state's last play.
+    state_.LastFrameAnimPhysTrans = {5.0f, 5.0f, 5.0f};
+    state_.LastFrameAnimPhysYaw = 2.0f;
+    struct Step {
+        const char* name;
+        float lastTime, time;
+        float dz, dyaw;
+    };
+    const Step steps[] = {
+        {"the state begins", 0.0f, 0.0f, 0.0f, 0.0f},
+        {"half way to the first row", 0.01f, 0.05f, 0.5f, 0.05f},
+        {"on between the rows", 0.05f, 0.15f, 1.5f, 0.15f},
+        {"past the end holds the last row", 0.15f, 0.5f, 1.0f, 0.1f},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        single_.LastTime = st.lastTime;
+        single_.Time = st.time;
+        frame_.dpos = {0.0f, 0.0f, 0.0f};
+        frame_.rot.angle = 0.0f;
+        p_.ApplyAnimPhysics(0.1f);
+        EXPECT_NEAR(frame_.dpos.z, st.dz, 1e-5f);
+        EXPECT_NEAR(frame_.dpos.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(frame_.rot.angle, st.dyaw, 1e-5f);
+    }
+    file_.RawData = nullptr;
+}
+
+TEST_F(zCommonPlayerMovementTest, RootMotionMovesAlongTheFramesOwnAxes) {
+    const std::vector<unsigned char> clip = WalkingRootClip(0x10);
+    void* blobs[1] = {const_cast<unsigned char*>(clip.data())};
+    file_.RawData = blobs;
+    frame_.mat.right = {0.0f, 0.0f, -1.0f};
+    frame_.mat.at = {1.0f, 0.0f, 0.0f};
+    single_.LastTime = 0.0f;
+    single_.Time = 0.1f;
+    p_.ApplyAnimPhysics(0.1f);
+    EXPECT_NEAR(frame_.dpos.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(frame_.dpos.z, 0.0f, 1e-6f);
+    EXPECT_TRUE(frame_.mode & kFrameDpos);
+
+    // Without a track nothing moves.
+    const std::vector<unsigned char> still = WalkingRootClip(0);
+    blobs[0] = const_cast<unsigned char*>(still.data());
+    frame_.dpos = {0.0f, 0.0f, 0.0f};
+    frame_.mode = 0;
+    single_.Time = 0.2f;
+    p_.ApplyAnimPhysics(0.1f);
+    EXPECT_EQ(frame_.dpos.x, 0.0f);
+    EXPECT_EQ(frame_.mode, 0u);
+    file_.RawData = nullptr;
 }
 
 } // namespace

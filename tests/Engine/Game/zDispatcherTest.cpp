@@ -6,6 +6,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/TRC/SaveData.h"
 
@@ -278,6 +279,34 @@ TEST_F(zDispatcherTest, PlayerEventsGoToTheirSlotsAndDamageMarksItsRecord) {
     EXPECT_EQ(two.events, (std::vector<unsigned int>{0xE01C5AF5}));
     EXPECT_EQ(damage.bytes[8], 1);
     EXPECT_EQ(Shared::LoadBE<float>(damage.bytes.data()), 2.0f);
+}
+
+TEST_F(zDispatcherTest, TheTetherAndTheCameraFloorMountReachTheViewConstrainer) {
+    ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
+    RecordingPlayer one, two;
+    one.position[0] = 3.0f;
+    one.position[1] = 1.0f;
+    one.position[2] = 7.0f;
+    two.hidden = true;
+    two.floor_pos = {9.0f, 9.0f, 9.0f};
+    globals.players.playerArray[0] = &one;
+    globals.players.playerArray[1] = &two;
+    globals.players.numPlayers = 2;
+    xBase* d = Find(kDispatcher);
+    // The one shown player is the centre; every player's floor mount takes it.
+    zEntEvent(d, 0x1ED5DD3A, nullptr);
+    for (const RecordingPlayer* p : {&one, &two}) {
+        EXPECT_EQ(p->floor_pos.x, 3.0f);
+        EXPECT_EQ(p->floor_pos.y, 1.0f);
+        EXPECT_EQ(p->floor_pos.z, 7.0f);
+    }
+    Params ratio;
+    ratio.F32(0.25f);
+    zEntEvent(d, 0xC657C159, ratio.Get());
+    EXPECT_EQ(zPlayerConstrainer::sTetherRatio, 0.25f);
+    zEntEvent(d, 0xC657C159, nullptr);
+    EXPECT_EQ(zPlayerConstrainer::sTetherRatio, 0.25f) << "without its ratio the event changes nothing";
+    zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);
 }
 
 TEST_F(zDispatcherTest, SaveInfoNamesTheSlotsLevelAndRefusesALevelIndexOutsideTheProgression) {
