@@ -2,6 +2,8 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -42,7 +44,16 @@ T* StandInNewAction(Args... args) {
     return memory ? new (memory) T(args...) : nullptr;
 }
 
+// The characters' default speed tables: {_, walk top, run top, walk threshold, run threshold, full run}.
+constexpr float kStandInMoveSpeedNormal[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.8f, 1.0f};
+constexpr float kStandInMoveSpeedJump[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
+
 } // namespace
+
+zStandInPlayer::zStandInPlayer() {
+    std::copy(std::begin(kStandInMoveSpeedNormal), std::end(kStandInMoveSpeedNormal), moveSpeedNormal);
+    std::copy(std::begin(kStandInMoveSpeedJump), std::end(kStandInMoveSpeedJump), moveSpeedJump);
+}
 
 void zStandInPlayer::InitActions() {
     actionManager.Init(kStandInActionCount);
