@@ -22,7 +22,8 @@ private:
     uint32_t id_;
 };
 
-// Stands in "Idle01", looping, and is the action of every reset.
+// Stands in "Idle01", looping, and is the action of every reset. It stands where it was placed: the
+// player's movement step, gravity included, waits for ground under the stand-in.
 class zStandInIdle : public zPlayerAction {
 public:
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB condition, xAnimTransitionCB callback,
@@ -36,6 +37,7 @@ public:
     }
     void AddActionTransitions(xAnimTable*) override {}
     void Reset() override { manager->SetCurrentAction(this); }
+    void Move(xScene*, float, xEntFrame*) override {}
 };
 
 template <typename T, typename... Args>
@@ -65,11 +67,6 @@ void zStandInPlayer::InitActions() {
 void zStandInPlayer::Init(Zozu::xEntPlayerAsset* record) {
     zVYRNPlayer::Init(record);
     actionManager.Setup();
-}
-
-void zStandInPlayer::Reset() {
-    zVYRNPlayer::Reset();
-    actionManager.Reset();
 }
 
 uint32_t zStandInPlayer::WaitingActions() const {
