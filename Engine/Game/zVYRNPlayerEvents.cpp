@@ -71,19 +71,19 @@ void zVYRNPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* p
         if (!zEntEventParamsMissing("player", this, event, params)) SetMaximumHitPoints(FloatParam(params));
         return;
     default:
-        if (event == xStrHash("Force Switch")) {
+        if (event == xStrHash("ForceSwitch")) {
             if (zEntEventParamsMissing("player", this, event, params)) break;
             const int kind = static_cast<const Zozu::EventActionOneInt*>(params)->param0.Get();
             if (kind >= 0 && kind < kSwitchKinds) zPlayerSwitcher::Update(0.0f, kind);
-        } else if (event == xStrHash("Drivenby On")) {
+        } else if (event == xStrHash("DrivenbyOn")) {
             DriveOn();
-        } else if (event == xStrHash("Drivenby Off")) {
+        } else if (event == xStrHash("DrivenbyOff")) {
             DriveOff();
-        } else if (event == xStrHash("PlayerDeath") || event == xStrHash("Drivenby Destroy")) {
+        } else if (event == xStrHash("PlayerDeath") || event == xStrHash("DrivenbyDestroy")) {
             DriveDetach();
-        } else if (event == xStrHash("Collision On")) {
+        } else if (event == xStrHash("CollisionOn")) {
             SetProxyLayer(kPlayerLayer);
-        } else if (event == xStrHash("Collision Off")) {
+        } else if (event == xStrHash("CollisionOff")) {
             SetProxyLayer(kNoCollisionLayer);
         }
         break;

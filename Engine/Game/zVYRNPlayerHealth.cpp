@@ -24,7 +24,7 @@ void zVYRNPlayer::SetCurrentHitPoints(float hp) {
     // A sliver of health shows as one whole point.
     Zozu::EventActionOneFloat shown{};
     shown.param0 = playerHP > 0.0f && playerHP < 1.0f ? 1.0f : playerHP;
-    zEntEventAllOfType(nullptr, 0, xStrHash("Set Current Health"), &shown, kHudBaseType, FE_NO);
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetCurrentHealth"), &shown, kHudBaseType, FE_NO);
 }
 
 void zVYRNPlayer::SetMaximumHitPoints(float hp) {
@@ -32,6 +32,6 @@ void zVYRNPlayer::SetMaximumHitPoints(float hp) {
     playerHP = std::min(playerHP, MAXplayerHP);
     Zozu::EventActionOneInt whole{};
     whole.param0 = static_cast<int16_t>(MAXplayerHP);
-    zEntEventAllOfType(nullptr, 0, xStrHash("Set Max Health"), &whole, kHudBaseType, FE_NO);
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetMaxHealth"), &whole, kHudBaseType, FE_NO);
     SetCurrentHitPoints(hp);
 }
