@@ -18,6 +18,7 @@
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUpdateCull.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -150,7 +151,7 @@ void zGameInitPlayer(uint32_t sceneId) {
         auto* player = static_cast<zVYRNPlayer*>(globals.players.playerArray[slot]);
         if (!player) continue;
         if (slot < 2 || wholeParty) {
-            player->summon = false;
+            player->summon = nullptr;
             player->isSummon = false;
         } else {
             ParkPlayer(player);

@@ -430,11 +430,4 @@ World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xE
     return player;
 }
 
-void zVYRNPlayer::PickACombatPlayer() {}
-void zVYRNPlayer::PickASlidePlayer() {}
 void zPlayerSwitcher::Update(float, int) {}
-
-void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
-    asset = record;
-    zPlayer::Init(record);
-}

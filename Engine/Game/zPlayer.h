@@ -315,21 +315,6 @@ void zPlayerUpdate(xEnt* ent, xScene* scene, float dt);
 void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame);
 void zPlayerReset(xEnt* ent);
 
-class zVYRNPlayer : public zPlayer {
-public:
-    /// Chooses which character answers a combat encounter.
-    static void PickACombatPlayer();
-    /// Chooses which character answers a slide.
-    static void PickASlidePlayer();
-
-    /// Scene initialisation from the player's placed record: id, type, place, enabled and shown.
-    void Init(Zozu::xEntPlayerAsset* record) override;
-
-    const Zozu::xEntPlayerAsset* asset = nullptr;
-    bool summon = false;   ///< called in to help (cleared when the player plays the scene)
-    bool isSummon = false; ///< parked: hidden until summoned
-};
-
 namespace zPlayerSwitcher {
 /// The character switcher's frame step.
 void Update(float dt, int unused);

@@ -2,6 +2,8 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -20,7 +22,8 @@ private:
     uint32_t id_;
 };
 
-// Stands in "Idle01", looping, and is the action of every reset.
+// Stands in "Idle01", looping, and is the action of every reset. It stands where it was placed: the
+// player's movement step, gravity included, waits for ground under the stand-in.
 class zStandInIdle : public zPlayerAction {
 public:
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB condition, xAnimTransitionCB callback,
@@ -34,6 +37,7 @@ public:
     }
     void AddActionTransitions(xAnimTable*) override {}
     void Reset() override { manager->SetCurrentAction(this); }
+    void Move(xScene*, float, xEntFrame*) override {}
 };
 
 template <typename T, typename... Args>
@@ -42,7 +46,16 @@ T* StandInNewAction(Args... args) {
     return memory ? new (memory) T(args...) : nullptr;
 }
 
+// The characters' default speed tables: {_, walk top, run top, walk threshold, run threshold, full run}.
+constexpr float kStandInMoveSpeedNormal[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.8f, 1.0f};
+constexpr float kStandInMoveSpeedJump[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
+
 } // namespace
+
+zStandInPlayer::zStandInPlayer() {
+    std::copy(std::begin(kStandInMoveSpeedNormal), std::end(kStandInMoveSpeedNormal), moveSpeedNormal);
+    std::copy(std::begin(kStandInMoveSpeedJump), std::end(kStandInMoveSpeedJump), moveSpeedJump);
+}
 
 void zStandInPlayer::InitActions() {
     actionManager.Init(kStandInActionCount);
@@ -54,11 +67,6 @@ void zStandInPlayer::InitActions() {
 void zStandInPlayer::Init(Zozu::xEntPlayerAsset* record) {
     zVYRNPlayer::Init(record);
     actionManager.Setup();
-}
-
-void zStandInPlayer::Reset() {
-    zVYRNPlayer::Reset();
-    actionManager.Reset();
 }
 
 uint32_t zStandInPlayer::WaitingActions() const {

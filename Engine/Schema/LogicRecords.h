@@ -385,7 +385,8 @@ struct SurfaceGamePlay {
     BE<uint32_t> SoundType; ///< the variation of the sounds made against it
     uint8_t at40[16];
     BE<float> Friction;
-    uint8_t at60[4];
+    uint8_t Sticky; ///< the ground holds the feet: slow walking, slow turns
+    uint8_t at61[3];
     /// The conveyor velocity of the surface: its speed and its direction in the owner's axes.
     BE<float> SurfaceVelocityMagnitude;
     BE<float> SurfaceVelocityDirection[3];
@@ -395,7 +396,7 @@ struct SurfaceGamePlay {
     static bool Fix(Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, SurfaceType) == 16 && offsetof(SurfaceGamePlay, SoundType) == 36 &&
-              offsetof(SurfaceGamePlay, Friction) == 56 && offsetof(SurfaceGamePlay, SurfaceVelocityMagnitude) == 64 &&
+              offsetof(SurfaceGamePlay, Friction) == 56 && offsetof(SurfaceGamePlay, Sticky) == 60 && offsetof(SurfaceGamePlay, SurfaceVelocityMagnitude) == 64 &&
               offsetof(SurfaceGamePlay, SurfaceVelocityDirection) == 68 && offsetof(SurfaceGamePlay, EventLinksNew) == 160);
 
 /// The outline of a polygonal volume.

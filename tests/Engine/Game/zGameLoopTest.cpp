@@ -1,3 +1,4 @@
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zGameLoop.h"
 
 #include "Engine/Core/x/xMemMgr.h"
@@ -124,7 +125,7 @@ TEST_F(zGameLoopTest, APortalToAnotherSceneChoosesItAndOneToTheSameSceneResetsTh
     EXPECT_STREQ(gameScene, "/vyrn/levels/level_ju02/JU02.hip");
     EXPECT_EQ(sPlayerMarkerStartTotal, 0);
 
-    zVYRNPlayer player;
+    zStandInPlayer player;
     player.playStats.enemiesDefeated = 7;
     globals.players = {{&player}, 1};
     zPortalPending::Set("/vyrn/levels/level_ju01/ju01");
@@ -149,7 +150,7 @@ TEST_F(zGameLoopTest, WhilePausedOnlyTheSceneModulesAndTheStoredCameraRun) {
     XOrdInit(&g_modlistUpdateSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
     XOrdInit(&g_modlistRenderSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
     zModuleMgr_RegisterModule(&module, 0, "Counter", MODULE_PRIORITY_NORMAL, MODULE_PRIORITY_NORMAL);
-    zVYRNPlayer player;
+    zStandInPlayer player;
     player.update = CountUpdate;
     globals.players = {{&player}, 1};
 

@@ -2,6 +2,7 @@
 // and its character's model; the third and fourth players sit out ordinary scenes. Bad records, a
 // missing character and a missing player are reported and skipped.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
@@ -58,7 +59,7 @@ protected:
     }
     /// A party of `count` fresh players with those tags.
     void MakeParty(int count, std::initializer_list<uint32_t> tags) {
-        for (zVYRNPlayer& p : party_) {
+        for (zStandInPlayer& p : party_) {
             std::destroy_at(&p);
             std::construct_at(&p);
         }
@@ -71,14 +72,14 @@ protected:
     static const Zozu::xEntPlayerAsset* Record(uint64_t id) {
         return static_cast<const Zozu::xEntPlayerAsset*>(World::GetEntityManager()->FindAsset(id));
     }
-    static bool Plays(const zVYRNPlayer& p) {
+    static bool Plays(const zStandInPlayer& p) {
         return !p.hidden && !p.isSummon && (p.flags & kPlayerEntVisible) && (p.zPlayerFlags & kPlayerFlagVisible);
     }
-    static bool Parked(const zVYRNPlayer& p) {
+    static bool Parked(const zStandInPlayer& p) {
         return p.hidden && p.isSummon && !(p.flags & kPlayerEntVisible) && !(p.zPlayerFlags & kPlayerFlagVisible);
     }
 
-    zVYRNPlayer party_[kMaxPlayers];
+    zStandInPlayer party_[kMaxPlayers];
 };
 
 TEST_F(zGameSceneTest, EachPlayerTakesTheRecordOfItsSlotAndItsCharactersModel) {
@@ -90,7 +91,7 @@ TEST_F(zGameSceneTest, EachPlayerTakesTheRecordOfItsSlotAndItsCharactersModel) {
     const uint64_t recordOfSlot[kMaxPlayers] = {0x62, 0x61, 0x64, 0x63};
     const uint64_t modelOfSlot[kMaxPlayers] = {kQuibModel, kJoryModel, kJoryModel, kQuibModel};
     for (int i = 0; i < kMaxPlayers; ++i) {
-        const zVYRNPlayer& p = party_[i];
+        const zStandInPlayer& p = party_[i];
         EXPECT_EQ(p.id, recordOfSlot[i]) << "player " << i + 1;
         EXPECT_EQ(p.asset, Record(recordOfSlot[i])) << "player " << i + 1;
         EXPECT_EQ(p.baseType, 72u);
@@ -113,10 +114,10 @@ TEST_F(zGameSceneTest, FlyingChaseAndAirshipScenesKeepTheWholeParty) {
     for (const auto& scene : scenes) {
         globals.sceneCur->sceneID = zSceneIdOf(scene);
         MakeParty(kMaxPlayers, {kPLYQ, kPLYJ, kPLYQ, kPLYJ});
-        party_[3].summon = true;
+        party_[3].summon = &party_[0];
         zGameInitPlayer(zSceneIdOf(scene));
-        for (const zVYRNPlayer& p : party_) EXPECT_TRUE(Plays(p)) << scene;
-        EXPECT_FALSE(party_[3].summon) << scene;
+        for (const zStandInPlayer& p : party_) EXPECT_TRUE(Plays(p)) << scene;
+        EXPECT_EQ(party_[3].summon, nullptr) << scene;
     }
     globals.sceneCur->sceneID = original;
 }
@@ -170,7 +171,7 @@ TEST_F(zGameSceneTest, APlayerWhosePortalMarkerIsMissingStaysEvenTheFirst) {
     ASSERT_TRUE(Enter());
     zSceneSetup(); // the marker takes its place from its record
     MakeParty(2, {});
-    for (zVYRNPlayer& p : party_) p.position[0] = p.position[1] = p.position[2] = -1.0f;
+    for (zStandInPlayer& p : party_) p.position[0] = p.position[1] = p.position[2] = -1.0f;
     sPlayerMarkerStartID[0] = 0x99;
     sPlayerMarkerStartID[1] = 0x21;
     sPlayerMarkerStartTotal = 2;

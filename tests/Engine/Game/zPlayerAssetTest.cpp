@@ -1,6 +1,7 @@
 // A scene's player asset binds the party's player of its slot and gives it the character the scene's
 // mapping names; a slot the party does not have, or a missing character, is reported.
 #include "Engine/Core/x/xIni.h"
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
@@ -48,7 +49,7 @@ protected:
         SceneLifeTest::TearDown();
     }
 
-    zVYRNPlayer party_[2];
+    zStandInPlayer party_[2];
 };
 
 // The first character's own scene: a two-second clip played by the state "Idle01" of its animation

@@ -1,0 +1,149 @@
+// The game-level player's life and frame steps: initialisation and reset with the movement tuning,
+// the devices it forgets, the second player's HUD announcement, the falling time and the floor test.
+#include "Engine/Game/zVYRNPlayer.h"
+
+#include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerHud.h"
+#include "Engine/Game/zPlayerInput.h"
+
+#include <cmath>
+
+bool zVYRNPlayer::waterSwitch = true;
+bool zVYRNPlayer::friendlyFire = true;
+float zVYRNPlayer::respawnHeight = zVYRNPlayer::kDefaultRespawnHeight;
+float zVYRNPlayer::MAXplayerHP = 6.0f;
+// The party starts with full health.
+float zVYRNPlayer::playerHP = zVYRNPlayer::MAXplayerHP;
+
+float zVYRNPlayerNS::INPUT_CHANGE_THRESHOLD = 0.0f;
+
+namespace {
+
+// Seconds after init or reset until the first player tells the HUD whether a second person plays.
+constexpr float kP2DisplayDelay = 5.0f;
+// Actions another player can push the player out of.
+constexpr uint32_t kPushableActions[] = {0x00, 0x02, 0x03, 0x05, 0x06, 0x07, 0x14, 0x26};
+constexpr uint32_t kActionJump = 0x05, kActionFall = 0x06;
+
+} // namespace
+
+void zVYRNPlayer::PickACombatPlayer() {}
+void zVYRNPlayer::PickASlidePlayer() {}
+
+void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
+    asset = record;
+    zCommonPlayer::Init(record);
+    p2DisplayDelay = kP2DisplayDelay;
+    goodPosLock = balloonRise = inChase = false;
+    waterSwitch = friendlyFire = true;
+    crankHold = nullptr;
+    houseFloat = nullptr;
+    crankSpeed = slideCooldown = playerFatigue = 0.0f;
+    respawnHeight = kDefaultRespawnHeight;
+}
+
+void zVYRNPlayer::Reset() {
+    zCommonPlayer::Reset();
+    p2DisplayDelay = kP2DisplayDelay;
+    goodPosLock = goodPosAddition = goodPosSubtraction = balloonRise = switchLock = panic = lockInput = inChase = false;
+    houseFloat = nullptr;
+    holdingTrap = nullptr;
+    holdingPlant = nullptr;
+    holdingWorm = nullptr;
+    bodyOfWater = nullptr;
+    ledgeZone = nullptr;
+    slideSurface = nullptr;
+    hbb = nullptr;
+    sinkingSurface = nullptr;
+    crankHold = nullptr;
+    trapLink = plantLink = wormLink = 0;
+    waterSpin = crankSpeed = slideCooldown = balloonTimeLeft = lastGoodPosTimeCheck = 0.0f;
+    lastStickInput = {0.0f, 0.0f};
+    prevStickAngle = 0.0f;
+    for (float& v : inputAngVels) v = 0.0f;
+    inputSpinningTimer = inputNotSpinningTimer = 0.0f;
+    inputAcceleration = {0.0f, 0.0f, 0.0f};
+    inputAngVelIndex = 0;
+    power = 0;
+    maxPower = -1;
+    lastGoodPosStored = -1;
+    currAutotargetIndex = -1;
+
+    leanLerp[0] = leanLerp[1] = 1.0f;
+    leanBlendSpeed = 6.0f;
+    maxInputAcceleration = 70.0f;
+    dynamicFrictionDeceleration = 25.0f;
+    staticFrictionDeceleration = 25.0f;
+    airDragDecelerationFactor = 0.15f;
+    turnRate = kTurnRate;
+    normalRunSpeed = 4.4f;
+    normalRunStart = 0.8f;
+    normalWalkStart = 0.2f;
+    jumpRunSpeed = 5.2f;
+    // The jump's walk threshold lies above its run threshold: in the air a stick of 0.9 or less
+    // gives no acceleration, and beyond it the player counts as running.
+    jumpRunStart = 0.1f;
+    jumpWalkStart = 0.9f;
+}
+
+void zVYRNPlayer::ClearInteractions() {
+    plantLink = trapLink = wormLink = 0;
+    originalWormHeight = lastAngle = waterSpin = timeInWater = crankSpeed = slideCooldown = 0.0f;
+    sinkingSurface = nullptr;
+    hbb = nullptr;
+    holdingTrap = nullptr;
+    holdingWorm = nullptr;
+    ledgeZone = nullptr;
+    bodyOfWater = nullptr;
+    slideSurface = nullptr;
+    crankHold = nullptr;
+    inWater = false;
+    holdingPlant = nullptr;
+}
+
+void zVYRNPlayer::TurnedOffCheatMode() {
+    switchLock = false;
+    SetProxyLayer(kPlayerLayer);
+    lastGoodPosStored = -1;
+    lastGoodPosTimeCheck = 0.0f;
+}
+
+bool zVYRNPlayer::CanPushAway() {
+    const uint32_t action = actionManager.GetCurrentActionID();
+    for (uint32_t id : kPushableActions)
+        if (action == id) return true;
+    return false;
+}
+
+void zVYRNPlayer::DefaultBeginUpdate(float dt) {
+    ClearMomentumlessVelocity();
+    maxSpeed = 0.0f;
+    zCommonPlayer::DefaultBeginUpdate(dt);
+}
+
+void zVYRNPlayer::DefaultUpdate(float dt) {
+    zCommonPlayer::DefaultUpdate(dt);
+    if (playerIndex != 0 || p2DisplayDelay <= 0.0f) return;
+    p2DisplayDelay -= dt;
+    if (p2DisplayDelay <= 0.0f) zPlayerHudJoinDrop(globals.player2Port != -1 ? 1 : 0);
+}
+
+void zVYRNPlayer::DefaultUpdateFall(float dt) {
+    const bool steered = controlOff == 0 || AIDriven();
+    if (!steered || interactionManager.state == eInteractionStateMoveTo) return;
+    if (IsFloorColliding()) fallingTime = 0.0f;
+    else fallingTime += dt;
+}
+
+bool zVYRNPlayer::IsFloorColliding() {
+    constexpr uint32_t kNeeded = kPlayerFlagGroundSupport | kPlayerFlagWalkable | kPlayerFlagFloorReady;
+    constexpr uint32_t kNoFloorTest = 0x2000;
+    return (zPlayerFlags & kNeeded) == kNeeded && !(zPlayerFlags & kNoFloorTest);
+}
+
+float zVYRNPlayer::GetLastGoodY() {
+    const uint32_t action = actionManager.GetCurrentActionID();
+    if (action == kActionJump || (action == kActionFall && actionManager.prevActionID == kActionJump)) return lastGoodY.mCurrent;
+    return frame ? frame->mat.pos.y : Position().y;
+}

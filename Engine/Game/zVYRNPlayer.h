@@ -1,0 +1,192 @@
+#pragma once
+// The game's own player, between the engine-level character and the playable characters: the
+// party's shared health, the movement control (camera-relative stick, spin detection, acceleration
+// under a speed cap, slope gravity and friction, lean, the fly cheat), the ring of safe respawn
+// positions, the devices the player is using and the game-level player events.
+
+#include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zCommonPlayer.h"
+
+#include <cstdint>
+
+class zHouseFloat;
+class zHouseBalloonBounce;
+class zTrap;
+class zManEatingPlant;
+class zCaveWorm;
+class zSwim;
+class zSlope;
+class zStepUp;
+class zSinkingSurface;
+class zCrank;
+
+/// Entries of the respawn ring.
+constexpr int kGoodPosCount = 10;
+/// Stick angular velocities the spin detector averages.
+constexpr int kInputAngVelCount = 5;
+
+namespace zVYRNPlayerNS {
+/// The stick must stay within this dot product of the stick it was computed from to keep a locked
+/// direction: 0, so within 90 degrees.
+extern float INPUT_CHANGE_THRESHOLD;
+} // namespace zVYRNPlayerNS
+
+class zVYRNPlayer : public zCommonPlayer {
+public:
+    /// The default turn rate, 6 pi radians per second.
+    static constexpr float kTurnRate = 18.8496f;
+    /// The respawn height of the balloon by default.
+    static constexpr float kDefaultRespawnHeight = 10.0f;
+
+    /// Water is enabled; set and cleared by events.
+    static bool waterSwitch;
+    /// Players may hurt each other.
+    static bool friendlyFire;
+    /// Height the balloon respawn lifts a fainted player.
+    static float respawnHeight;
+    /// The party's maximum and current hit points, shared by every character.
+    static float MAXplayerHP;
+    static float playerHP;
+
+    /// Chooses which character answers a combat encounter.
+    static void PickACombatPlayer();
+    /// Chooses which character answers a slide.
+    static void PickASlidePlayer();
+
+    // Life.
+    void Init(Zozu::xEntPlayerAsset* record) override;
+    void Reset() override;
+    /// Forgets every device the player was using.
+    void ClearInteractions();
+    void TurnedOffCheatMode() override;
+    void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
+    bool IsSwitchLock() override { return switchLock; }
+    /// True in the actions another player can push the player out of: idle, walk, run, jump, fall,
+    /// land, melee and the AI jump.
+    bool CanPushAway();
+    bool ForceWalk() const { return false; }
+
+    // Frame steps.
+    void DefaultBeginUpdate(float dt) override;
+    /// The first player tells the HUD, once, 5 seconds after init or reset, whether a second
+    /// person plays.
+    void DefaultUpdate(float dt) override;
+    void DefaultUpdateFall(float dt) override;
+    bool IsFloorColliding() override;
+
+    // The party's health.
+    bool IsDead() override;
+    float GetCurrentHitPoints() override { return playerHP; }
+    float* GetCurrentHitPointsPointer() override { return &playerHP; }
+    float GetMaximumHitPoints() override { return MAXplayerHP; }
+    /// Stores the hit points within [0, maximum], books a loss in the fatigue account and shows the
+    /// HUD the value (a value between 0 and 1 shows as 1).
+    void SetCurrentHitPoints(float hp) override;
+    /// A new maximum always refills health to it.
+    void SetMaximumHitPoints(float hp) override;
+
+    // The respawn ring.
+    void GoodPosFill(const xVec3& p);
+    /// Records the frame position at most once a second, on safe ground, away from stored entries.
+    void GoodPosUpdate(float dt);
+    /// The newest entry (less `back`) that no visible player stands near; the checkpoint position
+    /// while nothing has been recorded.
+    xVec3 GetGoodPos(zPlayer* player, int back) override;
+    float GetRigidBodyHeight() override { return 0.0f; }
+    float GetLastGoodY() override;
+
+    // Movement control.
+    void AbsControl(float x, float y, float dt) override;
+    void RelativeControl(float x, float y, float dt);
+    /// World direction of stick (x, y): camera-relative, or held while the input lock applies.
+    void GetCameraRelativeInput(float x, float y, xVec3* out);
+    bool NeedInputLock(float x, float y) const;
+    /// True while the stick is being circled; `rate` in turns per second.
+    bool DetectSpinningModeInput(float x, float y, float magnitude, float dt, float& rate);
+    void DefaultControl(float magnitude, const xVec3& direction, float dt, bool lean);
+    void CheatControl(float magnitude, const xVec3& direction, float dt);
+    /// Applies `inputAcceleration` under the speed cap.
+    void ApplyInputAcceleration(float cap, float dt);
+    void HandleMovement(xScene* scene, float dt, xEntFrame* frame) override;
+    void ApplyGravity(xVec3& velocity, const xVec3& floorNormal, float friction, float dt);
+    void ApplyDynamicFriction(xVec3& velocity, float cap, float friction, float dt);
+    /// Blends entry `index` of `leanLerp` toward `target`.
+    void UpdateLean(float dt, float target, int index);
+    /// Removes from the vector its component along the floor normal.
+    void GetSurfaceRelativeInput(xVec3& vector, const xVec3& normal) const;
+    bool IsOnSlipperySurface(float maxFallTime) const;
+    bool IsOnStickySurface(float maxFallTime) const;
+    void SetTurnRate(float rate) { turnRate = rate; }
+    float GetTurnRate() const { return turnRate; }
+    void RestoreTurnRate() { turnRate = kTurnRate; }
+    void ClearLookAtTarget() { lookAtTarget = {0.0f, 0.0f, 0.0f}; }
+
+    const Zozu::xEntPlayerAsset* asset = nullptr;
+    float playerFatigue = 0.0f; ///< hit points lost and not yet regenerated; never above 0
+    float p2DisplayDelay = 0.0f;
+    xVec3 accumulatedPushVelocity{0.0f, 0.0f, 0.0f};
+    int32_t trapLink = 0, plantLink = 0, wormLink = 0;
+    float originalWormHeight = 0.0f;
+    zVYRNPlayer* summon = nullptr; ///< the companion this player can summon
+    bool isSummon = false;         ///< parked: hidden until summoned
+    bool hitBoostButton = false;
+    bool switchLock = false;
+    bool goodPosAddition = false, goodPosSubtraction = false, goodPosLock = false;
+    zHouseFloat* houseFloat = nullptr;
+    zHouseBalloonBounce* hbb = nullptr;
+    zTrap* holdingTrap = nullptr;
+    zManEatingPlant* holdingPlant = nullptr;
+    zCaveWorm* holdingWorm = nullptr;
+    zSwim* bodyOfWater = nullptr;
+    zSlope* slideSurface = nullptr;
+    float slideCooldown = 0.0f;
+    zStepUp* ledgeZone = nullptr;
+    zSinkingSurface* sinkingSurface = nullptr;
+    float timeInWater = 0.0f;
+    float waterSpin = 0.0f;
+    float maxSpeed = 0.0f; ///< the friction's speed cap of this frame, set by the control mode
+    float lastAngle = 0.0f; ///< swim-turn bookkeeping
+    zCrank* crankHold = nullptr;
+    float crankSpeed = 0.0f;
+    bool inWater = false;
+    int8_t lastGoodPosStored = -1; ///< newest entry of the ring; -1 while it is empty
+    xVec3 lastGoodPos[kGoodPosCount] = {};
+    float lastGoodPosTimeCheck = 0.0f;
+    float balloonTimeLeft = 0.0f;
+    bool balloonRise = false;
+    int8_t power = 0, maxPower = -1;
+    bool panic = false;
+    bool inChase = false; ///< a chase holds the speed to the cap
+    float leanLerp[2] = {1.0f, 1.0f}; ///< lean blend values; index 0 is used
+    float leanBlendSpeed = 6.0f;
+    xVec3 inputAcceleration{0.0f, 0.0f, 0.0f};
+    float maxInputAcceleration = 0.0f, dynamicFrictionDeceleration = 0.0f, airDragDecelerationFactor = 0.0f,
+          staticFrictionDeceleration = 0.0f, turnRate = 0.0f, normalRunSpeed = 0.0f, normalRunStart = 0.0f, normalWalkStart = 0.0f,
+          jumpRunSpeed = 0.0f, jumpRunStart = 0.0f, jumpWalkStart = 0.0f;
+    bool lockInput = false;
+    xVec2 lastStickInput{0.0f, 0.0f};
+    xVec3 lastCamRelativeInput{0.0f, 0.0f, 0.0f};
+    xVec3 lookAtTarget{0.0f, 0.0f, 0.0f}; ///< direction to turn to face; zero for none
+    float prevStickAngle = 0.0f;
+    float inputAngVels[kInputAngVelCount] = {};
+    uint32_t inputAngVelIndex = 0;
+    float inputSpinningTimer = 0.0f, inputNotSpinningTimer = 0.0f;
+    int32_t currAutotargetIndex = -1;
+
+    /// Collision layers of the proxy's phantom: the players', and none.
+    static constexpr int kPlayerLayer = 13, kNoCollisionLayer = 31;
+
+private:
+    /// Puts the character proxy's phantom in a collision layer.
+    void SetProxyLayer(int layer);
+    /// Flag 0x10 is cleared unless a water volume, plant, trap or crank holds the player.
+    bool HeldByDevice() const;
+    /// The current state's user flags (0 without one).
+    uint32_t CurrentStateFlags() const;
+    /// The floor normal, or the unit Y axis off the floor.
+    xVec3 ControlNormal() const;
+    /// The surface's friction (a negative one counts as 0) and stickiness under a grounded player.
+    float SurfaceFriction() const;
+    bool SurfaceSticky() const;
+    bool StandsOnFloor() const;
+};

@@ -1,0 +1,37 @@
+// The party's shared health: one pool of hit points for every character, its fatigue account and
+// the HUD's health bar.
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zPlayerHud.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Schema/EventAny.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kNoHitPoints = 0.00001f;
+} // namespace
+
+bool zVYRNPlayer::IsDead() {
+    const float hp = GetCurrentHitPoints();
+    return hp < 0.0f || std::fabs(hp) <= kNoHitPoints;
+}
+
+void zVYRNPlayer::SetCurrentHitPoints(float hp) {
+    if (hp < playerHP) playerFatigue -= playerHP - hp;
+    playerHP = std::max(std::min(hp, GetMaximumHitPoints()), 0.0f);
+    // A sliver of health shows as one whole point.
+    Zozu::EventActionOneFloat shown{};
+    shown.param0 = playerHP > 0.0f && playerHP < 1.0f ? 1.0f : playerHP;
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetCurrentHealth"), &shown, kHudBaseType, FE_NO);
+}
+
+void zVYRNPlayer::SetMaximumHitPoints(float hp) {
+    MAXplayerHP = hp;
+    playerHP = std::min(playerHP, MAXplayerHP);
+    Zozu::EventActionOneInt whole{};
+    whole.param0 = static_cast<int16_t>(MAXplayerHP);
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetMaxHealth"), &whole, kHudBaseType, FE_NO);
+    SetCurrentHitPoints(hp);
+}
