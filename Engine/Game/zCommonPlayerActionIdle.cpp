@@ -28,6 +28,7 @@ uint8_t IdleSceneDelay() {
 
 int NextExtraIdleAfter(int extra) { return extra >= zPlayerIdle::kLastExtraIdle ? zPlayerIdle::kFirstExtraIdle : extra + 1; }
 
+// The idle's tests and callbacks sit only on transitions into its own states.
 zPlayerIdle* IdleOf(xAnimTransition* transition) {
     zCommonPlayerAction* action = zCommonPlayerAction::DestinationAction(transition);
     return action && action->GetID() == zCommonActionID::Idle ? static_cast<zPlayerIdle*>(action) : nullptr;
