@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class zCommonPlayerAction;
 class zPlayer;
 class zPlayerActionManager;
 struct xScene;
@@ -69,6 +70,13 @@ public:
     virtual void Render() {}
     /// Every action's time step, current or not.
     virtual void Timestep(float) {}
+    /// A gust of wind pushes the player.
+    virtual void ApplyGust(const xVec3&) {}
+    /// A plain velocity moves the player this frame.
+    virtual void ApplyBasicPhysics(const xVec3&) {}
+    /// The engine-level action this is, or null for an action of the bare framework (the table owner
+    /// cannot ask the type otherwise).
+    virtual zCommonPlayerAction* AsCommonAction() { return nullptr; }
 
     /// A state owned by this action.
     xAnimState* NewState(xAnimTable* table, const char* name, uint32_t flags, uint32_t userFlags, float speed, float* boneBlend,
