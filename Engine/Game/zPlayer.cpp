@@ -53,8 +53,6 @@ bool PlayerPadsHandedOut() {
 
 bool PlayerInMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 
-PhysicsKit::Vec3 PlayerToKit(const xVec3& v) { return {v.x, v.y, v.z}; }
-
 // The player trace of the place and velocity each frame.
 void PlayerTracePlace(const zPlayer* p) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
@@ -277,7 +275,8 @@ void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
     floor_pos = at;
     KeepPosition(at);
     if (!moveProxy) return;
-    if (pCharacterProxy) pCharacterProxy->setPosition(PlayerToKit(at));
+    // The proxy learns what it stands on there at once, so the next frame starts with its support.
+    if (pCharacterProxy) xHavok_UpdateCharacterProxyMotionCheat(pCharacterProxy, {at.x, at.y, at.z, 0.0f});
     else ReportOnce(kPlayerFaultNoProxy, "has no character proxy to move to its checkpoint");
 }
 

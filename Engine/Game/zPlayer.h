@@ -244,7 +244,7 @@ public:
     zPlayerPlayStats playStats;
     int playerAnimSetType = 0;
     xVec3 floor_pos{0.0f, 0.0f, 0.0f};
-    xVec3 floor_normal{0.0f, 1.0f, 0.0f};
+    xVec3 floor_normal{0.0f, 0.0f, 0.0f}; ///< none until the proxy's contact listener reports a floor
     uint32_t floor_surfaceID = 0;
     uint32_t zPlayerFlags = 0;
     xAnimSoundEffect* contextEffect = nullptr;
