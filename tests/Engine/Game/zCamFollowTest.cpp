@@ -310,6 +310,125 @@ TEST_F(zCamFollowTest, WithoutTargetsTheCameraHoldsItsView) {
     EXPECT_EQ(follow().mat.pos.z, before.pos.z);
 }
 
+TEST_F(zCamFollowTest, TheRootedTargetStaysAtTheFloorOfAJumpAndADeeperDropDragsIt) {
+    struct Case {
+        float y;
+        bool cheat;
+        float rooted;
+    };
+    // Standing on a floor at height 1, then held in the air at y.
+    const Case cases[] = {
+        {3.0f, false, 1.0f},  // a jump: the camera frames the floor
+        {6.0f, false, 2.8f},  // more than 3.2 above it: dragged along, 3.2 below the player
+        {-1.0f, false, -1.0f}, // below the floor: the rooted point never rises above the player
+        {3.0f, true, 3.0f},   // in cheat mode the player itself
+    };
+    for (const Case& c : cases) {
+        Place({2.0f, 1.0f, 3.0f});
+        player.cheatMode = c.cheat;
+        player.zPlayerFlags = kPlayerFlagCameraFocus | kPlayerFlagGroundSupport | kPlayerFlagFloorReady;
+        cam.zCamSceneSetup();
+        Frames(10);
+        player.zPlayerFlags = kPlayerFlagCameraFocus;
+        Place({2.0f, c.y, 3.0f});
+        Frames(300);
+        const zCamFollowTarget& t = playerFollowTargets[0];
+        EXPECT_NEAR(t.loc.y, c.rooted, 1e-3f) << c.y << c.cheat;
+        EXPECT_NEAR(t.loc_unrooted.y, c.y, 1e-3f) << c.y;
+        EXPECT_LE(t.mount_offset, 0.0f);
+        EXPECT_GE(t.mount_offset, -3.2f);
+    }
+}
+
+TEST_F(zCamFollowTest, AtSpeedTheElevationReturnsTowardThirteenDegrees) {
+    cam.zCamSceneSetup();
+    zCamFollow& f = follow();
+    // Resting at 41 degrees: 28 beyond the aim, 5 of them tolerated.
+    const float excess = (28.0f - 5.0f) * kFollowTestDeg / (kFollowTestPi / 2 - 5.0f * kFollowTestDeg);
+    const float lowering = -(1.0f - (1.0f - excess) * (1.0f - excess) * (1.0f - excess)) * 0.1f;
+    struct Case {
+        float motionZ;
+        bool closeup;
+        float autoPhi;
+    };
+    for (const Case c : {Case{3.01f, false, lowering}, Case{3.0f, false, 0.0f}, Case{3.01f, true, 0.0f}}) {
+        zCamRestConfig rest = f.restConfig;
+        rest.phi = 41.0f * kFollowTestDeg;
+        rest.doCloseup = c.closeup;
+        zCamVelocity vel{};
+        vel.auto_phi = 0.5f;
+        zCamBasis goal{};
+        f.update_goal(0.5f, f.basis, rest, f.targets, f.targetCount, f.targetLoc, {0.0f, 0.0f, c.motionZ}, vel, goal);
+        EXPECT_NEAR(vel.auto_phi, c.autoPhi, 1e-5f) << c.motionZ << c.closeup;
+    }
+}
+
+TEST_F(zCamFollowTest, ATweaksPreferredDirectionPullsTheOrbitWithinItsRange) {
+    cam.zCamSceneSetup();
+    zCamFollow& f = follow();
+    // Prefer yaw 90 (kept as -90 degrees) within 10 degrees, fully rigid.
+    zCameraTweakGlobal_Add(0x78, 1.0f, 0.001f, 0.0f, 0.0f, 0.0f, 0.0f, 90.0f, 10.0f, 0.0f, 90.0f, 1.0f);
+    zCameraTweakGlobal_Update(1.0f);
+    for (const bool userPlaced : {false, true}) {
+        zCamRestConfig rest = f.restConfig;
+        rest.userPlaced = userPlaced;
+        zCamVelocity vel{};
+        zCamBasis goal{};
+        f.update_goal(0.5f, f.basis, rest, f.targets, f.targetCount, f.targetLoc, {0.0f, 0.0f, 0.0f}, vel, goal);
+        // Behind the player the orbit is at 180 degrees, 90 from the preferred 270: pulled to 260.
+        EXPECT_NEAR(goal.theta, userPlaced ? kFollowTestPi : 260.0f * kFollowTestDeg, 1e-4f) << userPlaced;
+    }
+}
+
+// A follow camera whose collision and occlusion steps answer as the test says.
+class ScriptedCollisionCam : public zCamFollow {
+public:
+    bool update_collision(float, zCamBasis&, zCamRayHelper::rayInfo, zCamRestConfig&, zCamBasis&, zCamVelocity&, bool&) override {
+        ++collisionCalls;
+        return collide;
+    }
+    bool update_occlude(float, zCamBasis& current, zCamRestConfig&, zCamBasis&, xVec3& newPivot) override {
+        newPivot = current.origin;
+        return resolve;
+    }
+    bool collide = false, resolve = false;
+    int collisionCalls = 0;
+};
+
+TEST_F(zCamFollowTest, ACollisionStopsTheStickAndAResolvedOcclusionPlacesTheCameraAtOnce) {
+    struct Case {
+        bool collide, resolve;
+        bool stickKept, occluded, snapped;
+    };
+    const Case cases[] = {
+        {false, false, true, false, false},
+        {true, true, false, false, true},
+        {true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedCollisionCam scripted;
+        scripted.create();
+        scripted.collide = c.collide;
+        scripted.resolve = c.resolve;
+        ASSERT_TRUE(cam.camGroup.transition_to(scripted, nullptr, true, true));
+        // The stick held right while the camera is pulled in from its rest.
+        scripted.analog = {1.0f, 0.0f};
+        scripted.basis.loc = xVec3Sum(scripted.basis.loc, {0.0f, 0.0f, 3.0f});
+        scripted.lookLoc = {0.0f, 0.0f, 0.0f};
+        scripted.update(nullptr, kFollowTestFrame);
+        EXPECT_EQ(scripted.userVel.theta != 0.0f, c.stickKept) << c.collide << c.resolve;
+        EXPECT_EQ(scripted.wasOccluded, c.occluded) << c.collide << c.resolve;
+        EXPECT_FLOAT_EQ(scripted.occludeTimer, c.collide ? kFollowTestFrame : 0.0f);
+        EXPECT_EQ(zCamLength(zCamSub(scripted.basis.loc, scripted.goalBasis.loc)) < 0.001f, c.snapped) << c.collide << c.resolve;
+        EXPECT_EQ(scripted.lookLoc.x == scripted.basis.origin.x, c.snapped);
+        // An unresolved occlusion asks the collision step again about the bases rebuilt around the
+        // new pivot; with nothing blocking the goal ray the occlusion ends with the next frame.
+        scripted.update(nullptr, kFollowTestFrame);
+        EXPECT_EQ(scripted.collisionCalls, c.occluded ? 4 : 2);
+        cam.camGroup.reset();
+    }
+}
+
 // The same with a physics world holding slabs of 10 x 10 x 1 across the z axis.
 class zCamFollowRayTest : public zCamFollowTest {
 protected:
