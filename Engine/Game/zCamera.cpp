@@ -1,5 +1,6 @@
 #include "Engine/Game/zCamera.h"
 
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEnv.h"
@@ -13,7 +14,7 @@
 #include "Platform/Host/Harness.h"
 
 namespace zCamNS {
-zCamStart defaultCam[4];
+zCamFollow defaultCam[4];
 }
 
 namespace {
@@ -21,10 +22,7 @@ namespace {
 // "Switch": a placed-camera object activates its camera.
 constexpr unsigned int kEventSwitch = 0x8CEBAE88;
 
-// The view over the level's start: 5.5 units back and 2.2 up, looking down toward (1, 1.2, -0.5).
-constexpr xMat4x3 kStartView = {{{-1.0f, 0.0f, 0.0f}, 0, {0.0f, 0.98639392f, -0.16439899f}, 0, {0.0f, -0.16439899f, -0.98639392f}, 0},
-                                {1.0f, 2.2f, 5.5f},
-                                0};
+constexpr float kCamPi = 3.1415927f;
 
 // A player the cameras look at: focus bit set, left-out bit clear.
 constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
@@ -36,13 +34,34 @@ xVec3 PositionOf(const zPlayer& p) { return {p.position[0], p.position[1], p.pos
 
 } // namespace
 
-void zCamStart::update(zScene*, float) {
-    mat = kStartView;
-    coll_mat = kStartView;
+void zCam::PlaceDefaultCamera() {
+    xCam* cam = zCamGetDefault();
+    if (!cam) return;
+    const int first = zViewportGetNextPlayer(camGroup.viewportIndex, -1);
+    if ((cam->flags & kCamFollow) && first >= 0) {
+        // The follow camera starts behind the way the player faces.
+        const zPlayer& p = *globals.players.playerArray[first];
+        const xVec3 at = p.frame ? p.frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
+        follow_cam->resetBasis.theta = xAngleClampFast(xatan2(at.x, at.z) + kCamPi);
+        follow_cam->resetComponents |= kCamResetTheta;
+    }
+    camGroup.transition_to(*cam, nullptr, true, true);
 }
 
-void zCam::PlaceDefaultCamera() {
-    if (xCam* cam = zCamGetDefault()) camGroup.transition_to(*cam, nullptr, true, true);
+void zCam::AddPlayerTarget(int playerIndex) {
+    xCam* primary = camGroup.primary;
+    if (!primary || !(primary->flags & kCamTakesPlayerTargets) || playerIndex < 0 || playerIndex >= kMaxPlayers) return;
+    const zPlayer* player = globals.players.playerArray[playerIndex];
+    if (!player || (player->zPlayerFlags & kPlayerFlagNotCameraTarget)) return;
+    static_cast<zCamDriver*>(primary)->AddTarget(playerIndex);
+}
+
+void zCam::RemovePlayerTarget(int playerIndex) {
+    xCam* primary = camGroup.primary;
+    if (!primary || !(primary->flags & kCamTakesPlayerTargets) || playerIndex < 0 || playerIndex >= kMaxPlayers) return;
+    const zPlayer* player = globals.players.playerArray[playerIndex];
+    if (!player || (player->zPlayerFlags & kPlayerFlagNotCameraTarget)) return;
+    static_cast<zCamDriver*>(primary)->RemoveTarget(playerIndex);
 }
 
 void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {

@@ -3,19 +3,13 @@
 // default camera, runs it once per frame and hands the view to the renderer.
 
 #include "Engine/Core/x/xCam.h"
+#include "Engine/Game/zCamFollow.h"
 #include "Engine/Game/zTargetBlender.h"
 
 struct zScene;
 
 /// The owner id of every viewport's default camera: four letters.
 constexpr uint64_t kCamDefaultOwner = 0x5A43414D;
-
-/// The default camera until the follow camera trails the players: it holds the view over the
-/// level's start.
-class zCamStart : public xCam {
-public:
-    void update(zScene* scene, float dt) override;
-};
 
 class zCam {
 public:
@@ -32,8 +26,12 @@ public:
     /// Switches to the placed camera object of that id ("Switch" names the first viewport, whichever
     /// camera asks), or, for id 0, cuts to the default camera again.
     void zCamSetCamera(uint64_t cameraID, bool forceRestart);
-    /// The viewport's default camera.
+    /// The viewport's default camera: its follow camera.
     xCam* zCamGetDefault() { return follow_cam; }
+    /// A player joins or leaves the primary camera's targets, when that camera takes player targets
+    /// and the player may be one.
+    void AddPlayerTarget(int playerIndex);
+    void RemovePlayerTarget(int playerIndex);
     const xMat4x3* zCamGetMatrix() const { return &camGroup.mat; }
     /// Whether the primary camera is a follow camera.
     bool IsFollowCamera() const { return camGroup.primary && (camGroup.primary->flags & kCamFollow); }
@@ -47,7 +45,7 @@ public:
     bool zCamIsChangingFocus() const { return blendedLookat.mBlending; }
 
     xCamGroup camGroup;
-    xCam* follow_cam = nullptr;
+    zCamFollow* follow_cam = nullptr;
     zTargetBlender blendedLookat, blendedMidPoint, blendedFloorMount;
     xVec3 cameraPlayersMidpoint{};
     xVec3 cameraLookAt{};
@@ -60,6 +58,6 @@ private:
 };
 
 namespace zCamNS {
-/// One default camera per viewport, living for the whole run.
-extern zCamStart defaultCam[4];
+/// One follow camera per viewport, living for the whole run.
+extern zCamFollow defaultCam[4];
 } // namespace zCamNS

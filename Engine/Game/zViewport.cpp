@@ -303,11 +303,21 @@ bool ViewportPlayerInRange(int viewport, int player) { return viewport >= 0 && v
 } // namespace
 
 void zViewportAddPlayer(int viewport, int player) {
-    if (ViewportPlayerInRange(viewport, player)) sViewportPlayers[viewport] = static_cast<uint8_t>(sViewportPlayers[viewport] | (1u << player));
+    if (!ViewportPlayerInRange(viewport, player)) return;
+    sViewportPlayers[viewport] = static_cast<uint8_t>(sViewportPlayers[viewport] | (1u << player));
+    if (zCam* cam = viewports[viewport].zcam) cam->AddPlayerTarget(player);
 }
 
 void zViewportRemovePlayer(int viewport, int player) {
-    if (ViewportPlayerInRange(viewport, player)) sViewportPlayers[viewport] = static_cast<uint8_t>(sViewportPlayers[viewport] & ~(1u << player));
+    if (!ViewportPlayerInRange(viewport, player)) return;
+    sViewportPlayers[viewport] = static_cast<uint8_t>(sViewportPlayers[viewport] & ~(1u << player));
+    if (zCam* cam = viewports[viewport].zcam) cam->RemovePlayerTarget(player);
+}
+
+bool zViewportIsAnyCheating(int viewport) {
+    for (int i = zViewportGetNextPlayer(viewport, -1); i >= 0; i = zViewportGetNextPlayer(viewport, i))
+        if (globals.players.playerArray[i]->cheatMode) return true;
+    return false;
 }
 
 bool zViewportHasPlayer(int viewport, int player) {

@@ -81,9 +81,11 @@ void zViewportUpdate(float dt);
 /// Projects a world point into viewport i's normalised screen coordinates (-1 to 1); false when it
 /// is behind the camera (mirrored coordinates), beyond the depth range or off the screen.
 bool zViewportWorldToScreen(int i, const xVec3& p, xVec2& out);
-/// Adds or removes player slot `player` as a target of the camera of viewport `viewport`; either
-/// outside 0..3 is ignored.
+/// Adds or removes player slot `player` as a target of the camera of viewport `viewport` (and of
+/// its primary camera when that takes player targets); either outside 0..3 is ignored.
 void zViewportAddPlayer(int viewport, int player);
 void zViewportRemovePlayer(int viewport, int player);
 /// Whether player slot `player` is a target of the viewport's camera.
 bool zViewportHasPlayer(int viewport, int player);
+/// Whether any of the viewport's players is in cheat mode.
+bool zViewportIsAnyCheating(int viewport);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does and looks into a dumped frame once the first level is drawn:
-# the ground's quad faces up, so the camera above it sees it and the picture is not black; the quad
-# and the dancer show their checker's green and white texels, and the red of their vertex colours; the
-# dancer casts its shadow.
+# the ground's quad faces up, so the follow camera behind and above the old man sees it and the
+# picture is not black; the quad shows its checker's green and white texels and, from 10 units away,
+# a few pixels of the red of its vertex colours; the dancer casts its shadow.
 # Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -38,10 +38,10 @@ if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).
     read -r lit green light red < <(pixel_counts "$png")
     [ "$lit" -ge 3072 ] || fail "frame 180 shows $lit pixels that are not black"
-    # Each colour covers a few hundred pixels at least: the texels and the vertex colours arrive.
+    # The texels cover a thousand pixels at least, the vertex colours' red a few: both arrive.
     [ "$green" -ge 1000 ] || fail "frame 180 shows $green green pixels: no checker's green texels"
     [ "$light" -ge 1000 ] || fail "frame 180 shows $light light pixels: no checker's white texels"
-    [ "$red" -ge 200 ] || fail "frame 180 shows $red red pixels: the vertex colours do not reach the picture"
+    [ "$red" -ge 10 ] || fail "frame 180 shows $red red pixels: the vertex colours do not reach the picture"
 else
     fail "frame 180 was not dumped"
 fi

@@ -43,6 +43,10 @@ protected:
 };
 
 TEST_F(zCameraSwitchTest, ASwitchByIdNamesTheFirstViewportWhicheverCameraAsks) {
+    // Without players the default camera holds the view the group had, here 5.5 out looking back.
+    cam.camGroup.mat.pos = {0.0f, 0.0f, 5.5f};
+    cam.camGroup.mat.at = {0.0f, 0.0f, -1.0f};
+    cam.camGroup.coll_mat = cam.camGroup.mat;
     cam.zCamSceneSetup();
     cam.camGroup.update(nullptr, 0.0f);
     cam.camGroup.mat = {};

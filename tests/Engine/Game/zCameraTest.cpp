@@ -43,17 +43,19 @@ TEST_F(zCameraTest, SceneSetupCutsToTheViewportsDefaultCamera) {
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Camera));
     testing::internal::CaptureStdout();
     cam.zCamReset(true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "camera vp=1 switch placed cut 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "camera vp=1 switch follow cut 0\n");
     EXPECT_EQ(cam.camGroup.primary, &zCamNS::defaultCam[1]);
 }
 
 TEST_F(zCameraTest, AFrameHandsTheViewAndFieldOfViewToTheViewportAndTracesIt) {
+    // Without players the follow camera holds the view the group had.
+    cam.camGroup.mat.pos = {1.0f, 2.2f, 5.5f};
     cam.zCamSceneSetup();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Camera));
     testing::internal::CaptureStdout();
     cam.zCamUpdate(1.0f / 60.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "camera vp=1 primary=placed owner=0x5A43414D pos=(1.0000,2.2000,5.5000) at=(0.0000,-0.1644,-0.9864) fov=1.5000\n");
+              "camera vp=1 primary=follow owner=0x5A43414D pos=(1.0000,2.2000,5.5000) at=(0.0000,0.0000,1.0000) fov=1.5000\n");
     EXPECT_EQ(viewport.cameraMat.v[0].data.w, 1.0f);
     EXPECT_EQ(viewport.cameraMat.v[1].data.w, 2.2f);
     EXPECT_EQ(viewport.cameraMat.v[2].data.w, 5.5f);
