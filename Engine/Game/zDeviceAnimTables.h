@@ -1,23 +1,27 @@
 #pragma once
 // The animation tables of the interactive device kinds that animation sets feed: each kind keeps a
 // list of tables, one per animation set id, made on first request and unlinked when the set goes.
+// The classes hold only these tables until the devices themselves are built.
 
 #include <cstdint>
 
 struct xAnimTable;
 
-namespace zSpringboard {
-xAnimTable* CreateAnimTable(unsigned long long setId);
-void RemoveAnimTable(unsigned long long setId);
-} // namespace zSpringboard
-namespace zHouseBalloonBounce {
-xAnimTable* CreateAnimTable(unsigned long long setId);
-void RemoveAnimTable(unsigned long long setId);
-} // namespace zHouseBalloonBounce
-namespace zUpFloatingBridge {
-xAnimTable* CreateAnimTable(unsigned long long setId);
-void RemoveAnimTable(unsigned long long setId);
-} // namespace zUpFloatingBridge
+class zSpringboard {
+public:
+    static xAnimTable* CreateAnimTable(unsigned long long setId);
+    static void RemoveAnimTable(unsigned long long setId);
+};
+class zHouseBalloonBounce {
+public:
+    static xAnimTable* CreateAnimTable(unsigned long long setId);
+    static void RemoveAnimTable(unsigned long long setId);
+};
+class zUpFloatingBridge {
+public:
+    static xAnimTable* CreateAnimTable(unsigned long long setId);
+    static void RemoveAnimTable(unsigned long long setId);
+};
 
 /// Makes the three kinds the owners of their animation-set types.
 void zDeviceAnimTablesRegister();

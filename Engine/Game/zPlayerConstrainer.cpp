@@ -30,8 +30,6 @@ constexpr float kNoMargin = 1e38f;
 constexpr float kWideShare = 0.88f, kNarrowShare = 0.72f, kVerticalShare = 0.57f;
 // The matrix correction keeps the players inside this share of the field of view.
 constexpr float kReducedFov = 0.9f;
-// Below this squared length a direction is used as it is.
-constexpr float kTinySq = 1e-10f;
 // The tether is not worked out for a player or centre this near the camera (no direction to compare).
 constexpr float kAtCamera = 0.00001f;
 // The camera is moved until the farthest player is this far in front of the far wall, along its line.
@@ -56,12 +54,6 @@ xVec3 Unit(const xVec3& v) {
 }
 
 xVec3 UnitHorizontal(const xVec3& v) { return Unit(Horizontal(v)); }
-
-// v normalised, unless it is too short to have a direction.
-xVec3 UnitUnlessTiny(const xVec3& v) {
-    const float lengthSq = v.length2();
-    return lengthSq < kTinySq ? v : xVec3Scaled(v, 1.0f / std::sqrt(lengthSq));
-}
 
 xVec3 Turned(const xVec3& v, const xVec3& axis, float angle) {
     xVec3 out;
@@ -243,14 +235,14 @@ xVec3 zPlayerConstrainer::GetPlayerCenter() {
 }
 
 void zPlayerConstrainer::AdjustCameraPosition(xMat4x3& mat) {
-    const xVec3 f = UnitUnlessTiny(Horizontal(mat.at));
+    const xVec3 f = xVec3UnitOrSelf(Horizontal(mat.at));
     const xVec3 farPoint = xVec3Sum(mat.pos, xVec3Scaled(f, sFarWall));
     const xVec3 back = xVec3Scaled(f, -1.0f);
     float minC = 99.0f, maxC = -99.0f;
     zPlayer* farthest = nullptr;
     zPlayer* nearest = nullptr;
     ForEachEligible([&](zPlayer* p) {
-        const float c = xVec3Dot(UnitUnlessTiny(Diff(ViewPos(p), farPoint)), back);
+        const float c = xVec3Dot(xVec3UnitOrSelf(Diff(ViewPos(p), farPoint)), back);
         if (c < minC) {
             minC = c;
             farthest = p;
@@ -286,7 +278,7 @@ void zPlayerConstrainer::AdjustCameraMatrix(xMat4x3& mat) {
 
     float minA = 99.0f, maxA = -99.0f, minB = 99.0f, maxB = -99.0f;
     ForEachEligible([&](zPlayer* p) {
-        const xVec3 u = UnitUnlessTiny(Diff(ViewPos(p), mat.pos));
+        const xVec3 u = xVec3UnitOrSelf(Diff(ViewPos(p), mat.pos));
         const float a = std::acos(std::clamp(xVec3Dot(u, nL), -1.0f, 1.0f));
         const float b = std::acos(std::clamp(xVec3Dot(u, nD), -1.0f, 1.0f));
         minA = std::min(minA, a);

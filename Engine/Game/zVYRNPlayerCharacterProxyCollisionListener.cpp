@@ -9,6 +9,7 @@
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/Vec3.h"
 #include "Source/Engine/System/Time.h"

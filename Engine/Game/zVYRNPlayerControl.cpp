@@ -15,7 +15,7 @@
 namespace {
 
 constexpr float kTinyAxis = 0.00001f;
-constexpr float kTinySq = 1e-10f;
+constexpr float kControlTinySq = 1e-10f;
 // The spin detector: turns of the stick slower than this per frame, at a magnitude above this.
 constexpr float kSpinStep = kPi / 4.0f;
 constexpr float kSpinMagnitude = 0.8f;
@@ -53,10 +53,6 @@ xVec3 Flattened(const xVec3& v, const xVec3& fallback) {
     return length < kTinyAxis ? fallback : xVec3Scaled(f, 1.0f / length);
 }
 
-void NormaliseIfLong(xVec3& v) {
-    const float lengthSq = v.length2();
-    if (lengthSq >= kTinySq) v = xVec3Scaled(v, 1.0f / std::sqrt(lengthSq));
-}
 
 } // namespace
 
@@ -78,7 +74,7 @@ void zVYRNPlayer::RelativeControl(float x, float y, float dt) {
     if (!AIDriven() && controlOff != 0) return;
     xVec3 direction{};
     GetCameraRelativeInput(x, y, &direction);
-    NormaliseIfLong(direction);
+    direction = xVec3UnitOrSelf(direction);
     const float magnitude = playerInput ? playerInput->GetStickMag(0, zPlayerInputNS::PADTYPE_GAME) : 0.0f;
     stickAngle = xAngleClampFast(xTrig::Atan2(x, y));
     UpdateStickFlick(magnitude, dt);
@@ -106,7 +102,7 @@ bool zVYRNPlayer::NeedInputLock(float x, float y) const {
 void zVYRNPlayer::GetCameraRelativeInput(float x, float y, xVec3* out) {
     if (AIDriven()) {
         *out = {-x, 0.0f, y};
-        NormaliseIfLong(*out);
+        *out = xVec3UnitOrSelf(*out);
         return;
     }
     if (NeedInputLock(x, y)) lockInput = true;
@@ -192,7 +188,7 @@ void zVYRNPlayer::DefaultControl(float magnitude, const xVec3& input, float dt, 
         if (StandsOnFloor()) {
             GetSurfaceRelativeInput(direction, floor_normal);
             if (!(zPlayerFlags & kPlayerFlagWalkable) && direction.y < 0.0f) direction = {0.0f, 0.0f, 0.0f};
-            NormaliseIfLong(direction);
+            direction = xVec3UnitOrSelf(direction);
         }
         float accel = maxInputAcceleration * magnitude * (speedClass == kClassJump ? kJumpAccelerationFactor : 1.0f);
         if (friction < 1.0f) accel = std::max(kSlipperyMinAcceleration, kSlipperyAccelerationPerFriction * friction) * magnitude;
@@ -201,7 +197,7 @@ void zVYRNPlayer::DefaultControl(float magnitude, const xVec3& input, float dt, 
         if (lean) UpdateLean(dt, 1.0f - side, 0);
     }
 
-    if (lookAtTarget.length2() > kTinySq) {
+    if (lookAtTarget.length2() > kControlTinySq) {
         if (actionManager.GetCurrentActionID() == kActionRun && is180) {
             xEntTurnToFace(this, &lookAtTarget, kInstantTurnRate, dt);
             ClearLookAtTarget();
@@ -233,7 +229,7 @@ void zVYRNPlayer::CheatControl(float magnitude, const xVec3& direction, float dt
     frame->dpos.z = direction.z * distance;
     frame->mode |= kFrameDpos;
     const xVec3 flat{frame->dpos.x, 0.0f, frame->dpos.z};
-    if (flat.length2() <= kTinySq) return;
+    if (flat.length2() <= kControlTinySq) return;
     frame->mat.at = xVec3Scaled(flat, 1.0f / flat.length());
     frame->mat.up = {0.0f, 1.0f, 0.0f};
     frame->mat.right.cross(frame->mat.up, frame->mat.at);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kTinySq = 1e-10f;
 // A floor whose normal's vertical part is below this is a wall: nothing is removed along it.
 constexpr float kWallNormalY = 0.01f;
 // A floor this close to level has no downhill pull.
@@ -20,11 +19,6 @@ constexpr float kLevelFloor = 0.999f;
 constexpr float kStillSq = 0.00001f;
 // Animation-state user flag: no air drag in this state.
 constexpr uint32_t kAnimUserNoAirDrag = 0x40;
-
-xVec3 Direction(const xVec3& v) {
-    const float lengthSq = v.length2();
-    return lengthSq >= kTinySq ? xVec3Scaled(v, 1.0f / std::sqrt(lengthSq)) : v;
-}
 
 xVec3 Difference(const xVec3& a, const xVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -67,9 +61,9 @@ void zVYRNPlayer::ApplyInputAcceleration(float cap, float dt) {
     if (tangential.length2() > capSq) {
         // Already faster than the cap: the player keeps its speed and can only steer, except in a
         // chase, which holds it to the cap.
-        next = xVec3Scaled(Direction(next), inChase ? cap : tangential.length());
+        next = xVec3Scaled(xVec3UnitOrSelf(next), inChase ? cap : tangential.length());
     } else if (next.length2() > capSq) {
-        next = xVec3Scaled(Direction(next), cap);
+        next = xVec3Scaled(xVec3UnitOrSelf(next), cap);
     }
     frame->vel = xVec3Sum(next, normal);
 }
@@ -96,10 +90,10 @@ void zVYRNPlayer::ApplyGravity(xVec3& velocity, const xVec3& n, float friction, 
     const xVec3 up{0.0f, 1.0f, 0.0f};
     xVec3 across{};
     across.cross(n, up);
-    across = Direction(across);
+    across = xVec3UnitOrSelf(across);
     xVec3 downhill{};
     downhill.cross(n, across);
-    downhill = Direction(downhill);
+    downhill = xVec3UnitOrSelf(downhill);
     const float gravity = globals.sceneCur ? globals.sceneCur->gravity : 0.0f;
     const float pull = gravity * downhill.y * dt;
     xVec3 dv = xVec3Scaled(downhill, pull);

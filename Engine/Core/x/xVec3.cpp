@@ -2,6 +2,8 @@
 
 #include "Engine/Core/x/xMath.h"
 
+#include <cmath>
+
 const xVec3 g_O3 = {0.0f, 0.0f, 0.0f};
 const xVec3 g_X3 = {1.0f, 0.0f, 0.0f};
 const xVec3 g_Y3 = {0.0f, 1.0f, 0.0f};
@@ -75,4 +77,9 @@ void xVec3RotateOnAxis(xVec3* o, const xVec3* v, const xVec3* axis, float theta)
     o->x = w.x * c + turned.x * s + a.x * k;
     o->y = w.y * c + turned.y * s + a.y * k;
     o->z = w.z * c + turned.z * s + a.z * k;
+}
+
+xVec3 xVec3UnitOrSelf(const xVec3& v) {
+    const float lengthSq = v.length2();
+    return lengthSq < 1e-10f ? v : xVec3Scaled(v, 1.0f / std::sqrt(lengthSq));
 }

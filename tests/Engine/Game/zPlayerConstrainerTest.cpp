@@ -7,6 +7,11 @@
 #include <cmath>
 
 namespace {
+// A camera that stays where the test puts it.
+class StillCamera : public xCam {
+public:
+    void update(zScene*, float) override {}
+};
 
 constexpr float kViewNear = 1e-4f;
 constexpr float kViewHalfPi = 1.5707963f;
@@ -141,7 +146,7 @@ TEST_F(zPlayerConstrainerTest, MarginsInsideTheEdgesAreWorkedOutOnlyWhenAskedFor
 TEST_F(zPlayerConstrainerTest, ThePlayersAreTestedInAViewFourDegreesNarrower) {
     Place({{0, 0, 6}, {10.6f, 0, 20}, {0, 0, 1}});
     players_[2].zPlayerFlags &= ~kPlayerFlagCameraFocus;
-    zCamStart cam;
+    StillCamera cam;
     cam.coll_mat = Identity();
     cam.fov = 1.0698132f;
     OOBExtent single;
@@ -157,7 +162,7 @@ TEST_F(zPlayerConstrainerTest, ThePlayersAreTestedInAViewFourDegreesNarrower) {
 
 TEST_F(zPlayerConstrainerTest, ThePlayersUnionTakesTheFirstPositionAndTheLatestWallDistance) {
     Place({{0, 0, 40}, {0, 0, 5}});
-    zCamStart cam;
+    StillCamera cam;
     cam.coll_mat = Identity();
     cam.fov = 1.0698132f;
     OOBExtent extent;
@@ -422,7 +427,7 @@ TEST_F(zPlayerConstrainerTest, NoViewPlanesInSwingsLaunchesWalksOrUnderAFollowCa
         {"walking itself", PLAYER_OSRIC, 0, [](ConstrainedPlayer& q, zCam&) { q.autoMoveMode = eAutoMoveMoving; }, false},
         {"under a follow camera", PLAYER_OSRIC, 0,
          [](ConstrainedPlayer&, zCam& cam) {
-             static zCamStart follow;
+             static StillCamera follow;
              follow.flags = kCamFollow;
              cam.camGroup.primary = &follow;
          },

@@ -10,6 +10,7 @@
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Platform/Physics/Vec3.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Engine/Core/x/xHavok.h"
 #include "TestSupport.h"
