@@ -15,6 +15,7 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=input,hud
 
+# The last line is the first player's own announcement, five seconds after its reset.
 lines=$(grep -E '^(input|hud) ' <<<"$out")
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
@@ -24,7 +25,8 @@ input player2Port=1
 input 1 join port=1
 hud "Set Player" 1 0
 hud "Player 2 Join Drop" 1
-input 1 dropbox open'
+input 1 dropbox open
+hud "Player 2 Join Drop" 1'
 [ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
 
 # Without the controller script nobody joins.
