@@ -6,6 +6,7 @@
 #include "Engine/Game/zPlayerInputAI.h"
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,14 @@ protected:
     }
     void PressBoth() { pad.pressed = {GAMEACTION_NAVIGATION, GAMEACTION_ACTIVITY}; }
     static void Trace(Host::Trace t) { Host::GetHarness().SetTraces(static_cast<uint32_t>(t)); }
+    // The trace lines printed since the capture began. A closing line keeps the capture from being
+    // empty, which the capture cannot read back.
+    static std::string TraceLines() {
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
+        std::string lines = testing::internal::GetCapturedStdout();
+        return lines.substr(0, lines.size() - 4);
+    }
 
     ContextPad pad;
     ContextPlayer player;
@@ -256,7 +265,7 @@ TEST_F(zVYRNContextActionTest, TheTraceShowsEachChangeOfAKindsWinner) {
         for (const auto& [kind, id] : f.offers) Offer(kind, id, nullptr);
         m.CollectionEnd(&player);
         m.CollectionBegin();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), f.lines);
+        EXPECT_EQ(TraceLines(), f.lines);
     }
 }
 
@@ -280,7 +289,7 @@ TEST_F(zVYRNContextActionTest, TheHudHearsAPromptOnceAndItsWithdrawalOnce) {
         testing::internal::CaptureStdout();
         if (f.shown >= 0) m.DisplayContextActionText(static_cast<uint8_t>(f.shown), &player);
         m.EndContextCheck(&player);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), f.lines) << f.shown;
+        EXPECT_EQ(TraceLines(), f.lines) << f.shown;
         EXPECT_TRUE(m.contextActionTriggered);
         EXPECT_EQ(player.icons.size(), f.icons) << f.shown;
     }
@@ -324,7 +333,7 @@ TEST_F(zVYRNContextActionTest, AnAIDrivenPlayerNeverChangesThePrompt) {
     testing::internal::CaptureStdout();
     m.DisplayContextActionText(Zozu::eContextActionID_Pry, &player);
     m.EndContextCheck(&player);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(TraceLines(), "");
     EXPECT_FALSE(m.contextActionTriggered);
     EXPECT_EQ(m.lastHudAction, Zozu::eContextActionID_None);
     EXPECT_TRUE(player.icons.empty());
@@ -337,7 +346,7 @@ TEST_F(zVYRNContextActionTest, AShownPromptStandsUntilSceneResetAndTheExitTakesT
     EXPECT_EQ(m.lastHudAction, Zozu::eContextActionID_None);
     testing::internal::CaptureStdout();
     m.DisplayContextActionText(Zozu::eContextActionID_Dig, &player);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "hud \"Set Context Action\" 2 21\n");
+    EXPECT_EQ(TraceLines(), "hud \"Set Context Action\" 2 21\n");
 
     ASSERT_NE(m.GetFreePresence(&player), nullptr);
     m.CollectionEnd(&player);
