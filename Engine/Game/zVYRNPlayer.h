@@ -84,6 +84,14 @@ public:
     void SetCurrentHitPoints(float hp) override;
     /// A new maximum always refills health to it.
     void SetMaximumHitPoints(float hp) override;
+    /// No fatigue, full health.
+    void ResetHealth() override;
+    /// Health below a fifth of the maximum.
+    bool checkFatigue() { return GetCurrentHitPoints() < 0.2f * GetMaximumHitPoints(); }
+    void resetFatigue() { playerFatigue = 0.0f; }
+    /// Refuses a bug catch, a player's hit while friendly fire is off, and a player's hit on the dog
+    /// or the bird; the engine-level character takes the rest.
+    bool Damage(const zCombatDamageInfo& info) override;
 
     // The respawn ring.
     void GoodPosFill(const xVec3& p);

@@ -57,8 +57,7 @@ void zVYRNPlayer::GoodPosUpdate(float dt) {
 xVec3 zVYRNPlayer::GetGoodPos(zPlayer*, int back) {
     // Nothing recorded yet: the checkpoint is the safe place.
     if (lastGoodPosStored < 0) return checkPoint.position;
-    int index = lastGoodPosStored - back;
-    while (index < 0) index += kGoodPosCount;
+    int index = ((lastGoodPosStored - back) % kGoodPosCount + kGoodPosCount) % kGoodPosCount;
     const int afterNewest = (lastGoodPosStored + 1) % kGoodPosCount;
     for (int examined = 0; examined < kGoodPosCount; ++examined) {
         if (!Occupied(lastGoodPos[index])) return lastGoodPos[index];

@@ -1,6 +1,7 @@
 // The party's shared health: one pool of hit points for every character, its fatigue account and
 // the HUD's health bar.
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -34,4 +35,16 @@ void zVYRNPlayer::SetMaximumHitPoints(float hp) {
     whole.param0 = static_cast<int16_t>(MAXplayerHP);
     zEntEventAllOfType(nullptr, 0, xStrHash("SetMaxHealth"), &whole, kHudBaseType, FE_NO);
     SetCurrentHitPoints(hp);
+}
+
+void zVYRNPlayer::ResetHealth() {
+    playerFatigue = 0.0f;
+    SetCurrentHitPoints(GetMaximumHitPoints());
+}
+
+bool zVYRNPlayer::Damage(const zCombatDamageInfo& info) {
+    if (info.source == eHitSourceBUG_CATCH) return false;
+    const bool byPlayer = info.from && info.from->baseType == kPlayerTypeIndex;
+    if (byPlayer && (!friendlyFire || eName == PLAYER_BOSK || eName == PLAYER_QUIB)) return false;
+    return zCommonPlayer::Damage(info);
 }

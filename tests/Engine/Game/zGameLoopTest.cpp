@@ -1,4 +1,3 @@
-#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zGameLoop.h"
 
 #include "Engine/Core/x/xMemMgr.h"
@@ -12,6 +11,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/System/Globals.h"

@@ -2,11 +2,11 @@
 // and its character's model; the third and fourth players sit out ordinary scenes. Bad records, a
 // missing character and a missing player are reported and skipped.
 #include "Engine/Core/x/xCounter.h"
-#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"

@@ -1,10 +1,10 @@
 // A scene's player asset binds the party's player of its slot and gives it the character the scene's
 // mapping names; a slot the party does not have, or a missing character, is reported.
 #include "Engine/Core/x/xIni.h"
-#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"

@@ -1,6 +1,7 @@
 // The game-level player: its tuning after a reset, the party's shared health, the ring of safe
 // respawn positions and its events.
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
@@ -75,27 +76,64 @@ TEST_F(zVYRNPlayerTest, TheSharedHitPointsStayWithinTheMaximumAndBookFatigue) {
     EXPECT_EQ(zVYRNPlayer::playerHP, 3.0f) << "a new maximum refills health to it";
 }
 
+TEST_F(zVYRNPlayerTest, BugCatchesAndFriendlyHitsAreRefusedBeforeTheCharacterTakesThem) {
+    xBase otherPlayer{};
+    otherPlayer.baseType = 72;
+    xBase enemy{};
+    enemy.baseType = 12;
+    struct Case {
+        const char* name;
+        eHitSource source;
+        xBase* from;
+        bool friendlyFire;
+        ePlayerName victim;
+        float hpAfter;
+    };
+    // From full health 6, a hit of 1 that is taken leaves 5.
+    const Case cases[] = {
+        {"bug catch", eHitSourceBUG_CATCH, &enemy, true, PLAYER_OSRIC, 6.0f},
+        {"enemy", eHitSourceENEMY_LIGHT, &enemy, true, PLAYER_OSRIC, 5.0f},
+        {"player, friendly fire off", eHitSourcePLAYER, &otherPlayer, false, PLAYER_OSRIC, 6.0f},
+        {"player on the dog", eHitSourcePLAYER, &otherPlayer, true, PLAYER_BOSK, 6.0f},
+        {"player on the bird", eHitSourcePLAYER, &otherPlayer, true, PLAYER_QUIB, 6.0f},
+    };
+    for (const Case& c : cases) {
+        p_.Reset();
+        zVYRNPlayer::playerHP = 6.0f;
+        p_.hitTimer = 0.0f;
+        p_.eName = c.victim;
+        zVYRNPlayer::friendlyFire = c.friendlyFire;
+        zCombatDamageInfo info;
+        info.flags = kDamageForced | kDamageNoRumble | kDamageNoPush;
+        info.source = c.source;
+        info.from = c.from;
+        info.damage = 1.0f;
+        EXPECT_EQ(p_.Damage(info), c.hpAfter < 6.0f) << c.name;
+        EXPECT_EQ(zVYRNPlayer::playerHP, c.hpAfter) << c.name;
+    }
+}
+
 TEST_F(zVYRNPlayerTest, OnlyTheFirstPlayerAnnouncesTheSecondPersonOnceFiveSecondsAfterItsReset) {
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Hud));
+    const int savedPort = globals.player2Port;
     struct Case {
-        int playerIndex;
         int port2;
         const char* announced;
     };
-    const Case cases[] = {{0, -1, "hud \"Player 2 Join Drop\" 0\n"}, {0, 1, "hud \"Player 2 Join Drop\" 1\n"}, {1, 1, ""}};
-    const int savedPort = globals.player2Port;
-    for (const Case& c : cases) {
+    for (const Case& c : {Case{-1, "hud \"Player 2 Join Drop\" 0\n"}, Case{1, "hud \"Player 2 Join Drop\" 1\n"}}) {
         p_.Reset();
-        p_.playerIndex = c.playerIndex;
         globals.player2Port = c.port2;
         testing::internal::CaptureStdout();
         for (int i = 0; i < 4; ++i) p_.DefaultUpdate(1.0f);
-        const std::string before = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
+        EXPECT_EQ(p_.p2DisplayDelay, 1.0f) << "not yet after 4 seconds";
         for (int i = 0; i < 5; ++i) p_.DefaultUpdate(1.0f);
-        EXPECT_EQ(before, "") << c.playerIndex;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.announced) << c.playerIndex;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.announced);
     }
+    // The second player never counts down, so never announces.
+    p_.Reset();
+    p_.playerIndex = 1;
+    for (int i = 0; i < 9; ++i) p_.DefaultUpdate(1.0f);
+    EXPECT_EQ(p_.p2DisplayDelay, 5.0f);
     globals.player2Port = savedPort;
 }
 
