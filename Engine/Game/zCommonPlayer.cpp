@@ -16,7 +16,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
-
+#include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/OS/OS.h"
 
 #include <cmath>
@@ -215,7 +215,7 @@ void zCommonPlayer::DefaultEndUpdate(float dt) {
     zPlayer::DefaultEndUpdate(dt);
     if (moveToTargetTimer > 0.0f) {
         moveToTargetTimer -= dt;
-        if (moveToTargetTimer <= 0.0f) zEntEvent(this, 0, this, xStrHash("Player AI Command Done"), nullptr, FE_NO);
+        if (moveToTargetTimer <= 0.0f) zEntEvent(this, 0, this, Zozu::WmlTypeID("Player AI Command Done"), nullptr, FE_NO);
     }
 }
 
@@ -256,17 +256,17 @@ bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventA
     case kEventJawAnimateOn: return false;
     default: break;
     }
-    if (event == xStrHash("First Health Pickup")) {
+    if (event == Zozu::WmlTypeID("First Health Pickup")) {
         has_picked_up_health = true;
         return true;
     }
     if (event == xStrHash("NoDamage")) {
         uCommonPlayerFlags |= kCommonNoDamage;
-    } else if (event == xStrHash("Player Look At")) {
+    } else if (event == Zozu::WmlTypeID("Player Look At")) {
         if (zEntEventParamsMissing("player", this, event, params)) return false;
         xBase* target = zSceneFindObject(static_cast<const Zozu::EventActionEnt*>(params)->id.Get());
         headTrackOverrideEnt = target && (target->baseFlags & kBaseIsEntity) ? static_cast<xEnt*>(target) : nullptr;
-    } else if (event == xStrHash("Player Look At End")) {
+    } else if (event == Zozu::WmlTypeID("Player Look At End")) {
         headTrackOverrideEnt = nullptr;
         headTrackValidPoi = false;
     } else if (event == xStrHash("Reset")) {
@@ -275,7 +275,7 @@ bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventA
         if (zEntEventParamsMissing("player", this, event, params)) return false;
         StartAIMove();
         return true;
-    } else if (event == xStrHash("Player AI Command Done")) {
+    } else if (event == Zozu::WmlTypeID("Player AI Command Done")) {
         EndAIMove();
     }
     return false;

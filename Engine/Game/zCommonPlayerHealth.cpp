@@ -11,6 +11,7 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -251,8 +252,8 @@ void zCommonPlayer::GiveHealth(float amount, bool fromPickup) {
     const float current = GetCurrentHitPoints(), maximum = GetMaximumHitPoints();
     if (current + amount < maximum) SetCurrentHitPoints(current + amount);
     else if (current < maximum) SetCurrentHitPoints(maximum);
-    else zEntEventAllOfType(xStrHash("Show HUD"), kHudObjectTypeIndex);
-    if (fromPickup && !has_picked_up_health && amount > 0.0f) zEntEvent(this, 0, this, xStrHash("First Health Pickup"), nullptr, FE_NO);
+    else zEntEventAllOfType(Zozu::WmlTypeID("Show HUD"), kHudObjectTypeIndex);
+    if (fromPickup && !has_picked_up_health && amount > 0.0f) zEntEvent(this, 0, this, Zozu::WmlTypeID("First Health Pickup"), nullptr, FE_NO);
 }
 
 void zCommonPlayer::RegenHealth(float rate, float dt) {

@@ -13,6 +13,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/AX/AX.h"
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Console/OS/OS.h"
@@ -70,7 +71,7 @@ void ReturnMemory(Domains::MemVolume* volume) {
 }
 
 // The game's own reaction to the end of an opened (or unopenable) movie.
-void AnnounceMovieEnd() { zEntEventAllOfType(xStrHash("Reset Button"), kTRCEventObjectType); }
+void AnnounceMovieEnd() { zEntEventAllOfType(Zozu::WmlTypeID("Reset Button"), kTRCEventObjectType); }
 
 bool HasTrack(HBINK movie, unsigned int track) {
     for (uint32_t i = 0; i < movie->NumTracks; ++i) {

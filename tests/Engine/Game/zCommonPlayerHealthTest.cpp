@@ -9,6 +9,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/EventAny.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "zCommonPlayerTestSupport.h"
 
@@ -320,7 +321,7 @@ TEST_F(zCommonPlayerHealthTest, HealthIsGivenUpToTheMaximumAndOnlyANonZeroMaximu
     unsigned int event = 0, type = 0;
     int word = 0;
     zEntEventLastOfType(event, type, word);
-    EXPECT_EQ(event, xStrHash("Show HUD")) << "full health shows the HUD";
+    EXPECT_EQ(event, Zozu::WmlTypeID("Show HUD")) << "full health shows the HUD";
     EXPECT_EQ(type, Util::RTTID_IndexOfName("HudVyrn"));
 
     p_.RegenHealth(2.0f, 1.0f);
@@ -386,7 +387,7 @@ TEST_F(zCommonPlayerHealthTest, TheDamageSwitchEventsAndTheFirstPickupEvent) {
     EXPECT_FALSE(p_.Damage(Hit(1.0f, eHitSourceGENERAL)));
     EXPECT_FALSE(p_.HandleCommonEvent(nullptr, 0xBA5A1AC9, nullptr));
     EXPECT_TRUE(p_.Damage(Hit(1.0f, eHitSourceGENERAL)));
-    EXPECT_TRUE(p_.HandleCommonEvent(nullptr, xStrHash("First Health Pickup"), nullptr)) << "consumed";
+    EXPECT_TRUE(p_.HandleCommonEvent(nullptr, Zozu::WmlTypeID("First Health Pickup"), nullptr)) << "consumed";
     EXPECT_TRUE(p_.has_picked_up_health);
     EXPECT_TRUE(p_.HandleCommonEvent(nullptr, 0xCE238D9D, nullptr));
     EXPECT_TRUE(p_.ledge.flags & kLedgeFlagHeld);
@@ -526,18 +527,18 @@ namespace {
 TEST_F(zCommonPlayerHealthTest, TheHeadFollowsTheObjectALookAtNamesUntilItsEnd) {
     xEnt somewhere;
     p_.headTrackOverrideEnt = &somewhere;
-    p_.HandleCommonEvent(nullptr, xStrHash("Player Look At"), nullptr);
+    p_.HandleCommonEvent(nullptr, Zozu::WmlTypeID("Player Look At"), nullptr);
     EXPECT_EQ(p_.headTrackOverrideEnt, &somewhere) << "no parameters, no change";
     Zozu::EventActionEnt params;
     params.id = 0x1234567890ABCDEFull;
-    p_.HandleCommonEvent(nullptr, xStrHash("Player Look At"), &params);
+    p_.HandleCommonEvent(nullptr, Zozu::WmlTypeID("Player Look At"), &params);
     EXPECT_EQ(p_.headTrackOverrideEnt, nullptr) << "an id that names no entity looks at nothing";
 
     p_.headTrackOverrideEnt = &somewhere;
     p_.DefaultUpdate(0.1f);
     EXPECT_TRUE(p_.headTrackValidPoi) << "the head follows the override";
     EXPECT_FALSE(p_.headTrackBlendToLookAt);
-    p_.HandleCommonEvent(nullptr, xStrHash("Player Look At End"), nullptr);
+    p_.HandleCommonEvent(nullptr, Zozu::WmlTypeID("Player Look At End"), nullptr);
     EXPECT_EQ(p_.headTrackOverrideEnt, nullptr);
     EXPECT_FALSE(p_.headTrackValidPoi);
 }

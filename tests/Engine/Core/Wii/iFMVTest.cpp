@@ -11,6 +11,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Console/NAND/NAND.h"
 #include "Platform/Console/VI/VI.h"
@@ -119,7 +120,7 @@ protected:
     bool started_ = false;
     Owner owner_;
     Domains::MemHandle* held_ = nullptr;
-    const unsigned int kResetButton = xStrHash("Reset Button");
+    const unsigned int kResetButton = Zozu::WmlTypeID("Reset Button");
 };
 
 TEST_F(iFMVTest, AMoviePlaysToItsEndAndEverythingIsGivenBack) {
