@@ -34,7 +34,7 @@ void zVYRNPlayerUpdateCharacterProxy(zPlayer* player, float dt) {
         xHavok_UpdateCharacterProxyMotionCheat(proxy, {frame->mat.pos.x, frame->mat.pos.y + yOffset, frame->mat.pos.z, 0.0f});
         return;
     }
-    if (dt < kProxyMinDt) return;
+    if (dt < kPlayerMinDt) return;
     const xVec4 velocity{(frame->mat.pos.x - frame->oldmat.pos.x) / dt, (frame->mat.pos.y - frame->oldmat.pos.y) / dt,
                          (frame->mat.pos.z - frame->oldmat.pos.z) / dt, 0.0f};
     TriggerIdentifyingPointCollectorNoShrapnel castCollector;
@@ -47,7 +47,7 @@ void zVYRNPlayerUpdateCharacterProxy(zPlayer* player, float dt) {
 }
 
 void zVYRNPlayerFeedbackMotion(zCommonPlayer* player, float dt) {
-    if (!player->pCharacterProxy || !player->frame || dt < kProxyMinDt) return;
+    if (!player->pCharacterProxy || !player->frame || dt < kPlayerMinDt) return;
     const xVec3 external = xVec3Sum(xVec3Scaled(player->drivenBydpos, 1.0f / dt), player->accumulatedExternalMomentumlessVelocity);
     const PhysicsKit::Vec3 pv = player->pCharacterProxy->getLinearVelocity();
     xVec3& vel = player->frame->vel;

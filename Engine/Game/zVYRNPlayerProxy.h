@@ -10,10 +10,8 @@
 class zCommonPlayer;
 class zPlayer;
 
-/// Time steps below this are too short to derive a velocity from.
-constexpr float kProxyMinDt = 0.00001f;
-
 void zVYRNPlayerUpdateCharacterProxy(zPlayer* player, float dt);
 /// Per axis, the frame velocity becomes what the proxy did beyond the outside motion (a platform's
-/// drive, momentumless pushes), unless that is faster than the frame velocity on that axis.
+/// drive, momentumless pushes), unless that is faster than the frame velocity on that axis. Steps
+/// too short to measure (kPlayerMinDt) change nothing, as the proxy step does.
 void zVYRNPlayerFeedbackMotion(zCommonPlayer* player, float dt);

@@ -1,5 +1,6 @@
 #include "Engine/Game/zVYRNPlayerRagdollHandOver.h"
 
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-void PutPhantomOnLayer(PhysicsKit::PhysicsCharacterProxy* proxy, unsigned layer) {
+void PutPhantomOnLayer(PhysicsKit::PhysicsCharacterProxy* proxy, uint32_t layer) {
     PhysicsKit::PhysicsPhantom* phantom = proxy->shapePhantom();
     phantom->setFilterInfo(layer);
     if (PhysicsKit::PhysicsWorld* world = phantom->world()) world->updateCollisionFilter(phantom);
@@ -28,7 +29,7 @@ void zVYRNPlayerRagdollHandOver::SetInRagdollForDuration(float blendIn, float bl
 }
 
 void zVYRNPlayerRagdollHandOver::RagdollTransitioningOn(xEnt* ent) {
-    if (player->pCharacterProxy) PutPhantomOnLayer(player->pCharacterProxy, kProxyNoCollisionLayer);
+    if (player->pCharacterProxy) PutPhantomOnLayer(player->pCharacterProxy, eNoCollisionLayer);
     player->floor_object = {FLOOR_XENT, nullptr};
     player->DriveDetach();
     if (nonPlayerRagdollListener) nonPlayerRagdollListener->RagdollTransitioningOn(ent);
@@ -44,8 +45,8 @@ void zVYRNPlayerRagdollHandOver::RagdollPreRenderableUpdate(xEnt* ent, float& bl
 void zVYRNPlayerRagdollHandOver::RagdollFullyOff(xEnt* ent) {
     player->physicsObject.SetLinearVelocity({});
     player->physicsObject.SetAngularVelocity({});
-    player->physicsObject.SetCollisionFilter(kProxyNoCollisionLayer);
+    player->physicsObject.SetCollisionFilter(eNoCollisionLayer);
     player->physicsObject.SetMotionType(PhysicsKit::MotionType::Fixed);
-    if (player->pCharacterProxy) PutPhantomOnLayer(player->pCharacterProxy, kProxyPlayerLayer);
+    if (player->pCharacterProxy) PutPhantomOnLayer(player->pCharacterProxy, ePlayerLayer);
     if (nonPlayerRagdollListener) nonPlayerRagdollListener->RagdollFullyOff(ent);
 }

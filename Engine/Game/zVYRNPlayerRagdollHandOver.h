@@ -10,10 +10,6 @@
 
 class zPlayer;
 
-/// Collision layers of a player's proxy phantom.
-constexpr unsigned kProxyPlayerLayer = 13;
-constexpr unsigned kProxyNoCollisionLayer = 31;
-
 class zVYRNPlayerRagdollHandOver : public RagdollCallbackListener {
 public:
     explicit zVYRNPlayerRagdollHandOver(zPlayer* owner) : player(owner) {}

@@ -40,6 +40,7 @@ enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
     eFixedNoCamLayer = 2,
     eKeyFrameObjLayer = 3,
     eDynamicSimpleObjLayer = 4,
+    ePlayerLayer = 13, ///< the players' proxy phantoms
     eCameraLayer = 16, ///< what the cameras' rays test against
     eNoCollisionLayer = 31,
 };
