@@ -6,6 +6,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include <cmath>
 
@@ -121,6 +122,13 @@ void zVYRNPlayer::DefaultBeginUpdate(float dt) {
     maxSpeed = 0.0f;
     zCommonPlayer::DefaultBeginUpdate(dt);
 }
+
+void zVYRNPlayer::DefaultEndUpdate(float dt) {
+    zCommonPlayer::DefaultEndUpdate(dt);
+    if (!cheatMode) zVYRNPlayerFeedbackMotion(this, dt);
+}
+
+void zVYRNPlayer::UpdateCharacterProxy(float dt) { zVYRNPlayerUpdateCharacterProxy(this, dt); }
 
 void zVYRNPlayer::DefaultUpdate(float dt) {
     zCommonPlayer::DefaultUpdate(dt);

@@ -72,6 +72,10 @@ public:
     /// person plays.
     void DefaultUpdate(float dt) override;
     void DefaultUpdateFall(float dt) override;
+    /// The common end step, then (unless cheating) the frame velocity is held to what the proxy did.
+    void DefaultEndUpdate(float dt) override;
+    /// Steps the proxy with the contact listener and pushes what it set aside.
+    void UpdateCharacterProxy(float dt) override;
     bool IsFloorColliding() override;
 
     // The party's health.
