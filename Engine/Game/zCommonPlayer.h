@@ -231,6 +231,8 @@ public:
     bool StayOnGround();
     bool SkipCharacterProxyHavokUpdate() override;
     bool ShouldDepenObject() const { return ledge.state == LedgeState_None; }
+    /// No device carries a jumping or falling character.
+    bool MountCheck(const xEnt* device) override;
 
     /// The current action is the landing (the engine-level id 7).
     bool IsLanding() { return actionManager.GetCurrentActionID() == 7; }

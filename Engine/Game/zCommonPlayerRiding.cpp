@@ -46,3 +46,9 @@ void zCommonPlayer::DriveCauseMove(xMat4x3* parent, xMat4x3*, xMat4x3* lastMat, 
     neoDriveDpos = {carried.x - from.x, carried.y - from.y, carried.z - from.z};
     neoMountMoved = true;
 }
+
+bool zCommonPlayer::MountCheck(const xEnt* device) {
+    const uint32_t action = actionManager.GetCurrentActionID();
+    if (action == kRidingJumpAction || action == kRidingFallAction) return false;
+    return zPlayer::MountCheck(device);
+}

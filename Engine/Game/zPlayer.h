@@ -170,6 +170,15 @@ public:
     virtual bool IsSwitchLock() { return false; }
     /// The height the view keeps the player at: the frame's; a character holds it through a jump.
     virtual float GetLastGoodY() { return frame ? frame->mat.pos.y : position[1]; }
+    /// A device the player uses carries it along until it lets go.
+    virtual void MountPlayer(xEnt* device) {
+        mountTime = 0.0f;
+        device->DriveAttach(this, 0);
+        mountDrive = true;
+        floorMount = device;
+    }
+    /// Whether the device carries the player.
+    virtual bool MountCheck(const xEnt* device) { return mountDrive && floorMount == device; }
     /// The dog leading the old man; only the old man has one.
     virtual zPlayer* GuideDog() const { return nullptr; }
     /// The camera the player's viewport shows in the dogfight scenes; only the biplane has one.
@@ -284,6 +293,8 @@ public:
     float depenetration_velocity = -1.0f;
     uint32_t loaded_assetid = 0;
     bool mountDrive = false;
+    xEnt* floorMount = nullptr; ///< the device carrying the player
+    float mountTime = 0.0f;     ///< seconds since the device took the player
     uint16_t parametersSize = 0;
     xModelAssetParam* parameters = nullptr;
     float idleSoundTimer = 0.0f;

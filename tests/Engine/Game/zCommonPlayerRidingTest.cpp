@@ -132,4 +132,26 @@ TEST_F(zCommonPlayerRidingTest, JumpingAndFallingRidersAreLeftBehind) {
     EXPECT_FLOAT_EQ(frame_.mat.pos.z, 5.0f);
 }
 
+TEST_F(zCommonPlayerRidingTest, ADeviceCarriesTheCharacterItMountedExceptInAJumpOrFall) {
+    xEnt device, other;
+    xEntFrame deviceFrame{};
+    deviceFrame.mat = Identity();
+    device.frame = &deviceFrame;
+    p_.mountTime = 0.3f;
+    p_.MountPlayer(&device);
+    EXPECT_EQ(p_.mountTime, 0.0f);
+    EXPECT_TRUE(p_.mountDrive);
+    EXPECT_EQ(p_.floorMount, &device);
+    EXPECT_TRUE(p_.MountCheck(&device));
+    EXPECT_FALSE(p_.MountCheck(&other));
+    RideAction action;
+    p_.actionManager.currentAction = &action;
+    for (uint32_t id : {5u, 6u}) {
+        action.id = id;
+        EXPECT_FALSE(p_.MountCheck(&device)) << id;
+    }
+    device.DriveDetach(&p_);
+    device.frame = nullptr;
+}
+
 } // namespace
