@@ -15,10 +15,6 @@
 namespace {
 
 constexpr float kDriverPi = 3.1415927f;
-// 85 degrees.
-constexpr float kDriverFov = 1.4835298f;
-// Marks a driven camera.
-constexpr int kCamDriven = 0x2;
 // The share of the way to an obstacle that the pivot and the goal may go.
 constexpr float kDriverSightShare = 0.9f;
 // Rays shorter than this are not cast.
@@ -41,7 +37,7 @@ void zCamDriver::create() {
     flags |= kCamTakesPlayerTargets | kCamDriven;
     coord_type = XCAM_COORD_SPHERE;
     orient_type = XCAM_ORIENT_QUAT;
-    fov = kDriverFov;
+    fov = kCamDriverFov;
 }
 
 void zCamDriver::start() {

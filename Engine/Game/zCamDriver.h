@@ -86,6 +86,10 @@ enum zCamResetComponent : int {
 };
 
 constexpr int kCamDriverMaxTargets = 4;
+/// Camera flag of every driven camera.
+constexpr int kCamDriven = 0x2;
+/// A driven camera's field of view when made: 85 degrees.
+constexpr float kCamDriverFov = 1.4835298f;
 /// Players with this player flag are never a driven camera's target.
 constexpr uint32_t kPlayerFlagNotCameraTarget = 0x08000000;
 

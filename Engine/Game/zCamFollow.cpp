@@ -18,10 +18,6 @@ namespace {
 
 constexpr float kFollowPi = 3.1415927f;
 constexpr float kFollowDegToRad = kFollowPi / 180.0f;
-// 85 degrees.
-constexpr float kFollowFov = 1.4835298f;
-// Marks a driven camera.
-constexpr int kFollowDriven = 0x2;
 constexpr float kFollowRestDist = 8.0f;
 // 13 degrees.
 constexpr float kFollowRestPhi = 0.2268928f;
@@ -60,10 +56,10 @@ zCamFollow::zCamFollow() { blendValues = &tweak::followBlendValues; }
 
 void zCamFollow::create() {
     xCam::create();
-    flags |= kCamTakesPlayerTargets | kCamFollow | kFollowDriven;
+    flags |= kCamTakesPlayerTargets | kCamFollow | kCamDriven;
     coord_type = XCAM_COORD_SPHERE;
     orient_type = XCAM_ORIENT_QUAT;
-    fov = kFollowFov;
+    fov = kCamDriverFov;
 }
 
 void zCamFollow::AddTarget(int playerIndex) {
