@@ -7,6 +7,7 @@
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zPlayerInputScenes.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -24,8 +25,9 @@ void SetPlayer2Port(int port) {
 
 TRC::TRCPadManager* ConsoleRules() { return TRC::trcModule ? &TRC::trcModule->trcPadManager : nullptr; }
 
+// Sends the event by its name, whose blanks do not count in its id.
 void SendIfPresent(xBase* to, const char* event) {
-    if (to) zEntEvent(nullptr, 0, to, xStrHash(event), nullptr, FE_NO);
+    if (to) zEntEvent(nullptr, 0, to, Zozu::WmlTypeID(event), nullptr, FE_NO);
 }
 
 } // namespace

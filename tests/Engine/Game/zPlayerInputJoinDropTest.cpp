@@ -1,8 +1,10 @@
 #include "zPlayerPadsTestSupport.h"
 
+#include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -248,6 +250,29 @@ TEST_F(zPlayerInputJoinDropTest, AForcedDropAndAMultiplayerDropNeedNoBox) {
     EXPECT_EQ(Manager().MultiplayerDrop(&people[1]), nullptr); // no longer a person's
     EXPECT_EQ(Manager().MultiplayerDrop(&people[0]), &ais[0]);
     EXPECT_TRUE(people[0].IsAI());
+}
+
+std::vector<std::pair<const xBase*, unsigned int>> gTextBoxHeard;
+void TextBoxHears(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) { gTextBoxHeard.emplace_back(to, event); }
+
+TEST_F(zPlayerInputJoinDropTest, TheJoinTextsRunOnAJoinAndAreTakenDownOnADrop) {
+    xBase script, joinBox, noAchievementBox;
+    for (xBase* b : {&script, &joinBox, &noAchievementBox}) {
+        b->baseFlags = kBaseEnabled;
+        b->eventFunc = TextBoxHears;
+    }
+    Manager().joinTextBoxScript = &script;
+    Manager().joinTextBox = &joinBox;
+    Manager().noAchTextBox = &noAchievementBox;
+    gTextBoxHeard.clear();
+    JoinWithControllerThree();
+    using Heard = std::vector<std::pair<const xBase*, unsigned int>>;
+    EXPECT_EQ(gTextBoxHeard, (Heard{{&script, Zozu::WmlTypeID("Run")}}));
+    gTextBoxHeard.clear();
+    Manager().CheckForDrop(&people[1], true);
+    EXPECT_EQ(gTextBoxHeard, (Heard{{&script, Zozu::WmlTypeID("ScriptReset")},
+                                    {&joinBox, Zozu::WmlTypeID("Textbox Off")},
+                                    {&noAchievementBox, Zozu::WmlTypeID("Textbox Off")}}));
 }
 
 } // namespace
