@@ -6,6 +6,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include <cmath>
@@ -27,6 +28,13 @@ constexpr float kP2DisplayDelay = 5.0f;
 constexpr uint32_t kPushableActions[] = {0x00, 0x02, 0x03, 0x05, 0x06, 0x07, 0x14, 0x26};
 constexpr uint32_t kActionJump = 0x05, kActionFall = 0x06;
 
+// Every player the contact listener meets in play is a game-level player: pushes go through its own
+// push state. The AI jump's fall hand-over waits for the AI jump.
+zVYRNPlayer* GameLevel(zPlayer* p) { return static_cast<zVYRNPlayer*>(p); }
+constexpr zPlayerPushOperations kGameLevelPushOperations = {
+    [](zPlayer* p) { return GameLevel(p)->CanPushAway(); }, [](zPlayer* p) { return &GameLevel(p)->accumulatedPushVelocity; },
+    [](zPlayer* p) { return GameLevel(p)->normalRunSpeed; }, nullptr};
+
 } // namespace
 
 void zVYRNPlayer::PickACombatPlayer() {}
@@ -34,6 +42,7 @@ void zVYRNPlayer::PickASlidePlayer() {}
 
 void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     asset = record;
+    zVYRNPlayerCharacterProxyCollisionListener::pushOperations = kGameLevelPushOperations;
     zCommonPlayer::Init(record);
     p2DisplayDelay = kP2DisplayDelay;
     goodPosLock = balloonRise = inChase = false;

@@ -5,7 +5,9 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntSurface.h"
+#include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -51,13 +53,13 @@ bool IsZero(const xVec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; 
 
 zPlayerPushOperations zVYRNPlayerCharacterProxyCollisionListener::pushOperations;
 
-zVYRNPlayerCharacterProxyCollisionListener* zVYRNPlayerCharacterProxyCollisionListener::Create(zPlayer* owner, float rippleInterval,
+zVYRNPlayerCharacterProxyCollisionListener* zVYRNPlayerCharacterProxyCollisionListener::Create(zCommonPlayer* owner, float rippleInterval,
                                                                                                float firstRippleAt) {
     return new zVYRNPlayerCharacterProxyCollisionListener(owner, rippleInterval, firstRippleAt);
 }
 
 void zVYRNPlayerCharacterProxyCollisionListener::processConstraintsCallback(PhysicsKit::PhysicsCharacterProxy*, const CdPoint* points,
-                                                                            int pointCount, Physics::CharacterProxySolver&) {
+                                                                            int pointCount, Physics::CharacterProxySolver& solverInput) {
     for (int i = 0; i < pointCount; ++i) {
         const CdPoint& point = points[i];
         xBase* sideA = ObjectOf(point.collidableA->owner());
@@ -76,6 +78,7 @@ void zVYRNPlayerCharacterProxyCollisionListener::processConstraintsCallback(Phys
         PhysicsWorldObject* touched = otherSide->owner();
         if (touched && touched->hasProperty(kTouchedByPlayerProperty)) touched->editProperty(kTouchedByPlayerProperty, player->id);
     }
+    zPlayerConstrainer::AddCharacterProxyConstrains(player, solverInput);
 }
 
 void zVYRNPlayerCharacterProxyCollisionListener::TakeFloor(const CdPoint& point, xBase* other, const PhysicsWorldObject* touched) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class xBase;
+class zCommonPlayer;
 class zPlayer;
 
 /// Player flag: the player stands on a character (an NPC or another player).
@@ -45,7 +46,7 @@ public:
 
     /// A listener for the player (one reference for the caller); footstep ripples at least
     /// `rippleInterval` seconds apart, the first from `firstRippleAt` (game time, seconds).
-    static zVYRNPlayerCharacterProxyCollisionListener* Create(zPlayer* player, float rippleInterval, float firstRippleAt);
+    static zVYRNPlayerCharacterProxyCollisionListener* Create(zCommonPlayer* player, float rippleInterval, float firstRippleAt);
 
     void processConstraintsCallback(PhysicsKit::PhysicsCharacterProxy* proxy, const PhysicsKit::CdPoint* points, int pointCount,
                                     Physics::CharacterProxySolver& solver) override;
@@ -56,12 +57,12 @@ public:
 
     static zPlayerPushOperations pushOperations;
 
-    zPlayer* player;
+    zCommonPlayer* player;
     float m_timerRippleInterval;
     float m_timerRippleNextAllowed;
 
 private:
-    zVYRNPlayerCharacterProxyCollisionListener(zPlayer* owner, float rippleInterval, float firstRippleAt)
+    zVYRNPlayerCharacterProxyCollisionListener(zCommonPlayer* owner, float rippleInterval, float firstRippleAt)
         : player(owner), m_timerRippleInterval(rippleInterval), m_timerRippleNextAllowed(firstRippleAt) {}
     ~zVYRNPlayerCharacterProxyCollisionListener() override = default;
     /// A floor contact (both sides are game objects): the floor object, standing on a character, ripples.

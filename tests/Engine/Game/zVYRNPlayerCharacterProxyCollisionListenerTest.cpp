@@ -15,6 +15,7 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "TestSupport.h"
+#include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
 
@@ -104,7 +105,7 @@ protected:
 
     PhysicsShape* ball_ = nullptr;
     PhysicsShape* box_ = nullptr;
-    zPlayer players_[2];
+    TestCommonPlayer players_[2];
     xEntFrame frames_[2]{};
     PhysicsPhantom* phantoms_[2] = {};
     PhysicsCharacterProxy* proxies_[2] = {};
