@@ -38,4 +38,11 @@ hits=$(awk '/^frame /{f=$2} / 0x000000020000000D Hit /{print f, $2, $6}' <<<"$ou
 0x0000000200000010 0x3F800000' ] || fail "the first player is not hit once by each timer: $hits"
 apart=$(awk 'NR==1{a=$1} NR==2{print $1-a}' <<<"$hits")
 [ "${apart:-0}" -gt 0 ] && [ "${apart:-0}" -lt 42 ] || fail "the hits are $apart frames apart"
+# The first hit is taken and rumbles; the second rumbles too, then falls within the invulnerability.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=combat,rumble
+expected='rumble 0 effect=0 time=0.49 intensity=0.3
+combat 0 hit damage=1 source=1 hp=5
+rumble 0 effect=0 time=0.49 intensity=0.3
+combat 0 refused source=1'
+[ "$(grep -E '^(combat|rumble) ' <<<"$out" | head -n 4)" = "$expected" ] || fail "the hits are not one taken and one refused: $(grep -E '^(combat|rumble) ' <<<"$out" | head -n 4)"
 finish
