@@ -17,20 +17,6 @@
 #include <memory>
 #include <vector>
 
-/// An action of an id whose class is not on test: no states, every base step.
-class CommonActionPlaceholder : public zPlayerAction {
-public:
-    explicit CommonActionPlaceholder(uint32_t id) : id_(id) {}
-    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
-                            SpecialActions) override {}
-    uint32_t GetID() override { return id_; }
-    void AddStates(xAnimTable*) override {}
-    void AddActionTransitions(xAnimTable*) override {}
-
-private:
-    uint32_t id_;
-};
-
 class CommonActionTest : public CommonPlayerTest {
 protected:
     void SetUp() override {
@@ -49,7 +35,7 @@ protected:
         for (zPlayerAction* a : engine) M().Add(&p_, a);
         for (uint32_t id = 0; id < zCommonActionID::Count; ++id) {
             if (M().actionList[id]) continue;
-            placeholders_.push_back(std::make_unique<CommonActionPlaceholder>(id));
+            placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
             M().Add(&p_, placeholders_.back().get());
         }
         table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
@@ -98,7 +84,7 @@ protected:
     zPlayerFall fall_;
     zPlayerLand land_;
     zPlayerWalkStart walkStart_;
-    std::vector<std::unique_ptr<CommonActionPlaceholder>> placeholders_;
+    std::vector<std::unique_ptr<IdOnlyAction>> placeholders_;
     std::vector<std::unique_ptr<xAnimTransition>> into_;
     xAnimTable* table_ = nullptr;
     xAnimFile file_{};

@@ -93,16 +93,6 @@ public:
     bool vine = false, plant = false;
 };
 
-class HangingAction : public zPlayerAction {
-public:
-    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
-                            SpecialActions) override {}
-    uint32_t GetID() override { return id; }
-    void AddStates(xAnimTable*) override {}
-    void AddActionTransitions(xAnimTable*) override {}
-    uint32_t id = 0;
-};
-
 TEST_F(zCommonPlayerHealthTest, VinesSwingsAndPlantsSpareTheirCharacters) {
     struct Case {
         const char* name;
@@ -131,7 +121,7 @@ TEST_F(zCommonPlayerHealthTest, VinesSwingsAndPlantsSpareTheirCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HangingPlayer q;
-        HangingAction action;
+        IdOnlyAction action;
         action.id = c.action;
         q.actionManager.currentAction = &action;
         q.frame = &frame;

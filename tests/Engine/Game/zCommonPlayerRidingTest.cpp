@@ -10,16 +10,6 @@ namespace {
 
 constexpr float kRideNear = 1e-5f;
 
-class RideAction : public zPlayerAction {
-public:
-    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
-                            SpecialActions) override {}
-    uint32_t GetID() override { return id; }
-    void AddStates(xAnimTable*) override {}
-    void AddActionTransitions(xAnimTable*) override {}
-    uint32_t id = 0;
-};
-
 xMat4x3 DriverAt(float yaw, const xVec3& pos) {
     xMat4x3 m{};
     xMat3x3Euler(&m, yaw, 0.0f, 0.0f);
@@ -118,7 +108,7 @@ TEST_F(zCommonPlayerRidingTest, ATranslateOnlyLinkHandsTheMoveToTheTranslationCa
 }
 
 TEST_F(zCommonPlayerRidingTest, JumpingAndFallingRidersAreLeftBehind) {
-    RideAction action;
+    IdOnlyAction action;
     p_.actionManager.currentAction = &action;
     for (uint32_t id : {5u, 6u}) {
         action.id = id;
@@ -144,7 +134,7 @@ TEST_F(zCommonPlayerRidingTest, ADeviceCarriesTheCharacterItMountedExceptInAJump
     EXPECT_EQ(p_.floorMount, &device);
     EXPECT_TRUE(p_.MountCheck(&device));
     EXPECT_FALSE(p_.MountCheck(&other));
-    RideAction action;
+    IdOnlyAction action;
     p_.actionManager.currentAction = &action;
     for (uint32_t id : {5u, 6u}) {
         action.id = id;

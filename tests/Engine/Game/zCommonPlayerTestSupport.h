@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerAction.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -20,6 +21,18 @@ public:
     xVec3 GetGoodPos(zPlayer*, int) override { return {0.0f, 0.0f, 0.0f}; }
     float GetCapsuleHeight() override { return 1.8f; }
     float GetRigidBodyHeight() override { return 1.0f; }
+};
+
+/// An action that answers only its id: no states, no transitions, every base step.
+class IdOnlyAction : public zPlayerAction {
+public:
+    explicit IdOnlyAction(uint32_t actionId = 0) : id(actionId) {}
+    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
+                            SpecialActions) override {}
+    uint32_t GetID() override { return id; }
+    void AddStates(xAnimTable*) override {}
+    void AddActionTransitions(xAnimTable*) override {}
+    uint32_t id;
 };
 
 /// A pad a person holds: the AI pad's sticks and buttons, owned by a person.

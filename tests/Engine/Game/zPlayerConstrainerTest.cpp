@@ -24,16 +24,6 @@ public:
     bool switchLock = false;
 };
 
-class FixedAction : public zPlayerAction {
-public:
-    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
-                            SpecialActions) override {}
-    uint32_t GetID() override { return id; }
-    void AddStates(xAnimTable*) override {}
-    void AddActionTransitions(xAnimTable*) override {}
-    uint32_t id = 0;
-};
-
 void ExpectViewVec(const xVec3& actual, const xVec3& expected) {
     EXPECT_NEAR(actual.x, expected.x, kViewNear);
     EXPECT_NEAR(actual.y, expected.y, kViewNear);
@@ -404,7 +394,7 @@ TEST_F(zPlayerConstrainerTest, AtMostSevenPlanesInOneSolve) {
 }
 
 TEST_F(zPlayerConstrainerTest, NoViewPlanesInSwingsLaunchesWalksOrUnderAFollowCamera) {
-    FixedAction action;
+    IdOnlyAction action;
     struct Case {
         const char* name;
         ePlayerName who;
