@@ -41,14 +41,15 @@ public:
     zPlayerInputNS::OwnerType GetOwnerType() override { return zPlayerInputNS::OWNER_HUMAN; }
 };
 
-class CommonPlayerTest : public EngineTest {
+/// A player of the given class standing at the origin facing +z, with a motion frame, a model whose
+/// first layer plays one state, a person's pad, and the first viewport's camera looking along +z.
+template <typename Player>
+class PlayerRigTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
         globals.players = zPlayerContainer{};
-        savedSettings_ = globals.settings;
-        savedPort2_ = globals.player2Port;
         savedCamera_ = zViewportNS::viewports[0].zcam;
         zViewportNS::viewports[0].zcam = &camera_;
         camera_.camGroup.mat = Identity();
@@ -63,20 +64,12 @@ protected:
         p_.frame = &frame_;
         p_.pad = &human_;
         p_.playerInput = &human_;
-        p_.InitCombat();
-        p_.SetMaximumHitPoints(6.0f);
-        p_.SetCurrentHitPoints(6.0f);
-        p_.SetupRumbles();
-        xRumble::Manager::Get()->Reset();
     }
     void TearDown() override {
         p_.ogModel = nullptr;
         p_.frame = nullptr;
         zViewportNS::viewports[0].zcam = savedCamera_;
-        globals.settings = savedSettings_;
-        globals.player2Port = savedPort2_;
         globals.players = zPlayerContainer{};
-        xRumble::Manager::Get()->Reset();
         EngineTest::TearDown();
     }
     static xMat4x3 Identity() {
@@ -85,6 +78,36 @@ protected:
         m.up = {0.0f, 1.0f, 0.0f};
         m.at = {0.0f, 0.0f, 1.0f};
         return m;
+    }
+
+    Player p_;
+    TestHumanPad human_;
+    xEntFrame frame_{};
+    xAnimState state_{};
+    xAnimSingle single_{};
+    xAnimPlay play_{};
+    World::xOGModel model_;
+    zCam camera_;
+    zCam* savedCamera_ = nullptr;
+};
+
+class CommonPlayerTest : public PlayerRigTest<TestCommonPlayer> {
+protected:
+    void SetUp() override {
+        savedSettings_ = globals.settings;
+        savedPort2_ = globals.player2Port;
+        PlayerRigTest::SetUp();
+        p_.InitCombat();
+        p_.SetMaximumHitPoints(6.0f);
+        p_.SetCurrentHitPoints(6.0f);
+        p_.SetupRumbles();
+        xRumble::Manager::Get()->Reset();
+    }
+    void TearDown() override {
+        globals.settings = savedSettings_;
+        globals.player2Port = savedPort2_;
+        xRumble::Manager::Get()->Reset();
+        PlayerRigTest::TearDown();
     }
     /// Fills the ground speed table: walk top 3, run top 8, walk threshold 0.2, run threshold 0.6,
     /// full run at 0.9; the stick may rise and fall at once.
@@ -95,16 +118,7 @@ protected:
         p_.normalTurnFactor = 4.0f;
     }
 
-    TestCommonPlayer p_;
-    TestHumanPad human_;
     zPlayerInputAI ai_;
-    xEntFrame frame_{};
-    xAnimState state_{};
-    xAnimSingle single_{};
-    xAnimPlay play_{};
-    World::xOGModel model_;
-    zCam camera_;
     zGlobalSettings savedSettings_;
     int savedPort2_ = -1;
-    zCam* savedCamera_ = nullptr;
 };

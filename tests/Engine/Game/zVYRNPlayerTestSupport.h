@@ -20,43 +20,23 @@ public:
     float GetCapsuleHeight() override { return 1.8f; }
 };
 
-class VYRNPlayerTest : public EngineTest {
+class VYRNPlayerTest : public PlayerRigTest<TestVYRNPlayer> {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        xMemInitAllocList();
-        globals.players = zPlayerContainer{};
-        savedCamera_ = zViewportNS::viewports[0].zcam;
-        zViewportNS::viewports[0].zcam = &camera_;
-        camera_.camGroup.mat = Identity();
         saved_ = {zVYRNPlayer::waterSwitch, zVYRNPlayer::friendlyFire, zVYRNPlayer::respawnHeight, zVYRNPlayer::MAXplayerHP,
                   zVYRNPlayer::playerHP};
-        frame_.mat = frame_.oldmat = Identity();
-        state_.Name = "state";
-        state_.Speed = 1.0f;
-        single_.State = &state_;
-        play_.NumSingle = 1;
-        play_.Single = &single_;
-        model_.Anim = &play_;
-        p_.ogModel = &model_;
-        p_.frame = &frame_;
-        p_.pad = &human_;
-        p_.playerInput = &human_;
+        PlayerRigTest::SetUp();
         p_.flags |= kEntVisible;
         p_.Reset();
         Ground(1.0f, false);
     }
     void TearDown() override {
-        p_.ogModel = nullptr;
-        p_.frame = nullptr;
-        zViewportNS::viewports[0].zcam = savedCamera_;
         zVYRNPlayer::waterSwitch = saved_.waterSwitch;
         zVYRNPlayer::friendlyFire = saved_.friendlyFire;
         zVYRNPlayer::respawnHeight = saved_.respawnHeight;
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
         zVYRNPlayer::playerHP = saved_.current;
-        globals.players = zPlayerContainer{};
-        EngineTest::TearDown();
+        PlayerRigTest::TearDown();
     }
     /// Level ground of that friction under the feet, standable.
     void Ground(float friction, bool sticky) {
@@ -77,27 +57,11 @@ protected:
         p_.HandleMovement(nullptr, dt, &frame_);
     }
     float Speed() const { return frame_.vel.length(); }
-    static xMat4x3 Identity() {
-        xMat4x3 m{};
-        m.right = {1.0f, 0.0f, 0.0f};
-        m.up = {0.0f, 1.0f, 0.0f};
-        m.at = {0.0f, 0.0f, 1.0f};
-        return m;
-    }
 
     struct Shared {
         bool waterSwitch, friendlyFire;
         float respawnHeight, maximum, current;
     };
-    TestVYRNPlayer p_;
-    TestHumanPad human_;
-    xEntFrame frame_{};
-    xAnimState state_{};
-    xAnimSingle single_{};
-    xAnimPlay play_{};
-    World::xOGModel model_;
-    zCam camera_;
     Zozu::SurfaceGamePlay surface_{};
-    zCam* savedCamera_ = nullptr;
     Shared saved_{};
 };
