@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
 
 namespace World {
 
@@ -23,6 +24,14 @@ void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size) {
     OSReport("entity 0x%016llX %s: no room for its object (%lu bytes)\n", static_cast<unsigned long long>(handle->blobUID),
              handle->TypeName(), size);
     return nullptr;
+}
+
+bool xOGEntityRecordAtBlobStart(const EntityHandleBase* handle) {
+    uint32_t at = 0;
+    if (Domains::BlobRecordOffset(handle->BlobData(), handle->blobSize, at) && at == 0) return true;
+    OSReport("entity 0x%016llX %s: its record lies behind a 'HAVK' prefix, which objects of its type do not read\n",
+             static_cast<unsigned long long>(handle->blobUID), handle->TypeName());
+    return false;
 }
 
 } // namespace World
