@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kDriverPi = 3.1415927f;
 // The share of the way to an obstacle that the pivot and the goal may go.
 constexpr float kDriverSightShare = 0.9f;
 // Rays shorter than this are not cast.
@@ -82,19 +81,18 @@ void zCamDriver::reset(xVec3& target, zCamBasis& b, zCamRestConfig& rest) {
     b.yaw = (resetComponents & kCamResetYaw) ? resetBasis.yaw : 0.0f;
     b.pitch = (resetComponents & kCamResetPitch) ? resetBasis.pitch : 0.0f;
     // Without a given orbit the camera starts behind the way it was facing.
-    b.theta = (resetComponents & kCamResetTheta) ? resetBasis.theta : xAngleClampFast(xatan2(mat.at.x, mat.at.z) + kDriverPi);
+    b.theta = (resetComponents & kCamResetTheta) ? resetBasis.theta : xAngleClampFast(xatan2(mat.at.x, mat.at.z) + kPi);
     userVel.clear();
     resetComponents = 0;
     b.polar_to_cart();
-    lookLocVel = 0.0f;
     occludeTimer = 0.0f;
     wasOccluded = false;
 }
 
 void zCamDriver::update(zScene*, float dt) {
+    if (!targetCount) return;
     const bool cheating = zViewportIsAnyCheating(viewportIndex);
     bool teleported = false, cut = false;
-    if (!targetCount) return;
     for (int i = 0; i < targetCount; ++i)
         if (targets[i]->update(dt, blendValues)) teleported = true;
     blend_targets();
@@ -212,7 +210,7 @@ void zCamDriver::apply_basis() {
     xMat3x3LookVec(&away, &d);
     xQuatFromMat(&sphere.dir, &away);
     if (d.x * d.x + d.z * d.z >= 0.001f) {
-        const float yaw = xAngleWrap(basis.yaw + xatan2(d.x, d.z) + getCurrentYawOffset(restConfig) + kDriverPi) - kDriverPi;
+        const float yaw = xAngleWrap(basis.yaw + xatan2(d.x, d.z) + getCurrentYawOffset(restConfig) + kPi) - kPi;
         const float pitch = basis.phi - basis.pitch - getCurrentPitchOffset(restConfig);
         xMat3x3Euler(&mat, yaw, pitch, 0.0f);
         xQuatFromMat(&spatial.orient.quat, &mat);
@@ -270,7 +268,7 @@ void zCamDriver::ApplyOrbitRate(float dt, const zCamRestConfig& rest, zCamBasis&
     if (rate != 0.0f) {
         // The orbit aims half a turn away in the rate's direction, at a speed the rate limits.
         const float limit = 60.0f * in.input_theta_vmax * std::fabs(rate) * dt;
-        const float step = std::clamp(std::min(60.0f * in.input_theta_scale * dt, 1.0f) * (rate > 0.0f ? kDriverPi : -kDriverPi), -limit, limit);
+        const float step = std::clamp(std::min(60.0f * in.input_theta_scale * dt, 1.0f) * (rate > 0.0f ? kPi : -kPi), -limit, limit);
         b.theta = xAngleClampFast(b.theta + step);
     }
     if (b.phi != rest.phi) b.phi += std::min(60.0f * blendValues->rest.phi_scale * dt, 1.0f) * (rest.phi - b.phi);

@@ -146,7 +146,6 @@ public:
     zCamVelocity inputVel{};
     zCamVelocity userVel{};
     xVec3 lookLoc{};
-    float lookLocVel = 0.0f;
 
 protected:
     /// The orbit turn of apply_input with an explicit rate.

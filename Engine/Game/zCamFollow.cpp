@@ -16,8 +16,7 @@ using namespace zCamFollowNS;
 
 namespace {
 
-constexpr float kFollowPi = 3.1415927f;
-constexpr float kFollowDegToRad = kFollowPi / 180.0f;
+constexpr float kFollowDegToRad = kPi / 180.0f;
 constexpr float kFollowRestDist = 8.0f;
 // 13 degrees.
 constexpr float kFollowRestPhi = 0.2268928f;
@@ -41,8 +40,8 @@ bool RangeConstrained(float range, float widest) { return std::fabs(range - wide
 
 // Into (-pi, pi].
 float HalfTurn(float a) {
-    a = std::remainder(a, 2.0f * kFollowPi);
-    return a <= -kFollowPi ? a + 2.0f * kFollowPi : a;
+    a = std::remainder(a, 2.0f * kPi);
+    return a <= -kPi ? a + 2.0f * kPi : a;
 }
 
 // The cubic ease-out of the automatic rates.
@@ -55,11 +54,8 @@ xVec3 FacingOf(const zPlayer* p) { return p && p->frame ? p->frame->mat.at : xVe
 zCamFollow::zCamFollow() { blendValues = &tweak::followBlendValues; }
 
 void zCamFollow::create() {
-    xCam::create();
-    flags |= kCamTakesPlayerTargets | kCamFollow | kCamDriven;
-    coord_type = XCAM_COORD_SPHERE;
-    orient_type = XCAM_ORIENT_QUAT;
-    fov = kCamDriverFov;
+    zCamDriver::create();
+    flags |= kCamFollow;
 }
 
 void zCamFollow::AddTarget(int playerIndex) {
@@ -108,7 +104,8 @@ void zCamFollow::update_rest(float dt, zCamTarget* const*, int, const xVec3& mot
     if (!rest.userPlaced && rest.idleTimer > kFollowIdleReturn) rest.returnToCenter = true;
     rest.offsetReturnTimer += dt;
 
-    const bool moving = zCamLength(motion) > kFollowMoving;
+    const float motionLen = zCamLength(motion);
+    const bool moving = motionLen > kFollowMoving;
     const bool steering = std::fabs(dphi) > kFollowMinRate;
     if (moving || steering || (rest.returnToCenter && !rest.userPlaced && !rest.holdStill)) {
         if (rest.offsetReturnTimer > 1.0f) {
@@ -143,7 +140,7 @@ void zCamFollow::update_rest(float dt, zCamTarget* const*, int, const xVec3& mot
         rest.overrideDist = false;
         rest.dist = d;
     }
-    rest.dOffset = (zCamLength(motion) - 0.1f) / 0.1f;
+    rest.dOffset = (motionLen - 0.1f) / 0.1f;
 }
 
 void zCamFollow::update_goal(float dt, const zCamBasis& b, zCamRestConfig& rest, zCamTarget* const*, int, const xVec3& target,
@@ -154,7 +151,7 @@ void zCamFollow::update_goal(float dt, const zCamBasis& b, zCamRestConfig& rest,
     goal.phi = rest.phi;
     goal.dist = rest.dist;
     // A tweak's preferred direction pulls the orbit back within its range.
-    if (!rest.userPlaced && RangeConstrained(sCamTweakDirYawRangeCur, kFollowPi)) {
+    if (!rest.userPlaced && RangeConstrained(sCamTweakDirYawRangeCur, kPi)) {
         const float d = HalfTurn(xAngleWrap(sCamTweakDirYawCur) - goal.theta);
         const float range = sCamTweakDirYawRangeCur;
         if (std::fabs(d) > range)
@@ -196,14 +193,14 @@ void zCamFollow::SwingBehind(float dt, float speed, const zCamRestConfig& rest, 
 
 void zCamFollow::AutoElevation(float dt, float speed, const zCamRestConfig& rest, const zCamBasis& goal, zCamVelocity& vel) {
     const auto& in = blendValues->input;
-    const bool constrained = RangeConstrained(sCamTweakDirPitchRangeCur, kFollowPi * 0.5f);
+    const bool constrained = RangeConstrained(sCamTweakDirPitchRangeCur, kPi * 0.5f);
     if ((speed > kFollowSwingSpeed || constrained) && !rest.doCloseup) {
         const float aim = constrained ? sCamTweakDirPitchCur : 13.0f * kFollowDegToRad;
         const float tolerance = constrained ? sCamTweakDirPitchRangeCur : kFollowElevationTolerance;
         const float floor = constrained ? sCamTweakDirRigidityCur : 0.0f;
         const float delta = aim - goal.phi;
         if (std::fabs(delta) > tolerance) {
-            const float t = std::clamp((std::fabs(delta) - tolerance) / (kFollowPi * 0.5f - tolerance), 0.0f, 1.0f);
+            const float t = std::clamp((std::fabs(delta) - tolerance) / (kPi * 0.5f - tolerance), 0.0f, 1.0f);
             const float e = EaseOut(t);
             const float rate = (e + floor * (1.0f - e)) * in.input_phi_max;
             pc_interp1d(vel.auto_phi, delta < 0.0f ? -rate : rate, dt, in.blend_scale, in.blend_vmax);

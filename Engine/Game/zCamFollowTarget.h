@@ -16,7 +16,6 @@ public:
     float mount_height = 0.0f;
     /// mount_height - base height, within [-3.2, 0].
     float mount_offset = 0.0f;
-    float last_mount_offset = 0.0f;
     unsigned int playerIdx = 0;
     /// The speed at which the mount last snapped up to the player.
     float mount_vel = 0.0f;

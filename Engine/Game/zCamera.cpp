@@ -22,8 +22,6 @@ namespace {
 // "Switch": a placed-camera object activates its camera.
 constexpr unsigned int kEventSwitch = 0x8CEBAE88;
 
-constexpr float kCamPi = 3.1415927f;
-
 // A player the cameras look at: focus bit set, left-out bit clear.
 constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
 constexpr uint32_t kPlayerFlagNotCameraFocus = 0x80000;
@@ -42,26 +40,26 @@ void zCam::PlaceDefaultCamera() {
         // The follow camera starts behind the way the player faces.
         const zPlayer& p = *globals.players.playerArray[first];
         const xVec3 at = p.frame ? p.frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
-        follow_cam->resetBasis.theta = xAngleClampFast(xatan2(at.x, at.z) + kCamPi);
+        follow_cam->resetBasis.theta = xAngleClampFast(xatan2(at.x, at.z) + kPi);
         follow_cam->resetComponents |= kCamResetTheta;
     }
     camGroup.transition_to(*cam, nullptr, true, true);
 }
 
-void zCam::AddPlayerTarget(int playerIndex) {
+zCamDriver* zCam::PlayerTargetDriver(int playerIndex) {
     xCam* primary = camGroup.primary;
-    if (!primary || !(primary->flags & kCamTakesPlayerTargets) || playerIndex < 0 || playerIndex >= kMaxPlayers) return;
+    if (!primary || !(primary->flags & kCamTakesPlayerTargets) || playerIndex < 0 || playerIndex >= kMaxPlayers) return nullptr;
     const zPlayer* player = globals.players.playerArray[playerIndex];
-    if (!player || (player->zPlayerFlags & kPlayerFlagNotCameraTarget)) return;
-    static_cast<zCamDriver*>(primary)->AddTarget(playerIndex);
+    if (!player || (player->zPlayerFlags & kPlayerFlagNotCameraTarget)) return nullptr;
+    return static_cast<zCamDriver*>(primary);
+}
+
+void zCam::AddPlayerTarget(int playerIndex) {
+    if (zCamDriver* driver = PlayerTargetDriver(playerIndex)) driver->AddTarget(playerIndex);
 }
 
 void zCam::RemovePlayerTarget(int playerIndex) {
-    xCam* primary = camGroup.primary;
-    if (!primary || !(primary->flags & kCamTakesPlayerTargets) || playerIndex < 0 || playerIndex >= kMaxPlayers) return;
-    const zPlayer* player = globals.players.playerArray[playerIndex];
-    if (!player || (player->zPlayerFlags & kPlayerFlagNotCameraTarget)) return;
-    static_cast<zCamDriver*>(primary)->RemoveTarget(playerIndex);
+    if (zCamDriver* driver = PlayerTargetDriver(playerIndex)) driver->RemoveTarget(playerIndex);
 }
 
 void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {

@@ -55,6 +55,8 @@ private:
     void ResetBlenders(bool full);
     /// Resets the smoothers and seeds them at once from the viewport's players.
     void SeedBlenders();
+    /// The primary camera when it takes player targets and the player may be one, else null.
+    zCamDriver* PlayerTargetDriver(int playerIndex);
 };
 
 namespace zCamNS {

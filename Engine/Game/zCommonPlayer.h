@@ -270,12 +270,10 @@ public:
     float walkLerp = 0.0f;
     int32_t finishingMove = 0;
     zNPCBase* lastHitNPC = nullptr;
-    uint32_t powerUpTbl[5] = {};
     float healthRegenRate = 0.0f;
     float healthRegenWait = 0.0f;
     int8_t speed = 0; ///< 0 still, 1 walk, 2 run
     int8_t lastSpeed = 0;
-    uint32_t vocalInputAction = 0xFFFFFFFFu;
     uint32_t uCommonPlayerFlags = 0;
     xMat4x3 playerAbsMat{};       ///< the control frame stick directions are read against
     xMat4x3 playerAbsMatBuffer{}; ///< the latest camera matrix taken into it
@@ -286,7 +284,7 @@ public:
     bool bReverse = false;
     float moveSpeedNormal[6] = {}; ///< [1] walk top speed, [2] run top, [3] walk threshold, [4] run threshold, [5] full-run magnitude
     float moveSpeedJump[6] = {};
-    float normalTurnFactor = 0.0f, attackTurnFactor = 0.0f, airTurnFactor = 0.0f, turnFactorCustom = 0.0f, stoppedTurnSpeedUp = 0.0f;
+    float normalTurnFactor = 0.0f, attackTurnFactor = 0.0f, airTurnFactor = 0.0f, stoppedTurnSpeedUp = 0.0f;
     float animWalk[3] = {}, animRun[3] = {}; ///< {base, minimum, maximum} of the locomotion animation speeds
     float LEAN_MIN_ANGLE = 0.0f, LEAN_MAX_ANGLE = 0.0f, LEAN_SMOOTH_CONSTANT = 0.0f, LEAN_SMOOTH_MINRATE = 0.0f,
           LEAN_MOVE_MAXDEFLECT = 0.0f;

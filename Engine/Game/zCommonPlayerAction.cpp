@@ -105,3 +105,8 @@ void zCommonPlayerActionsNormalTransitions(zPlayerActionManager* manager, xAnimT
         manager->AddTransitionsTo(id, table, source, check, callback, priority, blendTime, flags | AnimTran_Default, userFlags,
                                   zPlayerAction::DefaultAction);
 }
+
+void zCommonPlayerActionsStandardTransitions(zPlayerActionManager* manager, xAnimTable* table, const char* source,
+                                             std::initializer_list<uint32_t> ids) {
+    for (uint32_t id : ids) manager->AddStandardTransitionsTo(id, table, source);
+}

@@ -7,6 +7,7 @@
 #include "Engine/Game/zPlayerAction.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class zCommonPlayer;
 
@@ -92,6 +93,10 @@ protected:
     /// The height of the player's frame (0 without one).
     float FrameHeight() const;
 };
+
+/// Each action's standard transitions from the source, in the order given.
+void zCommonPlayerActionsStandardTransitions(zPlayerActionManager* manager, xAnimTable* table, const char* source,
+                                             std::initializer_list<uint32_t> ids);
 
 /// The usual way back to the ground: default transitions from the source into idle, walk and run.
 void zCommonPlayerActionsNormalTransitions(zPlayerActionManager* manager, xAnimTable* table, const char* source, xAnimTransitionCB check,

@@ -16,25 +16,15 @@ constexpr uint32_t kLandMovingUserFlags = 0x3;
 constexpr float kLandStandardBlend = 0.05f;
 // The high landing gives way to moving before its own way out.
 constexpr uint16_t kLandHighMovePriority = 1001;
-// Landing tests: the contact listener's veto, and the fastest rise that still lands.
-constexpr uint32_t kLandVeto = 0x2000;
-constexpr float kLandRiseMax = 0.01f;
 
 void FallState(zPlayerAction* action, xAnimTable* table, const char* name, uint32_t endMode, uint32_t userFlags, xAnimStateCB beforeEnter) {
     action->NewState(table, name, endMode, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, beforeEnter, nullptr, nullptr, nullptr, 0);
 }
 
-void FallStandardExits(zPlayerActionManager* manager, xAnimTable* table, const char* source, std::initializer_list<uint32_t> ids) {
-    for (uint32_t id : ids) manager->AddStandardTransitionsTo(id, table, source);
-}
-
-// The landing tests, with the speed tier they ask for.
+// The shared landing test, with the speed tier it asks for.
 bool LandReady(xAnimTransition* transition, bool running) {
-    zCommonPlayerAction* a = zCommonPlayerAction::DestinationAction(transition);
-    if (!a || !a->IsEnabled() || !a->player->frame) return false;
-    const uint32_t flags = a->player->zPlayerFlags;
-    if (!(flags & kPlayerFlagGroundSupport) || (flags & kLandVeto) || a->player->frame->vel.y > kLandRiseMax) return false;
-    return (a->Player()->speed >= 2) == running;
+    if (!zCommonPlayerAction::anLandCheck(transition, nullptr, nullptr)) return false;
+    return (zCommonPlayerAction::DestinationAction(transition)->Player()->speed >= 2) == running;
 }
 
 } // namespace
@@ -72,7 +62,7 @@ void zPlayerFall::AddInternalTransitions(xAnimTable* table) {
 
 void zPlayerFall::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
-    FallStandardExits(manager, table, "Fall*", {HitLaunch, MGWin, MGLose, Dash, Defeated});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Fall*", {HitLaunch, MGWin, MGLose, Dash, Defeated});
     manager->AddTransitionsTo(Land, table, "FallIdle01 FallMoving01", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0, 0,
                               DefaultAction);
     manager->AddTransitionsTo(Land, table, "FallHigh*", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0, 0, SpecialAction1);
@@ -134,5 +124,5 @@ void zPlayerLand::AddActionTransitions(xAnimTable* table) {
     to(Walk, "LandHighIdle01", kLandHighMovePriority, AnimTran_Default);
     to(Run, "LandHighOut01", kLandHighMovePriority, 0);
     to(Walk, "LandHighOut01", kLandHighMovePriority, 0);
-    FallStandardExits(manager, table, "Land*", {HitLaunch, Defeated, MGWin, MGLose, Dash});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Land*", {HitLaunch, Defeated, MGWin, MGLose, Dash});
 }

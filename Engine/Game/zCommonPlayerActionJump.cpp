@@ -12,10 +12,6 @@ namespace {
 constexpr uint32_t kJumpUserFlags = 0x414;
 constexpr int kJumpStartStates = 3;
 
-void JumpStandardExits(zPlayerActionManager* manager, xAnimTable* table, const char* source, std::initializer_list<uint32_t> ids) {
-    for (uint32_t id : ids) manager->AddStandardTransitionsTo(id, table, source);
-}
-
 } // namespace
 
 void zCommonPlayerAirControl(zCommonPlayer* p, float dt) {
@@ -51,7 +47,7 @@ void zPlayerJump::AddStates(xAnimTable* table) {
 
 void zPlayerJump::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
-    JumpStandardExits(manager, table, "Jump*", {Land, HitLaunch, Defeated, MGWin, MGLose, Dash});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Jump*", {Land, HitLaunch, Defeated, MGWin, MGLose, Dash});
 }
 
 void zPlayerJump::Begin() {
@@ -82,7 +78,7 @@ float zPlayerDoubleJump::LaunchSpeed() { return xsqrt(kLaunchSpeedSquared); }
 
 void zPlayerDoubleJump::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
-    JumpStandardExits(manager, table, "DoubleJump*", {Land, HitLaunch, MGWin, MGLose});
+    zCommonPlayerActionsStandardTransitions(manager, table, "DoubleJump*", {Land, HitLaunch, MGWin, MGLose});
 }
 
 void zPlayerDoubleJump::Begin() {

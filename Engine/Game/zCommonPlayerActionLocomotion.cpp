@@ -44,10 +44,6 @@ void LocomotionWalkToRun(xAnimTable* table) {
                                        AnimTran_TimeKeep, 0);
 }
 
-void LocomotionStandardTo(zPlayerActionManager* manager, xAnimTable* table, const char* source, std::initializer_list<uint32_t> ids) {
-    for (uint32_t id : ids) manager->AddStandardTransitionsTo(id, table, source);
-}
-
 void LocomotionDefaultTo(zPlayerActionManager* manager, xAnimTable* table, const char* source, std::initializer_list<uint32_t> ids) {
     for (uint32_t id : ids)
         manager->AddTransitionsTo(id, table, source, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0,
@@ -61,7 +57,7 @@ void zPlayerSkidStop::AddStates(xAnimTable* table) { LocomotionState(this, table
 void zPlayerSkidStop::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
     LocomotionDefaultTo(manager, table, "SkidStop#", {Idle});
-    LocomotionStandardTo(manager, table, "SkidStop#", {Walk, Run, Slip, Triggered, HitLaunch, Defeated, MGWin, MGLose, Dash});
+    zCommonPlayerActionsStandardTransitions(manager, table, "SkidStop#", {Walk, Run, Slip, Triggered, HitLaunch, Defeated, MGWin, MGLose, Dash});
 }
 
 uint32_t zPlayerWalkStart::anStartWalkCheck(xAnimTransition* transition, xAnimSingle*, void*) {
@@ -80,9 +76,9 @@ void zPlayerWalkStart::AddStates(xAnimTable* table) {
 
 void zPlayerWalkStart::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
-    LocomotionStandardTo(manager, table, "StartWalk#", {SkidStop});
+    zCommonPlayerActionsStandardTransitions(manager, table, "StartWalk#", {SkidStop});
     LocomotionDefaultTo(manager, table, "StartWalk#", {Idle, Walk, Run});
-    LocomotionStandardTo(manager, table, "StartWalk#", {Slip, Fall, Triggered, HitLaunch, MGWin, MGLose, Dash});
+    zCommonPlayerActionsStandardTransitions(manager, table, "StartWalk#", {Slip, Fall, Triggered, HitLaunch, MGWin, MGLose, Dash});
     LocomotionDeathExit(table, "StartWalk#");
     LocomotionWalkToRun(table);
     AddStandardTransitionsFrom(table, "StartWalk#");
@@ -103,7 +99,7 @@ void zPlayerWalk::AddStates(xAnimTable* table) { LocomotionState(this, table, "W
 
 void zPlayerWalk::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
-    LocomotionStandardTo(manager, table, "Walk*", {Idle, SkidStop, Run, Slip, Fall, Triggered, HitLaunch, MGWin, MGLose, Dash});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Walk*", {Idle, SkidStop, Run, Slip, Fall, Triggered, HitLaunch, MGWin, MGLose, Dash});
     LocomotionDeathExit(table, "Walk*");
     LocomotionWalkToRun(table);
 }
@@ -141,9 +137,9 @@ void zPlayerRun::AddInternalTransitions(xAnimTable* table) {
 void zPlayerRun::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
     manager->AddTransitionsTo(Idle, table, "Run*", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0, 0, SpecialAction1);
-    LocomotionStandardTo(manager, table, "Run*", {SkidStop});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Run*", {SkidStop});
     manager->AddTransitionsTo(Walk, table, "Run*", nullptr, nullptr, kActionStandardPriority, kRunToWalkBlend, 0, 0, DefaultAction);
-    LocomotionStandardTo(manager, table, "Run*", {Slip, Triggered, HitLaunch, Dash, MGWin, MGLose});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Run*", {Slip, Triggered, HitLaunch, Dash, MGWin, MGLose});
     manager->AddTransitionsTo(Fall, table, "Run*", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0, 0, SpecialAction1);
     LocomotionDeathExit(table, "Run*");
 }
@@ -175,7 +171,7 @@ void zPlayerSlip::AddStates(xAnimTable* table) { LocomotionState(this, table, "S
 
 void zPlayerSlip::AddActionTransitions(xAnimTable* table) {
     using namespace zCommonActionID;
-    LocomotionStandardTo(manager, table, "Slip#", {Idle, Walk, Run, Fall, Triggered, HitLaunch, MGWin, MGLose});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Slip#", {Idle, Walk, Run, Fall, Triggered, HitLaunch, MGWin, MGLose});
     LocomotionDeathExit(table, "Slip#");
 }
 

@@ -41,8 +41,6 @@ constexpr float kAutoMoveNear = 0.00001f;
 constexpr float kFlickMaxTime = 0.15f;
 constexpr float kFlickTolerance = kPi / 6.0f;
 
-float Wrap0To2Pi(float a) { return xAngleClampFast(a); }
-
 // The yaw of a direction about the vertical axis, in [0, 2pi).
 float YawOf(float x, float z) { return xAngleClampFast(xTrig::Atan2(x, z)); }
 
@@ -64,6 +62,16 @@ bool ShoulderHeld(zPlayerInput* input) {
     for (Action a : {MISCACTION_L2, MISCACTION_L1, MISCACTION_R1, MISCACTION_R2})
         if (input->On(a, false, true)) return true;
     return false;
+}
+
+// The first listed player other than p that `wanted` accepts, or none.
+template <typename Wanted>
+zPlayer* FirstOtherPlayer(const zPlayer* p, Wanted wanted) {
+    zPlayer* found = nullptr;
+    globals.players.ForEach([&](zPlayer* q) {
+        if (!found && q != p && wanted(q)) found = q;
+    });
+    return found;
 }
 
 } // namespace
@@ -131,7 +139,7 @@ void zCommonPlayer::AbsControl(float x, float y, float dt) {
     if (autoWalk) {
         moving = AutoDampenControls(&angle, &mag, dt);
     } else {
-        angle = xAngleClampFast(xTrig::Atan2(-x, y));
+        angle = YawOf(-x, y);
         const float square = x * x + y * y;
         mag = square > 0.0f ? xsqrt(square) : 0.0f;
         moving = mag > 0.0f;
@@ -257,7 +265,7 @@ void zCommonPlayer::AbsControl(float x, float y, float dt) {
         case eMoveCategoryFastRun: mag = kFastRunSpeed; break;
         case eMoveCategoryLimitedTurn:
             if (mag != 0.0f) {
-                if (std::fabs(turn) >= kLimitedTurnAngle) angle = Wrap0To2Pi(FrameYaw() + (turn > 0.0f ? kLimitedTurnAngle : -kLimitedTurnAngle));
+                if (std::fabs(turn) >= kLimitedTurnAngle) angle = xAngleClampFast(FrameYaw() + (turn > 0.0f ? kLimitedTurnAngle : -kLimitedTurnAngle));
                 mag = vel;
             } else {
                 angle = FrameYaw();
@@ -363,7 +371,7 @@ bool zCommonPlayer::AutoDampenControls(float* angle, float* magnitude, float) {
     const float c3z = (at.z - target.position.z) / l3 + f.z / l2;
     const float slopeX = -f.x + 3.0f * c3x * l2;
     const float slopeZ = -f.z + 3.0f * c3z * l2;
-    *angle = xAngleClampFast(xTrig::Atan2(-slopeX, -slopeZ));
+    *angle = YawOf(-slopeX, -slopeZ);
 
     const float s = autoMoveSpeed;
     const float* P = moveSpeedNormal;
@@ -414,7 +422,7 @@ void zCommonPlayer::LeanUpdate(float turn, float dt) {
 }
 
 float zCommonPlayer::GetAngleCameraSpace(float angle) const {
-    return Wrap0To2Pi(angle - YawOf(playerAbsMat.right.z, playerAbsMat.right.x));
+    return xAngleClampFast(angle - YawOf(playerAbsMat.right.z, playerAbsMat.right.x));
 }
 
 void zCommonPlayer::UpdateCameraMatrix(float xb, float zb, float) {
@@ -426,25 +434,13 @@ void zCommonPlayer::UpdateCameraMatrix(float xb, float zb, float) {
 float zCommonPlayer::GetAngleDiff(const xVec3& a, const xVec3& b) { return xDangleClamp(YawOf(b.x, b.z) - YawOf(a.x, a.z)); }
 
 zPlayer* GetTheOtherActivePlayer(const zPlayer* p) {
-    zPlayer* found = nullptr;
-    globals.players.ForEach([&](zPlayer* q) {
-        if (!found && q != p) found = q;
-    });
-    return found;
+    return FirstOtherPlayer(p, [](zPlayer*) { return true; });
 }
 
 zPlayer* GetActiveHumanPlayer(const zPlayer* p) {
-    zPlayer* found = nullptr;
-    globals.players.ForEach([&](zPlayer* q) {
-        if (!found && q != p && !(q->playerInput && q->playerInput->GetOwnerType() == zPlayerInputNS::OWNER_AI)) found = q;
-    });
-    return found;
+    return FirstOtherPlayer(p, [](zPlayer* q) { return !(q->playerInput && q->playerInput->GetOwnerType() == zPlayerInputNS::OWNER_AI); });
 }
 
 zPlayer* GetPlayerByName(const zPlayer* p, ePlayerName name) {
-    zPlayer* found = nullptr;
-    globals.players.ForEach([&](zPlayer* q) {
-        if (!found && q != p && q->eName == name) found = q;
-    });
-    return found;
+    return FirstOtherPlayer(p, [name](zPlayer* q) { return q->eName == name; });
 }

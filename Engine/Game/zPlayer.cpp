@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kPlayerBaseType = 72;
 constexpr float kPlayerIdleSoundMin = 5.0f;
 constexpr float kPlayerIdleSoundSpread = 5.0f;
 constexpr float kPlayerFieldSeconds = 1.0f / 60.0f;
@@ -50,8 +49,6 @@ bool PlayerPadsHandedOut() {
         if (manager->humanPads[i].owner || manager->aiPads[i].owner) return true;
     return false;
 }
-
-bool PlayerInMenuScene() { return globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS"); }
 
 // The player trace of the place and velocity each frame.
 void PlayerTracePlace(const zPlayer* p) {
@@ -93,8 +90,8 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     contextEffect = nullptr;
     GetPadConnected();
     zPlayerFlags |= kPlayerFlagsOnInit;
-    zEntInit(this, &playerAsset->ent, kPlayerBaseType);
-    baseType = kPlayerBaseType;
+    zEntInit(this, &playerAsset->ent, kPlayerTypeIndex);
+    baseType = kPlayerTypeIndex;
     if (ogModel && playerAnimTable && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(this), playerAnimTable, ogModel);
     idleAnimationTimer = 0.0f;
     if (ogModel) parameters = zEntGetModelParams(playerAsset->ent.modelInstance.modelPrototypeID.Get(), &parametersSize);
@@ -144,7 +141,7 @@ void zPlayer::Reset() {
     const xVec3 at = FramePosition();
     for (xVec3& p : positionBuffer) p = at;
     // The menu scene is driven by the menus alone.
-    if (PlayerInMenuScene()) {
+    if (zSceneInMainMenu()) {
         controlOff |= CONTROL_OWNER_EVENT;
         if (pad) pad->DisablePadType(zPlayerInputNS::PADTYPE_GAME);
     }
@@ -281,12 +278,10 @@ void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
 }
 
 void zPlayer::GetParameter(const char* name, bool* out, bool def) {
-    *out = def;
     *out = zParamGetInt(parameters, parametersSize, name, def ? 1 : 0) != 0;
 }
 
 void zPlayer::GetParameter(const char* name, float* out, float def) {
-    *out = def;
     *out = zParamGetFloat(parameters, parametersSize, name, def);
 }
 
@@ -409,7 +404,7 @@ World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xE
     const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(tag, slot);
     const World::EntityManager* manager = World::GetEntityManager();
     auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
-    player->baseType = kPlayerBaseType;
+    player->baseType = kPlayerTypeIndex;
     player->baseFlags |= kBaseIsEntity;
     player->id = assetId;
     player->m_charAssets = character;

@@ -151,7 +151,6 @@ public:
     /// One hit: booked in the play statistics; a hit that leaves the player dead tells the player
     /// so ("PlayerDeath"). True: the hit was taken.
     virtual bool Damage(const zCombatDamageInfo& info);
-    zCombat* GetCombat() const { return combat; }
     virtual void ShowPlayer() { xEntShow(this); }
 
     /// Events every player answers; the derived players pass on what they do not take.

@@ -154,8 +154,8 @@ uint32_t zPlayerConstrainer::PositionOOB(OOBExtent& extent, const xMat4x3& camMa
 
     const xVec3 r = Turned(camMat.right, camMat.up, fov * 0.5f);
     const xVec3 nL = xVec3Scaled(r, -1.0f);
-    const float rDotR = xVec3Dot(camMat.right, r);
-    const xVec3 nR{2.0f * rDotR * camMat.right.x - r.x, 2.0f * rDotR * camMat.right.y - r.y, 2.0f * rDotR * camMat.right.z - r.z};
+    xVec3 nR = r;
+    ReflectVector(nR, camMat.right);
     const auto edge = [&](const xVec3& normal, uint32_t bit, float& margin) {
         const float inside = xVec3Dot(d, normal) - kBodyReach;
         if (inside < 0.0f) {
@@ -311,9 +311,9 @@ void zPlayerConstrainer::AddCharacterProxyConstrains(zCommonPlayer* player, Phys
     // Tether: the player may not move farther from the centre.
     const xVec3 centre = GetPlayerCenter();
     const xVec3 toCentre = Diff(centre, cam.pos);
-    const float lengths = toCentre.length() * v.length();
-    if (toCentre.length() >= kAtCamera && v.length() >= kAtCamera) {
-        const float c = std::min(xVec3Dot(v, toCentre) / lengths, 1.0f);
+    const float centreDistance = toCentre.length(), distance = v.length();
+    if (centreDistance >= kAtCamera && distance >= kAtCamera) {
+        const float c = std::min(xVec3Dot(v, toCentre) / (centreDistance * distance), 1.0f);
         // tan > ratio, with tan = sqrt(1 - c^2) / c; behind the camera's line (c < 0) never.
         if (c >= 0.0f && std::sqrt(1.0f - c * c) > sTetherRatio * c) AddViewPlane(input, UnitHorizontal(Diff(centre, at)));
     }
@@ -330,5 +330,6 @@ void zPlayerConstrainer::AddCharacterProxyConstrains(zCommonPlayer* player, Phys
     if (v.length2() < sNearWall * sNearWall) AddViewPlane(input, UnitHorizontal(v));
     const xVec3 f = UnitHorizontal(cam.at);
     const xVec3 farPoint = xVec3Sum(cam.pos, xVec3Scaled(f, sFarWall));
-    if (xVec3Dot(Diff(at, farPoint), xVec3Scaled(f, -1.0f)) < 0.0f) AddViewPlane(input, xVec3Scaled(f, -1.0f));
+    const xVec3 back = xVec3Scaled(f, -1.0f);
+    if (xVec3Dot(Diff(at, farPoint), back) < 0.0f) AddViewPlane(input, back);
 }

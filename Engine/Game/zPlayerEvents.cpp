@@ -12,7 +12,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
-#include "Engine/Game/zPlayerInputScenes.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/AnimEventParams.h"
@@ -28,7 +28,6 @@ using namespace zPlayerInputNS;
 namespace {
 
 constexpr uint32_t kPlayerTriggerBaseType = 80;
-constexpr uint32_t kPlayerEntBaseType = 72;
 // Events known by id only.
 constexpr unsigned int kEventDamagePlayer = 0x07C60BE0;
 constexpr unsigned int kEventHitPlayer = 0x3BB155B8;
@@ -155,7 +154,7 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
         }
         if (damage == 0.0f) return;
         if (!Damage(MakeDamage(0, from, damage, source, knockback))) return;
-        if (!from || from == this || from->baseType != kPlayerEntBaseType) return;
+        if (!from || from == this || from->baseType != kPlayerTypeIndex) return;
         zEntEvent(this, 0, from, kEventHitPlayer, nullptr, FE_NO);
         if (IsDead()) zEntEvent(this, 0, from, kEventKilledPlayer, nullptr, FE_NO);
     } else if (event == kEventDamagePlayer) {
@@ -252,7 +251,7 @@ bool zPlayer::IsAI() const {
 
 void zPlayer::SwitchedToHuman(bool viewports) {
     if (viewports) {
-        if (PadSceneIsDogfight()) {
+        if (zSceneIsMultiplayerLevel()) {
             DogfightViewports();
         } else {
             zViewportAddPlayer(0, playerIndex);
@@ -263,7 +262,7 @@ void zPlayer::SwitchedToHuman(bool viewports) {
 }
 
 void zPlayer::SwitchedToAI(bool viewports) {
-    if (PadSceneIsDogfight()) return;
+    if (zSceneIsMultiplayerLevel()) return;
     if (viewports) {
         zViewportRemovePlayer(viewportIndex, playerIndex);
         viewportIndex = kAIViewport;

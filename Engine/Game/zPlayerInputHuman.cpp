@@ -5,6 +5,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInputMaps.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zPlayerInputScenes.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
@@ -30,14 +31,6 @@ constexpr float kInputThreeQuarterPi = 3.0f * kPi / 4.0f;
 int64_t InputNowTicks() { return System::GetBaseTime().ticks; }
 float InputMillisecondsSince(int64_t ticks) { return System::Time{InputNowTicks() - ticks}.GetMilliseconds(); }
 float InputSecondsSince(int64_t ticks) { return System::Time{InputNowTicks() - ticks}.GetSeconds(); }
-
-/// The biplane scenes read only the first stick: ids beginning with "SK", and "AARO".
-bool InBiplaneScene() {
-    const zScene* scene = globals.sceneCur;
-    if (!scene) return false;
-    const uint32_t id = scene->sceneID;
-    return (id >> 16) == ('S' << 8 | 'K') || id == ('A' << 24 | 'A' << 16 | 'R' << 8 | 'O');
-}
 
 xVec2 StickVec2(const Math::Vector2& v) { return {v.x, v.y}; }
 
@@ -267,7 +260,8 @@ uint32_t zPlayerInputHuman::DebugStatsToggle() {
 
 bool zPlayerInputHuman::ValidateStick(unsigned int idx, PadType type) {
     if (isDisabled || !curPad || idx >= 2 || !TypeAllowed(type)) return false;
-    if (InBiplaneScene()) return idx == 0;
+    // The biplane scenes read only the first stick.
+    if (zSceneIsBiplaneScene(PadSceneId())) return idx == 0;
     return idx == 0 || IsClassic();
 }
 

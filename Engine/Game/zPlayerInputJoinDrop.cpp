@@ -35,7 +35,7 @@ void SendIfPresent(xBase* to, const char* event) {
 zPlayerInput* zPlayerInputPadMgr::CheckForJoin(zPlayer* player, bool forceJoin) {
     if (!player) return nullptr;
     if (player->eName == PLAYER_OSRIC && player->GuideDog()) return nullptr;
-    const bool multiplayer = PadSceneIsDogfight();
+    const bool multiplayer = zSceneIsMultiplayerLevel();
     if (!multiplayer) {
         const zPlayer* first = globals.players.playerArray[0];
         if (first && first->controlOff != 0 && !first->IsAI()) return nullptr;
@@ -72,7 +72,7 @@ zPlayerInput* zPlayerInputPadMgr::JoinSlot(zPlayer* player, int pressed, bool mu
     joiner->playerInput = humanPads[t].pad;
     joiner->SwitchedToHuman(true);
     if (!multiplayer) SetPlayer2Port(static_cast<int>(humanPads[t].originalPort));
-    const bool primary = globals.playerPort >= 0 && static_cast<uint32_t>(globals.playerPort) == humanPads[t].gamePort;
+    const bool primary = IsPrimaryPort(humanPads[t].gamePort);
     joiner->SetOverheadImageTexture(xStrHash(primary ? "Player1_Overhead_Texture_reference" : "Player2_Overhead_Texture_reference"),
                                     kOverheadMarkerSeconds);
     const int port = static_cast<int>(humanPads[t].gamePort);
@@ -108,11 +108,11 @@ zPlayerInput* zPlayerInputPadMgr::CheckForDrop(zPlayer* player, bool forceDrop) 
         }
         return nullptr;
     }
-    if (PadSceneIsDogfight() || !player->playerInput || !player->playerInput->Pressed(GAMEACTION_JOIN_DROP, false, true)) return nullptr;
+    if (zSceneIsMultiplayerLevel() || !player->playerInput || !player->playerInput->Pressed(GAMEACTION_JOIN_DROP, false, true)) return nullptr;
     const int slot = SlotOfHumanOwner(player);
     if (slot < 0) return nullptr;
     // The first player never leaves.
-    if (globals.playerPort >= 0 && static_cast<uint32_t>(globals.playerPort) == humanPads[slot].gamePort) return nullptr;
+    if (IsPrimaryPort(humanPads[slot].gamePort)) return nullptr;
     OpenDropBox(slot);
     return nullptr;
 }
@@ -173,7 +173,7 @@ zPlayerInput* zPlayerInputPadMgr::MultiplayerDrop(zPlayer* player) {
 }
 
 void zPlayerInputPadMgr::PlayerJoinDropCheck(zPlayer* player) {
-    if (!player || PadSceneIsDogfight()) return;
+    if (!player || zSceneIsMultiplayerLevel()) return;
     if (joinDropWait > 0) {
         --joinDropWait;
         return;

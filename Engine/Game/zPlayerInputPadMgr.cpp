@@ -20,9 +20,6 @@ using namespace zPlayerInputNS;
 
 namespace {
 
-// The scenes whose controls aim with the pointer.
-constexpr const char kPointerScenes[][5] = {"AARO", "SKA0", "SKA1", "SKM1", "SKM2", "SKM3", "SKM4"};
-
 // Force codes of the character switcher's run at a scene reset.
 constexpr int kSwitcherForceFirst = 8, kSwitcherForceSecond = 6;
 
@@ -99,8 +96,8 @@ void zPlayerInputPadMgr::zPlayerInputSceneSetup() {
     m->joinTextBox = FindByReference("JoinDrop_P2_Join_TextBox_ref");
     m->noAchTextBox = FindByReference("JoinDrop_P2NoAchievementTextBoxRef");
     IO::PadNative::DPDForceOff();
-    for (const auto& id : kPointerScenes)
-        if (PadSceneId() == zSceneIdOf(id)) IO::PadNative::DPDOn();
+    // The biplane scenes aim with the pointer.
+    if (zSceneInAnyBiplaneScene()) IO::PadNative::DPDOn();
 }
 
 void zPlayerInputPadMgr::zPlayerInputReset() {
@@ -165,29 +162,30 @@ zPlayerInput* zPlayerInputPadMgr::SetNewPlayer(zPlayer* player, bool isAI) {
 void zPlayerInputPadMgr::HandleDominantPlayerPort() {
     for (PadData& half : humanPads)
         if (half.pad) half.pad->EnablePadType(PADTYPE_GAME);
-    if (PadSceneIsMenu() || PadSceneIsDogfight() || globals.playerPort <= 0) return;
+    if (zSceneInMainMenu() || zSceneIsMultiplayerLevel() || globals.playerPort <= 0) return;
     const int k = globals.playerPort;
     if (k >= kPlayers) {
         OSReport("zPlayerInputPadMgr: the primary port %d is no game port; the first player keeps slot 0's controller\n", k);
         return;
     }
-    SwapHumanInputs(0, k);
-    GiveInput(humanPads[0].owner, humanPads[0].pad);
-    GiveInput(humanPads[k].owner, humanPads[k].pad);
-    std::swap(humanPads[0].gamePort, humanPads[k].gamePort);
+    TakePortFrom(0, k);
 }
 
 void zPlayerInputPadMgr::HandleSecondaryPlayerPort() {
-    if (PadSceneIsMenu() || PadSceneIsDogfight() || globals.player2Port < 0 || globals.player2Port == 1) return;
+    if (zSceneInMainMenu() || zSceneIsMultiplayerLevel() || globals.player2Port < 0 || globals.player2Port == 1) return;
     const int k = globals.player2Port;
     if (k >= kPlayers) {
         OSReport("zPlayerInputPadMgr: the second player's port %d is no game port; slot 1 keeps its controller\n", k);
         return;
     }
-    SwapHumanInputs(1, k);
-    GiveInput(humanPads[1].owner, humanPads[1].pad);
+    TakePortFrom(1, k);
+}
+
+void zPlayerInputPadMgr::TakePortFrom(int slot, int k) {
+    SwapHumanInputs(slot, k);
+    GiveInput(humanPads[slot].owner, humanPads[slot].pad);
     GiveInput(humanPads[k].owner, humanPads[k].pad);
-    std::swap(humanPads[1].gamePort, humanPads[k].gamePort);
+    std::swap(humanPads[slot].gamePort, humanPads[k].gamePort);
 }
 
 zPlayerInput* zPlayerInputPadMgr::ClaimAIPad(zPlayer* player) {
@@ -263,7 +261,7 @@ void zPlayerInputPadMgr::reSortAI() {
 }
 
 void zPlayerInputPadMgr::reSort() {
-    if (PadSceneIsDogfight() || HumanOwnedSlots() > 2) return;
+    if (zSceneIsMultiplayerLevel() || HumanOwnedSlots() > 2) return;
     constexpr int kPairs[][2] = {{0, 1}, {1, 2}, {2, 3}, {0, 3}};
     for (int p = 0; p < 4; ++p) {
         const int lo = kPairs[p][0], hi = kPairs[p][1];
@@ -336,12 +334,16 @@ int zPlayerInput::GetViewportIndex() const {
     return owner ? owner->viewportIndex : 0;
 }
 
+bool zPlayerInputPadMgr::IsPrimaryPort(uint32_t gamePort) {
+    return globals.playerPort >= 0 && static_cast<uint32_t>(globals.playerPort) == gamePort;
+}
+
 int zPlayerInputPadMgr::GetPlayerIndex(const zPlayer* player) {
     if (!player) return -1;
-    if (PadSceneIsBiplane()) return player->playerIndex;
+    if (zSceneIsBiplaneScene(PadSceneId())) return player->playerIndex;
     for (int i = 0; i < kPlayers; ++i) {
         if (humanPads[i].owner != player && aiPads[i].owner != player) continue;
-        return globals.playerPort >= 0 && static_cast<uint32_t>(globals.playerPort) == humanPads[i].gamePort ? 0 : 1;
+        return IsPrimaryPort(humanPads[i].gamePort) ? 0 : 1;
     }
     return -1;
 }

@@ -99,6 +99,8 @@ private:
     void HandleDominantPlayerPort();
     void HandleSecondaryPlayerPort();
     void SwapHumanInputs(int slotA, int slotB);
+    /// Slot `slot` takes slot `k`'s controller and game port; both owners read their new input.
+    void TakePortFrom(int slot, int k);
     void ExchangeHumanHalves(int slotA, int slotB);
     void reSortAI();
     int HumanOwnedSlots();
@@ -106,6 +108,8 @@ private:
     zPlayerInput* CompleteDrop(zPlayer* player, int slot);
     zPlayerInput* JoinSlot(zPlayer* player, int pressed, bool inMultiplayer);
     void OpenDropBox(int slot);
+    /// The game port is the primary controller's.
+    static bool IsPrimaryPort(uint32_t gamePort);
 };
 
 namespace zPlayerInputNS {

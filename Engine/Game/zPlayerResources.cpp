@@ -61,7 +61,6 @@ int gScenePlayerMappingsUsed = 0;
 uint32_t gPlayerNextSceneID = 0;
 zPlayer* gPlayersCreated[kScenePlayerSlots] = {};
 xAnimTable* gAnimTables[kScenePlayerSlots] = {};
-int gPlayerCount = 0;
 
 bool MappingIsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 char MappingUpper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -116,8 +115,9 @@ void PlayerTraceTable(const zPlayer* player) {
     uint32_t filled = 0;
     for (uint32_t id = 0; id < m.listSize; ++id)
         if (m.actionList[id]) ++filled;
-    Host::TracePrint(Host::Trace::Player, "player %d table slots=%u filled=%u waiting=%u", player->playerIndex, m.listSize, filled,
-                     static_cast<const zStandInPlayer*>(player)->WaitingActions());
+    // Every entry past the idle (id 0) waits for its action.
+    const uint32_t waiting = filled - (m.listSize > 0 && m.actionList[0] ? 1u : 0u);
+    Host::TracePrint(Host::Trace::Player, "player %d table slots=%u filled=%u waiting=%u", player->playerIndex, m.listSize, filled, waiting);
 }
 
 int CreatePlayersOfSet(uint32_t type, uint64_t, World::EntityHandleBase* handle, xAnimTable** tables) {
@@ -202,7 +202,6 @@ void zPlayerResourcesLoadHIP(uint32_t gameSceneID) {
     // The players made for an earlier scene went with its memory.
     std::fill(std::begin(gPlayersCreated), std::end(gPlayersCreated), nullptr);
     std::fill(std::begin(gAnimTables), std::end(gAnimTables), nullptr);
-    gPlayerCount = 0;
     sMemDepthJustHIPStartPlayer = xMemPushBase();
     const zPlayerResourcesSceneEntry* entry = zPlayerResourcesFindSceneEntry(gameSceneID);
     for (int slot = 0; slot < entry->playerCount; ++slot) {
@@ -238,7 +237,6 @@ int zPlayerResourcesCreatePlayers(int animSetType, xAnimTable** tables, World::E
         player->eName = static_cast<ePlayerName>(type);
         globals.playerTag[slot] = gPlayerTags[type];
         gPlayersCreated[slot] = player;
-        ++gPlayerCount;
         player->viewportIndex = slot;
         zViewportAddPlayer(slot, slot);
         globals.players.playerArray[slot] = player;
@@ -266,5 +264,4 @@ void zPlayerResourcesClear() {
     gPlayerNextSceneID = 0;
     std::fill(std::begin(gPlayersCreated), std::end(gPlayersCreated), nullptr);
     std::fill(std::begin(gAnimTables), std::end(gAnimTables), nullptr);
-    gPlayerCount = 0;
 }

@@ -68,10 +68,3 @@ void zStandInPlayer::Init(Zozu::xEntPlayerAsset* record) {
     zVYRNPlayer::Init(record);
     actionManager.Setup();
 }
-
-uint32_t zStandInPlayer::WaitingActions() const {
-    uint32_t waiting = 0;
-    for (uint32_t id = 1; id < actionManager.listSize; ++id)
-        if (actionManager.actionList[id]) ++waiting;
-    return waiting;
-}

@@ -20,8 +20,6 @@ public:
     void InitActions() override;
     /// The player's initialisation, then its actions' scene set-up.
     void Init(Zozu::xEntPlayerAsset* record) override;
-    /// Entries holding a placeholder.
-    uint32_t WaitingActions() const;
 
 private:
     static constexpr float kCapsuleHeight = 1.8f;

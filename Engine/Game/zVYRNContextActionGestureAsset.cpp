@@ -50,8 +50,8 @@ struct GestureTableReading {
         OSReport("gesture table %s: entry %d %s; skipped\n", name, entry, why);
     }
 
-    // Reads the gesture of an entry into `g`; false when the table is refused. `g.inputType` is left
-    // out of range when the entry is skipped.
+    // Reads the gesture of an entry into `g`; false when the table is refused. `skip` is set when the
+    // entry is skipped.
     bool ReadGesture(int entry, uint32_t pointerWord, GestureData& g, bool& skip) const {
         uint32_t at = 0;
         if (!Locate(pointerWord, kGestureKindBytes, "gesture", entry, at)) return false;

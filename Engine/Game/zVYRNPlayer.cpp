@@ -37,6 +37,7 @@ constexpr zPlayerPushOperations kGameLevelPushOperations = {
 
 } // namespace
 
+// Not done yet: no character is chosen for a combat encounter or a slide.
 void zVYRNPlayer::PickACombatPlayer() {}
 void zVYRNPlayer::PickASlidePlayer() {}
 
@@ -97,24 +98,9 @@ void zVYRNPlayer::Reset() {
     jumpWalkStart = 0.9f;
 }
 
-void zVYRNPlayer::ClearInteractions() {
-    plantLink = trapLink = wormLink = 0;
-    originalWormHeight = lastAngle = waterSpin = timeInWater = crankSpeed = slideCooldown = 0.0f;
-    sinkingSurface = nullptr;
-    hbb = nullptr;
-    holdingTrap = nullptr;
-    holdingWorm = nullptr;
-    ledgeZone = nullptr;
-    bodyOfWater = nullptr;
-    slideSurface = nullptr;
-    crankHold = nullptr;
-    inWater = false;
-    holdingPlant = nullptr;
-}
-
 void zVYRNPlayer::TurnedOffCheatMode() {
     switchLock = false;
-    SetProxyLayer(kPlayerLayer);
+    SetProxyLayer(ePlayerLayer);
     lastGoodPosStored = -1;
     lastGoodPosTimeCheck = 0.0f;
 }

@@ -48,16 +48,15 @@ public:
     static float MAXplayerHP;
     static float playerHP;
 
-    /// Chooses which character answers a combat encounter.
+    /// Called each frame to choose which character answers a combat encounter; not done yet, so
+    /// nothing is chosen.
     static void PickACombatPlayer();
-    /// Chooses which character answers a slide.
+    /// Called each frame to choose which character answers a slide; not done yet, so nothing is chosen.
     static void PickASlidePlayer();
 
     // Life.
     void Init(Zozu::xEntPlayerAsset* record) override;
     void Reset() override;
-    /// Forgets every device the player was using.
-    void ClearInteractions();
     void TurnedOffCheatMode() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     bool IsSwitchLock() override { return switchLock; }
@@ -90,9 +89,6 @@ public:
     void SetMaximumHitPoints(float hp) override;
     /// No fatigue, full health.
     void ResetHealth() override;
-    /// Health below a fifth of the maximum.
-    bool checkFatigue() { return GetCurrentHitPoints() < 0.2f * GetMaximumHitPoints(); }
-    void resetFatigue() { playerFatigue = 0.0f; }
     /// Refuses a bug catch, a player's hit while friendly fire is off, and a player's hit on the dog
     /// or the bird; the engine-level character takes the rest.
     bool Damage(const zCombatDamageInfo& info) override;
@@ -138,10 +134,8 @@ public:
     float p2DisplayDelay = 0.0f;
     xVec3 accumulatedPushVelocity{0.0f, 0.0f, 0.0f};
     int32_t trapLink = 0, plantLink = 0, wormLink = 0;
-    float originalWormHeight = 0.0f;
     zVYRNPlayer* summon = nullptr; ///< the companion this player can summon
     bool isSummon = false;         ///< parked: hidden until summoned
-    bool hitBoostButton = false;
     bool switchLock = false;
     bool goodPosAddition = false, goodPosSubtraction = false, goodPosLock = false;
     zHouseFloat* houseFloat = nullptr;
@@ -154,13 +148,10 @@ public:
     float slideCooldown = 0.0f;
     zStepUp* ledgeZone = nullptr;
     zSinkingSurface* sinkingSurface = nullptr;
-    float timeInWater = 0.0f;
     float waterSpin = 0.0f;
     float maxSpeed = 0.0f; ///< the friction's speed cap of this frame, set by the control mode
-    float lastAngle = 0.0f; ///< swim-turn bookkeeping
     zCrank* crankHold = nullptr;
     float crankSpeed = 0.0f;
-    bool inWater = false;
     int8_t lastGoodPosStored = -1; ///< newest entry of the ring; -1 while it is empty
     xVec3 lastGoodPos[kGoodPosCount] = {};
     float lastGoodPosTimeCheck = 0.0f;
@@ -184,9 +175,6 @@ public:
     uint32_t inputAngVelIndex = 0;
     float inputSpinningTimer = 0.0f, inputNotSpinningTimer = 0.0f;
     int32_t currAutotargetIndex = -1;
-
-    /// Collision layers of the proxy's phantom: the players', and none.
-    static constexpr int kPlayerLayer = 13, kNoCollisionLayer = 31;
 
 private:
     /// Puts the character proxy's phantom in a collision layer.

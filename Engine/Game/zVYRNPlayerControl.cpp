@@ -76,7 +76,7 @@ void zVYRNPlayer::RelativeControl(float x, float y, float dt) {
     GetCameraRelativeInput(x, y, &direction);
     direction = xVec3UnitOrSelf(direction);
     const float magnitude = playerInput ? playerInput->GetStickMag(0, zPlayerInputNS::PADTYPE_GAME) : 0.0f;
-    stickAngle = xAngleClampFast(xTrig::Atan2(x, y));
+    stickAngle = xatan2(x, y);
     UpdateStickFlick(magnitude, dt);
     if (cheatMode) {
         CheatControl(magnitude, direction, dt);
@@ -126,7 +126,7 @@ void zVYRNPlayer::GetCameraRelativeInput(float x, float y, xVec3* out) {
 bool zVYRNPlayer::DetectSpinningModeInput(float x, float y, float magnitude, float dt, float& rate) {
     rate = 0.0f;
     if (AIDriven()) return false;
-    const float angle = xAngleClampFast(xTrig::Atan2(-x, y));
+    const float angle = xatan2(-x, y);
     const float d = WrapSigned(angle - prevStickAngle);
     float& entry = inputAngVels[inputAngVelIndex];
     if (std::fabs(d) < kSpinStep && magnitude > kSpinMagnitude) {
@@ -150,8 +150,8 @@ bool zVYRNPlayer::DetectSpinningModeInput(float x, float y, float magnitude, flo
 }
 
 void zVYRNPlayer::DefaultControl(float magnitude, const xVec3& input, float dt, bool lean) {
-    const float friction = StandsOnFloor() && pSurface ? SurfaceFriction() : 1.0f;
-    const bool sticky = StandsOnFloor() && pSurface && SurfaceSticky();
+    const float friction = StandsOnFloor() ? SurfaceFriction() : 1.0f;
+    const bool sticky = StandsOnFloor() && SurfaceSticky();
     const xVec3 forward = Flattened(frame->mat.at, {1.0f, 0.0f, 0.0f});
     const xVec3 sideAxis = Flattened(frame->mat.right, {0.0f, 0.0f, 1.0f});
     const uint32_t stateFlags = CurrentStateFlags();

@@ -82,9 +82,9 @@ void zVYRNPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* p
         } else if (event == xStrHash("PlayerDeath") || event == xStrHash("DrivenbyDestroy")) {
             DriveDetach();
         } else if (event == xStrHash("CollisionOn")) {
-            SetProxyLayer(kPlayerLayer);
+            SetProxyLayer(ePlayerLayer);
         } else if (event == xStrHash("CollisionOff")) {
-            SetProxyLayer(kNoCollisionLayer);
+            SetProxyLayer(eNoCollisionLayer);
         }
         break;
     }

@@ -45,7 +45,7 @@ void zVYRNPlayer::GetSurfaceRelativeInput(xVec3& vector, const xVec3& normal) co
 }
 
 bool zVYRNPlayer::IsOnSlipperySurface(float maxFallTime) const {
-    return fallingTime < maxFallTime && pSurface && SurfaceFriction() < 1.0f;
+    return fallingTime < maxFallTime && SurfaceFriction() < 1.0f;
 }
 
 bool zVYRNPlayer::IsOnStickySurface(float maxFallTime) const { return fallingTime < maxFallTime && SurfaceSticky(); }

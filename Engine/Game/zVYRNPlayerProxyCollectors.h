@@ -55,10 +55,3 @@ class ClosestNonTriggerCheckNoShrapnel : public PhysicsKit::ClosestCdPointCollec
 public:
     void addCdPoint(const PhysicsKit::CdPoint& point) override;
 };
-
-/// Whether a ray hit anything at all.
-class zOccludedByGeoHitCollector : public PhysicsKit::RayHitCollector {
-public:
-    void addRayHit(const PhysicsKit::RayHit&) override { hit = true; }
-    bool hit = false;
-};
