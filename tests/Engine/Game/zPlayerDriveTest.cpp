@@ -1,5 +1,6 @@
 // Riding: what the player stands on becomes its driver or its device by its type; what it left lets
 // it go, a device only after holding the player 0.4 s, a driver with the blend of how it was left.
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zPlayerDrive.h"
 #include "zCommonPlayerTestSupport.h"
@@ -173,6 +174,25 @@ TEST_F(zPlayerDriveTest, AnOldDriverThatStoppedCarryingIsForgottenAndAShakingPla
     EXPECT_EQ(p_.drv.influenceOfOldDriver, 0.0f);
     EXPECT_EQ(p_.drv.outroTime, 0.0f);
     EXPECT_EQ(RideDouble::shakesSeen.size(), 1u);
+}
+
+TEST_F(zPlayerDriveTest, TheBeginOfAFrameReportsHowFarTheDriveCarriedThePlayer) {
+    // A driver left over one second carries the player half way on the second quarter second.
+    RideGround old(41);
+    World::xOGModel oldModel;
+    old.ogModel = &oldModel;
+    *xModelMat(&oldModel) = Identity();
+    xEntDriveMount(&p_.drv, &old, -1.0f);
+    StandOn(nullptr);
+    p_.DefaultBeginUpdate(0.25f);
+    EXPECT_EQ(p_.drv.oldDriver, &old);
+    EXPECT_EQ(p_.drivenBydpos.x, 0.0f) << "the driver has not moved";
+    xModelMat(&oldModel)->pos.x = 1.0f;
+    const float before = frame_.mat.pos.x;
+    p_.DefaultBeginUpdate(0.25f);
+    EXPECT_FLOAT_EQ(p_.drivenBydpos.x, 0.5f);
+    EXPECT_FLOAT_EQ(frame_.mat.pos.x - before, 0.5f);
+    old.ogModel = nullptr;
 }
 
 } // namespace
