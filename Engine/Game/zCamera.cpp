@@ -11,7 +11,11 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EventAny.h"
+#include "Engine/Schema/LogicRecords.h"
+#include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
 
 namespace zCamNS {
 zCamFollow defaultCam[4];
@@ -78,6 +82,20 @@ void zCam::zCamSetCamera(uint64_t cameraID, bool forceRestart) {
         camGroup.coll_mat = shown->coll_mat;
         camGroup.coll_atXZ = xCamHorizontalAt(camGroup.coll_mat);
     }
+}
+
+void zCam::zCamSetStartOrientation(uint64_t assetID) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* handle = manager ? manager->FindHandle(assetID) : nullptr;
+    if (!handle || handle->typeID != Util::RTTID_IndexOfName("Direction")) {
+        OSReport("camera vp=%d: start orientation 0x%016llX is no direction marker; ignored\n", camGroup.viewportIndex,
+                 static_cast<unsigned long long>(assetID));
+        return;
+    }
+    const auto* marker = static_cast<const Zozu::zDirectionAsset*>(manager->FindAsset(assetID));
+    if (!marker || !follow_cam) return;
+    follow_cam->resetBasis.theta = marker->direction.yaw.Get() + kPi;
+    follow_cam->resetComponents |= kCamResetTheta;
 }
 
 void zCam::ResetBlenders(bool full) {

@@ -26,6 +26,9 @@ public:
     /// Switches to the placed camera object of that id ("Switch" names the first viewport, whichever
     /// camera asks), or, for id 0, cuts to the default camera again.
     void zCamSetCamera(uint64_t cameraID, bool forceRestart);
+    /// The follow camera starts behind the heading of the direction marker of that id at its next
+    /// reset. An id that names no direction marker is refused with a report.
+    void zCamSetStartOrientation(uint64_t assetID);
     /// The viewport's default camera: its follow camera.
     xCam* zCamGetDefault() { return follow_cam; }
     /// A player joins or leaves the primary camera's targets, when that camera takes player targets

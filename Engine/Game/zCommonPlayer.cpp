@@ -139,16 +139,22 @@ void zCommonPlayer::Reset() {
     headTrackPrevLookAtEnt = headTrackPoiEnt = headTrackOverrideEnt = nullptr;
     headTrackValidPoi = headTrackBlendToLookAt = false;
     lastSupportedPos = frame ? frame->mat.pos : Position();
+    FollowOnWallNet(true);
 }
 
 void zCommonPlayer::DefaultBeginUpdate(float dt) {
     Update_FlyCheatMode(dt);
     zPlayer::DefaultBeginUpdate(dt);
     if (AIDriven()) static_cast<zPlayerInputAI*>(playerInput)->ClearButtons();
-    // A mount that moved the player this frame says how far; otherwise the drive moved it not at all.
-    drivenBydpos = neoMountMoved ? neoDriveDpos : xVec3{0.0f, 0.0f, 0.0f};
+    UpdatePlayerDrive(dt);
+    const xVec3 undriven = frame ? frame->mat.pos : Position();
+    xEntDriveUpdate(&drv, sc, dt);
+    const xVec3 driven = frame ? frame->mat.pos : Position();
+    // A mount that moved the player this frame says how far; otherwise the drive's own carry.
+    drivenBydpos = neoMountMoved ? neoDriveDpos : xVec3{driven.x - undriven.x, driven.y - undriven.y, driven.z - undriven.z};
     neoMountMoved = false;
     if (frame) xEntMove(this, sc, dt);
+    FollowOnWallNet(false);
 }
 
 void zCommonPlayer::SetAsSafePos() {
@@ -215,6 +221,7 @@ void zCommonPlayer::DefaultEndUpdate(float dt) {
     if (frame && (cheatMode || (zPlayerFlags & kPlayerFlagContextState))) frame->vel = {0.0f, 0.0f, 0.0f};
     if (frame && !AirborneFromJump()) lastGoodY.mGoal = frame->mat.pos.y;
     lastGoodY.Update(dt);
+    KeepWallNetSupport();
     zPlayer::DefaultEndUpdate(dt);
     if (moveToTargetTimer > 0.0f) {
         moveToTargetTimer -= dt;
@@ -280,6 +287,9 @@ bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventA
         return true;
     } else if (event == Zozu::WmlTypeID("Player AI Command Done")) {
         EndAIMove();
+    } else if (event == Zozu::WmlTypeID("Set Player Position")) {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        SetPlayerPosition(params);
     }
     return false;
 }

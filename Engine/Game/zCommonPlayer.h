@@ -9,10 +9,12 @@
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerTypes.h"
+#include "Engine/Game/zWallNetPosition.h"
 
 #include <cstdint>
 
 class zNPCBase;
+class xSerial;
 
 /// Animation-state user flags the control reads. The low four bits are the movement category.
 constexpr uint32_t kAnimUserCategoryMask = 0xF;
@@ -114,6 +116,9 @@ struct zAutoMovePointer {
 /// The rumble effects every player shares.
 constexpr int kPlayerRumbleEffects = 6;
 
+/// Kinds of upgrade a character keeps a level of.
+constexpr int kPlayerUpgradeTypes = 5;
+
 /// The longest an AI command may move a person's character.
 constexpr float kAIMoveSeconds = 15.0f;
 
@@ -195,6 +200,19 @@ public:
     /// The events a character answers. True: consumed, the base player's handling is not wanted.
     bool HandleCommonEvent(xBase* from, uint32_t event, const Zozu::EventAny* params);
 
+    // Saved state.
+    /// Writes the maximum health (as a float), then the party's inventory.
+    void Save(xSerial* s);
+    /// Reads them back in that order: the health is full at the read maximum and the upgrades are
+    /// applied again.
+    void Load(xSerial* s);
+    virtual void LoadUpgrades();
+    /// Stores `level` as the upgrade of `type` (0 to 4).
+    virtual void SetUpgrade(int type, uint32_t level);
+
+    /// Forgets the devices the character uses; a character of this class uses none.
+    virtual void ClearInteractions() {}
+
     // Zero-point grab.
     virtual void ZeroPointGrab(zNPCBase* npc) { activeZeroPoint = npc; }
     virtual void ZeroPointRelease(zNPCBase* npc);
@@ -250,7 +268,8 @@ public:
     float stickFlickUnit[2] = {};
     LedgeGrabParams ledge;
     xSpringyF32 lastGoodY;
-    xVec3 lastSupportedPos{0.0f, 0.0f, 0.0f};
+    xVec3 lastSupportedPos{0.0f, 0.0f, 0.0f}; ///< the last position at least 0.2 inside the wall net
+    zWallNetPosition curWallNetPosition;
     float collisionMasterRadius = 0.0f;
     xVec3 drivenBydpos{0.0f, 0.0f, 0.0f};
     xVec3 neoDriveDpos{0.0f, 0.0f, 0.0f};
@@ -319,6 +338,8 @@ public:
     bool headTrackValidPoi = false, headTrackBlendToLookAt = false;
     xEnt* headTrackOverrideEnt = nullptr;
 
+    uint32_t powerUpTbl[kPlayerUpgradeTypes] = {}; ///< upgrade level per upgrade type
+
     zCombat combatComponent; ///< the component `combat` points at once InitCombat ran
 
     /// The body-form bits.
@@ -335,6 +356,11 @@ protected:
     const float* SpeedTable(uint32_t category) const { return category == eMoveCategoryAirborne ? moveSpeedJump : moveSpeedNormal; }
 
 private:
+    /// The wall net follows the player to the point.
+    void FollowOnWallNet(bool setup);
+    /// On a wall net and standing: the position becomes the last supported one while it lies at
+    /// least 0.2 inside the net's bounds.
+    void KeepWallNetSupport();
     /// The current state's animation file flags (0 without one).
     uint32_t AnimFileFlags() const;
     /// Airborne from a jump: jumping, or falling after one.
@@ -360,6 +386,9 @@ private:
     /// kAIMoveSeconds; "Player AI Command Done" gives the person's pad back.
     void StartAIMove();
     void EndAIMove();
+    /// "Set Player Position": to the marker or entity the record names, facing its heading; on a
+    /// boss level the character also stands idle in its first action, placed or not.
+    void SetPlayerPosition(const Zozu::EventAny* params);
     /// Traces the damage outcome.
     void TraceHit(const zCombatDamageInfo& info, float damage);
     void TraceRefused(const zCombatDamageInfo& info) const;

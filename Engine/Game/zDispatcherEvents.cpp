@@ -152,7 +152,7 @@ void PlayMovie(Zozu::EventAny* params) {
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
-    case 0xC657C159:
+    case 0xC657C159: case 0x7B0657E1:
         return true;
     default: return false;
     }
@@ -233,6 +233,9 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
     case 0x9BDDABFB: SetSplitScreenMode(d, static_cast<Zozu::EventActionSetSplitScreenMode*>(params)); break;
+    case 0x7B0657E1: // "Set Camera Start Orientation"
+        if (zCam* camera = zViewportGetCamera(0)) camera->zCamSetStartOrientation(Id(params));
+        break;
     // Party and player.
     case 0xF8F4DD6D: StoreCheckPoint(d, params); break;
     case 0x4CCD7CE1: case 0xD2783353: ToPlayers(toEvent, params, 1); break;

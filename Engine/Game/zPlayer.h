@@ -4,6 +4,7 @@
 // behaviour comes back to the player's Default step of the same name. The container of the game
 // globals lists the players by slot.
 
+#include "Engine/Core/x/xEntDrive.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/ePlayerName.h"
 #include "Engine/Game/zEnt.h"
@@ -14,6 +15,7 @@ class zCamBiplaneGlide;
 class zCombat;
 class zPlayerInput;
 struct zCombatDamageInfo;
+struct zPlayerInventory;
 struct zScene;
 struct xAnimSoundEffect;
 struct xModelAssetParam;
@@ -89,6 +91,7 @@ struct zCombatDamageInfo;
 
 class zPlayer : public zEnt {
 public:
+    zPlayer() { xEntDriveInit(&drv, this); }
     ~zPlayer() override = default;
     /// The asset's handle lets go: the model goes at the end of the frame; the player itself lives
     /// in the memory of its character scenes and goes with it.
@@ -178,6 +181,11 @@ public:
     }
     /// Whether the device carries the player.
     virtual bool MountCheck(const xEnt* device) { return mountDrive && floorMount == device; }
+    /// Riding, once a frame before the drive moves the player: what the player stands on becomes
+    /// its driver or its device, and what it left lets it go.
+    void UpdatePlayerDrive(float dt);
+    /// Whether the physics moves the player with the object it rides instead of the drive.
+    virtual bool IsUsingPhysicsDrive(const xEnt*) { return false; }
     /// The dog leading the old man; only the old man has one.
     virtual zPlayer* GuideDog() const { return nullptr; }
     /// The camera the player's viewport shows in the dogfight scenes; only the biplane has one.
@@ -294,6 +302,9 @@ public:
     bool mountDrive = false;
     xEnt* floorMount = nullptr; ///< the device carrying the player
     float mountTime = 0.0f;     ///< seconds since the device took the player
+    xEntDrive drv;              ///< the object the player rides, blended in and out
+    float impactOnMount = 0.0f; ///< the vertical velocity the player had as a device took it
+    float lastLandHeight = 0.0f;
     uint16_t parametersSize = 0;
     xModelAssetParam* parameters = nullptr;
     float idleSoundTimer = 0.0f;
@@ -305,6 +316,8 @@ public:
     const Zozu::xEntPlayerAsset* playerAsset = nullptr;
 
     static constexpr float kTrigUnset = 1e38f;
+    /// What the party has gathered, shared by every character.
+    static zPlayerInventory inventory;
 
 private:
     void LoadCheckPointB(const xVec3& position, float yaw, bool moveProxy);

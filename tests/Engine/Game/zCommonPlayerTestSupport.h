@@ -42,12 +42,13 @@ public:
 };
 
 /// A player of the given class standing at the origin facing +z, with a motion frame, a model whose
-/// first layer plays one state, a person's pad, and the first viewport's camera looking along +z.
-template <typename Player>
-class PlayerRigTest : public EngineTest {
+/// first layer plays one state, a person's pad, and the first viewport's camera looking along +z;
+/// on the fixture `Base` (a scene's, for players among level objects).
+template <typename Player, typename Base = EngineTest>
+class PlayerRigTest : public Base {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         xMemInitAllocList();
         globals.players = zPlayerContainer{};
         savedCamera_ = zViewportNS::viewports[0].zcam;
@@ -70,7 +71,7 @@ protected:
         p_.frame = nullptr;
         zViewportNS::viewports[0].zcam = savedCamera_;
         globals.players = zPlayerContainer{};
-        EngineTest::TearDown();
+        Base::TearDown();
     }
     static xMat4x3 Identity() {
         xMat4x3 m{};
