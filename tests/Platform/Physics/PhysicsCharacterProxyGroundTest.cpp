@@ -20,15 +20,16 @@ constexpr float kGroundKeep = 0.05f;
 constexpr float kGroundSphereHeight = 0.57f;
 constexpr float kGroundSphereRadius = 0.53f;
 
-// A square grid of cells of side 1 around the origin, two triangles a cell, tilted about z so that
-// it rises `degrees` along +x, its surface through the origin.
-PhysicsShape* GroundGrid(int cells, float degrees) {
+// A square grid of cells of side 1 around the origin, two triangles a cell, through the origin; it
+// rises `degrees` along +x, and `degreesBeyond` along +x on the side x > 0.
+PhysicsShape* GroundGrid(int cells, float degrees, float degreesBeyond) {
     const float slope = std::tan(degrees * 3.14159265f / 180.0f);
+    const float slopeBeyond = std::tan(degreesBeyond * 3.14159265f / 180.0f);
     std::vector<Vec3> vertices;
     for (int z = 0; z <= cells; ++z) {
         for (int x = 0; x <= cells; ++x) {
             const float px = static_cast<float>(x) - cells / 2.0f;
-            vertices.push_back({px, px * slope, static_cast<float>(z) - cells / 2.0f});
+            vertices.push_back({px, px * (px > 0.0f ? slopeBeyond : slope), static_cast<float>(z) - cells / 2.0f});
         }
     }
     std::vector<uint32_t> indices;
@@ -151,7 +152,7 @@ TEST_F(PhysicsProxyGroundTest, AWalkerKeepsItsGroundEveryFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.slopeDegrees << " degrees, " << c.speed << " u/s, heading " << c.headingDegrees);
-        Floor(GroundGrid(60, c.slopeDegrees));
+        Floor(GroundGrid(60, c.slopeDegrees, c.slopeDegrees));
         const float slope = std::tan(c.slopeDegrees * 3.14159265f / 180.0f);
         const float heading = c.headingDegrees * 3.14159265f / 180.0f;
         const Vec3 direction{std::cos(heading), 0, std::sin(heading)};
@@ -180,7 +181,7 @@ TEST_F(PhysicsProxyGroundTest, AWalkerKeepsItsGroundEveryFrame) {
 // capsule has left the edge behind, and it falls.
 TEST_F(PhysicsProxyGroundTest, AWalkerSteppingOffALedgeLosesItsGround) {
     constexpr float kEdge = 10.0f;
-    Floor(GroundGrid(20, 0));
+    Floor(GroundGrid(20, 0, 0));
     const float startHeight = kGroundSphereRadius + kGroundKeep - kGroundSphereHeight;
     Walker(Vec3{6.0f, startHeight, 0.3f});
     int overFloor = 0, heldOverFloor = 0, pastEdge = 0, heldPastEdge = 0;
@@ -200,4 +201,29 @@ TEST_F(PhysicsProxyGroundTest, AWalkerSteppingOffALedgeLosesItsGround) {
     EXPECT_GT(pastEdge, 20);
     EXPECT_EQ(heldPastEdge, 0);
     EXPECT_LT(proxy_->getPosition().y, startHeight - 1.0f);
+}
+
+// Over the crest where a floor rising 1 degree turns to falling 1 degree, a walker at run speed
+// rides a few millimetres high for a moment but keeps its ground in every frame.
+TEST_F(PhysicsProxyGroundTest, AWalkerOverAGentleCrestKeepsItsGround) {
+    const float rise = std::tan(1.0f * 3.14159265f / 180.0f);
+    for (const float headingDegrees : {0.0f, 180.0f, 25.0f}) {
+        SCOPED_TRACE(headingDegrees);
+        Floor(GroundGrid(40, 1, -1));
+        const float heading = headingDegrees * 3.14159265f / 180.0f;
+        const Vec3 direction{std::cos(heading), 0, std::sin(heading)};
+        const Vec3 start = direction * -6.0f;
+        const auto surface = [rise](float x) { return -std::fabs(x) * rise; };
+        Walker(Vec3{start.x, surface(start.x) - kGroundSphereHeight + (kGroundSphereRadius + kGroundKeep) / std::cos(std::atan(rise)), start.z});
+        int unsupported = 0;
+        for (int frame = 0; frame < 160; ++frame) {
+            const Vec3 at = proxy_->getPosition();
+            const float side = at.x > 0.0f ? 1.0f : -1.0f;
+            Step(direction, 4.4f, GroundUnit(Vec3{side * rise, 1, 0}));
+            unsupported += !Supported();
+        }
+        EXPECT_EQ(unsupported, 0);
+        EXPECT_GT(std::fabs(proxy_->getPosition().x - start.x), 10.0f);
+        TearDownWalk();
+    }
 }
