@@ -9,13 +9,6 @@
 namespace PhysicsKit {
 namespace {
 
-// One side of a triangle, between two vertices told apart by place.
-struct MeshEdge {
-    int32_t low, high; // the two vertices, the lower one first
-    int32_t from;      // the vertex the triangle's winding leaves the edge from
-    int32_t slot;      // triangle * 3 + edge
-};
-
 // How far off an edge's line (relative to the edge's length) a point still lies on the edge, and the
 // least lean of a normal over an edge that counts.
 constexpr float kOnMeshEdge = 1e-4f;
@@ -52,30 +45,33 @@ void FindMeshNeighbors(const float* vertices, int vertexCount, const uint32_t* i
                        int32_t* neighbors) {
     auto* place = static_cast<int32_t*>(PhysicsAllocate(sizeof(int32_t) * static_cast<size_t>(vertexCount)));
     JoinVerticesByPlace(vertices, vertexCount, place);
-    auto* edges = static_cast<MeshEdge*>(PhysicsAllocate(sizeof(MeshEdge) * 3 * static_cast<size_t>(triangleCount)));
+    // Edge `slot` (triangle * 3 + edge) runs from vertex `from` to vertex `to`, told apart by place.
+    const auto from = [indices, place](int32_t slot) { return place[indices[slot]]; };
+    const auto to = [indices, place](int32_t slot) { return place[indices[slot % 3 == 2 ? slot - 2 : slot + 1]]; };
+    const auto low = [&](int32_t slot) { return std::min(from(slot), to(slot)); };
+    const auto high = [&](int32_t slot) { return std::max(from(slot), to(slot)); };
+    auto* edges = static_cast<int32_t*>(PhysicsAllocate(sizeof(int32_t) * 3 * static_cast<size_t>(triangleCount)));
     int edgeCount = 0;
-    for (int slot = 0; slot < 3 * triangleCount; ++slot) {
+    for (int32_t slot = 0; slot < 3 * triangleCount; ++slot) {
         neighbors[slot] = kNoMeshNeighbor;
-        const int next = slot % 3 == 2 ? slot - 2 : slot + 1;
-        const int32_t a = place[indices[slot]], b = place[indices[next]];
-        if (a != b) {
-            edges[edgeCount++] = MeshEdge{std::min(a, b), std::max(a, b), a, slot};
+        if (from(slot) != to(slot)) {
+            edges[edgeCount++] = slot;
         }
     }
-    std::sort(edges, edges + edgeCount, [](const MeshEdge& x, const MeshEdge& y) {
-        return x.low != y.low ? x.low < y.low : x.high != y.high ? x.high < y.high : x.slot < y.slot;
+    std::sort(edges, edges + edgeCount, [&](int32_t x, int32_t y) {
+        return low(x) != low(y) ? low(x) < low(y) : high(x) != high(y) ? high(x) < high(y) : x < y;
     });
     for (int i = 0; i < edgeCount;) {
         int end = i + 1;
-        while (end < edgeCount && edges[end].low == edges[i].low && edges[end].high == edges[i].high) {
+        while (end < edgeCount && low(edges[end]) == low(edges[i]) && high(edges[end]) == high(edges[i])) {
             ++end;
         }
         // Exactly two triangles, wound the same way round (so they run the edge in opposite directions).
-        const MeshEdge& x = edges[i];
-        const MeshEdge& y = edges[i + 1];
-        if (end - i == 2 && x.from != y.from && x.slot / 3 != y.slot / 3) {
-            neighbors[x.slot] = y.slot / 3;
-            neighbors[y.slot] = x.slot / 3;
+        const int32_t x = edges[i];
+        const int32_t y = edges[i + 1 < edgeCount ? i + 1 : i];
+        if (end - i == 2 && from(x) != from(y) && x / 3 != y / 3) {
+            neighbors[x] = y / 3;
+            neighbors[y] = x / 3;
         }
         i = end;
     }
