@@ -13,6 +13,9 @@ namespace {
 // least lean of a normal over an edge that counts.
 constexpr float kOnMeshEdge = 1e-4f;
 constexpr float kLeanOverEdge = 1e-6f;
+// Neighbours turned by less than this (in radians) lie flat with the face: the rounding of their
+// corners' coordinates must not make a ridge of a seam.
+constexpr float kFlatMeshEdge = 1e-3f;
 
 bool SamePlace(const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
@@ -34,7 +37,7 @@ void JoinVerticesByPlace(const float* vertices, int vertexCount, int32_t* place)
     PhysicsRelease(order);
 }
 
-Vec3 Unit(const Vec3& v) {
+Vec3 MeshUnit(const Vec3& v) {
     const float length = std::sqrt(LengthSquared(v));
     return length > 0.0f ? v * (1.0f / length) : v;
 }
@@ -103,7 +106,7 @@ Vec3 WeldMeshContactNormal(const Vec3 corners[3], const Vec3* const neighborNorm
         const Vec3 a = corners[k];
         const Vec3 edge = corners[(k + 1) % 3] - a;
         const float length = std::sqrt(LengthSquared(edge));
-        const Vec3 out = Unit(Cross(edge, face));
+        const Vec3 out = MeshUnit(Cross(edge, face));
         if (!(length > 0.0f) || Dot(point - a, out) < -kOnMeshEdge * length || !(Dot(normal, out) > kLeanOverEdge)) {
             continue;
         }
@@ -113,7 +116,8 @@ Vec3 WeldMeshContactNormal(const Vec3 corners[3], const Vec3* const neighborNorm
         }
         const Vec3 g = *neighborNormals[k];
         outward[count] = out;
-        allowed[count] = std::max(std::atan2(Dot(g, out), Dot(g, face)), 0.0f);
+        const float turn = std::atan2(Dot(g, out), Dot(g, face));
+        allowed[count] = turn > kFlatMeshEdge ? turn : 0.0f;
         ++count;
     }
     if (count == 0) {
@@ -131,7 +135,7 @@ Vec3 WeldMeshContactNormal(const Vec3 corners[3], const Vec3* const neighborNorm
         if (lean > allowed[i]) {
             const float size = std::sqrt(up * up + out * out);
             const Vec3 along = n - face * up - outward[i] * out;
-            n = Unit(along + (face * std::cos(allowed[i]) + outward[i] * std::sin(allowed[i])) * size);
+            n = MeshUnit(along + (face * std::cos(allowed[i]) + outward[i] * std::sin(allowed[i])) * size);
         }
     }
     return n;

@@ -11,7 +11,7 @@ namespace {
 constexpr float kEdgeDegrees = 3.14159265f / 180.0f;
 
 // A normal in the x-y plane leaning `degrees` from straight up towards -x.
-Vec3 LeaningOut(float degrees) { return Vec3{-std::sin(degrees * kEdgeDegrees), std::cos(degrees * kEdgeDegrees), 0}; }
+Vec3 EdgeLeaningOut(float degrees) { return Vec3{-std::sin(degrees * kEdgeDegrees), std::cos(degrees * kEdgeDegrees), 0}; }
 
 } // namespace
 
@@ -59,11 +59,11 @@ TEST_F(PhysicsMeshEdgesTest, AContactNormalLeansOverAnEdgeNoFartherThanItsNeighb
     const Vec3 up{0, 1, 0};
     const Vec3 onEdge{0, 0, 0.5f};
     const Case cases[] = {
-        {"flat seam", false, up, onEdge, LeaningOut(30), up},
-        {"hollow", false, LeaningOut(-20), onEdge, LeaningOut(30), up},
-        {"ridge bent farther than the lean", false, LeaningOut(45), onEdge, LeaningOut(30), LeaningOut(30)},
-        {"ridge bent less than the lean", false, LeaningOut(10), onEdge, LeaningOut(30), LeaningOut(10)},
-        {"open edge", true, up, onEdge, LeaningOut(30), LeaningOut(30)},
+        {"flat seam", false, up, onEdge, EdgeLeaningOut(30), up},
+        {"hollow", false, EdgeLeaningOut(-20), onEdge, EdgeLeaningOut(30), up},
+        {"ridge bent farther than the lean", false, EdgeLeaningOut(45), onEdge, EdgeLeaningOut(30), EdgeLeaningOut(30)},
+        {"ridge bent less than the lean", false, EdgeLeaningOut(10), onEdge, EdgeLeaningOut(30), EdgeLeaningOut(10)},
+        {"open edge", true, up, onEdge, EdgeLeaningOut(30), EdgeLeaningOut(30)},
         {"inside the face", false, up, Vec3{0.3f, 0, 0.3f}, up, up},
         {"contact from behind", false, up, onEdge, Vec3{-0.5f, -0.866025f, 0}, Vec3{-0.5f, -0.866025f, 0}},
     };
