@@ -92,6 +92,38 @@ bool MeshTriangleNormal(const Vec3 corners[3], Vec3& normal) {
     return true;
 }
 
+namespace {
+
+// The direction in the face's plane, square to edge k, pointing out of the triangle; false for an
+// edge without length.
+bool EdgeOutward(const Vec3 corners[3], const Vec3& face, int k, Vec3& out) {
+    const Vec3 edge = corners[(k + 1) % 3] - corners[k];
+    const float length = std::sqrt(LengthSquared(edge));
+    out = MeshUnit(Cross(edge, face));
+    return length > 0.0f;
+}
+
+// Whether `point` lies on edge k and `normal` leans out over it.
+bool LeansOverEdge(const Vec3 corners[3], const Vec3& face, int k, const Vec3& point, const Vec3& normal, Vec3& out) {
+    const float length = std::sqrt(LengthSquared(corners[(k + 1) % 3] - corners[k]));
+    return EdgeOutward(corners, face, k, out) && !(Dot(point - corners[k], out) < -kOnMeshEdge * length) &&
+           Dot(normal, out) > kLeanOverEdge;
+}
+
+} // namespace
+
+int MeshContactEdges(const Vec3 corners[3], const Vec3& point, const Vec3& normal) {
+    Vec3 face, out;
+    if (!MeshTriangleNormal(corners, face) || !(Dot(normal, face) > 0.0f) || Dot(normal, face) >= 1.0f) {
+        return 0; // behind the triangle (none of welding's business), or square to its face
+    }
+    int edges = 0;
+    for (int k = 0; k < 3; ++k) {
+        edges |= LeansOverEdge(corners, face, k, point, normal, out) ? 1 << k : 0;
+    }
+    return edges;
+}
+
 Vec3 WeldMeshContactNormal(const Vec3 corners[3], const Vec3* const neighborNormals[3], const Vec3& point, const Vec3& normal) {
     Vec3 face;
     if (!MeshTriangleNormal(corners, face) || !(Dot(normal, face) > 0.0f)) {
@@ -103,11 +135,8 @@ Vec3 WeldMeshContactNormal(const Vec3 corners[3], const Vec3* const neighborNorm
     int count = 0;
     bool anyOpen = false;
     for (int k = 0; k < 3; ++k) {
-        const Vec3 a = corners[k];
-        const Vec3 edge = corners[(k + 1) % 3] - a;
-        const float length = std::sqrt(LengthSquared(edge));
-        const Vec3 out = MeshUnit(Cross(edge, face));
-        if (!(length > 0.0f) || Dot(point - a, out) < -kOnMeshEdge * length || !(Dot(normal, out) > kLeanOverEdge)) {
+        Vec3 out;
+        if (!LeansOverEdge(corners, face, k, point, normal, out)) {
             continue;
         }
         if (neighborNormals[k] == nullptr) {

@@ -24,6 +24,10 @@ constexpr int32_t kNoMeshNeighbor = -1;
 void FindMeshNeighbors(const float* vertices, int vertexCount, const uint32_t* indices, int triangleCount,
                        int32_t* neighbors);
 
+/// The edges (bit k for edge k) of the triangle `corners` that a contact at `point` with `normal`
+/// lies on and leans out over: only their neighbours matter to welding. 0 for most contacts.
+int MeshContactEdges(const Vec3 corners[3], const Vec3& point, const Vec3& normal);
+
 /// A contact's normal (unit, from the triangle towards the other shape) at `point` on the triangle
 /// `corners` (counter-clockwise seen from outside), welded over the triangle's edges that the point
 /// lies on. `neighborNormals[k]` is the outward unit normal of the triangle across edge k, or null for

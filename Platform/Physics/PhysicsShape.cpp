@@ -329,10 +329,14 @@ Vec3 PhysicsShape::weldContactNormal(uint32_t shapeKey, const Vec3& point, const
     if (mesh->neighbors_ == nullptr || !getTriangle(shapeKey, corners)) {
         return normal;
     }
+    const int edges = MeshContactEdges(corners, point, normal);
+    if (edges == 0) {
+        return normal;
+    }
     Vec3 across[3];
     const Vec3* acrossOrNone[3] = {};
     for (uint32_t k = 0; k < 3; ++k) {
-        const int32_t neighbor = mesh->neighbors_[3 * shapeKey + k];
+        const int32_t neighbor = (edges & (1 << k)) != 0 ? mesh->neighbors_[3 * shapeKey + k] : kNoMeshNeighbor;
         Vec3 neighborCorners[3];
         if (neighbor != kNoMeshNeighbor && getTriangle(static_cast<uint32_t>(neighbor), neighborCorners) &&
             MeshTriangleNormal(neighborCorners, across[k])) {
