@@ -94,20 +94,20 @@ bool MeshTriangleNormal(const Vec3 corners[3], Vec3& normal) {
 
 namespace {
 
-// The direction in the face's plane, square to edge k, pointing out of the triangle; false for an
-// edge without length.
-bool EdgeOutward(const Vec3 corners[3], const Vec3& face, int k, Vec3& out) {
-    const Vec3 edge = corners[(k + 1) % 3] - corners[k];
-    const float length = std::sqrt(LengthSquared(edge));
-    out = MeshUnit(Cross(edge, face));
-    return length > 0.0f;
-}
-
-// Whether `point` lies on edge k and `normal` leans out over it.
+// Whether `point` lies on edge k and `normal` leans out over it; `out` is then the unit direction in
+// the face's plane, square to the edge, pointing out of the triangle. Square roots wait for a yes: the
+// face's normal is unit and square to the edge, so their cross product is as long as the edge.
 bool LeansOverEdge(const Vec3 corners[3], const Vec3& face, int k, const Vec3& point, const Vec3& normal, Vec3& out) {
-    const float length = std::sqrt(LengthSquared(corners[(k + 1) % 3] - corners[k]));
-    return EdgeOutward(corners, face, k, out) && !(Dot(point - corners[k], out) < -kOnMeshEdge * length) &&
-           Dot(normal, out) > kLeanOverEdge;
+    const Vec3 edge = corners[(k + 1) % 3] - corners[k];
+    const float lengthSquared = LengthSquared(edge);
+    const Vec3 outward = Cross(edge, face);
+    const float lean = Dot(normal, outward);
+    if (!(lengthSquared > 0.0f) || Dot(point - corners[k], outward) < -kOnMeshEdge * lengthSquared || !(lean > 0.0f) ||
+        !(lean * lean > kLeanOverEdge * kLeanOverEdge * lengthSquared)) {
+        return false;
+    }
+    out = outward * (1.0f / std::sqrt(lengthSquared));
+    return true;
 }
 
 } // namespace
