@@ -16,6 +16,10 @@ namespace {
 // Surfaces this near the keep distance count as touching: the proxy stops at the keep distance only
 // as exactly as the closest-point queries measure it.
 constexpr float kTouchSlack = 1e-3f;
+// Ground this near still holds the proxy up. Sliding over a convex crease of a mesh floor, the proxy
+// follows the face it leaves a little way past the crease and ends a few millimetres above the next
+// face; the next frame's fall closes the gap. A walker stands on the ground all the while.
+constexpr float kSupportSlack = 5e-3f;
 
 // Every live proxy, so that a point on a phantom can be told to be another proxy's.
 PhysicsCharacterProxy* gFirstProxy = nullptr;
@@ -180,7 +184,11 @@ void PhysicsCharacterProxy::ReleaseOwners(const PhysicsArray<CdPoint>& points) {
 Physics::SurfaceSupport PhysicsCharacterProxy::checkSupport(const Vec3& direction) const {
     Physics::CharacterProxySolver solver;
     for (const CdPoint& point : manifold_) {
-        solver.AddContactPlane(planeOf(point, point.distance, 0.0f));
+        Physics::SurfacePlane plane = planeOf(point, point.distance, 0.0f);
+        if (plane.distance <= kSupportSlack) {
+            plane.distance = std::min(plane.distance, 0.0f);
+        }
+        solver.AddContactPlane(plane);
     }
     return solver.CheckSupport(direction, info_.maxSlopeCosine);
 }

@@ -110,7 +110,7 @@ public:
     /// Rebuilds the manifold at the present position from the points the collector keeps.
     void refreshManifold(AllCdPointCollector& startPointCollector);
     /// What holds the proxy up along `direction` (the way it would fall), from the manifold and the
-    /// owner's slope limit.
+    /// owner's slope limit. Surfaces within a few millimetres of the keep distance count as touching.
     Physics::SurfaceSupport checkSupport(const Vec3& direction) const;
 
     int manifoldSize() const { return manifold_.size(); }

@@ -18,6 +18,19 @@ namespace {
 
 uint32_t QueryShapeKey(int index) { return index >= 0 ? static_cast<uint32_t>(index) : kInvalidShapeKey; }
 
+// A contact's normal (from the object towards the other shape) at `position` on one of a mesh's
+// triangles, welded over the seams between its triangles (PhysicsMeshEdges.h).
+btVector3 WeldedNormal(const btCollisionObject* object, uint32_t key, const btVector3& position, const btVector3& normal) {
+    const PhysicsShape* shape = PhysicsCollidable::FromBullet(object)->shape();
+    if (key == kInvalidShapeKey || (shape->type() != ShapeType::TriangleMesh && shape->type() != ShapeType::ScaledTriangleMesh)) {
+        return normal;
+    }
+    const btTransform& placement = object->getWorldTransform();
+    const Vec3 welded = shape->weldContactNormal(key, FromBullet(placement.invXform(position)),
+                                                 FromBullet(placement.getBasis().transpose() * normal));
+    return placement.getBasis() * ToBullet(welded);
+}
+
 const PhysicsCollidable* ProxyCollidable(const btBroadphaseProxy* proxy) {
     return PhysicsCollidable::FromBullet(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
@@ -56,7 +69,8 @@ struct SweepForwarder : btCollisionWorld::ConvexResultCallback {
                                      : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const uint32_t key = result.m_localShapeInfo != nullptr ? QueryShapeKey(result.m_localShapeInfo->m_triangleIndex) : kInvalidShapeKey;
         if (result.m_hitFraction < collector->earlyOutDistance) {
-            collector->addCdPoint(CdPoint{FromBullet(result.m_hitPointLocal), FromBullet(normal), result.m_hitFraction, self,
+            const btVector3 welded = WeldedNormal(result.m_hitCollisionObject, key, result.m_hitPointLocal, normal);
+            collector->addCdPoint(CdPoint{FromBullet(result.m_hitPointLocal), FromBullet(welded), result.m_hitFraction, self,
                                           PhysicsCollidable::FromBullet(result.m_hitCollisionObject), key});
         }
         m_closestHitFraction = collector->earlyOutDistance < 1.0f ? collector->earlyOutDistance : 1.0f;
@@ -79,9 +93,10 @@ struct PointForwarder : btCollisionWorld::ContactResultCallback {
         const float distance = point.getDistance();
         deepest = distance < deepest ? distance : deepest;
         if (collector != nullptr && distance < collector->earlyOutDistance) {
-            const btVector3 normal = aFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
             const btVector3 position = aFirst ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
-            collector->addCdPoint(CdPoint{FromBullet(position), FromBullet(normal), distance, a, b, QueryShapeKey(aFirst ? index1 : index0)});
+            const uint32_t key = QueryShapeKey(aFirst ? index1 : index0);
+            const btVector3 normal = WeldedNormal(b->bulletObject(), key, position, aFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+            collector->addCdPoint(CdPoint{FromBullet(position), FromBullet(normal), distance, a, b, key});
         }
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBullet.h"
+#include "Platform/Physics/PhysicsMeshEdges.h"
 #include "Platform/Physics/PhysicsTransformedConvex.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -42,6 +43,7 @@ PhysicsShape::~PhysicsShape() {
     delete meshData_;
     PhysicsRelease(vertices_);
     PhysicsRelease(indices_);
+    PhysicsRelease(neighbors_);
     for (PhysicsShape* c : children_) {
         c->removeReference();
     }
@@ -267,6 +269,8 @@ PhysicsShape* PhysicsShape::createTriangleMesh(const Vec3* vertices, int vertexC
     for (int i = 0; i < 3 * triangleCount; ++i) {
         s->indices_[i] = indices[i];
     }
+    s->neighbors_ = static_cast<int32_t*>(PhysicsAllocate(sizeof(int32_t) * 3 * static_cast<size_t>(triangleCount)));
+    FindMeshNeighbors(s->vertices_, vertexCount, s->indices_, triangleCount, s->neighbors_);
     s->meshData_ = new btTriangleIndexVertexArray(triangleCount, reinterpret_cast<int*>(s->indices_), 3 * sizeof(uint32_t),
                                                   vertexCount, s->vertices_, 3 * sizeof(float));
     s->shape_ = new btBvhTriangleMeshShape(s->meshData_, true, true);
@@ -317,6 +321,29 @@ bool PhysicsShape::getTriangle(uint32_t shapeKey, Vec3 corners[3]) const {
         corners[i] = vertex(static_cast<int>(indices_[3 * shapeKey + static_cast<uint32_t>(i)]));
     }
     return true;
+}
+
+Vec3 PhysicsShape::weldContactNormal(uint32_t shapeKey, const Vec3& point, const Vec3& normal) const {
+    const PhysicsShape* mesh = type_ == ShapeType::ScaledTriangleMesh ? children_[0] : this;
+    Vec3 corners[3];
+    if (mesh->neighbors_ == nullptr || !getTriangle(shapeKey, corners)) {
+        return normal;
+    }
+    const int edges = MeshContactEdges(corners, point, normal);
+    if (edges == 0) {
+        return normal;
+    }
+    Vec3 across[3];
+    const Vec3* acrossOrNone[3] = {};
+    for (uint32_t k = 0; k < 3; ++k) {
+        const int32_t neighbor = (edges & (1 << k)) != 0 ? mesh->neighbors_[3 * shapeKey + k] : kNoMeshNeighbor;
+        Vec3 neighborCorners[3];
+        if (neighbor != kNoMeshNeighbor && getTriangle(static_cast<uint32_t>(neighbor), neighborCorners) &&
+            MeshTriangleNormal(neighborCorners, across[k])) {
+            acrossOrNone[k] = &across[k];
+        }
+    }
+    return WeldMeshContactNormal(corners, acrossOrNone, point, normal);
 }
 
 const PhysicsShape* PhysicsShape::leafShape(uint32_t shapeKey) const {

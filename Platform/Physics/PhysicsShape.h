@@ -85,6 +85,10 @@ public:
     /// The three corners of a mesh triangle in the shape's frame (scaled for a scaled mesh); false
     /// when the key names no triangle of this shape.
     bool getTriangle(uint32_t shapeKey, Vec3 corners[3]) const;
+    /// A contact's normal (in the shape's frame, towards the other shape) at `point` on the mesh
+    /// triangle the key names, welded over the edges that triangle shares with its neighbours
+    /// (PhysicsMeshEdges.h); as given for any other shape or key.
+    Vec3 weldContactNormal(uint32_t shapeKey, const Vec3& point, const Vec3& normal) const;
     /// The shape a shape key leads to: the list child it names, else the shape itself.
     const PhysicsShape* leafShape(uint32_t shapeKey) const;
 
@@ -111,6 +115,7 @@ private:
     btTriangleIndexVertexArray* meshData_ = nullptr;
     float* vertices_ = nullptr; ///< three floats per vertex
     uint32_t* indices_ = nullptr;
+    int32_t* neighbors_ = nullptr; ///< a mesh's triangle across each edge (three per triangle)
     int vertexCount_ = 0;
     int triangleCount_ = 0;
     float radius_ = 0.0f;

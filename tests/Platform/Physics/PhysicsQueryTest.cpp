@@ -149,6 +149,22 @@ TEST_F(PhysicsQueryTest, ClosestPointsLieOnTheOtherSurfaceWithTheNormalPointingB
     EXPECT_EQ(floorPoints.point(0).shapeKeyB, 0u);
 }
 
+// Near the seam between the floor's two triangles the far triangle is found by its edge, and still
+// faces straight up: the floor is one flat surface. The distances stay as measured.
+TEST_F(PhysicsQueryTest, ClosestPointsOfAFlatMeshFaceUpAcrossItsSeams) {
+    Held<PhysicsShape> probe(PhysicsShape::createSphere(1.0f));
+    PhysicsCollidable sphere(probe, Transform{Quat{}, Vec3{1, 1.05f, 1.3f}}, 0); // 0.05 above, 0.21 from the seam x = z
+    AllCdPointCollector points;
+    world_->getClosestPoints(sphere, 0.2f, points);
+    ASSERT_EQ(points.pointCount(), 2);
+    points.sortHits();
+    EXPECT_NEAR(points.point(0).distance, 0.05f, 1e-4f);
+    EXPECT_NEAR(points.point(1).distance, std::sqrt(0.045f + 1.05f * 1.05f) - 1.0f, 1e-4f);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(points.point(i).normal.y, 1.0f, 1e-6f);
+    }
+}
+
 TEST_F(PhysicsQueryTest, PenetrationsListOnlyWhatIsSunkIntoTheProbe) {
     Held<PhysicsShape> probe(PhysicsShape::createSphere(1.5f));
     PhysicsCollidable touching(probe, Transform{Quat{}, Vec3{0, 5, 18.0f}}, 0); // into the ball, 1 from the wall
