@@ -114,7 +114,8 @@ void zPlayerWalkVYRN::AddActionTransitions(xAnimTable* table) {
     LocoJumps(manager, table, "Walk*");
 
     using namespace zVYRNActionID;
-    zCommonPlayerActionsStandardTransitions(manager, table, "Walk*", {StepUp, QuibSpringboard, HouseBalloonBounce, HouseFloat, zCommonActionID::Fall});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Walk*",
+                                            {StepUp, QuibSpringboard, HouseBalloonBounce, HouseFloat, zCommonActionID::Fall});
     LocoMelee(manager, table, "Walk*Stop01");
     zCommonPlayerActionsStandardTransitions(manager, table, "Walk*", {PushPull, zCommonActionID::CustomAnim, Trapped, Plant, CaveWorm, Untie});
     zVYRNPlayerActionsSummonTransitions(manager, table, "Walk*");
