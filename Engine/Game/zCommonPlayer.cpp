@@ -67,7 +67,10 @@ void xSpringyF32::Update(float dt) {
     mVelocity = a * x - k * x * b;
 }
 
-zCommonPlayer::zCommonPlayer() { lastGoodY.mResponse = kLastGoodYBuiltResponse; }
+zCommonPlayer::zCommonPlayer() {
+    lastGoodY.mResponse = kLastGoodYBuiltResponse;
+    interactionManager.player = this;
+}
 
 void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
     neoMountMoved = false;

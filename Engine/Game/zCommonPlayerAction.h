@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 class zCommonPlayer;
+class zVYRNPlayerAction;
 
 /// Ids of the engine-level actions, which are their indices in every character's table.
 namespace zCommonActionID {
@@ -43,6 +44,8 @@ constexpr const char* kDefeatedMoveState = "DefeatedBeginMove01";
 class zCommonPlayerAction : public zPlayerAction {
 public:
     zCommonPlayerAction* AsCommonAction() override { return this; }
+    /// The game-level action this is, or null for a bare engine-level one.
+    virtual zVYRNPlayerAction* AsVYRNAction() { return nullptr; }
     /// Sets the frame's displacement mode and moves the player by the velocity this frame.
     void ApplyBasicPhysics(const xVec3& velocity) override;
 

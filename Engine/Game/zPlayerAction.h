@@ -44,6 +44,8 @@ public:
     virtual uint32_t GetID() = 0;
     /// The action's bit in its player's enable set.
     virtual bool IsEnabled();
+    /// Whether this action lets the partner's action of that id pair with it.
+    virtual bool CanStartCombo(uint32_t) const { return false; }
     /// The action offers its context actions of each kind here.
     virtual void ContextCheckForNavigation() {}
     virtual void ContextCheckForActivity() {}
