@@ -1,9 +1,9 @@
 // The old man's table of 56 actions. Where his own action or the shared one of an id is not built
 // yet, the engine-level action of that id stands in when there is one, otherwise a placeholder that
-// holds the id, owns no state and keeps every step's base behaviour.
+// holds the id, owns no state and keeps every step's base behaviour. His idle stands in until his
+// own: it holds him where he was placed, so nothing leads into the other actions yet.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionFall.h"
-#include "Engine/Game/zCommonPlayerActionIdle.h"
 #include "Engine/Game/zCommonPlayerActionJump.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayer.h"
@@ -24,6 +24,24 @@ public:
 
 private:
     uint32_t id_;
+};
+
+// Stands in "Idle01", looping, and is the action of every reset, until his own idle arrives. It
+// stands where he was placed: his movement step, gravity included, waits for ground under him.
+class zOsricPlayerStandingIdle : public zPlayerAction {
+public:
+    void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB condition, xAnimTransitionCB callback,
+                            uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) override {
+        AddActionTransition(table, fromState, "Idle01", condition, nullptr, callback, priority, blendTime, flags, userFlags);
+    }
+    uint32_t GetID() override { return zCommonActionID::Idle; }
+    void AddStates(xAnimTable* table) override {
+        NewState(table, "Idle01", AnimState_EndLoop, kAnimUserFlagIdle, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, 0);
+    }
+    void AddActionTransitions(xAnimTable*) override {}
+    void Reset() override { manager->SetCurrentAction(this); }
+    void Move(xScene*, float, xEntFrame*) override {}
 };
 
 // The ids in the order his actions are made; each id once, so every entry is filled.
@@ -51,7 +69,7 @@ zPlayerAction* OsricNewAction(Args... args) {
 
 zPlayerAction* OsricNewActionOfId(uint32_t id) {
     switch (id) {
-    case zCommonActionID::Idle: return OsricNewAction<zPlayerIdle>();
+    case zCommonActionID::Idle: return OsricNewAction<zOsricPlayerStandingIdle>();
     case zCommonActionID::SkidStop: return OsricNewAction<zPlayerSkidStop>();
     case zCommonActionID::Walk: return OsricNewAction<zPlayerWalk>();
     case zCommonActionID::Run: return OsricNewAction<zPlayerRun>();
