@@ -4,9 +4,12 @@
 // own: it holds him where he was placed, so nothing leads into the other actions yet.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionFall.h"
+#include "Engine/Game/zCommonPlayerActionHitLaunch.h"
 #include "Engine/Game/zCommonPlayerActionJump.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zOsricPlayerActionHit.h"
+#include "Engine/Game/zOsricPlayerActionMelee.h"
 
 #include <new>
 
@@ -78,6 +81,9 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Fall: return OsricNewAction<zPlayerFall>();
     case zCommonActionID::Land: return OsricNewAction<zPlayerLand>();
     case zCommonActionID::WalkStart: return OsricNewAction<zPlayerWalkStart>();
+    case zCommonActionID::Hit: return OsricNewAction<zOsricPlayerHit>();
+    case zCommonActionID::HitLaunch: return OsricNewAction<zPlayerHitLaunch>();
+    case zVYRNActionID::Melee: return OsricNewAction<zOsricPlayerMelee>();
     default: return OsricNewAction<zOsricPlayerPendingAction>(id);
     }
 }
