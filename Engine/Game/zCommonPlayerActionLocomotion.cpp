@@ -74,14 +74,19 @@ void zPlayerWalkStart::AddStates(xAnimTable* table) {
     LocomotionState(this, table, "StartWalk01", 1, AnimState_EndTransition, kWalkStartUserFlags);
 }
 
-void zPlayerWalkStart::AddActionTransitions(xAnimTable* table) {
+void zPlayerWalkStart::AddStartExits(xAnimTable* table) {
     using namespace zCommonActionID;
     zCommonPlayerActionsStandardTransitions(manager, table, "StartWalk#", {SkidStop});
     LocomotionDefaultTo(manager, table, "StartWalk#", {Idle, Walk, Run});
     zCommonPlayerActionsStandardTransitions(manager, table, "StartWalk#", {Slip, Fall, Triggered, HitLaunch, MGWin, MGLose, Dash});
     LocomotionDeathExit(table, "StartWalk#");
-    LocomotionWalkToRun(table);
     AddStandardTransitionsFrom(table, "StartWalk#");
+}
+
+void zPlayerWalkStart::AddActionTransitions(xAnimTable* table) {
+    AddStartExits(table);
+    // From the walk's own state, so its place after the exits above changes no source's order.
+    LocomotionWalkToRun(table);
 }
 
 void zPlayerWalkStart::Update(float dt) {

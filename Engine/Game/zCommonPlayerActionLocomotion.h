@@ -29,6 +29,10 @@ public:
 
     /// Enabled, standing last frame and moving now.
     static uint32_t anStartWalkCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
+
+protected:
+    /// The exits of the first steps, without the walk's change into the run that they add.
+    void AddStartExits(xAnimTable* table);
 };
 
 class zPlayerWalk : public zCommonPlayerAction {
