@@ -14,31 +14,31 @@
 
 /// Notes each request to lead into its id ("id source priority blend flags") and, so that the table
 /// can be played, adds a transition into a state of its own ("Entry<id>") on the caller's terms.
-class EntryRecorder : public zPlayerAction {
+class OsricEntryRecorder : public zPlayerAction {
 public:
-    EntryRecorder(uint32_t id, std::vector<std::string>* log) : id_(id), log_(log) {}
+    OsricEntryRecorder(uint32_t id, std::vector<std::string>* log) : id_(id), log_(log) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Entry%02x", id);
+        state_ = name;
+    }
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
                             uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) override {
         char line[96];
         std::snprintf(line, sizeof line, "%02x %s %u %.2f %x", id_, fromState, priority, blendTime, flags);
         log_->emplace_back(line);
-        AddActionTransition(table, fromState, StateName().c_str(), nullptr, check, callback, priority, blendTime, flags, userFlags);
+        AddActionTransition(table, fromState, state_.c_str(), nullptr, check, callback, priority, blendTime, flags, userFlags);
     }
     uint32_t GetID() override { return id_; }
     void AddStates(xAnimTable* table) override {
-        NewState(table, StateName().c_str(), AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+        NewState(table, state_.c_str(), AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
                  nullptr, 0);
     }
     void AddActionTransitions(xAnimTable*) override {}
-    std::string StateName() const {
-        char name[16];
-        std::snprintf(name, sizeof name, "Entry%02x", id_);
-        return name;
-    }
 
 private:
     uint32_t id_;
     std::vector<std::string>* log_;
+    std::string state_; ///< the table keeps the name it was given
 };
 
 class OsricActionTest : public VYRNPlayerTest {
@@ -62,7 +62,7 @@ protected:
         for (zPlayerAction* a : actions) m.Add(&p_, a);
         for (uint32_t id = 0; id < zOsricActionID::Count; ++id) {
             if (m.actionList[id]) continue;
-            recorders_.push_back(std::make_unique<EntryRecorder>(id, &log_));
+            recorders_.push_back(std::make_unique<OsricEntryRecorder>(id, &log_));
             m.Add(&p_, recorders_.back().get());
         }
         m.AddStates(table_);
@@ -83,5 +83,5 @@ protected:
     zScene* savedScene_ = nullptr;
     xAnimTable* table_ = nullptr;
     std::vector<std::string> log_;
-    std::vector<std::unique_ptr<EntryRecorder>> recorders_;
+    std::vector<std::unique_ptr<OsricEntryRecorder>> recorders_;
 };
