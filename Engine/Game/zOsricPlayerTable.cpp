@@ -1,15 +1,16 @@
 // The old man's table of 56 actions. Where his own action or the shared one of an id is not built
 // yet, the engine-level action of that id stands in when there is one, otherwise a placeholder that
-// holds the id, owns no state and keeps every step's base behaviour. His idle stands in until his
-// own: it holds him where he was placed, so nothing leads into the other actions yet.
+// holds the id, owns no state and keeps every step's base behaviour.
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/zCommonPlayerActionFall.h"
 #include "Engine/Game/zCommonPlayerActionHitLaunch.h"
-#include "Engine/Game/zCommonPlayerActionJump.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zOsricPlayerActionAir.h"
 #include "Engine/Game/zOsricPlayerActionHit.h"
+#include "Engine/Game/zOsricPlayerActionIdle.h"
+#include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
 #include <new>
 
@@ -27,24 +28,6 @@ public:
 
 private:
     uint32_t id_;
-};
-
-// Stands in "Idle01", looping, and is the action of every reset, until his own idle arrives. It
-// stands where he was placed: his movement step, gravity included, waits for ground under him.
-class zOsricPlayerStandingIdle : public zPlayerAction {
-public:
-    void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB condition, xAnimTransitionCB callback,
-                            uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) override {
-        AddActionTransition(table, fromState, "Idle01", condition, nullptr, callback, priority, blendTime, flags, userFlags);
-    }
-    uint32_t GetID() override { return zCommonActionID::Idle; }
-    void AddStates(xAnimTable* table) override {
-        NewState(table, "Idle01", AnimState_EndLoop, kAnimUserFlagIdle, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
-    }
-    void AddActionTransitions(xAnimTable*) override {}
-    void Reset() override { manager->SetCurrentAction(this); }
-    void Move(xScene*, float, xEntFrame*) override {}
 };
 
 // The ids in the order his actions are made; each id once, so every entry is filled.
@@ -72,15 +55,16 @@ zPlayerAction* OsricNewAction(Args... args) {
 
 zPlayerAction* OsricNewActionOfId(uint32_t id) {
     switch (id) {
-    case zCommonActionID::Idle: return OsricNewAction<zOsricPlayerStandingIdle>();
+    case zCommonActionID::Idle: return OsricNewAction<zOsricPlayerIdle>();
     case zCommonActionID::SkidStop: return OsricNewAction<zPlayerSkidStop>();
-    case zCommonActionID::Walk: return OsricNewAction<zPlayerWalk>();
-    case zCommonActionID::Run: return OsricNewAction<zPlayerRun>();
+    case zCommonActionID::Walk: return OsricNewAction<zOsricPlayerWalk>();
+    case zCommonActionID::Run: return OsricNewAction<zOsricPlayerRun>();
     case zCommonActionID::Slip: return OsricNewAction<zPlayerSlip>();
-    case zCommonActionID::Jump: return OsricNewAction<zPlayerJump>();
-    case zCommonActionID::Fall: return OsricNewAction<zPlayerFall>();
-    case zCommonActionID::Land: return OsricNewAction<zPlayerLand>();
-    case zCommonActionID::WalkStart: return OsricNewAction<zPlayerWalkStart>();
+    case zCommonActionID::Jump: return OsricNewAction<zOsricPlayerJump>();
+    case zVYRNActionID::AIJump: return OsricNewAction<zOsricPlayerAIJump>();
+    case zCommonActionID::Fall: return OsricNewAction<zOsricPlayerFall>();
+    case zCommonActionID::Land: return OsricNewAction<zOsricPlayerLand>();
+    case zCommonActionID::WalkStart: return OsricNewAction<zPlayerWalkStartVYRN>();
     case zCommonActionID::Hit: return OsricNewAction<zOsricPlayerHit>();
     case zCommonActionID::HitLaunch: return OsricNewAction<zPlayerHitLaunch>();
     case zVYRNActionID::Melee: return OsricNewAction<zOsricPlayerMelee>();
@@ -94,4 +78,10 @@ void zOsricPlayer::InitActions() {
     actionManager.Init(kOsricActionCount);
     for (uint8_t id : kOsricActionOrder)
         if (zPlayerAction* action = OsricNewActionOfId(id)) actionManager.Add(this, action);
+}
+
+void zOsricPlayer::SelectIdleVariants(int idleType) {
+    // His table holds his own idle at its id.
+    if (zPlayerAction* idle = actionManager.GetAction(zCommonActionID::Idle))
+        static_cast<zOsricPlayerIdle*>(idle)->SelectIdleVariants(static_cast<zPlayerIdleVYRN::IdleType>(idleType));
 }
