@@ -1,4 +1,6 @@
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "zOsricPlayerActionTestSupport.h"
 
@@ -143,6 +145,49 @@ TEST_F(zOsricPlayerIdleLookTest, SomethingThatIsNoPlayerKeepsHisEye) {
     EXPECT_EQ(p_.headTrackPoiEnt, &prop_);
     EXPECT_FLOAT_EQ(p_.headTrackPoi.x, 9.0f);
     EXPECT_FALSE(p_.headTrackValidPoi);
+}
+
+} // namespace
+
+namespace {
+
+// "Change Idle" names the kind of scene whose variants to use.
+struct ChangeIdleParams : Zozu::EventAny {
+    BE<int32_t> idleType;
+};
+
+class zOsricPlayerChangeIdleTest : public PlayerRigTest<zOsricPlayer> {
+protected:
+    void SetUp() override {
+        PlayerRigTest::SetUp();
+        p_.InitActions();
+        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
+        p_.actionManager.AddStates(table_);
+    }
+    bool Excluded(const char* name) { return xAnimTableGetState(table_, name)->UserData & kExcluded; }
+    void ChangeIdle(int32_t type) {
+        ChangeIdleParams params;
+        params.idleType = type;
+        p_.HandleEvent(nullptr, xWMLTypesEventID("Change Idle"), &params);
+    }
+
+    xAnimTable* table_ = nullptr;
+};
+
+TEST_F(zOsricPlayerChangeIdleTest, ChangeIdleChoosesTheVariantsOfTheKindOfSceneItNames) {
+    ChangeIdle(1);
+    EXPECT_TRUE(Excluded("Idle02"));
+    EXPECT_FALSE(Excluded("IdleExtra01"));
+    ChangeIdle(3);
+    EXPECT_FALSE(Excluded("Idle02"));
+    EXPECT_TRUE(Excluded("IdleExtra01"));
+    EXPECT_FALSE(Excluded("IdleExtra12"));
+    // A kind the event does not know changes nothing.
+    ChangeIdle(2);
+    EXPECT_TRUE(Excluded("IdleExtra01"));
+    EXPECT_FALSE(Excluded("IdleExtra12"));
+    ChangeIdle(0);
+    EXPECT_TRUE(Excluded("IdleExtra12"));
 }
 
 } // namespace
