@@ -16,11 +16,6 @@ constexpr int kComboAnyVariation = -1;
 
 zVYRNPlayer* zVYRNPlayerAction::Player() const { return static_cast<zVYRNPlayer*>(player); }
 
-zVYRNPlayerAction* zVYRNPlayerAction::VYRNAction(uint32_t id) const {
-    zCommonPlayerAction* a = CommonAction(id);
-    return a ? a->AsVYRNAction() : nullptr;
-}
-
 zVYRNPlayerAction* zVYRNPlayerAction::CurrentVYRNAction() const {
     zPlayerAction* current = manager ? manager->currentAction : nullptr;
     zCommonPlayerAction* common = current ? current->AsCommonAction() : nullptr;

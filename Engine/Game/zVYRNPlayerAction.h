@@ -59,8 +59,6 @@ public:
 
     /// The owner: every game-level action belongs to a game-level player.
     zVYRNPlayer* Player() const;
-    /// The game-level action of the id in this action's table, or null.
-    zVYRNPlayerAction* VYRNAction(uint32_t id) const;
     /// The current action of this action's manager when it is a game-level one, or null.
     zVYRNPlayerAction* CurrentVYRNAction() const;
 

@@ -94,6 +94,40 @@ TEST_F(zVYRNPlayerActionJumpTest, WalkableGroundDuringTheRiseDoesNotEndTheJump) 
     EXPECT_STREQ(Playing(), "LandIdle01");
 }
 
+TEST_F(zVYRNPlayerActionJumpTest, AfterTheApexWalkableGroundLandsWhileOtherGroundOrTheAnimationsEndFalls) {
+    struct Case {
+        const char* what;
+        uint32_t ground, listenerFlags;
+        int frames; ///< 0.0125 s frames from 0.5 s after take-off to the switch
+        const char* state;
+        uint32_t action;
+    };
+    const Case cases[] = {
+        {"walkable ground", kGroundBits, 0, 1, "LandIdle01", 0x07},
+        {"ground too steep to walk", kPlayerFlagGroundSupport | kPlayerFlagFloorReady, 0, 1, "FallIdle01", 0x06},
+        {"walkable ground the contact listener vetoes", kGroundBits, 0x2000, 1, "FallIdle01", 0x06},
+        {"no ground until the one-second animation ends", 0, 0, 40, "FallIdle01", 0x06},
+    };
+    for (const Case& c : cases) {
+        M().Reset();
+        human_.Reset();
+        human_.SetButtons(zPlayerInputNS::GAMEACTION_NAVIGATION, true);
+        ground_ = kGroundBits;
+        Frame(kJumpFrame);
+        ASSERT_STREQ(Playing(), "JumpCycleIdle01") << c.what;
+        ground_ = 0;
+        for (int i = 0; i < 40; ++i) Frame(kJumpFrame);
+        ground_ = c.ground;
+        p_.zPlayerFlags |= c.listenerFlags;
+        for (int i = 1; i < c.frames; ++i) Frame(kJumpFrame);
+        EXPECT_EQ(M().GetCurrentActionID(), 0x05u) << c.what;
+        Frame(kJumpFrame);
+        EXPECT_STREQ(Playing(), c.state) << c.what;
+        EXPECT_EQ(M().GetCurrentActionID(), c.action) << c.what;
+        p_.zPlayerFlags &= ~c.listenerFlags;
+    }
+}
+
 TEST_F(zVYRNPlayerActionJumpTest, ARiseStoppedByACeilingGoesOnAlongTheFallingHalf) {
     HoldNavigation(true);
     Frame(kJumpFrame);
