@@ -1,6 +1,7 @@
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
 #include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Game/zVYRNPlayerActionJump.h"
 
 namespace {
 
@@ -33,10 +34,12 @@ void LocoExit(xAnimTable* table, const char* from, const char* to, xAnimTransiti
     zPlayerAction::AddActionTransition(table, from, to, check, second, nullptr, priority, blend, flags, 0);
 }
 
-// The jump from a stop (the jump's own entry holds its test) and the companion's aimed jump.
+// The jump from a stop (through the jump's own entry, which holds its test), the jump on the move,
+// and the companion's aimed jump.
 void LocoJumps(zPlayerActionManager* manager, xAnimTable* table, const char* from) {
     manager->AddTransitionsTo(zCommonActionID::Jump, table, from, zCommonPlayerAction::anStopCheck, nullptr, kActionStandardPriority,
                               kActionStandardBlend, 0, 0, zPlayerAction::DefaultAction);
+    LocoExit(table, from, "JumpCycleMoving01", zPlayerJumpVYRN::anVyrnJumpCheck, zCommonPlayerAction::anMoveCheck, kActionStandardBlend, 0);
     manager->AddStandardTransitionsTo(zVYRNActionID::AIJump, table, from);
 }
 
@@ -111,7 +114,8 @@ void zPlayerWalkVYRN::AddActionTransitions(xAnimTable* table) {
     LocoJumps(manager, table, "Walk*");
 
     using namespace zVYRNActionID;
-    zCommonPlayerActionsStandardTransitions(manager, table, "Walk*", {StepUp, QuibSpringboard, HouseBalloonBounce, HouseFloat, zCommonActionID::Fall});
+    zCommonPlayerActionsStandardTransitions(manager, table, "Walk*",
+                                            {StepUp, QuibSpringboard, HouseBalloonBounce, HouseFloat, zCommonActionID::Fall});
     LocoMelee(manager, table, "Walk*Stop01");
     zCommonPlayerActionsStandardTransitions(manager, table, "Walk*", {PushPull, zCommonActionID::CustomAnim, Trapped, Plant, CaveWorm, Untie});
     zVYRNPlayerActionsSummonTransitions(manager, table, "Walk*");

@@ -294,6 +294,35 @@ TEST_F(zVYRNPlayerActionIdleTest, TheIdleFollowsTheGroundAndMovesOffThroughTheSu
     EXPECT_EQ(M().currentAction, &walk_);
 }
 
+TEST_F(zVYRNPlayerActionIdleTest, TheTimerRunsOnlyWhileABaseIdlePlays) {
+    M().Reset();
+    struct Case {
+        const char* state;
+        bool runs;
+    };
+    for (const Case& c : {Case{"Idle01", true}, Case{"Idle02", true}, Case{"IdleExtra03", false}, Case{"IdleSticky01", false},
+                          Case{"IdleSlippery01", false}, Case{"IdleMoveStart01", false}}) {
+        xAnimPlaySetState(&anim_->Single[0], State(c.state), 0.0f);
+        idle_.extraIdleTimer = 3.0f;
+        idle_.Update(0.25f);
+        EXPECT_FLOAT_EQ(idle_.extraIdleTimer, c.runs ? 2.75f : 3.0f) << c.state;
+    }
+}
+
+TEST_F(zVYRNPlayerActionIdleTest, StandingIdleTheStickAcceleratesThePlayerUpToTheRunSpeed) {
+    M().Reset();
+    human_.SetAnalog(0, {0.0f, 1.0f});
+    for (float expected : {70.0f / 60.0f, 140.0f / 60.0f, 210.0f / 60.0f, 4.4f, 4.4f}) {
+        frame_.oldvel = frame_.vel;
+        frame_.mode = 0;
+        frame_.dpos = {0.0f, 0.0f, 0.0f};
+        p_.maxSpeed = 0.0f;
+        idle_.Move(nullptr, 1.0f / 60.0f, &frame_);
+        EXPECT_NEAR(frame_.vel.z, expected, 1e-5f);
+    }
+    EXPECT_EQ(p_.speed, 2) << "a full stick runs";
+}
+
 TEST_F(zVYRNPlayerActionIdleTest, TheIdleOffersTheGamesActionsInItsOrderWithTheSummonAboveTheRest) {
     const std::vector<uint32_t> order = {0x05, 0x26, 0x17, 0x18, 0x19, 0x06, 0x14, 0x22, 0x0a, 0x15, 0x1a,
                                          0x1b, 0x1c, 0x16, 0x1e, 0x20, 0x0b, 0x0c, 0x21, 0x23, 0x1f, 0x24};

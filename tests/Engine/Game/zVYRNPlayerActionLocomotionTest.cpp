@@ -199,6 +199,39 @@ TEST_F(zVYRNPlayerActionLocomotionTest, RunningOffWalkableGroundFallsAfterMoreTh
     EXPECT_EQ(M().GetCurrentActionID(), zCommonActionID::Fall);
 }
 
+TEST_F(zVYRNPlayerActionLocomotionTest, AWalkOrRunJumpsOnTheMoveOnlyWhenTheJumpIsTheChosenNavigation) {
+    M().contextManager.SceneSetup();
+    struct Case {
+        const char* from;
+        int8_t speed;
+        bool chosen;
+        const char* playing;
+    };
+    const Case cases[] = {
+        {"Walk01", 1, true, "JumpCycleMoving01"}, {"Run01", 2, true, "JumpCycleMoving01"}, {"RunStart01", 2, true, "JumpCycleMoving01"},
+        {"Walk01", 1, false, "Walk01"},           {"Run01", 2, false, "Run01"},
+    };
+    for (const Case& c : cases) {
+        p_.speed = c.speed;
+        Play(c.from, 0.2f);
+        zVyrnContextActionManager& ctx = M().contextManager;
+        ctx.CollectionBegin();
+        human_.ClearButtons();
+        human_.ClearButtons();
+        if (c.chosen) {
+            human_.SetButtons(zPlayerInputNS::GAMEACTION_NAVIGATION, true);
+            ASSERT_NE(ctx.GetFreeNavigation(&p_, Zozu::eContextActionID_Jump), nullptr);
+        }
+        ctx.CollectionEnd(&p_);
+        Animate(1.0f / 60.0f);
+        EXPECT_EQ(Playing(), c.playing) << c.from << " " << c.chosen;
+        if (c.chosen) {
+            EXPECT_EQ(M().GetCurrentActionID(), zCommonActionID::Jump) << c.from;
+        }
+    }
+    M().contextManager.SceneExit();
+}
+
 TEST_F(zVYRNPlayerActionLocomotionTest, WalkAndRunOfferTheGamesActionsInTheirOrder) {
     // The jump standing (with the stop test), the companion's jump, then each one's list.
     const std::vector<uint32_t> walk = {0x05, 0x26, 0x25, 0x17, 0x18, 0x19, 0x06, 0x22, 0x0a, 0x15, 0x1a, 0x1b,
