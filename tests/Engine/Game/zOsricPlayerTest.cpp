@@ -13,6 +13,7 @@
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Graphics/Model.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
@@ -219,11 +220,11 @@ TEST_F(zOsricPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
         InitOsric();
         p_.SceneSetup();
         EXPECT_EQ(p_.combat->numAttacks, c.cane ? 4 : 0);
-        EXPECT_EQ(Captured().find("none numbered 60: the cane attacks stays off") != std::string::npos, !c.cane) << Captured();
+        EXPECT_EQ(Captured().find("none numbered 60; switched off: the cane attacks and the cane's ragdoll copy") != std::string::npos, !c.cane) << Captured();
         EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
-        EXPECT_EQ(Captured().find("none numbered 21: head tracking stays off") != std::string::npos, !c.head) << Captured();
+        EXPECT_EQ(Captured().find("none numbered 21; switched off: head tracking") != std::string::npos, !c.head) << Captured();
         EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);
-        EXPECT_EQ(Captured().find("none numbered 9: the jaw's moves stays off") != std::string::npos, !c.jaw) << Captured();
+        EXPECT_EQ(Captured().find("none numbered 9; switched off: the jaw's moves") != std::string::npos, !c.jaw) << Captured();
     }
     // With all his bones: the head turns from bone 7 to 21 within 25 degrees up and down, 0.9 either
     // way, toward things within 20; the jaw of bones 8 and 9 opens to 28 degrees twice a second.
@@ -243,6 +244,34 @@ TEST_F(zOsricPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
     EXPECT_EQ(jaw.minAngle, 0.0f);
     EXPECT_FLOAT_EQ(jaw.maxAngle, 0.4887f);
     EXPECT_EQ(jaw.cyclePeriod, 0.5f);
+}
+
+TEST_F(zOsricPlayerTest, InRagdollTheCaneBoneFollowsTheHandHoldingIt) {
+    struct Case {
+        const char* what;
+        int bones;
+        RagdollState state;
+        bool follows;
+    };
+    const Case cases[] = {{"in ragdoll", 61, RAGDOLL_ON, true},
+                          {"going into ragdoll", 61, RAGDOLL_TRANSITION_ON, true},
+                          {"not in ragdoll", 61, RAGDOLL_OFF, false},
+                          {"no cane bone", 60, RAGDOLL_ON, false}};
+    for (const Case& c : cases) {
+        Math::Matrix43 joints[61]{};
+        joints[39].SetPos(1.0f, 2.0f, 3.0f);
+        Graphics::ModelJointBuffer ring{joints, nullptr, 0};
+        ring.next = &ring;
+        p_.Exit();
+        Bones(c.bones);
+        InitOsric();
+        model_.mModelArt.model.joints = &ring;
+        p_.ragdollState = c.state;
+        p_.DefaultEndUpdate(1.0f / 60.0f);
+        EXPECT_EQ(joints[60].GetPos().GetScalarY(), c.follows ? 2.0f : 0.0f) << c.what;
+        model_.mModelArt.model.joints = nullptr;
+        p_.ragdollState = RAGDOLL_OFF;
+    }
 }
 
 TEST_F(zOsricPlayerTest, TheHearingAidStaysOnForFiveSecondsOfUpdateTime) {

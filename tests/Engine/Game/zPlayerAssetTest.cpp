@@ -170,7 +170,7 @@ TEST_F(zPlayerSceneTest, TheOldManWeighsSixtyHasFourHitPointsAndLeansAsAnOldMan)
     // His character's model has no skeleton, so no cane bone: the table is his, with no attack in use.
     EXPECT_EQ(osric->combat->attacks, osric->playerAttackStates);
     EXPECT_EQ(osric->combat->numAttacks, 0);
-    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60: the cane attacks stays off"), std::string::npos)
+    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60; switched off: the cane attacks and the cane's ragdoll copy"), std::string::npos)
         << Captured();
 }
 
