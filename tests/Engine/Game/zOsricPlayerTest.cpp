@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -155,8 +156,10 @@ TEST_F(zOsricPlayerTest, InitGivesHimHisNameWeightHealthAndCapsuleProxy) {
     p_.HavokSetup();
     EXPECT_EQ(p_.pPhantomObject, phantom);
     EXPECT_EQ(p_.pCharacterProxy, proxy);
-    // Exit lets all of it go.
+    // Exit lets all of it go, and the scene's auto-target objects with it.
+    numAutotargetObjects = 3;
     p_.Exit();
+    EXPECT_EQ(numAutotargetObjects, 0u);
     EXPECT_EQ(p_.pPhantomObject, nullptr);
     EXPECT_EQ(p_.pCharacterProxy, nullptr);
     EXPECT_EQ(p_.pCharacterProxyListener, nullptr);
