@@ -113,6 +113,10 @@ TEST_F(zOsricPlayerTest, InitGivesHimHisNameWeightHealthAndCapsuleProxy) {
     ASSERT_EQ(p_.combat, &p_.combatComponent);
     EXPECT_EQ(p_.combat->maximumHitPoints, 4.0f);
     EXPECT_EQ(p_.capRadius, 0.7f);
+    const xVec3 vine = p_.GetVineAttachOffset();
+    EXPECT_EQ(vine.x, -0.01f);
+    EXPECT_EQ(vine.y, 1.92f);
+    EXPECT_EQ(vine.z, -0.43f);
     // The capsule from (0, r + 0.04, 0) to (0, h - r + 0.04, 0) with h 1.95 and r 0.7, on the players' layer.
     PhysicsKit::PhysicsPhantom* phantom = p_.pPhantomObject;
     ASSERT_NE(phantom, nullptr);
