@@ -68,7 +68,7 @@ void zOsricPlayer::Init(Zozu::xEntPlayerAsset* record) {
     zOsricPlayerCaneBugAttacks(playerAttackStates);
     InitCombat();
     combatComponent.attacks = playerAttackStates;
-    combatComponent.numAttacks = ModelHasBone(zOsricPlayerNS::kCaneBone, "the cane attacks") ? kOsricAttackCount : 0;
+    CheckCaneBone();
     combatComponent.maximumHitPoints = 4.0f;
     if (!(zPlayerFlags & kPlayerFlagKeepHealthOnRaise)) combatComponent.currentHitPoints = combatComponent.maximumHitPoints;
     LEAN_MIN_ANGLE = 0.0873f;

@@ -79,6 +79,10 @@ public:
     // Frame steps.
     /// The game-level update, the bugs ahead and the hearing aid's time.
     void DefaultUpdate(float dt) override;
+    /// The game-level end step; in ragdoll the cane bone follows the hand that holds it.
+    void DefaultEndUpdate(float dt) override;
+    /// Shown; the part of his model that holds the drag rope only while he is tied to one.
+    void ShowPlayer() override;
 
     // Body.
     float GetCapsuleHeight() override { return kCapsuleHeight; }
@@ -125,4 +129,8 @@ private:
     void SetupHeadAndJaw();
     /// Whether the model has the bone; reports the feature switched off when not.
     bool ModelHasBone(int bone, const char* feature) const;
+    /// The cane attacks and the cane's ragdoll copy need the cane bone of his current model.
+    void CheckCaneBone();
+
+    bool hasCaneBone_ = false;
 };

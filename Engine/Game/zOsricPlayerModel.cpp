@@ -19,6 +19,8 @@ constexpr float kHeadTrackDistance = 20.0f;
 constexpr float kJawOpenAngle = 0.4887f;
 constexpr float kJawCycleSeconds = 0.5f;
 constexpr int kJawOrientation = 1;
+// The part of his model that shows the drag rope in his hand.
+constexpr int kRopePart = 1;
 
 zCombatAttack OsricCaneAttack(const char* state, float start, float end, eHitSource source) {
     zCombatAttack a;
@@ -51,8 +53,28 @@ void zOsricPlayerCaneBugAttacks(zCombatAttack (&table)[kOsricAttackCount]) {
 bool zOsricPlayer::ModelHasBone(int bone, const char* feature) const {
     const int joints = ogModel && ogModel->Anim ? ogModel->Anim->BoneCount : 0;
     if (bone < joints) return true;
-    OSReport("zOsricPlayer: player %d: his model has %d joints, none numbered %d: %s stays off\n", playerIndex, joints, bone, feature);
+    OSReport("zOsricPlayer: player %d: his model has %d joints, none numbered %d; switched off: %s\n", playerIndex, joints, bone, feature);
     return false;
+}
+
+void zOsricPlayer::CheckCaneBone() {
+    hasCaneBone_ = ModelHasBone(zOsricPlayerNS::kCaneBone, "the cane attacks and the cane's ragdoll copy");
+    combatComponent.numAttacks = hasCaneBone_ ? kOsricAttackCount : 0;
+}
+
+void zOsricPlayer::DefaultEndUpdate(float dt) {
+    zVYRNHumanPlayer::DefaultEndUpdate(dt);
+    if (ragdollState == RAGDOLL_OFF || !hasCaneBone_ || !ogModel || !ogModel->mModelArt.model.joints) return;
+    bool advanced = false;
+    Math::Matrix43* joints = ogModel->mModelArt.model.NextJointMatrices(advanced);
+    joints[zOsricPlayerNS::kCaneBone] = joints[zOsricPlayerNS::kRagdollCaneBone];
+}
+
+void zOsricPlayer::ShowPlayer() {
+    zVYRNHumanPlayer::ShowPlayer();
+    if (!ogModel) return;
+    if (rope) ogModel->ShowPart(kRopePart);
+    else ogModel->HidePart(kRopePart);
 }
 
 void zOsricPlayer::SetupHeadAndJaw() {
@@ -73,6 +95,7 @@ void zOsricPlayer::GoToActionOsric() {
     const World::ModelInstanceAsset* asset = xUIDMgrFindModelInstanceAsset(xStrHash("ActionOsric_ModelRef"), &owner);
     if (!asset || !ogModel) return;
     if (!World::xOGModel::SwapRenderModel(ogModel, *asset, owner)) return;
+    CheckCaneBone();
     SetupHeadAndJaw();
     ShowPlayer();
 }

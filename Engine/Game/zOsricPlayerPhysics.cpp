@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokCollectors.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -80,4 +81,6 @@ void zOsricPlayer::Exit() {
         pPhantomObject->removeReference();
     }
     zVYRNHumanPlayer::Exit();
+    // The scene's auto-target objects go with it.
+    numAutotargetObjects = 0;
 }

@@ -3,10 +3,12 @@
 #include "Engine/Core/x/xIni.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameScene.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/EventAny.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -170,8 +172,26 @@ TEST_F(zPlayerSceneTest, TheOldManWeighsSixtyHasFourHitPointsAndLeansAsAnOldMan)
     // His character's model has no skeleton, so no cane bone: the table is his, with no attack in use.
     EXPECT_EQ(osric->combat->attacks, osric->playerAttackStates);
     EXPECT_EQ(osric->combat->numAttacks, 0);
-    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60: the cane attacks stays off"), std::string::npos)
+    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60; switched off: the cane attacks and the cane's ragdoll copy"), std::string::npos)
         << Captured();
+}
+
+TEST_F(zPlayerSceneTest, TheOldManAnswersABugSpawnersQueryWithBugSpawnByOsric) {
+    // The spawner: any object of the scene, here a direction marker.
+    WriteScenes(Describe(PlayerAssetRecord(0x61, 1)) + Describe(TestRecord{0x71, "Direction", 1, "f32 0 0 0\n  f32 0 0 0", "", {}, ""}));
+    ASSERT_TRUE(Enter());
+    zGameInitPlayer(kTestScene);
+    zPlayer* osric = globals.players.playerArray[0];
+    ASSERT_NE(osric, nullptr);
+    StartTrace(static_cast<uint32_t>(Host::Trace::Events));
+    for (uint64_t spawner : {0x71u, 0x72u}) {
+        Zozu::EventActionEnt params{};
+        params.id = spawner;
+        zEntEvent(nullptr, 0, osric, 0x543F7077, &params, FE_NO);
+    }
+    const std::vector<std::string> answers = Starting(StopTrace(), "event 0x0000000000000061 ");
+    EXPECT_EQ(answers, (std::vector<std::string>{"event 0x0000000000000061 0x0000000000000071 BugSpawnbyOsric"}))
+        << "the spawner that exists is answered, by the shared table's event";
 }
 
 TEST_F(zPlayerAssetTest, SlotsOutsideTheRangeOrWithoutAPlayerAreRefusedWithTheAssetId) {
