@@ -104,7 +104,7 @@ public:
     /// Changes into the action-scene model "ActionOsric_ModelRef" when there is one.
     void GoToActionOsric();
     /// The idle variants of a kind of scene (0 normal, 1 boss, 3 airship), chosen by his idle action.
-    void SelectIdleVariants(int idleType);
+    virtual void SelectIdleVariants(int idleType);
 
     zJoryRope* joryRope = nullptr;  ///< the boy's rope he climbs
     xBase* generator = nullptr;     ///< the floating-object generator of the helium tank
