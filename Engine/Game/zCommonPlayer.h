@@ -6,7 +6,9 @@
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Game/zBoneTracker.h"
 #include "Engine/Game/zCombat.h"
+#include "Engine/Game/zJawFlapper.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerTypes.h"
 #include "Engine/Game/zWallNetPosition.h"
@@ -341,6 +343,8 @@ public:
     uint32_t powerUpTbl[kPlayerUpgradeTypes] = {}; ///< upgrade level per upgrade type
 
     zCombat combatComponent; ///< the component `combat` points at once InitCombat ran
+    zBoneTracker headTracker{}; ///< turns the head to what the character looks at; set up by the character
+    zJawFlapper jawFlapper;     ///< set up by the character
 
     /// The body-form bits.
     static constexpr uint8_t kFormForcedRigidBody = 0x80, kFormLockedRigidBody = 0x40, kFormForcedCharProxy = 0x20,

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xAnimRootMotion.h"
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xQuat.h"
 #include "Engine/Game/zGlobals.h"

@@ -106,6 +106,7 @@ void zPlayer::Init(Zozu::xEntPlayerAsset* playerAsset) {
     idleSoundTimer = kPlayerIdleSoundMin + kPlayerIdleSoundSpread * xurand();
     update_dt = last_update_dt = kPlayerFieldSeconds;
     KeepPosition(xEntAssetPos(&playerAsset->ent));
+    HavokSetup();
 }
 
 void zPlayer::Reset() {

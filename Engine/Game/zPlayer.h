@@ -99,6 +99,8 @@ public:
 
     /// Scene initialisation from the player's placed record.
     virtual void Init(Zozu::xEntPlayerAsset* playerAsset);
+    /// Once after the scene's init, when every object of the scene exists; a plain player has nothing to do.
+    virtual void SceneSetup() {}
     /// Scene start, death and checkpoints.
     virtual void Reset();
     /// The scene is being left: no floor object, no frame, the pad given back.
@@ -111,6 +113,8 @@ public:
     virtual void InitActions() {}
     /// Reads the character's tuning from its model's parameters; a plain player has none.
     virtual void ParseIni() {}
+    /// Builds the character's physics (its proxy, last in Init); a plain player has none.
+    virtual void HavokSetup() {}
     virtual bool IsJumping() { return false; }
     /// The character's actions, then every action's states in id order.
     virtual void AddStates(xAnimTable* table);

@@ -79,6 +79,8 @@ public:
     /// The engine-level action this is, or null for an action of the bare framework (the table owner
     /// cannot ask the type otherwise).
     virtual zCommonPlayerAction* AsCommonAction() { return nullptr; }
+    /// A placeholder holding the id of an action that is not built yet: no states, every base step.
+    virtual bool IsPending() const { return false; }
 
     /// A state owned by this action.
     xAnimState* NewState(xAnimTable* table, const char* name, uint32_t flags, uint32_t userFlags, float speed, float* boneBlend,

@@ -1,5 +1,6 @@
 // The players' resources. No character asset is overridden, so each player type's asset is the one
-// named after its tag. Every tag makes the stand-in character until the characters arrive.
+// named after its tag. "PLYQ" makes the old man; every other tag makes the stand-in character until
+// its character arrives.
 #include "Engine/Game/zPlayerResources.h"
 
 #include "Engine/Core/x/xIni.h"
@@ -10,6 +11,7 @@
 #include "Engine/Game/zAnimationSet.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zStandInPlayer.h"
@@ -50,7 +52,7 @@ struct zPlayerClassRow {
     const char* name;
 };
 const zPlayerClassRow gPlayerCreateFuncs[kPlayerTypeCount] = {
-    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
+    {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
 };
@@ -112,11 +114,12 @@ xAnimTable* PlayerBuildAnimTable(zPlayer* player) {
 void PlayerTraceTable(const zPlayer* player) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
     const zPlayerActionManager& m = player->actionManager;
-    uint32_t filled = 0;
-    for (uint32_t id = 0; id < m.listSize; ++id)
-        if (m.actionList[id]) ++filled;
-    // Every entry past the idle (id 0) waits for its action.
-    const uint32_t waiting = filled - (m.listSize > 0 && m.actionList[0] ? 1u : 0u);
+    uint32_t filled = 0, waiting = 0;
+    for (uint32_t id = 0; id < m.listSize; ++id) {
+        if (!m.actionList[id]) continue;
+        ++filled;
+        if (m.actionList[id]->IsPending()) ++waiting;
+    }
     Host::TracePrint(Host::Trace::Player, "player %d table slots=%u filled=%u waiting=%u", player->playerIndex, m.listSize, filled, waiting);
 }
 

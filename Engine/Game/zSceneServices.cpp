@@ -5,9 +5,8 @@
 // Waits for Player actions and traversal (zLedge::Setup).
 void zLedge_Setup(xBase*) {}
 
-// Waits for Playable characters (zJoryPlayer::BackpackUpdate, GoToActionJory, zOsricPlayer::GoToActionOsric).
+// Waits for Playable characters (zJoryPlayer::BackpackUpdate, GoToActionJory).
 void zJoryPlayer_BackpackUpdate(float) {}
-void zOsricPlayer_GoToActionOsric() {}
 void zJoryPlayer_GoToActionJory() {}
 
 // Waits for Interactive devices (each device's Setup, Reset, TimeStep/Update; zBalloonGenerator::Destroy).

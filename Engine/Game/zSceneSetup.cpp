@@ -30,6 +30,9 @@ void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 // their lists stay empty until then.
 void Waiting(xBase*) {}
 
+// The effect spawns, the first type set up after the players.
+constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
+
 } // namespace
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
@@ -68,7 +71,8 @@ void zSceneSetup() {
     zModule::Mgr_ScenePostInit();
     xSceneMovePointSetup(scene);
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
-        // The players' own set-up, between the scene objects and the effect spawns, waits for them.
+        // The players' own set-up comes between the scene objects and the effect spawns.
+        if (step.type == kSceneSetupFirstAfterPlayers) globals.players.ForEach([](zPlayer* p) { p->SceneSetup(); });
         zSceneForEachOfType(scene, step.type, step.setup);
     }
     zPlayerInputPadMgr::zPlayerInputSceneSetup();

@@ -15,6 +15,7 @@ public:
     void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
                             SpecialActions) override {}
     uint32_t GetID() override { return id_; }
+    bool IsPending() const override { return true; }
     void AddStates(xAnimTable*) override {}
     void AddActionTransitions(xAnimTable*) override {}
 

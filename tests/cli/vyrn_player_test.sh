@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
-# scene, the character scene's two players with their tables, first actions and idle states, and a
+# scene, the character scene's two old men with their tables, tuning, first actions and idle states, and a
 # place line after every update at their player starts; and the level's two hits on the first player,
 # half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
@@ -15,17 +15,25 @@ mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=player
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
 expected='player mapping JU01 PLYQ PLYQ
-player 0 create PLYQ zStandInPlayer
-player 0 table slots=40 filled=40 waiting=39
-player 1 create PLYQ zStandInPlayer
-player 1 table slots=40 filled=40 waiting=39
+player 0 create PLYQ zOsricPlayer
+player 0 table slots=56 filled=56 waiting=43
+player 1 create PLYQ zOsricPlayer
+player 1 table slots=56 filled=56 waiting=43
 player 0 action none->0x00 "Idle01"
 player 1 action none->0x00 "Idle01"
 player 0 state "Idle01"
 player 0 pos=(-2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0
 player 1 state "Idle01"
 player 1 pos=(2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
-[ "$(head -n 11 <<<"$out")" = "$expected" ] || fail "the players' start is not the expected one: $(head -n 11 <<<"$out")"
+start=$(grep -v '^player [01] tuning ' <<<"$out" | head -n 11)
+[ "$start" = "$expected" ] || fail "the players' start is not the expected one: $start"
+# Each old man prints his fifteen tuning keys once, at his init, in their reading order.
+keys='NormalTurnFactor StoppedTurnSpeedUp AttackTurnFactor AirTurnFactor MoveSpeedNormal MoveSpeedJump AnimWalk AnimRun MoveAcceleration MoveDeceleration SkidStopDeceleration SkidStopDecelTime SkidStopLerpTime MinimumRunTime UseMinimumWalkSpeed'
+for p in 0 1; do
+    tuning=$(grep "^player $p tuning " <<<"$out")
+    [ "$(wc -l <<<"$tuning")" = 1 ] || fail "player $p does not print one tuning line: $tuning"
+    [ "$(sed 's/^player [01] tuning //; s/=[^ ]*//g' <<<"$tuning")" = "$keys" ] || fail "player $p's tuning keys are not the fifteen: $tuning"
+done
 # One place line per update from the scene's first frame on, none with a changed place.
 places=$(grep -c '^player 0 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"

@@ -3,9 +3,12 @@
 #include "Engine/Core/x/xIni.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameScene.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/EventAny.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -136,10 +139,59 @@ TEST_F(zPlayerSceneTest, TheCharacterSceneMakesThePlayerAndTheSceneAssetBindsItW
     EXPECT_EQ(character->ModelInstance.shadowMaxBlurOverride.Get(), 5u);
     EXPECT_FALSE(p->hidden);
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u) << "the reset made the idle current";
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "player 0 create PLYQ zStandInPlayer");
-    EXPECT_EQ(lines[1], "player 0 table slots=40 filled=40 waiting=39");
-    EXPECT_EQ(lines[2], "player 0 action none->0x00 \"\"");
+    ASSERT_GE(lines.size(), 5u);
+    // The first tag's character is the old man: 56 actions, those not built yet waiting; his model has
+    // no parameters, so his tuning is every default.
+    EXPECT_EQ(lines[0], "player 0 create PLYQ zOsricPlayer");
+    EXPECT_EQ(lines[1], "player 0 table slots=56 filled=56 waiting=43");
+    EXPECT_EQ(lines[2], "player 0 tuning NormalTurnFactor=20 StoppedTurnSpeedUp=1 AttackTurnFactor=2 AirTurnFactor=5 "
+                        "MoveSpeedNormal=0.3,2,6,0.2,0.8,1 MoveSpeedJump=0.6,3,6,0.1,0.9,1 AnimWalk=3,1,1 AnimRun=3,1,1 MoveAcceleration=3 "
+                        "MoveDeceleration=6 SkidStopDeceleration=1.75 SkidStopDecelTime=0.3 SkidStopLerpTime=0.15 MinimumRunTime=1.7 "
+                        "UseMinimumWalkSpeed=0");
+    EXPECT_EQ(lines[3], "player 0 action none->0x00 \"\"");
+}
+
+TEST_F(zPlayerSceneTest, TheOldManWeighsSixtyHasFourHitPointsAndLeansAsAnOldMan) {
+    WriteScenes(Describe(PlayerAssetRecord(0x61, 1)));
+    ASSERT_TRUE(Enter());
+    zGameInitPlayer(kTestScene);
+    ASSERT_EQ(globals.players.numPlayers, 1);
+    const auto* osric = static_cast<const zOsricPlayer*>(globals.players.playerArray[0]);
+    EXPECT_EQ(zOsricPlayer::GetInstance(), osric);
+    EXPECT_EQ(osric->eName, 0);
+    EXPECT_EQ(osric->pWeight, 60.0f);
+    ASSERT_NE(osric->combat, nullptr);
+    EXPECT_EQ(osric->combat->maximumHitPoints, 4.0f);
+    EXPECT_EQ(osric->combat->currentHitPoints, 4.0f);
+    const float lean[] = {osric->LEAN_MIN_ANGLE, osric->LEAN_MAX_ANGLE, osric->LEAN_SMOOTH_CONSTANT, osric->LEAN_SMOOTH_MINRATE,
+                          osric->LEAN_MOVE_MAXDEFLECT};
+    const float expected[] = {0.0873f, 0.6981f, 20.0f, 1.0f, 0.5f};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(lean[i], expected[i]) << i;
+    EXPECT_FALSE(osric->hearingAidOn);
+    EXPECT_EQ(osric->boskAttachWait, 0.0f);
+    // His character's model has no skeleton, so no cane bone: the table is his, with no attack in use.
+    EXPECT_EQ(osric->combat->attacks, osric->playerAttackStates);
+    EXPECT_EQ(osric->combat->numAttacks, 0);
+    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60; switched off: the cane attacks and the cane's ragdoll copy"), std::string::npos)
+        << Captured();
+}
+
+TEST_F(zPlayerSceneTest, TheOldManAnswersABugSpawnersQueryWithBugSpawnByOsric) {
+    // The spawner: any object of the scene, here a direction marker.
+    WriteScenes(Describe(PlayerAssetRecord(0x61, 1)) + Describe(TestRecord{0x71, "Direction", 1, "f32 0 0 0\n  f32 0 0 0", "", {}, ""}));
+    ASSERT_TRUE(Enter());
+    zGameInitPlayer(kTestScene);
+    zPlayer* osric = globals.players.playerArray[0];
+    ASSERT_NE(osric, nullptr);
+    StartTrace(static_cast<uint32_t>(Host::Trace::Events));
+    for (uint64_t spawner : {0x71u, 0x72u}) {
+        Zozu::EventActionEnt params{};
+        params.id = spawner;
+        zEntEvent(nullptr, 0, osric, 0x543F7077, &params, FE_NO);
+    }
+    const std::vector<std::string> answers = Starting(StopTrace(), "event 0x0000000000000061 ");
+    EXPECT_EQ(answers, (std::vector<std::string>{"event 0x0000000000000061 0x0000000000000071 BugSpawnbyOsric"}))
+        << "the spawner that exists is answered, by the shared table's event";
 }
 
 TEST_F(zPlayerAssetTest, SlotsOutsideTheRangeOrWithoutAPlayerAreRefusedWithTheAssetId) {

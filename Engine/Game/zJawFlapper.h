@@ -1,0 +1,35 @@
+#pragma once
+// Opens and closes a character's jaw (a range of bones) while it talks. Its set-up is the model, the
+// jaw bones, the mode, the axis orientation, the opening range and the time of one open-close
+// cycle; the flapping itself comes with the talking work.
+
+namespace World {
+class xOGModel;
+}
+
+class zJawFlapper {
+public:
+    /// The jaw moves with talk.
+    static constexpr int JAWBONE_TALK = 0;
+
+    void Init(World::xOGModel* jawModel, int firstJawBone, int lastBone, int jawMode, int axisOrientation) {
+        model = jawModel;
+        jawBone = firstJawBone;
+        lastJawBone = lastBone;
+        mode = jawMode;
+        orientation = axisOrientation;
+    }
+    /// The jaw's opening angle range, radians.
+    void SetJawLimits(float closed, float open) {
+        minAngle = closed;
+        maxAngle = open;
+    }
+    void SetJawCyclePeriod(float seconds) { cyclePeriod = seconds; }
+
+    World::xOGModel* model = nullptr; ///< none until set up
+    int jawBone = -1, lastJawBone = -1;
+    int mode = JAWBONE_TALK;
+    int orientation = 0;
+    float minAngle = 0.0f, maxAngle = 0.0f;
+    float cyclePeriod = 0.0f;
+};

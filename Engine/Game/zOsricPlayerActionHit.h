@@ -1,0 +1,19 @@
+#pragma once
+// The old man's hit reaction (0x0B): the game-level hit with two more states, "HitNoDamage" for a hit
+// that does no harm and "HitRope" for a hit while he climbs the boy's rope, after which he falls or
+// lands.
+
+#include "Engine/Game/zVYRNPlayerActionHit.h"
+
+class zOsricPlayerHit : public zVYRNPlayerHit {
+public:
+    /// The game-level hit's states, then "HitNoDamage" and "HitRope".
+    void AddStates(xAnimTable* table) override;
+    /// The game-level hit's transitions; "HitRope" ends into the fall or the landing.
+    void AddActionTransitions(xAnimTable* table) override;
+
+    /// Into "HitRope": the destination's hit is enabled, the player is out of water, and a light hit
+    /// was taken by a living player. An electric hit is dropped there and then: it does not shake him
+    /// off the rope.
+    static uint32_t anHitNoElectricCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
+};

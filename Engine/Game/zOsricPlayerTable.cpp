@@ -1,0 +1,87 @@
+// The old man's table of 56 actions. Where his own action or the shared one of an id is not built
+// yet, the engine-level action of that id stands in when there is one, otherwise a placeholder that
+// holds the id, owns no state and keeps every step's base behaviour.
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCommonPlayerActionHitLaunch.h"
+#include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zOsricPlayerActionAir.h"
+#include "Engine/Game/zOsricPlayerActionHit.h"
+#include "Engine/Game/zOsricPlayerActionIdle.h"
+#include "Engine/Game/zOsricPlayerActionLocomotion.h"
+#include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+
+#include <new>
+
+namespace {
+
+class zOsricPlayerPendingAction : public zPlayerAction {
+public:
+    explicit zOsricPlayerPendingAction(uint32_t id) : id_(id) {}
+    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
+                            SpecialActions) override {}
+    uint32_t GetID() override { return id_; }
+    bool IsPending() const override { return true; }
+    void AddStates(xAnimTable*) override {}
+    void AddActionTransitions(xAnimTable*) override {}
+
+private:
+    uint32_t id_;
+};
+
+// The ids in the order his actions are made; each id once, so every entry is filled.
+constexpr uint8_t kOsricActionOrder[kOsricActionCount] = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x26, 0x06, 0x0E, 0x07, 0x08, 0x09, 0x14, 0x0B, 0x0C, 0x0D, 0x21, 0x22, 0x0F,
+    0x10, 0x11, 0x12, 0x2F, 0x30, 0x31, 0x32, 0x0A, 0x15, 0x1A, 0x16, 0x28, 0x17, 0x1C, 0x1D, 0x1E, 0x25, 0x33, 0x20,
+    0x34, 0x23, 0x35, 0x1F, 0x1B, 0x18, 0x19, 0x36, 0x37, 0x24, 0x2E, 0x27, 0x2C, 0x13, 0x29, 0x2A, 0x2B, 0x2D,
+};
+
+constexpr bool OsricOrderFillsTable() {
+    bool seen[kOsricActionCount] = {};
+    for (uint8_t id : kOsricActionOrder) {
+        if (id >= kOsricActionCount || seen[id]) return false;
+        seen[id] = true;
+    }
+    return true;
+}
+static_assert(OsricOrderFillsTable(), "every id of the table is made exactly once");
+
+template <typename T, typename... Args>
+zPlayerAction* OsricNewAction(Args... args) {
+    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), 0, eMemMgrTag_Player);
+    return memory ? new (memory) T(args...) : nullptr;
+}
+
+zPlayerAction* OsricNewActionOfId(uint32_t id) {
+    switch (id) {
+    case zCommonActionID::Idle: return OsricNewAction<zOsricPlayerIdle>();
+    case zCommonActionID::SkidStop: return OsricNewAction<zPlayerSkidStop>();
+    case zCommonActionID::Walk: return OsricNewAction<zOsricPlayerWalk>();
+    case zCommonActionID::Run: return OsricNewAction<zOsricPlayerRun>();
+    case zCommonActionID::Slip: return OsricNewAction<zPlayerSlip>();
+    case zCommonActionID::Jump: return OsricNewAction<zOsricPlayerJump>();
+    case zVYRNActionID::AIJump: return OsricNewAction<zOsricPlayerAIJump>();
+    case zCommonActionID::Fall: return OsricNewAction<zOsricPlayerFall>();
+    case zCommonActionID::Land: return OsricNewAction<zOsricPlayerLand>();
+    case zCommonActionID::WalkStart: return OsricNewAction<zPlayerWalkStartVYRN>();
+    case zCommonActionID::Hit: return OsricNewAction<zOsricPlayerHit>();
+    case zCommonActionID::HitLaunch: return OsricNewAction<zPlayerHitLaunch>();
+    case zVYRNActionID::Melee: return OsricNewAction<zOsricPlayerMelee>();
+    default: return OsricNewAction<zOsricPlayerPendingAction>(id);
+    }
+}
+
+} // namespace
+
+void zOsricPlayer::InitActions() {
+    actionManager.Init(kOsricActionCount);
+    for (uint8_t id : kOsricActionOrder)
+        if (zPlayerAction* action = OsricNewActionOfId(id)) actionManager.Add(this, action);
+}
+
+void zOsricPlayer::SelectIdleVariants(int idleType) {
+    // His table holds his own idle at its id.
+    if (zPlayerAction* idle = actionManager.GetAction(zCommonActionID::Idle))
+        static_cast<zOsricPlayerIdle*>(idle)->SelectIdleVariants(static_cast<zPlayerIdleVYRN::IdleType>(idleType));
+}
