@@ -112,11 +112,17 @@ xAnimTable* PlayerBuildAnimTable(zPlayer* player) {
 void PlayerTraceTable(const zPlayer* player) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
     const zPlayerActionManager& m = player->actionManager;
-    uint32_t filled = 0;
-    for (uint32_t id = 0; id < m.listSize; ++id)
-        if (m.actionList[id]) ++filled;
-    // Every entry past the idle (id 0) waits for its action.
-    const uint32_t waiting = filled - (m.listSize > 0 && m.actionList[0] ? 1u : 0u);
+    // An action that owns no state of the table is a placeholder waiting for its action.
+    uint32_t filled = 0, waiting = 0;
+    for (uint32_t id = 0; id < m.listSize; ++id) {
+        const zPlayerAction* action = m.actionList[id];
+        if (!action) continue;
+        ++filled;
+        bool ownsState = false;
+        for (const xAnimState* s = player->playerAnimTable ? player->playerAnimTable->StateList : nullptr; s && !ownsState; s = s->Next)
+            ownsState = s->CallbackData == action;
+        if (!ownsState) ++waiting;
+    }
     Host::TracePrint(Host::Trace::Player, "player %d table slots=%u filled=%u waiting=%u", player->playerIndex, m.listSize, filled, waiting);
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
-# scene, the character scene's two players with their tables, first actions and idle states, and a
-# place line after every update at their player starts; and the level's two hits on the first player,
-# half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
+# scene, the character scene's two players with their tables (the engine-level ground and air
+# actions, the other ids waiting), first actions and idle states, and a place line after every update
+# at their player starts, standing on the walkway; and the level's two hits on the first player, half
+# a second apart, so that the second falls within the first one's invulnerability (0.7 s).
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -16,9 +17,9 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=p
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
 expected='player mapping JU01 PLYQ PLYQ
 player 0 create PLYQ zStandInPlayer
-player 0 table slots=40 filled=40 waiting=39
+player 0 table slots=40 filled=40 waiting=31
 player 1 create PLYQ zStandInPlayer
-player 1 table slots=40 filled=40 waiting=39
+player 1 table slots=40 filled=40 waiting=31
 player 0 action none->0x00 "Idle01"
 player 1 action none->0x00 "Idle01"
 player 0 state "Idle01"
@@ -26,10 +27,11 @@ player 0 pos=(-2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0
 player 1 state "Idle01"
 player 1 pos=(2.0000,0.0000,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
 [ "$(head -n 11 <<<"$out")" = "$expected" ] || fail "the players' start is not the expected one: $(head -n 11 <<<"$out")"
-# One place line per update from the scene's first frame on, none with a changed place.
-places=$(grep -c '^player 0 pos=' <<<"$out")
+# One place line per update from the scene's first frame on; the second player, whom nothing hits,
+# never leaves its place.
+places=$(grep -c '^player 1 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"
-[ "$(grep '^player 0 pos=' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 0 pos=' <<<"$out" | sort -u | head -n 3)"
+[ "$(grep '^player 1 pos=' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 1 pos=' <<<"$out" | sort -u | head -n 3)"
 
 # The hits: "Hit" records of damage 1 (0x3F800000) from the two timers, less than 0.7 s (42 frames) apart.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --trace=frame,events

@@ -138,7 +138,7 @@ TEST_F(zPlayerSceneTest, TheCharacterSceneMakesThePlayerAndTheSceneAssetBindsItW
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u) << "the reset made the idle current";
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "player 0 create PLYQ zStandInPlayer");
-    EXPECT_EQ(lines[1], "player 0 table slots=40 filled=40 waiting=39");
+    EXPECT_EQ(lines[1], "player 0 table slots=40 filled=40 waiting=31");
     EXPECT_EQ(lines[2], "player 0 action none->0x00 \"\"");
 }
 
