@@ -28,10 +28,14 @@ public:
     void Init(Zozu::xEntPlayerAsset* record) override;
     /// The game-level reset, then the proxy stands where the player does.
     void Reset() override;
-    /// The proxy and its listener leave with the player.
+    /// The proxy and its listener leave with the player, at its scene's exit or when it goes.
     void Exit() override;
+    void Deactivate() override;
+    /// Every stand-in's proxy and listener go: the physics kit stops with the players still there.
+    static void ReleaseAllProxies();
 
 private:
+    void ReleaseProxy();
     /// A capsule phantom on the players' layer, the proxy that walks it and the contact listener of
     /// the game-level players; nothing without a physics world or when the proxy exists.
     void HavokSetup();

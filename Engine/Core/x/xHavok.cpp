@@ -3,6 +3,7 @@
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zStandInPlayer.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -36,6 +37,7 @@ void MakeKitCompanions(bool kitStarting) {
 void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
+        zStandInPlayer::ReleaseAllProxies();
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();
