@@ -96,6 +96,13 @@ identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000
   hex '0000000000000002 0000000000000002 0000000000000002 0000 0000 0000 0001 0002 0003 00 01 00'
   next '01 1C'; hex '0000 0000 0002 0000 0000 00 00 0000 00 00 00000000'; zeros 76; identity; identity; hex '0000 0001'
 } >"$out/fuzz_blob/model-references.bin"
+# The same two models, the first behind an 'FNIM' prefix of one record to skip and one 8-byte entry
+# (96 bytes in all), the second behind one whose entry length runs past its blob.
+{ hex '00 01 1C'; hex '464E494D 00000001 00000008'; zeros 64; hex '00000007 00 310000'; zeros 12
+  hex '0000 0000 0000 0003 0000 00 00 0003 00 00 00000000'; zeros 68
+  hex '0000000000000002 0000000000000002 0000000000000002 0000 0000 0000 0001 0002 0003 00 01 00'
+  next '01 1C'; hex '464E494D 00000000 00001000'; zeros 8; hex '0000 0000 0002 0000 0000 00 00 0000 00 00 00000000'; zeros 76; identity; identity; hex '0000 0001'
+} >"$out/fuzz_blob/fnim-prefixed-models.bin"
 # A Basic3D (1) of model 2, whose one renderable draws static geometry 3 of material 4 and index blob 5;
 # the material's effect (6) has no parameters, techniques or shaders.
 { hex '00 01 28'; zeros 32; identity; hex '0000000000000002'; zeros 8; hex '00000000 00000000 000000A0 000000A0 0000 0000 00000040 00000000'; zeros 20
@@ -272,22 +279,28 @@ visible 7 0 1\nvisible 7 2 0\nvisible 9 3 0\nmorph 1 0 0\nmorph 1 4 1\n'
 anim wide 'frames 2 1\njoints 300\nnlerp\ntranslate 299 0 1 2 3\ntranslate 299 2 5 6 7\nrotate 298 0 0 1 0 0\nrotate 298 2 1 0 0 0\n'
 anim visibility 'frames 40 30\nvisible 1 0 0\nvisible 2 5 0\nvisible 1 20 1\n'
 
-# fuzz_model_params: a character byte (bit 0: the boy), then a model blob: 'FNIM', the count n of
-# 56-byte records, the rest of the 20-byte header, the records, and entries of a name hash, the extra
-# words w and the value text, 8 + 4w bytes each.
+# fuzz_model_params: a character byte (bit 0: the boy), then a model blob: its 'FNIM' prefix (the tag,
+# the count n of 56-byte records, the length of the entries, 8 zero bytes, the records) and the
+# entries, read from standard input, each a name hash, the extra words w and the value text, 8 + 4w
+# bytes.
 param() {
     local length=$((${#2} + 1)) words=0
     ((length > 3)) && words=$(((length - 3 + 3) / 4))
     hex "$("$tool" hash "$1" | cut -f2 | cut -c3-)"; hex "$(printf %02X "$words")"
     printf '%s' "$2"; zeros $((3 + 4 * words - ${#2}))
 }
-fnim() { printf "\\x$(printf %02x "$1")FNIM"; hex "$(printf %08X "$2")"; zeros $((12 + 56 * $2)); }
-{ fnim 0 0; param MoveSpeedNormal '(1.5, 2.5)'; param UseMinimumWalkSpeed TRUE; } >"$out/fuzz_model_params/demo.bin"
-{ fnim 1 1; param NormalTurnFactor 21; param StoppedTurnSpeedUp 2; param AttackTurnFactor 3; param AirTurnFactor 4
+fnim() {
+    local entries="$work/fnim-entries"
+    cat >"$entries"
+    printf "\\x$(printf %02x "$1")FNIM"; hex "$(printf %08X "$2")"; hex "$(printf %08X "$(stat -c %s "$entries")")"; zeros $((8 + 56 * $2))
+    cat "$entries"
+}
+{ param MoveSpeedNormal '(1.5, 2.5)'; param UseMinimumWalkSpeed TRUE; } | fnim 0 0 >"$out/fuzz_model_params/demo.bin"
+{ param NormalTurnFactor 21; param StoppedTurnSpeedUp 2; param AttackTurnFactor 3; param AirTurnFactor 4
   param MoveSpeedNormal '0.5, 5, 9, 0.25, 0.75, 0.95'; param MoveSpeedJump '0.5 4 8 0.125 0.875 0.5'; param AnimWalk '2,0.5,1.5'
   param AnimRun '[6; -1]'; param MoveAcceleration 4; param MoveDeceleration 1e39; param SkidStopDeceleration 2.5
   param SkidStopDecelTime 0.5; param SkidStopLerpTime 0.25; param MinimumRunTime 1.25; param UseMinimumWalkSpeed true
-  param NormalTurnFactor 30; } >"$out/fuzz_model_params/every-key.bin"
+  param NormalTurnFactor 30; } | fnim 1 1 >"$out/fuzz_model_params/every-key.bin"
 # The last entry claims five extra words and has four bytes.
-{ fnim 0 0; param AirTurnFactor fast; param UseMinimumWalkSpeed 0; hex "$("$tool" hash Cut | cut -f2 | cut -c3-) 05"; printf 'TRUE'
-} >"$out/fuzz_model_params/cut.bin"
+{ param AirTurnFactor fast; param UseMinimumWalkSpeed 0; hex "$("$tool" hash Cut | cut -f2 | cut -c3-) 05"; printf 'TRUE'
+} | fnim 0 0 >"$out/fuzz_model_params/cut.bin"

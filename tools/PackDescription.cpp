@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Platform/Console/DVD/DVD.h"
 #include "Platform/Host/TextReader.h"
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "tools/PhysicsDescription.h"
@@ -314,6 +315,31 @@ private:
             Append<uint32_t>(out, 0x4841564B);
             Append<uint32_t>(out, static_cast<uint32_t>(n));
             out.resize(16 + static_cast<size_t>(n), 0);
+            body_.recordStart = out.size();
+            return true;
+        }
+        if (op == "fnim") {
+            if (w.size() % 2 != 1) return why = "fnim takes pairs of a name and a \"quoted\" value", false;
+            if (!out.empty()) return why = "fnim comes first in a blob", false;
+            std::vector<unsigned char> entries;
+            for (size_t i = 1; i < w.size(); i += 2) {
+                const std::string& value = w[i + 1];
+                if (value.size() < 2 || value.front() != '"') return why = "fnim takes pairs of a name and a \"quoted\" value", false;
+                // The entry: the name's hash, its extra words w, the text and its zero byte in 3 + 4w bytes.
+                const size_t text = value.size() - 2 + 1;
+                const size_t words = text <= 3 ? 0 : (text - 3 + 4 - 1) / 4;
+                if (words > 0xFF) return why = "an fnim value has at most " + std::to_string(3 + 4 * 0xFF - 1) + " characters", false;
+                Append<uint32_t>(entries, xStrHash(w[i].c_str()));
+                entries.push_back(static_cast<unsigned char>(words));
+                entries.insert(entries.end(), value.begin() + 1, value.end() - 1);
+                entries.resize(entries.size() + 3 + 4 * words - (text - 1), 0);
+            }
+            Append<uint32_t>(out, Domains::kParamPrefix);
+            Append<uint32_t>(out, 0);
+            Append<uint32_t>(out, static_cast<uint32_t>(entries.size()));
+            out.resize(Domains::kParamPrefixHeaderBytes, 0);
+            out.insert(out.end(), entries.begin(), entries.end());
+            out.resize(static_cast<size_t>(RoundUp16(out.size())), 0);
             body_.recordStart = out.size();
             return true;
         }

@@ -24,6 +24,9 @@
 //   pad N | align N                           N zero bytes | zero bytes up to a multiple of N
 //   label NAME | ptr NAME                     marks a place | its offset from the record, 32 bits
 //   havk N                                    (first) a 'HAVK' prefix of 16 + N bytes
+//   fnim NAME "VALUE"...                      (first) an 'FNIM' prefix holding named parameters
+//                                             (a model's tuning): no records to skip, one entry
+//                                             per pair, padded to 16 bytes; the record follows
 //   physics ... end                           (first) a 'HAVK' prefix holding the physics data
 //                                             described by the lines between `physics` and `end`
 //                                             (tools/PhysicsDescription.h)

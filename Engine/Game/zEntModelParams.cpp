@@ -1,8 +1,10 @@
-// Named parameters stored with a model: an "FNIM" blob holds a count n, n records of 56 bytes from
-// offset 20, and then the parameter records to the end of the blob.
+// Named parameters stored with a model: its blob starts with an 'FNIM' prefix whose header gives a
+// count n of 56-byte records to skip and the byte length of the parameter entries that follow them;
+// the model's record follows the prefix (Domains::BlobParamEntries).
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEnt.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
@@ -13,9 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kParamTag = 0x464E494D; // "FNIM"
-constexpr uint64_t kParamHeaderBytes = 20;
-constexpr uint64_t kParamSkipRecordBytes = 56;
 constexpr uint32_t kParamFixedBytes = 8;
 
 uint32_t RecordBytes(const xModelAssetParam* p) { return kParamFixedBytes + 4u * p->WordLength; }
@@ -69,19 +68,20 @@ xModelAssetParam* zEntGetModelParams(uint64_t modelId, uint16_t* size) {
     World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = manager ? manager->FindHandle(modelId) : nullptr;
     auto* blob = handle ? static_cast<unsigned char*>(handle->BlobData()) : nullptr;
-    const uint64_t blobSize = handle && handle->blobSize > 0 ? static_cast<uint64_t>(handle->blobSize) : 0;
-    if (!blob || blobSize < 8 || Shared::LoadBE<uint32_t>(blob) != kParamTag) {
+    const int32_t blobSize = handle ? handle->blobSize : 0;
+    uint32_t start = 0, length = 0;
+    const bool fits = Domains::BlobParamEntries(blob, blobSize, start, length);
+    if (!blob || blobSize < 8 || Shared::LoadBE<uint32_t>(blob) != Domains::kParamPrefix) {
         *size = 0;
         return nullptr;
     }
-    const uint64_t start = kParamHeaderBytes + kParamSkipRecordBytes * Shared::LoadBE<uint32_t>(blob + 4);
-    if (start > blobSize || blobSize - start > 0xFFFF) {
+    if (!fits || length > 0xFFFF) {
         OSReport("model 0x%016llX: its parameter block does not fit its blob; refused\n", static_cast<unsigned long long>(modelId));
         *size = 0;
         return nullptr;
     }
-    if (start == blobSize) return nullptr;
-    *size = static_cast<uint16_t>(WholeRecordBytes(blob + start, static_cast<uint32_t>(blobSize - start), modelId));
+    if (length == 0) return nullptr;
+    *size = static_cast<uint16_t>(WholeRecordBytes(blob + start, length, modelId));
     return *size > 0 ? reinterpret_cast<xModelAssetParam*>(blob + start) : nullptr;
 }
 

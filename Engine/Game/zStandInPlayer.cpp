@@ -1,6 +1,19 @@
 #include "Engine/Game/zStandInPlayer.h"
 
+#include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xHavokCharacterProxy.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCommonPlayerActionFall.h"
+#include "Engine/Game/zCommonPlayerActionIdle.h"
+#include "Engine/Game/zCommonPlayerActionJump.h"
+#include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/System/Time.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,33 +36,43 @@ private:
     uint32_t id_;
 };
 
-// Stands in "Idle01", looping, and is the action of every reset. It stands where it was placed: the
-// player's movement step, gravity included, waits for ground under the stand-in.
-class zStandInIdle : public zPlayerAction {
-public:
-    void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB condition, xAnimTransitionCB callback,
-                            uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) override {
-        AddActionTransition(table, fromState, "Idle01", condition, nullptr, callback, priority, blendTime, flags, userFlags);
-    }
-    uint32_t GetID() override { return 0; }
-    void AddStates(xAnimTable* table) override {
-        NewState(table, "Idle01", AnimState_EndLoop, kAnimUserFlagIdle, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
-                 nullptr, 0);
-    }
-    void AddActionTransitions(xAnimTable*) override {}
-    void Reset() override { manager->SetCurrentAction(this); }
-    void Move(xScene*, float, xEntFrame*) override {}
-};
-
 template <typename T, typename... Args>
-T* StandInNewAction(Args... args) {
+zPlayerAction* StandInNewAction(Args... args) {
     void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), 0, eMemMgrTag_Player);
     return memory ? new (memory) T(args...) : nullptr;
+}
+
+// The engine-level actions that exist, each at its own id.
+zPlayerAction* StandInEngineAction(uint32_t id) {
+    switch (id) {
+    case zCommonActionID::Idle: return StandInNewAction<zPlayerIdle>();
+    case zCommonActionID::SkidStop: return StandInNewAction<zPlayerSkidStop>();
+    case zCommonActionID::Walk: return StandInNewAction<zPlayerWalk>();
+    case zCommonActionID::Run: return StandInNewAction<zPlayerRun>();
+    case zCommonActionID::Slip: return StandInNewAction<zPlayerSlip>();
+    case zCommonActionID::Jump: return StandInNewAction<zPlayerJump>();
+    case zCommonActionID::Fall: return StandInNewAction<zPlayerFall>();
+    case zCommonActionID::Land: return StandInNewAction<zPlayerLand>();
+    case zCommonActionID::WalkStart: return StandInNewAction<zPlayerWalkStart>();
+    default: return StandInNewAction<zStandInPlaceholder>(id);
+    }
 }
 
 // The characters' default speed tables: {_, walk top, run top, walk threshold, run threshold, full run}.
 constexpr float kStandInMoveSpeedNormal[6] = {0.3f, 2.0f, 6.0f, 0.2f, 0.8f, 1.0f};
 constexpr float kStandInMoveSpeedJump[6] = {0.6f, 3.0f, 6.0f, 0.1f, 0.9f, 1.0f};
+
+// The proxy's build: a grown-up's weight and strength, ground up to 45 degrees.
+constexpr float kStandInWeight = 60.0f;
+constexpr float kStandInStrength = 40000.0f;
+constexpr float kStandInMaxSlopeCosine = 0.70710678f;
+constexpr float kStandInCapsuleLift = 0.05f;
+// Seconds between the footstep ripples of the proxy's listener.
+constexpr float kStandInRippleInterval = 0.25f;
+
+// The stand-ins that hold a proxy, one per party slot at most.
+constexpr int kStandInMaxWithProxy = 4;
+zStandInPlayer* gStandInsWithProxy[kStandInMaxWithProxy] = {};
 
 } // namespace
 
@@ -60,12 +83,80 @@ zStandInPlayer::zStandInPlayer() {
 
 void zStandInPlayer::InitActions() {
     actionManager.Init(kStandInActionCount);
-    if (zPlayerAction* idle = StandInNewAction<zStandInIdle>()) actionManager.Add(this, idle);
-    for (uint32_t id = 1; id < kStandInActionCount; ++id)
-        if (zPlayerAction* waiting = StandInNewAction<zStandInPlaceholder>(id)) actionManager.Add(this, waiting);
+    for (uint32_t id = 0; id < kStandInActionCount; ++id)
+        if (zPlayerAction* action = StandInEngineAction(id)) actionManager.Add(this, action);
 }
 
 void zStandInPlayer::Init(Zozu::xEntPlayerAsset* record) {
     zVYRNPlayer::Init(record);
+    HavokSetup();
     actionManager.Setup();
+}
+
+void zStandInPlayer::HavokSetup() {
+    if (pCharacterProxy || !frame || !xHavok_GetWorld()) return;
+    const float r = kCapsuleRadius;
+    PhysicsKit::PhysicsShape* capsule = PhysicsKit::PhysicsShape::createCapsule(
+        {0.0f, r + kStandInCapsuleLift, 0.0f}, {0.0f, kCapsuleHeight - r + kStandInCapsuleLift, 0.0f}, r);
+    if (!capsule) return;
+    PhysicsKit::PhysicsPhantom* phantom =
+        PhysicsKit::PhysicsPhantom::createShape(capsule, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(ePlayerLayer));
+    capsule->removeReference();
+    if (!phantom) return;
+    phantom->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
+    PhysicsKit::CharacterProxyInfo info;
+    info.shapePhantom = phantom;
+    info.position = {frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z};
+    info.maxSlopeCosine = kStandInMaxSlopeCosine;
+    info.mass = pWeight = kStandInWeight;
+    info.strength = kStandInStrength;
+    pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(info);
+    if (!pCharacterProxy) {
+        phantom->removeReference();
+        return;
+    }
+    capRadius = r;
+    pPhantomObject = phantom;
+    xHavok_AddToSimWorld(phantom);
+    for (zStandInPlayer*& slot : gStandInsWithProxy) {
+        if (slot) continue;
+        slot = this;
+        break;
+    }
+    proxyListener_ = zVYRNPlayerCharacterProxyCollisionListener::Create(this, kStandInRippleInterval,
+                                                                        System::GetBaseTime().GetSeconds() + kStandInRippleInterval);
+    if (proxyListener_) pCharacterProxy->addListener(proxyListener_);
+}
+
+void zStandInPlayer::Reset() {
+    zVYRNPlayer::Reset();
+    if (pCharacterProxy && frame) xHavok_UpdateCharacterProxyMotionCheat(pCharacterProxy, {frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z, 0.0f});
+}
+
+void zStandInPlayer::Exit() {
+    ReleaseProxy();
+    zVYRNPlayer::Exit();
+}
+
+void zStandInPlayer::Deactivate() {
+    ReleaseProxy();
+    zVYRNPlayer::Deactivate();
+}
+
+void zStandInPlayer::ReleaseAllProxies() {
+    for (zStandInPlayer* p : gStandInsWithProxy)
+        if (p) p->ReleaseProxy();
+}
+
+void zStandInPlayer::ReleaseProxy() {
+    for (zStandInPlayer*& slot : gStandInsWithProxy)
+        if (slot == this) slot = nullptr;
+    if (pCharacterProxy) {
+        if (proxyListener_) pCharacterProxy->removeListener(proxyListener_);
+        xHavok_RemoveFromSimWorld(pCharacterProxy->shapePhantom());
+        pCharacterProxy->removeReference();
+        pCharacterProxy = nullptr;
+    }
+    if (proxyListener_) proxyListener_->removeReference();
+    proxyListener_ = nullptr;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The character every player tag makes until the characters themselves arrive: a game player whose
-// table holds the ids of the engine-level and game-level actions (0x00 to 0x27). Id 0 is an idle that
-// owns the state "Idle01" and becomes current at every reset; every other id holds a placeholder that
-// owns no state and keeps every step's base behaviour, waiting for the action of that id. It moves
-// by the characters' default speed tables and stands as tall as a grown-up.
+// table holds the ids of the engine-level and game-level actions (0x00 to 0x27). The engine-level
+// ground and air actions that exist fill their ids (idle, skid stop, walk, run, slip, jump, fall,
+// land, walk start); every other id holds a placeholder that owns no state and keeps every step's
+// base behaviour, waiting for the action of that id. It moves by the characters' default speed
+// tables, stands as tall as a grown-up and walks the physics world as a capsule proxy.
 
 #include "Engine/Game/zVYRNPlayer.h"
+
+class zVYRNPlayerCharacterProxyCollisionListener;
 
 /// Action ids of the engine-level and game-level actions every character has.
 constexpr uint32_t kStandInActionCount = 0x28;
@@ -13,14 +16,29 @@ constexpr uint32_t kStandInActionCount = 0x28;
 class zStandInPlayer : public zVYRNPlayer {
 public:
     static constexpr const char* kClassName = "zStandInPlayer";
+    /// The capsule: its radius, and the height it stands (its top 0.04 higher).
+    static constexpr float kCapsuleRadius = 0.35f;
+    static constexpr float kCapsuleHeight = 1.8f;
 
     zStandInPlayer();
     float GetCapsuleHeight() override { return kCapsuleHeight; }
 
     void InitActions() override;
-    /// The player's initialisation, then its actions' scene set-up.
+    /// The player's initialisation, its proxy in the physics world, then its actions' scene set-up.
     void Init(Zozu::xEntPlayerAsset* record) override;
+    /// The game-level reset, then the proxy stands where the player does.
+    void Reset() override;
+    /// The proxy and its listener leave with the player, at its scene's exit or when it goes.
+    void Exit() override;
+    void Deactivate() override;
+    /// Every stand-in's proxy and listener go: the physics kit stops with the players still there.
+    static void ReleaseAllProxies();
 
 private:
-    static constexpr float kCapsuleHeight = 1.8f;
+    void ReleaseProxy();
+    /// A capsule phantom on the players' layer, the proxy that walks it and the contact listener of
+    /// the game-level players; nothing without a physics world or when the proxy exists.
+    void HavokSetup();
+
+    zVYRNPlayerCharacterProxyCollisionListener* proxyListener_ = nullptr;
 };

@@ -70,6 +70,7 @@ void zVYRNPlayerCharacterProxyCollisionListener::processConstraintsCallback(Phys
         if (i == 0 && (IsPlayer(sideA) || IsPlayer(sideB))) {
             player->floor_normal = {0.0f, 0.0f, 0.0f};
             player->floor_object = {FLOOR_XENT, nullptr};
+            player->pSurface = nullptr;
         }
         if (sideA && sideB && point.normal.y >= player->GetFloorNormal()->y) {
             player->floor_normal = ToGame(point.normal);
@@ -85,6 +86,8 @@ void zVYRNPlayerCharacterProxyCollisionListener::TakeFloor(const CdPoint& point,
     if (player->zPlayerFlags & kPlayerFlagContextState) return;
     const float feet = player->frame ? player->frame->mat.pos.y : player->Position().y;
     if (!(point.position.y - feet < kFloorContactHeight)) return;
+    // The ground's surface (friction, stickiness, damage) is the one under this contact, if any.
+    player->pSurface = nullptr;
     if (!(other->baseFlags & kBaseIsEntity)) {
         player->floor_object = {FLOOR_XBASE, other};
         player->zPlayerFlags &= ~kPlayerFlagOnCharacter;
@@ -97,7 +100,8 @@ void zVYRNPlayerCharacterProxyCollisionListener::TakeFloor(const CdPoint& point,
         touched->shape()->type() == PhysicsKit::ShapeType::List)
         return;
     const auto* body = static_cast<const PhysicsKit::PhysicsBody*>(touched);
-    const auto* surface = reinterpret_cast<const Zozu::SurfaceGamePlay*>(xGetSurface(body, point.shapeKeyB, nullptr));
+    player->pSurface = xGetSurface(body, point.shapeKeyB, nullptr);
+    const auto* surface = reinterpret_cast<const Zozu::SurfaceGamePlay*>(player->pSurface);
     const uint32_t ground = kPlayerFlagGroundSupport | kPlayerFlagWalkable;
     if (!surface || surface->SurfaceType.Get() != kWaterSurface || (player->zPlayerFlags & (ground | kPlayerFlagOnCharacter)) != ground) return;
     const float now = Now();

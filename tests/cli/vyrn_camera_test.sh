@@ -3,7 +3,8 @@
 # cuts to its follow camera, the first viewport alone is switched on over the whole screen, and from
 # then on its camera reports the view it hands to the renderer once a frame: the old man stands at
 # (-2, 0, -1) facing +z, so the camera rests 8 units from the pivot half a unit above him, 13 degrees
-# up and behind him, aimed 15 degrees above its elevation.
+# up and behind him, aimed 15 degrees above its elevation, until the level's first hit knocks him up
+# and the camera follows.
 # Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -22,6 +23,6 @@ viewport 0 rect=(0,0)-(1,1) mask=0x101 active=1"
 [ "$(grep -v ' primary=' <<<"$out")" = "$expected" ] || fail "the switches and viewports are not the expected ones: $out"
 views=$(grep -c '^camera vp=0 primary=follow owner=0x5A43414D pos=(-2.0000,2.2996,-8.7950) at=(0.0000,0.0349,0.9994) fov=[0-9.]*$' <<<"$out")
 [ "$views" -gt 0 ] || fail "the first viewport's camera reports no view: $out"
-[ "$(grep -c ' primary=' <<<"$out")" = "$views" ] || fail "a viewport other than the first reports a view: $out"
+[ "$(grep -c ' primary=' <<<"$out")" = "$(grep -c '^camera vp=0 primary=' <<<"$out")" ] || fail "a viewport other than the first reports a view: $out"
 
 finish

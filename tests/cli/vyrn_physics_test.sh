@@ -26,12 +26,13 @@ stepping=$(grep -n '^physics stepping on$' <<<"$out" | cut -d: -f1)
 [ -n "$room_on" ] && [ -n "$stepping" ] && [ "$room_on" -lt "$stepping" ] || fail "stepping starts before the room turns on"
 [ -z "$(sed -n "1,${stepping:-1}p" <<<"$out" | grep '^physics step ')" ] || fail "the world steps before the first visibility check"
 
-# From then on, one step per frame, numbered as the frame, with the frame's time and the floor's body.
+# From then on, one step per frame, numbered as the frame, with the frame's time and the bodies of
+# the room's floor, the walkway and the prop.
 steps=$(grep '^physics step ' <<<"$out")
 first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
 [ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
-bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 2 awake [01]$' <<<"$steps" | head -n 3)
-[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's and the prop's bodies: $bad"
+bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 3 awake [01]$' <<<"$steps" | head -n 3)
+[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's, the walkway's and the prop's bodies: $bad"
 step_frames=$(cut -d' ' -f3 <<<"$steps")
 frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
 [ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
 # scene, the character scene's two old men with their tables, tuning, first actions and idle states, and a
-# place line after every update at their player starts; and the level's two hits on the first player,
-# half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
+# place line after every update at their player starts, standing on the walkway; and the level's two hits on
+# the first player, half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -34,10 +34,11 @@ for p in 0 1; do
     [ "$(wc -l <<<"$tuning")" = 1 ] || fail "player $p does not print one tuning line: $tuning"
     [ "$(sed 's/^player [01] tuning //; s/=[^ ]*//g' <<<"$tuning")" = "$keys" ] || fail "player $p's tuning keys are not the fifteen: $tuning"
 done
-# One place line per update from the scene's first frame on, none with a changed place.
-places=$(grep -c '^player 0 pos=' <<<"$out")
+# One place line per update from the scene's first frame on; the second player, whom nothing hits,
+# never leaves its place.
+places=$(grep -c '^player 1 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"
-[ "$(grep '^player 0 pos=' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 0 pos=' <<<"$out" | sort -u | head -n 3)"
+[ "$(grep '^player 1 pos=' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 1 pos=' <<<"$out" | sort -u | head -n 3)"
 
 # The hits: "Hit" records of damage 1 (0x3F800000) from the two timers, less than 0.7 s (42 frames) apart.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --trace=frame,events

@@ -3,9 +3,11 @@
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zStandInPlayer.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/Physics/PhysicsData.h"
@@ -35,6 +37,7 @@ void MakeKitCompanions(bool kitStarting) {
 void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
+        zStandInPlayer::ReleaseAllProxies();
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();
@@ -90,7 +93,11 @@ void xHavok_AddLevelBodies(const xEnt* ent) {
     const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(ent->ogModel ? ent->ogModel->mModelArt.protoEnt : nullptr);
     const hkRootLevelContainer* container = mesh ? mesh->physicsDataContainer : nullptr;
     if (!container) return;
-    for (const PhysicsKit::PhysicsSystem* system : container->systems) xHavok_AddToSimWorld(system);
+    // The room owns its level geometry: what touches it learns what it stands on.
+    for (const PhysicsKit::PhysicsSystem* system : container->systems) {
+        for (int i = 0; i < system->bodyCount(); ++i) system->body(i)->setUserData(reinterpret_cast<uintptr_t>(static_cast<const xBase*>(ent)));
+        xHavok_AddToSimWorld(system);
+    }
 }
 
 const void* xHavok_LoadPhysicsData(const void* blob, const hkRootLevelContainer** container, int* collFilter) {

@@ -32,7 +32,8 @@ void xHavok_DeleteAndCreate();
 
 class xEnt;
 /// Adds the systems of the entity's collision mesh to the world as they are: level geometry, whose
-/// physics data is placed in the world's frame (the rooms' floors and walls).
+/// physics data is placed in the world's frame (the rooms' floors and walls). The entity becomes
+/// their owner (their user data), as for every game object's bodies.
 void xHavok_AddLevelBodies(const xEnt* ent);
 
 /// Reads the 16-byte physics header at the blob's start (tag, data size, collision filter, a word

@@ -5,7 +5,9 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/ShadowSimpleCache.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeAsset.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 
 namespace World {
 
@@ -50,7 +52,10 @@ void ModelInstanceArticle::ShadowCacheFill(uint64_t protoID, ModelInstanceArticl
         const size_t mark = allocator.Mark();
         auto* cache = static_cast<Graphics::ShadowSimpleCache*>(allocator.Alloc(sizeof(Graphics::ShadowSimpleCache), alignof(Graphics::ShadowSimpleCache)));
         EntityManager* manager = GetEntityManager();
-        const auto* record = manager ? static_cast<const ModelPrototypeAsset*>(manager->FindAsset(protoID)) : nullptr;
+        // The prototype's own record, behind any prefix of its blob.
+        const EntityHandleBase* proto = manager ? manager->FindHandle(protoID) : nullptr;
+        const auto* record = proto && proto->entity && proto->typeID == kModelTid ? static_cast<const ModelPrototypeEntity*>(proto->entity)->asset
+                                                                                  : nullptr;
         const uint64_t texture = record && record->shadowTextureID.Get() != 0 ? record->shadowTextureID.Get() : shadowID;
         if (!cache || !record || texture == 0) {
             allocator.Release(mark);

@@ -3,11 +3,15 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Schema/LogicRecords.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
@@ -151,6 +155,32 @@ TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
     EXPECT_TRUE(room->ogModel->shown);
     zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);
     EXPECT_FALSE(room->ogModel->shown);
+}
+
+TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
+    ASSERT_TRUE(LoadScene(PackText()));
+    auto* walkway = Find<xBSP>(0x0000000200000140);
+    ASSERT_NE(walkway, nullptr);
+    EXPECT_EQ(walkway->baseType, kBSPTypeIndex);
+    EXPECT_TRUE(walkway->alwaysVisible);
+    EXPECT_TRUE(walkway->alwaysCollide);
+    ASSERT_NE(walkway->ogModel, nullptr) << Captured();
+    const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(walkway->ogModel->mModelArt.protoEnt);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->numSurfaces, 3);
+    // Triangle k (its shape key) in patch order, two each: plain (friction 1), sticky, slippery (0.5).
+    struct Patch {
+        float friction;
+        bool sticky;
+    };
+    const Patch patches[] = {{1.0f, false}, {1.0f, false}, {1.0f, true}, {1.0f, true}, {0.5f, false}, {0.5f, false}};
+    for (int k = 0; k < 6; ++k) {
+        const int index = mesh->triMesh.triInfo[k].surfaceID.Get();
+        ASSERT_TRUE(index >= 0 && index < mesh->numSurfaces && mesh->surfaceTable[index]) << k;
+        const auto* surface = static_cast<const Zozu::SurfaceGamePlay*>(mesh->surfaceTable[index]->BlobData());
+        EXPECT_EQ(surface->Friction.Get(), patches[k].friction) << k;
+        EXPECT_EQ(surface->Sticky != 0, patches[k].sticky) << k;
+    }
 }
 
 } // namespace

@@ -173,9 +173,17 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
     zPlayer* p = globals.players.playerArray[0];
     p->actionManager.Reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=39\nplayer 0 action none->0x00 \"\"\n");
+              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=31\nplayer 0 action none->0x00 \"\"\n");
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u);
-    for (uint32_t id = 0; id < 0x28; ++id) EXPECT_NE(p->actionManager.GetAction(id), nullptr) << id;
+    for (uint32_t id = 0; id < 0x28; ++id) {
+        zPlayerAction* action = p->actionManager.GetAction(id);
+        ASSERT_NE(action, nullptr) << id;
+        EXPECT_EQ(action->GetID(), id);
+        // The engine-level ground and air actions are there: idle, skid stop, walk, run, slip, jump,
+        // fall, land and walk start.
+        const bool engineLevel = id <= 0x07 || id == 0x10;
+        EXPECT_EQ(action->AsCommonAction() != nullptr, engineLevel) << id;
+    }
 }
 
 TEST_F(zPlayerResourcesTest, LoadingThePlayerScenesDoesNothingWhilePlayersExist) {

@@ -148,6 +148,31 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, AContactAtTheFeetGivesThe
     }
 }
 
+TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, TheSurfaceUnderTheFeetIsThePlayersGroundSurface) {
+    Zozu::SurfaceGamePlay sticky{};
+    sticky.Sticky = 1;
+    ground_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&sticky);
+    ground_.baseType = 58;
+    struct Case {
+        const char* what;
+        uint16_t baseFlags;
+        float height;
+        bool surface;
+    };
+    const Case cases[] = {
+        {"at the feet", kBaseIsEntity, 0.0f, true},
+        {"above the feet", kBaseIsEntity, 0.5f, false},
+        {"at the feet again", kBaseIsEntity, 0.1f, true},
+        {"not an entity", 0, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        ground_.baseFlags = c.baseFlags;
+        const CdPoint point = Point(Vec3{0, c.height, 0}, Vec3{0, 1, 0});
+        Process(&point, 1);
+        EXPECT_EQ(players_[0].pSurface, c.surface ? ground_.pSurface : nullptr) << c.what;
+    }
+}
+
 TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, TheFloorNormalIsTheMostUprightOfTheStepsContacts) {
     const Vec3 slope{0.6f, 0.8f, 0.0f}, flat{0, 1, 0};
     const CdPoint slopeFirst[] = {Point(Vec3{}, slope), Point(Vec3{}, flat)};

@@ -6,12 +6,36 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Shared/ByteOrder.h"
 
+#include <algorithm>
+
 namespace Domains {
+
+bool BlobParamEntries(const void* data, int32_t blobSize, uint32_t& offset, uint32_t& bytes) {
+    offset = bytes = 0;
+    const auto* b = static_cast<const unsigned char*>(data);
+    if (!b || blobSize < 4 || Shared::LoadBE<uint32_t>(b) != kParamPrefix) return true;
+    if (blobSize < static_cast<int32_t>(kParamPrefixHeaderBytes)) return false;
+    const uint64_t start = kParamPrefixHeaderBytes + uint64_t{kParamPrefixRecordBytes} * Shared::LoadBE<uint32_t>(b + 4);
+    const uint64_t length = Shared::LoadBE<uint32_t>(b + 8);
+    if (start + length > static_cast<uint64_t>(blobSize)) return false;
+    offset = static_cast<uint32_t>(start);
+    bytes = static_cast<uint32_t>(length);
+    return true;
+}
 
 bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
     offset = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (!bytes || blobSize < 4 || Shared::LoadBE<uint32_t>(bytes) != kHavokPrefix) return true;
+    if (!bytes || blobSize < 4) return true;
+    const uint32_t tag = Shared::LoadBE<uint32_t>(bytes);
+    if (tag == kParamPrefix) {
+        uint32_t entries = 0, length = 0;
+        if (!BlobParamEntries(data, blobSize, entries, length)) return false;
+        const uint64_t padded = (uint64_t{entries} + length + 15) / 16 * 16;
+        offset = static_cast<uint32_t>(std::min<uint64_t>(padded, static_cast<uint64_t>(blobSize)));
+        return true;
+    }
+    if (tag != kHavokPrefix) return true;
     if (blobSize < 16) return false;
     const uint64_t start = 16ull + Shared::LoadBE<uint32_t>(bytes + 4);
     if (start > static_cast<uint64_t>(blobSize)) return false;
@@ -24,7 +48,8 @@ bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t
     const auto id = static_cast<unsigned long long>(uid);
     uint32_t at = 0;
     if (!BlobRecordOffset(data, blobSize, at)) {
-        OSReport("blob 0x%016llX %s refused: its 'HAVK' prefix runs past its %d bytes\n", id, type.tidName, blobSize);
+        OSReport("blob 0x%016llX %s refused: its '%s' prefix runs past its %d bytes\n", id, type.tidName,
+                 Shared::LoadBE<uint32_t>(data) == kParamPrefix ? "FNIM" : "HAVK", blobSize);
         return false;
     }
     if (!data || !type.fixCB) return true;

@@ -36,12 +36,24 @@ struct BlobAddArg {
 /// header's second word gives, then its record.
 constexpr uint32_t kHavokPrefix = 0x4841564B;
 
-/// Where a blob's record starts in its data: 0, or 16 plus the length of a 'HAVK' prefix. False
-/// when the prefix claims more bytes than the blob has.
+/// 'FNIM': a blob whose data starts with it holds named parameters before its record: a 20-byte
+/// header (the tag, a count n of 56-byte records, the byte length P of the parameter entries, 8
+/// zero bytes), the n records, the P bytes of entries, then zero bytes up to a multiple of 16; the
+/// record follows (a model's parameters sit in front of its Model record this way).
+constexpr uint32_t kParamPrefix = 0x464E494D;
+constexpr uint32_t kParamPrefixHeaderBytes = 20;
+constexpr uint32_t kParamPrefixRecordBytes = 56;
+
+/// Where the parameter entries of a blob's 'FNIM' prefix lie: their offset and byte length (0 and
+/// 0 for a blob without the prefix). False when the prefix claims more bytes than the blob has.
+bool BlobParamEntries(const void* data, int32_t blobSize, uint32_t& offset, uint32_t& bytes);
+/// Where a blob's record starts in its data: 0, 16 plus the length of a 'HAVK' prefix, or the
+/// padded length of an 'FNIM' prefix (the blob's end when no record follows). False when the
+/// prefix claims more bytes than the blob has.
 bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
 /// Runs the record fix of type index `typeIndex` over a blob's `blobSize` bytes at `data`: Check
 /// proves that the record fits without writing, Apply fixes it. False (with a report naming the
-/// blob) when its 'HAVK' prefix or its record does not fit; a blob without data or a type without
+/// blob) when its prefix or its record does not fit; a blob without data or a type without
 /// a fix passes. A passed check pass is kept in `checked` when it is given; with `inPlace` it makes
 /// the writes it proves as it goes, where it can (World::Fixup::WriteProvenInPlace), for a record
 /// whose bytes will not move.

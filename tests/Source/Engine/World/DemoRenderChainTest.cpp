@@ -44,6 +44,12 @@ const std::map<uint64_t, std::string> kDancerModelChain = {
 const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};
 // The room prop's own blobs: a model drawn with the quad's geometry, and its collision mesh.
 const std::map<uint64_t, std::string> kPropOwnBlobs = {{0x0000000200000130, "Model"}, {0x0000000200000131, "CollisionMeshBlob"}};
+// The walkway's: its model, static geometry with its streams, display list and material, and its
+// collision mesh (its patches' surfaces are the game's objects).
+const std::map<uint64_t, std::string> kWalkwayBlobs = {
+    {0x0000000200000141, "Model"},   {0x0000000200000142, "StaticGeometry"}, {0x0000000200000143, "RawBlob"},
+    {0x0000000200000144, "RawBlob"}, {0x0000000200000145, "RawBlob"},        {0x0000000200000146, "RawBlob"},
+    {0x0000000200000147, "RawBlob"}, {0x0000000200000148, "Material"},       {0x0000000200000150, "CollisionMeshBlob"}};
 
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
@@ -102,8 +108,9 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     // The dancer's own blobs are the ones its model chain does not share with the quad.
-    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() - 8 + kDancerAnimations.size() + kPropOwnBlobs.size())
-        << "the level's render blobs are the quad's, the dancer's and the prop's chains";
+    ASSERT_EQ(registered.size(),
+              kQuadChain.size() + kDancerModelChain.size() - 8 + kDancerAnimations.size() + kPropOwnBlobs.size() + kWalkwayBlobs.size())
+        << "the level's render blobs are the quad's, the dancer's, the prop's and the walkway's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);

@@ -130,6 +130,54 @@ TEST_F(ModelPrototypeEntityTest, AnInstanceTakesItsShadowAndLightGroupFromItsOve
     }
 }
 
+// A model's 'FNIM' parameter prefix: the tag, one 56-byte record to skip, `entryBytes` bytes of
+// parameter entries, then zero bytes up to a multiple of 16 (the record's start).
+std::vector<unsigned char> ParamPrefix(uint32_t entryBytes, uint32_t claimedBytes) {
+    std::vector<unsigned char> b(20 + 56 + entryBytes, 0x11);
+    Shared::StoreBE<uint32_t>(b.data(), 0x464E494D);
+    Shared::StoreBE<uint32_t>(b.data() + 4, 1);
+    Shared::StoreBE<uint32_t>(b.data() + 8, claimedBytes);
+    std::fill(b.begin() + 12, b.begin() + 20, 0);
+    b.resize((b.size() + 15) / 16 * 16, 0);
+    return b;
+}
+
+TEST_F(ModelPrototypeEntityTest, AModelBehindAParameterPrefixLoadsAsTheSameModelWithout) {
+    uint64_t uid = 0x500;
+    for (bool prefixed : {false, true}) {
+        SCOPED_TRACE(prefixed);
+        const uint64_t geometry = GeometryChain(uid);
+        std::vector<unsigned char> bytes = prefixed ? ParamPrefix(12, 12) : std::vector<unsigned char>{};
+        const std::vector<unsigned char> model =
+            Model({.lightMask = 1, .shadowColor = 0x80000001, .shadowMaxDepth = 5.0f, .geometries = {geometry}, .rendCount = 1, .transformCount = 2});
+        bytes.insert(bytes.end(), model.begin(), model.end());
+        Put(uid + 3, "Model", bytes);
+        World::EntityHandleBase* h = Put(uid + 4, "Basic3D", Basic3D({.model = uid + 3}));
+        h->Activate(Util::Referrer{});
+        ASSERT_NE(h->entity, nullptr) << Captured();
+        const Graphics::ModelPrototype::Desc& d = PrototypeOf(Mgr().FindHandle(uid + 3))->modelProto.desc;
+        EXPECT_EQ(d.transformCount, 2);
+        EXPECT_EQ(d.rendCount, 1);
+        EXPECT_EQ(d.geomCount, 1);
+        const Graphics::Renderable3D& r = static_cast<World::Basic3DEntity*>(h->entity)->modelArt.model.GetRenderable(0);
+        EXPECT_EQ(r.GetLightMask(), 0x1);
+        EXPECT_FLOAT_EQ(r.shadowColor.data.x, 128 / 255.0f);
+        EXPECT_FLOAT_EQ(r.shadowCastDepth, 5.0f);
+        h->Release(Util::Referrer{});
+        uid += 0x10;
+    }
+}
+
+TEST_F(ModelPrototypeEntityTest, AParameterPrefixRunningPastItsBlobRefusesTheBlob) {
+    std::vector<unsigned char> bytes = ParamPrefix(12, 0x1000);
+    const std::vector<unsigned char> model = Model({.rendCount = 0});
+    bytes.insert(bytes.end(), model.begin(), model.end());
+    World::EntityHandleBase* h = Mgr().InsertHandle(0x520);
+    Domains::BlobAddArg arg = Blob(xStrHash("Model"), bytes);
+    EXPECT_FALSE(h->InitForBlobloid(&arg));
+    EXPECT_NE(Captured().find("blob 0x0000000000000520 Model refused: its 'FNIM' prefix runs past its"), std::string::npos) << Captured();
+}
+
 } // namespace
 
 namespace {
