@@ -3,6 +3,7 @@
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zGlobals.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -35,6 +36,7 @@ void MakeKitCompanions(bool kitStarting) {
 void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
+        globals.players.ForEach([](zPlayer* p) { p->HavokRelease(); });
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();
