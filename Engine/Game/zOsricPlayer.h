@@ -74,6 +74,7 @@ public:
     void Exit() override;
     void InitActions() override;
     void HavokSetup() override;
+    void HavokRelease() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
 
     // Frame steps.

@@ -67,19 +67,24 @@ void zOsricPlayer::HavokSetup() {
     pCharacterProxy->addListener(pCharacterProxyListener);
 }
 
-void zOsricPlayer::Exit() {
+void zOsricPlayer::HavokRelease() {
     if (pCharacterProxyListener) {
         if (pCharacterProxy) pCharacterProxy->removeListener(pCharacterProxyListener);
         pCharacterProxyListener->removeReference();
         pCharacterProxyListener = nullptr;
     }
-    actionManager.Exit();
     if (pCharacterProxy) pCharacterProxy->removeReference();
     pCharacterProxy = nullptr;
     if (pPhantomObject) {
         if (pPhantomObject->world()) pPhantomObject->world()->removePhantom(pPhantomObject);
         pPhantomObject->removeReference();
     }
+    pPhantomObject = nullptr;
+}
+
+void zOsricPlayer::Exit() {
+    HavokRelease();
+    actionManager.Exit();
     zVYRNHumanPlayer::Exit();
     // The scene's auto-target objects go with it.
     numAutotargetObjects = 0;

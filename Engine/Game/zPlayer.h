@@ -115,6 +115,9 @@ public:
     virtual void ParseIni() {}
     /// Builds the character's physics (its proxy, last in Init); a plain player has none.
     virtual void HavokSetup() {}
+    /// Lets go of the physics HavokSetup built: at exit, and when the physics kit stops while the
+    /// player stays (the orderly shut-down leaves the scene in place).
+    virtual void HavokRelease() {}
     virtual bool IsJumping() { return false; }
     /// The character's actions, then every action's states in id order.
     virtual void AddStates(xAnimTable* table);

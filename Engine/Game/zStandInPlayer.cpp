@@ -70,10 +70,6 @@ constexpr float kStandInCapsuleLift = 0.05f;
 // Seconds between the footstep ripples of the proxy's listener.
 constexpr float kStandInRippleInterval = 0.25f;
 
-// The stand-ins that hold a proxy, one per party slot at most.
-constexpr int kStandInMaxWithProxy = 4;
-zStandInPlayer* gStandInsWithProxy[kStandInMaxWithProxy] = {};
-
 } // namespace
 
 zStandInPlayer::zStandInPlayer() {
@@ -118,11 +114,6 @@ void zStandInPlayer::HavokSetup() {
     capRadius = r;
     pPhantomObject = phantom;
     xHavok_AddToSimWorld(phantom);
-    for (zStandInPlayer*& slot : gStandInsWithProxy) {
-        if (slot) continue;
-        slot = this;
-        break;
-    }
     proxyListener_ = zVYRNPlayerCharacterProxyCollisionListener::Create(this, kStandInRippleInterval,
                                                                         System::GetBaseTime().GetSeconds() + kStandInRippleInterval);
     if (proxyListener_) pCharacterProxy->addListener(proxyListener_);
@@ -134,23 +125,16 @@ void zStandInPlayer::Reset() {
 }
 
 void zStandInPlayer::Exit() {
-    ReleaseProxy();
+    HavokRelease();
     zVYRNPlayer::Exit();
 }
 
 void zStandInPlayer::Deactivate() {
-    ReleaseProxy();
+    HavokRelease();
     zVYRNPlayer::Deactivate();
 }
 
-void zStandInPlayer::ReleaseAllProxies() {
-    for (zStandInPlayer* p : gStandInsWithProxy)
-        if (p) p->ReleaseProxy();
-}
-
-void zStandInPlayer::ReleaseProxy() {
-    for (zStandInPlayer*& slot : gStandInsWithProxy)
-        if (slot == this) slot = nullptr;
+void zStandInPlayer::HavokRelease() {
     if (pCharacterProxy) {
         if (proxyListener_) pCharacterProxy->removeListener(proxyListener_);
         xHavok_RemoveFromSimWorld(pCharacterProxy->shapePhantom());

@@ -31,14 +31,13 @@ public:
     /// The proxy and its listener leave with the player, at its scene's exit or when it goes.
     void Exit() override;
     void Deactivate() override;
-    /// Every stand-in's proxy and listener go: the physics kit stops with the players still there.
-    static void ReleaseAllProxies();
-
-private:
-    void ReleaseProxy();
     /// A capsule phantom on the players' layer, the proxy that walks it and the contact listener of
     /// the game-level players; nothing without a physics world or when the proxy exists.
-    void HavokSetup();
+    void HavokSetup() override;
+    /// The proxy and its listener go: at exit, or when the physics kit stops with the player still there.
+    void HavokRelease() override;
+
+private:
 
     zVYRNPlayerCharacterProxyCollisionListener* proxyListener_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
-#include "Engine/Game/zStandInPlayer.h"
+#include "Engine/Game/zGlobals.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -37,7 +37,7 @@ void MakeKitCompanions(bool kitStarting) {
 void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
-        zStandInPlayer::ReleaseAllProxies();
+        globals.players.ForEach([](zPlayer* p) { p->HavokRelease(); });
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();

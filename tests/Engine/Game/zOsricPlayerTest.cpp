@@ -179,6 +179,16 @@ TEST_F(zOsricPlayerTest, WithoutAPhysicsWorldHeHasNoProxy) {
     Physics::HavokStartup();
 }
 
+TEST_F(zOsricPlayerTest, WhenThePhysicsKitStopsHeLetsGoOfHisProxy) {
+    InitOsric();
+    ASSERT_NE(p_.pCharacterProxy, nullptr);
+    Physics::HavokShutdown();
+    EXPECT_EQ(p_.pPhantomObject, nullptr);
+    EXPECT_EQ(p_.pCharacterProxy, nullptr);
+    EXPECT_EQ(p_.pCharacterProxyListener, nullptr);
+    Physics::HavokStartup();
+}
+
 TEST_F(zOsricPlayerTest, HisFourCaneAttacksHitAtTheCaneBone) {
     struct Attack {
         const char* state;
