@@ -142,6 +142,8 @@ public:
     // The abstract body measures and the safe place a character gives.
     virtual xVec3 GetGoodPos(zPlayer* player, int back) = 0;
     virtual float GetCapsuleHeight() = 0;
+    /// The stick's speed tier of this frame (0 still, 1 walk, 2 run), for the place trace.
+    int SpeedTier() const override { return speed; }
     virtual float GetRigidBodyHeight() = 0;
 
     // Stick control.
