@@ -50,6 +50,16 @@ bool PlayerPadsHandedOut() {
     return false;
 }
 
+// Turns the frame to a heading about the vertical, its rotation record too: the turns to face a
+// direction rotate the record about its axis, which an entity reset leaves as Euler angles.
+void FaceYaw(xEntFrame* frame, float yaw) {
+    const xVec3 at = frame->mat.pos;
+    xMat3x3RotY(&frame->mat, yaw);
+    frame->mat.pos = at;
+    frame->rot = {{0.0f, 1.0f, 0.0f}, yaw};
+    frame->oldrot = frame->rot;
+}
+
 // The player trace of the place and velocity each frame.
 void PlayerTracePlace(const zPlayer* p) {
     if (!Host::TraceOn(Host::Trace::Player)) return;
@@ -133,11 +143,7 @@ void zPlayer::Reset() {
     awardState = MGAward_None;
     if (asset) {
         xEntReset(this);
-        if (frame) {
-            const xVec3 at = frame->mat.pos;
-            xMat3x3RotY(&frame->mat, xEntAssetAngles(asset).x);
-            frame->mat.pos = at;
-        }
+        if (frame) FaceYaw(frame, xEntAssetAngles(asset).x);
     }
     const xVec3 at = FramePosition();
     for (xVec3& p : positionBuffer) p = at;
@@ -263,7 +269,7 @@ void zPlayer::Update_Prediction(float dt) {
 
 void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
     if (frame) {
-        xMat3x3RotY(&frame->mat, yaw);
+        FaceYaw(frame, yaw);
         frame->mat.pos = at;
         frame->oldmat = frame->mat;
         lastmat = frame->mat;

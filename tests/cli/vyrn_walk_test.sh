@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the demo disc with the demo's controller script, tracing the players: the first player, the old
 # man, stands on the walkway at his start (-2, 0.01, -1); remote 0's Nunchuk stick at half tilt walks
-# him at half his run speed through the idle's move start into the walk, A jumps him, and the stick
-# pushed fully runs him at 4.4 units a second.
+# him at half his run speed through the idle's move start into the walk; pushed fully, it runs him at
+# 4.4 units a second; A jumps him from the run over the sticky patch onto the slippery one, a unit
+# lower, where the stick pushed right turns him towards -x and he stops.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -27,7 +28,12 @@ walk=$(awk '$2 == "0.0100" && $6 == 1 { printf "%.4f\n", sqrt($4 * $4 + $5 * $5)
 grep -qx '2.2222' <<<"$walk" || fail "the first player never walks at 2.2 units a second: $(tr '\n' ' ' <<<"$walk")"
 run=$(awk '$2 == "0.0100" && $6 == 2 { printf "%.4f\n", sqrt($4 * $4 + $5 * $5) }' <<<"$places" | sort -u)
 grep -qx '4.4000' <<<"$run" || fail "the first player never runs at 4.4 units a second: $(tr '\n' ' ' <<<"$run")"
-# The jump lifts him off the walkway and he comes down onto it again.
+# The jump from the run carries him over the sticky patch and down a unit onto the slippery one; the
+# stick pushed right turns him towards -x, and he stops there, standing (the drop box then holds the
+# controls).
 [ -n "$(awk '$2 > 1.5' <<<"$places")" ] || fail "the jump never lifts him"
-tail -n 1 <<<"$places" | awk '{ exit !($2 > 0.005 && $2 < 0.015) }' || fail "he does not stand on the walkway again: $(tail -n 1 <<<"$places")"
+[ -n "$(awk '$2 == "-0.9900" && $4 < -1.0' <<<"$places")" ] || fail "the first player never turns towards -x on the slippery patch"
+last=$(tail -n 1 <<<"$places")
+read -r x y z vx vz tier <<<"$last"
+[ "$y $vx $vz" = "-0.9900 0.0000 0.0000" ] && awk -v x="$x" -v z="$z" 'BEGIN { exit !(x < -2.2 && z > 4) }' || fail "the first player does not stop on the slippery patch: $last"
 finish

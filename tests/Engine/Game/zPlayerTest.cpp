@@ -1,5 +1,6 @@
 #include "Engine/Game/zPlayer.h"
 
+#include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
@@ -150,6 +151,33 @@ TEST_F(zPlayerTest, ACheckpointPutsThePlayerOnItsGroundAtItsPlaceAndHeading) {
     EXPECT_EQ(frame.mat.pos.x, 5.0f);
     EXPECT_NEAR(frame.mat.at.z, 1.0f, 1e-6f);
     EXPECT_NE(Captured().find("has no character proxy to move to its checkpoint"), std::string::npos);
+}
+
+TEST_F(zPlayerTest, ACheckpointAndAResetTurnTheRotationRecordAboutTheVerticalSoLaterTurnsStayUpright) {
+    // A quarter turn towards -x, then a turn to face +x: both rotate about the vertical, so the
+    // heading stays a unit vector in the ground plane (a rotation record left with the entity reset's
+    // Euler angles (0, 0, 0) as its axis would shrink the heading instead of turning it).
+    zPlayer p;
+    xEntFrame frame{};
+    p.frame = &frame;
+    p.StoreCheckPoint({{1.0f, 0.0f, 1.0f}, -1.5707964f});
+    p.LoadCheckPoint();
+    EXPECT_EQ(frame.rot.axis.y, 1.0f);
+    EXPECT_FLOAT_EQ(frame.rot.angle, -1.5707964f);
+    const xVec3 east{1.0f, 0.0f, 0.0f};
+    xEntTurnToFace(&p, &east, 1.0f, 0.5f);
+    xEntMotionToMatrix(&p, &frame);
+    EXPECT_NEAR(frame.mat.at.x * frame.mat.at.x + frame.mat.at.z * frame.mat.at.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(frame.mat.at.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(frame.mat.pos.x, 1.0f, 1e-6f) << "turning leaves the place";
+
+    Zozu::xEntAsset asset{};
+    asset.Orientation[0] = 1.5707964f;
+    p.asset = &asset;
+    p.Reset();
+    EXPECT_EQ(frame.rot.axis.y, 1.0f);
+    EXPECT_FLOAT_EQ(frame.rot.angle, 1.5707964f);
+    EXPECT_NEAR(frame.mat.at.x, 1.0f, 1e-6f);
 }
 
 TEST_F(zPlayerTest, AccumulatedInfluencesReachTheFrameVelocityAndOnlyTheMomentumlessOneStays) {
