@@ -45,6 +45,9 @@ protected:
         EngineTest::TearDown();
     }
     PhysicsBody* Body(uint32_t baseType, float mass = 1.0f, PhysicsKit::MotionType motion = PhysicsKit::MotionType::Dynamic) {
+        // More owners than the fixture holds would overwrite its other members.
+        if (count_ == kOwners) ADD_FAILURE() << "the fixture holds " << kOwners << " bodies";
+        count_ %= kOwners;
         owners_[count_].baseType = baseType;
         owners_[count_].baseFlags = kBaseIsEntity;
         PhysicsKit::BodyInfo info;
@@ -64,7 +67,8 @@ protected:
     zScene* savedScene_ = nullptr;
     PhysicsShape* ball_ = nullptr;
     PhysicsKit::PhysicsPhantom* probe_ = nullptr;
-    zEnt owners_[8];
+    static constexpr int kOwners = 12;
+    zEnt owners_[kOwners];
     int count_ = 0;
     std::vector<PhysicsBody*> bodies_;
 };
