@@ -10,25 +10,10 @@
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
-#include <new>
-
 namespace {
-
-class zOsricPlayerPendingAction : public zPlayerAction {
-public:
-    explicit zOsricPlayerPendingAction(uint32_t id) : id_(id) {}
-    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
-                            SpecialActions) override {}
-    uint32_t GetID() override { return id_; }
-    bool IsPending() const override { return true; }
-    void AddStates(xAnimTable*) override {}
-    void AddActionTransitions(xAnimTable*) override {}
-
-private:
-    uint32_t id_;
-};
 
 // The ids in the order his actions are made; each id once, so every entry is filled.
 constexpr uint8_t kOsricActionOrder[kOsricActionCount] = {
@@ -47,28 +32,22 @@ constexpr bool OsricOrderFillsTable() {
 }
 static_assert(OsricOrderFillsTable(), "every id of the table is made exactly once");
 
-template <typename T, typename... Args>
-zPlayerAction* OsricNewAction(Args... args) {
-    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), 0, eMemMgrTag_Player);
-    return memory ? new (memory) T(args...) : nullptr;
-}
-
 zPlayerAction* OsricNewActionOfId(uint32_t id) {
     switch (id) {
-    case zCommonActionID::Idle: return OsricNewAction<zOsricPlayerIdle>();
-    case zCommonActionID::SkidStop: return OsricNewAction<zPlayerSkidStop>();
-    case zCommonActionID::Walk: return OsricNewAction<zOsricPlayerWalk>();
-    case zCommonActionID::Run: return OsricNewAction<zOsricPlayerRun>();
-    case zCommonActionID::Slip: return OsricNewAction<zPlayerSlip>();
-    case zCommonActionID::Jump: return OsricNewAction<zOsricPlayerJump>();
-    case zVYRNActionID::AIJump: return OsricNewAction<zOsricPlayerAIJump>();
-    case zCommonActionID::Fall: return OsricNewAction<zOsricPlayerFall>();
-    case zCommonActionID::Land: return OsricNewAction<zOsricPlayerLand>();
-    case zCommonActionID::WalkStart: return OsricNewAction<zPlayerWalkStartVYRN>();
-    case zCommonActionID::Hit: return OsricNewAction<zOsricPlayerHit>();
-    case zCommonActionID::HitLaunch: return OsricNewAction<zPlayerHitLaunch>();
-    case zVYRNActionID::Melee: return OsricNewAction<zOsricPlayerMelee>();
-    default: return OsricNewAction<zOsricPlayerPendingAction>(id);
+    case zCommonActionID::Idle: return zPlayerActionNew<zOsricPlayerIdle>();
+    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
+    case zCommonActionID::Walk: return zPlayerActionNew<zOsricPlayerWalk>();
+    case zCommonActionID::Run: return zPlayerActionNew<zOsricPlayerRun>();
+    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
+    case zCommonActionID::Jump: return zPlayerActionNew<zOsricPlayerJump>();
+    case zVYRNActionID::AIJump: return zPlayerActionNew<zOsricPlayerAIJump>();
+    case zCommonActionID::Fall: return zPlayerActionNew<zOsricPlayerFall>();
+    case zCommonActionID::Land: return zPlayerActionNew<zOsricPlayerLand>();
+    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
+    case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
+    case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
+    case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
+    default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/zCommonPlayerActionFall.h"
-#include "Engine/Game/zCommonPlayerActionIdle.h"
-#include "Engine/Game/zCommonPlayerActionJump.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionFall.h"
+#include "Engine/Game/zVYRNPlayerActionIdle.h"
+#include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsFilter.h"
@@ -17,44 +19,24 @@
 
 #include <algorithm>
 #include <iterator>
-#include <new>
 
 namespace {
 
-// Keeps every step's base behaviour and owns no state.
-class zStandInPlaceholder : public zPlayerAction {
-public:
-    explicit zStandInPlaceholder(uint32_t id) : id_(id) {}
-    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
-                            SpecialActions) override {}
-    uint32_t GetID() override { return id_; }
-    bool IsPending() const override { return true; }
-    void AddStates(xAnimTable*) override {}
-    void AddActionTransitions(xAnimTable*) override {}
-
-private:
-    uint32_t id_;
-};
-
-template <typename T, typename... Args>
-zPlayerAction* StandInNewAction(Args... args) {
-    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), 0, eMemMgrTag_Player);
-    return memory ? new (memory) T(args...) : nullptr;
-}
-
-// The engine-level actions that exist, each at its own id.
-zPlayerAction* StandInEngineAction(uint32_t id) {
+// The ground and air actions that exist, each at its own id: the game-level ones where the game
+// has its own, the engine-level ones where it keeps them.
+zPlayerAction* StandInAction(uint32_t id) {
     switch (id) {
-    case zCommonActionID::Idle: return StandInNewAction<zPlayerIdle>();
-    case zCommonActionID::SkidStop: return StandInNewAction<zPlayerSkidStop>();
-    case zCommonActionID::Walk: return StandInNewAction<zPlayerWalk>();
-    case zCommonActionID::Run: return StandInNewAction<zPlayerRun>();
-    case zCommonActionID::Slip: return StandInNewAction<zPlayerSlip>();
-    case zCommonActionID::Jump: return StandInNewAction<zPlayerJump>();
-    case zCommonActionID::Fall: return StandInNewAction<zPlayerFall>();
-    case zCommonActionID::Land: return StandInNewAction<zPlayerLand>();
-    case zCommonActionID::WalkStart: return StandInNewAction<zPlayerWalkStart>();
-    default: return StandInNewAction<zStandInPlaceholder>(id);
+    case zCommonActionID::Idle: return zPlayerActionNew<zPlayerIdleVYRN>();
+    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
+    case zCommonActionID::Walk: return zPlayerActionNew<zPlayerWalkVYRN>();
+    case zCommonActionID::Run: return zPlayerActionNew<zPlayerRunVYRN>();
+    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
+    case zCommonActionID::Jump: return zPlayerActionNew<zPlayerJumpVYRN>();
+    case zVYRNActionID::AIJump: return zPlayerActionNew<zPlayerAIJump>();
+    case zCommonActionID::Fall: return zPlayerActionNew<zPlayerFallVYRN>();
+    case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
+    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
+    default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
 
@@ -80,7 +62,7 @@ zStandInPlayer::zStandInPlayer() {
 void zStandInPlayer::InitActions() {
     actionManager.Init(kStandInActionCount);
     for (uint32_t id = 0; id < kStandInActionCount; ++id)
-        if (zPlayerAction* action = StandInEngineAction(id)) actionManager.Add(this, action);
+        if (zPlayerAction* action = StandInAction(id)) actionManager.Add(this, action);
 }
 
 void zStandInPlayer::Init(Zozu::xEntPlayerAsset* record) {
