@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNPlayerActionMelee.h"
 
 #include <initializer_list>
 
@@ -104,6 +105,8 @@ void zPlayerLandVYRN::AddActionTransitions(xAnimTable* table) {
     LandVYRNTransition(table, "Land*", "JumpCycleIdle01", zPlayerJumpVYRN::anVyrnJumpCheck, anStopCheck);
     LandVYRNTransition(table, "Land*", "JumpCycleMoving01", zPlayerJumpVYRN::anVyrnJumpCheck, anMoveCheck);
     LandVYRNTransition(table, moving, "RunStop01", anStopCheck, nullptr);
+    LandVYRNTransition(table, "LandIdle#", "Melee", zPlayerMelee::anStartMeleeCheck, nullptr);
+    LandVYRNTransition(table, "LandMoving#", "MeleeMoving", zPlayerMelee::anStartMeleeCheck, nullptr);
     using namespace zVYRNActionID;
     zCommonPlayerActionsStandardTransitions(manager, table, "Land*",
                                             {HouseFloat, Trapped, Plant, CaveWorm, Swim, QuibSpringboard, HouseBalloonBounce, Slide,

@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNPlayerActionMelee.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void zPlayerWalkVYRN::AddActionTransitions(xAnimTable* table) {
     zCommonPlayerActionsStandardTransitions(manager, table, "Walk*",
                                             {StepUp, QuibSpringboard, HouseBalloonBounce, HouseFloat, zCommonActionID::Fall});
     LocoMelee(manager, table, "Walk*Stop01");
+    LocoExit(table, "Walk*", "MeleeMoving", zPlayerMelee::anStartMeleeMovingCheck, nullptr, b, 0);
     zCommonPlayerActionsStandardTransitions(manager, table, "Walk*", {PushPull, zCommonActionID::CustomAnim, Trapped, Plant, CaveWorm, Untie});
     zVYRNPlayerActionsSummonTransitions(manager, table, "Walk*");
     zCommonPlayerActionsStandardTransitions(manager, table, "Walk*",
@@ -188,6 +190,7 @@ void zPlayerRunVYRN::AddActionTransitions(xAnimTable* table) {
     using namespace zVYRNActionID;
     zCommonPlayerActionsStandardTransitions(manager, table, "Run*", {StepUp});
     LocoMelee(manager, table, "RunStop01 Run180Turn01");
+    LocoExit(table, "Run*", "MeleeMoving", zPlayerMelee::anStartMeleeMovingCheck, nullptr, b, 0);
     zCommonPlayerActionsStandardTransitions(manager, table, "Run*",
                                             {HouseFloat, HouseBalloonBounce, PushPull, zCommonActionID::CustomAnim, Trapped, Plant, CaveWorm,
                                              Untie, Hidden});

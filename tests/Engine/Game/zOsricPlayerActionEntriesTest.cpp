@@ -1,6 +1,7 @@
 #include "Engine/Game/zOsricPlayerActionAir.h"
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
+#include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "zOsricPlayerActionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ class zOsricPlayerActionEntriesTest : public OsricActionTest {
 protected:
     void SetUp() override {
         OsricActionTest::SetUp();
-        Table({&idle_, &walk_, &run_, &jump_, &aiJump_, &fall_, &land_});
+        Table({&idle_, &walk_, &run_, &jump_, &aiJump_, &fall_, &land_, &melee_});
     }
     std::vector<std::string> EntriesOf(zPlayerAction& action) { return RequestsOf(action, 0x27); }
 
@@ -40,6 +41,7 @@ protected:
     zOsricPlayerAIJump aiJump_;
     zOsricPlayerFall fall_;
     zOsricPlayerLand land_;
+    zOsricPlayerMelee melee_;
 };
 
 TEST_F(zOsricPlayerActionEntriesTest, EachStateFamilyOffersItsSpecialActionsInColumnOrder) {
@@ -68,6 +70,29 @@ TEST_F(zOsricPlayerActionEntriesTest, TheRagdollFallIsTriedBeforeEverySpecialAct
             if (std::string(l->T->Dest->Name).rfind("Entry", 0) == 0) specials.emplace_back(l->T->Dest->Name);
         ASSERT_FALSE(specials.empty()) << source;
         EXPECT_EQ(specials.front(), "Entry27") << source;
+    }
+}
+
+TEST_F(zOsricPlayerActionEntriesTest, WalkingRunningAndLandingSwingTheCaneOnTheMove) {
+    for (zPlayerAction* a : {static_cast<zPlayerAction*>(&walk_), static_cast<zPlayerAction*>(&run_), static_cast<zPlayerAction*>(&land_)})
+        a->AddActionTransitions(table_);
+    struct Case {
+        const char* source;
+        const char* dest;
+        xAnimTransitionCB check;
+    };
+    const Case cases[] = {
+        {"Walk01", "MeleeMoving", zPlayerMelee::anStartMeleeMovingCheck},
+        {"Run01", "MeleeMoving", zPlayerMelee::anStartMeleeMovingCheck},
+        {"LandIdle01", "Melee", zPlayerMelee::anStartMeleeCheck},
+        {"LandMoving01", "MeleeMoving", zPlayerMelee::anStartMeleeCheck},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(State(c.source), nullptr) << c.source;
+        bool found = false;
+        for (const xAnimTransitionList* l = State(c.source)->List; l; l = l->Next)
+            found = found || (std::string(l->T->Dest->Name) == c.dest && l->T->EntryConditional == c.check && l->T->BlendRecip > 0.0f);
+        EXPECT_TRUE(found) << c.source << " -> " << c.dest;
     }
 }
 
