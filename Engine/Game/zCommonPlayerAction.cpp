@@ -110,3 +110,10 @@ void zCommonPlayerActionsStandardTransitions(zPlayerActionManager* manager, xAni
                                              std::initializer_list<uint32_t> ids) {
     for (uint32_t id : ids) manager->AddStandardTransitionsTo(id, table, source);
 }
+
+void zCommonPlayerInterAction::Begin() { theInteraction = player->interactionManager.currentInteraction; }
+
+void zCommonPlayerInterAction::End() {
+    theInteraction = nullptr;
+    player->interactionManager.StopCurrentInteraction();
+}

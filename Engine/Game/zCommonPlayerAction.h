@@ -11,6 +11,7 @@
 
 class zCommonPlayer;
 class zVYRNPlayerAction;
+class zInteractionVYRN;
 
 /// Ids of the engine-level actions, which are their indices in every character's table.
 namespace zCommonActionID {
@@ -95,6 +96,18 @@ protected:
     bool NotSlipping() const;
     /// The height of the player's frame (0 without one).
     float FrameHeight() const;
+};
+
+/// An engine-level action a device starts: it holds the device while it runs and stops it at its
+/// end. No engine-level action derives from it; the game's device actions have their own base.
+class zCommonPlayerInterAction : public zCommonPlayerAction {
+public:
+    /// Takes the player's current device.
+    void Begin() override;
+    /// Lets go of the device and stops it.
+    void End() override;
+
+    zInteractionVYRN* theInteraction = nullptr; ///< the device that started the action; null when none
 };
 
 /// Each action's standard transitions from the source, in the order given.

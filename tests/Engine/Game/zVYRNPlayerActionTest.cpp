@@ -215,6 +215,27 @@ TEST_F(zVYRNPlayerActionTest, ADeviceActionHoldsItsDeviceAndStopsItAtTheEnd) {
     EXPECT_EQ(p_.interactionManager.state, eInteractionStateInactive);
 }
 
+TEST_F(zVYRNPlayerActionTest, AnEngineLevelDeviceActionHoldsItsDeviceAndStopsItAtTheEnd) {
+    struct EngineDeviceAction : zCommonPlayerInterAction {
+        void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
+                                SpecialActions) override {}
+        uint32_t GetID() override { return zCommonActionID::CustomAnim; }
+        void AddStates(xAnimTable*) override {}
+        void AddActionTransitions(xAnimTable*) override {}
+    } action;
+    action.player = &p_;
+    TestDevice lever(4);
+    p_.interactionManager.currentInteraction = &lever;
+    p_.interactionManager.state = eInteractionStateActive;
+    action.Begin();
+    EXPECT_EQ(action.theInteraction, &lever);
+    action.End();
+    EXPECT_EQ(action.theInteraction, nullptr);
+    EXPECT_EQ(lever.stops, 1);
+    EXPECT_EQ(p_.interactionManager.currentInteraction, nullptr);
+    EXPECT_EQ(p_.interactionManager.state, eInteractionStateInactive);
+}
+
 TEST_F(zVYRNPlayerActionTest, AComboNeedsThePartnerInItsActionAndWillingToPair) {
     TestVYRNPlayer partner;
     partner.eName = PLAYER_QUIB;
