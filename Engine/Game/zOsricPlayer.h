@@ -74,7 +74,6 @@ public:
     void Exit() override;
     void InitActions() override;
     void HavokSetup() override;
-    void HavokRelease() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
 
     // Frame steps.
@@ -115,7 +114,6 @@ public:
     bool readyToAttachToBosk = false;
     zPry* pryPoint = nullptr;
     float dogLength = 0.0f, curLength = 0.0f, freedomInWaterTime = 0.0f;
-    zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr;
     bool hearingAidOn = false;
     float hearingAidTimer = 0.0f; ///< seconds since the hearing aid went on
     zCombatAttack playerAttackStates[kOsricAttackCount];

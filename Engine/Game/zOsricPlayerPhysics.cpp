@@ -67,21 +67,6 @@ void zOsricPlayer::HavokSetup() {
     pCharacterProxy->addListener(pCharacterProxyListener);
 }
 
-void zOsricPlayer::HavokRelease() {
-    if (pCharacterProxyListener) {
-        if (pCharacterProxy) pCharacterProxy->removeListener(pCharacterProxyListener);
-        pCharacterProxyListener->removeReference();
-        pCharacterProxyListener = nullptr;
-    }
-    if (pCharacterProxy) pCharacterProxy->removeReference();
-    pCharacterProxy = nullptr;
-    if (pPhantomObject) {
-        if (pPhantomObject->world()) pPhantomObject->world()->removePhantom(pPhantomObject);
-        pPhantomObject->removeReference();
-    }
-    pPhantomObject = nullptr;
-}
-
 void zOsricPlayer::Exit() {
     HavokRelease();
     actionManager.Exit();

@@ -15,6 +15,7 @@
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/System/Time.h"
 
 #include <algorithm>
@@ -94,11 +95,12 @@ void zStandInPlayer::HavokSetup() {
         return;
     }
     capRadius = r;
+    // The player keeps its own reference beside the world's, as the game-level release expects.
     pPhantomObject = phantom;
-    xHavok_AddToSimWorld(phantom);
-    proxyListener_ = zVYRNPlayerCharacterProxyCollisionListener::Create(this, kStandInRippleInterval,
+    xHavok_GetWorld()->addPhantom(phantom);
+    pCharacterProxyListener = zVYRNPlayerCharacterProxyCollisionListener::Create(this, kStandInRippleInterval,
                                                                         System::GetBaseTime().GetSeconds() + kStandInRippleInterval);
-    if (proxyListener_) pCharacterProxy->addListener(proxyListener_);
+    if (pCharacterProxyListener) pCharacterProxy->addListener(pCharacterProxyListener);
 }
 
 void zStandInPlayer::Reset() {
@@ -114,15 +116,4 @@ void zStandInPlayer::Exit() {
 void zStandInPlayer::Deactivate() {
     HavokRelease();
     zVYRNPlayer::Deactivate();
-}
-
-void zStandInPlayer::HavokRelease() {
-    if (pCharacterProxy) {
-        if (proxyListener_) pCharacterProxy->removeListener(proxyListener_);
-        xHavok_RemoveFromSimWorld(pCharacterProxy->shapePhantom());
-        pCharacterProxy->removeReference();
-        pCharacterProxy = nullptr;
-    }
-    if (proxyListener_) proxyListener_->removeReference();
-    proxyListener_ = nullptr;
 }

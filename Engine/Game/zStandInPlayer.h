@@ -8,8 +8,6 @@
 
 #include "Engine/Game/zVYRNPlayer.h"
 
-class zVYRNPlayerCharacterProxyCollisionListener;
-
 /// Action ids of the engine-level and game-level actions every character has.
 constexpr uint32_t kStandInActionCount = 0x28;
 
@@ -34,10 +32,4 @@ public:
     /// A capsule phantom on the players' layer, the proxy that walks it and the contact listener of
     /// the game-level players; nothing without a physics world or when the proxy exists.
     void HavokSetup() override;
-    /// The proxy and its listener go: at exit, or when the physics kit stops with the player still there.
-    void HavokRelease() override;
-
-private:
-
-    zVYRNPlayerCharacterProxyCollisionListener* proxyListener_ = nullptr;
 };

@@ -31,6 +31,8 @@ namespace zVYRNPlayerNS {
 extern float INPUT_CHANGE_THRESHOLD;
 } // namespace zVYRNPlayerNS
 
+class zVYRNPlayerCharacterProxyCollisionListener;
+
 class zVYRNPlayer : public zCommonPlayer {
 public:
     /// The default turn rate, 6 pi radians per second.
@@ -76,6 +78,9 @@ public:
     /// Steps the proxy with the contact listener and pushes what it set aside.
     void UpdateCharacterProxy(float dt) override;
     bool IsFloorColliding() override;
+    /// The contact listener, the proxy and the phantom the character's physics set-up made go, each
+    /// once: at exit, or when the physics kit stops with the player still there.
+    void HavokRelease() override;
 
     // The party's health.
     bool IsDead() override;
@@ -175,6 +180,7 @@ public:
     uint32_t inputAngVelIndex = 0;
     float inputSpinningTimer = 0.0f, inputNotSpinningTimer = 0.0f;
     int32_t currAutotargetIndex = -1;
+    zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
 
 private:
     /// Puts the character proxy's phantom in a collision layer.

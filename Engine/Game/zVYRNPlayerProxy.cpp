@@ -2,8 +2,12 @@
 
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxyCollectors.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsWorld.h"
 
 #include <cmath>
 
@@ -54,4 +58,19 @@ void zVYRNPlayerFeedbackMotion(zCommonPlayer* player, float dt) {
     FeedAxis(vel.x, OwnMotion(external.x, pv.x));
     FeedAxis(vel.y, OwnMotion(external.y, pv.y));
     FeedAxis(vel.z, OwnMotion(external.z, pv.z));
+}
+
+void zVYRNPlayer::HavokRelease() {
+    if (pCharacterProxyListener) {
+        if (pCharacterProxy) pCharacterProxy->removeListener(pCharacterProxyListener);
+        pCharacterProxyListener->removeReference();
+        pCharacterProxyListener = nullptr;
+    }
+    if (pCharacterProxy) pCharacterProxy->removeReference();
+    pCharacterProxy = nullptr;
+    if (pPhantomObject) {
+        if (pPhantomObject->world()) pPhantomObject->world()->removePhantom(pPhantomObject);
+        pPhantomObject->removeReference();
+    }
+    pPhantomObject = nullptr;
 }

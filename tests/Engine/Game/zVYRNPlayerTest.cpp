@@ -5,6 +5,7 @@
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "zVYRNPlayerTestSupport.h"
 
 namespace {
@@ -49,6 +50,24 @@ TEST_F(zVYRNPlayerTest, TheStandInIsAliveAfterItsReset) {
     EXPECT_FALSE(standIn.IsDead());
     EXPECT_EQ(standIn.GetMaximumHitPoints(), 6.0f);
     EXPECT_EQ(standIn.GetCurrentHitPoints(), 6.0f);
+}
+
+TEST_F(zVYRNPlayerTest, TheStandInLetsGoOfItsProxyWhenThePhysicsKitStops) {
+    // The kit checks at its stop that no physics object is left alive.
+    Physics::HavokStartup();
+    zStandInPlayer standIn;
+    xEntFrame frame{};
+    standIn.frame = &frame;
+    const zPlayerContainer saved = globals.players;
+    globals.players = {{&standIn}, 1};
+    standIn.HavokSetup();
+    ASSERT_NE(standIn.pCharacterProxy, nullptr);
+    EXPECT_NE(standIn.pCharacterProxyListener, nullptr);
+    Physics::HavokShutdown();
+    EXPECT_EQ(standIn.pPhantomObject, nullptr);
+    EXPECT_EQ(standIn.pCharacterProxy, nullptr);
+    EXPECT_EQ(standIn.pCharacterProxyListener, nullptr);
+    globals.players = saved;
 }
 
 TEST_F(zVYRNPlayerTest, TheSharedHitPointsStayWithinTheMaximumAndBookFatigue) {
