@@ -1,6 +1,5 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; light kits; story
-// moments; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; light kits; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
 // ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
@@ -10,6 +9,7 @@
 #include "Engine/Core/x/xTRC.h"
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/NGStrings.h"
+#include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zFMV.h"
@@ -238,6 +238,8 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
         break;
     // Party and player.
     case 0xF8F4DD6D: StoreCheckPoint(d, params); break;
+    case 0xD13EBDE8: zStoryMoment::Set(true); break;  // "Story Moment Begin"
+    case 0x417938BA: zStoryMoment::Set(false); break; // "Story Moment End"
     case 0x4CCD7CE1: case 0xD2783353: ToPlayers(toEvent, params, 1); break;
     case 0xE01C5AF5: ToPlayers(toEvent, nullptr, 2); break;
     case 0x1ED5DD3A: { // "Reset Player Camera Floor Mount"

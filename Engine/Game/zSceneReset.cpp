@@ -12,6 +12,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
+#include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScene.h"
@@ -63,8 +64,9 @@ void zSceneReset() {
     xRumble::Manager::Get()->Reset();
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
-    // The players' resets, player AI and story moment wait for them.
+    // The players' resets and player AI wait for them.
     zPlayerInputPadMgr::zPlayerInputReset();
+    zStoryMoment::GetInstance()->active = false;
     zViewportReset();
     zNeoDrivenLink::Reset();
     for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)

@@ -10,6 +10,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zPOWGroup.h"
+#include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
@@ -72,7 +73,10 @@ void zSceneSetup() {
     xSceneMovePointSetup(scene);
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up comes between the scene objects and the effect spawns.
-        if (step.type == kSceneSetupFirstAfterPlayers) globals.players.ForEach([](zPlayer* p) { p->SceneSetup(); });
+        if (step.type == kSceneSetupFirstAfterPlayers) {
+            globals.players.ForEach([](zPlayer* p) { p->SceneSetup(); });
+            zStoryMoment::GetInstance()->active = false;
+        }
         zSceneForEachOfType(scene, step.type, step.setup);
     }
     zPlayerInputPadMgr::zPlayerInputSceneSetup();

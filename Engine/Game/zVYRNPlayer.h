@@ -66,6 +66,12 @@ public:
     /// land, melee and the AI jump.
     bool CanPushAway();
     bool ForceWalk() const { return false; }
+    /// Nobody switches to or from a player, joins or drops while a story moment runs.
+    bool CanSwitchPlayer() const override;
+    bool CanJoinDrop() override;
+    virtual void EnterStoryMoment() {}
+    /// The player AI starts afresh once it exists; until then there is nothing to reset.
+    virtual void ExitStoryMoment() {}
 
     // Frame steps.
     void DefaultBeginUpdate(float dt) override;
@@ -185,6 +191,8 @@ public:
 private:
     /// Puts the character proxy's phantom in a collision layer.
     void SetProxyLayer(int layer);
+    /// Under water the model casts no projected shadow; out of it, what it cast before.
+    void SetWaterShadows(bool inWater);
     /// Flag 0x10 is cleared unless a water volume, plant, trap or crank holds the player.
     bool HeldByDevice() const;
     /// The current state's user flags (0 without one).

@@ -1,16 +1,19 @@
 // The game-level player's events: switching, friendly fire, water, the respawn height and ring,
-// switch lock, the mount, collision and the party's maximum health. Each handled event goes on to
-// the engine-level character, except the maximum-health one.
+// switch lock, the mount, collision, the party's maximum health and the shadow under water. Each
+// handled event goes on to the engine-level character, except the maximum-health one and those a
+// story moment keeps from a human-driven player.
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
@@ -23,10 +26,19 @@ constexpr uint32_t kEventGoodPosAdditionOn = 0x297A0319, kEventGoodPosAdditionOf
 constexpr uint32_t kEventGoodPosSubtractionOn = 0x28ACF5FE, kEventGoodPosSubtractionOff = 0xFF49C08C;
 constexpr uint32_t kEventRespawnAtObject = 0x279764BA;
 constexpr uint32_t kEventSetMaximumHealth = 0x4CCD7CE1;
+constexpr uint32_t kEventEnterWater = 0x41FD5975, kEventLeaveWater = 0x0F02775E;
+// Events a story moment keeps from a human-driven player.
+constexpr uint32_t kStoryGuardedEvents[] = {0xEFF8C154, 0x50EDF701, 0x5156FF3B};
 // The switcher's kinds of caller.
 constexpr int kSwitchKinds = 10;
 
 float FloatParam(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get(); }
+
+bool StoryGuarded(unsigned int event) {
+    for (uint32_t guarded : kStoryGuardedEvents)
+        if (event == guarded) return true;
+    return false;
+}
 
 } // namespace
 
@@ -38,7 +50,26 @@ void zVYRNPlayer::SetProxyLayer(int layer) {
     if (phantom->world()) phantom->world()->updateCollisionFilter(phantom);
 }
 
+bool zVYRNPlayer::CanSwitchPlayer() const { return !zStoryMoment::Active() && zCommonPlayer::CanSwitchPlayer(); }
+
+bool zVYRNPlayer::CanJoinDrop() { return !zStoryMoment::Active() && zCommonPlayer::CanJoinDrop(); }
+
+void zVYRNPlayer::SetWaterShadows(bool inWater) {
+    if (!ogModel || !ogModel->mModelArt.HasModel()) return;
+    Graphics::Model& model = ogModel->mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) {
+        Graphics::Renderable3D& r = model.GetRenderable(i);
+        if (inWater) {
+            r.previousProjectShadowFlags = r.projectShadowFlags;
+            r.projectShadowFlags = 0;
+        } else {
+            r.projectShadowFlags = r.previousProjectShadowFlags;
+        }
+    }
+}
+
 void zVYRNPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
+    if (StoryGuarded(event) && zStoryMoment::Active() && !IsAI()) return;
     switch (event) {
     case kEventFriendlyFireOn: friendlyFire = true; break;
     case kEventFriendlyFireOff: friendlyFire = false; break;
@@ -66,6 +97,8 @@ void zVYRNPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* p
         }
         break;
     }
+    case kEventEnterWater: SetWaterShadows(true); break;
+    case kEventLeaveWater: SetWaterShadows(false); break;
     case kEventSetMaximumHealth:
         // The party's maximum is set here, not raised as the engine-level character would.
         if (!zEntEventParamsMissing("player", this, event, params)) SetMaximumHitPoints(FloatParam(params));

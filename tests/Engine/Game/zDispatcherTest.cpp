@@ -7,6 +7,8 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerConstrainer.h"
+#include "Engine/Game/zStoryMoment.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/TRC/SaveData.h"
 
@@ -279,6 +281,36 @@ TEST_F(zDispatcherTest, PlayerEventsGoToTheirSlotsAndDamageMarksItsRecord) {
     EXPECT_EQ(two.events, (std::vector<unsigned int>{0xE01C5AF5}));
     EXPECT_EQ(damage.bytes[8], 1);
     EXPECT_EQ(Shared::LoadBE<float>(damage.bytes.data()), 2.0f);
+}
+
+// Counts the story moments it is told of.
+struct StoryPlayer : zVYRNPlayer {
+    float GetCapsuleHeight() override { return 1.8f; }
+    void EnterStoryMoment() override { ++entered; }
+    void ExitStoryMoment() override { ++exited; }
+    int entered = 0, exited = 0;
+};
+
+TEST_F(zDispatcherTest, AStoryMomentBeginsAndEndsForEveryPlayerOfTheParty) {
+    ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
+    StoryPlayer one, two;
+    globals.players.playerArray[0] = &one;
+    globals.players.playerArray[1] = &two;
+    globals.players.numPlayers = 2;
+    xBase* d = Find(kDispatcher);
+    zEntEvent(d, 0xD13EBDE8, nullptr); // "Story Moment Begin"
+    EXPECT_TRUE(zStoryMoment::Active());
+    zEntEvent(d, 0x417938BA, nullptr); // "Story Moment End"
+    EXPECT_FALSE(zStoryMoment::Active());
+    for (const StoryPlayer* p : {&one, &two}) {
+        EXPECT_EQ(p->entered, 1);
+        EXPECT_EQ(p->exited, 1);
+    }
+    // A scene reset ends a moment that its end event never reached.
+    zEntEvent(d, 0xD13EBDE8, nullptr);
+    globals.players.numPlayers = 0;
+    zSceneReset();
+    EXPECT_FALSE(zStoryMoment::Active());
 }
 
 TEST_F(zDispatcherTest, TheTetherAndTheCameraFloorMountReachTheViewConstrainer) {
