@@ -15,7 +15,8 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=input,hud
 
-# The last line is the first player's own announcement, five seconds after its reset.
+# The second announcement is the first player's own, five seconds after the scene's reset; the drop
+# request comes after it.
 lines=$(grep -E '^(input|hud) ' <<<"$out")
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
@@ -25,8 +26,8 @@ input player2Port=1
 input 1 join port=1
 hud "Set Player" 1 0
 hud "Player 2 Join Drop" 1
-input 1 dropbox open
-hud "Player 2 Join Drop" 1'
+hud "Player 2 Join Drop" 1
+input 1 dropbox open'
 [ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
 
 # Without the controller script nobody joins.
