@@ -1,9 +1,12 @@
-// The game-level player's life and frame steps: initialisation and reset with the movement tuning,
-// the devices it forgets, the second player's HUD announcement, the falling time and the floor test.
+// The game-level player's life and frame steps: initialisation, scene set-up and reset with the
+// movement tuning, the devices it forgets, the second player's HUD announcement, the falling time and
+// the floor test.
 #include "Engine/Game/zVYRNPlayer.h"
 
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
@@ -27,6 +30,10 @@ constexpr float kP2DisplayDelay = 5.0f;
 // Actions another player can push the player out of.
 constexpr uint32_t kPushableActions[] = {0x00, 0x02, 0x03, 0x05, 0x06, 0x07, 0x14, 0x26};
 constexpr uint32_t kActionJump = 0x05, kActionFall = 0x06;
+// The textures of the context icons, by name hash, and the named player and block markers.
+constexpr uint32_t kContextIconTextures[] = {0x55BDF3A8, 0xA1A13744, 0xA410BB4A, 0xC708FDD3, 0xD5C86324, 0xE0991231, 0xF28BC265};
+constexpr const char* kMarkerTextures[] = {"Player1_Overhead_Texture_reference", "Player2_Overhead_Texture_reference",
+                                           "Block_Overhead_Texture_reference"};
 
 // Every player the contact listener meets in play is a game-level player: pushes go through its own
 // push state. The AI jump's fall hand-over waits for the AI jump.
@@ -52,6 +59,15 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     houseFloat = nullptr;
     crankSpeed = slideCooldown = playerFatigue = 0.0f;
     respawnHeight = kDefaultRespawnHeight;
+}
+
+void zVYRNPlayer::SceneSetup() {
+    zPlayer::SceneSetup();
+    // The badge points, the message boxes and the off-screen images wait for the inventory and the HUD
+    // icons.
+    OverheadIcon::Clear();
+    for (uint32_t hash : kContextIconTextures) OverheadIcon::Add(hash);
+    for (const char* name : kMarkerTextures) OverheadIcon::Add(xStrHash(name));
 }
 
 void zVYRNPlayer::Reset() {

@@ -59,6 +59,8 @@ public:
     // Life.
     void Init(Zozu::xEntPlayerAsset* record) override;
     void Reset() override;
+    /// Fills the shared overhead-icon cache afresh for the scene.
+    void SceneSetup() override;
     void TurnedOffCheatMode() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     bool IsSwitchLock() override { return switchLock; }

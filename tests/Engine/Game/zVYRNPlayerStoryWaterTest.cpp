@@ -1,5 +1,7 @@
-// A story moment holds the party together, and under water the player's model casts no projected
-// shadow until it comes out again.
+// A story moment holds the party together; under water the player's model casts no projected
+// shadow until it comes out again; each scene set-up fills the overhead icons' texture cache afresh.
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Source/Engine/World/RenderChainSupport.h"
@@ -20,6 +22,23 @@ TEST_F(zVYRNPlayerStoryTest, NobodySwitchesJoinsOrDropsWhileAStoryMomentRuns) {
     p_.autoMoveMode = eAutoMoveMoving;
     EXPECT_FALSE(p_.CanSwitchPlayer());
     EXPECT_FALSE(p_.CanJoinDrop());
+}
+
+TEST_F(zVYRNPlayerStoryTest, SceneSetUpCachesTheContextIconsAndTheMarkersOnceEach) {
+    OverheadIcon::Clear();
+    OverheadIcon::Add(0x1234);
+    for (int setup = 0; setup < 2; ++setup) p_.SceneSetup();
+    const uint32_t expected[] = {0x55BDF3A8, 0xA1A13744, 0xA410BB4A, 0xC708FDD3, 0xD5C86324, 0xE0991231, 0xF28BC265,
+                                 xStrHash("Player1_Overhead_Texture_reference"), xStrHash("Player2_Overhead_Texture_reference"),
+                                 xStrHash("Block_Overhead_Texture_reference")};
+    ASSERT_EQ(OverheadIcon::total, 10) << "emptied first, then each name once";
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(OverheadIcon::cache[i].hash, expected[i]) << i;
+    // Sixteen names fill it; a seventeenth is not cached.
+    for (uint32_t hash = 1; hash <= 6; ++hash) EXPECT_NE(OverheadIcon::Add(hash), nullptr);
+    EXPECT_EQ(OverheadIcon::Add(7), nullptr);
+    EXPECT_EQ(OverheadIcon::Add(1), &OverheadIcon::cache[10]) << "a cached name is found, full or not";
+    EXPECT_EQ(OverheadIcon::total, 16);
+    OverheadIcon::Clear();
 }
 
 class zVYRNPlayerWaterShadowTest : public RenderChainTest {
