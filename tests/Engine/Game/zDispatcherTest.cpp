@@ -95,6 +95,12 @@ protected:
         return text;
     }
     bool Load(const std::string& blobs) { return LoadScene("domain D\nparcel P lang 0\n" + blobs); }
+    // The two players of the party, in slot order.
+    static void Party(zPlayer* one, zPlayer* two) {
+        globals.players.playerArray[0] = one;
+        globals.players.playerArray[1] = two;
+        globals.players.numPlayers = 2;
+    }
 };
 
 TEST_F(zDispatcherModuleTest, TheLevelProgressionKeepsFileOrderAndPacksTheLastFourCharacters) {
@@ -265,9 +271,7 @@ TEST_F(zDispatcherTest, HalvedHealthHalvesItsRecordInPlaceSoThatEverySendHalvesA
 TEST_F(zDispatcherTest, PlayerEventsGoToTheirSlotsAndDamageMarksItsRecord) {
     ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
     RecordingPlayer one, two;
-    globals.players.playerArray[0] = &one;
-    globals.players.playerArray[1] = &two;
-    globals.players.numPlayers = 2;
+    Party(&one, &two);
     xBase* d = Find(kDispatcher);
     Params health;
     health.F32(3.0f);
@@ -294,9 +298,7 @@ struct StoryPlayer : zVYRNPlayer {
 TEST_F(zDispatcherTest, AStoryMomentBeginsAndEndsForEveryPlayerOfTheParty) {
     ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
     StoryPlayer one, two;
-    globals.players.playerArray[0] = &one;
-    globals.players.playerArray[1] = &two;
-    globals.players.numPlayers = 2;
+    Party(&one, &two);
     xBase* d = Find(kDispatcher);
     zEntEvent(d, 0xD13EBDE8, nullptr); // "Story Moment Begin"
     EXPECT_TRUE(zStoryMoment::Active());
@@ -321,9 +323,7 @@ TEST_F(zDispatcherTest, TheTetherAndTheCameraFloorMountReachTheViewConstrainer) 
     one.position[2] = 7.0f;
     two.hidden = true;
     two.floor_pos = {9.0f, 9.0f, 9.0f};
-    globals.players.playerArray[0] = &one;
-    globals.players.playerArray[1] = &two;
-    globals.players.numPlayers = 2;
+    Party(&one, &two);
     xBase* d = Find(kDispatcher);
     // The one shown player is the centre; every player's floor mount takes it.
     zEntEvent(d, 0x1ED5DD3A, nullptr);

@@ -25,11 +25,7 @@ protected:
             ASSERT_NE(h->entity, nullptr);
         }
         ASSERT_NE(Put(kNotAKit, "RawBlob", std::vector<unsigned char>(8, 0)), nullptr);
-        const uint64_t geometry = GeometryChain(0x100);
-        ASSERT_NE(Put(0x103, "Model", Model({.geometries = {geometry}, .rendCount = 2, .transformCount = 1})), nullptr);
-        World::ModelInstanceAsset asset{};
-        asset.modelPrototypeID = 0x103;
-        player.ogModel = World::xOGModel::Create(asset, World::ModelInstanceArticle::eDontCastShadow, Mgr().FindHandle(0x103));
+        player.ogModel = ModelInstance(0x103, {.rendCount = 2, .transformCount = 1});
         ASSERT_NE(player.ogModel, nullptr) << Captured();
     }
     void TearDown() override {

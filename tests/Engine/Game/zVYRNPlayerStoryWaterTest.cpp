@@ -46,10 +46,7 @@ protected:
     void SetUp() override {
         RenderChainTest::SetUp();
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
-        ASSERT_NE(Put(0x103, "Model", Model({.geometries = {GeometryChain(0x100)}, .rendCount = 2, .transformCount = 1})), nullptr);
-        World::ModelInstanceAsset asset{};
-        asset.modelPrototypeID = 0x103;
-        player.ogModel = World::xOGModel::Create(asset, World::ModelInstanceArticle::eDontCastShadow, Mgr().FindHandle(0x103));
+        player.ogModel = ModelInstance(0x103, {.rendCount = 2, .transformCount = 1});
         ASSERT_NE(player.ogModel, nullptr) << Captured();
     }
     void TearDown() override {

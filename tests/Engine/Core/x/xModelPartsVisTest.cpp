@@ -21,11 +21,7 @@ protected:
         ASSERT_TRUE(scene.Create(sceneMem.data(), static_cast<int>(sceneMem.size()), 1, 16, 0));
         World::WorldPrivate::primaryScene = &scene;
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
-        const uint64_t geometry = GeometryChain(0x100);
-        ASSERT_TRUE(Put(0x103, "Model", Model({.geometries = {geometry}, .rendCount = 3, .transformCount = 1, .parts = {{0, 0, 2}, {1, 2, 1}}})));
-        World::ModelInstanceAsset asset{};
-        asset.modelPrototypeID = 0x103;
-        model = World::xOGModel::Create(asset, World::ModelInstanceArticle::eDontCastShadow, Mgr().FindHandle(0x103));
+        model = ModelInstance(0x103, {.rendCount = 3, .transformCount = 1, .parts = {{0, 0, 2}, {1, 2, 1}}});
         ASSERT_NE(model, nullptr) << Captured();
         model->Show();
         ASSERT_EQ(Visible(), 3);

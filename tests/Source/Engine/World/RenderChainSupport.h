@@ -10,6 +10,7 @@
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "WorldTestSupport.h"
 
 #include <initializer_list>
@@ -126,6 +127,15 @@ protected:
         return uid + 2;
     }
     static int Count(uint64_t uid) { return Mgr().FindHandle(uid)->rc.count; }
+    /// A model instance, casting no shadow, of the prototype `shape` registered as `uid` (its geometry
+    /// chain first, from `uid` − 3); null when the instance is refused.
+    World::xOGModel* ModelInstance(uint64_t uid, ModelShape shape) {
+        shape.geometries = {GeometryChain(uid - 3)};
+        if (!Put(uid, "Model", Model(shape))) return nullptr;
+        World::ModelInstanceAsset asset{};
+        asset.modelPrototypeID = uid;
+        return World::xOGModel::Create(asset, World::ModelInstanceArticle::eDontCastShadow, Mgr().FindHandle(uid));
+    }
 
     static inline Graphics::Effect effect;
     static inline uint16_t materialFlags = 0; ///< of the materials made from here on
