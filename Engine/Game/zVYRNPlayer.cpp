@@ -3,6 +3,7 @@
 #include "Engine/Game/zVYRNPlayer.h"
 
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
@@ -52,6 +53,11 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     houseFloat = nullptr;
     crankSpeed = slideCooldown = playerFatigue = 0.0f;
     respawnHeight = kDefaultRespawnHeight;
+}
+
+void zVYRNPlayer::Exit() {
+    zCommonPlayer::Exit();
+    numAutotargetObjects = 0;
 }
 
 void zVYRNPlayer::Reset() {

@@ -59,6 +59,8 @@ public:
     // Life.
     void Init(Zozu::xEntPlayerAsset* record) override;
     void Reset() override;
+    /// The common player's exit; the scene's auto-target objects go with the player.
+    void Exit() override;
     void TurnedOffCheatMode() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     bool IsSwitchLock() override { return switchLock; }
