@@ -245,10 +245,13 @@ TEST_F(zOsricPlayerTest, WithoutAPhysicsWorldHeHasNoProxy) {
     Physics::HavokStartup();
 }
 
-TEST_F(zOsricPlayerTest, WhenThePhysicsKitStopsHeLetsGoOfHisProxy) {
+TEST_F(zOsricPlayerTest, WhenThePhysicsKitStopsHeLetsGoOfHisProxyAndRagdoll) {
+    RagdollMesh();
     InitOsric();
     ASSERT_NE(p_.pCharacterProxy, nullptr);
+    ASSERT_TRUE(p_.physicsObject.HasSystem());
     Physics::HavokShutdown();
+    EXPECT_FALSE(p_.physicsObject.HasSystem());
     EXPECT_EQ(p_.pPhantomObject, nullptr);
     EXPECT_EQ(p_.pCharacterProxy, nullptr);
     EXPECT_EQ(p_.pCharacterProxyListener, nullptr);
