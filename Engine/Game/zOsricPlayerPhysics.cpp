@@ -87,8 +87,8 @@ void zOsricPlayer::MakeRagdollBodies() {
     }
     physicsObject.SetOwner(static_cast<xBase*>(this));
     xHavok_AddToSimWorld(physicsObject.physicsSystem);
-    // They are made at the world's origin: until he falls into the ragdoll they must neither move nor
-    // stand in anyone's way there, as after every ragdoll.
+    // They are made at the world's origin: until he falls into his ragdoll they neither move nor
+    // collide there, as when a ragdoll has ended.
     physicsObject.SetMotionType(PhysicsKit::MotionType::Fixed);
     physicsObject.SetCollisionFilter(eNoCollisionLayer);
 }

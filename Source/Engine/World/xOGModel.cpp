@@ -96,7 +96,8 @@ void TakeOverRenderableLook(xOGModel& from, xOGModel& to) {
     Graphics::Model& model = to.mModelArt.model;
     for (int i = 0; i < model.GetRenderableCount(); ++i) {
         Graphics::Renderable3D& r = model.GetRenderable(i);
-        if (ColoursDiffer(r.GetEffectParam(r.colorMulHandle), from.colorMultiplier)) r.SetColorMultiplier(from.colorMultiplier);
+        const bool coloured = r.colorMulHandle != Graphics::Effect::kNoHandle;
+        if (coloured && ColoursDiffer(r.GetEffectParam(r.colorMulHandle), from.colorMultiplier)) r.SetColorMultiplier(from.colorMultiplier);
         if (kit) r.SetLightKit(kit);
     }
 }
