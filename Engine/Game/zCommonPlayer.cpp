@@ -14,6 +14,7 @@
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
@@ -99,6 +100,16 @@ void zCommonPlayer::RefuseBadSpeedTables() {
         OSReport("zCommonPlayer: character %d: \"%s\" has a run threshold of 0; the default table is used\n", static_cast<int>(eName), t.key);
         std::memcpy(t.values, zCommonPlayerTuningDefault(eName, t.key), 6 * sizeof(float));
     }
+}
+
+void zCommonPlayer::Exit() {
+    if (soundSourcesPhysics) {
+        soundSourcesPhysics->ScheduleForDelete();
+        soundSourcesPhysics = nullptr;
+    }
+    // The companion AI brain would exit here; it does not exist yet.
+    actionManager.Exit();
+    zPlayer::Exit();
 }
 
 void zCommonPlayer::Reset() {

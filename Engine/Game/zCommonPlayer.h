@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+class zSoundSourcesPhysics;
 class zNPCBase;
 class xSerial;
 
@@ -199,6 +200,8 @@ public:
     /// The fifteen movement-tuning keys, each its character's default unless the model says otherwise.
     void ParseIni() override;
     void Reset() override;
+    /// Gives the physics sounds back and ends the actions before the base player's exit.
+    void Exit() override;
     /// The character's events first; what they do not consume goes on to the base player.
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     /// The events a character answers. True: consumed, the base player's handling is not wanted.
@@ -344,6 +347,7 @@ public:
 
     uint32_t powerUpTbl[kPlayerUpgradeTypes] = {}; ///< upgrade level per upgrade type
 
+    zSoundSourcesPhysics* soundSourcesPhysics = nullptr; ///< hit, scrape and roll sounds taken from their pool, or none
     zCombat combatComponent; ///< the component `combat` points at once InitCombat ran
     zBoneTracker headTracker{}; ///< turns the head to what the character looks at; set up by the character
     zJawFlapper jawFlapper;     ///< set up by the character

@@ -18,7 +18,8 @@ class zJoryRope;
 class zVYRNPlayerCharacterProxyCollisionListener;
 namespace PhysicsKit {
 struct CharacterProxyInfo;
-}
+class PhysicsWorld;
+} // namespace PhysicsKit
 
 /// The actions of the old man's table.
 constexpr uint32_t kOsricActionCount = 56;
@@ -122,6 +123,10 @@ private:
     static constexpr float kCapsuleHeight = 1.95f;
     static constexpr float kCapsuleRadius = 0.7f;
 
+    /// His capsule phantom, its character proxy and the proxy's contact listener.
+    void MakeProxy(PhysicsKit::PhysicsWorld& world);
+    /// The ragdoll's bodies from his model's collision mesh, when it has one and he has none yet.
+    void MakeRagdollBodies();
     /// The scene's dog becomes his summonable partner.
     void LinkDog();
     /// Head tracker and jaw flapper on his current model, each only where the model has its bones.

@@ -1,9 +1,10 @@
 // The old man's physics: a capsule phantom on the players' layer with a character proxy that walks it
-// through the world and the game-level contact listener on the proxy, made once and let go at exit.
+// through the world and the game-level contact listener on the proxy, made once and let go at exit;
+// and, when his model carries a collision mesh, the bodies of his ragdoll, frozen out of the way until
+// he falls into it.
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokCollectors.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
-#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -12,6 +13,8 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/System/Time.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -49,6 +52,11 @@ void zOsricPlayer::HavokSetup() {
     // Without a world the physics kit is down: there is nothing to walk in.
     PhysicsKit::PhysicsWorld* world = xHavok_GetWorld();
     if (pPhantomObject || !world) return;
+    MakeProxy(*world);
+    MakeRagdollBodies();
+}
+
+void zOsricPlayer::MakeProxy(PhysicsKit::PhysicsWorld& world) {
     capRadius = GetCapsuleRadius();
     const float r = capRadius, h = GetCapsuleHeight();
     PhysicsKit::PhysicsShape* capsule =
@@ -59,7 +67,7 @@ void zOsricPlayer::HavokSetup() {
     if (!pPhantomObject) return;
     pPhantomObject->addProperty(kBodyPropertyActivePart, 1);
     pPhantomObject->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
-    world->addPhantom(pPhantomObject);
+    world.addPhantom(pPhantomObject);
     pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(ProxyInfo(pPhantomObject));
     if (!pCharacterProxy) return;
     pCharacterProxyListener =
@@ -67,10 +75,25 @@ void zOsricPlayer::HavokSetup() {
     pCharacterProxy->addListener(pCharacterProxyListener);
 }
 
+void zOsricPlayer::MakeRagdollBodies() {
+    const World::ModelPrototypeEntity* proto = ogModel ? ogModel->mModelArt.protoEnt : nullptr;
+    const World::CollisionMeshBlobEntity* mesh = proto ? World::CollisionMeshOf(proto) : nullptr;
+    if (physicsObject.HasSystem() || !mesh) return;
+    if (!physicsObject.CreateFromPackedData(&ogModel->mModelArt.model, mesh, PhysicsKit::Transform{}, pWeight, 1.0f, 1.0f, 1.0f, 1.0f,
+                                            PhysicsKit::MotionQuality::Moving, PhysicsKit::MotionType::Dynamic, eNoCollisionLayer,
+                                            PhysicsKit::Vec3{1.0f, 1.0f, 1.0f}, &id)) {
+        physicsObject.Cleanup();
+        return;
+    }
+    physicsObject.SetOwner(static_cast<xBase*>(this));
+    xHavok_AddToSimWorld(physicsObject.physicsSystem);
+    // They are made at the world's origin: until he falls into his ragdoll they neither move nor
+    // collide there, as when a ragdoll has ended.
+    physicsObject.SetMotionType(PhysicsKit::MotionType::Fixed);
+    physicsObject.SetCollisionFilter(eNoCollisionLayer);
+}
+
 void zOsricPlayer::Exit() {
     HavokRelease();
-    actionManager.Exit();
     zVYRNHumanPlayer::Exit();
-    // The scene's auto-target objects go with it.
-    numAutotargetObjects = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerHud.h"
@@ -68,6 +69,11 @@ void zVYRNPlayer::SceneSetup() {
     OverheadIcon::Clear();
     for (uint32_t hash : kContextIconTextures) OverheadIcon::Add(hash);
     for (const char* name : kMarkerTextures) OverheadIcon::Add(xStrHash(name));
+}
+
+void zVYRNPlayer::Exit() {
+    zCommonPlayer::Exit();
+    numAutotargetObjects = 0;
 }
 
 void zVYRNPlayer::Reset() {

@@ -61,6 +61,8 @@ public:
     void Reset() override;
     /// Fills the shared overhead-icon cache afresh for the scene.
     void SceneSetup() override;
+    /// The common player's exit; the scene's auto-target objects go with the player.
+    void Exit() override;
     void TurnedOffCheatMode() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     bool IsSwitchLock() override { return switchLock; }

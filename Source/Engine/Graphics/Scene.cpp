@@ -292,7 +292,7 @@ void Scene::RemoveRenderable(Renderable* r) {
     r->sceneRef = nullptr;
     if (r->type != T_Renderable3D) return;
     auto& r3 = static_cast<Renderable3D&>(*r);
-    if (r3.lightState.kit >= std::begin(kitArray) && r3.lightState.kit < std::end(kitArray)) r3.lightState.kit = nullptr;
+    if (LendsKit(r3.lightState.kit)) r3.lightState.kit = nullptr;
     r3.ClearLinks();
     r3.projectShadowCache = 0;
     if (!r3.parentInstance) return;

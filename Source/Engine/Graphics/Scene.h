@@ -10,6 +10,7 @@
 #include "Source/Engine/Util/PoolArray.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace World {
 class LightKitSceneEntity;
@@ -113,6 +114,8 @@ public:
     void AddRenderable(Renderable* r);
     /// Takes a renderable of this scene out of it.
     void RemoveRenderable(Renderable* r);
+    /// Whether the kit is one of the scene's own slots, lent to renderables that enter without a kit.
+    bool LendsKit(const LightKitData* kit) const { return kit >= std::begin(kitArray) && kit < std::end(kitArray); }
     /// Adds a light; one beyond the pool, or beyond the 64 the light arrays hold, is refused with a
     /// report.
     void AddLightPointSpot(LightPointSpot* light);

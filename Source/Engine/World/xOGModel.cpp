@@ -69,6 +69,39 @@ void FreeModelBlock(void* block) {
     }
 }
 
+// A colour multiplier component within this of the renderable's own is not written again.
+constexpr float kColourTolerance = 0.00001f;
+
+bool ColoursDiffer(const Math::Vector4& a, const Math::Vector4& b) {
+    return std::fabs(a.data.x - b.data.x) > kColourTolerance || std::fabs(a.data.y - b.data.y) > kColourTolerance ||
+           std::fabs(a.data.z - b.data.z) > kColourTolerance || std::fabs(a.data.w - b.data.w) > kColourTolerance;
+}
+
+// The light kit the model's renderables were given (by its instance or by an event): the first one
+// found; a kit its scene lends every renderable that enters without one is not the model's.
+const Graphics::LightKitData* OwnLightKit(xOGModel& m) {
+    if (!m.mModelArt.HasModel()) return nullptr;
+    Graphics::Model& model = m.mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) {
+        const Graphics::Renderable3D& r = model.GetRenderable(i);
+        if (r.lightState.kit && !(r.scene && r.scene->LendsKit(r.lightState.kit))) return r.lightState.kit;
+    }
+    return nullptr;
+}
+
+// The new model's renderables look as the old model's did: its colour multiplier and its light kit.
+void TakeOverRenderableLook(xOGModel& from, xOGModel& to) {
+    if (!to.mModelArt.HasModel()) return;
+    const Graphics::LightKitData* kit = OwnLightKit(from);
+    Graphics::Model& model = to.mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) {
+        Graphics::Renderable3D& r = model.GetRenderable(i);
+        const bool coloured = r.colorMulHandle != Graphics::Effect::kNoHandle;
+        if (coloured && ColoursDiffer(r.GetEffectParam(r.colorMulHandle), from.colorMultiplier)) r.SetColorMultiplier(from.colorMultiplier);
+        if (kit) r.SetLightKit(kit);
+    }
+}
+
 void ResolveSimpleShadowID() {
     if (xOGModel::simpleShadowID == 0 && xOGModel::findUIDByName) xOGModel::simpleShadowID = xOGModel::findUIDByName("Simple_Shadow_Texture");
 }
@@ -193,16 +226,16 @@ bool xOGModel::SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset,
     old->Anim = nullptr;
     // The player must pose the new model, with its skeleton's counts, before the old one goes.
     if (swapped->Anim && bindAnimation) bindAnimation(swapped);
+    // The new render model is still placed where its prototype put it: the next refresh pushes the
+    // placement taken over.
+    swapped->rootDirty |= 0x1;
     swapped->colorMultiplier = old->colorMultiplier;
-    if (swapped->mModelArt.HasModel()) {
-        Graphics::Model& render = swapped->mModelArt.model;
-        for (int i = 0; i < render.GetRenderableCount(); ++i) render.GetRenderable(i).SetEffectParam(render.GetRenderable(i).colorMulHandle, old->colorMultiplier);
-    }
+    TakeOverRenderableLook(*old, *swapped);
     swapped->updater = old->updater;
     swapped->updateParent = old->updateParent;
     swapped->shown = old->shown;
-    swapped->UpdateRender();
     if (VisibleRenderables(*old) != 0) swapped->ShowRenderables();
+    swapped->UpdateRender();
     swapped->visModel.disableVisibilityAnim = false;
     swapped->visModel.visCount = 0;
     swapped->UpdaterCheckShow();

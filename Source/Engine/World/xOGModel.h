@@ -83,8 +83,8 @@ public:
     /// cannot be had or no heap has room.
     static xOGModel* Create(const ModelInstanceAsset& asset, ModelInstanceArticle::eShadow shadow, const EntityHandleBase* owner);
     /// Replaces `held` by an instance of `asset` that takes over its placement, animation player,
-    /// flags, LOD scale, colour multiplier and visibility; `held` is handed to DeferDestroy. False,
-    /// with `held` kept, when the new instance cannot be made.
+    /// flags, LOD scale, colour multiplier, light kit and visibility; `held` is handed to DeferDestroy.
+    /// False, with `held` kept, when the new instance cannot be made.
     static bool SwapRenderModel(xOGModel*& held, const ModelInstanceAsset& asset, const EntityHandleBase* owner);
 
     /// AutoLODScale, clears the part-visibility requests, puts the renderables into the primary scene,

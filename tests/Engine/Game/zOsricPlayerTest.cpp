@@ -1,4 +1,5 @@
-// The old man: his table, his capsule proxy and its listener, his weight and health, the hearing aid
+// The old man: his table, his capsule proxy and its listener, his ragdoll's bodies, his weight and
+// health, the hearing aid
 // and its range, the dog as partner and tow, his events, the summon of his partner, the bones his
 // head, jaw and cane need, and his cane attacks.
 #include "Engine/Game/zOsricPlayer.h"
@@ -16,8 +17,14 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Graphics/Model.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/System/Time.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
+#include "tools/PhysicsDataWriter.h"
 
 #include <cmath>
 #include <vector>
@@ -68,6 +75,8 @@ protected:
     }
     void TearDown() override {
         p_.Exit();
+        model_.mModelArt.protoEnt = nullptr;
+        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
         zOsricPlayer::dogOperations = {};
         zOsricPlayer::summonPlayer = nullptr;
         Physics::HavokShutdown();
@@ -86,12 +95,36 @@ protected:
         p_.frame = &frame_;
     }
     void Bones(int count) { play_.BoneCount = static_cast<uint16_t>(count); }
+    // His model's prototype, with a collision mesh of one system: an anchor body of mass 1 and a free
+    // one of mass 3 beside it.
+    void RagdollMesh() {
+        PhysicsTool::PhysicsDescription d;
+        d.shapes.emplace_back();
+        d.shapes[0].radius = 0.25f;
+        d.systems.emplace_back();
+        for (int i = 0; i < 2; ++i) {
+            PhysicsTool::Body b;
+            b.mass = i == 0 ? 1.0f : 3.0f;
+            b.userData = i == 0 ? 0x4A010000u : 0x4A000001u;
+            b.position = {static_cast<float>(i), 0.0f, 0.0f};
+            d.systems[0].bodies.push_back(b);
+        }
+        meshBytes_ = PhysicsTool::WritePhysicsBlobHead(d);
+        mesh_.typeID = World::kCollisionMeshBlobTid;
+        xHavok_LoadPhysicsData(meshBytes_.data(), &mesh_.physicsDataContainer, &mesh_.collFilter);
+        ASSERT_NE(mesh_.physicsDataContainer, nullptr) << Captured();
+        proto_.collmeshBlob = &mesh_;
+        model_.mModelArt.protoEnt = &proto_;
+    }
     void Event(const char* name, Zozu::EventAny* params = nullptr) { p_.HandleEvent(nullptr, xWMLTypesEventID(name), params); }
 
     struct Shared {
         float maximum, current;
     };
     Shared saved_{};
+    World::ModelPrototypeEntity proto_;
+    World::CollisionMeshBlobEntity mesh_{};
+    std::vector<unsigned char> meshBytes_;
     TestVYRNPlayer dog_;
     Zozu::xEntPlayerAsset record_{};
 };
@@ -170,6 +203,39 @@ TEST_F(zOsricPlayerTest, InitGivesHimHisNameWeightHealthAndCapsuleProxy) {
     EXPECT_EQ(xHavok_GetWorld()->phantomCount(), 0);
 }
 
+TEST_F(zOsricPlayerTest, HisModelsCollisionMeshGivesHimRagdollBodiesOfHisWeightThatStayPutUntilHeFalls) {
+    RagdollMesh();
+    InitOsric();
+    const xHavokPhysicsObject& ragdoll = p_.physicsObject;
+    ASSERT_EQ(ragdoll.physicsObjectType, xHavokPhysicsObject::SYSTEM);
+    ASSERT_EQ(ragdoll.GetRigidBodyCount(), 2);
+    // His 60 spread over the bodies as their own masses are, 1 to 3.
+    const float masses[] = {15.0f, 45.0f};
+    for (int i = 0; i < 2; ++i) {
+        const PhysicsKit::PhysicsBody& b = *ragdoll.GetRigidBody(i);
+        EXPECT_FLOAT_EQ(b.mass(), masses[i]) << i;
+        EXPECT_EQ(b.motionType(), PhysicsKit::MotionType::Fixed) << i;
+        EXPECT_EQ(KitBodies::LayerOf(b), eNoCollisionLayer) << i;
+        EXPECT_EQ(b.world(), xHavok_GetWorld()) << i;
+        EXPECT_EQ(b.userData(), reinterpret_cast<uintptr_t>(static_cast<xBase*>(&p_))) << i;
+    }
+    // Made at the world's origin, as the mesh places them.
+    EXPECT_FLOAT_EQ(ragdoll.GetRigidBody(1)->position().x, 1.0f);
+    // A second set-up makes no second ragdoll; exit takes it out of the world.
+    PhysicsKit::PhysicsBody* first = ragdoll.GetRigidBody(0);
+    p_.HavokSetup();
+    EXPECT_EQ(ragdoll.GetRigidBody(0), first);
+    p_.Exit();
+    EXPECT_FALSE(ragdoll.HasSystem());
+}
+
+TEST_F(zOsricPlayerTest, AModelWithoutACollisionMeshGivesHimNoRagdollBodies) {
+    model_.mModelArt.protoEnt = &proto_;
+    InitOsric();
+    EXPECT_FALSE(p_.physicsObject.HasSystem());
+    EXPECT_NE(p_.pCharacterProxy, nullptr) << "his proxy all the same";
+}
+
 TEST_F(zOsricPlayerTest, WithoutAPhysicsWorldHeHasNoProxy) {
     Physics::HavokShutdown();
     InitOsric();
@@ -179,10 +245,13 @@ TEST_F(zOsricPlayerTest, WithoutAPhysicsWorldHeHasNoProxy) {
     Physics::HavokStartup();
 }
 
-TEST_F(zOsricPlayerTest, WhenThePhysicsKitStopsHeLetsGoOfHisProxy) {
+TEST_F(zOsricPlayerTest, WhenThePhysicsKitStopsHeLetsGoOfHisProxyAndRagdoll) {
+    RagdollMesh();
     InitOsric();
     ASSERT_NE(p_.pCharacterProxy, nullptr);
+    ASSERT_TRUE(p_.physicsObject.HasSystem());
     Physics::HavokShutdown();
+    EXPECT_FALSE(p_.physicsObject.HasSystem());
     EXPECT_EQ(p_.pPhantomObject, nullptr);
     EXPECT_EQ(p_.pCharacterProxy, nullptr);
     EXPECT_EQ(p_.pCharacterProxyListener, nullptr);

@@ -1,7 +1,9 @@
 // The game-level player: its tuning after a reset, the party's shared health, the ring of safe
-// respawn positions and its events.
+// respawn positions, its events and what it lets go of at exit.
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
@@ -68,6 +70,22 @@ TEST_F(zVYRNPlayerTest, TheStandInLetsGoOfItsProxyWhenThePhysicsKitStops) {
     EXPECT_EQ(standIn.pCharacterProxy, nullptr);
     EXPECT_EQ(standIn.pCharacterProxyListener, nullptr);
     globals.players = saved;
+}
+
+TEST_F(zVYRNPlayerTest, AtExitThePlayerGivesItsPhysicsSoundsBackAndTheSceneItsAutoTargets) {
+    zSoundSourcesPhysics::ResetPool();
+    zSoundSourcesPhysics* sounds = zSoundSourcesPhysics::GetInstance();
+    ASSERT_NE(sounds, nullptr);
+    p_.soundSourcesPhysics = sounds;
+    numAutotargetObjects = 2;
+    p_.Exit();
+    EXPECT_EQ(p_.soundSourcesPhysics, nullptr);
+    EXPECT_TRUE(sounds->m_bScheduledForDelete);
+    EXPECT_EQ(numAutotargetObjects, 0u);
+    // Without sounds there is nothing to give back, and a second exit changes nothing.
+    p_.Exit();
+    EXPECT_EQ(p_.soundSourcesPhysics, nullptr);
+    zSoundSourcesPhysics::ResetPool();
 }
 
 TEST_F(zVYRNPlayerTest, TheSharedHitPointsStayWithinTheMaximumAndBookFatigue) {

@@ -25,6 +25,7 @@ protected:
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
     }
     void TearDown() override {
+        effect.colorMulHandle = Graphics::Effect::kNoHandle;
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
         World::xOGModel::findUIDByName = nullptr;
         World::WorldPrivate::primaryScene = nullptr;
@@ -42,6 +43,12 @@ protected:
         const uint64_t geometry = GeometryChain(0x100);
         Put(0x103, "Model", Model({.geometries = {geometry}, .rendCount = 1, .transformCount = 1}));
         return 0x103;
+    }
+    // A prototype of two renderables placed by one transform; its id.
+    uint64_t TwoRenderableModel() {
+        const uint64_t geometry = GeometryChain(0x200);
+        Put(0x203, "Model", Model({.geometries = {geometry}, .rendCount = 2, .transformCount = 1}));
+        return 0x203;
     }
     World::xOGModel* Make(uint64_t prototype) {
         return World::xOGModel::Create(Asset(prototype), World::ModelInstanceArticle::eDontCastShadow, H(prototype ? prototype : 0x30));
@@ -250,6 +257,74 @@ TEST_F(xOGModelTest, TextureBlendsEndOnTheirLastValue) {
         EXPECT_LT(model->blendTimeCurrent, 0.0f) << c.time;
         EXPECT_EQ(model->overrideAnimTexMerge, 1);
         model->DeferDestroy();
+    }
+}
+
+// The swap's models: the old one of one renderable, placed, shown and lit by a kit of its own; the
+// new one of two renderables, each with a colour multiplier at the start of its parameters.
+class xOGModelSwapTest : public xOGModelTest {
+protected:
+    void SetUp() override {
+        xOGModelTest::SetUp();
+        effect.colorMulHandle = 0;
+        one = OneRenderableModel();
+        two = TwoRenderableModel();
+    }
+    World::xOGModel* ShownOld(const Math::Vector4& colour) {
+        World::xOGModel* old = Make(one);
+        if (!old) return nullptr;
+        old->Mat[3] = Math::Vector4(1, 2, 3, 0);
+        old->colorMultiplier = colour;
+        old->mModelArt.model.GetRenderable(0).SetLightKit(&kit);
+        old->Show();
+        return old;
+    }
+    static Math::Vector4 Colour(World::xOGModel& m, int renderable) {
+        const Graphics::Renderable3D& r = m.mModelArt.model.GetRenderable(renderable);
+        return r.GetEffectParam(r.colorMulHandle);
+    }
+
+    uint64_t one = 0, two = 0;
+    Graphics::LightKitData kit{};
+};
+
+TEST_F(xOGModelSwapTest, TheNewModelIsShownWhereTheOldOneStoodLitByItsKit) {
+    World::xOGModel* held = ShownOld(Math::Vector4(0.5f, 1, 1, 1));
+    ASSERT_NE(held, nullptr);
+    World::xOGModel* const old = held;
+    ASSERT_TRUE(World::xOGModel::SwapRenderModel(held, Asset(two), H(two)));
+    ASSERT_NE(held, old);
+    Graphics::Model& render = held->mModelArt.model;
+    EXPECT_EQ(render.visibleCount, 2);
+    EXPECT_EQ(scene.renderables.size, 2) << "the old renderables left the scene";
+    // The render model's root holds the position in its fourth column.
+    EXPECT_EQ(render.rootTransform.v[0].data.w, 1.0f);
+    EXPECT_EQ(render.rootTransform.v[1].data.w, 2.0f);
+    EXPECT_EQ(render.rootTransform.v[2].data.w, 3.0f);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(render.GetRenderable(i).lightState.kit, &kit) << i;
+        EXPECT_EQ(Colour(*held, i).data.x, 0.5f) << i;
+    }
+    held->DeferDestroy();
+}
+
+TEST_F(xOGModelSwapTest, AColourWithinAHundredThousandthOfTheRenderablesOwnIsNotWritten) {
+    World::xOGModel* probe = Make(two);
+    ASSERT_NE(probe, nullptr);
+    const Math::Vector4 own = Colour(*probe, 0);
+    probe->DeferDestroy();
+    const struct {
+        float offset;
+        bool written;
+    } cases[] = {{0.000005f, false}, {0.00002f, true}};
+    for (const auto& c : cases) {
+        const Math::Vector4 colour(own.data.x, own.data.y, own.data.z + c.offset, own.data.w);
+        World::xOGModel* held = ShownOld(colour);
+        ASSERT_NE(held, nullptr);
+        ASSERT_TRUE(World::xOGModel::SwapRenderModel(held, Asset(two), H(two)));
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(Colour(*held, i).data.z, c.written ? colour.data.z : own.data.z) << c.offset << " renderable " << i;
+        EXPECT_EQ(held->colorMultiplier.data.z, colour.data.z) << "the instance keeps the old one's all the same";
+        held->DeferDestroy();
     }
 }
 
