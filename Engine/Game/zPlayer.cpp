@@ -1,7 +1,7 @@
 // The player entity: initialisation, reset, the frame steps an action keeps, the character proxy
-// step, checkpoints, model parameters and external influences. Pads, controls and events, the
-// trigger sweep, riding and motion prediction beyond the position ring, health, combat and the
-// character switcher wait for their own work.
+// step, checkpoints, model parameters and external influences. Pads, controls and events, riding
+// and motion prediction beyond the position ring, health, combat and the character switcher wait
+// for their own work; the trigger sweep has its own file.
 #include "Engine/Game/zPlayer.h"
 
 #include "Engine/Core/x/xAnimPlay.h"

@@ -191,6 +191,9 @@ public:
     /// Riding, once a frame before the drive moves the player: what the player stands on becomes
     /// its driver or its device, and what it left lets it go.
     void UpdatePlayerDrive(float dt);
+    /// Once a frame: the player's path since the last sweep through the scene's player triggers
+    /// sends their enter and exit events. A dead or hidden player sends none.
+    virtual void CollideTrigger(xScene* scene);
     /// Whether the physics moves the player with the object it rides instead of the drive.
     virtual bool IsUsingPhysicsDrive(const xEnt*) { return false; }
     /// The dog leading the old man; only the old man has one.
