@@ -194,6 +194,7 @@ void zCommonPlayer::DefaultUpdate(float dt) {
     const bool moved = frame && (frame->mat.pos.x != frame->oldmat.pos.x || frame->mat.pos.y != frame->oldmat.pos.y ||
                                  frame->mat.pos.z != frame->oldmat.pos.z);
     if (moved || (controlOff != 0 && !AIDriven()) || cheatMode) extraIdleTimer = 0.0f;
+    CollideTrigger(sc);
     bounceBackTimer = std::fmax(bounceBackTimer - dt, 0.0f);
 
     const bool onSolidGround = floor_object.type == FLOOR_XENT && floor_object.pointer &&

@@ -44,6 +44,7 @@ struct zGlobals {
     bool LoadingScene = false;
     bool beforeFirstFrame = false;
     float sound3DListenerPosition[4][3] = {};
+    uint64_t gThisPlayer = 0; ///< the scripts' current-player id; 0 when none
 
     // Start-up and front end.
     bool showMenuOnBoot = false;

@@ -1,7 +1,7 @@
 // The player entity: initialisation, reset, the frame steps an action keeps, the character proxy
-// step, checkpoints, model parameters and external influences. Pads, controls and events, the
-// trigger sweep, riding and motion prediction beyond the position ring, health, combat and the
-// character switcher wait for their own work.
+// step, checkpoints, model parameters and external influences. Pads, controls and events, health,
+// combat and the character switcher wait for their own work; riding, the trigger sweep and the
+// motion prediction have their own files.
 #include "Engine/Game/zPlayer.h"
 
 #include "Engine/Core/x/xAnimPlay.h"
@@ -258,13 +258,6 @@ void zPlayer::UpdateCharacterProxy(float dt) {
     xHavok_UpdateCharacterProxyMotion(pCharacterProxy, {vel.x, vel.y, vel.z, 0.0f}, dt, nullptr, nullptr);
     xHavok_SetFrameFromCharacterProxy(frame, pCharacterProxy);
     frame->mat.pos.y -= yOffset;
-}
-
-void zPlayer::Update_Prediction(float dt) {
-    const xVec3 at = FramePosition();
-    positionBuffer[gFrameCount % kPlayerPositionBuffer] = at;
-    // The ring spans its eight frames: a running estimate of their time.
-    bufferFrameRate += (dt * kPlayerPositionBuffer - bufferFrameRate) / kPlayerPositionBuffer;
 }
 
 void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {

@@ -35,6 +35,7 @@ constexpr uint8_t kPlayerEntVisible = kEntVisible;
 constexpr uint32_t kPlayerFlagGroundSupport = 0x2; ///< the character proxy stands on something this frame
 constexpr uint32_t kPlayerFlagWalkable = 0x4;      ///< the ground under the player is walkable
 constexpr uint32_t kPlayerFlagFloorReady = 0x8;    ///< with ground support, the player collides with its floor
+constexpr uint32_t kPlayerFlagPredictNoGravity = 0x10; ///< the height prediction leaves gravity out
 constexpr uint32_t kPlayerFlagVisible = 0x40;      ///< the player is visible to the game (drawing, targets, cameras)
 constexpr uint32_t kPlayerFlagResetClear = 0x8000;
 constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
@@ -191,6 +192,9 @@ public:
     /// Riding, once a frame before the drive moves the player: what the player stands on becomes
     /// its driver or its device, and what it left lets it go.
     void UpdatePlayerDrive(float dt);
+    /// Once a frame: the player's path since the last sweep through the scene's player triggers
+    /// sends their enter and exit events. A dead or hidden player sends none.
+    virtual void CollideTrigger(xScene* scene);
     /// Whether the physics moves the player with the object it rides instead of the drive.
     virtual bool IsUsingPhysicsDrive(const xEnt*) { return false; }
     /// The dog leading the old man; only the old man has one.
@@ -238,8 +242,13 @@ public:
     void GetParameterList(const char* name, float* out, int count, const float* defaults);
     /// A defeated enemy: counted, and the kill combo grows while its two-second window is open.
     void EnemyKilled(xEnt* npc);
-    /// The motion ring and its time span.
+    /// Once a frame: the motion ring and its time span, the smoothed speed, heading and turn rate,
+    /// and the circle the player turns on.
     void Update_Prediction(float dt);
+    /// The movement across the ring over the time it spans.
+    virtual xVec3 GetEffectiveVelocityForAI();
+    /// The height `t` seconds ahead, falling under the scene's gravity unless a move holds it off.
+    virtual float PredictY(float t);
     bool IsCameraFocus() const { return (zPlayerFlags & kPlayerFlagCameraFocus) && !(zPlayerFlags & kPlayerFlagNoCameraFocus); }
     bool GetContextState() const { return (zPlayerFlags & kPlayerFlagContextState) != 0; }
     /// Body 0 of the player's physics object; null without one.
@@ -292,6 +301,9 @@ public:
     xVec3 update_motion{0.0f, 0.0f, 0.0f};
     xVec3 predictCurrDir{0.0f, 1.0f, 0.0f};
     float predictCurrVel = 0.0f;
+    float predictAngV = 0.0f;                ///< turn rate, radians per second
+    xVec3 predictRotate{0.0f, 0.0f, 0.0f};    ///< from the turning circle's centre to the player
+    xVec3 predictTranslate{0.0f, 0.0f, 0.0f}; ///< the turning circle's centre
     xVec3 positionBuffer[kPlayerPositionBuffer]{};
     float bufferFrameRate = 1.0f / 30.0f;
     FloorObject floor_object;

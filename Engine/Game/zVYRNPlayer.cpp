@@ -10,6 +10,7 @@
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
@@ -159,6 +160,11 @@ void zVYRNPlayer::DefaultUpdateFall(float dt) {
     if (!steered || interactionManager.state == eInteractionStateMoveTo) return;
     if (IsFloorColliding()) fallingTime = 0.0f;
     else fallingTime += dt;
+}
+
+void zVYRNPlayer::CollideTrigger(xScene* scene) {
+    if (IsDead() || actionManager.GetCurrentActionID() == zVYRNActionID::Fainted) return;
+    zCommonPlayer::CollideTrigger(scene);
 }
 
 bool zVYRNPlayer::IsFloorColliding() {

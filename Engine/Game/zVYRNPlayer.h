@@ -88,6 +88,8 @@ public:
     /// Steps the proxy with the contact listener and pushes what it set aside.
     void UpdateCharacterProxy(float dt) override;
     bool IsFloorColliding() override;
+    /// A fainted player, like a dead one, sweeps no triggers.
+    void CollideTrigger(xScene* scene) override;
     /// The contact listener, the proxy and the phantom the character's physics set-up made go, each
     /// once: at exit, or when the physics kit stops with the player still there.
     void HavokRelease() override;
