@@ -50,7 +50,6 @@ constexpr uint32_t kCommonNoDamage = 0x2000;
 constexpr uint32_t kCommonResetSet = 0x4000;
 
 /// Player flags this class reads.
-constexpr uint32_t kPlayerFlagNoSlopeGravity = 0x10;
 constexpr uint32_t kPlayerFlagKeepHealthOnRaise = 0x8000;
 
 /// The reaction a hit asks the hit actions to play.

@@ -71,7 +71,7 @@ xVec3 zPlayer::GetEffectiveVelocityForAI() {
 float zPlayer::PredictY(float t) {
     const float y = frame ? frame->mat.pos.y : position[1];
     const float vy = frame ? frame->vel.y : 0.0f;
-    if (zPlayerFlags & kPlayerFlagPredictNoGravity) return y + vy * t;
+    if (zPlayerFlags & kPlayerFlagNoSlopeGravity) return y + vy * t;
     const float gravity = globals.sceneCur ? globals.sceneCur->gravity : 0.0f;
     return y + vy * t + 0.5f * gravity * t * t;
 }

@@ -88,7 +88,7 @@ TEST_F(zPlayerPredictionTest, TheAIVelocityIsTheRingsSpanOverItsTimeAndTheHeight
     frame_.mat.pos = {0, 1, 0};
     frame_.vel = {0, 2, 0};
     EXPECT_NEAR(p_.PredictY(0.5f), 1.0f + 1.0f - 1.25f, 1e-5f);
-    p_.zPlayerFlags |= kPlayerFlagPredictNoGravity;
+    p_.zPlayerFlags |= kPlayerFlagNoSlopeGravity;
     EXPECT_NEAR(p_.PredictY(0.5f), 2.0f, 1e-5f);
 }
 
