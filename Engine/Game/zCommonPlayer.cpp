@@ -162,7 +162,7 @@ void zCommonPlayer::DefaultBeginUpdate(float dt) {
     xEntDriveUpdate(&drv, sc, dt);
     const xVec3 driven = frame ? frame->mat.pos : Position();
     // A mount that moved the player this frame says how far; otherwise the drive's own carry.
-    drivenBydpos = neoMountMoved ? neoDriveDpos : xVec3{driven.x - undriven.x, driven.y - undriven.y, driven.z - undriven.z};
+    drivenBydpos = neoMountMoved ? neoDriveDpos : xVec3Difference(driven, undriven);
     neoMountMoved = false;
     if (frame) xEntMove(this, sc, dt);
     FollowOnWallNet(false);

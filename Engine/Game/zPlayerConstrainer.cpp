@@ -45,8 +45,6 @@ constexpr uint32_t kOsricQuibSwing = 0x33, kJoryQuibSwing = 0x31, kLeverLaunch =
 
 xVec3 Horizontal(const xVec3& v) { return {v.x, 0.0f, v.z}; }
 
-xVec3 Diff(const xVec3& a, const xVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // v normalised; a zero vector stays zero.
 xVec3 Unit(const xVec3& v) {
     const float length = v.length();
@@ -137,7 +135,7 @@ void zPlayerConstrainer::ReflectVector(xVec3& v, const xVec3& n) {
 uint32_t zPlayerConstrainer::PositionOOB(OOBExtent& extent, const xMat4x3& camMat, float fov, const xVec3*, const xVec3& position,
                                          uint32_t calcFlags) {
     const xVec3 forward = UnitHorizontal(camMat.at);
-    const xVec3 d = Horizontal(Diff(position, camMat.pos));
+    const xVec3 d = Horizontal(xVec3Difference(position, camMat.pos));
     extent.magDepen = 0.0f;
     uint32_t result = 0;
 
@@ -207,7 +205,7 @@ xVec3 zPlayerConstrainer::GetPlayerCenter() {
     xVec3 directions[kMaxPlayers];
     for (int i = 0; i < count; ++i) {
         positions[i] = ViewPos(eligible[i]);
-        directions[i] = UnitHorizontal(Diff(positions[i], eye));
+        directions[i] = UnitHorizontal(xVec3Difference(positions[i], eye));
     }
     // The widest pair, seen from the camera, and the bisector of its directions.
     float widest = 99999.0f;
@@ -225,7 +223,7 @@ xVec3 zPlayerConstrainer::GetPlayerCenter() {
     for (int i = 0; i < count; ++i) {
         lowY = std::min(lowY, positions[i].y);
         highY = std::max(highY, positions[i].y);
-        const float along = xVec3Dot(bisector, Horizontal(Diff(positions[i], eye)));
+        const float along = xVec3Dot(bisector, Horizontal(xVec3Difference(positions[i], eye)));
         nearest = std::min(nearest, along);
         farthest = std::max(farthest, along);
     }
@@ -242,7 +240,7 @@ void zPlayerConstrainer::AdjustCameraPosition(xMat4x3& mat) {
     zPlayer* farthest = nullptr;
     zPlayer* nearest = nullptr;
     ForEachEligible([&](zPlayer* p) {
-        const float c = xVec3Dot(xVec3UnitOrSelf(Diff(ViewPos(p), farPoint)), back);
+        const float c = xVec3Dot(xVec3UnitOrSelf(xVec3Difference(ViewPos(p), farPoint)), back);
         if (c < minC) {
             minC = c;
             farthest = p;
@@ -255,10 +253,10 @@ void zPlayerConstrainer::AdjustCameraPosition(xMat4x3& mat) {
     if (!farthest || !nearest) return;
 
     if (minC < kFarWallSlack) {
-        const float beyond = Diff(ViewPos(farthest), farPoint).length();
+        const float beyond = xVec3Difference(ViewPos(farthest), farPoint).length();
         mat.pos = xVec3Sum(mat.pos, xVec3Scaled(f, (kFarWallSlack - minC) * beyond));
     }
-    const xVec3 w = Diff(ViewPos(nearest), mat.pos);
+    const xVec3 w = xVec3Difference(ViewPos(nearest), mat.pos);
     const float nearSq = sNearWall * sNearWall;
     if (w.length2() < nearSq) {
         const float along = xVec3Dot(f, w);
@@ -278,7 +276,7 @@ void zPlayerConstrainer::AdjustCameraMatrix(xMat4x3& mat) {
 
     float minA = 99.0f, maxA = -99.0f, minB = 99.0f, maxB = -99.0f;
     ForEachEligible([&](zPlayer* p) {
-        const xVec3 u = xVec3UnitOrSelf(Diff(ViewPos(p), mat.pos));
+        const xVec3 u = xVec3UnitOrSelf(xVec3Difference(ViewPos(p), mat.pos));
         const float a = std::acos(std::clamp(xVec3Dot(u, nL), -1.0f, 1.0f));
         const float b = std::acos(std::clamp(xVec3Dot(u, nD), -1.0f, 1.0f));
         minA = std::min(minA, a);
@@ -306,16 +304,16 @@ void zPlayerConstrainer::AddCharacterProxyConstrains(zCommonPlayer* player, Phys
     const xCamGroup& group = zViewportGetCamera(0)->camGroup;
     const xMat4x3& cam = group.mat;
     const xVec3 at = ViewPos(player);
-    const xVec3 v = Diff(at, cam.pos);
+    const xVec3 v = xVec3Difference(at, cam.pos);
 
     // Tether: the player may not move farther from the centre.
     const xVec3 centre = GetPlayerCenter();
-    const xVec3 toCentre = Diff(centre, cam.pos);
+    const xVec3 toCentre = xVec3Difference(centre, cam.pos);
     const float centreDistance = toCentre.length(), distance = v.length();
     if (centreDistance >= kAtCamera && distance >= kAtCamera) {
         const float c = std::min(xVec3Dot(v, toCentre) / (centreDistance * distance), 1.0f);
         // tan > ratio, with tan = sqrt(1 - c^2) / c; behind the camera's line (c < 0) never.
-        if (c >= 0.0f && std::sqrt(1.0f - c * c) > sTetherRatio * c) AddViewPlane(input, UnitHorizontal(Diff(centre, at)));
+        if (c >= 0.0f && std::sqrt(1.0f - c * c) > sTetherRatio * c) AddViewPlane(input, UnitHorizontal(xVec3Difference(centre, at)));
     }
 
     // The side edges, then the top and bottom ones.
@@ -331,5 +329,5 @@ void zPlayerConstrainer::AddCharacterProxyConstrains(zCommonPlayer* player, Phys
     const xVec3 f = UnitHorizontal(cam.at);
     const xVec3 farPoint = xVec3Sum(cam.pos, xVec3Scaled(f, sFarWall));
     const xVec3 back = xVec3Scaled(f, -1.0f);
-    if (xVec3Dot(Diff(at, farPoint), back) < 0.0f) AddViewPlane(input, back);
+    if (xVec3Dot(xVec3Difference(at, farPoint), back) < 0.0f) AddViewPlane(input, back);
 }

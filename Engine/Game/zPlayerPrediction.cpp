@@ -58,14 +58,14 @@ void zPlayer::Update_Prediction(float dt) {
         const float r = predictCurrVel / predictAngV;
         predictRotate = {-predictCurrDir.z * r, 0.0f, predictCurrDir.x * r};
         const xVec3 at = model ? model->pos : Position();
-        predictTranslate = {at.x - predictRotate.x, at.y - predictRotate.y, at.z - predictRotate.z};
+        predictTranslate = xVec3Difference(at, predictRotate);
     }
 }
 
 xVec3 zPlayer::GetEffectiveVelocityForAI() {
     const xVec3& newest = positionBuffer[PredictRingSlot(gFrameCount - 1)];
     const xVec3& oldest = positionBuffer[PredictRingSlot(gFrameCount)];
-    return xVec3Scaled({newest.x - oldest.x, newest.y - oldest.y, newest.z - oldest.z}, 1.0f / bufferFrameRate);
+    return xVec3Scaled(xVec3Difference(newest, oldest), 1.0f / bufferFrameRate);
 }
 
 float zPlayer::PredictY(float t) {

@@ -82,10 +82,10 @@ const zPlayer* TrigSlotPlayer(const zPlayer* p) {
 // The sphere of `radius` around `centre` against the path: whether the path touches it, and whether
 // its end lies in it.
 bool TrigSphereHit(const zPlayer_CollideTrigger_CB& cb, const xVec3& centre, float radius, bool& inside) {
-    const auto within = [&](const xVec3& q) { return xVec3{q.x - centre.x, q.y - centre.y, q.z - centre.z}.length() - radius <= 0.0f; };
+    const auto within = [&](const xVec3& q) { return xVec3Difference(q, centre).length() - radius <= 0.0f; };
     inside = within(cb.end_pos);
     if (inside || within(cb.start_pos)) return true;
-    const xVec3 toCentre{centre.x - cb.start_pos.x, centre.y - cb.start_pos.y, centre.z - cb.start_pos.z};
+    const xVec3 toCentre = xVec3Difference(centre, cb.start_pos);
     const float along = xVec3Dot(toCentre, cb.frame_dir);
     if (along < 0.0f || along > cb.frame_dist) return false;
     return within(xVec3Sum(cb.start_pos, xVec3Scaled(cb.frame_dir, along)));
@@ -169,11 +169,11 @@ void zPlayer::CollideTrigger(xScene*) {
     cb.end_pos = xVec3Sum(frame->mat.pos, frame->dpos);
     if (trigLastFramePos.x == kTrigUnset) trigLastFramePos = cb.end_pos;
     cb.start_pos = trigLastFramePos;
-    xVec3 path{cb.end_pos.x - cb.start_pos.x, cb.end_pos.y - cb.start_pos.y, cb.end_pos.z - cb.start_pos.z};
+    xVec3 path = xVec3Difference(cb.end_pos, cb.start_pos);
     // A teleport is swept from where the player stands now, not across the level.
     if (path.length2() > kTrigTeleportSq) {
         cb.start_pos = frame->mat.pos;
-        path = {cb.end_pos.x - cb.start_pos.x, cb.end_pos.y - cb.start_pos.y, cb.end_pos.z - cb.start_pos.z};
+        path = xVec3Difference(cb.end_pos, cb.start_pos);
     }
     const float pathSq = path.length2();
     cb.frame_dist = pathSq < kTrigStillSq ? 0.0f : std::sqrt(pathSq);

@@ -204,7 +204,7 @@ void zPlayerAIJump::Move(xScene* scene, float dt, xEntFrame* frame) {
         time += dt;
         if (frame) {
             const xVec3 target = path.PositionAt(time);
-            frame->dpos = {target.x - frame->mat.pos.x, target.y - frame->mat.pos.y, target.z - frame->mat.pos.z};
+            frame->dpos = xVec3Difference(target, frame->mat.pos);
             frame->mode |= kFrameDpos;
             if (xVec3Dot(facing, frame->mat.at) < kFacingTolerance) xEntTurnToFace(player, &facing, Player()->GetTurnRate(), dt);
         }

@@ -20,8 +20,6 @@ constexpr float kStillSq = 0.00001f;
 // Animation-state user flag: no air drag in this state.
 constexpr uint32_t kAnimUserNoAirDrag = 0x40;
 
-xVec3 Difference(const xVec3& a, const xVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
 // The surface record behind an entity's surface handle.
 const Zozu::SurfaceGamePlay* SurfaceRecord(const SurfaceGamePlay* s) { return reinterpret_cast<const Zozu::SurfaceGamePlay*>(s); }
 
@@ -41,7 +39,7 @@ xVec3 zVYRNPlayer::ControlNormal() const { return StandsOnFloor() ? floor_normal
 void zVYRNPlayer::GetSurfaceRelativeInput(xVec3& vector, const xVec3& normal) const {
     const xVec3 n = StandsOnFloor() ? normal : xVec3{0.0f, 1.0f, 0.0f};
     if (std::fabs(n.y) < kWallNormalY) return;
-    vector = Difference(vector, xVec3Scaled(n, xVec3Dot(vector, n)));
+    vector = xVec3Difference(vector, xVec3Scaled(n, xVec3Dot(vector, n)));
 }
 
 bool zVYRNPlayer::IsOnSlipperySurface(float maxFallTime) const {
@@ -54,8 +52,8 @@ void zVYRNPlayer::ApplyInputAcceleration(float cap, float dt) {
     if (!frame) return;
     const xVec3 n = ControlNormal();
     const xVec3 v = frame->vel;
-    const xVec3 tangential = std::fabs(n.y) >= kWallNormalY ? Difference(v, xVec3Scaled(n, xVec3Dot(v, n))) : v;
-    const xVec3 normal = Difference(v, tangential);
+    const xVec3 tangential = std::fabs(n.y) >= kWallNormalY ? xVec3Difference(v, xVec3Scaled(n, xVec3Dot(v, n))) : v;
+    const xVec3 normal = xVec3Difference(v, tangential);
     xVec3 next = xVec3Sum(tangential, xVec3Scaled(inputAcceleration, dt));
     const float capSq = cap * cap;
     if (tangential.length2() > capSq) {

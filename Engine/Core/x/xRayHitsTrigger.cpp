@@ -14,7 +14,7 @@ struct UnitBoxPoint {
 
 // The point in the box's unit space: per axis, its projection on the axis over the axis' squared length.
 UnitBoxPoint ToUnitBox(const xVec3& q, const xMat4x3& mat) {
-    const xVec3 d{q.x - mat.pos.x, q.y - mat.pos.y, q.z - mat.pos.z};
+    const xVec3 d = xVec3Difference(q, mat.pos);
     const xVec3* axes[3] = {&mat.right, &mat.up, &mat.at};
     UnitBoxPoint p{};
     for (int k = 0; k < 3; ++k) p.v[k] = xVec3Dot(d, *axes[k]) / xVec3Dot(*axes[k], *axes[k]);

@@ -34,6 +34,8 @@ static_assert(sizeof(xVec3) == 12);
 inline xVec3 xVec3Scaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 /// a + b.
 inline xVec3 xVec3Sum(const xVec3& a, const xVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+/// a - b.
+inline xVec3 xVec3Difference(const xVec3& a, const xVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 /// v / |v|, or v itself when its squared length is below 1e-10 (too short to have a direction).
 xVec3 xVec3UnitOrSelf(const xVec3& v);
 /// a . b.
