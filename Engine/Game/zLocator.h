@@ -1,7 +1,8 @@
 #pragma once
 // Effect anchors that cinematics drive: each names a cinematic clip and, when that clip plays,
-// follows a model of the cinematic (or its own fixed position) and switches its effect on and off
-// at the times of its visibility channel. Every living locator sits in one queue.
+// follows a bone or the root of a model of the cinematic (or stays at its own fixed position, or
+// follows an animation of its own) and switches its effect, on a pooled spawn point, on and off at
+// the times of its visibility channel. Every living locator sits in one queue.
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xOGEntity.h"
