@@ -174,6 +174,17 @@ TEST_F(zEntEventTest, AnEntityWhoseCallbackRanRemembersTheCollisionEventItHeard)
     }
 }
 
+TEST_F(zEntEventTest, AnObjectWhoseLinkCarriesAParameterRecordCutByTheBlobsEndIsRefused) {
+    // "Hit" carries damage, source, knock-back and a flag at byte 20; "Increment" one 16-bit count.
+    // Each record here is the last thing in its blob.
+    ASSERT_TRUE(Scene(Object(1, 1, {Link("Increment", "Hit", 3, "f32 1.0 0\n  u32 1")}) +
+                      Object(2, 1, {Link("Decrement", "Increment", 3, "s16 1\n  u16 0")}) + Object(3, 1, {})));
+    EXPECT_EQ(Find(1), nullptr);
+    EXPECT_NE(Captured().find("dstEvent.v (+"), std::string::npos) << Captured();
+    EXPECT_NE(Captured().find("holds a record of 21 bytes"), std::string::npos) << Captured();
+    EXPECT_NE(Find(2), nullptr) << "a record that holds its parameters whole";
+}
+
 TEST_F(zEntEventTest, ResetTakesTheRecordsFlagsButKeepsBit0x10) {
     ASSERT_TRUE(Scene(Object(1, 0x0001, {})));
     xBase* b = Find(1);
