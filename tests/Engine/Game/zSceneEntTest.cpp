@@ -254,7 +254,7 @@ TEST_F(zSceneEntTest, EachFrameHoldsTheKeyframedBodiesOfTheWalkedEntitiesWhereTh
     R()->update = StandStill;
     kit_.Track(R()->physicsObject);
     PhysicsKit::PhysicsBody& body = kit_.Give(R()->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
-    xHavok_AddToSimWorld(&body, PhysicsKit::Activation::Activate);
+    xHavok_AddToSimWorld(R()->physicsObject.physicsSystem);
     struct Case {
         const char* what;
         eGameMode mode;
@@ -275,7 +275,7 @@ TEST_F(zSceneEntTest, EachFrameHoldsTheKeyframedBodiesOfTheWalkedEntitiesWhereTh
         EXPECT_EQ(body.linearVelocity().x, c.speed) << c.what;
     }
     gGameMode = eGameMode_Game;
-    xHavok_RemoveFromSimWorld(&body);
+    xHavok_RemoveFromSimWorld(R()->physicsObject.physicsSystem);
 }
 
 // Culling switching off a platform, a springboard or an NPC stops its keyframed bodies; other
@@ -291,12 +291,12 @@ TEST_F(zSceneEntTest, CullingSwitchingOffAPlatformSpringboardOrNPCStopsItsBodies
         ent.baseFlags |= kBaseIsEntity;
         ent.baseType = Util::RTTID_IndexOfName(c.type);
         PhysicsKit::PhysicsBody& body = kit_.Give(ent.physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
-        xHavok_AddToSimWorld(&body, PhysicsKit::Activation::Activate);
+        xHavok_AddToSimWorld(ent.physicsObject.physicsSystem);
         body.setLinearVelocity({1.0f, 0.0f, 0.0f});
         zUpdateCullDeactivateCB(&ent);
         EXPECT_TRUE(ent.baseFlags & kBaseCulled) << c.type;
         EXPECT_EQ(body.linearVelocity().x, c.speed) << c.type;
-        xHavok_RemoveFromSimWorld(&body);
+        xHavok_RemoveFromSimWorld(ent.physicsObject.physicsSystem);
         ent.physicsObject.Cleanup();
     }
 }
