@@ -9,14 +9,13 @@
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsArray.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
-
-#include <vector>
 
 namespace {
 
@@ -140,11 +139,15 @@ xHavokShapeBody InstanceShapeBody(const Graphics::ModelPrototype& proto, int ins
 void MakeRoomBodies(xBSP* bsp) {
     const World::ModelPrototypeEntity* protoEnt = bsp->ogModel ? bsp->ogModel->mModelArt.protoEnt : nullptr;
     if (!protoEnt) return;
-    std::vector<xHavokShapeBody> bodies;
-    std::vector<const World::CollisionMeshBlobEntity*> surfaceMeshes;
+    // The kit's lists, in room on the stack for the rooms of a few instances.
+    constexpr int kRoomOnStack = 16;
+    xHavokShapeBody bodyRoom[kRoomOnStack];
+    const World::CollisionMeshBlobEntity* meshRoom[kRoomOnStack];
+    PhysicsKit::PhysicsArray<xHavokShapeBody> bodies(bodyRoom, kRoomOnStack);
+    PhysicsKit::PhysicsArray<const World::CollisionMeshBlobEntity*> surfaceMeshes(meshRoom, kRoomOnStack);
     if (const PhysicsKit::PhysicsShape* own = xHavokPackedSystem::SingleShapeOf(World::CollisionMeshOf(protoEnt))) {
-        bodies.push_back(RoomShapeBody(own, {1.0f, 1.0f, 1.0f}, PhysicsKit::Transform{}, eFixedLayer));
-        surfaceMeshes.push_back(nullptr);
+        bodies.push(RoomShapeBody(own, {1.0f, 1.0f, 1.0f}, PhysicsKit::Transform{}, eFixedLayer));
+        surfaceMeshes.push(nullptr);
     }
     const Graphics::ModelPrototype& proto = protoEnt->modelProto;
     for (int e = 0, instance = 0; e < proto.desc.refEntryCount; instance += proto.desc.refEntries[e].numInstances, ++e) {
@@ -156,19 +159,19 @@ void MakeRoomBodies(xBSP* bsp) {
             const int filter = entry.instances[k].collFilter;
             const int layer = filter == kInstanceLayerOfMesh ? mesh->GetCollisionLayer() : filter;
             if (layer == eNoCollisionLayer) continue;
-            bodies.push_back(InstanceShapeBody(proto, instance + k, shape, layer));
-            surfaceMeshes.push_back(mesh);
+            bodies.push(InstanceShapeBody(proto, instance + k, shape, layer));
+            surfaceMeshes.push(mesh);
         }
     }
     if (bodies.empty()) return;
     xHavokPhysicsObject& physics = bsp->physicsObject;
-    physics.CreateFromCollisionShapes(bodies.data(), static_cast<int>(bodies.size()), &bsp->id);
-    if (physics.GetRigidBodyCount() != static_cast<int>(bodies.size())) {
+    physics.CreateFromCollisionShapes(bodies.begin(), bodies.size(), &bsp->id);
+    if (physics.GetRigidBodyCount() != bodies.size()) {
         OSReport("room 0x%016llX: a body of its level geometry could not be made; its instances' surfaces are left out\n",
                  static_cast<unsigned long long>(bsp->id));
     } else {
-        for (size_t b = 0; b < surfaceMeshes.size(); ++b) {
-            if (surfaceMeshes[b]) physics.GetRigidBody(static_cast<int>(b))->addProperty(kBodyPropertyLevelSurface, reinterpret_cast<uintptr_t>(surfaceMeshes[b]));
+        for (int b = 0; b < surfaceMeshes.size(); ++b) {
+            if (surfaceMeshes[b]) physics.GetRigidBody(b)->addProperty(kBodyPropertyLevelSurface, reinterpret_cast<uintptr_t>(surfaceMeshes[b]));
         }
     }
     physics.SetOwner(static_cast<const xBase*>(bsp));
