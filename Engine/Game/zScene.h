@@ -231,8 +231,8 @@ void zSceneSwitchOffPlayer(zPlayer* player);
 /// Acts on the pending portal: moves the players within the scene, or leaves the portal for the
 /// next update to switch scenes.
 void zSceneSwitch(int forceSameScene, bool sameScene, int playerNum);
-/// Puts the first players at the direction markers of the ids, one each (at most one per player);
-/// a player whose id names no marker stays where it is, with a report.
+/// Puts the first players at the direction markers of the ids, one each (at most one per player),
+/// facing the marker's yaw; a player whose id names no marker stays where it is, with a report.
 void zScenePlacePlayers(const uint64_t* markerIds, int count);
 /// Starts the loading screen between two scenes (0: none).
 void zSceneStartLoadingScreen(uint32_t fromId, uint32_t toId);
