@@ -118,13 +118,9 @@ bool GiveCharacterModel(Zozu::xEntPlayerAsset* record, int slot) {
 // need the whole party.
 bool PlaysWholeParty(uint32_t sceneId) { return zSceneIsBiplaneScene(sceneId) || zSceneIsChaseScene(sceneId) || zSceneIsDirigible(); }
 
-// Parks a player that sits the scene out: hidden, not drawn, not visible to the game, a summon.
-// Its phantom's collision filter and its model's leaving the graphics scene wait for the player
-// framework's physics and models.
+// Parks a player that sits the scene out: out of play, a summon.
 void ParkPlayer(zVYRNPlayer* player) {
-    player->hidden = true;
-    player->flags &= static_cast<uint8_t>(~kPlayerEntVisible);
-    player->zPlayerFlags &= ~kPlayerFlagVisible;
+    zSceneSwitchOffPlayer(player);
     player->isSummon = true;
 }
 

@@ -50,6 +50,11 @@ public:
     static float MAXplayerHP;
     static float playerHP;
 
+    /// The party's part of the save data: the maximum health, then the inventory. The current
+    /// health is not kept.
+    static void SaveStatic(xSerial* s);
+    static void LoadStatic(xSerial* s);
+
     /// Called each frame to choose which character answers a combat encounter; not done yet, so
     /// nothing is chosen.
     static void PickACombatPlayer();
@@ -195,8 +200,6 @@ public:
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
 
 private:
-    /// Puts the character proxy's phantom in a collision layer.
-    void SetProxyLayer(int layer);
     /// Under water the model casts no projected shadow; out of it, what it cast before.
     void SetWaterShadows(bool inWater);
     /// Flag 0x10 is cleared unless a water volume, plant, trap or crank holds the player.

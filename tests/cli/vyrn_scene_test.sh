@@ -79,7 +79,7 @@ event $conditional $timer Run param 0x00000002 link 1
 event $counter $counter CountIs param 0x00020000"
 [ "$chain" = "$expected" ] || fail "the level logic's first counts are not the chains of trigger, timer, counter and conditional: $chain"
 
-# At 3 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
+# At 8 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
 after=$(awk -v from="event $conditional $conditional True" '$0 == from { on = 1 } on { print } on && $0 == "scene JU01 reset 1" { exit }' <<<"$out")
 grep -qx "event $conditional $dispatcher ForceSceneReset param 0x00000002 link 3" <<<"$after" || fail "the conditional does not ask for the reset: $(head -n 5 <<<"$after")"
 [ "$(tail -n 1 <<<"$after")" = "scene JU01 reset 1" ] || fail "the scene is not reset: $(grep '^scene' <<<"$out")"
