@@ -80,8 +80,8 @@ void zSceneReset() {
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
     ResetPlayers(scene);
-    // Waits for Player framework: the combat and slide character choice (its two locks) and the
-    // character switcher's four updated flags.
+    // Waits for combat encounters and the character switcher: the combat and slide character
+    // choice (its two locks) and the switcher's four updated flags.
     // Waits for AI framework: the player AI's scene reset.
     zPlayerInputPadMgr::zPlayerInputReset();
     zStoryMoment::GetInstance()->active = false;
