@@ -356,9 +356,6 @@ public:
                              kFormLockedInCharProxy = 0x10;
 
 protected:
-    /// The locomotion layer plays at speed / base, held within {minimum, maximum}, times its state's
-    /// own speed; a curve of base 0 leaves it.
-    void CalcAnimSpeed(float speedValue, const float range[3]);
     /// The input reads as the companion AI's.
     bool AIDriven() const;
     /// The speed table the category moves by.

@@ -26,6 +26,7 @@
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -85,6 +86,13 @@ const xAnimState* zPlayer::CurrentAnimState() const {
     const World::xOGModel* model = ogModel;
     if (!model || !model->Anim || model->Anim->NumSingle == 0) return nullptr;
     return model->Anim->Single[0].State;
+}
+
+void zPlayer::CalcAnimSpeed(float speed, const float range[3]) {
+    xAnimSingle* single = ogModel && ogModel->Anim && ogModel->Anim->NumSingle > 0 ? &ogModel->Anim->Single[0] : nullptr;
+    if (range[0] == 0.0f || !single || !single->State) return;
+    // A model whose minimum lies above its maximum plays at the minimum.
+    single->CurrentSpeed = std::clamp(speed / range[0], range[1], std::max(range[1], range[2])) * single->State->Speed;
 }
 
 xVec3 zPlayer::FramePosition() const { return frame ? frame->mat.pos : Position(); }

@@ -255,6 +255,9 @@ public:
     PhysicsKit::PhysicsBody* GetRigidBody() const;
     /// The state the model's first layer plays, or null.
     const xAnimState* CurrentAnimState() const;
+    /// The first layer plays at `speed` / base, held within {minimum, maximum}, times its state's
+    /// own speed, for `range` = {base, minimum, maximum}; a range of base 0 leaves it.
+    void CalcAnimSpeed(float speed, const float range[3]);
     /// The place the rest of the game reads the player at.
     xVec3 Position() const { return {position[0], position[1], position[2]}; }
 
