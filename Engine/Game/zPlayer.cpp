@@ -19,14 +19,17 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -93,6 +96,14 @@ void zPlayer::CalcAnimSpeed(float speed, const float range[3]) {
     if (range[0] == 0.0f || !single || !single->State) return;
     // A model whose minimum lies above its maximum plays at the minimum.
     single->CurrentSpeed = std::clamp(speed / range[0], range[1], std::max(range[1], range[2])) * single->State->Speed;
+}
+
+void zPlayer::ShowInAllViewports() { XModelAmendViewportVisibleMask(ogModel, Graphics::VISIBILITY_MASK_DEFAULT | Graphics::VISIBILITY_MASK_SHADOW); }
+
+void zPlayer::HideInViewport(int viewport) {
+    assert(viewport >= 0 && viewport < kViewportCount);
+    constexpr unsigned k3DViews = 0xF00, kFirst3DView = 0x100;
+    XModelAmendViewportVisibleMask(ogModel, (k3DViews | Graphics::VISIBILITY_MASK_SHADOW) & ~(kFirst3DView << viewport));
 }
 
 xVec3 zPlayer::FramePosition() const { return frame ? frame->mat.pos : Position(); }

@@ -163,6 +163,11 @@ public:
     /// so ("PlayerDeath"). True: the hit was taken.
     virtual bool Damage(const zCombatDamageInfo& info);
     virtual void ShowPlayer() { xEntShow(this); }
+    /// The model and its shadow are drawn in every viewport.
+    void ShowInAllViewports();
+    /// The model is drawn in every 3-D viewport but `viewport` (0 to 3), and its shadow everywhere:
+    /// a first-person camera there looks out of the player's eyes.
+    void HideInViewport(int viewport);
 
     /// Events every player answers; the derived players pass on what they do not take.
     virtual void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);

@@ -37,3 +37,7 @@ void xModelSetLightKit(World::xOGModel* model, const Graphics::LightKit* kit) {
     Graphics::Model& m = model->mModelArt.model;
     for (int r = 0; r < m.GetRenderableCount(); ++r) m.GetRenderable(r).SetLightKit(kit ? &kit->data : nullptr);
 }
+
+void XModelAmendViewportVisibleMask(World::xOGModel* model, unsigned mask) {
+    if (model) model->mModelArt.AmendViewportVisibleMask(mask);
+}
