@@ -155,6 +155,20 @@ TEST_F(zGameSceneTest, ACharacterAssetIsTheOneNamedAfterItsTag) {
     EXPECT_EQ(zPlayerResourcesGetCharacterAssetID(zSceneIdOf("JU01"), 0), 0u) << "not a player tag, though a scene id";
 }
 
+TEST_F(zGameSceneTest, AnOverriddenSlotTakesTheCharacterAssetItsOverrideNames) {
+    WriteScene({}, kCharacters + Reference(0x53, "PLYM_RED", kJoryCharacter) + Reference(0x54, "PLYM_VALENTINES", kQuibCharacter));
+    ASSERT_TRUE(Enter());
+    gPlayerCharacterAssetMap[0][1] = 0;  // the old man's tag in slot 2: the first override name
+    gPlayerCharacterAssetMap[1][2] = 16; // the boy's in slot 3: the last
+    const struct Case {
+        uint32_t tag;
+        int slot;
+        uint64_t character;
+    } cases[] = {{kPLYQ, 0, kQuibCharacter}, {kPLYQ, 1, kJoryCharacter}, {kPLYJ, 2, kQuibCharacter}, {kPLYJ, 3, kJoryCharacter}};
+    for (const Case& c : cases) EXPECT_EQ(zPlayerResourcesGetCharacterAssetID(c.tag, c.slot), c.character) << c.tag << " in " << c.slot;
+    gPlayerCharacterAssetMap[0][1] = gPlayerCharacterAssetMap[1][2] = -1;
+}
+
 TEST_F(zGameSceneTest, StartingPlayClearsTheResetCount) {
     WriteScene({});
     ASSERT_TRUE(Enter());
