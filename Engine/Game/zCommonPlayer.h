@@ -16,6 +16,9 @@
 #include <cstdint>
 
 class zSoundSourcesPhysics;
+namespace Zozu {
+struct SurfaceGamePlay;
+}
 class zNPCBase;
 class xSerial;
 
@@ -362,6 +365,9 @@ protected:
     const float* SpeedTable(uint32_t category) const { return category == eMoveCategoryAirborne ? moveSpeedJump : moveSpeedNormal; }
 
 private:
+    /// Standing on ground that hurts over time, the player takes its damage every period, the first
+    /// hit at once; other ground stops the count.
+    void UpdateSurfaceDamage(const Zozu::SurfaceGamePlay* ground, float dt);
     /// The wall net follows the player to the point.
     void FollowOnWallNet(bool setup);
     /// On a wall net and standing: the position becomes the last supported one while it lies at
