@@ -5,6 +5,8 @@
 // sound.
 #include "Engine/Game/zGameScene.h"
 
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
@@ -118,12 +120,12 @@ bool GiveCharacterModel(Zozu::xEntPlayerAsset* record, int slot) {
 // need the whole party.
 bool PlaysWholeParty(uint32_t sceneId) { return zSceneIsBiplaneScene(sceneId) || zSceneIsChaseScene(sceneId) || zSceneIsDirigible(); }
 
-// Parks a player that sits the scene out: hidden, not drawn, not visible to the game, a summon.
-// Its phantom's collision filter and its model's leaving the graphics scene wait for the player
-// framework's physics and models.
+// Parks a player that sits the scene out: hidden, colliding with nothing, its model out of the
+// graphics scene, not visible to the game, a summon.
 void ParkPlayer(zVYRNPlayer* player) {
     player->hidden = true;
-    player->flags &= static_cast<uint8_t>(~kPlayerEntVisible);
+    player->SetProxyLayer(eNoCollisionLayer);
+    xEntHide(player);
     player->zPlayerFlags &= ~kPlayerFlagVisible;
     player->isSummon = true;
 }

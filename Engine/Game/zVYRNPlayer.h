@@ -202,9 +202,10 @@ public:
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
     zVYRNPlayerRagdollHandOver ragdollHandOver{this}; ///< the player's part in its ragdoll, and whom it tells
 
-private:
     /// Puts the character proxy's phantom in a collision layer.
     void SetProxyLayer(int layer);
+
+private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.
     void SetWaterShadows(bool inWater);
     /// Flag 0x10 is cleared unless a water volume, plant, trap or crank holds the player.

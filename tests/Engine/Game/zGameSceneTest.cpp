@@ -2,12 +2,17 @@
 // and its character's model; the third and fourth players sit out ordinary scenes. Bad records, a
 // missing character and a missing player are reported and skipped.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -104,6 +109,21 @@ TEST_F(zGameSceneTest, EachPlayerTakesTheRecordOfItsSlotAndItsCharactersModel) {
     EXPECT_TRUE(Plays(party_[1]));
     EXPECT_TRUE(Parked(party_[2]));
     EXPECT_TRUE(Parked(party_[3]));
+}
+
+TEST_F(zGameSceneTest, APlayerThatSitsTheSceneOutCollidesWithNothing) {
+    Physics::HavokStartup();
+    WriteScene({PlayerRecord(0x61, 1, 1), PlayerRecord(0x62, 2, 2), PlayerRecord(0x63, 3, 3)}, kCharacters);
+    ASSERT_TRUE(Enter());
+    MakeParty(3, {kPLYQ, kPLYJ, kPLYQ});
+    zGameInitPlayer(kTestScene);
+    const int layers[] = {ePlayerLayer, ePlayerLayer, eNoCollisionLayer};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(party_[i].pCharacterProxy, nullptr) << "player " << i + 1;
+        EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(party_[i].pCharacterProxy->shapePhantom()->filterInfo()), layers[i]) << "player " << i + 1;
+    }
+    EXPECT_TRUE(Parked(party_[2]));
+    Physics::HavokShutdown();
 }
 
 TEST_F(zGameSceneTest, FlyingChaseAndAirshipScenesKeepTheWholeParty) {
