@@ -149,6 +149,12 @@ logic timer "00014E" "$base CC5C411D 0000 0001 40000000 3F000000 01000000 000000
 logic direction "000156" "$base 03E3F7C3 0000 0001 3F800000 40000000 40400000 00000000 00000000 00000000 00000000 00000000"
 logic conditional "00013F" "$base BD93E39A 0000 0001 0000000000000000 00000003 00000004 00000003 00000000 00000000 00000000"
 logic script "00014C" "$base 2F0B4FF7 0000 0001 00000001 00000030 3F800000 00000001 01000000 00000000 00000000 00000000 3F000000 00000000 0000000000000001 0015A4AF 00000000 01000000 00000000"
+# A counter whose one link sends "Hit" (0x00130037) to itself on "Count Changed" (0xF878CBE1) with a
+# parameter record 24 bytes before its blob's end, and one with it 16 bytes before, where the record's
+# flag at byte 20 lies past the end: the load refuses that one.
+counter_hit() { echo "$base C72962FC 0001 0001 0003 0000 00000001 00000020 00000000 F878CBE1 00000000 00130037 $1 $base 0000000000000000 0000 000000000000"; }
+logic counter-hit "000140" "$(counter_hit 00000030)"
+logic counter-hit-params-past-end "000140" "$(counter_hit 00000038)"
 # A cinematic (type 33) of two one-second chunks without models, each with a one-key camera at 16
 # bytes into the chunk; a camera fly-through (31) of two keys cut at the second; a locator (55) of
 # clip 0x77 without a model, switched off after half a second.

@@ -2,11 +2,19 @@
 
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xHavokPackedSystem.h"
+#include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMathNG.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsArray.h"
 #include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsSystem.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -86,6 +94,90 @@ void TurnOff(xBSP* bsp) {
     }
 }
 
+// What every body of a room is made with: fixed level geometry.
+constexpr float kRoomBodyFriction = 0.5f;
+constexpr float kRoomBodyElasticity = 0.4f;
+// A reference instance whose layer is this takes its collision mesh's layer.
+constexpr int kInstanceLayerOfMesh = 0xFFFF;
+
+const World::CollisionMeshBlobEntity* EntryMesh(const Graphics::ModelPrototype::ReferenceModelEntry& entry) {
+    const auto* mesh = static_cast<const World::Entity*>(entry.collMesh);
+    return mesh && mesh->typeID == World::kCollisionMeshBlobTid ? static_cast<const World::CollisionMeshBlobEntity*>(mesh) : nullptr;
+}
+
+xHavokShapeBody RoomShapeBody(const PhysicsKit::PhysicsShape* shape, const PhysicsKit::Vec3& scale, const PhysicsKit::Transform& placement,
+                              int layer) {
+    return {shape, scale, placement, static_cast<uint32_t>(layer), PhysicsKit::MotionType::Fixed, 0.0f, kRoomBodyFriction, kRoomBodyElasticity,
+            PhysicsKit::MotionQuality::Fixed};
+}
+
+// Reference instance `instance` placed in the model: its rows' lengths are the scale, the rows made
+// unit the rotation.
+xHavokShapeBody InstanceShapeBody(const Graphics::ModelPrototype& proto, int instance, const PhysicsKit::PhysicsShape* shape, int layer) {
+    Math::Matrix43 placed;
+    proto.GetInstanceMatrix(instance, placed);
+    xMat4x3 m;
+    xMat4x3FromNGMatrix(&m, &placed);
+    const xVec3 rows[3] = {m.right, m.up, m.at};
+    PhysicsKit::Vec3 scale, axes[3];
+    float* lengths[3] = {&scale.x, &scale.y, &scale.z};
+    for (int k = 0; k < 3; ++k) {
+        const float l = rows[k].length();
+        *lengths[k] = l;
+        const xVec3 unit = l > 0.0f ? xVec3Scaled(rows[k], 1.0f / l) : rows[k];
+        axes[k] = {unit.x, unit.y, unit.z};
+    }
+    const PhysicsKit::Transform placement{xHavokTransform::FromAxes(axes[0], axes[1], axes[2]), {m.pos.x, m.pos.y, m.pos.z}};
+    return RoomShapeBody(shape, scale, placement, layer);
+}
+
+// The room's level geometry: a fixed body of its model's own collision shape where it has one, then
+// one for every reference instance whose model has a collision shape and whose layer is not the
+// no-collision layer. Each body of an instance carries the instance's collision mesh, which holds the
+// surfaces of its triangles; the mesh is noted as its body is listed, so that the instances left out
+// shift nothing.
+void MakeRoomBodies(xBSP* bsp) {
+    const World::ModelPrototypeEntity* protoEnt = bsp->ogModel ? bsp->ogModel->mModelArt.protoEnt : nullptr;
+    if (!protoEnt) return;
+    // The kit's lists, in room on the stack for the rooms of a few instances.
+    constexpr int kRoomOnStack = 16;
+    xHavokShapeBody bodyRoom[kRoomOnStack];
+    const World::CollisionMeshBlobEntity* meshRoom[kRoomOnStack];
+    PhysicsKit::PhysicsArray<xHavokShapeBody> bodies(bodyRoom, kRoomOnStack);
+    PhysicsKit::PhysicsArray<const World::CollisionMeshBlobEntity*> surfaceMeshes(meshRoom, kRoomOnStack);
+    if (const PhysicsKit::PhysicsShape* own = xHavokPackedSystem::SingleShapeOf(World::CollisionMeshOf(protoEnt))) {
+        bodies.push(RoomShapeBody(own, {1.0f, 1.0f, 1.0f}, PhysicsKit::Transform{}, eFixedLayer));
+        surfaceMeshes.push(nullptr);
+    }
+    const Graphics::ModelPrototype& proto = protoEnt->modelProto;
+    for (int e = 0, instance = 0; e < proto.desc.refEntryCount; instance += proto.desc.refEntries[e].numInstances, ++e) {
+        const Graphics::ModelPrototype::ReferenceModelEntry& entry = proto.desc.refEntries[e];
+        const World::CollisionMeshBlobEntity* mesh = EntryMesh(entry);
+        const PhysicsKit::PhysicsShape* shape = xHavokPackedSystem::SingleShapeOf(mesh);
+        if (!shape) continue;
+        for (int k = 0; k < entry.numInstances; ++k) {
+            const int filter = entry.instances[k].collFilter;
+            const int layer = filter == kInstanceLayerOfMesh ? mesh->GetCollisionLayer() : filter;
+            if (layer == eNoCollisionLayer) continue;
+            bodies.push(InstanceShapeBody(proto, instance + k, shape, layer));
+            surfaceMeshes.push(mesh);
+        }
+    }
+    if (bodies.empty()) return;
+    xHavokPhysicsObject& physics = bsp->physicsObject;
+    physics.CreateFromCollisionShapes(bodies.begin(), bodies.size(), &bsp->id);
+    if (physics.GetRigidBodyCount() != bodies.size()) {
+        OSReport("room 0x%016llX: a body of its level geometry could not be made; its instances' surfaces are left out\n",
+                 static_cast<unsigned long long>(bsp->id));
+    } else {
+        for (int b = 0; b < surfaceMeshes.size(); ++b) {
+            if (surfaceMeshes[b]) physics.GetRigidBody(b)->addProperty(kBodyPropertyLevelSurface, reinterpret_cast<uintptr_t>(surfaceMeshes[b]));
+        }
+    }
+    physics.SetOwner(static_cast<const xBase*>(bsp));
+    xHavok_AddToSimWorld(physics.physicsSystem);
+}
+
 // Groups nest no deeper than this: a group that holds itself, directly or further down, would
 // otherwise be walked without end.
 constexpr int kMaxGroupDepth = 16;
@@ -125,7 +217,7 @@ World::Entity* Zozu::BSP::Create(World::EntityHandleBase* handle, BSP* asset) {
     xBSP* bsp = World::xOGEntityNew<xBSP>(handle);
     if (!bsp) return nullptr;
     // A room whose model cannot be made has been reported by the model's creation and goes without
-    // one. The level geometry of the model's collision mesh goes into the physics world.
+    // one, and without level geometry.
     if (asset->ent.modelInstance.modelPrototypeID.Get() != 0)
         bsp->ogModel = World::xOGModel::Create(asset->ent.modelInstance, World::ModelInstanceArticle::eDontCastShadow, handle);
     bsp->visibilityCount = 0;
@@ -133,7 +225,7 @@ World::Entity* Zozu::BSP::Create(World::EntityHandleBase* handle, BSP* asset) {
     bsp->alwaysCollide = asset->AlwaysCollide != 0;
     bsp->referenceGroup = FindGroup(asset->ReferenceGroup.Get());
     zEntInit(bsp, &asset->ent, handle->typeID);
-    xHavok_AddLevelBodies(bsp);
+    MakeRoomBodies(bsp);
     bsp->storedCollisionLayer = kNoStoredLayer;
     bsp->linkArray = &asset->EventLinksNew;
     bsp->eventFunc = xBSPEventCB;

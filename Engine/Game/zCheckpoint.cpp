@@ -1,17 +1,15 @@
 // Checkpoints: activation, the saved active checkpoint, and the players' restart at a scene reset.
-//
-// What a restart does to a player beyond its place and visibility (health, actions, interactions,
-// the character proxy's collision layer, held balloons, the last-good-position history, the
-// restart yaw), to the flying house and its drag rope, and to viewport 0's camera waits for the
-// player framework, the flying house and the cameras.
 #include "Engine/Game/zCheckpoint.h"
 
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -50,14 +48,32 @@ const Zozu::uid* PositionIds(const Zozu::zCheckpointAsset* record) {
     return reinterpret_cast<const Zozu::uid*>(record->Positions.data.Get());
 }
 
-void PlacePlayer(zPlayer* player, const zDirection* marker) {
-    const xVec3* at = marker->GetLocation();
-    player->position[0] = at->x;
-    player->position[1] = at->y;
-    player->position[2] = at->z;
+// Every party member is a game-level player: the party is made only of the game's characters.
+zVYRNPlayer* GameLevel(zPlayer* player) { return static_cast<zVYRNPlayer*>(player); }
+
+// Whatever the player was doing, holding or using ends.
+void LetGo(zVYRNPlayer* player) {
+    player->ClearInteractions();
+    player->interactionManager.StopCurrentInteraction();
+    // Waits for Interactive devices: a balloon cluster the player holds is let go and dropped.
 }
 
-void ShowPlayer(zPlayer* player) { player->hidden = false; }
+// The player's restart beyond its place: colliding as a player again, nothing in hand, its actions
+// from the start, no hit reaction, full health, slope gravity again.
+void CleanUp(zVYRNPlayer* player) {
+    if (player->pCharacterProxy) player->SetProxyLayer(ePlayerLayer);
+    LetGo(player);
+    player->actionManager.Reset();
+    player->currentHitType = eHitType_None;
+    player->ResetHealth();
+    player->zPlayerFlags &= ~kPlayerFlagNoSlopeGravity;
+}
+
+// The player stands at the place facing the yaw, and the respawn ring holds only that place.
+void Restart(zVYRNPlayer* player, const xVec3& at, float yaw) {
+    player->LoadCheckPointB(at, yaw);
+    player->GoodPosFill(at);
+}
 
 template <typename Visit>
 void ForEachPlayer(Visit visit) {
@@ -74,8 +90,18 @@ bool SceneIdStartsWith(const zScene* scene, const char* prefix) {
 }
 
 // The third and later players sit out the restart unless the level plays with all of them.
-bool KeepsExtraPlayers(const zScene* scene) {
-    return SceneIdStartsWith(scene, "DG0") || zSceneIsChaseScene(scene->sceneID) || zSceneIsBiplaneScene(scene->sceneID);
+void SwitchOffExtraPlayer(int i, zPlayer* player, const zScene* scene) {
+    if (i >= 2 && !zSceneKeepsExtraPlayers(scene->sceneID)) zSceneSwitchOffPlayer(player);
+}
+
+// Without an active checkpoint every player restarts where it was placed, as it was placed.
+void RestartAtPlacedStarts(zScene* scene) {
+    ForEachPlayer([scene](int i, zPlayer* player) {
+        // A player that no placed record bound has no start to go back to and restarts where it is.
+        if (player->asset) Restart(GameLevel(player), xEntAssetPos(player->asset), xEntAssetAngles(player->asset).x);
+        CleanUp(GameLevel(player));
+        SwitchOffExtraPlayer(i, player, scene);
+    });
 }
 
 } // namespace
@@ -141,11 +167,11 @@ void zCheckpoint::Activate(bool force) {
     ForEachPlayer([this](int i, zPlayer* player) {
         if (i >= positionCount) return;
         if (!positions[i]) {
-            OSReport("checkpoint 0x%016llX: restart marker %d does not resolve, player %d keeps its place\n", static_cast<unsigned long long>(id), i,
+            OSReport("checkpoint 0x%016llX: restart marker %d does not resolve, player %d keeps its floor position\n", static_cast<unsigned long long>(id), i,
                      i + 1);
             return;
         }
-        PlacePlayer(player, positions[i]);
+        player->SetFloorPosition(*positions[i]->GetLocation());
     });
 }
 
@@ -167,7 +193,16 @@ void zCheckpoint::SceneInit(zScene* scene) {
 }
 
 void zCheckpoint::SceneReset(zScene* scene) {
-    if (currentActivePtr) currentActivePtr->Reset(scene);
+    ForEachPlayer([](int i, zPlayer* player) {
+        zVYRNPlayer* p = GameLevel(player);
+        p->fallingTime = 0.0f;
+        if (i < 2) p->ShowPlayer();
+        p->ResetHealth();
+        p->actionManager.Reset();
+        LetGo(p);
+    });
+    if (currentActivePtr) Reset(scene);
+    else RestartAtPlacedStarts(scene);
     if (xBase* fade = zSceneFindEntity("SceneResetScreenFade_reference")) zEntEvent(fade, xStrHash("StartFade"), nullptr);
     zEntEventAllOfType(xStrHash("HideHUDNow"), kHudTypeIndex);
     zEntEventAllOfType(xStrHash("HideHUDAbilitiesNow"), kHudTypeIndex);
@@ -176,17 +211,19 @@ void zCheckpoint::SceneReset(zScene* scene) {
 void zCheckpoint::Reset(zScene* scene) {
     zCheckpoint* c = currentActivePtr;
     if (!c) return;
-    if (zPlayer* first = globals.players.playerArray[0]) ShowPlayer(first);
-    const bool keepExtraPlayers = KeepsExtraPlayers(scene);
-    ForEachPlayer([c, keepExtraPlayers](int i, zPlayer* player) {
+    // Waits for Playable characters: the flying house put back at its marker, and its drag rope tied
+    // off or held by the old man and the boy as the checkpoint says.
+    if (zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr) first->ShowPlayer();
+    ForEachPlayer([c, scene](int i, zPlayer* player) {
         if (i < c->positionCount) {
             if (i > 0 && !c->positions[i]) c->positions[i] = c->positions[0];
-            if (c->positions[i]) PlacePlayer(player, c->positions[i]);
+            if (const zDirection* marker = c->positions[i]) Restart(GameLevel(player), *marker->GetLocation(), marker->GetYaw());
             else
                 OSReport("checkpoint 0x%016llX: restart marker 0 does not resolve, player %d is not placed\n", static_cast<unsigned long long>(c->id),
                          i + 1);
         }
-        if (i >= 2 && !keepExtraPlayers) player->hidden = true;
+        CleanUp(GameLevel(player));
+        SwitchOffExtraPlayer(i, player, scene);
     });
     if (SceneIdStartsWith(scene, "DG0")) zPlayerSwitcher::Update(0.0f, c->asset->houseTie ? kSwitchHouseTied : kSwitchHouseFree);
     else if (scene->sceneID == zSceneIdOf("CVA3")) zPlayerSwitcher::Update(0.0f, kSwitchHouseTied);

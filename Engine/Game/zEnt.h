@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Schema/EventAny.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Source/Shared/ByteOrder.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ constexpr unsigned int kEventAnimResume = 0x2946B62E;
 constexpr unsigned int kEventAnimTogglePause = 0x7BE98441;
 constexpr unsigned int kEventRefModelPlay = 0x8C698AEF;
 constexpr unsigned int kEventRefModelStop = 0x8CD29329;
+/// Model events that players and simple objects take.
+constexpr unsigned int kEventSetLightKit = Zozu::WmlTypeID("Set Lightkit");
+constexpr unsigned int kEventSetTextureBlend = Zozu::WmlTypeID("Set Texture Blend");
 
 /// Animation numbers the state names can hold (stop00 to stop39).
 constexpr int kAnimNumbers = 40;
@@ -56,6 +60,9 @@ void zEntAnimEvent(zEnt* ent, unsigned int event, Zozu::EventAny* params);
 void zEntAnimEventCore(World::xOGModel* model, xAnimTable* atbl, unsigned int event, Zozu::EventAny* params, xEnt* ent);
 /// The variant for models that play the built-in "xEntAutoEventSimple" table.
 void zEntAnimEvent_AutoAnim(zEnt* ent, unsigned int event, Zozu::EventAny* params);
+/// The two reference-model events: play an animation on a range of the model's reference instances,
+/// or stop it; other events, and a model or record that is missing, change nothing.
+void zEntAnimEventRefModel(World::xOGModel* model, unsigned int event, Zozu::EventAny* params);
 
 /// One named model parameter: the name's hash, the value's length in words, the value string.
 struct xModelAssetParam {

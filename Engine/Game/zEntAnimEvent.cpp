@@ -1,5 +1,6 @@
 // The animation events of the level's links, on an entity's animation table or on the built-in
 // "xEntAutoEventSimple" table.
+#include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zEnt.h"
 #include "Engine/Schema/AnimEventParams.h"
@@ -179,5 +180,23 @@ void zEntAnimEvent_AutoAnim(zEnt* ent, unsigned int event, Zozu::EventAny* param
     }
     default:
         break;
+    }
+}
+
+void zEntAnimEventRefModel(World::xOGModel* model, unsigned int event, Zozu::EventAny* params) {
+    if (!model || !params) return;
+    if (event == kEventRefModelPlay) {
+        const auto* p = static_cast<const Zozu::EventActionAnimRefModelPlay*>(params);
+        xRefModelAnimationData data{};
+        data.animationID = p->animationAssetID.Get();
+        data.referenceID = p->refModelID.Get();
+        data.firstBoundInstance = p->firstInstance.Get();
+        data.numBoundInstances = p->numInstances.Get();
+        data.looping = p->looping != 0;
+        data.randomizeStartTime = p->randomizeStart != 0;
+        model->BindRefModelAnimation(data);
+    } else if (event == kEventRefModelStop) {
+        const auto* p = static_cast<const Zozu::EventActionAnimRefModelStop*>(params);
+        model->UnbindRefModelAnimation(p->refModelID.Get(), static_cast<uint16_t>(p->firstInstance.Get()), p->numInstances.Get());
     }
 }

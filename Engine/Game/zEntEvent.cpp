@@ -1,5 +1,6 @@
 #include "Engine/Game/zEntEvent.h"
 
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -14,6 +15,12 @@ namespace {
 constexpr uint32_t kTypeSceneObject = 46;
 constexpr uint32_t kTypeGroup = 68;
 constexpr int kNoLink = -1;
+
+// The collision events an entity remembers having heard: "Collision On" and the visible-with-
+// collision event, "Collision Off" and the invisible-without-collision event.
+constexpr unsigned int kHeardCollisionOn = 0x4B1B1469, kHeardVisibleWithCollision = 0x34716A29;
+constexpr unsigned int kHeardCollisionOff = 0x6EDB6DE9, kHeardInvisibleWithoutCollision = 0xD6094F29;
+constexpr uint8_t kCollisionEventOn = 1, kCollisionEventOff = 2;
 
 unsigned int gLastEvent = 0;
 unsigned int gLastType = 0;
@@ -41,6 +48,13 @@ void TraceDelivery(const xBase* from, const xBase* to, unsigned int toEvent, con
                      runs ? "" : " ignored");
 }
 
+void MarkCollisionEvent(xBase* to, unsigned int toEvent) {
+    if (!(to->baseFlags & kBaseIsEntity)) return;
+    auto* ent = static_cast<xEnt*>(to);
+    if (toEvent == kHeardCollisionOn || toEvent == kHeardVisibleWithCollision) ent->collisionEventReceived = kCollisionEventOn;
+    else if (toEvent == kHeardCollisionOff || toEvent == kHeardInvisibleWithoutCollision) ent->collisionEventReceived = kCollisionEventOff;
+}
+
 bool LinkFires(const Zozu::LinkAssetBaseNew& link, const xBase* from, unsigned int toEvent, const Zozu::EventAny* params) {
     if (link.disabled) return false;
     if (static_cast<unsigned int>(link.srcEvent.type.Get()) != toEvent) return false;
@@ -56,7 +70,10 @@ void Deliver(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* param
 
     const bool runs = CallbackRuns(to, toEvent, force);
     TraceDelivery(from, to, toEvent, params, force, link, runs);
-    if (runs) to->eventFunc(from, to, toEvent, params);
+    if (runs) {
+        to->eventFunc(from, to, toEvent, params);
+        MarkCollisionEvent(to, toEvent);
+    }
 
     if (!to->IsEnabled()) return;
     // The header is read again for every link: a callback may replace the object's links mid-way.

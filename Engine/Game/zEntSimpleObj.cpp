@@ -6,10 +6,14 @@
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Schema/AnimEventParams.h"
+#include "Engine/Schema/PlayerEventParams.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -62,6 +66,80 @@ int CameraRelativeMode(SimpObjOrientationType type) {
     case FaceCameraPlane: return 0x1;
     case FaceCameraPlaneYawOnly: return 0x100;
     default: return 0;
+    }
+}
+
+// The mode goes to the model and every renderable of it.
+void ApplyCameraRelative(World::xOGModel* model, int mode) {
+    model->cameraRelative = mode;
+    Graphics::Model& m = model->mModelArt.model;
+    for (int r = 0; r < m.GetRenderableCount(); ++r) m.GetRenderable(r).AmendCameraRelative(mode);
+}
+
+int SkyDomeMode(const Zozu::EventActionSetSkyDome& p) {
+    if (p.followCameraY && p.followCameraXZ) return Graphics::Renderable3D::kCameraRelPosXYZ;
+    if (p.followCameraY) return Graphics::Renderable3D::kCameraRelPosY;
+    if (p.followCameraXZ) return Graphics::Renderable3D::kCameraRelPosXZ;
+    return 0;
+}
+
+void SetSkyDome(zEntSimpleObj* obj, const Zozu::EventAny* params) {
+    if (!obj->ogModel || zEntEventParamsMissing("simple object", obj, kEventSetSkyDome, params)) return;
+    ApplyCameraRelative(obj->ogModel, SkyDomeMode(*static_cast<const Zozu::EventActionSetSkyDome*>(params)));
+    obj->ogModel->mModelArt.model.DisableLOD();
+}
+
+void SetLightKit(zEntSimpleObj* obj, const Zozu::EventAny* params) {
+    if (!obj->ogModel || zEntEventParamsMissing("simple object", obj, kEventSetLightKit, params)) return;
+    // A kit that is not loaded leaves the model lit as it was.
+    if (const Graphics::LightKit* kit = xModelFindLightKit(static_cast<const Zozu::EventActionLightKit*>(params)->lightKitID.Get()))
+        xModelSetLightKit(obj->ogModel, kit);
+}
+
+// Only a scene with update culling has distances to change.
+void SetUpdateDistance(zEntSimpleObj* obj, const Zozu::EventAny* params) {
+    if (!globals.updateMgr || zEntEventParamsMissing("simple object", obj, kEventSetUpdateDistance, params)) return;
+    const float distance = static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get();
+    if (distance <= 0.0f) xUpdateCull_SetCB(globals.updateMgr, obj, xUpdateCull_AlwaysTrueCB, nullptr);
+    else xUpdateCull_SetCB(globals.updateMgr, obj, xUpdateCull_DistanceSquaredCB, xUpdateCull_DistanceData(distance * distance));
+}
+
+// The blend advances in the render update, which the object now needs every frame.
+void SetTextureBlend(zEntSimpleObj* obj, const Zozu::EventAny* params) {
+    if (zEntEventParamsMissing("simple object", obj, kEventSetTextureBlend, params)) return;
+    obj->sflags |= kSimpleRenderEveryFrame;
+    World::xOGModel* model = obj->ogModel;
+    if (!model) return;
+    const auto* blend = static_cast<const Zozu::EventActionSetTextureBlend*>(params);
+    model->MoveToUpdater(&World::g_modelUpdateDefault);
+    model->StartTextureBlend(blend->blendTime.Get(), blend->blendStart.Get(), blend->blendEnd.Get(), blend->diffuseTextureID.Get(),
+                             blend->specularTextureID.Get());
+}
+
+// The model turns its at axis toward the point.
+void TurnModelToward(World::xOGModel* model, const xVec3& target) {
+    xMat4x3* m = xModelMat(model);
+    const xVec3 away = xVec3Difference(m->pos, target);
+    xMat3x3LookVec(m, &away);
+}
+
+// The camera of viewport `orientRef`, when there is one.
+const zCam* FacedCamera(const zEntSimpleObj* obj) {
+    return obj->orientRef < static_cast<uint32_t>(kViewportCount) ? zViewportGetCamera(static_cast<int>(obj->orientRef)) : nullptr;
+}
+
+// Player `orientRef` of the party, when there is one.
+const zPlayer* FacedPlayer(const zEntSimpleObj* obj) {
+    return obj->orientRef < static_cast<uint32_t>(kMaxPlayers) ? globals.players.playerArray[obj->orientRef] : nullptr;
+}
+
+void FaceCameraOrPlayer(zEntSimpleObj* obj) {
+    if (!obj->ogModel) return;
+    if (obj->sflags & kSimpleFaceCamera) {
+        if (const zCam* cam = FacedCamera(obj)) TurnModelToward(obj->ogModel, cam->zCamGetMatrix()->pos);
+    }
+    if (obj->sflags & kSimpleFacePlayer) {
+        if (const zPlayer* p = FacedPlayer(obj)) TurnModelToward(obj->ogModel, p->frame ? p->frame->mat.pos : p->Position());
     }
 }
 
@@ -252,7 +330,7 @@ void xEntSetMagnetic(xEnt* ent, bool on) {
 void zEntSimpleObj_SetOrientation(zEntSimpleObj* obj, SimpObjOrientationType type) {
     if (type == FacePlayer) obj->sflags |= kSimpleFacePlayer;
     else obj->sflags &= ~kSimpleFacePlayer;
-    if (obj->ogModel) obj->ogModel->cameraRelative = CameraRelativeMode(type);
+    if (obj->ogModel) ApplyCameraRelative(obj->ogModel, CameraRelativeMode(type));
 }
 
 void zEntSimpleObj_Setup(zEntSimpleObj* obj) {
@@ -278,7 +356,7 @@ void zEntSimpleObj_Update(zEntSimpleObj* obj, xScene* scene, float dt) {
         obj->settleTimer -= dt;
         if (before && obj->settleTimer < 0.0f) obj->physicsObject.GetRigidBody(0)->deactivate();
     }
-    // Facing the camera or a player waits for the cameras and the players to be reachable from here.
+    FaceCameraOrPlayer(obj);
 }
 
 void zEntSimpleObj::UpdateRender() {
@@ -333,6 +411,8 @@ void zEntSimpleObjEventCB(xBase* from, xBase* to, unsigned int event, Zozu::Even
     case kEventAnimPause:
     case kEventAnimResume:
     case kEventAnimTogglePause: zEntAnimEvent(obj, event, params); break;
+    case kEventRefModelPlay:
+    case kEventRefModelStop: zEntAnimEventRefModel(obj->ogModel, event, params); break;
     case kEventFastVisible:
     case kEventVisible: xEntShow(obj); break;
     case kEventFastInvisible:
@@ -377,6 +457,10 @@ void zEntSimpleObjEventCB(xBase* from, xBase* to, unsigned int event, Zozu::Even
     case kEventOutlineOn:
         if (obj->ogModel) obj->ogModel->SetOutlineAlpha(1.0f);
         break;
+    case kEventSetSkyDome: SetSkyDome(obj, params); break;
+    case kEventSetLightKit: SetLightKit(obj, params); break;
+    case kEventSetUpdateDistance: SetUpdateDistance(obj, params); break;
+    case kEventSetTextureBlend: SetTextureBlend(obj, params); break;
     default: break;
     }
     xEntTraceChange(obj);

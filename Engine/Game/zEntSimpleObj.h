@@ -1,6 +1,6 @@
 #pragma once
 // The simple object: the level's general-purpose prop, a placed model that may collide, settle under
-// physics, face the camera and play animations, driven by level events.
+// physics, face the camera or a player and play animations, driven by level events.
 
 #include "Engine/Game/zEnt.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -61,6 +61,8 @@ constexpr unsigned int kEventDrivenByDestroy = 0x1E1A27BD;
 constexpr unsigned int kEventColorMulAlpha = 0xC50554CC;
 constexpr unsigned int kEventOutlineOff = 0x9F9C0329;
 constexpr unsigned int kEventOutlineOn = 0x62EDA629;
+constexpr unsigned int kEventSetSkyDome = 0x06C193EE;
+constexpr unsigned int kEventSetUpdateDistance = Zozu::WmlTypeID("Set Update Distance");
 
 class zEntSimpleObj : public zEnt {
 public:

@@ -9,8 +9,10 @@ FX::zFXSpawn* gTemplates[kTemplates];
 
 } // namespace
 
-void FX::zFXSpawn::Init(zFXSpawn* templateSpawn, xEffectAttachIntf* attachTo, World::xOGModel* attachModel, int, const xVec3*,
-                        const xVec3*, const xVec3*, const xMat3x3*, bool) {
+void FX::zFXSpawn::Init(zFXSpawn* templateSpawn, xEffectAttachIntf* attachTo, World::xOGModel* attachModel, int, const xVec3* position,
+                        const xVec3*, const xVec3*, const xMat3x3* matrix, bool) {
+    if (matrix) static_cast<xMat3x3&>(mat) = *matrix;
+    if (position) mat.pos = *position;
     running = templateSpawn;
     driver = attachTo;
     model = attachModel;

@@ -1,13 +1,13 @@
 #pragma once
 // Spawn points of composite effects and their pool. The effect system is not in yet: a spawn point
-// only records which template runs on it and for whom, and templates are the ones registered here,
+// only records which template runs on it, for whom and where, and templates are the ones registered here,
 // so that the callers' borrowing, starting and returning is real and can be checked.
+
+#include "Engine/Core/x/xMat.h"
 
 #include <cstdint>
 
 class xEffectAttachIntf;
-struct xVec3;
-struct xMat3x3;
 
 namespace World {
 class xOGModel;
@@ -17,6 +17,7 @@ namespace FX {
 
 /// mFlags bits.
 constexpr uint32_t kSpawnBusy = 0x1;       ///< an effect runs; it is not started again
+constexpr uint32_t kSpawnMoved = 0x10;     ///< its transform changed this frame
 constexpr uint32_t kSpawnReturnable = 0x100; ///< a pooled spawn point given back
 
 struct zFXSpawn {
@@ -25,8 +26,10 @@ struct zFXSpawn {
     const zFXSpawn* running; ///< the template whose effect runs here, or null
     xEffectAttachIntf* driver;
     World::xOGModel* model;
+    xMat4x3 mat; ///< where the effect plays
 
-    /// Starts the template's effect here, attached to the driver and model.
+    /// Starts the template's effect here, attached to the driver and model, at the position and
+    /// rotation when they are given.
     void Init(zFXSpawn* templateSpawn, xEffectAttachIntf* driver, World::xOGModel* model, int bone, const xVec3* position,
               const xVec3* direction, const xVec3* offset, const xMat3x3* matrix, bool);
 };

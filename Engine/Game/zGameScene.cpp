@@ -5,8 +5,6 @@
 // sound.
 #include "Engine/Game/zGameScene.h"
 
-#include "Engine/Core/x/xEnt.h"
-#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
@@ -120,13 +118,9 @@ bool GiveCharacterModel(Zozu::xEntPlayerAsset* record, int slot) {
 // need the whole party.
 bool PlaysWholeParty(uint32_t sceneId) { return zSceneIsBiplaneScene(sceneId) || zSceneIsChaseScene(sceneId) || zSceneIsDirigible(); }
 
-// Parks a player that sits the scene out: hidden, colliding with nothing, its model out of the
-// graphics scene, not visible to the game, a summon.
+// Parks a player that sits the scene out: out of play, a summon.
 void ParkPlayer(zVYRNPlayer* player) {
-    player->hidden = true;
-    player->SetProxyLayer(eNoCollisionLayer);
-    xEntHide(player);
-    player->zPlayerFlags &= ~kPlayerFlagVisible;
+    zSceneSwitchOffPlayer(player);
     player->isSummon = true;
 }
 

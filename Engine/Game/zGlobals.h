@@ -29,6 +29,12 @@ struct zGlobalSettings {
     int option_subtitles = 0;
 };
 
+/// The checkpoint state the globals keep beside the checkpoints themselves.
+struct zCheckPoint {
+    uint64_t initCamID = 0;     ///< the camera named when the players' checkpoints were last stored; 0 for none
+    bool* jsp_active = nullptr; ///< cleared by the players' scene set-up; nothing in the game sets it
+};
+
 struct zGlobals {
     // Players and scenes.
     zPlayerContainer players;
@@ -69,6 +75,7 @@ struct zGlobals {
     int autoSaveSlot = 0;
     xBase* autoSaveRequestor = nullptr;
     uint64_t curCheckPointUID = 0;
+    zCheckPoint checkPoint;
     bool timingGame = false;
     bool timeGameAfterPortal = false;
     int64_t gameTimer = 0;    ///< console ticks of timed play

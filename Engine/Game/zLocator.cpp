@@ -3,11 +3,14 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Shared/ByteOrder.h"
 #include "Source/Engine/World/CinematicBlobEntity.h"
 #include "Source/Engine/World/ComboAnimBlobAsset.h"
+#include "Source/Engine/World/ComboAnimBlobCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -117,25 +120,39 @@ World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
     }
     const unsigned char* anim = r.Here();
     const size_t animBytes = static_cast<size_t>(fields.assetDataSize);
+    size_t channels = 0;
     if (animBytes > 0) {
         const World::BlobSpan span(anim, fields.assetDataSize);
         const auto* clip = reinterpret_cast<const World::ComboAnimBlobAssetV2*>(anim);
         if (!span.Holds(clip, sizeof(World::ComboAnimBlobAssetV2)) || !span.Holds(clip, clip->RecordBytes())) return RefuseLocator(h, "its animation's tables run past its data");
+        channels = clip->jointCount > 0 ? clip->jointCount.Get() : 1;
     }
-    // The transition times and the animation copy share the locator's block, so they go with it.
+    // The transition times, the animation copy and the room its evaluation takes share the
+    // locator's block, so they go with it.
     const size_t timesAt = (sizeof(zLocator) + 15) & ~size_t{15};
     const size_t animAt = (timesAt + 4 * static_cast<size_t>(vis.transitionsCount) + 15) & ~size_t{15};
-    const size_t total = animAt + animBytes;
+    const size_t evalAt = (animAt + animBytes + 15) & ~size_t{15};
+    const size_t total = evalAt + channels * (16 + 12 + 12);
     void* block = Memory::AllocGlobalHeap(static_cast<unsigned long>(total), Memory::GlobalHeapMain, 16, eMemMgrTag_EntityMisc, false);
     if (!block) {
         World::xOGEntityOutOfMemory(h, static_cast<unsigned long>(total));
         return nullptr;
     }
     std::memset(block, 0, total);
+    auto* copy = static_cast<unsigned char*>(block);
+    if (animBytes > 0) {
+        // The segments' tables are found from where the copy lies, so the copy is what is checked.
+        std::memcpy(copy + animAt, anim, animBytes);
+        World::ComboAnimBlobFault fault;
+        if (!World::CheckComboAnimBlob(copy + animAt, animBytes, fault)) {
+            Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain);
+            OSReport("entity 0x%016llX Locator refused: its animation: %s\n", static_cast<unsigned long long>(h->blobUID), fault.text);
+            return nullptr;
+        }
+    }
     auto* l = new (block) zLocator(fields);
     l->handle = h;
     l->typeID = h->typeID;
-    auto* copy = static_cast<unsigned char*>(block);
     auto* timeCopy = reinterpret_cast<float*>(copy + timesAt);
     for (int i = 0; i < vis.transitionsCount; ++i) {
         const uint32_t bits = Shared::LoadBE<uint32_t>(times + 4 * i);
@@ -143,8 +160,10 @@ World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
     }
     l->visibility.transitions = vis.transitionsCount > 0 ? timeCopy : nullptr;
     if (animBytes > 0) {
-        std::memcpy(copy + animAt, anim, animBytes);
         l->assetData = reinterpret_cast<const World::ComboAnimBlobAssetV2*>(copy + animAt);
+        l->evalRotations = reinterpret_cast<float*>(copy + evalAt);
+        l->evalScales = l->evalRotations + 4 * channels;
+        l->evalTranslations = l->evalScales + 3 * channels;
     }
     EnqueueLocator(l);
     return l;
@@ -156,11 +175,15 @@ void zLocator::Deactivate() {
     World::xOGEntity::Deactivate();
 }
 
+void zLocator::ReleaseSpawnPoint() {
+    // Given back, the pooled point stops its effects and forgets what it was attached to.
+    zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(spawnPt);
+    spawnPt = nullptr;
+}
+
 void zLocator::StopEffect() {
     active = false;
-    // The pooled spawn point would be told to stop all its effects here; none is held until the
-    // effect pool arrives.
-    spawnPt = nullptr;
+    ReleaseSpawnPoint();
     modelArticle = nullptr;
 }
 
@@ -174,9 +197,22 @@ void zLocator::FollowOrientation() {
     if (orientation.x > 0.0f || orientation.y > 0.0f || orientation.z > 0.0f) xMat3x3Euler(&mat, &orientation);
 }
 
-void zLocator::GetBoneMat(World::ModelInstanceArticle* article, int) {
-    // Joint matrices come with the animated-model evaluation; until then every bone is the root.
-    LocatorMatFromColumns(mat, article->model.rootTransform);
+void zLocator::GetBoneMat(World::ModelInstanceArticle* article, int boneIndex) {
+    const Graphics::Model& m = article->model;
+    xMat4x3 root;
+    LocatorMatFromColumns(root, m.rootTransform);
+    const Graphics::Skeleton* skeleton = m.modelProto->desc.skeleton;
+    Math::Matrix43 inverseBind;
+    if (!skeleton || !m.joints || boneIndex < 0 || boneIndex >= skeleton->skinJointTotal || !skeleton->InverseBindMatrix(boneIndex, inverseBind)) {
+        mat = root;
+        return;
+    }
+    // The joint matrices are skinning matrices: undoing the bind leaves the bone itself.
+    Math::Matrix43 bind, bone;
+    Math::Invert(bind, inverseBind, Math::HINT_INVERTIBLE);
+    Math::Mul(bone, m.GetJointMatrices()[boneIndex], bind);
+    LocatorMatFromColumns(mat, bone);
+    xMat3x3Mul(&mat, &mat, &root);
 }
 
 void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinematic) {
@@ -191,21 +227,21 @@ void zLocator::PlayVFX(uint64_t playedClip, World::CinematicBlobEntity* cinemati
         World::ModelInstanceArticle& article = cinematic->instanceTable[model].modelInstance;
         if (!article.HasModel()) return;
         modelArticle = &article;
-        mMat = &article.model.rootTransform;
         hasSkeleton = article.model.modelProto->desc.skeleton != nullptr;
+        mMat = hasSkeleton ? article.model.GetJointMatrices() : &article.model.rootTransform;
         if (hasSkeleton) GetBoneMat(modelArticle, bone);
         else LocatorMatFromColumns(mat, *mMat);
     }
     active = true;
     char key[256];
     std::snprintf(key, sizeof key, "UID_%s", name);
-    spawnPtAsset = xUIDMgrFindUID(xStrHash(key));
+    spawnPtAsset = zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(key)));
     currentValue = visibility.initialValue;
     if (currentValue != 0) SetupVFX();
 }
 
 void zLocator::SetupVFX() {
-    spawnPt = nullptr; // the script spawn-point pool is not there yet
+    spawnPt = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("zLocatorEntity");
     if (model < 0) {
         mat = xMat4x3{};
         mat.right = {1.0f, 0.0f, 0.0f};
@@ -219,6 +255,32 @@ void zLocator::SetupVFX() {
     if (!assetData) FollowOrientation();
     mat.pos = xVec3Sum(mat.pos, offset);
     if (assetData) mat.pos = {0.0f, 0.0f, 0.0f};
+    if (spawnPt) spawnPt->Init(spawnPtAsset, nullptr, nullptr, -1, &mat.pos, &dPos, nullptr, &mat, false);
+}
+
+void zLocator::MoveSpawnPoint(const xMat4x3& m) {
+    spawnPt->mat = m;
+    spawnPt->mFlags |= FX::kSpawnMoved;
+}
+
+void zLocator::FollowAnimation() {
+    const int channels = assetData->jointCount > 0 ? assetData->jointCount.Get() : 1;
+    // A clip without joint segments leaves its channels at rest.
+    std::fill(evalRotations, evalRotations + 4 * channels, 0.0f);
+    std::fill(evalScales, evalScales + 3 * channels, 1.0f);
+    std::fill(evalTranslations, evalTranslations + 3 * channels, 0.0f);
+    for (int c = 0; c < channels; ++c) evalRotations[4 * c + 3] = 1.0f;
+    assetData->RefEvalJoints(currentTimer + visibility.timeMin, evalRotations, evalScales, evalTranslations, 12);
+    const float x = evalRotations[0], y = evalRotations[1], z = evalRotations[2], w = evalRotations[3];
+    const float* s = evalScales;
+    // The columns of R times diag(scale) become the right, up and at rows.
+    xMat4x3 m{};
+    m.right = {(1.0f - 2.0f * (y * y + z * z)) * s[0], (2.0f * (x * y + z * w)) * s[0], (2.0f * (x * z - y * w)) * s[0]};
+    m.up = {(2.0f * (x * y - z * w)) * s[1], (1.0f - 2.0f * (x * x + z * z)) * s[1], (2.0f * (y * z + x * w)) * s[1]};
+    m.at = {(2.0f * (x * z + y * w)) * s[2], (2.0f * (y * z - x * w)) * s[2], (1.0f - 2.0f * (x * x + y * y)) * s[2]};
+    m.pos = {evalTranslations[0], evalTranslations[1], evalTranslations[2]};
+    MoveSpawnPoint(m);
+    dPos = xVec3Difference(m.pos, oldPos);
 }
 
 void zLocator::Update(float dt) {
@@ -230,11 +292,14 @@ void zLocator::Update(float dt) {
         else LocatorMatFromColumns(mat, *mMat);
         FollowOrientation();
         mat.pos = xVec3Sum(mat.pos, offset);
-        dPos = {mat.pos.x - oldPos.x, mat.pos.y - oldPos.y, mat.pos.z - oldPos.z};
+        MoveSpawnPoint(mat);
+        dPos = xVec3Difference(mat.pos, oldPos);
     }
+    if (assetData && spawnPt) FollowAnimation();
     if (currentTimeRange < visibility.transitionsCount && currentTimer > visibility.transitions[currentTimeRange]) {
         if (currentValue) {
-            spawnPt = nullptr;
+            // Switched off, the point goes back to the pool rather than staying lent for nothing.
+            ReleaseSpawnPoint();
         } else {
             SetupVFX();
         }

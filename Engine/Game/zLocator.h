@@ -1,10 +1,12 @@
 #pragma once
 // Effect anchors that cinematics drive: each names a cinematic clip and, when that clip plays,
-// follows a model of the cinematic (or its own fixed position) and switches its effect on and off
-// at the times of its visibility channel. Every living locator sits in one queue.
+// follows a bone or the root of a model of the cinematic (or stays at its own fixed position, or
+// follows an animation of its own) and switches its effect, on a pooled spawn point, on and off at
+// the times of its visibility channel. Every living locator sits in one queue.
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Source/Engine/Math/Matrix.h"
 
 #include <cstdint>
@@ -27,7 +29,8 @@ struct BoolChannel {
 class zLocator : public World::xOGEntity {
 public:
     /// The create callback: reads the packed record; refuses a name, transition count or animation
-    /// size that is negative or runs past the blob's end. The locator joins the queue.
+    /// size that is negative or runs past the blob's end, and an animation whose tables do not hold
+    /// what they count. The locator joins the queue.
     static World::Entity* Create(World::EntityHandleBase* handle, void* record);
 
     /// Starts the locator when `clipUID` is its clip: anchors it to its model of `cinematic`.
@@ -35,7 +38,8 @@ public:
     void Update(float dt);
     void SetupVFX();
     void StopVFX();
-    /// The anchor of a bone of the article's model; the model's root while its joints are not posed.
+    /// The anchor of a bone of the article's model: the bone's posed rotation turned by the model's
+    /// root, at the bone's own position; the model's root for a bone its skeleton does not have.
     void GetBoneMat(World::ModelInstanceArticle* article, int boneIndex);
     /// Leaves the queue, then frees the locator.
     void Deactivate() override;
@@ -54,8 +58,8 @@ public:
     BoolChannel visibility{};
     int assetDataSize = 0;
     const World::ComboAnimBlobAssetV2* assetData = nullptr;
-    void* spawnPt = nullptr; ///< the running effect; none while the effect pool is not there
-    uint64_t spawnPtAsset = 0; ///< the id of the composite effect to play
+    FX::zFXSpawn* spawnPt = nullptr;      ///< the pooled spawn point while the effect runs
+    FX::zFXSpawn* spawnPtAsset = nullptr; ///< the composite effect to play
     World::ModelInstanceArticle* modelArticle = nullptr;
     xMat4x3 mat{};
     xVec3 oldPos{0.0f, 0.0f, 0.0f};
@@ -66,7 +70,18 @@ public:
 
 private:
     void StopEffect();
+    void ReleaseSpawnPoint();
     void FollowOrientation();
+    /// Hands the spawn point the anchor and marks it moved.
+    void MoveSpawnPoint(const xMat4x3& m);
+    /// Places the spawn point by the first track of the locator's own animation.
+    void FollowAnimation();
+
+    /// Room for one evaluation of every channel of the animation: rotations, then scales and
+    /// translations of 12 bytes each.
+    float* evalRotations = nullptr;
+    float* evalScales = nullptr;
+    float* evalTranslations = nullptr;
 };
 
 /// Slots of the locator queue; the 1,025th locator takes the place of the oldest.

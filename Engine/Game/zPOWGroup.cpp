@@ -11,6 +11,7 @@
 #include "Engine/Game/zPOWManager.h"
 #include "Engine/Game/zPhysicsObject.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -195,12 +196,25 @@ void zPOWGroup::MakeBodies(bool fresh) {
         zPhysicsObject* object = objPtrs[s];
         if (!object || !object->entity) continue;
         object->owner = this;
-        if (fresh) object->entity->LoadModel(model, owner);
-        else object->entity->alpha = 1.0f;
+        if (fresh) {
+            TakeSounds(object);
+            object->entity->LoadModel(model, owner);
+        } else {
+            object->entity->alpha = 1.0f;
+        }
         object->CreatePhysicsObject(object->entity->matrix.pos, params);
     }
     for (int32_t s = 0; s < numObjs; ++s)
         if (objPtrs[s]) objPtrs[s]->Update(0.0f);
+}
+
+// A prop sounds with an instance of the physics-sound pool when its record names a sound; with the
+// pool all in use it stays silent.
+void zPOWGroup::TakeSounds(zPhysicsObject* object) const {
+    const Zozu::SoundSourcesPhysics& sounds = powObjAsset->PhysicsData.SoundsPhysics;
+    if (!zSoundSourcesPhysics::ValidateAssets(sounds)) return;
+    object->soundSourcesPhysics = zSoundSourcesPhysics::GetInstance();
+    if (object->soundSourcesPhysics) object->soundSourcesPhysics->Init(sounds);
 }
 
 void zPOWGroup::Unactivate() { DestroyObjects(); }
@@ -396,6 +410,7 @@ void zPOWGroup::DestroyObjects() {
             zPOWManager::factory.DeallocMem(entity);
             object->entity = nullptr;
         }
+        object->ReleaseSounds();
         object->~zPhysicsObject();
         zPOWManager::factory.DeallocMem(object);
     }

@@ -92,6 +92,7 @@ public:
 private:
     bool DestructibleActive() const;
     void MakeBodies(bool fresh);
+    void TakeSounds(zPhysicsObject* object) const;
     int32_t ObjectSlots() const;
 };
 

@@ -2,12 +2,14 @@
 #include "Engine/Game/zPhysicsObject.h"
 
 #include "Engine/Core/x/CHavokShapeBuilder.h"
+#include "Engine/Core/x/xEntCollisionListener.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPackedSystem.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zPOWManager.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -25,6 +27,9 @@ constexpr float kPropMaxLinearVelocity = 100.0f;
 constexpr float kPropMaxAngularVelocity = 10.0f;
 constexpr float kPropFadeSeconds = 1.0f;
 constexpr float kPropDefaultBoundRadius = 0.25f;
+// The least time between two hit sounds, and between two ripple bursts, of a prop's body.
+constexpr float kPropHitSoundInterval = 0.25f;
+constexpr float kPropRippleInterval = 0.25f;
 
 const World::CollisionMeshBlobEntity* PropCollisionMesh(const World::xOGModel* model) {
     return World::CollisionMeshOf(model ? model->mModelArt.protoEnt : nullptr);
@@ -96,6 +101,8 @@ void zPhysicsObject::CreatePhysicsObject(const xVec3& position, const zPhysicsOb
     }
     body->setFilterInfo(static_cast<uint32_t>(initialCollisionLayer));
     body->setUserData(reinterpret_cast<uintptr_t>(this));
+    EntCollisionListener::Create(body, kPropHitSoundInterval, kPropRippleInterval);
+    body->setQuality(PhysicsKit::MotionQuality::Debris);
     if (p.magnetBehavior == kMagAttract) body->addProperty(kBodyPropertyMagnetic, 1);
     else if (p.magnetBehavior == kMagRepel) body->addProperty(kBodyPropertyMagnetic, static_cast<uint64_t>(int64_t{-1}));
     body->setMaxLinearVelocity(kPropMaxLinearVelocity);
@@ -123,6 +130,7 @@ bool zPhysicsObject::Update(float dt) {
     const bool expired = ((flags & kPhysObjLifetimeSet) && lifetime < 0.0f) || (flags & kPhysObjKilledByManager);
     if (expired) {
         RemoveBody();
+        ReleaseSounds();
         if (entity) {
             if (entity->modelRenderData) entity->modelRenderData->DeferDestroy();
             entity->modelRenderData = nullptr;
@@ -176,6 +184,11 @@ void zPhysicsObject::Render() {
     const float a = entity->alpha;
     if (a >= 0.0f && a <= 1.0f) model->colorMultiplier = Math::Vector4(1.0f, 1.0f, 1.0f, a);
     model->SetColorMulAlpha(model->colorMultiplier.data.w);
+}
+
+void zPhysicsObject::ReleaseSounds() {
+    if (soundSourcesPhysics) soundSourcesPhysics->ScheduleForDelete();
+    soundSourcesPhysics = nullptr;
 }
 
 xVec3* zPhysicsObject::GetPos() { return entity ? &entity->matrix.pos : nullptr; }

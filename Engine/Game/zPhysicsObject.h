@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class zPOWGroup;
+class zSoundSourcesPhysics;
 namespace PhysicsKit {
 class PhysicsBody;
 }
@@ -75,11 +76,14 @@ struct zPhysicsObjectParams {
 
 class zPhysicsObject : public xBase {
 public:
-    /// Makes the body at `position` with the entity's orientation and adds it to the world. A model
-    /// without a collision shape gets a sphere of the entity's bound radius.
+    /// Makes the body at `position` with the entity's orientation, gives it its contact listener and
+    /// adds it to the world. A model without a collision shape gets a sphere of the entity's bound
+    /// radius.
     void CreatePhysicsObject(const xVec3& position, const zPhysicsObjectParams& p);
     /// False when the prop expired and gave itself back to the factory (the caller forgets it).
     bool Update(float dt);
+    /// Schedules the prop's physics sounds for deletion and forgets them.
+    void ReleaseSounds();
     void SetPos(const xVec3& newPos, float dt);
     void Render();
     /// The entity's position, or null without an entity.
@@ -99,6 +103,7 @@ public:
     int32_t count;
     PhysicsKit::PhysicsBody* pRigidBody; ///< the body, held by the world while in it
     uint8_t flags;
+    zSoundSourcesPhysics* soundSourcesPhysics = nullptr; ///< hit, scrape and roll sounds from their pool, or none
 };
 
 /// The event function of every prop.

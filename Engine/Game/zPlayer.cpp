@@ -24,6 +24,9 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -279,17 +282,20 @@ void zPlayer::UpdateCharacterProxy(float dt) {
     frame->mat.pos.y -= yOffset;
 }
 
-void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
+void zPlayer::PlaceFrame(const xVec3& at, float yaw) {
     if (frame) {
         FaceYaw(frame, yaw);
         frame->mat.pos = at;
-        frame->oldmat = frame->mat;
-        lastmat = frame->mat;
         if (ogModel) *xModelMat(ogModel) = frame->mat;
     }
+    KeepPosition(at);
+}
+
+void zPlayer::LoadCheckPointB(const xVec3& at, float yaw, bool moveProxy) {
+    PlaceFrame(at, yaw);
+    if (frame) frame->oldmat = lastmat = frame->mat;
     zPlayerFlags |= kPlayerFlagGroundSupport;
     floor_pos = at;
-    KeepPosition(at);
     if (!moveProxy) return;
     // The proxy learns what it stands on there at once, so the next frame starts with its support.
     if (pCharacterProxy) xHavok_UpdateCharacterProxyMotionCheat(pCharacterProxy, {at.x, at.y, at.z, 0.0f});
@@ -365,6 +371,14 @@ void zPlayer::GetCharacterProxyLinearVel(xVec3* out) {
     }
     const PhysicsKit::Vec3 v = pCharacterProxy->getLinearVelocity();
     *out = {v.x, v.y, v.z};
+}
+
+void zPlayer::SetProxyLayer(int layer) {
+    if (!pCharacterProxy) return;
+    PhysicsKit::PhysicsPhantom* phantom = pCharacterProxy->shapePhantom();
+    if (!phantom) return;
+    phantom->setFilterInfo(PhysicsKit::PhysicsFilter::calcFilterInfo(layer));
+    if (phantom->world()) phantom->world()->updateCollisionFilter(phantom);
 }
 
 PhysicsKit::PhysicsBody* zPlayer::GetRigidBody() const { return physicsObject.GetRigidBody(0); }

@@ -144,6 +144,8 @@ public:
     /// Draws the active-player marker (the derived players have one).
     virtual void DrawActive() {}
     virtual const xVec3* GetFloorNormal() { return &floor_normal; }
+    /// Where the player last touched the ground; a checkpoint sets it at its marker.
+    virtual void SetFloorPosition(const xVec3& at) { floor_pos = at; }
     virtual bool IsFloorColliding() {
         return (zPlayerFlags & (kPlayerFlagGroundSupport | kPlayerFlagFloorReady)) == (kPlayerFlagGroundSupport | kPlayerFlagFloorReady);
     }
@@ -223,6 +225,9 @@ public:
     virtual void LoadCheckPoint() { LoadCheckPointB(checkPoint.position, checkPoint.rotation, false); }
     /// The player stands at `position` facing `yaw`; the character proxy is moved there too.
     virtual void LoadCheckPointB(const xVec3& position, float yaw) { LoadCheckPointB(position, yaw, true); }
+    /// The frame stands at `at` facing `yaw` about the vertical, and the model with it; the frame's
+    /// previous place and the character proxy stay as they were.
+    void PlaceFrame(const xVec3& at, float yaw);
 
     /// External influences, gathered until the movement code applies them. A player of no weight
     /// takes no force and no impulse.
@@ -256,6 +261,9 @@ public:
     virtual float PredictY(float t);
     bool IsCameraFocus() const { return (zPlayerFlags & kPlayerFlagCameraFocus) && !(zPlayerFlags & kPlayerFlagNoCameraFocus); }
     bool GetContextState() const { return (zPlayerFlags & kPlayerFlagContextState) != 0; }
+    /// Puts the character proxy's phantom in a collision layer and has the physics world filter it
+    /// again; nothing without a proxy.
+    void SetProxyLayer(int layer);
     /// Body 0 of the player's physics object; null without one.
     PhysicsKit::PhysicsBody* GetRigidBody() const;
     /// The state the model's first layer plays, or null.

@@ -18,10 +18,6 @@
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Engine/Schema/PlayerEventParams.h"
-#include "Engine/Schema/WmlTypeID.h"
-#include "Source/Engine/World/EntityManager.h"
-#include "Source/Engine/World/EntityTypes.h"
-#include "Source/Engine/World/LightKitEntity.h"
 
 using namespace zPlayerInputNS;
 
@@ -34,8 +30,6 @@ constexpr unsigned int kEventHitPlayer = 0x3BB155B8;
 constexpr unsigned int kEventKilledPlayer = 0x3250101E;
 constexpr unsigned int kEventMinigameWin = 0x32AFEB8C;
 constexpr unsigned int kEventMinigameLose = 0x5FE41065;
-constexpr unsigned int kEventSetLightKit = Zozu::WmlTypeID("Set Lightkit");
-constexpr unsigned int kEventSetTextureBlend = Zozu::WmlTypeID("Set Texture Blend");
 // The damage flag of a kill: no reaction, the hit points go.
 constexpr uint32_t kDamageFlagKill = 2;
 // Viewports of players outside the shared view.
@@ -77,14 +71,6 @@ zCombatDamageInfo MakeDamage(uint32_t flags, xBase* from, float damage, eHitSour
     info.source = source;
     info.knockback = knockback;
     return info;
-}
-
-// The light kit of a loaded and active handle, or null.
-const Graphics::LightKit* LoadedLightKit(uint64_t id) {
-    const World::EntityManager* entities = World::GetEntityManager();
-    const World::EntityHandleBase* h = entities && id ? entities->FindHandle(id) : nullptr;
-    if (!h || !h->entity || h->typeID != World::kLightKitTid) return nullptr;
-    return &static_cast<const World::LightKitEntity*>(h->entity)->lightKit;
 }
 
 // The player's viewport cuts to its glide camera, started at the player's place.
@@ -192,7 +178,7 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
     } else if (event == kEventSetLightKit) {
         if (zEntEventParamsMissing("player", this, event, params)) return;
         // A kit that is not loaded leaves the model lit as it was.
-        if (const Graphics::LightKit* kit = LoadedLightKit(static_cast<const Zozu::EventActionLightKit*>(params)->lightKitID))
+        if (const Graphics::LightKit* kit = xModelFindLightKit(static_cast<const Zozu::EventActionLightKit*>(params)->lightKitID))
             xModelSetLightKit(ogModel, kit);
     } else if (event == kEventSetTextureBlend) {
         if (!ogModel || zEntEventParamsMissing("player", this, event, params)) return;

@@ -207,6 +207,7 @@ void zPlayerResourcesLoadHIP(uint32_t gameSceneID) {
     if (globals.players.numPlayers > 0) return;
     std::fill(std::begin(playerHipLoading), std::end(playerHipLoading), 0u);
     std::fill(std::begin(playerHipLoaded), std::end(playerHipLoaded), 0u);
+    globals.checkPoint.jsp_active = nullptr;
     globals.firstPlayerAnimSetType = 0;
     // The players made for an earlier scene went with its memory.
     std::fill(std::begin(gPlayersCreated), std::end(gPlayersCreated), nullptr);

@@ -85,6 +85,8 @@ uint32_t zPortalPending::GetSceneID() const {
 const char* zPortalPending::GetScenePath() const { return assetPortal ? nullptr : manualPortal; }
 int zPortalPending::GetDirectionIDCount() const { return 0; }
 uint64_t zPortalPending::GetDirectionID(int) const { return 0; }
+// Waits for Level mechanics and pickups: the portal object's camera.
+uint64_t zPortalPending::GetCameraID() const { return 0; }
 
 void zPortalPending::Set(const char* scenePath) {
     if (globals.sceneCur) globals.sceneCur->pendingPortal.manualPortal = scenePath;

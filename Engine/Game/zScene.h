@@ -17,6 +17,8 @@
 constexpr int kScenePathBytes = 128;
 
 class zPortal;
+class zPlayer;
+struct zPlayerCheckPoint;
 class zEnv;
 class zScaleform;
 class zScript;
@@ -30,6 +32,8 @@ struct zPortalPending {
     /// Direction markers at which the players arrive, and the index-th one's id.
     int GetDirectionIDCount() const;
     uint64_t GetDirectionID(int index) const;
+    /// The camera the portal starts the view with; 0 for none and for a scene path.
+    uint64_t GetCameraID() const;
     /// A switch is waiting.
     bool IsPending() const { return assetPortal || manualPortal; }
 
@@ -120,6 +124,9 @@ bool zSceneIsChaseScene(uint32_t id);
 /// Any scene whose id begins "SK", and "AARO".
 bool zSceneIsBiplaneScene(uint32_t id);
 bool zSceneIsBiplaneStoryScene(uint32_t id);
+/// A restart keeps the third and fourth players in play: the scenes whose id begins "DG0", the
+/// chase scenes and the biplane scenes.
+bool zSceneKeepsExtraPlayers(uint32_t id);
 bool zSceneInAnyBiplaneScene();
 bool zSceneIsDirigible();
 bool zSceneIsBossLevel();
@@ -218,11 +225,14 @@ void zSceneUpdate_AfterPlayerUpdate(float dt);
 void zSceneExit(int beginReload);
 /// Puts every object of the current scene back to its start state.
 void zSceneReset();
+/// Takes a player out of play: hidden, its proxy's phantom colliding with nothing, not drawn (its
+/// model leaves the graphics scene) and not visible to the game.
+void zSceneSwitchOffPlayer(zPlayer* player);
 /// Acts on the pending portal: moves the players within the scene, or leaves the portal for the
 /// next update to switch scenes.
 void zSceneSwitch(int forceSameScene, bool sameScene, int playerNum);
-/// Puts the first players at the direction markers of the ids, one each (at most one per player);
-/// a player whose id names no marker stays where it is, with a report.
+/// Puts the first players at the direction markers of the ids, one each (at most one per player),
+/// facing the marker's yaw; a player whose id names no marker stays where it is, with a report.
 void zScenePlacePlayers(const uint64_t* markerIds, int count);
 /// Starts the loading screen between two scenes (0: none).
 void zSceneStartLoadingScreen(uint32_t fromId, uint32_t toId);
@@ -236,8 +246,11 @@ void zSceneEnableScreenAdj(uint32_t on);
 extern float gSceneUpdateTime;
 /// Not 0 after a sudden camera or player move: update culling then tests every object this frame.
 extern uint32_t sSuddenMove;
-/// Stores the players' checkpoint positions and the camera to start from.
+/// Stores each player's checkpoint where it stands, facing where its frame faces, and the camera
+/// to start from.
 void zSceneStoreCheckPoint(uint64_t initialCameraID);
+/// The same with the players' checkpoints given, one per listed player in list order.
+void zSceneStoreCheckPoint(const zPlayerCheckPoint* checkpoints, uint64_t initialCameraID);
 
 class xSerial;
 /// Writes the current scene's flagged objects and the game's global state into the serializer.

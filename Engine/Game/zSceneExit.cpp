@@ -62,6 +62,12 @@ void UnloadPlayerScenes() {
     playerLoaded = false;
 }
 
+// Player `slot` of the list is dead; a slot without a player has no one dead.
+bool PlayerIsDead(int slot) {
+    zPlayer* player = slot >= 0 && slot < globals.players.numPlayers && slot < kMaxPlayers ? globals.players.playerArray[slot] : nullptr;
+    return player && player->IsDead();
+}
+
 } // namespace
 
 void zScenePlacePlayers(const uint64_t* markerIds, int count) {
@@ -76,11 +82,8 @@ void zScenePlacePlayers(const uint64_t* markerIds, int count) {
                      static_cast<unsigned long long>(markerIds[i]), i + 1);
             continue;
         }
-        // The facing (the marker's yaw on the player's frame and model) waits for the game entities.
-        const xVec3* at = static_cast<zDirection*>(found)->GetLocation();
-        player->position[0] = at->x;
-        player->position[1] = at->y;
-        player->position[2] = at->z;
+        const auto* marker = static_cast<const zDirection*>(found);
+        player->PlaceFrame(*marker->GetLocation(), marker->GetYaw());
     }
 }
 
@@ -115,7 +118,7 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->StopRumbling();
 }
 
-void zSceneSwitch(int forceSameScene, bool sameScene, int) {
+void zSceneSwitch(int forceSameScene, bool sameScene, int playerNum) {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     if (globals.timingGame) {
@@ -129,12 +132,15 @@ void zSceneSwitch(int forceSameScene, bool sameScene, int) {
     gLevelChanged = !sameScene && (destination >> 24) != (scene->sceneID >> 24);
     gNextSceneID = destination;
     if ((destination == scene->sceneID && forceSameScene == 0) || sameScene) {
-        // The portal's camera, the dead player's exception and the viewport reset wait for the
-        // cameras and the players.
-        uint64_t markers[kMaxPlayers] = {};
-        const int count = std::min(scene->pendingPortal.GetDirectionIDCount(), static_cast<int>(kMaxPlayers));
-        for (int i = 0; i < count; ++i) markers[i] = scene->pendingPortal.GetDirectionID(i);
-        zScenePlacePlayers(markers, count);
+        if (!sameScene) globals.checkPoint.initCamID = scene->pendingPortal.GetCameraID();
+        // The players move only while the player the portal names lives.
+        if (!PlayerIsDead(playerNum)) {
+            uint64_t markers[kMaxPlayers] = {};
+            const int count = std::min(scene->pendingPortal.GetDirectionIDCount(), static_cast<int>(kMaxPlayers));
+            for (int i = 0; i < count; ++i) markers[i] = scene->pendingPortal.GetDirectionID(i);
+            zScenePlacePlayers(markers, count);
+        }
+        if (!sameScene) zViewportReset();
         scene->pendingPortal = zPortalPending{};
         return;
     }

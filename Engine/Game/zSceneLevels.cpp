@@ -36,6 +36,9 @@ bool zSceneInOsricLikesQuib() { return Listed(kOsricLikesQuib, CurrentID()); }
 bool zSceneIsChaseScene(uint32_t id) { return Listed(kChaseScenes, id); }
 bool zSceneIsBiplaneScene(uint32_t id) { return (id >> 16) == (zSceneIdOf("SK\0\0") >> 16) || id == zSceneIdOf("AARO"); }
 bool zSceneIsBiplaneStoryScene(uint32_t id) { return Listed(kBiplaneStoryScenes, id); }
+bool zSceneKeepsExtraPlayers(uint32_t id) {
+    return (id >> 8) == (zSceneIdOf("DG0\0") >> 8) || zSceneIsChaseScene(id) || zSceneIsBiplaneScene(id);
+}
 bool zSceneInAnyBiplaneScene() { return Listed(kAnyBiplaneScenes, CurrentID()); }
 bool zSceneIsDirigible() { return CurrentID() == zSceneIdOf("DG01"); }
 bool zSceneIsBossLevel() { return Listed(kBossLevels, CurrentID()); }

@@ -1,7 +1,10 @@
-// The scene reset after death or a checkpoint reload: state saved, every object back to its start,
-// saved state read again, the start events sent again. Also the autosave and the save reset.
+// The scene reset after death or a checkpoint reload: state saved, every player and object back to
+// its start, saved state read again, the start events sent again, the players restarted. Also
+// switching a player out of play, the autosave and the save reset.
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xUpdateCull.h"
@@ -48,6 +51,18 @@ void ResetType(uint32_t type) {
 
 void Broadcast(unsigned int event) { zEntEventAll(nullptr, 0, event, nullptr); }
 
+// Each player's own reset in list order; after each, the third and later players are out of play
+// again unless the scene plays with them.
+void ResetPlayers(const zScene* scene) {
+    const bool keepExtraPlayers = zSceneKeepsExtraPlayers(scene->sceneID);
+    globals.players.ForEach([keepExtraPlayers](zPlayer* player) {
+        player->Reset();
+        if (keepExtraPlayers) return;
+        for (int i = 2; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
+            if (zPlayer* extra = globals.players.playerArray[i]) zSceneSwitchOffPlayer(extra);
+    });
+}
+
 } // namespace
 
 void zSceneReset() {
@@ -64,7 +79,10 @@ void zSceneReset() {
     xRumble::Manager::Get()->Reset();
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
-    // The players' resets and player AI wait for them.
+    ResetPlayers(scene);
+    // Waits for Player framework: the combat and slide character choice (its two locks) and the
+    // character switcher's four updated flags.
+    // Waits for AI framework: the player AI's scene reset.
     zPlayerInputPadMgr::zPlayerInputReset();
     zStoryMoment::GetInstance()->active = false;
     zViewportReset();
@@ -83,6 +101,7 @@ void zSceneReset() {
     Broadcast(kEventSceneBegin);
     Broadcast(kEventSceneBegin2);
     Broadcast(kEventResetDone);
+    // Waits for Text, UI widgets and HUD: the players' overhead images attached to their models again.
     zSceneFadeIn();
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     gInSceneResetOrInit = false;
@@ -91,6 +110,13 @@ void zSceneReset() {
     xRumble::Manager::Get()->StopRumbling();
     ++numResets;
     zSceneTrace("reset %d", numResets);
+}
+
+void zSceneSwitchOffPlayer(zPlayer* player) {
+    player->hidden = true;
+    player->SetProxyLayer(eNoCollisionLayer);
+    xEntHide(player);
+    player->zPlayerFlags &= ~kPlayerFlagVisible;
 }
 
 void zSceneSaveGameIfPossible() {

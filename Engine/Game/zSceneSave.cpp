@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUIDMgr.h"
@@ -17,6 +18,8 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSoundModule.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -129,9 +132,8 @@ void SaveGlobal(zScene* scene, xSerial& s) {
     s.Write(sound ? sound->masterVolumeMusic : 1.0f);
     s.Write(sound ? sound->masterVolumeEffects : 1.0f);
     s.Write(sound ? sound->masterVolumeCine : 1.0f);
-    // Viewport 0's camera inversion, vertical and horizontal, waits for the cameras.
-    s.Write(static_cast<char>(0));
-    s.Write(static_cast<char>(0));
+    s.Write(static_cast<char>(zViewportGetInvertCameraControlVertical(0)));
+    s.Write(static_cast<char>(zViewportGetInvertCameraControlHorizontal(0)));
     s.Write(static_cast<long long>(globals.gameTimer));
     const int level = zDispatcher_FindLevelIndex(scene->sceneID);
     // Replaying an earlier level keeps the stored checkpoint; reaching a new one stores this level's.
@@ -140,7 +142,8 @@ void SaveGlobal(zScene* scene, xSerial& s) {
     } else {
         globals.maxLevelUnlocked = level;
         zCheckpoint::Save(&s);
-        // The quest cards' text boxes wait for the party inventory.
+        // Waits for Text, UI widgets and HUD: the quest cards, whose changed cards show their text
+        // boxes once the party's card is complete.
     }
     s.Write(globals.maxLevelUnlocked);
     s.Write(static_cast<int>(scene->num_global_persistant));
@@ -157,8 +160,12 @@ void LoadGlobal(zScene* scene, xSerial& s) {
         sound->masterVolumeEffects = saved ? std::bit_cast<float>(volumes[1]) : 1.0f;
         sound->masterVolumeCine = saved ? std::bit_cast<float>(volumes[2]) : 1.0f;
     }
+    // The saved camera inversion is read past: a load leaves every viewport's camera stick as the
+    // game sets it, vertical inversion off and horizontal inversion on.
     char inversion[2] = {};
     s.Read(inversion, 2);
+    zViewportSetInvertCameraControlVertical(-1, false);
+    zViewportSetInvertCameraControlHorizontal(-1, true);
     long long timer = 0;
     long long checkpoint = 0;
     int maxLevel = 0;
@@ -188,8 +195,10 @@ void LoadGlobal(zScene* scene, xSerial& s) {
 void zSceneSave(zScene* scene, bool) {
     if (!SerializerRunning()) return;
     xSerial s;
-    // The players' statics wait for the players.
-    if (Bind(s, xSerialMakeId("PLYE"), "Save")) s.Write_b1(1);
+    if (Bind(s, xSerialMakeId("PLYE"), "Save")) {
+        s.Write_b1(1);
+        zVYRNPlayer::SaveStatic(&s);
+    }
     if (Bind(s, xSerialMakeId("CNTR"), "Save")) {
         s.Write_b1(1);
         s.Write(offsetx);
@@ -211,7 +220,7 @@ void zSceneSave(zScene* scene, bool) {
 void zSceneLoad(zScene* scene, bool) {
     if (!SerializerRunning()) return;
     xSerial s;
-    if (Bind(s, xSerialMakeId("PLYE"), "Load")) ReadPresence(s);
+    if (Bind(s, xSerialMakeId("PLYE"), "Load") && ReadPresence(s)) zVYRNPlayer::LoadStatic(&s);
     if (Bind(s, xSerialMakeId("CNTR"), "Load")) {
         ReadPresence(s);
         if (globals.autoSaveFeature) {
@@ -248,7 +257,19 @@ int zSceneSetup_serialTraverseCB(uint32_t clientID, xSerial* serializer) {
     return 1;
 }
 
-void zSceneStoreCheckPoint(uint64_t) {
-    // Each player storing its position and heading, and the camera to start from, wait for the players
-    // and the cameras.
+void zSceneStoreCheckPoint(uint64_t initialCameraID) {
+    zPlayerCheckPoint checkpoints[kMaxPlayers] = {};
+    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
+        const zPlayer* player = globals.players.playerArray[i];
+        if (!player) continue;
+        const xVec3 at = player->frame ? player->frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
+        checkpoints[i] = {player->frame ? player->frame->mat.pos : player->Position(), xatan2(at.x, at.z)};
+    }
+    zSceneStoreCheckPoint(checkpoints, initialCameraID);
+}
+
+void zSceneStoreCheckPoint(const zPlayerCheckPoint* checkpoints, uint64_t initialCameraID) {
+    globals.checkPoint.initCamID = initialCameraID;
+    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
+        if (zPlayer* player = globals.players.playerArray[i]) player->StoreCheckPoint(checkpoints[i]);
 }

@@ -61,6 +61,14 @@ void UpdateEntity(xBase* object, float dt) {
     if (ent->update) ent->update(ent, nullptr, dt);
 }
 
+// An entity's keyframed bodies are given its own place as their target over no time: they stand
+// still unless its update drives them on.
+void HoldKeyframedBodies(xEnt* ent) {
+    if (!ent->physicsObject.GetRigidBody(0)) return;
+    const PhysicsKit::Transform at = ent->physicsObject.GetTransform();
+    ent->physicsObject.UpdateKeyframedMotion(0.0f, at.translation, at.rotation);
+}
+
 // The per-frame update of one object by its type; a type that derives from the NPC base counts as it.
 void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     const uint32_t type = Util::RTTID_DerivesFrom(object->baseType, kSceneTypeNPCBase) ? kSceneTypeNPCBase : object->baseType;
@@ -109,8 +117,7 @@ void WalkUpdateList(zScene* scene, float dt, bool paused) {
         xBase* object = zSceneObjectOfUpdateNode(n);
         n = next;
         if (object->baseFlags & (kBaseCulled | kBaseRoomHidden)) continue;
-        // An entity's physics is given its own place as a keyframed target once the physics world
-        // steps bodies; the stand-in's bodies stay where they are put.
+        if (object->baseFlags & kBaseIsEntity) HoldKeyframedBodies(static_cast<xEnt*>(object));
         UpdateObject(object, scene, dt, paused);
     }
 }

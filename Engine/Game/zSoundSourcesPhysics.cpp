@@ -24,9 +24,11 @@ void InitSound(zSoundAsset& sound, const Zozu::SoundBankSource& source) {
     sound.Init(source.sourceString.Get(), SourceIndices(source, indices), source.streamed != 0);
 }
 
+// A source names a sound when it has a name and an index list whose count is not 0.
 bool Names(const Zozu::SoundBankSource& source) {
     const char* name = source.sourceString.Get();
-    return name && name[0] != '\0';
+    const unsigned char* indices = source.indices.Get();
+    return name && name[0] != '\0' && indices && Shared::LoadBE<int32_t>(indices) != 0;
 }
 
 } // namespace

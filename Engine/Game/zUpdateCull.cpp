@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <cmath>
@@ -18,6 +19,8 @@ constexpr uint32_t kCullSceneObjectType = Util::RTTID_IndexOfName("xSceneObj");
 constexpr uint32_t kCullGroupType = Util::RTTID_IndexOfName("Group");
 constexpr uint32_t kCullTriggerType = Util::RTTID_IndexOfName("TriggerOG");
 constexpr uint32_t kCullFixedDistanceType = 95;
+constexpr uint32_t kCullSpringboardType = Util::RTTID_IndexOfName("Springboard");
+constexpr uint32_t kCullNPCBaseType = Util::RTTID_IndexOfName("NPC_Base");
 // Added to the square root of a model's LOD distance value.
 constexpr float kCullLodMargin = 10.0f;
 
@@ -102,4 +105,13 @@ void zUpdateCullActivateCB(xBase* object) {
     if (physics.GetRigidBody(0)) physics.Activate();
 }
 
-void zUpdateCullDeactivateCB(xBase* object) { object->baseFlags |= kBaseCulled; }
+// A platform, springboard or NPC switched off stops where it stands: its keyframed bodies are driven
+// to their own place over no time, which takes their speed away.
+void zUpdateCullDeactivateCB(xBase* object) {
+    object->baseFlags |= kBaseCulled;
+    const uint32_t type = object->baseType;
+    const bool stops = type == kPlatformTypeIndex || type == kCullSpringboardType || Util::RTTID_DerivesFrom(type, kCullNPCBaseType);
+    if (!stops || !(object->baseFlags & kBaseIsEntity)) return;
+    xHavokPhysicsObject& physics = static_cast<xEnt*>(object)->physicsObject;
+    physics.UpdateKeyframedMotion(0.0f, physics.GetTransform().translation, PhysicsKit::Quat{});
+}

@@ -51,6 +51,11 @@ public:
     static float MAXplayerHP;
     static float playerHP;
 
+    /// The party's part of the save data: the maximum health, then the inventory. The current
+    /// health is not kept.
+    static void SaveStatic(xSerial* s);
+    static void LoadStatic(xSerial* s);
+
     /// Called each frame to choose which character answers a combat encounter; not done yet, so
     /// nothing is chosen.
     static void PickACombatPlayer();
@@ -201,9 +206,6 @@ public:
     int32_t currAutotargetIndex = -1;
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
     zVYRNPlayerRagdollHandOver ragdollHandOver{this}; ///< the player's part in its ragdoll, and whom it tells
-
-    /// Puts the character proxy's phantom in a collision layer.
-    void SetProxyLayer(int layer);
 
 private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.

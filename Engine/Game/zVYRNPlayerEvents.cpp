@@ -9,10 +9,6 @@
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/EventAny.h"
-#include "Platform/Physics/PhysicsCharacterProxy.h"
-#include "Platform/Physics/PhysicsFilter.h"
-#include "Platform/Physics/PhysicsPhantom.h"
-#include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -41,14 +37,6 @@ bool StoryGuarded(unsigned int event) {
 }
 
 } // namespace
-
-void zVYRNPlayer::SetProxyLayer(int layer) {
-    if (!pCharacterProxy) return;
-    PhysicsKit::PhysicsPhantom* phantom = pCharacterProxy->shapePhantom();
-    if (!phantom) return;
-    phantom->setFilterInfo(PhysicsKit::PhysicsFilter::calcFilterInfo(layer));
-    if (phantom->world()) phantom->world()->updateCollisionFilter(phantom);
-}
 
 bool zVYRNPlayer::CanSwitchPlayer() const { return !zStoryMoment::Active() && zCommonPlayer::CanSwitchPlayer(); }
 

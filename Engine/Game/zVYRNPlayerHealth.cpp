@@ -1,11 +1,14 @@
-// The party's shared health: one pool of hit points for every character, its fatigue account and
-// the HUD's health bar.
+// The party's shared health: one pool of hit points for every character, its fatigue account, the
+// HUD's health bar and the party's part of the save data.
+#include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Schema/EventAny.h"
+#include "Platform/Console/OS/OS.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,4 +50,19 @@ bool zVYRNPlayer::Damage(const zCombatDamageInfo& info) {
     const bool byPlayer = info.from && info.from->baseType == kPlayerTypeIndex;
     if (byPlayer && (!friendlyFire || eName == PLAYER_BOSK || eName == PLAYER_QUIB)) return false;
     return zCommonPlayer::Damage(info);
+}
+
+void zVYRNPlayer::SaveStatic(xSerial* s) {
+    s->Write(MAXplayerHP);
+    inventory.Save(s);
+}
+
+void zVYRNPlayer::LoadStatic(xSerial* s) {
+    float maximum = 0.0f;
+    s->Read(&maximum, 4, 1);
+    // Saved data that is no health keeps the party's maximum; the health left never exceeds it.
+    if (std::isfinite(maximum) && maximum >= 0.0f) MAXplayerHP = maximum;
+    else OSReport("zVYRNPlayer: saved maximum health %g refused\n", static_cast<double>(maximum));
+    playerHP = std::min(playerHP, MAXplayerHP);
+    inventory.Load(s);
 }

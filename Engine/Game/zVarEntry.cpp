@@ -5,16 +5,26 @@
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zUI.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr uint32_t kNoAction = 0xFFFFFFFF;
 constexpr uint32_t kNoPlayerTag = 0xFFFFFFFF;
 constexpr uint32_t kBitOn = 1;
+/// Hit points at or below which a player's health is low.
+constexpr float kLowHealth = 2.0f;
+/// An inventory count is full at this.
+constexpr int8_t kInventoryFull = 5;
 
 uint32_t Bool(bool b) { return b ? 1u : 0u; }
 
@@ -49,10 +59,22 @@ bool LanguageIs(uint16_t primary) {
     return language == primary || (language & 0x3FF) == primary;
 }
 
-// Players carry no action state yet: every player counts as being in no action (so no action
-// variable is true), players carry no hit points (so none is low on health) and no AI switch, the
-// party no inventory, entities no visible flag, and the game no player tag of its own.
-uint32_t PlayerAction(void*) { return kNoAction; }
+zPlayer* AsPlayer(void* object) {
+    auto* b = static_cast<xBase*>(object);
+    return b && b->baseType == kPlayerTypeIndex ? static_cast<zPlayer*>(b) : nullptr;
+}
+
+/// The player's current action id; what is no player, or a player in no action, counts as in none.
+uint32_t PlayerAction(void* object) {
+    const zPlayer* p = AsPlayer(object);
+    return p ? p->actionManager.GetCurrentActionID() : kNoPlayerAction;
+}
+
+uint32_t PlayersNotAI() {
+    uint32_t count = 0;
+    globals.players.ForEach([&](const zPlayer* p) { count += p->IsAI() ? 0 : 1; });
+    return count;
+}
 
 uint32_t zVarEntryCB_VibrationOnP1(void*) { return static_cast<uint32_t>(globals.settings.option_vibration[0]) & kBitOn; }
 uint32_t zVarEntryCB_SubtitlesOn(void*) { return static_cast<uint32_t>(globals.settings.option_subtitles) & kBitOn; }
@@ -64,7 +86,10 @@ uint32_t zVarEntryCB_CurrentRoom(void*) {
     return LetterNumber(id >> 24) * 100 + tens * 10 + ones;
 }
 uint32_t zVarEntryCB_IsEnabled(void* object) { return Bool(AsBase(object) && AsBase(object)->IsEnabled()); }
-uint32_t zVarEntryCB_IsVisible(void*) { return 0; }
+uint32_t zVarEntryCB_IsVisible(void* object) {
+    const xBase* b = AsBase(object);
+    return Bool(b && (b->baseFlags & kBaseIsEntity) && static_cast<const xEnt*>(b)->IsVisible());
+}
 uint32_t zVarEntryCB_CounterValue(void* object) {
     const auto* counter = static_cast<const xCounter*>(OfType(object, kCounterTypeIndex));
     return counter ? static_cast<uint32_t>(static_cast<int32_t>(counter->count)) : 0;
@@ -88,23 +113,29 @@ uint32_t zVarEntryCB_CheatMinigamesUnlocked(void* object) {
 uint32_t zVarEntryCB_IsMNUS(void*) { return Bool(SceneId() == SCENE_ID_MNU_START || SceneId() == zSceneIdOf("WMNS")); }
 uint32_t zVarEntryCB_DemoType(void*) { return static_cast<uint32_t>(globals.demoType); }
 uint32_t zVarEntryCB_PauseType(void*) { return static_cast<uint32_t>(zUIGetPauseType()); }
-uint32_t zVarEntryCB_PlayerType(void*) { return kNoPlayerTag; }
+uint32_t zVarEntryCB_PlayerType(void*) {
+    const uint32_t* at = std::find(std::begin(gPlayerTags), std::end(gPlayerTags), globals.playerTag[0]);
+    return at == std::end(gPlayerTags) ? kNoPlayerTag : static_cast<uint32_t>(at - std::begin(gPlayerTags));
+}
 uint32_t zVarEntryCB_StriaghtToMainMenuOnXbox(void*) { return Bool(globals.demoType == 0 && globals.sceneFirst == 0); }
 uint32_t zVarEntryCB_IsSceneUnlocked(void*) { return 1; }
 uint32_t zVarEntryCB_IsSceneCompleted(void*) { return 1; }
 uint32_t zVarEntryCB_ShowHints(void*) { return Bool(globals.enableHUD); }
-uint32_t zVarEntryCB_IsPlayersHealthLow(void*) { return 0; }
+uint32_t zVarEntryCB_IsPlayersHealthLow(void* object) {
+    zPlayer* p = AsPlayer(object);
+    return Bool(p && p->GetCurrentHitPoints() <= kLowHealth);
+}
 uint32_t zVarEntryCB_IsPlayerFalling(void* o) { return Bool(PlayerAction(o) == 6 || PlayerAction(o) == 14); }
 uint32_t zVarEntryCB_IsPlayerDashing(void* o) { return Bool(PlayerAction(o) == 15); }
 uint32_t zVarEntryCB_IsPlayerIdling(void* o) { return Bool(PlayerAction(o) == 0); }
 uint32_t zVarEntryCB_IsPlayerRunning(void* o) { return Bool(PlayerAction(o) >= 1 && PlayerAction(o) <= 3); }
 uint32_t zVarEntryCB_IsPlayerSlipping(void* o) { return Bool(PlayerAction(o) == 4); }
 uint32_t zVarEntryCB_SubGameType(void*) { return static_cast<uint32_t>(globals.subGameType); }
-uint32_t zVarEntryCB_IsCoOp(void*) { return 0; }
-uint32_t zVarEntryCB_IsTankFull(void*) { return 0; }
-uint32_t zVarEntryCB_IsBatteryFull(void*) { return 0; }
-uint32_t zVarEntryCB_IsCanteenFull(void*) { return 0; }
-uint32_t zVarEntryCB_IsSheetMusicFull(void*) { return 0; }
+uint32_t zVarEntryCB_IsCoOp(void*) { return Bool(PlayersNotAI() >= 2); }
+uint32_t zVarEntryCB_IsTankFull(void*) { return Bool(zPlayer::inventory.numTank == kInventoryFull); }
+uint32_t zVarEntryCB_IsBatteryFull(void*) { return Bool(zPlayer::inventory.numBattery == kInventoryFull); }
+uint32_t zVarEntryCB_IsCanteenFull(void*) { return Bool(zPlayer::inventory.numCanteen == kInventoryFull); }
+uint32_t zVarEntryCB_IsSheetMusicFull(void*) { return Bool(zPlayer::inventory.numSheetMusic == kInventoryFull); }
 /// The variables that always read 0.
 uint32_t zVarEntryCB_False(void*) { return 0; }
 uint32_t zVarEntryCB_ShowEnglishVideos(void*) { return Bool(LanguageIs(English)); }

@@ -37,6 +37,35 @@ struct EventActionAnimPlayMaybe : EventAny {
 };
 static_assert(sizeof(EventActionAnimPlayMaybe) == 16);
 
+/// Reference-model play: the animation to play on a range of a reference entry's instances
+/// (a negative count runs to the entry's end), looping or once, from a random time or the start.
+struct EventActionAnimRefModelPlay : EventAny {
+    BE<uint64_t> refModelID;
+    BE<uint64_t> animationAssetID;
+    BE<uint32_t> firstInstance;
+    BE<int32_t> numInstances;
+    uint8_t looping;
+    uint8_t randomizeStart;
+    uint8_t pad26[6];
+};
+static_assert(sizeof(EventActionAnimRefModelPlay) == 32 && offsetof(EventActionAnimRefModelPlay, firstInstance) == 16 &&
+              offsetof(EventActionAnimRefModelPlay, looping) == 24 && offsetof(EventActionAnimRefModelPlay, randomizeStart) == 25);
+
+/// "AnimRefModelStop": the range of a reference entry's instances to stop.
+struct EventActionAnimRefModelStop : EventAny {
+    BE<uint64_t> refModelID;
+    BE<uint32_t> firstInstance;
+    BE<int32_t> numInstances;
+};
+static_assert(sizeof(EventActionAnimRefModelStop) == 16 && offsetof(EventActionAnimRefModelStop, numInstances) == 12);
+
+/// "Set Skydome": the model follows the camera's height, its ground position, or both.
+struct EventActionSetSkyDome : EventAny {
+    uint8_t followCameraY;
+    uint8_t followCameraXZ;
+};
+static_assert(sizeof(EventActionSetSkyDome) == 2);
+
 /// "Hit": damage, its source, the knock-back impulse and whether a destructible sent it.
 struct EventActionHit : EventAny {
     BE<float> damage;

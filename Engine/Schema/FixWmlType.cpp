@@ -1,5 +1,6 @@
 #include "Engine/Schema/FixWmlType.h"
 
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventArrayElement.h"
@@ -179,8 +180,9 @@ bool FixWmlType(Fixup& fixup, int type, uint32_t at) {
 
 namespace {
 
-// Records behind typed pointers are fixed through this dispatch from the start of the program.
-constexpr World::TypedRecordDispatch kDispatch{&WmlTypeIsDispatched, &FixWmlType};
+// Records behind typed pointers are fixed through this dispatch from the start of the program; an
+// event's parameter record must hold what its readers take.
+constexpr World::TypedRecordDispatch kDispatch{&WmlTypeIsDispatched, &FixWmlType, &xWMLTypesParamsBytes};
 const bool gDispatchRegistered = [] {
     Fixup::SetTypedDispatch(&kDispatch);
     return true;

@@ -4,7 +4,7 @@
 # then on its camera reports the view it hands to the renderer once a frame: the old man stands on the
 # walkway at (-2, 0.01, -1) facing +z, so the camera rests 8 units from the pivot half a unit above
 # him, 13 degrees up and behind him, aimed 15 degrees above its elevation: where it settles after his
-# first landing, and where the scene's reset puts it again.
+# first landing.
 # Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1

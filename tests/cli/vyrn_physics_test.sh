@@ -2,7 +2,8 @@
 # Runs the demo disc as scripts/run does with the physics and room traces, and checks the physics
 # world's life: made once at start, idle while the scene loads, stepping from the frame after the
 # room first turns on, with the floor's fixed body in it, one step per frame from then on (the demo
-# never freezes a frame), and the falling prop passing through the trigger box.
+# never freezes a frame), the falling prop passing through the trigger box and the pooled prop's
+# landing.
 # Usage: vyrn_physics_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -27,12 +28,14 @@ stepping=$(grep -n '^physics stepping on$' <<<"$out" | cut -d: -f1)
 [ -z "$(sed -n "1,${stepping:-1}p" <<<"$out" | grep '^physics step ')" ] || fail "the world steps before the first visibility check"
 
 # From then on, one step per frame, numbered as the frame, with the frame's time and the bodies of
-# the room's floor, the walkway and the prop.
+# the room's floor, the walkway, the prop and the group's pooled prop (out of the world for the two
+# frames after each scene reset, until the group rebuilds it).
 steps=$(grep '^physics step ' <<<"$out")
 first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
 [ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
-bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 3 awake [01]$' <<<"$steps" | head -n 3)
-[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's, the walkway's and the prop's bodies: $bad"
+bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies [34] awake [0-2]$' <<<"$steps" | head -n 3)
+[ -z "$bad" ] || fail "a step is not of the frame's time with the floor's, the walkway's and the props' bodies: $bad"
+[ "$(grep -c ' bodies 4 ' <<<"$steps")" -gt $(((frames - first) / 2)) ] || fail "the pooled prop's body is mostly out of the world"
 step_frames=$(cut -d' ' -f3 <<<"$steps")
 frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
 [ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"
@@ -43,6 +46,9 @@ body=$(grep -n '^physics body 0x0000000200000007 layer 4 motion 1 quality 4 mass
 hit=$(grep -n -m 1 '^physics sound 0x0000000200000007 hit volume ' <<<"$out" | cut -d: -f1)
 [ -n "$hit" ] || fail "the prop never sounds a hit"
 [ -n "$hit" ] && [ -n "$stepping" ] && [ "$hit" -gt "$stepping" ] || fail "the prop sounds before the world steps"
+# The group's pooled prop falls onto the walkway and sounds its landing as the group's object record.
+pooled=$(grep -n -m 1 '^physics sound 0x0000000200000011 hit volume ' <<<"$out" | cut -d: -f1)
+[ -n "$pooled" ] && [ -n "$stepping" ] && [ "$pooled" -gt "$stepping" ] || fail "the pooled prop never sounds its landing after the world steps"
 # On its way down the prop passes through the trigger box between its start and the floor: the
 # box counts it in and out again before it lands, sends "Enter Any" and "Exit Any", and its link
 # counts the counter one up.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
-# scene, the character scene's two old men with their tables, tuning, first actions and idle states, and a
-# place line after every update at their player starts, standing on the walkway; and the level's two hits on
-# the first player, half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
+# scene, the character scene's two old men with their tables, tuning, first actions and idle states (each
+# action manager reset again by the set-up's restart of the players), and a place line after every update at
+# their player starts, standing on the walkway where the restart put them; and the level's two hits on the first
+# player, half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -21,11 +22,15 @@ player 1 create PLYQ zOsricPlayer
 player 1 table slots=56 filled=56 waiting=43
 player 0 action none->0x00 "Idle01"
 player 1 action none->0x00 "Idle01"
+player 0 action none->0x00 "Idle01"
+player 1 action none->0x00 "Idle01"
+player 0 action none->0x00 "Idle01"
+player 1 action none->0x00 "Idle01"
 player 0 state "Idle01"
-player 0 pos=(-2.0000,0.0100,-1.0000) vel=(0.0000,-0.5000,0.0000) tier=0
+player 0 pos=(-2.0000,0.0100,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0
 player 1 state "Idle01"
-player 1 pos=(2.0000,0.0100,-1.0000) vel=(0.0000,-0.5000,0.0000) tier=0'
-start=$(grep -v '^player [01] tuning ' <<<"$out" | head -n 11)
+player 1 pos=(2.0000,0.0100,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
+start=$(grep -v '^player [01] tuning ' <<<"$out" | head -n 15)
 [ "$start" = "$expected" ] || fail "the players' start is not the expected one: $start"
 # Each old man prints his fifteen tuning keys once, at his init, in their reading order.
 keys='NormalTurnFactor StoppedTurnSpeedUp AttackTurnFactor AirTurnFactor MoveSpeedNormal MoveSpeedJump AnimWalk AnimRun MoveAcceleration MoveDeceleration SkidStopDeceleration SkidStopDecelTime SkidStopLerpTime MinimumRunTime UseMinimumWalkSpeed'
@@ -35,7 +40,7 @@ for p in 0 1; do
     [ "$(sed 's/^player [01] tuning //; s/=[^ ]*//g' <<<"$tuning")" = "$keys" ] || fail "player $p's tuning keys are not the fifteen: $tuning"
 done
 # One place line per update from the scene's first frame on; the second player, whom nothing hits,
-# never leaves its place (gravity's first frame pulls at him before the walkway holds him).
+# never leaves its place.
 places=$(grep -c '^player 1 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"
 [ "$(grep -o '^player 1 pos=([^)]*)' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 1 pos=' <<<"$out" | sort -u | head -n 3)"

@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 22 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 23 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The curve and the move points are made at load; the scene's set-up connects the move points, in
@@ -79,7 +79,7 @@ event $conditional $timer Run param 0x00000002 link 1
 event $counter $counter CountIs param 0x00020000"
 [ "$chain" = "$expected" ] || fail "the level logic's first counts are not the chains of trigger, timer, counter and conditional: $chain"
 
-# At 3 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
+# At 8 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.
 after=$(awk -v from="event $conditional $conditional True" '$0 == from { on = 1 } on { print } on && $0 == "scene JU01 reset 1" { exit }' <<<"$out")
 grep -qx "event $conditional $dispatcher ForceSceneReset param 0x00000002 link 3" <<<"$after" || fail "the conditional does not ask for the reset: $(head -n 5 <<<"$after")"
 [ "$(tail -n 1 <<<"$after")" = "scene JU01 reset 1" ] || fail "the scene is not reset: $(grep '^scene' <<<"$out")"

@@ -5,7 +5,8 @@
 # walk; pushed fully, it runs him at 4.4 units a second toward the sticky patch (z 2 to 4); he walks
 # onto it at under 2 units a second and, the stick pushed fully again, the patch holds him to 2 units a
 # second from its edge on; he steps down a unit onto the slippery patch, where the stick pushed right
-# turns him towards -x and, let go, he slides to a stop.
+# turns him towards -x and, let go, he slides to a stop. The level's reset then restarts him at his
+# start with his health refilled: the next hit leaves him 5 of his 6.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -15,8 +16,12 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=520 --input="$source_dir/demo/controllers.txt" --trace=player
-first=$(grep '^player 0 ' <<<"$out")
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat
+# The walk is what comes before the level's reset.
+walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
+restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
+[ -n "$restart" ] || fail "the level does not reset: $(grep '^scene' <<<"$out")"
+first=$(grep '^player 0 ' <<<"$walk")
 # The place lines as "x y z vx vz tier", one per update.
 places=$(sed -n 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)) vel=(\([^,]*\),[^,]*,\([^)]*\)) tier=\(.*\)/\1 \2 \3 \4 \5 \6/p' <<<"$first")
 [ "$(head -n 1 <<<"$places")" = "-2.0000 0.0100 -1.0000 0.0000 0.0000 0" ] || fail "the first player does not start at his place: $(head -n 1 <<<"$places")"
@@ -27,22 +32,32 @@ grep -q '^player 0 action 0x00->0x05 "JumpCycleIdle01"$' <<<"$first" || fail "th
 [ -n "$(awk '$2 > 1.5' <<<"$places")" ] || fail "the jump never lifts him"
 grep -Eq '^player 0 action 0x0[0-7]->0x02 "(WalkStart|Walk)01"$' <<<"$first" || fail "the first player never walks: $(grep ' action ' <<<"$first")"
 grep -q '^player 0 action 0x[0-9a-f]*->0x03 "Run01"$' <<<"$first" || fail "the first player never runs: $(grep ' action ' <<<"$first")"
-# Speeds on the walkway's top (plain and sticky ground, y about 0.01) by the stick's tier (any for an
-# empty tier): at half tilt half the run speed (4.4); at full tilt 4.4 on plain ground and 2.0 on the
-# sticky patch, which starts at z = 2 and which no speed on it ever exceeds, from his first steps on it.
-speeds() { awk -v tier="$1" -v lo="$2" -v hi="$3" '$2 > 0 && $2 < 0.02 && (tier == "" || $6 == tier) && $3 > lo && $3 < hi { printf "%.4f\n", sqrt($4 * $4 + $5 * $5) }' <<<"$places" | sort -u; }
+# Speeds on the walkway's top (plain and sticky ground, y about 0.01) by the stick's tier (any tier for
+# an empty one): at half tilt half the run speed (4.4); at full tilt 4.4 on plain ground and 2.0 on the
+# sticky patch, which starts at z = 2 and which no speed on it exceeds, from his first steps on it.
+# A speed made of components printed to four decimals is good to about 1e-4; the sticky patch's hold
+# is read at three decimals (a fourth argument), where that rounding cannot show.
+speeds() {
+    awk -v tier="$1" -v lo="$2" -v hi="$3" -v decimals="${4:-4}" \
+        '$2 > 0 && $2 < 0.02 && (tier == "" || $6 == tier) && $3 > lo && $3 < hi { printf "%." decimals "f\n", sqrt($4 * $4 + $5 * $5) }' <<<"$places" | sort -u
+}
 grep -qx '2.2222' <<<"$(speeds 1 -6 2)" || fail "the first player never walks at 2.2 units a second: $(speeds 1 -6 2 | tr '\n' ' ')"
 grep -qx '4.4000' <<<"$(speeds 2 -6 2)" || fail "the first player never runs at 4.4 units a second: $(speeds 2 -6 2 | tr '\n' ' ')"
-grep -qx '2.0000' <<<"$(speeds 2 2 4)" || fail "the sticky patch never holds him to 2 units a second: $(speeds 2 2 4 | tr '\n' ' ')"
+grep -qx '2.000' <<<"$(speeds 2 2 4 3)" || fail "the sticky patch never holds him to 2 units a second: $(speeds 2 2 4 3 | tr '\n' ' ')"
 [ -n "$(speeds '' 2 2.1)" ] || fail "the first player's place is never seen within 0.1 of the sticky patch's edge"
-# The trace rounds each velocity component to 0.0001, so a speed read from it may be off by up to
-# 0.00007.
-sticky=$(speeds '' 2 4)
-[ -z "$(awk '$1 > 2.0001' <<<"$sticky")" ] || fail "he crosses the sticky patch faster than 2 units a second: $(tr '\n' ' ' <<<"$sticky")"
+sticky=$(speeds '' 2 4 3)
+[ -z "$(awk '$1 > 2.0005' <<<"$sticky")" ] || fail "he crosses the sticky patch faster than 2 units a second: $(tr '\n' ' ' <<<"$sticky")"
 # A unit lower on the slippery patch the stick pushed right turns him towards -x; let go, he slides to
 # a stop there, standing.
 [ -n "$(awk '$2 < -0.9 && $2 > -1.1 && $4 < -1.0' <<<"$places")" ] || fail "the first player never turns towards -x on the slippery patch"
 last=$(tail -n 1 <<<"$places")
 read -r x y z vx vz tier <<<"$last"
 [ "$vx $vz" = "0.0000 0.0000" ] && awk -v y="$y" -v z="$z" 'BEGIN { exit !(y < -0.9 && y > -1.1 && z > 4) }' || fail "the first player does not stop on the slippery patch: $last"
+
+# The reset puts him back at his start at once, and health is full again: the level's first hit
+# after it leaves 5.
+[ "$(grep -m 1 -o '^player 0 pos=([^)]*)' <<<"$restart")" = "player 0 pos=(-2.0000,0.0100,-1.0000)" ] ||
+    fail "the reset does not restart him at his start: $(grep -m 1 '^player 0 pos=' <<<"$restart")"
+[ "$(grep -m 1 '^combat 0 hit ' <<<"$restart")" = "combat 0 hit damage=1 source=1 hp=5" ] ||
+    fail "the reset does not refill his health: $(grep -m 1 '^combat 0 hit ' <<<"$restart")"
 finish

@@ -233,8 +233,9 @@ void TransitionTimeInit(xAnimSingle* single, xAnimTransition* transition) {
         time = sourceDuration > 0.0f ? (1.0f - now / sourceDuration) * destDuration : 0.0f;
         break;
     default:
-        // A random start lies within the destination's own file.
-        time = (dest->Flags & AnimState_Randomize) && transition->DestTime == 0.0f ? xurand() * destDuration : transition->DestTime;
+        // The random start is drawn over the source's length, which may lie past the destination's
+        // end; the destination's own end handling then takes it back.
+        time = (dest->Flags & AnimState_Randomize) && transition->DestTime == 0.0f ? xurand() * sourceDuration : transition->DestTime;
         break;
     }
     single->Time = time;

@@ -43,7 +43,7 @@ void CopyToBlend(xAnimSingle* single, bool allCoords) {
     blend->LoopCount = 0;
 }
 
-void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool blendStarted) {
+void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool blendStarted, bool startedDirectly) {
     xAnimState* dest = transition->Dest;
     xAnimState* played = dest;
     if (dest->Flags & AnimState_CopyOnWrite) {
@@ -62,7 +62,8 @@ void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool ble
     EffectSingleRun(single);
     void* object = single->Play->Object;
     if (played->BeforeEnterCB) played->BeforeEnterCB(single->Play, played, object);
-    if (played->TriggerHintSphere) played->TriggerHintSphere->Rewind();
+    // A hint the game asked for plays again; a transition that fires by itself does not re-arm it.
+    if (startedDirectly && played->TriggerHintSphere) played->TriggerHintSphere->Rewind();
     if (transition->Callback) transition->Callback(transition, single, object);
     if (single->Tran != transition) ReturnTran(transition);
 }
@@ -94,7 +95,7 @@ void SwitchLayer(xAnimSingle* single, xAnimTransition* transition, bool fromAdva
         EffectSingleStop(single);
         single->State = nullptr;
     }
-    EnterDestination(single, transition, blendStarted);
+    EnterDestination(single, transition, blendStarted, !fromAdvance);
 }
 
 bool ConditionsPass(xAnimTransition* transition, xAnimSingle* single) {

@@ -19,8 +19,9 @@ void EmptyBlend(xAnimSingle* single);
 void CopyToBlend(xAnimSingle* single, bool allCoords);
 /// Enters the transition's destination on the layer after the source has left it (`blendStarted`:
 /// the source went to the blend layer), then calls the destination's BeforeEnterCB and the
-/// transition's Callback. The transition is returned afterwards when temporary and no slot holds it.
-void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool blendStarted);
+/// transition's Callback; `startedDirectly` (not fired by the layer's advance) also re-arms the
+/// destination's hint sphere. The transition is returned afterwards when temporary and no slot holds it.
+void EnterDestination(xAnimSingle* single, xAnimTransition* transition, bool blendStarted, bool startedDirectly);
 /// Leaves the layer's state for the transition's destination, blending when the transition has a
 /// blend and the layer a blend layer. `fromAdvance`: the switch happens inside the layer's advance,
 /// where a source left without blend gets no BeforeEndCB and the third bilinear coordinate stays.

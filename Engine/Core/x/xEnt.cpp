@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -89,6 +90,11 @@ void PlaceModel(xEnt* ent, const xMat4x3& m) {
     model->Flags = before;
 }
 
+// The entity's record lets the players' projectiles home in on it.
+void RegisterIfTargettable(xEnt* ent) {
+    if (ent->asset->Targettable) RegisterAutotargetObject(ent, AutotargetObject::ENTITY);
+}
+
 void ShowOrHide(xEnt* ent) {
     if (ent->IsVisible() && !(ent->baseFlags & kBaseRoomHidden)) xEntShow(ent);
     else if (!ent->IsVisible()) xEntHide(ent);
@@ -150,11 +156,12 @@ xVec3 xEntAssetAngles(const Zozu::xEntAsset* asset) {
 
 void xEntInit(xEnt* ent, Zozu::xEntAsset* asset) {
     xBaseInit(ent, &asset->base);
+    ent->asset = asset;
+    RegisterIfTargettable(ent);
     ent->update = xEntUpdate;
     ent->move = nullptr;
     ent->frame = nullptr;
     ent->transl = xEntDefaultTranslate;
-    ent->asset = asset;
     TakeRecordFlags(ent);
     ent->baseFlags |= kBaseIsEntity;
     ent->pRigidBodyPostScale = g_Onez;
@@ -183,6 +190,7 @@ void xEntReset(xEnt* ent, const xVec3& pos, const xVec3& ang) {
     TraceHold hold;
     ent->DriveSetDriver(nullptr);
     ResetBaseFlags(ent);
+    RegisterIfTargettable(ent);
     ent->flags = ent->asset->flags;
     ent->miscflags = 0;
     ent->moreFlags = static_cast<uint16_t>((ent->moreFlags & kMoreFlagsRunTime) | ent->asset->moreFlags);
@@ -255,6 +263,7 @@ void xEntHide(xEnt* ent) {
 }
 
 xEnt::~xEnt() {
+    ForgetAutotargetObject(this);
     xEntRemovePhysics(this);
     if (ogModel) ogModel->DeferDestroy();
     ogModel = nullptr;

@@ -7,6 +7,8 @@
 #include "Engine/Core/x/xEntSurface.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zPOWGroup.h"
+#include "Engine/Game/zPhysicsObject.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
@@ -112,6 +114,12 @@ bool SoundPlayData::InitFromWidget(xBase* base, const Zozu::SurfaceGamePlay* sur
             m_pSoundPos = owner->GetPos();
             m_pSounds = owner->soundSourcesPhysics;
         }
+        break;
+    }
+    case kPOWPropBaseType: {
+        auto* prop = static_cast<zPhysicsObject*>(base);
+        m_pSoundPos = prop->GetPos();
+        m_pSounds = prop->soundSourcesPhysics;
         break;
     }
     default:

@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Source/Engine/Graphics/Model.h"
+#include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
@@ -22,9 +24,19 @@ bool EntityFramePosition(const xBase* object, xVec3* out) {
     return true;
 }
 
-// The model instances carry no renderable LOD distances yet, so every modelled entity keeps the
-// default distance; triggers, which would give their own, are not built yet either.
-const xUpdateCullEntityAccess kEntityAccess{EntityModelPosition, EntityFramePosition, nullptr, nullptr};
+// A model made from its prototype: its first renderable carries the LOD distance value (the squared
+// distance at which it is culled).
+bool EntityModelLodDistance(const xBase* object, float* out) {
+    const xEnt* ent = AsEntity(object);
+    if (!ent || !ent->ogModel || !ent->ogModel->mModelArt.HasModel()) return false;
+    Graphics::Model& model = ent->ogModel->mModelArt.model;
+    if (model.GetRenderableCount() == 0) return false;
+    *out = model.GetRenderable(0).lodData.data.w;
+    return true;
+}
+
+// Waits for Level mechanics and pickups: a player trigger's own update distance.
+const xUpdateCullEntityAccess kEntityAccess{EntityModelPosition, EntityFramePosition, EntityModelLodDistance, nullptr};
 
 } // namespace
 

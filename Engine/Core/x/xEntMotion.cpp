@@ -340,7 +340,8 @@ bool DoMechMove(xEntMotion* m, xScene* scene, float w, xEntFrame* frame, float& 
     default:
         return false;
     }
-    if (state != 6 && state != 7) DriveMovedIfDriven(m->owner);
+    // Every moving step tells the drive links, the one that ends at a stop included.
+    DriveMovedIfDriven(m->owner);
     return state != before || turnedAgain;
 }
 

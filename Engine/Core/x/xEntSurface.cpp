@@ -24,8 +24,11 @@ const xEnt* SurfaceOwner(const PhysicsKit::PhysicsBody* body) {
     return owner && (owner->baseFlags & kBaseIsEntity) ? static_cast<const xEnt*>(owner) : nullptr;
 }
 
-// The collision mesh of the owner's model prototype.
-const CollisionMeshBlobEntity* SurfaceMesh(const xEnt* owner) {
+// The collision mesh a room's reference instance body carries, else that of the owner's model
+// prototype.
+const CollisionMeshBlobEntity* SurfaceMesh(const PhysicsKit::PhysicsBody* body, const xEnt* owner) {
+    if (body->hasProperty(kBodyPropertyLevelSurface))
+        return reinterpret_cast<const CollisionMeshBlobEntity*>(static_cast<uintptr_t>(body->getProperty(kBodyPropertyLevelSurface)));
     return World::CollisionMeshOf(owner->ogModel ? owner->ogModel->mModelArt.protoEnt : nullptr);
 }
 
@@ -55,7 +58,7 @@ const SurfaceGamePlay* xGetSurface(const PhysicsKit::PhysicsBody* body, uint32_t
     if (!owner) return nullptr;
     if (usingSurfaceFromTriangles) *usingSurfaceFromTriangles = false;
     if (owner->pSurface) return owner->pSurface;
-    const CollisionMeshBlobEntity* mesh = SurfaceMesh(owner);
+    const CollisionMeshBlobEntity* mesh = SurfaceMesh(body, owner);
     const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(mesh, shapeKey);
     const SurfaceGamePlay* surface = tri ? TableSurface(mesh, tri->surfaceID.Get()) : nullptr;
     if (surface && usingSurfaceFromTriangles) *usingSurfaceFromTriangles = true;
@@ -75,7 +78,7 @@ const SurfaceGamePlay* xGetSurface(const PhysicsKit::PhysicsBody* body, uint32_t
     xVec3 v = direction;
     if (fromTriangle) {
         // The triangle's own direction and its perpendicular in the contact plane carry the surface's x and z.
-        const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(SurfaceMesh(owner), shapeKey);
+        const CollisionMeshBlobAsset::TriangleInfo* tri = HitTriangle(SurfaceMesh(body, owner), shapeKey);
         constexpr float kFixed = 2.0f / 32767.0f;
         const xVec3 t{tri->vDirection[0].Get() * kFixed, tri->vDirection[1].Get() * kFixed, tri->vDirection[2].Get() * kFixed};
         xVec3 b{};

@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xGroup.h"
 
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xrand.h"
@@ -76,9 +77,15 @@ unsigned int PassedOnAs(unsigned int event) {
 void PassTo(xBase* item, unsigned int event, Zozu::EventAny* params) {
     if (!item) return;
     const bool fast = event == kEventFastVisible || event == kEventFastInvisible;
-    // Entities are shown and hidden directly by the entity layer, without an event; entities do not
-    // exist yet, so only objects that are not entities get here.
-    if (fast && (item->baseFlags & kBaseIsEntity)) return;
+    // Entities are shown and hidden directly, without an event reaching them; a disabled one keeps
+    // its visibility.
+    if (fast && (item->baseFlags & kBaseIsEntity)) {
+        if (!item->IsEnabled()) return;
+        auto* ent = static_cast<xEnt*>(item);
+        if (event == kEventFastVisible) xEntShow(ent);
+        else xEntHide(ent);
+        return;
+    }
     zEntEvent(nullptr, 0, item, event, params, FE_NO);
 }
 

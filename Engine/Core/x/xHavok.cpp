@@ -8,16 +8,11 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
-#include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/Physics/PhysicsData.h"
 #include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
 #include "Source/Engine/System/Globals.h"
-#include "Source/Engine/World/CollisionMeshBlobEntity.h"
-#include "Source/Engine/World/EntityTypes.h"
-#include "Source/Engine/World/ModelPrototypeEntity.h"
-#include "Source/Engine/World/xOGModel.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace {
@@ -86,17 +81,6 @@ void xHavok_GetWorldSize(xVec4& min, xVec4& max) {
         const PhysicsKit::WorldInfo& info = world->info();
         min = {info.boxMin.x, info.boxMin.y, info.boxMin.z, 0.0f};
         max = {info.boxMax.x, info.boxMax.y, info.boxMax.z, 0.0f};
-    }
-}
-
-void xHavok_AddLevelBodies(const xEnt* ent) {
-    const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(ent->ogModel ? ent->ogModel->mModelArt.protoEnt : nullptr);
-    const hkRootLevelContainer* container = mesh ? mesh->physicsDataContainer : nullptr;
-    if (!container) return;
-    // The room owns its level geometry: what touches it learns what it stands on.
-    for (const PhysicsKit::PhysicsSystem* system : container->systems) {
-        for (int i = 0; i < system->bodyCount(); ++i) system->body(i)->setUserData(reinterpret_cast<uintptr_t>(static_cast<const xBase*>(ent)));
-        xHavok_AddToSimWorld(system);
     }
 }
 

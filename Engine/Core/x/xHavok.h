@@ -30,12 +30,6 @@ void xHavok_UpdateSimWorld(float dt);
 /// visibility check. The scene exit calls it once the scene's objects have gone.
 void xHavok_DeleteAndCreate();
 
-class xEnt;
-/// Adds the systems of the entity's collision mesh to the world as they are: level geometry, whose
-/// physics data is placed in the world's frame (the rooms' floors and walls). The entity becomes
-/// their owner (their user data), as for every game object's bodies.
-void xHavok_AddLevelBodies(const xEnt* ent);
-
 /// Reads the 16-byte physics header at the blob's start (tag, data size, collision filter, a word
 /// never trusted). With a data size of 0 it returns the address 16 bytes in and leaves both outputs
 /// alone; otherwise it stores the collision filter and the blob's container and returns the address

@@ -69,6 +69,16 @@ bool CreateEntityPhysicsObject(xEnt* ent) {
     return made;
 }
 
+// A segmented model's parts (its own copy of the child transforms) go back to the prototype's rest
+// layout, each marked changed.
+void RestSegments(World::xOGModel* model) {
+    if (!model->mModelArt.HasModel()) return;
+    Graphics::Model& gm = model->mModelArt.model;
+    const Graphics::ModelPrototype* proto = gm.modelProto;
+    if (!proto || !proto->desc.segmented) return;
+    for (int i = 0; i < gm.GetChildTransformCount(); ++i) gm.SetChildTransform(i, proto->GetChildTransform(i));
+}
+
 void ResetBody(xEnt* ent) {
     xHavokPhysicsObject& physics = ent->physicsObject;
     if ((ent->collisionOn & kPhysicsOnBits) == 0) {
@@ -82,6 +92,7 @@ void ResetBody(xEnt* ent) {
             root = m;
             model->rootDirty |= 0x1;
         }
+        RestSegments(model);
         physics.MatchPhysicsToRenderedModel(model, JointTransformSpace::MODEL_INV_BIND_SPACE);
     }
     physics.SetCollisionFilter(ent->GetSceneInitCollisionFilter());

@@ -48,6 +48,7 @@ enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
 /// Body property keys the game uses.
 constexpr uint32_t kBodyPropertyKeyframeRelease = 5555; ///< value: the motion type to give back
 constexpr uint32_t kBodyPropertyMagnetic = 222;         ///< value: the magnetic charge
+constexpr uint32_t kBodyPropertyLevelSurface = 777;     ///< value: the collision mesh of a room's reference instance
 
 /// One body of a CreateFromCollisionShapes call.
 struct xHavokShapeBody {

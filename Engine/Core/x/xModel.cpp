@@ -3,6 +3,9 @@
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Source/Engine/Graphics/LightKit.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/LightKitEntity.h"
 
 void xModelUpdate(World::xOGModel* model, float dt) {
     xAnimPlayUpdateRefModels(model, dt);
@@ -36,6 +39,13 @@ void xModelSetLightKit(World::xOGModel* model, const Graphics::LightKit* kit) {
     if (!model) return;
     Graphics::Model& m = model->mModelArt.model;
     for (int r = 0; r < m.GetRenderableCount(); ++r) m.GetRenderable(r).SetLightKit(kit ? &kit->data : nullptr);
+}
+
+const Graphics::LightKit* xModelFindLightKit(uint64_t id) {
+    const World::EntityManager* entities = World::GetEntityManager();
+    const World::EntityHandleBase* h = entities && id ? entities->FindHandle(id) : nullptr;
+    if (!h || !h->entity || h->typeID != World::kLightKitTid) return nullptr;
+    return &static_cast<const World::LightKitEntity*>(h->entity)->lightKit;
 }
 
 void XModelAmendViewportVisibleMask(World::xOGModel* model, unsigned mask) {

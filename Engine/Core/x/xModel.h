@@ -28,5 +28,7 @@ void xModelReleaseAnimations(World::xOGModel* model);
 void xModelEval(World::xOGModel* model);
 /// Lights every renderable of the model with the kit (none for a null kit); nothing for a null model.
 void xModelSetLightKit(World::xOGModel* model, const Graphics::LightKit* kit);
+/// The light kit of the id's handle when it is a loaded and active light kit; null otherwise.
+const Graphics::LightKit* xModelFindLightKit(uint64_t id);
 /// Every renderable of the model is drawn in the viewports of `mask`; nothing for a null model.
 void XModelAmendViewportVisibleMask(World::xOGModel* model, unsigned mask);

@@ -276,9 +276,8 @@ uint32_t xUpdateCull_DistanceSquaredNoModelCB(xBase* ent, void* cbdata) {
     // An entity that cannot be placed is never switched off for being far away.
     if (!gCullAccess || !gCullAccess->framePosition || !gCullAccess->framePosition(ent, &at)) return 1;
     uint32_t keep = 0;
-    // A player's death waits for the player framework: only hidden players are passed over.
     globals.players.ForEach([&](zPlayer* p) {
-        if (!p->hidden && SquaredDistance(at, p->position) < limit) keep = 1;
+        if (!keep && !p->hidden && !p->IsDead() && SquaredDistance(at, p->position) < limit) keep = 1;
     });
     return keep;
 }

@@ -6,6 +6,10 @@
 /// record's type id; 0 for any other id.
 int xWMLTypesTIDToPayload(int tid);
 
+/// The bytes the parameter record of an event or parameter record id holds, at least its first word;
+/// 0 for any other id.
+unsigned int xWMLTypesParamsBytes(int tid);
+
 /// The name of an event or parameter record id as the table spells it, blanks removed; null when the
 /// id has no known name.
 const char* xWMLTypesEventName(unsigned int eventId);

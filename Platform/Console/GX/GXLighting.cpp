@@ -30,19 +30,20 @@ void GXInitLightAttn(GXLightObj* light, float a0, float a1, float a2, float k0, 
     light->k[0] = k0;
     light->k[1] = k1;
     light->k[2] = k2;
+    light->angleStep = false;
 }
 
-void GXInitLightSpot(GXLightObj* light, float cutoff) {
-    if (cutoff <= 0.0f || cutoff > 90.0f) {
+void GXInitLightSpot(GXLightObj* light, float cutoff, GXSpotFn spotFn) {
+    light->a[1] = light->a[2] = 0.0f;
+    if (spotFn == GX_SP_OFF || cutoff <= 0.0f || cutoff > 90.0f) {
         light->a[0] = 1.0f;
-        light->a[1] = light->a[2] = 0.0f;
+        light->angleStep = false;
         return;
     }
-    // A linear ramp from 0 at the cutoff to 1 straight ahead.
-    const float c = std::cos(cutoff * 3.14159265358979f / 180.0f);
-    light->a[0] = -c / (1.0f - c);
-    light->a[1] = 1.0f / (1.0f - c);
-    light->a[2] = 0.0f;
+    // The flat cone: cos - cos(cutoff) is not negative exactly inside it.
+    light->a[0] = -std::cos(cutoff * 3.14159265358979f / 180.0f);
+    light->a[1] = 1.0f;
+    light->angleStep = true;
 }
 
 void GXLoadLightObjImm(const GXLightObj* light, GXLightID id) {

@@ -8,8 +8,9 @@ void GXInitLightColor(GXLightObj* light, GXColor color);
 void GXInitLightPos(GXLightObj* light, float x, float y, float z);
 void GXInitLightDir(GXLightObj* light, float x, float y, float z);
 void GXInitLightAttn(GXLightObj* light, float a0, float a1, float a2, float k0, float k1, float k2);
-/// Angle attenuation of a spot light of cutoff angle `cutoff` degrees (a cosine cone, no falloff curve).
-void GXInitLightSpot(GXLightObj* light, float cutoff);
+/// The angle attenuation of a spot light whose cone has the half-angle `cutoff` degrees, shaped by
+/// `spotFn`; a cutoff outside (0, 90] switches it off (every angle lit).
+void GXInitLightSpot(GXLightObj* light, float cutoff, GXSpotFn spotFn);
 /// Loads a light into hardware light `id` (one of GX_LIGHT0 .. GX_LIGHT7).
 void GXLoadLightObjImm(const GXLightObj* light, GXLightID id);
 /// Loads element `index` of the light array (GXSetArray(GX_LIGHT_ARRAY, ...)).

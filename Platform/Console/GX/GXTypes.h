@@ -87,6 +87,8 @@ enum GXChannelID : uint8_t { GX_COLOR0 = 0, GX_COLOR1, GX_ALPHA0, GX_ALPHA1, GX_
 enum GXColorSrc : uint8_t { GX_SRC_REG = 0, GX_SRC_VTX };
 enum GXDiffuseFn : uint8_t { GX_DF_NONE = 0, GX_DF_SIGN, GX_DF_CLAMP };
 enum GXAttnFn : uint8_t { GX_AF_SPEC = 0, GX_AF_SPOT, GX_AF_NONE };
+/// A spot light's angle attenuation: none, or full light inside the cone and none outside it.
+enum GXSpotFn : uint8_t { GX_SP_OFF = 0, GX_SP_FLAT };
 enum GXLightID : uint8_t {
     GX_LIGHT0 = 1, GX_LIGHT1 = 2, GX_LIGHT2 = 4, GX_LIGHT3 = 8,
     GX_LIGHT4 = 16, GX_LIGHT5 = 32, GX_LIGHT6 = 64, GX_LIGHT7 = 128, GX_LIGHT_NULL = 0,
@@ -166,7 +168,9 @@ struct GXLightObj {
     float dir[3];
     float a[3]; ///< angle attenuation a0 + a1 cos + a2 cos^2
     float k[3]; ///< distance attenuation k0 + k1 d + k2 d^2
-    uint8_t pad[12];
+    /// The angle attenuation is a step: 1 where a0 + a1 cos + a2 cos^2 is not negative, else 0.
+    bool angleStep;
+    uint8_t pad[11];
 };
 static_assert(sizeof(GXLightObj) == 64);
 

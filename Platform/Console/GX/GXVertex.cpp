@@ -140,7 +140,8 @@ void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasV
             // The angle between the light's direction and the light-to-vertex ray.
             const float cosAngle = -(dir[0] * light.dir[0] + dir[1] * light.dir[1] + dir[2] * light.dir[2]);
             float angular = light.a[0] + light.a[1] * cosAngle + light.a[2] * cosAngle * cosAngle;
-            if (angular < 0.0f) angular = 0.0f;
+            if (light.angleStep) angular = angular >= 0.0f ? 1.0f : 0.0f;
+            else if (angular < 0.0f) angular = 0.0f;
             const float distance = light.k[0] + light.k[1] * dist + light.k[2] * dist * dist;
             atten = distance > 1e-6f ? angular / distance : 0.0f;
         }

@@ -1,10 +1,11 @@
-// The menu's picture: a simple overlay drawn over the screen in screen pixels (the caller sets the
-// projection and the viewport, whose height it follows): the picture behind dimmed, a bar at the top
+// The menu's picture: a simple overlay drawn over the screen in screen pixels (a projection of its own
+// over the caller's viewport, whose height it follows): the picture behind dimmed, a bar at the top
 // and the bottom, and the menu's three buttons, the first ("Wii Menu") and second ("Reset") side by
 // side, the third ("Close") in the top bar.
 #include "Platform/Console/HomeMenu/HomeMenu.h"
 
 #include "Platform/Console/GX/GX.h"
+#include "Platform/Console/MTX/MTX.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ struct Box {
 constexpr float kWidth = 640.0f;
 constexpr GXColor kDim = {0, 0, 0, 160}, kBar = {40, 48, 64, 255}, kClose = {200, 200, 210, 255}, kButton = {120, 180, 230, 255};
 
-void SetFlatColourDrawing() {
+void SetFlatColourDrawing(float height) {
+    Mtx44 pixels;
+    C_MTXOrtho(pixels, 0.0f, height, 0.0f, kWidth, 0.0f, 1.0f);
+    GXSetProjection(pixels, GX_ORTHOGRAPHIC);
     GXSetNumChans(1);
     GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     GXSetNumTexGens(0);
@@ -47,7 +51,7 @@ void HBMDraw() {
         {80.0f, middle - 60.0f, 300.0f, middle + 40.0f, kButton},
         {340.0f, middle - 60.0f, 560.0f, middle + 40.0f, kButton},
     };
-    SetFlatColourDrawing();
+    SetFlatColourDrawing(height);
     for (const Box& b : overlay) {
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         const float corners[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};

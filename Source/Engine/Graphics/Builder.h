@@ -1,8 +1,8 @@
 #pragma once
 // Geometry builders: what a geometry entity hands the renderer about one drawable piece of a model
 // (material, parameter blocks, primitive, bounds, levels of detail and the vertex and index data),
-// from which every model made of it gets its own geometry. Waits for the renderer: the builders
-// keep what they are given and make the models' geometries; drawing is the renderer's.
+// from which every model made of it gets its own geometry. A static builder's geometry is drawn from
+// the asset's own buffers, never built per frame.
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable.h"
@@ -52,8 +52,8 @@ public:
 
     const Material* GetMaterial() const { return common.material; }
     /// The frame's building of a geometry that is built every frame it is drawn: Build, then
-    /// HackCompleteBuild once every geometry is built, and Unbuild after the frame's drawing. The
-    /// building comes with the builders.
+    /// HackCompleteBuild once every geometry is built, and Unbuild after the frame's drawing. A
+    /// builder whose geometry is built once does nothing in them.
     virtual void Build(Geometry*, void*) {}
     virtual void HackCompleteBuild(Geometry*) {}
     virtual void Unbuild(Geometry*) {}

@@ -121,7 +121,7 @@ void InitSceneLight(GXLightObj* hw, const LightPointSpot& light, const Math::Mat
     const Math::Vector4 dir = RotateToCamera(invCameraMat, d.x, d.y, d.z);
     GXInitLightDir(hw, dir.data.x, dir.data.y, dir.data.z);
     GXInitLightAttn(hw, 0.0f, 0.0f, 0.0f, 1.0f, -5.0f * invRadius, 14.0f * invRadius * invRadius);
-    GXInitLightSpot(hw, d.w);
+    GXInitLightSpot(hw, d.w, GX_SP_FLAT);
 }
 
 /// A light at infinity along the direction.

@@ -183,4 +183,19 @@ void ModelPrototype::GetReferenceModelInfoFromInstanceNumber(int instance, const
     }
 }
 
+void ModelPrototype::GetInstanceMatrix(int instance, Math::Matrix43& out) const {
+    const ReferenceModelEntry* entry = nullptr;
+    int local = 0;
+    GetReferenceModelInfoFromInstanceNumber(instance, entry, local);
+    out = Math::_matIdentity;
+    int index = entry && entry->instances ? entry->instances[local].rootTransformIndex : -1;
+    // Parents precede their children, so the walk ends within the transform count.
+    for (int steps = 0; index >= 0 && index < desc.transformCount && steps < desc.transformCount; ++steps) {
+        Math::Matrix43 placed;
+        Math::Mul(placed, out, desc.transforms[index]);
+        out = placed;
+        index = desc.transformParents ? static_cast<int>(desc.transformParents[index]) - 1 : -1;
+    }
+}
+
 } // namespace Graphics

@@ -82,6 +82,9 @@ public:
     /// The entry whose instances hold instance number `instance` (numbered across the entries in
     /// order) and the number's index inside it; a null entry for a number not below the count.
     void GetReferenceModelInfoFromInstanceNumber(int instance, const ReferenceModelEntry*& entry, int& localIndex) const;
+    /// Where instance number `instance` sits in the model: the rest transform it hangs from carried
+    /// by its parents' up to the root; the identity for the root or a number not below the count.
+    void GetInstanceMatrix(int instance, Math::Matrix43& out) const;
     const Math::Matrix43& GetChildTransform(int i) const { return desc.transforms[i]; }
     int GetRenderableCount() const { return desc.rendCount; }
     int GetPartCount() const { return desc.partCount; }

@@ -1,4 +1,5 @@
-// Waits for the renderer: attaching only records that the node is attached.
+// A node of no kind of its own has nothing to attach: the base only records that it is attached, and
+// every kind that takes part in rendering does its part in its own RenderAttach and RenderDetach.
 #include "Source/Engine/Graphics/Node.h"
 
 namespace Graphics {

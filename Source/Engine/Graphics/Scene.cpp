@@ -197,6 +197,7 @@ int Scene::GetMaxBatchSize() {
 
 void Scene::GetBatches(Util::PoolArray<ViewBatch>& batches, Util::PoolArray<Space::RenderEntry>& entries,
                        Util::PoolArray<Renderable*>& dynamicRenderables) {
+    if (!needRefresh && !autoRefresh) return;
     Util::StackPoolArray<View*> sorted(views.size);
     std::copy(views.pool, views.pool + views.size, sorted.pool);
     // A scene has a handful of views: sorting them in place takes no memory beyond the arena's.

@@ -103,7 +103,7 @@ public:
     /// such viewport against its space's target on the way.
     int GetMaxBatchSize();
     /// Appends a batch per such pair, views in ascending render order, each with its entries sorted by
-    /// bucket key.
+    /// bucket key; nothing unless the scene refreshes (autoRefresh or needRefresh).
     void GetBatches(Util::PoolArray<ViewBatch>& batches, Util::PoolArray<Space::RenderEntry>& entries,
                     Util::PoolArray<Renderable*>& dynamicRenderables);
 
@@ -128,6 +128,7 @@ public:
 
     bool created = false;
     bool allAttached = false;
+    /// The scene gathers batches only while one of them is set; Create sets both.
     bool autoRefresh = false;
     bool needRefresh = false;
     Util::PoolArray<View*> views;

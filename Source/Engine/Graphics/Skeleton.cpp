@@ -191,6 +191,7 @@ void Skeleton::EvaluatePose(Math::Matrix43* groupMats, Math::Matrix43* jointMats
 
 void Skeleton::Evaluate(Math::Matrix43* groupMats, Math::Matrix43* jointMats, Math::Matrix33*, const World::ComboAnimBlobAssetV2& anim, bool scale,
                         float time) {
+    assert(anim.jointCount <= totalTransformCount && "the animation's joints fit the evaluation arrays");
     Memory::ThreadStackMarkSentry mark;
     const size_t bytes = sizeof(Vector4) * static_cast<size_t>(totalTransformCount);
     auto* positions = static_cast<Vector4*>(Memory::ThreadStackAlloc(bytes));
@@ -247,6 +248,17 @@ void Skeleton::ApplyInverseBind(Math::Matrix43* joints) const {
         Matrix43* j = joints + static_cast<int>(s.jointStart);
         for (int k = 0; k < s.jointCount; ++k) Math::Mul(j[k], j[k], LoadBigEndianMatrix(inv + 12 * k));
     }
+}
+
+bool Skeleton::InverseBindMatrix(int joint, Math::Matrix43& out) const {
+    for (int c = 0; c < skinCount; ++c) {
+        const SkinCluster& s = skins[c];
+        const int k = joint - static_cast<int>(s.jointStart);
+        if (k < 0 || k >= s.jointCount) continue;
+        out = LoadBigEndianMatrix(s.invBindMat.Get() + 12 * k);
+        return true;
+    }
+    return false;
 }
 
 void Skeleton::AmendSkinMatrices(Math::Matrix43* joints, Model& model) const {

@@ -80,7 +80,7 @@ public:
     /// Hands each skinned geometry of the model its cluster's vertex-bone list.
     void InitWiiVBones(Model& model) const;
     /// Poses the model from the animation at `time` seconds: joint buffer, morph weights and the
-    /// child transforms the groups drive.
+    /// child transforms the groups drive. The animation drives at most `totalTransformCount` joints.
     void Evaluate(Model& model, const World::ComboAnimBlobAssetV2& anim, float time);
     /// The group and joint matrices of the animation at `time`; `descale` is not written.
     void Evaluate(Math::Matrix43* groupMats, Math::Matrix43* jointMats, Math::Matrix33* descale, const World::ComboAnimBlobAssetV2& anim, bool scale,
@@ -99,6 +99,9 @@ public:
                         const Math::Vector4* rotations, const Math::Vector4* scales);
     /// Each cluster's joints times their inverse bind matrices.
     void ApplyInverseBind(Math::Matrix43* joints) const;
+    /// The inverse bind matrix of joint `joint` of a model's joint buffer, from the cluster that
+    /// holds it; false when no cluster does.
+    bool InverseBindMatrix(int joint, Math::Matrix43& out) const;
     /// Points every skinned geometry of the model at its cluster's joints in `joints`.
     void AmendSkinMatrices(Math::Matrix43* joints, Model& model) const;
     /// Hands the model's geometries consecutive slices of `weights`, each its builder's morph count.

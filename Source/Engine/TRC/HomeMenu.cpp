@@ -1,8 +1,7 @@
-// The menu's frames are not drawn yet: viewport, projection, vertex format and the copy of each
-// frame into the external frame buffers wait for the GX layer and the renderer's display. A menu
-// frame still takes its retrace, and the first one unblanks the video.
 #include "Source/Engine/TRC/HomeMenu.h"
 
+#include "Platform/Console/GX/GX.h"
+#include "Platform/Console/MTX/MTX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
 #include "Platform/Console/VI/VI.h"
@@ -38,6 +37,8 @@ void* sound_data = nullptr;
 void* sound_buf = nullptr;
 BumpRegion homeMenuDataAllocator{};
 BumpRegion homeMenuBufferAllocator{};
+GXCullMode oldCullMode = GX_CULL_NONE;
+const GXRenderModeObj* renderMode = nullptr;
 
 namespace {
 
@@ -54,6 +55,11 @@ constexpr uint32_t kHomeButtonBit = 1u << IO::PAD_BUTTON_INDEX_HOME;
 
 // The layout's horizontal scale on a 16:9 television.
 constexpr float kWideAdjust = 1.3684211f;
+// The menu's view: 480 units high, and 608 wide (830 on a 16:9 television), centred, y upward.
+constexpr float kHalfHeight = 240.0f;
+constexpr float kHalfWidth = 304.0f;
+constexpr float kWideHalfWidth = 415.0f;
+constexpr float kFar = 500.0f;
 
 uintptr_t RoundUp32(uintptr_t v) { return (v + 31) & ~static_cast<uintptr_t>(31); }
 
@@ -93,6 +99,49 @@ bool BorrowRegions() {
     homeMenuDataAllocator = {data, data, data + kDataRegionBytes};
     homeMenuBufferAllocator = {buffer, buffer, buffer + kBufferRegionBytes};
     return true;
+}
+
+// The pipe as the menu draws: flat vertex colours of positions seen through its orthographic view,
+// no culling or blending, compared against depth. The game's cull mode is kept for the way back.
+void SetMenuDrawing(bool wide) {
+    oldCullMode = GXGetCullMode();
+    Mtx identity;
+    PSMTXIdentity(identity);
+    GXLoadPosMtxImm(identity, GX_PNMTX0);
+    GXSetCurrentMtx(GX_PNMTX0);
+    renderMode = Graphics::Display::GetRenderModeObj();
+    GXSetCopyClear(GXColor{0, 0, 0, 255}, 0xFFFFFF);
+    const float halfWidth = wide ? kWideHalfWidth : kHalfWidth;
+    Mtx44 view;
+    C_MTXOrtho(view, kHalfHeight, -kHalfHeight, -halfWidth, halfWidth, 0.0f, kFar);
+    GXSetProjection(view, GX_ORTHOGRAPHIC);
+    GXSetCullMode(GX_CULL_NONE);
+    GXSetNumChans(1);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(0, GX_PASSCLR);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(true, GX_LEQUAL, true);
+}
+
+// One menu frame's picture: drawn over the whole frame buffer (a field's lines when the mode renders
+// fields) with fresh caches.
+void DrawMenuFrame() {
+    if (renderMode) {
+        const float w = renderMode->fbWidth, h = renderMode->efbHeight;
+        if (renderMode->field_rendering) GXSetViewportJitter(0.0f, 0.0f, w, h, 0.0f, 1.0f, VIGetNextField());
+        else GXSetViewport(0.0f, 0.0f, w, h, 0.0f, 1.0f);
+        GXSetScissor(0, 0, renderMode->fbWidth, renderMode->efbHeight);
+    }
+    GXInvalidateVtxCache();
+    GXInvalidateTexAll();
+    HBMDraw();
 }
 
 } // namespace
@@ -165,10 +214,10 @@ bool CreateHomeMenu() {
         isHomeMenuActive = false;
         return false;
     }
-    for (HBMKPadData& pad : conData.wiiCon) pad = HBMKPadData{nullptr, {0.0f, 0.0f}, 0};
     const bool wide = SCGetAspectRatio() == SC_ASPECT_RATIO_16x9;
-    const GXRenderModeObj* mode = Graphics::Display::GetRenderModeObj();
-    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, (mode ? mode->efbHeight : 480) / 480.0f};
+    SetMenuDrawing(wide);
+    for (HBMKPadData& pad : conData.wiiCon) pad = HBMKPadData{nullptr, {0.0f, 0.0f}, 0};
+    hbmInfo.adjust = {wide ? kWideAdjust : 1.0f, (renderMode ? renderMode->efbHeight : 480) / 480.0f};
     HBMCreate(&hbmInfo);
     HBMInit();
     HBMSetAdjustFlag(1);
@@ -234,8 +283,7 @@ void UpdateHomeMenu() {
         PollPad();
         HBMUpdateSound();
         if (TRC::pauseSoundCB) TRC::pauseSoundCB();
-        Graphics::Display::SetScreenDrawing();
-        HBMDraw();
+        DrawMenuFrame();
         Graphics::Display::ShowPictureNow(false);
         if (TRC::IsShutdownInProgress()) HBMStartBlackOut();
         if (HBMCalc(&conData) >= 0) isHomeMenuActive = false;
@@ -264,6 +312,7 @@ void ExitHomeMenu() {
     Graphics::RenderLoopEnterCS();
     TRC::wiiDVDErrorCriticalSection.Leave();
     if (!TRC::IsShutdownInProgress() && TRC::unpauseSoundCB) TRC::unpauseSoundCB();
+    GXSetCullMode(oldCullMode);
     Graphics::RenderLoopExitCS();
 }
 

@@ -5,6 +5,7 @@
 // memory borrowed from the renderer's build buffer, its work memory from the update frame arena;
 // while it is open it holds the disc-error critical section, so a disc-error screen waits for it.
 
+#include "Platform/Console/GX/GXTypes.h"
 #include "Platform/Console/HomeMenu/HomeMenu.h"
 #include "Platform/Console/Pad/Pad.h"
 
@@ -41,6 +42,8 @@ extern void* sound_data;
 extern void* sound_buf;
 extern BumpRegion homeMenuDataAllocator;
 extern BumpRegion homeMenuBufferAllocator;
+extern GXCullMode oldCullMode;            ///< the game's, given back when the menu closes
+extern const GXRenderModeObj* renderMode; ///< the display's, which the menu's frames fill
 
 /// The menu's sound callback: logs the event and returns 0.
 int SoundCallback(int event, int num);

@@ -2,10 +2,13 @@
 
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/Skeleton.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/CameraFlyBlobEntity.h"
+#include "Source/Engine/World/ComboAnimBlobCheck.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/WorldPrivate.h"
@@ -58,6 +61,8 @@ bool CheckCinematicRecord(const EntityHandleBase* h, const CinematicAsset* a, co
             if (!blob.Holds(anim, sizeof(ComboAnimBlobAssetV2)) || !blob.Holds(anim, anim->RecordBytes())) {
                 return RefuseCreate(h, "the animation %u of its chunk %u runs past the blob's end", k, c) != nullptr;
             }
+            ComboAnimBlobFault fault;
+            if (!CheckComboAnimBlob(anim, blob.From(anim), fault)) return RefuseCreate(h, "the animation %u of its chunk %u: %s", k, c, fault.text) != nullptr;
             if (row.modelIndex >= a->numModels) {
                 OSReport("cinematic 0x%016llX: chunk %u animation %u names model %u of %u; it stays still\n", static_cast<unsigned long long>(h->blobUID), c, k,
                          row.modelIndex.Get(), a->numModels.Get());
@@ -69,6 +74,55 @@ bool CheckCinematicRecord(const EntityHandleBase* h, const CinematicAsset* a, co
         }
     }
     return true;
+}
+
+// The transforms an animation poses on a model: the skeleton's evaluated transforms, or the
+// model's child transforms when it has no skeleton.
+int CinematicPosedTransforms(const Graphics::Model& m) {
+    const Graphics::Skeleton* skeleton = m.modelProto->desc.skeleton;
+    return skeleton ? skeleton->totalTransformCount : m.GetChildTransformCount();
+}
+
+// An animation drives no more joints than the model has transforms to take them.
+bool CinematicAnimFits(const ComboAnimBlobAssetV2& anim, const ModelInstanceArticle& article) {
+    return !article.HasModel() || anim.jointCount <= CinematicPosedTransforms(article.model);
+}
+
+// Reports, once, each animation whose joints outnumber the transforms of its model.
+void ReportCinematicAnimsThatDoNotFit(const EntityHandleBase* h, const CinematicAsset* a, const CinematicBlobEntity::ModelInstanceTableEntry* table) {
+    for (uint32_t c = 0; c < a->numChunks; ++c) {
+        const CinematicChunkHeader* chunk = CinematicChunkAt(a, c);
+        for (uint32_t k = 0; k < chunk->numAnims; ++k) {
+            const CinematicChunkHeader::CinematicAnim& row = chunk->anims[k];
+            if (row.modelIndex >= a->numModels || CinematicAnimFits(*CinematicAnimOf(row), table[row.modelIndex].modelInstance)) continue;
+            OSReport("cinematic 0x%016llX: chunk %u animation %u drives %u joints of a model of %d; it is not posed\n", static_cast<unsigned long long>(h->blobUID),
+                     c, k, CinematicAnimOf(row)->jointCount.Get(), CinematicPosedTransforms(table[row.modelIndex].modelInstance.model));
+        }
+    }
+}
+
+// Sets each child transform of a model without skeleton to its animated rotation and scale, then
+// its translation. Channels the animation does not key stay at rest.
+void PoseCinematicRigidParts(Graphics::Model& m, const ComboAnimBlobAssetV2& anim, float time) {
+    const int count = m.GetChildTransformCount();
+    if (count == 0) return;
+    Memory::ThreadStackMarkSentry mark;
+    const size_t bytes = sizeof(Math::Vector4) * static_cast<size_t>(count);
+    auto* rotations = static_cast<Math::Vector4*>(Memory::ThreadStackAlloc(bytes));
+    auto* scales = static_cast<Math::Vector4*>(Memory::ThreadStackAlloc(bytes));
+    auto* translations = static_cast<Math::Vector4*>(Memory::ThreadStackAlloc(bytes));
+    std::fill(rotations, rotations + count, Math::Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    std::fill(scales, scales + count, Math::Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    std::fill(translations, translations + count, Math::Vector4(0.0f, 0.0f, 0.0f, 0.0f));
+    anim.RefEvalJoints(time, &rotations->data.x, &scales->data.x, &translations->data.x, static_cast<int>(sizeof(Math::Vector4)));
+    for (int j = 0; j < count; ++j) {
+        Math::Matrix43 rotation;
+        Graphics::MakeQuaternionMatrix(rotation, rotations[j]);
+        Math::Matrix43 local;
+        Math::Mul(local, Math::MATRIX_OP_SCALE, rotation, Math::Vector(scales[j].data.x, scales[j].data.y, scales[j].data.z));
+        local.SetPos(translations[j].data.x, translations[j].data.y, translations[j].data.z);
+        m.SetChildTransform(j, local);
+    }
 }
 
 void* CinematicAlloc(uint64_t bytes, eMemMgrTag tag) {
@@ -124,6 +178,7 @@ Entity* CinematicBlobEntity::Create(EntityHandleBase* h, void* data) {
             for (Visibility& v : entry.visParts) v.stateMask = kWanted;
             InstanceCinematicModel(h, *CinematicModelRecord(a, i), entry);
         }
+        ReportCinematicAnimsThatDoNotFit(h, a, e->instanceTable);
     }
     Video::AddCinematic(e);
     return e;
@@ -235,8 +290,11 @@ void CinematicBlobEntity::AnimateModel(ModelInstanceTableEntry& e, AnimTableEntr
     if (tracks == 0 && parts > 1) {
         for (int p = 0; p < parts; ++p) ShowPart(e, static_cast<uint32_t>(p), true);
     }
-    // Posing the skeleton or the rigid parts from the animation waits for the animated-model
-    // evaluation; until then the models keep their bind pose.
+    // A model hidden this frame is neither posed nor committed.
+    if (!(e.visParts[0].stateMask & kWanted) || !CinematicAnimFits(*a.anim, e.modelInstance)) return;
+    Graphics::Model& m = e.modelInstance.model;
+    if (Graphics::Skeleton* skeleton = m.modelProto->desc.skeleton) skeleton->Evaluate(m, *a.anim, a.time);
+    else PoseCinematicRigidParts(m, *a.anim, a.time);
 }
 
 void CinematicBlobEntity::ShowAndHide(ModelInstanceTableEntry& e) {

@@ -1,7 +1,7 @@
 #pragma once
 // A cinematic playing: its models instanced once, then, while told to play, its time advanced each
 // frame through consecutive chunks, each chunk's camera driving the screen's first viewport and its
-// animations showing and hiding the models' parts.
+// animations posing the models and showing and hiding their parts.
 
 #include "Source/Engine/Video/CinematicModule.h"
 #include "Source/Engine/World/BlobEntity.h"

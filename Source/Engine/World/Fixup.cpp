@@ -228,8 +228,12 @@ uint32_t Fixup::AlignUp(uint32_t at, uint32_t alignment) const {
 bool Fixup::Typed(uint32_t at, const char* member) {
     uint32_t type = 0, target = 0;
     if (!Read(at, 4, member, type) || !Read(at + 4, 4, member, target)) return false;
-    if (!Always(at + 4, member)) return false;
-    return FixTyped(static_cast<int>(type), target, member);
+    if (!Always(at + 4, member) || !FixTyped(static_cast<int>(type), target, member)) return false;
+    const uint32_t holds = gTypedDispatch && gTypedDispatch->bytes ? gTypedDispatch->bytes(static_cast<int>(type)) : 0;
+    if (static_cast<uint64_t>(target) + holds > bytes_) {
+        return Fail(member, at + 4, "holds a record of %u bytes at 0x%X, past the blob's end (%u bytes)", holds, target, bytes_);
+    }
+    return true;
 }
 
 bool Fixup::FixTyped(int type, uint32_t at, const char* member) {

@@ -1,8 +1,8 @@
 #pragma once
 // The fixup of one blob's record: turns the record's stored offsets into engine addresses in place
 // and its type hash into a type index. Every word is checked against the blob before it is touched:
-// a word outside the blob, an offset past its end, a word reached twice or typed records nested too
-// deep refuse the record with a message naming its type and member. A check pass runs every rule
+// a word outside the blob, an offset past its end, a typed record longer than the bytes left, a word
+// reached twice or typed records nested too deep refuse the record with a message naming its type and member. A check pass runs every rule
 // without writing (and proves no word is reached twice); the apply pass then writes. A record of
 // aligned relocations only, whose bytes stay where they are, needs no second pass: its check makes
 // each relocation as it proves it, and takes them all back should the record turn out otherwise.
@@ -28,6 +28,9 @@ struct TypedRecordDispatch {
     bool (*knows)(int type);
     /// Fixes the record at `at` as a record of type id `type`.
     bool (*fix)(Fixup& fixup, int type, uint32_t at);
+    /// The bytes a record of type id `type` holds, whether or not it has a fix: readers take that
+    /// many from where the pointer points (0 when nothing is known; null: nothing for any type).
+    unsigned int (*bytes)(int type);
 };
 
 class Fixup {
@@ -68,7 +71,8 @@ public:
     /// The same for an array whose count (`countWidth` bytes: 1, 2 or 4) lies at `countAt`, apart
     /// from its data word at `dataAt`.
     bool Elements(uint32_t countAt, uint32_t countWidth, uint32_t dataAt, uint32_t elementSize, RecordFix element, const char* member);
-    /// A typed pointer {type, v} at `at`: relocates v, then fixes the record it points to by its type.
+    /// A typed pointer {type, v} at `at`: relocates v, then fixes the record it points to by its type;
+    /// the record must hold the bytes the dispatch gives its type before the blob's end.
     bool Typed(uint32_t at, const char* member);
     /// Replaces the type hash at `at` by its registry index (0 when not registered).
     bool BaseType(uint32_t at);

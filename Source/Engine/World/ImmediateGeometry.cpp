@@ -1,5 +1,3 @@
-// Waits for the renderer: a detached renderable is not destroyed (its geometry's flags that ask for
-// it come with the renderer; per-frame memory needs no release).
 #include "Source/Engine/World/ImmediateGeometry.h"
 
 #include "Source/Engine/Graphics/BuildBuffer.h"
@@ -69,6 +67,7 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     indexLods[0].indexCount = indexCount;
     vertexSize = vertexBytes;
     isRenderThread = renderThread;
+    allocatedFromSpecializedBuffer = mem.geomMem || mem.vertexMem || mem.indexMem;
     vertexBuffer = vb;
     vertexBuffers = vb;
     vertexBufferCount = vbCount;
@@ -117,9 +116,19 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     indexLodCount = 1;
 }
 
+void ImmediateGeometry::RenderDetach() {
+    Geometry::RenderDetach();
+    if (!isRenderThread) this->~ImmediateGeometry();
+}
+
 void ImmediateGeometry::DetachCallback(Graphics::Node* node) {
     auto* rend = static_cast<Graphics::Renderable*>(node);
     if (rend->scene) rend->scene->RemoveRenderable(rend);
+    // A renderable attached from the update thread has a geometry of the update thread, which was
+    // attached before it and has already ended with its own detachment: its mark stands for the
+    // geometry's.
+    const bool updateThreadGeometry = rend->updateThread;
+    if (updateThreadGeometry || static_cast<const ImmediateGeometry*>(rend->geom)->allocatedFromSpecializedBuffer) rend->~Renderable();
 }
 
 } // namespace World

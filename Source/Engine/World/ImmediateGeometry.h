@@ -1,6 +1,7 @@
 #pragma once
 // Geometry built for one frame: placed by its immediate context in per-frame memory, with its vertex
-// memory and index display list reserved for the frame.
+// memory and index display list reserved for the frame. It and its renderable own nothing, so the
+// scene graph's detachment after the frame ends them in place.
 
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/PreallocImmediateGeomMem.h"
@@ -22,7 +23,10 @@ public:
     void Create(const Graphics::Effect* fx, const Graphics::Material* mat, Graphics::Effect::ParamData* geomParams,
                 Graphics::Shader::GeometryContext** contexts, Graphics::PrimitiveType prim, int vertices, int prims, int indexCount,
                 Graphics::VertexBuffer* vb, int vbCount, int vertexBytes, bool renderThread, Graphics::PreallocImmediateGeomMem& mem);
-    /// The detach callback of a temporary renderable: takes it out of its scene, when it has one.
+    /// Detached after its frame: a geometry of the update thread ends here.
+    void RenderDetach() override;
+    /// The detach callback of a temporary renderable: takes it out of its scene, when it has one, and
+    /// ends it when its geometry came from preallocated memory or belongs to the update thread.
     static void DetachCallback(Graphics::Node* node);
 
     const Graphics::Effect* effect = nullptr;
@@ -35,6 +39,7 @@ public:
     int indexStride = 0; ///< bytes per vertex reference of the index list
     bool flushVertexData = false;
     bool isRenderThread = false;
+    bool allocatedFromSpecializedBuffer = false; ///< the caller's descriptor supplied memory
 };
 
 } // namespace World

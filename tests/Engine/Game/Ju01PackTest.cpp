@@ -62,8 +62,11 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
         int16_t count;
         bool markerEnabled;
         int resets;
-    } steps[] = {{3, 0, true, 0}, {1, 1, true, 0}, {3, 1, true, 0}, {1, 2, true, 0},
-                 {3, 2, true, 0}, {1, 0, false, 1}, {4, 1, false, 1}}; // quarter-second frames; no prop passes the trigger box here
+    } steps[] = {{3, 0, true, 0}, {1, 1, true, 0}, {3, 1, true, 0}, {1, 2, true, 0}, {3, 2, true, 0}, {1, 3, true, 0},
+                 {3, 3, true, 0}, {1, 4, true, 0}, {3, 4, true, 0}, {1, 5, true, 0}, {3, 5, true, 0}, {1, 6, true, 0},
+                 {3, 6, true, 0}, {1, 7, true, 0}, {3, 7, true, 0}, {1, 0, false, 1}, {4, 1, false, 1}};
+    // Quarter-second frames; no prop or player passes the trigger box here, so the eighth second's
+    // count of 8 is the one the conditional asks for.
     for (const Step& s : steps) {
         for (int f = 0; f < s.frames; ++f) xTimerUpdate(timer, globals.sceneCur, 0.25f);
         EXPECT_EQ(counter->count, s.count);

@@ -5,6 +5,9 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
@@ -57,6 +60,83 @@ protected:
     }
     KitBodies kit_;
 };
+
+// A collision mesh of one shape on a layer, with no surfaces.
+std::string ShapeMesh(uint64_t id, const std::string& shape, int layer) {
+    return "blob " + std::to_string(id) + " CollisionMeshBlob\n  physics\n    layer " + std::to_string(layer) + "\n    " + shape +
+           "\n    single s\n  end\n  u64 0\n  f32 0 0 0 1 1 1\n  u32 0 0\n";
+}
+
+// A model record without geometry naming a collision mesh, its tables following.
+std::string MeshModel(uint64_t id, int transforms, int instances, uint64_t mesh, const std::string& tables) {
+    return "blob " + std::to_string(id) + " Model\n  u16 0 0 " + std::to_string(transforms) + " " + std::to_string(instances) +
+           " 0\n  u8 0 0\n  u16 0\n  u8 0 0\n  u32 0\n  u32 0\n  f32 0 0\n  u32 0 0\n  u64 0 " + std::to_string(mesh) +
+           " 0\n  f32 0 0 0 0 0 0\n" + tables;
+}
+
+TEST_F(xBSPTest, ARoomsBodiesAreItsOwnShapeAndItsReferenceInstancesEachCarryingItsInstancesMesh) {
+    constexpr uint64_t kOwnMesh = 0x40, kMeshA = 0x41, kMeshB = 0x42, kRoomModel = 0x50, kModelA = 0x51, kModelB = 0x52;
+    // The room's model: its own box; one child transform (scaled 2 along x, 5 up) and three
+    // collision-only reference instances: two of model A, the first hanging from the transform on
+    // layer 4, the second on the no-collision layer; one of model B at the root taking its mesh's
+    // layer (0xFFFF).
+    const std::string roomTables =
+        "  align 16\n  f32 2 0 0 0\n  f32 0 1 0 5\n  f32 0 0 1 0\n  u64 0x51 0x51 0x52\n  u16 0\n  u16 1 0 0\n  u16 4 31 0xFFFF\n  u8 1 1 1\n";
+    const std::string modelInstance = "u64 " + std::to_string(kRoomModel) +
+                                      " 0\n  u32 0 0\n  ptr rend\n  ptr rend\n  u16 0 0\n  u32 0\n  f32 0 0\n  u32 0 0\n  u64 0\n  u64 0";
+    const TestRecord room{kRoom, "BSP", 1,
+                          "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  " + modelInstance +
+                              "\n  pad 84\n  pad 12\n  u8 0 0\n  pad 6\n  u64 0",
+                          "", {}, "label rend"};
+    kit_.Start();
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + ShapeMesh(kOwnMesh, "box s 1 1 1", 1) + ShapeMesh(kMeshA, "sphere s 0.5", 2) +
+                          ShapeMesh(kMeshB, "box s 0.5 0.5 0.5", 3) + MeshModel(kModelA, 0, 0, kMeshA, "") + MeshModel(kModelB, 0, 0, kMeshB, "") +
+                          MeshModel(kRoomModel, 1, 3, kOwnMesh, roomTables) + Describe(room)))
+        << Captured();
+    xBSP* r = R();
+    ASSERT_NE(r, nullptr) << Captured();
+    kit_.Track(r->physicsObject);
+    ASSERT_EQ(r->physicsObject.GetRigidBodyCount(), 3) << Captured();
+    struct Case {
+        const char* what;
+        int layer;
+        float y;
+        float radius; ///< of a sphere; 0 for a box
+        uint64_t mesh; ///< 0: no mesh carried
+    };
+    const Case cases[] = {
+        {"the room's own shape on the fixed layer", eFixedLayer, 0.0f, 0.0f, 0},
+        {"model A's first instance, scaled by its transform", 4, 5.0f, 1.0f, kMeshA},
+        {"model B's instance after the one left out", 3, 0.0f, 0.0f, kMeshB},
+    };
+    for (int b = 0; b < 3; ++b) {
+        const Case& c = cases[b];
+        const PhysicsKit::PhysicsBody* body = r->physicsObject.GetRigidBody(b);
+        EXPECT_EQ(KitBodies::LayerOf(*body), c.layer) << c.what;
+        EXPECT_NEAR(body->position().y, c.y, 1e-5f) << c.what;
+        if (c.radius > 0.0f) {
+            EXPECT_FLOAT_EQ(body->shape()->radius(), c.radius) << c.what;
+        }
+        EXPECT_EQ(body->motionType(), PhysicsKit::MotionType::Fixed) << c.what;
+        EXPECT_EQ(body->quality(), PhysicsKit::MotionQuality::Fixed) << c.what;
+        EXPECT_FLOAT_EQ(body->friction(), 0.5f) << c.what;
+        EXPECT_FLOAT_EQ(body->restitution(), 0.4f) << c.what;
+        EXPECT_EQ(body->userData(), reinterpret_cast<uintptr_t>(static_cast<xBase*>(r))) << c.what;
+        EXPECT_EQ(body->world(), xHavok_GetWorld()) << c.what;
+        ASSERT_EQ(body->hasProperty(kBodyPropertyLevelSurface), c.mesh != 0) << c.what;
+        if (c.mesh) {
+            EXPECT_EQ(body->getProperty(kBodyPropertyLevelSurface), reinterpret_cast<uintptr_t>(World::GetEntityManager()->FindHandle(c.mesh)->entity))
+                << c.what;
+        }
+    }
+    // Switched off by its count, every body leaves collision; switched on, the first body's layer
+    // comes back.
+    Send(r, kEventBSPVisibilityIncrement);
+    Send(r, kEventBSPVisibilityDecrement);
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(KitBodies::LayerOf(*r->physicsObject.GetRigidBody(b)), eNoCollisionLayer) << "body " << b;
+    Send(r, kEventBSPVisibilityIncrement);
+    EXPECT_EQ(KitBodies::LayerOf(*r->physicsObject.GetRigidBody(0)), eFixedLayer);
+}
 
 TEST_F(xBSPTest, TwoIncrementsThenOneDecrementKeepARoomOnTheNextDecrementTurnsItOff) {
     ASSERT_TRUE(LoadRecords({Room(kRoom)}));

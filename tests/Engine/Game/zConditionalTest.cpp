@@ -3,9 +3,13 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xTimer.h"
-#include "Engine/Game/zVarEntry.h"
+#include "Engine/Game/zCombat.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zVarEntry.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
+#include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
 #include <algorithm>
 
@@ -229,6 +233,110 @@ TEST_F(ConditionalTest, GetCountReadsTheVariableAfreshAndZeroWithoutOne) {
     EXPECT_EQ(zConditional_GetCount(letter), 26u);
     EXPECT_EQ(zConditional_GetCount(Find<zConditional>(kFirst + 1)), 0u);
     EXPECT_EQ(Find<zConditional>(kFirst + 1)->varEntry, nullptr);
+}
+
+/// The party the player variables read: two players, the first listed alone unless a case adds the
+/// second; an action, health and an AI pad a case may give them.
+struct CondParty {
+    CondParty() {
+        for (zPlayer& p : players) p.baseType = kPlayerTypeIndex;
+        globals.players = zPlayerContainer{};
+        globals.players.playerArray[0] = &players[0];
+        globals.players.numPlayers = 1;
+        zPlayer::inventory = zPlayerInventory{};
+        std::fill(std::begin(globals.playerTag), std::end(globals.playerTag), 0u);
+    }
+    ~CondParty() {
+        globals.players = zPlayerContainer{};
+        zPlayer::inventory = zPlayerInventory{};
+        std::fill(std::begin(globals.playerTag), std::end(globals.playerTag), 0u);
+    }
+    void Acting(uint32_t id) {
+        action.id = id;
+        players[0].actionManager.currentAction = &action;
+    }
+    void Health(float hp) {
+        combat.currentHitPoints = hp;
+        players[0].combat = &combat;
+    }
+    void SecondPlayer(bool ai) {
+        globals.players.playerArray[1] = &players[1];
+        globals.players.numPlayers = 2;
+        if (ai) players[1].playerInput = &aiPad;
+    }
+
+    IdOnlyAction action;
+    zCombat combat;
+    zPlayerInputAI aiPad;
+    zPlayer players[2];
+};
+
+constexpr uint64_t kVisibleProp = 0x92;
+constexpr uint64_t kHiddenProp = 0x93;
+
+// A simple object at the origin without a model; `entityFlags` 1 makes it visible.
+TestRecord CondProp(uint64_t id, int entityFlags) {
+    return {id, "SimpleObjectOG", 1,
+            "u8 " + std::to_string(entityFlags) +
+                " 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n"
+                "  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0",
+            "pad 12", {}, ""};
+}
+
+TEST_F(ConditionalTest, PlayerPartyAndEntityVariablesReadTheirState) {
+    struct Row {
+        const char* what;
+        uint32_t variable;
+        uint64_t widget;
+        void (*arrange)(CondParty&);
+        uint32_t expected;
+    };
+    const auto none = [](CondParty&) {};
+    const Row rows[] = {
+        {"a visible entity", 7, kVisibleProp, none, 1},
+        {"a hidden entity", 7, kHiddenProp, none, 0},
+        {"an object that is no entity", 7, kEnabledObject, none, 0},
+        {"first player tag PLYQ", 14, kNone, [](CondParty&) { globals.playerTag[0] = gPlayerTags[0]; }, 0},
+        {"first player tag PLYJ", 14, kNone, [](CondParty&) { globals.playerTag[0] = zSceneIdOf("PLYJ"); }, 1},
+        {"first player tag PLYB", 14, kNone, [](CondParty&) { globals.playerTag[0] = zSceneIdOf("PLYB"); }, 5},
+        {"a second player's tag does not count", 14, kNone, [](CondParty&) { globals.playerTag[1] = zSceneIdOf("PLYK"); }, 0xFFFFFFFF},
+        {"2 hit points are low", 25, kNone, [](CondParty& p) { p.Health(2.0f); }, 1},
+        {"1.5 hit points are low", 25, kNone, [](CondParty& p) { p.Health(1.5f); }, 1},
+        {"2.5 hit points are not", 25, kNone, [](CondParty& p) { p.Health(2.5f); }, 0},
+        {"action 6 is falling", 26, kNone, [](CondParty& p) { p.Acting(6); }, 1},
+        {"action 14 is falling", 26, kNone, [](CondParty& p) { p.Acting(14); }, 1},
+        {"action 15 is not falling", 26, kNone, [](CondParty& p) { p.Acting(15); }, 0},
+        {"action 15 is dashing", 27, kNone, [](CondParty& p) { p.Acting(15); }, 1},
+        {"action 0 is idling", 29, kNone, [](CondParty& p) { p.Acting(0); }, 1},
+        {"no action is not idling", 29, kNone, none, 0},
+        {"action 1 is running", 30, kNone, [](CondParty& p) { p.Acting(1); }, 1},
+        {"action 3 is running", 30, kNone, [](CondParty& p) { p.Acting(3); }, 1},
+        {"action 4 is not running", 30, kNone, [](CondParty& p) { p.Acting(4); }, 0},
+        {"action 4 is slipping", 31, kNone, [](CondParty& p) { p.Acting(4); }, 1},
+        {"idling, naming an object that is no player", 29, kEnabledObject, [](CondParty& p) { p.Acting(0); }, 0},
+        {"one player is no co-op", 64, kNone, none, 0},
+        {"two players, neither the AI", 64, kNone, [](CondParty& p) { p.SecondPlayer(false); }, 1},
+        {"two players, the second the AI", 64, kNone, [](CondParty& p) { p.SecondPlayer(true); }, 0},
+        {"5 tanks are full", 65, kNone, [](CondParty&) { zPlayer::inventory.numTank = 5; }, 1},
+        {"4 tanks are not", 65, kNone, [](CondParty&) { zPlayer::inventory.numTank = 4; }, 0},
+        {"5 batteries are full", 66, kNone, [](CondParty&) { zPlayer::inventory.numBattery = 5; }, 1},
+        {"5 canteens are full", 68, kNone, [](CondParty&) { zPlayer::inventory.numCanteen = 5; }, 1},
+        {"4 canteens are not", 68, kNone, [](CondParty&) { zPlayer::inventory.numCanteen = 4; }, 0},
+        {"5 sheets of music are full", 70, kNone, [](CondParty&) { zPlayer::inventory.numSheetMusic = 5; }, 1},
+        {"tanks do not fill the batteries", 66, kNone, [](CondParty&) { zPlayer::inventory.numTank = 5; }, 0},
+    };
+    std::vector<TestRecord> records = NamedObjects();
+    records.push_back(CondProp(kVisibleProp, 1));
+    records.push_back(CondProp(kHiddenProp, 0));
+    uint64_t id = kFirst;
+    for (const Row& r : rows) records.push_back(Conditional(id++, r.variable, COND_EQUAL, 0, r.widget));
+    ASSERT_TRUE(LoadRecords(records));
+    id = kFirst;
+    for (const Row& r : rows) {
+        CondParty party;
+        r.arrange(party);
+        EXPECT_EQ(zConditional_GetCount(Find<zConditional>(id++)), r.expected) << r.what;
+    }
 }
 
 TEST(zVarEntryTableTest, HoldsVariablesOneToSeventyExceptTwentyToTwentyFourAndTwentyEightThenEnds) {

@@ -1,3 +1,4 @@
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
@@ -140,6 +141,48 @@ TEST_F(zEntEventTest, TheTraceNamesSenderReceiverAndWhatHappened) {
     EXPECT_NE(out.find("event 0x0000000000000000 0x0000000000000001 Increment param 0x12340000 forced\n"), std::string::npos) << out;
     EXPECT_NE(out.find("event 0x0000000000000001 0x0000000000000002 Decrement "), std::string::npos) << out;
     EXPECT_NE(out.find(" link 0 ignored\n"), std::string::npos) << out;
+}
+
+TEST_F(zEntEventTest, AnEntityWhoseCallbackRanRemembersTheCollisionEventItHeard) {
+    struct Case {
+        const char* what;
+        unsigned int event;
+        uint16_t flags; // base flags of the receiver
+        bool callback;
+        ForceEvent force;
+        uint8_t marked;
+    } cases[] = {
+        {"Collision On", 0x4B1B1469, kBaseEnabled | kBaseIsEntity, true, FE_NO, 1},
+        {"visible with collision", 0x34716A29, kBaseEnabled | kBaseIsEntity, true, FE_NO, 1},
+        {"Collision Off", 0x6EDB6DE9, kBaseEnabled | kBaseIsEntity, true, FE_NO, 2},
+        {"invisible without collision", 0xD6094F29, kBaseEnabled | kBaseIsEntity, true, FE_NO, 2},
+        {"another event", kIncrement, kBaseEnabled | kBaseIsEntity, true, FE_NO, 0},
+        {"disabled: no callback", 0x6EDB6DE9, kBaseIsEntity, true, FE_NO, 0},
+        {"disabled, forced", 0x6EDB6DE9, kBaseIsEntity, true, FE_YES, 2},
+        {"no callback", 0x4B1B1469, kBaseEnabled | kBaseIsEntity, false, FE_NO, 0},
+        {"not an entity", 0x4B1B1469, kBaseEnabled, true, FE_NO, 0},
+    };
+    for (const Case& c : cases) {
+        xEnt ent;
+        xBaseInit(&ent);
+        ent.baseFlags = c.flags;
+        ent.eventFunc = c.callback ? &Probe::EventCB : nullptr;
+        ent.isCulled = 0xF;
+        zEntEvent(nullptr, 0, &ent, c.event, nullptr, c.force);
+        EXPECT_EQ(ent.collisionEventReceived, c.marked) << c.what;
+        EXPECT_EQ(ent.isCulled, 0xF) << c.what;
+    }
+}
+
+TEST_F(zEntEventTest, AnObjectWhoseLinkCarriesAParameterRecordCutByTheBlobsEndIsRefused) {
+    // "Hit" carries damage, source, knock-back and a flag at byte 20; "Increment" one 16-bit count.
+    // Each record here is the last thing in its blob.
+    ASSERT_TRUE(Scene(Object(1, 1, {Link("Increment", "Hit", 3, "f32 1.0 0\n  u32 1")}) +
+                      Object(2, 1, {Link("Decrement", "Increment", 3, "s16 1\n  u16 0")}) + Object(3, 1, {})));
+    EXPECT_EQ(Find(1), nullptr);
+    EXPECT_NE(Captured().find("dstEvent.v (+"), std::string::npos) << Captured();
+    EXPECT_NE(Captured().find("holds a record of 21 bytes"), std::string::npos) << Captured();
+    EXPECT_NE(Find(2), nullptr) << "a record that holds its parameters whole";
 }
 
 TEST_F(zEntEventTest, ResetTakesTheRecordsFlagsButKeepsBit0x10) {

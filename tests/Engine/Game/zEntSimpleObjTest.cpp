@@ -2,7 +2,11 @@
 
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
@@ -201,6 +205,73 @@ TEST_F(zEntSimpleObjTest, CustomisersOrPhysicsMakeAnObjectRenderUpdateEveryStep)
     const int before = model_.renderUpdates;
     obj_.UpdateRender();
     EXPECT_EQ(model_.renderUpdates, before + 1);
+}
+
+TEST_F(zEntSimpleObjTest, AFacingObjectTurnsItsModelTowardItsPlayerOrItsViewportsCameraEachUpdate) {
+    struct Case {
+        const char* what;
+        uint32_t sflags;
+        uint8_t orientRef; ///< as the record holds it: 1-based
+        xVec3 at;          ///< the model's at axis afterwards
+    };
+    // Player 1 stands at (0, 0, -2), player 2 at (3, 0, 4); viewport 2's camera is at (-4, 0, 3).
+    const Case cases[] = {
+        {"player 1", kSimpleFacePlayer, 1, {0.0f, 0.0f, -1.0f}},
+        {"player 2", kSimpleFacePlayer, 2, {0.6f, 0.0f, 0.8f}},
+        {"viewport 2's camera", kSimpleFaceCamera, 2, {-0.8f, 0.0f, 0.6f}},
+        {"a player slot the party lacks", kSimpleFacePlayer, 4, {0.0f, 0.0f, 1.0f}},
+        {"no facing", 0, 2, {0.0f, 0.0f, 1.0f}},
+    };
+    zPlayer players[2];
+    xEntFrame frames[2]{};
+    frames[0].mat.pos = {0.0f, 0.0f, -2.0f};
+    frames[1].mat.pos = {3.0f, 0.0f, 4.0f};
+    for (int i = 0; i < 2; ++i) {
+        players[i].frame = &frames[i];
+        globals.players.playerArray[i] = &players[i];
+    }
+    globals.players.numPlayers = 2;
+    zCam cam;
+    cam.camGroup.mat.pos = {-4.0f, 0.0f, 3.0f};
+    zCam* const savedCamera = zViewportNS::viewports[1].zcam;
+    zViewportNS::viewports[1].zcam = &cam;
+    for (const Case& c : cases) {
+        SimpleAsset()->orientRef = c.orientRef;
+        zEntSimpleObj_Init(&obj_, SimpleAsset(), true, true);
+        obj_.sflags |= c.sflags;
+        *xModelMat(&model_) = Identity();
+        zEntSimpleObj_Update(&obj_, nullptr, 0.0f);
+        EXPECT_TRUE(Near(xModelMat(&model_)->at, c.at)) << c.what;
+        EXPECT_TRUE(Near(xModelMat(&model_)->pos, {0.0f, 0.0f, 0.0f})) << c.what;
+    }
+    zViewportNS::viewports[1].zcam = savedCamera;
+    globals.players = zPlayerContainer{};
+}
+
+TEST_F(zEntSimpleObjTest, SetUpdateDistanceGivesTheObjectsCullingRecordItsTest) {
+    struct Case {
+        float distance;
+        xUpdateCullTestCB test;
+        float distanceSquared;
+    };
+    const Case cases[] = {{0.0f, &xUpdateCull_AlwaysTrueCB, 0.0f}, {-3.0f, &xUpdateCull_AlwaysTrueCB, 0.0f}, {5.0f, &xUpdateCull_DistanceSquaredCB, 25.0f}};
+    zEntSimpleObj_Init(&obj_, SimpleAsset(), true, true);
+    Zozu::EventActionOneFloat distance;
+    distance.param0 = 9.0f;
+    zEntSimpleObjEventCB(nullptr, &obj_, kEventSetUpdateDistance, &distance); // no culling in the scene: nothing to change
+    xBase* managed[] = {&obj_};
+    globals.updateMgr = xUpdateCull_Init(managed, 1, nullptr, 0);
+    ASSERT_NE(globals.updateMgr, nullptr);
+    for (const Case& c : cases) {
+        distance.param0 = c.distance;
+        zEntSimpleObjEventCB(nullptr, &obj_, kEventSetUpdateDistance, &distance);
+        const xUpdateCullEnt& record = globals.updateMgr->mgrList[0];
+        EXPECT_EQ(record.update_cull_cb, c.test) << c.distance;
+        if (c.test == &xUpdateCull_DistanceSquaredCB) {
+            EXPECT_EQ(xUpdateCull_DistanceOf(record.cbdata), c.distanceSquared);
+        }
+    }
+    globals.updateMgr = nullptr;
 }
 
 } // namespace

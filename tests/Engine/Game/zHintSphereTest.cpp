@@ -37,8 +37,8 @@ protected:
         table_.Name = "hint";
         file_.Duration = 1.0f;
     }
-    xAnimState* NewState(const char* name) {
-        xAnimState* s = xAnimTableNewState(&table_, name, 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
+    xAnimState* NewState(const char* name, uint32_t flags = 0) {
+        xAnimState* s = xAnimTableNewState(&table_, name, flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, 0, 0);
         if (s) s->Data = &file_;
         return s;
@@ -67,6 +67,48 @@ TEST_F(zHintSphereAnimTest, AStateEnteredByATransitionRearmsItsHintSphere) {
     xAnimPlayStartTransition(play, &toHint);
     EXPECT_EQ(play->Single[0].State, hint);
     EXPECT_FALSE(sphere.played);
+}
+
+// Only a transition the game starts re-arms the destination's sphere; one that fires by itself
+// inside the layer's advance, queued or by default at the source's end, leaves it as it was.
+TEST_F(zHintSphereAnimTest, OnlyATransitionStartedDirectlyRearmsItsHintSphere) {
+    enum How { kDirect, kQueued, kDefault };
+    struct Case {
+        const char* name;
+        How how;
+        bool playedAfter;
+    };
+    const Case cases[] = {{"started directly", kDirect, false}, {"queued, firing at its source time", kQueued, true},
+                          {"default, firing at the source's end", kDefault, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xAnimState* source = NewState("source", c.how == kDefault ? AnimState_EndTransition : AnimState_EndLoop);
+        xAnimState* hint = NewState("hint");
+        ASSERT_TRUE(source && hint);
+        zHintSphere sphere;
+        sphere.baseFlags = kBaseEnabled;
+        sphere.played = true;
+        hint->TriggerHintSphere = &sphere;
+        xAnimPlay* play = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, &model_);
+        ASSERT_NE(play, nullptr);
+        xAnimSingle& layer = play->Single[0];
+        xAnimPlaySetState(&layer, source, 0.0f);
+        xAnimTransition toHint{};
+        toHint.Dest = hint;
+        xAnimTransitionList defaults{};
+        if (c.how == kDefault) {
+            defaults.T = &toHint;
+            source->Default = &defaults;
+        } else {
+            toHint.SrcTime = c.how == kQueued ? 0.5f : 0.0f;
+            xAnimPlayStartTransition(play, &toHint);
+        }
+        SingleUpdate(&layer, 0.75f);
+        SingleUpdate(&layer, 0.5f);
+        EXPECT_EQ(layer.State, hint);
+        EXPECT_EQ(sphere.played, c.playedAfter);
+        xAnimPoolFree(play);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Locators: their packed records, the queue they sit in and their start by clip.
 #include "Engine/Game/zLocator.h"
+#include "Source/Engine/World/CinematicPoseSupport.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 
 #include <string>
@@ -7,10 +8,12 @@
 
 namespace {
 
-// A locator record of the clip 0x77 naming `model`, with the given transition times and animation
-// bytes; `transitions` and `animSize` are written as given, so they may lie about what follows.
-std::string LocatorRecord(int model, int transitions, const std::vector<float>& times, int animSize, int animBytes) {
-    std::string s = "  str \"fire\"\n  u64 0x77\n  s32 " + std::to_string(model) + " 2 0\n  f32 1 2 3  0.5 0.5 0.5  0 0 0\n  f32 0 9\n  s32 1 " +
+// A locator record of the clip 0x77 naming `model` and `bone`, at (1, 2, 3) offset by (0.5, 0.5,
+// 0.5), its effect on at the start, with the given transition times and animation bytes;
+// `transitions` and `animSize` are written as given, so they may lie about what follows.
+std::string LocatorRecord(int model, int transitions, const std::vector<float>& times, int animSize, int animBytes, int bone = 2) {
+    std::string s = "  str \"fire\"\n  u64 0x77\n  s32 " + std::to_string(model) + " " + std::to_string(bone) +
+                    " 0\n  f32 1 2 3  0.5 0.5 0.5  0 0 0\n  f32 0 9\n  s32 1 " +
                     std::to_string(transitions) + "\n";
     for (float t : times) s += "  f32 " + std::to_string(t) + "\n";
     s += "  s32 " + std::to_string(animSize) + "\n";
@@ -98,19 +101,26 @@ TEST_F(LocatorTest, AMatchingClipStartsItAndTheChannelTogglesOncePerUpdate) {
     zLocators_PlayVFX(0x77, nullptr);
     ASSERT_TRUE(l->active);
     EXPECT_EQ(l->currentValue, 1);
-    // No model: the fixed position plus the offset.
+    // No model: the fixed position plus the offset, where the pooled spawn point plays.
     EXPECT_FLOAT_EQ(l->mat.pos.x, 1.5f);
     EXPECT_FLOAT_EQ(l->mat.right.x, 1.0f);
+    ASSERT_NE(l->spawnPt, nullptr);
+    EXPECT_FLOAT_EQ(l->spawnPt->mat.pos.x, 1.5f);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
     zLocators_Update(1.0f); // past both times: one transition per update
     EXPECT_EQ(l->currentValue, 0);
     EXPECT_EQ(l->currentTimeRange, 1);
+    EXPECT_EQ(l->spawnPt, nullptr);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0) << "switched off, the point is back in the pool";
     zLocators_Update(0.1f);
     EXPECT_EQ(l->currentValue, 1);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
     zLocators_Update(0.1f);
     EXPECT_EQ(l->currentTimeRange, 2);
     l->StopVFX();
     EXPECT_FALSE(l->active);
     EXPECT_FLOAT_EQ(l->currentTimer, 0.0f);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
 }
 
 TEST_F(LocatorTest, AModelPastTheCinematicsTableStaysInactive) {
@@ -118,6 +128,102 @@ TEST_F(LocatorTest, AModelPastTheCinematicsTableStaysInactive) {
     ASSERT_NE(l, nullptr);
     l->PlayVFX(0x77, nullptr);
     EXPECT_FALSE(l->active);
+}
+
+// Locators following a model of a cinematic, or their own animation.
+
+class LocatorFollowTest : public CinematicPoseTest {
+protected:
+    void TearDown() override {
+        while (zLocators_Count() > 0) zLocators_At(0)->Deactivate();
+        CinematicPoseTest::TearDown();
+    }
+    zLocator* MakeLocator(uint64_t uid, const std::string& record) {
+        if (!Put(uid, "RawBlob", DescribedBlob(record))) return nullptr;
+        World::EntityHandleBase* h = Mgr().FindHandle(uid);
+        return static_cast<zLocator*>(zLocator::Create(h, h->BlobData()));
+    }
+    static void ExpectRow(const xVec3& v, float x, float y, float z) {
+        EXPECT_NEAR(v.x, x, 1e-3f);
+        EXPECT_NEAR(v.y, y, 1e-3f);
+        EXPECT_NEAR(v.z, z, 1e-3f);
+    }
+};
+
+// The cinematic's skinned model: joint 0 turned a quarter about z at the origin, joint 1 at
+// (0, 1, 0) in it. A locator on bone 1 starts where the bone is bound, (0, 1, 0) unturned, and once
+// the cinematic has posed the model follows it to (-1, 0, 0), turned a quarter; its rotation is then
+// turned by the model's root, its position stays the bone's. A bone the skeleton does not have
+// follows the root.
+TEST_F(LocatorFollowTest, ALocatorOnABoneFollowsItAsTheCinematicPosesTheModel) {
+    struct Case {
+        const char* name;
+        int bone;
+        bool turnedRoot;
+        xVec3 startPos, startRight, pos, right;
+    } cases[] = {
+        {"bone 1", 1, false, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}},
+        {"bone 1 of a root turned a quarter", 1, true, {0, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {-1, 0, 0}},
+        {"bone 0", 0, false, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}},
+        {"bone 2, past the joints", 2, false, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {1, 0, 0}},
+    };
+    const AnimBlobBytes clip = StillClip({{kQuarterTurnZ, {1, 1, 1}, {0, 0, 0}}, {kNoTurn, {1, 1, 1}, {0, 1, 0}}});
+    uint64_t uid = 0x100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::CinematicBlobEntity* cinematic = OneModelCinematic(uid + 0x10, SkinnedModel(uid), 1.0f, clip);
+        ASSERT_NE(cinematic, nullptr) << Captured();
+        if (c.turnedRoot) {
+            Math::Matrix43 quarter = Math::_matIdentity;
+            quarter.SetLeft(0, 1, 0);
+            quarter.SetUp(-1, 0, 0);
+            ModelOf(*cinematic).SetRootTransform(quarter);
+        }
+        zLocator* l = MakeLocator(uid + 0x20, LocatorRecord(0, 0, {}, 0, 0, c.bone));
+        ASSERT_NE(l, nullptr) << Captured();
+        zLocators_PlayVFX(0x77, cinematic);
+        ASSERT_TRUE(l->active);
+        EXPECT_EQ(l->hasSkeleton, true);
+        ExpectRow(l->mat.pos, c.startPos.x + 0.5f, c.startPos.y + 0.5f, c.startPos.z + 0.5f);
+        ExpectRow(l->mat.right, c.startRight.x, c.startRight.y, c.startRight.z);
+        cinematic->Play();
+        cinematic->CinematicUpdate(0.0f);
+        zLocators_Update(0.1f);
+        ExpectRow(l->mat.pos, c.pos.x + 0.5f, c.pos.y + 0.5f, c.pos.z + 0.5f);
+        ExpectRow(l->mat.right, c.right.x, c.right.y, c.right.z);
+        ExpectRow(l->dPos, c.pos.x - c.startPos.x, c.pos.y - c.startPos.y, c.pos.z - c.startPos.z);
+        ASSERT_NE(l->spawnPt, nullptr);
+        ExpectRow(l->spawnPt->mat.pos, c.pos.x + 0.5f, c.pos.y + 0.5f, c.pos.z + 0.5f);
+        EXPECT_NE(l->spawnPt->mFlags & FX::kSpawnMoved, 0u);
+        l->Deactivate();
+        uid += 0x100;
+    }
+}
+
+// A locator of no model carrying its own clip: its spawn point takes the columns of the first
+// track's R x S as its right, up and at rows and the track's translation as its position.
+TEST_F(LocatorFollowTest, ALocatorWithItsOwnAnimationPlacesItsSpawnPointByTheFirstTrack) {
+    const AnimBlobBytes clip = StillClip({{kQuarterTurnZ, {2, 2, 2}, {1, 2, 3}}});
+    zLocator* l = MakeLocator(0x100, LocatorRecord(-1, 0, {}, static_cast<int>(clip.Size()), 0) + DescribedBytes(clip));
+    ASSERT_NE(l, nullptr) << Captured();
+    ASSERT_NE(l->assetData, nullptr);
+    zLocators_PlayVFX(0x77, nullptr);
+    ASSERT_NE(l->spawnPt, nullptr);
+    ExpectRow(l->spawnPt->mat.pos, 0, 0, 0); // with animation data the start is the origin
+    zLocators_Update(0.1f);
+    ExpectRow(l->spawnPt->mat.right, 0, 2, 0);
+    ExpectRow(l->spawnPt->mat.up, -2, 0, 0);
+    ExpectRow(l->spawnPt->mat.at, 0, 0, 2);
+    ExpectRow(l->spawnPt->mat.pos, 1, 2, 3);
+    ExpectRow(l->dPos, 1, 2, 3);
+}
+
+TEST_F(LocatorFollowTest, AnAnimationWhoseChannelsPassItsJointCountIsRefused) {
+    AnimBlobBytes clip = StillClip({{kNoTurn, {1, 1, 1}, {1, 0, 0}}, {kNoTurn, {1, 1, 1}, {0, 1, 0}}});
+    clip.b[41] = 1; // one joint, while the segment drives channels 0 and 1
+    EXPECT_EQ(MakeLocator(0x100, LocatorRecord(-1, 0, {}, static_cast<int>(clip.Size()), 0) + DescribedBytes(clip)), nullptr);
+    EXPECT_NE(Captured().find("Locator refused: its animation: joint segment 0 drives channel 1"), std::string::npos) << Captured();
+    EXPECT_EQ(zLocators_Count(), 0);
 }
 
 } // namespace

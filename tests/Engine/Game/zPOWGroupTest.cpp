@@ -7,7 +7,12 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPOWManager.h"
 #include "Engine/Game/zPhysicsObject.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/System/Time.h"
+#include "Source/Shared/ByteOrder.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 #include "tests/Engine/Core/x/RandFeed.h"
 
@@ -45,15 +50,13 @@ protected:
         Object()->PhysicsData.settleTimer = 0.0f;
         savedPlayers_ = globals.players;
         globals.players = zPlayerContainer{};
+        zSoundSourcesPhysics::ResetPool();
     }
     void TearDown() override {
-        if (group_) {
-            group_->DestroyObjects();
-            group_->~zPOWGroup();
-            group_ = nullptr;
-        }
+        Unmake();
         globals.players = savedPlayers_;
         new (&zPOWManager::factory) zFactory();
+        zSoundSourcesPhysics::ResetPool();
         EntTest::TearDown();
     }
 
@@ -90,6 +93,12 @@ protected:
         group_->Activate();
         return *group_;
     }
+    void Unmake() {
+        if (!group_) return;
+        group_->DestroyObjects();
+        group_->~zPOWGroup();
+        group_ = nullptr;
+    }
     static POWVec PosOf(const zPhysicsObject* o) {
         const xVec3& p = o->entity->matrix.pos;
         return {p.x, p.y, p.z};
@@ -109,6 +118,22 @@ protected:
         int n = 0;
         for (int s = 0; s < group_->numObjs; ++s) n += group_->objPtrs[s] != nullptr;
         return n;
+    }
+
+    /// The object record's hit sound: a name and an index list of `count` entries (each 7), both in
+    /// engine memory as a loaded record's are; its sound limits are impact speeds 0.5 to 5.
+    void SetHitSound(const char* name, int32_t count) {
+        auto* block = static_cast<unsigned char*>(xMemAlloc(Memory::GlobalHeapMain, 64, 0, eMemMgrTag_Physics));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0, 64);
+        std::strncpy(reinterpret_cast<char*>(block), name, 15);
+        Shared::StoreBE<int32_t>(block + 16, count);
+        for (int32_t i = 0; i < count && i < 8; ++i) Shared::StoreBE<int32_t>(block + 20 + 4 * i, 7);
+        Zozu::SoundSourcesPhysics& sounds = Object()->PhysicsData.SoundsPhysics;
+        sounds.SoundHit.sourceString.Set(reinterpret_cast<char*>(block));
+        sounds.SoundHit.indices.Set(block + 16);
+        const float limits[5] = {0.5f, 5.0f, 0.5f, 4.0f, 0.0f};
+        for (int i = 0; i < 5; ++i) Shared::StoreBE<float>(sounds.PhysicsData + 4 * i, limits[i]);
     }
 
     void* factoryBlock_ = nullptr;
@@ -456,4 +481,93 @@ TEST_F(zPOWGroupTest, SphereObjectsTakeTheLatticePointsInsideAndTheRestScatterWi
     ASSERT_EQ(Live(), 258) << Captured();
     EXPECT_VEC(PosOf(big.objPtrs[256]), 10.5f, 0, 0);
     EXPECT_VEC(PosOf(big.objPtrs[257]), 6, 0, 2);
+}
+
+TEST_F(zPOWGroupTest, APropTakesAPhysicsSoundWhenItsRecordNamesOneKeepsItOverAResetAndGivesItBackWhenItGoes) {
+    struct Case {
+        const char* what;
+        const char* name;
+        int32_t count;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"a named hit sound with its index list", "hit", 1, true},
+        {"a name whose index list is empty", "hit", 0, false},
+        {"no name", "", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetHitSound(c.name, c.count);
+        SetPoint(1, {0, 1, 0});
+        zPOWGroup& g = Make();
+        zPhysicsObject* prop = g.objPtrs[0];
+        ASSERT_NE(prop, nullptr);
+        zSoundSourcesPhysics* sounds = prop->soundSourcesPhysics;
+        ASSERT_EQ(sounds != nullptr, c.sounds);
+        if (!c.sounds) {
+            Unmake();
+            continue;
+        }
+        EXPECT_TRUE(sounds->m_soundHit.IsInitialized());
+        EXPECT_FALSE(sounds->m_soundScrape.IsInitialized());
+        EXPECT_FLOAT_EQ(sounds->m_soundPhysicsData.MinVelocity, 0.5f);
+        EXPECT_FLOAT_EQ(sounds->m_soundPhysicsData.MaxRun, 4.0f);
+        g.HandleEvent(nullptr, kEventPOWReset, nullptr);
+        for (int update = 0; update < 3; ++update) g.Update(1.0f / 60.0f);
+        ASSERT_NE(prop->Body(), nullptr);
+        EXPECT_EQ(prop->soundSourcesPhysics, sounds) << "the rebuilt prop keeps its sounds";
+        prop->SetLifetime(-1.0f);
+        g.Update(1.0f / 60.0f);
+        EXPECT_EQ(g.objPtrs[0], nullptr);
+        EXPECT_TRUE(sounds->m_bScheduledForDelete) << "an expired prop gives its sounds back";
+        // Disabled and enabled again, the group makes a new set; destroyed, a prop gives its sounds
+        // back as well.
+        g.baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
+        g.Update(1.0f / 60.0f);
+        g.HandleEvent(nullptr, kEventPOWEnable, nullptr);
+        ASSERT_NE(g.objPtrs[0], nullptr);
+        zSoundSourcesPhysics* again = g.objPtrs[0]->soundSourcesPhysics;
+        ASSERT_NE(again, nullptr);
+        g.HandleEvent(nullptr, kEventPOWDestroy, nullptr);
+        EXPECT_TRUE(again->m_bScheduledForDelete);
+        Unmake();
+    }
+}
+
+TEST_F(zPOWGroupTest, WithEveryPhysicsSoundInUseAPropIsSilent) {
+    SetHitSound("hit", 1);
+    for (int i = 0; i < zSoundSourcesPhysics::kPoolSize; ++i) ASSERT_NE(zSoundSourcesPhysics::GetInstance(), nullptr);
+    SetPoint(1, {0, 1, 0});
+    zPOWGroup& g = Make();
+    ASSERT_NE(g.objPtrs[0], nullptr);
+    EXPECT_EQ(g.objPtrs[0]->soundSourcesPhysics, nullptr);
+}
+
+TEST_F(zPOWGroupTest, APropLandingOnTheFloorSoundsItsHitAsTheGroupsObject) {
+    System::TimeModule().Startup(0);
+    SetHitSound("hit", 1);
+    Object()->PhysicsData.settleTimer = 10.0f; // a group that settles adds its props awake
+    SetPoint(1, {0, 1, 0});
+    zPOWGroup& g = Make();
+    PhysicsKit::PhysicsBody* body = g.objPtrs[0]->Body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->quality(), PhysicsKit::MotionQuality::Debris);
+    // A fixed floor under the prop.
+    PhysicsKit::PhysicsShape* box = PhysicsKit::PhysicsShape::createBox({5, 0.5f, 5});
+    PhysicsKit::PhysicsBody* floor = xHavok_CreateRigidBody(box, PhysicsKit::MotionType::Fixed, 0.0f, 1.0f, 0.0f, eFixedLayer, -1.0f, -1.0f);
+    box->removeReference();
+    ASSERT_NE(floor, nullptr);
+    floor->setPosition({0, -0.5f, 0});
+    xHavok_AddToSimWorld(floor, PhysicsKit::Activation::Activate);
+    xHavok_BSPVisibilityChecked();
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Physics));
+    for (int step = 0; step < 60; ++step) {
+        Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(1.0 / 60.0));
+        xHavok_UpdateSimWorld(1.0f / 60.0f);
+    }
+    Host::GetHarness().SetTraces(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("physics sound 0x0000000000006000 hit volume "), std::string::npos) << out;
+    xHavok_RemoveFromSimWorld(floor);
 }

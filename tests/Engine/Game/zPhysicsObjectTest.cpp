@@ -66,6 +66,7 @@ TEST_F(zPhysicsObjectTest, TheBodyTakesTheGroupLayerOrNoneAndTheMagnetCharge) {
         EXPECT_FLOAT_EQ(body->linearDamping(), 0.1f);
         EXPECT_FLOAT_EQ(body->angularDamping(), 0.2f);
         EXPECT_EQ(body->userData(), reinterpret_cast<uintptr_t>(&object_));
+        EXPECT_EQ(body->quality(), PhysicsKit::MotionQuality::Debris);
         EXPECT_EQ(object_.eventFunc, &zPhysicsObjectEventWrapper);
         object_.RemoveBody();
     }

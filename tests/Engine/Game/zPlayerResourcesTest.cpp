@@ -195,11 +195,30 @@ TEST_F(zPlayerResourcesTest, LoadingThePlayerScenesDoesNothingWhilePlayersExist)
     globals.players = {{&existing}, 1};
     const int depth = sMemDepthJustHIPStartPlayer;
     playerHipLoaded[2] = 1;
+    bool active = true;
+    globals.checkPoint.jsp_active = &active;
     zPlayerResourcesLoadHIP(zSceneIdOf("ABCD"));
     EXPECT_EQ(globals.playerTag[0], 0u);
     EXPECT_EQ(playerHipLoaded[2], 1u);
     EXPECT_EQ(sMemDepthJustHIPStartPlayer, depth);
+    EXPECT_EQ(globals.checkPoint.jsp_active, &active);
     playerHipLoaded[2] = 0;
+    globals.checkPoint.jsp_active = nullptr;
+}
+
+// Without players the load starts afresh: the loads of the last scene's characters, the checkpoint
+// pointer of the globals and the first player's animation set type are forgotten.
+TEST_F(zPlayerResourcesTest, LoadingThePlayerScenesForgetsTheLastScenesCharactersAndTheCheckpointPointer) {
+    bool active = true;
+    globals.checkPoint.jsp_active = &active;
+    playerHipLoading[1] = playerHipLoaded[2] = 1;
+    globals.firstPlayerAnimSetType = 3;
+    zPlayerResourcesLoadHIP(zSceneIdOf("ABCD")); // no mapping: the default entry, of no players
+    EXPECT_EQ(globals.checkPoint.jsp_active, nullptr);
+    EXPECT_EQ(playerHipLoading[1], 0u);
+    EXPECT_EQ(playerHipLoaded[2], 0u);
+    EXPECT_EQ(globals.firstPlayerAnimSetType, 0);
+    zSceneMemPop(sMemDepthJustHIPStartPlayer);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // scene reset (rooms off until something counts them up again), their two saved bits kept when the
 // scene is left and entered again, and their positions read by update culling.
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/xBSP.h"
@@ -10,6 +11,8 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zUpdateCull.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
@@ -182,6 +185,48 @@ TEST_F(zSceneEntTest, CullingReadsAnEntitysModelAndFramePositions) {
     xUpdateCull_SetEntityAccess(nullptr);
 }
 
+// An entity with a model is tested at 10 units beyond the square root of its first renderable's LOD
+// distance value; one without a model made from a prototype, or without renderables, at 70 units.
+TEST_F(zSceneEntTest, CullingTestsAModelledEntityAtItsFirstRenderablesLodDistance) {
+    WriteScene({SceneProp(kSceneProp)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    P()->baseFlags &= static_cast<uint16_t>(~kBaseNeverCulled);
+    struct Case {
+        const char* what;
+        bool prototype;
+        int renderables;
+        float lodDistance; // the first renderable's
+        float tested;      // squared
+    } cases[] = {
+        {"LOD distance value 400", true, 2, 400.0f, 900.0f},
+        {"LOD distance value 0", true, 1, 0.0f, 100.0f},
+        {"no renderable", true, 0, 400.0f, 4900.0f},
+        {"no prototype", false, 1, 400.0f, 4900.0f},
+    };
+    for (const Case& c : cases) {
+        World::ModelPrototypeEntity proto;
+        Graphics::Renderable3D first, second;
+        first.lodData.data.w = c.lodDistance;
+        second.lodData.data.w = 1.0f;
+        Graphics::Renderable3D* renderables[2] = {&first, &second};
+        World::xOGModel model;
+        model.mModelArt.protoEnt = c.prototype ? &proto : nullptr;
+        model.mModelArt.model.renderables = renderables;
+        model.mModelArt.model.renderableCount = static_cast<uint16_t>(c.renderables);
+        P()->ogModel = &model;
+        xUpdateCullMgr* m = zUpdateCullSceneSetup(globals.sceneCur);
+        ASSERT_NE(m, nullptr) << c.what;
+        ASSERT_EQ(m->entCount, 1u) << c.what;
+        EXPECT_EQ(m->mgrList[0].update_cull_cb, &xUpdateCull_DistanceSquaredCB) << c.what;
+        EXPECT_FLOAT_EQ(xUpdateCull_DistanceOf(m->mgrList[0].cbdata), c.tested) << c.what;
+        P()->ogModel = nullptr;
+        model.mModelArt.protoEnt = nullptr;
+        model.mModelArt.model.renderables = nullptr;
+        model.mModelArt.model.renderableCount = 0;
+    }
+}
+
 // Culling switching an entity on wakes its sleeping bodies, unless its room keeps it off.
 TEST_F(zSceneEntTest, CullingSwitchingAnEntityOnWakesItsBodiesUnlessItsRoomKeepsItOff) {
     WriteScene({SceneProp(kSceneProp)});
@@ -197,6 +242,62 @@ TEST_F(zSceneEntTest, CullingSwitchingAnEntityOnWakesItsBodiesUnlessItsRoomKeeps
         zUpdateCullActivateCB(P());
         EXPECT_FALSE(P()->baseFlags & kBaseCulled);
         EXPECT_EQ(body.isActive(), !roomHidden) << "room hidden " << roomHidden;
+    }
+}
+
+// Each walked entity's keyframed bodies get its own place as their target over no time, which takes
+// their speed away, paused or not; an object the walk skips keeps its speed.
+TEST_F(zSceneEntTest, EachFrameHoldsTheKeyframedBodiesOfTheWalkedEntitiesWhereTheyStand) {
+    WriteScene({SceneRoom(kSceneRoom)});
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    R()->update = StandStill;
+    kit_.Track(R()->physicsObject);
+    PhysicsKit::PhysicsBody& body = kit_.Give(R()->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
+    xHavok_AddToSimWorld(R()->physicsObject.physicsSystem);
+    struct Case {
+        const char* what;
+        eGameMode mode;
+        uint16_t flags;
+        float speed; // after the frame
+    } cases[] = {
+        {"walked", eGameMode_Game, 0, 0.0f},
+        {"walked while paused", eGameMode_Pause, 0, 0.0f},
+        {"culled", eGameMode_Game, kBaseCulled, 1.0f},
+        {"switched off by its room", eGameMode_Game, kBaseRoomHidden, 1.0f},
+    };
+    for (const Case& c : cases) {
+        body.setLinearVelocity({1.0f, 0.0f, 0.0f});
+        gGameMode = c.mode;
+        R()->baseFlags |= c.flags;
+        zSceneUpdate(0.25f);
+        R()->baseFlags &= static_cast<uint16_t>(~c.flags);
+        EXPECT_EQ(body.linearVelocity().x, c.speed) << c.what;
+    }
+    gGameMode = eGameMode_Game;
+    xHavok_RemoveFromSimWorld(R()->physicsObject.physicsSystem);
+}
+
+// Culling switching off a platform, a springboard or an NPC stops its keyframed bodies; other
+// entities only get the culled flag.
+TEST_F(zSceneEntTest, CullingSwitchingOffAPlatformSpringboardOrNPCStopsItsBodies) {
+    struct Case {
+        const char* type;
+        float speed; // after switching off
+    } cases[] = {{"Platform", 0.0f}, {"Springboard", 0.0f}, {"Trundler", 0.0f}, {"SimpleObjectOG", 1.0f}};
+    for (const Case& c : cases) {
+        xEnt ent;
+        xBaseInit(&ent);
+        ent.baseFlags |= kBaseIsEntity;
+        ent.baseType = Util::RTTID_IndexOfName(c.type);
+        PhysicsKit::PhysicsBody& body = kit_.Give(ent.physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
+        xHavok_AddToSimWorld(ent.physicsObject.physicsSystem);
+        body.setLinearVelocity({1.0f, 0.0f, 0.0f});
+        zUpdateCullDeactivateCB(&ent);
+        EXPECT_TRUE(ent.baseFlags & kBaseCulled) << c.type;
+        EXPECT_EQ(body.linearVelocity().x, c.speed) << c.type;
+        xHavok_RemoveFromSimWorld(ent.physicsObject.physicsSystem);
+        ent.physicsObject.Cleanup();
     }
 }
 

@@ -8,9 +8,12 @@
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScript.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Game/zViewport.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -43,6 +46,17 @@ TestRecord Script(uint64_t id, bool runWhenPaused, bool runInCinematic) {
             "pad 4", {},
             "label " + tag + "\n  f32 100\n  pad 4\n  u64 " + std::to_string(id) + "\n  hash Stop\n  u32 0\n  u8 1\n  pad 7"};
 }
+
+// A party member of the game that counts its own resets.
+class LifePlayer : public zVYRNPlayer {
+public:
+    float GetCapsuleHeight() override { return 1.8f; }
+    void Reset() override {
+        ++resets;
+        zVYRNPlayer::Reset();
+    }
+    int resets = 0;
+};
 
 class zSceneLifeTest : public SceneLifeTest {
 protected:
@@ -288,8 +302,14 @@ TEST_F(zSceneLifeTest, APortalToTheSameSceneMovesThePlayersUnlessForced) {
     WriteScene({Counter(kCounter, 0)});
     ASSERT_TRUE(Enter());
     StartTrace(Traces({Host::Trace::Scene}));
+    // A move within the scene takes the portal's camera to start from: none for a scene path.
+    globals.checkPoint.initCamID = 7;
+    zPortalPending::Set("/vyrn/levels/level_test/test");
+    zSceneSwitch(0, true, 0);
+    EXPECT_EQ(globals.checkPoint.initCamID, 7u) << "a move to the same scene keeps the camera";
     zPortalPending::Set("/vyrn/levels/level_test/test");
     zSceneSwitch(0, false, 0);
+    EXPECT_EQ(globals.checkPoint.initCamID, 0u);
     EXPECT_FALSE(globals.sceneCur->pendingPortal.IsPending()) << "moved within the scene";
     zPortalPending::Set("/vyrn/levels/level_test/test");
     zSceneSwitch(1, false, 0);
@@ -303,20 +323,37 @@ TEST_F(zSceneLifeTest, APortalToTheSameSceneMovesThePlayersUnlessForced) {
 }
 
 TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMissing) {
-    const auto marker = [](uint64_t id, const std::string& at) { return TestRecord{id, "Direction", 1, "f32 " + at + "\n  f32 0 0 0", "", {}, ""}; };
-    WriteScene({marker(0x21, "1 2 3"), marker(0x22, "4 5 6"), Counter(kCounter, 0)});
+    const auto marker = [](uint64_t id, const std::string& at, const std::string& yaw) {
+        return TestRecord{id, "Direction", 1, "f32 " + at + "\n  f32 " + yaw + " 0 0", "", {}, ""};
+    };
+    WriteScene({marker(0x21, "1 2 3", "1.5707964"), marker(0x22, "4 5 6", "0"), Counter(kCounter, 0)});
     ASSERT_TRUE(Enter());
     zSceneSetup(); // markers take their places from their records
-    zPlayer players[kMaxPlayers];
-    for (int i = 0; i < kMaxPlayers; ++i) globals.players.playerArray[i] = &players[i];
+    LifePlayer players[kMaxPlayers];
+    xEntFrame frames[kMaxPlayers] = {};
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        frames[i].mat.pos = {-1.0f, -1.0f, -1.0f};
+        players[i].frame = &frames[i];
+        globals.players.playerArray[i] = &players[i];
+    }
     globals.players.numPlayers = kMaxPlayers;
     for (zPlayer& p : players) p.position[0] = p.position[1] = p.position[2] = -1.0f;
     // Five ids for four players: the fifth has no one to place; the counter is no marker.
     const uint64_t ids[] = {0x21, 0x22, kCounter, 0x21, 0x22};
     zScenePlacePlayers(ids, 5);
     const float expected[kMaxPlayers][3] = {{1, 2, 3}, {4, 5, 6}, {-1, -1, -1}, {1, 2, 3}};
-    for (int i = 0; i < kMaxPlayers; ++i)
+    for (int i = 0; i < kMaxPlayers; ++i) {
         for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(players[i].position[axis], expected[i][axis]) << "player " << i + 1;
+        EXPECT_EQ(frames[i].mat.pos.x, expected[i][0]) << "player " << i + 1;
+        EXPECT_EQ(frames[i].mat.pos.z, expected[i][2]) << "player " << i + 1;
+    }
+    // Each faces its marker's yaw: the first and fourth +x, the second +z.
+    for (int i : {0, 3}) {
+        EXPECT_FLOAT_EQ(frames[i].rot.angle, 1.5707964f) << "player " << i + 1;
+        EXPECT_NEAR(frames[i].mat.at.x, 1.0f, 1e-6f) << "player " << i + 1;
+    }
+    EXPECT_EQ(frames[1].rot.angle, 0.0f);
+    EXPECT_NEAR(frames[1].mat.at.z, 1.0f, 1e-6f);
     EXPECT_NE(Captured().find("zScene: marker 0x0000000000000011 of player 3 is not a direction marker; the player stays where it is"), std::string::npos)
         << Captured();
 
@@ -325,6 +362,118 @@ TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMi
     sPlayerMarkerStartID[0] = 0;
     zGameResetPlayerToSceneStart();
     EXPECT_EQ(numResets, resets + 1);
+    EXPECT_EQ(players[0].resets, 1);
+    globals.players = zPlayerContainer{};
+}
+
+// A scene reset runs each player's own reset once; afterwards the third and fourth are out of play
+// unless the scene plays with them.
+TEST_F(zSceneLifeTest, AResetResetsEveryPlayerAndTakesTheThirdAndFourthOutOfPlayUnlessTheScenePlaysWithThem) {
+    struct Case {
+        char scene[5];
+        bool extrasInPlay;
+    } cases[] = {{"TEST", false}, {"DG05", true}};
+    WriteScene({Counter(kCounter, 0)});
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Enter(zSceneIdOf(c.scene)));
+        LifePlayer players[kMaxPlayers];
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            players[i].hidden = true;
+            globals.players.playerArray[i] = &players[i];
+        }
+        globals.players.numPlayers = kMaxPlayers;
+        zSceneReset();
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            const bool inPlay = i < 2 || c.extrasInPlay;
+            EXPECT_EQ(players[i].resets, 1) << c.scene << " player " << i + 1;
+            EXPECT_EQ(players[i].hidden, !inPlay) << c.scene << " player " << i + 1;
+            EXPECT_EQ(players[i].IsVisible(), inPlay) << c.scene << " player " << i + 1;
+            EXPECT_EQ((players[i].zPlayerFlags & kPlayerFlagVisible) != 0, inPlay) << c.scene << " player " << i + 1;
+        }
+        globals.players = zPlayerContainer{};
+        zSceneExit(0);
+        ASSERT_TRUE(RunUntilStatus(kLayer, Domains::Domain::OBSOLETE));
+    }
+}
+
+// The party's part of the scene's save is its maximum health and its inventory; the health itself
+// is not kept, and never stays above a loaded maximum.
+TEST_F(zSceneLifeTest, TheSceneKeepsThePartysMaximumHealthAndInventoryButNotItsHealth) {
+    WriteScene({Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    zScene* scene = globals.sceneCur;
+    const float saved[] = {zVYRNPlayer::MAXplayerHP, zVYRNPlayer::playerHP};
+    const int badges = zPlayer::inventory.totalBadgePoint;
+    struct Case {
+        float savedMaximum;
+        float health;
+        float maximumAfter;
+        float healthAfter;
+    } cases[] = {{8.0f, 5.0f, 8.0f, 5.0f}, {4.0f, 6.0f, 4.0f, 4.0f}, {-1.0f, 5.0f, 6.0f, 5.0f}};
+    for (const Case& c : cases) {
+        zVYRNPlayer::MAXplayerHP = c.savedMaximum;
+        zPlayer::inventory.totalBadgePoint = 12;
+        zSceneSave(scene, false);
+        zVYRNPlayer::MAXplayerHP = 6.0f;
+        zVYRNPlayer::playerHP = c.health;
+        zPlayer::inventory.totalBadgePoint = 0;
+        zSceneLoad(scene, false);
+        EXPECT_EQ(zVYRNPlayer::MAXplayerHP, c.maximumAfter) << c.savedMaximum;
+        EXPECT_EQ(zVYRNPlayer::playerHP, c.healthAfter) << c.savedMaximum;
+        EXPECT_EQ(zPlayer::inventory.totalBadgePoint, 12) << c.savedMaximum;
+    }
+    EXPECT_NE(Captured().find("zVYRNPlayer: saved maximum health -1 refused"), std::string::npos) << Captured();
+    zVYRNPlayer::MAXplayerHP = saved[0];
+    zVYRNPlayer::playerHP = saved[1];
+    zPlayer::inventory.totalBadgePoint = badges;
+}
+
+// A load leaves every viewport's camera stick as the game sets it: vertical inversion off,
+// horizontal inversion on.
+TEST_F(zSceneLifeTest, ALoadSetsEveryViewportsCameraInversion) {
+    WriteScene({Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    zViewportSetInvertCameraControlVertical(-1, true);
+    zViewportSetInvertCameraControlHorizontal(-1, false);
+    zSceneSave(globals.sceneCur, false);
+    zSceneLoad(globals.sceneCur, false);
+    for (int i = 0; i < kViewportCount; ++i) {
+        EXPECT_FALSE(zViewportGetInvertCameraControlVertical(i)) << i;
+        EXPECT_TRUE(zViewportGetInvertCameraControlHorizontal(i)) << i;
+    }
+    zViewportSetInvertCameraControlHorizontal(-1, false);
+}
+
+// Storing the checkpoint keeps where each player stands and the heading its frame faces, within
+// [0, 2 pi), and the camera to start from; the second form stores the checkpoints it is given.
+TEST_F(zSceneLifeTest, StoringTheCheckpointKeepsWhereEachPlayerStandsAndFaces) {
+    LifePlayer players[2];
+    xEntFrame frames[2] = {};
+    frames[0].mat.pos = {1.0f, 2.0f, 3.0f};
+    frames[0].mat.at = {-1.0f, 0.0f, 0.0f};
+    frames[1].mat.pos = {4.0f, 5.0f, 6.0f};
+    frames[1].mat.at = {0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 2; ++i) {
+        players[i].frame = &frames[i];
+        globals.players.playerArray[i] = &players[i];
+    }
+    globals.players.numPlayers = 2;
+    zSceneStoreCheckPoint(0x42);
+    EXPECT_EQ(globals.checkPoint.initCamID, 0x42u);
+    EXPECT_EQ(players[0].checkPoint.position.x, 1.0f);
+    EXPECT_EQ(players[0].checkPoint.position.z, 3.0f);
+    EXPECT_FLOAT_EQ(players[0].checkPoint.rotation, 4.712389f) << "facing -x";
+    EXPECT_EQ(players[1].checkPoint.position.y, 5.0f);
+    EXPECT_EQ(players[1].checkPoint.rotation, 0.0f) << "facing +z";
+
+    const zPlayerCheckPoint given[] = {{{7.0f, 8.0f, 9.0f}, 0.5f}, {{-7.0f, -8.0f, -9.0f}, 1.5f}};
+    zSceneStoreCheckPoint(given, 0);
+    EXPECT_EQ(globals.checkPoint.initCamID, 0u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(players[i].checkPoint.position.x, given[i].position.x) << i;
+        EXPECT_EQ(players[i].checkPoint.rotation, given[i].rotation) << i;
+    }
+    for (LifePlayer& p : players) p.frame = nullptr;
     globals.players = zPlayerContainer{};
 }
 

@@ -51,7 +51,7 @@ TEST(zSceneTest, APendingPathGivesTheDestinationOnlyWhileASceneIsCurrent) {
 // Each level query against scene ids in and just outside its table: the current scene's, or the
 // id given.
 TEST(zSceneTest, LevelTablesNameTheirScenes) {
-    enum Query { MainMenu, Story, OsricLikesQuib, Chase, Biplane, BiplaneStory, AnyBiplane, Dirigible, Boss, Multiplayer };
+    enum Query { MainMenu, Story, OsricLikesQuib, Chase, Biplane, BiplaneStory, AnyBiplane, Dirigible, Boss, Multiplayer, KeepsExtraPlayers };
     struct Case {
         Query query;
         char id[5];
@@ -66,6 +66,10 @@ TEST(zSceneTest, LevelTablesNameTheirScenes) {
         {AnyBiplane, "SKM5", false},    {AnyBiplane, "AARO", true},     {Dirigible, "DG01", true},      {Dirigible, "DG02", false},
         {Boss, "CVA3", true},           {Boss, "JUA3", true},           {Boss, "RGA3", false},          {Multiplayer, "SKM1", true},
         {Multiplayer, "SKM4", true},    {Multiplayer, "SKM0", false},   {Multiplayer, "SKM5", false},   {Multiplayer, "SKMA", false},
+        // A restart keeps the third and fourth players in the scenes beginning "DG0", the chase and the biplane scenes.
+        {KeepsExtraPlayers, "DG01", true}, {KeepsExtraPlayers, "DG0Z", true}, {KeepsExtraPlayers, "DG10", false},
+        {KeepsExtraPlayers, "PIRN", true}, {KeepsExtraPlayers, "AARO", true}, {KeepsExtraPlayers, "SKM2", true},
+        {KeepsExtraPlayers, "JU01", false}, {KeepsExtraPlayers, "CVA3", false},
     };
     for (const Case& c : cases) {
         const uint32_t id = zSceneIdOf(c.id);
@@ -81,6 +85,7 @@ TEST(zSceneTest, LevelTablesNameTheirScenes) {
         case AnyBiplane: is = zSceneInAnyBiplaneScene(); break;
         case Dirigible: is = zSceneIsDirigible(); break;
         case Boss: is = zSceneIsBossLevel(); break;
+        case KeepsExtraPlayers: is = zSceneKeepsExtraPlayers(id); break;
         case Multiplayer:
             is = zSceneIsMultiplayerLevel();
             EXPECT_EQ(zSceneIsMultiplayerLevel(id), c.is) << c.id;

@@ -93,6 +93,12 @@ Blob GoodBlob() {
     return b;
 }
 
+// The first link sends "Hit" with the parameter record at `at`.
+void HitParams(Blob& b, uint32_t at) {
+    b.links[0].dstEvent.type = static_cast<int32_t>(WmlTypeID("Hit"));
+    b.links[0].dstEvent.v.SetWord(at);
+}
+
 class FixupTest : public FixupTestBase {
 protected:
     static uint32_t Word(const unsigned char* p, uint32_t at) { return Shared::LoadBE<uint32_t>(p + at); }
@@ -185,6 +191,14 @@ TEST_F(FixupTest, ARecordThatDoesNotFitIsRefusedNamingItsMember) {
          sizeof(Blob), "TestRecord: items.label (+18) is reached twice", true},
         {"link list past the end", [](Blob& b) { b.record.links.EventLinksArray.data.SetWord(sizeof(Blob) - 40); }, sizeof(Blob),
          "TestRecord: EventLinksArray.data (+40) holds 2 elements of 40 bytes"},
+        // "Hit" carries damage, source, knock-back and a flag at byte 20: a record 20 bytes from the
+        // end lacks its flag; one 24 bytes from it fits.
+        {"parameter record cut by the end", [](Blob& b) { HitParams(b, sizeof(Blob) - 20); }, sizeof(Blob),
+         "TestRecord: dstEvent.v (+88) holds a record of "},
+        {"parameter record at the end", [](Blob& b) { HitParams(b, sizeof(Blob) - 24); }, sizeof(Blob), nullptr},
+        // An event without parameters still shows the first word of its record in the event trace.
+        {"first word cut by the end", [](Blob& b) { b.links[0].srcEvent.v.SetWord(sizeof(Blob) - 2); }, sizeof(Blob),
+         "TestRecord: srcEvent.v (+80) holds a record of 4 bytes at 0xBE"},
     };
     for (const auto& c : cases) {
         Blob b = GoodBlob();

@@ -99,9 +99,10 @@ public:
         Set(at, type);
         Always(at + 4, target);
     }
-    /// A typed pointer to a new "Textbox On" parameter record, whose text pointer is fixed by its type.
+    /// A typed pointer to a new "Textbox On" parameter record (its text, display time and priority
+    /// flag), whose text pointer is fixed by its type.
     void TypedText(uint32_t at) {
-        const uint32_t param = Add(4);
+        const uint32_t param = Add(12);
         Typed(at, Zozu::WmlTypeID("Textbox On"), param);
         Always(param);
     }

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "RandFeed.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
 
@@ -330,6 +331,30 @@ TEST_F(xAnimPlayTest, ATransitionWithoutBlendLeavesTheSourcesFadeBehind) {
     xAnimPlayStartTransition(Play(), NewTransition(idle));
     SingleUpdate(&Layer(), 1.0f);
     EXPECT_EQ(Layer().State, idle);
+}
+
+// A random destination start is drawn over the source's length, even past the destination's end;
+// a transition's own time, or a state entered at a time of its own, is kept.
+TEST_F(xAnimPlayTest, ARandomDestinationStartSpansTheSourcesLength) {
+    xAnimState* sway = NewState("Sway", AnimState_EndLoop, 4.0f);
+    xAnimState* shuffle = NewState("Shuffle", AnimState_EndLoop | AnimState_Randomize, 1.0f);
+    struct Case {
+        float destTime, start;
+    };
+    for (const Case& c : {Case{0.0f, 2.0f}, Case{0.25f, 0.25f}}) {
+        SCOPED_TRACE(c.destTime);
+        xAnimPlaySetState(&Layer(), sway, 1.0f);
+        xAnimTransition* t = NewTransition(shuffle);
+        t->DestTime = c.destTime;
+        Feed({0x80000000u}); // the next draw is one half
+        xAnimPlayStartTransition(Play(), t);
+        EXPECT_EQ(Layer().State, shuffle);
+        EXPECT_FLOAT_EQ(Layer().Time, c.start);
+        EXPECT_FLOAT_EQ(Layer().LastTime, c.start);
+    }
+    Feed({0x80000000u});
+    xAnimPlaySetState(&Layer(), shuffle, 0.0f);
+    EXPECT_FLOAT_EQ(Layer().Time, 0.5f) << "entered directly, the state's own length";
 }
 
 } // namespace

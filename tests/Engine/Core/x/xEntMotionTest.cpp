@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,13 @@ struct MechTimes {
     float slideDuration, slideAccel, slideDecel;
     float rotationDuration, rotationAccel, rotationDecel;
     float scaleDuration;
+};
+
+// Counts the moves it reports to its drive links.
+class MotionDriveCounter : public xEnt {
+public:
+    void DriveMoved() override { ++driveMoves; }
+    int driveMoves = 0;
 };
 
 class xEntMotionTest : public EntTest {
@@ -51,7 +59,7 @@ protected:
     }
 
     Zozu::xEntMotionAsset motionRecord_;
-    xEnt ent_;
+    MotionDriveCounter ent_;
     xEntMotion motion_;
 };
 
@@ -249,6 +257,43 @@ TEST_F(xEntMotionTest, ACurveWithoutSpeedEndsTheFollowing) {
     xEntMotionReset(&motion_, nullptr);
     Step(0.1f);
     EXPECT_TRUE(motion_.spl.arrived);
+}
+
+TEST_F(xEntMotionTest, EveryMovingStepTellsTheDriveLinksAndAStopDoesNot) {
+    // One unit in 1 s. A frame reports one move per step taken, the step that ends at a stop
+    // included; a step at a stop (states 6 and 7) reports none.
+    struct Frame {
+        bool reverse; // the reverse command before the frame
+        float dt;
+        int moves;
+        int state;
+    };
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        bool driving;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"stopping at each end", Zozu::kMechStopsAtEnds, true,
+         {{false, 0.5f, 1, 0}, {false, 0.75f, 1, 6}, {false, 0.5f, 0, 6}, {true, 1.0f, 1, 7}, {false, 0.5f, 0, 7}}},
+        {"returning after a delay", Zozu::kMechReturns, true, {{false, 1.0f, 1, 2}, {false, 0.25f, 1, 2}}},
+        {"not driving anything", Zozu::kMechStopsAtEnds, false, {{false, 0.5f, 0, 0}, {false, 1.0f, 0, 6}}},
+    };
+    for (const Case& c : cases) {
+        MakeMech(0, 1, 1, c.flags);
+        Mech()->ReturnDelay = 0.5f;
+        ent_.isDriving = c.driving;
+        int frame = 0;
+        for (const Frame& f : c.frames) {
+            if (f.reverse) xEntMechReverse(&motion_);
+            ent_.driveMoves = 0;
+            Step(f.dt);
+            EXPECT_EQ(ent_.driveMoves, f.moves) << c.what << ", frame " << frame;
+            EXPECT_EQ(motion_.mech.state, f.state) << c.what << ", frame " << frame;
+            ++frame;
+        }
+    }
 }
 
 TEST_F(xEntMotionTest, EachMovedFrameIsTraced) {

@@ -111,6 +111,16 @@ TEST_F(xEntSurfaceTest, TheSurfaceComesFromTheEntityElseFromTheHitTriangle) {
     EXPECT_EQ(xGetSurface(body_, 0, nullptr), nullptr);
 }
 
+TEST_F(xEntSurfaceTest, ABodyCarryingAReferenceInstancesMeshTakesItsTrianglesSurfaces) {
+    proto_.collmeshBlob = nullptr; // the owner's model names no mesh of its own
+    EXPECT_EQ(xGetSurface(body_, 0, nullptr), nullptr);
+    body_->addProperty(kBodyPropertyLevelSurface, reinterpret_cast<uintptr_t>(mesh_));
+    bool fromTriangle = false;
+    EXPECT_EQ(xGetSurface(body_, 0, &fromTriangle), Record(0x10));
+    EXPECT_TRUE(fromTriangle);
+    EXPECT_EQ(xGetSurface(body_, 1, nullptr), nullptr) << "a negative surface index still gives none";
+}
+
 TEST_F(xEntSurfaceTest, TheConveyorVelocityLiesInTheContactPlane) {
     struct Case {
         const char* what;

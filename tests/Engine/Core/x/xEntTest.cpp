@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zMain.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 
@@ -59,6 +60,32 @@ TEST_F(xEntTest, InitTakesTheRecordAndMarksAnEntity) {
     EXPECT_EQ(ent.update, &xEntUpdate);
     EXPECT_EQ(ent.transl, &xEntDefaultTranslate);
     EXPECT_TRUE(Near(ent.pRigidBodyPostScale, {1, 1, 1}));
+}
+
+TEST_F(xEntTest, ATargettableEntityRegistersForAutoTargetingAtInitAndAgainAtReset) {
+    const auto listed = [](const xEnt* ent) {
+        int n = 0;
+        for (uint32_t i = 0; i < numAutotargetObjects; ++i)
+            if (autotargetObjects[i].object == ent && autotargetObjects[i].type == AutotargetObject::ENTITY) ++n;
+        return n;
+    };
+    numAutotargetObjects = 0;
+    {
+        xEnt plain;
+        xEntInit(&plain, Asset());
+        EXPECT_EQ(numAutotargetObjects, 0u) << "an entity whose record is not targettable";
+        Asset()->Targettable = 1;
+        xEnt target;
+        xEntInit(&target, Asset());
+        EXPECT_EQ(listed(&target), 1);
+        xEntReset(&target);
+        EXPECT_EQ(listed(&target), 1) << "registered once";
+        numAutotargetObjects = 0; // the players leave the scene and the list empties
+        xEntReset(&target);
+        EXPECT_EQ(listed(&target), 1) << "the reset registers it again";
+    }
+    EXPECT_EQ(autotargetObjects[0].object, nullptr) << "an entity that goes away leaves its slot empty";
+    numAutotargetObjects = 0;
 }
 
 TEST_F(xEntTest, ResetKeepsTheKeptBaseFlagAndTheRunTimeHighByteDebugResetDropsIt) {

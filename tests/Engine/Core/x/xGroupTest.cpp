@@ -1,4 +1,5 @@
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zBase.h"
@@ -22,6 +23,14 @@ TestRecord Group(uint64_t id, int count, int flags, const std::vector<uint64_t>&
     for (uint64_t item : items) tail += " " + std::to_string(item);
     return {id, "Group", baseFlags, "u16 " + std::to_string(count) + " " + std::to_string(flags), "pad 4\n  u64 0", std::move(links),
             items.empty() ? "" : tail};
+}
+
+// A simple object at the origin without a model, visible by its record.
+TestRecord GroupProp(uint64_t id, int baseFlags) {
+    return {id, "SimpleObjectOG", baseFlags,
+            "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n"
+            "  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0",
+            "pad 12", {}, ""};
 }
 
 class xGroupTest : public LogicTest {
@@ -120,6 +129,28 @@ TEST_F(xGroupTest, EnableAndDisableReachTheGroupOrItsContentsAsTheEventSays) {
         zEntEvent(G(group), k.event, nullptr);
         EXPECT_EQ(G(group)->IsEnabled(), k.groupEnabled);
         for (uint64_t item = group + 1; item <= group + 3; ++item) EXPECT_EQ(Find<xCounter>(item)->IsEnabled(), k.itemsEnabled) << item;
+    }
+}
+
+TEST_F(xGroupTest, FastVisibilityShowsAndHidesEnabledEntityItemsWithoutAnEventAndPassesOnToTheRest) {
+    struct Case {
+        unsigned int event;
+        bool visibleBefore;
+        bool enabledItemVisible;
+    };
+    const Case cases[] = {{kEventFastInvisible, true, false}, {kEventFastVisible, false, true}};
+    // A: an enabled entity, B: a disabled entity, C: a counter, no entity.
+    ASSERT_TRUE(LoadRecords({Group(kGroup, 3, 0, {kA, kB, kC}), GroupProp(kA, 1), GroupProp(kB, 0), Counter(kC, 0)}));
+    xGroupSetup(G());
+    xEnt* enabled = Find<xEnt>(kA);
+    xEnt* disabled = Find<xEnt>(kB);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Ev(c.event));
+        for (xEnt* ent : {enabled, disabled}) c.visibleBefore ? xEntShow(ent) : xEntHide(ent);
+        const std::vector<std::string> lines = EventsOf([&] { zEntEvent(G(), c.event, nullptr); });
+        EXPECT_EQ(enabled->IsVisible(), c.enabledItemVisible);
+        EXPECT_EQ(disabled->IsVisible(), c.visibleBefore) << "a disabled entity keeps its visibility";
+        EXPECT_EQ(lines, (std::vector<std::string>{Line(0, kGroup, Ev(c.event)), Line(0, kC, Ev(c.event))}));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 #include "tools/PhysicsDataWriter.h"
 
@@ -147,6 +148,52 @@ TEST_F(xHavokEntitySetupTest, ASecondCallResetsTheBodiesToTheEntityAndItsInitial
     AddToHavokSimWorld(&ent);
     EXPECT_FALSE(ent.physicsObject.HasSystem());
     EXPECT_EQ(xHavok_GetWorld()->bodyCount(), 0);
+}
+
+TEST_F(xHavokEntitySetupTest, AResetPutsASegmentedModelsPartsBackToTheirRestLayout) {
+    struct Case {
+        const char* what;
+        bool segmented;
+        float partY[2]; ///< after the reset
+    };
+    // Parts rest at 1 and 2 above their parents and are moved to 9; a model that is not segmented
+    // here draws its parts from an array of its own, which a reset leaves alone.
+    const Case cases[] = {{"segmented", true, {1.0f, 2.0f}}, {"not segmented", false, {9.0f, 9.0f}}};
+    for (const Case& c : cases) {
+        LoadMesh(1);
+        Math::Matrix43 rest[2] = {Math::_matIdentity, Math::_matIdentity};
+        rest[0].SetPos(0, 1, 0);
+        rest[1].SetPos(0, 2, 0);
+        Math::Matrix43 own[2] = {rest[0], rest[1]};
+        const uint16_t parents[2] = {0, 1};
+        Graphics::ModelPrototype::Desc d;
+        d.transforms = rest;
+        d.transformParents = parents;
+        d.transformCount = d.ownTransformCount = 2;
+        d.segmented = c.segmented;
+        proto_.modelProto.Create(d);
+        struct alignas(64) Chunk {
+            unsigned char bytes[64];
+        };
+        std::vector<Chunk> block(static_cast<size_t>(proto_.modelProto.createSize) / sizeof(Chunk) + 1);
+        Graphics::Model& gm = model_.mModelArt.model;
+        ASSERT_TRUE(proto_.modelProto.CreateModel(&gm, block.data(), proto_.modelProto.createSize, Math::_matIdentity, false, own)) << c.what;
+        xEnt ent;
+        Make(ent, kSimpleType, 1.0f, 0x18);
+        AddToHavokSimWorld(&ent);
+        Math::Matrix43 moved = Math::_matIdentity;
+        moved.SetPos(0, 9, 0);
+        gm.SetChildTransform(0, moved);
+        gm.SetChildTransform(1, moved);
+        gm.CommitWorldTransformDetached();
+        AddToHavokSimWorld(&ent);
+        for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(gm.childTransforms[i].GetPos().GetScalarY(), c.partY[i]) << c.what << ", part " << i;
+        EXPECT_EQ(gm.dirtyNonRefChildTransformCount, c.segmented ? 2 : 0) << c.what << ": each part put back is marked changed";
+        xEntRemovePhysics(&ent);
+        gm = Graphics::Model{};
+        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
+        mesh_.physicsDataContainer = nullptr;
+    }
 }
 
 TEST_F(xHavokEntitySetupTest, AnEntityWithoutAFrameIsPlacedByItsModel) {

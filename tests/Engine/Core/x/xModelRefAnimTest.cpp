@@ -1,6 +1,8 @@
 #include "Engine/Core/x/xModelRefAnim.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Schema/AnimEventParams.h"
 #include "Source/Engine/Graphics/ModelPrototype.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -67,6 +69,32 @@ TEST_F(xModelRefAnimTest, AFirstBindTakesOneUniqueEntryAndRebindingTheSameInstan
     EXPECT_EQ(game.boundRefModelInstanceAnimationCount, 3);
     EXPECT_EQ(Bind(0xA1, 0, 3), 3);
     EXPECT_EQ(uniqueRefAnimationsUsed->refCount, 3u);
+}
+
+TEST_F(xModelRefAnimTest, ASimpleObjectsReferenceModelEventsPlayAndStopARangeOfInstances) {
+    MakeGame(5);
+    zEntSimpleObj prop;
+    prop.ogModel = &game;
+    Zozu::EventActionAnimRefModelPlay play{};
+    play.refModelID = 0x50;
+    play.animationAssetID = 0xA1;
+    play.firstInstance = 1;
+    play.numInstances = 2;
+    play.looping = 1;
+    zEntSimpleObjEventCB(nullptr, &prop, kEventRefModelPlay, &play);
+    EXPECT_EQ(game.boundRefModelInstanceAnimationCount, 2);
+    EXPECT_EQ(game.GetRefAnimation(0x50, 0)->animFile, nullptr);
+    EXPECT_NE(game.GetRefAnimation(0x50, 2)->animFile, nullptr);
+    EXPECT_EQ(uint32_t{game.GetRefAnimation(0x50, 1)->looping}, 1u);
+    Zozu::EventActionAnimRefModelStop stop{};
+    stop.refModelID = 0x50;
+    stop.firstInstance = 2;
+    stop.numInstances = 1;
+    zEntSimpleObjEventCB(nullptr, &prop, kEventRefModelStop, &stop);
+    EXPECT_EQ(game.boundRefModelInstanceAnimationCount, 1);
+    EXPECT_NE(game.GetRefAnimation(0x50, 1)->animFile, nullptr);
+    EXPECT_EQ(game.GetRefAnimation(0x50, 2)->animFile, nullptr);
+    prop.ogModel = nullptr; // the fixture's model is no instance of its own
 }
 
 TEST_F(xModelRefAnimTest, ANegativeCountBindsToTheEndOfTheEntry) {

@@ -251,6 +251,33 @@ TEST_F(xUpdateCullTest, DistanceTestsMeasureFromTheViewportCamerasAndThePlayers)
     EXPECT_EQ(xUpdateCull_DistanceSquaredNoModelCB(E(0), xUpdateCull_DistanceData(26.0f)), 0u);
 }
 
+// A player whose death the test decides.
+class CullTestPlayer : public zPlayer {
+public:
+    bool IsDead() override { return dead; }
+    bool dead = false;
+};
+
+TEST_F(xUpdateCullTest, OnlyPlayersNeitherHiddenNorDeadKeepAnEntityOn) {
+    LoadEntities(1);
+    const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr};
+    xUpdateCull_SetEntityAccess(&access);
+    struct Case {
+        bool hidden, dead;
+        uint32_t keep;
+    } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}, {true, true, 0}};
+    for (const Case& c : cases) {
+        CullTestPlayer player;
+        player.position[0] = 12.0f; // 2 from the entity
+        player.hidden = c.hidden;
+        player.dead = c.dead;
+        globals.players.playerArray[0] = &player;
+        globals.players.numPlayers = 1;
+        EXPECT_EQ(xUpdateCull_DistanceSquaredNoModelCB(E(0), xUpdateCull_DistanceData(5.0f)), c.keep) << c.hidden << " " << c.dead;
+        globals.players = zPlayerContainer{};
+    }
+}
+
 TEST_F(xUpdateCullTest, SceneSetupCollectsModelledEntitiesAndGroupsLinkedToUpdateTogether) {
     constexpr uint64_t kTogether = 0x10, kPlain = 0x11;
     LoadEntities(2, {CullGroup(kTogether, {kFirstEntity, kFirstEntity + 1}, {Link("0xD576CA21", "GroupUpdateTogether", kTogether)}),

@@ -218,6 +218,38 @@ TEST_F(GXPipeTest, BlendMixesBySourceAlpha) {
     ExpectGolden("blend");
 }
 
+// A spot light at (0, 0, -4) shining along -z onto quads at z = -5: a vertex at distance r from the
+// axis is 1 unit ahead of the light, so a half-angle of 30 degrees reaches r = tan 30 = 0.577. The flat
+// spot lights fully inside the cone (even near its edge) and not at all outside; without a spot
+// function every angle is lit.
+TEST_F(GXPipeTest, AFlatSpotLightsFullyInsideItsConeAndNotAtAllOutside) {
+    struct Case {
+        GXSpotFn fn;
+        float x; // the quad's centre, 0.02 either way
+        uint8_t red;
+    };
+    const Case cases[] = {
+        {GX_SP_FLAT, 0.0f, 255},  {GX_SP_FLAT, 0.5f, 255}, {GX_SP_FLAT, 0.55f, 255}, // on the axis, 27 and 29.7 degrees
+        {GX_SP_FLAT, 0.62f, 0},   {GX_SP_FLAT, -0.9f, 0},                          // beyond 31 degrees
+        {GX_SP_OFF, 0.62f, 255},
+    };
+    GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_NONE, GX_AF_SPOT);
+    GXSetChanAmbColor(GX_COLOR0A0, {0, 0, 0, 255});
+    GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+    for (const Case& c : cases) {
+        GXLightObj light;
+        GXInitLightColor(&light, {255, 255, 255, 255});
+        GXInitLightPos(&light, 0, 0, -4);
+        GXInitLightDir(&light, 0, 0, -1);
+        GXInitLightAttn(&light, 0, 0, 0, 1, 0, 0);
+        GXInitLightSpot(&light, 30, c.fn);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        Quad(c.x - 0.02f, -0.02f, c.x + 0.02f, 0.02f, -5, {0, 0, 0, 255});
+        const auto px = static_cast<uint16_t>((c.x + 1.0f) * kSize / 2);
+        EXPECT_EQ(GXPeekColor(px, kSize / 2).r, c.red) << c.fn << " at " << c.x;
+    }
+}
+
 // A lit, textured triangle: a 4 x 4 checker texture modulated by a light from the upper left.
 void DrawLitTexturedTriangle(std::vector<uint8_t>& texture) {
     uint8_t rgba[8 * 8 * 4];

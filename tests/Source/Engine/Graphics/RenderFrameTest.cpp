@@ -235,6 +235,23 @@ TEST_F(RenderFrameTest, AFrameWithoutScenesOrWithoutArenaRoomDrawsNothingAndRele
     EXPECT_EQ(Memory::GetThreadStackAllocator()->Mark(), mark);
 }
 
+// A scene gathers its batches only while it refreshes, on its own or when asked to.
+TEST_F(RenderFrameTest, AScenesBatchesAreGatheredOnlyWhileItRefreshes) {
+    space.script = {Entry(1, 0, 0x00000100)};
+    struct Case {
+        bool autoRefresh, needRefresh, drawn;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
+        scene.autoRefresh = c.autoRefresh;
+        scene.needRefresh = c.needRefresh;
+        gFrameCalls.clear();
+        SceneGraph::RenderFrame();
+        const std::vector<std::string> drawn = {"start screen", "viewport 0", "begin A", "render A 0: 0", "end A",
+                                                "viewport 1",   "begin A",    "render A 0: 0", "end A", "finish screen"};
+        EXPECT_EQ(gFrameCalls, c.drawn ? drawn : std::vector<std::string>{}) << c.autoRefresh << c.needRefresh;
+    }
+}
+
 } // namespace
 } // namespace Graphics
 

@@ -3,10 +3,13 @@
 #include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/TRC/HomeMenu.h"
 
+#include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/SC/SC.h"
 #include "Platform/Console/VI/VI.h"
 #include "Platform/Host/InputScript.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/RenderThread.h"
 #include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
@@ -189,6 +192,29 @@ TEST_F(HomeMenuTest, AWideTelevisionWidensTheLayout) {
     ForceMenu();
     EXPECT_FLOAT_EQ(HomeMenu::hbmInfo.adjust.x, 1.3684211f);
     EXPECT_FLOAT_EQ(HomeMenu::hbmInfo.adjust.y, 1.0f);
+}
+
+// The menu draws with its own pipe set-up (cleared to opaque black, no culling, depth compared) over
+// the whole frame buffer, and gives the game its cull mode back when it closes.
+TEST_F(HomeMenuTest, TheMenuSetsUpThePipeForItsFramesAndGivesTheCullModeBack) {
+    Start("");
+    Graphics::Display::Create();
+    GXSetCullMode(GX_CULL_BACK);
+    GXCallLog& log = Host::GetHarness().GXCalls();
+    log.Clear();
+    log.SetOn(true);
+    ForceMenu();
+    log.SetOn(false);
+    EXPECT_EQ(GXGetCullMode(), GX_CULL_BACK);
+    const std::string calls = log.Text();
+    log.Clear();
+    Graphics::Display::Destroy();
+    size_t at = 0;
+    for (const char* call : {"GXSetCopyClear 0 0 0 255 0xffffff", "GXSetProjection 1", "GXSetCullMode 0", "GXSetZMode 1 3 1",
+                             "GXSetViewport 0 0 640 480 0 1", "GXSetScissor 0 0 640 480", "GXCopyDisp 1", "GXSetCullMode 2"}) {
+        at = calls.find(call, at);
+        ASSERT_NE(at, std::string::npos) << call << " in order in:\n" << calls;
+    }
 }
 
 TEST_F(HomeMenuTest, AFileTooLargeOrMissingKeepsTheMenuClosed) {

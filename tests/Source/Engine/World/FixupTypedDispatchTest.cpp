@@ -35,6 +35,7 @@ TEST_F(FixupTypedDispatchTest, TheRegisteredDispatchFixesTheRecordsItKnowsAndWit
             gFixed.push_back(at);
             return true;
         },
+        nullptr,
     };
     gFixed.clear();
     World::Fixup::SetTypedDispatch(&kDispatch);
@@ -51,6 +52,27 @@ TEST_F(FixupTypedDispatchTest, TheRegisteredDispatchFixesTheRecordsItKnowsAndWit
         EXPECT_TRUE(fixup.Ok());
     }
     EXPECT_EQ(gFixed.size(), 1u);
+}
+
+unsigned int gTypeSevenBytes = 0;
+
+TEST_F(FixupTypedDispatchTest, ATypedRecordMustHoldItsBytesBeforeTheBlobsEnd) {
+    static const World::TypedRecordDispatch kDispatch{
+        [](int) { return false; },
+        [](World::Fixup&, int, uint32_t) { return true; },
+        [](int type) { return type == 7 ? gTypeSevenBytes : 0u; },
+    };
+    World::Fixup::SetTypedDispatch(&kDispatch);
+    struct Case {
+        unsigned int bytes;
+        const char* refusal; // null: fits
+    } cases[] = {{0, nullptr}, {8, nullptr}, {9, "Test: typed (+4) holds a record of 9 bytes at 0x8, past the blob's end (16 bytes)"}};
+    for (const Case& c : cases) {
+        gTypeSevenBytes = c.bytes;
+        World::Fixup fixup(record_, sizeof record_, "Test", World::Fixup::Mode::Check);
+        EXPECT_EQ(fixup.Typed(0, "typed"), c.refusal == nullptr) << c.bytes;
+        EXPECT_STREQ(fixup.Error(), c.refusal ? c.refusal : "") << c.bytes;
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace {
@@ -512,6 +513,64 @@ TEST_F(ImmediateContextTest, TheDisplayListStartsWithItsDrawCommandAndCount) {
         unsigned char* after = c.indices > 0 ? reinterpret_cast<unsigned char*>(ctx.geom->indexData) : ctx.geom->vertexData;
         EXPECT_EQ(after, list + 4);
         EXPECT_EQ(ctx.geom->indexLods[0].indexBuffer.handle.displayList, list);
+    }
+}
+
+// Counted ends of the geometry and the renderable of one frame.
+int gImmediateGeometriesEnded = 0;
+int gImmediateRenderablesEnded = 0;
+class CountedImmediateGeometry : public World::ImmediateGeometry {
+public:
+    ~CountedImmediateGeometry() override { ++gImmediateGeometriesEnded; }
+};
+class CountedImmediateRenderable : public Graphics::Renderable3D {
+public:
+    ~CountedImmediateRenderable() override { ++gImmediateRenderablesEnded; }
+};
+
+TEST_F(ImmediateContextTest, AGeometryKnowsWhetherTheCallerSuppliedItsMemory) {
+    alignas(32) static unsigned char vertices[256];
+    Graphics::PreallocImmediateGeomMem given{};
+    given.vertexMem = vertices;
+    given.vertexMemSize = sizeof vertices;
+    Graphics::PreallocImmediateGeomMem zeros{};
+    EXPECT_FALSE(Make(0, 4, 6, false, nullptr).geom->allocatedFromSpecializedBuffer);
+    EXPECT_FALSE(Make(0, 4, 6, false, &zeros).geom->allocatedFromSpecializedBuffer);
+    EXPECT_TRUE(Make(0, 4, 6, false, &given).geom->allocatedFromSpecializedBuffer);
+}
+
+// After the frame the scene graph detaches the geometry, then the renderable (in the order a context
+// attaches them): a geometry of the update thread ends, and the renderable ends when its geometry
+// belongs to the update thread or came from the caller's memory.
+TEST_F(ImmediateContextTest, AfterItsFrameTheGeometryAndRenderableEndAsTheirThreadAndMemoryAsk) {
+    struct Case {
+        bool renderThread, preallocated;
+        int geometryEnded, renderableEnded;
+    };
+    const Case cases[] = {{false, false, 1, 1}, {false, true, 1, 1}, {true, false, 0, 0}, {true, true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.renderThread << c.preallocated);
+        gImmediateGeometriesEnded = gImmediateRenderablesEnded = 0;
+        alignas(CountedImmediateGeometry) unsigned char geomMem[sizeof(CountedImmediateGeometry)];
+        alignas(CountedImmediateRenderable) unsigned char rendMem[sizeof(CountedImmediateRenderable)];
+        auto* g = new (geomMem) CountedImmediateGeometry;
+        g->effect = &effect;
+        g->material = &materialEnt.material;
+        g->isRenderThread = c.renderThread;
+        g->allocatedFromSpecializedBuffer = c.preallocated;
+        auto* r = new (rendMem) CountedImmediateRenderable;
+        r->Create(g, Block(rendTemplate), nullptr);
+        g->attached = r->attached = true;
+        g->updateThread = r->updateThread = !c.renderThread;
+        Graphics::SceneGraph::AttachTemporaryNode(g, nullptr);
+        Graphics::SceneGraph::AttachTemporaryNode(r, &World::ImmediateGeometry::DetachCallback);
+        scene.AddRenderable(r);
+        Graphics::SceneGraph::RenderFrameEnd();
+        EXPECT_EQ(scene.renderables.size, 0);
+        EXPECT_EQ(gImmediateGeometriesEnded, c.geometryEnded);
+        EXPECT_EQ(gImmediateRenderablesEnded, c.renderableEnded);
+        if (!c.renderableEnded) r->~CountedImmediateRenderable();
+        if (!c.geometryEnded) g->~CountedImmediateGeometry();
     }
 }
 
