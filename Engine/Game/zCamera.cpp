@@ -133,8 +133,8 @@ void zCam::DoAnalogInput() {
     if (camGroup.primary && first >= 0 && zViewportGetCamera(index) == this) {
         zPlayer* player = globals.players.playerArray[first];
         zPlayerInput* input = player->playerInput;
-        // A dead player turns no camera. Waits for Cameras: the player's first-person camera, which
-        // a dead player's group drops while it is the primary.
+        // A dead player turns no camera. Waits for the first-person camera: a dead player's group
+        // drops it while it is the primary.
         if (input && !player->IsDead()) {
             const xVec2 offset = input->GetStickOffset(1, zPlayerInputNS::PADTYPE_GAME);
             stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset.x : offset.x,
