@@ -10,7 +10,9 @@
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zStoryMoment.h"
+#include "Engine/Game/zBase.h"
 #include "Engine/Game/zCheats.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zFMV.h"
 #include "Engine/Game/zGame.h"
@@ -26,6 +28,7 @@
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,8 +121,28 @@ void EndOfLevel() {
     globals.needAutoSave = true;
 }
 
+// The named object is player 1's marker with one player, else a group whose item i is player i's
+// marker. A marker is a direction marker, whose yaw is the heading (in radians, as every marker
+// holds it). A player without a marker keeps the checkpoint it has.
 void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
-    d->last_checkpoint_hit = params ? zSceneFindObject(Id(params)) : nullptr;
+    const uint64_t id = params ? Id(params) : 0;
+    xBase* named = id ? zSceneFindObject(id) : nullptr;
+    d->last_checkpoint_hit = named;
+    if (!named) {
+        OSReport("dispatcher 0x%016llX: checkpoint 0x%016llX names no object; nothing stored\n", static_cast<unsigned long long>(d->id),
+                 static_cast<unsigned long long>(id));
+        return;
+    }
+    const int players = std::min(globals.players.numPlayers, kMaxPlayers);
+    zPlayerCheckPoint checkpoints[kMaxPlayers] = {};
+    for (int i = 0; i < players; ++i) {
+        if (const zPlayer* player = PlayerSlot(i)) checkpoints[i] = player->checkPoint;
+        const zDirection* marker = zDirectionOf(players > 1 ? zBase_GetChildBase(named, i) : named);
+        if (marker) checkpoints[i] = {*marker->GetLocation(), marker->GetYaw()};
+        else OSReport("dispatcher 0x%016llX: checkpoint 0x%016llX has no direction marker for player %d\n", static_cast<unsigned long long>(d->id),
+                      static_cast<unsigned long long>(id), i + 1);
+    }
+    zSceneStoreCheckPoint(checkpoints, 0);
 }
 
 void ShowSubtitles(const Zozu::EventAny* params) {
