@@ -1,5 +1,5 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; light kits; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
 // ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
@@ -20,6 +20,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/DispatcherEvents.h"
@@ -175,7 +176,7 @@ void PlayMovie(Zozu::EventAny* params) {
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
-    case 0xC657C159: case 0x7B0657E1:
+    case 0xC657C159: case 0x7B0657E1: case 0xD737947A:
         return true;
     default: return false;
     }
@@ -189,6 +190,12 @@ void SetSplitScreenMode(const zDispatcherData* d, const Zozu::EventActionSetSpli
         return;
     }
     zViewportSetSplitScreenMode(count, split->orientation.Get() == VERTICAL ? VERTICAL : HORIZONTAL);
+}
+
+// A light kit for the chosen slots of the scene's light-kit set; id 0 changes nothing.
+void SetLightKit(const Zozu::EventActionLightKitScene* kit) {
+    if (kit->id.Get() == 0) return;
+    zSceneSetLightKit(kit->id.Get(), kit->NPC != 0, kit->Player != 0, kit->Object != 0, kit->Environment != 0);
 }
 
 } // namespace
@@ -255,6 +262,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0x494C672A: ShowSubtitles(params); break;
     case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
+    case 0xD737947A: SetLightKit(static_cast<Zozu::EventActionLightKitScene*>(params)); break;
     case 0x9BDDABFB: SetSplitScreenMode(d, static_cast<Zozu::EventActionSetSplitScreenMode*>(params)); break;
     case 0x7B0657E1: // "Set Camera Start Orientation"
         if (zCam* camera = zViewportGetCamera(0)) camera->zCamSetStartOrientation(Id(params));

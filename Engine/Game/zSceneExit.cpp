@@ -15,6 +15,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
@@ -102,6 +103,7 @@ void zSceneExit(int beginReload) {
     zSceneSave(scene, true);
     zModule::Mgr_SceneFinish();
     zBalloonGenerator_Destroy();
+    zSceneUnapplyLightKit();
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);

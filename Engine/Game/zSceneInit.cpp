@@ -20,6 +20,7 @@
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -258,6 +259,7 @@ bool InitObjects(zScene* scene) {
     TrimPlayers(scene);
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
+    zSceneApplyLightKit();
     // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
     zCheckpoint::SceneInit(scene);
     zCameraTweakGlobal_Init();
