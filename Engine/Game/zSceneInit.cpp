@@ -239,8 +239,8 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts, particles, decals, ribbons and physics sounds wait for
-    // their subsystems.
+    // Button mashers, text boxes, fonts, particles, decals and ribbons wait for their subsystems. The
+    // physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zModule::Mgr_ScenePrepare();
