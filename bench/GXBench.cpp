@@ -1,5 +1,5 @@
 // The software graphics pipe drawing the demo level's picture as the headless game draws it, at
-// 640 x 480: the level's ground quad and the prop's quad and its skinned dancer, made from the
+// 640 x 480: the level's ground quad and the prop's quad and the dancer's skinned figure, made from the
 // demo's own pack description (vertex streams, display lists, texture file and shader state tables)
 // through the engine's static and skin builders, skinned on the processor and drawn by the generic
 // shader's state operations from the game's start camera; then the screen's glow and the display
@@ -68,10 +68,10 @@ constexpr double kShadowGoalSeconds = 2e-3;
 // The demo records the frame is made of (demo/ju01.pack.txt).
 constexpr uint64_t kQuadPositions = 0x0000000200000103, kQuadNormals = 0x000000020000010C, kQuadColours = 0x0000000200000104,
                    kQuadUVs = 0x0000000200000105, kQuadList = 0x0000000200000106, kShaderRecord = 0x0000000200000109,
-                   kTextureRecord = 0x000000020000010A, kTextureFile = 0x000000020000010B, kSkinInput = 0x0000000200000202,
-                   kSkinNormals = 0x0000000200000206, kSkinColours = 0x0000000200000203, kSkinUVs = 0x0000000200000204,
-                   kSkinList = 0x0000000200000205, kCasterShaderRecord = 0x000000020000010D,
-                   kCasterRenderMode = 0x000000020000010F;
+                   kTextureRecord = 0x000000020000010A, kTextureFile = 0x000000020000010B, kQuadMaterial = 0x0000000200000107,
+                   kSkinRecord = 0x0000000200000201, kSkinInput = 0x0000000200000202, kSkinNormals = 0x0000000200000203,
+                   kSkinColours = 0x0000000200000204, kSkinList = 0x0000000200000205, kFigureMaterial = 0x0000000200000207,
+                   kFigureShaderRecord = 0x0000000200000209, kCasterShaderRecord = 0x000000020000020A;
 // The light kit every light-kit slot of the level's scene takes (demo/demo.pack.txt).
 constexpr uint64_t kLightKit = 0x0000000100000023;
 
@@ -143,10 +143,11 @@ public:
         Graphics::Display::Create();
         if (!Graphics::g_renderBuildBuffer.Create() || !blobs_.Load("demo.pack.txt") || !blobs_.Load("ju01.pack.txt")) return false;
         // The records read in place must be whole (the streams and lists the pipe reads as they are).
-        if (!blobs_.Hold({kQuadPositions, kQuadNormals, kQuadColours, kQuadUVs, kQuadList, kTextureFile, kSkinInput, kSkinNormals, kSkinColours,
-                          kSkinUVs, kSkinList},
+        if (!blobs_.Hold({kQuadPositions, kQuadNormals, kQuadColours, kQuadUVs, kQuadList, kTextureFile, kSkinInput, kSkinNormals, kSkinColours, kSkinList},
                          1) ||
-            !blobs_.Hold({kShaderRecord, kCasterShaderRecord}, sizeof(World::GenericShaderAsset)) || !blobs_.Hold({kTextureRecord}, 16) ||
+            !blobs_.Hold({kShaderRecord, kFigureShaderRecord, kCasterShaderRecord}, sizeof(World::GenericShaderAsset)) ||
+            !blobs_.Hold({kTextureRecord}, 16) || !blobs_.Hold({kSkinRecord}, sizeof(World::SkinGeometryAsset)) ||
+            !blobs_.Hold({kQuadMaterial, kFigureMaterial}, kMaterialFirstParamEnd) ||
             !blobs_.Hold({kLightKit}, sizeof(World::LightKitAsset)))
             return false;
         target_.Create(640, 480);
@@ -157,8 +158,7 @@ public:
         CreateCamera();
         if (!CreateMaterial()) return false;
         CreateQuad();
-        CreateDancer();
-        return quadGeom_ && dancerGeom_ && CreateShadows();
+        return quadGeom_ && CreateDancer() && CreateShadows();
     }
 
     // One frame as the render frame draws it: the kits numbered, the scene's bounds and the
@@ -217,8 +217,12 @@ private:
         target_.SetViewport(&v);
         if (scene) {
             shader_.BeginRender();
-            shader_.Render(&effect_, 0, drawList_, 3, &v);
+            shader_.Render(&effect_, 0, drawList_, 2, &v);
             shader_.EndRender();
+            Graphics::Renderable* figure = &dancer_;
+            figureShader_.BeginRender();
+            figureShader_.Render(&figureEffect_, 0, &figure, 1, &v);
+            figureShader_.EndRender();
             const auto receiveStart = std::chrono::steady_clock::now();
             shadowView_.DrawReceivers(&v);
             shadowSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - receiveStart).count();
@@ -240,7 +244,7 @@ private:
         shadowView_.myRenderTarget.SetViewport(&shadowView_.myViewport);
         Graphics::Renderable* caster = &dancer_;
         casterShader_.BeginRender();
-        casterShader_.Render(&effect_, 1, &caster, 1, &shadowView_.myViewport);
+        casterShader_.Render(&figureEffect_, 1, &caster, 1, &shadowView_.myViewport);
         casterShader_.EndRender();
         shadowView_.Finish();
     }
@@ -249,14 +253,8 @@ private:
     // in the first bucket, which holds the cache of the floor's two triangles.
     bool CreateShadows() {
         if (!CreateShader(kCasterShaderRecord, casterShader_, casterTables_)) return false;
-        // The casters' render mode: its states follow a 4-byte header that counts them.
-        const std::vector<unsigned char>& mode = blobs_.Bytes(kCasterRenderMode);
-        if (mode.size() < 4 || mode.size() < 4 + 8 * size_t{mode[2]}) return false;
-        casterMode_.renderStates = mode.data() + 4;
-        casterMode_.renderStateCount = mode[2];
-        shaderRefs_[1].shader = &casterShader_;
-        shaderRefs_[1].renderMode = &casterMode_;
-        effect_.shaderListSize = 2;
+        figureShaderRefs_[1].shader = &casterShader_;
+        figureEffect_.shaderListSize = 2;
         for (int channel = 0; channel < 3; ++channel)
             Graphics::ProjectShadowView::TileBuckets(buckets_ + 4 * channel, 2, kShadowTextureSize, channel);
         shadowView_.Create(&scene_, kShadowTextureSize, buckets_, 12);
@@ -341,8 +339,7 @@ private:
         texture_.tileY = static_cast<int8_t>(texRec[9]);
         texture_.tileZ = static_cast<int8_t>(texRec[10]);
         texture_.alphaScale = Shared::LoadBE<float>(texRec.data() + 12);
-        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        std::memcpy(materialParams_, white, sizeof white);
+        if (!CopyTint(kQuadMaterial, materialParams_)) return false;
         Graphics::Sampler checker{nullptr, {Graphics::Sampler::kTileMask, 0.0f}};
         checker.SetTexture(&texture_);
         std::memcpy(materialParams_ + 16, &checker, sizeof checker);
@@ -353,12 +350,33 @@ private:
         shaderRefs_[0].exposures[Graphics::Effect::PARAM_Material] = {nullptr, materialOffsets_, 2};
         effect_.shaderList = shaderRefs_;
         effect_.shaderListSize = 1;
+        // The figures' material: their shader and their tint.
+        if (!CreateShader(kFigureShaderRecord, figureShader_, figureShaderTables_) || !CopyTint(kFigureMaterial, figureMaterialParams_)) return false;
+        figureMaterial_.effect = &figureEffect_;
+        figureMaterial_.paramData = reinterpret_cast<Graphics::Effect::ParamData*>(figureMaterialParams_);
+        figureMaterial_.materialFlags = Graphics::Material::kFlagLit;
+        figureShaderRefs_[0].shader = &figureShader_;
+        figureShaderRefs_[0].exposures[Graphics::Effect::PARAM_Material] = {nullptr, materialOffsets_, 1};
+        figureEffect_.shaderList = figureShaderRefs_;
+        figureEffect_.shaderListSize = 1;
         return true;
     }
 
-    Graphics::Builder::Common CommonOf(const float (&aabb)[6], const float (&sphere)[4], Graphics::PrimitiveType prim) const {
+    // A material's tint, its first parameter's four floats, copied into a parameter block.
+    bool CopyTint(uint64_t uid, unsigned char* block) const {
+        const std::vector<unsigned char>& m = blobs_.Bytes(uid);
+        const uint32_t at = Shared::LoadBE<uint32_t>(m.data() + kMaterialTintPtr);
+        if (at > m.size() || m.size() - at < 16) return false;
+        for (int i = 0; i < 4; ++i) {
+            const float f = Shared::LoadBE<float>(m.data() + at + 4 * i);
+            std::memcpy(block + 4 * i, &f, sizeof f);
+        }
+        return true;
+    }
+
+    Graphics::Builder::Common CommonOf(const Graphics::Material& material, const float (&aabb)[6], const float (&sphere)[4], Graphics::PrimitiveType prim) const {
         Graphics::Builder::Common c;
-        c.material = &material_;
+        c.material = &material;
         c.primType = prim;
         std::memcpy(c.boundAABB, aabb, sizeof aabb);
         std::memcpy(c.boundSphere, sphere, sizeof sphere);
@@ -377,7 +395,7 @@ private:
         quadList_ = blobs_.Copy(kQuadList);
         const uint32_t listSize = blobs_.Size(kQuadList);
         quadLod_ = {4, 2, 2, 4};
-        quadBuilder_.Create(CommonOf({-1, 0, -1, 1, 0, 1}, {0, 0, 0, 1.41421354f}, Graphics::PRIM_TriangleStrip), 0);
+        quadBuilder_.Create(CommonOf(material_, {-1, 0, -1, 1, 0, 1}, {0, 0, 0, 1.41421354f}, Graphics::PRIM_TriangleStrip), 0);
         quadBuilder_.vertexCount = 4;
         quadBuilder_.lodCount = 1;
         quadBuilder_.lods = &quadLod_;
@@ -389,32 +407,47 @@ private:
         Place(prop_, quadGeom_, propXform_);
     }
 
-    // The dancer: eight vertices on three joints, skinned into positions on the processor; the
-    // normals, colours and texture coordinates drawn as they are.
-    void CreateDancer() {
-        const uint64_t statics[3] = {kSkinNormals, kSkinColours, kSkinUVs};
-        for (int i = 0; i < 3; ++i) {
+    // The dancer's figure on her three joints, as its skinned geometry's record lays it out: skinned
+    // into positions on the processor, the normals and colours drawn as they are.
+    bool CreateDancer() {
+        const std::vector<unsigned char>& bytes = blobs_.Bytes(kSkinRecord);
+        const auto& rec = *reinterpret_cast<const World::SkinGeometryAsset*>(bytes.data());
+        const World::GeometryAsset& geo = rec.geometry;
+        // The record's tables, by their offsets in the blob: the section, the buffer map, the level.
+        const uint32_t sections = rec.influenceSections.Word(), buffers = rec.skinBufferMap.Word(), lods = geo.lods.Word();
+        if (rec.influenceSectionCount != 1 || rec.staticStreamCount != 2 || sections > bytes.size() - 4 || buffers > bytes.size() - 6 ||
+            lods > bytes.size() - 24)
+            return false;
+        std::memcpy(skinSection_, bytes.data() + sections, sizeof skinSection_);
+        std::memcpy(skinBufferMap_, bytes.data() + buffers, sizeof skinBufferMap_);
+        const uint64_t statics[2] = {kSkinNormals, kSkinColours};
+        for (int i = 0; i < 2; ++i) {
             skinStatics_[i] = blobs_.Copy(statics[i]);
             skinStaticSizes_[i] = blobs_.Size(statics[i]);
         }
         skinList_ = blobs_.Copy(kSkinList);
         skinListSize_ = blobs_.Size(kSkinList);
         Graphics::SkinBuilder::Skin skin;
-        skin.usedBufferCount = 4;
-        skin.jointCount = 3;
+        skin.usedBufferCount = 3;
+        skin.jointCount = rec.jointCount;
         skin.positionInput = blobs_.Copy(kSkinInput);
         skin.positionInputSize = blobs_.Size(kSkinInput);
         skin.dynConfig = 0;
-        skin.bufferMap = kSkinBufferMap;
-        skin.sections = kSkinSection;
+        skin.bufferMap = skinBufferMap_;
+        skin.sections = skinSection_;
         skin.sectionCount = 1;
-        dancerLod_ = {8, 6, 6, 8};
-        dancerBuilder_.Create(CommonOf({-2, 0, -0.5f, 2, 3, 0.5f}, {0, 1.5f, 0, 2.5f}, Graphics::PRIM_TriangleStrip), 8, skin);
+        const unsigned char* lod = bytes.data() + lods;
+        dancerLod_ = {Shared::LoadBE<uint16_t>(lod + 8), Shared::LoadBE<uint16_t>(lod + 10), Shared::LoadBE<uint16_t>(lod + 12),
+                      Shared::LoadBE<uint16_t>(lod + 14)};
+        float aabb[6], sphere[4];
+        for (int i = 0; i < 6; ++i) aabb[i] = geo.boundAABB[i];
+        for (int i = 0; i < 4; ++i) sphere[i] = geo.boundSphere[i];
+        dancerBuilder_.Create(CommonOf(figureMaterial_, aabb, sphere, static_cast<Graphics::PrimitiveType>(geo.prim)), geo.vertexCount, skin);
         dancerBuilder_.lodCount = 1;
         dancerBuilder_.lods = &dancerLod_;
-        dancerBuilder_.SetStaticBuffers(&skinList_, &skinListSize_, 1, skinStatics_, skinStaticSizes_, 3);
+        dancerBuilder_.SetStaticBuffers(&skinList_, &skinListSize_, 1, skinStatics_, skinStaticSizes_, 2);
         auto* g = static_cast<Graphics::SkinGeometry*>(MakeGeometry(dancerBuilder_));
-        if (!g) return;
+        if (!g) return false;
         g->RenderAttach();
         PoseDancer(joints_, 0.0f);
         g->skinMat = joints_;
@@ -427,6 +460,7 @@ private:
         placed.v[2] = Math::Vector4(-s, 0.0f, c, 0.5f);
         dancerXform_ = {placed, {}};
         Place(dancer_, dancerGeom_, dancerXform_);
+        return true;
     }
 
     Graphics::Geometry* MakeGeometry(Graphics::Builder& b) {
@@ -446,12 +480,13 @@ private:
         drawList_[drawCount_++] = &r;
     }
 
-    static constexpr unsigned char kSkinSection[4] = {0, 8, 1, 8};
     static constexpr float kDancerYaw = -1.2f;
     static constexpr int kShadowTextureSize = 256;
-    // Around every pose of the leaning, swaying dancer where it stands.
-    inline static const Graphics::BroadBound kDancerBound = {Math::Vector(-1.0f, 0.0f, -0.5f), Math::Vector(2.0f, 3.0f, 1.5f)};
-    static constexpr unsigned char kSkinBufferMap[7] = {0, 255, 255, 255, 1, 2, 3};
+    // Around every pose of the swaying, waving dancer where she stands.
+    inline static const Graphics::BroadBound kDancerBound = {Math::Vector(-0.7f, 0.0f, -0.7f), Math::Vector(1.7f, 2.2f, 1.7f)};
+    // A material record's first parameter (after the 24-byte record) and its value pointer (after
+    // the parameter's type, index and count).
+    static constexpr size_t kMaterialTintPtr = 28, kMaterialFirstParamEnd = 32;
 
     DemoBlobs blobs_;
     Graphics::Scene scene_;
@@ -459,15 +494,18 @@ private:
     Graphics::ScreenRenderTargetWii target_;
     Graphics::Viewport viewport3D_, viewportUI_;
     void* shaderTables_[4] = {};
-    Graphics::GenericShader shader_, casterShader_;
+    Graphics::GenericShader shader_, figureShader_, casterShader_;
+    void* figureShaderTables_[4] = {};
     void* casterTables_[4] = {};
-    Graphics::RenderMode casterMode_;
-    Graphics::Effect::ShaderRef shaderRefs_[2];
-    Graphics::Effect effect_;
+    Graphics::Effect::ShaderRef shaderRefs_[1], figureShaderRefs_[2];
+    Graphics::Effect effect_, figureEffect_;
     Graphics::Texture texture_;
-    Graphics::Material material_;
+    Graphics::Material material_, figureMaterial_;
     alignas(16) unsigned char materialParams_[32] = {};
+    alignas(16) unsigned char figureMaterialParams_[16] = {};
     uint16_t materialOffsets_[2] = {0, 16};
+    unsigned char skinSection_[4] = {};
+    unsigned char skinBufferMap_[6] = {};
     const void* quadStreams_[4] = {};
     uint32_t quadStreamSizes_[4] = {};
     const void* quadList_ = nullptr;
@@ -475,8 +513,8 @@ private:
     Graphics::VertexBuffer quadBuffers_[4];
     Graphics::StaticBuilder quadBuilder_;
     Graphics::Geometry* quadGeom_ = nullptr;
-    const void* skinStatics_[3] = {};
-    uint32_t skinStaticSizes_[3] = {};
+    const void* skinStatics_[2] = {};
+    uint32_t skinStaticSizes_[2] = {};
     const void* skinList_ = nullptr;
     uint32_t skinListSize_ = 0;
     Graphics::SkinBuilder dancerBuilder_;

@@ -31,7 +31,7 @@ void BM_UpdateCullFrame(benchmark::State& state) {
         objects[static_cast<size_t>(i)].id = static_cast<uint64_t>(i);
         ents.push_back(&objects[static_cast<size_t>(i)]);
     }
-    static const xUpdateCullEntityAccess access{PlaceOnLine, PlaceOnLine, nullptr, nullptr};
+    static const xUpdateCullEntityAccess access{PlaceOnLine, PlaceOnLine, nullptr, nullptr, nullptr};
     xUpdateCull_SetEntityAccess(&access);
     zCam camera;
     camera.camGroup.mat.pos = {static_cast<float>(count) / 2.0f, 0.0f, 0.0f};

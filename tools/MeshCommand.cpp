@@ -1,5 +1,5 @@
-// `mesh build DESC OUT`: the blobs of a static geometry, as pack-description text, from the readable
-// description of a mesh (tools/MeshDescription.h).
+// `mesh build DESC OUT`: the blobs of a static or skinned geometry, as pack-description text, from
+// the readable description of a mesh (tools/MeshDescription.h).
 #include "tools/MeshDescription.h"
 #include "tools/ToolCommand.h"
 #include "tools/WholeFile.h"
@@ -21,6 +21,6 @@ int RunMeshCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "vyrn-tool: cannot write '%s'\n", argv[2]);
         return 1;
     }
-    std::fprintf(out, "%s: the blobs of a static geometry\n", argv[2]);
+    std::fprintf(out, "%s: the blobs of a geometry\n", argv[2]);
     return 0;
 }

@@ -28,9 +28,32 @@ bool WriteFile(const char* path, const std::vector<unsigned char>& bytes, std::F
     return true;
 }
 
-// Reads an input of the tool; false (after a message) when it cannot be read or could not be a disc file.
-bool ReadInput(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
-    const FileRead read = ReadWholeFile(path, bytes, DVD_FILE_MAX);
+// Descriptions larger than this are not ones a person or a script writes: large data comes from
+// the files a description names.
+constexpr size_t kMaxPackDescriptionBytes = 128u << 20;
+
+// Reads a description; false (after a message) when it cannot be read or is too large to be one.
+bool ReadDescription(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
+    const FileRead read = ReadWholeFile(path, bytes, kMaxPackDescriptionBytes);
+    if (read == FileRead::Unreadable) {
+        std::fprintf(err, "vyrn-tool: cannot read '%s'\n", path);
+        return false;
+    }
+    if (read == FileRead::TooLarge) {
+        std::fprintf(err, "vyrn-tool: '%s' is larger than a description can be (%zu bytes)\n", path, kMaxPackDescriptionBytes);
+        return false;
+    }
+    return true;
+}
+
+// Reads a pack to list; false (after a message) when it cannot be read, could not be a disc file or
+// starts with no pack's header (which an input without a size is not read past).
+bool ReadPack(const char* path, std::vector<unsigned char>& bytes, std::FILE* err) {
+    PackFault fault;
+    const HeadCheck header{sizeof(PackHeader), [&fault](const unsigned char* head) {
+                               return CheckSectorSize(reinterpret_cast<const PackHeader*>(head)->sectorSize.Get(), fault);
+                           }};
+    const FileRead read = ReadWholeFile(path, bytes, DVD_FILE_MAX, &header);
     if (read == FileRead::Unreadable) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", path);
         return false;
@@ -39,12 +62,16 @@ bool ReadInput(const char* path, std::vector<unsigned char>& bytes, std::FILE* e
         std::fprintf(err, "vyrn-tool: '%s' is larger than a disc file can be (%lld bytes)\n", path, static_cast<long long>(DVD_FILE_MAX));
         return false;
     }
+    if (read == FileRead::Refused) {
+        std::fprintf(err, "vyrn-tool: %s: %s\n", path, fault.text);
+        return false;
+    }
     return true;
 }
 
 int Build(const char* desc, const char* out, std::FILE* err) {
     std::vector<unsigned char> text;
-    if (!ReadInput(desc, text, err)) return 1;
+    if (!ReadDescription(desc, text, err)) return 1;
     PackTool::Pack pack;
     std::string error;
     if (!PackTool::ParsePackDescription(std::string(text.begin(), text.end()), Folder(desc), desc, pack, error)) {
@@ -190,7 +217,7 @@ private:
 
 int List(const char* path, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> file;
-    if (!ReadInput(path, file, err)) return 1;
+    if (!ReadPack(path, file, err)) return 1;
     Util::RTTID_TableInit();
     PackFault fault;
     if (!Lister(file, out).Run(path, fault)) {
@@ -211,7 +238,7 @@ int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err) {
 int RunDirCommand(int argc, char** argv, std::FILE*, std::FILE* err) {
     if (argc != 3 || std::strcmp(argv[0], "build") != 0) return kToolUsageStatus;
     std::vector<unsigned char> text;
-    if (!ReadInput(argv[1], text, err)) return 1;
+    if (!ReadDescription(argv[1], text, err)) return 1;
     std::vector<PackTool::DirectoryEntry> entries;
     std::string error;
     if (!PackTool::ParseDirectoryDescription(std::string(text.begin(), text.end()), argv[1], entries, error)) {

@@ -7,6 +7,7 @@
 #include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "tools/MeshDescription.h"
 #include "tools/PhysicsDescription.h"
 #include "tools/WholeFile.h"
 
@@ -106,7 +107,31 @@ private:
         if (op == "parcel") return StartParcel(w, why);
         if (op == "blob") return StartBlob(w, why);
         if (op == "drop") return Drop(w, why);
+        if (op == "mesh") return Mesh(w, why);
         return Field(w, why);
+    }
+
+    std::string Relative(const std::string& path) const { return path[0] == '/' || baseDir_.empty() ? path : baseDir_ + "/" + path; }
+
+    // The blobs a mesh description makes, read as if `vyrn-tool mesh build`'s text stood here.
+    bool Mesh(const std::vector<std::string>& w, std::string& why) {
+        if (!EndBlob(why)) return false;
+        if (w.size() != 2) return why = "mesh takes a path", false;
+        if (pack_.domains.empty() || pack_.domains.back().parcels.empty()) return why = "mesh before any parcel", false;
+        const std::string path = Relative(w[1]);
+        std::vector<unsigned char> text;
+        if (ReadWholeFile(path, text, DVD_FILE_MAX) != FileRead::Ok) return why = "cannot read '" + path + "'", false;
+        std::string blobs;
+        if (!MeshTool::BuildMeshBlobs(std::string(text.begin(), text.end()), path, blobs, why)) return false;
+        Host::TextReader::Format format;
+        format.quotedWords = true;
+        Host::TextReader reader(blobs.data(), blobs.size(), path.c_str(), format);
+        while (reader.NextLine()) {
+            std::vector<std::string> words;
+            for (int i = 0; i < reader.WordCount(); ++i) words.emplace_back(reader.Word(i));
+            if (!Line(words, why) || !Fits(why)) return false;
+        }
+        return EndBlob(why);
     }
 
     bool Sector(const std::vector<std::string>& w, std::string& why) {
@@ -352,7 +377,7 @@ private:
         }
         if (op == "file") {
             if (w.size() != 2) return why = "file takes a path", false;
-            const std::string path = w[1][0] == '/' || baseDir_.empty() ? w[1] : baseDir_ + "/" + w[1];
+            const std::string path = Relative(w[1]);
             std::vector<unsigned char> bytes;
             const FileRead read = ReadWholeFile(path, bytes, DVD_FILE_MAX);
             if (read == FileRead::TooLarge) return why = "'" + path + "' is larger than a disc file can be", false;

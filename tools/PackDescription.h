@@ -10,6 +10,9 @@
 //                                             name or a type hash (0x...); flags default to 0x01
 //   drop N                                    a slice of N bytes that is dropped after loading; the
 //                                             blobs after it go into a new table of contents
+//   mesh PATH                                 the blobs of a mesh description (relative to the
+//                                             description), as `vyrn-tool mesh build` writes them
+//                                             (tools/MeshDescription.h)
 // and the blob's record, field by field, big-endian:
 //   u8|u16|u32|u64|s8|s16|s32|s64 V...        integers (decimal, 0x hex, negative)
 //   f32 V...                                  floats

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Larger files are not slot files; reading stops there.
+// Larger files are not slot files, nor descriptions of one; reading stops there.
 constexpr size_t kReadLimit = 1 << 24;
 
 void PrintId(std::FILE* out, uint32_t id) {
@@ -108,7 +108,12 @@ int RunDump(const char* path, std::FILE* out, std::FILE* err) {
 
 int RunBuild(const char* descPath, const char* outPath, std::FILE* out, std::FILE* err) {
     std::vector<unsigned char> text;
-    if (ReadWholeFile(descPath, text, kReadLimit) != FileRead::Ok) {
+    const FileRead read = ReadWholeFile(descPath, text, kReadLimit);
+    if (read == FileRead::TooLarge) {
+        std::fprintf(err, "vyrn-tool: '%s' is larger than a description can be (%zu bytes)\n", descPath, kReadLimit);
+        return 1;
+    }
+    if (read != FileRead::Ok) {
         std::fprintf(err, "vyrn-tool: cannot read '%s'\n", descPath);
         return 1;
     }

@@ -12,7 +12,7 @@ constexpr ToolCommand kCommands[] = {
     {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},
     {"texture", "build PNG FORMAT OUT", "write a texture file of one image from a PNG picture in FORMAT (I4, I8, IA4, IA8, RGB565, RGB5A3, RGBA8, CMPR)", RunTextureCommand},
     {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},
-    {"mesh", "build DESC OUT", "write the blobs of a static geometry from a mesh description, as pack-description text", RunMeshCommand},
+    {"mesh", "build DESC OUT", "write the blobs of a static or skinned geometry from a mesh description, as pack-description text", RunMeshCommand},
     {"physics", "build DESC OUT | check FILE", "write a collision mesh's physics data from its description, or check such data and print its counts",
      RunPhysicsCommand},
     {"skeleton", "build DESC OUT", "write the blob of a skeleton from its description, as pack-description text", RunSkeletonCommand},

@@ -44,8 +44,8 @@ int RunTextureCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `dir build DESC OUT`: a domain directory from its description.
 int RunDirCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
-/// `mesh build DESC OUT`: the pack-description text of a static geometry's blobs from a mesh
-/// description (tools/MeshDescription.h). Exit status 1 for a bad description or an unwritable file.
+/// `mesh build DESC OUT`: the pack-description text of a static or skinned geometry's blobs from a
+/// mesh description (tools/MeshDescription.h). Exit status 1 for a bad description or an unwritable file.
 int RunMeshCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `physics build DESC OUT`: the physics data of a collision mesh blob from its description
 /// (tools/PhysicsDescription.h); `physics check FILE`: reads such data with the engine's reader and

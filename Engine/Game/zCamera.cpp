@@ -131,7 +131,11 @@ void zCam::DoAnalogInput() {
     const int index = camGroup.viewportIndex;
     const int first = zViewportGetNextPlayer(index, -1);
     if (camGroup.primary && first >= 0 && zViewportGetCamera(index) == this) {
-        if (zPlayerInput* input = globals.players.playerArray[first]->playerInput) {
+        zPlayer* player = globals.players.playerArray[first];
+        zPlayerInput* input = player->playerInput;
+        // A dead player turns no camera. Waits for the first-person camera: a dead player's group
+        // drops it while it is the primary.
+        if (input && !player->IsDead()) {
             const xVec2 offset = input->GetStickOffset(1, zPlayerInputNS::PADTYPE_GAME);
             stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset.x : offset.x,
                      zViewportGetInvertCameraControlVertical(index) ? offset.y : -offset.y};

@@ -20,7 +20,6 @@ zCheckpoint* zCheckpoint::currentActivePtr = nullptr;
 namespace {
 
 constexpr uint32_t kTypeMissionStart = 1;
-constexpr uint32_t kDirectionTypeIndex = Util::RTTID_IndexOfName("Direction");
 constexpr uint32_t kHudTypeIndex = Util::RTTID_IndexOfName("HudVyrn");
 // Character switches a reset forces in the dirigible levels and in "CVA3".
 constexpr int kSwitchHouseTied = 8;
@@ -40,8 +39,7 @@ void TraceActivation(const zCheckpoint* c) {
 }
 
 zDirection* MarkerOf(uint64_t id) {
-    xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == kDirectionTypeIndex ? static_cast<zDirection*>(object) : nullptr;
+    return zDirectionOf(id ? zSceneFindObject(id) : nullptr);
 }
 
 const Zozu::uid* PositionIds(const Zozu::zCheckpointAsset* record) {
@@ -211,8 +209,8 @@ void zCheckpoint::SceneReset(zScene* scene) {
 void zCheckpoint::Reset(zScene* scene) {
     zCheckpoint* c = currentActivePtr;
     if (!c) return;
-    // Waits for Playable characters: the flying house put back at its marker, and its drag rope tied
-    // off or held by the old man and the boy as the checkpoint says.
+    // Waits for the flying house and the boy, playable characters still to come: the house put back at
+    // its marker, and its drag rope tied off or held by the old man and the boy as the checkpoint says.
     if (zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr) first->ShowPlayer();
     ForEachPlayer([c, scene](int i, zPlayer* player) {
         if (i < c->positionCount) {

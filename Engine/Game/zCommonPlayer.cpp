@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zCommonPlayerTuning.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
@@ -17,6 +18,7 @@
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -181,6 +183,22 @@ void zCommonPlayer::SetAsSafePos() {
     floor_safe_vec[0] = ModelPosition(this);
 }
 
+void zCommonPlayer::UpdateSurfaceDamage(const Zozu::SurfaceGamePlay* ground, float dt) {
+    if (!ground || !(ground->DotDamageAmount.Get() > 0.0f) || !(ground->DotDamageFreq.Get() > 0.0f)) {
+        dotTimer = 0.0f;
+        return;
+    }
+    dotTimer -= dt;
+    if (dotTimer > 0.0f) return;
+    zCombatDamageInfo info;
+    info.flags = kDamageNoPush;
+    info.damage = ground->DotDamageAmount.Get();
+    info.source = eHitSourceDOT;
+    info.target = zHT_GENERAL;
+    zCombatDamage(this, info);
+    dotTimer = ground->DotDamageFreq.Get();
+}
+
 void zCommonPlayer::DefaultUpdate(float dt) {
     zPlayer::DefaultUpdate(dt);
     if (hitTimer > 0.0f) {
@@ -197,17 +215,17 @@ void zCommonPlayer::DefaultUpdate(float dt) {
     CollideTrigger(sc);
     bounceBackTimer = std::fmax(bounceBackTimer - dt, 0.0f);
 
+    const auto* ground = reinterpret_cast<const Zozu::SurfaceGamePlay*>(pSurface);
     const bool onSolidGround = floor_object.type == FLOOR_XENT && floor_object.pointer &&
                                static_cast<const xBase*>(floor_object.pointer)->baseType == kSolidGroundTypeIndex;
-    if (IsFloorColliding() && onSolidGround) {
+    if (IsFloorColliding() && (!ground || ground->InstantDamageAmount.Get() == 0.0f) && onSolidGround) {
         SetAsSafePos();
         floor_safe_tmr = 0.0f;
         bouncedBackToSafety = 0;
     } else {
         floor_safe_tmr += dt;
     }
-    // No ground surface deals damage over time yet.
-    dotTimer = 0.0f;
+    UpdateSurfaceDamage(ground, dt);
 
     if (healthRegenRate > 0.0f) {
         healthRegenWait -= dt;

@@ -16,6 +16,9 @@
 #include <cstdint>
 
 class zSoundSourcesPhysics;
+namespace Zozu {
+struct SurfaceGamePlay;
+}
 class zNPCBase;
 class xSerial;
 
@@ -356,15 +359,15 @@ public:
                              kFormLockedInCharProxy = 0x10;
 
 protected:
-    /// The locomotion layer plays at speed / base, held within {minimum, maximum}, times its state's
-    /// own speed; a curve of base 0 leaves it.
-    void CalcAnimSpeed(float speedValue, const float range[3]);
     /// The input reads as the companion AI's.
     bool AIDriven() const;
     /// The speed table the category moves by.
     const float* SpeedTable(uint32_t category) const { return category == eMoveCategoryAirborne ? moveSpeedJump : moveSpeedNormal; }
 
 private:
+    /// Standing on ground that hurts over time, the player takes its damage every period, the first
+    /// hit at once; other ground stops the count.
+    void UpdateSurfaceDamage(const Zozu::SurfaceGamePlay* ground, float dt);
     /// The wall net follows the player to the point.
     void FollowOnWallNet(bool setup);
     /// On a wall net and standing: the position becomes the last supported one while it lies at

@@ -91,12 +91,6 @@ float zCommonPlayer::FrameYaw() const { return frame ? YawOf(frame->mat.at.x, fr
 
 bool zCommonPlayer::AIDriven() const { return playerInput && playerInput->GetOwnerType() == zPlayerInputNS::OWNER_AI; }
 
-void zCommonPlayer::CalcAnimSpeed(float speedValue, const float range[3]) {
-    xAnimSingle* single = FirstLayer(this);
-    if (range[0] == 0.0f || !single || !single->State) return;
-    single->CurrentSpeed = std::clamp(speedValue / range[0], range[1], std::max(range[1], range[2])) * single->State->Speed;
-}
-
 void zCommonPlayer::HandleControl(float dt) {
     const xVec2 stick = playerInput ? playerInput->GetStickOffset(0, zPlayerInputNS::PADTYPE_GAME) : xVec2{0.0f, 0.0f};
     if (IsDead() || ledge.state != LedgeState_None || (StateFlags() & kAnimUserNoControl) ||

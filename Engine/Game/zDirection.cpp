@@ -5,6 +5,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr uint32_t kTypePry = 135;
 constexpr uint32_t kTypeCrank = 137;
 constexpr uint32_t kTypeWater = 149;
 constexpr uint32_t kTypeCurrent = 150;
+constexpr uint32_t kDirectionType = Util::RTTID_IndexOfName("Direction");
 
 // Whether the record of a device of one of the kinds above names the marker.
 bool DeviceNamesMarker(uint32_t type, const void* record, uint64_t marker) {
@@ -33,6 +35,10 @@ bool DeviceNamesMarker(uint32_t type, const void* record, uint64_t marker) {
 }
 
 } // namespace
+
+zDirection* zDirectionOf(xBase* object) {
+    return object && object->baseType == kDirectionType ? static_cast<zDirection*>(object) : nullptr;
+}
 
 World::Entity* Zozu::zDirectionAsset::Create(World::EntityHandleBase* handle, zDirectionAsset* asset) {
     if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;

@@ -53,5 +53,8 @@ public:
     Rotation3 rotation{};
 };
 
+/// The object as a direction marker; null when it is none.
+zDirection* zDirectionOf(xBase* object);
+
 /// Forwards an event to the marker's HandleEvent.
 void DirectionEventWrapper(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* param);

@@ -1,5 +1,5 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; light kits; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
 // ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
@@ -10,7 +10,9 @@
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zStoryMoment.h"
+#include "Engine/Game/zBase.h"
 #include "Engine/Game/zCheats.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zFMV.h"
 #include "Engine/Game/zGame.h"
@@ -18,6 +20,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/DispatcherEvents.h"
@@ -26,6 +29,7 @@
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,8 +122,28 @@ void EndOfLevel() {
     globals.needAutoSave = true;
 }
 
+// The named object is player 1's marker with one player, else a group whose item i is player i's
+// marker. A marker is a direction marker, whose yaw is the heading (in radians, as every marker
+// holds it). A player without a marker keeps the checkpoint it has.
 void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
-    d->last_checkpoint_hit = params ? zSceneFindObject(Id(params)) : nullptr;
+    const uint64_t id = params ? Id(params) : 0;
+    xBase* named = id ? zSceneFindObject(id) : nullptr;
+    d->last_checkpoint_hit = named;
+    if (!named) {
+        OSReport("dispatcher 0x%016llX: checkpoint 0x%016llX names no object; nothing stored\n", static_cast<unsigned long long>(d->id),
+                 static_cast<unsigned long long>(id));
+        return;
+    }
+    const int players = std::min(globals.players.numPlayers, kMaxPlayers);
+    zPlayerCheckPoint checkpoints[kMaxPlayers] = {};
+    for (int i = 0; i < players; ++i) {
+        if (const zPlayer* player = PlayerSlot(i)) checkpoints[i] = player->checkPoint;
+        const zDirection* marker = zDirectionOf(players > 1 ? zBase_GetChildBase(named, i) : named);
+        if (marker) checkpoints[i] = {*marker->GetLocation(), marker->GetYaw()};
+        else OSReport("dispatcher 0x%016llX: checkpoint 0x%016llX has no direction marker for player %d\n", static_cast<unsigned long long>(d->id),
+                      static_cast<unsigned long long>(id), i + 1);
+    }
+    zSceneStoreCheckPoint(checkpoints, 0);
 }
 
 void ShowSubtitles(const Zozu::EventAny* params) {
@@ -152,7 +176,7 @@ void PlayMovie(Zozu::EventAny* params) {
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
-    case 0xC657C159: case 0x7B0657E1:
+    case 0xC657C159: case 0x7B0657E1: case 0xD737947A:
         return true;
     default: return false;
     }
@@ -166,6 +190,12 @@ void SetSplitScreenMode(const zDispatcherData* d, const Zozu::EventActionSetSpli
         return;
     }
     zViewportSetSplitScreenMode(count, split->orientation.Get() == VERTICAL ? VERTICAL : HORIZONTAL);
+}
+
+// A light kit for the chosen slots of the scene's light-kit set; id 0 changes nothing.
+void SetLightKit(const Zozu::EventActionLightKitScene* kit) {
+    if (kit->id.Get() == 0) return;
+    zSceneSetLightKit(kit->id.Get(), kit->NPC != 0, kit->Player != 0, kit->Object != 0, kit->Environment != 0);
 }
 
 } // namespace
@@ -232,6 +262,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0x494C672A: ShowSubtitles(params); break;
     case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
+    case 0xD737947A: SetLightKit(static_cast<Zozu::EventActionLightKitScene*>(params)); break;
     case 0x9BDDABFB: SetSplitScreenMode(d, static_cast<Zozu::EventActionSetSplitScreenMode*>(params)); break;
     case 0x7B0657E1: // "Set Camera Start Orientation"
         if (zCam* camera = zViewportGetCamera(0)) camera->zCamSetStartOrientation(Id(params));

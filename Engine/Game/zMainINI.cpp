@@ -107,7 +107,12 @@ void SetStartScene(const char* path) {
 
 void ApplyBoot(xIniFile* ini) {
     const char* boot = xIniGetString(ini, "BOOT", nullptr);
-    if (!boot) return;
+    if (!boot) {
+        // The game would start without a word on why it loads no scene.
+        if (globals.sceneStart[0]) OSReport("vyrn09.ini: no BOOT key: the start scene stays %s\n", globals.sceneStart);
+        else OSReport("vyrn09.ini: no BOOT key: no start scene is named\n");
+        return;
+    }
     if (xStricmp(boot, "audiomasher") == 0) {
         enableAudioAnnihilator = true;
         gSoak = true;

@@ -93,7 +93,6 @@ private:
     bool DestructibleActive() const;
     void MakeBodies(bool fresh);
     void TakeSounds(zPhysicsObject* object) const;
-    int32_t ObjectSlots() const;
 };
 
 /// The event function of every group.

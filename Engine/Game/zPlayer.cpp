@@ -19,6 +19,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -26,9 +27,12 @@
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -88,6 +92,21 @@ const xAnimState* zPlayer::CurrentAnimState() const {
     const World::xOGModel* model = ogModel;
     if (!model || !model->Anim || model->Anim->NumSingle == 0) return nullptr;
     return model->Anim->Single[0].State;
+}
+
+void zPlayer::CalcAnimSpeed(float speed, const float range[3]) {
+    xAnimSingle* single = ogModel && ogModel->Anim && ogModel->Anim->NumSingle > 0 ? &ogModel->Anim->Single[0] : nullptr;
+    if (range[0] == 0.0f || !single || !single->State) return;
+    // A model whose minimum lies above its maximum plays at the minimum.
+    single->CurrentSpeed = std::clamp(speed / range[0], range[1], std::max(range[1], range[2])) * single->State->Speed;
+}
+
+void zPlayer::ShowInAllViewports() { XModelAmendViewportVisibleMask(ogModel, Graphics::VISIBILITY_MASK_DEFAULT | Graphics::VISIBILITY_MASK_SHADOW); }
+
+void zPlayer::HideInViewport(int viewport) {
+    assert(viewport >= 0 && viewport < kViewportCount);
+    constexpr unsigned k3DViews = 0xF00, kFirst3DView = 0x100;
+    XModelAmendViewportVisibleMask(ogModel, (k3DViews | Graphics::VISIBILITY_MASK_SHADOW) & ~(kFirst3DView << viewport));
 }
 
 xVec3 zPlayer::FramePosition() const { return frame ? frame->mat.pos : Position(); }

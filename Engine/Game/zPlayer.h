@@ -165,6 +165,11 @@ public:
     /// so ("PlayerDeath"). True: the hit was taken.
     virtual bool Damage(const zCombatDamageInfo& info);
     virtual void ShowPlayer() { xEntShow(this); }
+    /// The model and its shadow are drawn in every viewport.
+    void ShowInAllViewports();
+    /// The model is drawn in every 3-D viewport but `viewport` (0 to 3), and its shadow everywhere:
+    /// a first-person camera there looks out of the player's eyes.
+    void HideInViewport(int viewport);
 
     /// Events every player answers; the derived players pass on what they do not take.
     virtual void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);
@@ -263,6 +268,9 @@ public:
     PhysicsKit::PhysicsBody* GetRigidBody() const;
     /// The state the model's first layer plays, or null.
     const xAnimState* CurrentAnimState() const;
+    /// The first layer plays at `speed` / base, held within {minimum, maximum}, times its state's
+    /// own speed, for `range` = {base, minimum, maximum}; a range of base 0 leaves it.
+    void CalcAnimSpeed(float speed, const float range[3]);
     /// The place the rest of the game reads the player at.
     xVec3 Position() const { return {position[0], position[1], position[2]}; }
 

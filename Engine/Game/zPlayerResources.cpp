@@ -1,6 +1,6 @@
 // The players' resources. No character asset is overridden, so each player type's asset is the one
-// named after its tag. "PLYQ" makes the old man; every other tag makes the stand-in character until
-// its character arrives.
+// named after its tag; nothing in the game sets an override. "PLYQ" makes the old man; every other tag
+// makes the stand-in character until its character arrives.
 #include "Engine/Game/zPlayerResources.h"
 
 #include "Engine/Core/x/xIni.h"
@@ -12,6 +12,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zPlayerTypes.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zStandInPlayer.h"
@@ -20,6 +21,7 @@
 #include "Platform/Host/Harness.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <iterator>
 #include <new>
@@ -136,6 +138,10 @@ const bool gPlayerOwnersRegistered = [] {
 
 } // namespace
 
+int32_t gPlayerCharacterAssetMap[kPlayerTypeCount][kScenePlayerSlots] = {
+    {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+};
+
 void zPlayerResourcesSetNextScene(uint32_t sceneId) { gPlayerNextSceneID = sceneId; }
 uint32_t zPlayerResourcesGetNextScene() { return gPlayerNextSceneID; }
 
@@ -218,8 +224,13 @@ void zPlayerResourcesLoadHIP(uint32_t gameSceneID) {
     }
 }
 
-uint64_t zPlayerResourcesGetCharacterAssetID(uint32_t playerTag, int) {
-    if (MappingTypeOfTag(playerTag) < 0) return 0;
+uint64_t zPlayerResourcesGetCharacterAssetID(uint32_t playerTag, int slot) {
+    const int type = MappingTypeOfTag(playerTag);
+    if (type < 0) return 0;
+    assert(slot >= 0 && slot < kScenePlayerSlots);
+    const int32_t chosen = gPlayerCharacterAssetMap[type][slot];
+    assert(chosen < kPLYMPlayerTypeCount);
+    if (chosen >= 0) return xUIDMgrFindUID(ePLYMPlayerTypeHashes[chosen]);
     char name[kPlayerTagChars + 1];
     MappingTagText(playerTag, name);
     return xUIDMgrFindUID(xStrHash(name));

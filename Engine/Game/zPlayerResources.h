@@ -20,6 +20,11 @@ constexpr int kScenePlayerMappingCount = 80;
 /// Slots of one scene.
 constexpr int kScenePlayerSlots = 4;
 
+/// Which character asset each player type takes in each party slot: -1 for the one named after the
+/// type's tag, which every entry holds (no character changes its asset); a value of 0 or more names
+/// the asset of that entry of ePLYMPlayerTypeHashes.
+extern int32_t gPlayerCharacterAssetMap[kPlayerTypeCount][kScenePlayerSlots];
+
 /// A scene's characters: the type index of each party slot.
 struct zPlayerResourcesSceneEntry {
     uint32_t sceneID = 0; ///< four characters packed big-endian; 0 matches no scene
@@ -45,7 +50,8 @@ uint32_t zPlayerResourcesTagOfType(uint32_t typeIdx);
 /// Preloads the character scenes of the scene's mapping; nothing while players exist.
 void zPlayerResourcesLoadHIP(uint32_t gameSceneID);
 /// The id of the character asset of a player tag in a party slot: the id that the loaded UID
-/// references give the tag's four characters; 0 for a tag that names no player type.
+/// references give the tag's four characters, or the slot's override name; 0 for a tag that names
+/// no player type.
 uint64_t zPlayerResourcesGetCharacterAssetID(uint32_t playerTag, int slot);
 /// Makes the players of an animation set's player type and their animation tables, filling
 /// `tables` (one entry per table) from the set's entity `handle`; how many tables it filled.

@@ -15,18 +15,17 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr unsigned int kEventSceneExit = 0x7B3613FE; // "Scene Exit"
-constexpr uint32_t kPlacementMarkerType = Util::RTTID_IndexOfName("Direction");
 constexpr int kUnloadForReload = 5;
 constexpr int kUnloadForLeave = 7;
 
@@ -75,14 +74,13 @@ void zScenePlacePlayers(const uint64_t* markerIds, int count) {
     count = std::min({count, static_cast<int>(kMaxPlayers), globals.players.numPlayers});
     for (int i = 0; i < count; ++i) {
         zPlayer* player = globals.players.playerArray[i];
-        xBase* found = markerIds[i] ? zSceneFindObject(markerIds[i]) : nullptr;
+        const zDirection* marker = zDirectionOf(markerIds[i] ? zSceneFindObject(markerIds[i]) : nullptr);
         if (!player) continue;
-        if (!found || found->baseType != kPlacementMarkerType) {
+        if (!marker) {
             OSReport("zScene: marker 0x%016llX of player %d is not a direction marker; the player stays where it is\n",
                      static_cast<unsigned long long>(markerIds[i]), i + 1);
             continue;
         }
-        const auto* marker = static_cast<const zDirection*>(found);
         player->PlaceFrame(*marker->GetLocation(), marker->GetYaw());
     }
 }
@@ -105,6 +103,7 @@ void zSceneExit(int beginReload) {
     zSceneSave(scene, true);
     zModule::Mgr_SceneFinish();
     zBalloonGenerator_Destroy();
+    zSceneUnapplyLightKit();
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);

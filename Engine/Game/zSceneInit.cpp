@@ -20,6 +20,7 @@
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -238,8 +239,8 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts, particles, decals, ribbons and physics sounds wait for
-    // their subsystems.
+    // Button mashers, text boxes, fonts, particles, decals and ribbons wait for their subsystems. The
+    // physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zModule::Mgr_ScenePrepare();
@@ -258,6 +259,7 @@ bool InitObjects(zScene* scene) {
     TrimPlayers(scene);
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
+    zSceneApplyLightKit();
     // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
     zCheckpoint::SceneInit(scene);
     zCameraTweakGlobal_Init();

@@ -20,6 +20,7 @@
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
@@ -69,8 +70,9 @@ void zSceneReset() {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     gInSceneResetOrInit = true;
-    // Spawn points, effects, decals, camera markers, light kits and ripples wait for their subsystems.
+    // Spawn points, effects, decals, camera markers and ripples wait for their subsystems.
     zCameraTweakGlobal_Init();
+    zSceneResetLightKit();
     zBombManager_SceneInit();
     DeInitAnimFXInstances(true);
     Broadcast(kEventScenePrepare1);

@@ -2,10 +2,10 @@
 // every call here waits for its owner and has nothing to act on until then.
 #include "Engine/Game/zSceneServices.h"
 
-// Waits for Player actions and traversal (zLedge::Setup).
+// Waits for ledges, a traversal interaction still to come (zLedge::Setup).
 void zLedge_Setup(xBase*) {}
 
-// Waits for Playable characters (zJoryPlayer::BackpackUpdate, GoToActionJory).
+// Waits for the boy, a playable character still to come (zJoryPlayer::BackpackUpdate, GoToActionJory).
 void zJoryPlayer_BackpackUpdate(float) {}
 void zJoryPlayer_GoToActionJory() {}
 

@@ -1,5 +1,6 @@
 // The scene's update culling: what it collects at set-up and what switching does to an object.
-// Which objects have a model is read through the accessors the game entities register.
+// Collected are the triggers and the entities whose model was made from a prototype; what an object's
+// model is and where it stands is read through the accessors the game entities register.
 #include "Engine/Game/zUpdateCull.h"
 
 #include "Engine/Core/x/xEnt.h"
@@ -30,7 +31,12 @@ bool HasModel(const xBase* object) {
     return access && access->modelPosition && access->modelPosition(object, &at);
 }
 
-bool Culled(const xBase* object) { return object->baseType == kCullTriggerType || HasModel(object); }
+bool HasPrototypeModel(const xBase* object) {
+    const xUpdateCullEntityAccess* access = xUpdateCull_EntityAccess();
+    return access && access->prototypeModel && access->prototypeModel(object);
+}
+
+bool Culled(const xBase* object) { return object->baseType == kCullTriggerType || HasPrototypeModel(object); }
 
 // How many of the group's links bind its members into a culling group.
 int GroupingLinks(const xGroup* group) {

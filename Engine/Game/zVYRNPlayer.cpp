@@ -4,6 +4,7 @@
 #include "Engine/Game/zVYRNPlayer.h"
 
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zGlobals.h"
@@ -103,6 +104,14 @@ void zVYRNPlayer::Reset() {
     maxPower = -1;
     lastGoodPosStored = -1;
     currAutotargetIndex = -1;
+    ragdollHandOver.nonPlayerRagdollListener = nullptr;
+    // The ragdoll's bodies freeze out of the way, as when a ragdoll has ended.
+    if (physicsObject.physicsObjectType == xHavokPhysicsObject::SYSTEM) {
+        physicsObject.SetLinearVelocity({});
+        physicsObject.SetAngularVelocity({});
+        physicsObject.SetMotionType(PhysicsKit::MotionType::Fixed);
+        physicsObject.SetCollisionFilter(eNoCollisionLayer);
+    }
 
     leanLerp[0] = leanLerp[1] = 1.0f;
     leanBlendSpeed = 6.0f;

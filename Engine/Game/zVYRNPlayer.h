@@ -6,6 +6,7 @@
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zVYRNPlayerRagdollHandOver.h"
 
 #include <cstdint>
 
@@ -93,6 +94,12 @@ public:
     /// Steps the proxy with the contact listener and pushes what it set aside.
     void UpdateCharacterProxy(float dt) override;
     bool IsFloorColliding() override;
+    /// The player goes into its ragdoll as its own listener (its proxy steps aside); `listener`
+    /// hears every call after it.
+    void SetInRagdoll(float blendIn, RagdollCallbackListener* listener) override { ragdollHandOver.SetInRagdoll(blendIn, listener); }
+    void SetInRagdollForDuration(float blendIn, float blendOutTime, float timeInRagdoll, RagdollCallbackListener* listener) override {
+        ragdollHandOver.SetInRagdollForDuration(blendIn, blendOutTime, timeInRagdoll, listener);
+    }
     /// A fainted player, like a dead one, sweeps no triggers.
     void CollideTrigger(xScene* scene) override;
     /// The contact listener, the proxy and the phantom the character's physics set-up made go, each
@@ -198,6 +205,7 @@ public:
     float inputSpinningTimer = 0.0f, inputNotSpinningTimer = 0.0f;
     int32_t currAutotargetIndex = -1;
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
+    zVYRNPlayerRagdollHandOver ragdollHandOver{this}; ///< the player's part in its ragdoll, and whom it tells
 
 private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.

@@ -17,6 +17,7 @@
 #include "Source/Engine/System/Time.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -49,6 +50,17 @@ xVec3 Unit(const xVec3& v) {
 
 bool IsZero(const xVec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// Normals whose heights differ by no more than this are equally upright.
+constexpr float kLevelNormalSlack = 1e-4f;
+
+// Whether the contact becomes the floor over the one taken so far (of normal height `floorY`, at
+// `floorDistance`): a more upright contact does, and of equally upright ones the nearer, the one the
+// proxy stands on. A mesh's triangles beside the one under the feet report the same welded normal.
+bool IsFloorOver(const CdPoint& point, float floorY, float floorDistance) {
+    if (point.normal.y > floorY + kLevelNormalSlack) return true;
+    return point.normal.y >= floorY - kLevelNormalSlack && point.distance <= floorDistance;
+}
+
 } // namespace
 
 zPlayerPushOperations zVYRNPlayerCharacterProxyCollisionListener::pushOperations;
@@ -60,6 +72,9 @@ zVYRNPlayerCharacterProxyCollisionListener* zVYRNPlayerCharacterProxyCollisionLi
 
 void zVYRNPlayerCharacterProxyCollisionListener::processConstraintsCallback(PhysicsKit::PhysicsCharacterProxy*, const CdPoint* points,
                                                                             int pointCount, Physics::CharacterProxySolver& solverInput) {
+    // How far the contact that gave the floor lies; a contact as upright as it but farther does not
+    // replace it.
+    float floorDistance = std::numeric_limits<float>::max();
     for (int i = 0; i < pointCount; ++i) {
         const CdPoint& point = points[i];
         xBase* sideA = ObjectOf(point.collidableA->owner());
@@ -72,7 +87,8 @@ void zVYRNPlayerCharacterProxyCollisionListener::processConstraintsCallback(Phys
             player->floor_object = {FLOOR_XENT, nullptr};
             player->pSurface = nullptr;
         }
-        if (sideA && sideB && point.normal.y >= player->GetFloorNormal()->y) {
+        if (sideA && sideB && IsFloorOver(point, player->GetFloorNormal()->y, floorDistance)) {
+            floorDistance = point.distance;
             player->floor_normal = ToGame(point.normal);
             TakeFloor(point, other, otherSide->owner());
         }

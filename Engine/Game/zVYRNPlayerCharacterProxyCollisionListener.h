@@ -4,8 +4,10 @@
 // object the movement code reads), whether that is a character, footstep ripples on water, and who
 // touches objects that want to know. When two players' proxies meet, it pushes the other aside.
 //
-// The floor object is only taken from a contact at the feet (less than kFloorContactHeight above
-// the frame position); a contact higher up may still give the floor normal.
+// The floor is the most upright of the step's contacts and, of equally upright ones, the nearest:
+// the one the proxy stands on, not a triangle beside it. The floor object is only taken from a
+// contact at the feet (less than kFloorContactHeight above the frame position); a contact higher up
+// may still give the floor normal.
 //
 // Surfaces: the gameplay surface under a floor contact is looked up from the touched body and the
 // contact's shape key, except for a body whose shape is a list (a list's shape key names a child,

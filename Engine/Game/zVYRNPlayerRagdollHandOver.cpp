@@ -18,7 +18,9 @@ void PutPhantomOnLayer(PhysicsKit::PhysicsCharacterProxy* proxy, uint32_t layer)
 } // namespace
 
 void zVYRNPlayerRagdollHandOver::SetInRagdoll(float blendIn, RagdollCallbackListener* listener) {
-    nonPlayerRagdollListener = listener;
+    // The entity's timed ragdoll comes back through the player's own SetInRagdoll with the hand-over
+    // as the listener: told to forward to itself, it would forward each call for ever.
+    if (listener != this) nonPlayerRagdollListener = listener;
     player->xEnt::SetInRagdoll(blendIn, this);
 }
 

@@ -36,6 +36,17 @@ struct EventActionDamagePlayer : EventAny {
 };
 static_assert(sizeof(EventActionDamagePlayer) == 12 && offsetof(EventActionDamagePlayer, param2) == 8);
 
+/// The light kit `id` for each chosen slot of the scene's light-kit set.
+struct EventActionLightKitScene : EventAny {
+    BE<uint64_t> id;
+    uint8_t NPC;
+    uint8_t Player;
+    uint8_t Object;
+    uint8_t Environment;
+    uint8_t pad[4];
+};
+static_assert(sizeof(EventActionLightKitScene) == 16 && offsetof(EventActionLightKitScene, Environment) == 11);
+
 /// A split of the screen: the viewport count and the orientation.
 struct EventActionSetSplitScreenMode : EventAny {
     BE<int32_t> mode;

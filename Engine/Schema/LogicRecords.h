@@ -381,7 +381,11 @@ static_assert(sizeof(TriggerPhantomAsset) == 160 && offsetof(TriggerPhantomAsset
 struct SurfaceGamePlay {
     xBaseAsset base;
     BE<uint32_t> SurfaceType; ///< 6: water
-    uint8_t at20[16];
+    uint8_t Reflective;
+    uint8_t at21[3];
+    BE<float> InstantDamageAmount; ///< non-zero: the surface kills on contact
+    BE<float> DotDamageAmount;     ///< damage of each hit of damage over time to a player standing on it
+    BE<float> DotDamageFreq;       ///< seconds between those hits
     BE<uint32_t> SoundType; ///< the variation of the sounds made against it
     uint8_t at40[16];
     BE<float> Friction;
@@ -395,7 +399,8 @@ struct SurfaceGamePlay {
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, SurfaceType) == 16 && offsetof(SurfaceGamePlay, SoundType) == 36 &&
+static_assert(sizeof(SurfaceGamePlay) == 168 && offsetof(SurfaceGamePlay, SurfaceType) == 16 && offsetof(SurfaceGamePlay, InstantDamageAmount) == 24 &&
+              offsetof(SurfaceGamePlay, DotDamageAmount) == 28 && offsetof(SurfaceGamePlay, DotDamageFreq) == 32 && offsetof(SurfaceGamePlay, SoundType) == 36 &&
               offsetof(SurfaceGamePlay, Friction) == 56 && offsetof(SurfaceGamePlay, Sticky) == 60 && offsetof(SurfaceGamePlay, SurfaceVelocityMagnitude) == 64 &&
               offsetof(SurfaceGamePlay, SurfaceVelocityDirection) == 68 && offsetof(SurfaceGamePlay, EventLinksNew) == 160);
 

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -73,6 +74,15 @@ bool ParseFrameCount(const char* text, uint32_t& out) {
     if (errno != 0 || *end != '\0' || v == 0 || v > 0xFFFFFFFFull) return false;
     out = static_cast<uint32_t>(v);
     return true;
+}
+
+// Why frames cannot be written into the folder (a format naming it), or null when they can.
+const char* FolderFault(const char* folder) {
+    struct stat st;
+    if (::stat(folder, &st) != 0) return "--dump-frames: there is no folder '%s'";
+    if (!S_ISDIR(st.st_mode)) return "--dump-frames: '%s' is not a folder";
+    if (::access(folder, W_OK | X_OK) != 0) return "--dump-frames: the folder '%s' cannot be written";
+    return nullptr;
 }
 
 bool ParseTraceList(const char* list, uint32_t& mask) {
@@ -169,6 +179,9 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
         } else if (!ParseDumpFrames(value)) {
             return UsageError("--dump-frames takes DIR or DIR,EVERY with EVERY a whole number of at least 1, not '%s'", value);
+        } else if (const char* fault = FolderFault(dumpFramesDir_)) {
+            SetDumpFrames(nullptr, 1);
+            return UsageError(fault, dumpFramesDir_);
         }
     }
     argc = kept;

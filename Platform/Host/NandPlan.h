@@ -8,7 +8,7 @@
 namespace Host {
 
 /// The NAND calls a plan can name.
-enum class NandCall : uint8_t { Create, GetType, Check, Open, Close, Read, Write, Seek, SafeOpen, SafeClose, SafeCancel };
+enum class NandCall : uint8_t { Create, GetType, Check, Open, Close, Read, Write, Seek, SafeOpen, SafeClose, SafeCancel, Delete };
 
 /// Planned entries that can wait at once.
 constexpr int kMaxNandPlanEntries = 16;

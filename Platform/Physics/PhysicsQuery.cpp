@@ -78,12 +78,14 @@ struct SweepForwarder : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// Hands the points of one pair to a collector, seen from A: the normal points from B towards A and
-// the position lies on B.
+// Hands the points of one pair within the tolerance to a collector, seen from A: the normal points
+// from B towards A and the position lies on B. The inner engine measures a mesh's triangles against
+// thresholds of its own and hands on some beyond the tolerance; those are left out here.
 struct PointForwarder : btCollisionWorld::ContactResultCallback {
     CdPointCollector* collector = nullptr;
     const PhysicsCollidable* a = nullptr;
     const PhysicsCollidable* b = nullptr;
+    float tolerance = FLT_MAX;
     float deepest = FLT_MAX;
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
@@ -92,7 +94,7 @@ struct PointForwarder : btCollisionWorld::ContactResultCallback {
         const bool aFirst = wrap0->getCollisionObject() == a->bulletObject();
         const float distance = point.getDistance();
         deepest = distance < deepest ? distance : deepest;
-        if (collector != nullptr && distance < collector->earlyOutDistance) {
+        if (collector != nullptr && distance < tolerance && distance < collector->earlyOutDistance) {
             const btVector3 position = aFirst ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
             const uint32_t key = QueryShapeKey(aFirst ? index1 : index0);
             const btVector3 normal = WeldedNormal(b->bulletObject(), key, position, aFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
@@ -243,6 +245,7 @@ void PhysicsWorld::getClosestPointsPair(const PhysicsCollidable& a, const Physic
     forward.collector = &collector;
     forward.a = &a;
     forward.b = &b;
+    forward.tolerance = tolerance;
     forward.m_closestDistanceThreshold = tolerance;
     dynamics_->contactPairTest(a.bulletObject(), b.bulletObject(), forward);
 }

@@ -14,6 +14,12 @@ printf '0.0166666667\nfast\n' >"$work/bad-clock.txt"
 expect_status 2 "$vyrn" --frames=2 --clock-script="$work/bad-clock.txt"
 grep -q "bad-clock.txt:2" <<<"$err" || fail "a malformed clock script does not name its line: $err"
 
+# Frames are dumped only into a folder that is there: one that is missing, or lies under a file, is refused at start.
+for bad in "$work/no-frames" "$work/bad-clock.txt/frames"; do
+    expect_status 2 "$vyrn" --frames=1 --dump-frames="$bad"
+    grep -q "there is no folder '$bad'" <<<"$err" && grep -q -- "--frames=N" <<<"$err" || fail "'--dump-frames=$bad' is not refused: $err"
+done
+
 # A folder named as a file is refused like any file that cannot be read.
 for option in --settings --input --clock-script; do
     expect_status 2 "$vyrn" --frames=1 "$option=$work"

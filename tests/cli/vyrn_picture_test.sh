@@ -1,42 +1,80 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does and looks into a dumped frame once the first level is drawn:
-# the ground's quad faces up, so the follow camera behind and above the old man sees it and the
-# picture is not black; the quad shows its checker's green and white texels and, from 10 units away,
-# a few pixels of the red of its vertex colours; the dancer casts its shadow.
+# Runs the demo disc as scripts/run does (its controller script, 600 frames, every 60th dumped) and
+# looks into the frames it dumps once the level plays (frames 180 to 600):
+# - in frame 180 the ground reads: the walkway's and the quad's checker shows its green and white
+#   texels, and the quad a few pixels of the red of its vertex colours; the dancer and both players
+#   (who wear the old man's figure) cast their projected shadows;
+# - in every frame the old man, found where the camera and player traces put him, covers at least
+#   300 pixels of the picture's middle third (rows 160 to 319) with his purple;
+# - in frame 180 his shadow darkens at least 300 pixels, against the same frame of a disc on which
+#   the players cast no shadow;
+# - the dancer's cyan appears (100 pixels at least) in at least one frame.
+# How the numbers follow from the demo's geometry (demo/plyq/figure.mesh.txt,
+# demo/dancer/figure.mesh.txt, the follow camera): the follow camera's view (1.7279 radians in the
+# camera trace) is 67 degrees high, so a unit at a distance of Z units spans 362 / Z pixels. At rest
+# the camera stands 8 units from the pivot half a unit above the old man, 13 degrees up and aimed 15
+# degrees above its elevation: 7.4 units in front of it the pivot lies 15 degrees below the picture's
+# middle (row 337), so the rows of the middle third hold him from 0.87 units above his feet up:
+# his coat's upper 0.63 (0.68 wide), his sleeves (0.13 x 0.6 each) and his hat, 0.7 square units of
+# purple, about 0.7 x (362 / 7.4)^2 = 1680 pixels. Farther away (up to 12.5 units as he runs ahead of
+# the trailing camera) the camera looks along a flatter line and the middle third holds at least
+# his coat's upper half, 0.5 square units: 0.5 x (362 / 12.5)^2 = 420 pixels. The shadow is cast
+# straight down: his hat's brim (0.96 units square, 0.92 square units) around his feet, of which his
+# legs and shoes hide about 0.2 from the camera 2.3 units above the ground and 7.7 away, where a
+# square unit of ground covers (362 / 7.7)^2 x 2.3 / 7.7 = 660 pixels: about 0.72 x 660 = 475 pixels
+# darkened. The dancer's skirt (0.84 x 0.45) and bodice (0.4 x 0.47), 0.57 square units, seen from
+# 9.4 units at frame 180 cover about 0.57 x (362 / 9.4)^2 = 845 pixels.
+# The colours: the figures' vertex colours are strong (purple 200 16 255, cyan 0 210 255) and the
+# light kit adds a grey light to all three channels, so the old man's red and blue stay more than 80
+# above his green and the dancer's green and blue more than 80 above her red; the ground's colours
+# (the walkway's at most 56, the quad's at most 96, mixed at most half and half between its corners)
+# keep every such difference under 80.
 # Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
-tool=$2
+tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 source_dir=$3
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 
-# pixel_counts PNG: how many pixels of the picture are not black, green, light and red (one channel
-# 40 above both others; all three above 150), read through the tool's RGBA8 texture of it (96 header
-# bytes, then 4x4 tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs).
-pixel_counts() {
-    "$tool" texture build "$1" RGBA8 "$work/picture.tex" >/dev/null || { echo 0 0 0 0; return; }
-    od -An -v -tu1 -w64 -j96 "$work/picture.tex" | awk '{
-        for (i = 0; i < 16; ++i) {
-            r = $(2 * i + 2); g = $(2 * i + 33); b = $(2 * i + 34)
-            if (r + g + b > 0) ++lit
-            if (g > r + 40 && g > b + 40) ++green
-            if (r > 150 && g > 150 && b > 150) ++light
-            if (r > g + 40 && r > b + 40) ++red
-        }
+# pixels PNG: one "X Y R G B" line per pixel of the picture, read through the tool's RGBA8 texture
+# of it (96 header bytes, then 4x4 tiles of 64 bytes, row by row: 16 alpha-red pairs, 16 green-blue
+# pairs).
+pixels() {
+    local tex
+    tex=$(mktemp "$work/picture-XXXXXX")
+    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
+    od -An -v -tu1 -w64 -j96 "$tex" | awk '{
+        t = NR - 1
+        for (i = 0; i < 16; ++i) print (t % 160) * 4 + i % 4, int(t / 160) * 4 + int(i / 4), $(2 * i + 2), $(2 * i + 33), $(2 * i + 34)
+    }'
+}
+
+# counts PNG: how many pixels are not black, green, light and red (one channel 40 above both others;
+# all three above 150).
+counts() {
+    pixels "$1" | awk '{
+        r = $3; g = $4; b = $5
+        if (r + g + b > 0) ++lit
+        if (g > r + 40 && g > b + 40) ++green
+        if (r > 150 && g > 150 && b > 150) ++light
+        if (r > g + 40 && r > b + 40) ++red
     } END { print lit + 0, green + 0, light + 0, red + 0 }'
 }
 
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=180 --trace=render --dump-frames="$work/frames,60"
-grep -q '^render frame 180 .* draws [1-9]' <<<"$out" || fail "frame 180 draws nothing: $(grep '^render frame 180 ' <<<"$out")"
-# The dancer casts its projected shadow onto the floor.
-grep -q '^render frame 180 .* shadows 1 blobs 0$' <<<"$out" || fail "frame 180 casts no shadow: $(grep '^render frame 180 ' <<<"$out")"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera \
+    --dump-frames="$work/frames,60"
+trace=$out
+grep -q '^render frame 180 .* draws [1-9]' <<<"$trace" || fail "frame 180 draws nothing: $(grep '^render frame 180 ' <<<"$trace")"
+# The dancer and the two players cast their projected shadows onto the ground.
+grep -q '^render frame 180 .* shadows 3 blobs 0$' <<<"$trace" || fail "frame 180 does not cast three shadows: $(grep '^render frame 180 ' <<<"$trace")"
+
 png="$work/frames/frame-000180.png"
 if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).
-    read -r lit green light red < <(pixel_counts "$png")
+    read -r lit green light red < <(counts "$png")
     [ "$lit" -ge 3072 ] || fail "frame 180 shows $lit pixels that are not black"
     # The texels cover a thousand pixels at least, the vertex colours' red a few: both arrive.
     [ "$green" -ge 1000 ] || fail "frame 180 shows $green green pixels: no checker's green texels"
@@ -45,5 +83,61 @@ if [ -f "$png" ]; then
 else
     fail "frame 180 was not dumped"
 fi
+
+# The old man's column in each dumped frame: his place 1 unit above his feet seen from the first
+# viewport's camera, as the traces before the frame's render line give them, projected at 362
+# pixels a unit at a unit's distance; the picture's right is the camera's facing turned a quarter
+# about the vertical, away from +x when it faces +z.
+columns=$(awk '
+    /^camera vp=0 primary=/ {
+        split($0, p, /[(),]/)
+        cx = p[2]; cy = p[3]; cz = p[4]; fx = p[6]; fy = p[7]; fz = p[8]
+    }
+    /^player 0 pos=/ { split($0, q, /[(),]/); px = q[2]; py = q[3] + 1; pz = q[4] }
+    /^render frame / && $3 % 60 == 0 && $3 >= 180 {
+        dx = px - cx; dy = py - cy; dz = pz - cz
+        z = dx * fx + dy * fy + dz * fz
+        n = sqrt(fx * fx + fz * fz)
+        x = (dx * -fz + dz * fx) / n
+        printf "%d %d\n", $3, (z > 0 ? 320 + 362 * x / z : -1000)
+    }' <<<"$trace")
+
+for frame in 180 240 300 360 420 480 540 600; do
+    png=$(printf '%s/frames/frame-%06d.png' "$work" "$frame")
+    column=$(awk -v f="$frame" '$1 == f { print $2 }' <<<"$columns")
+    if [ ! -f "$png" ] || [ -z "$column" ]; then
+        fail "frame $frame was not dumped or has no camera and player"
+        continue
+    fi
+    # Purple: red and blue both more than 80 above green; cyan: green and blue more than 80 above
+    # red. The old man's are counted within 60 columns of his own (the second player, who wears his
+    # figure, stands farther off in every frame).
+    read -r purple cyan < <(pixels "$png" | awk -v c="$column" '{
+        r = $3; g = $4; b = $5
+        if ($2 >= 160 && $2 < 320 && $1 >= c - 60 && $1 <= c + 60 && r > g + 80 && b > g + 80) ++purple
+        if (g > r + 80 && b > r + 80) ++cyan
+    } END { print purple + 0, cyan + 0 }')
+    [ "$purple" -ge 300 ] || fail "frame $frame shows $purple pixels of the old man's purple in the middle third around column $column"
+    [ "$cyan" -ge 100 ] && dancer_seen=$frame
+done
+[ -n "${dancer_seen:-}" ] || fail "no frame shows the dancer's cyan"
+
+# His shadow: frame 180 against the same frame of a disc whose players cast none (their character
+# asset's shadow kind 0); a pixel is darkened when it keeps at most three quarters of its brightness.
+mkdir -p "$work/variant" "$work/variant-frames"
+cp -r "$source_dir/demo" "$work/variant/demo"
+awk '/^blob .* CharacterAssets$/ { asset = 1 } asset && $1 == "u16" { $0 = "  u16 0 0"; asset = 0 } { print }' \
+    "$source_dir/demo/plyq.pack.txt" >"$work/variant/demo/plyq.pack.txt"
+(cd "$work/variant" && vyrn_demo_disc "$tool" "$work/variant/disc") >"$work/tool.log" 2>&1 || fail "the variant disc cannot be built: $(cat "$work/tool.log")"
+expect_status 0 "$vyrn" -path="$work/variant/disc" --nand="$work/nand2" --frames=180 --input="$source_dir/demo/controllers.txt" --trace=render \
+    --dump-frames="$work/variant-frames,60"
+grep -q '^render frame 180 .* shadows 1 blobs 0$' <<<"$out" || fail "the variant's players still cast shadows: $(grep '^render frame 180 ' <<<"$out")"
+column=$(awk '$1 == 180 { print $2 }' <<<"$columns")
+darkened=$(paste -d ' ' <(pixels "$work/frames/frame-000180.png") <(pixels "$work/variant-frames/frame-000180.png") | awk -v c="$column" '
+    $1 >= c - 60 && $1 <= c + 60 {
+        shaded = $3 + $4 + $5; bare = $8 + $9 + $10
+        if (bare >= 60 && 4 * shaded <= 3 * bare) ++n
+    } END { print n + 0 }')
+[ "$darkened" -ge 300 ] || fail "the old man's shadow darkens $darkened pixels of frame 180 around column $column"
 
 finish

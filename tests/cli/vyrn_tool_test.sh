@@ -33,4 +33,18 @@ truncate -s 3G "$work/huge.bin"
 expect_status 1 "$tool" pack list "$work/huge.bin"
 grep -q "'$work/huge.bin' is larger than a disc file can be" <<<"$err" || fail "a 3 GB pack: $err"
 
+# An input without a size is read no further than a valid one can hold: a device of endless zeros is
+# refused as too large for a description, or at a pack header that names no sector size.
+refused() { # MESSAGE ARGUMENTS...
+    local message=$1
+    shift
+    expect_status 1 "$tool" "$@"
+    grep -qF -- "$message" <<<"$err" || fail "'$*': $err"
+}
+refused "'/dev/zero' is larger than a description can be (134217728 bytes)" pack build /dev/zero "$work/zero.PQ"
+refused "'/dev/zero' is larger than a description can be (134217728 bytes)" dir build /dev/zero "$work/zero.dir"
+refused "'/dev/zero' is larger than a description can be (16777216 bytes)" save build /dev/zero "$work/zero.sav"
+refused "/dev/zero: sector size 0" pack list /dev/zero
+[ ! -e "$work/zero.PQ" ] && [ ! -e "$work/zero.dir" ] && [ ! -e "$work/zero.sav" ] || fail "a refused input wrote a file"
+
 finish

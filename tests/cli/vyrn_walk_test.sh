@@ -2,10 +2,11 @@
 # Runs the demo disc with the demo's controller script, tracing the players: the first player, the old
 # man, stands on the walkway at his start (-2, 0.01, -1); remote 0's A jumps him on the spot; its
 # Nunchuk stick at half tilt walks him at half his run speed through the idle's move start into the
-# walk; pushed fully, it runs him at 4.4 units a second up to the sticky patch, which holds him to 2
-# units a second as he crosses it on foot; he steps down a unit onto the slippery patch, where the
-# stick pushed right turns him towards -x and, let go, he slides to a stop. The level's reset then
-# restarts him at his start with his health refilled: the next hit leaves him 5 of his 6.
+# walk; pushed fully, it runs him at 4.4 units a second toward the sticky patch (z 2 to 4); he walks
+# onto it at under 2 units a second and, the stick pushed fully again, the patch holds him to 2 units a
+# second from its edge on; he steps down a unit onto the slippery patch, where the stick pushed right
+# turns him towards -x and, let go, he slides to a stop. The level's reset then restarts him at his
+# start with his health refilled: the next hit leaves him 5 of his 6.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -31,18 +32,20 @@ grep -q '^player 0 action 0x00->0x05 "JumpCycleIdle01"$' <<<"$first" || fail "th
 [ -n "$(awk '$2 > 1.5' <<<"$places")" ] || fail "the jump never lifts him"
 grep -Eq '^player 0 action 0x0[0-7]->0x02 "(WalkStart|Walk)01"$' <<<"$first" || fail "the first player never walks: $(grep ' action ' <<<"$first")"
 grep -q '^player 0 action 0x[0-9a-f]*->0x03 "Run01"$' <<<"$first" || fail "the first player never runs: $(grep ' action ' <<<"$first")"
-# Speeds on the walkway's top (plain and sticky ground, y about 0.01) by the stick's tier: at half tilt
-# half the run speed (4.4); at full tilt 4.4 on plain ground and 2.0 once on the sticky patch (z 2 to 4).
+# Speeds on the walkway's top (plain and sticky ground, y about 0.01) by the stick's tier (any tier for
+# an empty one): at half tilt half the run speed (4.4); at full tilt 4.4 on plain ground and 2.0 on the
+# sticky patch, which starts at z = 2 and which no speed on it exceeds, from his first steps on it.
 # A speed made of components printed to four decimals is good to about 1e-4; the sticky patch's hold
 # is read at three decimals (a fourth argument), where that rounding cannot show.
 speeds() {
     awk -v tier="$1" -v lo="$2" -v hi="$3" -v decimals="${4:-4}" \
-        '$2 > 0 && $2 < 0.02 && $6 == tier && $3 > lo && $3 < hi { printf "%." decimals "f\n", sqrt($4 * $4 + $5 * $5) }' <<<"$places" | sort -u
+        '$2 > 0 && $2 < 0.02 && (tier == "" || $6 == tier) && $3 > lo && $3 < hi { printf "%." decimals "f\n", sqrt($4 * $4 + $5 * $5) }' <<<"$places" | sort -u
 }
 grep -qx '2.2222' <<<"$(speeds 1 -6 2)" || fail "the first player never walks at 2.2 units a second: $(speeds 1 -6 2 | tr '\n' ' ')"
 grep -qx '4.4000' <<<"$(speeds 2 -6 2)" || fail "the first player never runs at 4.4 units a second: $(speeds 2 -6 2 | tr '\n' ' ')"
-sticky=$(speeds 2 3.3 3.9 3)
-grep -qx '2.000' <<<"$sticky" || fail "the sticky patch never holds him to 2 units a second: $(tr '\n' ' ' <<<"$sticky")"
+grep -qx '2.000' <<<"$(speeds 2 2 4 3)" || fail "the sticky patch never holds him to 2 units a second: $(speeds 2 2 4 3 | tr '\n' ' ')"
+[ -n "$(speeds '' 2 2.1)" ] || fail "the first player's place is never seen within 0.1 of the sticky patch's edge"
+sticky=$(speeds '' 2 4 3)
 [ -z "$(awk '$1 > 2.0005' <<<"$sticky")" ] || fail "he crosses the sticky patch faster than 2 units a second: $(tr '\n' ' ' <<<"$sticky")"
 # A unit lower on the slippery patch the stick pushed right turns him towards -x; let go, he slides to
 # a stop there, standing.

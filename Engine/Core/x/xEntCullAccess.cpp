@@ -24,19 +24,23 @@ bool EntityFramePosition(const xBase* object, xVec3* out) {
     return true;
 }
 
+bool EntityPrototypeModel(const xBase* object) {
+    const xEnt* ent = AsEntity(object);
+    return ent && ent->ogModel && ent->ogModel->mModelArt.HasModel();
+}
+
 // A model made from its prototype: its first renderable carries the LOD distance value (the squared
 // distance at which it is culled).
 bool EntityModelLodDistance(const xBase* object, float* out) {
-    const xEnt* ent = AsEntity(object);
-    if (!ent || !ent->ogModel || !ent->ogModel->mModelArt.HasModel()) return false;
-    Graphics::Model& model = ent->ogModel->mModelArt.model;
+    if (!EntityPrototypeModel(object)) return false;
+    Graphics::Model& model = AsEntity(object)->ogModel->mModelArt.model;
     if (model.GetRenderableCount() == 0) return false;
     *out = model.GetRenderable(0).lodData.data.w;
     return true;
 }
 
 // Waits for Level mechanics and pickups: a player trigger's own update distance.
-const xUpdateCullEntityAccess kEntityAccess{EntityModelPosition, EntityFramePosition, EntityModelLodDistance, nullptr};
+const xUpdateCullEntityAccess kEntityAccess{EntityModelPosition, EntityFramePosition, EntityModelLodDistance, nullptr, EntityPrototypeModel};
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// Waits for the text subsystem and the renderer: nothing draws text yet.
+// Waits for the text subsystem (fonts and text boxes): nothing draws text yet.
 #include "Engine/Core/x/xFont.h"
 
 bool xtextbox::japanese_word_breaking = false;

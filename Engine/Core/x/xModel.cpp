@@ -47,3 +47,7 @@ const Graphics::LightKit* xModelFindLightKit(uint64_t id) {
     if (!h || !h->entity || h->typeID != World::kLightKitTid) return nullptr;
     return &static_cast<const World::LightKitEntity*>(h->entity)->lightKit;
 }
+
+void XModelAmendViewportVisibleMask(World::xOGModel* model, unsigned mask) {
+    if (model) model->mModelArt.AmendViewportVisibleMask(mask);
+}

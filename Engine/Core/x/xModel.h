@@ -30,3 +30,5 @@ void xModelEval(World::xOGModel* model);
 void xModelSetLightKit(World::xOGModel* model, const Graphics::LightKit* kit);
 /// The light kit of the id's handle when it is a loaded and active light kit; null otherwise.
 const Graphics::LightKit* xModelFindLightKit(uint64_t id);
+/// Every renderable of the model is drawn in the viewports of `mask`; nothing for a null model.
+void XModelAmendViewportVisibleMask(World::xOGModel* model, unsigned mask);

@@ -124,18 +124,8 @@ void PushHead(RefNode*& head, RefNode* node) {
 
 // The instance's anchor placed by the prototype's rest transforms and the model's root.
 Math::Vector InstancePosition(const Graphics::Model& gm, const RefNode* node) {
-    const Graphics::ModelPrototype& proto = *gm.modelProto;
-    const Graphics::ModelPrototype::ReferenceModelEntry* entry = nullptr;
-    int local = 0;
-    proto.GetReferenceModelInfoFromInstanceNumber(node->refModelProtoInstanceNum, entry, local);
-    Math::Matrix43 m = Math::_matIdentity;
-    int index = entry && entry->instances ? entry->instances[local].rootTransformIndex : -1;
-    for (int guard = 0; index >= 0 && index < proto.desc.transformCount && guard < proto.desc.transformCount; ++guard) {
-        Math::Matrix43 placed;
-        Math::Mul(placed, m, proto.desc.transforms[index]);
-        m = placed;
-        index = proto.desc.transformParents ? static_cast<int>(proto.desc.transformParents[index]) - 1 : -1;
-    }
+    Math::Matrix43 m;
+    gm.modelProto->GetInstanceMatrix(node->refModelProtoInstanceNum, m);
     Math::Matrix43 world;
     Math::Mul(world, m, gm.rootTransform);
     return world.GetPos();

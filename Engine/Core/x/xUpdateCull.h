@@ -86,6 +86,8 @@ struct xUpdateCullEntityAccess {
     bool (*modelLodDistance)(const xBase* ent, float* out);
     /// A trigger's own update distance; false for other objects.
     bool (*triggerUpdateDistance)(const xBase* ent, float* out);
+    /// Whether the entity's model was made from a prototype.
+    bool (*prototypeModel)(const xBase* ent);
 };
 /// The registered accessors, or null.
 const xUpdateCullEntityAccess* xUpdateCull_EntityAccess();

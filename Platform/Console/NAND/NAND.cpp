@@ -386,6 +386,35 @@ int32_t DoSafeCancel(NANDFileInfo* info) {
     return NAND_RESULT_OK;
 }
 
+// Removes a file or a folder with what it holds, never following a link; false at the first failure
+// (errno tells it).
+bool RemoveTree(const char* path, int depth) {
+    struct stat st;
+    if (::lstat(path, &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path) == 0;
+    if (depth >= kMaxWalkDepth) {
+        errno = ENOTEMPTY;
+        return false;
+    }
+    DIR* dir = ::opendir(path);
+    if (!dir) return false;
+    bool ok = true;
+    while (dirent* e = ok ? ::readdir(dir) : nullptr) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        char inner[kHostPathBytes];
+        ok = Format(inner, "%s/%s", path, e->d_name) && RemoveTree(inner, depth + 1);
+    }
+    ::closedir(dir);
+    return ok && ::rmdir(path) == 0;
+}
+
+int32_t DoDelete(const char* path) {
+    char host[kHostPathBytes];
+    if (const int32_t r = HostPath(path, host); r != NAND_RESULT_OK) return r;
+    if (!RemoveTree(host, 0)) return FromErrno(errno);
+    return FlushFolderOf(host) ? NAND_RESULT_OK : NAND_RESULT_UNKNOWN;
+}
+
 // ---- The plan and the delivery of results ---------------------------------------------------------
 
 const char* PathOf(const NANDFileInfo* info) { return info ? info->path : ""; }
@@ -519,4 +548,8 @@ int32_t NANDSimpleSafeCloseAsync(NANDFileInfo* info, NANDCallback cb, NANDComman
 
 int32_t NANDSimpleSafeCancelAsync(NANDFileInfo* info, NANDCallback cb, NANDCommandBlock* block) {
     return Issue(block, cb, NandCall::SafeCancel, PathOf(info), [&](int32_t) { return DoSafeCancel(info); });
+}
+
+int32_t NANDDeleteAsync(const char* path, NANDCallback cb, NANDCommandBlock* block) {
+    return Issue(block, cb, NandCall::Delete, path, [&](int32_t) { return DoDelete(path); });
 }

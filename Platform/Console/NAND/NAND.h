@@ -140,6 +140,8 @@ int32_t NANDSimpleSafeOpenAsync(const char* path, NANDFileInfo* info, uint8_t ac
 int32_t NANDSimpleSafeCloseAsync(NANDFileInfo* info, NANDCallback cb, NANDCommandBlock* block);
 /// Closes a safe-opened file without replacing the file.
 int32_t NANDSimpleSafeCancelAsync(NANDFileInfo* info, NANDCallback cb, NANDCommandBlock* block);
+/// Removes a file, or a folder with everything in it.
+int32_t NANDDeleteAsync(const char* path, NANDCallback cb, NANDCommandBlock* block);
 
 // ---- Save banner -------------------------------------------------------------------------------
 constexpr int NAND_BANNER_TITLE_MAX = 32;

@@ -1,5 +1,5 @@
-// Views keep their spaces and viewports and bracket the drawing into their target; the movies drawn
-// into part of the screen wait for the movie queue.
+// Views keep their spaces and viewports and bracket the drawing into their target; the screen view
+// ends its drawing with the movies shown in part of the screen.
 #include "Source/Engine/Graphics/View.h"
 
 #include "Platform/Console/OS/OS.h"

@@ -32,6 +32,9 @@ enum State : int {
     kCheckQuery = 36, kCheckSpace = 37, kCheckAnswer = 38,
     kCancelSafeWrite = 39, kFail = 40, kCloseAndFail = 41,
     kEnumOpen = 42, kEnumHeader = 43,
+    // The boot check reads a banner that is there, and removes one that is no banner before writing it anew.
+    kBootBannerOpen = 44, kBootBannerRead = 45, kBootBannerClose = 46, kBootBannerDelete = 47,
+    kLastState = kBootBannerDelete,
 };
 
 constexpr uint8_t kFilePermissions = NAND_PERM_OWNER_READ | NAND_PERM_OWNER_WRITE | NAND_PERM_GROUP_READ;
@@ -39,6 +42,7 @@ constexpr int32_t kEnumReadBytes = 32;
 constexpr uint32_t kBannerBlocks = (kSaveBannerSize + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE;
 constexpr uint32_t kSlotBlocks = (kSaveFileSize + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE;
 constexpr uint32_t kBannerBit = 1;
+constexpr uint32_t kSlotBits = 0xE;
 
 uint32_t Blocks(int bytes) { return (static_cast<uint32_t>(bytes) + NAND_FS_BLOCK_SIZE - 1) / NAND_FS_BLOCK_SIZE; }
 
@@ -101,7 +105,7 @@ SaveData::SaveData()
       lastRequestSucceeded(false), callBackData(nullptr), curSlot(0), block{}, fileInfo{}, bannerImage(nullptr),
       bannerIcon(nullptr), lastSaveTime{0}, dummyVar8(0), dummyVar32(0), savingBanner(false), needToSaveBanner(false),
       stepDone(true), copyBufferSize(kSaveCopyBufferSize), copyBuffer(nullptr), waitingImage(nullptr), saveSlot(0),
-      missingFiles(0), shortFiles(0), bootChecking(false), headersRead(false), fileOpen(false), safeOpen(false),
+      missingFiles(0), shortFiles(0), badBanner(false), bootChecking(false), headersRead(false), fileOpen(false), safeOpen(false),
       resultPosted(false), postedResult(0), waitingSave{}, queuedRequest{} {
     for (SaveDataHeader& h : headerData) h = EmptySaveDataHeader();
     curHeader = EmptySaveDataHeader();
@@ -248,6 +252,7 @@ void SaveData::StartBootupCheck(SaveCallback cb) {
     curSlot = 0;
     missingFiles = 0;
     shortFiles = 0;
+    badBanner = false;
     bootChecking = true;
     headersRead = false;
     lastSaveTime = System::GetStartupTime();
@@ -406,8 +411,23 @@ void SaveData::Complete(int32_t result) {
     switch (curRequest) {
     case kBootQuery:
         if (missing) missingFiles |= 1u << (curSlot - 1);
+        if (ok && curSlot == 1) return BannerFound();
         if (ok || missing) SetNextState(kBootQuery);
         else NANDEvalRetVal(result);
+        return;
+    case kBootBannerOpen:
+        fileOpen = ok;
+        ok ? SetNextState(kBootBannerRead) : NANDEvalRetVal(result);
+        return;
+    case kBootBannerRead:
+        if (result < 0) return ReportFailure(result);
+        BannerRead(result);
+        return SetNextState(kBootBannerClose);
+    case kBootBannerClose: ok ? SetNextState(kBootQuery) : NANDEvalRetVal(result); return;
+    case kBootBannerDelete:
+        if (!ok) return NANDEvalRetVal(result);
+        badBanner = false;
+        SetNextState(kBootCreate);
         return;
     case kBootCheckSpace: ok ? SetNextState(kBootNextFile) : NANDEvalRetVal(result); return;
     case kBootCreate: ok ? SetNextState(kBootSafeOpen) : NANDEvalRetVal(result); return;
@@ -498,6 +518,29 @@ void SaveData::SlotFileTooShort(int32_t bytes) {
     SetNextState(kEnumHeader);
 }
 
+// A banner.bin that is a folder, or a file that holds no banner, is no banner: a full NAND can leave
+// one empty. The boot check removes it and writes the banner anew, as it does a missing one.
+void SaveData::BannerFound() {
+    if (dummyVar8 == NAND_TYPE_FILE) return SetNextState(kBootBannerOpen);
+    NotABanner(dummyVar8 == NAND_TYPE_DIR ? "is a folder" : "is not a file");
+    SetNextState(kBootQuery);
+}
+
+void SaveData::BannerRead(int32_t bytes) {
+    const auto* banner = reinterpret_cast<const NANDBanner*>(internalBuffer);
+    char why[64];
+    if (bytes < kSaveBannerSize) std::snprintf(why, sizeof why, "holds only %d bytes", bytes);
+    else if (banner->signature.Get() != NAND_BANNER_SIGNATURE) std::snprintf(why, sizeof why, "lacks the banner's mark");
+    else return;
+    NotABanner(why);
+}
+
+void SaveData::NotABanner(const char* why) {
+    OSReport("SaveData: %s %s: it is written anew\n", bannerPath, why);
+    missingFiles |= kBannerBit;
+    badBanner = true;
+}
+
 // ---- Stepping -----------------------------------------------------------------------------------------
 
 void SaveData::Update(float) {
@@ -508,7 +551,7 @@ void SaveData::Update(float) {
         Complete(postedResult.load(std::memory_order_relaxed));
         if (curRequest == kIdle || !stepDone) return;
     }
-    if (curRequest > kEnumHeader) return;
+    if (curRequest > kLastState) return;
     Step();
 }
 
@@ -537,6 +580,9 @@ void SaveData::Step() {
     switch (curRequest) {
     case kBootQuery:
         if (curSlot > 3) {
+            // Slot files without their banner cannot be loaded: it is told, not only mended.
+            if ((missingFiles & kBannerBit) && !badBanner && (missingFiles & kSlotBits) != kSlotBits)
+                OSReport("SaveData: %s is missing beside the slot files: it is written anew\n", bannerPath);
             curSlot = 0;
             SetNextState(missingFiles ? kBootCheckSpace : kEnumQuery);
             return;
@@ -574,10 +620,26 @@ void SaveData::Step() {
         if (missingFiles & kBannerBit) {
             savingBanner = true;
             std::strcpy(filePath, bannerPath);
-            return SetNextState(kBootCreate);
+            return SetNextState(badBanner ? kBootBannerDelete : kBootCreate);
         }
         curSlot = 0;
         return headersRead ? Finish(kSaveResultOk, true) : SetNextState(kEnumQuery);
+    case kBootBannerOpen:
+        stepDone = false;
+        return Began(NANDOpenAsync(bannerPath, &fileInfo, NAND_ACCESS_READ, NANDDone, &block));
+    case kBootBannerRead: {
+        static int32_t bannerBytes = kSaveBannerSize;
+        NANDSetUserData(&block, &bannerBytes);
+        stepDone = false;
+        return Began(NANDReadAsync(&fileInfo, internalBuffer, kSaveBannerSize, NANDDone, &block));
+    }
+    case kBootBannerClose:
+        fileOpen = false;
+        stepDone = false;
+        return Began(NANDCloseAsync(&fileInfo, NANDDone, &block));
+    case kBootBannerDelete:
+        stepDone = false;
+        return Began(NANDDeleteAsync(filePath, NANDDone, &block));
     case kBootCreate:
     case kSaveCreate:
         if (curRequest == kSaveCreate && dummyVar32 != 0) return FailWithNoSpace();

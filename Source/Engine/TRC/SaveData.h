@@ -17,7 +17,9 @@
 // save waits makes that save go now and runs right after it.
 //
 // A slot file too short to hold a header (what a power cut right after its creation leaves) counts
-// as missing: an enumeration reads the slot as empty and the boot check writes it anew, empty.
+// as missing: an enumeration reads the slot as empty and the boot check writes it anew, empty. The
+// boot check reads the banner too: one that is a folder, too short or without its mark (what a full
+// NAND can leave after its creation) is reported, removed and written anew.
 
 #include "Platform/Console/NAND/NAND.h"
 #include "Source/Engine/System/Time.h"
@@ -124,6 +126,7 @@ public:
     int saveSlot;          ///< slot of the running save
     uint32_t missingFiles; ///< boot check: bit 0 the banner, bits 1 to 3 the slot files to write
     uint32_t shortFiles;   ///< boot check: the slot files among them that exist, too short to read
+    bool badBanner;        ///< boot check: banner.bin is there but holds no banner; it is removed first
     bool bootChecking;     ///< the enumeration running is the boot check's
     bool headersRead;      ///< the boot check's enumeration is done
     bool fileOpen;         ///< a file is open for reading
@@ -164,6 +167,9 @@ private:
     bool SaveWindowOpen() const;
     bool SaveDue() const;
     void SlotFileTooShort(int32_t bytes);
+    void BannerFound();
+    void BannerRead(int32_t bytes);
+    void NotABanner(const char* why);
     void ReportFailure(int32_t result);
     void Complete(int32_t result);
     void Step();

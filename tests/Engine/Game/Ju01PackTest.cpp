@@ -37,10 +37,10 @@ protected:
         SceneObjectTest::TearDown();
         Memory::DestroyFrameAllocators();
     }
+    // The demo's folder, which the pack description's files are named from.
+    static constexpr const char* kDemoDir = VYRN_SOURCE_DIR "/demo";
     static std::string PackText() {
-        std::string path = VYRN_SOURCE_DIR;
-        path.append("/demo/ju01.pack.txt");
-        std::ifstream file(path);
+        std::ifstream file(VYRN_SOURCE_DIR "/demo/ju01.pack.txt");
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMarkerOffAndResetsTheScene) {
-    ASSERT_TRUE(LoadScene(PackText()));
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* timer = Find<xTimer>(kTimer);
     auto* counter = Find<xCounter>(kCounter);
     ASSERT_TRUE(timer && counter && Find(kFirstMarker) && Find(0x0000000200000001) && Find(0x0000000200000004) && Find(0x0000000200000006));
@@ -81,7 +81,7 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
 TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnAndNoBodiesWithoutACollisionMesh) {
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ent));
-    const bool loaded = LoadScene(PackText());
+    const bool loaded = LoadScene(PackText(), kDemoDir);
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     if (prop) zEntSimpleObj_Setup(prop);
     Host::GetHarness().SetTraces(0);
@@ -94,7 +94,7 @@ TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnAndNoBodiesWithoutACol
 }
 
 TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
-    ASSERT_TRUE(LoadScene(PackText()));
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* room = Find<xBSP>(0x0000000200000008);
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_TRUE(room && prop);
@@ -111,7 +111,7 @@ TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
 // The prop stands unturned 4 above the floor, above the trigger box (2 to 3 above the floor) that
 // it falls through; the object's frame holds that placement before any body is made from it.
 TEST_F(Ju01PackTest, ThePropStartsUnturnedAboveTheTriggerBoxItFallsThrough) {
-    ASSERT_TRUE(LoadScene(PackText()));
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     const auto* box = Find<TriggerPhantom>(0x000000020000000C);
     ASSERT_TRUE(prop && box);
@@ -132,7 +132,7 @@ TEST_F(Ju01PackTest, ThePropStartsUnturnedAboveTheTriggerBoxItFallsThrough) {
 }
 
 TEST_F(Ju01PackTest, TheManagerLeavesTheFallingPropCullableAndUpdatesOnlyPropsTheirRoomLeavesOn) {
-    ASSERT_TRUE(LoadScene(PackText()));
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_NE(prop, nullptr);
     zEntSimpleObj_MgrInit();
@@ -147,7 +147,7 @@ TEST_F(Ju01PackTest, TheManagerLeavesTheFallingPropCullableAndUpdatesOnlyPropsTh
 }
 
 TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
-    ASSERT_TRUE(LoadScene(PackText()));
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* room = Find<xBSP>(0x0000000200000008);
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_TRUE(room && prop);
@@ -161,7 +161,7 @@ TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
 }
 
 TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
-    ASSERT_TRUE(LoadScene(PackText()));
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* walkway = Find<xBSP>(0x0000000200000140);
     ASSERT_NE(walkway, nullptr);
     EXPECT_EQ(walkway->baseType, kBSPTypeIndex);

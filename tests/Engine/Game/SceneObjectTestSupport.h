@@ -59,13 +59,14 @@ protected:
         LoaderTest::TearDown();
     }
 
-    /// Loads and activates the pack of a description (its first domain), then files every game
-    /// object it made in a new current scene, in the description's order. False on a description
-    /// or loading failure (with the reason as a test failure).
-    bool LoadScene(const std::string& description) {
+    /// Loads and activates the pack of a description (its first domain; the files it names relative
+    /// to `baseDir`, by default the disc's folder), then files every game object it made in a new
+    /// current scene, in the description's order. False on a description or loading failure (with
+    /// the reason as a test failure).
+    bool LoadScene(const std::string& description, const std::string& baseDir = {}) {
         PackTool::Pack pack;
         std::string error;
-        if (!PackTool::ParsePackDescription(description, root_, "scene", pack, error)) {
+        if (!PackTool::ParsePackDescription(description, baseDir.empty() ? root_ : baseDir, "scene", pack, error)) {
             ADD_FAILURE() << error;
             return false;
         }

@@ -115,6 +115,13 @@ public:
     int lastStick = -1;
 };
 
+// A player whose death the test decides.
+class CameraTestPlayer : public zPlayer {
+public:
+    bool IsDead() override { return dead; }
+    bool dead = false;
+};
+
 class zCameraPlayerTest : public zCameraTest {
 protected:
     void SetUp() override {
@@ -136,7 +143,7 @@ protected:
         globals.players = {};
         zCameraTest::TearDown();
     }
-    zPlayer player;
+    CameraTestPlayer player;
     HeldStick stick;
     zCam* saved = nullptr;
 };
@@ -154,6 +161,14 @@ TEST_F(zCameraPlayerTest, TheSecondStickIsReadWithYNegatedUnlessVerticalInversio
         EXPECT_EQ(cam.camGroup.analog.x, c.x) << c.vertical << c.horizontal;
         EXPECT_EQ(cam.camGroup.analog.y, c.y) << c.vertical << c.horizontal;
     }
+}
+
+TEST_F(zCameraPlayerTest, ADeadPlayersStickTurnsNoCamera) {
+    player.dead = true;
+    cam.camGroup.analog = {1.0f, 1.0f};
+    cam.DoAnalogInput();
+    EXPECT_EQ(cam.camGroup.analog.x, 0.0f);
+    EXPECT_EQ(cam.camGroup.analog.y, 0.0f);
 }
 
 TEST_F(zCameraPlayerTest, WithoutAPlayerTheStickReadsNothingAndTheMenuSceneLeavesItAlone) {

@@ -53,6 +53,40 @@ TEST_F(zCommonPlayerControlTest, TheSpeedTierAndTravelFollowTheGroundSpeedTable)
     }
 }
 
+TEST_F(zCommonPlayerControlTest, TheAnimationSpeedIsTheSpeedOverTheBaseWithinItsLimitsTimesTheStatesOwn) {
+    struct Case {
+        float base, minimum, maximum;
+        float speed, stateSpeed;
+        float expected;
+    };
+    const Case cases[] = {
+        {2.0f, 0.5f, 1.5f, 2.0f, 1.0f, 1.0f},
+        {2.0f, 0.5f, 1.5f, 2.4f, 2.0f, 2.4f},
+        {2.0f, 0.5f, 1.5f, 4.0f, 1.0f, 1.5f}, // held at the maximum
+        {2.0f, 0.5f, 1.5f, 0.5f, 2.0f, 1.0f}, // held at the minimum
+        {0.0f, 0.5f, 1.5f, 2.0f, 1.0f, 7.0f}, // base 0: left as it was
+    };
+    for (const Case& c : cases) {
+        single_.CurrentSpeed = 7.0f;
+        state_.Speed = c.stateSpeed;
+        const float range[3] = {c.base, c.minimum, c.maximum};
+        p_.CalcAnimSpeed(c.speed, range);
+        EXPECT_FLOAT_EQ(single_.CurrentSpeed, c.expected) << c.speed << " over " << c.base;
+    }
+    // The control law: a walk plays by its travel speed over the walk range; a fast run by its
+    // fixed speed of 10 over the run range, doubled.
+    state_.Speed = 1.0f;
+    const float walk[3] = {4.0f, 0.1f, 10.0f}, run[3] = {5.0f, 0.1f, 10.0f};
+    for (int i = 0; i < 3; ++i) p_.animWalk[i] = walk[i], p_.animRun[i] = run[i];
+    p_.playerInput = &ai_;
+    p_.lastMag = 0.4f;
+    Step(0.0f, 0.4f, 0.1f);
+    EXPECT_FLOAT_EQ(single_.CurrentSpeed, 0.5f) << "2 units a second over 4";
+    state_.UserFlags = eMoveCategoryFastRun;
+    Step(0.0f, 1.0f, 0.1f);
+    EXPECT_FLOAT_EQ(single_.CurrentSpeed, 4.0f);
+}
+
 TEST_F(zCommonPlayerControlTest, AFullRunAtTheRunThresholdRunsAtSpeedOne) {
     Speeds(0.6f);
     p_.lastMag = 0.8f;

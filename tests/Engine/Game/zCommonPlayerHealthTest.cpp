@@ -9,6 +9,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/EventAny.h"
+#include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "zCommonPlayerTestSupport.h"
@@ -460,22 +461,63 @@ TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
     ground.baseType = 58;
     xEnt other;
     other.baseType = 59;
+    Zozu::SurfaceGamePlay plain{}, deadly{};
+    deadly.InstantDamageAmount = 1.0f;
     struct Case {
         xEnt* floor;
         uint32_t playerFlags;
+        const Zozu::SurfaceGamePlay* surface;
         bool safe;
     };
     const uint32_t standing = kPlayerFlagGroundSupport | kPlayerFlagFloorReady;
-    const Case cases[] = {{&ground, standing, true}, {&other, standing, false}, {&ground, kPlayerFlagGroundSupport, false}, {nullptr, standing, false}};
+    const Case cases[] = {
+        {&ground, standing, nullptr, true},
+        {&ground, standing, &plain, true},
+        {&ground, standing, &deadly, false}, // ground that kills at once is never safe
+        {&other, standing, nullptr, false},
+        {&ground, kPlayerFlagGroundSupport, nullptr, false},
+        {nullptr, standing, nullptr, false},
+    };
     for (const Case& c : cases) {
         p_.floor_safe_tmr = 1.0f;
         p_.floor_object = {FLOOR_XENT, c.floor};
         p_.zPlayerFlags = c.playerFlags;
+        p_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(c.surface);
         xModelMat(&model_)->pos = {7.0f, 0.0f, 0.0f};
         p_.floor_safe_vec[0] = {0.0f, 0.0f, 0.0f};
         p_.DefaultUpdate(0.25f);
         EXPECT_EQ(p_.floor_safe_tmr, c.safe ? 0.0f : 1.25f) << c.floor << " " << c.playerFlags;
         EXPECT_EQ(p_.floor_safe_vec[0].x, c.safe ? 7.0f : 0.0f);
+    }
+    p_.pSurface = nullptr;
+}
+
+TEST_F(zCommonPlayerHealthTest, GroundThatHurtsOverTimeHitsAtOnceAndThenEveryPeriod) {
+    p_.baseType = kPlayerTypeIndex;
+    Zozu::SurfaceGamePlay hurting{};
+    hurting.DotDamageAmount = 0.5f;
+    hurting.DotDamageFreq = 1.0f;
+    p_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&hurting);
+    // Quarter-second frames: a hit on the first, the next a period later.
+    const float health[] = {5.5f, 5.5f, 5.5f, 5.5f, 5.0f, 5.0f};
+    for (float expected : health) {
+        p_.DefaultUpdate(0.25f);
+        EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), expected);
+    }
+    EXPECT_EQ(p_.lastDamageType, eHitSourceDOT);
+    EXPECT_FLOAT_EQ(p_.dotTimer, 0.75f);
+    // Ground that does not hurt over time, by either value, ends the count.
+    Zozu::SurfaceGamePlay noAmount{}, noPeriod{};
+    noAmount.DotDamageAmount = -0.5f;
+    noAmount.DotDamageFreq = 1.0f;
+    noPeriod.DotDamageAmount = 0.5f;
+    const Zozu::SurfaceGamePlay* const grounds[] = {&noAmount, &noPeriod, nullptr};
+    for (const Zozu::SurfaceGamePlay* ground : grounds) {
+        p_.dotTimer = 0.75f;
+        p_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(ground);
+        p_.DefaultUpdate(0.25f);
+        EXPECT_EQ(p_.dotTimer, 0.0f);
+        EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 5.0f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/SceneObjectTestSupport.h"
 #include "Engine/Game/zCheats.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerConstrainer.h"
@@ -339,6 +340,62 @@ TEST_F(zDispatcherTest, TheTetherAndTheCameraFloorMountReachTheViewConstrainer) 
     zEntEvent(d, 0xC657C159, nullptr);
     EXPECT_EQ(zPlayerConstrainer::sTetherRatio, 0.25f) << "without its ratio the event changes nothing";
     zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);
+}
+
+// "Store checkpoint" names player 1's direction marker with one player, else a group whose item i
+// is player i's marker; each player stores its marker's place and yaw, with no camera to start from.
+// A player without a marker keeps its checkpoint; a name that finds nothing stores nothing.
+TEST_F(zDispatcherTest, StoringACheckpointTakesEachPlayersMarkerFromTheNamedObject) {
+    constexpr uint64_t kMarkerA = 0x31, kMarkerB = 0x32, kPair = 0x41, kSingle = 0x42, kNothing = 0x99;
+    const auto marker = [](uint64_t id, const std::string& at, const std::string& yaw) {
+        return TestRecord{id, "Direction", 1, "f32 " + at + "\n  f32 " + yaw + " 0 0", "", {}, ""};
+    };
+    const auto group = [](uint64_t id, const std::string& items, int count) {
+        return TestRecord{id, "Group", 1, "u16 " + std::to_string(count) + " 0", "pad 4\n  u64 0", {}, "u64 " + items};
+    };
+    ASSERT_TRUE(LoadRecords({{kDispatcher, "Dispatcher", 1, "", "", {}, ""}, marker(kMarkerA, "1 2 3", "1.5707964"), marker(kMarkerB, "4 5 6", "0.5"),
+                             group(kPair, "49 50", 2), group(kSingle, "50", 1)}));
+    for (uint64_t id : {kMarkerA, kMarkerB}) Find<zDirection>(id)->Setup();
+    const zPlayerCheckPoint kept{{-1.0f, -1.0f, -1.0f}, 3.0f};
+    const zPlayerCheckPoint atA{{1.0f, 2.0f, 3.0f}, 1.5707964f};
+    const zPlayerCheckPoint atB{{4.0f, 5.0f, 6.0f}, 0.5f};
+    struct Case {
+        const char* what;
+        int players;
+        uint64_t named;
+        zPlayerCheckPoint expected[2];
+        uint64_t cameraAfter; // the camera to start from, 7 before the event
+        const char* report;
+    };
+    const Case cases[] = {
+        {"one player: the object is the marker", 1, kMarkerA, {atA, kept}, 0, nullptr},
+        {"two players: the group's items in order", 2, kPair, {atA, atB}, 0, nullptr},
+        {"a group short of the second marker", 2, kSingle, {atB, kept}, 0, "checkpoint 0x0000000000000042 has no direction marker for player 2"},
+        {"one player: a group is no marker", 1, kPair, {kept, kept}, 0, "checkpoint 0x0000000000000041 has no direction marker for player 1"},
+        {"a name that finds nothing", 2, kNothing, {kept, kept}, 7, "checkpoint 0x0000000000000099 names no object; nothing stored"},
+    };
+    auto* d = Find<zDispatcherData>(kDispatcher);
+    for (const Case& c : cases) {
+        RecordingPlayer one, two;
+        one.checkPoint = two.checkPoint = kept;
+        Party(&one, &two);
+        globals.players.numPlayers = c.players;
+        globals.checkPoint.initCamID = 7;
+        Params id;
+        id.U32(static_cast<uint32_t>(c.named >> 32)).U32(static_cast<uint32_t>(c.named));
+        zEntEvent(d, 0xF8F4DD6D, id.Get());
+        EXPECT_EQ(d->last_checkpoint_hit, Find(c.named)) << c.what;
+        EXPECT_EQ(globals.checkPoint.initCamID, c.cameraAfter) << c.what;
+        const RecordingPlayer* party[] = {&one, &two};
+        for (int i = 0; i < 2; ++i) {
+            const zPlayerCheckPoint& got = party[i]->checkPoint;
+            EXPECT_EQ(got.position.x, c.expected[i].position.x) << c.what << ", player " << i + 1;
+            EXPECT_EQ(got.position.y, c.expected[i].position.y) << c.what << ", player " << i + 1;
+            EXPECT_EQ(got.position.z, c.expected[i].position.z) << c.what << ", player " << i + 1;
+            EXPECT_EQ(got.rotation, c.expected[i].rotation) << c.what << ", player " << i + 1;
+        }
+        if (c.report) EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what << "\n" << Captured();
+    }
 }
 
 TEST_F(zDispatcherTest, SaveInfoNamesTheSlotsLevelAndRefusesALevelIndexOutsideTheProgression) {

@@ -2,12 +2,17 @@
 // and its character's model; the third and fourth players sit out ordinary scenes. Bad records, a
 // missing character and a missing player are reported and skipped.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGameScene.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -106,6 +111,21 @@ TEST_F(zGameSceneTest, EachPlayerTakesTheRecordOfItsSlotAndItsCharactersModel) {
     EXPECT_TRUE(Parked(party_[3]));
 }
 
+TEST_F(zGameSceneTest, APlayerThatSitsTheSceneOutCollidesWithNothing) {
+    Physics::HavokStartup();
+    WriteScene({PlayerRecord(0x61, 1, 1), PlayerRecord(0x62, 2, 2), PlayerRecord(0x63, 3, 3)}, kCharacters);
+    ASSERT_TRUE(Enter());
+    MakeParty(3, {kPLYQ, kPLYJ, kPLYQ});
+    zGameInitPlayer(kTestScene);
+    const int layers[] = {ePlayerLayer, ePlayerLayer, eNoCollisionLayer};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(party_[i].pCharacterProxy, nullptr) << "player " << i + 1;
+        EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(party_[i].pCharacterProxy->shapePhantom()->filterInfo()), layers[i]) << "player " << i + 1;
+    }
+    EXPECT_TRUE(Parked(party_[2]));
+    Physics::HavokShutdown();
+}
+
 TEST_F(zGameSceneTest, FlyingChaseAndAirshipScenesKeepTheWholeParty) {
     WriteScene({PlayerRecord(0x61, 1, 1), PlayerRecord(0x62, 2, 2), PlayerRecord(0x63, 3, 3), PlayerRecord(0x64, 4, 4)}, kCharacters);
     ASSERT_TRUE(Enter());
@@ -153,6 +173,20 @@ TEST_F(zGameSceneTest, ACharacterAssetIsTheOneNamedAfterItsTag) {
     EXPECT_EQ(zPlayerResourcesGetCharacterAssetID(kPLYJ, 3), kJoryCharacter);
     EXPECT_EQ(zPlayerResourcesGetCharacterAssetID(kPLYB, 0), 0u) << "no reference for this tag";
     EXPECT_EQ(zPlayerResourcesGetCharacterAssetID(zSceneIdOf("JU01"), 0), 0u) << "not a player tag, though a scene id";
+}
+
+TEST_F(zGameSceneTest, AnOverriddenSlotTakesTheCharacterAssetItsOverrideNames) {
+    WriteScene({}, kCharacters + Reference(0x53, "PLYM_RED", kJoryCharacter) + Reference(0x54, "PLYM_VALENTINES", kQuibCharacter));
+    ASSERT_TRUE(Enter());
+    gPlayerCharacterAssetMap[0][1] = 0;  // the old man's tag in slot 2: the first override name
+    gPlayerCharacterAssetMap[1][2] = 16; // the boy's in slot 3: the last
+    const struct Case {
+        uint32_t tag;
+        int slot;
+        uint64_t character;
+    } cases[] = {{kPLYQ, 0, kQuibCharacter}, {kPLYQ, 1, kJoryCharacter}, {kPLYJ, 2, kQuibCharacter}, {kPLYJ, 3, kJoryCharacter}};
+    for (const Case& c : cases) EXPECT_EQ(zPlayerResourcesGetCharacterAssetID(c.tag, c.slot), c.character) << c.tag << " in " << c.slot;
+    gPlayerCharacterAssetMap[0][1] = gPlayerCharacterAssetMap[1][2] = -1;
 }
 
 TEST_F(zGameSceneTest, StartingPlayClearsTheResetCount) {

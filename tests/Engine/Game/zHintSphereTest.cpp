@@ -51,24 +51,6 @@ protected:
     World::xOGModel model_;
 };
 
-TEST_F(zHintSphereAnimTest, AStateEnteredByATransitionRearmsItsHintSphere) {
-    xAnimState* idle = NewState("idle");
-    xAnimState* hint = NewState("hint");
-    ASSERT_TRUE(idle && hint);
-    zHintSphere sphere;
-    sphere.baseFlags = kBaseEnabled;
-    sphere.played = true;
-    hint->TriggerHintSphere = &sphere;
-    xAnimPlay* play = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, &model_);
-    ASSERT_NE(play, nullptr);
-    xAnimPlaySetState(&play->Single[0], idle, 0.0f);
-    xAnimTransition toHint{};
-    toHint.Dest = hint;
-    xAnimPlayStartTransition(play, &toHint);
-    EXPECT_EQ(play->Single[0].State, hint);
-    EXPECT_FALSE(sphere.played);
-}
-
 // Only a transition the game starts re-arms the destination's sphere; one that fires by itself
 // inside the layer's advance, queued or by default at the source's end, leaves it as it was.
 TEST_F(zHintSphereAnimTest, OnlyATransitionStartedDirectlyRearmsItsHintSphere) {

@@ -8,6 +8,7 @@
 #include "Engine/Game/zScene.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(zMainINITest, AFileThatCannotBeReadWholeAppliesNothing) {
 
 TEST_F(zMainINITest, AnEmptyFileAppliesEveryDefault) {
     Read("# nothing but a comment\n");
-    EXPECT_EQ(Captured(), "");
+    EXPECT_EQ(Captured(), "vyrn09.ini: no BOOT key: no start scene is named\n");
     const zGlobals& g = globals;
     EXPECT_EQ(g.dumpCinematics, 0);
     EXPECT_STREQ(g.dumpCinematicsFilePrefix, "cinematic_dump");
@@ -130,6 +131,26 @@ TEST_F(zMainINITest, KeysSetTheirTargetsAndUnknownKeysAreIgnored) {
     ASSERT_NE(soaklevels, nullptr);
     EXPECT_STREQ(soaklevels[0], "/vyrn/levels/level_rg01/rg01");
     EXPECT_STREQ(soaklevels[1], "");
+}
+
+TEST_F(zMainINITest, AFileWithoutBootKeepsTheStartSceneAndSaysSo) {
+    const struct {
+        const char* startScene; ///< before the file is read
+        const char* log;
+    } cases[] = {
+        {"", "vyrn09.ini: no BOOT key: no start scene is named\n"},
+        {"/vyrn/levels/level_ju01/ju01", "vyrn09.ini: no BOOT key: the start scene stays /vyrn/levels/level_ju01/ju01\n"},
+    };
+    for (const auto& c : cases) {
+        std::strcpy(globals.sceneStart, c.startScene);
+        globals.sceneStartID = 0x12345678;
+        ClearCaptured();
+        Read("[Game]\nShowMenuOnBoot=0\nSoakLevels=ju02\n");
+        EXPECT_EQ(Captured(), c.log) << c.startScene;
+        EXPECT_STREQ(globals.sceneStart, c.startScene);
+        EXPECT_EQ(globals.sceneStartID, 0x12345678u) << c.startScene;
+        EXPECT_EQ(sShowMenuOnBoot, 0) << c.startScene;
+    }
 }
 
 TEST_F(zMainINITest, ThePalComparisonIsExact) {

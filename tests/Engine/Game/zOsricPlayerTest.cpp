@@ -229,6 +229,43 @@ TEST_F(zOsricPlayerTest, HisModelsCollisionMeshGivesHimRagdollBodiesOfHisWeightT
     EXPECT_FALSE(ragdoll.HasSystem());
 }
 
+// Counts the ragdoll's starts it hears.
+class OsricRagdollWatcher : public RagdollCallbackListener {
+public:
+    void RagdollTransitioningOn(xEnt*) override { ++heard; }
+    int heard = 0;
+};
+
+TEST_F(zOsricPlayerTest, HeIsHisOwnRagdollListenerAndAResetFreezesTheBodiesAndForgetsTheCallers) {
+    RagdollMesh();
+    InitOsric();
+    OsricRagdollWatcher caller;
+    p_.SetInRagdollForDuration(0.5f, 0.5f, 2.0f, &caller);
+    EXPECT_EQ(p_.ragdollListener, &p_.ragdollHandOver);
+    EXPECT_EQ(p_.ragdollHandOver.nonPlayerRagdollListener, &caller);
+    p_.ragdollListener->RagdollTransitioningOn(&p_);
+    EXPECT_EQ(caller.heard, 1) << "told once, after the player";
+    p_.SetInRagdoll(0.5f, &caller);
+    EXPECT_EQ(p_.ragdollListener, &p_.ragdollHandOver);
+    // The bodies tumble in the ragdoll, colliding.
+    xHavokPhysicsObject& ragdoll = p_.physicsObject;
+    ragdoll.SetMotionType(PhysicsKit::MotionType::Dynamic);
+    ragdoll.SetCollisionFilter(2);
+    for (int i = 0; i < 2; ++i) {
+        ragdoll.GetRigidBody(i)->setLinearVelocity(PhysicsKit::Vec3{1, 2, 3});
+        ragdoll.GetRigidBody(i)->setAngularVelocity(PhysicsKit::Vec3{1, 0, 0});
+    }
+    p_.Reset();
+    EXPECT_EQ(p_.ragdollHandOver.nonPlayerRagdollListener, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const PhysicsKit::PhysicsBody& b = *ragdoll.GetRigidBody(i);
+        EXPECT_EQ(b.motionType(), PhysicsKit::MotionType::Fixed) << i;
+        EXPECT_EQ(KitBodies::LayerOf(b), eNoCollisionLayer) << i;
+        EXPECT_EQ(b.linearVelocity().y, 0.0f) << i;
+        EXPECT_EQ(b.angularVelocity().x, 0.0f) << i;
+    }
+}
+
 TEST_F(zOsricPlayerTest, AModelWithoutACollisionMeshGivesHimNoRagdollBodies) {
     model_.mModelArt.protoEnt = &proto_;
     InitOsric();

@@ -1,5 +1,5 @@
 // The events that restyle a player's model: a light kit by id, and a timed blend towards another
-// texture.
+// texture; the viewports the model is drawn in.
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/PlayerEventParams.h"
 #include "Engine/Schema/WmlTypeID.h"
@@ -90,6 +90,25 @@ TEST_F(zPlayerModelEventsTest, ATextureBlendRunsForItsTimeFromItsStartToItsEnd) 
     params.blendTime = 5.0f;
     player.HandleEvent(nullptr, Zozu::WmlTypeID("Set Texture Blend"), &params);
     EXPECT_FLOAT_EQ(model->blendTime, 2.0f) << "a player without a model has nothing to blend";
+    player.ogModel = model;
+}
+
+TEST_F(zPlayerModelEventsTest, TheModelIsHiddenInOneViewportAndShownInAllAgain) {
+    const struct Case {
+        int hiddenIn; // -1: shown in all
+        uint16_t mask;
+    } cases[] = {{0, 0xE04}, {1, 0xD04}, {2, 0xB04}, {3, 0x704}, {-1, 0x005}};
+    for (const Case& c : cases) {
+        if (c.hiddenIn < 0) player.ShowInAllViewports();
+        else player.HideInViewport(c.hiddenIn);
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(player.ogModel->mModelArt.model.GetRenderable(r).viewportVisibleMask, c.mask) << c.hiddenIn << " renderable " << r;
+    }
+    // Without a model there is nothing to show or hide.
+    World::xOGModel* model = player.ogModel;
+    player.ogModel = nullptr;
+    player.HideInViewport(0);
+    player.ShowInAllViewports();
     player.ogModel = model;
 }
 

@@ -185,8 +185,9 @@ TEST_F(zSceneEntTest, CullingReadsAnEntitysModelAndFramePositions) {
     xUpdateCull_SetEntityAccess(nullptr);
 }
 
-// An entity with a model is tested at 10 units beyond the square root of its first renderable's LOD
-// distance value; one without a model made from a prototype, or without renderables, at 70 units.
+// An entity with a model made from a prototype is tested at 10 units beyond the square root of its
+// first renderable's LOD distance value, or at 70 units without renderables; a model without a
+// prototype leaves the entity out of culling.
 TEST_F(zSceneEntTest, CullingTestsAModelledEntityAtItsFirstRenderablesLodDistance) {
     WriteScene({SceneProp(kSceneProp)});
     ASSERT_TRUE(Enter());
@@ -197,12 +198,12 @@ TEST_F(zSceneEntTest, CullingTestsAModelledEntityAtItsFirstRenderablesLodDistanc
         bool prototype;
         int renderables;
         float lodDistance; // the first renderable's
-        float tested;      // squared
+        float tested;      // squared; 0: not collected
     } cases[] = {
         {"LOD distance value 400", true, 2, 400.0f, 900.0f},
         {"LOD distance value 0", true, 1, 0.0f, 100.0f},
         {"no renderable", true, 0, 400.0f, 4900.0f},
-        {"no prototype", false, 1, 400.0f, 4900.0f},
+        {"no prototype", false, 1, 400.0f, 0.0f},
     };
     for (const Case& c : cases) {
         World::ModelPrototypeEntity proto;
@@ -217,9 +218,13 @@ TEST_F(zSceneEntTest, CullingTestsAModelledEntityAtItsFirstRenderablesLodDistanc
         P()->ogModel = &model;
         xUpdateCullMgr* m = zUpdateCullSceneSetup(globals.sceneCur);
         ASSERT_NE(m, nullptr) << c.what;
-        ASSERT_EQ(m->entCount, 1u) << c.what;
-        EXPECT_EQ(m->mgrList[0].update_cull_cb, &xUpdateCull_DistanceSquaredCB) << c.what;
-        EXPECT_FLOAT_EQ(xUpdateCull_DistanceOf(m->mgrList[0].cbdata), c.tested) << c.what;
+        if (c.tested == 0.0f) {
+            EXPECT_EQ(m->entCount, 0u) << c.what;
+        } else {
+            ASSERT_EQ(m->entCount, 1u) << c.what;
+            EXPECT_EQ(m->mgrList[0].update_cull_cb, &xUpdateCull_DistanceSquaredCB) << c.what;
+            EXPECT_FLOAT_EQ(xUpdateCull_DistanceOf(m->mgrList[0].cbdata), c.tested) << c.what;
+        }
         P()->ogModel = nullptr;
         model.mModelArt.protoEnt = nullptr;
         model.mModelArt.model.renderables = nullptr;

@@ -14,9 +14,12 @@
 #include "Engine/Game/zScript.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/DispatcherEvents.h"
+#include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/WorldPrivate.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -548,6 +551,51 @@ TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {
     ClearCaptured();
     zSceneSave(globals.sceneCur, false);
     EXPECT_NE(Captured().find("zSceneSave: no serializer area for client TEST; its state is not kept"), std::string::npos) << Captured();
+}
+
+
+// The scene's light-kit set lights the primary graphics scene from the scene's start to its exit: the
+// dispatcher's light-kit event switches the slots it chooses, a reset puts the set's own kits back,
+// and leaving gives the graphics scene its own lighting again.
+TEST_F(zSceneLifeTest, TheScenesLightKitSetLightsTheGraphicsSceneFromItsStartToItsExit) {
+    // Two kits whose first light is red and blue; the set names the red one in every slot.
+    const std::string kits =
+        "blob 0x711 LightKit\n  u64 0\n  f32 0 0 0\n  f32 1 0 0 0 0 1\n  pad 96\n  u32 0\n"
+        "blob 0x712 LightKit\n  u64 0\n  f32 0 0 0\n  f32 0 0 1 0 0 1\n  pad 96\n  u32 0\n"
+        "blob 0x720 LightKitScene\n  u64 0x711 0x711 0x711 0x711\n";
+    WriteScene({Dispatcher(kDispatcher)}, kits);
+    static unsigned char sceneMem[65536];
+    Graphics::Scene graphics;
+    ASSERT_TRUE(graphics.Create(sceneMem, sizeof sceneMem, 1, 8, 2));
+    World::WorldPrivate::primaryScene = &graphics;
+    const float own = graphics.kitArray[1].specColor.data.x;
+    // Red and blue in each of the four slots after slot 0, which the set never lights.
+    const auto slots = [&] {
+        std::string s;
+        for (int slot = 1; slot < 5; ++slot) s += graphics.kitArray[slot].specColor.data.x == 1.0f ? 'R' : graphics.kitArray[slot].specColor.data.z == 1.0f ? 'B' : '-';
+        return s;
+    };
+    ASSERT_TRUE(Enter());
+    EXPECT_EQ(slots(), "RRRR");
+    EXPECT_EQ(graphics.lightKitSceneApplied, 1);
+    Zozu::EventActionLightKitScene blue{};
+    blue.id = 0x712;
+    blue.Player = blue.Environment = 1;
+    zEntEvent(Find(kDispatcher), 0xD737947A, &blue);
+    EXPECT_EQ(slots(), "RBRB");
+    Zozu::EventActionLightKitScene none = blue;
+    none.id = 0;
+    none.NPC = 1;
+    zEntEvent(Find(kDispatcher), 0xD737947A, &none);
+    EXPECT_EQ(slots(), "RBRB") << "id 0 changes nothing";
+    zSceneReset();
+    EXPECT_EQ(slots(), "RRRR");
+    EXPECT_EQ(graphics.lightKitSceneApplied, 1);
+    zSceneExit(0);
+    EXPECT_EQ(graphics.lightKitSceneApplied, 0);
+    EXPECT_EQ(graphics.kitArray[1].specColor.data.x, own);
+    World::WorldPrivate::primaryScene = nullptr;
+    graphics.Destroy();
 }
 
 } // namespace

@@ -193,6 +193,49 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, TheFloorNormalIsTheMostUp
     EXPECT_EQ(players_[0].floor_object.pointer, nullptr);
 }
 
+TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, OfEquallyUprightContactsTheGroundIsTheOneTheProxyStandsOn) {
+    // Two patches of ground side by side, sticky and plain: the proxy stands on the near one while
+    // the other, its edge further off, still reports a contact with the same normal.
+    Zozu::SurfaceGamePlay sticky{}, plain{};
+    sticky.Sticky = 1;
+    zEnt stickyGround, plainGround;
+    stickyGround.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&sticky);
+    plainGround.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&plain);
+    PhysicsBody* bodies[2] = {};
+    zEnt* grounds[2] = {&stickyGround, &plainGround};
+    for (int i = 0; i < 2; ++i) {
+        grounds[i]->baseType = 58;
+        grounds[i]->baseFlags = kBaseIsEntity;
+        PhysicsKit::BodyInfo info;
+        info.shape = box_;
+        info.motionType = PhysicsKit::MotionType::Fixed;
+        bodies[i] = PhysicsBody::create(info);
+        bodies[i]->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(grounds[i])));
+    }
+    auto contact = [&](int ground, float distance, const Vec3& normal) {
+        return CdPoint{Vec3{}, normal, distance, &phantoms_[0]->collidable(), &bodies[ground]->collidable(), kListenerNoKey};
+    };
+    const Vec3 up{0, 1, 0}, tilted{0.6f, 0.8f, 0};
+    struct Case {
+        const char* what;
+        CdPoint first, second;
+        const zEnt* floor;
+    };
+    const Case cases[] = {
+        {"the near patch listed first", contact(0, 0.05f, up), contact(1, 0.4f, up), &stickyGround},
+        {"the near patch listed last", contact(1, 0.4f, up), contact(0, 0.05f, up), &stickyGround},
+        {"at the same distance the later", contact(1, 0.05f, up), contact(0, 0.05f, up), &stickyGround},
+        {"a more upright contact further off", contact(0, 0.05f, tilted), contact(1, 0.4f, up), &plainGround},
+    };
+    for (const Case& c : cases) {
+        const CdPoint points[] = {c.first, c.second};
+        Process(points, 2);
+        EXPECT_EQ(players_[0].floor_object.pointer, static_cast<const void*>(static_cast<const xBase*>(c.floor))) << c.what;
+        EXPECT_EQ(players_[0].pSurface, c.floor->pSurface) << c.what;
+    }
+    for (PhysicsBody* body : bodies) body->removeReference();
+}
+
 TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOneRippleAnIntervalAtMost) {
     Zozu::SurfaceGamePlay water{};
     water.SurfaceType = 6;

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,6 +69,49 @@ TEST_F(HarnessTest, AFolderGivenAsAFileIsRefused) {
         EXPECT_NE(err.find("is a folder, not a file"), std::string::npos) << option << ": " << err;
         EXPECT_NE(err.find("--frames=N"), std::string::npos) << "no list of options";
     }
+}
+
+TEST_F(HarnessTest, ADumpFramesFolderThatIsNotThereOrNoFolderIsRefused) {
+    const std::string file = WriteFile("file.txt", "x");
+    const std::string missing = file + "-missing";
+    const struct {
+        std::string folder;
+        std::string fault;
+    } cases[] = {
+        {missing, "there is no folder '" + missing + "'"},
+        {missing + ",60", "there is no folder '" + missing + "'"},
+        {file, "'" + file + "' is not a folder"},
+        {file + "/frames", "there is no folder '" + file + "/frames'"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Parse({"vyrn", "--dump-frames=" + c.folder})) << c.folder;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("vyrn: --dump-frames: " + c.fault + "\n"), std::string::npos) << c.folder << ": " << err;
+        EXPECT_NE(err.find("--frames=N"), std::string::npos) << "no list of options";
+        EXPECT_EQ(Host::GetHarness().DumpFramesPath(), nullptr) << c.folder;
+    }
+    const std::string folder = ::testing::TempDir();
+    ASSERT_TRUE(Parse({"vyrn", "--dump-frames=" + folder + ",60"}));
+    EXPECT_STREQ(Host::GetHarness().DumpFramesPath(), folder.c_str());
+    EXPECT_EQ(Host::GetHarness().DumpFramesEvery(), 60u);
+}
+
+TEST_F(HarnessTest, ADumpFramesFolderThatCannotBeWrittenIsRefused) {
+    const std::string folder = ::testing::TempDir() + "HarnessTest-read-only-" + std::to_string(::getpid());
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access(folder.c_str(), W_OK) == 0) {
+        std::filesystem::remove(folder);
+        GTEST_SKIP() << "this user may write into any folder (root): a folder it cannot write cannot be made";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Parse({"vyrn", "--dump-frames=" + folder}));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("vyrn: --dump-frames: the folder '" + folder + "' cannot be written\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("--frames=N"), std::string::npos) << "no list of options";
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    std::filesystem::remove(folder);
 }
 
 TEST_F(HarnessTest, ClockScriptFileIsReadAndChecked) {

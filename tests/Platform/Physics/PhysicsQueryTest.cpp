@@ -7,6 +7,7 @@
 #include "PhysicsTestSupport.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace PhysicsKit;
 
@@ -162,6 +163,37 @@ TEST_F(PhysicsQueryTest, ClosestPointsOfAFlatMeshFaceUpAcrossItsSeams) {
     EXPECT_NEAR(points.point(1).distance, std::sqrt(0.045f + 1.05f * 1.05f) - 1.0f, 1e-4f);
     for (int i = 0; i < 2; ++i) {
         EXPECT_NEAR(points.point(i).normal.y, 1.0f, 1e-6f);
+    }
+}
+
+// A closest-point query reports only what lies within its tolerance, the floor's far triangle too:
+// a sphere 0.05 above the floor at a distance d from its seam is 0.05 from its own triangle and
+// sqrt(d^2 + 1.05^2) - 1 from the other one's edge.
+TEST_F(PhysicsQueryTest, ClosestPointsLieWithinTheQuerysTolerance) {
+    Held<PhysicsShape> probe(PhysicsShape::createSphere(1.0f));
+    const auto edge = [](float z) {
+        const float fromSeam = (z - 1.0f) / std::sqrt(2.0f);
+        return std::sqrt(fromSeam * fromSeam + 1.05f * 1.05f) - 1.0f;
+    };
+    struct Case {
+        float z, tolerance;
+        std::vector<float> distances; // nearest first
+    } cases[] = {
+        {1.3f, 0.1f, {0.05f, edge(1.3f)}}, // the edge at 0.071
+        {1.5f, 0.1f, {0.05f}},             // the edge at 0.108
+        {1.6f, 0.1f, {0.05f}},             // the edge at 0.132
+        {1.6f, 0.2f, {0.05f, edge(1.6f)}},
+        {1.6f, 0.04f, {}},
+    };
+    for (const Case& c : cases) {
+        PhysicsCollidable sphere(probe, Transform{Quat{}, Vec3{1, 1.05f, c.z}}, 0);
+        AllCdPointCollector points;
+        world_->getClosestPoints(sphere, c.tolerance, points);
+        ASSERT_EQ(points.pointCount(), static_cast<int>(c.distances.size())) << c.z << " " << c.tolerance;
+        points.sortHits();
+        for (int i = 0; i < points.pointCount(); ++i) {
+            EXPECT_NEAR(points.point(i).distance, c.distances[static_cast<size_t>(i)], 1e-4f) << c.z << " " << c.tolerance;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Source/Engine/AssetManager/Overseer/CoordinatorModule.h"
 
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/AssetNew.h"
 #include "Source/Engine/AssetManager/Configs/ConfigManager.h"
 #include "Source/Engine/AssetManager/Domains/DomainModule.h"
@@ -32,8 +33,14 @@ void CoordinatorModule::Shutdown(int stage) {
 void CoordinatorModule::FirstUpdate(int stage) {
     if (stage != 0 || !coordinator || (contextFlags & 0x2)) return;
     Configs::ConfigManager* configs = Configs::GetConfigManager();
-    const char* first = configs ? configs->GetValue(System::config->loader.bootINIFile, "Default", "FirstDomain") : nullptr;
-    if (!first) return;
+    const char* bootINI = System::config->loader.bootINIFile;
+    const char* first = configs ? configs->GetValue(bootINI, "Default", "FirstDomain") : nullptr;
+    if (!first) {
+        // A boot file that was not read has been reported already; one without the key would load
+        // nothing without a word.
+        if (configs && configs->FindFile(bootINI)) OSReport("%s: no FirstDomain key in its Default section: no domain is loaded at start-up\n", bootINI);
+        return;
+    }
     LoadSet* set = coordinator->GetNewLoadSet();
     if (!set) return;
     set->AddDomain(first, coordinator->langID);

@@ -230,7 +230,7 @@ TEST_F(xUpdateCullTest, DistanceTestsMeasureFromTheViewportCamerasAndThePlayers)
     // Nor is an entity that cannot be placed switched off for being far from the players.
     EXPECT_EQ(xUpdateCull_DistanceSquaredNoModelCB(E(0), xUpdateCull_DistanceData(1.0f)), 1u);
 
-    const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr};
+    const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr, nullptr};
     xUpdateCull_SetEntityAccess(&access);
     zCam camera;
     camera.camGroup.mat.pos = {0.0f, 0.0f, 0.0f};
@@ -260,7 +260,7 @@ public:
 
 TEST_F(xUpdateCullTest, OnlyPlayersNeitherHiddenNorDeadKeepAnEntityOn) {
     LoadEntities(1);
-    const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr};
+    const xUpdateCullEntityAccess access{ModelAt, ModelAt, nullptr, nullptr, nullptr};
     xUpdateCull_SetEntityAccess(&access);
     struct Case {
         bool hidden, dead;
@@ -282,11 +282,9 @@ TEST_F(xUpdateCullTest, SceneSetupCollectsModelledEntitiesAndGroupsLinkedToUpdat
     constexpr uint64_t kTogether = 0x10, kPlain = 0x11;
     LoadEntities(2, {CullGroup(kTogether, {kFirstEntity, kFirstEntity + 1}, {Link("0xD576CA21", "GroupUpdateTogether", kTogether)}),
                      CullGroup(kPlain, {kFirstEntity}, {Link("0xD576CA21", "GroupUpdateTogether", kPlain, "", "", 0, false, true)})});
-    auto modelled = [](const xBase* ent, xVec3* out) {
-        *out = kEntityAt;
-        return ent->baseType == kCounterTypeIndex;
-    };
-    const xUpdateCullEntityAccess access{modelled, nullptr, nullptr, nullptr};
+    // Every entity here has a model made from a prototype.
+    auto fromPrototype = [](const xBase* ent) { return ent->baseType == kCounterTypeIndex; };
+    const xUpdateCullEntityAccess access{nullptr, nullptr, nullptr, nullptr, fromPrototype};
     xUpdateCull_SetEntityAccess(&access);
     xUpdateCullMgr* m = zUpdateCullSceneSetup(globals.sceneCur);
     ASSERT_NE(m, nullptr);

@@ -165,6 +165,27 @@ TEST_F(NANDTest, SafeWriteReplacesTheFileOnlyAtTheSafeClose) {
               NAND_RESULT_INVALID);
 }
 
+TEST_F(NANDTest, DeleteRemovesAFileOrAFolderWithWhatItHolds) {
+    WriteFile("/tmp/file", Bytes("x"));
+    WriteFile("/tmp/folder/inner/deep.bin", Bytes("y"));
+    WriteFile("/tmp/folder/top.bin", Bytes("z"));
+    ASSERT_TRUE(std::filesystem::is_directory(HostPath("/tmp/folder/inner")));
+    const struct {
+        const char* path;
+        int32_t result;
+    } cases[] = {
+        {"/tmp/file", NAND_RESULT_OK},
+        {"/tmp/folder", NAND_RESULT_OK},
+        {"/tmp/file", NAND_RESULT_NOEXISTS},
+        {"/tmp/../escape", NAND_RESULT_INVALID},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Await([&](NANDCommandBlock* b) { return NANDDeleteAsync(c.path, Record, b); }), c.result) << c.path;
+        EXPECT_FALSE(Exists(c.path)) << c.path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(HostPath("/tmp")));
+}
+
 TEST_F(NANDTest, ASafeOpenForReadingReadsTheFileItself) {
     WriteFile("/tmp/s", Bytes("old"));
     NANDFileInfo info{};

@@ -317,6 +317,76 @@ TEST_F(SaveDataTest, NewSlotFileBesideAnExistingBannerIsASuccess) {
     EXPECT_EQ(Captured(), "");
 }
 
+TEST_F(SaveDataTest, ABannerFileThatHoldsNoBannerIsReportedAndWrittenAnew) {
+    Boot();
+    const std::vector<uint8_t> banner = ReadFile(kBannerPath);
+    ASSERT_EQ(banner.size(), static_cast<size_t>(TRC::kSaveBannerSize));
+    Save(2, Payload(2));
+    std::vector<uint8_t> unmarked = banner;
+    unmarked[0] = 'X';
+    const std::string path = "SaveData: /title/vyrn/data/banner.bin ";
+    const struct {
+        const char* what;
+        bool folder;
+        std::vector<uint8_t> file; ///< with `folder` false; empty and `missing`: no file
+        bool missing;
+        std::string log;
+    } cases[] = {
+        {"missing", false, {}, true, path + "is missing beside the slot files: it is written anew\n"},
+        {"empty", false, {}, false, path + "holds only 0 bytes: it is written anew\n"},
+        {"short", false, std::vector<uint8_t>(banner.begin(), banner.begin() + 100), false, path + "holds only 100 bytes: it is written anew\n"},
+        {"without its mark", false, unmarked, false, path + "lacks the banner's mark: it is written anew\n"},
+        {"a folder", true, {}, false, path + "is a folder: it is written anew\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(HostPath(kBannerPath));
+        if (c.folder) WriteFile(kBannerPath + "/inside.bin", {1, 2, 3});
+        else if (!c.missing) WriteFile(kBannerPath, c.file);
+        ClearCaptured();
+        gResults.clear();
+        g_saveData.StartBootupCheck(RecordResult);
+        ASSERT_TRUE(RunUntilIdle()) << c.what;
+        EXPECT_EQ(gResults, std::vector<int>{0}) << c.what;
+        EXPECT_EQ(Captured(), c.log) << c.what;
+        EXPECT_EQ(ReadFile(kBannerPath), banner) << c.what;
+        EXPECT_EQ(ReadFile(SlotPath(2)), FileImage(Payload(2))) << c.what;
+        EXPECT_EQ(HeaderBytes(g_saveData.headerData[1]), HeaderBytes(HeaderFor(Payload(2), 3))) << c.what;
+        EXPECT_EQ(TakeBox(), -1) << c.what;
+    }
+    // A sound banner is read and left as it is.
+    ClearCaptured();
+    Boot();
+    EXPECT_EQ(Captured(), "");
+    EXPECT_EQ(ReadFile(kBannerPath), banner);
+}
+
+TEST_F(SaveDataTest, AFullNandAtAnyWriteOfTheFirstBootLeavesNoEmptyFileOnceThereIsRoomAgain) {
+    Boot();
+    const std::vector<uint8_t> banner = ReadFile(kBannerPath);
+    ASSERT_EQ(banner.size(), static_cast<size_t>(TRC::kSaveBannerSize));
+    // The first boot writes the three slot files, then the banner.
+    for (int write = 1; write <= 4; ++write) {
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath("/title/vyrn/data"))) std::filesystem::remove_all(entry.path());
+        ASSERT_TRUE(Host::GetHarness().Nand().Fail(NandCall::Write, "", NAND_RESULT_MAXBLOCKS, write));
+        gResults.clear();
+        g_saveData.StartBootupCheck(RecordResult);
+        ASSERT_TRUE(RunUntilIdle()) << write;
+        EXPECT_EQ(gResults, std::vector<int>{7}) << write;
+        EXPECT_EQ(TakeBox(), TRC::eSEMBT_NAND05) << write;
+
+        Boot();
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath("/title/vyrn/data")))
+            EXPECT_GT(std::filesystem::file_size(entry.path()), 0u) << write << ": " << entry.path();
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_EQ(ReadFile(SlotPath(slot)), EmptyImage()) << write << ": slot " << slot;
+            EXPECT_EQ(HeaderBytes(g_saveData.headerData[slot - 1]), kEmptyHeader) << write << ": slot " << slot;
+        }
+        EXPECT_EQ(ReadFile(kBannerPath), banner) << write;
+        EXPECT_EQ(SafeLeftovers(), 0) << write;
+        EXPECT_EQ(TakeBox(), -1) << write;
+    }
+}
+
 TEST_F(SaveDataTest, PowerCutDuringASaveKeepsTheLastSave) {
     Boot();
     Save(1, Payload(1));

@@ -9,6 +9,7 @@
 #include "Source/Engine/World/Basic3DEntity.h"
 #include "Source/Engine/World/RawBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
+#include "Source/Engine/World/SkinGeometryEntity.h"
 #include "Source/Engine/World/StaticGeometryEntity.h"
 
 #include <cstring>
@@ -33,13 +34,13 @@ const std::map<uint64_t, std::string> kQuadChain = {
 
 constexpr uint64_t kDancerModel = 0x0000000200000200;
 
-// The dancer's skinned model, with the quad's material, and its two animations.
+// The dancer's skinned model (her figure: its skinning input, normals, colours and display list), her
+// own material chain with its shadow-casting shader, and her two animations.
 const std::map<uint64_t, std::string> kDancerModelChain = {
     {0x0000000200000200, "Model"},    {0x0000000200000201, "SkinGeometry"}, {0x0000000200000202, "RawBlob"},
     {0x0000000200000203, "RawBlob"},  {0x0000000200000204, "RawBlob"},      {0x0000000200000205, "RawBlob"},
-    {0x0000000200000206, "RawBlob"},  {0x0000000200000210, "SkeletonBlob"}, {0x0000000200000107, "Material"}, {0x0000000200000108, "Effect"},
-    {0x0000000200000109, "GenericShader"}, {0x000000020000010A, "Texture"}, {0x000000020000010B, "RawBlob"},
-    {0x000000020000010D, "GenericShader"}, {0x000000020000010E, "GenericShader"}, {0x000000020000010F, "RenderMode"},
+    {0x0000000200000210, "SkeletonBlob"}, {0x0000000200000207, "Material"}, {0x0000000200000208, "Effect"},
+    {0x0000000200000209, "GenericShader"}, {0x000000020000020A, "GenericShader"},
 };
 const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};
 // The room prop's own blobs: a model drawn with the quad's geometry, and its collision mesh.
@@ -107,9 +108,7 @@ protected:
 
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
-    // The dancer's own blobs are the ones its model chain does not share with the quad.
-    ASSERT_EQ(registered.size(),
-              kQuadChain.size() + kDancerModelChain.size() - 8 + kDancerAnimations.size() + kPropOwnBlobs.size() + kWalkwayBlobs.size())
+    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kWalkwayBlobs.size())
         << "the level's render blobs are the quad's, the dancer's, the prop's and the walkway's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
@@ -209,7 +208,7 @@ TEST_F(DemoRenderChainTest, EveryTextureOfTheDemoHasAnImageTheTextureLoaderReads
 
 namespace {
 
-TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndTheQuadsMaterialOnceEachAndItsAnimationsLoad) {
+TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndMaterialOnceEachAndItsAnimationsLoad) {
     RegisterRenderBlobs();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
@@ -224,6 +223,8 @@ TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndTheQuadsMateri
         }
     }
     EXPECT_EQ(Count(activated, "not created"), 0u) << activated;
+    // Her figure's skinning input passes the skinning's own check.
+    EXPECT_TRUE(As<World::SkinGeometryEntity>(0x0000000200000201)->builder.skinInputSound) << Captured();
 
     testing::internal::CaptureStdout();
     H(kDancerModel)->Release(Util::Referrer{});

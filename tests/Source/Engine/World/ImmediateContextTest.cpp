@@ -392,9 +392,13 @@ TEST_F(ImmediateContextTest, TheThreadDecidesWhenTheRenderableIsAttachedAndTheFr
         EXPECT_EQ((rend->sceneRef->flags >> 16) & 7, 1u);
 
         Graphics::SceneGraph::RenderFrameEnd();
-        EXPECT_FALSE(geom->attached || geom->renderAttached || rend->attached || rend->renderAttached);
         EXPECT_EQ(scene.renderables.size, 0);
-        EXPECT_EQ(rend->sceneRef, nullptr);
+        // The update thread's geometry and renderable end with their detachment (counted below, in
+        // AfterItsFrameTheGeometryAndRenderableEndAsTheirThreadAndMemoryAsk); the render thread's stay, detached.
+        if (renderThread) {
+            EXPECT_FALSE(geom->attached || geom->renderAttached || rend->attached || rend->renderAttached);
+            EXPECT_EQ(rend->sceneRef, nullptr);
+        }
         frame.Reset();
     }
 }

@@ -50,6 +50,26 @@ TEST_F(LoadSetTest, TheBootLoadSetLoadsFirstDomainAtTheFirstUpdateAndStaysActive
     EXPECT_EQ(created[0]->deactivations, 0);
 }
 
+TEST_F(LoadSetTest, ABootFileWithoutFirstDomainSaysSoOnce) {
+    const std::string missingKey = "boot.ini: no FirstDomain key in its Default section: no domain is loaded at start-up\n";
+    const struct {
+        const char* boot; ///< empty: no boot.ini
+        std::string log;  ///< what the first update adds
+    } cases[] = {
+        {"", ""}, // the boot strap has reported the missing file
+        {"[Default]\nOther = A\n", missingKey},
+        {"[Elsewhere]\nFirstDomain = A\n", missingKey},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(root_ + "/boot.ini");
+        Disc(c.boot);
+        ClearCaptured();
+        Overseer::coordinatorModule->FirstUpdate(0);
+        EXPECT_EQ(Captured(), c.log) << c.boot;
+        EXPECT_TRUE(Coord()->loadSetList.Empty()) << c.boot;
+    }
+}
+
 TEST_F(LoadSetTest, WithoutFirstDomainThereIsNoBootLoadSet) {
     for (const char* boot : {"[Default]\nOther = A\n", "[Elsewhere]\nFirstDomain = A\n", ""}) {
         std::filesystem::remove(root_ + "/boot.ini");
