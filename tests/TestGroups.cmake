@@ -27,6 +27,8 @@ if(NOT EXISTS "${TEST_LISTING}" OR "${TEST_PROGRAM}" IS_NEWER_THAN "${TEST_LISTI
   endif()
 endif()
 
+# With a pass pattern CTest ignores the exit code: these fail a test whatever it printed before.
+set(failed "\\[  FAILED  \\]|ERROR: AddressSanitizer|runtime error:")
 set(own_files)
 set(own_names)
 foreach(pattern IN LISTS OWN_PROCESS)
@@ -72,8 +74,8 @@ foreach(line IN LISTS listing)
     elseif(alone)
       add_test("${name}" "${TEST_PROGRAM}" "--gtest_filter=${name}")
       set_tests_properties("${name}" PROPERTIES TIMEOUT "${CASE_TIMEOUT}"
-        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
-        FAIL_REGULAR_EXPRESSION "ERROR: AddressSanitizer|runtime error:")
+        PASS_REGULAR_EXPRESSION "\\[==========\\] 1 test from .* ran\\."
+        FAIL_REGULAR_EXPRESSION "${failed}" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] 1 test,")
     else()
       if(NOT DEFINED "cases_${group}")
         list(APPEND groups "${group}")
@@ -90,12 +92,14 @@ foreach(group IN LISTS groups)
   list(LENGTH "cases_${group}" count)
   list(JOIN "cases_${group}" ":" filter)
   add_test("${group}" "${TEST_PROGRAM}" "--gtest_filter=${filter}")
-  # A case that ends the program early leaves the count short, and the file fails.
+  # A case that ends the program early leaves the summary out, and the file fails; a file whose
+  # cases all skip is skipped.
   if(count EQUAL 1)
-    set(passed "\\[  PASSED  \\] 1 test\\.")
+    set(tests "1 test")
   else()
-    set(passed "\\[  PASSED  \\] ${count} tests\\.")
+    set(tests "${count} tests")
   endif()
-  set_tests_properties("${group}" PROPERTIES TIMEOUT "${FILE_TIMEOUT}" PASS_REGULAR_EXPRESSION "${passed}"
-    FAIL_REGULAR_EXPRESSION "ERROR: AddressSanitizer|runtime error:")
+  set_tests_properties("${group}" PROPERTIES TIMEOUT "${FILE_TIMEOUT}"
+    PASS_REGULAR_EXPRESSION "\\[==========\\] ${tests} from .* ran\\."
+    FAIL_REGULAR_EXPRESSION "${failed}" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] ${tests},")
 endforeach()

@@ -394,7 +394,9 @@ TEST_F(zDispatcherTest, StoringACheckpointTakesEachPlayersMarkerFromTheNamedObje
             EXPECT_EQ(got.position.z, c.expected[i].position.z) << c.what << ", player " << i + 1;
             EXPECT_EQ(got.rotation, c.expected[i].rotation) << c.what << ", player " << i + 1;
         }
-        if (c.report) EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what << "\n" << Captured();
+        if (c.report) {
+            EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what << "\n" << Captured();
+        }
     }
 }
 
