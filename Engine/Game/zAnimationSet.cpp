@@ -297,7 +297,7 @@ void AnimationSoundsSceneExit() {
 }
 
 void World::xOGAnimationSetEntity::Deactivate() {
-    AnimationSetUnload(handle->blobUID, handle->BlobData());
+    AnimationSetUnload(handle->blobUID, handle->Record().data);
     xOGEntity::Deactivate();
 }
 

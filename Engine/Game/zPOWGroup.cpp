@@ -70,7 +70,7 @@ const World::ModelInstanceAsset* POWModelRecord(const Zozu::zPOWObjectAsset* rec
     const uint64_t modelId = record->ModelInstanceReference.Get();
     const World::EntityHandleBase* h = manager->FindHandle(modelId);
     const void* data = manager->FindAsset(modelId);
-    if (!h || !data || h->blobSize < static_cast<int32_t>(sizeof(World::ModelInstanceAsset))) return nullptr;
+    if (!h || !data || h->Record().bytes < sizeof(World::ModelInstanceAsset)) return nullptr;
     *owner = h;
     return static_cast<const World::ModelInstanceAsset*>(data);
 }

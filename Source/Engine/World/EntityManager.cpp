@@ -49,7 +49,7 @@ void EntityManager::RemoveHandle(Util::NodeHeader* node) {
 
 void* EntityManager::FindAsset(uint64_t uid) const {
     const EntityHandleBase* h = FindHandle(uid);
-    return h ? h->BlobData() : nullptr;
+    return h ? h->Record().data : nullptr;
 }
 
 Entity* EntityManager::FindEntityByType(uint32_t type, uint32_t n) const {

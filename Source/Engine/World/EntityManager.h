@@ -40,7 +40,7 @@ public:
     EntityHandle<T>* Find(uint64_t uid) const {
         return static_cast<EntityHandle<T>*>(FindHandle(uid));
     }
-    /// The blob data of the id's handle, or null.
+    /// The record of the id's blob behind its prefixes (EntityHandleBase::Record), or null.
     void* FindAsset(uint64_t uid) const;
     /// The entity of the n-th handle (from 0, by ascending id) of a type; null past the end or for
     /// an inactive handle.

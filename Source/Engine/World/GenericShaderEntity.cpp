@@ -1,6 +1,6 @@
 #include "Source/Engine/World/GenericShaderEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -51,12 +51,11 @@ bool ShaderRecordFits(const EntityHandleBase* h, const BlobSpan& blob, const Gen
 } // namespace
 
 Entity* GenericShaderEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(GenericShaderAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(GenericShaderAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const GenericShaderAsset*>(blob.Begin() + recordAt);
+    const auto& r = *reinterpret_cast<const GenericShaderAsset*>(blob.Begin());
     if (!ShaderRecordFits(h, blob, r)) return nullptr;
     const int count = r.shaderParamFormats.count;
     const auto* params = reinterpret_cast<const MaterialParam*>(&r + 1);
