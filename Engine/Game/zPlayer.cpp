@@ -23,6 +23,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -403,7 +404,7 @@ World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xE
     const uint32_t tag = slot < entry->playerCount ? zPlayerResourcesTagOfType(entry->playerTypeIdxs[slot]) : 0;
     const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(tag, slot);
     const World::EntityManager* manager = World::GetEntityManager();
-    auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
+    auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindRecord(characterId, Util::RTTID_IndexOfName("CharacterAssets"), sizeof(CharacterAssets))) : nullptr;
     player->baseType = kPlayerTypeIndex;
     player->baseFlags |= kBaseIsEntity;
     player->id = assetId;

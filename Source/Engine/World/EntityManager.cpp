@@ -52,6 +52,13 @@ void* EntityManager::FindAsset(uint64_t uid) const {
     return h ? h->Record().data : nullptr;
 }
 
+void* EntityManager::FindRecord(uint64_t uid, uint32_t type, uint32_t bytes) const {
+    const EntityHandleBase* h = FindHandle(uid);
+    if (!h || h->typeID != type) return nullptr;
+    const Domains::BlobRecord record = h->Record();
+    return record.bytes >= bytes ? record.data : nullptr;
+}
+
 Entity* EntityManager::FindEntityByType(uint32_t type, uint32_t n) const {
     if (type >= Util::g_rttidMaxType) return nullptr;
     HandleTypeTree::Iterator it(g_handleTypeTrees[type]);
