@@ -61,8 +61,8 @@ vyrn_fuzz_target() {
     tail -n 30 "$log"
     saved=$(sed -n 's/^.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
     if [ -n "$saved" ] && [ -f "$saved" ]; then
-        echo "$name: the input is saved as $saved; run on it alone, the target prints:"
-        ASAN_OPTIONS=detect_leaks=0 "$target" "$saved" 2>&1 | tail -n 20
+        echo "$name: the input is saved as $saved; run on it alone, the target prints (its stack left out):"
+        ASAN_OPTIONS=detect_leaks=0 "$target" "$saved" 2>&1 | grep -v '^ *#[0-9]' | tail -n 20
     fi
     return 1
 }

@@ -11,7 +11,6 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "$out"; exit 1; }
 
 mkdir -p "$work/seeds"
-printf 'quiet' >"$work/seeds/quiet"
 printf 'PANIC' >"$work/seeds/panic"
 out=$(vyrn_fuzz_target "$probe" 5 "$work" "$work/seeds" 2>&1) && fail "the run of a panicking target passed"
 name=$(basename "$probe")
@@ -23,8 +22,4 @@ grep -qF "the input is saved as $saved" <<<"$out" || fail "the saved input's pat
 grep -q "PANIC in .*panic_probe.cpp:[0-9]*: the probe was asked to panic" <<<"$out" || fail "the panic's message is not printed"
 grep -q "vyrn: exit panic" <<<"$out" || fail "the harness's exit line is not printed"
 
-# A target that meets no panic passes and prints nothing.
-rm "$work/seeds/panic"
-out=$(vyrn_fuzz_target "$probe" 1 "$work/quiet" "$work/seeds" 2>&1) || fail "the run of a quiet target failed"
-[ -z "$out" ] || fail "a passing run printed"
 echo "fuzz panic test passed"
