@@ -63,7 +63,8 @@ Entity* GenericShaderEntity::Create(EntityHandleBase* h, void* data) {
 
     uint64_t tableBytes = 0;
     for (int i = 0; i < 4; ++i) tableBytes += static_cast<uint32_t>(TableOf(r, i).stateSize);
-    const uint64_t offsetsAt = sizeof(GenericShaderEntity) + tableBytes;
+    // The tables are copied byte for byte: the offsets behind them keep their own alignment.
+    const uint64_t offsetsAt = AlignUp(sizeof(GenericShaderEntity) + tableBytes, alignof(uint16_t));
     const uint64_t texturesAt = AlignUp(offsetsAt + 2ull * count, alignof(TextureResourceEntity*));
     const uint64_t dataAt = AlignUp(texturesAt + sizeof(TextureResourceEntity*) * uint64_t(textures), 16);
     const uint64_t bytes = dataAt + r.shaderParamFormats.dataSize;

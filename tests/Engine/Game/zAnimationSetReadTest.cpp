@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -241,6 +242,24 @@ TEST_F(AnimationSetReadTest, ARelocationThatChangesACountRefusesTheSet) {
         EXPECT_NE(Captured().find(std::string("AnimationSet refused: AnimationSet: ") + c.refusal), std::string::npos) << Captured();
         EXPECT_EQ(H(uid), nullptr);
     }
+}
+
+// An entry whose name runs to the set's end without its zero byte names no state: it is skipped
+// with a report, and the entry after it is read.
+TEST_F(AnimationSetReadTest, AnEntryWhoseNameDoesNotEndInsideTheSetIsSkipped) {
+    const std::string entry = "  ptr %s\n  ptr none\n  u8 0 0 0 0\n  f32 1\n  u8 0\n  pad 7\n  u64 0x10\n  pad 40\n  u32 0\n  ptr none\n  u32 0\n  ptr none\n  u64 0\n";
+    std::string record = "blob 0x301 AnimationSet\n  u32 2 2\n  ptr entries\n  label entries\n";
+    for (const char* name : {"open", "walk"}) {
+        char line[256];
+        std::snprintf(line, sizeof line, entry.c_str(), name);
+        record += line;
+    }
+    record += "  label none\n  bytes 00\n  label walk\n  bytes 77616C6B00\n  label open\n  bytes 6F70656E\n";
+    ASSERT_TRUE(Register(record));
+    EXPECT_TRUE(AnimationSetRead(0x301, H(0x301)->Record().data, H(0x301)));
+    EXPECT_NE(Captured().find("animation set 0x0000000000000301: entry 0's name does not end inside the set; skipped"), std::string::npos) << Captured();
+    ASSERT_NE(gSetReadTables, nullptr);
+    EXPECT_NE(xAnimTableGetState(gSetReadTables, "walk"), nullptr);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ protected:
     std::string LoadAndMake(uint64_t uid, uint32_t type, const std::vector<unsigned char>& bytes) {
         ClearCaptured();
         testing::internal::CaptureStdout();
+        // Never an empty capture: the test framework would ask for 0 bytes, which this program's new refuses.
+        std::fputs("load\n", stdout);
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
         Domains::BlobAddArg arg = Blob(Util::g_rttidDataTable[type].wmlType, bytes);
         if (World::EntityHandleBase* h = Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr)) {
