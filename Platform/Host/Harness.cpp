@@ -119,6 +119,9 @@ const char* ExitKindName(ExitKind kind) {
     return "unknown";
 }
 
+// Defined only in a fuzz target's program.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) __attribute__((weak));
+
 namespace {
 // The program's first thread runs the frame loop; static initialisation happens on it.
 const std::thread::id gFrameLoopThread = std::this_thread::get_id();
@@ -415,6 +418,9 @@ void Harness::Exit(ExitKind kind, int status) {
     if (capturing_ && captureLength_ > 0) std::fwrite(capture_, 1, captureLength_, stderr);
     std::fprintf(stderr, "vyrn: exit %s\n", ExitKindName(kind));
     std::fflush(stderr);
+    // An input that ends a fuzz target's program is a finding: the abort lets the fuzzer save the
+    // input and print the stack, which a quiet exit would lose.
+    if (LLVMFuzzerTestOneInput) std::abort();
     std::_Exit(status);
 }
 

@@ -180,7 +180,8 @@ public:
 
     // ---- Exits -----------------------------------------------------------------------------------
     /// Ends the process the way the console would: records the exit, writes any captured debug
-    /// output and then "vyrn: exit KIND" on standard error, and terminates with `status`.
+    /// output and then "vyrn: exit KIND" on standard error, and terminates with `status`; inside a
+    /// fuzz target's program it aborts instead, so that the fuzzer keeps the input that did it.
     [[noreturn]] void Exit(ExitKind kind, int status);
     /// Records an orderly end (main returned); the caller returns from main itself.
     void RecordOrderlyExit();
