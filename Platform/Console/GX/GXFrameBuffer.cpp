@@ -19,8 +19,8 @@
 namespace GXInternal {
 namespace {
 
-uint8_t gEfbColor[kEfbWidth * kEfbHeight * 4];
-uint32_t gEfbDepth[kEfbWidth * kEfbHeight];
+uint8_t gEfbColor[kEfbStride * kEfbHeight * 4];
+uint32_t gEfbDepth[kEfbStride * kEfbHeight];
 
 // Lines a part of a copy or a clear takes: smaller parts cost more to hand out than they save.
 constexpr int kPartLines = 16;
@@ -39,15 +39,19 @@ struct Fill {
 };
 
 void FillPart(void* job, int index, PixelBatch&) {
-    const Fill& f = *static_cast<const Fill*>(job);
-    // One line of the colour, copied to every line.
-    uint8_t line[4 * kEfbWidth];
-    for (int x = 0; x < f.r.width; ++x) std::memcpy(line + 4 * x, &f.color, 4);
+    const Fill f = *static_cast<const Fill*>(job);
+    // One line of the colour and one of the depth, copied to every line.
+    uint8_t colors[4 * kEfbWidth];
+    uint32_t depths[kEfbWidth];
+    for (int x = 0; x < f.r.width; ++x) {
+        std::memcpy(colors + 4 * x, &f.color, 4);
+        depths[x] = f.z;
+    }
     const int top = f.r.top + index * kPartLines, bottom = std::min(top + kPartLines, f.r.top + f.r.height);
     for (int y = top; y < bottom; ++y) {
-        const size_t first = static_cast<size_t>(y) * kEfbWidth + static_cast<size_t>(f.r.left);
-        std::memcpy(gEfbColor + 4 * first, line, 4 * static_cast<size_t>(f.r.width));
-        std::fill(gEfbDepth + first, gEfbDepth + first + f.r.width, f.z);
+        const size_t first = static_cast<size_t>(y) * kEfbStride + static_cast<size_t>(f.r.left);
+        std::memcpy(gEfbColor + 4 * first, colors, 4 * static_cast<size_t>(f.r.width));
+        std::memcpy(gEfbDepth + first, depths, sizeof *depths * static_cast<size_t>(f.r.width));
     }
 }
 
@@ -126,12 +130,12 @@ struct DisplayCopy {
 };
 
 void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
-    const DisplayCopy& c = *static_cast<const DisplayCopy*>(job);
+    const DisplayCopy c = *static_cast<const DisplayCopy*>(job);
     const int first = index * GXInternal::kPartLines, end = std::min(first + GXInternal::kPartLines, c.lines);
     for (int y = first; y < end; ++y) {
         int sy = c.src.top + static_cast<int>(static_cast<float>(y) / c.yScale);
         if (sy >= c.src.top + c.src.height) sy = c.src.top + c.src.height - 1;
-        const uint8_t* row = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbWidth + c.src.left);
+        const uint8_t* row = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbStride + c.src.left);
         uint8_t* line = c.out + static_cast<size_t>(y) * c.stride * 2;
         const int pixels = c.src.width < c.stride ? c.src.width : c.stride;
         GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
@@ -150,15 +154,15 @@ struct TextureCopy {
 };
 
 void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
-    const TextureCopy& c = *static_cast<const TextureCopy*>(job);
+    const TextureCopy c = *static_cast<const TextureCopy*>(job);
     const int tileHeight = GXTex::FormatTile(c.format).height;
     const int firstRow = index * c.tileRows;
     const int endRow = std::min(firstRow + c.tileRows, static_cast<int>(GXTex::TileRows(static_cast<uint32_t>(c.h), c.format)));
     const int right = c.src.left + c.src.width - 1, last = c.src.top + c.src.height - 1;
     for (int y = firstRow * tileHeight; y < std::min(endRow * tileHeight, c.h); ++y) {
         const int top = c.src.top + y * c.step;
-        const uint8_t* upper = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top, last)) * GXInternal::kEfbWidth;
-        const uint8_t* lower = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top + c.step - 1, last)) * GXInternal::kEfbWidth;
+        const uint8_t* upper = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top, last)) * GXInternal::kEfbStride;
+        const uint8_t* lower = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top + c.step - 1, last)) * GXInternal::kEfbStride;
         uint8_t* out = c.rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(c.w);
         for (int x = 0; x < c.w; ++x) {
             const int first = c.src.left + x * c.step;
@@ -259,11 +263,11 @@ void GXCopyTex(void* destination, bool clear) {
 GXColor GXPeekColor(uint16_t x, uint16_t y) {
     GXInternal::FinishDraws();
     GXColor c = {0, 0, 0, 0};
-    if (x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight) std::memcpy(&c, GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbWidth + x), 4);
+    if (x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight) std::memcpy(&c, GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbStride + x), 4);
     return c;
 }
 
 uint32_t GXPeekZ(uint16_t x, uint16_t y) {
     GXInternal::FinishDraws();
-    return x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight ? GXInternal::EfbDepth()[y * GXInternal::kEfbWidth + x] : 0;
+    return x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight ? GXInternal::EfbDepth()[y * GXInternal::kEfbStride + x] : 0;
 }

@@ -71,17 +71,8 @@ int LogicOp(GXLogicOp op, int s, int d) {
     return s;
 }
 
-// A line's last pixel as the first of a pair, the second zero: a step past the line's end would read
-// the next line, which may be another worker's.
-B8 LastPixel(const uint8_t* dst) {
-    B8 pair = {};
-    std::memcpy(&pair, dst, 4);
-    return pair;
-}
-
-// The colour the blend mode makes of the row's n colours and the frame buffer's; `room` pixels are
-// left of the line from `dst` on.
-const Lanes* Blend(PixelBatch& b, const Plan& s, int n, int room, const Lanes* src, const uint8_t* dst) {
+// The colour the blend mode makes of the row's colours and the frame buffer's.
+const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const uint8_t* dst) {
     Lanes* const blended = b.blended;
     switch (s.blendMode) {
     case GX_BM_NONE: return src;
@@ -100,7 +91,7 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, int room, const Lanes* s
             // (255 s + 255 d + 127) / 255 is s + d: a saturating sum, two pixels a step.
             const S8 keepS = Splat8(s.blendSrc == GX_BL_ONE ? -1 : 0), keepD = Splat8(s.blendDst == GX_BL_ONE ? -1 : 0), top = Splat8(255);
             for (int i = 0; i < n; i += 2) {
-                const S8 d = __builtin_convertvector(i + 2 <= room ? Load<B8>(dst + 4 * i) : LastPixel(dst + 4 * i), S8);
+                const S8 d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
                 const S8 v = (Load<S8>(src[i]) & keepS) + (d & keepD);
                 Store(blended[i], Select(v > top, top, v));
             }
@@ -162,8 +153,8 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
     const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
-        const int n = row.n, room = kEfbWidth - row.x;
+        const size_t at = static_cast<size_t>(row.y) * kEfbStride + static_cast<size_t>(row.x);
+        const int n = row.n;
         uint8_t* dst = colors + 4 * at;
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
@@ -171,27 +162,16 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
         if (plan.zLate) DepthTestRow(plan.zFunc, n, z, zbuf, alive);
         const uint32_t* packed = &b.packed[row.first];
         if (plan.blend) {
-            PackColors(plan, Blend(b, plan, n, room, color + row.first, dst), n, b.rowPacked);
+            PackColors(plan, Blend(b, plan, n, color + row.first, dst), n, b.rowPacked);
             packed = b.rowPacked;
         }
-        // Four pixels a step; past the row's end nothing is alive, and the pixels there are
-        // rewritten unchanged. A row whose last step would reach past the line's end (into the
-        // next line, which may be another worker's) writes its last pixels one by one.
-        const int steps = (n + 3) / 4 * 4 <= room ? n : n / 4 * 4;
-        int i = 0;
-        for (; i < steps; i += 4) {
+        // Four pixels a step; past the row's end nothing is alive, and its line has slack for the
+        // pixels rewritten unchanged there.
+        for (int i = 0; i < n; i += 4) {
             const U4 live = Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i);
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
             Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
             if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
-        }
-        for (; i < n; ++i) {
-            if (!alive[i]) continue;
-            uint32_t pixel;
-            std::memcpy(&pixel, dst + 4 * i, 4);
-            pixel = (pixel & ~written) | (packed[i] & written);
-            std::memcpy(dst + 4 * i, &pixel, 4);
-            if (plan.zWrite) zbuf[i] = z[i] & plan.zMask;
         }
     }
 }

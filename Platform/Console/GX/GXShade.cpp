@@ -21,13 +21,6 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
     return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
 }
 
-// The last `count` (1 to 3) depths of a line, the other lanes zero.
-I4 LineEnd(const uint32_t* zbuf, int count) {
-    I4 v = {};
-    std::memcpy(&v, zbuf, sizeof(uint32_t) * static_cast<size_t>(count));
-    return v;
-}
-
 // Depth in 24 bits and 1 / w, four pixels at a time; where the depth test runs early, with each
 // pixel's result, else every pixel alive. True when some pixel is alive.
 template <typename Pass>
@@ -40,10 +33,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
         const BatchRow& row = b.row[r];
         const RowStart rs = StartOf(pl, row);
         const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
-        const uint32_t* zbuf = depth + row.y * kEfbWidth + row.x;
-        // A step that would reach past the line's end (into the next line, which may be another
-        // worker's) reads only the row's pixels.
-        const int room = kEfbWidth - row.x;
+        const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
         for (int i = 0; i < row.n; i += 4) {
             const int at = row.first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
@@ -54,8 +44,8 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
             zf = Select(zf > top, top, zf);
             const I4 z = __builtin_convertvector(zf, I4);
             Store(&b.z[at], z);
-            // Lanes past the row's end are not alive.
-            const I4 alive = pass(z, i + 4 <= room ? Load<I4>(zbuf + i) : LineEnd(zbuf + i, room - i)) & (LaneIndices() < row.n - i);
+            // Lanes past the row's end are not alive (its line has slack for their reads).
+            const I4 alive = pass(z, Load<I4>(zbuf + i)) & (LaneIndices() < row.n - i);
             any |= alive;
             Store(&b.alive[at], alive);
         }
