@@ -32,14 +32,14 @@ struct Rect {
     int left, top, width, height;
 };
 
-struct Fill {
+struct EfbFill {
     Rect r;
     GXColor color;
     uint32_t z;
 };
 
 void FillPart(void* job, int index, PixelBatch&) {
-    const Fill f = *static_cast<const Fill*>(job);
+    const EfbFill f = *static_cast<const EfbFill*>(job);
     // One line of the colour and one of the depth, copied to every line.
     uint8_t colors[4 * kEfbWidth];
     uint32_t depths[kEfbWidth];
@@ -58,7 +58,7 @@ void FillPart(void* job, int index, PixelBatch&) {
 // Sets the rectangle to the colour and depth, after the draws given before.
 void FillRect(const Rect& r, GXColor color, uint32_t z) {
     FinishDraws();
-    Fill f = {r, color, z};
+    EfbFill f = {r, color, z};
     RunJob(PartsOf(r.height), FillPart, &f);
 }
 

@@ -21,7 +21,7 @@ struct RecordedTriangle {
 // memory the records take, whatever a caller draws between two copies.
 constexpr size_t kRecordLimit = size_t{32} << 20;
 
-struct Records {
+struct TileRecords {
     // Plans and triangles one after the other: host memory of the pipe, grown as needed and kept.
     uint8_t* bytes = nullptr;
     uint32_t size = 0, capacity = 0;
@@ -51,8 +51,8 @@ bool GrowRecords(T*& buffer, uint32_t& capacity, size_t needed) {
 }
 
 // The offset of `count` more bytes (8-aligned) at the end of the records; false when they cannot grow.
-bool Reserve(size_t count, uint32_t& at) {
-    Records& r = gRecords;
+bool ReserveRecordBytes(size_t count, uint32_t& at) {
+    TileRecords& r = gRecords;
     const size_t start = (size_t{r.size} + 7) & ~size_t{7};
     if (start + count > UINT32_MAX || !GrowRecords(r.bytes, r.capacity, start + count)) return false;
     at = static_cast<uint32_t>(start);
@@ -61,13 +61,13 @@ bool Reserve(size_t count, uint32_t& at) {
 }
 
 bool KeepPlan(const Plan& plan) {
-    Records& r = gRecords;
+    TileRecords& r = gRecords;
     if (r.anyPlan && std::memcmp(r.bytes + r.planAt, &plan, sizeof plan) == 0) {
         r.planKept = true;
         return true;
     }
     uint32_t at;
-    if (!Reserve(sizeof plan, at)) return false;
+    if (!ReserveRecordBytes(sizeof plan, at)) return false;
     std::memcpy(r.bytes + at, &plan, sizeof plan);
     r.planAt = at;
     r.anyPlan = r.planKept = true;
@@ -75,7 +75,7 @@ bool KeepPlan(const Plan& plan) {
 }
 
 void DrawTile(void*, int index, PixelBatch& batch) {
-    const Records& r = gRecords;
+    const TileRecords& r = gRecords;
     const int tile = r.tiles[index];
     const int top = tile * kTileRows, bottom = top + kTileRows - 1;
     Planes pl;
@@ -103,14 +103,14 @@ void DrawTile(void*, int index, PixelBatch& batch) {
 void NewDrawPlan() { gRecords.planKept = false; }
 
 bool RecordTriangle(const Plan& plan, const TriangleRows& t, const Planes& pl) {
-    Records& r = gRecords;
+    TileRecords& r = gRecords;
     if (r.size > kRecordLimit) FinishDraws();
     if (!r.planKept && !KeepPlan(plan)) return false;
     const int firstTile = t.first / kTileRows, lastTile = t.last / kTileRows;
     for (int tile = firstTile; tile <= lastTile; ++tile)
         if (!GrowRecords(r.bin[tile], r.binCapacity[tile], size_t{r.binSize[tile]} + 1)) return false;
     uint32_t at;
-    if (!Reserve(sizeof(RecordedTriangle) + sizeof(float) * 3 * static_cast<size_t>(plan.shaded), at)) return false;
+    if (!ReserveRecordBytes(sizeof(RecordedTriangle) + sizeof(float) * 3 * static_cast<size_t>(plan.shaded), at)) return false;
     const RecordedTriangle rec = {r.planAt, t, pl.x0, pl.y0};
     std::memcpy(r.bytes + at, &rec, sizeof rec);
     float* planes = reinterpret_cast<float*>(r.bytes + at + sizeof rec);
@@ -126,7 +126,7 @@ bool RecordTriangle(const Plan& plan, const TriangleRows& t, const Planes& pl) {
 }
 
 void FinishDraws() {
-    Records& r = gRecords;
+    TileRecords& r = gRecords;
     if (r.lastTile >= 0) {
         int count = 0;
         for (int tile = r.firstTile; tile <= r.lastTile; ++tile)

@@ -31,14 +31,14 @@ constexpr std::chrono::microseconds kSpinTime{20};
 // parts and the next part to take (16 bits each). A part is taken by moving the ticket on, so a
 // worker that read the part function and the job's address before a newer job came can never take
 // a part with them. A job is done when its parts are, whoever took them: no worker is waited for.
-constexpr uint64_t Ticket(uint32_t number, uint32_t count, uint32_t next) { return uint64_t{number} << 32 | count << 16 | next; }
+constexpr uint64_t JobTicket(uint32_t number, uint32_t count, uint32_t next) { return uint64_t{number} << 32 | count << 16 | next; }
 constexpr uint32_t NumberOf(uint64_t ticket) { return static_cast<uint32_t>(ticket >> 32); }
 constexpr uint32_t CountOf(uint64_t ticket) { return static_cast<uint32_t>(ticket >> 16) & 0xFFFF; }
 constexpr uint32_t NextOf(uint64_t ticket) { return static_cast<uint32_t>(ticket) & 0xFFFF; }
 
 // The pool lives in static storage, set up without a constructor and left without a destructor:
 // its threads may still wait in it while the process exits.
-struct Pool {
+struct WorkerPool {
     // Read and changed on the calling thread only.
     int wanted = 0; // 0 until the start count is read
     int failStart = 0;
@@ -59,7 +59,7 @@ struct Pool {
     pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job is done
     int sleepers = 0;                               // workers waiting on `wake`, under `lock`
 };
-Pool gPool;
+WorkerPool gPool;
 PixelBatch gCallerBatch;
 
 template <typename Test>
@@ -235,7 +235,7 @@ void RunJob(int count, JobPart part, void* job) {
     gPool.job.store(job, std::memory_order_relaxed);
     const uint32_t number = NumberOf(gPool.ticket.load(std::memory_order_relaxed)) + 1;
     pthread_mutex_lock(&gPool.lock);
-    gPool.ticket.store(Ticket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
+    gPool.ticket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
     // As many sleepers as the job has parts for besides the calling thread's first.
     for (int i = 0; i < gPool.sleepers && i < count - 1; ++i) pthread_cond_signal(&gPool.wake);
     pthread_mutex_unlock(&gPool.lock);
