@@ -25,7 +25,7 @@ using GXInternal::PixelBatch;
 // How long a worker that has run out of parts keeps looking for the next job before it sleeps, and
 // the calling thread for the last parts of its job: a frame's copies and draws follow each other
 // closely, and waking a sleeping thread takes longer than many of their parts.
-constexpr std::chrono::microseconds kSpinTime{20};
+constexpr std::chrono::microseconds kSpinTime{50};
 
 // The job in hand is published by one word, the ticket: the job's number (32 bits), its count of
 // parts and the next part to take (16 bits each). A part is taken by moving the ticket on, so a
