@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kWorkerCounts[] = {1, 2, 3, 8};
+constexpr int kPipeWorkerCounts[] = {1, 2, 3, 8};
 
-GXWorkerControls& Workers() { return Host::GetHarness().GXWorkers(); }
+GXWorkerControls& PipeWorkers() { return Host::GetHarness().GXWorkers(); }
 
 // Whether two pictures are the same bytes; else how many differ and where the first does.
-::testing::AssertionResult SameBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& got) {
+::testing::AssertionResult SamePictureBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& got) {
     if (expected.size() != got.size()) return ::testing::AssertionFailure() << "sizes " << expected.size() << " and " << got.size();
     size_t differ = 0, first = 0;
     for (size_t i = 0; i < got.size(); ++i)
@@ -91,19 +91,19 @@ TEST_F(GXWorkersTest, TheCoversOfThePictureAreTheSameBytesWithAnyNumberOfWorkers
     };
     for (const Cover& c : {Cover{50, {33, 33, 34}}, Cover{16, {10, 10, 10}}}) {
         std::vector<uint8_t> alone;
-        for (int count : kWorkerCounts) {
-            Workers().SetCount(count);
+        for (int count : kPipeWorkerCounts) {
+            PipeWorkers().SetCount(count);
             scene.SetUpPipe();
             scene.DrawFrame(c.columns, c.rows);
             if (count == 1) alone = scene.Shown();
-            else EXPECT_TRUE(SameBytes(alone, scene.Shown())) << count << " workers, " << c.columns << " columns";
+            else EXPECT_TRUE(SamePictureBytes(alone, scene.Shown())) << count << " workers, " << c.columns << " columns";
         }
     }
 }
 
 TEST_F(GXWorkersTest, EveryReadOfWhatTheDrawsWroteWaitsForThem) {
-    Workers().SetCount(3);
-    ASSERT_EQ(Workers().Count(), 3);
+    PipeWorkers().SetCount(3);
+    ASSERT_EQ(PipeWorkers().Count(), 3);
     SetUpPipe();
     const GXColor red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255}, black = {0, 0, 0, 0};
     // Reads of a pixel.
@@ -152,20 +152,20 @@ TEST_F(GXWorkersTest, EveryReadOfWhatTheDrawsWroteWaitsForThem) {
 
 TEST_F(GXWorkersTest, AWorkerThatCannotStartLeavesThePipeDrawingOnTheCallingThreadWithOneMessage) {
     GXScenes::CoverScene scene;
-    Workers().SetCount(1);
+    PipeWorkers().SetCount(1);
     scene.SetUpPipe();
     scene.DrawFrame(16, {10, 10, 10});
     const std::vector<uint8_t> alone = scene.Shown();
 
-    Workers().SetCount(4);
-    Workers().FailStart(2);
+    PipeWorkers().SetCount(4);
+    PipeWorkers().FailStart(2);
     ClearCaptured();
     for (int frame = 0; frame < 2; ++frame) {
         scene.SetUpPipe();
         scene.DrawFrame(16, {10, 10, 10});
-        EXPECT_TRUE(SameBytes(alone, scene.Shown())) << "frame " << frame;
+        EXPECT_TRUE(SamePictureBytes(alone, scene.Shown())) << "frame " << frame;
     }
-    EXPECT_EQ(Workers().Count(), 1);
+    EXPECT_EQ(PipeWorkers().Count(), 1);
     const std::string said = Captured();
     const std::string message = "GX: drawing thread 2 of 3 cannot be started (";
     ASSERT_NE(said.find(message), std::string::npos) << said;
@@ -173,20 +173,20 @@ TEST_F(GXWorkersTest, AWorkerThatCannotStartLeavesThePipeDrawingOnTheCallingThre
     EXPECT_NE(said.find("); the pipe draws on the calling thread\n"), std::string::npos) << said;
 
     // Asked for again, they start.
-    Workers().SetCount(4);
+    PipeWorkers().SetCount(4);
     ClearCaptured();
     scene.SetUpPipe();
     scene.DrawFrame(16, {10, 10, 10});
-    EXPECT_EQ(Workers().Count(), 4);
-    EXPECT_TRUE(SameBytes(alone, scene.Shown()));
+    EXPECT_EQ(PipeWorkers().Count(), 4);
+    EXPECT_TRUE(SamePictureBytes(alone, scene.Shown()));
     EXPECT_EQ(Captured(), "");
 }
 
 TEST_F(GXWorkersTest, TheVariableSetsTheCountARunStartsWith) {
     ASSERT_EQ(setenv("VYRN_GX_THREADS", "3", 1), 0);
     EXPECT_EQ(GXWorkerControls::StartCount(), 3);
-    Workers().Reset();
-    EXPECT_EQ(Workers().Count(), 3);
+    PipeWorkers().Reset();
+    EXPECT_EQ(PipeWorkers().Count(), 3);
     for (const char* bad : {"0", "33", "two", "4x", "-1"}) {
         ASSERT_EQ(setenv("VYRN_GX_THREADS", bad, 1), 0);
         EXPECT_EXIT(GXWorkerControls::StartCount(), ::testing::ExitedWithCode(2), "VYRN_GX_THREADS must be a number of workers from 1 to 32") << bad;
