@@ -76,7 +76,7 @@ done
 # the create callback meets tables that run past the blob. A collision mesh starts with its 'HAVK'
 # tag, its physics data then running past the short blob.
 type_index() { sed -n "s|^ *{\"$1\", .*}, // \([0-9]*\)\$|\1|p" Source/Engine/Util/RTTIDTypes.h; }
-mapfile -t created < <(awk '/constexpr RTTID_CreateRow kCreates\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp |
+mapfile -t created < <(awk '/constexpr (Util::)?RTTID_CreateRow kCreates\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Game/zObjectCreates.cpp |
     grep -o '{Tid("[A-Za-z0-9_]*"), &' | sed 's/{Tid("//; s/"), &//')
 for name in "${created[@]}"; do
     index=$(type_index "$name")
@@ -274,6 +274,20 @@ floor="$out/fuzz_physics_data/floor.bin"
 { printf "\\x00\\x01\\x$(printf %02x "$(type_index CollisionMeshBlob)")"; printf 'HAVK'; hex "$(printf %08X "$(stat -c %s "$floor")") 00000001 00000000"
   cat "$floor"; zeros 8; hex '00000000 00000000 00000000 3F800000 00000000 3F800000 00000000 00000000'; zeros 16
 } >"$out/fuzz_blob/collision-mesh-floor.bin"
+# An animation set of a playable character (type 2) whose one entry names its state "jump" and the
+# two-second clip that follows it (blob 2); the entry has no sounds or effects.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index AnimationSet)")"
+  hex '00000002 00000001 0000000C 0000006C 00000071 01010000 3F000000 00'; zeros 7; hex '0000000000000002'; zeros 40
+  hex '00000000 00000000 00000000 00000000 0000000000000000'; printf 'jump\0\0'
+  next "01 $(printf %02x "$(type_index ComboAnimBlob)") 40000000 41F00000 0000003C"; zeros 48
+} >"$out/fuzz_blob/animation-set.bin"
+# Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
+# all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
+fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }
+for seed in "$out"/fuzz_blob/*.bin; do
+    case $(basename "$seed") in fnim-*|type-*) continue ;; esac
+    { head -c 3 "$seed"; fnim_prefix; tail -c +4 "$seed"; } >"$out/fuzz_blob/fnim-$(basename "$seed")"
+done
 
 # fuzz_anim_blob: compressed animation blobs: every kind of joint channel over a few frames with
 # visibility and morph weights, more joints than one-byte channel indices reach with linear blends,

@@ -336,10 +336,11 @@ private:
         if (op == "havk") {
             int64_t n;
             if (w.size() != 2 || !ParseSigned(w[1], 0, 1 << 24, n)) return why = "havk takes a length", false;
-            if (!out.empty()) return why = "havk comes first in a blob", false;
+            if (!OnlyPrefixed(out)) return why = "havk comes first in a blob, or right after fnim", false;
+            const size_t at = out.size();
             Append<uint32_t>(out, 0x4841564B);
             Append<uint32_t>(out, static_cast<uint32_t>(n));
-            out.resize(16 + static_cast<size_t>(n), 0);
+            out.resize(at + 16 + static_cast<size_t>(n), 0);
             body_.recordStart = out.size();
             return true;
         }
@@ -370,7 +371,7 @@ private:
         }
         if (op == "physics") {
             if (w.size() != 1) return why = "physics takes nothing: the physics description's lines follow, up to `end`", false;
-            if (!out.empty()) return why = "physics comes first in a blob", false;
+            if (!OnlyPrefixed(out)) return why = "physics comes first in a blob, or right after fnim", false;
             physics_ = std::make_unique<PhysicsBlock>();
             physicsLine_ = line_;
             return true;
@@ -402,9 +403,14 @@ private:
         const std::vector<unsigned char> head = PhysicsTool::WritePhysicsBlobHead(physics_->description);
         physics_.reset();
         if (!Fits(why, static_cast<int64_t>(head.size()))) return false;
-        *body_.bytes = head;
-        body_.recordStart = head.size();
+        body_.bytes->insert(body_.bytes->end(), head.begin(), head.end());
+        body_.recordStart = body_.bytes->size();
         return true;
+    }
+
+    // Whether the blob holds nothing yet but an 'FNIM' prefix, which a 'HAVK' prefix may follow.
+    bool OnlyPrefixed(const std::vector<unsigned char>& out) const {
+        return out.empty() || (out.size() == body_.recordStart && Shared::LoadBE<uint32_t>(out.data()) == Domains::kParamPrefix);
     }
 
     // Resolves the finished blob's pointers.

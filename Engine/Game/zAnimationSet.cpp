@@ -14,6 +14,7 @@
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/World/BlobSpan.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,8 +46,14 @@ T ReadAt(const unsigned char* bytes, uint32_t offset) {
     return reinterpret_cast<const BE<T>*>(bytes + offset)->Get();
 }
 
-const char* TextAt(const unsigned char* entry, uint32_t offset) {
-    return reinterpret_cast<const Pointer32<char>*>(entry + offset)->Get();
+bool NamesText(const unsigned char* entry, uint32_t offset) { return !reinterpret_cast<const Pointer32<char>*>(entry + offset)->IsNull(); }
+
+/// The text an entry's pointer word names, or null: none named, or text that does not end inside
+/// the set's record (the fix-up proved only that it starts there).
+const char* TextAt(const unsigned char* entry, uint32_t offset, const World::EntityHandleBase* handle) {
+    const char* text = reinterpret_cast<const Pointer32<char>*>(entry + offset)->Get();
+    const World::BlobSpan blob = handle ? World::BlobSpan::Of(handle) : World::BlobSpan();
+    return text && std::memchr(text, 0, static_cast<size_t>(blob.From(text))) ? text : nullptr;
 }
 
 /// The file sub-id: empty or blank-led text is none, "/@N" is N, anything else its hash.
@@ -147,9 +154,9 @@ void AttachEffects(xAnimState* state, const Zozu::AnimationSet::Animation& entry
 }
 
 void AttachEntry(xAnimTable* table, xAnimFile* file, const unsigned char* entry, const void* record, const World::EntityHandleBase* handle) {
-    const char* name = TextAt(entry, 0);
+    const char* name = TextAt(entry, 0, handle);
     const uint32_t id = xStrHash(name);
-    const uint32_t subId = SubIdOf(TextAt(entry, 4));
+    const uint32_t subId = SubIdOf(TextAt(entry, 4, handle));
     xAnimState* state = subId != 0 ? xAnimTableAddFileID(table, file, id, subId, 3) : xAnimTableAddFileID(table, file, id, 0, 0);
     if (state == nullptr) {
         const uint32_t flags = entry[8] == 1 ? AnimState_EndLoop : 0;
@@ -254,8 +261,13 @@ bool AnimationSetRead(uint64_t setId, const void* record, World::EntityHandleBas
     if (tableCount > kAnimSetMaxTables) tableCount = kAnimSetMaxTables;
     for (uint32_t e = 0; e < count; ++e) {
         const unsigned char* entry = entries + 96 * e;
-        const char* name = TextAt(entry, 0);
-        if (name == nullptr) continue;
+        const char* name = TextAt(entry, 0, handle);
+        if (name == nullptr) {
+            if (NamesText(entry, 0)) {
+                OSReport("animation set 0x%016llX: entry %u's name does not end inside the set; skipped\n", static_cast<unsigned long long>(setId), e);
+            }
+            continue;
+        }
         xAnimFile* file = BuildEntryFile(entry, name);
         if (file == nullptr) continue;
         for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) AttachEntry(tables[t], file, entry, record, handle);
@@ -297,7 +309,7 @@ void AnimationSoundsSceneExit() {
 }
 
 void World::xOGAnimationSetEntity::Deactivate() {
-    AnimationSetUnload(handle->blobUID, handle->BlobData());
+    AnimationSetUnload(handle->blobUID, handle->Record().data);
     xOGEntity::Deactivate();
 }
 

@@ -38,7 +38,7 @@ bool PlacementOf(uint64_t id, Placement* out) {
             *out = {marker->location, marker->GetYaw()};
             return true;
         }
-        const auto* record = static_cast<const Zozu::zDirectionAsset*>(manager->FindAsset(id));
+        const auto* record = static_cast<const Zozu::zDirectionAsset*>(manager->FindRecord(id, handle->typeID, sizeof(Zozu::zDirectionAsset)));
         if (!record) return false;
         *out = {{record->location.x.Get(), record->location.y.Get(), record->location.z.Get()}, record->direction.yaw.Get()};
         return true;

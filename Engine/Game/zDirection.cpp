@@ -70,7 +70,7 @@ void zDirection::DebugReset() {
         zSceneForEachOfType(scene, type, [&](xBase* device) {
             const World::EntityHandleBase* handle = manager->FindHandle(device->id);
             // The record was fixed for its type, so it holds every field the kind names.
-            if (handle && handle->BlobData() && DeviceNamesMarker(type, handle->BlobData(), id)) {
+            if (handle && handle->Record().data && DeviceNamesMarker(type, handle->Record().data, id)) {
                 zEntEvent(nullptr, 0, device, kEventDebugReset, nullptr, FE_NO);
             }
         });

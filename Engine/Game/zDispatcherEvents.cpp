@@ -24,9 +24,11 @@
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/DispatcherEvents.h"
+#include "Engine/Schema/Subtitles.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
@@ -148,7 +150,9 @@ void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
 
 void ShowSubtitles(const Zozu::EventAny* params) {
     const uint64_t id = params ? Id(params) : 0;
-    void* asset = id && World::GetEntityManager() ? World::GetEntityManager()->FindAsset(id) : nullptr;
+    void* asset = id && World::GetEntityManager()
+                      ? World::GetEntityManager()->FindRecord(id, Util::RTTID_IndexOfName("Subtitles"), sizeof(Zozu::xSubtitlesAsset))
+                      : nullptr;
     xSubTitlesRender(static_cast<Zozu::xSubtitlesAsset*>(asset), false);
 }
 

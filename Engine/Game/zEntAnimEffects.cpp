@@ -13,14 +13,11 @@
 
 namespace {
 
-const unsigned char* BlobEnd(const World::EntityHandleBase* handle) {
-    return static_cast<const unsigned char*>(handle->BlobData()) + handle->blobSize;
-}
-
 bool InBlob(const World::EntityHandleBase* handle, const void* at, size_t bytes) {
+    const Domains::BlobRecord record = handle->Record();
     const auto* p = static_cast<const unsigned char*>(at);
-    const auto* begin = static_cast<const unsigned char*>(handle->BlobData());
-    return p >= begin && p <= BlobEnd(handle) && bytes <= static_cast<size_t>(BlobEnd(handle) - p);
+    const unsigned char* end = record.data + record.bytes;
+    return record.data && p >= record.data && p <= end && bytes <= static_cast<size_t>(end - p);
 }
 
 // A sound effect with the entry's timing and its own copy of the index path; null when the entry
@@ -58,7 +55,7 @@ bool zEntAnimEffectsIndexPath(const World::EntityHandleBase* handle, const unsig
 }
 
 void zEntAnimEffectsCreate(xAnimTable* table, const World::EntityHandleBase* listHandle) {
-    const auto* list = static_cast<const Zozu::AnimList*>(listHandle ? listHandle->BlobData() : nullptr);
+    const auto* list = reinterpret_cast<const Zozu::AnimList*>(listHandle ? listHandle->Record().data : nullptr);
     if (!table || !list) return;
     const uint32_t count = list->EntryList.count.Get();
     const auto* entries = reinterpret_cast<const Zozu::AnimList::Entry*>(list->EntryList.data.Get());

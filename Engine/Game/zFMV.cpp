@@ -6,9 +6,11 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
+#include "Engine/Schema/Subtitles.h"
 #include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/System/StartupConfig.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cstdio>
@@ -53,7 +55,9 @@ Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m) {
     zSoundModule::TRCPauseMaster();
     globals.fmvPlaying = true;
     IO::ConsolePadDevice::StopAllRumble();
-    void* subtitles = m->subtitlesID && World::GetEntityManager() ? World::GetEntityManager()->FindAsset(m->subtitlesID) : nullptr;
+    void* subtitles = m->subtitlesID && World::GetEntityManager() ? World::GetEntityManager()->FindRecord(m->subtitlesID, Util::RTTID_IndexOfName("Subtitles"),
+                                                                                                       sizeof(Zozu::xSubtitlesAsset))
+                                                                  : nullptr;
     xSubTitlesRender(static_cast<Zozu::xSubtitlesAsset*>(subtitles), false);
     const unsigned int result = zFMVPlay(m->movie, m->skippable ? kSkipButtons : 0, 0.1f, m->skippable);
     Scaleform::SFWrap_BroadcastEvent(result == 0 ? Scaleform::eSFEvent_MovieFinished : Scaleform::eSFEvent_MovieCancelled);

@@ -104,7 +104,8 @@ void CollectPlayerRecords(Zozu::xEntPlayerAsset* (&bySlot)[kMaxPlayers]) {
 bool GiveCharacterModel(Zozu::xEntPlayerAsset* record, int slot) {
     const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(globals.playerTag[slot], slot);
     const World::EntityManager* manager = World::GetEntityManager();
-    const auto* character = characterId && manager ? static_cast<const Zozu::CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
+    const auto* character = characterId && manager ? static_cast<const Zozu::CharacterAssets*>(
+                                                       manager->FindRecord(characterId, Util::RTTID_IndexOfName("CharacterAssets"), sizeof(Zozu::CharacterAssets))) : nullptr;
     if (!character) {
         OSReport("zGameInitPlayer: player %d has no character asset (0x%016llX); not bound\n", slot + 1,
                  static_cast<unsigned long long>(characterId));

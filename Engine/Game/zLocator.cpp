@@ -100,7 +100,7 @@ void LocatorMatFromColumns(xMat4x3& m, const Math::Matrix43& t) {
 
 World::Entity* zLocator::Create(World::EntityHandleBase* h, void* data) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    const size_t size = h->blobSize > 0 ? static_cast<size_t>(h->blobSize) : 0;
+    const size_t size = h->Record().bytes;
     const void* nul = bytes ? std::memchr(bytes, 0, size) : nullptr;
     if (!nul) return RefuseLocator(h, "its name does not end inside the blob");
     LocatorRecordReader r(bytes, size);

@@ -15,6 +15,7 @@
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
@@ -24,6 +25,8 @@
 #include <new>
 
 namespace {
+
+constexpr uint32_t kPOWObjectTid = Util::RTTID_IndexOfName("POWObject");
 
 constexpr float kPOWKnockHorizontal = 500.0f;
 constexpr float kPOWKnockUp = 250.0f;
@@ -71,7 +74,7 @@ const World::ModelInstanceAsset* POWModelRecord(const Zozu::zPOWObjectAsset* rec
     const uint64_t modelId = record->ModelInstanceReference.Get();
     const World::EntityHandleBase* h = manager->FindHandle(modelId);
     const void* data = manager->FindAsset(modelId);
-    if (!h || !data || h->blobSize < static_cast<int32_t>(sizeof(World::ModelInstanceAsset))) return nullptr;
+    if (!h || !data || h->Record().bytes < sizeof(World::ModelInstanceAsset)) return nullptr;
     *owner = h;
     return static_cast<const World::ModelInstanceAsset*>(data);
 }
@@ -132,7 +135,7 @@ void zPOWGroup::Init(const Zozu::zPOWGroupAsset* record) {
 
 void zPOWGroup::Setup() {
     World::EntityManager* manager = World::GetEntityManager();
-    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindAsset(asset->POWObj.Get())) : nullptr;
+    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindRecord(asset->POWObj.Get(), kPOWObjectTid, sizeof(Zozu::zPOWObjectAsset))) : nullptr;
     const uint64_t destId = asset->DestructibleObj.Get();
     xBase* dest = destId ? zSceneFindObject(destId) : nullptr;
     destObj = dest && dest->baseType == kSimpleObjTypeIndex ? static_cast<zEntSimpleObj*>(dest) : nullptr;
@@ -444,7 +447,7 @@ void zPOWGroup::DebugReset() {
         asset = record;
         linkArray = &record->EventLinksNew;
     }
-    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindAsset(asset->POWObj.Get())) : nullptr;
+    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindRecord(asset->POWObj.Get(), kPOWObjectTid, sizeof(Zozu::zPOWObjectAsset))) : nullptr;
     Reset();
     DestroyObjects();
     const int32_t wanted = asset->NumObj.Get() > 0 ? asset->NumObj.Get() : 0;

@@ -28,6 +28,7 @@
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Graphics/Renderable.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -436,7 +437,7 @@ World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xE
     const uint32_t tag = slot < entry->playerCount ? zPlayerResourcesTagOfType(entry->playerTypeIdxs[slot]) : 0;
     const uint64_t characterId = zPlayerResourcesGetCharacterAssetID(tag, slot);
     const World::EntityManager* manager = World::GetEntityManager();
-    auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindAsset(characterId)) : nullptr;
+    auto* character = characterId && manager ? static_cast<CharacterAssets*>(manager->FindRecord(characterId, Util::RTTID_IndexOfName("CharacterAssets"), sizeof(CharacterAssets))) : nullptr;
     player->baseType = kPlayerTypeIndex;
     player->baseFlags |= kBaseIsEntity;
     player->id = assetId;

@@ -2,6 +2,7 @@
 
 #include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/VI/VIControls.h"
 #include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/HostFile.h"
@@ -118,6 +119,9 @@ const char* ExitKindName(ExitKind kind) {
     }
     return "unknown";
 }
+
+// Defined only in a fuzz target's program.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) __attribute__((weak));
 
 namespace {
 // The program's first thread runs the frame loop; static initialisation happens on it.
@@ -415,6 +419,9 @@ void Harness::Exit(ExitKind kind, int status) {
     if (capturing_ && captureLength_ > 0) std::fwrite(capture_, 1, captureLength_, stderr);
     std::fprintf(stderr, "vyrn: exit %s\n", ExitKindName(kind));
     std::fflush(stderr);
+    // An input that ends a fuzz target's program is a finding: the abort lets the fuzzer save the
+    // input and print the stack, which a quiet exit would lose.
+    if (LLVMFuzzerTestOneInput) std::abort();
     std::_Exit(status);
 }
 
@@ -439,6 +446,7 @@ void Harness::Reset() {
     GXCalls().SetOn(false);
     GXCalls().SetRecordOnly(false);
     GXCalls().Clear();
+    GXWorkers().Reset();
     VIResetOutput();
     GetInputScript().Clear();
 }

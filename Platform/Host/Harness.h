@@ -12,6 +12,7 @@
 
 class DVDControls;
 class GXCallLog;
+class GXWorkerControls;
 
 namespace Host {
 
@@ -180,7 +181,8 @@ public:
 
     // ---- Exits -----------------------------------------------------------------------------------
     /// Ends the process the way the console would: records the exit, writes any captured debug
-    /// output and then "vyrn: exit KIND" on standard error, and terminates with `status`.
+    /// output and then "vyrn: exit KIND" on standard error, and terminates with `status`; inside a
+    /// fuzz target's program it aborts instead, so that the fuzzer keeps the input that did it.
     [[noreturn]] void Exit(ExitKind kind, int status);
     /// Records an orderly end (main returned); the caller returns from main itself.
     void RecordOrderlyExit();
@@ -190,6 +192,8 @@ public:
     DVDControls& Disc();
     /// The graphics pipe's call trace (Platform/Console/GX/GXCallLog.h).
     GXCallLog& GXCalls();
+    /// The graphics pipe's drawing workers (Platform/Console/GX/GXWorkers.h).
+    GXWorkerControls& GXWorkers();
 
     /// Puts the harness back into its start state (tests).
     void Reset();

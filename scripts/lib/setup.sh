@@ -32,20 +32,39 @@ vyrn_fuzz() {
         local target="$build/fuzz/$(basename "$source" .cpp)"
         [ -x "$target" ] || { echo "fuzz target $target was not built"; status=1; continue; }
         count=$((count + 1))
-        local name corpus log
+        local name seeds=()
         name=$(basename "$target")
-        corpus="$build/corpus/$name"
-        log="$build/$name.log"
-        mkdir -p "$corpus"
-        local seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
         echo "fuzzing $name for ${seconds}s"
-        ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=0 \
-            -artifact_prefix="$build/$name-" "$corpus" "${seeds[@]}" \
-            >"$log" 2>&1 || { status=1; tail -n 30 "$log"; }
+        vyrn_fuzz_target "$target" "$seconds" "$build" "${seeds[@]}" || status=1
     done
     [ $count -gt 0 ] || { echo "no fuzz targets were built"; return 1; }
     return $status
+}
+
+# vyrn_fuzz_target PROGRAM SECONDS DIR [SEEDS...]: runs one fuzz target for a few seconds from the
+# inputs it found before (DIR/corpus/<target>, which it adds to) and the seed folders (only read),
+# its log in DIR/<target>.log. A failing target's log ends with the fuzzer's report and the path of
+# the input it saved (DIR/<target>-crash-...): its last lines are printed, then what the target
+# itself prints when run on that input alone (the fuzzing run keeps the targets quiet).
+vyrn_fuzz_target() {
+    local target=$1 seconds=$2 dir=$3
+    shift 3
+    local name corpus log saved
+    name=$(basename "$target")
+    corpus="$dir/corpus/$name"
+    log="$dir/$name.log"
+    mkdir -p "$corpus"
+    ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -close_fd_mask=3 -print_final_stats=0 \
+        -artifact_prefix="$dir/$name-" "$corpus" "$@" >"$log" 2>&1 && return 0
+    echo "$name failed; the last lines of $log:"
+    tail -n 30 "$log"
+    saved=$(sed -n 's/^.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+    if [ -n "$saved" ] && [ -f "$saved" ]; then
+        echo "$name: the input is saved as $saved; run on it alone, the target prints (its stack left out):"
+        ASAN_OPTIONS=detect_leaks=0 "$target" "$saved" 2>&1 | grep -v '^ *#[0-9]' | tail -n 20
+    fi
+    return 1
 }
 
 # vyrn_demo_disc TOOL DISC: builds the demo's disc folder from the descriptions in demo/ with vyrn-tool.

@@ -35,10 +35,10 @@ const CollisionMeshBlobEntity* SurfaceMesh(const PhysicsKit::PhysicsBody* body, 
 // The record of triangle `key`; null for no key or one whose record lies past the mesh's blob.
 const CollisionMeshBlobAsset::TriangleInfo* HitTriangle(const CollisionMeshBlobEntity* mesh, uint32_t key) {
     if (!mesh || key == kNoShapeKey || !mesh->triMesh.triInfo || !mesh->handle) return nullptr;
-    const auto* blob = static_cast<const unsigned char*>(mesh->handle->BlobData());
+    const Domains::BlobRecord record = mesh->handle->Record();
     const auto* first = reinterpret_cast<const unsigned char*>(mesh->triMesh.triInfo);
-    if (!blob || first < blob || first > blob + mesh->handle->blobSize) return nullptr;
-    const uint64_t count = static_cast<uint64_t>(blob + mesh->handle->blobSize - first) / sizeof(CollisionMeshBlobAsset::TriangleInfo);
+    if (!record.data || first < record.data || first > record.data + record.bytes) return nullptr;
+    const uint64_t count = static_cast<uint64_t>(record.data + record.bytes - first) / sizeof(CollisionMeshBlobAsset::TriangleInfo);
     return key < count ? &mesh->triMesh.triInfo[key] : nullptr;
 }
 
@@ -47,8 +47,8 @@ const CollisionMeshBlobAsset::TriangleInfo* HitTriangle(const CollisionMeshBlobE
 const SurfaceGamePlay* TableSurface(const CollisionMeshBlobEntity* mesh, int index) {
     if (index < 0 || index >= mesh->numSurfaces || !mesh->surfaceTable) return nullptr;
     const World::EntityHandleBase* h = mesh->surfaceTable[index];
-    if (!h || h->typeID != Util::RTTID_IndexOfName("SurfaceGamePlay") || h->blobSize < static_cast<int32_t>(sizeof(Zozu::SurfaceGamePlay))) return nullptr;
-    return static_cast<const SurfaceGamePlay*>(h->BlobData());
+    if (!h || h->typeID != Util::RTTID_IndexOfName("SurfaceGamePlay") || h->Record().bytes < sizeof(Zozu::SurfaceGamePlay)) return nullptr;
+    return reinterpret_cast<const SurfaceGamePlay*>(h->Record().data);
 }
 
 } // namespace

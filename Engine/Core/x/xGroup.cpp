@@ -18,7 +18,7 @@ unsigned long long Id(const xBase* b) { return static_cast<unsigned long long>(b
 
 // Whether the record and its items lie inside its blob.
 bool RecordFits(const World::EntityHandleBase* handle, const Zozu::xGroupAsset* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && static_cast<uint32_t>(handle->blobSize) >= xGroupRecordBytes(asset->itemCount.Get());
+    return World::xOGEntityRecordFits(handle, asset) && static_cast<uint32_t>(handle->Record().bytes) >= xGroupRecordBytes(asset->itemCount.Get());
 }
 
 // A zero-filled table of the record's item count, recorded on the current memory level; null for
@@ -40,7 +40,7 @@ void ResetBaseFlags(xGroup* g) {
 void RefetchRecord(xGroup* g) {
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = manager ? manager->FindHandle(g->id) : nullptr;
-    const auto* asset = handle ? static_cast<const Zozu::xGroupAsset*>(handle->BlobData()) : nullptr;
+    const auto* asset = handle ? reinterpret_cast<const Zozu::xGroupAsset*>(handle->Record().data) : nullptr;
     if (!handle || !RecordFits(handle, asset)) {
         OSReport("group 0x%016llX: its record cannot be taken again; the old one stays\n", Id(g));
         return;
@@ -93,8 +93,8 @@ void PassTo(xBase* item, unsigned int event, Zozu::EventAny* params) {
 
 World::Entity* Zozu::xGroupAsset::Create(World::EntityHandleBase* handle, xGroupAsset* asset) {
     if (!RecordFits(handle, asset)) {
-        OSReport("entity 0x%016llX Group: the record and its items do not fit its %d bytes\n",
-                 static_cast<unsigned long long>(handle->blobUID), handle->blobSize);
+        OSReport("entity 0x%016llX Group: the record and its items do not fit its %u bytes\n",
+                 static_cast<unsigned long long>(handle->blobUID), handle->Record().bytes);
         return nullptr;
     }
     xGroup* g = World::xOGEntityNew<xGroup>(handle);

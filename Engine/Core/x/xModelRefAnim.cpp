@@ -4,6 +4,7 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xrand.h"
+#include "Engine/Game/zAnimBlob.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
@@ -89,7 +90,8 @@ RefUnique* EntryOf(const xAnimFile* file) {
 // of no time that poses nothing.
 void BuildFile(RefUnique* entry) {
     World::EntityManager* manager = World::GetEntityManager();
-    entry->animFileRawDataPtr = manager ? manager->FindAsset(entry->animID) : nullptr;
+    // The id comes from a record: only a whole animation blob is read as one.
+    entry->animFileRawDataPtr = manager ? zAnimBlobFind(entry->animID) : nullptr;
     if (!entry->animFileRawDataPtr) {
         OSReport("xModelRefAnim: animation 0x%016llX is not loaded\n", static_cast<unsigned long long>(entry->animID));
         entry->animFile = xAnimFile{};

@@ -62,7 +62,7 @@ void MpConnectToChildren(xMovePoint* p) {
 void MpRebuild(xMovePoint* p) {
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = manager ? manager->FindHandle(p->id) : nullptr;
-    const auto* asset = handle ? static_cast<const Zozu::xMovePointAsset*>(handle->BlobData()) : nullptr;
+    const auto* asset = handle ? reinterpret_cast<const Zozu::xMovePointAsset*>(handle->Record().data) : nullptr;
     if (handle && MpConnectionsFit(handle, asset)) {
         p->asset = asset;
         p->linkArray = &asset->EventLinksNew;
@@ -155,7 +155,7 @@ xMovePoint* xMovePointListEnd() { return reinterpret_cast<xMovePoint*>(MpsListEn
 World::Entity* Zozu::xMovePointAsset::Create(World::EntityHandleBase* handle, xMovePointAsset* asset) {
     if (!MpConnectionsFit(handle, asset)) {
         return static_cast<World::Entity*>(World::RefuseCreate(handle, "the record and its %u child ids do not fit its %d bytes",
-                                                                asset ? asset->Connections.count.Get() : 0u, handle->blobSize));
+                                                                asset ? asset->Connections.count.Get() : 0u, static_cast<int>(handle->Record().bytes)));
     }
     xMovePoint* p = World::xOGEntityNew<xMovePoint>(handle);
     if (!p) return nullptr;

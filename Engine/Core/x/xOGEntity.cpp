@@ -2,8 +2,6 @@
 
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
-#include "Source/Shared/ByteOrder.h"
 
 namespace World {
 
@@ -25,15 +23,6 @@ void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size) {
     OSReport("entity 0x%016llX %s: no room for its object (%lu bytes)\n", static_cast<unsigned long long>(handle->blobUID),
              handle->TypeName(), size);
     return nullptr;
-}
-
-bool xOGEntityRecordAtBlobStart(const EntityHandleBase* handle) {
-    uint32_t at = 0;
-    if (Domains::BlobRecordOffset(handle->BlobData(), handle->blobSize, at) && at == 0) return true;
-    const bool params = handle->blobSize >= 4 && Shared::LoadBE<uint32_t>(static_cast<const unsigned char*>(handle->BlobData())) == Domains::kParamPrefix;
-    OSReport("entity 0x%016llX %s: its record lies behind a '%s' prefix, which objects of its type do not read\n",
-             static_cast<unsigned long long>(handle->blobUID), handle->TypeName(), params ? "FNIM" : "HAVK");
-    return false;
 }
 
 } // namespace World

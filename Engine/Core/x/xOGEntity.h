@@ -54,15 +54,11 @@ public:
 /// Reports a game object the heap had no room for; returns null.
 void* xOGEntityOutOfMemory(EntityHandleBase* handle, unsigned long size);
 
-/// Whether the blob's record starts at its data, where game objects read it; a record behind a
-/// 'HAVK' prefix was fixed there, so the bytes at the data are no record (reported).
-bool xOGEntityRecordAtBlobStart(const EntityHandleBase* handle);
-
-/// Whether the handle's blob holds a whole record of its type: a blob without bytes passes its fix
-/// but holds no record to make an object from.
+/// Whether the handle's blob holds a whole record of its type behind its prefixes: a blob without
+/// bytes passes its fix but holds no record to make an object from.
 template <typename Asset>
 bool xOGEntityRecordFits(const EntityHandleBase* handle, const Asset* asset) {
-    return asset && handle->blobSize >= static_cast<int32_t>(sizeof(Asset)) && xOGEntityRecordAtBlobStart(handle);
+    return asset && handle->Record().bytes >= sizeof(Asset);
 }
 
 /// Allocates a zero-filled T from the main global heap (tag EntityMisc), constructs it and binds it

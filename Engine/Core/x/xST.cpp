@@ -351,8 +351,8 @@ World::EntityHandleBase* xSTFindHandleByType(unsigned int type, int index) {
 void* xSTFindAssetByType(unsigned int type, int index, unsigned int* size) {
     const World::EntityHandleBase* h = xSTFindHandleByType(type, index);
     if (!h) return nullptr;
-    if (size) *size = static_cast<unsigned int>(h->blobSize);
-    return h->BlobData();
+    if (size) *size = h->Record().bytes;
+    return h->Record().data;
 }
 
 void* xSTFindAssetByScene(unsigned int sid, int index, unsigned int* size, unsigned int* type, unsigned long long* widgetUID) {
@@ -361,10 +361,10 @@ void* xSTFindAssetByScene(unsigned int sid, int index, unsigned int* size, unsig
         if (!InUse(i) || s.scnid != sid) continue;
         if (index < 0 || index >= s.numAssets) return nullptr;
         const World::EntityHandleBase* h = s.assetList[index].Goodie();
-        if (size) *size = static_cast<unsigned int>(h->blobSize);
+        if (size) *size = h->Record().bytes;
         if (type) *type = h->typeID;
         if (widgetUID) *widgetUID = h->blobUID;
-        return h->BlobData();
+        return h->Record().data;
     }
     return nullptr;
 }

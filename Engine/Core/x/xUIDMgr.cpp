@@ -16,10 +16,9 @@ const T* FindRecord(unsigned int type, uint32_t nameHash, const World::EntityHan
     const int count = xSTAssetCountByType(type);
     for (int i = 0; i < count; ++i) {
         World::EntityHandleBase* h = xSTFindHandleByType(type, i);
-        const auto* data = h ? static_cast<const unsigned char*>(h->BlobData()) : nullptr;
-        uint32_t at = 0;
-        if (!data || !Domains::BlobRecordOffset(data, h->blobSize, at) || h->blobSize - at < sizeof(T)) continue;
-        const auto* record = reinterpret_cast<const T*>(data + at);
+        const Domains::BlobRecord at = h ? h->Record() : Domains::BlobRecord{};
+        if (!at.data || at.bytes < sizeof(T)) continue;
+        const auto* record = reinterpret_cast<const T*>(at.data);
         if (record->nameHash.Get() != nameHash) continue;
         if (owner) *owner = h;
         return record;
@@ -43,7 +42,8 @@ void* xUIDMgrFindAsset(uint32_t nameHash, unsigned int* size) {
     const uint64_t id = xUIDMgrFindUID(nameHash);
     const World::EntityManager* manager = World::GetEntityManager();
     World::EntityHandleBase* h = id && manager ? manager->FindHandle(id) : nullptr;
-    if (!h || !h->BlobData()) return nullptr;
-    if (size) *size = static_cast<unsigned int>(h->blobSize);
-    return h->BlobData();
+    const Domains::BlobRecord record = h ? h->Record() : Domains::BlobRecord{};
+    if (!record.data) return nullptr;
+    if (size) *size = record.bytes;
+    return record.data;
 }

@@ -5,7 +5,8 @@
 namespace World {
 
 BlobSpan BlobSpan::Of(const EntityHandleBase* handle) {
-    BlobSpan span(handle->BlobData(), handle->blobSize);
+    const Domains::BlobRecord record = handle->Record();
+    BlobSpan span(record.data, static_cast<int32_t>(record.bytes));
     span.uid = handle->blobUID;
     return span;
 }

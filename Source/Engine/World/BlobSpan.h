@@ -16,7 +16,8 @@ class BlobSpan {
 public:
     BlobSpan() = default;
     BlobSpan(const void* data, int32_t size) : begin_(static_cast<const unsigned char*>(data)), size_(size > 0 ? static_cast<size_t>(size) : 0) {}
-    /// The data and size of a handle's blob.
+    /// The record of a handle's blob, from behind its prefixes to the blob's end: the bytes its
+    /// stored offsets count in.
     static BlobSpan Of(const EntityHandleBase* handle);
 
     /// Whether `count` elements of `elementSize` bytes from `p` lie inside the blob. A null `p`

@@ -61,7 +61,7 @@ bool CameraFlyBlobEntity::RecordFits(const CameraFlyAsset* record, const BlobSpa
 
 Entity* CameraFlyBlobEntity::Create(EntityHandleBase* h, void* data) {
     const auto* record = static_cast<const CameraFlyAsset*>(data);
-    if (!RecordFits(record, BlobSpan::Of(h))) return static_cast<Entity*>(RefuseCreate(h, "its keys run past the blob's end (%d bytes)", h->blobSize));
+    if (!RecordFits(record, BlobSpan::Of(h))) return static_cast<Entity*>(RefuseCreate(h, "its keys run past the blob's end (%u bytes)", h->Record().bytes));
     void* block = AllocEntityBlock(h, sizeof(CameraFlyBlobEntity), eMemMgrTag_EntBlobs);
     if (!block) return nullptr;
     CameraFlyBlobEntity* e = ConstructFly(block, h, record);

@@ -11,7 +11,7 @@ namespace {
 bool FixChunk(Fixup& f, uint32_t chunk) {
     uint32_t anims = 0, camera = 0;
     if (!f.Read(chunk + offsetof(CinematicChunkHeader, numAnims), 4, "chunk.numAnims", anims) ||
-        !f.Read(chunk + offsetof(CinematicChunkHeader, cameraAnim), 4, "chunk.cameraAnim", camera) ||
+        !f.Peek(chunk + offsetof(CinematicChunkHeader, cameraAnim), "chunk.cameraAnim", camera) ||
         !f.Rebase(chunk + offsetof(CinematicChunkHeader, cameraAnim), chunk, "chunk.cameraAnim")) {
         return false;
     }
@@ -35,8 +35,8 @@ bool CinematicAsset::Fix(Fixup& fixup, uint32_t at) {
     uint32_t models = 0, chunks = 0, dataBlock = 0, toc = 0;
     if (!fixup.Read(at + offsetof(CinematicAsset, numModels), 4, "numModels", models) ||
         !fixup.Read(at + offsetof(CinematicAsset, numChunks), 4, "numChunks", chunks) ||
-        !fixup.Read(at + offsetof(CinematicAsset, dataBlock), 4, "dataBlock", dataBlock) ||
-        !fixup.Read(at + offsetof(CinematicAsset, chunkTOC), 4, "chunkTOC", toc) || !fixup.Always(at + offsetof(CinematicAsset, dataBlock), "dataBlock") ||
+        !fixup.Peek(at + offsetof(CinematicAsset, dataBlock), "dataBlock", dataBlock) ||
+        !fixup.Peek(at + offsetof(CinematicAsset, chunkTOC), "chunkTOC", toc) || !fixup.Always(at + offsetof(CinematicAsset, dataBlock), "dataBlock") ||
         !fixup.Always(at + offsetof(CinematicAsset, chunkTOC), "chunkTOC")) {
         return false;
     }
@@ -48,7 +48,7 @@ bool CinematicAsset::Fix(Fixup& fixup, uint32_t at) {
         // The embedded model's two tables count from the cinematic's start; relocated here, once,
         // so that an entity made again from the same blob finds them as they are.
         uint32_t model = 0;
-        if (!fixup.Read(static_cast<uint32_t>(entry) + offsetof(ModelTableEntry, model), 4, "modelTable.model", model) ||
+        if (!fixup.Peek(static_cast<uint32_t>(entry) + offsetof(ModelTableEntry, model), "modelTable.model", model) ||
             !fixup.Always(static_cast<uint32_t>(entry) + offsetof(ModelTableEntry, model), "modelTable.model") ||
             !fixup.Optional(at + model + offsetof(ModelInstanceAsset, instanceParams), "model.instanceParams") ||
             !fixup.Optional(at + model + offsetof(ModelInstanceAsset, renderCustomizers), "model.renderCustomizers")) {

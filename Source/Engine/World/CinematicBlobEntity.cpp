@@ -44,7 +44,7 @@ const ComboAnimBlobAssetV2* CinematicAnimOf(const CinematicChunkHeader::Cinemati
 // later left out.
 bool CheckCinematicRecord(const EntityHandleBase* h, const CinematicAsset* a, const BlobSpan& blob) {
     if (!blob.Holds(a, offsetof(CinematicAsset, modelTable)) || !blob.Holds(a->modelTable, a->numModels, sizeof(CinematicAsset::ModelTableEntry))) {
-        return RefuseCreate(h, "its model table runs past the blob's end (%d bytes)", h->blobSize) != nullptr;
+        return RefuseCreate(h, "its model table runs past the blob's end (%u bytes)", h->Record().bytes) != nullptr;
     }
     for (uint32_t i = 0; i < a->numModels; ++i) {
         if (!blob.Holds(CinematicModelRecord(a, i), sizeof(ModelInstanceAsset))) return RefuseCreate(h, "its model %u runs past the blob's end", i) != nullptr;

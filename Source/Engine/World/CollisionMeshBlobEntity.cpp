@@ -12,19 +12,18 @@
 namespace World {
 
 Entity* CollisionMeshBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    using Physics::PhysicsDataHeader;
-    if (!blob.Holds(data, PhysicsDataHeader::kBytes) || Shared::LoadBE<uint32_t>(blob.Begin()) != PhysicsDataHeader::kTag) {
-        return static_cast<Entity*>(RefuseCreate(h, "the blob does not start with its 16-byte physics header"));
-    }
-    const uint32_t physicsBytes = Shared::LoadBE<uint32_t>(blob.Begin() + 4);
-    if (blob.From(blob.Begin()) < uint64_t{PhysicsDataHeader::kBytes} + physicsBytes + sizeof(CollisionMeshBlobAsset)) {
-        return static_cast<Entity*>(RefuseCreate(h, "its %u bytes of physics data and its record run past the blob's end (%d bytes)", physicsBytes,
-                                                 h->blobSize));
+    // The record lies behind the physics data's 'HAVK' prefix, which the fix-up passed over: the
+    // record and the prefix are both taken from the handle.
+    const Domains::BlobRecord at = h->Record();
+    const BlobSpan blob(at.havok, static_cast<int32_t>(at.data && at.havok ? at.data - at.havok + at.bytes : 0));
+    if (!at.havok || !data) return static_cast<Entity*>(RefuseCreate(h, "the blob does not start with its 16-byte physics header"));
+    if (!blob.Holds(at.data, sizeof(CollisionMeshBlobAsset))) {
+        return static_cast<Entity*>(RefuseCreate(h, "its %u bytes of physics data and its record run past the blob's end (%d bytes)",
+                                                 Shared::LoadBE<uint32_t>(at.havok + 4), h->blobSize));
     }
     const hkRootLevelContainer* container = nullptr;
     int layer = 0;
-    const auto* record = static_cast<const CollisionMeshBlobAsset*>(Physics::LoadPhysicsData(data, &container, &layer));
+    const auto* record = static_cast<const CollisionMeshBlobAsset*>(Physics::LoadPhysicsData(at.havok, &container, &layer));
     const uint32_t surfaces = record->surfaceCount;
     if (surfaces > 0 && !blob.Holds(record->surfaceIDs.Get(), uint64_t{surfaces} * sizeof(uid))) {
         return static_cast<Entity*>(RefuseCreate(h, "its %u surface ids run past the blob's end", surfaces));

@@ -11,7 +11,7 @@ namespace World {
 
 Entity* ComboAnimBlobEntity::Create(EntityHandleBase* h, void* data) {
     ComboAnimBlobFault fault;
-    if (!CheckComboAnimBlob(data, h->blobSize > 0 ? static_cast<uint64_t>(h->blobSize) : 0, fault)) {
+    if (!CheckComboAnimBlob(data, h->Record().bytes, fault)) {
         return static_cast<Entity*>(RefuseCreate(h, "%s", fault.text));
     }
     const auto* record = static_cast<const ComboAnimBlobAssetV2*>(data);

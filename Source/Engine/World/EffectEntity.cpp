@@ -1,7 +1,7 @@
 #include "Source/Engine/World/EffectEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/Graphics/Shader.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -122,12 +122,11 @@ const char* CopyString(char*& strings, const char* s) {
 } // namespace
 
 Entity* EffectEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(EffectAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(EffectAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const EffectAsset*>(blob.Begin() + recordAt);
+    const auto& r = *reinterpret_cast<const EffectAsset*>(blob.Begin());
     EffectTables t{};
     uint64_t indexBytes = 0, stringBytes = 0;
     if (!EffectFits(h, blob, r, t, indexBytes, stringBytes)) return nullptr;

@@ -72,7 +72,7 @@ int EntityHandleBase::Activate(const Util::Referrer&) {
             OSReport("entity 0x%016llX %s: %s\n", id, type.tidName, refusal);
         } else {
             gCreating[gCreatingDepth++] = this;
-            made = type.createCB(this, BlobData());
+            made = type.createCB(this, Record().data);
             --gCreatingDepth;
             if (!made) OSReport("entity 0x%016llX %s: its create callback made nothing\n", id, type.tidName);
         }

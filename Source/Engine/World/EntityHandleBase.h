@@ -22,7 +22,8 @@ public:
     /// the blob's record. False (with a report) when the data cannot be copied or the record does
     /// not fit its blob; the handle must then be removed.
     bool InitForBlobloid(Domains::BlobAddArg* arg);
-    /// Takes a reference; the first makes the entity through the type's create callback. Returns
+    /// Takes a reference; the first makes the entity through the type's create callback, handed the
+    /// blob's record behind its prefixes (Record). Returns
     /// the count before. A type without a create callback, or whose callback makes nothing, is
     /// refused: no entity, count unchanged (reported once per type).
     int Activate(const Util::Referrer& who);

@@ -49,7 +49,14 @@ void EntityManager::RemoveHandle(Util::NodeHeader* node) {
 
 void* EntityManager::FindAsset(uint64_t uid) const {
     const EntityHandleBase* h = FindHandle(uid);
-    return h ? h->BlobData() : nullptr;
+    return h ? h->Record().data : nullptr;
+}
+
+void* EntityManager::FindRecord(uint64_t uid, uint32_t type, uint32_t bytes) const {
+    const EntityHandleBase* h = FindHandle(uid);
+    if (!h || h->typeID != type) return nullptr;
+    const Domains::BlobRecord record = h->Record();
+    return record.bytes >= bytes ? record.data : nullptr;
 }
 
 Entity* EntityManager::FindEntityByType(uint32_t type, uint32_t n) const {

@@ -40,8 +40,13 @@ public:
     EntityHandle<T>* Find(uint64_t uid) const {
         return static_cast<EntityHandle<T>*>(FindHandle(uid));
     }
-    /// The blob data of the id's handle, or null.
+    /// The record of the id's blob behind its prefixes (EntityHandleBase::Record), or null.
     void* FindAsset(uint64_t uid) const;
+    /// The record of the id's blob when the blob is of type index `type` and its record holds at
+    /// least `bytes` bytes, else null: how a record reaches another that it names by id, since
+    /// the disc does not promise the named blob's type (a record of another type was fixed by
+    /// other rules, so its pointer words are not where this one's are).
+    void* FindRecord(uint64_t uid, uint32_t type, uint32_t bytes) const;
     /// The entity of the n-th handle (from 0, by ascending id) of a type; null past the end or for
     /// an inactive handle.
     Entity* FindEntityByType(uint32_t type, uint32_t n) const;

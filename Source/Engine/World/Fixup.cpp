@@ -30,17 +30,18 @@ Fixup::Fixup(unsigned char* record, uint32_t bytes, const char* typeName, Mode m
         const uint64_t words = (static_cast<uint64_t>(bytes) + 3) / 4 + 1;
         const uint64_t cells = (words + 31) / 32;
         writtenCells_ = static_cast<uint32_t>(cells);
-        if (cells <= sizeof writtenInline_ / sizeof writtenInline_[0]) {
+        if (2 * cells <= sizeof writtenInline_ / sizeof writtenInline_[0]) {
             written_ = writtenInline_;
         } else {
-            written_ = static_cast<uint32_t*>(Memory::AllocGlobalHeap(cells * 4, Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false));
+            written_ = static_cast<uint32_t*>(Memory::AllocGlobalHeap(2 * cells * 4, Memory::GlobalHeapMain, eMemMgrTag_AssetManager, false));
             writtenOnHeap_ = written_ != nullptr;
             if (!written_) {
                 Fail("", 0, "no memory to check a blob of %u bytes", bytes);
                 return;
             }
         }
-        std::memset(written_, 0, cells * 4);
+        held_ = written_ + cells;
+        std::memset(written_, 0, 2 * cells * 4);
     }
 }
 
@@ -103,17 +104,12 @@ inline bool Fixup::Mark(uint32_t at, const char* member) {
     if (!Spend(at, member)) return false;
     if (mode_ != Mode::Check) return true;
     const uint32_t first = at / 4;
-    if (at % 4 == 0) {
-        uint32_t& cell = written_[first / 32];
-        const uint32_t bit = 1u << (first % 32);
-        if (cell & bit) return Fail(member, at, "is reached twice");
-        cell |= bit;
-        return true;
-    }
     // An unaligned word covers two 4-byte words; overlapping words meet in either.
-    const uint32_t last = first + 1;
+    const uint32_t last = at % 4 == 0 ? first : first + 1;
     for (uint32_t w = first; w <= last; ++w) {
-        if (written_[w / 32] & (1u << (w % 32))) return Fail(member, at, "is reached twice");
+        const uint32_t bit = 1u << (w % 32);
+        if (written_[w / 32] & bit) return Fail(member, at, "is reached twice");
+        if (held_[w / 32] & bit) CountChanged(at, member);
     }
     for (uint32_t w = first; w <= last; ++w) written_[w / 32] |= 1u << (w % 32);
     return true;
@@ -141,7 +137,37 @@ bool Fixup::RelocateChecked(uint32_t at, const char* member, bool optional) {
     return true;
 }
 
+// A count or selector read from a word that a relocation or write changed is not the value the
+// record's readers find there; holding the word keeps any later one from changing it.
+bool Fixup::Hold(uint32_t at, uint32_t width, const char* member) {
+    if (mode_ != Mode::Check || width == 0) return true;
+    for (uint32_t w = at / 4; w <= (at + width - 1) / 4; ++w) {
+        const uint32_t bit = 1u << (w % 32);
+        if (written_[w / 32] & bit) CountChanged(at, member);
+        held_[w / 32] |= bit;
+    }
+    return true;
+}
+
+// Kept for the end of the pass, so that the pass's other faults are found as before.
+void Fixup::CountChanged(uint32_t at, const char* member) {
+    if (changedCount_) return;
+    changedCount_ = member;
+    changedCountAt_ = at;
+}
+
+bool Fixup::Finish() {
+    if (changedCount_ && Ok()) Fail(changedCount_, changedCountAt_, "meets a count or selector of the record that a pointer changes");
+    return Ok();
+}
+
 bool Fixup::Read(uint32_t at, uint32_t width, const char* member, uint32_t& value) {
+    return Load(at, width, member, value) && Hold(at, width, member);
+}
+
+bool Fixup::Peek(uint32_t at, const char* member, uint32_t& value) { return Load(at, 4, member, value); }
+
+bool Fixup::Load(uint32_t at, uint32_t width, const char* member, uint32_t& value) {
     value = 0;
     if (!Ok()) return false;
     if (static_cast<uint64_t>(at) + width > bytes_) return Fail(member, at, "lies past the blob's end (%u bytes)", bytes_);
@@ -161,14 +187,14 @@ bool Fixup::Array(uint32_t at, uint32_t elementSize, RecordFix element, const ch
 
 bool Fixup::Elements(uint32_t countAt, uint32_t countWidth, uint32_t dataAt, uint32_t elementSize, RecordFix element, const char* member) {
     uint32_t count = 0, data = 0;
-    if (!Read(countAt, countWidth, member, count) || !Read(dataAt, 4, member, data)) return false;
+    if (!Read(countAt, countWidth, member, count) || !Peek(dataAt, member, data)) return false;
     if (!Always(dataAt, member)) return false;
     return Walk(countAt, data, count, elementSize, element, member);
 }
 
 bool Fixup::List(uint32_t at, uint32_t count, uint32_t elementSize, RecordFix element, const char* member) {
     uint32_t data = 0;
-    if (!Read(at, 4, member, data) || !Always(at, member)) return false;
+    if (!Peek(at, member, data) || !Always(at, member)) return false;
     return Walk(at, data, count, elementSize, element, member);
 }
 
@@ -193,7 +219,7 @@ bool Fixup::Walk(uint32_t reportAt, uint32_t first, uint32_t count, uint32_t ele
 
 bool Fixup::Rebase(uint32_t at, uint32_t origin, const char* member) {
     uint32_t offset = 0;
-    if (!Read(at, 4, member, offset)) return false;
+    if (!Peek(at, member, offset)) return false;
     if (static_cast<uint64_t>(origin) + offset > bytes_) {
         return Fail(member, at, "holds offset 0x%X from +%u, past the blob's end (%u bytes)", offset, origin, bytes_);
     }
@@ -227,7 +253,7 @@ uint32_t Fixup::AlignUp(uint32_t at, uint32_t alignment) const {
 
 bool Fixup::Typed(uint32_t at, const char* member) {
     uint32_t type = 0, target = 0;
-    if (!Read(at, 4, member, type) || !Read(at + 4, 4, member, target)) return false;
+    if (!Read(at, 4, member, type) || !Peek(at + 4, member, target)) return false;
     if (!Always(at + 4, member) || !FixTyped(static_cast<int>(type), target, member)) return false;
     const uint32_t holds = gTypedDispatch && gTypedDispatch->bytes ? gTypedDispatch->bytes(static_cast<int>(type)) : 0;
     if (static_cast<uint64_t>(target) + holds > bytes_) {
@@ -248,7 +274,7 @@ bool Fixup::FixTyped(int type, uint32_t at, const char* member) {
 
 bool Fixup::BaseType(uint32_t at) {
     uint32_t hash = 0;
-    if (!Read(at, 4, "baseType", hash)) return false;
+    if (!Peek(at, "baseType", hash)) return false;
     Revert();
     if (!Touch(at, "baseType")) return false;
     relocationsOnly_ = false;

@@ -2,10 +2,11 @@
 // The fixup of one blob's record: turns the record's stored offsets into engine addresses in place
 // and its type hash into a type index. Every word is checked against the blob before it is touched:
 // a word outside the blob, an offset past its end, a typed record longer than the bytes left, a word
-// reached twice or typed records nested too deep refuse the record with a message naming its type and member. A check pass runs every rule
-// without writing (and proves no word is reached twice); the apply pass then writes. A record of
-// aligned relocations only, whose bytes stay where they are, needs no second pass: its check makes
-// each relocation as it proves it, and takes them all back should the record turn out otherwise.
+// reached twice, a count or selector that a relocation would change, or typed records nested too deep
+// refuse the record with a message naming its type and member. A check pass runs every rule without
+// writing (and proves no word is reached twice); the apply pass then writes. A record of aligned
+// relocations only, whose bytes stay where they are, needs no second pass: its check makes each
+// relocation as it proves it, and takes them all back should the record turn out otherwise.
 //
 // All offsets here are byte offsets from the blob's top-level record, as stored pointers count
 // them at every depth.
@@ -76,13 +77,21 @@ public:
     bool Typed(uint32_t at, const char* member);
     /// Replaces the type hash at `at` by its registry index (0 when not registered).
     bool BaseType(uint32_t at);
-    /// Reads a big-endian unsigned value of 1, 2 or 4 bytes at `at` (a selector or a count).
+    /// Reads a big-endian unsigned value of 1, 2 or 4 bytes at `at` (a selector or a count): the
+    /// value the record's readers will find there, so no relocation or write may change its word,
+    /// before or after: one that does refuses the record when the pass finishes (the value read
+    /// is the stored one).
     bool Read(uint32_t at, uint32_t width, const char* member, uint32_t& value);
+    /// Reads the stored offset of the pointer word at `at`, which a relocation or write of the same
+    /// member then changes.
+    bool Peek(uint32_t at, const char* member, uint32_t& value);
     /// Fixes the record at `at` by its type id through the registered dispatch; counts the nesting.
     bool FixTyped(int type, uint32_t at, const char* member);
     /// Installs the dispatch of typed records (null: typed records are left as stored); returns the
     /// one it replaces.
     static const TypedRecordDispatch* SetTypedDispatch(const TypedRecordDispatch* dispatch);
+    /// Ends a pass over the whole record: whether it passed (see Read).
+    bool Finish();
     /// Refuses the record with a message (the first refusal is kept; returns false).
     bool Fail(const char* member, uint32_t at, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
@@ -116,6 +125,9 @@ private:
     bool Write(uint32_t at, uint32_t value, const char* member);
     bool Touch(uint32_t at, const char* member);
     bool Mark(uint32_t at, const char* member);
+    bool Hold(uint32_t at, uint32_t width, const char* member);
+    void CountChanged(uint32_t at, const char* member);
+    bool Load(uint32_t at, uint32_t width, const char* member, uint32_t& value);
     bool Spend(uint32_t at, const char* member);
     /// Whether a word of [at, at + width) was relocated in place.
     bool RelocatedInPlace(uint32_t at, uint32_t width) const;
@@ -133,10 +145,13 @@ private:
     int depth_ = 0;
     uint64_t budget_;
     uint32_t* written_ = nullptr; ///< check pass: one bit per 4-byte word written (none in the apply pass)
+    uint32_t* held_ = nullptr;    ///< check pass: one bit per 4-byte word read as a count or selector
+    const char* changedCount_ = nullptr; ///< the first count or selector a write changes, before or after it is read
+    uint32_t changedCountAt_ = 0;
     uint32_t writtenCells_ = 0;
     bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
     bool inPlace_ = false;        ///< check pass: every marked word holds its relocated value
-    uint32_t writtenInline_[64];
+    uint32_t writtenInline_[128]; ///< the written bits, then the held bits, of a small record
     bool writtenOnHeap_ = false;
     char error_[192];
 };
@@ -154,7 +169,7 @@ inline bool Fixup::Relocate(uint32_t at, const char* member, bool optional) {
             if (uint32_t* cells = written_) {
                 uint32_t& cell = cells[at / 128];
                 const uint32_t bit = 1u << (at / 4 % 32);
-                if (cell & bit) return RelocateChecked(at, member, optional);
+                if ((cell | held_[at / 128]) & bit) return RelocateChecked(at, member, optional);
                 cell |= bit;
                 if (!inPlace_) {
                     --budget_;

@@ -1,6 +1,6 @@
 #include "Source/Engine/World/GenericShaderEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -51,12 +51,11 @@ bool ShaderRecordFits(const EntityHandleBase* h, const BlobSpan& blob, const Gen
 } // namespace
 
 Entity* GenericShaderEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(GenericShaderAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(GenericShaderAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const GenericShaderAsset*>(blob.Begin() + recordAt);
+    const auto& r = *reinterpret_cast<const GenericShaderAsset*>(blob.Begin());
     if (!ShaderRecordFits(h, blob, r)) return nullptr;
     const int count = r.shaderParamFormats.count;
     const auto* params = reinterpret_cast<const MaterialParam*>(&r + 1);
@@ -64,7 +63,8 @@ Entity* GenericShaderEntity::Create(EntityHandleBase* h, void* data) {
 
     uint64_t tableBytes = 0;
     for (int i = 0; i < 4; ++i) tableBytes += static_cast<uint32_t>(TableOf(r, i).stateSize);
-    const uint64_t offsetsAt = sizeof(GenericShaderEntity) + tableBytes;
+    // The tables are copied byte for byte: the offsets behind them keep their own alignment.
+    const uint64_t offsetsAt = AlignUp(sizeof(GenericShaderEntity) + tableBytes, alignof(uint16_t));
     const uint64_t texturesAt = AlignUp(offsetsAt + 2ull * count, alignof(TextureResourceEntity*));
     const uint64_t dataAt = AlignUp(texturesAt + sizeof(TextureResourceEntity*) * uint64_t(textures), 16);
     const uint64_t bytes = dataAt + r.shaderParamFormats.dataSize;

@@ -101,8 +101,8 @@ bool GeometryEntity::CreateBuilderData(Memory::StackAllocator& alloc, BuilderDat
         if (id == 0) continue;
         EntityHandleBase* blob = TakeBlob(data.streamBlobs[i], handle, id, "vertex blob");
         const uint64_t need = uint64_t{a.vertexCount} * Stream(a, i)[8];
-        if (blob && need > static_cast<uint64_t>(blob->blobSize)) {
-            OSReport("entity 0x%016llX: vertex blob 0x%016llX holds %d bytes, not %llu\n", GeometryId(handle->blobUID), GeometryId(id), blob->blobSize,
+        if (blob && need > blob->Record().bytes) {
+            OSReport("entity 0x%016llX: vertex blob 0x%016llX holds %u bytes, not %llu\n", GeometryId(handle->blobUID), GeometryId(id), blob->Record().bytes,
                      static_cast<unsigned long long>(need));
             blob = nullptr;
         }

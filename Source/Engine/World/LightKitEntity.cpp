@@ -1,6 +1,6 @@
 #include "Source/Engine/World/LightKitEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -12,12 +12,11 @@
 namespace World {
 
 Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(LightKitAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(LightKitAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const LightKitAsset*>(blob.Begin() + recordAt);
+    const auto& r = *reinterpret_cast<const LightKitAsset*>(blob.Begin());
     void* block = AllocEntityBlock(h, sizeof(LightKitEntity), eMemMgrTag_Light);
     if (!block) return nullptr;
     EntityHandleBase* lookup = nullptr;

@@ -1,6 +1,6 @@
 #include "Source/Engine/World/LightKitSceneEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -12,9 +12,8 @@
 namespace World {
 
 Entity* LightKitSceneEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(LightKitSceneAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(LightKitSceneAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
     void* block = AllocEntityBlock(h, sizeof(LightKitSceneEntity), eMemMgrTag_Light);
@@ -22,7 +21,7 @@ Entity* LightKitSceneEntity::Create(EntityHandleBase* h, void* data) {
     auto* e = new (block) LightKitSceneEntity;
     e->handle = h;
     e->typeID = kLightKitSceneTid;
-    std::memcpy(&e->asset, blob.Begin() + recordAt, sizeof(LightKitSceneAsset));
+    std::memcpy(&e->asset, blob.Begin(), sizeof(LightKitSceneAsset));
     e->Reset();
     return e;
 }

@@ -1,6 +1,6 @@
 #include "Source/Engine/World/MaterialEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EffectEntity.h"
 #include "Source/Engine/World/EntityCreate.h"
@@ -34,12 +34,11 @@ bool ParamsFitEffect(const EntityHandleBase* h, const Graphics::Effect& effect, 
 } // namespace
 
 Entity* MaterialEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(MaterialAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(MaterialAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto& r = *reinterpret_cast<const MaterialAsset*>(blob.Begin() + recordAt);
+    const auto& r = *reinterpret_cast<const MaterialAsset*>(blob.Begin());
     const int count = r.materialParamCount;
     const auto* params = reinterpret_cast<const MaterialParam*>(&r + 1);
     if (!blob.Holds(params, sizeof(MaterialParam) * uint64_t(count))) return static_cast<Entity*>(RefuseCreate(h, "its %d parameters run past the blob's end", count));

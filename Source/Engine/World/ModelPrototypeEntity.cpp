@@ -1,6 +1,5 @@
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/StackAllocator.h"
 #include "Source/Engine/World/BlobSpan.h"
@@ -99,13 +98,8 @@ const ModelPrototypeEntity& Referenced(EntityHandleBase* h) { return *static_cas
 
 Entity* ModelPrototypeEntity::Create(EntityHandleBase* handle, void* blobData) {
     const BlobSpan blob = BlobSpan::Of(handle);
-    // The record follows the blob's prefix, if any (a model's parameters lie in an 'FNIM' prefix).
-    uint32_t recordAt = 0;
-    const unsigned char* record = blobData && Domains::BlobRecordOffset(blobData, handle->blobSize, recordAt)
-                                      ? static_cast<const unsigned char*>(blobData) + recordAt
-                                      : nullptr;
-    if (!blob.Check(record, 1, sizeof(ModelPrototypeAsset), "model record")) return nullptr;
-    const auto& a = *reinterpret_cast<const ModelPrototypeAsset*>(record);
+    if (!blob.Check(blobData, 1, sizeof(ModelPrototypeAsset), "model record")) return nullptr;
+    const auto& a = *static_cast<const ModelPrototypeAsset*>(blobData);
     Tables t{};
     if (!FindTables(a, blob, t)) return nullptr;
     const int refCount = a.refModelInstanceCount;

@@ -15,7 +15,7 @@ Entity* RawBlobEntity::Create(EntityHandleBase* h, void* data) {
     e->handle = h;
     e->typeID = kRawBlobTid;
     e->asset = data;
-    e->assetSize = h->blobSize;
+    e->assetSize = static_cast<int32_t>(h->Record().bytes);
     return e;
 }
 

@@ -1,6 +1,6 @@
 #include "Source/Engine/World/RenderModeEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -12,13 +12,12 @@
 namespace World {
 
 Entity* RenderModeEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
-    const auto* record = reinterpret_cast<const RenderModeAsset*>(blob.Begin() + recordAt);
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
+    const auto* record = reinterpret_cast<const RenderModeAsset*>(blob.Begin());
     const uint32_t states = blob.Holds(record, sizeof(RenderModeAsset)) ? record->renderStateCount : 0;
     if (!blob.Holds(record, sizeof(RenderModeAsset) + uint64_t{states} * RenderModeAsset::kStateBytes)) {
-        return static_cast<Entity*>(RefuseCreate(h, "its render states run past the blob's end (%d bytes)", h->blobSize));
+        return static_cast<Entity*>(RefuseCreate(h, "its render states run past the blob's end (%u bytes)", h->Record().bytes));
     }
     const uint64_t bytes = sizeof(RenderModeEntity) + uint64_t{states} * RenderModeAsset::kStateBytes;
     void* block = AllocEntityBlock(h, bytes, eMemMgrTag_RenderModeEnt);

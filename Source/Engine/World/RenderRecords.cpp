@@ -17,7 +17,7 @@ bool FixParams(Fixup& f, uint32_t countAt, uint32_t pointerAt, const char* membe
 bool FixCollKDTree(Fixup& f, uint32_t at) {
     using Math::CollKDTree;
     uint32_t tree = 0, branches = 0, triangles = 0;
-    if (!f.Read(at, 4, "collKDTree", tree)) return false;
+    if (!f.Peek(at, "collKDTree", tree)) return false;
     if (tree == 0) return true;
     if (!f.Optional(at, "collKDTree") || !f.Read(tree + offsetof(CollKDTree, branchCount), 4, "collKDTree.branchCount", branches) ||
         !f.Read(tree + offsetof(CollKDTree, triangleCount), 4, "collKDTree.triangleCount", triangles)) {

@@ -11,7 +11,7 @@
 namespace World {
 
 Entity* ScaleformBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
+    const BlobSpan blob = BlobSpan::Of(h);
     if (!blob.Holds(data, sizeof(ScaleformAsset) + 1) ||
         !std::memchr(blob.Begin() + sizeof(ScaleformAsset), 0, static_cast<size_t>(blob.From(blob.Begin() + sizeof(ScaleformAsset))))) {
         return static_cast<Entity*>(RefuseCreate(h, "the movie's file name does not end inside the blob"));
@@ -22,8 +22,8 @@ Entity* ScaleformBlobEntity::Create(EntityHandleBase* h, void* data) {
     e->handle = h;
     e->typeID = kScaleformBlobTid;
     e->asset = static_cast<const ScaleformAsset*>(data);
-    e->assetSize = h->blobSize;
-    if (!Scaleform::Coordinator::GetCoord().LoadMovie(e, data, h->blobSize)) {
+    e->assetSize = static_cast<int>(blob.Size());
+    if (!Scaleform::Coordinator::GetCoord().LoadMovie(e, data, e->assetSize)) {
         DestroyEntity(e);
         return static_cast<Entity*>(RefuseCreate(h, "the movie coordinator holds %d movies already", Scaleform::Coordinator::kMaxMovies));
     }

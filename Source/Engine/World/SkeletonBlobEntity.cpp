@@ -1,6 +1,6 @@
 #include "Source/Engine/World/SkeletonBlobEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -11,10 +11,9 @@
 namespace World {
 
 Entity* SkeletonBlobEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
-    const auto* record = reinterpret_cast<const SkeletonBlobAsset*>(blob.Begin() + recordAt);
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
+    const auto* record = reinterpret_cast<const SkeletonBlobAsset*>(blob.Begin());
     if (!blob.Holds(record, sizeof(SkeletonBlobAsset))) return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its header"));
     const uint32_t evals = record->evalCount, groups = record->groupCount, skins = record->skinCount;
     const uint32_t transforms = record->totalTransformCount;

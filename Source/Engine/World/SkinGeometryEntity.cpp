@@ -71,13 +71,14 @@ Entity* SkinGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     for (int i = 0; i < statics; ++i) {
         const int stream = s.staticStreamMap.Get()[i];
         EntityHandleBase* b = d.streamBlobs[stream].blob;
-        staticData[i] = b ? b->BlobData() : nullptr;
+        staticData[i] = b ? b->Record().data : nullptr;
         staticSizes[i] = b ? uint32_t{a.vertexCount} * a.streams.Get()[stream * kStreamBytes + 8] : 0;
     }
     for (int i = 0; i < lodCount; ++i) {
         const unsigned char* rec = a.lods.Get() + i * kLodBytes;
-        indexData[i] = d.indexLODBlobs[i].blob->BlobData();
-        indexSizes[i] = static_cast<uint32_t>(d.indexLODBlobs[i].blob->blobSize);
+        const Domains::BlobRecord indices = d.indexLODBlobs[i].blob->Record();
+        indexData[i] = indices.data;
+        indexSizes[i] = indices.bytes;
         lods[i] = {Shared::LoadBE<uint16_t>(rec + 8), Shared::LoadBE<uint16_t>(rec + 10), Shared::LoadBE<uint16_t>(rec + 12),
                    Shared::LoadBE<uint16_t>(rec + 14)};
     }
@@ -88,7 +89,7 @@ Entity* SkinGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     skin.jointCount = s.jointCount;
     const int position = s.dynStreamMap[0];
     if (position >= 0 && d.streamBlobs[position].blob) {
-        skin.positionInput = d.streamBlobs[position].blob->BlobData();
+        skin.positionInput = d.streamBlobs[position].blob->Record().data;
         skin.positionInputSize = uint32_t{a.vertexCount} * a.streams.Get()[position * kStreamBytes + 8];
     }
     skin.dynConfig = s.dynConfig;

@@ -84,13 +84,14 @@ Entity* StaticGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     const BuilderData& d = e->builderData;
     for (int i = 0; i < a.streamCount; ++i) {
         EntityHandleBase* b = d.streamBlobs[i].blob;
-        streams[i] = b ? b->BlobData() : nullptr;
+        streams[i] = b ? b->Record().data : nullptr;
         streamSizes[i] = b ? uint32_t{a.vertexCount} * a.streams.Get()[i * kStreamBytes + 8] : 0;
     }
     for (int i = 0; i < a.lodCount; ++i) {
         const unsigned char* rec = a.lods.Get() + i * kLodBytes;
-        indexLists[i] = d.indexLODBlobs[i].blob->BlobData();
-        indexSizes[i] = static_cast<uint32_t>(d.indexLODBlobs[i].blob->blobSize);
+        const Domains::BlobRecord indices = d.indexLODBlobs[i].blob->Record();
+        indexLists[i] = indices.data;
+        indexSizes[i] = indices.bytes;
         lods[i] = {Shared::LoadBE<uint16_t>(rec + 8), Shared::LoadBE<uint16_t>(rec + 10), Shared::LoadBE<uint16_t>(rec + 12),
                    Shared::LoadBE<uint16_t>(rec + 14)};
     }

@@ -1,7 +1,7 @@
 #include "Source/Engine/World/TextureResourceEntity.h"
 
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -18,12 +18,11 @@ RawBlobEntity* ImageOf(EntityHandleBase* image) { return static_cast<RawBlobEnti
 } // namespace
 
 Entity* TextureResourceEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt) || !blob.Holds(blob.Begin() + recordAt, sizeof(TextureResourceAsset))) {
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data || !blob.Holds(blob.Begin(), sizeof(TextureResourceAsset))) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
-    const auto* record = reinterpret_cast<const TextureResourceAsset*>(blob.Begin() + recordAt);
+    const auto* record = reinterpret_cast<const TextureResourceAsset*>(blob.Begin());
     void* block = AllocEntityBlock(h, sizeof(TextureResourceEntity), eMemMgrTag_TextureEnt);
     if (!block) return nullptr;
     void* container = AllocEntityBlock(h, sizeof(TextureContainer), eMemMgrTag_TextureEnt);

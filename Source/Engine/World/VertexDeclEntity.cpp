@@ -1,6 +1,6 @@
 #include "Source/Engine/World/VertexDeclEntity.h"
 
-#include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -11,10 +11,9 @@
 namespace World {
 
 Entity* VertexDeclEntity::Create(EntityHandleBase* h, void* data) {
-    const BlobSpan blob(data, h->blobSize);
-    uint32_t recordAt = 0;
-    if (!data || !Domains::BlobRecordOffset(data, h->blobSize, recordAt)) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
-    const auto* record = reinterpret_cast<const VertexDeclAsset*>(blob.Begin() + recordAt);
+    const BlobSpan blob = BlobSpan::Of(h);
+    if (!data) return static_cast<Entity*>(RefuseCreate(h, "the blob has no record"));
+    const auto* record = reinterpret_cast<const VertexDeclAsset*>(blob.Begin());
     if (!blob.Holds(record, sizeof(VertexDeclAsset))) return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its header"));
     const uint32_t channels = record->channelCount, streams = record->streamCount;
     const auto* strides = reinterpret_cast<const unsigned char*>(record + 1) + channels * VertexDeclAsset::kChannelBytes;

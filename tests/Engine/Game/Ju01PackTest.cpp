@@ -187,3 +187,46 @@ TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
 }
 
 } // namespace
+
+// Every record of the level behind a model-parameter prefix of one entry, as a user adds it with
+// `fnim`: each loader skips the prefix, so the level makes the objects it makes without it.
+TEST_F(Ju01PackTest, EveryRecordBehindAParameterPrefixMakesTheLevelItMakesWithout) {
+    std::string text = PackText();
+    for (size_t at = text.find("\nblob "); at != std::string::npos; at = text.find("\nblob ", at + 1)) {
+        text.insert(text.find('\n', at + 1) + 1, "  fnim Probe \"1\"\n");
+    }
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load) | static_cast<uint32_t>(Host::Trace::Ent));
+    const bool loaded = LoadScene(text, kDemoDir);
+    auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
+    if (prop) zEntSimpleObj_Setup(prop);
+    Host::GetHarness().SetTraces(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded && prop) << Captured() << out;
+    // Only the two players, whom the test's scene does not have, make no objects.
+    EXPECT_EQ(Captured().find("blob "), std::string::npos) << Captured();
+    size_t uncreated = 0;
+    for (size_t at = out.find(" not created"); at != std::string::npos; at = out.find(" not created", at + 1)) ++uncreated;
+    EXPECT_EQ(uncreated, 2u) << out;
+    EXPECT_NE(out.find("entity 0x000000020000000D PlayerOG not created"), std::string::npos);
+    for (const char* made : {"entity 0x0000000200000102 StaticGeometry created", "entity 0x0000000200000150 CollisionMeshBlob created",
+                             "entity 0x00000002000000C0 CinematicBlob created", "entity 0x00000002000022A0 Curve created"}) {
+        EXPECT_NE(out.find(made), std::string::npos) << made;
+    }
+    EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 0\n"), std::string::npos) << out;
+
+    // The room wears its model, the walkway its three surfaces, and the level logic runs.
+    auto* room = Find<xBSP>(0x0000000200000008);
+    auto* walkway = Find<xBSP>(0x0000000200000140);
+    ASSERT_TRUE(room && walkway && room->ogModel && walkway->ogModel);
+    const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(walkway->ogModel->mModelArt.protoEnt);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->numSurfaces, 3);
+    auto* timer = Find<xTimer>(kTimer);
+    auto* counter = Find<xCounter>(kCounter);
+    ASSERT_TRUE(timer && counter);
+    zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
+    EXPECT_TRUE(room->ogModel->shown);
+    for (int f = 0; f < 4; ++f) xTimerUpdate(timer, globals.sceneCur, 0.25f);
+    EXPECT_EQ(counter->count, 1);
+}

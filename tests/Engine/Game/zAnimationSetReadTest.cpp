@@ -5,11 +5,13 @@
 #include "Engine/Game/zAnimSetTables.h"
 #include "Engine/Game/zAnimationSet.h"
 #include "Engine/Game/zGlobals.h"
+#include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/System/Game.h"
 #include "tests/Source/Engine/World/RenderResourceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -112,6 +114,19 @@ protected:
         EXPECT_TRUE(AnimationSetRead(0x300, record, H(0x300)));
         return record;
     }
+    // Registers the description's one blob as a loaded parcel does, its record checked before it is
+    // fixed; false when it is refused.
+    bool Load(const std::string& blob) {
+        PackTool::Pack pack;
+        std::string error;
+        if (!PackTool::ParsePackDescription("domain d\nparcel P\n" + blob, ".", "test", pack, error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        const PackTool::Blob& b = pack.domains[0].parcels[0].groups[0].blobs.at(0);
+        Domains::BlobAddArg arg = Blob(b.wmlTypeID, b.data);
+        return Domains::BlobGlob::InsertBlobloid(b.uid, &arg, 0x4, nullptr) != nullptr;
+    }
     // The "jump" state of the set's table `n` (0 first, as the owner made them).
     static xAnimState* Jump(int n) {
         xAnimTable* table = gSetReadTables;
@@ -199,6 +214,52 @@ TEST_F(AnimationSetReadTest, AnIndexPathOfTooManyIndicesLeavesThatSoundSilentAnd
     EXPECT_STREQ(step->Next->SoundAsset.soundSourceName, "Breath");
     EXPECT_EQ(AnimationSoundQueueCount(), 2);
     EXPECT_NE(Captured().find("the sound Step has a bad index path"), std::string::npos);
+}
+
+// Sets whose stored offsets make a relocation change a count the set is read by: the entry list
+// laid over the set's own header (its second name word is the entry count), and a first entry's
+// effect whose surface list word is the second entry's sound count. Refused at the fix-up: read
+// after it, the count would be an address, and the entries past the fixed one unfixed words.
+TEST_F(AnimationSetReadTest, ARelocationThatChangesACountRefusesTheSet) {
+    const struct Case {
+        const char* name;
+        std::string record;
+        const char* refusal;
+    } cases[] = {
+        {"entries over the header", "u32 2 1 0\n  pad 84\n", "Animations.data[1] (+4) meets a count or selector of the record"},
+        {"an effect over the next entry's sound count",
+         "u32 2 2 12\n"
+         "  u32 300 302\n  pad 64\n  u32 0 0 1 160\n  pad 8\n"  // entry 0 at 12: one effect at 160
+         "  u32 300 302\n  pad 64\n  u32 0 0 0 0\n  pad 8\n"    // entry 1 at 108: its sound count at 180
+         "  pad 96\n  bytes 61000000\n",
+         "SoundEvents.data (+180) meets a count or selector of the record"},
+    };
+    uint64_t uid = 0x400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCaptured();
+        EXPECT_FALSE(Load("blob " + std::to_string(++uid) + " AnimationSet\n  " + c.record));
+        EXPECT_NE(Captured().find(std::string("AnimationSet refused: AnimationSet: ") + c.refusal), std::string::npos) << Captured();
+        EXPECT_EQ(H(uid), nullptr);
+    }
+}
+
+// An entry whose name runs to the set's end without its zero byte names no state: it is skipped
+// with a report, and the entry after it is read.
+TEST_F(AnimationSetReadTest, AnEntryWhoseNameDoesNotEndInsideTheSetIsSkipped) {
+    const std::string entry = "  ptr %s\n  ptr none\n  u8 0 0 0 0\n  f32 1\n  u8 0\n  pad 7\n  u64 0x10\n  pad 40\n  u32 0\n  ptr none\n  u32 0\n  ptr none\n  u64 0\n";
+    std::string record = "blob 0x301 AnimationSet\n  u32 2 2\n  ptr entries\n  label entries\n";
+    for (const char* name : {"open", "walk"}) {
+        char line[256];
+        std::snprintf(line, sizeof line, entry.c_str(), name);
+        record += line;
+    }
+    record += "  label none\n  bytes 00\n  label walk\n  bytes 77616C6B00\n  label open\n  bytes 6F70656E\n";
+    ASSERT_TRUE(Register(record));
+    EXPECT_TRUE(AnimationSetRead(0x301, H(0x301)->Record().data, H(0x301)));
+    EXPECT_NE(Captured().find("animation set 0x0000000000000301: entry 0's name does not end inside the set; skipped"), std::string::npos) << Captured();
+    ASSERT_NE(gSetReadTables, nullptr);
+    EXPECT_NE(xAnimTableGetState(gSetReadTables, "walk"), nullptr);
 }
 
 } // namespace

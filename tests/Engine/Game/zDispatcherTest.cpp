@@ -1,5 +1,6 @@
 #include "Engine/Game/zDispatcher.h"
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xIni.h"
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/SceneObjectTestSupport.h"
@@ -353,6 +354,7 @@ TEST_F(zDispatcherTest, StoringACheckpointTakesEachPlayersMarkerFromTheNamedObje
     const auto group = [](uint64_t id, const std::string& items, int count) {
         return TestRecord{id, "Group", 1, "u16 " + std::to_string(count) + " 0", "pad 4\n  u64 0", {}, "u64 " + items};
     };
+    xMemInitAllocList(); // the groups' item tables
     ASSERT_TRUE(LoadRecords({{kDispatcher, "Dispatcher", 1, "", "", {}, ""}, marker(kMarkerA, "1 2 3", "1.5707964"), marker(kMarkerB, "4 5 6", "0.5"),
                              group(kPair, "49 50", 2), group(kSingle, "50", 1)}));
     for (uint64_t id : {kMarkerA, kMarkerB}) Find<zDirection>(id)->Setup();

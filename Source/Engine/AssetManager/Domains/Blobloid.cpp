@@ -23,33 +23,37 @@ bool BlobParamEntries(const void* data, int32_t blobSize, uint32_t& offset, uint
     return true;
 }
 
-bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset) {
+bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset, uint32_t* havokAt) {
     offset = 0;
+    if (havokAt) *havokAt = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (!bytes || blobSize < 4) return true;
-    const uint32_t tag = Shared::LoadBE<uint32_t>(bytes);
-    if (tag == kParamPrefix) {
+    uint32_t at = 0;
+    if (Shared::LoadBE<uint32_t>(bytes) == kParamPrefix) {
         uint32_t entries = 0, length = 0;
         if (!BlobParamEntries(data, blobSize, entries, length)) return false;
         const uint64_t padded = (uint64_t{entries} + length + 15) / 16 * 16;
-        offset = static_cast<uint32_t>(std::min<uint64_t>(padded, static_cast<uint64_t>(blobSize)));
-        return true;
+        at = static_cast<uint32_t>(std::min<uint64_t>(padded, static_cast<uint64_t>(blobSize)));
     }
-    if (tag != kHavokPrefix) return true;
-    if (blobSize < 16) return false;
-    const uint64_t start = 16ull + Shared::LoadBE<uint32_t>(bytes + 4);
-    if (start > static_cast<uint64_t>(blobSize)) return false;
-    offset = static_cast<uint32_t>(start);
+    offset = at;
+    if (havokAt) *havokAt = at;
+    const uint64_t left = static_cast<uint64_t>(blobSize) - at;
+    if (left < 4 || Shared::LoadBE<uint32_t>(bytes + at) != kHavokPrefix) return true;
+    if (left < 16) return false;
+    const uint64_t length = 16ull + Shared::LoadBE<uint32_t>(bytes + at + 4);
+    if (length > left) return false;
+    offset = static_cast<uint32_t>(at + length);
     return true;
 }
 
 bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode, std::optional<World::Fixup>* checked, bool inPlace) {
     const Util::RTTID_Data& type = Util::g_rttidDataTable[typeIndex];
     const auto id = static_cast<unsigned long long>(uid);
-    uint32_t at = 0;
-    if (!BlobRecordOffset(data, blobSize, at)) {
+    uint32_t at = 0, havokAt = 0;
+    if (!BlobRecordOffset(data, blobSize, at, &havokAt)) {
+        // The 'FNIM' prefix fits when the refusal is the 'HAVK' prefix's behind it.
         OSReport("blob 0x%016llX %s refused: its '%s' prefix runs past its %d bytes\n", id, type.tidName,
-                 Shared::LoadBE<uint32_t>(data) == kParamPrefix ? "FNIM" : "HAVK", blobSize);
+                 havokAt == 0 && Shared::LoadBE<uint32_t>(data) == kParamPrefix ? "FNIM" : "HAVK", blobSize);
         return false;
     }
     if (!data || !type.fixCB) return true;
@@ -57,7 +61,7 @@ bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t
     std::optional<World::Fixup>& fixup = checked && mode == World::Fixup::Mode::Check ? *checked : local;
     fixup.emplace(data + at, static_cast<uint32_t>(blobSize) - at, type.tidName, mode);
     if (inPlace) fixup->WriteProvenInPlace();
-    if (!type.fixCB(*fixup, 0)) {
+    if (!type.fixCB(*fixup, 0) || !fixup->Finish()) {
         OSReport("blob 0x%016llX %s refused: %s\n", id, type.tidName, fixup->Error());
         fixup.reset();
         return false;
@@ -84,6 +88,13 @@ bool Blobloid::InitFromAddArg(BlobAddArg* arg) {
 void* Blobloid::BlobData() const {
     if (blobFlags & kBlobCustomAlloc) return customAlloc->Data();
     return memHandle ? memHandle->Data() : nullptr;
+}
+
+BlobRecord Blobloid::Record() const {
+    auto* data = static_cast<unsigned char*>(BlobData());
+    uint32_t at = 0, havokAt = 0;
+    if (!data || !BlobRecordOffset(data, blobSize, at, &havokAt)) return {nullptr, 0, nullptr};
+    return {data + at, static_cast<uint32_t>(blobSize) - at, at != havokAt ? data + havokAt : nullptr};
 }
 
 void Blobloid::DropDomains(uint16_t mask) {

@@ -47,10 +47,18 @@ constexpr uint32_t kParamPrefixRecordBytes = 56;
 /// Where the parameter entries of a blob's 'FNIM' prefix lie: their offset and byte length (0 and
 /// 0 for a blob without the prefix). False when the prefix claims more bytes than the blob has.
 bool BlobParamEntries(const void* data, int32_t blobSize, uint32_t& offset, uint32_t& bytes);
-/// Where a blob's record starts in its data: 0, 16 plus the length of a 'HAVK' prefix, or the
-/// padded length of an 'FNIM' prefix (the blob's end when no record follows). False when the
-/// prefix claims more bytes than the blob has.
-bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset);
+/// Where a blob's record starts in its data: behind an 'FNIM' prefix (its padded length; the blob's
+/// end when no record follows), then behind a 'HAVK' prefix (16 plus its length); 0 without either.
+/// The offset of the 'HAVK' prefix goes to `havokAt` when asked for (the record's offset when there
+/// is none). False when a prefix claims more bytes than the blob has.
+bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset, uint32_t* havokAt = nullptr);
+
+/// A blob's record as its fix-up saw it, whatever prefixes stand in front of it.
+struct BlobRecord {
+    unsigned char* data;  ///< null for a blob without data or whose prefix runs past it
+    uint32_t bytes;       ///< from the record to the blob's end
+    unsigned char* havok; ///< the 'HAVK' prefix in front of the record (a collision mesh's physics data), or null
+};
 /// Runs the record fix of type index `typeIndex` over a blob's `blobSize` bytes at `data`: Check
 /// proves that the record fits without writing, Apply fixes it. False (with a report naming the
 /// blob) when its prefix or its record does not fit; a blob without data or a type without
@@ -66,8 +74,11 @@ public:
     /// references. With a custom allocator the data is copied into it and the block released; false
     /// when the copy cannot be had (the blob then still holds its block).
     bool InitFromAddArg(BlobAddArg* arg);
-    /// The blob's data, or null.
+    /// The blob's data, or null: where its prefixes start. Readers of the record take Record().
     void* BlobData() const;
+    /// The blob's record behind its prefixes: what its create callback is handed and every reader
+    /// of the record reads, so that a record loads the same with a prefix as without.
+    BlobRecord Record() const;
     /// Drops the domains of `mask`; when the domain that owned the memory is among them, the lowest
     /// remaining domain bit from 0x1 to 0x4000 takes the memory over.
     void DropDomains(uint16_t mask);

@@ -135,6 +135,19 @@ TEST_F(RenderResourceTest, SamplersTakeTheirTexturesInOrderAndTheirTiling) {
     }
 }
 
+// A shader's state tables are copied behind its entity byte for byte: one of an odd length must
+// not leave the parameter offsets behind them off their 2-byte alignment.
+TEST_F(RenderResourceTest, AStateTableOfAnOddLengthLeavesTheParameterOffsetsAligned) {
+    std::string shader = kShader;
+    shader.replace(shader.find("  u32 4\n"), 8, "  u32 3\n");
+    ASSERT_TRUE(Register(std::string(kTextures) + shader));
+    ASSERT_NE(Activate(0x300), nullptr);
+    const auto& e = *As<GenericShaderEntity>(0x300);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(e.shader.paramOffsets) % alignof(uint16_t), 0u);
+    EXPECT_EQ(SamplerAt(e, 0).texture, As<TextureResourceEntity>(0x200)->GetTexture());
+    EXPECT_EQ(SamplerAt(e, 2).texture, As<TextureResourceEntity>(0x201)->GetTexture());
+}
+
 TEST_F(RenderResourceTest, ATextureShowsItsImageBlobAndIsItsOwnerWhileItLives) {
     ASSERT_TRUE(Register(kTextures));
     ASSERT_NE(Activate(0x200), nullptr);
