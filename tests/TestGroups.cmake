@@ -12,8 +12,9 @@
 
 cmake_policy(VERSION 3.25)
 
+get_filename_component(program "${TEST_PROGRAM}" NAME)
 if(NOT EXISTS "${TEST_PROGRAM}")
-  add_test(vyrn_tests_NOT_BUILT vyrn_tests_NOT_BUILT)
+  add_test("${program}_NOT_BUILT" "${program}_NOT_BUILT")
   return()
 endif()
 if(NOT EXISTS "${TEST_LISTING}" OR "${TEST_PROGRAM}" IS_NEWER_THAN "${TEST_LISTING}")
@@ -21,14 +22,14 @@ if(NOT EXISTS "${TEST_LISTING}" OR "${TEST_PROGRAM}" IS_NEWER_THAN "${TEST_LISTI
                   OUTPUT_QUIET ERROR_VARIABLE listing_error RESULT_VARIABLE listing_result TIMEOUT 60)
   if(NOT listing_result EQUAL 0)
     file(REMOVE "${TEST_LISTING}")
-    add_test(vyrn_tests_NOT_LISTED "${TEST_PROGRAM}" --gtest_list_tests)
+    add_test("${program}_NOT_LISTED" "${TEST_PROGRAM}" --gtest_list_tests)
     message(WARNING "${TEST_PROGRAM} could not list its tests (${listing_result}): ${listing_error}")
     return()
   endif()
 endif()
 
 # With a pass pattern CTest ignores the exit code: these fail a test whatever it printed before.
-set(failed "\\[  FAILED  \\]|ERROR: AddressSanitizer|runtime error:")
+set(failed "\\[  FAILED  \\]|ERROR: AddressSanitizer|runtime error:|WARNING: ThreadSanitizer")
 set(own_files)
 set(own_names)
 foreach(pattern IN LISTS OWN_PROCESS)
