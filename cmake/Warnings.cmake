@@ -10,6 +10,10 @@ function(vyrn_warnings target)
     target_compile_options(${target} PRIVATE -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(VYRN_TSAN)
+    target_compile_options(${target} PRIVATE -O1 -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
 endfunction()
 
 # Unity batches for a library of ours (see VYRN_UNITY).

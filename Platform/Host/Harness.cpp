@@ -2,6 +2,7 @@
 
 #include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/VI/VIControls.h"
 #include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/HostFile.h"
@@ -445,6 +446,7 @@ void Harness::Reset() {
     GXCalls().SetOn(false);
     GXCalls().SetRecordOnly(false);
     GXCalls().Clear();
+    GXWorkers().Reset();
     VIResetOutput();
     GetInputScript().Clear();
 }

@@ -12,6 +12,7 @@
 
 class DVDControls;
 class GXCallLog;
+class GXWorkerControls;
 
 namespace Host {
 
@@ -191,6 +192,8 @@ public:
     DVDControls& Disc();
     /// The graphics pipe's call trace (Platform/Console/GX/GXCallLog.h).
     GXCallLog& GXCalls();
+    /// The graphics pipe's drawing workers (Platform/Console/GX/GXWorkers.h).
+    GXWorkerControls& GXWorkers();
 
     /// Puts the harness back into its start state (tests).
     void Reset();

@@ -76,17 +76,7 @@ uv 0 1
 index 0 1 2
 index 0 2 3
 )");
-    MeshTool mesh({Path("quad.txt"), Path("quad.blobs.txt")});
-    ASSERT_EQ(mesh.status, 0) << mesh.stderrText;
-    std::vector<unsigned char> blobs;
-    ASSERT_EQ(ReadWholeFile(Path("quad.blobs.txt"), blobs), FileRead::Ok);
-    Write("level.txt", "domain Level\nparcel P lang 0\n" + std::string(blobs.begin(), blobs.end()));
-    ToolRun pack({"vyrn-tool", "pack", "build", Path("level.txt"), Path("level.PQ")});
-    ASSERT_EQ(pack.status, 0) << pack.stderrText;
-    WriteDirectory({{"Level", "level.PQ"}});
-    Boot();
-    Load("level", 0);
-    ASSERT_TRUE(RunUntilStatus("level", Domains::Domain::LOADED));
+    BuildAndLoad("quad.txt");
 
     const World::EntityHandleBase* h = Handles().FindHandle(0x100);
     ASSERT_NE(h, nullptr);

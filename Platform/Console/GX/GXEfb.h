@@ -1,7 +1,9 @@
 #pragma once
-// The embedded frame buffer's memory: colour as (r, g, b, a) bytes and 24-bit depth, row by row,
-// kEfbWidth pixels a row, and kEfbSlack pixels more after the last row: the pixel pipeline's
-// four-pixel steps read, and write back unchanged, up to three pixels past a row's end. Internal to GX.
+// The embedded frame buffer's memory: colour as (r, g, b, a) bytes and 24-bit depth, line by line,
+// kEfbStride pixels a line of which the first kEfbWidth are the picture's. The pixel pipeline's
+// four-pixel steps read, and write back unchanged, up to three pixels past a row's end: the slack
+// keeps those within the row's own line, for the next line may be another worker's (GXTiles.h).
+// Internal to GX.
 
 #include "Platform/Console/GX/GXState.h"
 
@@ -9,11 +11,11 @@
 
 namespace GXInternal {
 
-constexpr int kEfbSlack = 4;
+constexpr int kEfbStride = kEfbWidth + 4;
 
 uint8_t* EfbColor();
 uint32_t* EfbDepth();
-/// Sets every pixel to the colour and depth.
+/// Sets every pixel to the colour and depth (after the draws given before).
 void ClearEfb(GXColor color, uint32_t z);
 
 } // namespace GXInternal

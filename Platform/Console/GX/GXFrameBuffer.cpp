@@ -5,6 +5,8 @@
 #include "Platform/Console/GX/GXSimd.h"
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/GX/GXTiles.h"
+#include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/GX/GXYuvLine.h"
 
 #include <algorithm>
@@ -16,19 +18,56 @@
 
 namespace GXInternal {
 namespace {
-uint8_t gEfbColor[(kEfbWidth * kEfbHeight + kEfbSlack) * 4];
-uint32_t gEfbDepth[kEfbWidth * kEfbHeight + kEfbSlack];
+
+uint8_t gEfbColor[kEfbStride * kEfbHeight * 4];
+uint32_t gEfbDepth[kEfbStride * kEfbHeight];
+
+// Lines a part of a copy or a clear takes: smaller parts cost more to hand out than they save.
+constexpr int kPartLines = 16;
+
+int PartsOf(int lines) { return (lines + kPartLines - 1) / kPartLines; }
+
+// A copy rectangle within the EFB.
+struct Rect {
+    int left, top, width, height;
+};
+
+struct EfbFill {
+    Rect r;
+    GXColor color;
+    uint32_t z;
+};
+
+void FillPart(void* job, int index, PixelBatch&) {
+    const EfbFill f = *static_cast<const EfbFill*>(job);
+    // One line of the colour and one of the depth, copied to every line.
+    uint8_t colors[4 * kEfbWidth];
+    uint32_t depths[kEfbWidth];
+    for (int x = 0; x < f.r.width; ++x) {
+        std::memcpy(colors + 4 * x, &f.color, 4);
+        depths[x] = f.z;
+    }
+    const int top = f.r.top + index * kPartLines, bottom = std::min(top + kPartLines, f.r.top + f.r.height);
+    for (int y = top; y < bottom; ++y) {
+        const size_t first = static_cast<size_t>(y) * kEfbStride + static_cast<size_t>(f.r.left);
+        std::memcpy(gEfbColor + 4 * first, colors, 4 * static_cast<size_t>(f.r.width));
+        std::memcpy(gEfbDepth + first, depths, sizeof *depths * static_cast<size_t>(f.r.width));
+    }
+}
+
+// Sets the rectangle to the colour and depth, after the draws given before.
+void FillRect(const Rect& r, GXColor color, uint32_t z) {
+    FinishDraws();
+    EfbFill f = {r, color, z};
+    RunJob(PartsOf(r.height), FillPart, &f);
+}
+
 } // namespace
 
 uint8_t* EfbColor() { return gEfbColor; }
 uint32_t* EfbDepth() { return gEfbDepth; }
 
-void ClearEfb(GXColor color, uint32_t z) {
-    for (int i = 0; i < kEfbWidth * kEfbHeight; ++i) {
-        std::memcpy(gEfbColor + 4 * i, &color, 4);
-        gEfbDepth[i] = z & 0xFFFFFF;
-    }
-}
+void ClearEfb(GXColor color, uint32_t z) { FillRect({0, 0, kEfbWidth, kEfbHeight}, color, z & 0xFFFFFF); }
 
 } // namespace GXInternal
 
@@ -36,10 +75,7 @@ using GXInternal::Pipe;
 
 namespace {
 
-// A copy rectangle within the EFB.
-struct Rect {
-    int left, top, width, height;
-};
+using GXInternal::Rect;
 
 Rect Clipped(const int* r) {
     Rect c = {r[0], r[1], r[2], r[3]};
@@ -50,18 +86,7 @@ Rect Clipped(const int* r) {
     return c;
 }
 
-void ClearRect(const Rect& r) {
-    const GXInternal::State& s = Pipe();
-    // One line of the clear colour, copied to every line.
-    uint8_t line[4 * GXInternal::kEfbWidth];
-    for (int x = 0; x < r.width; ++x) std::memcpy(line + 4 * x, &s.copyClearColor, 4);
-    for (int y = r.top; y < r.top + r.height; ++y) {
-        const size_t first = static_cast<size_t>(y) * GXInternal::kEfbWidth + static_cast<size_t>(r.left);
-        std::memcpy(GXInternal::EfbColor() + 4 * first, line, 4 * static_cast<size_t>(r.width));
-        uint32_t* depths = GXInternal::EfbDepth() + first;
-        std::fill(depths, depths + r.width, s.copyClearZ);
-    }
-}
+void ClearRect(const Rect& r) { GXInternal::FillRect(r, Pipe().copyClearColor, Pipe().copyClearZ); }
 
 // The mean of a 2 x 2 box of the frame buffer (columns c0, c1 of the rows upper and lower), rounded,
 // into out's four bytes.
@@ -93,6 +118,60 @@ uint8_t* CopyRoom(size_t bytes) {
         capacity = bytes;
     }
     return room;
+}
+
+// The display copy, in parts of lines.
+struct DisplayCopy {
+    Rect src;
+    int stride;
+    float yScale;
+    int lines;
+    uint8_t* out;
+};
+
+void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
+    const DisplayCopy c = *static_cast<const DisplayCopy*>(job);
+    const int first = index * GXInternal::kPartLines, end = std::min(first + GXInternal::kPartLines, c.lines);
+    for (int y = first; y < end; ++y) {
+        int sy = c.src.top + static_cast<int>(static_cast<float>(y) / c.yScale);
+        if (sy >= c.src.top + c.src.height) sy = c.src.top + c.src.height - 1;
+        const uint8_t* row = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbStride + c.src.left);
+        uint8_t* line = c.out + static_cast<size_t>(y) * c.stride * 2;
+        const int pixels = c.src.width < c.stride ? c.src.width : c.stride;
+        GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
+    }
+}
+
+// A texture copy, in parts of tile rows: each part gathers its lines of texels from the frame buffer
+// and encodes them.
+struct TextureCopy {
+    Rect src;
+    int w, h, step;
+    GXTexFmt format;
+    uint8_t* rgba;
+    uint8_t* out;
+    int tileRows; // a part's
+};
+
+void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
+    const TextureCopy c = *static_cast<const TextureCopy*>(job);
+    const int tileHeight = GXTex::FormatTile(c.format).height;
+    const int firstRow = index * c.tileRows;
+    const int endRow = std::min(firstRow + c.tileRows, static_cast<int>(GXTex::TileRows(static_cast<uint32_t>(c.h), c.format)));
+    const int right = c.src.left + c.src.width - 1, last = c.src.top + c.src.height - 1;
+    for (int y = firstRow * tileHeight; y < std::min(endRow * tileHeight, c.h); ++y) {
+        const int top = c.src.top + y * c.step;
+        const uint8_t* upper = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top, last)) * GXInternal::kEfbStride;
+        const uint8_t* lower = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top + c.step - 1, last)) * GXInternal::kEfbStride;
+        uint8_t* out = c.rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(c.w);
+        for (int x = 0; x < c.w; ++x) {
+            const int first = c.src.left + x * c.step;
+            if (c.step == 1) std::memcpy(out + 4 * x, upper + 4 * std::min(first, right), 4);
+            else BoxMean(upper, lower, std::min(first, right), std::min(first + 1, right), out + 4 * x);
+        }
+    }
+    GXTex::EncodeTileRows(c.rgba, static_cast<uint32_t>(c.w), static_cast<uint32_t>(c.h), c.format, c.out, static_cast<uint32_t>(firstRow),
+                          static_cast<uint32_t>(endRow));
 }
 
 } // namespace
@@ -138,20 +217,12 @@ void GXSetDispCopyGamma(float gamma) { GX_LOG_CALL("GXSetDispCopyGamma %g", stat
 void GXCopyDisp(void* destination, bool clear) {
     GX_LOG_CALL("GXCopyDisp %d", clear);
     if (GetGXCallLog().RecordOnly()) return;
+    GXInternal::FinishDraws();
     const GXInternal::State& s = Pipe();
-    const Rect src = Clipped(s.dispCopySrc);
-    const int stride = s.dispCopyDst[0];
-    const int lines = static_cast<int>(std::floor(static_cast<float>(src.height) * s.dispCopyYScale + 0.5f));
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    for (int y = 0; y < lines; ++y) {
-        int sy = src.top + static_cast<int>(static_cast<float>(y) / s.dispCopyYScale);
-        if (sy >= src.top + src.height) sy = src.top + src.height - 1;
-        const uint8_t* row = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbWidth + src.left);
-        uint8_t* line = out + static_cast<size_t>(y) * stride * 2;
-        const int pixels = src.width < stride ? src.width : stride;
-        GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
-    }
-    if (clear) ClearRect(src);
+    DisplayCopy copy = {Clipped(s.dispCopySrc), s.dispCopyDst[0], s.dispCopyYScale, 0, static_cast<uint8_t*>(destination)};
+    copy.lines = static_cast<int>(std::floor(static_cast<float>(copy.src.height) * s.dispCopyYScale + 0.5f));
+    GXInternal::RunJob(GXInternal::PartsOf(copy.lines), DisplayCopyPart, &copy);
+    if (clear) ClearRect(copy.src);
 }
 
 void GXSetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
@@ -175,35 +246,28 @@ void GXSetTexCopyDst(uint16_t width, uint16_t height, GXTexFmt format, bool mipm
 void GXCopyTex(void* destination, bool clear) {
     GX_LOG_CALL("GXCopyTex %d", clear);
     if (GetGXCallLog().RecordOnly()) return;
+    GXInternal::FinishDraws();
     const GXInternal::State& s = Pipe();
-    const Rect src = Clipped(s.texCopySrc);
-    const int w = s.texCopyDst[0], h = s.texCopyDst[1];
-    if (w <= 0 || h <= 0 || src.width <= 0 || src.height <= 0) return;
-    uint8_t* rgba = CopyRoom(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    if (!rgba) return;
-    const int step = s.texCopyMipmap ? 2 : 1;
-    const int right = src.left + src.width - 1, last = src.top + src.height - 1;
-    for (int y = 0; y < h; ++y) {
-        const int top = src.top + y * step;
-        const uint8_t* upper = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top, last)) * GXInternal::kEfbWidth;
-        const uint8_t* lower = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top + step - 1, last)) * GXInternal::kEfbWidth;
-        uint8_t* out = rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; ++x) {
-            const int first = src.left + x * step;
-            if (step == 1) std::memcpy(out + 4 * x, upper + 4 * std::min(first, right), 4);
-            else BoxMean(upper, lower, std::min(first, right), std::min(first + 1, right), out + 4 * x);
-        }
-    }
-    GXTex::Encode(rgba, static_cast<uint32_t>(w), static_cast<uint32_t>(h), s.texCopyFmt, static_cast<uint8_t*>(destination));
-    if (clear) ClearRect(src);
+    TextureCopy copy = {Clipped(s.texCopySrc), s.texCopyDst[0], s.texCopyDst[1], s.texCopyMipmap ? 2 : 1, s.texCopyFmt, nullptr,
+                        static_cast<uint8_t*>(destination), 1};
+    if (copy.w <= 0 || copy.h <= 0 || copy.src.width <= 0 || copy.src.height <= 0) return;
+    copy.rgba = CopyRoom(static_cast<size_t>(copy.w) * static_cast<size_t>(copy.h) * 4);
+    if (!copy.rgba) return;
+    const uint32_t tileHeight = GXTex::FormatTile(copy.format).height;
+    copy.tileRows = static_cast<int>((GXInternal::kPartLines + tileHeight - 1) / tileHeight);
+    const int tileRows = static_cast<int>(GXTex::TileRows(static_cast<uint32_t>(copy.h), copy.format));
+    GXInternal::RunJob((tileRows + copy.tileRows - 1) / copy.tileRows, TextureCopyPart, &copy);
+    if (clear) ClearRect(copy.src);
 }
 
 GXColor GXPeekColor(uint16_t x, uint16_t y) {
+    GXInternal::FinishDraws();
     GXColor c = {0, 0, 0, 0};
-    if (x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight) std::memcpy(&c, GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbWidth + x), 4);
+    if (x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight) std::memcpy(&c, GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbStride + x), 4);
     return c;
 }
 
 uint32_t GXPeekZ(uint16_t x, uint16_t y) {
-    return x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight ? GXInternal::EfbDepth()[y * GXInternal::kEfbWidth + x] : 0;
+    GXInternal::FinishDraws();
+    return x < GXInternal::kEfbWidth && y < GXInternal::kEfbHeight ? GXInternal::EfbDepth()[y * GXInternal::kEfbStride + x] : 0;
 }

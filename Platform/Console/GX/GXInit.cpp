@@ -4,6 +4,7 @@
 #include "Platform/Console/GX/GXEfb.h"
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTextureCache.h"
+#include "Platform/Console/GX/GXTiles.h"
 
 #include <new>
 
@@ -56,7 +57,10 @@ GXFifoObj* GXInit(void* base, uint32_t size) {
 }
 
 void GXSetMisc(GXMiscToken token, uint32_t value) { GX_LOG_CALL("GXSetMisc %d %u", token, value); }
-void GXDrawDone() { GX_LOG_CALL("GXDrawDone"); }
+void GXDrawDone() {
+    GX_LOG_CALL("GXDrawDone");
+    GXInternal::FinishDraws();
+}
 void GXFlush() {}
 void GXPixModeSync() {}
 void GXInvalidateVtxCache() {}

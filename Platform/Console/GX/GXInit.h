@@ -1,13 +1,13 @@
 #pragma once
-// Starting the pipe and keeping in step with it. The pipe runs every command when it is given, so
-// the waits return at once.
+// Starting the pipe and keeping in step with it. As far as anything can observe, the pipe runs every
+// command when it is given: whatever reads what the draws wrote waits for them.
 
 #include "Platform/Console/GX/GXTypes.h"
 
 /// Puts the whole pipe into its start state over the given command memory; returns the FIFO object.
 GXFifoObj* GXInit(void* base, uint32_t size);
 void GXSetMisc(GXMiscToken token, uint32_t value);
-/// Waits until all drawing is finished (at once: drawing is synchronous).
+/// Waits until all drawing is finished.
 void GXDrawDone();
 void GXFlush();
 void GXPixModeSync();

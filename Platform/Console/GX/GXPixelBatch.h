@@ -2,9 +2,11 @@
 // The pixels of one triangle that are shaded together: a run of its rows (each a span of covered
 // pixels, one after the other in the arrays) and the per-pixel values every step of the pipeline
 // reads and writes. Each step works over the whole batch at once, so its set-up is paid once per
-// batch, not per row. Internal to GX.
+// batch, not per row. Every worker of the pipe (GXWorkers.h) shades into a batch of its own, which
+// also holds the steps' scratch memory. Internal to GX.
 
-#include "Platform/Console/GX/GXTypes.h"
+#include "Platform/Console/GX/GXSimd.h"
+#include "Platform/Console/GX/GXState.h"
 
 #include <cstdint>
 
@@ -36,8 +38,16 @@ struct PixelBatch {
     alignas(16) Lanes reg[4][kBatchSlots];
     alignas(16) Lanes in[4][kBatchSlots]; ///< a TEV stage's inputs gathered lane by lane
     alignas(16) uint32_t packed[kBatchSlots]; ///< colours as the frame buffer keeps them
-};
 
-PixelBatch& Batch();
+    // Texture sampling: byte offsets of each pixel's texel corners (top left, top right, bottom
+    // left, bottom right) and its bilinear weights in 256ths, in each of its four lanes.
+    alignas(16) int32_t corner[4][kBatchSlots];
+    alignas(16) Lanes weightX[kBatchSlots], weightY[kBatchSlots];
+    // The write: a row's blended colours and blend factors, and its colours packed as the frame
+    // buffer keeps them (vector steps run up to three pixels past the row).
+    alignas(16) Lanes blended[kEfbWidth + 4];
+    alignas(16) U4 factorS[kEfbWidth], factorD[kEfbWidth];
+    alignas(16) uint32_t rowPacked[kEfbWidth + 4];
+};
 
 } // namespace GXInternal

@@ -2,10 +2,10 @@
 
 #include "Platform/Console/GX/GXVertex.h"
 
+#include <cstring>
+
 namespace GXInternal {
 namespace {
-
-Plan gDrawPlan;
 
 int16_t KonstLane(uint8_t sel, int lane) {
     const State& s = Pipe();
@@ -136,15 +136,17 @@ void PlanWrite(Plan& p) {
     p.zWrite = s.zEnable && s.zUpdate;
     p.zMask = s.pixelFmt == GX_PF_RGB565_Z16 ? 0xFFFF00u : 0xFFFFFFu;
     p.blend = s.blendMode != GX_BM_NONE;
+    p.blendMode = s.blendMode;
+    p.blendSrc = s.blendSrc;
+    p.blendDst = s.blendDst;
+    p.logicOp = s.logicOp;
 }
 
 } // namespace
 
-const Plan& CurrentPlan() { return gDrawPlan; }
-
-void MakePlan() {
+void MakePlan(Plan& p) {
     const State& s = Pipe();
-    Plan& p = gDrawPlan;
+    std::memset(&p, 0, sizeof p);
     p.attrs = AttrsInUse();
     p.stages = s.numTevStages;
     int textures = 0;
@@ -197,6 +199,7 @@ void MakePlan() {
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
     p.zEarly = s.zEnable && s.zCompBeforeTex;
     p.zLate = s.zEnable && !s.zCompBeforeTex;
+    p.zFunc = s.zFunc;
     p.alphaTest = false;
     for (int a = 0; a < 256; ++a) {
         p.alphaPass[a] = AlphaPasses(a);

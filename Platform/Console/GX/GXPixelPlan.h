@@ -1,7 +1,8 @@
 #pragma once
 // What the pixel pipeline does in one draw, worked out once from the pipe's state when the draw
 // begins: which textures each TEV stage samples and how, where each stage input reads its lanes, the
-// stages' arithmetic, and the depth, alpha and write steps. Internal to GX.
+// stages' arithmetic, and the depth, alpha and write steps. The workers shade by it alone, never by
+// the pipe's state, which the calling thread goes on changing. Internal to GX.
 
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTextureCache.h"
@@ -50,6 +51,7 @@ struct Plan {
     int16_t regConst[4][4]; ///< the registers' values before any stage writes them
     bool useColor[2];
     bool zEarly, zLate;
+    GXCompare zFunc;
     bool alphaTest; ///< the alpha compare can fail a pixel
     bool alphaPass[256]; ///< whether it passes each alpha
     // The write: per lane (twice over), the bits the frame buffer keeps and the factor that repeats
@@ -62,10 +64,13 @@ struct Plan {
     bool zWrite;
     uint32_t zMask;
     bool blend; ///< blending or a logic op: the written colour depends on the frame buffer's
+    GXBlendMode blendMode;
+    GXBlendFactor blendSrc, blendDst;
+    GXLogicOp logicOp;
 };
 
-const Plan& CurrentPlan();
-/// Works the plan out from the pipe's state.
-void MakePlan();
+/// Works the plan out from the pipe's state. Every byte of `plan` is set, so that equal plans
+/// compare equal byte for byte.
+void MakePlan(Plan& plan);
 
 } // namespace GXInternal

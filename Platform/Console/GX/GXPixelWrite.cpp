@@ -7,12 +7,6 @@
 namespace GXInternal {
 namespace {
 
-// A row's blended colours and blend factors, and its colours packed as the frame buffer keeps them
-// (vector steps run up to three pixels past the row).
-alignas(16) Lanes gBlended[kEfbWidth + 4];
-alignas(16) U4 gFactorS[kEfbWidth], gFactorD[kEfbWidth];
-alignas(16) uint32_t gPacked[kEfbWidth + 4];
-
 template <typename Cmp>
 void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
     for (int i = 0; i < n; ++i) alive[i] &= 0u - cmp(z[i], zbuf[i]);
@@ -78,8 +72,8 @@ int LogicOp(GXLogicOp op, int s, int d) {
 }
 
 // The colour the blend mode makes of the row's colours and the frame buffer's.
-const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
-    const State& s = Pipe();
+const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const uint8_t* dst) {
+    Lanes* const blended = b.blended;
     switch (s.blendMode) {
     case GX_BM_NONE: return src;
     case GX_BM_BLEND:
@@ -89,9 +83,9 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
         if (subtract) {
             for (int i = 0; i < n; ++i) {
                 const U4 sv = SourceLanes(src[i]), d = DestLanes(dst + 4 * i);
-                Store(gBlended[i], __builtin_convertvector(Select(d > sv, d - sv, U4{}), S4));
+                Store(blended[i], __builtin_convertvector(Select(d > sv, d - sv, U4{}), S4));
             }
-            return gBlended;
+            return blended;
         }
         if (WholeFactor(s.blendSrc) && WholeFactor(s.blendDst)) {
             // (255 s + 255 d + 127) / 255 is s + d: a saturating sum, two pixels a step.
@@ -99,29 +93,29 @@ const Lanes* Blend(int n, const Lanes* src, const uint8_t* dst) {
             for (int i = 0; i < n; i += 2) {
                 const S8 d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
                 const S8 v = (Load<S8>(src[i]) & keepS) + (d & keepD);
-                Store(gBlended[i], Select(v > top, top, v));
+                Store(blended[i], Select(v > top, top, v));
             }
-            return gBlended;
+            return blended;
         }
-        FillFactor(s.blendSrc, src, dst, n, gFactorS);
-        FillFactor(s.blendDst, src, dst, n, gFactorD);
+        FillFactor(s.blendSrc, src, dst, n, b.factorS);
+        FillFactor(s.blendDst, src, dst, n, b.factorD);
         for (int i = 0; i < n; ++i) {
-            const U4 v = DivideBy255(SourceLanes(src[i]) * gFactorS[i] + DestLanes(dst + 4 * i) * gFactorD[i] + 127u);
-            Store(gBlended[i], __builtin_convertvector(Select(v > top, top, v), S4));
+            const U4 v = DivideBy255(SourceLanes(src[i]) * b.factorS[i] + DestLanes(dst + 4 * i) * b.factorD[i] + 127u);
+            Store(blended[i], __builtin_convertvector(Select(v > top, top, v), S4));
         }
-        return gBlended;
+        return blended;
     }
     case GX_BM_LOGIC:
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 4; ++k) gBlended[i][k] = static_cast<int16_t>(LogicOp(s.logicOp, src[i][k], dst[4 * i + k]) & 255);
-        return gBlended;
+            for (int k = 0; k < 4; ++k) blended[i][k] = static_cast<int16_t>(LogicOp(s.logicOp, src[i][k], dst[4 * i + k]) & 255);
+        return blended;
     }
     return src;
 }
 
 // Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
-void DepthTestRow(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
-    switch (Pipe().zFunc) {
+void DepthTestRow(GXCompare zFunc, int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
+    switch (zFunc) {
     case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
     case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a < b; }); break;
     case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a == b; }); break;
@@ -159,20 +153,20 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
     const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const size_t at = static_cast<size_t>(row.y) * kEfbWidth + static_cast<size_t>(row.x);
+        const size_t at = static_cast<size_t>(row.y) * kEfbStride + static_cast<size_t>(row.x);
         const int n = row.n;
         uint8_t* dst = colors + 4 * at;
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
-        if (plan.zLate) DepthTestRow(n, z, zbuf, alive);
+        if (plan.zLate) DepthTestRow(plan.zFunc, n, z, zbuf, alive);
         const uint32_t* packed = &b.packed[row.first];
         if (plan.blend) {
-            PackColors(plan, Blend(n, color + row.first, dst), n, gPacked);
-            packed = gPacked;
+            PackColors(plan, Blend(b, plan, n, color + row.first, dst), n, b.rowPacked);
+            packed = b.rowPacked;
         }
-        // Four pixels a step; past the row's end nothing is alive, and the frame buffer has slack
-        // for the pixels rewritten unchanged there.
+        // Four pixels a step; past the row's end nothing is alive, and its line has slack for the
+        // pixels rewritten unchanged there.
         for (int i = 0; i < n; i += 4) {
             const U4 live = Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i);
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;

@@ -3,11 +3,16 @@
 #include "Platform/Console/GX/GXPixelBatch.h"
 #include "Platform/Console/GX/GXPixelPlan.h"
 #include "Platform/Console/GX/GXShade.h"
+#include "Platform/Console/GX/GXTiles.h"
+#include "Platform/Console/GX/GXWorkers.h"
 
 #include <cmath>
 
 namespace GXInternal {
 namespace {
+
+// The draw's plan, as the calling thread sets up its triangles.
+Plan gDrawPlan;
 
 constexpr float kGuardBand = 16.0f; // clip-space x and y are kept within 16 w
 constexpr int kMaxPolygon = 3 + 6;
@@ -55,24 +60,65 @@ struct EdgeStep {
     }
 };
 
-void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2) {
+} // namespace
+
+void RasteriseRows(PixelBatch& batch, const Plan& plan, const TriangleRows& t, const Planes& pl, int rowFirst, int rowLast) {
+    // Edge functions E(p) = A (px - ax) + B (py - ay), inside where E >= 0 (or > 0 off the owned
+    // edges). At pixel centre (x, y) of row y: A (16 x + 8 - ax) + B (py - ay) >= bias, that is
+    // 16 A x >= need with need = bias - B (py - ay) - A (8 - ax). A sloped edge bounds x on one side,
+    // its bound stepped exactly from the first row on, so that any row gets the same span whichever
+    // row the steps start from; the horizontal edges have bounded the rows already.
+    EdgeStep left[2], right[2];
+    int lefts = 0, rights = 0;
+    for (int e = 0; e < 3; ++e) {
+        const int64_t ax = t.x[e], ay = t.y[e], bx = t.x[(e + 1) % 3], by = t.y[(e + 1) % 3];
+        const int64_t A = -(by - ay), B = bx - ax;
+        const int64_t bias = A > 0 ? 0 : 1;
+        const int64_t py = 16 * int64_t{rowFirst} + 8;
+        const int64_t need = bias - B * (py - ay) - A * (8 - ax), needStep = -16 * B;
+        if (A > 0) left[lefts++].Start(need, 16 * A, needStep);
+        else if (A < 0) right[rights++].Start(need, 16 * A, needStep);
+    }
+    // Edges that bound nothing, so that the row loop need not ask.
+    for (; lefts < 2; ++lefts) left[lefts] = {t.minX, 0, 1, 0, 0};
+    for (; rights < 2; ++rights) right[rights] = {t.maxX, 0, 1, 0, 0};
+    for (int y = rowFirst; y <= rowLast; ++y) {
+        int64_t xl = left[0].q > left[1].q ? left[0].q : left[1].q;
+        int64_t xr = right[0].q < right[1].q ? right[0].q : right[1].q;
+        xl = xl > t.minX ? xl : t.minX;
+        xr = xr < t.maxX ? xr : t.maxX;
+        left[0].NextRow();
+        left[1].NextRow();
+        right[0].NextRow();
+        right[1].NextRow();
+        if (xl > xr) continue;
+        const int n = static_cast<int>(xr - xl + 1);
+        if (batch.pixels + n > kBatchPixels) ShadeBatch(batch, plan, pl);
+        batch.row[batch.rows++] = {y, static_cast<int>(xl), n, batch.pixels};
+        batch.pixels += n;
+    }
+    if (batch.rows > 0) ShadeBatch(batch, plan, pl);
+}
+
+namespace {
+
+// Works out a triangle's attribute planes and the rows it covers; false when it covers none.
+bool SetUpTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2, const Plan& plan, TriangleRows& t, Planes& pl) {
     const int64_t area = (v1->x - v0->x) * (v2->y - v0->y) - (v2->x - v0->x) * (v1->y - v0->y);
-    if (area == 0) return;
+    if (area == 0) return false;
     if (area < 0) {
-        const ScreenVertex* t = v1;
+        const ScreenVertex* swap = v1;
         v1 = v2;
-        v2 = t;
+        v2 = swap;
     }
     const ScreenVertex* v[3] = {v0, v1, v2};
     // Attribute planes.
-    Planes pl;
     pl.x0 = v0->fx;
     pl.y0 = v0->fy;
     const float e1x = v1->fx - v0->fx, e1y = v1->fy - v0->fy, e2x = v2->fx - v0->fx, e2y = v2->fy - v0->fy;
     const float det = e1x * e2y - e2x * e1y;
-    if (det == 0.0f) return;
+    if (det == 0.0f) return false;
     const float inv = 1.0f / det;
-    const Plan& plan = CurrentPlan();
     for (int i = 0; i < plan.shaded; ++i) {
         const int k = plan.shadedAttr[i];
         const float d1 = v1->attr[k] - v0->attr[k], d2 = v2->attr[k] - v0->attr[k];
@@ -95,26 +141,19 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
     const int64_t rowFirst = FloorDiv(lowY - 8, 16), rowLast = FloorDiv(highY - 8, 16) + 1;
     const int y0 = static_cast<int>(rowFirst < minY ? minY : rowFirst);
     const int y1 = static_cast<int>(rowLast > maxY ? maxY : rowLast);
-    if (y0 > y1) return;
-    // Edge functions E(p) = A (px - ax) + B (py - ay), inside where E >= 0 (or > 0 off the owned
-    // edges). At pixel centre (x, y) of row y: A (16 x + 8 - ax) + B (py - ay) >= bias, that is
-    // 16 A x >= need with need = bias - B (py - ay) - A (8 - ax). A sloped edge bounds x on one side;
-    // a horizontal edge (A = 0) admits the rows where need <= 0, a run of rows since need is linear.
-    EdgeStep left[2], right[2];
-    int lefts = 0, rights = 0;
+    if (y0 > y1) return false;
+    // A horizontal edge (A = 0 in the edge functions of RasteriseRows) admits the rows where
+    // need <= 0, a run of rows since need is linear.
     int64_t first = y0, last = y1;
     for (int e = 0; e < 3; ++e) {
         const ScreenVertex* a = v[e];
         const ScreenVertex* b = v[(e + 1) % 3];
         const int64_t A = -(b->y - a->y), B = b->x - a->x;
-        const int64_t bias = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
+        if (A != 0) continue;
+        const int64_t bias = B > 0 ? 0 : 1;
         const int64_t py = 16 * int64_t{y0} + 8;
         const int64_t need = bias - B * (py - a->y) - A * (8 - a->x), needStep = -16 * B;
-        if (A > 0) {
-            left[lefts++].Start(need, 16 * A, needStep);
-        } else if (A < 0) {
-            right[rights++].Start(need, 16 * A, needStep);
-        } else if (needStep > 0) { // B < 0: the rows y0 + k while need + k needStep <= 0
+        if (needStep > 0) { // B < 0: the rows y0 + k while need + k needStep <= 0
             const int64_t k = need > 0 ? -1 : FloorDiv(-need, needStep);
             last = y0 + k < last ? y0 + k : last;
         } else if (needStep < 0) { // B > 0: the rows y0 + k from where need + k needStep <= 0
@@ -124,31 +163,27 @@ void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const Scr
             last = first - 1;
         }
     }
-    // Edges that bound nothing, so that the row loop need not ask.
-    for (; lefts < 2; ++lefts) left[lefts] = {minX, 0, 1, 0, 0};
-    for (; rights < 2; ++rights) right[rights] = {maxX, 0, 1, 0, 0};
-    if (first > last) return;
-    auto nextRow = [&] {
-        left[0].NextRow();
-        left[1].NextRow();
-        right[0].NextRow();
-        right[1].NextRow();
-    };
-    for (int64_t y = y0; y < first; ++y) nextRow();
-    PixelBatch& batch = Batch();
-    for (int y = static_cast<int>(first); y <= last; ++y) {
-        int64_t xl = left[0].q > left[1].q ? left[0].q : left[1].q;
-        int64_t xr = right[0].q < right[1].q ? right[0].q : right[1].q;
-        xl = xl > minX ? xl : minX;
-        xr = xr < maxX ? xr : maxX;
-        nextRow();
-        if (xl > xr) continue;
-        const int n = static_cast<int>(xr - xl + 1);
-        if (batch.pixels + n > kBatchPixels) ShadeBatch(pl);
-        batch.row[batch.rows++] = {y, static_cast<int>(xl), n, batch.pixels};
-        batch.pixels += n;
+    if (first > last) return false;
+    for (int i = 0; i < 3; ++i) {
+        t.x[i] = static_cast<int32_t>(v[i]->x);
+        t.y[i] = static_cast<int32_t>(v[i]->y);
     }
-    if (batch.rows > 0) ShadeBatch(pl);
+    t.first = static_cast<int>(first);
+    t.last = static_cast<int>(last);
+    t.minX = minX;
+    t.maxX = maxX;
+    return true;
+}
+
+void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2) {
+    TriangleRows t;
+    Planes pl;
+    if (!SetUpTriangle(v0, v1, v2, gDrawPlan, t, pl)) return;
+    if (Workers() > 1) {
+        if (RecordTriangle(gDrawPlan, t, pl)) return;
+        FinishDraws(); // no room to record it: it is drawn at once, after the draws before it
+    }
+    RasteriseRows(CallerBatch(), gDrawPlan, t, pl, t.first, t.last);
 }
 
 // 28.4 fixed point, halves rounded away from zero (exact: a float times 16 and a half are exact in double).
@@ -164,7 +199,7 @@ float Dot4(const float* p, const float* v) { return p[0] * v[0] + p[1] * v[1] + 
 bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     const State& st = Pipe();
     const Viewport& vp = st.viewport;
-    const int attrs = CurrentPlan().attrs;
+    const int attrs = gDrawPlan.attrs;
     const float invW = 1.0f / c.clip[3];
     const float sx = vp.x + vp.w * 0.5f * (1.0f + c.clip[0] * invW);
     const float sy = vp.y + vp.jitterY + vp.h * 0.5f * (1.0f - c.clip[1] * invW);
@@ -174,7 +209,7 @@ bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     s.y = RoundToFixed(sy);
     s.fx = static_cast<float>(s.x) / 16.0f;
     s.fy = static_cast<float>(s.y) / 16.0f;
-    const Plan& plan = CurrentPlan();
+    const Plan& plan = gDrawPlan;
     for (int i = 0; i + 2 < plan.shaded; ++i) s.attr[plan.shadedAttr[i]] = c.attr[plan.shadedAttr[i]] * invW;
     s.attr[attrs] = invW;
     float depth = vp.nearZ + (c.clip[2] * invW + 1.0f) * (vp.farZ - vp.nearZ);
@@ -185,7 +220,10 @@ bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
 
 } // namespace
 
-void BeginDraw() { MakePlan(); }
+void BeginDraw() {
+    MakePlan(gDrawPlan);
+    NewDrawPlan();
+}
 
 void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, bool noCull) {
     const State& s = Pipe();
@@ -199,7 +237,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
     const ClipVertex* in[kMaxPolygon] = {&a, &b, &c};
     int count = 3;
     int which = 0;
-    const int attrs = CurrentPlan().attrs;
+    const int attrs = gDrawPlan.attrs;
     for (const float* plane : kPlanes) {
         bool allIn = true;
         float d[kMaxPolygon];

@@ -11,8 +11,6 @@
 namespace GXInternal {
 namespace {
 
-PixelBatch gPixelBatch;
-
 // An attribute's value at the row's first pixel and its step along the row.
 struct RowStart {
     float px, py; // the first pixel's centre from the planes' origin
@@ -35,7 +33,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
         const BatchRow& row = b.row[r];
         const RowStart rs = StartOf(pl, row);
         const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
-        const uint32_t* zbuf = depth + row.y * kEfbWidth + row.x;
+        const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
         for (int i = 0; i < row.n; i += 4) {
             const int at = row.first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
@@ -46,7 +44,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
             zf = Select(zf > top, top, zf);
             const I4 z = __builtin_convertvector(zf, I4);
             Store(&b.z[at], z);
-            // Lanes past the row's end are not alive (the depth buffer has slack for their reads).
+            // Lanes past the row's end are not alive (its line has slack for their reads).
             const I4 alive = pass(z, Load<I4>(zbuf + i)) & (LaneIndices() < row.n - i);
             any |= alive;
             Store(&b.alive[at], alive);
@@ -58,7 +56,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
 bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
     // Depths are below 2^24, so signed comparisons order them. z != z is never true, z == z always,
     // in the form (a lane mask or a truth value) the other tests give.
-    switch (plan.zEarly ? Pipe().zFunc : GX_ALWAYS) {
+    switch (plan.zEarly ? plan.zFunc : GX_ALWAYS) {
     case GX_NEVER: return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z != z; });
     case GX_LESS: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z < old; });
     case GX_EQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z == old; });
@@ -121,11 +119,7 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
 
 } // namespace
 
-PixelBatch& Batch() { return gPixelBatch; }
-
-void ShadeBatch(const Planes& pl) {
-    PixelBatch& b = gPixelBatch;
-    const Plan& plan = CurrentPlan();
+void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
     if (InterpolateDepth(b, pl, plan)) {
         for (int c = 0; c < 2; ++c)
             if (plan.useColor[c]) InterpolateColor(b, pl, c);

@@ -3,6 +3,8 @@
 // interpolated from the triangle's planes (perspective-correct), the early or late depth test,
 // texturing, the TEV, the alpha compare and the write. Internal to GX.
 
+#include "Platform/Console/GX/GXPixelBatch.h"
+#include "Platform/Console/GX/GXPixelPlan.h"
 #include "Platform/Console/GX/GXVertex.h"
 
 namespace GXInternal {
@@ -14,7 +16,7 @@ struct Planes {
     float a0[kMaxAttrs + 2], dx[kMaxAttrs + 2], dy[kMaxAttrs + 2];
 };
 
-/// Shades the rows gathered in the batch, then empties it.
-void ShadeBatch(const Planes& planes);
+/// Shades the rows gathered in the batch by the draw's plan, then empties it.
+void ShadeBatch(PixelBatch& batch, const Plan& plan, const Planes& planes);
 
 } // namespace GXInternal

@@ -200,11 +200,16 @@ uint32_t LevelBytes(uint32_t width, uint32_t height, GXTexFmt format) {
     return ((width + t.width - 1) / t.width) * ((height + t.height - 1) / t.height) * t.bytes;
 }
 
+uint32_t TileRows(uint32_t height, GXTexFmt format) { return (height + kTiles[format].height - 1) / kTiles[format].height; }
+
 void Decode(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out) {
+    DecodeTileRows(bytes, width, height, format, out, 0, TileRows(height, format));
+}
+
+void DecodeTileRows(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
     const TileSize ts = kTiles[format];
     const uint32_t tilesX = (width + ts.width - 1) / ts.width;
-    const uint32_t tilesY = (height + ts.height - 1) / ts.height;
-    for (uint32_t ty = 0; ty < tilesY; ++ty) {
+    for (uint32_t ty = firstRow; ty < endRow; ++ty) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             const uint8_t* tile = bytes + (ty * tilesX + tx) * ts.bytes;
             if (format == GX_TF_RGBA8 && (tx + 1) * 4 <= width && (ty + 1) * 4 <= height) {
@@ -225,11 +230,15 @@ void Decode(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt form
 }
 
 void Encode(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out) {
+    EncodeTileRows(rgba, width, height, format, out, 0, TileRows(height, format));
+}
+
+void EncodeTileRows(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
     const TileSize ts = kTiles[format];
     const uint32_t tilesX = (width + ts.width - 1) / ts.width;
-    const uint32_t tilesY = (height + ts.height - 1) / ts.height;
-    std::memset(out, 0, LevelBytes(width, height, format));
-    for (uint32_t ty = 0; ty < tilesY; ++ty) {
+    const size_t rowBytes = size_t{tilesX} * ts.bytes;
+    std::memset(out + firstRow * rowBytes, 0, (endRow - firstRow) * rowBytes);
+    for (uint32_t ty = firstRow; ty < endRow; ++ty) {
         for (uint32_t tx = 0; tx < tilesX; ++tx) {
             uint8_t* tile = out + (ty * tilesX + tx) * ts.bytes;
             if (format == GX_TF_RGBA8 && (tx + 1) * 4 <= width && (ty + 1) * 4 <= height) {

@@ -36,14 +36,22 @@ bool IsKnownFormat(uint32_t format);
 /// Bytes of one level of a width x height texture.
 uint32_t LevelBytes(uint32_t width, uint32_t height, GXTexFmt format);
 
+/// Rows of tiles of a level `height` texels high.
+uint32_t TileRows(uint32_t height, GXTexFmt format);
+
 /// Decodes the base level into `out`: width * height texels of (r, g, b, a). `bytes` must hold
 /// LevelBytes(width, height, format).
 void Decode(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out);
+/// The same for the tile rows firstRow .. endRow - 1 only (a part of the decode that others may do
+/// at the same time).
+void DecodeTileRows(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow);
 
 /// Encodes width * height (r, g, b, a) texels into LevelBytes(width, height, format) bytes (tile
 /// padding is filled by repeating the edge texels). Intensity formats use the fixed luma weights of
 /// the copy unit: (77 r + 150 g + 29 b + 128) >> 8.
 void Encode(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out);
+/// The same for the tile rows firstRow .. endRow - 1 only.
+void EncodeTileRows(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow);
 
 /// n-bit fields widened to 8 bits by repeating their top bits (texels, vertex colours).
 inline uint8_t Widen3(uint32_t v) { return static_cast<uint8_t>((v << 5) | (v << 2) | (v >> 1)); }

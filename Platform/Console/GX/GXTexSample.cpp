@@ -5,11 +5,6 @@
 namespace GXInternal {
 namespace {
 
-// Byte offsets of each pixel's texel corners (top left, top right, bottom left, bottom right) and
-// its bilinear weights in 256ths, in each of its four lanes.
-alignas(16) int32_t gCorner[4][kBatchSlots];
-alignas(16) Lanes gWeightX[kBatchSlots], gWeightY[kBatchSlots];
-
 int WrapTexel(int v, int size, GXTexWrapMode mode) {
     if (mode == GX_REPEAT) {
         v %= size;
@@ -48,45 +43,45 @@ inline I4 ClampedToEdge(I4 v, int last) {
 
 // Four pixels' texel byte offsets for the nearest sample; `cx` and `cy` are their columns and rows.
 template <bool kPow2Repeat>
-inline void NearestCorner(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+inline void NearestCorner(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     if (kPow2Repeat) {
         const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
-        Store(&gCorner[0][i], (((cy & my) << sz.shiftW) + (cx & mx)) << 2);
+        Store(&b.corner[0][i], (((cy & my) << sz.shiftW) + (cx & mx)) << 2);
         return;
     }
     if (sz.clamp) {
-        Store(&gCorner[0][i], (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2);
+        Store(&b.corner[0][i], (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2);
         return;
     }
-    for (int k = 0; k < 4; ++k) gCorner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
+    for (int k = 0; k < 4; ++k) b.corner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
 }
 
 // Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
-inline void FourCorners(const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
+inline void FourCorners(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     if (sz.clamp) {
         const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
         const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
-        Store(&gCorner[0][i], (y0 + x0) << 2);
-        Store(&gCorner[1][i], (y0 + x1) << 2);
-        Store(&gCorner[2][i], (y1 + x0) << 2);
-        Store(&gCorner[3][i], (y1 + x1) << 2);
+        Store(&b.corner[0][i], (y0 + x0) << 2);
+        Store(&b.corner[1][i], (y0 + x1) << 2);
+        Store(&b.corner[2][i], (y1 + x0) << 2);
+        Store(&b.corner[3][i], (y1 + x1) << 2);
         return;
     }
     for (int k = 0; k < 4; ++k) {
         const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
         const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
-        gCorner[0][i + k] = 4 * (y0 * sz.w + x0);
-        gCorner[1][i + k] = 4 * (y0 * sz.w + x1);
-        gCorner[2][i + k] = 4 * (y1 * sz.w + x0);
-        gCorner[3][i + k] = 4 * (y1 * sz.w + x1);
+        b.corner[0][i + k] = 4 * (y0 * sz.w + x0);
+        b.corner[1][i + k] = 4 * (y0 * sz.w + x1);
+        b.corner[2][i + k] = 4 * (y1 * sz.w + x0);
+        b.corner[3][i + k] = 4 * (y1 * sz.w + x1);
     }
 }
 
 template <bool kPow2Repeat>
-void PrepareNearest(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
+void PrepareNearest(PixelBatch& b, const TexPlan& tp, const Size& sz) {
     for (int i = 0; i < b.pixels; i += 4) {
         const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
-        NearestCorner<kPow2Repeat>(tp, sz, i, cx, cy);
+        NearestCorner<kPow2Repeat>(b, tp, sz, i, cx, cy);
     }
 }
 
@@ -99,30 +94,30 @@ inline void StoreWeights(Lanes* out, I4 weight) {
 }
 
 // Any wrap: each pixel's four corners wrapped one by one.
-void PrepareBilinear(const PixelBatch& b, const TexPlan& tp, const Size& sz) {
+void PrepareBilinear(PixelBatch& b, const TexPlan& tp, const Size& sz) {
     const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
     for (int i = 0; i < b.pixels; i += 4) {
         const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
         const I4 cx = FloorToInt(u), cy = FloorToInt(v);
-        StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
-        StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
-        FourCorners(tp, sz, i, cx, cy);
+        StoreWeights(&b.weightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&b.weightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        FourCorners(b, tp, sz, i, cx, cy);
     }
 }
 
 // Repeat-wrapped over power-of-two sizes: each pixel's top-left corner in the texels with the first
 // column and row repeated (DecodedTexture::repeated), whose right and lower neighbours are its
 // corners.
-void PrepareRepeatedBilinear(const PixelBatch& b, const Size& sz) {
+void PrepareRepeatedBilinear(PixelBatch& b, const Size& sz) {
     const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
     const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
     for (int i = 0; i < b.pixels; i += 4) {
         const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
         const I4 cx = FloorToInt(u), cy = FloorToInt(v);
-        StoreWeights(&gWeightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
-        StoreWeights(&gWeightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        StoreWeights(&b.weightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&b.weightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
         const I4 row = cy & my;
-        Store(&gCorner[0][i], ((row << sz.shiftW) + row + (cx & mx)) << 2);
+        Store(&b.corner[0][i], ((row << sz.shiftW) + row + (cx & mx)) << 2);
     }
 }
 
@@ -174,7 +169,7 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     if (!tp.bilinear) {
         if (sz.pow2Repeat) PrepareNearest<true>(b, tp, sz);
         else PrepareNearest<false>(b, tp, sz);
-        for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, gCorner[0], i)));
+        for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, b.corner[0], i)));
         return;
     }
     if (sz.pow2Repeat) {
@@ -182,20 +177,20 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
         const uint8_t* repeated = t->repeated;
         const int stride = 4 * (sz.w + 1);
         for (int i = 0; i < count; i += 2) {
-            const uint8_t* first = repeated + gCorner[0][i];
-            const uint8_t* second = repeated + gCorner[0][i + 1];
+            const uint8_t* first = repeated + b.corner[0][i];
+            const uint8_t* second = repeated + b.corner[0][i + 1];
             U8 c00, c10, c01, c11;
             CornerPairs(first, second, c00, c10);
             CornerPairs(first + stride, second + stride, c01, c11);
-            Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(gWeightX[i]), Load<U8>(gWeightY[i])));
+            Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
         }
         return;
     }
     PrepareBilinear(b, tp, sz);
     for (int i = 0; i < count; i += 2) {
-        const U8 c00 = TexelPair(texels, gCorner[0], i), c10 = TexelPair(texels, gCorner[1], i);
-        const U8 c01 = TexelPair(texels, gCorner[2], i), c11 = TexelPair(texels, gCorner[3], i);
-        Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(gWeightX[i]), Load<U8>(gWeightY[i])));
+        const U8 c00 = TexelPair(texels, b.corner[0], i), c10 = TexelPair(texels, b.corner[1], i);
+        const U8 c01 = TexelPair(texels, b.corner[2], i), c11 = TexelPair(texels, b.corner[3], i);
+        Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
     }
 }
 

@@ -2,22 +2,34 @@
 
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/GX/GXWorkers.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace GXInternal {
 namespace {
 
-struct CacheEntry {
-    bool valid = false;
-    uint8_t* texels = nullptr; // host memory of the pipe, kept and reused
+// The memory of one decoded texture: host memory of the pipe, kept and reused.
+struct Decoding {
+    DecodedTexture decoded = {};
+    uint8_t* texels = nullptr;
     size_t capacity = 0;
     uint8_t* repeated = nullptr;
     size_t repeatedCapacity = 0;
-    DecodedTexture decoded = {};
+    bool held = false;        // handed to draws recorded for the workers and not finished yet
+    Decoding* next = nullptr; // in the spare or the held list
+};
+
+struct CacheEntry {
+    bool valid = false;
+    Decoding* decoding = nullptr;
 };
 CacheEntry gCache[GX_MAX_TEXMAP];
+Decoding* gSpare = nullptr; // free for the next decode
+Decoding* gHeld = nullptr;  // given up by their maps while held: spare once the draws are finished
+bool gAnyHeld = false;
 
 // Makes `buffer` hold at least `bytes`, keeping it when it does already; false when it cannot grow.
 bool GrowCacheBuffer(uint8_t*& buffer, size_t& capacity, size_t bytes) {
@@ -29,28 +41,77 @@ bool GrowCacheBuffer(uint8_t*& buffer, size_t& capacity, size_t bytes) {
     return true;
 }
 
+// The memory the map decodes into: its own unless draws still hold it, else a spare one.
+Decoding* DecodingFor(CacheEntry& e) {
+    if (e.decoding && e.decoding->held) {
+        e.decoding->next = gHeld;
+        gHeld = e.decoding;
+        e.decoding = nullptr;
+    }
+    if (!e.decoding && gSpare) {
+        e.decoding = gSpare;
+        gSpare = gSpare->next;
+    } else if (!e.decoding) {
+        if (void* room = std::malloc(sizeof(Decoding))) e.decoding = new (room) Decoding;
+    }
+    return e.decoding;
+}
+
+// A decode in parts of tile rows, each with its lines of the repeated texels.
+struct DecodeJob {
+    const GXTexObj* obj;
+    Decoding* into;
+    uint32_t tileRows; // a part's
+};
+
+void DecodePart(void* job, int index, PixelBatch&) {
+    const DecodeJob& j = *static_cast<const DecodeJob*>(job);
+    const GXTexObj& obj = *j.obj;
+    const uint32_t tileHeight = GXTex::FormatTile(obj.format).height;
+    const uint32_t first = static_cast<uint32_t>(index) * j.tileRows;
+    const uint32_t end = first + j.tileRows < GXTex::TileRows(obj.height, obj.format) ? first + j.tileRows : GXTex::TileRows(obj.height, obj.format);
+    GXTex::DecodeTileRows(static_cast<const uint8_t*>(obj.image), obj.width, obj.height, obj.format, j.into->texels, first, end);
+    const size_t row = size_t{obj.width} * 4;
+    const uint32_t lastLine = end * tileHeight < obj.height ? end * tileHeight : obj.height;
+    for (uint32_t y = first * tileHeight; y < lastLine; ++y) {
+        uint8_t* to = j.into->repeated + y * (row + 4);
+        const uint8_t* from = j.into->texels + y * row;
+        std::memcpy(to, from, row);
+        std::memcpy(to + row, from, 4);
+    }
+}
+
+// Lines a part of a decode takes at least: smaller parts cost more to hand out than they save.
+constexpr uint32_t kDecodePartLines = 16;
+
 } // namespace
 
 const DecodedTexture* DecodedMap(uint32_t map) {
     if (map >= GX_MAX_TEXMAP || !Pipe().texMapLoaded[map]) return nullptr;
     CacheEntry& e = gCache[map];
-    if (e.valid) return &e.decoded;
-    const GXTexObj& obj = Pipe().texMaps[map];
-    if (!GrowCacheBuffer(e.texels, e.capacity, size_t{obj.width} * obj.height * 4) ||
-        !GrowCacheBuffer(e.repeated, e.repeatedCapacity, size_t{obj.width + 1u} * (obj.height + 1u) * 4)) {
-        return nullptr;
+    if (!e.valid) {
+        const GXTexObj& obj = Pipe().texMaps[map];
+        Decoding* d = DecodingFor(e);
+        if (!d || !GrowCacheBuffer(d->texels, d->capacity, size_t{obj.width} * obj.height * 4) ||
+            !GrowCacheBuffer(d->repeated, d->repeatedCapacity, size_t{obj.width + 1u} * (obj.height + 1u) * 4)) {
+            return nullptr;
+        }
+        const uint32_t tileHeight = GXTex::FormatTile(obj.format).height;
+        DecodeJob job = {&obj, d, (kDecodePartLines + tileHeight - 1) / tileHeight};
+        const uint32_t tileRows = GXTex::TileRows(obj.height, obj.format);
+        RunJob(static_cast<int>((tileRows + job.tileRows - 1) / job.tileRows), DecodePart, &job);
+        // The last line of the repeated texels is the first again.
+        const size_t row = size_t{obj.width} * 4;
+        uint8_t* last = d->repeated + obj.height * (row + 4);
+        std::memcpy(last, d->repeated, row + 4);
+        d->decoded = {d->texels, obj.width, obj.height, d->repeated};
+        e.valid = true;
     }
-    GXTex::Decode(static_cast<const uint8_t*>(obj.image), obj.width, obj.height, obj.format, e.texels);
-    const size_t row = size_t{obj.width} * 4;
-    for (uint32_t y = 0; y <= obj.height; ++y) {
-        uint8_t* to = e.repeated + y * (row + 4);
-        const uint8_t* from = e.texels + (y % obj.height) * row;
-        std::memcpy(to, from, row);
-        std::memcpy(to + row, from, 4);
+    if (Workers() > 1) {
+        e.decoding->held = true;
+        gAnyHeld = true;
     }
-    e.decoded = {e.texels, obj.width, obj.height, e.repeated};
-    e.valid = true;
-    return &e.decoded;
+    return &e.decoding->decoded;
 }
 
 void InvalidateDecodedMap(uint32_t map) {
@@ -59,6 +120,20 @@ void InvalidateDecodedMap(uint32_t map) {
 
 void InvalidateDecodedTextures() {
     for (CacheEntry& e : gCache) e.valid = false;
+}
+
+void ReleaseDecodedTextures() {
+    if (!gAnyHeld) return;
+    while (gHeld) {
+        Decoding* d = gHeld;
+        gHeld = d->next;
+        d->held = false;
+        d->next = gSpare;
+        gSpare = d;
+    }
+    for (CacheEntry& e : gCache)
+        if (e.decoding) e.decoding->held = false;
+    gAnyHeld = false;
 }
 
 } // namespace GXInternal

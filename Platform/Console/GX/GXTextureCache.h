@@ -1,6 +1,8 @@
 #pragma once
 // The texels of the loaded texture maps, decoded to (r, g, b, a) bytes when a draw first samples them
-// and kept until the map is loaded with another texture or GXInvalidateTexAll. Internal to GX.
+// and kept until the map is loaded with another texture or GXInvalidateTexAll. Texels handed to draws
+// recorded for the workers stay where they are until those draws are finished: a map decoded anew
+// meanwhile takes other memory. Internal to GX.
 
 #include <cstdint>
 
@@ -20,5 +22,7 @@ const DecodedTexture* DecodedMap(uint32_t map);
 /// Forgets the decoded texels of one map (loaded anew) or of all.
 void InvalidateDecodedMap(uint32_t map);
 void InvalidateDecodedTextures();
+/// The recorded draws are finished: the texels they held may be decoded over.
+void ReleaseDecodedTextures();
 
 } // namespace GXInternal

@@ -1,6 +1,7 @@
 #pragma once
-// The graphics pipe's enumerations and records, with our own values. The pipe is software: one
-// thread, synchronous, every call takes effect at once (see GXState.h for what it keeps).
+// The graphics pipe's enumerations and records, with our own values. The pipe is software and, as far
+// as its callers can tell, synchronous: every call takes effect at once (see GXState.h for what it
+// keeps, GXTiles.h for how its workers draw).
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/PngFile.h"
 #include "GoldenPicture.h"
-#include "TestSupport.h"
+#include "PlatformTest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kSize = 64;
 
-class GXPipeTest : public EngineTest {
+class GXPipeTest : public PlatformTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        PlatformTest::SetUp();
         GXInit(nullptr, 0);
         GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);

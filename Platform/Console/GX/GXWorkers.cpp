@@ -1,0 +1,252 @@
+#include "Platform/Console/GX/GXWorkers.h"
+
+#include "Platform/Console/GX/GXPixelBatch.h"
+#include "Platform/Console/GX/GXTiles.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+
+#include <atomic>
+#include <chrono>
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+using GXInternal::PixelBatch;
+
+// How long a worker that has run out of parts keeps looking for the next job before it sleeps, and
+// the calling thread for the last parts of its job: a frame's copies and draws follow each other
+// closely, and waking a sleeping thread takes longer than many of their parts.
+constexpr std::chrono::microseconds kSpinTime{50};
+
+// The job in hand is published by one word, the ticket: the job's number (32 bits), its count of
+// parts and the next part to take (16 bits each). A part is taken by moving the ticket on, so a
+// worker that read the part function and the job's address before a newer job came can never take
+// a part with them. A job is done when its parts are, whoever took them: no worker is waited for.
+constexpr uint64_t JobTicket(uint32_t number, uint32_t count, uint32_t next) { return uint64_t{number} << 32 | count << 16 | next; }
+constexpr uint32_t NumberOf(uint64_t ticket) { return static_cast<uint32_t>(ticket >> 32); }
+constexpr uint32_t CountOf(uint64_t ticket) { return static_cast<uint32_t>(ticket >> 16) & 0xFFFF; }
+constexpr uint32_t NextOf(uint64_t ticket) { return static_cast<uint32_t>(ticket) & 0xFFFF; }
+
+// The pool lives in static storage, set up without a constructor and left without a destructor:
+// its threads may still wait in it while the process exits.
+struct WorkerPool {
+    // Read and changed on the calling thread only.
+    int wanted = 0; // 0 until the start count is read
+    int failStart = 0;
+    bool failed = false; // a host thread asked for could not be started
+    int threads = 0;     // host threads running: workers 1 .. threads
+    uint32_t startNumber = 0;
+    pthread_t handles[GXWorkerControls::kMaxWorkers] = {};
+    PixelBatch* batches[GXWorkerControls::kMaxWorkers] = {};
+    bool inJob = false;
+
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<GXInternal::JobPart> part{nullptr};
+    std::atomic<void*> job{nullptr};
+    std::atomic<int> remaining{0}; // parts of the job not done yet
+    std::atomic<bool> quit{false};
+    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a job was published, or quit set
+    pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job is done
+    int sleepers = 0;                               // workers waiting on `wake`, under `lock`
+};
+WorkerPool gPool;
+PixelBatch gCallerBatch;
+
+template <typename Test>
+bool SpinFor(Test test) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (int i = 1;; ++i) {
+        if (test()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    }
+}
+
+// Takes and does parts of the job in hand until none are left; returns its number.
+uint32_t TakeParts(PixelBatch& batch) {
+    uint64_t t = gPool.ticket.load(std::memory_order_acquire);
+    for (;;) {
+        if (NextOf(t) >= CountOf(t)) return NumberOf(t);
+        const GXInternal::JobPart part = gPool.part.load(std::memory_order_relaxed);
+        void* const job = gPool.job.load(std::memory_order_relaxed);
+        if (!gPool.ticket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) continue;
+        part(job, static_cast<int>(NextOf(t)), batch);
+        if (gPool.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            pthread_mutex_lock(&gPool.lock);
+            pthread_cond_signal(&gPool.done);
+            pthread_mutex_unlock(&gPool.lock);
+        }
+        t = gPool.ticket.load(std::memory_order_acquire);
+    }
+}
+
+// Waits for a job newer than `seen`; false when the pool stops instead.
+bool WaitForJob(uint32_t seen) {
+    auto ready = [seen] { return NumberOf(gPool.ticket.load(std::memory_order_acquire)) != seen || gPool.quit.load(std::memory_order_relaxed); };
+    if (!SpinFor(ready)) {
+        pthread_mutex_lock(&gPool.lock);
+        ++gPool.sleepers;
+        while (!ready()) pthread_cond_wait(&gPool.wake, &gPool.lock);
+        --gPool.sleepers;
+        pthread_mutex_unlock(&gPool.lock);
+    }
+    return !gPool.quit.load(std::memory_order_relaxed);
+}
+
+void* WorkerMain(void* argument) {
+    PixelBatch& batch = *gPool.batches[reinterpret_cast<intptr_t>(argument)];
+    uint32_t seen = gPool.startNumber;
+    while (WaitForJob(seen)) seen = TakeParts(batch);
+    return nullptr;
+}
+
+void StopThreads() {
+    if (gPool.threads == 0) return;
+    pthread_mutex_lock(&gPool.lock);
+    gPool.quit.store(true, std::memory_order_relaxed);
+    pthread_cond_broadcast(&gPool.wake);
+    pthread_mutex_unlock(&gPool.lock);
+    for (int i = 1; i <= gPool.threads; ++i) pthread_join(gPool.handles[i], nullptr);
+    gPool.quit.store(false, std::memory_order_relaxed);
+    gPool.threads = 0;
+}
+
+// A worker's batch, made once and kept: host memory of the pipe, like its other buffers.
+PixelBatch* WorkerBatch(int worker) {
+    if (!gPool.batches[worker]) {
+        void* room = std::aligned_alloc(64, (sizeof(PixelBatch) + 63) / 64 * 64);
+        if (room) gPool.batches[worker] = new (room) PixelBatch;
+    }
+    return gPool.batches[worker];
+}
+
+// Starts host threads 1 .. count; false (with the message, and none left running) when one cannot be.
+bool StartThreads(int count) {
+    gPool.startNumber = NumberOf(gPool.ticket.load(std::memory_order_relaxed));
+    for (int i = 1; i <= count; ++i) {
+        int failure = WorkerBatch(i) ? 0 : ENOMEM;
+        if (failure == 0 && gPool.failStart == i) {
+            gPool.failStart = 0;
+            failure = EAGAIN;
+        }
+        if (failure == 0) failure = pthread_create(&gPool.handles[i], nullptr, WorkerMain, reinterpret_cast<void*>(intptr_t{i}));
+        if (failure != 0) {
+            StopThreads();
+            OSReport("GX: drawing thread %d of %d cannot be started (%s); the pipe draws on the calling thread\n", i, count, std::strerror(failure));
+            return false;
+        }
+        gPool.threads = i;
+    }
+    return true;
+}
+
+int WorkerCountFromText(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 1 || v > GXWorkerControls::kMaxWorkers) return 0;
+    return static_cast<int>(v);
+}
+
+int HostCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+} // namespace
+
+void GXWorkerControls::SetCount(int count) {
+    GXInternal::FinishDraws();
+    count = count < 1 ? 1 : (count > kMaxWorkers ? kMaxWorkers : count);
+    if (count == gPool.wanted && !gPool.failed) return;
+    StopThreads();
+    gPool.wanted = count;
+    gPool.failed = false;
+}
+
+int GXWorkerControls::Count() const {
+    if (gPool.failed) return 1;
+    return gPool.wanted != 0 ? gPool.wanted : StartCount();
+}
+
+void GXWorkerControls::FailStart(int nth) { gPool.failStart = nth; }
+
+void GXWorkerControls::Reset() {
+    SetCount(StartCount());
+    gPool.failStart = 0;
+}
+
+int GXWorkerControls::StartCount() {
+    if (const char* text = std::getenv("VYRN_GX_THREADS"); text && *text) {
+        const int count = WorkerCountFromText(text);
+        if (count == 0) {
+            std::fprintf(stderr, "vyrn: VYRN_GX_THREADS must be a number of workers from 1 to %d, not '%s'\n", kMaxWorkers, text);
+            std::exit(2);
+        }
+        return count;
+    }
+    const int cores = HostCores();
+    return cores < 1 ? 1 : (cores > kMaxWorkers ? kMaxWorkers : cores);
+}
+
+GXWorkerControls& Host::Harness::GXWorkers() {
+    static GXWorkerControls controls;
+    return controls;
+}
+
+namespace GXInternal {
+
+int Workers() {
+    if (gPool.wanted == 0) gPool.wanted = GXWorkerControls::StartCount();
+    if (gPool.failed) return 1;
+    if (gPool.threads != gPool.wanted - 1 && !StartThreads(gPool.wanted - 1)) {
+        gPool.failed = true;
+        return 1;
+    }
+    return gPool.threads + 1;
+}
+
+PixelBatch& CallerBatch() { return gCallerBatch; }
+
+void RunJob(int count, JobPart part, void* job) {
+    assert(!gPool.inJob && count < 0x10000);
+    if (count <= 0) return;
+    if (count == 1 || Workers() == 1) {
+        for (int i = 0; i < count; ++i) part(job, i, gCallerBatch);
+        return;
+    }
+    gPool.inJob = true;
+    gPool.remaining.store(count, std::memory_order_relaxed);
+    gPool.part.store(part, std::memory_order_relaxed);
+    gPool.job.store(job, std::memory_order_relaxed);
+    const uint32_t number = NumberOf(gPool.ticket.load(std::memory_order_relaxed)) + 1;
+    pthread_mutex_lock(&gPool.lock);
+    gPool.ticket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
+    // As many sleepers as the job has parts for besides the calling thread's first.
+    for (int i = 0; i < gPool.sleepers && i < count - 1; ++i) pthread_cond_signal(&gPool.wake);
+    pthread_mutex_unlock(&gPool.lock);
+    TakeParts(gCallerBatch);
+    auto finished = [] { return gPool.remaining.load(std::memory_order_acquire) == 0; };
+    if (!SpinFor(finished)) {
+        pthread_mutex_lock(&gPool.lock);
+        while (!finished()) pthread_cond_wait(&gPool.done, &gPool.lock);
+        pthread_mutex_unlock(&gPool.lock);
+    }
+    gPool.inJob = false;
+}
+
+} // namespace GXInternal

@@ -1,0 +1,197 @@
+// The pipe's workers: the pictures are the same bytes whatever their number, whatever reads what the
+// draws wrote (a read of the frame buffer, a copy, a clear, a texture made by a copy) waits for the
+// draws before it, and a worker that cannot be started leaves the pipe drawing on the calling thread,
+// with one message.
+#include "bench/GXCoverScene.h"
+#include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/GX/GXWorkers.h"
+#include "Platform/Host/Harness.h"
+#include "PlatformTest.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPipeWorkerCounts[] = {1, 2, 3, 8};
+
+GXWorkerControls& PipeWorkers() { return Host::GetHarness().GXWorkers(); }
+
+// Whether two pictures are the same bytes; else how many differ and where the first does.
+::testing::AssertionResult SamePictureBytes(const std::vector<uint8_t>& expected, const std::vector<uint8_t>& got) {
+    if (expected.size() != got.size()) return ::testing::AssertionFailure() << "sizes " << expected.size() << " and " << got.size();
+    size_t differ = 0, first = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != expected[i] && differ++ == 0) first = i;
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " bytes differ, the first at " << first;
+}
+
+class GXWorkersTest : public PlatformTest {
+protected:
+    static constexpr int kSize = 64;
+
+    // A 64 x 64 frame buffer of 8-bit colours (exact values), vertex colours passed through.
+    void SetUpPipe() {
+        GXInit(nullptr, 0);
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        GXSetDispCopySrc(0, 0, kSize, kSize);
+        GXSetDispCopyDst(kSize, kSize);
+        GXSetViewport(0, 0, kSize, kSize, 0, 1);
+        GXSetScissor(0, 0, kSize, kSize);
+        Mtx44 ortho;
+        C_MTXOrtho(ortho, 0, kSize, 0, kSize, 0, -100);
+        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+        GXSetCullMode(GX_CULL_NONE);
+        GXSetZMode(false, GX_ALWAYS, false);
+        GXSetNumChans(1);
+        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+        PassColour();
+    }
+
+    static void PassColour() {
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetNumTexGens(0);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+        GXSetTevOp(0, GX_PASSCLR);
+    }
+
+    // A quad over pixels x0 .. x1 - 1, y0 .. y1 - 1.
+    static void Quad(float x0, float y0, float x1, float y1, GXColor c) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+        for (int i = 0; i < 4; ++i) {
+            GXPosition2f32(xs[i], ys[i]);
+            GXColor4u8(c.r, c.g, c.b, c.a);
+        }
+        GXEnd();
+    }
+
+    static void ExpectColour(int x, int y, GXColor want) {
+        const GXColor got = GXPeekColor(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
+        EXPECT_EQ((std::vector<int>{got.r, got.g, got.b}), (std::vector<int>{want.r, want.g, want.b})) << x << ", " << y;
+    }
+
+    GXTexObj copied_ = {};
+};
+
+TEST_F(GXWorkersTest, TheCoversOfThePictureAreTheSameBytesWithAnyNumberOfWorkers) {
+    GXScenes::CoverScene scene;
+    struct Cover {
+        int columns;
+        int rows[3];
+    };
+    for (const Cover& c : {Cover{50, {33, 33, 34}}, Cover{16, {10, 10, 10}}}) {
+        std::vector<uint8_t> alone;
+        for (int count : kPipeWorkerCounts) {
+            PipeWorkers().SetCount(count);
+            scene.SetUpPipe();
+            scene.DrawFrame(c.columns, c.rows);
+            if (count == 1) alone = scene.Shown();
+            else EXPECT_TRUE(SamePictureBytes(alone, scene.Shown())) << count << " workers, " << c.columns << " columns";
+        }
+    }
+}
+
+TEST_F(GXWorkersTest, EveryReadOfWhatTheDrawsWroteWaitsForThem) {
+    PipeWorkers().SetCount(3);
+    ASSERT_EQ(PipeWorkers().Count(), 3);
+    SetUpPipe();
+    const GXColor red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255}, black = {0, 0, 0, 0};
+    // Reads of a pixel.
+    Quad(0, 0, kSize, kSize, red);
+    ExpectColour(0, 0, red);
+    ExpectColour(kSize - 1, kSize - 1, red);
+    // A copy into a texture, of draws that cross several tiles.
+    Quad(0, 20, kSize, 40, green);
+    std::vector<uint8_t> texels(GXTex::LevelBytes(kSize, kSize, GX_TF_RGBA8));
+    GXSetTexCopySrc(0, 0, kSize, kSize);
+    GXSetTexCopyDst(kSize, kSize, GX_TF_RGBA8, false);
+    GXCopyTex(texels.data(), false);
+    std::vector<uint8_t> rgba(kSize * kSize * 4);
+    GXTex::Decode(texels.data(), kSize, kSize, GX_TF_RGBA8, rgba.data());
+    EXPECT_EQ(rgba[4 * (30 * kSize + 5) + 1], 255);
+    EXPECT_EQ(rgba[4 * (10 * kSize + 5)], 255);
+    // The display copy with its clear, of a draw given just before.
+    Quad(0, 50, kSize, 60, blue);
+    std::vector<uint8_t> xfb(kSize * kSize * 2);
+    GXCopyDisp(xfb.data(), true);
+    EXPECT_EQ(xfb[2 * (55 * kSize + 4) + 1], 240); // blue's blue difference: 128 + (112 * 255 + 128) >> 8
+    ExpectColour(5, 55, black);
+    // A draw sampling the texture the copy made.
+    GXInitTexObj(&copied_, texels.data(), kSize, kSize, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+    GXInitTexObjLOD(&copied_, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    GXLoadTexObj(&copied_, GX_TEXMAP0);
+    GXSetNumTexGens(1);
+    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+    GXSetTevOp(0, GX_REPLACE);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+    const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corner) {
+        GXPosition2f32(c[0] * kSize, c[1] * kSize);
+        GXTexCoord2f32(c[0], c[1]);
+    }
+    GXEnd();
+    ExpectColour(5, 30, green);
+    ExpectColour(5, 10, red);
+    ExpectColour(5, 55, red);
+}
+
+TEST_F(GXWorkersTest, AWorkerThatCannotStartLeavesThePipeDrawingOnTheCallingThreadWithOneMessage) {
+    GXScenes::CoverScene scene;
+    PipeWorkers().SetCount(1);
+    scene.SetUpPipe();
+    scene.DrawFrame(16, {10, 10, 10});
+    const std::vector<uint8_t> alone = scene.Shown();
+
+    PipeWorkers().SetCount(4);
+    PipeWorkers().FailStart(2);
+    ClearCaptured();
+    for (int frame = 0; frame < 2; ++frame) {
+        scene.SetUpPipe();
+        scene.DrawFrame(16, {10, 10, 10});
+        EXPECT_TRUE(SamePictureBytes(alone, scene.Shown())) << "frame " << frame;
+    }
+    EXPECT_EQ(PipeWorkers().Count(), 1);
+    const std::string said = Captured();
+    const std::string message = "GX: drawing thread 2 of 3 cannot be started (";
+    ASSERT_NE(said.find(message), std::string::npos) << said;
+    EXPECT_EQ(said.find(message, said.find(message) + 1), std::string::npos) << said;
+    EXPECT_NE(said.find("); the pipe draws on the calling thread\n"), std::string::npos) << said;
+
+    // Asked for again, they start.
+    PipeWorkers().SetCount(4);
+    ClearCaptured();
+    scene.SetUpPipe();
+    scene.DrawFrame(16, {10, 10, 10});
+    EXPECT_EQ(PipeWorkers().Count(), 4);
+    EXPECT_TRUE(SamePictureBytes(alone, scene.Shown()));
+    EXPECT_EQ(Captured(), "");
+}
+
+TEST_F(GXWorkersTest, TheVariableSetsTheCountARunStartsWith) {
+    ASSERT_EQ(setenv("VYRN_GX_THREADS", "3", 1), 0);
+    EXPECT_EQ(GXWorkerControls::StartCount(), 3);
+    PipeWorkers().Reset();
+    EXPECT_EQ(PipeWorkers().Count(), 3);
+    for (const char* bad : {"0", "33", "two", "4x", "-1"}) {
+        ASSERT_EQ(setenv("VYRN_GX_THREADS", bad, 1), 0);
+        EXPECT_EXIT(GXWorkerControls::StartCount(), ::testing::ExitedWithCode(2), "VYRN_GX_THREADS must be a number of workers from 1 to 32") << bad;
+    }
+    unsetenv("VYRN_GX_THREADS");
+}
+
+} // namespace
