@@ -22,6 +22,7 @@ protected:
     }
     void TearDown() override {
         std::filesystem::remove(path_);
+        xSerialShutdown(); // the next start builds the serializer's buffers anew
         EngineTest::TearDown();
     }
 

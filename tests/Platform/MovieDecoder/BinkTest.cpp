@@ -36,6 +36,9 @@ class BinkTest : public DiscTest {
 protected:
     void SetUp() override {
         DiscTest::SetUp();
+        gArena.used = gArena.allocs = 0;
+        gArena.limit = sizeof gArena.bytes;
+        gArena.freed.clear();
         BinkSetMemory(ArenaAlloc, ArenaFree);
     }
     void WriteMovie(const std::string& name, const std::string& description) {

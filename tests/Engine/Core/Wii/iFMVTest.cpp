@@ -49,6 +49,9 @@ class iFMVTest : public DiscTest {
 protected:
     void SetUp() override {
         DiscTest::SetUp();
+        gSoundPauses.clear();
+        cineVolume_ = GlobalGetSoundModule()->masterVolumeCine;
+        language_ = g_localEnum;
         char nand[] = "/tmp/vyrn-nand-XXXXXX";
         ASSERT_NE(mkdtemp(nand), nullptr);
         nand_ = nand;
@@ -70,6 +73,8 @@ protected:
         }
         System::ModuleManager::StopModules();
         std::filesystem::remove_all(nand_);
+        GlobalGetSoundModule()->masterVolumeCine = cineVolume_;
+        g_localEnum = language_;
         DiscTest::TearDown();
     }
     void WriteMovie(const std::string& name, const std::string& description) {
@@ -118,6 +123,8 @@ protected:
     static constexpr uint32_t kAttached = 70;
     std::string nand_;
     bool started_ = false;
+    float cineVolume_ = 0.0f;       // the movies' volume and the language, which cases change
+    unsigned short language_ = 0;
     Owner owner_;
     Domains::MemHandle* held_ = nullptr;
     const unsigned int kResetButton = Zozu::WmlTypeID("Reset Button");

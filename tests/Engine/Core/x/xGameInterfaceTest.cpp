@@ -20,6 +20,10 @@ class xGameInterfaceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The interface, the box queue and the movies start as the program has them.
+        g_gameInterface = xGameInterface();
+        TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
+        zScaleform::moviesPausedForTRC = false;
         Graphics::SceneGraph::renderScaleformComponents = true;
         xGameInterface_SceneSetup();
         zGameModeSwitch_Internal(eGameMode_Game);

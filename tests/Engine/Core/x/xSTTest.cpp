@@ -84,6 +84,10 @@ protected:
         xMemInitAllocList();
         xSTStartup();
     }
+    void TearDown() override {
+        xSTShutdown();
+        LoaderTest::TearDown();
+    }
 
     /// One pack holding the domains, each listed in the directory under its own name.
     void Disc(const std::vector<PackTool::Domain>& domains) {

@@ -19,6 +19,10 @@ protected:
         xMemInitAllocList();
         ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
     }
+    void TearDown() override {
+        xSerialShutdown();
+        EngineTest::TearDown();
+    }
 
     static const unsigned char* Buffer() { return reinterpret_cast<const unsigned char*>(g_xserdata.bitbuf); }
     static std::vector<unsigned char> Bytes(int offset, int count) { return {Buffer() + offset, Buffer() + offset + count}; }
@@ -297,7 +301,13 @@ TEST_F(xSerialTest, SecondStartOnlyCountsAndBackupRestores) {
     EXPECT_EQ(v, 42);
 }
 
-TEST(xSerialStart, SmallTableRoundsSizesAndFillsTheRestWithSpares) {
+// Stops the serializer its test started, so that the next start builds its buffers anew.
+class xSerialStart : public ::testing::Test {
+protected:
+    void TearDown() override { xSerialShutdown(); }
+};
+
+TEST_F(xSerialStart, SmallTableRoundsSizesAndFillsTheRestWithSpares) {
     Host::GetHarness().Reset();
     Host::GetHarness().SetCapture(true);
     xMemInitAllocList();

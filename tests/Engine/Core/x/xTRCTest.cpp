@@ -10,10 +10,31 @@
 #include "Engine/Game/zUI.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 class xTRCTest : public EngineTest {
 protected:
+    // Each case starts with the ports as the program has them (no slot held, no player mapped, no
+    // message, no broadcast), and gives the pad manager back the slots it points at its inputs.
+    using Slots = zPlayerInputPadMgr::PadData[zPlayerInputPadMgr::kPlayers];
+    static Slots& Pads() { return zPlayerInputNS::GetPadManager()->humanPads; }
+    void SetUp() override {
+        EngineTest::SetUp();
+        for (_tagTRCPadInfo& s : gTrcPad) s = _tagTRCPadInfo{};
+        std::fill(std::begin(gTrcPortPlayerMap), std::end(gTrcPortPlayerMap), -1);
+        gTrcControlsDisabled = false;
+        xTRCInitMessages();
+        xTRCClearPadMsg();
+        zEntEventAllOfType(0, 0);
+        std::copy(std::begin(Pads()), std::end(Pads()), savedPads);
+    }
+    void TearDown() override {
+        std::copy(std::begin(savedPads), std::end(savedPads), std::begin(Pads()));
+        EngineTest::TearDown();
+    }
     // Player `index` reads `port`; an AI player when `ai`.
     void Player(unsigned index, int port, bool ai) {
         zPlayerInputPadMgr* m = zPlayerInputNS::GetPadManager();
@@ -30,6 +51,7 @@ protected:
     }
     zPlayerInputAI inputs[4];
     zPlayer people[4];
+    Slots savedPads;
 };
 
 TEST_F(xTRCTest, APortPluggedBackDuringGameplayComesBackOverTwoFrames) {

@@ -3,6 +3,7 @@
 #include "Source/Engine/System/Time.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -10,7 +11,17 @@ namespace {
 
 int Consumed() { return static_cast<int>(xRandNS::next - xRandNS::state); }
 
-class XRandTest : public EngineTest {};
+// Each test starts from the generator as the program loads it: all zero and never seeded.
+class XRandTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::fill(std::begin(xRandNS::state), std::end(xRandNS::state), 0u);
+        xRandNS::next = xRandNS::state;
+        xRandNS::left = 1;
+        xRandNS::initf = 0;
+    }
+};
 
 TEST_F(XRandTest, ClockSeedOf5489GivesTheReferenceSequence) {
     System::TimePrivate::startupTicks = Host::GetHarness().Now();

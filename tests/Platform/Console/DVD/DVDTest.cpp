@@ -21,6 +21,7 @@ class DVDTest : public DiscTest {
 protected:
     void SetUp() override {
         DiscTest::SetUp();
+        gCompletion = Completion();
         Write("boot.ini", std::string(33, 'b'));
         ASSERT_TRUE(DVDOpen("./BOOT.INI", &info));
     }

@@ -11,6 +11,11 @@ using IO::wiiSystemCache;
 
 class SystemCacheWiiTest : public NandTest {
 protected:
+    // A block a test left parked is its own: it comes back before the block goes.
+    void TearDown() override {
+        if (wiiSystemCache.cachedMemory) wiiSystemCache.RestoreMemory();
+        NandTest::TearDown();
+    }
     void Fill(uint8_t seed) {
         for (size_t i = 0; i < sizeof block_; ++i) block_[i] = static_cast<uint8_t>(seed + i);
     }

@@ -48,6 +48,7 @@ class MsgBoxManagerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        m = MsgBoxManager(); // the boxes an earlier test queued are gone with it
         TRC::trcModule->RegisterGameInterface(&game);
     }
     // One frame: the movie starts when shown and stops when hidden, one frame later.

@@ -16,6 +16,7 @@ class TRCPadManagerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        queue = MsgBoxManager(); // the boxes an earlier test queued are gone with its manager
         Graphics::SceneGraph::renderScaleformComponents = true;
         for (int p = 0; p < 4; ++p) {
             IO::ResetNewPadInput(pads[p].istate);
