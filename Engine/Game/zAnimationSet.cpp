@@ -81,12 +81,18 @@ bool EntryGrid(const unsigned char* entry, int dims[3], const unsigned char** id
     return *count > 0;
 }
 
-/// The entry's file, or null when a blob it needs is not loaded.
-xAnimFile* BuildEntryFile(const unsigned char* entry, const char* name) {
+/// The entry's file, or null when a blob it needs is not loaded or its table of blob ids does not
+/// lie inside the set's record (the fix-up proved only that the table starts there).
+xAnimFile* BuildEntryFile(const unsigned char* entry, const char* name, const World::EntityHandleBase* handle) {
     int dims[3];
     const unsigned char* ids = nullptr;
     int count = 0;
     if (!EntryGrid(entry, dims, &ids, &count)) return nullptr;
+    const World::BlobSpan blob = handle ? World::BlobSpan::Of(handle) : World::BlobSpan();
+    if (!blob.Holds(ids, static_cast<uint64_t>(count), 8)) {
+        OSReport("animation set state %s: its %d blob ids run past the set's record; skipped\n", name, count);
+        return nullptr;
+    }
     void* fixed[kSetMaxBlobs];
     void** blobs = fixed;
     if (count > kSetMaxBlobs) {
@@ -268,7 +274,7 @@ bool AnimationSetRead(uint64_t setId, const void* record, World::EntityHandleBas
             }
             continue;
         }
-        xAnimFile* file = BuildEntryFile(entry, name);
+        xAnimFile* file = BuildEntryFile(entry, name, handle);
         if (file == nullptr) continue;
         for (int t = 0; t < tableCount && tables[t] != nullptr; ++t) AttachEntry(tables[t], file, entry, record, handle);
     }

@@ -12,6 +12,7 @@
 #include "Engine/Game/zPhysicsObject.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Engine/Schema/UIDModelReference.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr uint32_t kPOWObjectTid = Util::RTTID_IndexOfName("POWObject");
+constexpr uint32_t kUIDModelReferenceTid = Util::RTTID_IndexOfName("UIDModelReference");
 
 constexpr float kPOWKnockHorizontal = 500.0f;
 constexpr float kPOWKnockUp = 250.0f;
@@ -67,16 +69,23 @@ int POWSphereSide(int n) {
     return 3;
 }
 
+// The model instance the objects show: that of the UID model reference record the object record
+// names, the one record type whose fix-up relocates a whole model instance; a blob of another type
+// was fixed by other rules, so its words where a model instance keeps its pointers may be anything.
 const World::ModelInstanceAsset* POWModelRecord(const Zozu::zPOWObjectAsset* record, const World::EntityHandleBase** owner) {
     *owner = nullptr;
     World::EntityManager* manager = World::GetEntityManager();
-    if (!record || !manager) return nullptr;
-    const uint64_t modelId = record->ModelInstanceReference.Get();
-    const World::EntityHandleBase* h = manager->FindHandle(modelId);
-    const void* data = manager->FindAsset(modelId);
-    if (!h || !data || h->Record().bytes < sizeof(World::ModelInstanceAsset)) return nullptr;
-    *owner = h;
-    return static_cast<const World::ModelInstanceAsset*>(data);
+    const uint64_t modelId = record ? record->ModelInstanceReference.Get() : 0;
+    if (modelId == 0 || !manager) return nullptr;
+    const auto* reference =
+        static_cast<const Zozu::UIDModelReference*>(manager->FindRecord(modelId, kUIDModelReferenceTid, sizeof(Zozu::UIDModelReference)));
+    if (!reference) {
+        OSReport("POW object 0x%016llX: its model 0x%016llX is no UID model reference; the objects show none\n",
+                 static_cast<unsigned long long>(record->base.id.Get()), static_cast<unsigned long long>(modelId));
+        return nullptr;
+    }
+    *owner = manager->FindHandle(modelId);
+    return &reference->mia;
 }
 
 zPhysicsObjectParams POWBodyParams(const zPOWGroup& g) {

@@ -262,4 +262,17 @@ TEST_F(AnimationSetReadTest, AnEntryWhoseNameDoesNotEndInsideTheSetIsSkipped) {
     EXPECT_NE(xAnimTableGetState(gSetReadTables, "walk"), nullptr);
 }
 
+// A grid entry (kind 4) of 3 by 2 blobs whose id table holds one id before the set's record ends:
+// the entry is skipped with a report instead of read past the record.
+TEST_F(AnimationSetReadTest, AGridEntryWhoseIdTableRunsPastTheSetIsSkipped) {
+    ASSERT_TRUE(Register("blob 0x302 AnimationSet\n  u32 2 1\n  ptr entries\n  label entries\n  ptr name\n  ptr none\n  u8 0 0 0 0\n  f32 1\n"
+                         "  u8 4\n  pad 7\n  u8 3 2 1\n  pad 5\n  ptr ids\n  pad 36\n  u32 0\n  ptr none\n  u32 0\n  ptr none\n  u64 0\n"
+                         "  label none\n  bytes 00\n  label name\n  str \"grid\"\n  align 8\n  label ids\n  u64 0x10\n"));
+    ClearCaptured();
+    EXPECT_TRUE(AnimationSetRead(0x302, H(0x302)->Record().data, H(0x302)));
+    EXPECT_NE(Captured().find("animation set state grid: its 6 blob ids run past the set's record; skipped"), std::string::npos) << Captured();
+    ASSERT_NE(gSetReadTables, nullptr);
+    EXPECT_EQ(xAnimTableGetState(gSetReadTables, "grid"), nullptr);
+}
+
 } // namespace
