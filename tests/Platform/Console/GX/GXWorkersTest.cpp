@@ -9,6 +9,8 @@
 #include "Platform/Host/Harness.h"
 #include "PlatformTest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -98,6 +100,33 @@ TEST_F(GXWorkersTest, TheCoversOfThePictureAreTheSameBytesWithAnyNumberOfWorkers
             if (count == 1) alone = scene.Shown();
             else EXPECT_TRUE(SamePictureBytes(alone, scene.Shown())) << count << " workers, " << c.columns << " columns";
         }
+    }
+}
+
+// A primitive of hundreds of vertices, which the workers transform before it is assembled, gives the
+// pictures one worker draws, for every kind of primitive: its vertices walk a spiral around the
+// picture's middle, each with a colour of its own.
+TEST_F(GXWorkersTest, LongPrimitivesOfEveryKindAreTheSameBytesWithAnyNumberOfWorkers) {
+    const GXPrimitive kinds[] = {GX_TRIANGLES, GX_QUADS, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_LINES, GX_LINESTRIP, GX_POINTS};
+    constexpr int kVertices = 300; // a multiple of 3 and 4, and more than two parts of the transform
+    for (GXPrimitive kind : kinds) {
+        std::vector<uint8_t> alone;
+        for (int count : kPipeWorkerCounts) {
+            PipeWorkers().SetCount(count);
+            SetUpPipe();
+            GXBegin(kind, GX_VTXFMT0, kVertices);
+            for (int k = 0; k < kVertices; ++k) {
+                const float angle = 0.37f * static_cast<float>(k), radius = 4.0f + 0.09f * static_cast<float>(k);
+                GXPosition2f32(kSize / 2 + radius * std::cos(angle), kSize / 2 + radius * std::sin(angle));
+                GXColor4u8(static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k % 256), static_cast<uint8_t>(k * 7), 255);
+            }
+            GXEnd();
+            std::vector<uint8_t> xfb(kSize * kSize * 2);
+            GXCopyDisp(xfb.data(), true);
+            if (count == 1) alone = xfb;
+            else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << "primitive " << static_cast<int>(kind) << ", " << count << " workers";
+        }
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 50) << "primitive " << static_cast<int>(kind) << " draws";
     }
 }
 
