@@ -37,9 +37,9 @@ bool Refuse(const char* source, size_t offset, const char* why) {
     return false;
 }
 
-// A primitive of at least this many vertices has them read, transformed and lit over the workers
-// before it is assembled, this many a part: a skinned figure's hundreds of lit vertices would
-// otherwise keep the workers waiting on the calling thread.
+// A primitive of at least twice this many vertices has them read, transformed and lit over the
+// workers, this many a part: a skinned figure's hundreds of lit vertices would otherwise keep the
+// workers waiting on the calling thread.
 constexpr uint32_t kSpreadVertices = 64;
 
 // The transformed vertices of the primitive being drawn: host memory of the pipe, grown as needed.
@@ -48,14 +48,14 @@ uint32_t gSpreadCapacity = 0;
 
 struct SpreadJob {
     const uint8_t* data;
-    uint32_t count, vertexSize;
+    uint32_t count, vertexSize, perPart;
     const VertexLayout* layout;
 };
 
 void TransformPart(void* job, int index, PixelBatch&) {
     const auto& j = *static_cast<const SpreadJob*>(job);
-    const uint32_t first = static_cast<uint32_t>(index) * kSpreadVertices;
-    const uint32_t end = first + kSpreadVertices < j.count ? first + kSpreadVertices : j.count;
+    const uint32_t first = static_cast<uint32_t>(index) * j.perPart;
+    const uint32_t end = first + j.perPart < j.count ? first + j.perPart : j.count;
     StreamVertex raw;
     const char* why = "";
     for (uint32_t k = first; k < end; ++k) {
@@ -75,8 +75,8 @@ bool SpreadRoom(uint32_t count) {
     return true;
 }
 
-// Assembles a primitive from its transformed vertices, as DrawPrimitive does while it reads them.
-void AssembleSpread(uint32_t prim, uint32_t count) {
+// Assembles a primitive from its transformed vertices, in order.
+void Assemble(uint32_t prim, uint32_t count) {
     const ClipVertex* v = gSpread;
     for (uint32_t k = 0; k < count; ++k) {
         switch (prim) {
@@ -110,63 +110,23 @@ void AssembleSpread(uint32_t prim, uint32_t count) {
     }
 }
 
-// Draws `count` vertices of one primitive, assembling them as they are read, or after the workers
-// transformed them all when it is long and more than one worker draws.
+// Draws `count` vertices of one primitive: every vertex transformed (over the workers when the
+// primitive is long), then the primitive assembled from them.
 bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vertexSize, const char*& why) {
     BeginDraw();
+    if (count == 0) return true;
     VertexLayout layout;
     LayOutVertex(fmt, layout);
-    if (count >= 2 * kSpreadVertices && Workers() > 1 && SpreadRoom(count)) {
-        StreamVertex first;
-        if (!ReadStreamVertex(data, layout, first, why)) return false;
-        SpreadJob job{data, count, vertexSize, &layout};
-        RunJob(static_cast<int>((count + kSpreadVertices - 1) / kSpreadVertices), TransformPart, &job);
-        AssembleSpread(prim, count);
-        return true;
+    StreamVertex first;
+    if (!ReadStreamVertex(data, layout, first, why)) return false;
+    if (!SpreadRoom(count)) {
+        why = "no room for the primitive's vertices";
+        return false;
     }
-    StreamVertex raw;
-    ClipVertex v[4]; // the vertices the primitive still needs: [0] the fan's first
-    for (uint32_t k = 0; k < count; ++k) {
-        if (!ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, layout, raw, why)) return false;
-        // Separate triangles and quads take their corners in place; the other primitives keep some.
-        const bool inPlace = prim == GX_TRIANGLES || prim == GX_QUADS;
-        ClipVertex cur;
-        TransformVertex(raw, inPlace ? v[k % (prim == GX_TRIANGLES ? 3 : 4)] : cur);
-        switch (prim) {
-        case GX_TRIANGLES:
-            if (k % 3 == 2) DrawTriangle(v[0], v[1], v[2]);
-            break;
-        case GX_QUADS:
-            if (k % 4 == 3) {
-                DrawTriangle(v[0], v[1], v[2]);
-                DrawTriangle(v[0], v[2], v[3]);
-            }
-            break;
-        case GX_TRIANGLESTRIP:
-            if (k >= 2) {
-                if ((k - 2) % 2 == 0) DrawTriangle(v[1], v[2], cur);
-                else DrawTriangle(v[2], v[1], cur);
-            }
-            v[1] = v[2];
-            v[2] = cur;
-            break;
-        case GX_TRIANGLEFAN:
-            if (k == 0) v[0] = cur;
-            else if (k >= 2) DrawTriangle(v[0], v[1], cur);
-            v[1] = cur;
-            break;
-        case GX_LINES:
-            if (k % 2 == 1) DrawLine(v[0], cur);
-            v[0] = cur;
-            break;
-        case GX_LINESTRIP:
-            if (k >= 1) DrawLine(v[0], cur);
-            v[0] = cur;
-            break;
-        case GX_POINTS: DrawPoint(cur); break;
-        default: break;
-        }
-    }
+    const bool spread = count >= 2 * kSpreadVertices;
+    SpreadJob job{data, count, vertexSize, spread ? kSpreadVertices : count, &layout};
+    RunJob(static_cast<int>((count + job.perPart - 1) / job.perPart), TransformPart, &job);
+    Assemble(prim, count);
     return true;
 }
 
