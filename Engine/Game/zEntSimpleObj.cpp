@@ -15,6 +15,7 @@
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/PlayerEventParams.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -340,9 +341,10 @@ void zEntSimpleObj_Setup(zEntSimpleObj* obj) {
     if ((obj->ogModel && obj->ogModel->renderCustomizerCount > 0) || obj->physicsObject.HasSystem()) obj->sflags |= kSimpleRenderEveryFrame;
     if (!obj->physicsObject.HasSystem() && CollisionOf(obj) != 0) AddToHavokSimWorld(obj);
     const Zozu::SoundSourcesPhysics& sounds = obj->asset->physicsData.SoundsPhysics;
-    if (zSoundSourcesPhysics::ValidateAssets(sounds)) {
+    const World::BlobSpan blob = obj->handle ? World::BlobSpan::Of(obj->handle) : World::BlobSpan();
+    if (zSoundSourcesPhysics::ValidateAssets(sounds, blob)) {
         obj->soundSourcesPhysics = zSoundSourcesPhysics::GetInstance();
-        if (obj->soundSourcesPhysics) obj->soundSourcesPhysics->Init(sounds);
+        if (obj->soundSourcesPhysics) obj->soundSourcesPhysics->Init(sounds, blob);
     }
     if (!(obj->sflags & kSimpleRenderEveryFrame) && obj->ogModel && obj->ogModel->shown) obj->ogModel->UpdateRender();
     xEntTrace(obj);

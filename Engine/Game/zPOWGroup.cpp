@@ -142,9 +142,16 @@ void zPOWGroup::Init(const Zozu::zPOWGroupAsset* record) {
     for (uint32_t k = 0; triggers && ids && k < triggerCount; ++k) triggers[k] = zSceneFindObject(ids[k].Get());
 }
 
-void zPOWGroup::Setup() {
+void zPOWGroup::FindObjectAsset() {
     World::EntityManager* manager = World::GetEntityManager();
-    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindRecord(asset->POWObj.Get(), kPOWObjectTid, sizeof(Zozu::zPOWObjectAsset))) : nullptr;
+    const uint64_t uid = asset->POWObj.Get();
+    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindRecord(uid, kPOWObjectTid, sizeof(Zozu::zPOWObjectAsset))) : nullptr;
+    World::EntityHandleBase* handle = powObjAsset ? manager->FindHandle(uid) : nullptr;
+    powObjBlob = handle ? World::BlobSpan::Of(handle) : World::BlobSpan();
+}
+
+void zPOWGroup::Setup() {
+    FindObjectAsset();
     const uint64_t destId = asset->DestructibleObj.Get();
     xBase* dest = destId ? zSceneFindObject(destId) : nullptr;
     destObj = dest && dest->baseType == kSimpleObjTypeIndex ? static_cast<zEntSimpleObj*>(dest) : nullptr;
@@ -224,9 +231,9 @@ void zPOWGroup::MakeBodies(bool fresh) {
 // pool all in use it stays silent.
 void zPOWGroup::TakeSounds(zPhysicsObject* object) const {
     const Zozu::SoundSourcesPhysics& sounds = powObjAsset->PhysicsData.SoundsPhysics;
-    if (!zSoundSourcesPhysics::ValidateAssets(sounds)) return;
+    if (!zSoundSourcesPhysics::ValidateAssets(sounds, powObjBlob)) return;
     object->soundSourcesPhysics = zSoundSourcesPhysics::GetInstance();
-    if (object->soundSourcesPhysics) object->soundSourcesPhysics->Init(sounds);
+    if (object->soundSourcesPhysics) object->soundSourcesPhysics->Init(sounds, powObjBlob);
 }
 
 void zPOWGroup::Unactivate() { DestroyObjects(); }
@@ -456,7 +463,7 @@ void zPOWGroup::DebugReset() {
         asset = record;
         linkArray = &record->EventLinksNew;
     }
-    powObjAsset = manager ? static_cast<const Zozu::zPOWObjectAsset*>(manager->FindRecord(asset->POWObj.Get(), kPOWObjectTid, sizeof(Zozu::zPOWObjectAsset))) : nullptr;
+    FindObjectAsset();
     Reset();
     DestroyObjects();
     const int32_t wanted = asset->NumObj.Get() > 0 ? asset->NumObj.Get() : 0;

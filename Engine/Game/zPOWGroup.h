@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Source/Engine/World/BlobSpan.h"
 
 #include <cstdint>
 
@@ -88,8 +89,11 @@ public:
     bool driveMode;
     bool wasEnabled;
     const Zozu::zPOWObjectAsset* powObjAsset;
+    World::BlobSpan powObjBlob; ///< the bytes of the object record's blob, which its sound names and index lists must lie in
 
 private:
+    /// Finds the object record the group's record names, with its blob.
+    void FindObjectAsset();
     bool DestructibleActive() const;
     void MakeBodies(bool fresh);
     void TakeSounds(zPhysicsObject* object) const;

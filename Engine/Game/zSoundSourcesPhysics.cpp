@@ -1,40 +1,77 @@
 #include "Engine/Game/zSoundSourcesPhysics.h"
 
 #include "Engine/Schema/SoundSourcesPhysics.h"
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Shared/ByteOrder.h"
+
+#include <cstring>
 
 namespace {
 
 zSoundSourcesPhysics gPhysicsSoundPool[zSoundSourcesPhysics::kPoolSize];
 int gPhysicsSoundNext = 0;
 
-// The record's index list: big-endian words, a count and then the indices.
-const int32_t* SourceIndices(const Zozu::SoundBankSource& source, int32_t (&out)[1 + zSoundAsset::kMaxIndices]) {
-    const unsigned char* bytes = source.indices.Get();
-    if (!bytes) return nullptr;
-    const auto word = [bytes](int i) { return Shared::LoadBE<int32_t>(bytes + 4 * i); };
-    out[0] = word(0);
-    for (int i = 1; i <= out[0] && i <= zSoundAsset::kMaxIndices; ++i) out[i] = word(i);
-    return out;
+// A source's name and index list (big-endian words, a count and then the indices) as far as they
+// lie inside the blob: the name must end inside it, and the words read must lie in it.
+struct SourceView {
+    const char* name = nullptr;
+    int32_t indices[1 + zSoundAsset::kMaxIndices] = {};
+    bool hasIndices = false;
+    bool fits = true;
+};
+
+SourceView ViewSource(const Zozu::SoundBankSource& source, const World::BlobSpan& blob) {
+    SourceView view;
+    if (const char* name = source.sourceString.Get()) {
+        const uint64_t room = blob.From(name);
+        if (room == 0 || std::memchr(name, '\0', room) == nullptr) view.fits = false;
+        else view.name = name;
+    }
+    if (const unsigned char* bytes = source.indices.Get()) {
+        const auto word = [bytes](int i) { return Shared::LoadBE<int32_t>(bytes + 4 * i); };
+        if (!blob.Holds(bytes, 4)) {
+            view.fits = false;
+        } else {
+            const int32_t count = word(0);
+            const int32_t read = count < 0 ? 0 : (count > zSoundAsset::kMaxIndices ? zSoundAsset::kMaxIndices : count);
+            if (!blob.Holds(bytes + 4, static_cast<uint64_t>(read) * 4u)) {
+                view.fits = false;
+            } else {
+                view.indices[0] = count;
+                for (int i = 1; i <= read; ++i) view.indices[i] = word(i);
+                view.hasIndices = true;
+            }
+        }
+    }
+    return view;
 }
 
-void InitSound(zSoundAsset& sound, const Zozu::SoundBankSource& source) {
-    int32_t indices[1 + zSoundAsset::kMaxIndices] = {};
-    sound.Init(source.sourceString.Get(), SourceIndices(source, indices), source.streamed != 0);
+void InitSound(zSoundAsset& sound, const Zozu::SoundBankSource& source, const World::BlobSpan& blob) {
+    const SourceView view = ViewSource(source, blob);
+    if (view.fits) sound.Init(view.name, view.hasIndices ? view.indices : nullptr, source.streamed != 0);
 }
 
 // A source names a sound when it has a name and an index list whose count is not 0.
-bool Names(const Zozu::SoundBankSource& source) {
-    const char* name = source.sourceString.Get();
-    const unsigned char* indices = source.indices.Get();
-    return name && name[0] != '\0' && indices && Shared::LoadBE<int32_t>(indices) != 0;
+bool Names(const Zozu::SoundBankSource& source, const World::BlobSpan& blob) {
+    const SourceView view = ViewSource(source, blob);
+    return view.fits && view.name && view.name[0] != '\0' && view.hasIndices && view.indices[0] != 0;
 }
 
 } // namespace
 
-bool zSoundSourcesPhysics::ValidateAssets(const Zozu::SoundSourcesPhysics& sounds) {
-    return Names(sounds.SoundHit) || Names(sounds.SoundScrape) || Names(sounds.SoundRoll);
+bool zSoundSourcesPhysics::ValidateAssets(const Zozu::SoundSourcesPhysics& sounds, const World::BlobSpan& blob) {
+    bool names = false;
+    bool fits = true;
+    for (const Zozu::SoundBankSource* source : {&sounds.SoundHit, &sounds.SoundScrape, &sounds.SoundRoll}) {
+        names = names || Names(*source, blob);
+        fits = fits && ViewSource(*source, blob).fits;
+    }
+    if (!fits)
+        OSReport("blob 0x%016llX: a physics sound's name or index list runs past the blob's %zu bytes; it is not played\n",
+                 static_cast<unsigned long long>(blob.uid), blob.Size());
+    return names;
 }
 
 zSoundSourcesPhysics* zSoundSourcesPhysics::GetInstance() {
@@ -56,14 +93,14 @@ void zSoundSourcesPhysics::ResetPool() {
     gPhysicsSoundNext = 0;
 }
 
-void zSoundSourcesPhysics::Init(const Zozu::SoundSourcesPhysics& sounds) {
+void zSoundSourcesPhysics::Init(const Zozu::SoundSourcesPhysics& sounds, const World::BlobSpan& blob) {
     m_bScheduledForDelete = false;
     float* values[] = {&m_soundPhysicsData.MinVelocity, &m_soundPhysicsData.MaxVelocity, &m_soundPhysicsData.MinRun, &m_soundPhysicsData.MaxRun,
                        &m_soundPhysicsData.MaxRise};
     for (int i = 0; i < 5; ++i) *values[i] = Shared::LoadBE<float>(sounds.PhysicsData + 4 * i);
-    InitSound(m_soundHit, sounds.SoundHit);
-    InitSound(m_soundScrape, sounds.SoundScrape);
-    InitSound(m_soundRoll, sounds.SoundRoll);
+    InitSound(m_soundHit, sounds.SoundHit, blob);
+    InitSound(m_soundScrape, sounds.SoundScrape, blob);
+    InitSound(m_soundRoll, sounds.SoundRoll, blob);
 }
 
 void zSoundSourcesPhysics::ScheduleForDelete() {

@@ -4,6 +4,10 @@
 
 #include "Engine/Game/zSoundAsset.h"
 
+namespace World {
+class BlobSpan;
+}
+
 namespace Zozu {
 struct SoundSourcesPhysics;
 }
@@ -21,15 +25,17 @@ class zSoundSourcesPhysics {
 public:
     static constexpr int kPoolSize = 64;
 
-    /// Whether the record names at least one sound.
-    static bool ValidateAssets(const Zozu::SoundSourcesPhysics& sounds);
+    /// Whether the record names at least one sound whose name and index list lie inside `blob`, the
+    /// bytes of the record's blob; a source that runs past them is reported and names nothing.
+    static bool ValidateAssets(const Zozu::SoundSourcesPhysics& sounds, const World::BlobSpan& blob);
     /// The next free instance in ring order, or null when all are in use.
     static zSoundSourcesPhysics* GetInstance();
     /// Every instance free again (a new game or a test).
     static void ResetPool();
 
-    /// Clears the deletion mark, copies the five values and prepares the three sounds.
-    void Init(const Zozu::SoundSourcesPhysics& sounds);
+    /// Clears the deletion mark, copies the five values and prepares the three sounds; a sound whose
+    /// name or index list runs past `blob` stays unprepared.
+    void Init(const Zozu::SoundSourcesPhysics& sounds, const World::BlobSpan& blob);
     /// Stops the scrape and roll sounds (unless sound is down for exit) and gives the instance back.
     void ScheduleForDelete();
 

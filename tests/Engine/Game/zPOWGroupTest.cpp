@@ -90,6 +90,7 @@ protected:
         group_ = new (groupMemory_) zPOWGroup();
         group_->Init(Group());
         group_->powObjAsset = Object();
+        group_->powObjBlob = World::BlobSpan(objectRecord_, static_cast<int32_t>(objectBlobBytes_));
         group_->Activate();
         return *group_;
     }
@@ -122,10 +123,10 @@ protected:
 
     /// The object record's hit sound: a name and an index list of `count` entries (each 7), both in
     /// engine memory as a loaded record's are; its sound limits are impact speeds 0.5 to 5.
+    // The name and index list follow the object record in its blob, as the disc lays them out.
     void SetHitSound(const char* name, int32_t count) {
-        auto* block = static_cast<unsigned char*>(xMemAlloc(Memory::GlobalHeapMain, 64, 0, eMemMgrTag_Physics));
-        ASSERT_NE(block, nullptr);
-        std::memset(block, 0, 64);
+        unsigned char* block = objectRecord_ + sizeof(Zozu::zPOWObjectAsset);
+        std::memset(block, 0, kSoundBytes);
         std::strncpy(reinterpret_cast<char*>(block), name, 15);
         Shared::StoreBE<int32_t>(block + 16, count);
         for (int32_t i = 0; i < count && i < 8; ++i) Shared::StoreBE<int32_t>(block + 20 + 4 * i, 7);
@@ -138,7 +139,9 @@ protected:
 
     void* factoryBlock_ = nullptr;
     alignas(16) unsigned char groupRecord_[sizeof(Zozu::zPOWGroupAsset)];
-    alignas(16) unsigned char objectRecord_[sizeof(Zozu::zPOWObjectAsset)];
+    static constexpr size_t kSoundBytes = 64;
+    alignas(16) unsigned char objectRecord_[sizeof(Zozu::zPOWObjectAsset) + kSoundBytes];
+    size_t objectBlobBytes_ = sizeof objectRecord_; ///< where the object record's blob ends
     alignas(zPOWGroup) unsigned char groupMemory_[sizeof(zPOWGroup)] = {};
     zPOWGroup* group_ = nullptr;
     zPlayer player_;
@@ -488,22 +491,28 @@ TEST_F(zPOWGroupTest, APropTakesAPhysicsSoundWhenItsRecordNamesOneKeepsItOverARe
         const char* what;
         const char* name;
         int32_t count;
+        size_t blobSoundBytes; ///< bytes of the sound block inside the blob
         bool sounds;
     };
     const Case cases[] = {
-        {"a named hit sound with its index list", "hit", 1, true},
-        {"a name whose index list is empty", "hit", 0, false},
-        {"no name", "", 1, false},
+        {"a named hit sound with its index list", "hit", 1, kSoundBytes, true},
+        {"a name whose index list is empty", "hit", 0, kSoundBytes, false},
+        {"no name", "", 1, kSoundBytes, false},
+        {"an index list of 3 whose blob ends after the first index", "hit", 3, 24, false},
+        {"a name whose blob ends before its end", "hit", 1, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetHitSound(c.name, c.count);
+        objectBlobBytes_ = sizeof(Zozu::zPOWObjectAsset) + c.blobSoundBytes;
+        ClearCaptured();
         SetPoint(1, {0, 1, 0});
         zPOWGroup& g = Make();
         zPhysicsObject* prop = g.objPtrs[0];
         ASSERT_NE(prop, nullptr);
         zSoundSourcesPhysics* sounds = prop->soundSourcesPhysics;
         ASSERT_EQ(sounds != nullptr, c.sounds);
+        EXPECT_EQ(Captured().find("runs past the blob") != std::string::npos, c.blobSoundBytes < kSoundBytes) << Captured();
         if (!c.sounds) {
             Unmake();
             continue;
