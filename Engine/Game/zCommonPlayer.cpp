@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zCommonPlayerTuning.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
@@ -21,6 +22,7 @@
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,6 +50,7 @@ constexpr uint32_t kEventAddHealth = 0xD2783353;
 constexpr uint32_t kEventRefillHealth = 0xE01C5AF5;
 constexpr uint32_t kEventDamageOn = 0xBA5A1AC9;
 constexpr uint32_t kEventLedgeFlag = 0xCE238D9D;
+constexpr uint32_t kEventTriggeredAnim = 0x6C062701;
 
 xVec3 ModelPosition(const zPlayer* p) {
     if (p->ogModel) return xModelMat(p->ogModel)->pos;
@@ -272,7 +275,7 @@ void zCommonPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny*
     if (event == xStrHash("ControlOff") && zGameStateGet() != eGameState_Dead) speed = 0;
 }
 
-bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventAny* params) {
+bool zCommonPlayer::HandleCommonEvent(xBase* from, uint32_t event, const Zozu::EventAny* params) {
     switch (event) {
     case kEventRaiseMaxHealth: {
         if (zEntEventParamsMissing("player", this, event, params)) return false;
@@ -292,6 +295,13 @@ bool zCommonPlayer::HandleCommonEvent(xBase*, uint32_t event, const Zozu::EventA
     case kEventRefillHealth: SetCurrentHitPoints(GetMaximumHitPoints()); return false;
     case kEventDamageOn: uCommonPlayerFlags &= ~kCommonNoDamage; return false;
     case kEventLedgeFlag: ledge.flags |= kLedgeFlagHeld; return true;
+    case kEventTriggeredAnim: {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        zPlayerAction* action = actionManager.GetAction(zCommonActionID::Triggered);
+        if (zPlayerTriggered* triggered = action ? action->AsTriggered() : nullptr)
+            triggered->Request(static_cast<int32_t>(Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params))), from);
+        return false;
+    }
     case kEventHalvedHealth:
     case kEventJawAnimateOn: return false;
     default: break;

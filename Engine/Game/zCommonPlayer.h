@@ -177,6 +177,8 @@ public:
     virtual bool HoldsVine() const { return false; }
     /// Whether a carnivorous plant holds the character; only the game-level characters can be held.
     virtual bool HeldByPlant() const { return false; }
+    /// Whether the character is in a water volume; only the game-level characters can be.
+    virtual bool InWaterVolume() const { return false; }
     bool Damage(const zCombatDamageInfo& info) override;
     bool IsDead() override;
     void GiveHealth(float amount, bool fromPickup);

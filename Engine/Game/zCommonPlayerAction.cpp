@@ -1,7 +1,10 @@
 #include "Engine/Game/zCommonPlayerAction.h"
 
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
@@ -33,6 +36,17 @@ bool zCommonPlayerAction::NotSlipping() const {
 }
 
 float zCommonPlayerAction::FrameHeight() const { return player->frame ? player->frame->mat.pos.y : 0.0f; }
+
+xAnimSingle* zCommonPlayerAction::PlayingSingle() const {
+    xAnimPlay* play = player->ogModel ? player->ogModel->Anim : nullptr;
+    return play && play->NumSingle > 0 ? &play->Single[0] : nullptr;
+}
+
+float zCommonPlayerAction::PlayedShare() const {
+    const xAnimSingle* single = PlayingSingle();
+    const xAnimFile* file = single && single->State ? single->State->Data : nullptr;
+    return file && file->Duration > 0.0f ? single->Time / file->Duration : 0.0f;
+}
 
 bool zCommonPlayerAction::WalkCheck(xAnimTransition*, xAnimSingle*) { return Controllable() && Player()->speed == 1 && NotSlipping(); }
 

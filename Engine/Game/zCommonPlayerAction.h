@@ -96,6 +96,10 @@ protected:
     bool NotSlipping() const;
     /// The height of the player's frame (0 without one).
     float FrameHeight() const;
+    /// The first layer of the player's model, or null without a model that plays.
+    xAnimSingle* PlayingSingle() const;
+    /// How far the first layer has played through its file: time over duration (0 without either).
+    float PlayedShare() const;
 };
 
 /// An engine-level action a device starts: it holds the device while it runs and stops it at its

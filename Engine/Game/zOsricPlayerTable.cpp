@@ -2,8 +2,10 @@
 // yet, the engine-level action of that id stands in when there is one, otherwise a placeholder that
 // holds the id, owns no state and keeps every step's base behaviour.
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/zCommonPlayerActionHitLaunch.h"
+#include "Engine/Game/zCommonPlayerActionDefeat.h"
+#include "Engine/Game/zCommonPlayerActionLedge.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
 #include "Engine/Game/zOsricPlayerActionHit.h"
@@ -11,6 +13,7 @@
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
 namespace {
@@ -45,7 +48,11 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Land: return zPlayerActionNew<zOsricPlayerLand>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
-    case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
+    case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNPlayerHitLaunch>();
+    case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedge>();
+    case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
+    case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }

@@ -14,6 +14,7 @@
 class zCommonPlayerAction;
 class zPlayer;
 class zPlayerActionManager;
+class zPlayerTriggered;
 struct xScene;
 struct xEntFrame;
 
@@ -79,6 +80,8 @@ public:
     /// The engine-level action this is, or null for an action of the bare framework (the table owner
     /// cannot ask the type otherwise).
     virtual zCommonPlayerAction* AsCommonAction() { return nullptr; }
+    /// The triggered-animation action this is, or null (the player's event hands it its requests).
+    virtual zPlayerTriggered* AsTriggered() { return nullptr; }
     /// A placeholder holding the id of an action that is not built yet: no states, every base step.
     virtual bool IsPending() const { return false; }
 

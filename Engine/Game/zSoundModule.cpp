@@ -37,6 +37,9 @@ void zSoundModule::SoundCategorySetMute(const char* category, bool mute) {
     if (category && std::strcmp(category, "master") == 0) masterMuted = mute;
 }
 
+// The stand-in's events belong to no category, so none is of the one named.
+void zSoundModule::SoundCategoryStopAllEvents(const char*) {}
+
 void zSoundModule::TRCPauseMaster() { GlobalGetSoundModule()->masterPaused = true; }
 void zSoundModule::TRCUnPauseMaster() { GlobalGetSoundModule()->masterPaused = false; }
 

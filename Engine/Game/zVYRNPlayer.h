@@ -106,6 +106,8 @@ public:
     /// once: at exit, or when the physics kit stops with the player still there.
     void HavokRelease() override;
 
+    bool InWaterVolume() const override { return bodyOfWater != nullptr; }
+
     // The party's health.
     bool IsDead() override;
     float GetCurrentHitPoints() override { return playerHP; }

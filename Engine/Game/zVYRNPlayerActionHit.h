@@ -1,30 +1,28 @@
 #pragma once
-// The game-level hit reaction (0x0B): a light or electric hit on land plays "Hit01", a light hit in
-// water "HitSwimming01" and an electric one the three shock states; when the reaction ends the
-// player goes back to idle, walk or run (to swimming from the water ones), or faints. The engine-level
-// hit it is meant to build on does not exist yet, so this class carries that hit's entry, state,
-// steps and ending itself (without its choice of a swimming "Hit01" animation) until it arrives.
+// The game-level hit reaction (0x0B): the engine-level hit on land, and in water a light hit plays
+// "HitSwimming01" and an electric one the three shock states, both entered from the swim and ending
+// back in it. A player who faints at the end of the hit keeps its hit type for the fainting.
 
-#include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zCommonPlayerActionHit.h"
 
-class zVYRNPlayerHit : public zVYRNPlayerAction {
+class zVYRNPlayer;
+
+class zVYRNPlayerHit : public zPlayerHit {
 public:
-    /// Into "Hit01" by the hit test and the caller's.
-    void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
-                            float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zCommonActionID::Hit; }
+    /// The engine-level hit's state, then the four water states.
     void AddStates(xAnimTable* table) override;
+    /// The shock states follow each other.
     void AddInternalTransitions(xAnimTable* table) override;
+    /// Back to the ground, back to swimming from the water states, or into fainting.
     void AddActionTransitions(xAnimTable* table) override;
-    /// The player's gravity is its own again.
-    void Begin() override;
-    void Move(xScene* scene, float dt, xEntFrame* frame) override;
-    /// The hit is over and the invulnerable time starts; a player who faints keeps its hit type.
+    /// Into fainting only the invulnerable time starts; otherwise the engine-level ending.
     void End() override;
 
-    /// The destination's hit is enabled and a living player out of water took a light or electric hit.
-    static uint32_t anHitCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
-    /// The same in water: a light hit, respectively an electric one.
+    /// The owner: every game-level action belongs to a game-level player.
+    zVYRNPlayer* Player() const;
+
+    /// The destination's hit is enabled and a living player in water took a light hit, respectively
+    /// an electric one.
     static uint32_t anSwimCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     static uint32_t anSwimShockCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
 

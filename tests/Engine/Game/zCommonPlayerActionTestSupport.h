@@ -1,7 +1,8 @@
 #pragma once
 // A common player whose table holds the engine-level ground and air actions (idle, skid stop, walk,
-// run, slip, jump, fall, land, walk start) and placeholders at the other engine-level ids, with an
-// animation table built from them and a model that plays it. Every state plays a one-second file.
+// run, slip, jump, fall, land, walk start), those a fixture adds, and placeholders at the other
+// engine-level ids, with an animation table built from them and a model that plays it. Every state
+// plays a one-second file.
 
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlay.h"
@@ -33,6 +34,7 @@ protected:
         M().Init(zCommonActionID::Count);
         zPlayerAction* engine[] = {&idle_, &skid_, &walk_, &run_, &slip_, &jump_, &fall_, &land_, &walkStart_};
         for (zPlayerAction* a : engine) M().Add(&p_, a);
+        AddActionsUnderTest();
         for (uint32_t id = 0; id < zCommonActionID::Count; ++id) {
             if (M().actionList[id]) continue;
             placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
@@ -51,6 +53,8 @@ protected:
         CommonPlayerTest::TearDown();
     }
 
+    /// A fixture's own actions, added at their ids before the placeholders fill the rest.
+    virtual void AddActionsUnderTest() {}
     zPlayerActionManager& M() { return p_.actionManager; }
     xAnimState* State(const char* name) { return xAnimTableGetState(table_, name); }
     const char* Playing() { return anim_->Single[0].State ? anim_->Single[0].State->Name : ""; }

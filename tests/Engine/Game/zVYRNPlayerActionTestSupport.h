@@ -1,11 +1,10 @@
 #pragma once
 // A game-level player whose table holds a plain idle that leads into the jumps and the fall, the
-// engine-level walk and run, the game-level jump, fall, land and AI jump, and placeholders at every
-// other id up to 0x27, with an animation table
-// built from them and a model that plays it (every state a one-second file). A frame runs the
-// player's steps in the order the action manager and the player run them; the test stands in for
-// the character proxy: it says whether there is ground under the feet, and may hold the player
-// under a ceiling.
+// engine-level walk and run, the game-level jump, fall, land and AI jump, those a fixture adds, and
+// placeholders at every other id up to 0x27, with an animation table built from them and a model that
+// plays it (every state a one-second file). A frame runs the player's steps in the order the action
+// manager and the player run them; the test stands in for the character proxy: it says whether there
+// is ground under the feet, and may hold the player under a ceiling.
 
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlay.h"
@@ -61,6 +60,7 @@ protected:
         M().Init(zVYRNActionID::Count);
         zPlayerAction* actions[] = {&idle_, &walk_, &run_, &jump_, &fall_, &land_, &aiJump_};
         for (zPlayerAction* a : actions) M().Add(&p_, a);
+        AddActionsUnderTest();
         for (uint32_t id = 0; id < zVYRNActionID::Count; ++id) {
             if (M().actionList[id]) continue;
             placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
@@ -85,6 +85,9 @@ protected:
         VYRNPlayerTest::TearDown();
     }
 
+    /// A fixture's own actions, added at their ids (in place of the rig's) before the placeholders
+    /// fill the rest.
+    virtual void AddActionsUnderTest() {}
     zPlayerActionManager& M() { return p_.actionManager; }
     const char* Playing() { return anim_->Single[0].State ? anim_->Single[0].State->Name : ""; }
     /// Holds the navigation button down this frame (a press on the first frame it is held).
