@@ -11,6 +11,7 @@
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
 namespace {
@@ -47,6 +48,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
+    case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -37,6 +37,9 @@ void zSoundModule::SoundCategorySetMute(const char* category, bool mute) {
     if (category && std::strcmp(category, "master") == 0) masterMuted = mute;
 }
 
+// No event the stand-in plays belongs to a category, so a category has none to stop.
+void zSoundModule::SoundCategoryStopAllEvents(const char*) {}
+
 void zSoundModule::TRCPauseMaster() { GlobalGetSoundModule()->masterPaused = true; }
 void zSoundModule::TRCUnPauseMaster() { GlobalGetSoundModule()->masterPaused = false; }
 

@@ -22,6 +22,8 @@ public:
     void SetMasterFade(float volume, bool fadeIn, bool immediate);
     /// Mutes or unmutes a named category ("master", "music", ...).
     void SoundCategorySetMute(const char* category, bool mute);
+    /// Stops every playing event of a named category ("dialog", ...).
+    void SoundCategoryStopAllEvents(const char* category);
     /// The HOME button menu opens (every one of its frames): all game sound pauses.
     static void TRCPauseMaster();
     /// The HOME button menu closes: game sound resumes.
