@@ -53,7 +53,7 @@ zVYRNPlayer* GameLevel(zPlayer* player) { return static_cast<zVYRNPlayer*>(playe
 void LetGo(zVYRNPlayer* player) {
     player->ClearInteractions();
     player->interactionManager.StopCurrentInteraction();
-    // Waits for Interactive devices: a balloon cluster the player holds is let go and dropped.
+    player->DropBalloon();
 }
 
 // The player's restart beyond its place: colliding as a player again, nothing in hand, its actions

@@ -201,7 +201,9 @@ void zCommonPlayer::SetPlayerTransform(const xMat4x3& mat, const xVec3* axis, co
     frame->mat.up = mat.up;
     frame->mat.at = mat.at;
     if (ogModel) *xModelMat(ogModel) = frame->mat;
-    if (pCharacterProxy) pCharacterProxy->setPosition({mat.pos.x, mat.pos.y + 0.5f * GetCapsuleHeight(), mat.pos.z});
+    // The proxy stands where the frame does, as the proxy step keeps it: raised by the player's proxy
+    // offset, so the next step does not lift the player by half its capsule.
+    if (pCharacterProxy) pCharacterProxy->setPosition({mat.pos.x, mat.pos.y + GetCharacterProxyYOffset(), mat.pos.z});
 }
 
 bool zCommonPlayer::LedgeMove(float dt) {

@@ -13,6 +13,7 @@
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
@@ -54,6 +55,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
+    case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

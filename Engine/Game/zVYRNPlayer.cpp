@@ -12,6 +12,7 @@
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
@@ -105,6 +106,7 @@ void zVYRNPlayer::Reset() {
     lastGoodPosStored = -1;
     currAutotargetIndex = -1;
     ragdollHandOver.nonPlayerRagdollListener = nullptr;
+    DropBalloon();
     // The ragdoll's bodies freeze out of the way, as when a ragdoll has ended.
     if (physicsObject.physicsObjectType == xHavokPhysicsObject::SYSTEM) {
         physicsObject.SetLinearVelocity({});
@@ -159,9 +161,11 @@ void zVYRNPlayer::UpdateCharacterProxy(float dt) { zVYRNPlayerUpdateCharacterPro
 
 void zVYRNPlayer::DefaultUpdate(float dt) {
     zCommonPlayer::DefaultUpdate(dt);
-    if (playerIndex != 0 || p2DisplayDelay <= 0.0f) return;
-    p2DisplayDelay -= dt;
-    if (p2DisplayDelay <= 0.0f) zPlayerHudJoinDrop(globals.player2Port != -1 ? 1 : 0);
+    if (playerIndex == 0 && p2DisplayDelay > 0.0f) {
+        p2DisplayDelay -= dt;
+        if (p2DisplayDelay <= 0.0f) zPlayerHudJoinDrop(globals.player2Port != -1 ? 1 : 0);
+    }
+    UpdateBalloon(dt);
 }
 
 void zVYRNPlayer::DefaultUpdateFall(float dt) {
@@ -184,6 +188,9 @@ bool zVYRNPlayer::IsFloorColliding() {
 
 float zVYRNPlayer::GetLastGoodY() {
     const uint32_t action = actionManager.GetCurrentActionID();
+    // Floating down, the ground lies the respawn height below where the balloon picked the player up.
+    if (action == zVYRNActionID::Fainted && balloon)
+        return static_cast<zPlayerFainted*>(actionManager.currentAction)->newMat.pos.y - respawnHeight;
     if (action == kActionJump || (action == kActionFall && actionManager.prevActionID == kActionJump)) return lastGoodY.mCurrent;
     return frame ? frame->mat.pos.y : Position().y;
 }

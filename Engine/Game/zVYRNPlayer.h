@@ -20,6 +20,7 @@ class zSlope;
 class zStepUp;
 class zSinkingSurface;
 class zCrank;
+class zBalloonCluster;
 
 /// Entries of the respawn ring.
 constexpr int kGoodPosCount = 10;
@@ -85,8 +86,9 @@ public:
 
     // Frame steps.
     void DefaultBeginUpdate(float dt) override;
-    /// The first player tells the HUD, once, 5 seconds after init or reset, whether a second
-    /// person plays.
+    /// The first player tells the HUD, once, 5 seconds after init or reset, whether a second person
+    /// plays; a let-go balloon cluster rises for its time, then goes back once the player is no
+    /// longer fainted.
     void DefaultUpdate(float dt) override;
     void DefaultUpdateFall(float dt) override;
     /// The common end step, then (unless cheating) the frame velocity is held to what the proxy did.
@@ -159,6 +161,8 @@ public:
     float GetTurnRate() const { return turnRate; }
     void RestoreTurnRate() { turnRate = kTurnRate; }
     void ClearLookAtTarget() { lookAtTarget = {0.0f, 0.0f, 0.0f}; }
+    /// A cluster still held goes back to the balloon generator.
+    void DropBalloon();
 
     const Zozu::xEntPlayerAsset* asset = nullptr;
     float playerFatigue = 0.0f; ///< hit points lost and not yet regenerated; never above 0
@@ -186,8 +190,12 @@ public:
     int8_t lastGoodPosStored = -1; ///< newest entry of the ring; -1 while it is empty
     xVec3 lastGoodPos[kGoodPosCount] = {};
     float lastGoodPosTimeCheck = 0.0f;
-    float balloonTimeLeft = 0.0f;
+    zBalloonCluster* balloon = nullptr; ///< the cluster carrying the fainted player; null when none
+    float balloonHeightMod = 0.0f;      ///< how far the let-go cluster has risen
+    float balloonFallHeight = 0.0f;     ///< what is left of the fainted player's float down
+    float balloonTimeLeft = 0.0f;       ///< the let-go cluster's seconds of rising; below 0, a respawn request
     bool balloonRise = false;
+    xVec3 balloonPos{0.0f, 0.0f, 0.0f}; ///< where the let-go cluster rises from
     int8_t power = 0, maxPower = -1;
     bool panic = false;
     bool inChase = false; ///< a chase holds the speed to the cap
@@ -222,4 +230,5 @@ private:
     float SurfaceFriction() const;
     bool SurfaceSticky() const;
     bool StandsOnFloor() const;
+    void UpdateBalloon(float dt);
 };

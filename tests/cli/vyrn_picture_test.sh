@@ -5,7 +5,9 @@
 #   texels, and the quad a few pixels of the red of its vertex colours; the dancer and both players
 #   (who wear the old man's figure) cast their projected shadows;
 # - in every frame the old man, found where the camera and player traces put him, covers at least
-#   300 pixels of the picture's middle third (rows 160 to 319) with his purple;
+#   300 pixels of the 160 rows above his place with his purple: at rest the picture's middle third
+#   (rows 160 to 319); while he floats down from his faint, higher up, where the trailing camera
+#   still looks up at him;
 # - in frame 180 his shadow darkens at least 300 pixels, against the same frame of a disc on which
 #   the players cast no shadow;
 # - the dancer's cyan appears (100 pixels at least) in at least one frame.
@@ -84,10 +86,10 @@ else
     fail "frame 180 was not dumped"
 fi
 
-# The old man's column in each dumped frame: his place 1 unit above his feet seen from the first
-# viewport's camera, as the traces before the frame's render line give them, projected at 362
+# The old man's column and row in each dumped frame: his place 1 unit above his feet seen from the
+# first viewport's camera, as the traces before the frame's render line give them, projected at 362
 # pixels a unit at a unit's distance; the picture's right is the camera's facing turned a quarter
-# about the vertical, away from +x when it faces +z.
+# about the vertical, away from +x when it faces +z, and its up the vertical tilted with the facing.
 columns=$(awk '
     /^camera vp=0 primary=/ {
         split($0, p, /[(),]/)
@@ -99,25 +101,27 @@ columns=$(awk '
         z = dx * fx + dy * fy + dz * fz
         n = sqrt(fx * fx + fz * fz)
         x = (dx * -fz + dz * fx) / n
-        printf "%d %d\n", $3, (z > 0 ? 320 + 362 * x / z : -1000)
+        u = (dy * n * n - (dx * fx + dz * fz) * fy) / n
+        printf "%d %d %d\n", $3, (z > 0 ? 320 + 362 * x / z : -1000), (z > 0 ? 240 - 362 * u / z : -1000)
     }' <<<"$trace")
 
 for frame in 180 240 300 360 420 480 540 600; do
     png=$(printf '%s/frames/frame-%06d.png' "$work" "$frame")
     column=$(awk -v f="$frame" '$1 == f { print $2 }' <<<"$columns")
+    row=$(awk -v f="$frame" '$1 == f { print $3 }' <<<"$columns")
     if [ ! -f "$png" ] || [ -z "$column" ]; then
         fail "frame $frame was not dumped or has no camera and player"
         continue
     fi
     # Purple: red and blue both more than 80 above green; cyan: green and blue more than 80 above
     # red. The old man's are counted within 60 columns of his own (the second player, who wears his
-    # figure, stands farther off in every frame).
-    read -r purple cyan < <(pixels "$png" | awk -v c="$column" '{
+    # figure, stands farther off in every frame), in the 160 rows above his place.
+    read -r purple cyan < <(pixels "$png" | awk -v c="$column" -v row="$row" '{
         r = $3; g = $4; b = $5
-        if ($2 >= 160 && $2 < 320 && $1 >= c - 60 && $1 <= c + 60 && r > g + 80 && b > g + 80) ++purple
+        if ($2 >= row - 160 && $2 < row && $1 >= c - 60 && $1 <= c + 60 && r > g + 80 && b > g + 80) ++purple
         if (g > r + 80 && b > r + 80) ++cyan
     } END { print purple + 0, cyan + 0 }')
-    [ "$purple" -ge 300 ] || fail "frame $frame shows $purple pixels of the old man's purple in the middle third around column $column"
+    [ "$purple" -ge 300 ] || fail "frame $frame shows $purple pixels of the old man's purple above row $row around column $column"
     [ "$cyan" -ge 100 ] && dancer_seen=$frame
 done
 [ -n "${dancer_seen:-}" ] || fail "no frame shows the dancer's cyan"

@@ -4,9 +4,11 @@
 # Nunchuk stick at half tilt walks him at half his run speed through the idle's move start into the
 # walk; pushed fully, it runs him at 4.4 units a second toward the sticky patch (z 2 to 4); he walks
 # onto it at under 2 units a second and, the stick pushed fully again, the patch holds him to 2 units a
-# second from its edge on; he steps down a unit onto the slippery patch, where the stick pushed right
-# turns him towards -x and, let go, he slides to a stop. The level's reset then restarts him at his
-# start with his health refilled: the next hit leaves him 5 of his 6.
+# second from its edge on, until the trigger box at its far end sends him "Kill" as by a bottomless
+# drop: one hit point lost, he faints ("FaintIn01"), a balloon carries him 10 above a safe place of
+# his walk ("FaintBalloon01"), he floats down onto it ("FaintBalloonLand01") and stands there again.
+# The level's reset then restarts him at his start with his health refilled: the next hit leaves him
+# 5 of his 6.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -47,12 +49,26 @@ grep -qx '2.000' <<<"$(speeds 2 2 4 3)" || fail "the sticky patch never holds hi
 [ -n "$(speeds '' 2 2.1)" ] || fail "the first player's place is never seen within 0.1 of the sticky patch's edge"
 sticky=$(speeds '' 2 4 3)
 [ -z "$(awk '$1 > 2.0005' <<<"$sticky")" ] || fail "he crosses the sticky patch faster than 2 units a second: $(tr '\n' ' ' <<<"$sticky")"
-# A unit lower on the slippery patch the stick pushed right turns him towards -x; let go, he slides to
-# a stop there, standing.
-[ -n "$(awk '$2 < -0.9 && $2 > -1.1 && $4 < -1.0' <<<"$places")" ] || fail "the first player never turns towards -x on the slippery patch"
+# The trigger box: the kill of a fall costs one hit point (source 21) and he faints, then floats down on
+# the balloon and lands, and stands again.
+faint=$(grep -E '^(combat 0 hit |player 0 action .*0x21|player 0 state "Faint)' <<<"$walk" | sed 's/hp=[0-9]*$/hp/; s/0x[0-9a-f]*->0x21/->0x21/')
+expected='combat 0 hit damage=1 source=21 hp
+player 0 action ->0x21 "FaintIn01"
+player 0 state "FaintIn01"
+player 0 state "FaintBalloon01"
+player 0 state "FaintBalloonLand01"
+player 0 action 0x21->0x00 "Idle01"'
+[ "$(grep -A 5 '^combat 0 hit damage=1 source=21 ' <<<"$faint")" = "$expected" ] || fail "the first player does not faint and float down: $faint"
+# The balloon takes him 10 above a place he stood on during his walk (his place line comes after a
+# first frame of floating down at 5 units a second) and he lands on it.
+lift=$(sed -n '/^player 0 state "FaintBalloon01"$/,$p' <<<"$first" | grep -m 1 '^player 0 pos=' | sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
+read -r lx ly lz <<<"$lift"
+walked=$(sed -n '1,/^player 0 action .*->0x21 "FaintIn01"$/p' <<<"$first" | sed -n 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/p')
+safe=$(awk -v x="$lx" -v z="$lz" '$1 == x && $3 == z { print $2; exit }' <<<"$walked")
+[ -n "$safe" ] && awk -v y="$ly" -v s="$safe" 'BEGIN { d = y + 5 / 60 - s - 10; exit !(d > -0.0002 && d < 0.0002) }' ||
+    fail "the balloon does not lift him 10 above a place of his walk: $lift (the place's height: ${safe:-none})"
 last=$(tail -n 1 <<<"$places")
-read -r x y z vx vz tier <<<"$last"
-[ "$vx $vz" = "0.0000 0.0000" ] && awk -v y="$y" -v z="$z" 'BEGIN { exit !(y < -0.9 && y > -1.1 && z > 4) }' || fail "the first player does not stop on the slippery patch: $last"
+[ "$last" = "$lx $safe $lz 0.0000 0.0000 0" ] || fail "the first player does not stand where the balloon brought him down: $last"
 
 # The reset puts him back at his start at once, and health is full again: the level's first hit
 # after it leaves 5.

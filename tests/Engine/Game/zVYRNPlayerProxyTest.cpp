@@ -120,6 +120,16 @@ TEST_F(zVYRNPlayerProxyTest, APlayerPutOnAFloorHasSupportFromTheFirstFrameAndWal
     }
 }
 
+TEST_F(zVYRNPlayerProxyTest, APlacementLeavesThePlayerWhereItWasPut) {
+    frame_.mat.pos = {0.0f, 0.55f, 0.0f};
+    xMat4x3 at = frame_.mat;
+    at.pos = {2.0f, 3.0f, 1.0f};
+    player_.SetPlayerTransform(at, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(player_.pCharacterProxy->getPosition().y, 3.0f) << "the proxy stands where the frame does";
+    Frame({0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(frame_.mat.pos.y, 3.0f, 1e-4f) << "the next step does not lift the player";
+}
+
 TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
     zEnt debris;
     debris.baseType = kShrapnelBaseType;
