@@ -47,10 +47,6 @@ constexpr zPlayerPushOperations kGameLevelPushOperations = {
 
 } // namespace
 
-// Not done yet: no character is chosen for a combat encounter or a slide.
-void zVYRNPlayer::PickACombatPlayer() {}
-void zVYRNPlayer::PickASlidePlayer() {}
-
 void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     asset = record;
     zVYRNPlayerCharacterProxyCollisionListener::pushOperations = kGameLevelPushOperations;
@@ -62,10 +58,12 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     houseFloat = nullptr;
     crankSpeed = slideCooldown = playerFatigue = 0.0f;
     respawnHeight = kDefaultRespawnHeight;
+    vyrnCombat.ownerPlayer = this;
 }
 
 void zVYRNPlayer::SceneSetup() {
     zPlayer::SceneSetup();
+    messageBoxCreationOK = true;
     // The badge points, the message boxes and the off-screen images wait for the inventory and the HUD
     // icons.
     OverheadIcon::Clear();
@@ -76,6 +74,9 @@ void zVYRNPlayer::SceneSetup() {
 void zVYRNPlayer::Exit() {
     zCommonPlayer::Exit();
     numAutotargetObjects = 0;
+    // The scene's enemies go with it: no registry may keep one into the next scene.
+    vyrnCombat.Reset();
+    zVyrnCombat::ClearShared();
 }
 
 void zVYRNPlayer::Reset() {
@@ -152,6 +153,8 @@ void zVYRNPlayer::DefaultBeginUpdate(float dt) {
 
 void zVYRNPlayer::DefaultEndUpdate(float dt) {
     zCommonPlayer::DefaultEndUpdate(dt);
+    LaunchHitProjectiles();
+    UpdateAutotarget();
     if (!cheatMode) zVYRNPlayerFeedbackMotion(this, dt);
 }
 
@@ -159,9 +162,11 @@ void zVYRNPlayer::UpdateCharacterProxy(float dt) { zVYRNPlayerUpdateCharacterPro
 
 void zVYRNPlayer::DefaultUpdate(float dt) {
     zCommonPlayer::DefaultUpdate(dt);
-    if (playerIndex != 0 || p2DisplayDelay <= 0.0f) return;
-    p2DisplayDelay -= dt;
-    if (p2DisplayDelay <= 0.0f) zPlayerHudJoinDrop(globals.player2Port != -1 ? 1 : 0);
+    if (playerIndex == 0 && p2DisplayDelay > 0.0f) {
+        p2DisplayDelay -= dt;
+        if (p2DisplayDelay <= 0.0f) zPlayerHudJoinDrop(globals.player2Port != -1 ? 1 : 0);
+    }
+    vyrnCombat.Update(dt);
 }
 
 void zVYRNPlayer::DefaultUpdateFall(float dt) {
