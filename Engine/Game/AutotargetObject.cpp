@@ -60,8 +60,9 @@ int32_t GetClosestAutotargetObjectIndex(const xVec3& position, const xVec3& dire
         const xVec3 toward = xVec3Difference(q, position);
         const float dist = toward.length();
         const float nearness = 1.0f - dist / range;
-        // An entry on the player's own spot has no direction to weigh.
-        if (nearness < 0.0f || dist < kAutotargetTooClose) continue;
+        // Only what lies strictly within the range is targeted; an entry on the player's own spot has
+        // no direction to weigh.
+        if (nearness <= 0.0f || dist < kAutotargetTooClose) continue;
         const float dot = xVec3Dot(d, xVec3Scaled(toward, 1.0f / dist));
         if (dot < minimumDot) continue;
         const float score = nearness * distanceWeight + dot * (1.0f - distanceWeight);

@@ -28,7 +28,7 @@ void ForgetAutotargetObject(const xBase* object);
 /// Where entry `index` is: an entity's frame position, a phantom's own; false for an empty slot,
 /// another type, an entity without a frame or an index past the list.
 bool GetAutotargetObjectPosition(uint32_t index, xVec3* out);
-/// The entry that scores best from `position` looking along `direction`: nearness within `range`
+/// The entry that scores best from `position` looking along `direction`: nearness strictly within `range`
 /// weighted by `distanceWeight`, the rest by the cosine off the direction, which must reach
 /// `minimumDot`. A later entry must score strictly higher; -1 when none qualifies.
 int32_t GetClosestAutotargetObjectIndex(const xVec3& position, const xVec3& direction, float range, float minimumDot,
