@@ -88,7 +88,9 @@ public:
     static void PickACombatPlayer();
     /// Once a frame: when a slide device has asked, asks the single person which human slides.
     static void PickASlidePlayer();
+    /// No encounter: the choice starts afresh and the abilities panel hides.
     static void ResetCombatPlayerLock();
+    /// The slide devices ask for the question and end the slide through it.
     static void SetSlidePlayerLock(SlidePlayer state) { slidePlayerLock = state; }
 
     static CombatPlayer combatPlayerLock;
