@@ -3,6 +3,8 @@
 // Objects register themselves when they are made; a player's target is an index into the list, so
 // an object that goes away leaves its slot empty (skipped) rather than moving the others.
 
+#include "Engine/Core/x/xVec3.h"
+
 #include <cstdint>
 
 class xBase;
@@ -23,3 +25,11 @@ extern uint32_t numAutotargetObjects;
 void RegisterAutotargetObject(xBase* object, AutotargetObject::ObjectType type);
 /// Empties the slot of an object that is going away, so that the list never points at freed memory.
 void ForgetAutotargetObject(const xBase* object);
+/// Where entry `index` is: an entity's frame position, a phantom's own; false for an empty slot,
+/// another type, an entity without a frame or an index past the list.
+bool GetAutotargetObjectPosition(uint32_t index, xVec3* out);
+/// The entry that scores best from `position` looking along `direction`: nearness strictly within `range`
+/// weighted by `distanceWeight`, the rest by the cosine off the direction, which must reach
+/// `minimumDot`. A later entry must score strictly higher; -1 when none qualifies.
+int32_t GetClosestAutotargetObjectIndex(const xVec3& position, const xVec3& direction, float range, float minimumDot,
+                                        float distanceWeight);

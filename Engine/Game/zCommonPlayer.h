@@ -169,7 +169,7 @@ public:
     void UpdateCameraMatrix(float xb, float zb, float z);
     /// The signed yaw from a to b.
     static float GetAngleDiff(const xVec3& a, const xVec3& b);
-    virtual bool CanSwitchPlayer() const { return autoMoveMode == eAutoMoveOff; }
+    bool CanSwitchPlayer() const override { return autoMoveMode == eAutoMoveOff; }
     bool CanJoinDrop() override { return autoMoveMode == eAutoMoveOff; }
 
     // Health and damage.

@@ -31,10 +31,23 @@ struct zNPCTemplate {
     const zNPCTemplateAsset* templateAsset = nullptr;
 };
 
+/// Base type of the NPCs.
+constexpr uint32_t kNPCTypeIndex = 49;
+
 /// An NPC.
 class zNPCBase : public World::xOGEntity {
 public:
+    /// An NPC that goes away leaves the players' enemy registries.
+    ~zNPCBase() override;
+    /// Waits for AI framework: the NPC's own position; until then it stands where its entity's frame
+    /// does, or at the origin without one.
+    void GetPosition(xVec3* out) const {
+        *out = npcEntity && npcEntity->frame ? npcEntity->frame->mat.pos : xVec3{0.0f, 0.0f, 0.0f};
+    }
+
     const zNPCTemplate* npcTemplate = nullptr; ///< null when the NPC has none
     zNPCEntity* npcEntity = nullptr;     ///< may be null
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
+    bool alive = false;     ///< set while the NPC lives
+    bool activated = false; ///< set while the NPC takes part in the scene
 };

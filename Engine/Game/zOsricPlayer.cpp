@@ -96,6 +96,7 @@ void zOsricPlayer::Reset() {
     zVYRNPlayer::Reset();
     rope = nullptr;
     attachedNPC = nullptr;
+    vyrnCombat.Reset();
     boskAttachWait = 0.0f;
     if (pCharacterProxy && frame) pCharacterProxy->setPosition({frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z});
     if (guideDog && dogOperations.deadWeight && dogOperations.deadWeight(guideDog) == this) dogOperations.dropDeadWeight(guideDog, true);

@@ -457,5 +457,3 @@ World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xE
     player->ogModel = World::xOGModel::Create(mia, World::ModelInstanceArticle::eCastSimpleShadow, manager->FindHandle(characterId));
     return player;
 }
-
-void zPlayerSwitcher::Update(float, int) {}

@@ -10,10 +10,12 @@
 #include "Engine/Game/zEnt.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zPlayerAction.h"
+#include "Engine/Game/zPlayerSwitcher.h"
 
 class zCamBiplaneGlide;
 class zCombat;
 class zPlayerInput;
+class zVyrnCombat;
 struct zCombatDamageInfo;
 struct zPlayerInventory;
 struct zScene;
@@ -185,6 +187,10 @@ public:
     /// Permission to join or leave as the second person.
     virtual bool CanJoinDrop() { return true; }
     virtual bool IsSwitchLock() { return false; }
+    /// Whether a person may switch away from the player at all.
+    virtual bool IsSwitchable() { return true; }
+    /// Whether the player may be switched to or from now.
+    virtual bool CanSwitchPlayer() const { return true; }
     /// The height the view keeps the player at: the frame's; a character holds it through a jump.
     virtual float GetLastGoodY() { return frame ? frame->mat.pos.y : position[1]; }
     /// A device the player uses carries it along until it lets go.
@@ -212,6 +218,8 @@ public:
     virtual void SetOverheadImageTexture(uint32_t, float) {}
     /// An enemy engaged with the player forbids interactions; a player keeping no enemies has none.
     virtual bool IsNearInteractionBlockingEnemy() { return false; }
+    /// The enemies engaged with and aiming at the player; a plain player keeps none.
+    virtual zVyrnCombat* EnemyRegistry() { return nullptr; }
     /// A pending "ControlOn" gives the event owner's bit back.
     void Update_Control();
     /// Every player's controls, by owner bits.
@@ -372,11 +380,6 @@ void zPlayerEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* 
 void zPlayerUpdate(xEnt* ent, xScene* scene, float dt);
 void zPlayerMove(xEnt* ent, xScene* scene, float dt, xEntFrame* frame);
 void zPlayerReset(xEnt* ent);
-
-namespace zPlayerSwitcher {
-/// The character switcher's frame step.
-void Update(float dt, int unused);
-}
 
 /// Players of the party.
 constexpr int kMaxPlayers = 4;

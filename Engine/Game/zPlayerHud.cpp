@@ -28,3 +28,17 @@ void zPlayerHudSetContextAction(int character, int action) {
     params.word24 = 1;
     zEntEventAllOfType(nullptr, 0, xStrHash("SetContextAction"), &params, kHudBaseType, FE_NO);
 }
+
+namespace {
+
+void AnnounceAbilities(const char* name, const char* event) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"%s\"", name);
+    zEntEventAllOfType(nullptr, 0, xStrHash(event), nullptr, kHudBaseType, FE_NO);
+}
+
+} // namespace
+
+void zPlayerHudShowAbilities() { AnnounceAbilities("Show HUD Abilities", "ShowHUDAbilities"); }
+void zPlayerHudShowAbilitiesNow() { AnnounceAbilities("Show HUD Abilities Now", "ShowHUDAbilitiesNow"); }
+void zPlayerHudHideAbilities() { AnnounceAbilities("Hide HUD Abilities", "HideHUDAbilities"); }
+void zPlayerHudRefreshAbilities() { AnnounceAbilities("Refresh HUD Abilities", "RefreshHUDAbilities"); }

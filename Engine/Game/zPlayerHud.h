@@ -12,3 +12,9 @@ void zPlayerHudJoinDrop(int joined);
 /// "Set Context Action": the prompt of `character` (ePlayerName) shows context action `action`
 /// (0: none).
 void zPlayerHudSetContextAction(int character, int action);
+/// "Show HUD Abilities", "Show HUD Abilities Now", "Hide HUD Abilities" and "Refresh HUD Abilities":
+/// the abilities panel shows (now: without waiting), hides or shows the current character's abilities.
+void zPlayerHudShowAbilities();
+void zPlayerHudShowAbilitiesNow();
+void zPlayerHudHideAbilities();
+void zPlayerHudRefreshAbilities();

@@ -24,6 +24,7 @@
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 namespace {
@@ -82,8 +83,9 @@ void zSceneReset() {
     const uint32_t id = scene->sceneID;
     if (id == kSceneIdMenu || (id >> 8) == (zSceneIdOf("SKM ") >> 8)) globals.player2Port = -1;
     ResetPlayers(scene);
-    // Waits for combat encounters and the character switcher: the combat and slide character
-    // choice (its two locks) and the switcher's four updated flags.
+    zVYRNPlayer::ResetCombatPlayerLock();
+    zVYRNPlayer::SetSlidePlayerLock(zVYRNPlayer::NotSliding);
+    zPlayerSwitcher::ClearUpdated();
     // Waits for AI framework: the player AI's scene reset.
     zPlayerInputPadMgr::zPlayerInputReset();
     zStoryMoment::GetInstance()->active = false;

@@ -75,6 +75,7 @@ void zSceneSetup() {
         // The players' own set-up comes between the scene objects and the effect spawns.
         if (step.type == kSceneSetupFirstAfterPlayers) {
             globals.players.ForEach([](zPlayer* p) { p->SceneSetup(); });
+            zPlayerSwitcher::SceneSetup();
             zStoryMoment::GetInstance()->active = false;
         }
         zSceneForEachOfType(scene, step.type, step.setup);

@@ -48,10 +48,6 @@ constexpr zPlayerPushOperations kGameLevelPushOperations = {
 
 } // namespace
 
-// Not done yet: no character is chosen for a combat encounter or a slide.
-void zVYRNPlayer::PickACombatPlayer() {}
-void zVYRNPlayer::PickASlidePlayer() {}
-
 void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     asset = record;
     zVYRNPlayerCharacterProxyCollisionListener::pushOperations = kGameLevelPushOperations;
@@ -63,10 +59,12 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
     houseFloat = nullptr;
     crankSpeed = slideCooldown = playerFatigue = 0.0f;
     respawnHeight = kDefaultRespawnHeight;
+    vyrnCombat.ownerPlayer = this;
 }
 
 void zVYRNPlayer::SceneSetup() {
     zPlayer::SceneSetup();
+    messageBoxCreationOK = true;
     // The badge points, the message boxes and the off-screen images wait for the inventory and the HUD
     // icons.
     OverheadIcon::Clear();
@@ -77,6 +75,9 @@ void zVYRNPlayer::SceneSetup() {
 void zVYRNPlayer::Exit() {
     zCommonPlayer::Exit();
     numAutotargetObjects = 0;
+    // The scene's enemies go with it: no registry may keep one into the next scene.
+    vyrnCombat.Reset();
+    zVyrnCombat::ClearShared();
 }
 
 void zVYRNPlayer::Reset() {
@@ -154,6 +155,8 @@ void zVYRNPlayer::DefaultBeginUpdate(float dt) {
 
 void zVYRNPlayer::DefaultEndUpdate(float dt) {
     zCommonPlayer::DefaultEndUpdate(dt);
+    LaunchHitProjectiles();
+    UpdateAutotarget();
     if (!cheatMode) zVYRNPlayerFeedbackMotion(this, dt);
 }
 
@@ -166,6 +169,7 @@ void zVYRNPlayer::DefaultUpdate(float dt) {
         if (p2DisplayDelay <= 0.0f) zPlayerHudJoinDrop(globals.player2Port != -1 ? 1 : 0);
     }
     UpdateBalloon(dt);
+    vyrnCombat.Update(dt);
 }
 
 void zVYRNPlayer::DefaultUpdateFall(float dt) {

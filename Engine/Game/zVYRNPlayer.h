@@ -7,6 +7,8 @@
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zVYRNPlayerRagdollHandOver.h"
+#include "Engine/Game/zVyrnCombat.h"
+#include "Source/Engine/TRC/TRCMsgBox.h"
 
 #include <cstdint>
 
@@ -21,6 +23,7 @@ class zStepUp;
 class zSinkingSurface;
 class zCrank;
 class zBalloonCluster;
+class zProjectile;
 
 /// Entries of the respawn ring.
 constexpr int kGoodPosCount = 10;
@@ -34,6 +37,22 @@ extern float INPUT_CHANGE_THRESHOLD;
 } // namespace zVYRNPlayerNS
 
 class zVYRNPlayerCharacterProxyCollisionListener;
+
+/// The combat character choice.
+enum CombatPlayer : int32_t { NotInCombat = 0, PickAFighter = 1, InCombat = 2, ExitingCombat = 3 };
+
+/// What launching a held projectile asks of the projectiles.
+struct zHitProjectileServices {
+    enum Readiness : int32_t { NotReady = 0, LaunchableReady = 1, RollableReady = 2 };
+    /// Waits for Hazards and projectiles: the playground launchables and rollables; until they
+    /// register, no held projectile is launched.
+    Readiness (*readiness)(zProjectile* projectile) = nullptr;
+    void (*launchInDirection)(zProjectile* projectile, const xVec3& velocity) = nullptr;
+    void (*launchAtTarget)(zProjectile* projectile, const xVec3& target) = nullptr;
+    /// The objects the player's combat component has hit with the running attack; none until the
+    /// component lists them.
+    int (*hitObjects)(zCombat* combat, xBase** out, int capacity) = nullptr;
+};
 
 class zVYRNPlayer : public zCommonPlayer {
 public:
@@ -57,11 +76,32 @@ public:
     static void SaveStatic(xSerial* s);
     static void LoadStatic(xSerial* s);
 
-    /// Called each frame to choose which character answers a combat encounter; not done yet, so
-    /// nothing is chosen.
+    /// The slide character choice.
+    enum SlidePlayer : int32_t { NotSliding = 0, SetSlidingMsg = 1, PickASlider = 2, Sliding = 3, ExitingSlide = 4 };
+    /// Frames from "Show HUD Abilities Now" to the combat question, counted down from this.
+    static constexpr int32_t kCombatQuestionDelay = 10;
+    /// Auto-targeting: the reach, the least cosine off the facing and the weight of nearness.
+    static constexpr float kAutotargetRange = 100.0f, kAutotargetMinimumDot = 0.5f, kAutotargetDistanceWeight = 0.25f;
+
+    /// Once a frame: while live enemies are registered, asks the single person which human fights
+    /// (old man or boy), hands the controller over and locks the others out of switching until the
+    /// enemies are gone.
     static void PickACombatPlayer();
-    /// Called each frame to choose which character answers a slide; not done yet, so nothing is chosen.
+    /// Once a frame: when a slide device has asked, asks the single person which human slides.
     static void PickASlidePlayer();
+    /// No encounter: the choice starts afresh and the abilities panel hides.
+    static void ResetCombatPlayerLock();
+    /// The slide devices ask for the question and end the slide through it.
+    static void SetSlidePlayerLock(SlidePlayer state) { slidePlayerLock = state; }
+
+    static CombatPlayer combatPlayerLock;
+    static SlidePlayer slidePlayerLock;
+    static bool isJorySwitchable, isBoskSwitchable;
+    /// Set at the scene's set-up; no question is asked before it.
+    static bool messageBoxCreationOK;
+    static int32_t combatQuestionCountdown;
+    static TRC::TRCMsgBox combatMsgBox, slideMsgBox;
+    static zHitProjectileServices hitProjectileServices;
 
     // Life.
     void Init(Zozu::xEntPlayerAsset* record) override;
@@ -91,8 +131,15 @@ public:
     /// longer fainted.
     void DefaultUpdate(float dt) override;
     void DefaultUpdateFall(float dt) override;
-    /// The common end step, then (unless cheating) the frame velocity is held to what the proxy did.
+    /// The common end step, the held projectiles launched and the auto-target followed, then (unless
+    /// cheating) the frame velocity is held to what the proxy did.
     void DefaultEndUpdate(float dt) override;
+    /// Throws or rolls the projectiles the running attack holds, at the auto-target or ahead.
+    void LaunchHitProjectiles();
+    /// The best auto-target ahead; the old and new targets are told when it changes.
+    void UpdateAutotarget();
+    bool IsNearInteractionBlockingEnemy() override { return vyrnCombat.IsNearInteractionBlockingEnemy(); }
+    zVyrnCombat* EnemyRegistry() override { return &vyrnCombat; }
     /// Steps the proxy with the contact listener and pushes what it set aside.
     void UpdateCharacterProxy(float dt) override;
     bool IsFloorColliding() override;
@@ -214,6 +261,7 @@ public:
     uint32_t inputAngVelIndex = 0;
     float inputSpinningTimer = 0.0f, inputNotSpinningTimer = 0.0f;
     int32_t currAutotargetIndex = -1;
+    zVyrnCombat vyrnCombat; ///< the enemies engaged with and aiming at the player
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
     zVYRNPlayerRagdollHandOver ragdollHandOver{this}; ///< the player's part in its ragdoll, and whom it tells
 

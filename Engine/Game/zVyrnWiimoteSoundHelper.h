@@ -12,6 +12,7 @@ enum eVyrnWiimoteSoundName : int32_t {
     eBottledWater = 1,
     eBugCatch = 3,
     eBugSplat = 4,
+    eCharacterSwitch = 9,
     eItemDeploy = 12,
     ePry = 15,
     eRopeCut = 16,

@@ -15,8 +15,9 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=input,hud
 
-# The second announcement is the first player's own, five seconds after the scene's reset; the drop
-# request comes after it.
+# The second announcement is the first player's own, five seconds after the scene's reset; the
+# demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
+# after it.
 lines=$(grep -E '^(input|hud) ' <<<"$out")
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
@@ -27,6 +28,7 @@ input 1 join port=1
 hud "Set Player" 1 0
 hud "Player 2 Join Drop" 1
 hud "Player 2 Join Drop" 1
+hud "Hide HUD Abilities"
 input 1 dropbox open'
 [ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
 
