@@ -4,8 +4,10 @@
 
 #include "Engine/Core/x/xEnt.h"
 
+class zCombat;
 class zNPCBase;
 class zNPCSteering;
+struct zCombatDamageInfo;
 namespace PhysicsKit {
 class PhysicsPhantom;
 }
@@ -34,6 +36,12 @@ struct zNPCTemplate {
 /// An NPC.
 class zNPCBase : public World::xOGEntity {
 public:
+    // Waits for AI framework: the NPC's combat component, the damage it takes through it and the
+    // notice of damage it dealt; until then an NPC has no component and takes and notes nothing.
+    virtual zCombat* GetCombat() { return nullptr; }
+    virtual void GiveNPCDamage(xEnt*, const zCombatDamageInfo&) {}
+    virtual void NPCGivesDamage(xEnt*, xEnt*, const zCombatDamageInfo&) {}
+
     const zNPCTemplate* npcTemplate = nullptr; ///< null when the NPC has none
     zNPCEntity* npcEntity = nullptr;     ///< may be null
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
