@@ -1,58 +1,44 @@
 #pragma once
-// The combat system, as the start-up, the game frame and the damage dealers drive it.
+// The combat system: the entities whose combat components run this frame, the delivery of damage to
+// every kind of object, and the questions about a hit (its event, the side of the victim it strikes).
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zHitParameters.h"
 
 #include <cstdint>
 
 class xBase;
+class xEnt;
 
-/// Where a hit comes from (`source` of a damage record).
-enum eHitSource : int {
-    eHitSourceEVENT = 0, eHitSourceGENERAL = 1, eHitSourceEXPLOSION = 2, eHitSourceZERO_POINT = 3, eHitSourceJUGGLE = 4,
-    eHitSourceLASER_PLAYER = 5, eHitSourceLASER_ENEMY = 6, eHitSourceSURFACE = 7, eHitSourceDEATHPLANE = 8,
-    eHitSourceKNOCKBACK = 9, eHitSourceENEMY_HEAVY = 10, eHitSourceENEMY_LIGHT = 11, eHitSourceENEMY_ELECTRIFY = 12,
-    eHitSourceEVENT_KILL = 14, eHitSourceDOT = 16, eHitSourceDOT_DROWN = 19, eHitSourceDEATHPLANE_DROWN = 20,
-    eHitSourceDEATHPLANE_FALL = 21, eHitSourceCAVE_WORM = 23, eHitSourceDART_GUN = 24, eHitSourceSNARE = 25,
-    eHitSourcePLANT = 26, eHitSourceSPIN_ATTACK = 27, eHitSourceHAMMER_ATTACK = 28, eHitSourcePUCK_ATTACK = 29,
-    eHitSourceSPIN_BRAWNOX_ATTACK = 30, eHitSourceHAMMER_BRAWNOX_ATTACK = 31, eHitSourcePUCK_BRAWNOX_ATTACK = 32,
-    eHitSourceSPIN_POWERUP_ATTACK = 33, eHitSourceHAMMER_POWERUP_ATTACK = 34, eHitSourcePUCK_POWERUP_ATTACK = 35,
-    eHitSourceTURRET1 = 36, eHitSourceSPLASH_SPIN = 37, eHitSourceSPLASH_HAMMER = 38, eHitSourceSPLASH_PUCK = 39,
-    eHitSourceHIGH_FALL_TK = 40, eHitSourceSPLASH_NPCSpawner = 41, eHitSourcePROJECTILE = 42,
-    eHitSourceTK_PROJECTILE_NPC_BOMB_EXPLOSION = 43, eHitSourcePLAYER = 44, eHitSourceBUG_CATCH = 45,
-    eHitSourceBIPLANE_PLAYER1 = 46, eHitSourceBIPLANE_PLAYER2 = 47, eHitSourceBIPLANE_PLAYER3 = 48,
-    eHitSourceBIPLANE_PLAYER4 = 49, END_eHitSourceENUM = 50,
-};
-/// What a hit aims at (`target` of a damage record).
-enum zHitTarget : int {
-    zHT_GENERAL = 0, zHT_FRONT = 1, zHT_BACK = 2, zHT_LEFT = 3, zHT_RIGHT = 4, zHT_ENTITY = 5, zHT_ENV = 6, zHT_CRITICAL = 7,
-    zHT_COUNT = 8,
-};
+/// Entities whose combat components run in one frame; later ones are not run.
+constexpr int kCombatMaxEntities = 96;
+/// Damage deliveries nested deeper than this are not stacked (they are still delivered).
+constexpr int kCombatDamageStackSize = 4;
 
-/// Damage flags.
-constexpr uint32_t kDamageHard = 0x1;     ///< the heavy reaction
-constexpr uint32_t kDamageForced = 0x2;   ///< ignores invulnerability, switched-off controls and the no-damage settings
-constexpr uint32_t kDamageNoRumble = 0x4;
-constexpr uint32_t kDamageNoPush = 0x8;   ///< no knock-back is applied
-
-/// One hit.
-struct zCombatDamageInfo {
-    uint32_t flags = 0; ///< kDamage* bits
-    xBase* from = nullptr;
-    float damage = 0.0f;
-    eHitSource source = eHitSourceDOT;
-    zHitTarget target = zHT_GENERAL;
-    xVec3 knockback{0.0f, 0.0f, 0.0f};
-    xVec3 hitLocation{0.0f, 0.0f, 0.0f};
-    xVec3 hitNormal{0.0f, 0.0f, 0.0f};
-};
-
-/// Delivers a hit to the target by its type. A living player takes it through its Damage; when that
-/// agrees, another player who dealt it hears of the hit (and of the kill), and an exploding object
-/// that killed it tells the victim. Other targets take nothing yet.
+/// Delivers a hit to the target by its kind: a living player takes it through its Damage (another
+/// player who dealt it then hears of the hit and the kill, an exploding object of the kill), an NPC
+/// entity's NPC takes it, an explosive object hit by an explosion explodes in a chain, anything else
+/// is sent the event of the hit's source with its parameters. An NPC attacker hears of the damage dealt.
 void zCombatDamage(xBase* target, const zCombatDamageInfo& info);
+/// The records being delivered, outermost first (at most kCombatDamageStackSize).
+int zCombatDamageDepth();
+const zCombatDamageInfo* zCombatDamageStacked(int i);
 
-/// Starts the combat system.
+/// The event an object hit from this source is sent: the spin, hammer and puck attacks, the first
+/// turret and the hammer and puck splashes have their own; any other source sends "Hit".
+unsigned int zCombatGetEvent(eHitSource source);
+/// The side of the target a hit from `attackerPos` strikes, judged in the horizontal plane by the
+/// target's axes: from behind BACK, from ahead FRONT (also from the target's own position), else
+/// LEFT or RIGHT; GENERAL without a target or its frame.
+zHitTarget zCombatGetHitTarget(const xVec3& attackerPos, const xEnt* target);
+
+/// Starts the combat system: nothing listed, the bound update counter at 0.
 void zCombatSystemInit();
-/// Its frame step.
+/// Empties the list before the entities update.
+void zCombatSystemFrameStart();
+/// Lists an entity whose model plays an animation state, while fewer than 96 are listed.
+void zCombatSystemUpdateEntity(xEnt* entity, float dt);
+/// Runs the combat component of each listed player or NPC entity, in order.
 void zCombatSystemUpdate(float dt);
+/// Entities listed this frame.
+int zCombatSystemListed();

@@ -252,6 +252,7 @@ xVec3 zCommonPlayer::EntityCentre(const xEnt* ent) {
 
 void zCommonPlayer::DefaultEndUpdate(float dt) {
     if (frame && (cheatMode || (zPlayerFlags & kPlayerFlagContextState))) frame->vel = {0.0f, 0.0f, 0.0f};
+    zCombatSystemUpdateEntity(this, dt);
     if (frame && !AirborneFromJump()) lastGoodY.mGoal = frame->mat.pos.y;
     lastGoodY.Update(dt);
     KeepWallNetSupport();

@@ -190,8 +190,9 @@ public:
     /// Plays rumble effect `index` on this player's pad.
     virtual void Rumble(int index);
     virtual void SetupRumbles();
-    /// Gives the player its combat component, of no health.
-    void InitCombat();
+    /// Gives the player its combat component, of no health, with the attack table (none by default);
+    /// rows swinging bones its skeleton lacks are refused.
+    void InitCombat(zCombatAttack* stateTable = nullptr, uint16_t tableSize = 0);
 
     // Frame steps.
     void DefaultBeginUpdate(float dt) override;

@@ -273,8 +273,10 @@ void zCommonPlayer::ResetInvincibilityTimer() { hitTimer = globals.settings.Dama
 
 bool zCommonPlayer::CanTakeDamage() const { return globals.settings.TakeDamage != 0; }
 
-void zCommonPlayer::InitCombat() {
-    combatComponent.Init(0.0f);
+void zCommonPlayer::InitCombat(zCombatAttack* stateTable, uint16_t tableSize) {
+    combatComponent.Setup(nullptr);
+    combatComponent.Init(nullptr, 0.0f, -1, stateTable, tableSize, 0.0f, 1.0f);
+    combatComponent.RefuseRowsBeyondSkeleton(this);
     combat = &combatComponent;
 }
 

@@ -83,6 +83,7 @@ struct zGlobals {
 
     // Frame.
     float update_dt = 0.0f;
+    uint32_t boundUpdateTime = 0; ///< frames in which the combat system ran an entity
     int slowdown = 0; ///< debug slow-down: the frame time is halved this many times
     bool fmvPlaying = false;
     bool fmvJustFinished = false;

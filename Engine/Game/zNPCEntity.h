@@ -4,8 +4,10 @@
 
 #include "Engine/Core/x/xEnt.h"
 
+class zCombat;
 class zNPCBase;
 class zNPCSteering;
+struct zCombatDamageInfo;
 namespace PhysicsKit {
 class PhysicsPhantom;
 }
@@ -44,6 +46,11 @@ public:
     void GetPosition(xVec3* out) const {
         *out = npcEntity && npcEntity->frame ? npcEntity->frame->mat.pos : xVec3{0.0f, 0.0f, 0.0f};
     }
+    // Waits for AI framework: the NPC's combat component, the damage it takes through it and the
+    // notice of damage it dealt; until then an NPC has no component and takes and notes nothing.
+    virtual zCombat* GetCombat() { return nullptr; }
+    virtual void GiveNPCDamage(xEnt*, const zCombatDamageInfo&) {}
+    virtual void NPCGivesDamage(xEnt*, xEnt*, const zCombatDamageInfo&) {}
 
     const zNPCTemplate* npcTemplate = nullptr; ///< null when the NPC has none
     zNPCEntity* npcEntity = nullptr;     ///< may be null

@@ -66,8 +66,7 @@ void zOsricPlayer::Init(Zozu::xEntPlayerAsset* record) {
     pad = playerInput;
     zOsricPlayerMeleeAttacks(playerAttackStates);
     zOsricPlayerCaneBugAttacks(playerAttackStates);
-    InitCombat();
-    combatComponent.attacks = playerAttackStates;
+    InitCombat(playerAttackStates, kOsricAttackCount);
     CheckCaneBone();
     combatComponent.maximumHitPoints = 4.0f;
     if (!(zPlayerFlags & kPlayerFlagKeepHealthOnRaise)) combatComponent.currentHitPoints = combatComponent.maximumHitPoints;

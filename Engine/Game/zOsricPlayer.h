@@ -133,7 +133,7 @@ private:
     void SetupHeadAndJaw();
     /// Whether the model has the bone; reports the feature switched off when not.
     bool ModelHasBone(int bone, const char* feature) const;
-    /// The cane attacks and the cane's ragdoll copy need the cane bone of his current model.
+    /// The cane's ragdoll copy needs the cane bone of his current model.
     void CheckCaneBone();
 
     bool hasCaneBone_ = false;

@@ -29,12 +29,12 @@ zCombatAttack OsricCaneAttack(const char* state, float start, float end, eHitSou
     a.attackEnd = end;
     a.attackRadius = 1.0f;
     a.source = source;
-    a.bone = zOsricPlayerNS::kCaneBone;
-    a.boneOffset = kCaneBoneOffset;
+    a.hitBones[0].bone = zOsricPlayerNS::kCaneBone;
+    a.hitBones[0].boneOffset = kCaneBoneOffset;
     a.damage = 0.0f;
     a.impact = 5.0f;
-    a.flags = 8;
-    a.hitFilter = 13;
+    a.flags = kAttackClearOnLoop;
+    a.hitFilter = ePlayerLayer;
     return a;
 }
 
@@ -58,8 +58,7 @@ bool zOsricPlayer::ModelHasBone(int bone, const char* feature) const {
 }
 
 void zOsricPlayer::CheckCaneBone() {
-    hasCaneBone_ = ModelHasBone(zOsricPlayerNS::kCaneBone, "the cane attacks and the cane's ragdoll copy");
-    combatComponent.numAttacks = hasCaneBone_ ? kOsricAttackCount : 0;
+    hasCaneBone_ = ModelHasBone(zOsricPlayerNS::kCaneBone, "the cane's ragdoll copy");
 }
 
 void zOsricPlayer::DefaultEndUpdate(float dt) {
@@ -96,6 +95,7 @@ void zOsricPlayer::GoToActionOsric() {
     if (!asset || !ogModel) return;
     if (!World::xOGModel::SwapRenderModel(ogModel, *asset, owner)) return;
     CheckCaneBone();
+    combatComponent.RefuseRowsBeyondSkeleton(this);
     SetupHeadAndJaw();
     ShowPlayer();
 }

@@ -10,6 +10,7 @@
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNPCManager.h"
@@ -260,9 +261,10 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
-    // Lights, fog, shrapnel, cinematics, fly-throughs, the inventory and combat wait for their subsystems.
+    // Lights, fog, shrapnel, cinematics, fly-throughs and the inventory wait for their subsystems.
     zCheckpoint::SceneInit(scene);
     zCameraTweakGlobal_Init();
+    zCombatSystemInit();
     gInSceneResetOrInit = false;
     zBombManager_SceneInit();
     const Zozu::Scene* p = scene->parameters;

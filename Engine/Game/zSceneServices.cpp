@@ -18,7 +18,6 @@ void zBalloonGenerator_Destroy() {}
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).
 void zNPCGenericPool_Setup(xBase*) {}
 
-// Waits for Hazards and projectiles (the hazards' Setup and Update, zBombManager::SceneInit).
+// Waits for Hazards and projectiles (the hazards' Setup and Update).
 void zHazard_Setup(xBase*) {}
 void zHazard_Update(xBase*, zScene*, float) {}
-void zBombManager_SceneInit() {}

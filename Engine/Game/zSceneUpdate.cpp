@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
+#include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
@@ -153,6 +154,7 @@ void zSceneUpdate(float elapsedSec) {
     ClearSerializerOnce(scene);
     const bool paused = zGameIsPaused();
     gSceneUpdateTime = elapsedSec;
+    zCombatSystemFrameStart();
     // The screen adjustment, the cutscene skip, the menu's UI and the cinematic and fly-through steps
     // wait for the pads' menu actions, the cinematics and the UI manager.
     if (!paused && scene->pendingScriptEndLevel.assetScript && !scene->pendingPortal.IsPending()) {

@@ -18,7 +18,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -72,6 +72,14 @@ last=$(tail -n 1 <<<"$places")
 
 # The reset puts him back at his start at once, and health is full again: the level's first hit
 # after it leaves 5.
+# Back on his feet after the level's first hit, he swings his cane at the lantern hanging beside his
+# start: the attack is traced and the lantern, an entity of no kind that takes damage, hears "Hit".
+lantern=0x00000002000001C0
+grep -q '^player 0 action 0x00->0x14 "Melee"$' <<<"$first" || fail "the first player never swings his cane: $(grep ' action ' <<<"$first")"
+swing=$(grep -m 1 "^combat attack 0x[0-9A-F]*->$lantern " <<<"$walk")
+[ "$swing" = "combat attack 0x000000020000000D->$lantern damage=0 source=44 dir=left" ] || fail "the cane does not hit the lantern: $swing"
+grep -q "^event 0x000000020000000D $lantern Hit param 0x00000000$" <<<"$walk" || fail "the lantern never hears the cane's Hit"
+
 [ "$(grep -m 1 -o '^player 0 pos=([^)]*)' <<<"$restart")" = "player 0 pos=(-2.0000,0.0100,-1.0000)" ] ||
     fail "the reset does not restart him at his start: $(grep -m 1 '^player 0 pos=' <<<"$restart")"
 [ "$(grep -m 1 '^combat 0 hit ' <<<"$restart")" = "combat 0 hit damage=1 source=1 hp=5" ] ||

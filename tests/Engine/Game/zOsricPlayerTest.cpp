@@ -27,6 +27,7 @@
 #include "tools/PhysicsDataWriter.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -307,19 +308,20 @@ TEST_F(zOsricPlayerTest, HisFourCaneAttacksHitAtTheCaneBone) {
                               {"CaneBugLowMoving", 0.34f, 0.40f, eHitSourceBUG_CATCH}};
     Bones(61);
     InitOsric();
-    ASSERT_EQ(p_.combat->attacks, p_.playerAttackStates);
-    ASSERT_EQ(p_.combat->numAttacks, 4);
+    ASSERT_EQ(p_.combat->stateTable, p_.playerAttackStates);
+    ASSERT_EQ(p_.combat->stateTableSize, 4);
     for (int i = 0; i < 4; ++i) {
-        const zCombatAttack& a = p_.combat->attacks[i];
+        const zCombatAttack& a = p_.combat->stateTable[i];
         EXPECT_EQ(a.state, xStrHash(attacks[i].state)) << i;
         EXPECT_EQ(a.attackStart, attacks[i].start) << i;
         EXPECT_EQ(a.attackEnd, attacks[i].end) << i;
         EXPECT_EQ(a.attackRadius, 1.0f) << i;
         EXPECT_EQ(a.source, attacks[i].source) << i;
-        EXPECT_EQ(a.bone, 60) << i;
-        EXPECT_EQ(a.boneOffset.x, 0.162f) << i;
-        EXPECT_EQ(a.boneOffset.y, 0.782f) << i;
-        EXPECT_EQ(a.boneOffset.z, 0.0f) << i;
+        EXPECT_EQ(a.hitBones[0].bone, 60) << i;
+        EXPECT_EQ(a.hitBones[0].boneOffset.x, 0.162f) << i;
+        EXPECT_EQ(a.hitBones[0].boneOffset.y, 0.782f) << i;
+        EXPECT_EQ(a.hitBones[0].boneOffset.z, 0.0f) << i;
+        for (int b = 1; b < 4; ++b) EXPECT_EQ(a.hitBones[b].bone, 0xFFFF) << i;
         EXPECT_EQ(a.damage, 0.0f) << i;
         EXPECT_EQ(a.impact, 5.0f) << i;
         EXPECT_EQ(a.flags, 8u) << i;
@@ -342,8 +344,9 @@ TEST_F(zOsricPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
         Bones(c.bones);
         InitOsric();
         p_.SceneSetup();
-        EXPECT_EQ(p_.combat->numAttacks, c.cane ? 4 : 0);
-        EXPECT_EQ(Captured().find("none numbered 60; switched off: the cane attacks and the cane's ragdoll copy") != std::string::npos, !c.cane) << Captured();
+        EXPECT_EQ(Captured().find("none numbered 60; switched off: the cane's ragdoll copy") != std::string::npos, !c.cane) << Captured();
+        EXPECT_EQ(Captured().find("swings bone 60, the skeleton has " + std::to_string(c.bones) + " bones; refused") != std::string::npos, !c.cane)
+            << Captured();
         EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 21; switched off: head tracking") != std::string::npos, !c.head) << Captured();
         EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);

@@ -169,11 +169,13 @@ TEST_F(zPlayerSceneTest, TheOldManWeighsSixtyHasFourHitPointsAndLeansAsAnOldMan)
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(lean[i], expected[i]) << i;
     EXPECT_FALSE(osric->hearingAidOn);
     EXPECT_EQ(osric->boskAttachWait, 0.0f);
-    // His character's model has no skeleton, so no cane bone: the table is his, with no attack in use.
-    EXPECT_EQ(osric->combat->attacks, osric->playerAttackStates);
-    EXPECT_EQ(osric->combat->numAttacks, 0);
-    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60; switched off: the cane attacks and the cane's ragdoll copy"), std::string::npos)
+    // His character's model has no skeleton, so no cane bone: the table is his, every attack refused.
+    EXPECT_EQ(osric->combat->stateTable, osric->playerAttackStates);
+    EXPECT_EQ(osric->combat->stateTableSize, 4);
+    EXPECT_NE(Captured().find("zOsricPlayer: player 0: his model has 0 joints, none numbered 60; switched off: the cane's ragdoll copy"), std::string::npos)
         << Captured();
+    EXPECT_NE(Captured().find("attack 3 (state 0x"), std::string::npos) << Captured();
+    EXPECT_NE(Captured().find("swings bone 60, the skeleton has 0 bones; refused"), std::string::npos) << Captured();
 }
 
 TEST_F(zPlayerSceneTest, TheOldManAnswersABugSpawnersQueryWithBugSpawnByOsric) {

@@ -45,6 +45,8 @@ const std::map<uint64_t, std::string> kDancerModelChain = {
 const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, "ComboAnimBlob"}, {0x0000000200000221, "ComboAnimBlob"}};
 // The room prop's own blobs: a model drawn with the quad's geometry, and its collision mesh.
 const std::map<uint64_t, std::string> kPropOwnBlobs = {{0x0000000200000130, "Model"}, {0x0000000200000131, "CollisionMeshBlob"}};
+// The lantern's: the same, its model drawing the quad's geometry a quarter of its size.
+const std::map<uint64_t, std::string> kLanternOwnBlobs = {{0x00000002000001C1, "Model"}, {0x00000002000001C2, "CollisionMeshBlob"}};
 // The walkway's: its model, static geometry with its streams, display list and material, and its
 // collision mesh (its patches' surfaces are the game's objects).
 const std::map<uint64_t, std::string> kWalkwayBlobs = {
@@ -108,8 +110,9 @@ protected:
 
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
-    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kWalkwayBlobs.size())
-        << "the level's render blobs are the quad's, the dancer's, the prop's and the walkway's chains";
+    ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
+                                     kWalkwayBlobs.size())
+        << "the level's render blobs are the quad's, the dancer's, the props' and the walkway's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);

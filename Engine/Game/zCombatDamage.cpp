@@ -1,0 +1,159 @@
+// Damage delivery to every kind of object, and the chain explosion of explosive objects.
+#include "Engine/Game/zCombatSystem.h"
+
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zExplosiveObject.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Schema/AnimEventParams.h"
+#include "Engine/Schema/WmlTypeID.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+
+namespace {
+
+constexpr uint32_t kExplosiveObjectTypeIndex = Util::RTTID_IndexOfName("ExplosiveObject");
+// Events about a hit: the victim tells the player who hurt it, and who killed it; an explosion tells
+// whom it killed; a player's hit on an NPC entity; an explosive object going off tells itself.
+constexpr unsigned int kEventPlayerHitPlayer = 0x3BB155B8;
+constexpr unsigned int kEventPlayerKilledPlayer = 0x3250101E;
+constexpr unsigned int kEventKilledByExplosion = 0x866F218B;
+constexpr unsigned int kEventPlayerHitNPC = 0x784CBB4E;
+constexpr unsigned int kEventExplosiveGone = 0xD6094F29;
+constexpr unsigned int kEventHit = Util::WmlTypeID("Hit");
+
+// A chain explosion: who lies this close to one going off follows it after this delay.
+constexpr float kChainExplodeDelay = 0.5f;
+constexpr float kChainAwayKnockback = 5.0f;
+constexpr float kChainUpKnockback = 3.0f;
+
+const zCombatDamageInfo* damage_info_stack[kCombatDamageStackSize];
+int damage_info_count = 0;
+
+// Every type derived from the NPC type counts as the NPC type.
+uint32_t KindOf(const xBase* object) {
+    return Util::RTTID_DerivesFrom(object->baseType, kNPCTypeIndex) ? kNPCTypeIndex : object->baseType;
+}
+
+xVec3 ExplosivePosition(const xEnt* ent) {
+    if (ent->frame) return ent->frame->mat.pos;
+    return ent->ogModel ? xModelMat(ent->ogModel)->pos : xVec3{0.0f, 0.0f, 0.0f};
+}
+
+void NoticeAttacker(const zCombatDamageInfo& info, xEnt* victim) {
+    if (!info.from || !victim) return;
+    const uint32_t kind = KindOf(info.from);
+    if (kind == kNPCTypeIndex) {
+        auto* npc = static_cast<zNPCBase*>(info.from);
+        npc->NPCGivesDamage(npc->npcEntity, victim, info);
+    } else if (kind == kNPCEntityTypeIndex) {
+        auto* entity = static_cast<zNPCEntity*>(info.from);
+        if (entity->owner) entity->owner->NPCGivesDamage(entity, victim, info);
+    }
+}
+
+void DamagePlayer(zPlayer* victim, const zCombatDamageInfo& info) {
+    if (victim->IsDead() || !victim->Damage(info) || !info.from) return;
+    xBase* attacker = info.from;
+    if (attacker->baseType == kPlayerTypeIndex && attacker != victim) {
+        zEntEvent(victim, 0, attacker, kEventPlayerHitPlayer, nullptr, FE_NO);
+        if (victim->IsDead()) zEntEvent(victim, 0, attacker, kEventPlayerKilledPlayer, nullptr, FE_NO);
+    } else if (attacker->baseType == kExplosiveObjectTypeIndex && victim->IsDead()) {
+        zEntEvent(attacker, 0, victim, kEventKilledByExplosion, nullptr, FE_NO);
+    }
+}
+
+void DamageNPCEntity(zNPCEntity* entity, const zCombatDamageInfo& info) {
+    if (info.source == eHitSourceBUG_CATCH || (info.from && info.from->baseType == kNPCEntityTypeIndex)) return;
+    if (entity->owner) entity->owner->GiveNPCDamage(entity, info);
+    if (info.from && info.from->baseType == kPlayerTypeIndex) zEntEvent(info.from, 0, entity, kEventPlayerHitNPC, nullptr, FE_NO);
+}
+
+// Its neighbours follow it a moment later; its blast is queued as a bomb when the queue has room.
+void ChainExplode(zExplosiveObject* object) {
+    const float damage = static_cast<float>(static_cast<int>(object->ChainExplodeDamage));
+    const float radius = object->ChainExplodeRadius;
+    object->exploding = true;
+    const xVec3 at = ExplosivePosition(object);
+    if (zScene* scene = globals.sceneCur) {
+        zSceneForEachOfType(scene, kExplosiveObjectTypeIndex, [&](xBase* other) {
+            auto* neighbour = static_cast<zExplosiveObject*>(other);
+            if (neighbour == object || !neighbour->alive) return;
+            const xVec3 p = ExplosivePosition(neighbour);
+            const xVec3 d{p.x - at.x, p.y - at.y, p.z - at.z};
+            const float reach = neighbour->ChainExplodeRadius;
+            if (d.length2() <= reach * reach) neighbour->chainExplodeDelayTimer = kChainExplodeDelay;
+        });
+    }
+    zBombInfo bomb;
+    bomb.sphere = {at, radius};
+    bomb.fromEnt = object;
+    bomb.player_damage = bomb.obj_damage = bomb.npc_damage = damage;
+    bomb.awayKnockback = kChainAwayKnockback;
+    bomb.upKnockback = kChainUpKnockback;
+    bomb.hitSource = eHitSourceEXPLOSION;
+    bomb.hitTarget = zHT_GENERAL;
+    bomb.hitFlags = kDamageHard;
+    // A full queue drops the blast; the object dies all the same.
+    gBombManager.QueueBomb(bomb);
+    object->timerRunning = false;
+    object->chainExplodeDelay = -1.0f;
+    object->shouldExplodeHit = false;
+    object->explosionTimer = 0.0f;
+    object->alive = false;
+    zEntEvent(object, 0, object, kEventExplosiveGone, nullptr, FE_NO);
+    zEntEvent(object, 0, object, Util::WmlTypeID("Killed"), nullptr, FE_NO);
+    zEntEvent(object, 0, object, Util::WmlTypeID("Disable"), nullptr, FE_NO);
+    object->exploding = false;
+}
+
+void DamageExplosive(zExplosiveObject* object, xEnt* victim, const zCombatDamageInfo& info) {
+    if (info.source == eHitSourceEXPLOSION && object->alive && !object->exploding && object->chainExplodeDelayTimer <= 0.0f) {
+        ChainExplode(object);
+        return;
+    }
+    if (!info.from) return;
+    const unsigned int event = zCombatGetEvent(info.source);
+    zEntEvent(info.from, 0, victim, event, nullptr, FE_NO);
+    if (event != kEventHit) zEntEvent(info.from, 0, victim, kEventHit, nullptr, FE_NO);
+}
+
+void DamageOther(xBase* target, const zCombatDamageInfo& info) {
+    Zozu::EventActionHit params{};
+    params.damage = info.damage;
+    params.hitSource = static_cast<uint32_t>(info.source);
+    params.knockback[0] = info.knockback.x;
+    params.knockback[1] = info.knockback.y;
+    params.knockback[2] = info.knockback.z;
+    params.SentByDestructable = 0;
+    const unsigned int event = zCombatGetEvent(info.source);
+    zEntEvent(info.from, 0, target, event, &params, FE_NO);
+    if (event != kEventHit) zEntEvent(info.from, 0, target, kEventHit, &params, FE_NO);
+}
+
+} // namespace
+
+int zCombatDamageDepth() { return damage_info_count; }
+
+const zCombatDamageInfo* zCombatDamageStacked(int i) {
+    return i >= 0 && i < damage_info_count && i < kCombatDamageStackSize ? damage_info_stack[i] : nullptr;
+}
+
+void zCombatDamage(xBase* target, const zCombatDamageInfo& info) {
+    if (!target) return;
+    xEnt* victim = (target->baseFlags & kBaseIsEntity) ? static_cast<xEnt*>(target) : nullptr;
+    if (damage_info_count < kCombatDamageStackSize) damage_info_stack[damage_info_count] = &info;
+    ++damage_info_count;
+    NoticeAttacker(info, victim);
+    const uint32_t kind = KindOf(target);
+    if (kind == kPlayerTypeIndex) DamagePlayer(static_cast<zPlayer*>(target), info);
+    else if (kind == kNPCEntityTypeIndex) DamageNPCEntity(static_cast<zNPCEntity*>(target), info);
+    else if (kind == kExplosiveObjectTypeIndex) DamageExplosive(static_cast<zExplosiveObject*>(target), victim, info);
+    else if (kind != kNPCTypeIndex) DamageOther(target, info);
+    --damage_info_count;
+}
