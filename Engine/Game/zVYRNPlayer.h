@@ -49,9 +49,6 @@ struct zHitProjectileServices {
     Readiness (*readiness)(zProjectile* projectile) = nullptr;
     void (*launchInDirection)(zProjectile* projectile, const xVec3& velocity) = nullptr;
     void (*launchAtTarget)(zProjectile* projectile, const xVec3& target) = nullptr;
-    /// The objects the player's combat component has hit with the running attack; none until the
-    /// component lists them.
-    int (*hitObjects)(zCombat* combat, xBase** out, int capacity) = nullptr;
 };
 
 class zVYRNPlayer : public zCommonPlayer {

@@ -2,6 +2,7 @@
 // in on, chosen again every frame, and the projectiles its running attack holds, launched at it.
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/AutotargetObject.h"
+#include "Engine/Game/zCombat.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -10,8 +11,6 @@ zHitProjectileServices zVYRNPlayer::hitProjectileServices;
 
 namespace {
 
-// The most objects a running attack has hit.
-constexpr int kMaxHitObjects = 24;
 // A launchable with no target flies ahead and up, at 20 units a second over the diagonal's length.
 constexpr float kLaunchSpeed = 20.0f / 1.41f;
 constexpr float kRollSpeed = 10.0f;
@@ -34,15 +33,15 @@ void zVYRNPlayer::UpdateAutotarget() {
 
 void zVYRNPlayer::LaunchHitProjectiles() {
     const zHitProjectileServices& services = hitProjectileServices;
-    if (!combat || !frame || !services.hitObjects || !services.readiness) return;
-    xBase* hit[kMaxHitObjects] = {};
-    const int count = services.hitObjects(combat, hit, kMaxHitObjects);
+    if (!combat || !frame || !services.readiness) return;
+    const int count = combat->hitObjectCount < kCombatMaxHitObjects ? combat->hitObjectCount : kCombatMaxHitObjects;
     if (count <= 0) return;
+    xBase* const* hit = combat->hitObjects;
     const int32_t index = GetClosestAutotargetObjectIndex(frame->mat.pos, frame->mat.at, kAutotargetRange, kAutotargetMinimumDot,
                                                           kAutotargetDistanceWeight);
     xVec3 target{};
     const bool targeted = index >= 0 && GetAutotargetObjectPosition(static_cast<uint32_t>(index), &target);
-    for (int i = 0; i < count && i < kMaxHitObjects; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!hit[i] || hit[i]->baseType != kProjectileHavokTypeIndex) continue;
         zProjectile* projectile = static_cast<zProjectileHavok*>(hit[i])->GetOwnerProjectile();
         if (!projectile) continue;

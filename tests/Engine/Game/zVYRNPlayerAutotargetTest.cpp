@@ -124,15 +124,9 @@ TEST_F(zVYRNPlayerAutotargetTest, TheOldTargetHearsTargettedOffAndTheNewOneTarge
 
 // Stand-ins for the projectiles the player's attack holds.
 struct HeldProjectiles {
-    static inline zProjectileHavok* body = nullptr;
     static inline zHitProjectileServices::Readiness readiness = zHitProjectileServices::NotReady;
     static inline std::vector<xVec3> directions, targets;
 
-    static int HitObjects(zCombat*, xBase** out, int capacity) {
-        if (capacity < 1) return 0;
-        out[0] = body;
-        return 1;
-    }
     static zHitProjectileServices::Readiness Readiness(zProjectile*) { return readiness; }
     static void InDirection(zProjectile*, const xVec3& v) { directions.push_back(v); }
     static void AtTarget(zProjectile*, const xVec3& t) { targets.push_back(t); }
@@ -144,12 +138,12 @@ TEST_F(zVYRNPlayerAutotargetTest, HeldProjectilesFlyAtTheTargetOrAheadByTheirKin
     zProjectileHavok body;
     body.baseType = kProjectileHavokTypeIndex;
     body.ownerProjectile = &projectile;
+    combat.hitObjects[0] = &body; // the running attack has hit the projectile's body
+    combat.hitObjectCount = 1;
     player_.combat = &combat;
-    HeldProjectiles::body = &body;
     HeldProjectiles::directions.clear();
     HeldProjectiles::targets.clear();
-    zVYRNPlayer::hitProjectileServices = {HeldProjectiles::Readiness, HeldProjectiles::InDirection, HeldProjectiles::AtTarget,
-                                          HeldProjectiles::HitObjects};
+    zVYRNPlayer::hitProjectileServices = {HeldProjectiles::Readiness, HeldProjectiles::InDirection, HeldProjectiles::AtTarget};
     struct Case {
         const char* name;
         zHitProjectileServices::Readiness readiness;
