@@ -66,8 +66,8 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
 
 void zVYRNPlayer::SceneSetup() {
     zPlayer::SceneSetup();
-    // The badge points, the message boxes and the off-screen images wait for the inventory and the HUD
-    // icons.
+    // The message boxes wait for the HUD icons.
+    SetupOffScreenImage();
     OverheadIcon::Clear();
     for (uint32_t hash : kContextIconTextures) OverheadIcon::Add(hash);
     for (const char* name : kMarkerTextures) OverheadIcon::Add(xStrHash(name));
@@ -147,6 +147,8 @@ bool zVYRNPlayer::CanPushAway() {
 void zVYRNPlayer::DefaultBeginUpdate(float dt) {
     ClearMomentumlessVelocity();
     maxSpeed = 0.0f;
+    UpdateOverheadImage(dt);
+    UpdateOffScreenImage(dt);
     zCommonPlayer::DefaultBeginUpdate(dt);
 }
 

@@ -37,6 +37,7 @@ enum class Trace : uint32_t {
     Input = 1u << 16,   ///< the pad manager: joins, drops, the drop box, the second player's port
     Hud = 1u << 17,     ///< announcements to the HUD objects
     Ctx = 1u << 18,     ///< each change of a player's winning context action of a kind
+    Inventory = 1u << 19, ///< the party inventory: badges, items, awards, its save record
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
