@@ -1,6 +1,8 @@
 #include "Engine/Game/zCheats.h"
 
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScaleform.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 
@@ -66,8 +68,8 @@ void ShowActivation(zScaleform* menu, const char* activationString) {
 
 } // namespace
 
-// The party's inventory, the action models and the scene's black-and-white switch are not there
-// yet: their cheats set their flags only.
+// The action models and the scene's black-and-white switch are not there yet: their cheats set
+// their flags only.
 void zCheatInit() {
     gGameCheats = zGameCheats{};
     globals.settings.TakeDamage = 1;
@@ -79,10 +81,17 @@ void zCheatProcess(eCheats cheat) {
     SetFlag(cheat);
     switch (cheat) {
     case zCheat_unlimitedHealth: globals.settings.TakeDamage = 0; break;
+    case zCheat_VyrnCollect100Badges: zPlayer::inventory.AddBadge(5, 8, 20); break;
+    case zCheat_VyrnCollectCanteen: zPlayer::inventory.CollectCanteen(5); break;
+    case zCheat_VyrnCollectHearingAid: zPlayer::inventory.CollectBattery(5); break;
+    case zCheat_VyrnCollectBugle: zPlayer::inventory.CollectSheetMusic(5); break;
+    case zCheat_VyrnCollectBalloonAnimals: zPlayer::inventory.CollectTank(5); break;
     case zCheat_giveAllUnlockables:
         gGameCheats.unlockMultiplayerMaps = true;
         gGameCheats.unlockBonusMaterials = true;
+        zPlayer::inventory.CheatAllInventory();
         break;
+    case zCheat_vyrnUnlockAllLevel: zPlayer::inventory.CheatAllInventory(); break;
     default: break;
     }
 }

@@ -182,7 +182,7 @@ public:
     bool Damage(const zCombatDamageInfo& info) override;
     bool IsDead() override;
     void GiveHealth(float amount, bool fromPickup);
-    void RegenHealth(float rate, float dt);
+    virtual void RegenHealth(float rate, float dt);
     void ResetHealth() override;
     bool NeedsHealth();
     void ResetInvincibilityTimer();

@@ -1,5 +1,5 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI, constraints, inventory and badges; portals and end-level scripts) are
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI, constraints and badges; portals and end-level scripts) are
 // ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xST.h"
@@ -17,7 +17,10 @@
 #include "Engine/Game/zFMV.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
+#include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLightKit.h"
@@ -116,6 +119,9 @@ void SaveInfoToTextDepot(const Zozu::EventActionSaveInfoToTextDepot* info) {
 }
 
 void EndOfLevel() {
+    zPlayer::inventory.CheckAchievement(eAchievementType_28);
+    zPlayer::inventory.CheckAchievement(eAchievementType_31);
+    if (globals.sceneCur) zPlayer::inventory.FinishLevel(globals.sceneCur->sceneID);
     Pause(ePauseState_Misc);
     const int level = zSceneGetLevelIndex();
     if (level == kLevelClearingCheckpoint) globals.curCheckPointUID = 0;

@@ -29,16 +29,48 @@ void zPlayerHudSetContextAction(int character, int action) {
     zEntEventAllOfType(nullptr, 0, xStrHash("SetContextAction"), &params, kHudBaseType, FE_NO);
 }
 
+void zPlayerHudSetCurrentHealth(float shown) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"Set Current Health\" %g", static_cast<double>(shown));
+    Zozu::EventActionOneFloat params{};
+    params.param0 = shown;
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetCurrentHealth"), &params, kHudBaseType, FE_NO);
+}
+
+void zPlayerHudSetMaxHealth(int maximum) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"Set Max Health\" %d", maximum);
+    Zozu::EventActionOneInt params{};
+    params.param0 = static_cast<int16_t>(maximum);
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetMaxHealth"), &params, kHudBaseType, FE_NO);
+}
+
+void zPlayerHudIncrementBadgeCount(int change) {
+    Zozu::EventActionOneInt params{};
+    params.param0 = static_cast<int16_t>(change);
+    zEntEventAllOfType(nullptr, 0, xStrHash("IncrementBadgeCount"), &params, kHudBaseType, FE_NO);
+}
+
+void zPlayerHudSetSpecialAbility(int player, int ability, int count) {
+    Zozu::EventActionHudSpecialAbility params{};
+    params.player = player;
+    params.ability = static_cast<uint8_t>(ability);
+    params.count = count;
+    zEntEventAllOfType(nullptr, 0, xStrHash("SetSpecialAbility"), &params, kHudBaseType, FE_NO);
+}
+
 namespace {
 
-void AnnounceAbilities(const char* name, const char* event) {
+void AnnounceAbilities(const char* name, const char* event, Zozu::EventAny* params = nullptr) {
     Host::TracePrint(Host::Trace::Hud, "hud \"%s\"", name);
-    zEntEventAllOfType(nullptr, 0, xStrHash(event), nullptr, kHudBaseType, FE_NO);
+    zEntEventAllOfType(nullptr, 0, xStrHash(event), params, kHudBaseType, FE_NO);
 }
 
 } // namespace
 
-void zPlayerHudShowAbilities() { AnnounceAbilities("Show HUD Abilities", "ShowHUDAbilities"); }
+void zPlayerHudShowAbilities() {
+    Zozu::EventActionOneByte params{};
+    params.value = 1;
+    AnnounceAbilities("Show HUD Abilities", "ShowHUDAbilities", &params);
+}
 void zPlayerHudShowAbilitiesNow() { AnnounceAbilities("Show HUD Abilities Now", "ShowHUDAbilitiesNow"); }
 void zPlayerHudHideAbilities() { AnnounceAbilities("Hide HUD Abilities", "HideHUDAbilities"); }
 void zPlayerHudRefreshAbilities() { AnnounceAbilities("Refresh HUD Abilities", "RefreshHUDAbilities"); }

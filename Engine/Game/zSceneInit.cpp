@@ -17,6 +17,8 @@
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zReference.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zPlayerResources.h"
@@ -261,8 +263,9 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
-    // Lights, fog, shrapnel, cinematics, fly-throughs and the inventory wait for their subsystems.
+    // Lights, fog, shrapnel, cinematics and fly-throughs wait for their subsystems.
     zCheckpoint::SceneInit(scene);
+    zPlayer::inventory.Init();
     zCameraTweakGlobal_Init();
     zCombatSystemInit();
     gInSceneResetOrInit = false;

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGlobals.h"
@@ -105,7 +106,7 @@ void zSceneReset() {
     Broadcast(kEventSceneBegin);
     Broadcast(kEventSceneBegin2);
     Broadcast(kEventResetDone);
-    // Waits for Text, UI widgets and HUD: the players' overhead images attached to their models again.
+    zVYRNPlayer::AttachUIImages();
     zSceneFadeIn();
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     gInSceneResetOrInit = false;

@@ -21,6 +21,7 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -198,6 +199,7 @@ void zSceneSave(zScene* scene, bool) {
     if (Bind(s, xSerialMakeId("PLYE"), "Save")) {
         s.Write_b1(1);
         zVYRNPlayer::SaveStatic(&s);
+        Host::TracePrint(Host::Trace::Inventory, "inventory save %d", s.bittally);
     }
     if (Bind(s, xSerialMakeId("CNTR"), "Save")) {
         s.Write_b1(1);
@@ -220,7 +222,10 @@ void zSceneSave(zScene* scene, bool) {
 void zSceneLoad(zScene* scene, bool) {
     if (!SerializerRunning()) return;
     xSerial s;
-    if (Bind(s, xSerialMakeId("PLYE"), "Load") && ReadPresence(s)) zVYRNPlayer::LoadStatic(&s);
+    if (Bind(s, xSerialMakeId("PLYE"), "Load") && ReadPresence(s)) {
+        zVYRNPlayer::LoadStatic(&s);
+        Host::TracePrint(Host::Trace::Inventory, "inventory load %d", s.bittally);
+    }
     if (Bind(s, xSerialMakeId("CNTR"), "Load")) {
         ReadPresence(s);
         if (globals.autoSaveFeature) {

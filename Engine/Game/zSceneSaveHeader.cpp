@@ -2,6 +2,8 @@
 // done, and the description a save slot shows for it.
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
 
 #include <algorithm>
@@ -11,13 +13,16 @@
 void zSceneSaveHeader(zScene*, TRC::SaveDataHeader* header) {
     const int level = globals.maxLevelUnlocked;
     header->sceneIdx = static_cast<uint8_t>(level);
-    // The finished flag of the level and the quest-card, collectible and bug percentages wait for
-    // the party inventory: the level counts as not finished, the percentages as 0.
+    const zPlayerInventory& inventory = zPlayer::inventory;
+    const LevelType* row = zDispatcher_FindLevelStrByIndex(level);
+    bool finished = false;
+    for (const LevelFlagType& flag : inventory.LevelFlag) finished = finished || (row && flag.levelID == row->levelID && flag.finished > 0);
     const int levels = zDispatcher_GetNumLevels();
-    header->percentComplete = static_cast<uint8_t>(levels > 0 ? std::min(level * 100 / levels, 100) : 0);
+    header->percentComplete = static_cast<uint8_t>(levels > 0 ? std::min((level + (finished ? 1 : 0)) * 100 / levels, 100) : 0);
+    // Waits for Text, UI widgets and HUD: the quest cards' completion percentage; until then 0.
     header->data[0] = 0;
-    header->data[1] = 0;
-    header->data[2] = 0;
+    header->data[1] = static_cast<uint8_t>(inventory.GetCollectiblePercentage());
+    header->data[2] = static_cast<uint8_t>(inventory.GetBugPercentage());
 }
 
 int zSceneReadHeader(const TRC::SaveDataHeader* header, char* desc, char* details) {

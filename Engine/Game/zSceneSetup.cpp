@@ -13,6 +13,7 @@
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
@@ -89,7 +90,8 @@ void zSceneSetup() {
     zUpdateCullSceneSetup(scene);
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);
-    // Sound, the HUD images, the remote speaker and screen fades wait for their subsystems.
+    zVYRNPlayer::AttachUIImages();
+    // Sound, the remote speaker and screen fades wait for their subsystems.
     if ((gGameCheats.vyrnBlackWhiteStoryLevel && zSceneIsVyrnGameLevel()) || (gGameCheats.vyrnBlackWhiteMPLevel && zSceneIsMultiplayerLevel()))
         zSceneSetBWSwitchParams(1.0f, false);
     if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();

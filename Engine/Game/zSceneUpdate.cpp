@@ -17,6 +17,8 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPOWGroup.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
@@ -165,6 +167,7 @@ void zSceneUpdate(float elapsedSec) {
     WalkUpdateList(scene, elapsedSec, paused);
     // The moves drivers reported since the last drive step reach their passengers before the modules step.
     zNeoDrivenLink::ProcessMoves(elapsedSec);
+    zPlayer::inventory.Update(elapsedSec);
     zModule::Mgr_Timestep(elapsedSec);
     // Trigger entities update here, before the simple objects, once they are built.
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);

@@ -65,8 +65,7 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
 void zVYRNPlayer::SceneSetup() {
     zPlayer::SceneSetup();
     messageBoxCreationOK = true;
-    // The badge points, the message boxes and the off-screen images wait for the inventory and the HUD
-    // icons.
+    SetupOffScreenImage();
     OverheadIcon::Clear();
     for (uint32_t hash : kContextIconTextures) OverheadIcon::Add(hash);
     for (const char* name : kMarkerTextures) OverheadIcon::Add(xStrHash(name));
@@ -150,6 +149,8 @@ bool zVYRNPlayer::CanPushAway() {
 void zVYRNPlayer::DefaultBeginUpdate(float dt) {
     ClearMomentumlessVelocity();
     maxSpeed = 0.0f;
+    UpdateOverheadImage(dt);
+    UpdateOffScreenImage(dt);
     zCommonPlayer::DefaultBeginUpdate(dt);
 }
 

@@ -24,6 +24,7 @@ class zSinkingSurface;
 class zCrank;
 class zBalloonCluster;
 class zProjectile;
+class zUIImage;
 
 /// Entries of the respawn ring.
 constexpr int kGoodPosCount = 10;
@@ -50,6 +51,11 @@ struct zHitProjectileServices {
     void (*launchInDirection)(zProjectile* projectile, const xVec3& velocity) = nullptr;
     void (*launchAtTarget)(zProjectile* projectile, const xVec3& target) = nullptr;
 };
+
+/// The overhead icon's size in pixels at a horizontal distance from the camera.
+float zVYRNPlayerOverheadIconSize(float distance);
+/// Where on the screen's edge frame (-0.8 to 0.8) the locator sits for an off-screen point (sx, sy).
+void zVYRNPlayerLocatorPoint(float sx, float sy, float& x, float& y);
 
 class zVYRNPlayer : public zCommonPlayer {
 public:
@@ -166,9 +172,28 @@ public:
     void SetMaximumHitPoints(float hp) override;
     /// No fatigue, full health.
     void ResetHealth() override;
+    /// A living player gains `rate` hit points a second and pays back as much fatigue.
+    void RegenHealth(float rate, float dt) override;
+    /// Health below a fifth of the maximum.
+    bool checkFatigue() { return GetCurrentHitPoints() < 0.2f * GetMaximumHitPoints(); }
+    void resetFatigue() { playerFatigue = 0.0f; }
     /// Refuses a bug catch, a player's hit while friendly fire is off, and a player's hit on the dog
     /// or the bird; the engine-level character takes the rest.
     bool Damage(const zCombatDamageInfo& info) override;
+
+    // The icon over the head and the off-screen locator.
+    /// Every listed player's overhead image, hung from its character's joint.
+    static void AttachUIImages();
+    /// The player's arrow and face of the off-screen locator.
+    void SetupOffScreenImage();
+    /// The overhead icon shows the texture of the name hash (none for 0) for `time` seconds.
+    void SetOverheadImageTexture(uint32_t hash, float time) override;
+    /// The icon of a context action, for the frame; actions without one change nothing.
+    void SetOverheadImageTexture(int contextAction);
+    /// Sizes the icon by the camera's distance and hides it when its time is up or the AI drives.
+    void UpdateOverheadImage(float dt);
+    /// Points the locator at the player from the screen's edge while the player is off the screen.
+    void UpdateOffScreenImage(float dt);
 
     // The respawn ring.
     void GoodPosFill(const xVec3& p);
@@ -261,6 +286,13 @@ public:
     zVyrnCombat vyrnCombat; ///< the enemies engaged with and aiming at the player
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
     zVYRNPlayerRagdollHandOver ragdollHandOver{this}; ///< the player's part in its ragdoll, and whom it tells
+    struct OverheadImage {
+        zUIImage* uiImage = nullptr;
+        uint32_t curTextureRefHash = 0; ///< 0 for none
+        float displayTimer = 0.0f;
+    } overheadImage;
+    zUIImage* offScreenArrow = nullptr;
+    zUIImage* offScreenFace = nullptr;
 
 private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.

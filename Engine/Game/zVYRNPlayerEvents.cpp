@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kEventGoodPosSubtractionOn = 0x28ACF5FE, kEventGoodPosSubtrac
 constexpr uint32_t kEventRespawnAtObject = 0x279764BA;
 constexpr uint32_t kEventSetMaximumHealth = 0x4CCD7CE1;
 constexpr uint32_t kEventEnterWater = 0x41FD5975, kEventLeaveWater = 0x0F02775E;
+constexpr uint32_t kEventLoseBadges = 0xFE6EF12E;
 // Events a story moment keeps from a human-driven player.
 constexpr uint32_t kStoryGuardedEvents[] = {0xEFF8C154, 0x50EDF701, 0x5156FF3B};
 // The switcher's kinds of caller.
@@ -85,6 +87,10 @@ void zVYRNPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* p
         }
         break;
     }
+    case kEventLoseBadges:
+        if (!zEntEventParamsMissing("player", this, event, params) && frame)
+            inventory.LostBadge(static_cast<const Zozu::EventActionOneInt*>(params)->param0.Get(), frame->mat.pos);
+        break;
     case kEventEnterWater: SetWaterShadows(true); break;
     case kEventLeaveWater: SetWaterShadows(false); break;
     case kEventSetMaximumHealth:

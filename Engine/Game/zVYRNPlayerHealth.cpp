@@ -26,23 +26,25 @@ void zVYRNPlayer::SetCurrentHitPoints(float hp) {
     if (hp < playerHP) playerFatigue -= playerHP - hp;
     playerHP = std::max(std::min(hp, GetMaximumHitPoints()), 0.0f);
     // A sliver of health shows as one whole point.
-    Zozu::EventActionOneFloat shown{};
-    shown.param0 = playerHP > 0.0f && playerHP < 1.0f ? 1.0f : playerHP;
-    zEntEventAllOfType(nullptr, 0, xStrHash("SetCurrentHealth"), &shown, kHudBaseType, FE_NO);
+    zPlayerHudSetCurrentHealth(playerHP > 0.0f && playerHP < 1.0f ? 1.0f : playerHP);
 }
 
 void zVYRNPlayer::SetMaximumHitPoints(float hp) {
     MAXplayerHP = hp;
     playerHP = std::min(playerHP, MAXplayerHP);
-    Zozu::EventActionOneInt whole{};
-    whole.param0 = static_cast<int16_t>(MAXplayerHP);
-    zEntEventAllOfType(nullptr, 0, xStrHash("SetMaxHealth"), &whole, kHudBaseType, FE_NO);
+    zPlayerHudSetMaxHealth(static_cast<int>(MAXplayerHP));
     SetCurrentHitPoints(hp);
 }
 
 void zVYRNPlayer::ResetHealth() {
     playerFatigue = 0.0f;
     SetCurrentHitPoints(GetMaximumHitPoints());
+}
+
+void zVYRNPlayer::RegenHealth(float rate, float dt) {
+    if (IsDead()) return;
+    SetCurrentHitPoints(GetCurrentHitPoints() + rate * dt);
+    playerFatigue = std::min(playerFatigue + rate * dt, 0.0f);
 }
 
 bool zVYRNPlayer::Damage(const zCombatDamageInfo& info) {
@@ -65,4 +67,10 @@ void zVYRNPlayer::LoadStatic(xSerial* s) {
     else OSReport("zVYRNPlayer: saved maximum health %g refused\n", static_cast<double>(maximum));
     playerHP = std::min(playerHP, MAXplayerHP);
     inventory.Load(s);
+    // A record that ran past its area or holds what the party cannot have is refused whole, as a
+    // failed load is.
+    if (s->warned || !inventory.SavedFieldsValid()) {
+        OSReport("zVYRNPlayer: saved inventory refused (%s)\n", s->warned ? "short" : "corrupt");
+        inventory.ClearSaved();
+    }
 }

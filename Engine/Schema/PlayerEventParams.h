@@ -3,6 +3,7 @@
 
 #include "Engine/Schema/EventAny.h"
 #include "Source/Shared/ByteOrder.h"
+#include "Source/Shared/Pointer32.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,5 +55,37 @@ struct EventActionSetTextureBlend : EventAny {
 };
 static_assert(sizeof(EventActionSetTextureBlend) == 32 && offsetof(EventActionSetTextureBlend, diffuseTextureID) == 16 &&
               offsetof(EventActionSetTextureBlend, specularTextureID) == 24);
+
+} // namespace Zozu
+
+namespace Zozu {
+
+/// "Set Special Ability": the character (ePlayerTypeVyrn) whose ability counter shows `count`.
+struct EventActionHudSpecialAbility : EventAny {
+    BE<int32_t> player;
+    uint8_t ability;
+    uint8_t pad5[3];
+    BE<int32_t> count;
+};
+static_assert(sizeof(EventActionHudSpecialAbility) == 12 && offsetof(EventActionHudSpecialAbility, ability) == 4 &&
+              offsetof(EventActionHudSpecialAbility, count) == 8);
+
+/// One byte of value, then padding to the word ("Show HUD Abilities").
+struct EventActionOneByte : EventAny {
+    uint8_t value;
+    uint8_t pad[3];
+};
+static_assert(sizeof(EventActionOneByte) == 4);
+
+/// "Textbox On": the text key (an empty text shows the box's own text), for how long, and whether
+/// it goes before what the box shows.
+struct EventActionTextboxOn : EventAny {
+    Pointer32<const char> Text;
+    BE<float> DisplayTime;
+    uint8_t HighPriority;
+    uint8_t pad[3];
+};
+static_assert(sizeof(EventActionTextboxOn) == 12 && offsetof(EventActionTextboxOn, DisplayTime) == 4 &&
+              offsetof(EventActionTextboxOn, HighPriority) == 8);
 
 } // namespace Zozu

@@ -38,6 +38,7 @@ enum class Trace : uint32_t {
     Hud = 1u << 17,     ///< announcements to the HUD objects
     Ctx = 1u << 18,     ///< each change of a player's winning context action of a kind
     Switch = 1u << 19,  ///< the character switcher's switches and the character choice's questions
+    Inventory = 1u << 20, ///< the party inventory: badges, items, awards, its save record
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -1,6 +1,8 @@
 #include "Engine/Game/zCheats.h"
 
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "TestSupport.h"
 
 #include <initializer_list>
@@ -97,6 +99,18 @@ TEST_F(zCheatsTest, EachCheatSetsItsFlagAndItsImmediateEffect) {
     zCheatProcess(static_cast<eCheats>(-1));
     EXPECT_TRUE(zCheatGetSaveAllowed());
     EXPECT_FALSE(gGameCheats.unlimitedHealth);
+}
+
+TEST_F(zCheatsTest, TheInventoryCheatsFillTheInventory) {
+    const zPlayerInventory saved = zPlayer::inventory;
+    zPlayer::inventory = zPlayerInventory{};
+    zCheatProcess(zCheat_VyrnCollect100Badges);
+    zCheatProcess(zCheat_VyrnCollectCanteen);
+    zCheatProcess(zCheat_VyrnCollectBalloonAnimals);
+    EXPECT_EQ(zPlayer::inventory.totalBadgePoint, 110) << "5 gold, 8 silver and 20 bronze";
+    EXPECT_EQ(zPlayer::inventory.numCanteen, 5);
+    EXPECT_EQ(zPlayer::inventory.numTank, 5);
+    zPlayer::inventory = saved;
 }
 
 } // namespace
