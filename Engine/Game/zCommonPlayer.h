@@ -175,6 +175,8 @@ public:
     // Health and damage.
     /// Whether the character hangs on a vine; only the human characters ever do.
     virtual bool HoldsVine() const { return false; }
+    /// Whether the character carries the flying house's drag rope; only the human characters ever do.
+    virtual bool CarriesDragRope() const { return false; }
     /// Whether a carnivorous plant holds the character; only the game-level characters can be held.
     virtual bool HeldByPlant() const { return false; }
     /// Whether the character is in a water volume; only the game-level characters can be.

@@ -5,6 +5,7 @@
 
 #include "Engine/Game/ePlayerName.h"
 
+class xBase;
 class zAnimPackage;
 class zPlayer;
 
@@ -17,6 +18,8 @@ public:
     virtual void Stop(zPlayer*) {}
     /// The device's animation package for a character, or null.
     virtual zAnimPackage* GetAnimPackage(ePlayerName) { return nullptr; }
+    /// The scene object that takes the events sent to the device, or null.
+    virtual xBase* AsBase() { return nullptr; }
 
     int type = 0;
 };

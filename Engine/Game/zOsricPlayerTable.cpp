@@ -13,6 +13,8 @@
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
+#include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
@@ -56,6 +58,8 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
+    case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
+    case zVYRNHumanPlayer_VineSwing::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_VineSwing>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -20,6 +20,8 @@ public:
     virtual xVec3 GetVineAttachOffset() { return {0.0f, 0.0f, 0.0f}; }
     /// Senses the catchable bugs near and ahead of the human; nothing yet.
     virtual void CheckForBugs(float) {}
+    bool HoldsVine() const override { return vine != nullptr; }
+    bool CarriesDragRope() const override { return rope != nullptr; }
 
     zDragRope* rope = nullptr;                         ///< the rope the human is tied to
     FX::zFXSpawn* spawnPtCanteen_Asset = nullptr;      ///< the canteen effect's template
