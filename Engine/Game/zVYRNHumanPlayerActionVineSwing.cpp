@@ -35,7 +35,7 @@ constexpr float kVineMinTimeBeforeApex = 0.05f;
 
 const xVec3 kVineUp{0.0f, 1.0f, 0.0f};
 
-xVec3 Cross(const xVec3& a, const xVec3& b) {
+xVec3 VineCross(const xVec3& a, const xVec3& b) {
     xVec3 c{};
     return c.cross(a, b);
 }
@@ -204,7 +204,7 @@ void zVYRNHumanPlayer_VineSwing::PlaceOnVine(xEntFrame* frame, const xVec3& offs
     xVec3 at = vine->GetPosOfPlayer(player);
     at.y -= offset.y;
     at = xVec3Sum(at, xVec3Scaled(vine->axis, offset.z));
-    at = xVec3Sum(at, xVec3Scaled(Cross(vine->axis, kVineUp), offset.x));
+    at = xVec3Sum(at, xVec3Scaled(VineCross(vine->axis, kVineUp), offset.x));
     frame->vel = xVec3Difference(at, from);
     frame->mat.pos = at;
 }

@@ -62,10 +62,12 @@ protected:
     void SetUp() override {
         TieSwingTest::SetUp();
         p_.attachOffset = {0.0f, 0.0f, 0.0f};
+        savedUpdateTime_ = globals.update_dt;
         Build({&swing_});
     }
     void TearDown() override {
         p_.vine = nullptr;
+        globals.update_dt = savedUpdateTime_;
         TieSwingTest::TearDown();
     }
     /// The player holds the vine, which holds the player, through the interaction manager.
@@ -92,6 +94,7 @@ protected:
 
     zVYRNHumanPlayer_VineSwing swing_;
     SwingVineDouble vine_;
+    float savedUpdateTime_ = 0.0f;
 };
 
 TEST_F(zVYRNHumanPlayerVineSwingTest, AHumanHoldsAVineWhileTheFieldIsSet) {
