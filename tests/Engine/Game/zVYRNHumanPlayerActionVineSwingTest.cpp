@@ -227,6 +227,30 @@ TEST_F(zVYRNHumanPlayerVineSwingTest, AStickPastPointEightStartsAStillVineInTheP
     }
 }
 
+TEST_F(zVYRNHumanPlayerVineSwingTest, AwayFromTheBottomTheStickPushesOnlyOnTheSwingsOwnSide) {
+    struct Case {
+        float side;
+        SwingDirection dir;
+        bool pushes;
+    };
+    // Hands 30 degrees out: neither near the bottom nor past the largest angle.
+    const float out = 1.5f, down = 10.0f - 3.0f * std::cos(0.5236f);
+    const Case cases[] = {{out, SWING_POSITIVE, true}, {-out, SWING_POSITIVE, false}, {-out, SWING_NEGATIVE, true}, {out, SWING_NEGATIVE, false}};
+    for (const Case& c : cases) {
+        Hang();
+        swing_.bottomedOut = true;
+        vine_.hands = {c.side, down, 0.0f};
+        Stick(1.0f);
+        Frame();
+        frame_.vel = {0.0f, 0.0f, 0.0f};
+        vine_.swingDir = c.dir;
+        vine_.swingForce = 0.0f;
+        Frame();
+        EXPECT_NEAR(vine_.swingForce, c.pushes ? kDt : 0.0f, 1e-6f) << c.side << " " << c.dir;
+        EXPECT_EQ(vine_.reverses, 0);
+    }
+}
+
 TEST_F(zVYRNHumanPlayerVineSwingTest, ASwingAgainstItsDirectionReversesAndThePastMaxAngleIsBraked) {
     struct Case {
         const char* what;
