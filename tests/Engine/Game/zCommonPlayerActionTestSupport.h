@@ -35,18 +35,8 @@ protected:
         zPlayerAction* engine[] = {&idle_, &skid_, &walk_, &run_, &slip_, &jump_, &fall_, &land_, &walkStart_};
         for (zPlayerAction* a : engine) M().Add(&p_, a);
         AddActionsUnderTest();
-        for (uint32_t id = 0; id < zCommonActionID::Count; ++id) {
-            if (M().actionList[id]) continue;
-            placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
-            M().Add(&p_, placeholders_.back().get());
-        }
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        M().AddStates(table_);
-        M().AddTransitions(table_);
-        for (xAnimState* s = table_->StateList; s; s = s->Next) s->Data = &file_;
-        file_.Duration = 1.0f;
-        anim_ = xAnimPoolAlloc(&pool_, nullptr, table_, &model_);
-        model_.Anim = anim_;
+        FillWithIdOnlyActions(M(), &p_, zCommonActionID::Count, placeholders_);
+        BuildActionAnimation(M(), 72, file_, pool_, model_, table_, anim_);
     }
     void TearDown() override {
         globals.sceneCur = savedScene_;

@@ -3,6 +3,7 @@
 // plays a state of chosen user flags, and a pad that reads as a person's or the AI's.
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumble.h"
@@ -14,7 +15,9 @@
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class TestCommonPlayer : public zCommonPlayer {
 public:
@@ -34,6 +37,30 @@ public:
     void AddActionTransitions(xAnimTable*) override {}
     uint32_t id;
 };
+
+/// Fills every id below `count` that the manager holds no action for with an IdOnlyAction, kept in
+/// `keep`.
+inline void FillWithIdOnlyActions(zPlayerActionManager& manager, zPlayer* player, uint32_t count,
+                                  std::vector<std::unique_ptr<IdOnlyAction>>& keep) {
+    for (uint32_t id = 0; id < count; ++id) {
+        if (manager.actionList[id]) continue;
+        keep.push_back(std::make_unique<IdOnlyAction>(id));
+        manager.Add(player, keep.back().get());
+    }
+}
+
+/// Builds the animation table of the manager's actions (with the table's user flags), every state a
+/// one-second `file`, and the model's animation player over it from `pool`.
+inline void BuildActionAnimation(zPlayerActionManager& manager, uint32_t tableFlags, xAnimFile& file, xMemPool& pool, World::xOGModel& model,
+                                 xAnimTable*& table, xAnimPlay*& anim) {
+    table = xAnimTableNew("Player", tableFlags, nullptr, nullptr);
+    manager.AddStates(table);
+    manager.AddTransitions(table);
+    for (xAnimState* s = table->StateList; s; s = s->Next) s->Data = &file;
+    file.Duration = 1.0f;
+    anim = xAnimPoolAlloc(&pool, nullptr, table, &model);
+    model.Anim = anim;
+}
 
 /// A pad a person holds: the AI pad's sticks and buttons, owned by a person.
 class TestHumanPad : public zPlayerInputAI {

@@ -92,18 +92,8 @@ protected:
         M().Init(kTableSize);
         for (zPlayerAction* a : actions) M().Add(&p_, a);
         for (zPlayerAction* a : std::initializer_list<zPlayerAction*>{&idle_, &jump_, &fall_, &land_}) M().Add(&p_, a);
-        for (uint32_t id = 0; id < kTableSize; ++id) {
-            if (M().actionList[id]) continue;
-            placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
-            M().Add(&p_, placeholders_.back().get());
-        }
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        M().AddStates(table_);
-        M().AddTransitions(table_);
-        for (xAnimState* s = table_->StateList; s; s = s->Next) s->Data = &file_;
-        file_.Duration = 1.0f;
-        anim_ = xAnimPoolAlloc(&pool_, nullptr, table_, &model_);
-        model_.Anim = anim_;
+        FillWithIdOnlyActions(M(), &p_, kTableSize, placeholders_);
+        BuildActionAnimation(M(), 72, file_, pool_, model_, table_, anim_);
         M().Setup();
         M().Reset();
         built_ = true;

@@ -82,18 +82,8 @@ protected:
         globals.players.numPlayers = 1;
         M().Init(zVYRNActionID::Count);
         for (zPlayerAction* a : std::initializer_list<zPlayerAction*>{&idle_, &fall_, &swim_, &fainted_}) M().Add(&p_, a);
-        for (uint32_t id = 0; id < zVYRNActionID::Count; ++id) {
-            if (M().actionList[id]) continue;
-            placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
-            M().Add(&p_, placeholders_.back().get());
-        }
-        table_ = xAnimTableNew("Player", 32, nullptr, nullptr);
-        M().AddStates(table_);
-        M().AddTransitions(table_);
-        for (xAnimState* s = table_->StateList; s; s = s->Next) s->Data = &file_;
-        file_.Duration = 1.0f;
-        anim_ = xAnimPoolAlloc(&pool_, nullptr, table_, &model_);
-        model_.Anim = anim_;
+        FillWithIdOnlyActions(M(), &p_, zVYRNActionID::Count, placeholders_);
+        BuildActionAnimation(M(), 32, file_, pool_, model_, table_, anim_);
         M().Setup();
         M().Reset();
         // Two safe places on record, the newest last.

@@ -61,18 +61,8 @@ protected:
         zPlayerAction* actions[] = {&idle_, &walk_, &run_, &jump_, &fall_, &land_, &aiJump_};
         for (zPlayerAction* a : actions) M().Add(&p_, a);
         AddActionsUnderTest();
-        for (uint32_t id = 0; id < zVYRNActionID::Count; ++id) {
-            if (M().actionList[id]) continue;
-            placeholders_.push_back(std::make_unique<IdOnlyAction>(id));
-            M().Add(&p_, placeholders_.back().get());
-        }
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        M().AddStates(table_);
-        M().AddTransitions(table_);
-        for (xAnimState* s = table_->StateList; s; s = s->Next) s->Data = &file_;
-        file_.Duration = 1.0f;
-        anim_ = xAnimPoolAlloc(&pool_, nullptr, table_, &model_);
-        model_.Anim = anim_;
+        FillWithIdOnlyActions(M(), &p_, zVYRNActionID::Count, placeholders_);
+        BuildActionAnimation(M(), 72, file_, pool_, model_, table_, anim_);
         M().Setup();
         M().Reset();
         ground_ = kPlayerFlagGroundSupport | kPlayerFlagWalkable | kPlayerFlagFloorReady;

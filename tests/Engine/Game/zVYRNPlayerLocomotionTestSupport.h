@@ -65,13 +65,7 @@ protected:
             recorders_.push_back(std::make_unique<EntryRecorder>(id, &asked_, StatesOf(id)));
             M().Add(&p_, recorders_.back().get());
         }
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        M().AddStates(table_);
-        M().AddTransitions(table_);
-        for (xAnimState* s = table_->StateList; s; s = s->Next) s->Data = &file_;
-        file_.Duration = 1.0f;
-        anim_ = xAnimPoolAlloc(&pool_, nullptr, table_, &model_);
-        model_.Anim = anim_;
+        BuildActionAnimation(M(), 72, file_, pool_, model_, table_, anim_);
     }
 
     /// The states a stand-in declares: the ones the locomotion names in other actions.
