@@ -36,20 +36,27 @@ struct StandInAIPad : zPlayerInputAI {
     bool gameTypeOff = false;
 };
 
+/// Puts controller i (holding port i) and AI pad i into the pad manager's halves of slot i; the first
+/// person plays on port 0, nobody on a second; the scene is "JU01".
+template <typename Controller>
+void WireStandInPads(Controller (&controllers)[zPlayerInputPadMgr::kPlayers], StandInAIPad (&ais)[zPlayerInputPadMgr::kPlayers], zScene& scene) {
+    zPlayerInputPadMgr* m = zPlayerInputNS::GetPadManager();
+    for (int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i) {
+        controllers[i].port = static_cast<uint32_t>(i);
+        m->humanPads[i].pad = &controllers[i];
+        m->aiPads[i].pad = &ais[i];
+    }
+    globals.playerPort = 0;
+    globals.player2Port = -1;
+    globals.sceneCur = &scene;
+    scene.sceneID = zSceneIdOf("JU01");
+}
+
 class PlayerPadsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        zPlayerInputPadMgr* m = zPlayerInputNS::GetPadManager();
-        for (int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i) {
-            controllers[i].port = static_cast<uint32_t>(i);
-            m->humanPads[i].pad = &controllers[i];
-            m->aiPads[i].pad = &ais[i];
-        }
-        globals.playerPort = 0;
-        globals.player2Port = -1;
-        globals.sceneCur = &scene;
-        scene.sceneID = zSceneIdOf("JU01");
+        WireStandInPads(controllers, ais, scene);
     }
     void TearDown() override {
         TRC::MsgBoxManager::Instance().Remove(&Manager().joinDropMsgBox);

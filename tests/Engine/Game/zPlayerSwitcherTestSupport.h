@@ -58,16 +58,7 @@ class SwitcherTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        zPlayerInputPadMgr* m = zPlayerInputNS::GetPadManager();
-        for (int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i) {
-            controllers[i].port = static_cast<uint32_t>(i);
-            m->humanPads[i].pad = &controllers[i];
-            m->aiPads[i].pad = &ais[i];
-        }
-        globals.playerPort = 0;
-        globals.player2Port = -1;
-        globals.sceneCur = &scene;
-        scene.sceneID = zSceneIdOf("JU01");
+        WireStandInPads(controllers, ais, scene);
         sound.eventFunc = [](xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
             static_cast<SwitchSoundObject*>(to)->events.push_back(event);
         };
