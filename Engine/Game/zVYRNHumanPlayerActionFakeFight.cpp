@@ -85,8 +85,8 @@ void zVYRNHumanPlayerAIFakeFightDog::Begin() {
     npc = nullptr;
     fightingStarted = false;
     zVYRNPlayer* p = Player();
-    // No NPC behaviour takes this call yet: the dog's answer comes back as the same event, which the
-    // human's event handling stores; the stop test ends a fight no dog answers.
+    // No NPC behaviour takes this call yet: a dog's answer comes back as the same event, which the
+    // human's event handling stores; the stop test ends a fight no dog answered.
     zNPCBase* enemy = p->vyrnCombat.GetClosestEnemy();
     FakeFightTrace(p, "call", enemy);
     if (enemy) zEntEvent(p, 0, enemy, kDogStartFakeFight, nullptr, FE_NO);
@@ -111,7 +111,7 @@ uint32_t zVYRNHumanPlayerAIFakeFightDog::anStopCheck(xAnimTransition*, xAnimSing
     const zVYRNHumanPlayerAIFakeFightDog* fight = FakeFightOfSource(single);
     if (!fight) return false;
     const zVYRNPlayer* p = fight->Player();
-    if (!p->IsAI() || (fight->fightingStarted && !fight->npc) || p->vyrnCombat.numEnemies == 0) return true;
-    // Before the dog answers there is nobody to ask whether it attacks.
-    return fight->npc && !p->vyrnCombat.IsAttackingMe(fight->npc);
+    // A dog answers the call at once, from inside Begin; a fight nobody answered has no dog attacking
+    // him and stops.
+    return !p->IsAI() || (fight->fightingStarted && !fight->npc) || p->vyrnCombat.numEnemies == 0 || !p->vyrnCombat.IsAttackingMe(fight->npc);
 }

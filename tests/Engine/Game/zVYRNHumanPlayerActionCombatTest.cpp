@@ -180,9 +180,11 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, TheFakeFightIsTheAIsAndEndsWhenAPersonT
     EXPECT_NE(out.find("player 0 fake fight call 0x0000000000000000\n"), std::string::npos) << out;
     EXPECT_EQ(HeardCount(dog, "Dog Start Fake Fight"), 1);
     EXPECT_EQ(Ask(zVYRNHumanPlayerAIFakeFightDog::anStartFightCheck, "AIFakeFightDogPrepare01", "AIFakeFightDogIn01"), 0u) << "no answer yet";
-    EXPECT_EQ(Ask(zVYRNHumanPlayerAIFakeFightDog::anStopCheck, "AIFakeFightDogPrepare01", "AIFakeFightDogOut01"), 0u) << "waiting for the dog";
+    EXPECT_NE(Ask(zVYRNHumanPlayerAIFakeFightDog::anStopCheck, "AIFakeFightDogPrepare01", "AIFakeFightDogOut01"), 0u)
+        << "no dog answered the call";
 
     p_.HandleEvent(dog, xWMLTypesEventID("Dog Start Fake Fight"), nullptr);
+    EXPECT_EQ(Ask(zVYRNHumanPlayerAIFakeFightDog::anStopCheck, "AIFakeFightDogPrepare01", "AIFakeFightDogOut01"), 0u) << "the dog answered";
     EXPECT_NE(Ask(zVYRNHumanPlayerAIFakeFightDog::anStartFightCheck, "AIFakeFightDogPrepare01", "AIFakeFightDogIn01"), 0u);
     zVYRNHumanPlayerAIFakeFightDog::anStartFightCB(&transition_, &layer_, nullptr);
     EXPECT_TRUE(fight_.fightingStarted);
