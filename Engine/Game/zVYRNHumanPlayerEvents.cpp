@@ -13,6 +13,8 @@
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
 
+#include <cmath>
+
 namespace {
 
 // The special summons: whether to summon, then the direction object's id eight bytes in.
@@ -109,7 +111,8 @@ void zVYRNHumanPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventA
     if (event == kDogStartFakeFight || event == kDogStopFakeFight) {
         zVYRNHumanPlayerAIFakeFightDog* fight = HumanFakeFight(actionManager);
         const bool start = event == kDogStartFakeFight;
-        if (fight && (!start || (from && from->baseType == kNPCTypeIndex))) fight->npc = start ? from : nullptr;
+        if (!fight || (start && !(from && from->baseType == kNPCTypeIndex))) return;
+        fight->npc = start ? from : nullptr;
         if (Host::TraceOn(Host::Trace::Player))
             Host::TracePrint(Host::Trace::Player, "player %d fake fight %s 0x%016llX", playerIndex, start ? "answered" : "stopped",
                              static_cast<unsigned long long>(from ? from->id : 0));

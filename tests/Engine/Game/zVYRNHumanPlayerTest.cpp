@@ -1,6 +1,9 @@
 // The human base: the block against an NPC's blow, the bugs sensed ahead, the partner summons, the
 // chase, the enemy registry's events, the melee hit response and the dog's answer to the fake fight.
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zOverheadIcon.h"
+#include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Schema/EventAny.h"
@@ -219,6 +222,47 @@ TEST_F(zVYRNHumanPlayerTest, AResetLetsGoOfTheClingingNPCAndEmptiesHisRegistry) 
     p_.Reset();
     EXPECT_EQ(p_.attachedNPC, nullptr);
     EXPECT_EQ(p_.vyrnCombat.numEnemies, 0u);
+}
+
+TEST_F(zVYRNHumanPlayerTest, TheBlockPromptShowsWhileAnEnemyAimingAtHimStartsAnAttackFacingHim) {
+    OverheadIcon::Clear();
+    zUIImage image;
+    p_.overheadImage.uiImage = &image;
+    zNPCBase* npc = NPC({0.0f, 0.0f, 3.0f});
+    npc->npcEntity->frame->mat.at = {0.0f, 0.0f, -1.0f};
+    xAnimState attacking{};
+    attacking.UserFlags = zVyrnCombat::kAnimUserFlagAttackStart;
+    xAnimSingle layer{};
+    layer.State = &attacking;
+    xAnimPlay play{};
+    play.NumSingle = 1;
+    play.Single = &layer;
+    World::xOGModel model;
+    model.Anim = &play;
+    npc->npcEntity->ogModel = &model;
+    p_.vyrnCombat.TargetingEnemyAdd(npc);
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(image.visible);
+    EXPECT_EQ(p_.overheadImage.curTextureRefHash, xStrHash("Block_Overhead_Texture_reference"));
+    EXPECT_FLOAT_EQ(p_.overheadImage.displayTimer, 1.0f);
+    attacking.UserFlags = 0;
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_FALSE(image.visible);
+    EXPECT_EQ(p_.overheadImage.curTextureRefHash, 0u);
+    EXPECT_EQ(p_.overheadImage.displayTimer, 0.0f);
+    npc->npcEntity->ogModel = nullptr;
+    p_.overheadImage.uiImage = nullptr;
+    OverheadIcon::Clear();
+}
+
+TEST_F(zVYRNHumanPlayerTest, TheClingingNPCIsLetGoOnceItNoLongerLives) {
+    zNPCBase* npc = NPC({0.0f, 1.0f, 0.0f});
+    p_.attachedNPC = npc;
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_EQ(p_.attachedNPC, npc);
+    npc->alive = false;
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_EQ(p_.attachedNPC, nullptr);
 }
 
 } // namespace
