@@ -5,7 +5,12 @@
 #include "Engine/Game/zVYRNHumanPlayerActionSpider.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zUIImage.h"
+#include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Platform/Host/Harness.h"
 #include "zVYRNHumanPlayerTestSupport.h"
 
@@ -204,6 +209,65 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, TheFakeFightIsTheAIsAndEndsWhenAPersonT
     p_.actionManager.SetCurrentAction(fillers_.front().get());
     EXPECT_FALSE(fight_.shouldStart);
     p_.playerInput = &human_;
+}
+
+TEST_F(zVYRNHumanPlayerActionCombatTest, APersonSeesTheFinisherPromptWhileAStunnedEnemyIsCloseAndTheShakePromptWhileASpiderClings) {
+    OverheadIcon::Clear();
+    zUIImage image;
+    p_.overheadImage.uiImage = &image;
+    finisher_.ContextCheckForActivity();
+    EXPECT_FALSE(image.visible) << "no stunned enemy";
+    zNPCBase* stunned = NPC({0.0f, 0.0f, 2.0f});
+    zVyrnCombat::StunnedEnemyAdd(stunned);
+    finisher_.ContextCheckForActivity();
+    EXPECT_TRUE(image.visible);
+    EXPECT_EQ(p_.overheadImage.curTextureRefHash, 0xA1A13744u);
+    EXPECT_FLOAT_EQ(p_.overheadImage.displayTimer, 0.1f);
+    image.visible = false;
+    zPlayerInputAI ai;
+    p_.playerInput = &ai;
+    finisher_.ContextCheckForActivity();
+    EXPECT_FALSE(image.visible) << "the AI sees no prompt";
+    p_.playerInput = &human_;
+    zVyrnCombat::StunnedEnemyRemove(stunned);
+
+    spider_.ContextCheckForActivity();
+    EXPECT_EQ(p_.actionManager.contextManager.lastHudAction, Zozu::eContextActionID_None) << "not struggling";
+    p_.actionManager.SetCurrentAction(&spider_);
+    spider_.ContextCheckForActivity();
+    EXPECT_EQ(p_.actionManager.contextManager.lastHudAction, Zozu::eContextActionID_WiiShake);
+    p_.overheadImage.uiImage = nullptr;
+    OverheadIcon::Clear();
+}
+
+TEST_F(zVYRNHumanPlayerActionCombatTest, TheStruggleShowsTheSpiderOnTheSideItClingsTo) {
+    xAnimFile front{}, back{}, other{};
+    xAnimMultiFile files{};
+    files.Count = 3;
+    files.Files[0] = {xStrHash("other"), &other};
+    files.Files[1] = {xStrHash("front"), &front};
+    files.Files[2] = {xStrHash("back"), &back};
+    xAnimState* state = State("SpiderWalkShake01");
+    state->MultiFile = &files;
+    struct Case {
+        const char* what;
+        bool clinging, onBack;
+        const xAnimFile* plays;
+    };
+    const Case cases[] = {{"on his front", true, false, &front}, {"on his back", true, true, &back}, {"none", false, false, &back}};
+    for (const Case& c : cases) {
+        p_.attachedNPC = c.clinging ? NPC({0.0f, 1.0f, 0.0f}) : nullptr;
+        p_.attachOnBack = c.onBack;
+        zVYRNHumanPlayerSpiderAttached::zVYRNHumanPlayerSpiderBeforeEnter(nullptr, state, nullptr);
+        EXPECT_EQ(state->Data, c.plays) << c.what;
+    }
+    files.Count = 2;
+    files.Files[1] = {xStrHash("side"), &front};
+    p_.attachOnBack = true;
+    zVYRNHumanPlayerSpiderAttached::zVYRNHumanPlayerSpiderBeforeEnter(nullptr, state, nullptr);
+    EXPECT_EQ(state->Data, &other) << "without the file asked for, the first";
+    state->MultiFile = nullptr;
+    p_.attachedNPC = nullptr;
 }
 
 } // namespace
