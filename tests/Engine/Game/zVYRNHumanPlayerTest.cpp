@@ -265,4 +265,38 @@ TEST_F(zVYRNHumanPlayerTest, TheClingingNPCIsLetGoOnceItNoLongerLives) {
     EXPECT_EQ(p_.attachedNPC, nullptr);
 }
 
+TEST_F(zVYRNHumanPlayerTest, ASpecialSummonNamingNoObjectSummonsWithoutADirection) {
+    // The flag in the first byte, the direction object's id eight bytes in.
+    struct SpecialSummon : Zozu::EventAny {
+        uint8_t summon = 1;
+        uint8_t pad[7] = {};
+        BE<uint64_t> id;
+    } params;
+    params.id = 0x1234;
+    zOsricPlayer osric;
+    TestHumanPlayer dog;
+    globals.players = {{&p_, &osric}, 2};
+    osric.summon = &dog;
+    dog.hidden = true;
+    Event("Bosk Special Summon", nullptr, &params);
+    EXPECT_EQ(gHumanSummon.summons, 1);
+    EXPECT_FALSE(gHumanSummon.summoned) << "no object: summoned without one";
+    EXPECT_EQ(gHumanSummon.direction, nullptr);
+
+    static bool boySummoned = false;
+    static int boySummons = 0;
+    boySummons = 0;
+    zVYRNHumanPlayer::boyOperations = {[](bool summon, zDirection*) {
+                                           boySummoned = summon;
+                                           ++boySummons;
+                                       },
+                                       nullptr};
+    Event("Quib Special Summon", nullptr, &params);
+    Event("Quib Special Summon");
+    zVYRNHumanPlayer::boyOperations = {};
+    EXPECT_EQ(boySummons, 1) << "without its record the event changes nothing";
+    EXPECT_TRUE(boySummoned) << "the boy is given the flag";
+    globals.players = {{&p_}, 1};
+}
+
 } // namespace
