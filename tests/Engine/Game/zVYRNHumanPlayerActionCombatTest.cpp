@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -268,6 +269,30 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, TheStruggleShowsTheSpiderOnTheSideItCli
     EXPECT_EQ(state->Data, &other) << "without the file asked for, the first";
     state->MultiFile = nullptr;
     p_.attachedNPC = nullptr;
+}
+
+TEST_F(zVYRNHumanPlayerActionCombatTest, TheFakeFighterTurnsToTheDogOrElseALiveEnemyWithinThreeUnitsAtTwoPiASecond) {
+    struct Case {
+        const char* what;
+        bool dog;
+        float enemyX;
+        float turn; // radians this frame of a tenth of a second
+    };
+    const Case cases[] = {{"the dog, far off", true, 20.0f, 0.2f * 3.14159265f},
+                          {"a live enemy at 2.9", false, 2.9f, 0.2f * 3.14159265f},
+                          {"a live enemy at 3.1", false, 3.1f, 0.0f}};
+    for (const Case& c : cases) {
+        zVyrnCombat::ClearShared();
+        zNPCBase* npc = NPC({c.enemyX, 0.0f, 0.0f});
+        if (!c.dog) zVyrnCombat::LiveEnemyAdd(npc);
+        fight_.npc = c.dog ? npc : nullptr;
+        frame_.mat = Identity();
+        frame_.mode = 0;
+        frame_.drot.angle = 0.0f;
+        fight_.Move(nullptr, 0.1f, &frame_);
+        EXPECT_NEAR(std::fabs(frame_.drot.angle), c.turn, 1e-4f) << c.what;
+    }
+    fight_.npc = nullptr;
 }
 
 } // namespace
