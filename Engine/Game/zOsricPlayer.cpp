@@ -58,11 +58,8 @@ void zOsricPlayer::Init(Zozu::xEntPlayerAsset* record) {
     pWeight = 60.0f;
     guideDog = nullptr;
     pryPoint = nullptr;
-    zVYRNPlayer::Init(record);
+    zVYRNHumanPlayer::Init(record);
     zCommonPlayerTraceTuning(*this);
-    rope = nullptr;
-    vine = nullptr;
-    spawnPtCanteen_Asset = OsricEffectTemplate("PLYJ_UID_Canteen_VFX");
     pad = playerInput;
     zOsricPlayerMeleeAttacks(playerAttackStates);
     zOsricPlayerCaneBugAttacks(playerAttackStates);
@@ -91,11 +88,7 @@ void zOsricPlayer::SceneSetup() {
 }
 
 void zOsricPlayer::Reset() {
-    vine = nullptr;
-    zVYRNPlayer::Reset();
-    rope = nullptr;
-    attachedNPC = nullptr;
-    vyrnCombat.Reset();
+    zVYRNHumanPlayer::Reset();
     boskAttachWait = 0.0f;
     if (pCharacterProxy && frame) pCharacterProxy->setPosition({frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z});
     if (guideDog && dogOperations.deadWeight && dogOperations.deadWeight(guideDog) == this) dogOperations.dropDeadWeight(guideDog, true);
@@ -145,7 +138,6 @@ void zOsricPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* 
 
 void zOsricPlayer::DefaultUpdate(float dt) {
     zVYRNHumanPlayer::DefaultUpdate(dt);
-    CheckForBugs(dt);
     if (!hearingAidOn) return;
     hearingAidTimer += dt;
     if (hearingAidTimer > zOsricPlayerNS::kHearingAidSeconds) SetHearingAidOn(false);

@@ -78,7 +78,7 @@ public:
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
 
     // Frame steps.
-    /// The game-level update, the bugs ahead and the hearing aid's time.
+    /// The human update, then the hearing aid's time.
     void DefaultUpdate(float dt) override;
     /// The game-level end step; in ragdoll the cane bone follows the hand that holds it.
     void DefaultEndUpdate(float dt) override;

@@ -1,32 +1,31 @@
 #pragma once
 // The old man's jump (0x05), aimed companion jump (0x26), fall (0x06) and landing (0x07): the
-// game-level ones, from whose states he may also start his special actions. In the air he can catch
+// humans' ones, from whose states he may also start his special actions. In the air he can catch
 // the boy or the bird and the boy's rope; once landed, everything he can start from the ground.
 
-#include "Engine/Game/zVYRNPlayerActionFall.h"
-#include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNHumanPlayerActionLocomotion.h"
 
-class zOsricPlayerJump : public zPlayerJumpVYRN {
+class zOsricPlayerJump : public zVYRNHumanPlayer_Jump {
 public:
-    /// The game-level jump's transitions, then the entries into his special actions.
+    /// The human jump's transitions, then the entries into his special actions.
     void AddActionTransitions(xAnimTable* table) override;
 };
 
-class zOsricPlayerAIJump : public zPlayerAIJump {
+class zOsricPlayerAIJump : public zVYRNHumanPlayer_AIJump {
 public:
-    /// The game-level aimed jump's transitions, then the entries into his special actions; the
+    /// The human aimed jump's transitions, then the entries into his special actions; the
     /// companion's jump never turns into a ragdoll fall.
     void AddActionTransitions(xAnimTable* table) override;
 };
 
-class zOsricPlayerFall : public zPlayerFallVYRN {
+class zOsricPlayerFall : public zVYRNHumanPlayer_Fall {
 public:
-    /// The game-level fall's transitions, then the entries into his special actions.
+    /// The human fall's transitions, then the entries into his special actions.
     void AddActionTransitions(xAnimTable* table) override;
 };
 
-class zOsricPlayerLand : public zPlayerLandVYRN {
+class zOsricPlayerLand : public zVYRNHumanPlayer_Land {
 public:
-    /// The game-level landing's transitions, then the entries into his special actions.
+    /// The human landing's transitions, then the entries into his special actions.
     void AddActionTransitions(xAnimTable* table) override;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// Where the old man's special actions begin: his ground, landing and airborne states each offer the
-// entries into the human actions he shares with the boy and into his own, in one fixed order. The
-// ragdoll fall is filed with a higher priority, so the animation table tries it before all the others.
+// Where the old man's own special actions begin: his ground, landing and airborne states each offer
+// the entries into them in one fixed order, after the human actions he shares with the boy.
 
 #include "Engine/Game/zPlayerAction.h"
 
@@ -30,5 +29,5 @@ enum class zOsricEntrySource {
     AIAirborne, ///< the companion's aimed jump: no ragdoll fall
 };
 
-/// The old man's special-action entries from the source states (a name or pattern), in their order.
+/// The old man's own special-action entries from the source states (a name or pattern), in their order.
 void zOsricPlayerActionsSpecialEntries(zPlayerActionManager* manager, xAnimTable* table, const char* source, zOsricEntrySource kind);

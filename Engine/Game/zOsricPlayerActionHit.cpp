@@ -9,10 +9,9 @@ constexpr uint32_t kOsricHitStateUserFlags = 0x20;
 } // namespace
 
 void zOsricPlayerHit::AddStates(xAnimTable* table) {
-    zVYRNPlayerHit::AddStates(table);
-    for (const char* name : {"HitNoDamage", "HitRope"})
-        NewState(table, name, AnimState_EndTransition, kOsricHitStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
-                 nullptr, nullptr, nullptr, 0);
+    zVYRNHumanPlayerHit::AddStates(table);
+    NewState(table, "HitRope", AnimState_EndTransition, kOsricHitStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter,
+             nullptr, nullptr, nullptr, 0);
 }
 
 void zOsricPlayerHit::AddActionTransitions(xAnimTable* table) {

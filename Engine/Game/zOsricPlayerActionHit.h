@@ -1,13 +1,12 @@
 #pragma once
-// The old man's hit reaction (0x0B): the game-level hit with two more states, "HitNoDamage" for a hit
-// that does no harm and "HitRope" for a hit while he climbs the boy's rope, after which he falls or
-// lands.
+// The old man's hit reaction (0x0B): the human hit with one more state, "HitRope" for a hit while he
+// climbs the boy's rope, after which he falls or lands.
 
-#include "Engine/Game/zVYRNPlayerActionHit.h"
+#include "Engine/Game/zVYRNHumanPlayerActionHit.h"
 
-class zOsricPlayerHit : public zVYRNPlayerHit {
+class zOsricPlayerHit : public zVYRNHumanPlayerHit {
 public:
-    /// The game-level hit's states, then "HitNoDamage" and "HitRope".
+    /// The human hit's states, then "HitRope".
     void AddStates(xAnimTable* table) override;
     /// The game-level hit's transitions; "HitRope" ends into the fall or the landing.
     void AddActionTransitions(xAnimTable* table) override;

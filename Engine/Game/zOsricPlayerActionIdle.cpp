@@ -29,7 +29,7 @@ zPlayer* OsricVisibleMember(const zPlayer* osric, ePlayerName name) {
 } // namespace
 
 void zOsricPlayerIdle::AddActionTransitions(xAnimTable* table) {
-    zPlayerIdleVYRN::AddActionTransitions(table);
+    zVYRNHumanPlayer_Idle::AddActionTransitions(table);
     zOsricPlayerActionsSpecialEntries(manager, table, "Idle*", zOsricEntrySource::Ground);
 }
 

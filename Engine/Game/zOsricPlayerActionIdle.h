@@ -1,14 +1,14 @@
 #pragma once
-// The old man's idle (id 0x00): the game-level idle with his choice of idle variants by scene (a
+// The old man's idle (id 0x00): the human idle with his choice of idle variants by scene (a
 // boss fight keeps him to his scared idles, the airship to his action idles) and his habit of looking
 // at the boy, or at the bird where he is fond of it, whenever he comes to a stop. From his idle states
 // he may start his special actions.
 
-#include "Engine/Game/zVYRNPlayerActionIdle.h"
+#include "Engine/Game/zVYRNHumanPlayerActionLocomotion.h"
 
-class zOsricPlayerIdle : public zPlayerIdleVYRN {
+class zOsricPlayerIdle : public zVYRNHumanPlayer_Idle {
 public:
-    /// The game-level idle's transitions, then the entries into his special actions.
+    /// The human idle's transitions, then the entries into his special actions.
     void AddActionTransitions(xAnimTable* table) override;
     /// The variants of the scene's mood, then the game-level reset.
     void Reset() override;

@@ -3,11 +3,11 @@
 #include "Engine/Game/zOsricPlayerActionEntries.h"
 
 void zOsricPlayerWalk::AddActionTransitions(xAnimTable* table) {
-    zPlayerWalkVYRN::AddActionTransitions(table);
+    zVYRNHumanPlayer_Walk::AddActionTransitions(table);
     zOsricPlayerActionsSpecialEntries(manager, table, "Walk*", zOsricEntrySource::Ground);
 }
 
 void zOsricPlayerRun::AddActionTransitions(xAnimTable* table) {
-    zPlayerRunVYRN::AddActionTransitions(table);
+    zVYRNHumanPlayer_Run::AddActionTransitions(table);
     zOsricPlayerActionsSpecialEntries(manager, table, "Run*", zOsricEntrySource::Ground);
 }

@@ -1,17 +1,17 @@
 #pragma once
-// The old man's walk (0x02) and run (0x03): the game-level ones, from whose states he may also start
-// his special actions.
+// The old man's walk (0x02) and run (0x03): the humans' ones, from whose states he may also start his
+// own special actions.
 
-#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNHumanPlayerActionLocomotion.h"
 
-class zOsricPlayerWalk : public zPlayerWalkVYRN {
+class zOsricPlayerWalk : public zVYRNHumanPlayer_Walk {
 public:
-    /// The game-level walk's transitions, then the entries into his special actions.
+    /// The human walk's transitions, then the entries into his special actions.
     void AddActionTransitions(xAnimTable* table) override;
 };
 
-class zOsricPlayerRun : public zPlayerRunVYRN {
+class zOsricPlayerRun : public zVYRNHumanPlayer_Run {
 public:
-    /// The game-level run's transitions, then the entries into his special actions.
+    /// The human run's transitions, then the entries into his special actions.
     void AddActionTransitions(xAnimTable* table) override;
 };

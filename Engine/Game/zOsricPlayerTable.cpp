@@ -16,24 +16,33 @@
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
-#include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
+#include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
+#include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
+#include "Engine/Game/zVYRNHumanPlayerActionHit.h"
+#include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+
+#include <iterator>
+#include <span>
 
 namespace {
 
-// The ids in the order his actions are made; each id once, so every entry is filled.
-constexpr uint8_t kOsricActionOrder[kOsricActionCount] = {
+// The ids in the order his actions are made; the human base adds the last four (the vine swing,
+// block, taunt and spider struggle). Each id once, so every entry is filled.
+constexpr uint8_t kOsricHumanBaseIds[] = {0x29, 0x2A, 0x2B, 0x2D};
+constexpr uint8_t kOsricActionOrder[kOsricActionCount - std::size(kOsricHumanBaseIds)] = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x26, 0x06, 0x0E, 0x07, 0x08, 0x09, 0x14, 0x0B, 0x0C, 0x0D, 0x21, 0x22, 0x0F,
     0x10, 0x11, 0x12, 0x2F, 0x30, 0x31, 0x32, 0x0A, 0x15, 0x1A, 0x16, 0x28, 0x17, 0x1C, 0x1D, 0x1E, 0x25, 0x33, 0x20,
-    0x34, 0x23, 0x35, 0x1F, 0x1B, 0x18, 0x19, 0x36, 0x37, 0x24, 0x2E, 0x27, 0x2C, 0x13, 0x29, 0x2A, 0x2B, 0x2D,
+    0x34, 0x23, 0x35, 0x1F, 0x1B, 0x18, 0x19, 0x36, 0x37, 0x24, 0x2E, 0x27, 0x2C, 0x13,
 };
 
 constexpr bool OsricOrderFillsTable() {
     bool seen[kOsricActionCount] = {};
-    for (uint8_t id : kOsricActionOrder) {
-        if (id >= kOsricActionCount || seen[id]) return false;
-        seen[id] = true;
-    }
+    for (const auto& ids : {std::span<const uint8_t>(kOsricActionOrder), std::span<const uint8_t>(kOsricHumanBaseIds)})
+        for (uint8_t id : ids) {
+            if (id >= kOsricActionCount || seen[id]) return false;
+            seen[id] = true;
+        }
     return true;
 }
 static_assert(OsricOrderFillsTable(), "every id of the table is made exactly once");
@@ -51,7 +60,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Land: return zPlayerActionNew<zOsricPlayerLand>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
-    case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNPlayerHitLaunch>();
+    case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNHumanPlayerHitLaunch>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
     case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedge>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
@@ -59,7 +68,8 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
-    case zVYRNHumanPlayer_VineSwing::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_VineSwing>();
+    case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
+    case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
@@ -70,6 +80,7 @@ void zOsricPlayer::InitActions() {
     actionManager.Init(kOsricActionCount);
     for (uint8_t id : kOsricActionOrder)
         if (zPlayerAction* action = OsricNewActionOfId(id)) actionManager.Add(this, action);
+    zVYRNHumanPlayer::InitActions();
 }
 
 void zOsricPlayer::SelectIdleVariants(int idleType) {

@@ -6,6 +6,8 @@
 
 #include "Engine/Core/x/xVec3.h"
 
+#include <cstdint>
+
 class xEnt;
 
 /// Asset types the riding tells apart.

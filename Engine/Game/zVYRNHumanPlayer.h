@@ -1,8 +1,8 @@
 #pragma once
 // The base of the two human characters, the old man and the boy. It holds what the humans share:
-// the drag rope and swing vine they may hang on, the NPC clinging to them, their shared effects and
-// the bugs they sense. Its own steps (blocking, the canteen, the partner summons, bug sensing) come
-// later; until then every step is the game-level player's.
+// the drag rope and swing vine they may hang on, the NPC clinging to them, the canteen effect, the
+// block that turns an NPC's blow back on it, the bugs they sense ahead, the partner summons the
+// scene asks for, the chase and the fake fight the companion stages with an enemy dog.
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -10,16 +10,75 @@
 class zDragRope;
 class zSwingVine;
 class zNPCBase;
+class zDirection;
 namespace FX {
 struct zFXSpawn;
 }
 
+/// Base types of the catchable bugs and of the bug swarms.
+constexpr uint32_t kCatchableBugBaseType = 221;
+constexpr uint32_t kBugSwarmBaseType = 225;
+
+/// What the humans sense and catch of the bugs.
+struct zVYRNHumanBugServices {
+    /// Waits for NPC types and behaviours: the catchable bugs and bug swarms; until they register, no
+    /// bug is near and none is caught.
+    /// The bug or swarm is activated and collectible; where a bug is.
+    bool (*catchable)(const xBase* bugOrSwarm) = nullptr;
+    xVec3 (*bugPosition)(const xBase* bug) = nullptr;
+    /// The swarm lies within `distance` of the point.
+    bool (*swarmWithinDistance)(const xBase* swarm, const xVec3& point, float distance) = nullptr;
+    /// The swarm's member closest to `position` within the cone about `forward` (half angle, reach,
+    /// least distance); false when none is.
+    bool (*swarmClosestChildInCone)(const xBase* swarm, const xVec3& position, const xVec3& forward, float angle, float reach,
+                                    float least, xVec3* childPosition) = nullptr;
+};
+
 class zVYRNHumanPlayer : public zVYRNPlayer {
 public:
+    /// A blocking human turns to face his attacker this fast: 4 pi radians per second.
+    static constexpr float kBlockTurnSpeed = 12.5664f;
+    /// Bugs are sensed this near, and no further behind than 135 degrees off the facing.
+    static constexpr float kBugSenseRange = 3.0f;
+    static constexpr float kBugSenseHalfAngle = 2.3561945f;
+    static constexpr float kBugSwarmConeReach = 9.0f;
+    /// The push a melee hit response gives, per unit of direction.
+    static constexpr float kMeleeResponsePush = 10.0f;
+
+    /// What the boy does for the bird's summon events; the boy registers here.
+    struct BoyOperations {
+        /// Waits for the boy, a playable character still to come; until he registers, the bird is
+        /// neither summoned nor sent away.
+        void (*summonEventFired)(bool summon, zDirection* direction) = nullptr;
+        void (*unsummonEventFired)(zDirection* direction) = nullptr;
+    };
+    static BoyOperations boyOperations;
+    static zVYRNHumanBugServices bugServices;
+
+    // Life.
+    void Init(Zozu::xEntPlayerAsset* record) override;
+    /// The rope, the vine and the clinging NPC go; the enemy registry starts empty.
+    void Reset() override;
+    void TurnedOffCheatMode() override;
+    /// Adds the vine swing, the block, the taunt and the spider struggle, in that order.
+    void InitActions() override;
+    void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
+
+    // Frame steps.
+    /// The game-level update, the block prompt, the bugs ahead, and the clinging NPC let go once it
+    /// no longer lives.
+    void DefaultUpdate(float dt) override;
+    /// Stick control only while the controls are on or the AI drives.
+    void AbsControl(float x, float y, float dt) override;
+    /// An NPC's blow on a blocking human does no harm: he turns to the attacker and hits it back.
+    bool Damage(const zCombatDamageInfo& info) override;
+
     /// Where the human holds a swing vine, relative to the frame.
     virtual xVec3 GetVineAttachOffset() { return {0.0f, 0.0f, 0.0f}; }
-    /// Senses the catchable bugs near and ahead of the human; nothing yet.
-    virtual void CheckForBugs(float) {}
+    /// Senses the first catchable bug, or else swarm member, near and ahead; whether one is.
+    virtual bool CheckForBugs(float dt);
+    /// Starts the canteen effect on the human from the pool, when there is a free one.
+    void PlayCanteenFX();
     bool HoldsVine() const override { return vine != nullptr; }
     bool CarriesDragRope() const override { return rope != nullptr; }
 
@@ -30,6 +89,12 @@ public:
     zSwingVine* vine = nullptr;                        ///< the swing vine the human hangs on
     zNPCBase* attachedNPC = nullptr;                   ///< the NPC clinging to the human
     bool attachOnBack = false;
-    bool nearBugs = false;
-    float nearestBugHeight = 0.0f;
+    bool nearBugs = false;          ///< a catchable bug is near and ahead this frame
+    float nearestBugHeight = 0.0f;  ///< that bug's height above the human's (0 when none)
+
+private:
+    /// The block prompt over the head while an enemy aiming at him can be blocked.
+    void UpdateBlockIcon();
+    /// The partner summon events; false for any other event.
+    bool HandleSummonEvent(unsigned int event, Zozu::EventAny* params);
 };

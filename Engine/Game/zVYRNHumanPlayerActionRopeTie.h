@@ -3,11 +3,12 @@
 // himself, or unties it when the party's lead carries it, standing still through the animation, and
 // tells the device which of the two happened.
 
+#include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 
 class zVYRNHumanPlayer_RopeTie : public zVYRNPlayerInterAction {
 public:
-    static constexpr uint32_t kActionID = 0x28;
+    static constexpr uint32_t kActionID = zVYRNHumanActionID::RopeTie;
     /// The interaction type of a rope-tie device.
     static constexpr int kRopeTieInteractionType = 5;
     /// The events the device's links answer: the house is tied on, the house is untied.

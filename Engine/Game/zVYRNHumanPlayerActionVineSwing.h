@@ -4,6 +4,7 @@
 // parabola (apex 1 unit above the higher end, gravity 24.5) to the landing point the vine chooses,
 // or straight on to a neighbouring vine.
 
+#include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Core/x/xParabola.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 
@@ -12,7 +13,7 @@ class zVYRNHumanPlayer;
 
 class zVYRNHumanPlayer_VineSwing : public zVYRNPlayerAction {
 public:
-    static constexpr uint32_t kActionID = 0x29;
+    static constexpr uint32_t kActionID = zVYRNHumanActionID::VineSwing;
     /// The user flags of the states name the phase Move runs.
     static constexpr uint32_t kAttachPhase = 0x4000;
     static constexpr uint32_t kReleasedPhase = 0x8000;

@@ -1,0 +1,18 @@
+#pragma once
+// The overhead prompt that asks a person to mash a button or shake the remote: two icons over the
+// player's head take turns every few tenths of a second.
+
+#include <cstdint>
+
+class zVYRNPlayer;
+
+struct zButtonMashIcon {
+    /// Prepares the prompt of a kind (0 to 5) for the player; unless hidden, its first icon shows.
+    void Setup(zVYRNPlayer* prompted, int kind, float switchTime, bool hidden);
+
+    zVYRNPlayer* player = nullptr;
+    bool iconMashUp = true;     ///< which of the two icons shows
+    float iconSwitchTime = 0.0f; ///< seconds between icon flips
+    float currentTime = 0.0f;
+    uint32_t StrHashButtonUp = 0, StrHashButtonDown = 0; ///< texture ids of the two icons; 0 for none
+};

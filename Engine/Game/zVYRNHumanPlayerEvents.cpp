@@ -1,0 +1,138 @@
+// The human base's events: the partner summons, the chase, the enemy registry's lists, the push of
+// a melee hit response and the dog's answers to the fake fight.
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zDirection.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zVYRNHumanPlayer.h"
+#include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
+#include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
+#include "Engine/Schema/EventAny.h"
+#include "Platform/Host/Harness.h"
+
+#include <cmath>
+
+namespace {
+
+// The special summons: whether to summon, then the direction object's id eight bytes in.
+struct HumanSpecialSummonParams : Zozu::EventAny {
+    uint8_t summon;
+    uint8_t pad[7];
+    BE<uint64_t> id;
+};
+static_assert(sizeof(HumanSpecialSummonParams) == 16);
+
+// The minimum squared length of a push that gives a direction.
+constexpr float kHumanPushLeastSq = 1e-10f;
+
+zDirection* HumanDirectionOf(uint64_t id) { return id ? zDirectionOf(zSceneFindObject(id)) : nullptr; }
+
+// The direction object an unsummon names at the start of its record, or null.
+zDirection* HumanUnsummonDirection(const zVYRNHumanPlayer* to, unsigned int event, Zozu::EventAny* params) {
+    if (zEntEventParamsMissing("player", to, event, params)) return nullptr;
+    return HumanDirectionOf(static_cast<const Zozu::EventActionEnt*>(params)->id.Get());
+}
+
+xVec3 HumanObjectPosition(const xBase* object) {
+    if (object->baseType == kNPCTypeIndex) {
+        xVec3 at{};
+        static_cast<const zNPCBase*>(object)->GetPosition(&at);
+        return at;
+    }
+    if (object->baseFlags & kBaseIsEntity) {
+        const xEnt* ent = static_cast<const xEnt*>(object);
+        if (ent->frame) return ent->frame->mat.pos;
+    }
+    return {0.0f, 0.0f, 0.0f};
+}
+
+zVYRNHumanPlayerAIFakeFightDog* HumanFakeFight(zPlayerActionManager& manager) {
+    zPlayerAction* action = manager.GetAction(zVYRNHumanActionID::AIFakeFightDog);
+    return action && !action->IsPending() ? static_cast<zVYRNHumanPlayerAIFakeFightDog*>(action) : nullptr;
+}
+
+} // namespace
+
+bool zVYRNHumanPlayer::HandleSummonEvent(unsigned int event, Zozu::EventAny* params) {
+    static const unsigned int kQuibSummon = xWMLTypesEventID("Quib Summon");
+    static const unsigned int kQuibSpecialSummon = xWMLTypesEventID("Quib Special Summon");
+    static const unsigned int kQuibUnsummon = xWMLTypesEventID("Quib Unsummon");
+    static const unsigned int kBoskSummon = xWMLTypesEventID("Bosk Summon");
+    static const unsigned int kBoskSpecialSummon = xWMLTypesEventID("Bosk Special Summon");
+    static const unsigned int kBoskUnsummon = xWMLTypesEventID("Bosk Unsummon");
+    if (event == kQuibSummon) {
+        if (boyOperations.summonEventFired) boyOperations.summonEventFired(false, nullptr);
+    } else if (event == kQuibSpecialSummon) {
+        if (zEntEventParamsMissing("player", this, event, params)) return true;
+        const auto* record = static_cast<const HumanSpecialSummonParams*>(params);
+        if (boyOperations.summonEventFired) boyOperations.summonEventFired(record->summon != 0, HumanDirectionOf(record->id.Get()));
+    } else if (event == kQuibUnsummon) {
+        zDirection* direction = HumanUnsummonDirection(this, event, params);
+        if (boyOperations.unsummonEventFired) boyOperations.unsummonEventFired(direction);
+    } else if (event == kBoskSummon || event == kBoskSpecialSummon || event == kBoskUnsummon) {
+        zOsricPlayer* osric = zOsricPlayer::GetInstance();
+        const bool unsummon = event == kBoskUnsummon;
+        if (!osric || !osric->summon || osric->isSummon || osric->summon->hidden == unsummon || !zOsricPlayer::summonPlayer) return true;
+        if (unsummon) {
+            zOsricPlayer::summonPlayer(osric, false, HumanUnsummonDirection(this, event, params));
+        } else if (event == kBoskSpecialSummon && !zEntEventParamsMissing("player", this, event, params)) {
+            const auto* record = static_cast<const HumanSpecialSummonParams*>(params);
+            zDirection* direction = HumanDirectionOf(record->id.Get());
+            zOsricPlayer::summonPlayer(osric, direction && record->summon != 0, direction);
+        } else {
+            zOsricPlayer::summonPlayer(osric, false, nullptr);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void zVYRNHumanPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
+    static const unsigned int kStartChase = xWMLTypesEventID("Start Chase");
+    static const unsigned int kEnemyEnter = xWMLTypesEventID("Combat Enemy Enter");
+    static const unsigned int kEnemyExit = xWMLTypesEventID("Combat Enemy Exit");
+    static const unsigned int kTargetingEnter = xWMLTypesEventID("Combat Targeting Enemy Enter");
+    static const unsigned int kTargetingExit = xWMLTypesEventID("Combat Targeting Enemy Exit");
+    static const unsigned int kStunnedAdd = xWMLTypesEventID("Combat Stunned Enemy Add");
+    static const unsigned int kStunnedRemove = xWMLTypesEventID("Combat Stunned Enemy Remove");
+    static const unsigned int kMeleeHitResponse = xWMLTypesEventID("Combat Melee Hit Response");
+    static const unsigned int kDogStartFakeFight = xWMLTypesEventID("Dog Start Fake Fight");
+    static const unsigned int kDogStopFakeFight = xWMLTypesEventID("Dog Stop Fake Fight");
+    if (HandleSummonEvent(event, params)) return;
+    if (event == kStartChase) {
+        inChase = true;
+        SetProxyLayer(eNoCollisionLayer);
+        return;
+    }
+    if (event == kDogStartFakeFight || event == kDogStopFakeFight) {
+        zVYRNHumanPlayerAIFakeFightDog* fight = HumanFakeFight(actionManager);
+        const bool start = event == kDogStartFakeFight;
+        if (!fight || (start && !(from && from->baseType == kNPCTypeIndex))) return;
+        fight->npc = start ? from : nullptr;
+        if (Host::TraceOn(Host::Trace::Player))
+            Host::TracePrint(Host::Trace::Player, "player %d fake fight %s 0x%016llX", playerIndex, start ? "answered" : "stopped",
+                             static_cast<unsigned long long>(from ? from->id : 0));
+        return;
+    }
+    if (event == kEnemyEnter) vyrnCombat.EnemyAdd(from);
+    else if (event == kEnemyExit) vyrnCombat.EnemyRemove(from);
+    else if (event == kTargetingEnter) vyrnCombat.TargetingEnemyAdd(from);
+    else if (event == kTargetingExit) vyrnCombat.TargetingEnemyRemove(from);
+    else if (event == kStunnedAdd) zVyrnCombat::StunnedEnemyAdd(from);
+    else if (event == kStunnedRemove) zVyrnCombat::StunnedEnemyRemove(from);
+    else if (event == kMeleeHitResponse && from) {
+        xVec3 d = xVec3Difference(frame ? frame->mat.pos : Position(), HumanObjectPosition(from));
+        const float lengthSq = d.length2();
+        if (lengthSq >= kHumanPushLeastSq) d = xVec3Scaled(d, 1.0f / std::sqrt(lengthSq));
+        ImpartVelocity(xVec3Scaled(d, kMeleeResponsePush));
+        if (currentHitType == -1) currentHitType = eHitType_Light;
+        combatComponent.lastHitDamage = 0.0f;
+    }
+    // Waits for Player actions and traversal: the slide action; until it comes, a damage-player event
+    // while sliding marks no hit on it.
+    zVYRNPlayer::HandleEvent(from, event, params);
+}

@@ -1,0 +1,302 @@
+// The human base: the block against an NPC's blow, the bugs sensed ahead, the partner summons, the
+// chase, the enemy registry's events, the melee hit response and the dog's answer to the fake fight.
+#include "Engine/Core/x/xString.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zOverheadIcon.h"
+#include "Engine/Game/zUIImage.h"
+#include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
+#include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
+#include "Engine/Schema/EventAny.h"
+#include "zVYRNHumanPlayerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct HumanSummonSeen {
+    int summons = 0;
+    bool summoned = false;
+    zDirection* direction = nullptr;
+};
+HumanSummonSeen gHumanSummon;
+
+class zVYRNHumanPlayerTest : public HumanPlayerTest {
+protected:
+    void SetUp() override {
+        HumanPlayerTest::SetUp();
+        gHumanSummon = {};
+        p_.actionManager.Init(0x2F);
+        for (uint32_t id = 0; id < 0x2F; ++id) {
+            zPlayerAction* a = id == block_.GetID() ? static_cast<zPlayerAction*>(&block_)
+                               : id == fight_.GetID() ? static_cast<zPlayerAction*>(&fight_)
+                                                      : (fillers_.push_back(std::make_unique<IdOnlyAction>(id)), fillers_.back().get());
+            p_.actionManager.Add(&p_, a);
+        }
+        zOsricPlayer::summonPlayer = [](zOsricPlayer*, bool summon, zDirection* direction) {
+            ++gHumanSummon.summons;
+            gHumanSummon.summoned = summon;
+            gHumanSummon.direction = direction;
+        };
+    }
+    void TearDown() override {
+        zOsricPlayer::summonPlayer = nullptr;
+        HumanPlayerTest::TearDown();
+    }
+    zCombatDamageInfo Blow(xBase* from, float damage = 1.0f) {
+        zCombatDamageInfo info;
+        info.from = from;
+        info.damage = damage;
+        info.source = eHitSourceENEMY_LIGHT;
+        return info;
+    }
+
+    zVYRNHumanPlayerCombatBlock block_;
+    zVYRNHumanPlayerAIFakeFightDog fight_;
+    std::vector<std::unique_ptr<IdOnlyAction>> fillers_;
+};
+
+TEST_F(zVYRNHumanPlayerTest, ABlockedBlowFromAnNPCDoesNoHarmTurnsHimAndHitsBack) {
+    zNPCEntity* attacker = Entity({3.0f, 5.0f, 0.0f});
+    p_.actionManager.currentAction = &block_;
+    EXPECT_FALSE(p_.Damage(Blow(attacker)));
+    EXPECT_EQ(zVYRNPlayer::playerHP, 6.0f);
+    EXPECT_TRUE(p_.shouldTurnToFace);
+    EXPECT_FALSE(p_.allowTurnToFaceAbort);
+    EXPECT_NEAR(p_.turnToFaceSpeed, 4.0f * 3.14159265f, 1e-3f);
+    EXPECT_NEAR(p_.turnToFaceDir.x, 1.0f, 1e-6f) << "horizontal: the height difference does not count";
+    EXPECT_NEAR(p_.turnToFaceDir.y, 0.0f, 1e-6f);
+    EXPECT_EQ(p_.rumbles, std::vector<int>{4});
+    EXPECT_TRUE(block_.blocked);
+    EXPECT_EQ(HeardCount(attacker, "Hit"), 1);
+}
+
+TEST_F(zVYRNHumanPlayerTest, ABlowOutsideTheBlockOrFromANonNPCIsOrdinaryDamage) {
+    zNPCEntity* attacker = Entity({3.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(p_.Damage(Blow(attacker)));
+    EXPECT_LT(zVYRNPlayer::playerHP, 6.0f);
+    EXPECT_EQ(HeardCount(attacker, "Hit"), 0);
+
+    p_.actionManager.currentAction = &block_;
+    zNPCBase* npc = NPC({3.0f, 0.0f, 0.0f});
+    const float before = zVYRNPlayer::playerHP;
+    p_.hitTimer = 0.0f;
+    EXPECT_TRUE(p_.Damage(Blow(npc))) << "only an NPC's entity is blocked";
+    EXPECT_LT(zVYRNPlayer::playerHP, before);
+    EXPECT_FALSE(block_.blocked);
+}
+
+TEST_F(zVYRNHumanPlayerTest, AnAttackerRightAboveHimGivesNoTurn) {
+    p_.actionManager.currentAction = &block_;
+    EXPECT_FALSE(p_.Damage(Blow(Entity({0.0f, 2.0f, 0.0f}))));
+    EXPECT_FALSE(p_.shouldTurnToFace);
+    EXPECT_TRUE(block_.blocked);
+}
+
+TEST_F(zVYRNHumanPlayerTest, BugsAreSensedWithinThreeUnitsAndNoFurtherThan135DegreesOffHisFacing) {
+    struct Case {
+        const char* what;
+        float distance, degrees; // off the facing (+z), about the vertical
+        bool catchable, sensed;
+    };
+    const Case cases[] = {
+        {"ahead", 2.9f, 0.0f, true, true},         {"120 degrees off", 2.9f, 120.0f, true, true},
+        {"directly behind", 2.9f, 180.0f, true, false}, {"140 degrees off", 2.9f, 140.0f, true, false},
+        {"at 3.0", 3.0f, 0.0f, true, false},       {"not collectible", 1.0f, 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        const float a = c.degrees * 3.14159265f / 180.0f;
+        TestBug* bug = Bug({c.distance * std::sin(a), 0.5f, c.distance * std::cos(a)});
+        bug->catchable = c.catchable;
+        EXPECT_EQ(p_.CheckForBugs(0.0f), c.sensed) << c.what;
+        EXPECT_EQ(p_.nearBugs, c.sensed) << c.what;
+        EXPECT_FLOAT_EQ(p_.nearestBugHeight, c.sensed ? 0.5f : 0.0f) << c.what;
+        zSceneRemoveObject(&scene_, bug);
+        bug->catchable = false;
+        zSceneAddObject(&scene_, bug); // stays filed for the teardown, but no longer counts
+    }
+}
+
+TEST_F(zVYRNHumanPlayerTest, WithoutABugNearASwarmWithAMemberAheadIsSensed) {
+    TestBug* swarm = Bug({0.0f, 0.0f, 5.0f}, kBugSwarmBaseType);
+    swarm->swarmRadius = 2.5f;
+    swarm->childInCone = true;
+    swarm->child = {0.0f, 1.25f, 2.0f};
+    EXPECT_TRUE(p_.CheckForBugs(0.0f));
+    EXPECT_FLOAT_EQ(p_.nearestBugHeight, 1.25f);
+    swarm->swarmRadius = 1.5f;
+    EXPECT_FALSE(p_.CheckForBugs(0.0f)) << "the swarm itself is beyond 3 units";
+    swarm->swarmRadius = 2.5f;
+    swarm->childInCone = false;
+    EXPECT_FALSE(p_.CheckForBugs(0.0f)) << "no member ahead";
+}
+
+TEST_F(zVYRNHumanPlayerTest, TheDogIsSummonedOnlyWhileHiddenAndSentAwayOnlyWhileVisible) {
+    zOsricPlayer osric;
+    TestHumanPlayer dog;
+    dog.eName = PLAYER_BOSK;
+    globals.players = {{&p_, &osric, &dog}, 3};
+    osric.summon = &dog;
+    struct Case {
+        const char* event;
+        bool hidden;
+        int summons;
+    };
+    const Case cases[] = {{"Bosk Summon", false, 0}, {"Bosk Summon", true, 1}, {"Bosk Unsummon", true, 0}, {"Bosk Unsummon", false, 1}};
+    for (const Case& c : cases) {
+        gHumanSummon = {};
+        dog.hidden = c.hidden;
+        Zozu::EventActionEnt none{};
+        Event(c.event, nullptr, &none);
+        EXPECT_EQ(gHumanSummon.summons, c.summons) << c.event << " hidden " << c.hidden;
+        EXPECT_FALSE(gHumanSummon.summoned) << c.event;
+    }
+    osric.isSummon = true;
+    dog.hidden = true;
+    gHumanSummon = {};
+    Event("Bosk Summon");
+    EXPECT_EQ(gHumanSummon.summons, 0) << "a summoned partner summons nobody";
+    globals.players = {{&p_}, 1};
+}
+
+TEST_F(zVYRNHumanPlayerTest, TheBirdsSummonsGoToTheBoy) {
+    static int summons = 0, unsummons = 0;
+    summons = unsummons = 0;
+    zVYRNHumanPlayer::boyOperations = {[](bool, zDirection*) { ++summons; }, [](zDirection*) { ++unsummons; }};
+    Event("Quib Summon");
+    Zozu::EventActionEnt none{};
+    Event("Quib Unsummon", nullptr, &none);
+    zVYRNHumanPlayer::boyOperations = {};
+    EXPECT_EQ(summons, 1);
+    EXPECT_EQ(unsummons, 1);
+}
+
+TEST_F(zVYRNHumanPlayerTest, EnemiesEnterAndLeaveHisListsByTheirEvents) {
+    zNPCBase* npc = NPC({2.0f, 0.0f, 0.0f});
+    Event("Combat Enemy Enter", npc);
+    Event("Combat Targeting Enemy Enter", npc);
+    Event("Combat Stunned Enemy Add", npc);
+    EXPECT_EQ(p_.vyrnCombat.numEnemies, 1u);
+    EXPECT_EQ(p_.vyrnCombat.numTargetingEnemies, 1u);
+    EXPECT_EQ(zVyrnCombat::GetClosestStunnedEnemy(&p_), npc);
+    Event("Combat Enemy Exit", npc);
+    Event("Combat Targeting Enemy Exit", npc);
+    Event("Combat Stunned Enemy Remove", npc);
+    EXPECT_EQ(p_.vyrnCombat.numEnemies, 0u);
+    EXPECT_EQ(p_.vyrnCombat.numTargetingEnemies, 0u);
+    EXPECT_EQ(zVyrnCombat::GetClosestStunnedEnemy(&p_), nullptr);
+}
+
+TEST_F(zVYRNHumanPlayerTest, AMeleeHitResponsePushesHimAwayFromTheSenderAndCountsAsAHarmlessLightHit) {
+    zNPCBase* npc = NPC({-2.0f, 0.0f, 0.0f});
+    p_.combatComponent.lastHitDamage = 3.0f;
+    p_.currentHitType = eHitType_None;
+    Event("Combat Melee Hit Response", npc);
+    EXPECT_EQ(p_.currentHitType, eHitType_Light);
+    EXPECT_EQ(p_.combatComponent.lastHitDamage, 0.0f);
+    const xVec3 v = p_.accumulatedExternalVelocity;
+    EXPECT_FLOAT_EQ(v.x, 10.0f) << "10 units a second away from the sender";
+    EXPECT_FLOAT_EQ(v.z, 0.0f);
+}
+
+TEST_F(zVYRNHumanPlayerTest, OnlyAnNPCsAnswerStartsTheFakeFightAndTheStopForgetsIt) {
+    zNPCBase* npc = NPC({1.0f, 0.0f, 0.0f});
+    Event("Dog Start Fake Fight", Entity({1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(fight_.npc, nullptr) << "an entity is no NPC";
+    Event("Dog Start Fake Fight", npc);
+    EXPECT_EQ(fight_.npc, npc);
+    Event("Dog Stop Fake Fight", npc);
+    EXPECT_EQ(fight_.npc, nullptr);
+}
+
+TEST_F(zVYRNHumanPlayerTest, AChaseTakesHimOutOfCollision) {
+    Event("Start Chase");
+    EXPECT_TRUE(p_.inChase);
+}
+
+TEST_F(zVYRNHumanPlayerTest, AResetLetsGoOfTheClingingNPCAndEmptiesHisRegistry) {
+    zNPCBase* npc = NPC({1.0f, 0.0f, 0.0f});
+    p_.attachedNPC = npc;
+    Event("Combat Enemy Enter", npc);
+    p_.Reset();
+    EXPECT_EQ(p_.attachedNPC, nullptr);
+    EXPECT_EQ(p_.vyrnCombat.numEnemies, 0u);
+}
+
+TEST_F(zVYRNHumanPlayerTest, TheBlockPromptShowsWhileAnEnemyAimingAtHimStartsAnAttackFacingHim) {
+    OverheadIcon::Clear();
+    zUIImage image;
+    p_.overheadImage.uiImage = &image;
+    zNPCBase* npc = NPC({0.0f, 0.0f, 3.0f});
+    npc->npcEntity->frame->mat.at = {0.0f, 0.0f, -1.0f};
+    xAnimState attacking{};
+    attacking.UserFlags = zVyrnCombat::kAnimUserFlagAttackStart;
+    xAnimSingle layer{};
+    layer.State = &attacking;
+    xAnimPlay play{};
+    play.NumSingle = 1;
+    play.Single = &layer;
+    World::xOGModel model;
+    model.Anim = &play;
+    npc->npcEntity->ogModel = &model;
+    p_.vyrnCombat.TargetingEnemyAdd(npc);
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(image.visible);
+    EXPECT_EQ(p_.overheadImage.curTextureRefHash, xStrHash("Block_Overhead_Texture_reference"));
+    EXPECT_FLOAT_EQ(p_.overheadImage.displayTimer, 1.0f);
+    attacking.UserFlags = 0;
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_FALSE(image.visible);
+    EXPECT_EQ(p_.overheadImage.curTextureRefHash, 0u);
+    EXPECT_EQ(p_.overheadImage.displayTimer, 0.0f);
+    npc->npcEntity->ogModel = nullptr;
+    p_.overheadImage.uiImage = nullptr;
+    OverheadIcon::Clear();
+}
+
+TEST_F(zVYRNHumanPlayerTest, TheClingingNPCIsLetGoOnceItNoLongerLives) {
+    zNPCBase* npc = NPC({0.0f, 1.0f, 0.0f});
+    p_.attachedNPC = npc;
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_EQ(p_.attachedNPC, npc);
+    npc->alive = false;
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_EQ(p_.attachedNPC, nullptr);
+}
+
+TEST_F(zVYRNHumanPlayerTest, ASpecialSummonNamingNoObjectSummonsWithoutADirection) {
+    // The flag in the first byte, the direction object's id eight bytes in.
+    struct SpecialSummon : Zozu::EventAny {
+        uint8_t summon = 1;
+        uint8_t pad[7] = {};
+        BE<uint64_t> id;
+    } params;
+    params.id = 0x1234;
+    zOsricPlayer osric;
+    TestHumanPlayer dog;
+    globals.players = {{&p_, &osric}, 2};
+    osric.summon = &dog;
+    dog.hidden = true;
+    Event("Bosk Special Summon", nullptr, &params);
+    EXPECT_EQ(gHumanSummon.summons, 1);
+    EXPECT_FALSE(gHumanSummon.summoned) << "no object: summoned without one";
+    EXPECT_EQ(gHumanSummon.direction, nullptr);
+
+    static bool boySummoned = false;
+    static int boySummons = 0;
+    boySummons = 0;
+    zVYRNHumanPlayer::boyOperations = {[](bool summon, zDirection*) {
+                                           boySummoned = summon;
+                                           ++boySummons;
+                                       },
+                                       nullptr};
+    Event("Quib Special Summon", nullptr, &params);
+    Event("Quib Special Summon");
+    zVYRNHumanPlayer::boyOperations = {};
+    EXPECT_EQ(boySummons, 1) << "without its record the event changes nothing";
+    EXPECT_TRUE(boySummoned) << "the boy is given the flag";
+    globals.players = {{&p_}, 1};
+}
+
+} // namespace
