@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Game/zCommonPlayer.h"
@@ -106,6 +107,23 @@ protected:
         m.up = {0.0f, 1.0f, 0.0f};
         m.at = {0.0f, 0.0f, 1.0f};
         return m;
+    }
+
+    static constexpr uint32_t kGroundBits = kPlayerFlagGroundSupport | kPlayerFlagWalkable | kPlayerFlagFloorReady;
+    /// The current action's begin step, with the model and the move step held back so that the
+    /// ground bits the test reports hold while `anim` chooses and advances; then the move.
+    void BeginAnimateAndMove(xAnimPlay* anim, uint32_t ground, float dt) {
+        const auto move = p_.move;
+        p_.move = nullptr;
+        p_.ogModel = nullptr;
+        p_.actionManager.currentAction->BeginUpdate(dt);
+        p_.ogModel = &model_;
+        p_.move = move;
+        p_.zPlayerFlags = (p_.zPlayerFlags & ~kGroundBits) | ground;
+        xAnimPlayChooseTransition(anim);
+        xAnimPlayUpdate(anim, dt);
+        frame_.mode = 0;
+        xEntMove(&p_, nullptr, dt);
     }
 
     Player p_;

@@ -107,17 +107,7 @@ protected:
     /// One frame: the current action's begin step, the ground the test reports, the animation's
     /// choice and time step, the move and the update. No proxy feeds the velocity back.
     void Frame(float dt = kDt) {
-        const auto move = p_.move;
-        p_.move = nullptr;
-        p_.ogModel = nullptr;
-        M().currentAction->BeginUpdate(dt);
-        p_.ogModel = &model_;
-        p_.move = move;
-        p_.zPlayerFlags = (p_.zPlayerFlags & ~kGroundBits) | ground_;
-        xAnimPlayChooseTransition(anim_);
-        xAnimPlayUpdate(anim_, dt);
-        frame_.mode = 0;
-        xEntMove(&p_, nullptr, dt);
+        BeginAnimateAndMove(anim_, ground_, dt);
         M().Update(dt);
     }
     /// Frames until the named state plays; false when it has not after `limit` frames.
@@ -137,7 +127,6 @@ protected:
         p_.currentHitType = eHitType_InfiniteFall;
     }
 
-    static constexpr uint32_t kGroundBits = kPlayerFlagGroundSupport | kPlayerFlagWalkable | kPlayerFlagFloorReady;
     uint32_t ground_ = 0;
 
     FaintRigIdle idle_;

@@ -65,7 +65,7 @@ protected:
         BuildActionAnimation(M(), 72, file_, pool_, model_, table_, anim_);
         M().Setup();
         M().Reset();
-        ground_ = kPlayerFlagGroundSupport | kPlayerFlagWalkable | kPlayerFlagFloorReady;
+        ground_ = kGroundBits;
     }
     void TearDown() override {
         M().Exit();
@@ -102,23 +102,12 @@ protected:
         M().contextManager.CollectionEnd(&p_);
         // The model and the move step after the begin step here, so that the ground the test
         // reports holds while the animation chooses.
-        const auto move = p_.move;
-        p_.move = nullptr;
-        p_.ogModel = nullptr;
-        M().currentAction->BeginUpdate(dt);
-        p_.ogModel = &model_;
-        p_.move = move;
-        p_.zPlayerFlags = (p_.zPlayerFlags & ~kGroundBits) | ground_;
-        xAnimPlayChooseTransition(anim_);
-        xAnimPlayUpdate(anim_, dt);
-        frame_.mode = 0;
-        xEntMove(&p_, nullptr, dt);
+        BeginAnimateAndMove(anim_, ground_, dt);
         if (frame_.mat.pos.y > ceiling_) frame_.mat.pos.y = ceiling_;
         M().contextManager.CollectionBegin();
         M().Update(dt);
     }
 
-    static constexpr uint32_t kGroundBits = kPlayerFlagGroundSupport | kPlayerFlagWalkable | kPlayerFlagFloorReady;
     uint32_t ground_ = 0;     ///< the ground bits the proxy reports
     float ceiling_ = 1e30f;   ///< the highest the frame can rise
 
