@@ -34,7 +34,7 @@
 namespace {
 
 constexpr float kCollisionMasterRadius = 0.55f;
-constexpr uint32_t kBadgePointTypeIndex = Util::RTTID_IndexOfName("BadgePoint");
+constexpr uint32_t kPVPBadgePointType = Util::RTTID_IndexOfName("BadgePoint");
 constexpr float kLastGoodYBuiltResponse = 10.0f;
 constexpr float kLastGoodYResponse = 2.0f;
 constexpr float kResetMaxVelmag = 10.0f;
@@ -104,7 +104,7 @@ void zCommonPlayer::SceneSetup() {
     zPlayer::SceneSetup();
     const uint64_t id = xUIDMgrFindUID(xStrHash("VyrnBadgePointPVPRef"));
     World::EntityManager* manager = World::GetEntityManager();
-    badgePointAsset = id && manager ? static_cast<const Zozu::BadgePoint*>(manager->FindRecord(id, kBadgePointTypeIndex, sizeof(Zozu::BadgePoint))) : nullptr;
+    badgePointAsset = id && manager ? static_cast<const Zozu::BadgePoint*>(manager->FindRecord(id, kPVPBadgePointType, sizeof(Zozu::BadgePoint))) : nullptr;
 }
 
 void zCommonPlayer::RefuseBadSpeedTables() {
