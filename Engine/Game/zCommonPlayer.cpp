@@ -104,7 +104,8 @@ void zCommonPlayer::SceneSetup() {
     zPlayer::SceneSetup();
     const uint64_t id = xUIDMgrFindUID(xStrHash("VyrnBadgePointPVPRef"));
     World::EntityManager* manager = World::GetEntityManager();
-    badgePointAsset = id && manager ? static_cast<const Zozu::BadgePoint*>(manager->FindRecord(id, kPVPBadgePointType, sizeof(Zozu::BadgePoint))) : nullptr;
+    void* record = id && manager ? manager->FindRecord(id, kPVPBadgePointType, sizeof(Zozu::BadgePoint)) : nullptr;
+    badgePointAsset = static_cast<const Zozu::BadgePoint*>(record);
 }
 
 void zCommonPlayer::RefuseBadSpeedTables() {

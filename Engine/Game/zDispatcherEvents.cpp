@@ -1,6 +1,6 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI and constraints; portals and end-level scripts) are
-// ignored until it arrives.
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI and constraints;
+// portals and end-level scripts) are ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xST.h"
@@ -197,8 +197,8 @@ void GetBadge(const zDispatcherData* d, const Zozu::EventActionGetBadge* record)
     }
     const World::EntityManager* manager = World::GetEntityManager();
     const uint64_t named = record->BadgePointRef.Get();
-    const auto* badges = named && manager ? static_cast<const Zozu::BadgePoint*>(manager->FindRecord(named, kDispatcherBadgePointType, sizeof(Zozu::BadgePoint)))
-                                          : nullptr;
+    void* found = named && manager ? manager->FindRecord(named, kDispatcherBadgePointType, sizeof(Zozu::BadgePoint)) : nullptr;
+    const auto* badges = static_cast<const Zozu::BadgePoint*>(found);
     if (badges)
         zPlayer::inventory.CollectBadge(place, badges->Gold.Get(), badges->Silver.Get(), badges->Bronze.Get(), badges->Health.Get(),
                                         badges->Probability.Get());
