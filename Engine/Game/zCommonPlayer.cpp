@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zCommonPlayerTuning.h"
@@ -18,10 +19,13 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
@@ -30,6 +34,7 @@
 namespace {
 
 constexpr float kCollisionMasterRadius = 0.55f;
+constexpr uint32_t kPVPBadgePointType = Util::RTTID_IndexOfName("BadgePoint");
 constexpr float kLastGoodYBuiltResponse = 10.0f;
 constexpr float kLastGoodYResponse = 2.0f;
 constexpr float kResetMaxVelmag = 10.0f;
@@ -93,6 +98,14 @@ void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
     lastGoodY.mVelocity = 0.0f;
     lastGoodY.mResponse = kLastGoodYResponse;
     RefuseBadSpeedTables();
+}
+
+void zCommonPlayer::SceneSetup() {
+    zPlayer::SceneSetup();
+    const uint64_t id = xUIDMgrFindUID(xStrHash("VyrnBadgePointPVPRef"));
+    World::EntityManager* manager = World::GetEntityManager();
+    void* record = id && manager ? manager->FindRecord(id, kPVPBadgePointType, sizeof(Zozu::BadgePoint)) : nullptr;
+    badgePointAsset = static_cast<const Zozu::BadgePoint*>(record);
 }
 
 void zCommonPlayer::RefuseBadSpeedTables() {

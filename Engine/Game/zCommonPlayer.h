@@ -17,6 +17,7 @@
 
 class zSoundSourcesPhysics;
 namespace Zozu {
+struct BadgePoint;
 struct SurfaceGamePlay;
 }
 class zNPCBase;
@@ -134,11 +135,6 @@ class zCommonPlayer : public zPlayer {
 public:
     /// The table of the party's shared rumble effects, filled by SetupRumbles.
     static xRumble::compositeEffect rumbleEffects[kPlayerRumbleEffects];
-    /// Where a hit from another player goes instead of the health: the shared inventory registers
-    /// here to collect the scene's player-versus-player badges at the hit player's position. Until
-    /// one registers, such a hit only spares the health.
-    using FriendlyHitBadges = void (*)(zCommonPlayer* hit, const xVec3& at);
-    static FriendlyHitBadges friendlyHitBadges;
 
     zCommonPlayer();
 
@@ -204,6 +200,8 @@ public:
 
     // Life.
     void Init(Zozu::xEntPlayerAsset* asset) override;
+    /// Finds the scene's player-versus-player badges, which a hit from another player hands out.
+    void SceneSetup() override;
     /// The fifteen movement-tuning keys, each its character's default unless the model says otherwise.
     void ParseIni() override;
     void Reset() override;
@@ -355,6 +353,7 @@ public:
     uint32_t powerUpTbl[kPlayerUpgradeTypes] = {}; ///< upgrade level per upgrade type
 
     zSoundSourcesPhysics* soundSourcesPhysics = nullptr; ///< hit, scrape and roll sounds taken from their pool, or none
+    const Zozu::BadgePoint* badgePointAsset = nullptr; ///< the badges a hit from another player hands out, or none
     zCombat combatComponent; ///< the component `combat` points at once InitCombat ran
     zBoneTracker headTracker{}; ///< turns the head to what the character looks at; set up by the character
     zJawFlapper jawFlapper;     ///< set up by the character

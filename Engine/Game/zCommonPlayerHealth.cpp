@@ -9,8 +9,10 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -20,7 +22,6 @@
 #include <cmath>
 
 xRumble::compositeEffect zCommonPlayer::rumbleEffects[kPlayerRumbleEffects];
-zCommonPlayer::FriendlyHitBadges zCommonPlayer::friendlyHitBadges = nullptr;
 
 namespace {
 
@@ -189,8 +190,9 @@ bool zCommonPlayer::Damage(const zCombatDamageInfo& info) {
     if (!FromPlayer(info) || InBiplaneScene()) {
         const float left = GetCurrentHitPoints() - damage;
         SetCurrentHitPoints(left < 0.0f ? 0.0f : left);
-    } else if (friendlyHitBadges) {
-        friendlyHitBadges(this, EntityPosition(this));
+    } else if (badgePointAsset) {
+        const Zozu::BadgePoint& b = *badgePointAsset;
+        inventory.CollectBadge(EntityPosition(this), b.Gold.Get(), b.Silver.Get(), b.Bronze.Get(), b.Health.Get(), b.Probability.Get());
     }
 
     int reaction = kReactHeavy;

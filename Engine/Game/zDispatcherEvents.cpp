@@ -1,7 +1,8 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI, constraints and badges; portals and end-level scripts) are
-// ignored until it arrives.
+// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI and constraints;
+// portals and end-level scripts) are ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
@@ -14,6 +15,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zDispatcher.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zFMV.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
@@ -26,6 +28,7 @@
 #include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Engine/Schema/Subtitles.h"
 #include "Platform/Console/OS/OS.h"
@@ -41,6 +44,8 @@
 namespace {
 
 constexpr int kAchievementCount = 42;
+constexpr uint32_t kDispatcherDirectionType = Util::RTTID_IndexOfName("Direction");
+constexpr uint32_t kDispatcherBadgePointType = Util::RTTID_IndexOfName("BadgePoint");
 constexpr int kLevelClearingCheckpoint = 10;
 
 // Single-value parameter records, read at their first byte.
@@ -154,6 +159,54 @@ void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
     zSceneStoreCheckPoint(checkpoints, 0);
 }
 
+// Where a spawner named by a "Get badge" puts its badges, by the spawner's kind; false for an
+// object that gives no place.
+bool SpawnerPlace(const xBase* spawner, xVec3& place) {
+    switch (spawner->baseType) {
+    case kSimpleObjTypeIndex: {
+        const auto* object = static_cast<const xEnt*>(spawner);
+        if (!object->ogModel) return false;
+        place = xModelMat(object->ogModel)->pos;
+        return true;
+    }
+    case kDispatcherDirectionType: {
+        const zDirection* marker = zDirectionOf(const_cast<xBase*>(spawner));
+        if (!marker || !marker->asset) return false;
+        place = {marker->asset->location.x.Get(), marker->asset->location.y.Get(), marker->asset->location.z.Get()};
+        return true;
+    }
+    // Waits for Level mechanics and pickups: the place of a platform's model, of a floating
+    // collectible's drive and of a floating-collectible spawner's record.
+    default: return false;
+    }
+}
+
+// Badges start their flights from the record's place, with the counts of the badge point it names
+// (or, when it names none that is loaded, its own).
+void GetBadge(const zDispatcherData* d, const Zozu::EventActionGetBadge* record) {
+    xVec3 place{record->Position.x.Get(), record->Position.y.Get(), record->Position.z.Get()};
+    if (const uint64_t spawnerID = record->SpawnerRef.Get()) {
+        const xBase* spawner = zSceneFindObject(spawnerID);
+        xVec3 origin{0.0f, 0.0f, 0.0f};
+        if (!spawner || !SpawnerPlace(spawner, origin)) {
+            OSReport("dispatcher 0x%016llX: badge spawner 0x%016llX gives no place; no badges\n", static_cast<unsigned long long>(d->id),
+                     static_cast<unsigned long long>(spawnerID));
+            return;
+        }
+        place = {origin.x + place.x, origin.y + place.y, origin.z + place.z};
+    }
+    const World::EntityManager* manager = World::GetEntityManager();
+    const uint64_t named = record->BadgePointRef.Get();
+    void* found = named && manager ? manager->FindRecord(named, kDispatcherBadgePointType, sizeof(Zozu::BadgePoint)) : nullptr;
+    const auto* badges = static_cast<const Zozu::BadgePoint*>(found);
+    if (badges)
+        zPlayer::inventory.CollectBadge(place, badges->Gold.Get(), badges->Silver.Get(), badges->Bronze.Get(), badges->Health.Get(),
+                                        badges->Probability.Get());
+    else
+        zPlayer::inventory.CollectBadge(place, record->Gold.Get(), record->Silver.Get(), record->Bronze.Get(), record->Health.Get(),
+                                        record->Probability.Get());
+}
+
 void ShowSubtitles(const Zozu::EventAny* params) {
     const uint64_t id = params ? Id(params) : 0;
     void* asset = id && World::GetEntityManager()
@@ -186,7 +239,7 @@ void PlayMovie(Zozu::EventAny* params) {
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
-    case 0xC657C159: case 0x7B0657E1: case 0xD737947A:
+    case 0xC657C159: case 0x7B0657E1: case 0xD737947A: case 0x9806953A:
         return true;
     default: return false;
     }
@@ -296,6 +349,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
         ToPlayers(toEvent, params, 2);
         break;
     }
+    case 0x9806953A: GetBadge(d, static_cast<const Zozu::EventActionGetBadge*>(params)); break;
     case 0x07C60BE0:
         static_cast<Zozu::EventActionDamagePlayer*>(params)->param2 = 1;
         ToPlayers(toEvent, params, 1);

@@ -54,6 +54,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("RuntimeEntityAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},

@@ -63,7 +63,7 @@ void zVYRNPlayer::Init(Zozu::xEntPlayerAsset* record) {
 }
 
 void zVYRNPlayer::SceneSetup() {
-    zPlayer::SceneSetup();
+    zCommonPlayer::SceneSetup();
     messageBoxCreationOK = true;
     SetupOffScreenImage();
     OverheadIcon::Clear();

@@ -2,6 +2,7 @@
 // The parameter records of the dispatcher's events, as they lie in asset data (big-endian).
 
 #include "Engine/Schema/EventAny.h"
+#include "Engine/Schema/Vectors.h"
 
 #include <cstddef>
 
@@ -35,6 +36,24 @@ struct EventActionDamagePlayer : EventAny {
     uint8_t pad[3];
 };
 static_assert(sizeof(EventActionDamagePlayer) == 12 && offsetof(EventActionDamagePlayer, param2) == 8);
+
+/// Badges collected at a place: `Position` alone, or as an offset from the object `SpawnerRef`
+/// names (0: none); the counts and chance of the `BadgePoint` record `BadgePointRef` names (0:
+/// none), else the record's own.
+struct EventActionGetBadge : EventAny {
+    BE<uint64_t> SpawnerRef;
+    vec3 Position;
+    uint8_t pad[4];
+    BE<uint64_t> BadgePointRef;
+    BE<int32_t> Gold;
+    BE<int32_t> Silver;
+    BE<int32_t> Bronze;
+    BE<int32_t> Health;
+    BE<float> Probability;
+    uint8_t pad2[4];
+};
+static_assert(sizeof(EventActionGetBadge) == 56 && offsetof(EventActionGetBadge, BadgePointRef) == 24 &&
+              offsetof(EventActionGetBadge, Probability) == 48);
 
 /// The light kit `id` for each chosen slot of the scene's light-kit set.
 struct EventActionLightKitScene : EventAny {

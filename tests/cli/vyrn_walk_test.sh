@@ -6,7 +6,8 @@
 # onto it at under 2 units a second and, the stick pushed fully again, the patch holds him to 2 units a
 # second from its edge on, until the trigger box at its far end sends him "Kill" as by a bottomless
 # drop: one hit point lost, he faints ("FaintIn01"), a balloon carries him 10 above a safe place of
-# his walk ("FaintBalloon01"), he floats down onto it ("FaintBalloonLand01") and stands there again.
+# his walk ("FaintBalloon01"), he floats down onto it ("FaintBalloonLand01") and stands there again,
+# where a timer's damage leaves the party under 1 health and asks for a save.
 # The level's reset then restarts him at his start with his health refilled: the next hit leaves him
 # 5 of his 6.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
@@ -18,7 +19,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -69,6 +70,17 @@ safe=$(awk -v x="$lx" -v z="$lz" '$1 == x && $3 == z { print $2; exit }' <<<"$wa
     fail "the balloon does not lift him 10 above a place of his walk: $lift (the place's height: ${safe:-none})"
 last=$(tail -n 1 <<<"$places")
 [ "$last" = "$lx $safe $lz 0.0000 0.0000 0" ] || fail "the first player does not stand where the balloon brought him down: $last"
+
+# Standing again and before the level's reset, a timer's damage-player event leaves the party half a
+# hit point, which the health bar shows as 1, and asks the save/load object to save: the scene writes
+# the player save record (777 bits: no quest card) before the save system refuses the slot, which
+# nothing has chosen yet; the reset then saves the scene's state with the record again.
+late=$(sed -n '/^player 0 action 0x21->0x00 "Idle01"$/,$p' <<<"$walk" | grep -E '^(combat 0 hit |hud "Set Current Health"|inventory save )' | head -n 4)
+expected='hud "Set Current Health" 1
+combat 0 hit damage=3.5 source=40 hp=0.5
+inventory save 777
+inventory save 777'
+[ "$late" = "$expected" ] || fail "the late hit does not leave the party under 1 health and save: $late"
 
 # The reset puts him back at his start at once, and health is full again: the level's first hit
 # after it leaves 5.

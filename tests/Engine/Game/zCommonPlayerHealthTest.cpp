@@ -6,8 +6,10 @@
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
@@ -141,24 +143,48 @@ TEST_F(zCommonPlayerHealthTest, VinesSwingsAndPlantsSpareTheirCharacters) {
     }
 }
 
-TEST_F(zCommonPlayerHealthTest, AnotherPlayersHitLeavesBadgesAtTheHitPlayersPlace) {
-    static std::vector<xVec3> collected;
-    collected.clear();
-    zCommonPlayer::friendlyHitBadges = [](zCommonPlayer*, const xVec3& at) { collected.push_back(at); };
+TEST_F(zCommonPlayerHealthTest, AnotherPlayersHitLeavesTheScenesBadgesAtTheHitPlayersPlace) {
+    zPlayerInventory& inv = zPlayer::inventory;
+    const zPlayerInventory saved = inv;
+    inv = zPlayerInventory{};
+    Zozu::BadgePoint pvp{};
+    pvp.Gold = 2;
+    pvp.Silver = 1;
+    pvp.Health = 1;
+    pvp.Probability = 1.0f;
+    p_.badgePointAsset = &pvp;
     TestCommonPlayer other;
     other.baseType = kPlayerTypeIndex;
     frame_.mat.pos = {2.0f, 1.0f, -3.0f};
     zCombatDamageInfo info = Hit(1.0f, eHitSourcePLAYER);
     info.from = &other;
     p_.Damage(info);
-    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 6.0f);
-    ASSERT_EQ(collected.size(), 1u);
-    EXPECT_EQ(collected[0].x, 2.0f);
-    EXPECT_EQ(collected[0].z, -3.0f);
+    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 6.0f) << "a friend's hit costs no health";
+    // Gold first, then silver, bronze and health, each a further 0.15 s behind.
+    struct Flight {
+        const zBadgeAnimation& f;
+        float delay;
+    };
+    for (const Flight& c : {Flight{inv.goldBadge[0], 0.15f}, Flight{inv.goldBadge[1], 0.3f}, Flight{inv.silverBadge[0], 0.45f},
+                            Flight{inv.healthBadge[0], 0.6f}}) {
+        EXPECT_TRUE(c.f.isPlaying);
+        EXPECT_NEAR(c.f.delayTime, c.delay, 1e-5f);
+        EXPECT_EQ(c.f.startPoint.x, 2.0f);
+        EXPECT_EQ(c.f.startPoint.z, -3.0f);
+    }
+    EXPECT_FALSE(inv.goldBadge[2].isPlaying);
+    EXPECT_FALSE(inv.bronzeBadge[0].isPlaying);
     Fresh();
     p_.Damage(Hit(1.0f, eHitSourceGENERAL));
-    EXPECT_EQ(collected.size(), 1u) << "an enemy's hit costs health, not badges";
-    zCommonPlayer::friendlyHitBadges = nullptr;
+    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 5.0f);
+    EXPECT_FALSE(inv.goldBadge[2].isPlaying) << "an enemy's hit costs health, not badges";
+    inv = zPlayerInventory{};
+    p_.badgePointAsset = nullptr;
+    Fresh();
+    p_.Damage(info);
+    EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), 6.0f) << "without the scene's badges a friend's hit only spares the health";
+    EXPECT_FALSE(inv.goldBadge[0].isPlaying);
+    inv = saved;
 }
 
 TEST_F(zCommonPlayerHealthTest, AfterAHitEveryFurtherHitWithinTheInvulnerabilityIsRefused) {

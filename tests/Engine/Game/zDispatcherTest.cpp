@@ -8,11 +8,13 @@
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/TRC/SaveData.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 #include <functional>
@@ -400,6 +402,67 @@ TEST_F(zDispatcherTest, StoringACheckpointTakesEachPlayersMarkerFromTheNamedObje
             EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what << "\n" << Captured();
         }
     }
+}
+
+TEST_F(zDispatcherTest, GetBadgeStartsFlightsFromTheSpawnersPlaceWithTheNamedBadgePointsCounts) {
+    constexpr uint64_t kMarker = 0x31, kProp = 0x32, kBareProp = 0x33, kBadges = 0x51, kNothing = 0x99;
+    std::string description = "domain logic\nparcel P\n";
+    description += Describe({kDispatcher, "Dispatcher", 1, "", "", {}, ""});
+    description += Describe({kMarker, "Direction", 1, "f32 10 0 0\n  f32 0 0 0", "", {}, ""});
+    for (uint64_t id : {kProp, kBareProp})
+        description += Describe({id, "SimpleObjectOG", 1,
+                                 "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n"
+                                 "  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0",
+                                 "pad 12", {}, ""});
+    description += "blob 81 BadgePoint\n  u32 3 2 1 1\n  f32 1.0\n";
+    ASSERT_TRUE(LoadScene(description));
+    Find<zDirection>(kMarker)->Setup();
+    World::xOGModel propModel;
+    propModel.Mat[3] = Math::Vector4(0, 5, 0, 0);
+    Find<xEnt>(kProp)->ogModel = &propModel;
+    struct Case {
+        const char* what;
+        uint64_t spawner;
+        uint64_t badgePoint;
+        int flights[4]; ///< gold, silver, bronze and health flights started
+        xVec3 from;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no spawner: the place as it stands", 0, 0, {1, 0, 0, 0}, {1, 2, 3}, nullptr},
+        {"a direction marker: its record's place", kMarker, 0, {1, 0, 0, 0}, {11, 2, 3}, nullptr},
+        {"a simple object: its model's place", kProp, 0, {1, 0, 0, 0}, {1, 7, 3}, nullptr},
+        {"the badge point's counts", 0, kBadges, {3, 2, 1, 1}, {1, 2, 3}, nullptr},
+        {"a badge point not loaded: the record's own", 0, kNothing, {1, 0, 0, 0}, {1, 2, 3}, nullptr},
+        {"a simple object without a model", kBareProp, 0, {0, 0, 0, 0}, {}, "badge spawner 0x0000000000000033 gives no place; no badges"},
+        {"a spawner that is not there", kNothing, 0, {0, 0, 0, 0}, {}, "badge spawner 0x0000000000000099 gives no place; no badges"},
+    };
+    const zPlayerInventory saved = zPlayer::inventory;
+    auto* d = Find<zDispatcherData>(kDispatcher);
+    for (const Case& c : cases) {
+        zPlayer::inventory = zPlayerInventory{};
+        Params get;
+        get.U32(static_cast<uint32_t>(c.spawner >> 32)).U32(static_cast<uint32_t>(c.spawner)).F32(1.0f).F32(2.0f).F32(3.0f).U32(0);
+        get.U32(static_cast<uint32_t>(c.badgePoint >> 32)).U32(static_cast<uint32_t>(c.badgePoint)).U32(1).U32(0).U32(0).U32(0).F32(1.0f).U32(0);
+        zEntEvent(d, 0x9806953A, get.Get());
+        const zPlayerInventory& inv = zPlayer::inventory;
+        const zBadgeAnimation* pools[] = {inv.goldBadge, inv.silverBadge, inv.bronzeBadge, inv.healthBadge};
+        for (int kind = 0; kind < 4; ++kind) {
+            EXPECT_TRUE(pools[kind][0].isPlaying == (c.flights[kind] > 0)) << c.what << ", kind " << kind;
+            EXPECT_FALSE(pools[kind][c.flights[kind]].isPlaying) << c.what << ", kind " << kind;
+            if (c.flights[kind] == 0) continue;
+            EXPECT_TRUE(pools[kind][c.flights[kind] - 1].isPlaying) << c.what << ", kind " << kind;
+            const xVec3& from = pools[kind][0].startPoint;
+            EXPECT_EQ(from.x, c.from.x) << c.what;
+            EXPECT_EQ(from.y, c.from.y) << c.what;
+            EXPECT_EQ(from.z, c.from.z) << c.what;
+        }
+        if (c.report) {
+            EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what << "\n" << Captured();
+        }
+    }
+    zPlayer::inventory = saved;
+    Find<xEnt>(kProp)->ogModel = nullptr;
 }
 
 TEST_F(zDispatcherTest, SaveInfoNamesTheSlotsLevelAndRefusesALevelIndexOutsideTheProgression) {
