@@ -1,7 +1,7 @@
 // The player entity: initialisation, reset, the frame steps an action keeps, the character proxy
 // step, checkpoints, model parameters and external influences. Pads, controls and events, health,
-// combat and the character switcher wait for their own work; riding, the trigger sweep and the
-// motion prediction have their own files.
+// combat, the character switcher, riding, the trigger sweep and the motion prediction have their own
+// files.
 #include "Engine/Game/zPlayer.h"
 
 #include "Engine/Core/x/xAnimPlay.h"
