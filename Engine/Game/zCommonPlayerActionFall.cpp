@@ -110,8 +110,7 @@ void zPlayerLand::AddStates(xAnimTable* table) {
 }
 
 void zPlayerLand::AddInternalTransitions(xAnimTable* table) {
-    xAnimTableNewTransition(table, "LandHighIdle01", "LandHighOut01", nullptr, nullptr, nullptr, AnimTran_Default, 0, 0.0f, 0.0f,
-                            kActionStandardPriority, 0, kActionStandardBlend, nullptr);
+    zPlayerActionNewInternalTransition(table, "LandHighIdle01", "LandHighOut01", nullptr, nullptr, AnimTran_Default);
 }
 
 void zPlayerLand::AddActionTransitions(xAnimTable* table) {

@@ -251,3 +251,9 @@ void zPlayerActionManager::EndUpdate(float dt) {
 void zPlayerActionManager::Render() {
     if (zPlayerAction* a = CurrentFor(kActionStepRender)) a->Render();
 }
+
+void zPlayerActionNewInternalTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB check,
+                                        xAnimTransitionCB callback, uint32_t flags) {
+    xAnimTableNewTransition(table, from, to, check, nullptr, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
+                            nullptr);
+}

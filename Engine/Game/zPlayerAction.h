@@ -24,6 +24,11 @@ constexpr uint32_t kNoPlayerAction = 0xFFFFFFFF;
 constexpr uint16_t kActionStandardPriority = 1000;
 constexpr float kActionStandardBlend = 0.15f;
 
+/// A transition between an action's own states at the standard priority and blend: `check` must
+/// hold (none: always), `callback` runs when it is taken, `flags` as the animation table takes them.
+void zPlayerActionNewInternalTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB check,
+                                        xAnimTransitionCB callback, uint32_t flags);
+
 class zPlayerAction {
 public:
     /// Variants of an action's entry states, chosen by the one who adds the transitions into it.

@@ -51,13 +51,10 @@ void zVYRNHumanPlayerAIFakeFightDog::AddStates(xAnimTable* table) {
 }
 
 void zVYRNHumanPlayerAIFakeFightDog::AddInternalTransitions(xAnimTable* table) {
-    auto add = [table](const char* from, const char* to, xAnimTransitionCB check, xAnimTransitionCB callback, uint32_t flags) {
-        xAnimTableNewTransition(table, from, to, check, nullptr, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                                nullptr);
-    };
-    add("AIFakeFightDogPrepare01 AIFakeFightDogIn01 AIFakeFightDogCycle01", "AIFakeFightDogOut01", anStopCheck, nullptr, 0);
-    add("AIFakeFightDogPrepare01", "AIFakeFightDogIn01", anStartFightCheck, anStartFightCB, 0);
-    add("AIFakeFightDogIn01", "AIFakeFightDogCycle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalTransition(table, "AIFakeFightDogPrepare01 AIFakeFightDogIn01 AIFakeFightDogCycle01", "AIFakeFightDogOut01",
+                                       anStopCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "AIFakeFightDogPrepare01", "AIFakeFightDogIn01", anStartFightCheck, anStartFightCB, 0);
+    zPlayerActionNewInternalTransition(table, "AIFakeFightDogIn01", "AIFakeFightDogCycle01", nullptr, nullptr, AnimTran_Default);
 }
 
 void zVYRNHumanPlayerAIFakeFightDog::AddActionTransitions(xAnimTable* table) {

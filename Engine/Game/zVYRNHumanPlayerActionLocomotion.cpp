@@ -44,13 +44,9 @@ void zVYRNHumanPlayer_Idle::AddStates(xAnimTable* table) {
 
 void zVYRNHumanPlayer_Idle::AddInternalTransitions(xAnimTable* table) {
     zPlayerIdleVYRN::AddInternalTransitions(table);
-    auto add = [table](const char* from, const char* to, xAnimTransitionCB check) {
-        xAnimTableNewTransition(table, from, to, check, nullptr, nullptr, 0, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                                nullptr);
-    };
-    add("Idle01 IdleExtra#", "IdlePanic01", anPanicCheck);
-    add("IdlePanic01", "IdleMoveStart01", anMoveCheck);
-    add("IdlePanic01", "Idle01", anStopPanicCheck);
+    zPlayerActionNewInternalTransition(table, "Idle01 IdleExtra#", "IdlePanic01", anPanicCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "IdlePanic01", "IdleMoveStart01", anMoveCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "IdlePanic01", "Idle01", anStopPanicCheck, nullptr, 0);
 }
 
 void zVYRNHumanPlayer_Idle::AddActionTransitions(xAnimTable* table) {

@@ -70,16 +70,13 @@ void zVYRNHumanPlayer_VineSwing::AddStates(xAnimTable* table) {
 }
 
 void zVYRNHumanPlayer_VineSwing::AddInternalTransitions(xAnimTable* table) {
-    auto add = [table](const char* from, const char* to, xAnimTransitionCB check, xAnimTransitionCB callback, uint32_t flags) {
-        xAnimTableNewTransition(table, from, to, check, nullptr, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                                nullptr);
-    };
-    add("VineSwing_JumpToAttach", "VineSwing_JumpToGrab", anVineSwing_AttachDoneCheck, nullptr, 0);
-    add("VineSwing_JumpToGrab", "VineSwing_HoldOn", nullptr, anVineSwing_AttachDoneCB, AnimTran_Default);
-    add("VineSwing_HoldOn", "VineSwing_ClimbDown", anVineSwing_ClimbDownCheck, nullptr, 0);
-    add("VineSwing_ClimbDown", "VineSwing_HoldOn", anVineSwing_ClimbStopCheck, nullptr, 0);
-    add("VineSwing_HoldOn", "VineSwing_Off", anVineSwing_CheckExit, anReleaseCB, 0);
-    add("VineSwing_Off", "VineSwing_JumpToAttach", anRestartCheck, anRestartCB, 0);
+    zPlayerActionNewInternalTransition(table, "VineSwing_JumpToAttach", "VineSwing_JumpToGrab", anVineSwing_AttachDoneCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "VineSwing_JumpToGrab", "VineSwing_HoldOn", nullptr, anVineSwing_AttachDoneCB,
+                                       AnimTran_Default);
+    zPlayerActionNewInternalTransition(table, "VineSwing_HoldOn", "VineSwing_ClimbDown", anVineSwing_ClimbDownCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "VineSwing_ClimbDown", "VineSwing_HoldOn", anVineSwing_ClimbStopCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "VineSwing_HoldOn", "VineSwing_Off", anVineSwing_CheckExit, anReleaseCB, 0);
+    zPlayerActionNewInternalTransition(table, "VineSwing_Off", "VineSwing_JumpToAttach", anRestartCheck, anRestartCB, 0);
 }
 
 void zVYRNHumanPlayer_VineSwing::AddActionTransitions(xAnimTable* table) {

@@ -115,13 +115,9 @@ void zPlayerFainted::AddStates(xAnimTable* table) {
 }
 
 void zPlayerFainted::AddInternalTransitions(xAnimTable* table) {
-    auto add = [table](const char* from, const char* to, xAnimTransitionCB check, xAnimTransitionCB callback, uint32_t flags) {
-        xAnimTableNewTransition(table, from, to, check, nullptr, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                                nullptr);
-    };
-    add("FaintIn01", "FaintBalloon01", anBalloonRespawnCheck, nullptr, 0);
-    add("FaintBalloon01", "FaintBalloonLand01", anLandCheck, anBalloonCB, 0);
-    add("FaintIn01", "Faint01", nullptr, anRevealCB, AnimTran_Default);
+    zPlayerActionNewInternalTransition(table, "FaintIn01", "FaintBalloon01", anBalloonRespawnCheck, nullptr, 0);
+    zPlayerActionNewInternalTransition(table, "FaintBalloon01", "FaintBalloonLand01", anLandCheck, anBalloonCB, 0);
+    zPlayerActionNewInternalTransition(table, "FaintIn01", "Faint01", nullptr, anRevealCB, AnimTran_Default);
 }
 
 void zPlayerFainted::AddActionTransitions(xAnimTable* table) {
