@@ -80,7 +80,6 @@ void xSpringyF32::Update(float dt) {
 
 zCommonPlayer::zCommonPlayer() {
     lastGoodY.mResponse = kLastGoodYBuiltResponse;
-    interactionManager.player = this;
 }
 
 void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
@@ -132,7 +131,7 @@ void zCommonPlayer::Exit() {
 
 void zCommonPlayer::Reset() {
     actionManager.Reset();
-    interactionManager.state = eInteractionStateInactive;
+    interactionManager.Reset();
     ledge.flags &= static_cast<uint8_t>(~(kLedgeFlagResetA | kLedgeFlagHeld));
     ledge.state = LedgeState_None;
     ledge.delay = 0.0f;
@@ -217,6 +216,7 @@ void zCommonPlayer::UpdateSurfaceDamage(const Zozu::SurfaceGamePlay* ground, flo
 
 void zCommonPlayer::DefaultUpdate(float dt) {
     zPlayer::DefaultUpdate(dt);
+    interactionManager.Update(dt);
     if (hitTimer > 0.0f) {
         hitTimer -= dt;
         if (hitTimer < 0.0f) {

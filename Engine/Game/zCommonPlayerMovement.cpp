@@ -180,6 +180,7 @@ void zCommonPlayer::HandleMovement(xScene* scene, float dt, xEntFrame* moveFrame
         }
     }
     pushedPlayerLastFrame = pushed;
+    interactionManager.Move(dt);
 }
 
 void zCommonPlayer::SetPlayerTransform(const xMat4x3& mat, const xVec3* axis, const float* angle) {

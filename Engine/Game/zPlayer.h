@@ -94,7 +94,10 @@ struct zCombatDamageInfo;
 
 class zPlayer : public zEnt {
 public:
-    zPlayer() { xEntDriveInit(&drv, this); }
+    zPlayer() {
+        xEntDriveInit(&drv, this);
+        interactionManager.player = this;
+    }
     ~zPlayer() override = default;
     /// The asset's handle lets go: the model goes at the end of the frame; the player itself lives
     /// in the memory of its character scenes and goes with it.
@@ -216,6 +219,9 @@ public:
     virtual zCamBiplaneGlide* GlideCamera() { return nullptr; }
     /// The marker over the player's head for `seconds`; players with a marker draw it.
     virtual void SetOverheadImageTexture(uint32_t, float) {}
+    /// The point a device of that interaction type walks the player by: its position, unless a
+    /// character measures from elsewhere.
+    virtual xVec3 GetInteractionTestPos(int) { return frame ? frame->mat.pos : Position(); }
     /// An enemy engaged with the player forbids interactions; a player keeping no enemies has none.
     virtual bool IsNearInteractionBlockingEnemy() { return false; }
     /// The enemies engaged with and aiming at the player; a plain player keeps none.

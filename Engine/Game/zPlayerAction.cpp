@@ -170,9 +170,9 @@ void zPlayerActionManager::BeginUpdate(float dt) {
         a->ContextCheckForPresence();
     });
     zInteractionManager* interactions = owner ? &owner->interactionManager : nullptr;
-    if (interactions) interactions->ContextCollect();
     // The checks are over: a prompt nobody showed this frame leaves the HUD.
-    contextManager.EndContextCheck(owner);
+    if (interactions) interactions->ContextCollect();
+    else contextManager.EndContextCheck(owner);
     contextManager.CollectionEnd(owner);
     for (zInteractionVYRN* chosen : {contextManager.IsInteractionNavigation(), contextManager.IsInteractionActivity(),
                                      contextManager.IsInteractionPresence()}) {

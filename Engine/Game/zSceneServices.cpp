@@ -1,6 +1,9 @@
-// The owning subsystems are not built yet, so no object of their types is ever filed in a scene:
-// every call here waits for its owner and has nothing to act on until then.
+// What the scene's life steps ask of the devices, characters, NPC pools and hazards. A call whose
+// owner is not built yet waits for it and has nothing to act on: no object of its types is filed.
 #include "Engine/Game/zSceneServices.h"
+
+#include "Engine/Game/zInteractionManager.h"
+#include "Engine/Game/zInteractionVYRN.h"
 
 // Waits for ledges, a traversal interaction still to come (zLedge::Setup).
 void zLedge_Setup(xBase*) {}
@@ -9,10 +12,36 @@ void zLedge_Setup(xBase*) {}
 void zJoryPlayer_BackpackUpdate(float) {}
 void zJoryPlayer_GoToActionJory() {}
 
-// Waits for Interactive devices (each device's Setup, Reset, TimeStep/Update; zBalloonGenerator::Destroy).
-void zInteractionDevice_Setup(xBase*) {}
-void zInteractionDevice_Reset(xBase*) {}
-void zInteractionDevice_TimeStep(xBase*, float) {}
+namespace {
+
+constexpr uint32_t kTypeJumpZone = 130, kTypeCurrent = 150, kTypeWhirlpool = 151;
+
+// The devices of the interaction base: the polled rows of the device table, and the currents,
+// whirlpools and jump zones that are never offered. The other device-like types (houses, drag
+// ropes, levers, electric points, breakaway platforms) are classes of their own.
+bool IsInteractionDevice(const xBase* object) {
+    const uint32_t type = object->baseType;
+    if (type == kTypeJumpZone || type == kTypeCurrent || type == kTypeWhirlpool) return true;
+    for (int r = 1; r < kInteractionInfoCount; ++r)
+        if (gInteractionInfo[r].applicablePlayers && gInteractionInfo[r].interactionBaseType == type) return true;
+    return false;
+}
+
+zInteractionVYRN* AsDevice(xBase* object) { return IsInteractionDevice(object) ? static_cast<zInteractionVYRN*>(object) : nullptr; }
+
+} // namespace
+
+void zInteractionDevice_Setup(xBase* object) {
+    if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
+}
+void zInteractionDevice_Reset(xBase* object) {
+    if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
+}
+void zInteractionDevice_TimeStep(xBase* object, float dt) {
+    if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
+}
+// Waits for Interactive devices (the houses, drag ropes, levers and the other device classes of
+// their own; zBalloonGenerator::Destroy).
 void zBalloonGenerator_Destroy() {}
 
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).

@@ -48,8 +48,7 @@ bool zVYRNHumanPlayer_RopeTie::TieCheck(xAnimTransition* transition, xAnimSingle
     if (!IsEnabled() || !StartInteractionCheck(transition, single)) return false;
     if (LeadCarriesDragRope() == tiedOn) return false;
     zInteractionVYRN* device = player->interactionManager.currentInteraction;
-    if (xBase* target = device ? device->AsBase() : nullptr)
-        zEntEvent(player, 0, target, tiedOn ? kEventHouseTiedOn : kEventHouseUntied, nullptr, FE_NO);
+    if (device) zEntEvent(player, 0, device, tiedOn ? kEventHouseTiedOn : kEventHouseUntied, nullptr, FE_NO);
     player->ShowPlayer();
     return true;
 }

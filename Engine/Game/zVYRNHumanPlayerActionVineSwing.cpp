@@ -158,8 +158,7 @@ void zVYRNHumanPlayer_VineSwing::MoveAttach(float dt, xEntFrame* frame, const xV
     if (distance < kVineArrived && (!restarting || faces)) {
         vine->playerFinishedAttached = true;
         bottomedOut = vine->ClimbRope(dt);
-        if (xBase* target = vine->AsBase())
-            zEntEvent(player, 0, target, player->eName == PLAYER_OSRIC ? kEventOsricGrab : kEventOtherGrab, nullptr, FE_NO);
+        zEntEvent(player, 0, vine, player->eName == PLAYER_OSRIC ? kEventOsricGrab : kEventOtherGrab, nullptr, FE_NO);
         forceAttachTimer = 1.0f;
     }
 }

@@ -1,6 +1,7 @@
 #include "Engine/Game/zPlayerAction.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zPlayer.h"
 #include "TestSupport.h"
 
@@ -98,7 +99,10 @@ public:
     void DrawActive() override { sActionLog.push_back("player.active"); }
 };
 
-zInteractionVYRN* ActionDevice(uintptr_t n) { return reinterpret_cast<zInteractionVYRN*>(n * 16); }
+zInteractionVYRN* ActionDevice(size_t n) {
+    static zInteractionVYRN devices[5];
+    return &devices[n];
+}
 
 class zPlayerActionTest : public EngineTest {
 protected:

@@ -11,11 +11,9 @@ class RopeTieDevice : public zInteractionVYRN {
 public:
     explicit RopeTieDevice(int deviceType) {
         type = deviceType;
-        TieSwingRecorder(base);
+        TieSwingRecorder(*this);
     }
     void Stop(zPlayer*) override { ++stops; }
-    xBase* AsBase() override { return &base; }
-    xBase base{};
     int stops = 0;
 };
 

@@ -25,7 +25,7 @@ public:
         rope.m_NumVertices = 3;
         targetNode = 1;
         maxAngle = 1.0f;
-        TieSwingRecorder(base);
+        TieSwingRecorder(*this);
     }
     void ApplySwingForce(float f) override { swingForce += f; }
     void FallFaster(float f) override { brake += f; }
@@ -44,10 +44,8 @@ public:
     void GetStartDirection(zPlayer*, xVec3& out) override { out = startDirection; }
     void Start(zPlayer*) override { ++starts; }
     void ReleasePlayer() override { ++releases; }
-    xBase* AsBase() override { return &base; }
 
     zSwingVineRopeVertex vertices[3];
-    xBase base{};
     xVec3 hands{0.0f, 7.0f, 0.0f};
     xVec3 startDirection{0.0f, 0.0f, 1.0f};
     xVec3 landing{0.0f, 0.0f, 0.0f};
