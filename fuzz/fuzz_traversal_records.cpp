@@ -1,0 +1,145 @@
+// The traversal devices' records as a level hands them over: ledges, ledge grabs, hoists, shimmies,
+// water, currents, whirlpools, step-ups, jump zones, crawl spaces and slopes, each made from its blob
+// through its type's create callback, filed in a scene, set up, stepped one frame and reset, beside
+// the objects its record may name (curves, triggers, directions, animation packages, ledges).
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneServices.h"
+#include "Source/Engine/AssetManager/Domains/BlobGlob.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
+#include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityMgrModule.h"
+#include "Source/Engine/World/WorldModule.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using Util::RTTID_IndexOfName;
+
+// The device types the first blob may be; the others may also be any of the named neighbours.
+constexpr uint32_t kDeviceTypes[] = {
+    RTTID_IndexOfName("Ledge"),  RTTID_IndexOfName("LedgeGrab"), RTTID_IndexOfName("OsricLedgeHoist"), RTTID_IndexOfName("LedgeShimmy"),
+    RTTID_IndexOfName("Water"),  RTTID_IndexOfName("Current"),   RTTID_IndexOfName("Whirlpool"),       RTTID_IndexOfName("StepUp"),
+    RTTID_IndexOfName("JumpZone"), RTTID_IndexOfName("Crawlspace"), RTTID_IndexOfName("Slope"),
+};
+constexpr uint32_t kNeighbourTypes[] = {
+    RTTID_IndexOfName("Curve"), RTTID_IndexOfName("TriggerOG"), RTTID_IndexOfName("TriggerEnt"), RTTID_IndexOfName("TriggerPhantom"),
+    RTTID_IndexOfName("Direction"), RTTID_IndexOfName("MovePoint"), RTTID_IndexOfName("AnimPackage"),
+};
+constexpr size_t kDeviceTypeCount = sizeof kDeviceTypes / sizeof kDeviceTypes[0];
+constexpr size_t kNeighbourTypeCount = sizeof kNeighbourTypes / sizeof kNeighbourTypes[0];
+static_assert(kDeviceTypeCount == 11, "every traversal record type is fuzzed");
+
+constexpr uint32_t kLedgeType = RTTID_IndexOfName("Ledge");
+constexpr uint32_t kFuzzScene = 0x46555A5A; // 'FUZZ'
+
+// Blobs after the first follow this two-byte marker.
+constexpr uint8_t kMarker[2] = {0xB1, 0x0B};
+constexpr int kMaxBlobs = 6;
+
+struct Piece {
+    const uint8_t* data;
+    size_t size;
+};
+
+int SplitBlobs(const uint8_t* data, size_t size, Piece (&out)[kMaxBlobs]) {
+    int n = 0;
+    size_t start = 0;
+    for (size_t i = 0; i + 1 < size && n < kMaxBlobs - 1; ++i) {
+        if (data[i] == kMarker[0] && data[i + 1] == kMarker[1]) {
+            out[n++] = {data + start, i - start};
+            start = i + 2;
+            ++i;
+        }
+    }
+    out[n++] = {data + start, size - start};
+    return n;
+}
+
+class BlobOwner : public Domains::MemCallbacks {
+public:
+    void Relocating(Domains::MemHandle*) override {}
+} gOwner;
+
+World::EntityHandleBase* Insert(uint64_t uid, uint32_t tid, const uint8_t* bytes, size_t size) {
+    Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
+    Domains::MemHandle* block = main->Acquire(static_cast<int>(size), -1, &gOwner);
+    if (!block) return nullptr;
+    std::memcpy(block->Data(), bytes, size);
+    Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size), block, 0, 1, 0, nullptr};
+    return Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
+}
+
+bool Start() {
+    Memory::InitializePhysicalMemory();
+    Util::RTTID_TableInit();
+    Memory::CreateFrameAllocators();
+    xMemInitAllocList();
+    if (!System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule})) return false;
+    zSceneOpen(kFuzzScene);
+    return globals.sceneCur != nullptr;
+}
+
+// The scene set-up's call for the type, one frame's step and the scene reset's.
+void RunDevice(xBase* object) {
+    if (object->baseType == kLedgeType) {
+        zLedge_Setup(object);
+        return;
+    }
+    zInteractionDevice_Setup(object);
+    zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    zInteractionDevice_Reset(object);
+    zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool started = Start();
+    if (!started || size < 4 || size > 1 << 16) return 0;
+    // The first byte picks the device's type; each blob's first byte picks a neighbour's type (unused
+    // for the first blob); the rest is the blob. Blob k has id k + 1.
+    const uint32_t deviceType = kDeviceTypes[data[0] % kDeviceTypeCount];
+    Piece pieces[kMaxBlobs];
+    const int count = SplitBlobs(data + 1, size - 1, pieces);
+    World::EntityManager& mgr = *World::GetEntityManager();
+    World::EntityHandleBase* handles[kMaxBlobs] = {};
+    for (int k = 0; k < count; ++k) {
+        const Piece& p = pieces[k];
+        if (p.size < 2) continue;
+        const uint32_t tid = k == 0 ? deviceType : kNeighbourTypes[p.data[0] % kNeighbourTypeCount];
+        handles[k] = Insert(static_cast<uint64_t>(k + 1), tid, p.data + 1, p.size - 1);
+    }
+    const int level = xMemPushBase();
+    // The neighbours first, so that the device finds them made.
+    for (int k = count - 1; k >= 0; --k)
+        if (handles[k]) handles[k]->Activate(Util::Referrer{});
+    if (xBase* device = zSceneFindObject(1)) {
+        zSceneAddObject(globals.sceneCur, device);
+        RunDevice(device);
+        zSceneRemoveObject(globals.sceneCur, device);
+    }
+    for (World::EntityHandleBase* h : handles)
+        if (h) h->Release(Util::Referrer{});
+    xMemPopBase(level);
+    for (World::EntityHandleBase* h : handles) {
+        if (!h) continue;
+        if (h->rc.count != 0) __builtin_trap();
+        h->RemoveEntityFromWorld();
+        mgr.RemoveHandle(h);
+    }
+    Memory::updateFrameAllocator.Reset();
+    Domains::dynaMemModule->Update(0);
+    return 0;
+}
