@@ -1,9 +1,13 @@
 // Slide slopes made from their records through the loading road: the record's values, trigger ids
 // that name nothing, a trigger table past the blob's end, a missing curve, and the slope's events.
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zSlope.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "SceneObjectTestSupport.h"
+#include "zSlopeTestSupport.h"
 
 namespace {
 
@@ -30,6 +34,11 @@ TestRecord SlopeRecord(uint64_t id, uint32_t count, const std::string& triggerId
     r.tail = "label trig" + std::to_string(id) + "\n  u64 " + triggerIds;
     return r;
 }
+
+class SlopeRider : public zVYRNPlayer {
+public:
+    float GetCapsuleHeight() override { return 1.8f; }
+};
 
 class zSlopeTest : public SceneObjectTest {
 protected:
@@ -93,6 +102,37 @@ TEST_F(zSlopeTest, TheSlopesEventsSwitchItSetItsSpeedResetItAndTakeItsRecordAgai
     send(0x389E01C0); // the record again
     EXPECT_EQ(slope->SlideSpeed, 8.0f);
     EXPECT_EQ(slope->triggerCount, 1u);
+}
+
+TEST_F(zSlopeTest, ThePlayersInteractionManagerLetsTheSlopeOfTheSceneLinkThePlayerInItsTrigger) {
+    ASSERT_TRUE(Load({SlopeRecord(kSlope, 1, "0")}));
+    auto* slope = Find<zSlope>(kSlope);
+    ASSERT_NE(slope, nullptr);
+    slope->Setup();
+    SlopeBoxTrigger box({0, 0, 50}, {40, 40, 200});
+    slope->triggers[0] = &box; // no level trigger object is made from a record yet
+
+    SlopeRider player;
+    xEntFrame frame{};
+    frame.mat.pos = {0, 0, 50};
+    player.frame = &frame;
+    player.eName = PLAYER_BOSK;
+    xMemInitAllocList();
+    player.actionManager.Init(0x28);
+    ASSERT_NE(player.actionManager.enableFlags, nullptr);
+    player.actionManager.enableFlags[0x20 / 32] = 1u << (0x20 % 32); // the slide alone
+    player.actionManager.contextManager.SceneSetup();
+    player.actionManager.contextManager.CollectionBegin();
+    player.interactionManager.ContextCollect();
+    EXPECT_EQ(player.slideSurface, slope);
+    EXPECT_EQ(player.actionManager.contextManager.actionPoolTotal, 1);
+
+    player.slideSurface = nullptr;
+    player.actionManager.enableFlags[0x20 / 32] = 0;
+    player.interactionManager.ContextCollect();
+    EXPECT_EQ(player.slideSurface, nullptr) << "not while the slide is disabled";
+    player.actionManager.contextManager.SceneExit();
+    player.frame = nullptr;
 }
 
 } // namespace
