@@ -55,7 +55,7 @@ public:
     bool Alive = false;
     float SlideSpeed = 0.0f;
     float MoveLRSpeed = 0.0f; ///< the record's lateral speed; no motion reads it
-    float MoveLRAccel = 0.0f; ///< the record's lateral acceleration; the slide keeps it, nothing reads it
+    float MoveLRAccel = 0.0f; ///< the record's lateral acceleration; no motion reads it
     Zozu::zSlopeAsset* asset = nullptr;
     xEnt** triggers = nullptr; ///< triggerCount entries, null where an id names no trigger; null for none
     uint32_t triggerCount = 0;
