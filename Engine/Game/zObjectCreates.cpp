@@ -9,6 +9,7 @@
 #include "Engine/Game/zLocator.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Reference.h"
@@ -75,6 +76,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("AnimationSet"), &RTTID_CreateAs<Zozu::AnimationSet>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
+    // Traversal devices.
+    {Tid("Slope"), &RTTID_CreateAs<Zozu::zSlopeAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -16,6 +16,7 @@
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
+#include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionHit.h"
@@ -67,6 +68,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
+    case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();

@@ -161,6 +161,14 @@ void TrigCollide(const zPlayer_CollideTrigger_CB& cb, xEnt* trigger) {
 
 } // namespace
 
+bool zPlayerTriggerPointIntersects(const xEnt* trigger, const xVec3& point) {
+    zPlayer_CollideTrigger_CB still{};
+    still.start_pos = still.end_pos = point;
+    bool inside = false;
+    TrigShapeHit(still, trigger, inside);
+    return inside;
+}
+
 void zPlayer::CollideTrigger(xScene*) {
     if (IsDead() || hidden || !frame) return;
     zPlayer_CollideTrigger_CB cb{};

@@ -35,6 +35,10 @@ struct zPlayerTriggerServices {
 
 extern zPlayerTriggerServices gPlayerTriggerServices;
 
+/// Whether the point lies in the player trigger's volume, by its shape (cylinders and circles hold
+/// no point for the players).
+bool zPlayerTriggerPointIntersects(const xEnt* trigger, const xVec3& point);
+
 /// One player's path of this frame, tested against each trigger.
 struct zPlayer_CollideTrigger_CB {
     zPlayer* player;

@@ -10,6 +10,7 @@
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
+#include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
 
@@ -25,6 +26,8 @@ struct HumanSpecialSummonParams : Zozu::EventAny {
 };
 static_assert(sizeof(HumanSpecialSummonParams) == 16);
 
+// The damage-player event: a slider takes it as a hit on its slide.
+constexpr unsigned int kEventDamagePlayerWhileSliding = 0x07C60BE0;
 // The minimum squared length of a push that gives a direction.
 constexpr float kHumanPushLeastSq = 1e-10f;
 
@@ -132,7 +135,7 @@ void zVYRNHumanPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventA
         if (currentHitType == -1) currentHitType = eHitType_Light;
         combatComponent.lastHitDamage = 0.0f;
     }
-    // Waits for Player actions and traversal: the slide action; until it comes, a damage-player event
-    // while sliding marks no hit on it.
+    if (event == kEventDamagePlayerWhileSliding)
+        if (zPlayerSlide* slide = zPlayerSlide::CurrentOf(this)) slide->TakeHit();
     zVYRNPlayer::HandleEvent(from, event, params);
 }

@@ -204,15 +204,31 @@ struct zLedgeShimmyAsset {
 };
 static_assert(sizeof(zLedgeShimmyAsset) == 96 && offsetof(zLedgeShimmyAsset, triggers) == 28 && offsetof(zLedgeShimmyAsset, EventLinksNew) == 88);
 
+/// A slide slope: the trigger volumes that form it, the curve down it (the human sliders' line and
+/// everybody's facing), the line the AI sliders follow, its speeds and each character's animations.
 struct zSlopeAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    ArrayMember triggers;
-    uint8_t at24[64];
+    ArrayMember triggers; ///< ids of the trigger volumes
+    uid SlopeCurve;
+    uid AICurve;
+    BE<float> SlideSpeed; ///< units per second down the slope
+    BE<float> MoveSpeed;  ///< kept by the slope, read by no motion
+    BE<float> MoveAccel;  ///< kept by the slope, read by no motion
+    uint8_t Alive;
+    uint8_t pad53[3];
+    uid BoskSlideAnim;
+    uid JorySlideAnim;
+    uid OsricSlideAnim;
+    uid QuibSlideAnim;
     LinkAsset EventLinksNew;
 
+    static World::Entity* Create(World::EntityHandleBase* handle, zSlopeAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zSlopeAsset) == 96 && offsetof(zSlopeAsset, triggers) == 16 && offsetof(zSlopeAsset, EventLinksNew) == 88);
+static_assert(sizeof(zSlopeAsset) == 96 && offsetof(zSlopeAsset, triggers) == 16 && offsetof(zSlopeAsset, SlopeCurve) == 0x18 &&
+              offsetof(zSlopeAsset, AICurve) == 0x20 && offsetof(zSlopeAsset, SlideSpeed) == 0x28 && offsetof(zSlopeAsset, Alive) == 0x34 &&
+              offsetof(zSlopeAsset, BoskSlideAnim) == 0x38 && offsetof(zSlopeAsset, QuibSlideAnim) == 0x50 &&
+              offsetof(zSlopeAsset, EventLinksNew) == 88);
 
 /// A jump zone: nothing beyond its base is known to its fix, which only replaces the type hash.
 using zJumpZoneAsset = xBaseAsset;

@@ -88,6 +88,34 @@ TEST_F(zPlayerDriveTest, DevicesTakeThePlayerAttachedAndHoldItForPointFourSecond
     }
 }
 
+TEST_F(zPlayerDriveTest, TheDevicesHoldCountsFromTheMountSoALongRideEndsAtTheFirstFrameOffIt) {
+    RideGround crank(137), other(137), floor(41);
+    StandOn(&crank);
+    p_.UpdatePlayerDrive(0.1f);
+    ASSERT_EQ(p_.floorMount, &crank);
+    for (int i = 0; i < 9; ++i) p_.UpdatePlayerDrive(0.1f);
+    EXPECT_TRUE(p_.mountDrive) << "standing on it, it keeps the player";
+    StandOn(nullptr);
+    p_.UpdatePlayerDrive(0.1f);
+    EXPECT_FALSE(p_.mountDrive) << "held for a second already: let go at once";
+
+    // Stepping from a device just mounted onto other ground: it holds on for the rest of its 0.4 s.
+    StandOn(&crank);
+    p_.UpdatePlayerDrive(0.1f);
+    StandOn(&floor);
+    p_.UpdatePlayerDrive(0.1f);
+    p_.UpdatePlayerDrive(0.1f);
+    p_.UpdatePlayerDrive(0.1f);
+    EXPECT_EQ(p_.floorMount, &crank) << "0.3 s after the mount";
+    p_.UpdatePlayerDrive(0.1f);
+    EXPECT_EQ(p_.floorMount, nullptr) << "0.4 s after the mount";
+    // Another device takes the player at once; the first one's time is over.
+    StandOn(&other);
+    p_.UpdatePlayerDrive(0.1f);
+    EXPECT_EQ(p_.floorMount, &other);
+    EXPECT_EQ(p_.mountTime, 0.0f);
+}
+
 TEST_F(zPlayerDriveTest, APlatformThatDrivesCarriesThePlayerAtOnceIsToldAndShakes) {
     RideGround platform(73);
     StandOn(&platform);

@@ -267,6 +267,27 @@ TEST_F(zPlayerTriggerTest, WithoutTheLevelsTriggersTheSweepOnlyFollowsThePlayer)
     EXPECT_TRUE(sphere.heard.empty());
 }
 
+TEST_F(zPlayerTriggerTest, APointLiesInABoxOrSphereTriggerButNeverInACylinderOrCircle) {
+    StandInTrigger box(kPlayerTriggerBox, {0, 0, 0});
+    box.place.mat.right = {4, 0, 0};
+    StandInTrigger sphere(kPlayerTriggerSphere, {0, 0, 0}, 1.0f);
+    StandInTrigger cylinder(kPlayerTriggerCylinder, {0, 0, 0}, 1.0f);
+    StandInTrigger circle(kPlayerTriggerCircle, {0, 0, 0}, 1.0f);
+    struct Case {
+        const StandInTrigger* trigger;
+        xVec3 point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {&box, {1.9f, 0.4f, 0}, true},  {&box, {2.1f, 0, 0}, false}, {&box, {0, 0.6f, 0}, false},
+        {&sphere, {0, 0.9f, 0}, true},  {&sphere, {0, 1.1f, 0}, false},
+        {&cylinder, {0, 0, 0}, false},  {&circle, {0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zPlayerTriggerPointIntersects(c.trigger, c.point), c.inside) << int(c.trigger->subType) << " " << c.point.x << "," << c.point.y;
+    EXPECT_TRUE(box.heard.empty()) << "the test tells the trigger nothing";
+}
+
 using zPlayerTriggerVYRNTest = VYRNPlayerTest;
 
 TEST_F(zPlayerTriggerVYRNTest, AFaintedOrDeadPlayerSweepsNoTriggersAndTheFrameUpdateSweeps) {
