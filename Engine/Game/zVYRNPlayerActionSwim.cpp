@@ -164,8 +164,11 @@ void zPlayerSwim::Move(xScene* scene, float dt, xEntFrame* frame) {
     }
     if (flags & kSwimFast) {
         paddleTime += dt;
-        if (!p->hitBoostButton && manager->contextManager.IsNavigation(kSwimContext)) p->hitBoostButton = true;
+        // The choice that started the boost is not a second one.
+        const bool chosenAgain = manager->contextManager.IsNavigation(kSwimContext) && !boostJustChosen;
+        if (!p->hitBoostButton && chosenAgain) p->hitBoostButton = true;
     }
+    boostJustChosen = false;
     p->DefaultMove(scene, dt, frame);
 }
 
@@ -252,6 +255,7 @@ uint32_t zPlayerSwim::anStartPaddleCheck(xAnimTransition* transition, xAnimSingl
     zPlayerSwim* a = SwimOf(transition, single);
     if (!a || a->Player()->eName == PLAYER_OSRIC || !a->manager->contextManager.IsNavigation(kSwimContext)) return 0;
     a->paddleTime = 0.0f;
+    a->boostJustChosen = true;
     return 1;
 }
 

@@ -43,6 +43,7 @@ public:
 
     bool iconRendered = false; ///< the boost prompt is prepared for a person
     float paddleTime = 0.0f;   ///< seconds in the fast state since the boost began
+    bool boostJustChosen = false; ///< this frame's choice started the boost, so it does not renew it
     // Waits for Text, UI widgets and HUD: the in-world icon over the old man's head while he swims
     // (zInWorldIcon, its Setup and UpdateAndRender) and the prompt's drawing (UpdateAndRender).
     zButtonMashIcon masher;
