@@ -4,6 +4,7 @@
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Engine/Game/zSwim.h"
+#include "Engine/Game/zVYRNPlayerActionSwim.h"
 #include "zVYRNPlayerTestSupport.h"
 
 #include <cmath>
@@ -344,6 +345,56 @@ TEST_F(SwimJoinTest, TheyPartWhenNeitherIsInWater) {
     EXPECT_EQ(p_.guideDog, nullptr);
     EXPECT_EQ(gSwimDog.drops, 1);
     EXPECT_FLOAT_EQ(p_.timeInWater, 0.0f);
+}
+
+TEST_F(SwimJoinTest, HeEntersTheWaterReadyForTheDogWhenHeHasNoCompanion) {
+    zPlayerSwim swim;
+    swim.player = &p_;
+    swim.manager = &p_.actionManager;
+    swim.Begin();
+    EXPECT_TRUE(p_.readyToAttachToBosk);
+    EXPECT_FLOAT_EQ(p_.freedomInWaterTime, 0.3f);
+    EXPECT_FLOAT_EQ(p_.timeInWater, 0.2f);
+    EXPECT_FLOAT_EQ(p_.GetTurnRate(), 2.5132742f);
+}
+
+TEST_F(SwimJoinTest, TheDogLetsHimGoOnlyOnceHisTimeInWaterIsUp) {
+    zPlayerSwim swim;
+    swim.player = &p_;
+    swim.manager = &p_.actionManager;
+    p_.summon = &dog_;
+    p_.guideDog = &dog_;
+    gSwimDog.towed = &p_;
+    p_.bodyOfWater = &water_;
+    p_.timeInWater = 0.1f;
+    EXPECT_FALSE(swim.ExitCheck());
+    EXPECT_EQ(p_.guideDog, &dog_);
+    p_.timeInWater = 0.0f;
+    EXPECT_TRUE(swim.ExitCheck());
+    EXPECT_EQ(p_.guideDog, nullptr);
+    EXPECT_EQ(gSwimDog.drops, 1);
+}
+
+TEST_F(SwimJoinTest, ALightHitKeepsTheDogHoldingHimAndAnyOtherEndLetsGo) {
+    struct Case {
+        HitType hit;
+        bool kept;
+    };
+    for (const Case c : {Case{eHitType_Light, true}, Case{eHitType_None, false}}) {
+        SCOPED_TRACE(c.hit);
+        gSwimDog = {};
+        gSwimDog.towed = &p_;
+        p_.guideDog = &dog_;
+        p_.uCommonPlayerFlags = kCommonNoDamage;
+        p_.currentHitType = c.hit;
+        zPlayerSwim swim;
+        swim.player = &p_;
+        swim.manager = &p_.actionManager;
+        swim.End();
+        EXPECT_EQ(p_.guideDog == &dog_, c.kept);
+        EXPECT_EQ(gSwimDog.drops, c.kept ? 0 : 1);
+        EXPECT_EQ((p_.uCommonPlayerFlags & kCommonNoDamage) != 0, c.kept);
+    }
 }
 
 } // namespace
