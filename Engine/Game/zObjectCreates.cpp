@@ -7,6 +7,7 @@
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
+#include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -78,6 +79,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.
     {Tid("Slope"), &RTTID_CreateAs<Zozu::zSlopeAsset>},
+    // Water.
+    {Tid("Water"), &RTTID_CreateAs<Zozu::zWaterAsset>},
+    {Tid("Current"), &RTTID_CreateAs<Zozu::zCurrentAsset>},
+    {Tid("Whirlpool"), &RTTID_CreateAs<Zozu::zWhirlpoolAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -54,6 +54,8 @@ public:
         zPlayer* (*deadWeight)(zVYRNPlayer* dog) = nullptr;
         /// The dog lets go of its tow and rebuilds its collision shape.
         void (*dropDeadWeight)(zVYRNPlayer* dog, bool rebuildShape) = nullptr;
+        /// The dog takes the player in tow and rebuilds its collision shape.
+        void (*towDeadWeight)(zVYRNPlayer* dog, zPlayer* towed) = nullptr;
     };
     static DogOperations dogOperations;
     /// The summon action calls a partner back (or sends it away) toward a direction object; until it

@@ -22,6 +22,7 @@
 #include "Engine/Game/zVYRNHumanPlayerActionHit.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerActionSwim.h"
 
 #include <iterator>
 #include <span>
@@ -69,6 +70,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
+    case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();

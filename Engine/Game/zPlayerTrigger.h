@@ -31,6 +31,8 @@ struct zPlayerTriggerServices {
     bool (*direction)(const xEnt* trigger, xVec3* trigDir) = nullptr;
     /// The segment test of a polygon trigger's volume; `inside` tells whether `end` lies in it.
     bool (*polygonRayHits)(const xEnt* trigger, const xVec3& start, const xVec3& end, bool& inside) = nullptr;
+    /// Whether the point lies inside the trigger (the water devices ask it of their triggers).
+    bool (*pointIntersects)(const xEnt* trigger, const xVec3& point) = nullptr;
 };
 
 extern zPlayerTriggerServices gPlayerTriggerServices;

@@ -11,6 +11,7 @@
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
+#include "Engine/Game/zVYRNPlayerActionSwim.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsFilter.h"
@@ -39,6 +40,7 @@ zPlayerAction* StandInAction(uint32_t id) {
     case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
+    case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

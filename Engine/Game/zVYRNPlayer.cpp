@@ -94,7 +94,8 @@ void zVYRNPlayer::Reset() {
     sinkingSurface = nullptr;
     crankHold = nullptr;
     trapLink = plantLink = wormLink = 0;
-    waterSpin = crankSpeed = slideCooldown = balloonTimeLeft = lastGoodPosTimeCheck = 0.0f;
+    waterSpin = crankSpeed = slideCooldown = balloonTimeLeft = lastGoodPosTimeCheck = timeInWater = 0.0f;
+    inWater = hitBoostButton = false;
     lastStickInput = {0.0f, 0.0f};
     prevStickAngle = 0.0f;
     for (float& v : inputAngVels) v = 0.0f;

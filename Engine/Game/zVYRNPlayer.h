@@ -253,6 +253,9 @@ public:
     zStepUp* ledgeZone = nullptr;
     zSinkingSurface* sinkingSurface = nullptr;
     float waterSpin = 0.0f;
+    bool inWater = false;       ///< inside one of its water volume's triggers
+    float timeInWater = 0.0f;   ///< the water-contact timer; -2 forces a swim on the player
+    bool hitBoostButton = false; ///< the swim context action was chosen again during a boost
     float maxSpeed = 0.0f; ///< the friction's speed cap of this frame, set by the control mode
     zCrank* crankHold = nullptr;
     float crankSpeed = 0.0f;

@@ -10,7 +10,13 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/SoundBankSource.h"
+#include "Engine/Schema/Vectors.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
+
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
 
 namespace Zozu {
 
@@ -151,38 +157,55 @@ static_assert(sizeof(zBranchSwitchAsset) == 208 && offsetof(zBranchSwitchAsset, 
 
 struct zWaterAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[4];
-    ArrayMember triggers;
-    uint8_t at28[4];
-    uid DirID; ///< the direction marker giving the current's direction
-    uint8_t at40[40];
+    uint8_t Current; ///< the volume pushes its swimmers along its direction
+    uint8_t pad17[3];
+    ArrayMember triggers; ///< ids of the trigger volumes that together form the water
+    BE<float> Strength;   ///< push speed of the volume's own current, units per second
+    uid DirID;            ///< the direction marker giving the current's direction
+    uint8_t Alive;
+    uint8_t pad41[3];
+    vec3 middle; ///< its x and z are the old man's swim target
+    uid BoskSwimAnim, JorySwimAnim, OsricSwimAnim; ///< the characters' animation packages
     LinkAsset EventLinksNew;
 
+    static World::Entity* Create(World::EntityHandleBase* handle, zWaterAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zWaterAsset) == 88 && offsetof(zWaterAsset, triggers) == 20 && offsetof(zWaterAsset, DirID) == 32 &&
-              offsetof(zWaterAsset, EventLinksNew) == 80);
+static_assert(sizeof(zWaterAsset) == 88 && offsetof(zWaterAsset, triggers) == 20 && offsetof(zWaterAsset, Strength) == 28 &&
+              offsetof(zWaterAsset, DirID) == 32 && offsetof(zWaterAsset, Alive) == 40 && offsetof(zWaterAsset, middle) == 44 &&
+              offsetof(zWaterAsset, BoskSwimAnim) == 56 && offsetof(zWaterAsset, OsricSwimAnim) == 72 && offsetof(zWaterAsset, EventLinksNew) == 80);
 
 struct zCurrentAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[8];
-    uid DirID; ///< the direction marker giving the current's direction
+    uint8_t Alive;
+    uint8_t pad17[3];
+    BE<float> Strength; ///< push speed, units per second
+    uid DirID;          ///< the direction marker giving the current's direction
     ArrayMember triggers;
     LinkAsset EventLinksNew;
 
+    static World::Entity* Create(World::EntityHandleBase* handle, zCurrentAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zCurrentAsset) == 48 && offsetof(zCurrentAsset, DirID) == 24 && offsetof(zCurrentAsset, triggers) == 32 && offsetof(zCurrentAsset, EventLinksNew) == 40);
+static_assert(sizeof(zCurrentAsset) == 48 && offsetof(zCurrentAsset, Strength) == 20 && offsetof(zCurrentAsset, DirID) == 24 && offsetof(zCurrentAsset, triggers) == 32 && offsetof(zCurrentAsset, EventLinksNew) == 40);
 
 struct zWhirlpoolAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[28];
+    vec3 WhirlPosition;  ///< the centre
+    BE<float> Strength;  ///< radial push, units per second
+    BE<float> Radius;    ///< reach from the centre
+    BE<float> SpinSpeed; ///< push around the centre, units per second
+    uint8_t Clockwise;
+    uint8_t Alive;
+    uint8_t pad42[2];
     LinkAsset EventLinksNew;
     uint8_t pad52[4];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, zWhirlpoolAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zWhirlpoolAsset) == 56 && offsetof(zWhirlpoolAsset, EventLinksNew) == 44);
+static_assert(sizeof(zWhirlpoolAsset) == 56 && offsetof(zWhirlpoolAsset, Strength) == 28 && offsetof(zWhirlpoolAsset, SpinSpeed) == 36 &&
+              offsetof(zWhirlpoolAsset, Clockwise) == 40 && offsetof(zWhirlpoolAsset, Alive) == 41 && offsetof(zWhirlpoolAsset, EventLinksNew) == 44);
 
 struct zSinkingSurfaceAsset {
     xBaseAsset base; ///< as InteractionVYRN
