@@ -8,6 +8,8 @@
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Engine/Schema/TraversalPointRecords.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -75,6 +77,11 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("AnimationSet"), &RTTID_CreateAs<Zozu::AnimationSet>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
+    // Ledges and the devices on them.
+    {Tid("Ledge"), &RTTID_CreateAs<Zozu::Ledge>},
+    {Tid("LedgeGrab"), &RTTID_CreateAs<Zozu::LedgeGrab>},
+    {Tid("OsricLedgeHoist"), &RTTID_CreateAs<Zozu::OsricLedgeHoist>},
+    {Tid("LedgeShimmy"), &RTTID_CreateAs<Zozu::zLedgeShimmyAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -189,3 +189,19 @@ void zPlayer::CollideTrigger(xScene*) {
     }
     globals.gThisPlayer = 0;
 }
+
+xEnt* zPlayerTriggerFind(uint64_t id) {
+    const zPlayerTriggerServices& services = gPlayerTriggerServices;
+    const int count = services.count && services.at ? services.count() : 0;
+    for (int i = 0; i < count; ++i)
+        if (xEnt* trigger = services.at(i); trigger && trigger->id == id) return trigger;
+    return nullptr;
+}
+
+bool zPlayerTriggerContains(const xEnt* trigger, const xVec3& point) {
+    zPlayer_CollideTrigger_CB still{};
+    still.start_pos = still.end_pos = point;
+    bool inside = false;
+    TrigShapeHit(still, trigger, inside);
+    return inside;
+}

@@ -35,6 +35,11 @@ struct zPlayerTriggerServices {
 
 extern zPlayerTriggerServices gPlayerTriggerServices;
 
+/// The current scene's player trigger of that id, or null.
+xEnt* zPlayerTriggerFind(uint64_t id);
+/// Whether the point lies in the trigger's volume (box, sphere or polygon; faces included).
+bool zPlayerTriggerContains(const xEnt* trigger, const xVec3& point);
+
 /// One player's path of this frame, tested against each trigger.
 struct zPlayer_CollideTrigger_CB {
     zPlayer* player;

@@ -12,6 +12,11 @@
 #include "Engine/Schema/SoundBankSource.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct zCrawlAsset {
@@ -196,13 +201,26 @@ static_assert(sizeof(zSinkingSurfaceAsset) == 112 && offsetof(zSinkingSurfaceAss
 
 struct zLedgeShimmyAsset {
     InteractionVyrnWithIcons base;
-    ArrayMember triggers;
-    uint8_t at36[52];
+    ArrayMember triggers; ///< uids of the trigger boxes the shimmy starts in
+    BE<float> ShimmySpeed;
+    BE<float> MinProbability;
+    BE<float> MaxSpeed;
+    BE<float> MaxProbability;
+    BE<float> FullBalanceDistance;
+    BE<float> FullBalanceTime;
+    BE<float> OffBalanceDuration;
+    BE<uint32_t> BalanceNumButtonPress;
+    uint8_t pad68[4];
+    uid Ledge;
+    uid JoryShimmyAnim;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zLedgeShimmyAsset* asset);
 };
-static_assert(sizeof(zLedgeShimmyAsset) == 96 && offsetof(zLedgeShimmyAsset, triggers) == 28 && offsetof(zLedgeShimmyAsset, EventLinksNew) == 88);
+static_assert(sizeof(zLedgeShimmyAsset) == 96 && offsetof(zLedgeShimmyAsset, triggers) == 28 && offsetof(zLedgeShimmyAsset, ShimmySpeed) == 36 &&
+              offsetof(zLedgeShimmyAsset, BalanceNumButtonPress) == 64 && offsetof(zLedgeShimmyAsset, Ledge) == 72 &&
+              offsetof(zLedgeShimmyAsset, JoryShimmyAnim) == 80 && offsetof(zLedgeShimmyAsset, EventLinksNew) == 88);
 
 struct zSlopeAsset {
     xBaseAsset base; ///< as InteractionVYRN
