@@ -141,6 +141,8 @@ struct UnusableLine {
     const char* message;
 };
 
+void PrintTo(const UnusableLine& line, std::ostream* out) { *out << line.message; }
+
 class UnusableLineTest : public LedgeRecordTest, public testing::WithParamInterface<UnusableLine> {};
 
 TEST_P(UnusableLineTest, CannotBeGrabbedAndSaysWhy) {
