@@ -183,4 +183,60 @@ TEST_F(LedgeDevicesTest, TheShimmyGivesItsAnimationsToTheBoyAloneAndItsIconEvent
     EXPECT_FALSE(shimmy_.alive);
 }
 
+// The carrier turned a quarter to the left about Y (right along -Z, at along +X) and moved to z = 5.
+void TurnAndMoveCarrier(xEntFrame& frame) {
+    frame.mat.right = {0.0f, 0.0f, -1.0f};
+    frame.mat.up = {0.0f, 1.0f, 0.0f};
+    frame.mat.at = {1.0f, 0.0f, 0.0f};
+    frame.mat.pos = {0.0f, 0.0f, 5.0f};
+}
+
+class CarriedLedgeTest : public LedgeDevicesTest {
+protected:
+    void SetUp() override {
+        LedgeDevicesTest::SetUp();
+        carrierFrame_.mat = Identity();
+        carrier_.frame = &carrierFrame_;
+        // Carried from where the carrier stood unturned at the origin.
+        ledge_.driver = &carrier_;
+        ledge_.original_matrix = Identity();
+        ledge_.original_pos = {0.0f, 0.0f, 0.0f};
+        hoist_.driver = &carrier_;
+    }
+    void TearDown() override {
+        carrier_.frame = nullptr;
+        LedgeDevicesTest::TearDown();
+    }
+    xEnt carrier_;
+    xEntFrame carrierFrame_{};
+};
+
+TEST_F(CarriedLedgeTest, ACarriedLedgeKeepsItsPointsAndItsSideOnItsCarrier) {
+    TurnAndMoveCarrier(carrierFrame_);
+    xVec3 out, dir, side;
+    // The placed point (1, 3, 1) of the ledge is now at (1, 3, 4).
+    EXPECT_FLOAT_EQ(ledge_.FindClosestPoint({1.0f, 3.1f, 4.0f}, out, true), 0.6f);
+    EXPECT_TRUE(DevicesNear(out, {1.0f, 3.0f, 4.0f}));
+    ledge_.GetDirectionAtU(0.6f, dir, side);
+    EXPECT_TRUE(DevicesNear(side, {-1.0f, 0.0f, 0.0f}));
+    // The way it runs stays as placed.
+    EXPECT_TRUE(DevicesNear(dir, {1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(CarriedLedgeTest, TheHoistKeepsTheOldManAndItsStartPoseOnTheCarrier) {
+    Doing(0x00);
+    frame_.mat.pos = {0.0f, 1.0f, 0.0f};
+    ASSERT_TRUE(hoist_.CanStart(&p_));
+    const xVec3 startPos = hoist_.startPos, startDir = hoist_.startDir;
+    hoist_.Start(&p_);
+    EXPECT_EQ(hoist_.hoistingPlayer, &p_);
+    TurnAndMoveCarrier(carrierFrame_);
+    hoist_.Update(1.0f / 60.0f);
+    // Each placed point (x, y, z) is now at (z, y, 5 - x).
+    EXPECT_TRUE(DevicesNear(frame_.mat.pos, {0.0f, 1.0f, 5.0f}));
+    EXPECT_TRUE(DevicesNear(frame_.mat.at, {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(DevicesNear(hoist_.startPos, {startPos.z, startPos.y, 5.0f - startPos.x}));
+    EXPECT_TRUE(DevicesNear(hoist_.startDir, {startDir.z, startDir.y, -startDir.x}));
+}
+
 } // namespace

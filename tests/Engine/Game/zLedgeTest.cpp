@@ -8,6 +8,7 @@
 #include "Engine/Game/zSceneServices.h"
 #include "Platform/Host/Harness.h"
 #include "SceneObjectTestSupport.h"
+#include "zVYRNPlayerTestSupport.h"
 
 #include <cmath>
 
@@ -215,6 +216,51 @@ TEST_F(LedgeRecordTest, AShimmyWhoseTriggerIdsLeaveTheBlobIsRefused) {
     ASSERT_TRUE(LoadRecords({ShimmyRecord(kLedgeId, 1000, 1)}));
     EXPECT_EQ(Find(kShimmyId), nullptr);
     EXPECT_NE(Output().find("trigger ids run past its blob"), std::string::npos);
+}
+
+// The old man, falling, among the level's objects.
+class LedgeSceneGrabTest : public PlayerRigTest<TestVYRNPlayer, SceneObjectTest> {
+protected:
+    void SetUp() override {
+        PlayerRigTest::SetUp();
+        p_.eName = PLAYER_OSRIC;
+        zPlayerActionManager& m = p_.actionManager;
+        m.Init(zVYRNActionID::Count);
+        FillWithIdOnlyActions(m, &p_, zVYRNActionID::Count, actions_);
+        m.Setup();
+        m.Reset();
+        m.currentAction = m.actionList[zCommonActionID::Fall];
+    }
+    void TearDown() override {
+        p_.actionManager.Exit();
+        PlayerRigTest::TearDown();
+    }
+    /// One collection of the devices' offers; the presence winner's device.
+    zInteractionVYRN* Collect() {
+        zVyrnContextActionManager& context = p_.actionManager.contextManager;
+        context.CollectionBegin();
+        p_.interactionManager.ContextCollect();
+        context.CollectionEnd(&p_);
+        return context.IsInteractionPresence();
+    }
+    std::vector<std::unique_ptr<IdOnlyAction>> actions_;
+};
+
+TEST_F(LedgeSceneGrabTest, AFallingOldManIsOfferedTheGrabOfALedgeLoadedFromItsRecords) {
+    ASSERT_TRUE(LoadRecords({LineLedgeRecord(kLedgeId, 2, "-5 3 1 5 3 1"), GrabRecord(kLedgeId, true)}));
+    zLedge_Setup(Find(kLedgeId));
+    zInteractionDevice_Setup(Find(kGrabId));
+    auto* grab = Find<zLedgeGrab>(kGrabId);
+    frame_.mat.pos = {1.0f, 3.3f, 1.2f};
+    EXPECT_EQ(Collect(), grab);
+    EXPECT_TRUE(LedgeNear(grab->grabPos, {1.0f, 3.0f, 1.0f}));
+    p_.interactionManager.SetCurrent(grab);
+    EXPECT_EQ(p_.interactionManager.state, eInteractionStateMoveTo);
+    // On the way to it, it offers itself no more; nor to the boy.
+    EXPECT_EQ(Collect(), nullptr);
+    p_.interactionManager.StopCurrentInteraction();
+    p_.eName = PLAYER_JORY;
+    EXPECT_EQ(Collect(), nullptr);
 }
 
 } // namespace
