@@ -12,8 +12,8 @@ class zLedge;
 
 /// Where and how the device's use icon shows.
 // Waits for Text, UI widgets and HUD: the in-world icon itself (zInWorldIcon: its model, its fade by
-// the nearest player's distance and its drawing); until then the device keeps the icon's placing
-// and switches and nothing is drawn.
+// the nearest player's distance and its drawing, which the device's reset and time step would reset
+// and update); until then the device keeps the icon's placing and switches and nothing is drawn.
 struct zLedgeShimmyIcon {
     int state = 0;                   ///< fade state, 0 off
     xBase* immModel = nullptr;       ///< the object whose model the icon shows, or null
