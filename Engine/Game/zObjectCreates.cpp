@@ -9,6 +9,8 @@
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Engine/Schema/TraversalPointRecords.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
@@ -83,6 +85,11 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Water"), &RTTID_CreateAs<Zozu::zWaterAsset>},
     {Tid("Current"), &RTTID_CreateAs<Zozu::zCurrentAsset>},
     {Tid("Whirlpool"), &RTTID_CreateAs<Zozu::zWhirlpoolAsset>},
+    // Ledges and the devices on them.
+    {Tid("Ledge"), &RTTID_CreateAs<Zozu::Ledge>},
+    {Tid("LedgeGrab"), &RTTID_CreateAs<Zozu::LedgeGrab>},
+    {Tid("OsricLedgeHoist"), &RTTID_CreateAs<Zozu::OsricLedgeHoist>},
+    {Tid("LedgeShimmy"), &RTTID_CreateAs<Zozu::zLedgeShimmyAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -3,7 +3,6 @@
 // holds the id, owns no state and keeps every step's base behaviour.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
-#include "Engine/Game/zCommonPlayerActionLedge.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zOsricPlayer.h"
@@ -17,6 +16,7 @@
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
+#include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionHit.h"
@@ -64,7 +64,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNHumanPlayerHitLaunch>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
-    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedge>();
+    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();

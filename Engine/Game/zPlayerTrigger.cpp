@@ -197,3 +197,12 @@ void zPlayer::CollideTrigger(xScene*) {
     }
     globals.gThisPlayer = 0;
 }
+
+xEnt* zPlayerTriggerFind(uint64_t id) {
+    const zPlayerTriggerServices& services = gPlayerTriggerServices;
+    const int count = services.count && services.at ? services.count() : 0;
+    for (int i = 0; i < count; ++i)
+        if (xEnt* trigger = services.at(i); trigger && trigger->id == id) return trigger;
+    return nullptr;
+}
+

@@ -31,8 +31,6 @@ struct zPlayerTriggerServices {
     bool (*direction)(const xEnt* trigger, xVec3* trigDir) = nullptr;
     /// The segment test of a polygon trigger's volume; `inside` tells whether `end` lies in it.
     bool (*polygonRayHits)(const xEnt* trigger, const xVec3& start, const xVec3& end, bool& inside) = nullptr;
-    /// Whether the point lies inside the trigger (the water devices ask it of their triggers).
-    bool (*pointIntersects)(const xEnt* trigger, const xVec3& point) = nullptr;
 };
 
 extern zPlayerTriggerServices gPlayerTriggerServices;
@@ -40,6 +38,8 @@ extern zPlayerTriggerServices gPlayerTriggerServices;
 /// Whether the point lies in the player trigger's volume, by its shape (cylinders and circles hold
 /// no point for the players).
 bool zPlayerTriggerPointIntersects(const xEnt* trigger, const xVec3& point);
+/// The current scene's player trigger of that id, or null.
+xEnt* zPlayerTriggerFind(uint64_t id);
 
 /// One player's path of this frame, tested against each trigger.
 struct zPlayer_CollideTrigger_CB {

@@ -4,9 +4,11 @@
 
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zLedge.h"
 
-// Waits for ledges, a traversal interaction still to come (zLedge::Setup).
-void zLedge_Setup(xBase*) {}
+void zLedge_Setup(xBase* object) {
+    if (zLedge* ledge = zLedgeOf(object)) ledge->Setup();
+}
 
 // Waits for the boy, a playable character still to come (zJoryPlayer::BackpackUpdate, GoToActionJory).
 void zJoryPlayer_BackpackUpdate(float) {}

@@ -9,6 +9,7 @@
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -38,6 +39,7 @@ zPlayerAction* StandInAction(uint32_t id) {
     case zVYRNActionID::AIJump: return zPlayerActionNew<zPlayerAIJump>();
     case zCommonActionID::Fall: return zPlayerActionNew<zPlayerFallVYRN>();
     case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
+    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();

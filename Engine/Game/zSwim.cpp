@@ -76,9 +76,8 @@ void zWaterTriggers::Build(const World::ArrayMember& ids) {
 }
 
 bool zWaterTriggers::Hold(const xVec3& point) const {
-    if (!gPlayerTriggerServices.pointIntersects) return false;
     for (uint32_t i = 0; i < count; ++i)
-        if (slots[i] && gPlayerTriggerServices.pointIntersects(slots[i], point)) return true;
+        if (slots[i] && zPlayerTriggerPointIntersects(slots[i], point)) return true;
     return false;
 }
 

@@ -20,6 +20,7 @@ class zCaveWorm;
 class zSwim;
 class zSlope;
 class zStepUp;
+class zLedgeShimmy;
 class zSinkingSurface;
 class zCrank;
 class zBalloonCluster;
@@ -296,6 +297,9 @@ public:
     } overheadImage;
     zUIImage* offScreenArrow = nullptr;
     zUIImage* offScreenFace = nullptr;
+    // Waits for Playable characters: the boy's own player class, which keeps the shimmy device he
+    // is on; until then every game-level player has the field and only the boy sets it.
+    zLedgeShimmy* ledgeShimmy = nullptr; ///< the shimmy device offered to or used by the player, or null
 
 private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.

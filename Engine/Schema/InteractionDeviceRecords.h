@@ -219,13 +219,26 @@ static_assert(sizeof(zSinkingSurfaceAsset) == 112 && offsetof(zSinkingSurfaceAss
 
 struct zLedgeShimmyAsset {
     InteractionVyrnWithIcons base;
-    ArrayMember triggers;
-    uint8_t at36[52];
+    ArrayMember triggers; ///< uids of the trigger boxes the shimmy starts in
+    BE<float> ShimmySpeed;
+    BE<float> MinProbability;
+    BE<float> MaxSpeed;
+    BE<float> MaxProbability;
+    BE<float> FullBalanceDistance;
+    BE<float> FullBalanceTime;
+    BE<float> OffBalanceDuration;
+    BE<uint32_t> BalanceNumButtonPress;
+    uint8_t pad68[4];
+    uid Ledge;
+    uid JoryShimmyAnim;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zLedgeShimmyAsset* asset);
 };
-static_assert(sizeof(zLedgeShimmyAsset) == 96 && offsetof(zLedgeShimmyAsset, triggers) == 28 && offsetof(zLedgeShimmyAsset, EventLinksNew) == 88);
+static_assert(sizeof(zLedgeShimmyAsset) == 96 && offsetof(zLedgeShimmyAsset, triggers) == 28 && offsetof(zLedgeShimmyAsset, ShimmySpeed) == 36 &&
+              offsetof(zLedgeShimmyAsset, BalanceNumButtonPress) == 64 && offsetof(zLedgeShimmyAsset, Ledge) == 72 &&
+              offsetof(zLedgeShimmyAsset, JoryShimmyAnim) == 80 && offsetof(zLedgeShimmyAsset, EventLinksNew) == 88);
 
 /// A slide slope: the trigger volumes that form it, the curve down it (the human sliders' line and
 /// everybody's facing), the line the AI sliders follow, its speeds and each character's animations.

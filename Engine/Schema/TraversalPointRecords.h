@@ -9,6 +9,11 @@
 #include "Engine/Schema/SoundBankSource.h"
 #include "Engine/Schema/xEntAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct zHouseAsset {
@@ -154,25 +159,30 @@ struct Ledge {
     Shape shape;
     uint8_t ReverseDirection;
     uint8_t pad33[7];
-    uint8_t drive[8];
+    uid DriverObject; ///< the object that carries the ledge when `DriveType` is 1
     uint8_t DriveType;
     uint8_t pad49[7];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, Ledge* asset);
 };
 static_assert(sizeof(Ledge::Shape) == 8);
 static_assert(sizeof(Ledge) == 56 && offsetof(Ledge, LedgeType) == 16 && offsetof(Ledge, shape) == 24 && offsetof(Ledge, ReverseDirection) == 32 &&
-              offsetof(Ledge, drive) == 40 && offsetof(Ledge, DriveType) == 48);
+              offsetof(Ledge, DriverObject) == 40 && offsetof(Ledge, DriveType) == 48);
 
 struct LedgeGrab {
     xBaseAsset base;
-    uint8_t at16[12];
+    uid Ledge;
+    uint8_t Climbable;
+    uint8_t pad25[3];
     LinkAsset EventLinksNew;
     uint8_t pad36[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, LedgeGrab* asset);
 };
-static_assert(sizeof(LedgeGrab) == 40 && offsetof(LedgeGrab, EventLinksNew) == 28);
+static_assert(sizeof(LedgeGrab) == 40 && offsetof(LedgeGrab, Ledge) == 16 && offsetof(LedgeGrab, Climbable) == 24 &&
+              offsetof(LedgeGrab, EventLinksNew) == 28);
 
 struct JoryDanglePoint {
     xBaseAsset base;
@@ -193,12 +203,19 @@ static_assert(sizeof(QuibDanglePoint) == 112 && offsetof(QuibDanglePoint, EventL
 
 struct OsricLedgeHoist {
     xBaseAsset base;
-    uint8_t at16[40];
+    uid Ledge;
+    uid Animations;
+    uid OsricTrigger;
+    uid JoryTrigger;
+    uid JumpHint;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, OsricLedgeHoist* asset);
 };
-static_assert(sizeof(OsricLedgeHoist) == 64 && offsetof(OsricLedgeHoist, EventLinksNew) == 56);
+static_assert(sizeof(OsricLedgeHoist) == 64 && offsetof(OsricLedgeHoist, Ledge) == 16 && offsetof(OsricLedgeHoist, Animations) == 24 &&
+              offsetof(OsricLedgeHoist, OsricTrigger) == 32 && offsetof(OsricLedgeHoist, JoryTrigger) == 40 &&
+              offsetof(OsricLedgeHoist, JumpHint) == 48 && offsetof(OsricLedgeHoist, EventLinksNew) == 56);
 
 struct zPushPullAsset {
     xBaseAsset base;

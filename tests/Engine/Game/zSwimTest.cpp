@@ -16,15 +16,14 @@ namespace {
 std::vector<unsigned int> gSwimHeard;
 void SwimRecordEvent(xBase*, xBase*, unsigned int event, Zozu::EventAny*) { gSwimHeard.push_back(event); }
 
-// A trigger volume standing in for the level's: an axis-aligned box.
+// A box trigger of the level's player triggers, placed by its frame.
 struct SwimBoxTrigger : xEnt {
-    xVec3 lower{}, upper{};
-    bool Holds(const xVec3& p) const {
-        return p.x >= lower.x && p.x <= upper.x && p.y >= lower.y && p.y <= upper.y && p.z >= lower.z && p.z <= upper.z;
+    SwimBoxTrigger() {
+        subType = kPlayerTriggerBox;
+        frame = &place;
     }
+    xEntFrame place{};
 };
-
-bool SwimPointIntersects(const xEnt* trigger, const xVec3& point) { return static_cast<const SwimBoxTrigger*>(trigger)->Holds(point); }
 
 class SwimDeviceTest : public VYRNPlayerTest {
 protected:
@@ -34,7 +33,6 @@ protected:
         p_.eventFunc = SwimRecordEvent;
         p_.baseFlags |= kBaseEnabled;
         globals.players = {{&p_}, 1};
-        gPlayerTriggerServices.pointIntersects = SwimPointIntersects;
         waterRecord_.base.baseFlags = kBaseEnabled;
         waterRecord_.Alive = 1;
         water_.Init(&waterRecord_);
@@ -45,12 +43,13 @@ protected:
         water_.triggers.count = 2;
     }
     void TearDown() override {
-        gPlayerTriggerServices.pointIntersects = nullptr;
         VYRNPlayerTest::TearDown();
     }
     static void Box(SwimBoxTrigger& b, const xVec3& lower, const xVec3& upper) {
-        b.lower = lower;
-        b.upper = upper;
+        b.place.mat.right = {upper.x - lower.x, 0.0f, 0.0f};
+        b.place.mat.up = {0.0f, upper.y - lower.y, 0.0f};
+        b.place.mat.at = {0.0f, 0.0f, upper.z - lower.z};
+        b.place.mat.pos = xVec3Scaled(xVec3Sum(lower, upper), 0.5f);
     }
     bool Heard(unsigned int event) const {
         for (unsigned int e : gSwimHeard)
