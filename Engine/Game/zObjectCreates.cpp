@@ -2,6 +2,7 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zAnimList.h"
 #include "Engine/Game/zAnimPackage.h"
+#include "Engine/Game/zStepUp.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CameraParameter.h"
@@ -9,6 +10,7 @@
 #include "Engine/Game/zLocator.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Reference.h"
@@ -75,6 +77,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("AnimationSet"), &RTTID_CreateAs<Zozu::AnimationSet>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
+    // Traversal devices.
+    {Tid("StepUp"), &RTTID_CreateAs<Zozu::zStepUpAsset>},
+    {Tid("JumpZone"), &zJumpZone::Create},
+    {Tid("Crawlspace"), &RTTID_CreateAs<Zozu::zCrawlAsset>},
 };
 
 const bool gCreatesRegistered = [] {

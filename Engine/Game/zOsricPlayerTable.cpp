@@ -21,6 +21,7 @@
 #include "Engine/Game/zVYRNHumanPlayerActionHit.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerActionStepUp.h"
 
 #include <iterator>
 #include <span>
@@ -67,6 +68,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
+    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();

@@ -10,6 +10,7 @@
 #include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsFilter.h"
@@ -37,6 +38,7 @@ zPlayerAction* StandInAction(uint32_t id) {
     case zCommonActionID::Fall: return zPlayerActionNew<zPlayerFallVYRN>();
     case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
+    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
