@@ -25,7 +25,7 @@
 namespace {
 
 // The ground and air actions that exist, each at its own id: the game-level ones where the game
-// has its own, the engine-level ones where it keeps them.
+// has its own, the engine-level ones where it keeps them; and the step-up every character shares.
 zPlayerAction* StandInAction(uint32_t id) {
     switch (id) {
     case zCommonActionID::Idle: return zPlayerActionNew<zPlayerIdleVYRN>();

@@ -174,15 +174,16 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
     zPlayer* p = globals.players.playerArray[0];
     p->actionManager.Reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=30\nplayer 0 action none->0x00 \"\"\n");
+              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=29\nplayer 0 action none->0x00 \"\"\n");
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u);
     for (uint32_t id = 0; id < 0x28; ++id) {
         zPlayerAction* action = p->actionManager.GetAction(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_EQ(action->GetID(), id);
         // The ground and air actions are there: the game's idle, walk, run, jump, fall, land and AI jump
-        // over the game-level base, its walk start over the engine's, the engine's skid stop and slip.
-        const bool built = id <= 0x07 || id == 0x10 || id == 0x26;
+        // over the game-level base, its walk start over the engine's, the engine's skid stop and slip;
+        // and the game's step-up.
+        const bool built = id <= 0x07 || id == 0x10 || id == 0x25 || id == 0x26;
         const bool gameLevel = built && id != 0x01 && id != 0x04 && id != 0x10;
         EXPECT_EQ(action->AsCommonAction() != nullptr, built) << id;
         EXPECT_EQ(action->AsCommonAction() && action->AsCommonAction()->AsVYRNAction(), gameLevel) << id;
