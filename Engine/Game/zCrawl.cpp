@@ -106,8 +106,9 @@ void zCrawl::Setup() {
         if (!(length2 > 0.0f) || !std::isfinite(length2)) boxUsable = false;
     }
     if (!boxUsable) OSReport("crawl space 0x%016llX: its box has an axis of no length; disabled\n", static_cast<unsigned long long>(id));
-    if (!std::isfinite(pointLength)) {
-        OSReport("crawl space 0x%016llX: its entry points are not numbers; disabled\n", static_cast<unsigned long long>(id));
+    // The progress along the tunnel divides by its squared length.
+    if (!(pointLength * pointLength > 0.0f) || !std::isfinite(pointLength * pointLength)) {
+        OSReport("crawl space 0x%016llX: its entry points give the tunnel no length; disabled\n", static_cast<unsigned long long>(id));
         boxUsable = false;
     }
 }
@@ -227,6 +228,8 @@ void zCrawl::ContextCheckForPresence(zPlayer* p) {
 }
 
 bool zCrawl::movePlayer(float dt, float direction, zPlayer* dog) {
+    // A refused tunnel has no path to pull along.
+    if (!boxUsable) return false;
     bool advance = true;
     if (direction > 0.0f) {
         xVec3 facing{-entryDir.x, 0.0f, -entryDir.z};

@@ -10,6 +10,7 @@
 #include "zVYRNPlayerTestSupport.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -161,6 +162,14 @@ TEST_F(zCrawlTest, ABoxWithAnAxisOfNoLengthIsDisabledWithAMessage) {
     EXPECT_FALSE(crawl_.Inside(&p_));
     crawl_.ContextCheckForPresence(&p_);
     EXPECT_EQ(gCrawlTestLink, nullptr);
+}
+
+TEST_F(zCrawlTest, EntriesThatGiveNoLengthAreRefusedWithAMessage) {
+    ClearCaptured();
+    Place(CrawlRecord({0, 0, 0}, {0, 0, std::numeric_limits<float>::infinity()}));
+    EXPECT_NE(Captured().find("give the tunnel no length"), std::string::npos) << Captured();
+    EXPECT_FALSE(crawl_.movePlayer(0.1f, -1.0f, &p_));
+    EXPECT_EQ(frame_.dpos.z, 0.0f);
 }
 
 TEST_F(zCrawlTest, NeverStartsThroughTheManagerAndGivesOnlyTheDogItsPackage) {
