@@ -37,7 +37,7 @@ public:
     std::vector<unsigned char> b;
 };
 
-constexpr uint16_t kAnimatesScale = 0x01, kWideChannels = 0x04, kNlerp = 0x08;
+constexpr uint16_t kAnimatesScale = 0x01, kWideChannels = 0x04, kNlerp = 0x08, kRootTranslation = 0x10;
 
 // How one joint value is stored: by its channel kind.
 enum class Kind { Ident, Const, Stream };
@@ -127,6 +127,18 @@ void WriteVisibilityAndMorphs(const AnimDescription& d, BlobOut& o) {
     for (const auto& m : d.morphKeys) o.U8(m.first);
     for (uint32_t f = 0; f <= d.frames; ++f) {
         for (const auto& m : d.morphKeys) o.U8(static_cast<uint8_t>(std::lround(WeightAt(m.second, f) * 255.0)));
+    }
+}
+
+// The root rows: one translation per frame and one past the last.
+void WriteRootRows(const AnimDescription& d, BlobOut& o) {
+    if (d.rootKeys.empty()) return;
+    for (uint32_t f = 0; f <= d.frames; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            std::map<uint32_t, double> axis;
+            for (const auto& key : d.rootKeys) axis[key.first] = key.second[k];
+            o.F32(static_cast<float>(WeightAt(axis, f)));
+        }
     }
 }
 
@@ -240,7 +252,8 @@ bool WriteAnimBlob(const AnimDescription& d, std::vector<unsigned char>& blob, s
     }
     bool scaled = false;
     for (const auto& j : d.jointKeys) scaled = scaled || !j.second.scale.empty();
-    const uint16_t flags = static_cast<uint16_t>((scaled ? kAnimatesScale : 0) | (d.joints > 256 ? kWideChannels : 0) | (d.nlerp ? kNlerp : 0));
+    const uint16_t flags = static_cast<uint16_t>((scaled ? kAnimatesScale : 0) | (d.joints > 256 ? kWideChannels : 0) | (d.nlerp ? kNlerp : 0) |
+                                                 (d.rootKeys.empty() ? 0 : kRootTranslation));
     BlobOut o;
     o.F32(d.frames / d.fps);
     o.F32(d.fps);
@@ -256,6 +269,7 @@ bool WriteAnimBlob(const AnimDescription& d, std::vector<unsigned char>& blob, s
     for (uint16_t c : counts) o.U16(c);
     const size_t table = o.b.size();
     if (segments) o.U32(0), o.U32(0);
+    WriteRootRows(d, o);
     WriteVisibilityAndMorphs(d, o);
     if (segments) {
         o.AlignTo(16);

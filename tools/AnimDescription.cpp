@@ -86,6 +86,11 @@ std::string ParseLine(const std::string& line, AnimDescription& d) {
         if (a >= d.morphs) return "morph output " + std::to_string(a) + " is not one of the clip's " + std::to_string(d.morphs);
         if (b > d.frames) return "frame " + std::to_string(b) + " is past the clip's " + std::to_string(d.frames);
         KeysOf(d.morphKeys, static_cast<uint8_t>(a))[static_cast<uint32_t>(b)] = v[0];
+    } else if (op == "root") {
+        std::array<double, 3> t;
+        if (!ReadWhole(in, b, kMaxFrames) || !ReadNumbers(in, t.data(), 3)) return "root needs a frame and 3 numbers";
+        if (b > d.frames) return "frame " + std::to_string(b) + " is past the clip's " + std::to_string(d.frames);
+        d.rootKeys[static_cast<uint32_t>(b)] = t;
     } else {
         return "unknown instruction '" + op + "'";
     }

@@ -14,9 +14,11 @@
 //   scale J F X Y Z           joint J's scale at frame F
 //   visible P F 0|1           part P shows (1) or not (0) from frame F until its next key
 //   morph M F W               morph output M's weight (0 to 1) at frame F
+//   root F X Y Z              the root's translation at frame F (the motion the clip gives its character)
 // A joint value without keys is the identity; one with a single value is held constant; otherwise
 // it moves between its keys and holds its first and last keys before and after them. A part is
-// shown before its first key; morph weights blend linearly between keys and hold outside them.
+// shown before its first key; morph weights and root translations blend linearly between keys and
+// hold outside them; a clip without root keys has no root rows.
 
 #include <array>
 #include <cstdint>
@@ -49,6 +51,8 @@ struct AnimDescription {
     std::vector<std::pair<uint8_t, std::map<uint32_t, bool>>> parts;
     /// Per morph output, in order of first mention: the output and its keys (frame → weight).
     std::vector<std::pair<uint8_t, std::map<uint32_t, double>>> morphKeys;
+    /// The root's translation by frame.
+    Keys<3> rootKeys;
 };
 
 /// Reads a description; false with "NAME:LINE: message" (or "NAME: message") in `error`.

@@ -2,6 +2,7 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zAnimList.h"
 #include "Engine/Game/zAnimPackage.h"
+#include "Engine/Game/zStepUp.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CameraParameter.h"
@@ -90,6 +91,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LedgeGrab"), &RTTID_CreateAs<Zozu::LedgeGrab>},
     {Tid("OsricLedgeHoist"), &RTTID_CreateAs<Zozu::OsricLedgeHoist>},
     {Tid("LedgeShimmy"), &RTTID_CreateAs<Zozu::zLedgeShimmyAsset>},
+    {Tid("StepUp"), &RTTID_CreateAs<Zozu::zStepUpAsset>},
+    {Tid("JumpZone"), &zJumpZone::Create},
+    {Tid("Crawlspace"), &RTTID_CreateAs<Zozu::zCrawlAsset>},
 };
 
 const bool gCreatesRegistered = [] {

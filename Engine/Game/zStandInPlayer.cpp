@@ -13,6 +13,7 @@
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
+#include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsFilter.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The ground and air actions that exist, each at its own id: the game-level ones where the game
-// has its own, the engine-level ones where it keeps them.
+// has its own, the engine-level ones where it keeps them; and the step-up every character shares.
 zPlayerAction* StandInAction(uint32_t id) {
     switch (id) {
     case zCommonActionID::Idle: return zPlayerActionNew<zPlayerIdleVYRN>();
@@ -43,6 +44,7 @@ zPlayerAction* StandInAction(uint32_t id) {
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
+    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -22,12 +22,23 @@ namespace Zozu {
 
 struct zCrawlAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[92];
+    uint8_t Alive;
+    uint8_t Automated;  ///< the dog crawls through without the stick
+    uint8_t OrientSnap; ///< read by nothing
+    uint8_t pad31;
+    BE<float> entryA[3];
+    BE<float> entryB[3];
+    uint8_t pad56[8];
+    BE<float> tunnel[3][4]; ///< the box: columns 0 to 2 its scaled axes, column 3 its centre
+    uid BoskCrawlAnim;      ///< the dog's crawl animation package
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zCrawlAsset* asset);
 };
-static_assert(sizeof(zCrawlAsset) == 128 && offsetof(zCrawlAsset, EventLinksNew) == 120);
+static_assert(sizeof(zCrawlAsset) == 128 && offsetof(zCrawlAsset, Alive) == 28 && offsetof(zCrawlAsset, entryA) == 32 &&
+              offsetof(zCrawlAsset, entryB) == 44 && offsetof(zCrawlAsset, tunnel) == 64 && offsetof(zCrawlAsset, BoskCrawlAnim) == 112 &&
+              offsetof(zCrawlAsset, EventLinksNew) == 120);
 
 struct zHouseFloatAsset {
     InteractionVyrnWithIcons base;
@@ -40,12 +51,19 @@ static_assert(sizeof(zHouseFloatAsset) == 208 && offsetof(zHouseFloatAsset, Even
 
 struct zStepUpAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[88];
+    uint8_t Alive;
+    uint8_t pad17[15];
+    BE<float> zone[3][4]; ///< the box: columns 0 to 2 its right, up and forward axes at full extent, column 3 its centre
+    uid OsricAnimLedge;   ///< the animation packages of the old man, the boy and the dog
+    uid JoryAnimLedge;
+    uid BoskAnimLedge;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zStepUpAsset* asset);
 };
-static_assert(sizeof(zStepUpAsset) == 112 && offsetof(zStepUpAsset, EventLinksNew) == 104);
+static_assert(sizeof(zStepUpAsset) == 112 && offsetof(zStepUpAsset, zone) == 32 && offsetof(zStepUpAsset, OsricAnimLedge) == 80 &&
+              offsetof(zStepUpAsset, BoskAnimLedge) == 96 && offsetof(zStepUpAsset, EventLinksNew) == 104);
 
 struct zSniffAsset {
     InteractionVyrnWithIcons base;

@@ -17,9 +17,9 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=p
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
 expected='player mapping JU01 PLYQ PLYQ
 player 0 create PLYQ zOsricPlayer
-player 0 table slots=56 filled=56 waiting=29
+player 0 table slots=56 filled=56 waiting=28
 player 1 create PLYQ zOsricPlayer
-player 1 table slots=56 filled=56 waiting=29
+player 1 table slots=56 filled=56 waiting=28
 player 0 action none->0x00 "Idle01"
 player 1 action none->0x00 "Idle01"
 player 0 action none->0x00 "Idle01"

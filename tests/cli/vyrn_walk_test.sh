@@ -9,7 +9,9 @@
 # his walk ("FaintBalloon01"), he floats down onto it ("FaintBalloonLand01") and stands there again,
 # where a timer's damage leaves the party under 1 health and asks for a save.
 # The level's reset then restarts him at his start with his health refilled: the next hit leaves him
-# 5 of his 6.
+# 5 of his 6. Back on his feet, he runs back and along +x into the step-up zone's obstacles: over the
+# 0.2 one, up the 0.45 one (the step-up, "Ledge01", whose clip lifts him on to it), and against the
+# 0.7 one, which is no step; then he stands clear of them.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -19,7 +21,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=600 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=720 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -96,4 +98,18 @@ grep -q "^event 0x000000020000000D $lantern Hit param 0x00000000$" <<<"$walk" ||
     fail "the reset does not restart him at his start: $(grep -m 1 '^player 0 pos=' <<<"$restart")"
 [ "$(grep -m 1 '^combat 0 hit ' <<<"$restart")" = "combat 0 hit damage=1 source=1 hp=5" ] ||
     fail "the reset does not refill his health: $(grep -m 1 '^combat 0 hit ' <<<"$restart")"
+
+# The step-up: entered once, from the run, and left for the run with him on top of the 0.45 obstacle
+# (his place 0.01 above its top); no other obstacle is climbed.
+climbs=$(grep -E '^player 0 action [^ ]*(0x25)' <<<"$out")
+expected='player 0 action 0x03->0x25 "Ledge01"
+player 0 action 0x25->0x03 "Run01"'
+[ "$climbs" = "$expected" ] || fail "the first player does not climb the step exactly once: $climbs"
+on_top=$(sed -n '/^player 0 action 0x25->0x03 "Run01"$/,$p' <<<"$restart" | grep -m 1 '^player 0 pos=' | sed 's/^player 0 pos=([^,]*,\([^,]*\),.*/\1/')
+awk -v y="$on_top" 'BEGIN { exit !(y > 0.44 && y < 0.48) }' || fail "the step-up does not leave him on top of the 0.45 obstacle: y=$on_top"
+# He ends standing on the plain ground outside the zone (z below -4.3), still.
+ends=$(grep '^player 0 pos=' <<<"$restart" | tail -n 5 | sort -u)
+[ "$(wc -l <<<"$ends")" = 1 ] || fail "the first player does not stand still at the end: $ends"
+sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | awk '{ exit !($2 > 0.009 && $2 < 0.011 && $3 < -4.3 && $3 > -6) }' ||
+    fail "the first player does not end on the plain ground outside the zone: $ends"
 finish

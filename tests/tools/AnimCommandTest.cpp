@@ -1,4 +1,5 @@
 #include "Engine/Core/x/AnimDAE.h"
+#include "Engine/Core/x/xAnimRootMotion.h"
 #include "Source/Engine/World/ComboAnimBlobAsset.h"
 #include "Source/Engine/World/ComboAnimBlobCheck.h"
 #include "TestSupport.h"
@@ -131,6 +132,27 @@ TEST_F(AnimCommandTest, ManyJointsTakeWideChannelsAndLinearBlendsAreKept) {
     ExpectNear(&q[0].v.x, {0, 0, 0, 1}, 0.0f);
 }
 
+TEST_F(AnimCommandTest, RootKeysGiveTheClipItsRootMotion) {
+    const PlacedAnimBlob placed = Build("frames 4 2\njoints 1\nrotate 0 0 0 0 0 1\nroot 0 0 0 0\nroot 2 0 0.5 0.25\nroot 4 0 0.5 1\n");
+    World::ComboAnimBlobFault fault;
+    ASSERT_TRUE(World::CheckComboAnimBlob(placed.data, placed.size, fault)) << fault.text;
+    const Blob& blob = *reinterpret_cast<const Blob*>(placed.data);
+    EXPECT_EQ(blob.flags, Blob::kChannels3);
+    const struct {
+        float time;
+        std::initializer_list<float> tran;
+    } cases[] = {{0.0f, {0, 0, 0}}, {0.5f, {0, 0.25f, 0.125f}}, {1.5f, {0, 0.5f, 0.625f}}, {9.0f, {0, 0.5f, 1}}};
+    for (const auto& c : cases) {
+        xAnimRootMotion root;
+        ASSERT_TRUE(xAnimReadRootMotion(&blob, placed.size, c.time, root));
+        EXPECT_TRUE(root.hasTran);
+        ExpectNear(&root.tran.x, c.tran, 1e-6f);
+    }
+    // Without root keys a clip has no root rows.
+    const PlacedAnimBlob still = Build("frames 2 1\njoints 1\n");
+    EXPECT_FALSE(reinterpret_cast<const Blob*>(still.data)->flags & Blob::kChannels3);
+}
+
 TEST_F(AnimCommandTest, BadDescriptionsAndBlobsAreRefusedWithTheirFault) {
     const struct {
         const char* text;
@@ -142,6 +164,7 @@ TEST_F(AnimCommandTest, BadDescriptionsAndBlobsAreRefusedWithTheirFault) {
         {"frames 4 2\nvisible 3 4 1\n", "clip.txt:2: visibility is kept for frames 0 to 3"},
         {"frames 4 2\nmorphs 1\nmorph 0 1 1.5\n", "clip.txt:3: morph needs an output, a frame and a weight of 0 to 1"},
         {"frames 4 2\njoints 1\nrotate 0 0 0 0 0 0\n", "clip.txt:3: a rotation needs a non-zero quaternion"},
+        {"frames 4 2\nroot 5 0 0 0\n", "clip.txt:2: frame 5 is past the clip's 4"},
         {"joints 1\n", "clip.txt: the clip has no frames line"},
     };
     for (const auto& c : cases) {

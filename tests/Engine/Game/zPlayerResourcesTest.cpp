@@ -174,7 +174,7 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
     zPlayer* p = globals.players.playerArray[0];
     p->actionManager.Reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=27\nplayer 0 action none->0x00 \"\"\n");
+              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=26\nplayer 0 action none->0x00 \"\"\n");
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u);
     for (uint32_t id = 0; id < 0x28; ++id) {
         zPlayerAction* action = p->actionManager.GetAction(id);
@@ -182,8 +182,8 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
         EXPECT_EQ(action->GetID(), id);
         // The ground and air actions are there: the game's idle, walk, run, jump, fall, land, ledge and
         // AI jump over the game-level base, its walk start over the engine's, the engine's skid stop
-        // and slip; the swim and the game's slide.
-        const bool built = id <= 0x07 || id == 0x09 || id == 0x10 || id == 0x1E || id == 0x20 || id == 0x26;
+        // and slip; the swim, the game's slide and step-up.
+        const bool built = id <= 0x07 || id == 0x09 || id == 0x10 || id == 0x1E || id == 0x20 || id == 0x25 || id == 0x26;
         const bool gameLevel = built && id != 0x01 && id != 0x04 && id != 0x10;
         EXPECT_EQ(action->AsCommonAction() != nullptr, built) << id;
         EXPECT_EQ(action->AsCommonAction() && action->AsCommonAction()->AsVYRNAction(), gameLevel) << id;

@@ -47,6 +47,8 @@ const std::map<uint64_t, std::string> kDancerAnimations = {{0x0000000200000220, 
 const std::map<uint64_t, std::string> kPropOwnBlobs = {{0x0000000200000130, "Model"}, {0x0000000200000131, "CollisionMeshBlob"}};
 // The lantern's: the same, its model drawing the quad's geometry a quarter of its size.
 const std::map<uint64_t, std::string> kLanternOwnBlobs = {{0x00000002000001C1, "Model"}, {0x00000002000001C2, "CollisionMeshBlob"}};
+// The step-up obstacles': the same, their collision mesh holding the three boxes.
+const std::map<uint64_t, std::string> kObstacleOwnBlobs = {{0x0000000200000411, "Model"}, {0x0000000200000412, "CollisionMeshBlob"}};
 // The walkway's: its model, static geometry with its streams, display list and material, and its
 // collision mesh (its patches' surfaces are the game's objects).
 const std::map<uint64_t, std::string> kWalkwayBlobs = {
@@ -111,7 +113,7 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
-                                     kWalkwayBlobs.size())
+                                     kObstacleOwnBlobs.size() + kWalkwayBlobs.size())
         << "the level's render blobs are the quad's, the dancer's, the props' and the walkway's chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
