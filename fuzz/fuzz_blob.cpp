@@ -3,10 +3,10 @@
 // level, the others standing for the blobs its record names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
+#include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
-#include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/ModuleManager.h"
@@ -22,34 +22,10 @@
 
 namespace {
 
-// Blobs after the first follow this two-byte marker, each with its own flags and type bytes.
-constexpr uint8_t kMarker[2] = {0xB1, 0x0B};
-constexpr int kMaxBlobs = 6;
+using FuzzBlobs::kMaxBlobs;
+using FuzzBlobs::Piece;
 
-struct Piece {
-    const uint8_t* data;
-    size_t size;
-};
-
-// Splits the input after its language byte into blobs of [flags][type][record].
-int SplitBlobs(const uint8_t* data, size_t size, Piece (&out)[kMaxBlobs]) {
-    int n = 0;
-    size_t start = 0;
-    for (size_t i = 0; i + 1 < size && n < kMaxBlobs - 1; ++i) {
-        if (data[i] == kMarker[0] && data[i + 1] == kMarker[1]) {
-            out[n++] = {data + start, i - start};
-            start = i + 2;
-            ++i;
-        }
-    }
-    out[n++] = {data + start, size - start};
-    return n;
-}
-
-class BlobOwner : public Domains::MemCallbacks {
-public:
-    void Relocating(Domains::MemHandle*) override {}
-} gOwner;
+FuzzBlobs::Owner gOwner;
 
 // The bytes of an image blob, and a texture record over blob 0x100 tiled 1, 2, 3.
 constexpr uint8_t kImage[] = {1, 2, 3, 4};
@@ -91,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // in the type table; the rest is the blob. Blob k has id k + 1.
     const uint16_t language = static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0);
     Piece pieces[kMaxBlobs];
-    const int count = SplitBlobs(data + 1, size - 1, pieces);
+    const int count = FuzzBlobs::Split(data + 1, size - 1, pieces);
     World::EntityManager& mgr = *World::GetEntityManager();
     World::EntityHandleBase* handles[kMaxBlobs] = {};
     for (int k = 0; k < count; ++k) {

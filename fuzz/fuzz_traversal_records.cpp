@@ -3,13 +3,13 @@
 // through its type's create callback, filed in a scene, set up, stepped one frame and reset, beside
 // the objects its record may name (curves, triggers, directions, animation packages, ledges).
 #include "Engine/Core/x/xMemMgr.h"
+#include "FuzzBlobs.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
-#include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/ModuleManager.h"
@@ -44,33 +44,10 @@ static_assert(kDeviceTypeCount == 11, "every traversal record type is fuzzed");
 constexpr uint32_t kLedgeType = RTTID_IndexOfName("Ledge");
 constexpr uint32_t kFuzzScene = 0x46555A5A; // 'FUZZ'
 
-// Blobs after the first follow this two-byte marker.
-constexpr uint8_t kMarker[2] = {0xB1, 0x0B};
-constexpr int kMaxBlobs = 6;
+using FuzzBlobs::kMaxBlobs;
+using FuzzBlobs::Piece;
 
-struct Piece {
-    const uint8_t* data;
-    size_t size;
-};
-
-int SplitBlobs(const uint8_t* data, size_t size, Piece (&out)[kMaxBlobs]) {
-    int n = 0;
-    size_t start = 0;
-    for (size_t i = 0; i + 1 < size && n < kMaxBlobs - 1; ++i) {
-        if (data[i] == kMarker[0] && data[i + 1] == kMarker[1]) {
-            out[n++] = {data + start, i - start};
-            start = i + 2;
-            ++i;
-        }
-    }
-    out[n++] = {data + start, size - start};
-    return n;
-}
-
-class BlobOwner : public Domains::MemCallbacks {
-public:
-    void Relocating(Domains::MemHandle*) override {}
-} gOwner;
+FuzzBlobs::Owner gOwner;
 
 World::EntityHandleBase* Insert(uint64_t uid, uint32_t tid, const uint8_t* bytes, size_t size) {
     Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
@@ -112,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // for the first blob); the rest is the blob. Blob k has id k + 1.
     const uint32_t deviceType = kDeviceTypes[data[0] % kDeviceTypeCount];
     Piece pieces[kMaxBlobs];
-    const int count = SplitBlobs(data + 1, size - 1, pieces);
+    const int count = FuzzBlobs::Split(data + 1, size - 1, pieces);
     World::EntityManager& mgr = *World::GetEntityManager();
     World::EntityHandleBase* handles[kMaxBlobs] = {};
     for (int k = 0; k < count; ++k) {
