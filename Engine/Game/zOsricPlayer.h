@@ -91,6 +91,9 @@ public:
     float GetCapsuleHeight() override { return kCapsuleHeight; }
     float GetCapsuleRadius() const { return kCapsuleRadius; }
     xVec3 GetVineAttachOffset() override { return {-0.01f, 1.92f, -0.43f}; }
+    /// A ledge is reached for with his hands, above and ahead of his feet; the boy's rope a little
+    /// lower; every other device from where he stands.
+    xVec3 GetInteractionTestPos(int type) override;
     zPlayer* GuideDog() const override { return guideDog; }
     /// The description of his proxy on a phantom.
     PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;

@@ -30,8 +30,24 @@ constexpr float kOsricRippleDelay = 0.25f;
 // The planes his listener may add to a solve.
 constexpr int kOsricUserPlanes = 7;
 static_assert(Physics::CharacterProxySolver::kMaxExtraPlanes >= kOsricUserPlanes, "the solver takes fewer listener planes than he adds");
+// Where he reaches from, above and ahead of his feet: his hands for a ledge grab, lower for the boy's rope.
+constexpr int kOsricLedgeGrabType = 1;
+constexpr int kOsricRopeType = 30;
+constexpr float kOsricLedgeReachUp = 2.775f;
+constexpr float kOsricLedgeReachAhead = 0.6f;
+constexpr float kOsricRopeReachUp = 1.7f;
+constexpr float kOsricRopeReachAhead = 0.3f;
 
 } // namespace
+
+xVec3 zOsricPlayer::GetInteractionTestPos(int type) {
+    const xVec3 at = zVYRNHumanPlayer::GetInteractionTestPos(type);
+    if (!frame || (type != kOsricLedgeGrabType && type != kOsricRopeType)) return at;
+    const bool ledge = type == kOsricLedgeGrabType;
+    const float up = ledge ? kOsricLedgeReachUp : kOsricRopeReachUp;
+    const float ahead = ledge ? kOsricLedgeReachAhead : kOsricRopeReachAhead;
+    return xVec3Sum(at, xVec3Sum(xVec3Scaled(frame->mat.up, up), xVec3Scaled(frame->mat.at, ahead)));
+}
 
 PhysicsKit::CharacterProxyInfo zOsricPlayer::ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const {
     PhysicsKit::CharacterProxyInfo info;

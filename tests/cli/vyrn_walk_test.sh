@@ -11,7 +11,8 @@
 # The level's reset then restarts him at his start with his health refilled: the next hit leaves him
 # 5 of his 6. Back on his feet, he runs back and along +x into the step-up zone's obstacles: over the
 # 0.2 one, up the 0.45 one (the step-up, "Ledge01", whose clip lifts him on to it), and against the
-# 0.7 one, which is no step; then he stands clear of them.
+# 0.7 one, which is no step; then he runs clear of them against the wall beyond the zone and jumps:
+# his hands catch its ledge, 3.6 up, he hangs and climbs on top of the wall, where he stands.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -21,7 +22,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=720 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=780 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -107,9 +108,21 @@ player 0 action 0x25->0x03 "Run01"'
 [ "$climbs" = "$expected" ] || fail "the first player does not climb the step exactly once: $climbs"
 on_top=$(sed -n '/^player 0 action 0x25->0x03 "Run01"$/,$p' <<<"$restart" | grep -m 1 '^player 0 pos=' | sed 's/^player 0 pos=([^,]*,\([^,]*\),.*/\1/')
 awk -v y="$on_top" 'BEGIN { exit !(y > 0.44 && y < 0.48) }' || fail "the step-up does not leave him on top of the 0.45 obstacle: y=$on_top"
-# He ends standing on the plain ground outside the zone (z below -4.3), still.
+# The ledge: offered to him in his jump, caught from it (the grab hearing "Ledge Grabbed"), hung from
+# and climbed, once; he stands on top of the wall (0.01 above its top, 3.6), still, to the end.
+grab=$(sed -n '/^ctx 0 presence 9$/,/^player 0 action 0x09->0x00 "Idle01"$/p' <<<"$restart" |
+    grep -E '^(ctx 0 presence 9|player 0 (action|state) .*|event 0x0000000000000000 0x0000000200000403 LedgeGrabbed)$')
+expected='ctx 0 presence 9
+player 0 action 0x05->0x09 "LedgeIn01"
+event 0x0000000000000000 0x0000000200000403 LedgeGrabbed
+player 0 state "LedgeIn01"
+player 0 state "LedgeIdle01"
+player 0 state "LedgeUp01"
+player 0 action 0x09->0x00 "Idle01"'
+[ "$grab" = "$expected" ] || fail "the first player does not catch, hang from and climb the ledge: $grab"
+[ "$(grep -c '0x09' <<<"$(grep '^player 0 action ' <<<"$out")")" = 2 ] || fail "the ledge action runs more than once: $(grep '^player 0 action .*0x09' <<<"$out")"
 ends=$(grep '^player 0 pos=' <<<"$restart" | tail -n 5 | sort -u)
 [ "$(wc -l <<<"$ends")" = 1 ] || fail "the first player does not stand still at the end: $ends"
-sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | awk '{ exit !($2 > 0.009 && $2 < 0.011 && $3 < -4.3 && $3 > -6) }' ||
-    fail "the first player does not end on the plain ground outside the zone: $ends"
+sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | awk '{ exit !($2 > 3.609 && $2 < 3.611 && $3 < -5.2 && $3 > -6.2 && $1 > 0.4 && $1 < 3.4) }' ||
+    fail "the first player does not end on top of the wall: $ends"
 finish

@@ -231,6 +231,26 @@ TEST_F(zOsricPlayerTest, HisModelsCollisionMeshGivesHimRagdollBodiesOfHisWeightT
 }
 
 // Counts the ragdoll's starts it hears.
+TEST_F(zOsricPlayerTest, HeReachesForALedgeWithHisHandsAndForTheRopeLowerAndStandsForEveryOtherDevice) {
+    InitOsric();
+    // Facing +x, standing at (1, 2, 3).
+    frame_.mat.right = {0.0f, 0.0f, -1.0f};
+    frame_.mat.up = {0.0f, 1.0f, 0.0f};
+    frame_.mat.at = {1.0f, 0.0f, 0.0f};
+    frame_.mat.pos = {1.0f, 2.0f, 3.0f};
+    struct Case {
+        int type;
+        xVec3 expected;
+    };
+    const Case cases[] = {{1, {1.6f, 4.775f, 3.0f}}, {30, {1.3f, 3.7f, 3.0f}}, {3, {1.0f, 2.0f, 3.0f}}, {0, {1.0f, 2.0f, 3.0f}}};
+    for (const Case& c : cases) {
+        const xVec3 t = p_.GetInteractionTestPos(c.type);
+        EXPECT_FLOAT_EQ(t.x, c.expected.x) << "type " << c.type;
+        EXPECT_FLOAT_EQ(t.y, c.expected.y) << "type " << c.type;
+        EXPECT_FLOAT_EQ(t.z, c.expected.z) << "type " << c.type;
+    }
+}
+
 class OsricRagdollWatcher : public RagdollCallbackListener {
 public:
     void RagdollTransitioningOn(xEnt*) override { ++heard; }
