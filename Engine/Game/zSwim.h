@@ -64,6 +64,9 @@ public:
     /// The old man takes hold of the swimming dog when they are close, or they part when neither
     /// is in water. `water` is the dog's water volume, null while it is out of the water.
     static void checkForJoin(zSwim* water, zVYRNPlayer* dog, zOsricPlayer* oldMan);
+    /// The volume is alive and enabled and one of its triggers holds the point: a swimmer there is
+    /// in the water.
+    bool Holds(const xVec3& point) const { return Alive && RecordEnabled() && triggers.Hold(point); }
 
     const Zozu::zWaterAsset* asset = nullptr;
     bool Alive = false;

@@ -216,6 +216,9 @@ public:
     bool DetectSpinningModeInput(float x, float y, float magnitude, float dt, float& rate);
     void DefaultControl(float magnitude, const xVec3& direction, float dt, bool lean);
     void CheatControl(float magnitude, const xVec3& direction, float dt);
+    /// Steering in the player's water volume: sinking, the swim speed cap, whirlpool spin, the old
+    /// man held or towed by the dog, and the water contact that keeps the swim going.
+    void SwimControl(float magnitude, float dirX, float dirZ, float dt);
     /// Applies `inputAcceleration` under the speed cap.
     void ApplyInputAcceleration(float cap, float dt);
     void HandleMovement(xScene* scene, float dt, xEntFrame* frame) override;
@@ -308,6 +311,8 @@ private:
     bool HeldByDevice() const;
     /// The current state's user flags (0 without one).
     uint32_t CurrentStateFlags() const;
+    /// How far a direction lies to the player's side, for the lean; a direction behind counts fully.
+    float LeanSide(const xVec3& direction) const;
     /// The floor normal, or the unit Y axis off the floor.
     xVec3 ControlNormal() const;
     /// The surface's friction (a negative one counts as 0) and stickiness under a grounded player.

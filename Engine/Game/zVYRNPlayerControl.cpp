@@ -1,6 +1,6 @@
 // How a game-level player turns the stick into motion: the camera-relative direction with its lock,
 // the spin detector, walking and running under a speed cap shaped by the surface, leaning, facing
-// and the fly cheat.
+// and the fly cheat; a player in water swims instead (zVYRNPlayerSwimControl.cpp).
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xMath.h"
@@ -61,6 +61,13 @@ uint32_t zVYRNPlayer::CurrentStateFlags() const {
     return state ? state->UserFlags : 0;
 }
 
+float zVYRNPlayer::LeanSide(const xVec3& direction) const {
+    const xVec3 forward = Flattened(frame->mat.at, {1.0f, 0.0f, 0.0f});
+    const float side = xVec3Dot(direction, Flattened(frame->mat.right, {0.0f, 0.0f, 1.0f}));
+    if (xVec3Dot(direction, forward) < 0.0f) return side < 0.0f ? -1.0f : 1.0f;
+    return side;
+}
+
 bool zVYRNPlayer::HeldByDevice() const { return bodyOfWater || holdingPlant || holdingTrap || crankHold; }
 
 void zVYRNPlayer::AbsControl(float x, float y, float dt) {
@@ -82,6 +89,11 @@ void zVYRNPlayer::RelativeControl(float x, float y, float dt) {
         CheatControl(magnitude, direction, dt);
         return;
     }
+    if (bodyOfWater) {
+        SwimControl(magnitude, direction.x, direction.z, dt);
+        return;
+    }
+    // Waits for Interactive devices: the sinking surface (zSinkingSurface) and its control mode.
     float rate = 0.0f;
     if (DetectSpinningModeInput(x, y, magnitude, dt, rate)) {
         const float sign = rate < 0.0f ? -1.0f : 1.0f;
@@ -152,8 +164,6 @@ bool zVYRNPlayer::DetectSpinningModeInput(float x, float y, float magnitude, flo
 void zVYRNPlayer::DefaultControl(float magnitude, const xVec3& input, float dt, bool lean) {
     const float friction = StandsOnFloor() ? SurfaceFriction() : 1.0f;
     const bool sticky = StandsOnFloor() && SurfaceSticky();
-    const xVec3 forward = Flattened(frame->mat.at, {1.0f, 0.0f, 0.0f});
-    const xVec3 sideAxis = Flattened(frame->mat.right, {0.0f, 0.0f, 1.0f});
     const uint32_t stateFlags = CurrentStateFlags();
     const uint32_t speedClass = ForceWalk() ? kClassWalkOnly : stateFlags & kAnimUserCategoryMask;
 
@@ -180,8 +190,7 @@ void zVYRNPlayer::DefaultControl(float magnitude, const xVec3& input, float dt, 
         if (lean) UpdateLean(dt, 1.0f, 0);
         speed = 0;
     } else {
-        float side = xVec3Dot(input, sideAxis);
-        if (xVec3Dot(input, forward) < 0.0f) side = side < 0.0f ? -1.0f : 1.0f;
+        const float side = LeanSide(input);
         speed = magnitude > runThreshold ? 2 : 1;
         if (!(stateFlags & kAnimUserNoStickTurn)) lookAtTarget = input;
         xVec3 direction = input;

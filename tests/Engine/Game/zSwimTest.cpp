@@ -5,6 +5,7 @@
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Engine/Game/zSwim.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
+#include "zSwimTestSupport.h"
 #include "zVYRNPlayerTestSupport.h"
 
 #include <cmath>
@@ -15,15 +16,6 @@ namespace {
 // The events the players heard, in order.
 std::vector<unsigned int> gSwimHeard;
 void SwimRecordEvent(xBase*, xBase*, unsigned int event, Zozu::EventAny*) { gSwimHeard.push_back(event); }
-
-// A box trigger of the level's player triggers, placed by its frame.
-struct SwimBoxTrigger : xEnt {
-    SwimBoxTrigger() {
-        subType = kPlayerTriggerBox;
-        frame = &place;
-    }
-    xEntFrame place{};
-};
 
 class SwimDeviceTest : public VYRNPlayerTest {
 protected:
@@ -37,19 +29,13 @@ protected:
         waterRecord_.Alive = 1;
         water_.Init(&waterRecord_);
         water_.Setup();
-        Box(boxes_[0], {-1, -1, -1}, {1, 1, 1});
-        Box(boxes_[1], {9, -1, -1}, {11, 1, 1});
+        boxes_[0].Span({-1, -1, -1}, {1, 1, 1});
+        boxes_[1].Span({9, -1, -1}, {11, 1, 1});
         water_.triggers.slots = slots_;
         water_.triggers.count = 2;
     }
     void TearDown() override {
         VYRNPlayerTest::TearDown();
-    }
-    static void Box(SwimBoxTrigger& b, const xVec3& lower, const xVec3& upper) {
-        b.place.mat.right = {upper.x - lower.x, 0.0f, 0.0f};
-        b.place.mat.up = {0.0f, upper.y - lower.y, 0.0f};
-        b.place.mat.at = {0.0f, 0.0f, upper.z - lower.z};
-        b.place.mat.pos = xVec3Scaled(xVec3Sum(lower, upper), 0.5f);
     }
     bool Heard(unsigned int event) const {
         for (unsigned int e : gSwimHeard)

@@ -296,6 +296,8 @@ TEST_F(zVYRNPlayerActionFaintedTest, InWaterTheFloatLeadsIntoTheSwim) {
     Frame();
     Frame();
     ASSERT_STREQ(Playing(), "FaintBalloon01");
+    // The rig's player is no old man: as one it would be steered in the water as him.
+    p_.eName = PLAYER_JORY;
     p_.bodyOfWater = &water;
     Frame();
     EXPECT_STREQ(Playing(), "SwimBegin01");

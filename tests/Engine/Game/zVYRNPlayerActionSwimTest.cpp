@@ -1,6 +1,7 @@
 // The swim action: its turn rate, the boost of the swim context action and what its end restores.
 #include "Engine/Game/zSwim.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
+#include "zSwimTestSupport.h"
 #include "zVYRNPlayerActionTestSupport.h"
 
 #include <string>
@@ -14,6 +15,10 @@ protected:
         waterRecord_.Alive = 1;
         water_.Init(&waterRecord_);
         water_.Setup();
+        // Water wide and deep enough for every swim here.
+        box_.Span({-50, -50, -50}, {50, 50, 50});
+        water_.triggers.slots = slots_;
+        water_.triggers.count = 1;
         VYRNActionTest::SetUp();
         p_.bodyOfWater = &water_;
         p_.timeInWater = 0.2f;
@@ -40,6 +45,8 @@ protected:
 
     Zozu::zWaterAsset waterRecord_{};
     zSwim water_;
+    SwimBoxTrigger box_;
+    xEnt* slots_[1] = {&box_};
     zPlayerSwim swim_;
 };
 
