@@ -64,11 +64,7 @@ xVec3 CrawlProxyPosition(zPlayer* dog) {
 zCrawl::DogCrawlState (*zCrawl::dogCrawlState)(zPlayer* dog) = nullptr;
 
 World::Entity* Zozu::zCrawlAsset::Create(World::EntityHandleBase* handle, zCrawlAsset* asset) {
-    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
-    zCrawl* crawl = World::xOGEntityNew<zCrawl>(handle);
-    if (!crawl) return nullptr;
-    crawl->Init(asset);
-    return crawl;
+    return World::xOGEntityCreate<zCrawl>(handle, asset, World::xOGEntityRecordFits(handle, asset), "the crawl space record is short");
 }
 
 void zCrawl::Init(const Zozu::zCrawlAsset* record) {

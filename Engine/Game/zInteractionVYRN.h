@@ -7,6 +7,8 @@
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/ePlayerName.h"
+#include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/RecordMembers.h"
 
 class zAnimPackage;
 class zPlayer;
@@ -61,3 +63,9 @@ public:
 
 /// The event callback of every device: hands the event to its HandleEvent.
 void zInteractionEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);
+
+/// Whether a device's record fits its blob together with the uids it lists (its trigger volumes).
+template <typename Record>
+bool zInteractionRecordFitsWithIds(const World::EntityHandleBase* handle, const Record* record, const World::ArrayMember& ids) {
+    return World::xOGEntityRecordFits(handle, record) && World::BlobSpan::Of(handle).Holds(ids.data.Get(), ids.count.Get(), sizeof(uint64_t));
+}

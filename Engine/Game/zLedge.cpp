@@ -67,10 +67,7 @@ bool zLedgeCarrierPose(xEnt* carrier, xVec3 (&rows)[3], xVec3& pos) {
 zLedge* zLedgeOf(xBase* object) { return object && object->typeID == kLedgeTypeIndex ? static_cast<zLedge*>(object) : nullptr; }
 
 World::Entity* Zozu::Ledge::Create(World::EntityHandleBase* handle, Ledge* asset) {
-    if (!LedgeRecordHolds(handle, asset)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "the ledge record is short or not a ledge's"));
-    zLedge* ledge = World::xOGEntityNew<zLedge>(handle);
-    if (ledge) ledge->Init(asset);
-    return ledge;
+    return World::xOGEntityCreate<zLedge>(handle, asset, LedgeRecordHolds(handle, asset), "the ledge record is short or not a ledge's");
 }
 
 void zLedge::Init(const Zozu::Ledge* record) {

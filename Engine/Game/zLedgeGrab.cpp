@@ -31,10 +31,7 @@ bool GrabFromAction(uint32_t id) {
 } // namespace
 
 World::Entity* Zozu::LedgeGrab::Create(World::EntityHandleBase* handle, LedgeGrab* asset) {
-    if (!GrabRecordHolds(handle, asset)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "the ledge grab record is short or not a ledge grab's"));
-    zLedgeGrab* grab = World::xOGEntityNew<zLedgeGrab>(handle);
-    if (grab) grab->Init(asset);
-    return grab;
+    return World::xOGEntityCreate<zLedgeGrab>(handle, asset, GrabRecordHolds(handle, asset), "the ledge grab record is short or not a ledge grab's");
 }
 
 void zLedgeGrab::Init(const Zozu::LedgeGrab* record) {

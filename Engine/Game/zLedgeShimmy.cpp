@@ -35,8 +35,7 @@ constexpr const char* kShimmyIconName = "use_jory_reference";
 
 // The record is whole, its own type's, and its trigger ids lie in its blob.
 bool ShimmyRecordHolds(const World::EntityHandleBase* handle, const Zozu::zLedgeShimmyAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.base.baseType.Get() == handle->typeID &&
-           World::BlobSpan::Of(handle).Holds(record->triggers.data.Get(), record->triggers.count.Get(), sizeof(Zozu::uid));
+    return zInteractionRecordFitsWithIds(handle, record, record->triggers) && record->base.base.baseType.Get() == handle->typeID;
 }
 
 bool ShimmyFromAction(uint32_t id) {
@@ -54,12 +53,8 @@ zVYRNPlayer* ShimmyPlayer(zPlayer* p) { return static_cast<zVYRNPlayer*>(p); }
 } // namespace
 
 World::Entity* Zozu::zLedgeShimmyAsset::Create(World::EntityHandleBase* handle, zLedgeShimmyAsset* asset) {
-    if (!ShimmyRecordHolds(handle, asset)) {
-        return static_cast<World::Entity*>(World::RefuseCreate(handle, "the shimmy record is short, not a shimmy's, or its trigger ids run past its blob"));
-    }
-    zLedgeShimmy* shimmy = World::xOGEntityNew<zLedgeShimmy>(handle);
-    if (shimmy) shimmy->Init(asset);
-    return shimmy;
+    return World::xOGEntityCreate<zLedgeShimmy>(handle, asset, ShimmyRecordHolds(handle, asset),
+                                                "the shimmy record is short, not a shimmy's, or its trigger ids run past its blob");
 }
 
 zLedgeShimmy::~zLedgeShimmy() { FreeTriggers(); }

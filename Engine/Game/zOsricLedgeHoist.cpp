@@ -48,10 +48,7 @@ xMat3x3 HoistRotation(const xVec3 (&rows)[3]) {
 } // namespace
 
 World::Entity* Zozu::OsricLedgeHoist::Create(World::EntityHandleBase* handle, OsricLedgeHoist* asset) {
-    if (!HoistRecordHolds(handle, asset)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "the ledge hoist record is short or not a ledge hoist's"));
-    zOsricLedgeHoist* hoist = World::xOGEntityNew<zOsricLedgeHoist>(handle);
-    if (hoist) hoist->Init(asset);
-    return hoist;
+    return World::xOGEntityCreate<zOsricLedgeHoist>(handle, asset, HoistRecordHolds(handle, asset), "the ledge hoist record is short or not a ledge hoist's");
 }
 
 void zOsricLedgeHoist::Init(const Zozu::OsricLedgeHoist* record) {

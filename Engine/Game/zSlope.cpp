@@ -49,8 +49,7 @@ constexpr float kProjectWhole = -1.0f;
 xVec3 FromMath(const Math::Vector3& v) { return {v.x, v.y, v.z}; }
 
 bool SlopeFits(const World::EntityHandleBase* handle, const Zozu::zSlopeAsset* asset) {
-    return World::xOGEntityRecordFits(handle, asset) &&
-           World::BlobSpan::Of(handle).Holds(asset->triggers.data.Get(), asset->triggers.count.Get(), sizeof(Zozu::uid));
+    return zInteractionRecordFitsWithIds(handle, asset, asset->triggers);
 }
 
 // The loaded object of the id when it is of the type (or derives from it), else null.
@@ -105,15 +104,7 @@ xVec3 zSlopeTestPosition(const zPlayer* p) {
 }
 
 World::Entity* Zozu::zSlopeAsset::Create(World::EntityHandleBase* handle, zSlopeAsset* asset) {
-    if (!SlopeFits(handle, asset)) {
-        return static_cast<World::Entity*>(World::RefuseCreate(handle, "the slope record and its %u trigger ids do not fit its %d bytes",
-                                                                asset ? asset->triggers.count.Get() : 0u,
-                                                                static_cast<int>(handle->Record().bytes)));
-    }
-    zSlope* slope = World::xOGEntityNew<zSlope>(handle);
-    if (!slope) return nullptr;
-    slope->Init(asset);
-    return slope;
+    return World::xOGEntityCreate<zSlope>(handle, asset, SlopeFits(handle, asset), "the slope record and its trigger ids do not fit its blob");
 }
 
 zSlope::~zSlope() { FreeTriggerTable(); }

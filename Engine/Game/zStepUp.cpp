@@ -58,11 +58,7 @@ bool StepUpProbeHits(const PhysicsKit::PhysicsWorld& world, PhysicsKit::PhysicsS
 } // namespace
 
 World::Entity* Zozu::zStepUpAsset::Create(World::EntityHandleBase* handle, zStepUpAsset* asset) {
-    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
-    zStepUp* stepUp = World::xOGEntityNew<zStepUp>(handle);
-    if (!stepUp) return nullptr;
-    stepUp->Init(asset);
-    return stepUp;
+    return World::xOGEntityCreate<zStepUp>(handle, asset, World::xOGEntityRecordFits(handle, asset), "the step-up record is short");
 }
 
 World::Entity* zJumpZone::Create(World::EntityHandleBase* handle, void*) {

@@ -14,7 +14,6 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
-#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
 
@@ -37,8 +36,7 @@ const Zozu::zWaterAsset* WaterRecordOf(const World::EntityHandleBase* handle) {
 }
 
 bool WaterRecordFits(const World::EntityHandleBase* handle, const Zozu::zWaterAsset* asset) {
-    return World::xOGEntityRecordFits(handle, asset) &&
-           World::BlobSpan::Of(handle).Holds(asset->triggers.data.Get(), asset->triggers.count.Get(), sizeof(Zozu::uid));
+    return zInteractionRecordFitsWithIds(handle, asset, asset->triggers);
 }
 
 xVec3 WaterFramePos(const zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
@@ -82,14 +80,7 @@ bool zWaterTriggers::Hold(const xVec3& point) const {
 }
 
 World::Entity* Zozu::zWaterAsset::Create(World::EntityHandleBase* handle, zWaterAsset* asset) {
-    if (!WaterRecordFits(handle, asset))
-        return static_cast<World::Entity*>(World::RefuseCreate(handle, "the water record and its trigger ids do not fit its %u bytes",
-                                                               static_cast<unsigned>(handle->Record().bytes)));
-    zSwim* water = World::xOGEntityNew<zSwim>(handle);
-    if (!water) return nullptr;
-    water->alive = true;
-    water->Init(asset);
-    return water;
+    return World::xOGEntityCreate<zSwim>(handle, asset, WaterRecordFits(handle, asset), "the water record and its trigger ids do not fit its blob");
 }
 
 void zSwim::Init(const Zozu::zWaterAsset* record) {

@@ -6,7 +6,6 @@
 #include "Engine/Game/zSwim.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
 
@@ -21,8 +20,7 @@ constexpr uint32_t kEventWhirlToggle = 0x43F0381C, kEventWhirlClockwise = 0xDEB6
 constexpr float kWhirlSpinDivisor = 5.0f;
 
 bool CurrentRecordFits(const World::EntityHandleBase* handle, const Zozu::zCurrentAsset* asset) {
-    return World::xOGEntityRecordFits(handle, asset) &&
-           World::BlobSpan::Of(handle).Holds(asset->triggers.data.Get(), asset->triggers.count.Get(), sizeof(Zozu::uid));
+    return zInteractionRecordFitsWithIds(handle, asset, asset->triggers);
 }
 
 const World::EntityHandleBase* CurrentOwnHandle(uint64_t id) {
@@ -39,14 +37,7 @@ zVYRNPlayer* CurrentSwimmer(zPlayer* player) {
 } // namespace
 
 World::Entity* Zozu::zCurrentAsset::Create(World::EntityHandleBase* handle, zCurrentAsset* asset) {
-    if (!CurrentRecordFits(handle, asset))
-        return static_cast<World::Entity*>(World::RefuseCreate(handle, "the current record and its trigger ids do not fit its %u bytes",
-                                                               static_cast<unsigned>(handle->Record().bytes)));
-    zCurrent* current = World::xOGEntityNew<zCurrent>(handle);
-    if (!current) return nullptr;
-    current->alive = true;
-    current->Init(asset);
-    return current;
+    return World::xOGEntityCreate<zCurrent>(handle, asset, CurrentRecordFits(handle, asset), "the current record and its trigger ids do not fit its blob");
 }
 
 void zCurrent::Init(const Zozu::zCurrentAsset* record) {
@@ -112,12 +103,7 @@ void zCurrent::TimeStep(float dt) {
 }
 
 World::Entity* Zozu::zWhirlpoolAsset::Create(World::EntityHandleBase* handle, zWhirlpoolAsset* asset) {
-    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
-    zWhirlpool* whirlpool = World::xOGEntityNew<zWhirlpool>(handle);
-    if (!whirlpool) return nullptr;
-    whirlpool->alive = true;
-    whirlpool->Init(asset);
-    return whirlpool;
+    return World::xOGEntityCreate<zWhirlpool>(handle, asset, World::xOGEntityRecordFits(handle, asset), "the whirlpool record is short");
 }
 
 void zWhirlpool::Init(const Zozu::zWhirlpoolAsset* record) {

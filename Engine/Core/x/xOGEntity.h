@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/MemTag.h"
+#include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
 #include <cstring>
@@ -71,6 +72,16 @@ T* xOGEntityNew(EntityHandleBase* handle) {
     T* object = new (memory) T();
     object->handle = handle;
     object->typeID = handle->typeID;
+    return object;
+}
+
+/// A create callback once the record is checked: a record that holds makes a T, initialised from it;
+/// one that does not is refused with what is wrong and makes nothing.
+template <typename T, typename Record>
+Entity* xOGEntityCreate(EntityHandleBase* handle, Record* record, bool holds, const char* fault) {
+    if (!holds) return static_cast<Entity*>(RefuseCreate(handle, "%s", fault));
+    T* object = xOGEntityNew<T>(handle);
+    if (object) object->Init(record);
     return object;
 }
 
