@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params,fuzz_traversal_records}
 
 # The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
 mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
@@ -89,6 +89,17 @@ done
 # Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
 hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
 zeros() { head -c "$1" /dev/zero; }
+# fuzz_traversal_records: the device type's position in the target's list, a neighbour byte, then the
+# device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
+# (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a
+# curve (neighbour 0) as blob 2.
+traversal=(Ledge LedgeGrab OsricLedgeHoist LedgeShimmy Water Current Whirlpool StepUp JumpZone Crawlspace Slope)
+for device in "${!traversal[@]}"; do
+    header() { printf "\\x$(printf %02x "$device")\\x00"; hex "0000000000000001 $(printf %08X "$(type_index "${traversal[$device]}")") 00000001"; }
+    { header; for ((w = 0; w < 16; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_traversal_records/overrun-$device-16.bin"
+    { header; for ((w = 0; w < 256; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_traversal_records/overrun-$device-256.bin"
+    { header; record; printf '\xB1\x0B\x00'; record; } >"$out/fuzz_traversal_records/words-$device.bin"
+done
 next() { printf '\xB1\x0B'; hex "$1"; }
 identity() { hex '3F800000 00000000 00000000 00000000 00000000 3F800000 00000000 00000000 00000000 00000000 3F800000 00000000'; }
 # A model of two transforms (id 2) instanced three times by model 1, the second instance collision-only.
