@@ -68,10 +68,8 @@ World::Entity* Zozu::zCrawlAsset::Create(World::EntityHandleBase* handle, zCrawl
 }
 
 void zCrawl::Init(const Zozu::zCrawlAsset* record) {
-    xBaseInit(this, &record->base.base);
-    eventFunc = zInteractionEventCB;
+    InitDevice(record->base.base, record->EventLinksNew);
     asset = record;
-    linkArray = &record->EventLinksNew;
 }
 
 void zCrawl::Setup() {

@@ -23,6 +23,12 @@ void zInteractionVYRN::Reset() {
     thisPlayerSkipsMe = nullptr;
 }
 
+void zInteractionVYRN::InitDevice(const Zozu::xBaseAsset& base, const Zozu::LinkAsset& links) {
+    xBaseInit(this, &base);
+    eventFunc = zInteractionEventCB;
+    linkArray = &links;
+}
+
 void zInteractionVYRN::GetStartPosition(zPlayer* p, xVec3& out) { out = p->frame ? p->frame->mat.pos : p->Position(); }
 
 void zInteractionVYRN::GetStartDirection(zPlayer* p, xVec3& out) {

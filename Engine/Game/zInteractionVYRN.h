@@ -50,6 +50,9 @@ public:
     /// "Reset", "Interaction Enable" and "Interaction Disable"; other events are the device's own.
     virtual void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters);
 
+    /// The base's share of every device's Init: its record's base, the devices' event callback and
+    /// its record's event links.
+    void InitDevice(const Zozu::xBaseAsset& base, const Zozu::LinkAsset& links);
     /// Turns the player toward the start direction at 4π per second and walks it toward the start
     /// position at 24 units per second; true once both are reached.
     bool DefaultMoveToInteraction(zPlayer* p, float dt);

@@ -110,10 +110,8 @@ World::Entity* Zozu::zSlopeAsset::Create(World::EntityHandleBase* handle, zSlope
 zSlope::~zSlope() { FreeTriggerTable(); }
 
 void zSlope::Init(Zozu::zSlopeAsset* record) {
-    xBaseInit(this, &record->base);
+    InitDevice(record->base, record->EventLinksNew);
     asset = record;
-    eventFunc = zInteractionEventCB;
-    linkArray = &record->EventLinksNew;
 }
 
 void zSlope::Setup() {

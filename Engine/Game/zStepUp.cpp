@@ -70,10 +70,8 @@ World::Entity* zJumpZone::Create(World::EntityHandleBase* handle, void*) {
 }
 
 void zStepUp::Init(const Zozu::zStepUpAsset* record) {
-    xBaseInit(this, &record->base);
-    eventFunc = zInteractionEventCB;
+    InitDevice(record->base, record->EventLinksNew);
     asset = record;
-    linkArray = &record->EventLinksNew;
 }
 
 void zStepUp::Setup() {

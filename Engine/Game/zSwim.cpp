@@ -84,10 +84,8 @@ World::Entity* Zozu::zWaterAsset::Create(World::EntityHandleBase* handle, zWater
 }
 
 void zSwim::Init(const Zozu::zWaterAsset* record) {
-    xBaseInit(this, &record->base);
+    InitDevice(record->base, record->EventLinksNew);
     asset = record;
-    eventFunc = zInteractionEventCB;
-    linkArray = &record->EventLinksNew;
 }
 
 bool zSwim::RecordEnabled() const { return asset && (asset->base.baseFlags.Get() & kBaseEnabled); }

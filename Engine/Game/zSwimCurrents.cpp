@@ -41,10 +41,8 @@ World::Entity* Zozu::zCurrentAsset::Create(World::EntityHandleBase* handle, zCur
 }
 
 void zCurrent::Init(const Zozu::zCurrentAsset* record) {
-    xBaseInit(this, &record->base);
+    InitDevice(record->base, record->EventLinksNew);
     asset = record;
-    eventFunc = zInteractionEventCB;
-    linkArray = &record->EventLinksNew;
 }
 
 void zCurrent::Setup() {
@@ -107,10 +105,8 @@ World::Entity* Zozu::zWhirlpoolAsset::Create(World::EntityHandleBase* handle, zW
 }
 
 void zWhirlpool::Init(const Zozu::zWhirlpoolAsset* record) {
-    xBaseInit(this, &record->base);
+    InitDevice(record->base, record->EventLinksNew);
     asset = record;
-    eventFunc = zInteractionEventCB;
-    linkArray = &record->EventLinksNew;
 }
 
 void zWhirlpool::Setup() {
