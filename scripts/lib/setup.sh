@@ -23,10 +23,15 @@ vyrn_install_packages() {
 
 # vyrn_fuzz BUILD SECONDS: runs each fuzz target of a fuzz-enabled build for a few seconds, from the
 # inputs it found before (BUILD/corpus/<target>, which it adds to) and the committed seeds
-# (fuzz/corpus/<target>, only read).
+# (fuzz/corpus/<target>, only read). As many targets run at once as the machine has processors; each
+# one's report is printed whole when it ends, in the order the targets started.
 vyrn_fuzz() {
     local build=$1 seconds=$2
-    local status=0 count=0
+    local status=0 count=0 jobs
+    jobs=$(nproc)
+    local reports
+    reports=$(mktemp -d)
+    local pids=() names=()
     # The targets the sources name: a build folder may still hold programs of removed targets.
     for source in fuzz/fuzz_*.cpp; do
         local target="$build/fuzz/$(basename "$source" .cpp)"
@@ -35,9 +40,16 @@ vyrn_fuzz() {
         local name seeds=()
         name=$(basename "$target")
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        echo "fuzzing $name for ${seconds}s"
-        vyrn_fuzz_target "$target" "$seconds" "$build" "${seeds[@]}" || status=1
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+        { echo "fuzzing $name for ${seconds}s"; vyrn_fuzz_target "$target" "$seconds" "$build" "${seeds[@]}"; } >"$reports/$name" 2>&1 &
+        pids+=($!)
+        names+=("$name")
     done
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || status=1
+        cat "$reports/${names[$i]}"
+    done
+    rm -rf "$reports"
     [ $count -gt 0 ] || { echo "no fuzz targets were built"; return 1; }
     return $status
 }
