@@ -7,6 +7,7 @@ class xBase;
 
 /// The achievements the game's own code counts or awards, by number.
 enum eAchievementType : int {
+    eAchievementType_15 = 15,
     eAchievementType_16 = 16,
     eAchievementType_18 = 18,
     eAchievementType_22 = 22,

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zAnimationSet.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerTypes.h"
@@ -54,7 +55,7 @@ struct zPlayerClassRow {
     const char* name;
 };
 const zPlayerClassRow gPlayerCreateFuncs[kPlayerTypeCount] = {
-    {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
+    {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zJoryPlayer>, zJoryPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
 };

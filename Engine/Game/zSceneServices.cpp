@@ -10,7 +10,8 @@ void zLedge_Setup(xBase* object) {
     if (zLedge* ledge = zLedgeOf(object)) ledge->Setup();
 }
 
-// Waits for the boy, a playable character still to come (zJoryPlayer::BackpackUpdate, GoToActionJory).
+// Waits for the boy's backpack (the next step of Playable characters): zJoryPlayer::BackpackUpdate and
+// GoToActionJory.
 void zJoryPlayer_BackpackUpdate(float) {}
 void zJoryPlayer_GoToActionJory() {}
 

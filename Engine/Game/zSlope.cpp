@@ -16,6 +16,7 @@
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
 

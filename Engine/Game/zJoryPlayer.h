@@ -1,0 +1,111 @@
+#pragma once
+// The boy, the party's second human: his capsule proxy and its contact listener, his table of 69
+// actions, his fist and bug-net attacks, the canteen that heals the party from any action but his
+// idle, the bugle's reach and time, the bugs he senses held for a second, and the bird as his partner.
+
+#include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zCombat.h"
+#include "Engine/Game/zVYRNHumanPlayer.h"
+
+#include <cstdint>
+
+class xBase;
+class xEnt;
+class zJoryRope;
+class zLedgeShimmy;
+class zRopeCut;
+class zVYRNPlayerCharacterProxyCollisionListener;
+namespace PhysicsKit {
+struct CharacterProxyInfo;
+class PhysicsPhantom;
+} // namespace PhysicsKit
+
+/// The actions of the boy's table.
+constexpr uint32_t kJoryActionCount = 69;
+/// Entries of his attack table.
+constexpr int kJoryAttackCount = 6;
+
+namespace zJoryPlayerNS {
+/// The ids of his bugle and of his bug-net actions.
+constexpr uint32_t kFirstBugleAction = 0x35, kLastBugleAction = 0x3B;
+constexpr uint32_t kFirstBugNetAction = 0x3C, kLastBugNetAction = 0x43;
+constexpr uint32_t kCanteenAction = 0x44;
+/// Seconds the bugle sounds; seconds the canteen rests after a use; seconds bugs stay sensed.
+constexpr float kBugleSeconds = 5.0f;
+constexpr float kCanteenRestSeconds = 2.0f;
+constexpr float kNearBugsHoldSeconds = 1.0f;
+/// The height a held bug sighting is given.
+constexpr float kHeldBugHeight = 1.0f;
+/// The uses of the canteen that earn the achievement.
+constexpr int kCanteenUsesForAchievement = 3;
+} // namespace zJoryPlayerNS
+
+/// His fist attacks (entries 0 and 1) and his bug-net swings (entries 2 to 5).
+void zJoryPlayerMeleeAttacks(zCombatAttack (&table)[kJoryAttackCount]);
+void zJoryPlayerNetSwingAttacks(zCombatAttack (&table)[kJoryAttackCount]);
+
+class zJoryPlayer : public zVYRNHumanPlayer {
+public:
+    static constexpr const char* kClassName = "zJoryPlayer";
+
+    /// The first listed player that is the boy, or null; whether he is visible.
+    static zJoryPlayer* GetInstance();
+    static bool InstanceIsVisible();
+
+    zJoryPlayer();
+
+    // Life.
+    void Init(Zozu::xEntPlayerAsset* record) override;
+    /// The bird becomes his partner.
+    void SceneSetup() override;
+    void Reset() override;
+    void Exit() override;
+    void InitActions() override;
+    void HavokSetup() override;
+    void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
+
+    // Frame steps.
+    /// The human update, then the canteen, the bugle's time and the bugs near him.
+    void DefaultUpdate(float dt) override;
+    /// The human test for bugs ahead, a sighting held for a second at a standard height.
+    bool CheckForBugs(float dt) override;
+
+    // Body.
+    float GetCapsuleHeight() override { return kCapsuleHeight; }
+    float GetCapsuleRadius() const { return kCapsuleRadius; }
+    xVec3 GetVineAttachOffset() override { return {-0.01f, 1.92f, -0.98f}; }
+    /// A dangle point is reached for one unit above him; every other device from where he stands.
+    xVec3 GetInteractionTestPos(int type) override;
+    /// The description of his proxy on a phantom.
+    PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;
+
+    // Bugle.
+    /// While the bugle sounds: the target lies within 2 units on the ground plane and well ahead of
+    /// his facing. The entity is judged along its whole direction, the point along the ground only.
+    bool InBugleRangeXZ(const xEnt* entity) const;
+    bool InBugleRangeXZ(const xVec3* point) const;
+    bool IsInBugleAction();
+    bool IsInBugNetAction();
+
+    zRopeCut* ropeCutPoint = nullptr;
+    zJoryRope* joryRope = nullptr;
+    zLedgeShimmy* ledgeShimmy = nullptr;
+    bool backpackTeleported = false; ///< the backpack goes back on his back at its next update
+    bool bugleOn = false;            ///< the bugle sounds
+    float bugleTimer = 0.0f;         ///< seconds since the bugle started
+    float netCooldownTimer = 0.0f;   ///< seconds the bugs stay sensed after the last sighting
+    float canteenTimer = 0.0f;       ///< seconds before the canteen can be used again
+    FX::zFXSpawn* spawnPtSparkle = nullptr; ///< the bug net's sparkle
+    zCombatAttack playerAttackStates[kJoryAttackCount];
+
+private:
+    static constexpr float kCapsuleHeight = 1.6f;
+    static constexpr float kCapsuleRadius = 0.53f;
+
+    /// The scene's bird becomes his summonable partner.
+    void LinkBird();
+    /// The canteen on the special-misc press, from any action but the idle and the canteen's own.
+    void UpdateCanteen(float dt);
+    bool InCurrentAction(uint32_t first, uint32_t last);
+    bool InBugleReach(const xVec3& target, bool groundOnly) const;
+};

@@ -1,0 +1,75 @@
+// The boy's table of 69 actions. Where his own action or the shared one of an id is not built yet, a
+// placeholder holds the id, owns no state and keeps every step's base behaviour.
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCommonPlayerActionDefeat.h"
+#include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionTriggered.h"
+#include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActions.h"
+#include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
+#include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
+#include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
+#include "Engine/Game/zVYRNPlayerActionFainted.h"
+#include "Engine/Game/zVYRNPlayerActionLedge.h"
+#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerActionSlide.h"
+#include "Engine/Game/zVYRNPlayerActionStepUp.h"
+#include "Engine/Game/zVYRNPlayerActionSwim.h"
+
+#include <iterator>
+#include <span>
+
+namespace {
+
+// The ids in the order his actions are made; the human base adds the last four (the vine swing,
+// block, taunt and spider struggle). Each id once, so every entry is filled.
+constexpr uint8_t kJoryHumanBaseIds[] = {0x29, 0x2A, 0x2B, 0x2D};
+constexpr uint8_t kJoryActionOrder[kJoryActionCount - std::size(kJoryHumanBaseIds)] = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x26, 0x06, 0x0E, 0x07, 0x08, 0x09, 0x14, 0x0B, 0x0C, 0x0D, 0x21,
+    0x22, 0x0F, 0x10, 0x11, 0x12, 0x2F, 0x30, 0x0A, 0x15, 0x1A, 0x16, 0x28, 0x17, 0x1C, 0x1D, 0x1E, 0x25,
+    0x31, 0x20, 0x32, 0x23, 0x33, 0x1F, 0x1B, 0x34, 0x18, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C,
+    0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x19, 0x24, 0x44, 0x27, 0x2C, 0x2E, 0x13,
+};
+
+constexpr bool JoryOrderFillsTable() {
+    bool seen[kJoryActionCount] = {};
+    for (const auto& ids : {std::span<const uint8_t>(kJoryActionOrder), std::span<const uint8_t>(kJoryHumanBaseIds)})
+        for (uint8_t id : ids) {
+            if (id >= kJoryActionCount || seen[id]) return false;
+            seen[id] = true;
+        }
+    return true;
+}
+static_assert(JoryOrderFillsTable(), "every id of the table is made exactly once");
+
+zPlayerAction* JoryNewActionOfId(uint32_t id) {
+    switch (id) {
+    case zCommonActionID::Idle: return zPlayerActionNew<zJoryPlayerIdle>();
+    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
+    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
+    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
+    case zCommonActionID::Hit: return zPlayerActionNew<zJoryPlayerHit>();
+    case zCommonActionID::HitLaunch: return zPlayerActionNew<zJoryPlayerHitLaunch>();
+    case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
+    case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
+    case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
+    case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
+    case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
+    case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
+    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
+    case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
+    case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
+    default: return zPlayerActionNew<zPendingPlayerAction>(id);
+    }
+}
+
+} // namespace
+
+void zJoryPlayer::InitActions() {
+    actionManager.Init(kJoryActionCount);
+    for (uint8_t id : kJoryActionOrder)
+        if (zPlayerAction* action = JoryNewActionOfId(id)) actionManager.Add(this, action);
+    zVYRNHumanPlayer::InitActions();
+}

@@ -1,0 +1,145 @@
+// The boy: his table, weight and capsule proxy, the canteen, the bugle's time and reach, the bugs he
+// senses held for a second, and his answer to a bug spawner.
+#include "Engine/Game/zJoryPlayer.h"
+
+#include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zAchievementsMgr.h"
+#include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Schema/EntityRecords.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/System/Time.h"
+#include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+class zJoryPlayerTest : public PlayerRigTest<zJoryPlayer> {
+protected:
+    void SetUp() override {
+        saved_ = {zVYRNPlayer::MAXplayerHP, zVYRNPlayer::playerHP};
+        PlayerRigTest::SetUp();
+        Physics::HavokStartup();
+        System::TimeModule().Startup(0);
+        globals.players = {{&p_}, 1};
+        zAchievementsMgr::Clear();
+    }
+    void TearDown() override {
+        p_.Exit();
+        Physics::HavokShutdown();
+        PlayerRigTest::TearDown();
+        zPlayer::inventory.numCanteen = 0;
+        zPlayer::inventory.numUseCanteen = 0;
+        zAchievementsMgr::Clear();
+        zVYRNPlayer::MAXplayerHP = saved_.maximum;
+        zVYRNPlayer::playerHP = saved_.current;
+    }
+    void InitJory() {
+        record_ = Zozu::xEntPlayerAsset{};
+        p_.Init(&record_);
+        p_.ogModel = &model_;
+        p_.frame = &frame_;
+    }
+    struct Shared {
+        float maximum, current;
+    };
+    Shared saved_{};
+    Zozu::xEntPlayerAsset record_{};
+};
+
+TEST_F(zJoryPlayerTest, HisTableHasSixtyNineActionsEachUnderItsOwnId) {
+    p_.InitActions();
+    const zPlayerActionManager& m = p_.actionManager;
+    ASSERT_EQ(m.listSize, 69u);
+    for (uint32_t id = 0; id < 69; ++id) {
+        ASSERT_NE(m.actionList[id], nullptr) << id;
+        EXPECT_EQ(m.actionList[id]->GetID(), id);
+    }
+}
+
+TEST_F(zJoryPlayerTest, InitGivesHimHisNameWeightAttacksAndCapsuleProxy) {
+    InitJory();
+    EXPECT_EQ(p_.eName, 1);
+    EXPECT_EQ(p_.pWeight, 90.0f);
+    EXPECT_EQ(p_.combat->maximumHitPoints, 4.0f);
+    EXPECT_EQ(p_.playerAttackStates[0].attackRadius, 0.75f);
+    EXPECT_EQ(p_.playerAttackStates[0].hitBones[0].bone, 59);
+    EXPECT_EQ(p_.playerAttackStates[5].attackStart, 0.05f);
+    EXPECT_EQ(p_.playerAttackStates[5].hitBones[0].bone, 17);
+    EXPECT_EQ(p_.GetCapsuleHeight(), 1.6f);
+    EXPECT_EQ(p_.capRadius, 0.53f);
+    PhysicsKit::PhysicsPhantom* phantom = p_.pPhantomObject;
+    ASSERT_NE(phantom, nullptr);
+    EXPECT_EQ(phantom->filterInfo(), 13u);
+    const PhysicsKit::PhysicsShape* capsule = phantom->shape();
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_FLOAT_EQ(capsule->radius(), 0.53f);
+    EXPECT_FLOAT_EQ(capsule->vertexA().y, 0.57f);
+    EXPECT_FLOAT_EQ(capsule->vertexB().y, 1.11f);
+    ASSERT_NE(p_.pCharacterProxy, nullptr);
+    EXPECT_FLOAT_EQ(p_.pCharacterProxy->maxSlopeCosine(), std::sqrt(0.5f));
+    EXPECT_EQ(p_.ProxyInfo(phantom).mass, 90.0f);
+    EXPECT_GE(Physics::CharacterProxySolver::kMaxExtraPlanes, 7);
+}
+
+TEST_F(zJoryPlayerTest, WithoutACanteenNothingHappensAndTheNextPressIsTestedAgain) {
+    InitJory();
+    zVYRNPlayer::MAXplayerHP = 4.0f;
+    zVYRNPlayer::playerHP = 1.0f;
+    human_.SetButtons(zPlayerInputNS::GAMEACTION_SPECIAL_MISC, true);
+    p_.DefaultUpdate(0.0f);
+    EXPECT_EQ(zVYRNPlayer::playerHP, 1.0f);
+    EXPECT_EQ(p_.canteenTimer, 0.0f);
+}
+
+TEST_F(zJoryPlayerTest, TheBugleStopsPastFiveSecondsAndReachesTwoUnitsWellAhead) {
+    InitJory();
+    p_.bugleOn = true;
+    p_.bugleTimer = 0.0f;
+    // Facing +z from the origin.
+    const xVec3 in{0.0f, 0.0f, 1.9f}, out{0.0f, 0.0f, 2.0f};
+    EXPECT_TRUE(p_.InBugleRangeXZ(&in));
+    EXPECT_FALSE(p_.InBugleRangeXZ(&out));
+    const xVec3 at50{1.5f * std::sin(0.8727f), 0.0f, 1.5f * std::cos(0.8727f)}, at60{1.5f * std::sin(1.0472f), 0.0f, 1.5f * std::cos(1.0472f)};
+    EXPECT_TRUE(p_.InBugleRangeXZ(&at50));
+    EXPECT_FALSE(p_.InBugleRangeXZ(&at60));
+    const xVec3 up{0.0f, 2.0f, 1.0f};
+    EXPECT_TRUE(p_.InBugleRangeXZ(&up)) << "the point form ignores height";
+    xEnt high{};
+    xEntFrame highFrame{};
+    highFrame.mat.pos = up;
+    high.frame = &highFrame;
+    EXPECT_FALSE(p_.InBugleRangeXZ(&high)) << "the entity form does not";
+    p_.DefaultUpdate(5.0f);
+    EXPECT_TRUE(p_.bugleOn) << "at exactly 5.0 still on";
+    p_.DefaultUpdate(0.01f);
+    EXPECT_FALSE(p_.bugleOn);
+    EXPECT_FALSE(p_.InBugleRangeXZ(&in));
+}
+
+TEST_F(zJoryPlayerTest, BugsStaySensedForASecondAtAStandardHeight) {
+    InitJory();
+    p_.netCooldownTimer = 1.0f;
+    EXPECT_FALSE(p_.CheckForBugs(0.5f));
+    EXPECT_TRUE(p_.nearBugs);
+    EXPECT_EQ(p_.nearestBugHeight, 1.0f);
+    p_.CheckForBugs(0.5f);
+    EXPECT_FALSE(p_.nearBugs);
+    EXPECT_EQ(p_.nearestBugHeight, 0.0f);
+}
+
+TEST_F(zJoryPlayerTest, TheBugSpawnersAnswerIsTheSharedTablesId) { EXPECT_EQ(xWMLTypesEventID("Bug Spawn by Jory"), 0x4198768Cu); }
+
+TEST_F(zJoryPlayerTest, ABugSpawnerReportOrChangeIdleWithoutParametersChangesNothing) {
+    InitJory();
+    p_.InitActions();
+    p_.HandleEvent(nullptr, 0x543F7077, nullptr);
+    p_.HandleEvent(nullptr, xWMLTypesEventID("Change Idle"), nullptr);
+    EXPECT_EQ(p_.eName, 1);
+}
+
+} // namespace
