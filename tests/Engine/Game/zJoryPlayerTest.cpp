@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zAchievementsMgr.h"
+#include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -37,6 +38,12 @@ protected:
         zAchievementsMgr::Clear();
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
         zVYRNPlayer::playerHP = saved_.current;
+    }
+    /// A fresh press of the special button: let go for a frame, then pressed.
+    void PressSpecialMisc() {
+        human_.ClearButtons();
+        human_.ClearButtons();
+        human_.SetButtons(zPlayerInputNS::GAMEACTION_SPECIAL_MISC, true);
     }
     void InitJory() {
         record_ = Zozu::xEntPlayerAsset{};
@@ -94,6 +101,45 @@ TEST_F(zJoryPlayerTest, WithoutACanteenNothingHappensAndTheNextPressIsTestedAgai
     p_.DefaultUpdate(0.0f);
     EXPECT_EQ(zVYRNPlayer::playerHP, 1.0f);
     EXPECT_EQ(p_.canteenTimer, 0.0f);
+}
+
+TEST_F(zJoryPlayerTest, TheCanteenHealsThePartyFromAnyActionButTheIdleAndRestsTwoSeconds) {
+    InitJory();
+    p_.InitActions();
+    p_.playerInput = &human_;
+    struct Case {
+        uint32_t action;
+        int canteens;
+        bool heals;
+    };
+    const Case cases[] = {{zCommonActionID::Walk, 2, true}, {zCommonActionID::Idle, 2, false}, {zJoryPlayerNS::kCanteenAction, 2, false},
+                          {zCommonActionID::Run, 0, false}};
+    for (const Case& c : cases) {
+        zVYRNPlayer::MAXplayerHP = 4.0f;
+        zVYRNPlayer::playerHP = 1.0f;
+        zPlayer::inventory.numCanteen = static_cast<int8_t>(c.canteens);
+        p_.canteenTimer = 0.0f;
+        p_.actionManager.currentAction = p_.actionManager.GetAction(c.action);
+        PressSpecialMisc();
+        p_.DefaultUpdate(1.0f / 60.0f);
+        EXPECT_EQ(zVYRNPlayer::playerHP, c.heals ? 4.0f : 1.0f) << c.action;
+        EXPECT_EQ(zPlayer::inventory.numCanteen, c.heals ? c.canteens - 1 : c.canteens) << c.action;
+        EXPECT_EQ(p_.canteenTimer, c.heals ? 2.0f : 0.0f) << c.action;
+    }
+    // Blocked while it rests; the third use of the party's life awards achievement 15.
+    zPlayer::inventory.numCanteen = 3;
+    zPlayer::inventory.numUseCanteen = 0;
+    p_.actionManager.currentAction = p_.actionManager.GetAction(zCommonActionID::Walk);
+    for (int use = 1; use <= 3; ++use) {
+        p_.canteenTimer = 0.0f;
+        PressSpecialMisc();
+        p_.DefaultUpdate(1.0f / 60.0f);
+        EXPECT_EQ(zAchievementsMgr::PendingCount() == 1 && zAchievementsMgr::Pending(0) == 15, use == 3) << use;
+        PressSpecialMisc();
+        p_.DefaultUpdate(1.0f / 60.0f);
+        EXPECT_EQ(zPlayer::inventory.numCanteen, 3 - use) << "a press while the canteen rests takes none";
+    }
+    p_.actionManager.currentAction = nullptr;
 }
 
 TEST_F(zJoryPlayerTest, TheBugleStopsPastFiveSecondsAndReachesTwoUnitsWellAhead) {
