@@ -47,8 +47,9 @@ public:
 
     /// What the boy does for the bird's summon events; the boy registers here.
     struct BoyOperations {
-        /// Waits for the boy, a playable character still to come; until he registers, the bird is
-        /// neither summoned nor sent away.
+        /// Waits for the boy's summon and dismissal of the bird (the next step of Playable
+        /// characters, through the summon action); until they register, the bird is neither
+        /// summoned nor sent away.
         void (*summonEventFired)(bool summon, zDirection* direction) = nullptr;
         void (*unsummonEventFired)(zDirection* direction) = nullptr;
     };
