@@ -8,6 +8,7 @@
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCommonPlayerTuning.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
@@ -172,7 +173,9 @@ void zJoryPlayer::UpdateCanteen(float dt) {
     }
     zVyrnWiimoteSoundHelper::GetInstance()->Play(eBottledWater, this);
     SetCurrentHitPoints(GetMaximumHitPoints());
+    // The drink heals the party: the effect shows on the old man too when he is in it.
     PlayCanteenFX();
+    if (zOsricPlayer* osric = zOsricPlayer::GetInstance()) osric->PlayCanteenFX();
     canteenTimer = zJoryPlayerNS::kCanteenRestSeconds;
 }
 
