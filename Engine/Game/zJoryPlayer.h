@@ -76,8 +76,6 @@ public:
     xVec3 GetVineAttachOffset() override { return {-0.01f, 1.92f, -0.98f}; }
     /// A dangle point is reached for one unit above him; every other device from where he stands.
     xVec3 GetInteractionTestPos(int type) override;
-    /// The description of his proxy on a phantom.
-    PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;
 
     // Bugle.
     /// While the bugle sounds: the target lies within 2 units on the ground plane and well ahead of

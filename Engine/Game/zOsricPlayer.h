@@ -95,8 +95,6 @@ public:
     /// lower; every other device from where he stands.
     xVec3 GetInteractionTestPos(int type) override;
     zPlayer* GuideDog() const override { return guideDog; }
-    /// The description of his proxy on a phantom.
-    PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;
 
     // Hearing aid.
     /// Switching on (re)starts nothing while it is on; switching off returns the running effect.
@@ -128,8 +126,6 @@ private:
     static constexpr float kCapsuleHeight = 1.95f;
     static constexpr float kCapsuleRadius = 0.7f;
 
-    /// His capsule phantom, its character proxy and the proxy's contact listener.
-    void MakeProxy(PhysicsKit::PhysicsWorld& world);
     /// The ragdoll's bodies from his model's collision mesh, when it has one and he has none yet.
     void MakeRagdollBodies();
     /// The scene's dog becomes his summonable partner.

@@ -4,6 +4,7 @@
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zOsricPlayerActionEntries.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zVYRNPlayer.h"
 
 namespace {
 

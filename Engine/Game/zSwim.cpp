@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zAnimPackage.h"
+#include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
@@ -95,13 +96,20 @@ void zSwim::Setup() {
     LoadValuesFromAsset();
 }
 
+xVec3 zWaterPushDirection(zDirection* marker, bool reset) {
+    xVec3 dir{0.0f, 0.0f, 0.0f};
+    if (!marker) return dir;
+    if (reset) marker->Reset();
+    marker->GetDirection(&dir);
+    return dir;
+}
+
 void zSwim::LoadValuesFromAsset() {
     boskAnimSwim = zAnimPackageFindPackage(asset->BoskSwimAnim.Get());
     joryAnimSwim = zAnimPackageFindPackage(asset->JorySwimAnim.Get());
     osricAnimSwim = zAnimPackageFindPackage(asset->OsricSwimAnim.Get());
     direction = zDirectionOf(zSceneFindObject(asset->DirID.Get()));
-    directionVec = {0.0f, 0.0f, 0.0f};
-    if (direction) direction->GetDirection(&directionVec);
+    directionVec = zWaterPushDirection(direction, false);
     Current = asset->Current != 0;
     Alive = asset->Alive != 0;
     targetForOsric = {asset->middle.x.Get(), asset->middle.z.Get()};
@@ -110,11 +118,7 @@ void zSwim::LoadValuesFromAsset() {
 void zSwim::Reset() {
     zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base);
-    directionVec = {0.0f, 0.0f, 0.0f};
-    if (direction) {
-        direction->Reset();
-        direction->GetDirection(&directionVec);
-    }
+    directionVec = zWaterPushDirection(direction, true);
     Alive = asset->Alive != 0;
     Current = asset->Current != 0;
 }

@@ -86,6 +86,10 @@ private:
     void Reload();
 };
 
+/// The push direction a water device takes from its direction marker (zero without one); a reset
+/// puts the marker back first.
+xVec3 zWaterPushDirection(zDirection* marker, bool reset);
+
 class zCurrent : public zInteractionVYRN {
 public:
     void Init(const Zozu::zCurrentAsset* record);

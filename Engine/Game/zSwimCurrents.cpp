@@ -48,19 +48,14 @@ void zCurrent::Init(const Zozu::zCurrentAsset* record) {
 void zCurrent::Setup() {
     triggers.Build(asset->triggers);
     direction = zDirectionOf(zSceneFindObject(asset->DirID.Get()));
-    directionVec = {0.0f, 0.0f, 0.0f};
-    if (direction) direction->GetDirection(&directionVec);
+    directionVec = zWaterPushDirection(direction, false);
     Alive = asset->Alive != 0;
 }
 
 void zCurrent::Reset() {
     zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base);
-    directionVec = {0.0f, 0.0f, 0.0f};
-    if (direction) {
-        direction->Reset();
-        direction->GetDirection(&directionVec);
-    }
+    directionVec = zWaterPushDirection(direction, true);
     Alive = asset->Alive != 0;
 }
 

@@ -14,6 +14,11 @@ class zDirection;
 namespace FX {
 struct zFXSpawn;
 }
+namespace PhysicsKit {
+struct CharacterProxyInfo;
+class PhysicsPhantom;
+class PhysicsWorld;
+} // namespace PhysicsKit
 
 /// Base types of the catchable bugs and of the bug swarms.
 constexpr uint32_t kCatchableBugBaseType = 221;
@@ -80,6 +85,8 @@ public:
     virtual bool CheckForBugs(float dt);
     /// Starts the canteen effect on the human from the pool, when there is a free one.
     void PlayCanteenFX();
+    /// The description of the human's proxy on a phantom: both humans walk alike.
+    PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;
     bool HoldsVine() const override { return vine != nullptr; }
     bool CarriesDragRope() const override { return rope != nullptr; }
 
@@ -92,6 +99,10 @@ public:
     bool attachOnBack = false;
     bool nearBugs = false;          ///< a catchable bug is near and ahead this frame
     float nearestBugHeight = 0.0f;  ///< that bug's height above the human's (0 when none)
+
+protected:
+    /// The human's capsule phantom of that radius, its character proxy and the proxy's contact listener.
+    void MakeProxy(PhysicsKit::PhysicsWorld& world, float radius);
 
 private:
     /// The block prompt over the head while an enemy aiming at him can be blocked.
