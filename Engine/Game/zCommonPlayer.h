@@ -16,6 +16,8 @@
 #include <cstdint>
 
 class zSoundSourcesPhysics;
+class zTarget;
+class zUIImage;
 namespace Zozu {
 struct BadgePoint;
 struct SurfaceGamePlay;
@@ -356,6 +358,14 @@ public:
     const Zozu::BadgePoint* badgePointAsset = nullptr; ///< the badges a hit from another player hands out, or none
     zCombat combatComponent; ///< the component `combat` points at once InitCombat ran
     zBoneTracker headTracker{}; ///< turns the head to what the character looks at; set up by the character
+    /// The aim target's marker images and the aim target made from them, for the characters that aim.
+    zUIImage* markerGreen = nullptr;
+    zUIImage* markerRed = nullptr;
+    zUIImage* markerIRWarning = nullptr;
+    zUIImage* markerIRError = nullptr;
+    zUIImage* markerHealth = nullptr;
+    zUIImage* view = nullptr;
+    zTarget* target = nullptr;
     zJawFlapper jawFlapper;     ///< set up by the character
 
     /// The body-form bits.

@@ -2,6 +2,7 @@
 // the bugle's time and reach, and the bugs he senses.
 #include "Engine/Game/zJoryPlayer.h"
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -17,9 +18,12 @@
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zTarget.h"
+#include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsPhantom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,8 +88,29 @@ void zJoryPlayer::Init(Zozu::xEntPlayerAsset* record) {
     LEAN_MOVE_MAXDEFLECT = 0.5f;
     joryRope = nullptr;
     spawnPtSparkle = zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash("PLYJ_UID_Sparkle_VFX")));
-    // Waits for Hazards and projectiles: the aim target made from the six marker images.
+    MakeAimTarget();
     actionManager.Setup();
+}
+
+void zJoryPlayer::MakeAimTarget() {
+    // Resolved in turn; the first one missing leaves the rest unresolved and him without an aim.
+    struct Marker {
+        const char* name;
+        zUIImage* zJoryPlayer::*image;
+    };
+    static constexpr Marker kMarkers[] = {{"TargetMarkerGreen_UIDRef", &zJoryPlayer::markerGreen},
+                                          {"TargetMarkerRed_UIDRef", &zJoryPlayer::markerRed},
+                                          {"TargetMarkerIRWarning_UIDRef", &zJoryPlayer::markerIRWarning},
+                                          {"TargetMarkerIRError_UIDRef", &zJoryPlayer::markerIRError},
+                                          {"TargetMarkerHealth_UIDRef", &zJoryPlayer::markerHealth},
+                                          {"View_UIDRef", &zJoryPlayer::view}};
+    for (const Marker& m : kMarkers)
+        if (!(this->*m.image = zUIImageFind(m.name))) return;
+    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(zTarget), 0, eMemMgrTag_Player);
+    if (!memory) return;
+    target = new (memory) zTarget(0, pad, markerGreen, markerRed, markerIRWarning, markerIRError, markerHealth, view);
+    target->owner = this;
+    target->Reset();
 }
 
 void zJoryPlayer::SceneSetup() {
@@ -98,9 +123,12 @@ void zJoryPlayer::SceneSetup() {
 void zJoryPlayer::Reset() {
     zVYRNHumanPlayer::Reset();
     if (pCharacterProxy && frame) pCharacterProxy->setPosition({frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z});
+    shootFilterList[0] = pPhantomObject;
+    if (target && pPhantomObject) target->havokWorld = pPhantomObject->world();
     summon = nullptr;
     isSummon = false;
     LinkBird();
+    shootFilterList[1] = summon ? summon->pPhantomObject : nullptr;
     ropeCutPoint = nullptr;
     joryRope = nullptr;
     ledgeShimmy = nullptr;
@@ -108,7 +136,7 @@ void zJoryPlayer::Reset() {
     canteenTimer = 0.0f;
     netCooldownTimer = 0.0f;
     // Waits for the boy's backpack (the next step of Playable characters): the backpack found, shown
-    // and put back on his back, and the aim casts that ignore him and the bird.
+    // and put back on his back.
     backpackTeleported = true;
 }
 

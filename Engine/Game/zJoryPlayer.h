@@ -95,11 +95,15 @@ public:
     float canteenTimer = 0.0f;       ///< seconds before the canteen can be used again
     FX::zFXSpawn* spawnPtSparkle = nullptr; ///< the bug net's sparkle
     zCombatAttack playerAttackStates[kJoryAttackCount];
+    /// What his aim casts ignore: his own phantom and the bird's (set at each reset).
+    PhysicsKit::PhysicsPhantom* shootFilterList[2] = {};
 
 private:
     static constexpr float kCapsuleHeight = 1.6f;
     static constexpr float kCapsuleRadius = 0.53f;
 
+    /// The aim target, made only when all six of its marker images are in the scene.
+    void MakeAimTarget();
     /// The scene's bird becomes his summonable partner.
     void LinkBird();
     /// The canteen on the special-misc press, from any action but the idle and the canteen's own.

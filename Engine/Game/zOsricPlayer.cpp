@@ -35,7 +35,6 @@ FX::zFXSpawn* OsricEffectTemplate(const char* name) { return zFXScriptSpawnPtMgr
 } // namespace
 
 zOsricPlayer::DogOperations zOsricPlayer::dogOperations;
-void (*zOsricPlayer::summonPlayer)(zOsricPlayer* summoner, bool summon, zDirection* direction) = nullptr;
 
 zOsricPlayer::zOsricPlayer() { eName = PLAYER_OSRIC; }
 
@@ -162,11 +161,6 @@ bool zOsricPlayer::InHearingAidRangeXZ(const xEnt* entity) const {
     if (!entity || !hearingAidOn || !entity->frame || !frame) return false;
     const xVec3 d = xVec3Sum(entity->frame->mat.pos, xVec3Scaled(frame->mat.pos, -1.0f));
     return d.x * d.x + d.y * d.y + d.z * d.z < kHearingAidRangeSq;
-}
-
-void zOsricPlayer::SummonEventFired(bool summonIt, zDirection* direction) {
-    if (!summon || isSummon || !summon->hidden || !summonPlayer) return;
-    summonPlayer(this, direction ? summonIt : false, direction);
 }
 
 void zOsricPlayer_GoToActionOsric() {

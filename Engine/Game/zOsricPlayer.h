@@ -58,9 +58,6 @@ public:
         void (*towDeadWeight)(zVYRNPlayer* dog, zPlayer* towed) = nullptr;
     };
     static DogOperations dogOperations;
-    /// The summon action calls a partner back (or sends it away) toward a direction object; until it
-    /// registers, nobody is summoned.
-    static void (*summonPlayer)(zOsricPlayer* summoner, bool summon, zDirection* direction);
 
     /// The first listed player that is the old man, or null; whether he is visible.
     static zOsricPlayer* GetInstance();
@@ -102,9 +99,6 @@ public:
     /// While the hearing aid is on: the entity stands less than 5 units from him (in all three axes).
     bool InHearingAidRangeXZ(const xEnt* entity) const;
 
-    /// His hidden partner is summoned (or sent away without a direction) when he has one and is not
-    /// himself a summoned player.
-    void SummonEventFired(bool summon, zDirection* direction);
     /// Changes into the action-scene model "ActionOsric_ModelRef" when there is one.
     void GoToActionOsric();
     /// The idle variants of a kind of scene (0 normal, 1 boss, 3 airship), chosen by his idle action.

@@ -1,5 +1,7 @@
 #include "Engine/Game/zUIImage.h"
 
+#include "Engine/Game/zScene.h"
+
 namespace {
 void ImageEvent(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
     auto* image = static_cast<zUIImage*>(to);
@@ -16,3 +18,5 @@ zUIImage::zUIImage() {
 }
 
 zUIImage* zUIImageFrom(xBase* object) { return object && object->baseType == kUIImageTypeIndex ? static_cast<zUIImage*>(object) : nullptr; }
+
+zUIImage* zUIImageFind(const char* referenceName) { return zUIImageFrom(zSceneFindEntity(referenceName)); }

@@ -46,3 +46,5 @@ public:
 
 /// The image widget of a scene object, or null when the object is none or of another type.
 zUIImage* zUIImageFrom(xBase* object);
+/// The image widget a scene object's reference name resolves to, or null.
+zUIImage* zUIImageFind(const char* referenceName);

@@ -32,7 +32,7 @@ xVec3 HumanFramePosition(const zVYRNHumanPlayer* p) { return p->frame ? p->frame
 
 } // namespace
 
-zVYRNHumanPlayer::BoyOperations zVYRNHumanPlayer::boyOperations;
+void (*zVYRNHumanPlayer::summonPlayer)(zVYRNHumanPlayer* summoner, bool summon, zDirection* direction) = nullptr;
 zVYRNHumanBugServices zVYRNHumanPlayer::bugServices;
 
 void zVYRNHumanPlayer::Init(Zozu::xEntPlayerAsset* record) {

@@ -50,15 +50,9 @@ public:
     /// The push a melee hit response gives, per unit of direction.
     static constexpr float kMeleeResponsePush = 10.0f;
 
-    /// What the boy does for the bird's summon events; the boy registers here.
-    struct BoyOperations {
-        /// Waits for the boy's summon and dismissal of the bird (the next step of Playable
-        /// characters, through the summon action); until they register, the bird is neither
-        /// summoned nor sent away.
-        void (*summonEventFired)(bool summon, zDirection* direction) = nullptr;
-        void (*unsummonEventFired)(zDirection* direction) = nullptr;
-    };
-    static BoyOperations boyOperations;
+    /// The summon action calls a partner back (or sends it away) toward a direction object; until it
+    /// registers, nobody is summoned.
+    static void (*summonPlayer)(zVYRNHumanPlayer* summoner, bool summon, zDirection* direction);
     static zVYRNHumanBugServices bugServices;
 
     // Life.
@@ -69,6 +63,11 @@ public:
     /// Adds the vine swing, the block, the taunt and the spider struggle, in that order.
     void InitActions() override;
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
+    /// His hidden partner is summoned (without a direction, not specially) when he has one and is
+    /// not himself a summoned player.
+    void SummonEventFired(bool summon, zDirection* direction);
+    /// His visible partner is sent away toward the direction, on the same conditions.
+    void UnsummonEventFired(zDirection* direction);
 
     // Frame steps.
     /// The game-level update, the block prompt, the bugs ahead, and the clinging NPC let go once it
@@ -107,6 +106,7 @@ protected:
 private:
     /// The block prompt over the head while an enemy aiming at him can be blocked.
     void UpdateBlockIcon();
-    /// The partner summon events; false for any other event.
+    /// The partner summon events, for the boy (the bird's) and the old man (the dog's); false for
+    /// any other event.
     bool HandleSummonEvent(unsigned int event, Zozu::EventAny* params);
 };

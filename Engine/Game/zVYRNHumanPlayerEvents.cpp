@@ -5,7 +5,7 @@
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zNPCEntity.h"
-#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -52,6 +52,15 @@ xVec3 HumanObjectPosition(const xBase* object) {
     return {0.0f, 0.0f, 0.0f};
 }
 
+// The first listed player of that name; both humans are of this class.
+zVYRNHumanPlayer* HumanNamed(ePlayerName name) {
+    zVYRNHumanPlayer* found = nullptr;
+    globals.players.ForEach([&found, name](zPlayer* p) {
+        if (!found && p->eName == name) found = static_cast<zVYRNHumanPlayer*>(p);
+    });
+    return found;
+}
+
 zVYRNHumanPlayerAIFakeFightDog* HumanFakeFight(zPlayerActionManager& manager) {
     zPlayerAction* action = manager.GetAction(zVYRNHumanActionID::AIFakeFightDog);
     return action && !action->IsPending() ? static_cast<zVYRNHumanPlayerAIFakeFightDog*>(action) : nullptr;
@@ -66,32 +75,31 @@ bool zVYRNHumanPlayer::HandleSummonEvent(unsigned int event, Zozu::EventAny* par
     static const unsigned int kBoskSummon = xWMLTypesEventID("Bosk Summon");
     static const unsigned int kBoskSpecialSummon = xWMLTypesEventID("Bosk Special Summon");
     static const unsigned int kBoskUnsummon = xWMLTypesEventID("Bosk Unsummon");
-    if (event == kQuibSummon) {
-        if (boyOperations.summonEventFired) boyOperations.summonEventFired(false, nullptr);
-    } else if (event == kQuibSpecialSummon) {
+    // The bird is the boy's partner, the dog the old man's.
+    const bool bird = event == kQuibSummon || event == kQuibSpecialSummon || event == kQuibUnsummon;
+    if (!bird && event != kBoskSummon && event != kBoskSpecialSummon && event != kBoskUnsummon) return false;
+    zVYRNHumanPlayer* human = HumanNamed(bird ? PLAYER_JORY : PLAYER_OSRIC);
+    if (!human) return true;
+    if (event == kQuibUnsummon || event == kBoskUnsummon) {
+        human->UnsummonEventFired(HumanUnsummonDirection(this, event, params));
+    } else if (event == kQuibSpecialSummon || event == kBoskSpecialSummon) {
         if (zEntEventParamsMissing("player", this, event, params)) return true;
         const auto* record = static_cast<const HumanSpecialSummonParams*>(params);
-        if (boyOperations.summonEventFired) boyOperations.summonEventFired(record->summon != 0, HumanDirectionOf(record->id.Get()));
-    } else if (event == kQuibUnsummon) {
-        zDirection* direction = HumanUnsummonDirection(this, event, params);
-        if (boyOperations.unsummonEventFired) boyOperations.unsummonEventFired(direction);
-    } else if (event == kBoskSummon || event == kBoskSpecialSummon || event == kBoskUnsummon) {
-        zOsricPlayer* osric = zOsricPlayer::GetInstance();
-        const bool unsummon = event == kBoskUnsummon;
-        if (!osric || !osric->summon || osric->isSummon || osric->summon->hidden == unsummon || !zOsricPlayer::summonPlayer) return true;
-        if (unsummon) {
-            zOsricPlayer::summonPlayer(osric, false, HumanUnsummonDirection(this, event, params));
-        } else if (event == kBoskSpecialSummon && !zEntEventParamsMissing("player", this, event, params)) {
-            const auto* record = static_cast<const HumanSpecialSummonParams*>(params);
-            zDirection* direction = HumanDirectionOf(record->id.Get());
-            zOsricPlayer::summonPlayer(osric, direction && record->summon != 0, direction);
-        } else {
-            zOsricPlayer::summonPlayer(osric, false, nullptr);
-        }
+        human->SummonEventFired(record->summon != 0, HumanDirectionOf(record->id.Get()));
     } else {
-        return false;
+        human->SummonEventFired(false, nullptr);
     }
     return true;
+}
+
+void zVYRNHumanPlayer::SummonEventFired(bool summonIt, zDirection* direction) {
+    if (!summon || isSummon || !summon->hidden || !summonPlayer) return;
+    summonPlayer(this, direction ? summonIt : false, direction);
+}
+
+void zVYRNHumanPlayer::UnsummonEventFired(zDirection* direction) {
+    if (!summon || isSummon || summon->hidden || !summonPlayer) return;
+    summonPlayer(this, false, direction);
 }
 
 void zVYRNHumanPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {

@@ -2,13 +2,10 @@
 // or block marker), sized by the camera's distance, and the off-screen locator that points from the
 // screen's edge at a character the camera has lost.
 #include "Engine/Core/x/xModel.h"
-#include "Engine/Core/x/xString.h"
-#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zOverheadIcon.h"
-#include "Engine/Game/zScene.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
@@ -34,11 +31,6 @@ constexpr OverheadRow kOverheadRows[] = {{"Osric_Overhead_Image_reference", 7},
                                          {"Jory_Overhead_Image_reference", 43},
                                          {"Bosk_Overhead_Image_reference", 10},
                                          {"Quib_Overhead_Image_reference", 6}};
-
-zUIImage* FindImage(const char* name) {
-    const uint64_t id = xUIDMgrFindUID(xStrHash(name));
-    return zUIImageFrom(id ? zSceneFindObject(id) : nullptr);
-}
 
 void Show(zUIImage* image, bool shown) {
     zEntEvent(nullptr, 0, image, shown ? kUIImageVisibleEvent : kUIImageInvisibleEvent, nullptr, FE_NO);
@@ -73,7 +65,7 @@ void zVYRNPlayer::AttachUIImages() {
         auto* p = static_cast<zVYRNPlayer*>(player);
         if (p->eName < PLAYER_OSRIC || p->eName > PLAYER_QUIB) return;
         const OverheadRow& row = kOverheadRows[p->eName];
-        p->overheadImage.uiImage = FindImage(row.image);
+        p->overheadImage.uiImage = zUIImageFind(row.image);
         if (p->overheadImage.uiImage) p->overheadImage.uiImage->AttachTo3D(p->ogModel, row.joint, kOverheadOffset);
         p->overheadImage.curTextureRefHash = 0;
     });
@@ -93,8 +85,8 @@ void zVYRNPlayer::SetupOffScreenImage() {
         arrow = "Locator_Bosk_Arrow_Image_reference";
         face = "Locator_Bosk_Face_Image_reference";
     }
-    offScreenArrow = FindImage(arrow);
-    offScreenFace = FindImage(face);
+    offScreenArrow = zUIImageFind(arrow);
+    offScreenFace = zUIImageFind(face);
 }
 
 void zVYRNPlayer::SetOverheadImageTexture(uint32_t hash, float time) {

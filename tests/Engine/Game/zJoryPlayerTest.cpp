@@ -188,4 +188,21 @@ TEST_F(zJoryPlayerTest, ABugSpawnerReportOrChangeIdleWithoutParametersChangesNot
     EXPECT_EQ(p_.eName, 1);
 }
 
+TEST_F(zJoryPlayerTest, WithoutHisMarkerImagesHeHasNoAimTargetAndHisResetFiltersHimAndTheBird) {
+    TestVYRNPlayer bird;
+    bird.eName = PLAYER_QUIB;
+    globals.players = {{&p_, &bird}, 2};
+    InitJory();
+    EXPECT_EQ(p_.target, nullptr) << "a scene without the six marker images gives him no aim";
+    EXPECT_EQ(p_.markerGreen, nullptr);
+    p_.HavokSetup();
+    auto birdPhantom = reinterpret_cast<PhysicsKit::PhysicsPhantom*>(&bird);
+    bird.pPhantomObject = birdPhantom;
+    p_.Reset();
+    EXPECT_EQ(p_.shootFilterList[0], p_.pPhantomObject);
+    EXPECT_EQ(p_.shootFilterList[1], birdPhantom);
+    bird.pPhantomObject = nullptr;
+    globals.players = {{&p_}, 1};
+}
+
 } // namespace

@@ -66,7 +66,7 @@ protected:
                                            gOsric.rebuiltShape = rebuild;
                                            gOsric.towed = nullptr;
                                        }};
-        zOsricPlayer::summonPlayer = [](zOsricPlayer*, bool summon, zDirection* direction) {
+        zVYRNHumanPlayer::summonPlayer = [](zVYRNHumanPlayer*, bool summon, zDirection* direction) {
             ++gOsric.summons;
             gOsric.summoned = summon;
             gOsric.direction = direction;
@@ -79,7 +79,7 @@ protected:
         model_.mModelArt.protoEnt = nullptr;
         Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
         zOsricPlayer::dogOperations = {};
-        zOsricPlayer::summonPlayer = nullptr;
+        zVYRNHumanPlayer::summonPlayer = nullptr;
         Physics::HavokShutdown();
         PlayerRigTest::TearDown();
         zVYRNPlayer::MAXplayerHP = saved_.maximum;

@@ -19,6 +19,7 @@ struct HumanSummonSeen {
     int summons = 0;
     bool summoned = false;
     zDirection* direction = nullptr;
+    zVYRNHumanPlayer* summoner = nullptr;
 };
 HumanSummonSeen gHumanSummon;
 
@@ -34,14 +35,15 @@ protected:
                                                       : (fillers_.push_back(std::make_unique<IdOnlyAction>(id)), fillers_.back().get());
             p_.actionManager.Add(&p_, a);
         }
-        zOsricPlayer::summonPlayer = [](zOsricPlayer*, bool summon, zDirection* direction) {
+        zVYRNHumanPlayer::summonPlayer = [](zVYRNHumanPlayer* summoner, bool summon, zDirection* direction) {
             ++gHumanSummon.summons;
+            gHumanSummon.summoner = summoner;
             gHumanSummon.summoned = summon;
             gHumanSummon.direction = direction;
         };
     }
     void TearDown() override {
-        zOsricPlayer::summonPlayer = nullptr;
+        zVYRNHumanPlayer::summonPlayer = nullptr;
         HumanPlayerTest::TearDown();
     }
     zCombatDamageInfo Blow(xBase* from, float damage = 1.0f) {
@@ -132,25 +134,33 @@ TEST_F(zVYRNHumanPlayerTest, WithoutABugNearASwarmWithAMemberAheadIsSensed) {
     EXPECT_FALSE(p_.CheckForBugs(0.0f)) << "no member ahead";
 }
 
-TEST_F(zVYRNHumanPlayerTest, TheDogIsSummonedOnlyWhileHiddenAndSentAwayOnlyWhileVisible) {
+TEST_F(zVYRNHumanPlayerTest, EachPartnerIsSummonedOnlyWhileHiddenAndSentAwayOnlyWhileVisible) {
+    // The rig's human is the boy with the bird; the old man has the dog.
     zOsricPlayer osric;
-    TestHumanPlayer dog;
+    TestHumanPlayer dog, bird;
     dog.eName = PLAYER_BOSK;
-    globals.players = {{&p_, &osric, &dog}, 3};
+    bird.eName = PLAYER_QUIB;
+    globals.players = {{&p_, &osric, &dog, &bird}, 4};
     osric.summon = &dog;
+    p_.summon = &bird;
     struct Case {
         const char* event;
         bool hidden;
         int summons;
     };
-    const Case cases[] = {{"Bosk Summon", false, 0}, {"Bosk Summon", true, 1}, {"Bosk Unsummon", true, 0}, {"Bosk Unsummon", false, 1}};
+    const Case cases[] = {{"Bosk Summon", false, 0},   {"Bosk Summon", true, 1},   {"Bosk Unsummon", true, 0}, {"Bosk Unsummon", false, 1},
+                          {"Quib Summon", false, 0},   {"Quib Summon", true, 1},   {"Quib Unsummon", true, 0}, {"Quib Unsummon", false, 1}};
     for (const Case& c : cases) {
         gHumanSummon = {};
-        dog.hidden = c.hidden;
+        const bool forTheDog = c.event[0] == 'B';
+        (forTheDog ? dog : bird).hidden = c.hidden;
         Zozu::EventActionEnt none{};
         Event(c.event, nullptr, &none);
         EXPECT_EQ(gHumanSummon.summons, c.summons) << c.event << " hidden " << c.hidden;
         EXPECT_FALSE(gHumanSummon.summoned) << c.event;
+        if (c.summons) {
+            EXPECT_EQ(gHumanSummon.summoner, forTheDog ? static_cast<zVYRNHumanPlayer*>(&osric) : &p_) << c.event;
+        }
     }
     osric.isSummon = true;
     dog.hidden = true;
@@ -158,18 +168,6 @@ TEST_F(zVYRNHumanPlayerTest, TheDogIsSummonedOnlyWhileHiddenAndSentAwayOnlyWhile
     Event("Bosk Summon");
     EXPECT_EQ(gHumanSummon.summons, 0) << "a summoned partner summons nobody";
     globals.players = {{&p_}, 1};
-}
-
-TEST_F(zVYRNHumanPlayerTest, TheBirdsSummonsGoToTheBoy) {
-    static int summons = 0, unsummons = 0;
-    summons = unsummons = 0;
-    zVYRNHumanPlayer::boyOperations = {[](bool, zDirection*) { ++summons; }, [](zDirection*) { ++unsummons; }};
-    Event("Quib Summon");
-    Zozu::EventActionEnt none{};
-    Event("Quib Unsummon", nullptr, &none);
-    zVYRNHumanPlayer::boyOperations = {};
-    EXPECT_EQ(summons, 1);
-    EXPECT_EQ(unsummons, 1);
 }
 
 TEST_F(zVYRNHumanPlayerTest, EnemiesEnterAndLeaveHisListsByTheirEvents) {
@@ -283,19 +281,16 @@ TEST_F(zVYRNHumanPlayerTest, ASpecialSummonNamingNoObjectSummonsWithoutADirectio
     EXPECT_FALSE(gHumanSummon.summoned) << "no object: summoned without one";
     EXPECT_EQ(gHumanSummon.direction, nullptr);
 
-    static bool boySummoned = false;
-    static int boySummons = 0;
-    boySummons = 0;
-    zVYRNHumanPlayer::boyOperations = {[](bool summon, zDirection*) {
-                                           boySummoned = summon;
-                                           ++boySummons;
-                                       },
-                                       nullptr};
+    TestHumanPlayer bird;
+    bird.eName = PLAYER_QUIB;
+    bird.hidden = true;
+    p_.summon = &bird;
+    gHumanSummon = {};
     Event("Quib Special Summon", nullptr, &params);
     Event("Quib Special Summon");
-    zVYRNHumanPlayer::boyOperations = {};
-    EXPECT_EQ(boySummons, 1) << "without its record the event changes nothing";
-    EXPECT_TRUE(boySummoned) << "the boy is given the flag";
+    EXPECT_EQ(gHumanSummon.summons, 1) << "without its record the event changes nothing";
+    EXPECT_EQ(gHumanSummon.summoner, &p_) << "the bird is the boy's";
+    EXPECT_FALSE(gHumanSummon.summoned);
     globals.players = {{&p_}, 1};
 }
 

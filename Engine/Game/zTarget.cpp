@@ -1,0 +1,13 @@
+#include "Engine/Game/zTarget.h"
+
+zTarget::zTarget(int viewport, zPlayerInput* input, zUIImage* green, zUIImage* red, zUIImage* irWarning, zUIImage* irError,
+                 zUIImage* health, zUIImage* scope)
+    : pad(input), markerGreen(green), markerRed(red), markerIRWarning(irWarning), markerIRError(irError), markerHealth(health),
+      view(scope), viewportIndex(viewport) {}
+
+void zTarget::Reset() {
+    markersEnabled = true;
+    hitDetected = false;
+    secondPlayer = false;
+    ++resets;
+}
