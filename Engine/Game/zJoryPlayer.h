@@ -85,6 +85,16 @@ public:
     bool IsInBugleAction();
     bool IsInBugNetAction();
 
+    // His actions' hold on the controls.
+    /// Every action is enabled at reset but the generic ledge grab, which he never takes.
+    void ResetActionFlags() override;
+    /// The stick goes to his rope's and his ledge shimmy's own controls while those actions play.
+    void AbsControl(float x, float y, float dt) override;
+    /// Others may also push him out of his bugle and bug-net actions.
+    bool CanPushAway() override;
+    /// He walks and cannot run while the bugle sounds.
+    bool ForceWalk() const override { return bugleOn; }
+
     zRopeCut* ropeCutPoint = nullptr;
     zJoryRope* joryRope = nullptr;
     zLedgeShimmy* ledgeShimmy = nullptr;

@@ -119,8 +119,9 @@ public:
     bool IsSwitchLock() override { return switchLock; }
     /// True in the actions another player can push the player out of: idle, walk, run, jump, fall,
     /// land, melee and the AI jump.
-    bool CanPushAway();
-    bool ForceWalk() const { return false; }
+    virtual bool CanPushAway();
+    /// The player walks and cannot run.
+    virtual bool ForceWalk() const { return false; }
     /// Nobody switches to or from a player, joins or drops while a story moment runs.
     bool CanSwitchPlayer() const override;
     bool CanJoinDrop() override;
