@@ -12,7 +12,6 @@
 class xBase;
 class xEnt;
 class zJoryRope;
-class zLedgeShimmy;
 class zRopeCut;
 class zVYRNPlayerCharacterProxyCollisionListener;
 namespace PhysicsKit {
@@ -97,7 +96,6 @@ public:
 
     zRopeCut* ropeCutPoint = nullptr;
     zJoryRope* joryRope = nullptr;
-    zLedgeShimmy* ledgeShimmy = nullptr;
     bool backpackTeleported = false; ///< the backpack goes back on his back at its next update
     bool bugleOn = false;            ///< the bugle sounds
     float bugleTimer = 0.0f;         ///< seconds since the bugle started
