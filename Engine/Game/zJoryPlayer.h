@@ -11,6 +11,7 @@
 
 class xBase;
 class xEnt;
+class zEntSimpleObj;
 class zJoryRope;
 class zRopeCut;
 class zVYRNPlayerCharacterProxyCollisionListener;
@@ -94,6 +95,21 @@ public:
     /// He walks and cannot run while the bugle sounds.
     bool ForceWalk() const override { return bugleOn; }
 
+    // Backpack, proxy rests and action-scene model.
+    /// Shown, and his backpack with him.
+    void ShowPlayer() override;
+    /// After every player's update: the backpack follows his back; after a teleport all of it is put
+    /// there at rest.
+    void BackpackUpdate(float dt);
+    /// The backpack's model back in view where the bugle took it out.
+    void ShowBackpackModel();
+    /// The proxy rests while the old man holds him dangling, while he pulls the old man up and along
+    /// a ledge.
+    bool SkipCharacterProxyHavokUpdate() override;
+    /// Changes into the action-scene model "ActionJory_ModelRef" when there is one.
+    void GoToActionJory();
+    zEntSimpleObj* backpack = nullptr; ///< the scene's backpack, or null
+
     zRopeCut* ropeCutPoint = nullptr;
     zJoryRope* joryRope = nullptr;
     bool backpackTeleported = false; ///< the backpack goes back on his back at its next update
@@ -118,4 +134,15 @@ private:
     void UpdateCanteen(float dt);
     bool InCurrentAction(uint32_t first, uint32_t last);
     bool InBugleReach(const xVec3& target, bool groundOnly) const;
+
+    /// Head tracker and jaw flapper on his current model, each only where the model has its bones.
+    void SetupHeadAndJaw();
+    /// Whether the model has the bone; reports the feature switched off when not.
+    bool ModelHasBone(int bone, const char* feature) const;
+    /// Whether the backpack can be held at his back: his model's back bone and its ten bodies.
+    void CheckBackpack();
+    /// The show and hide events take the backpack along.
+    void ShowOrHideBackpack(unsigned int event);
+
+    bool backpackHeld_ = false;
 };

@@ -24,9 +24,11 @@ bool JoryIdleVariantExcluded(zPlayerIdleVYRN::IdleType mood, int index) {
 }
 
 void JorySilenceBugle(zPlayer* player) {
-    // Waits for the boy's backpack (the next step of Playable characters): the backpack the bugle hid
-    // shown again.
-    if (player && player->eName == PLAYER_JORY) static_cast<zJoryPlayer*>(player)->bugleOn = false;
+    if (!player || player->eName != PLAYER_JORY) return;
+    zJoryPlayer* jory = static_cast<zJoryPlayer*>(player);
+    jory->bugleOn = false;
+    // The bugle came out of the backpack: it goes back in.
+    jory->ShowBackpackModel();
 }
 
 // The first listed player of the name when it is visible, as each character's class-wide
