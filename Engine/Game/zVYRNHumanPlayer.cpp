@@ -159,7 +159,7 @@ void zVYRNHumanPlayer::PlayCanteenFX() {
 }
 
 void zVYRNHumanPlayer::SetupFirstPersonCam() {
-    // Waits for Hazards and projectiles: the aim target the view drives.
+    camFirstPerson.target = target;
     camFirstPerson.pad = pad;
     camFirstPerson.yOffset = kHumanEyeHeight;
     camFirstPerson.atOffset = kHumanEyeAhead;
