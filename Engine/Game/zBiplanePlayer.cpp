@@ -3,6 +3,7 @@
 #include "Engine/Game/zBiplanePlayer.h"
 
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -142,7 +143,7 @@ void zBiplanePlayer::MakeAimTarget() {
 }
 
 void zBiplanePlayer::SceneSetup() {
-    zVYRNPlayer::SceneSetup();
+    zCommonPlayer::SceneSetup();
     SwapModels();
     FindDialogGroups();
     if (houseHealth) houseHealth->Reset();
@@ -223,8 +224,8 @@ void zBiplanePlayer::DefaultUpdate(float dt) {
     }
     if (frame && pCharacterProxy) {
         pCharacterProxy->setPosition({frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z});
-        // Waits for the biplane's flight model (the next step of Playable characters): the phantom
-        // turned to the plane's rotation each frame (the physics kit's reorientation of a phantom).
+        // The wings turn with the plane.
+        if (pPhantomObject) xHavok_ForceReorientPhantom(frame->mat, pPhantomObject);
     }
     if (playerIndex == 0 && BiplaneSceneId() == kSceneSKA1 && houseHealth) {
         static const uint32_t kEventSetHouseHealth = xWMLTypesEventID("Set House Health");
@@ -256,7 +257,7 @@ void zBiplanePlayer::SetJoined(bool joined) {
 
 void zBiplanePlayer::SwitchedToHuman(bool viewports) {
     zVYRNPlayer::SwitchedToHuman(viewports);
-    // Waits for the AI framework: the player AI's switch reset.
+    // Waits for AI framework: the player AI's switch reset.
     if (target && pipperEnabled) target->markersEnabled = true;
 }
 
