@@ -130,9 +130,7 @@ TEST_F(zBiplanePlayerCharacterProxyCollisionListenerTest, ContactsKillBounceOrLe
         frames_[0].mat.at = c.forward;
         planes_[1].currentHP = c.otherHP;
         planes_[1].instantDeath = false;
-        testing::internal::CaptureStdout();
         Process(c.points);
-        testing::internal::GetCapturedStdout();
         EXPECT_EQ(plane.currentHP, c.outcome == Dies ? 0.0f : c.outcome == Bounces ? 19.0f : 20.0f);
         EXPECT_EQ(plane.bouncing, c.outcome == Bounces);
         EXPECT_EQ(planes_[1].currentHP, c.otherAfter);

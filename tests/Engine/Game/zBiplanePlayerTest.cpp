@@ -215,9 +215,7 @@ TEST_F(zBiplanePlayerTest, EventsWithoutTheirRecordsChangeNothing) {
     Plane(20.0f, 20.0f);
     const uint32_t events[] = {0xB1BA1C35, xWMLTypesEventID("Biplane Get Collectible"), xWMLTypesEventID("Biplane Turn Towards"), 0xFDF563C1,
                                0x3E69D3F7};
-    testing::internal::CaptureStdout();
     for (uint32_t event : events) p_.HandleEvent(nullptr, event, nullptr);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(p_.GetCurrentHitPoints(), 20.0f);
     EXPECT_FALSE(p_.turningTowards);
     EXPECT_FALSE(p_.bouncing);
