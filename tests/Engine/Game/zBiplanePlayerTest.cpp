@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/BiplaneEventParams.h"
@@ -14,6 +15,7 @@
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
@@ -244,6 +246,27 @@ TEST_F(zBiplanePlayerTest, TheHeavyDartIsTakenAwayAfterThirtySeconds) {
     p_.heavyDartTime = 30.1f;
     p_.DefaultUpdate(1.0f / 60.0f);
     EXPECT_EQ(p_.swType, SW_NONE);
+}
+
+TEST_F(zBiplanePlayerTest, TheFirstUpdateAfterAResetPutsTheViewportOnTheFlightCamera) {
+    Graphics::Viewport view;
+    camera_.camGroup.viewport = &view;
+    camera_.SceneEnter(nullptr);
+    camera_.zCamSceneSetup();
+    InitPlane();
+    p_.viewportIndex = 0;
+    p_.Reset();
+    ASSERT_TRUE(p_.switchCam);
+    frame_.mat.pos = {1.0f, 2.0f, 3.0f};
+    p_.DefaultBeginUpdate(1.0f / 60.0f);
+    EXPECT_EQ(camera_.camGroup.primary, p_.GetFlyingCam());
+    EXPECT_EQ(p_.GetFlyingCam()->owner, p_.id);
+    xMat4x3 plane{};
+    p_.GetFlyingCam()->GetPlayerMatrix(&plane);
+    EXPECT_EQ(plane.pos.z, 3.0f);
+    EXPECT_FALSE(p_.switchCam);
+    EXPECT_FALSE(p_.resetFrame);
+    camera_.SceneExit();
 }
 
 } // namespace
