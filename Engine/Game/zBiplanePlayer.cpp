@@ -26,18 +26,18 @@
 
 namespace {
 
-constexpr uint32_t kSceneSKA0 = zSceneIdOf("SKA0");
-constexpr uint32_t kSceneSKA1 = zSceneIdOf("SKA1");
+constexpr uint32_t kBiplaneSceneSKA0 = zSceneIdOf("SKA0");
+constexpr uint32_t kBiplaneSceneSKA1 = zSceneIdOf("SKA1");
 // The joined event, which carries the team.
-constexpr uint32_t kEventBiplaneJoined = 0x05C1F330;
+constexpr uint32_t kBiplaneEventJoined = 0x05C1F330;
 // The engine's throttle parameter at rest, and how fast it follows the throttle.
-constexpr float kEngineIdleParameter = 0.01f;
-constexpr float kEngineParameterResponse = 5.0f;
+constexpr float kBiplaneEngineIdleParameter = 0.01f;
+constexpr float kBiplaneEngineParameterResponse = 5.0f;
 // The invincibility timer runs down this fast.
-constexpr float kInvincibleRunDown = 10.0f;
+constexpr float kBiplaneInvincibleRunDown = 10.0f;
 // A fired weapon counts as just fired this long; the camera looks back at it this long.
-constexpr float kJustFiredSeconds = 0.2f;
-constexpr float kLookBackSeconds = 1.0f;
+constexpr float kBiplaneJustFiredSeconds = 0.2f;
+constexpr float kBiplaneLookBackSeconds = 1.0f;
 
 uint32_t BiplaneSceneId() { return globals.sceneCur ? globals.sceneCur->sceneID : 0; }
 
@@ -53,7 +53,7 @@ zBiplanePlayer::zBiplanePlayer() { eName = PLAYER_BIPLANE; }
 
 float zBiplanePlayer::MaxHitPointsOf(eBiplaneModelType model, uint32_t sceneId) {
     switch (model) {
-    case eBMT_Generic: return sceneId == kSceneSKA0 ? 30.0f : 20.0f;
+    case eBMT_Generic: return sceneId == kBiplaneSceneSKA0 ? 30.0f : 20.0f;
     case eBMT_Osric: return 20.0f;
     case eBMT_Jory: return 30.0f;
     case eBMT_Bosk: return 20.0f;
@@ -75,7 +75,7 @@ void zBiplanePlayer::Init(Zozu::xEntPlayerAsset* record) {
     zCommonPlayer::Init(record);
     pad = playerInput;
     InitCombat();
-    SetMaximumHitPoints(BiplaneSceneId() == kSceneSKA0 ? 30.0f : 20.0f);
+    SetMaximumHitPoints(BiplaneSceneId() == kBiplaneSceneSKA0 ? 30.0f : 20.0f);
     SetCurrentHitPoints(maxHP);
     invincibleTimer = 0.0f;
     propSpin = 0.0f;
@@ -88,8 +88,8 @@ void zBiplanePlayer::Init(Zozu::xEntPlayerAsset* record) {
     // Waits for Audio and rumble: the engine loop's sound reference "VyrnBiplaneEngineSoundRef1" and
     // its links; until they are read the loop stays unnamed and plays nothing, its throttle kept.
     engineSound.parameter = xSpringyF32{};
-    engineSound.parameter.mGoal = engineSound.parameter.mCurrent = kEngineIdleParameter;
-    engineSound.parameter.mResponse = kEngineParameterResponse;
+    engineSound.parameter.mGoal = engineSound.parameter.mCurrent = kBiplaneEngineIdleParameter;
+    engineSound.parameter.mResponse = kBiplaneEngineParameterResponse;
     engineSound.isPlaying = false;
     switchCam = true;
     lastAttacker = nullptr;
@@ -201,12 +201,12 @@ void zBiplanePlayer::DefaultBeginUpdate(float dt) {
 
 void zBiplanePlayer::DefaultUpdate(float dt) {
     zCommonPlayer::DefaultUpdate(dt);
-    if (invincibleTimer > 0.0f) invincibleTimer -= kInvincibleRunDown * dt;
+    if (invincibleTimer > 0.0f) invincibleTimer -= kBiplaneInvincibleRunDown * dt;
     if (engineSound.isPlaying) engineSound.Update(dt);
     UpdatePlaneBody();
     if (droppingSpecWeap) swModel.PositionUpdate();
-    if (specWeapTime > kJustFiredSeconds) firedSpecWeap = false;
-    if (specWeapTime > kLookBackSeconds) {
+    if (specWeapTime > kBiplaneJustFiredSeconds) firedSpecWeap = false;
+    if (specWeapTime > kBiplaneLookBackSeconds) {
         lookAtSpecWeap = false;
         specWeapTime = 0.0f;
     } else {
@@ -227,7 +227,7 @@ void zBiplanePlayer::DefaultUpdate(float dt) {
         // The wings turn with the plane.
         if (pPhantomObject) xHavok_ForceReorientPhantom(frame->mat, pPhantomObject);
     }
-    if (playerIndex == 0 && BiplaneSceneId() == kSceneSKA1 && houseHealth) {
+    if (playerIndex == 0 && BiplaneSceneId() == kBiplaneSceneSKA1 && houseHealth) {
         static const uint32_t kEventSetHouseHealth = xWMLTypesEventID("Set House Health");
         Zozu::EventActionOneInt params{};
         params.param0 = houseHealth->count;
@@ -238,7 +238,7 @@ void zBiplanePlayer::DefaultUpdate(float dt) {
 void zBiplanePlayer::ShowHouseHealth() const {
     static const uint32_t kEventShow = xWMLTypesEventID("Show House Health");
     static const uint32_t kEventHide = xWMLTypesEventID("Hide House Health");
-    zEntEventAllOfType(nullptr, 0, BiplaneSceneId() == kSceneSKA1 ? kEventShow : kEventHide, nullptr, kHudBaseType, FE_NO);
+    zEntEventAllOfType(nullptr, 0, BiplaneSceneId() == kBiplaneSceneSKA1 ? kEventShow : kEventHide, nullptr, kHudBaseType, FE_NO);
 }
 
 void zBiplanePlayer::SetJoined(bool joined) {
@@ -247,7 +247,7 @@ void zBiplanePlayer::SetJoined(bool joined) {
         if (pads) pads->CheckForJoin(this, true);
         Zozu::EventActionOneInt params{};
         params.param0 = static_cast<int16_t>(teamNumber);
-        zEntEvent(this, 0, this, kEventBiplaneJoined, &params, FE_NO);
+        zEntEvent(this, 0, this, kBiplaneEventJoined, &params, FE_NO);
         return;
     }
     static const uint32_t kEventBiplaneDropped = xWMLTypesEventID("Biplane Dropped");

@@ -16,21 +16,21 @@
 
 namespace {
 
-constexpr unsigned int kEventClearStartPosition = 0xEE555197;
-constexpr unsigned int kEventBiplaneHit = 0xB1BA1C35;
-constexpr unsigned int kEventPlainHide = 0xAE72E9E5;
-constexpr unsigned int kEventKilledBy = 0x3250101E;
-constexpr unsigned int kEventWeaponChase = 0x3E69D3F7;
-constexpr unsigned int kEventSoundPlay = 0x3835F5B0;
+constexpr unsigned int kBiplaneEventClearStartPosition = 0xEE555197;
+constexpr unsigned int kBiplaneEventHit = 0xB1BA1C35;
+constexpr unsigned int kBiplaneEventPlainHide = 0xAE72E9E5;
+constexpr unsigned int kBiplaneEventKilledBy = 0x3250101E;
+constexpr unsigned int kBiplaneEventWeaponChase = 0x3E69D3F7;
+constexpr unsigned int kBiplaneEventPlayLine = 0x3835F5B0;
 // The engine's throttle while cruising.
-constexpr float kEngineCruise = 0.45f;
+constexpr float kBiplaneEngineCruise = 0.45f;
 // A chase's final heading shorter than this is left as given.
-constexpr float kChaseDirectionTinySq = 1e-7f;
+constexpr float kBiplaneChaseDirectionTinySq = 1e-7f;
 // The collectibles' kinds.
-constexpr int kCollectTennisBall = 3, kCollectBalloon = 4, kCollectSmallRepair = 5, kCollectBigRepair = 6;
-constexpr float kSmallRepair = 0.25f, kBigRepair = 0.5f;
+constexpr int kBiplaneCollectTennisBall = 3, kBiplaneCollectBalloon = 4, kBiplaneCollectSmallRepair = 5, kBiplaneCollectBigRepair = 6;
+constexpr float kBiplaneSmallRepair = 0.25f, kBiplaneBigRepair = 0.5f;
 
-const char* const kDialogGroupNames[eBDG_Count] = {
+const char* const kBiplaneDialogGroupNames[eBDG_Count] = {
     "A_SKMX_Balloon_Release_GROUP_reference", "A_SKMX_Biplane_Maneuver_GROUP_reference", "A_SKMX_Dart_Ability_GROUP_reference",
     "A_SKMX_Mine_Release_GROUP_reference",    "A_SKMX_Turret_Release_GROUP_reference",   "A_SKMX_Repair_Kit_GROUP_reference",
     "A_SKMX_Target_Lock_GROUP_reference",     "A_SKMX_Tennis_Ball_GROUP_reference",      "A_SKMX_Victory_GROUP_reference",
@@ -48,7 +48,7 @@ xVec3 PlaneVector(const Zozu::EventAny* params) {
 } // namespace
 
 void zBiplanePlayer::FindDialogGroups() {
-    for (int g = 0; g < eBDG_Count; ++g) dialogGroups[g] = zSceneFindEntity(kDialogGroupNames[g]);
+    for (int g = 0; g < eBDG_Count; ++g) dialogGroups[g] = zSceneFindEntity(kBiplaneDialogGroupNames[g]);
 }
 
 void zBiplanePlayer::PlayDialog(eBiplaneDialogGroup group) {
@@ -58,14 +58,14 @@ void zBiplanePlayer::PlayDialog(eBiplaneDialogGroup group) {
     if (dialogCharacterType >= xGroupGetCount(items)) return;
     xBase* line = xGroupGetItemPtr(items, static_cast<unsigned int>(dialogCharacterType));
     if (!line) return;
-    zEntEvent(this, 0, line, kEventSoundPlay, nullptr, FE_NO);
+    zEntEvent(this, 0, line, kBiplaneEventPlayLine, nullptr, FE_NO);
     lastPlayingDialog = line;
 }
 
 void zBiplanePlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
     static const uint32_t kEventSetPlayerPosition = xWMLTypesEventID("Set Player Position");
-    static const uint32_t kEventSoundPlay = xWMLTypesEventID("Biplane Engine Sound Play");
-    static const uint32_t kEventSoundStop = xWMLTypesEventID("Biplane Engine Sound Stop");
+    static const uint32_t kEventEngineSoundPlay = xWMLTypesEventID("Biplane Engine Sound Play");
+    static const uint32_t kEventEngineSoundStop = xWMLTypesEventID("Biplane Engine Sound Stop");
     static const uint32_t kEventPlayerDeath = xWMLTypesEventID("PlayerDeath");
     static const uint32_t kEventGetCollectible = xWMLTypesEventID("Biplane Get Collectible");
     static const uint32_t kEventTurnTowards = xWMLTypesEventID("Biplane Turn Towards");
@@ -73,17 +73,17 @@ void zBiplanePlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny
     static const uint32_t kEventKill = xWMLTypesEventID("Kill");
     static const uint32_t kEventSpecialMove = xWMLTypesEventID("Biplane Special Move");
 
-    if (event == kEventClearStartPosition) {
+    if (event == kBiplaneEventClearStartPosition) {
         newStartPosID = 0;
         zCommonPlayer::HandleEvent(from, event, params);
     } else if (event == kEventSetPlayerPosition) {
         if (params) newStartPosID = static_cast<const Zozu::EventActionSetPlayerPosition*>(params)->id;
         zVYRNPlayer::HandleEvent(from, event, params);
-    } else if (event == kEventSoundPlay) {
-        engineSound.Play(kEngineCruise);
-    } else if (event == kEventSoundStop) {
+    } else if (event == kEventEngineSoundPlay) {
+        engineSound.Play(kBiplaneEngineCruise);
+    } else if (event == kEventEngineSoundStop) {
         engineSound.Stop();
-    } else if (event == kEventBiplaneHit) {
+    } else if (event == kBiplaneEventHit) {
         if (PlaneParamsMissing(this, event, params)) return;
         const auto* hit = static_cast<const Zozu::EventActionBiplaneHit*>(params);
         zCombatDamageInfo info;
@@ -91,7 +91,7 @@ void zBiplanePlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny
         info.damage = hit->damage;
         info.source = static_cast<eHitSource>(static_cast<int32_t>(hit->source));
         Damage(info);
-    } else if (event == kEventPlainHide) {
+    } else if (event == kBiplaneEventPlainHide) {
         HidePlaneBody();
         zVYRNPlayer::HandleEvent(from, event, params);
     } else if (event == kEventPlayerDeath) {
@@ -99,7 +99,7 @@ void zBiplanePlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny
         if (lastAttacker) {
             Zozu::EventActionEnt killer{};
             killer.id = lastAttacker->id;
-            zEntEvent(this, 0, lastAttacker, kEventKilledBy, &killer, FE_NO);
+            zEntEvent(this, 0, lastAttacker, kBiplaneEventKilledBy, &killer, FE_NO);
             if (lastAttacker->eName == PLAYER_BIPLANE) static_cast<zBiplanePlayer*>(lastAttacker)->PlayDialog(eBDG_Victory);
         }
         zVYRNPlayer::HandleEvent(from, event, params);
@@ -128,7 +128,7 @@ void zBiplanePlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny
         Damage(info);
     } else if (event == kEventSpecialMove) {
         StartSpecialMove(params);
-    } else if (event == kEventWeaponChase) {
+    } else if (event == kBiplaneEventWeaponChase) {
         if (!PlaneParamsMissing(this, event, params)) StartWeaponChase(from, params);
     } else {
         zVYRNPlayer::HandleEvent(from, event, params);
@@ -136,10 +136,10 @@ void zBiplanePlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny
 }
 
 void zBiplanePlayer::GetCollectible(int kind) {
-    if (kind == kCollectTennisBall) GiveCollectibleWeapon(SW_TENNIS_BALL, tennisImage);
-    else if (kind == kCollectBalloon) GiveCollectibleWeapon(SW_BALLOON, squirrelImage);
-    else if (kind == kCollectSmallRepair) Repair(kSmallRepair);
-    else if (kind == kCollectBigRepair) Repair(kBigRepair);
+    if (kind == kBiplaneCollectTennisBall) GiveCollectibleWeapon(SW_TENNIS_BALL, tennisImage);
+    else if (kind == kBiplaneCollectBalloon) GiveCollectibleWeapon(SW_BALLOON, squirrelImage);
+    else if (kind == kBiplaneCollectSmallRepair) Repair(kBiplaneSmallRepair);
+    else if (kind == kBiplaneCollectBigRepair) Repair(kBiplaneBigRepair);
 }
 
 void zBiplanePlayer::StartSpecialMove(const Zozu::EventAny*) {
@@ -162,7 +162,7 @@ void zBiplanePlayer::StartWeaponChase(xBase* from, const Zozu::EventAny* params)
     flight.swGoalPos = {chase->goalX, chase->goalZ};
     xVec2 direction{chase->finalX, chase->finalZ};
     const float lengthSq = direction.x * direction.x + direction.y * direction.y;
-    if (lengthSq >= kChaseDirectionTinySq) {
+    if (lengthSq >= kBiplaneChaseDirectionTinySq) {
         const float length = std::sqrt(lengthSq);
         direction = {direction.x / length, direction.y / length};
     }

@@ -31,21 +31,21 @@ constexpr BiplaneModelRow kBiplaneModels[kBiplaneModelTypes] = {
 bool BiplaneModelKnown(eBiplaneModelType type) { return type >= 0 && type < kBiplaneModelTypes; }
 
 // Where each part sits on the plane, the axis it turns about and how far per unit of its goal.
-enum class PartAxis { None, X, Y, Z };
-constexpr float kQuarterPi = 0.7853982f;
-constexpr float kEighthPi = 0.3926991f;
-constexpr float kPropTurnPerCall = 0.3f;
-constexpr float kRudderJitter = 0.2f;
+enum class BiplanePartAxis { None, X, Y, Z };
+constexpr float kBiplaneQuarterPi = 0.7853982f;
+constexpr float kBiplaneEighthPi = 0.3926991f;
+constexpr float kBiplanePropTurnPerCall = 0.3f;
+constexpr float kBiplaneRudderJitter = 0.2f;
 
-void BiplanePlacePart(RenderedPhysicsModel& part, const xMat4x3& plane, const xQuat& planeRotation, const xVec3& offset, PartAxis axis,
+void BiplanePlacePart(RenderedPhysicsModel& part, const xMat4x3& plane, const xQuat& planeRotation, const xVec3& offset, BiplanePartAxis axis,
                       float angle) {
     if (!part.physicsRigidBody) return;
     xMat4x3 placed{};
     xMat4x3ToWorld(&placed.pos, &plane, &offset);
     xQuat turn = g_IQ;
-    if (axis == PartAxis::X) xQuatFromAxisAngleC(&turn, 1.0f, 0.0f, 0.0f, angle);
-    else if (axis == PartAxis::Y) xQuatFromAxisAngleC(&turn, 0.0f, 1.0f, 0.0f, angle);
-    else if (axis == PartAxis::Z) xQuatFromAxisAngleC(&turn, 0.0f, 0.0f, 1.0f, angle);
+    if (axis == BiplanePartAxis::X) xQuatFromAxisAngleC(&turn, 1.0f, 0.0f, 0.0f, angle);
+    else if (axis == BiplanePartAxis::Y) xQuatFromAxisAngleC(&turn, 0.0f, 1.0f, 0.0f, angle);
+    else if (axis == BiplanePartAxis::Z) xQuatFromAxisAngleC(&turn, 0.0f, 0.0f, 1.0f, angle);
     xQuat rotation{};
     xQuatMul(&rotation, &planeRotation, &turn);
     xQuatToMat(&rotation, &placed);
@@ -115,15 +115,15 @@ void zBiplanePlayer::UpdatePlaneBody() {
     xQuat rotation{};
     xQuatFromMat(&rotation, &plane);
     const float roll = flyingCam.GetGoalRoll(), pitch = flyingCam.GetGoalPitch();
-    BiplanePlacePart(leftAileron, plane, rotation, {0.95f, 1.08f, 0.74f}, PartAxis::X, -kQuarterPi * roll);
-    BiplanePlacePart(rightAileron, plane, rotation, {-0.95f, 1.08f, 0.74f}, PartAxis::X, kQuarterPi * roll);
-    BiplanePlacePart(leftElevator, plane, rotation, {0.52f, 0.22f, -1.91f}, PartAxis::X, -kQuarterPi * pitch);
-    BiplanePlacePart(rightElevator, plane, rotation, {-0.52f, 0.22f, -1.91f}, PartAxis::X, -kQuarterPi * pitch);
+    BiplanePlacePart(leftAileron, plane, rotation, {0.95f, 1.08f, 0.74f}, BiplanePartAxis::X, -kBiplaneQuarterPi * roll);
+    BiplanePlacePart(rightAileron, plane, rotation, {-0.95f, 1.08f, 0.74f}, BiplanePartAxis::X, kBiplaneQuarterPi * roll);
+    BiplanePlacePart(leftElevator, plane, rotation, {0.52f, 0.22f, -1.91f}, BiplanePartAxis::X, -kBiplaneQuarterPi * pitch);
+    BiplanePlacePart(rightElevator, plane, rotation, {-0.52f, 0.22f, -1.91f}, BiplanePartAxis::X, -kBiplaneQuarterPi * pitch);
     // The rudder flutters a little about its goal.
-    BiplanePlacePart(rudder, plane, rotation, {0.0f, 2.14f, -2.0f}, PartAxis::Y, kEighthPi * roll + kRudderJitter * (xurand() - 0.5f));
-    BiplanePlacePart(propeller, plane, rotation, {0.0f, -0.798f, 4.93f}, PartAxis::Z, propSpin);
-    BiplanePlacePart(planeBody, plane, rotation, {0.0f, -0.42f, 1.56f}, PartAxis::None, 0.0f);
-    propSpin += kPropTurnPerCall;
+    BiplanePlacePart(rudder, plane, rotation, {0.0f, 2.14f, -2.0f}, BiplanePartAxis::Y, kBiplaneEighthPi * roll + kBiplaneRudderJitter * (xurand() - 0.5f));
+    BiplanePlacePart(propeller, plane, rotation, {0.0f, -0.798f, 4.93f}, BiplanePartAxis::Z, propSpin);
+    BiplanePlacePart(planeBody, plane, rotation, {0.0f, -0.42f, 1.56f}, BiplanePartAxis::None, 0.0f);
+    propSpin += kBiplanePropTurnPerCall;
     if (propSpin > kPi) propSpin -= kPi;
     propForward = false;
     for (RenderedPhysicsModel* part : {&leftAileron, &rightAileron, &rudder, &leftElevator, &rightElevator, &propeller, &planeBody})

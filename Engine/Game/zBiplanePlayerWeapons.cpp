@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr unsigned int kEventWeaponReveal = 0x8972639E;
-constexpr unsigned int kEventWeaponHide = 0xB25C8443;
-constexpr unsigned int kEventPlainHide = 0xAE72E9E5;
-constexpr unsigned int kEventPlainShow = 0x27858BA2;
+constexpr unsigned int kBiplaneEventWeaponReveal = 0x8972639E;
+constexpr unsigned int kBiplaneEventWeaponHide = 0xB25C8443;
+constexpr unsigned int kBiplaneEventHideIcon = 0xAE72E9E5;
+constexpr unsigned int kBiplaneEventShowIcon = 0x27858BA2;
 // A dropped balloon rises this fast.
-constexpr float kBalloonRise = 20.0f;
+constexpr float kBiplaneBalloonRise = 20.0f;
 
 } // namespace
 
@@ -30,14 +30,14 @@ void zBiplanePlayer::SendHudWeapon(uint32_t event) const {
 
 void zBiplanePlayer::HideWeaponIcons() const {
     for (zUIImage* icon : {tennisImage, squirrelImage, heavyDartImage, mineImage, turretImage})
-        if (icon) zEntEvent(nullptr, 0, reinterpret_cast<xBase*>(icon), kEventPlainHide, nullptr, FE_NO);
+        if (icon) zEntEvent(nullptr, 0, reinterpret_cast<xBase*>(icon), kBiplaneEventHideIcon, nullptr, FE_NO);
 }
 
 void zBiplanePlayer::SetSpecWeapType(SpecialWeaponType type) {
     swType = type;
     // Waits for the biplane's fly-and-shoot action (the next step of Playable characters): its
     // suggest prompt, hidden here while it shows.
-    SendHudWeapon(type == SW_NONE ? kEventWeaponHide : kEventWeaponReveal);
+    SendHudWeapon(type == SW_NONE ? kBiplaneEventWeaponHide : kBiplaneEventWeaponReveal);
     if (type == SW_HEAVY_DART) {
         heavyDartTime = 0.0f;
         PlayDialog(eBDG_DartAbility);
@@ -46,9 +46,9 @@ void zBiplanePlayer::SetSpecWeapType(SpecialWeaponType type) {
 
 void zBiplanePlayer::GiveCollectibleWeapon(SpecialWeaponType type, zUIImage* icon) {
     swType = type;
-    SendHudWeapon(kEventWeaponHide);
+    SendHudWeapon(kBiplaneEventWeaponHide);
     HideWeaponIcons();
-    if (icon) zEntEvent(nullptr, 0, reinterpret_cast<xBase*>(icon), kEventPlainShow, nullptr, FE_NO);
+    if (icon) zEntEvent(nullptr, 0, reinterpret_cast<xBase*>(icon), kBiplaneEventShowIcon, nullptr, FE_NO);
 }
 
 void zBiplanePlayer::FireSpecialWeapon() {
@@ -68,7 +68,7 @@ void zBiplanePlayer::FireSpecialWeapon() {
         if (model && swModel.Setup(model, info, zBiplanePlayerNS::kPartOwnerKind, reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)),
                                    true, World::ModelInstanceArticle::eDontCastShadow)) {
             xHavok_SetCollisionFilterInfo(swModel.physicsRigidBody, static_cast<int>(zBiplanePlayerNS::kPartLayer));
-            if (balloon) swModel.physicsRigidBody->setLinearVelocity({0.0f, kBalloonRise, 0.0f});
+            if (balloon) swModel.physicsRigidBody->setLinearVelocity({0.0f, kBiplaneBalloonRise, 0.0f});
             droppingSpecWeap = true;
         }
         PlayDialog(ball ? eBDG_TennisBall : eBDG_BalloonRelease);
@@ -77,6 +77,6 @@ void zBiplanePlayer::FireSpecialWeapon() {
     swType = SW_NONE;
     firedSpecWeap = lookAtSpecWeap = true;
     specWeapTime = lastHitTime = heavyDartTime = 0.0f;
-    SendHudWeapon(kEventWeaponHide);
+    SendHudWeapon(kBiplaneEventWeaponHide);
     HideWeaponIcons();
 }
