@@ -145,7 +145,7 @@ public:
 
     // Body.
     float GetCapsuleHeight() override { return zBiplanePlayerNS::kCapsuleRadius; }
-    xVec3 GetInteractionTestPos(int) override { return frame ? frame->mat.pos : Position(); }
+    /// The player AI's behaviour set: "Biplane_set_ref".
     uint32_t GetBehaviorSetRefHash() const;
     zCamBiplaneGlide* GlideCamera() override { return &flyingCam; }
     zCamBiplaneGlide* GetFlyingCam() { return &flyingCam; }
@@ -260,12 +260,8 @@ private:
     void SendHudWeapon(uint32_t event) const;
     void StartSpecialMove(const Zozu::EventAny* params);
     void StartWeaponChase(xBase* from, const Zozu::EventAny* params);
-    /// The hit-point parts of a hit: the attacker's line, the smoke and fire, the new value.
+    /// The hit points a hit takes, with the smoke and fire of the marks it crosses.
     void TakeHitPoints(const zCombatDamageInfo& info);
     /// The hit's reaction by its source, and the push.
     void ReactToHit(const zCombatDamageInfo& info);
 };
-
-/// The models and part prefixes of the plane types.
-const char* zBiplanePlayerModelName(eBiplaneModelType type);
-const char* zBiplanePlayerPartPrefix(eBiplaneModelType type);

@@ -54,9 +54,6 @@ void BiplanePlacePart(RenderedPhysicsModel& part, const xMat4x3& plane, const xQ
 
 } // namespace
 
-const char* zBiplanePlayerModelName(eBiplaneModelType type) { return BiplaneModelKnown(type) ? kBiplaneModels[type].model : nullptr; }
-const char* zBiplanePlayerPartPrefix(eBiplaneModelType type) { return BiplaneModelKnown(type) ? kBiplaneModels[type].prefix : nullptr; }
-
 void zBiplanePlayer::SetModelType(eBiplaneModelType type) {
     modelType = type;
     SwapModels();
