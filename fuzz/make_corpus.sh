@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params,fuzz_traversal_records}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params,fuzz_traversal_records,fuzz_biplane_curves}
 
 # The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
 mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
@@ -183,6 +183,21 @@ chunk() { hex '00000000 00000000 00000010 3F800000 41F00000 00000001 00000000 00
 movepoint() { hex "$1 683317AB 0000 0001 3F800000 00000000 40000000 0001 0003 00000000 00000000"; zeros 24; hex "$2 00000050 00000000 00000000 $3"; }
 { hex '00 01 45'; movepoint 0000000000000001 00000002 '0000000000000002 0000000000000099'
   next '01 45'; movepoint 0000000000000002 00000001 '0000000000000001'; } >"$out/fuzz_blob/movepoints.bin"
+
+# fuzz_biplane_curves: blobs of a type byte (0 a flight curve, 3 a raw blob) and a record, the blobs
+# after the first behind the marker B1 0B; blob k has id k + 1. A curve of three stages (yaw 90, 90,
+# 180; pitch 0, -90, 90; roll 45, 45, -90), one without points, one whose last point runs past its
+# blob, and the curve behind a raw blob.
+curve_header() { hex "0000000000000001 $("$tool" hash BiplaneCurve | cut -f2 | cut -c3-) 0000 0001 $(printf %08X "$1") 00000018"; }
+spiral() { curve_header 3
+  hex '42B40000 00000000 42340000 41F00000 00000000 40A00000 C1A00000 00000000'
+  hex '42B40000 C2B40000 42340000 42200000 41200000 40000000 00000000 00000000'
+  hex '43340000 42B40000 C2B40000 41A00000 00000000 00000000 41700000 00000000'; }
+spiral >"$work/spiral"
+{ printf '\x00'; cat "$work/spiral"; } >"$out/fuzz_biplane_curves/spiral.bin"
+{ printf '\x00'; curve_header 0; } >"$out/fuzz_biplane_curves/no-points.bin"
+{ printf '\x00'; head -c 88 "$work/spiral"; } >"$out/fuzz_biplane_curves/points-past-blob.bin"
+{ printf '\x03'; zeros 24; printf '\xB1\x0B\x00'; cat "$work/spiral"; } >"$out/fuzz_biplane_curves/after-raw-blob.bin"
 
 # fuzz_boot_files: an even first byte and "boot.ini", or an odd one and "domainUID.dir".
 { printf '\x00'; cat demo/boot.ini; } >"$out/fuzz_boot_files/boot.ini"

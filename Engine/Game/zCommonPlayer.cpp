@@ -3,6 +3,7 @@
 // the events every character answers, the zero-point grab and the fly cheat.
 #include "Engine/Game/zCommonPlayer.h"
 
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
@@ -131,6 +132,7 @@ void zCommonPlayer::Exit() {
 
 void zCommonPlayer::Reset() {
     actionManager.Reset();
+    ResetActionFlags();
     interactionManager.Reset();
     ledge.flags &= static_cast<uint8_t>(~(kLedgeFlagResetA | kLedgeFlagHeld));
     ledge.state = LedgeState_None;
@@ -256,6 +258,15 @@ void zCommonPlayer::DefaultUpdate(float dt) {
     } else if (headTrackPoiEnt) {
         headTrackPoi = EntityCentre(headTrackPoiEnt);
     }
+}
+
+void zCommonPlayer::HeadTrackingSetFocusEnt(xEnt* entity) {
+    headTrackPrevLookAtEnt = headTrackPoiEnt;
+    headTrackValidPoi = entity != nullptr;
+    headTrackPoiEnt = entity;
+    if (!entity) return;
+    xEntGetCenterFromAABB(entity, headTrackPoi);
+    headTrackBlendToLookAt = entity != headTrackPrevLookAtEnt;
 }
 
 xVec3 zCommonPlayer::EntityCentre(const xEnt* ent) {

@@ -226,6 +226,8 @@ public:
 
     /// Forgets the devices the character uses; a character of this class uses none.
     virtual void ClearInteractions() {}
+    /// After the actions are reset and all enabled: a character keeps those it never enters off.
+    virtual void ResetActionFlags() {}
 
     // Zero-point grab.
     virtual void ZeroPointGrab(zNPCBase* npc) { activeZeroPoint = npc; }
@@ -237,6 +239,10 @@ public:
     void Update_FlyCheatMode(float dt);
     virtual void TurnedOnCheatMode() {}
     virtual void TurnedOffCheatMode() {}
+
+    /// The head turns to the centre of the entity's bounds, remembering what it looked at before; none
+    /// clears the focus.
+    void HeadTrackingSetFocusEnt(xEnt* entity);
 
     // Movement.
     /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the

@@ -10,6 +10,7 @@
 #include "Engine/Game/zCommonPlayerTuning.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayerActions.h"
@@ -96,8 +97,11 @@ void zJoryPlayer::MakeAimTarget() { target = zPlayerMakeAimTarget(*this, 0); }
 void zJoryPlayer::SceneSetup() {
     zVYRNHumanPlayer::SceneSetup();
     LinkBird();
-    // Waits for the boy's backpack (the next step of Playable characters): the action-scene model in
-    // the airship scene, his head tracker and his jaw.
+    if (zSceneIsDirigible()) {
+        GoToActionJory();
+        return;
+    }
+    SetupHeadAndJaw();
 }
 
 void zJoryPlayer::Reset() {
@@ -113,11 +117,15 @@ void zJoryPlayer::Reset() {
     joryRope = nullptr;
     ledgeShimmy = nullptr;
     bugleOn = false;
+    ShowBackpackModel();
     canteenTimer = 0.0f;
     netCooldownTimer = 0.0f;
-    // Waits for the boy's backpack (the next step of Playable characters): the backpack found, shown
-    // and put back on his back.
+    xBase* found = zSceneFindEntity("Backpack_Platform_reference");
+    backpack = found && found->baseType == kSimpleObjTypeIndex ? static_cast<zEntSimpleObj*>(found) : nullptr;
+    CheckBackpack();
+    if (!backpack) return;
     backpackTeleported = true;
+    xEntShow(backpack);
 }
 
 void zJoryPlayer::LinkBird() {
@@ -148,6 +156,7 @@ void zJoryPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* p
             if (zPlayerAction* idle = actionManager.GetAction(zCommonActionID::Idle); idle && !idle->IsPending())
                 static_cast<zJoryPlayerIdle*>(idle)->SelectMood(static_cast<zPlayerIdleVYRN::IdleType>(mood));
     }
+    ShowOrHideBackpack(event);
     zVYRNHumanPlayer::HandleEvent(from, event, params);
     if (event == kEventSetPlayerPosition) backpackTeleported = true;
 }

@@ -11,8 +11,8 @@
 
 class xBase;
 class xEnt;
+class zEntSimpleObj;
 class zJoryRope;
-class zLedgeShimmy;
 class zRopeCut;
 class zVYRNPlayerCharacterProxyCollisionListener;
 namespace PhysicsKit {
@@ -85,9 +85,33 @@ public:
     bool IsInBugleAction();
     bool IsInBugNetAction();
 
+    // His actions' hold on the controls.
+    /// Every action is enabled at reset but the generic ledge grab, which he never takes.
+    void ResetActionFlags() override;
+    /// The stick goes to his rope's and his ledge shimmy's own controls while those actions play.
+    void AbsControl(float x, float y, float dt) override;
+    /// Others may also push him out of his bugle and bug-net actions.
+    bool CanPushAway() override;
+    /// He walks and cannot run while the bugle sounds.
+    bool ForceWalk() const override { return bugleOn; }
+
+    // Backpack, proxy rests and action-scene model.
+    /// Shown, and his backpack with him.
+    void ShowPlayer() override;
+    /// After every player's update: the backpack follows his back; after a teleport all of it is put
+    /// there at rest.
+    void BackpackUpdate(float dt);
+    /// The backpack's model back in view where the bugle took it out.
+    void ShowBackpackModel();
+    /// The proxy rests while the old man holds him dangling, while he pulls the old man up and along
+    /// a ledge.
+    bool SkipCharacterProxyHavokUpdate() override;
+    /// Changes into the action-scene model "ActionJory_ModelRef" when there is one.
+    void GoToActionJory();
+    zEntSimpleObj* backpack = nullptr; ///< the scene's backpack, or null
+
     zRopeCut* ropeCutPoint = nullptr;
     zJoryRope* joryRope = nullptr;
-    zLedgeShimmy* ledgeShimmy = nullptr;
     bool backpackTeleported = false; ///< the backpack goes back on his back at its next update
     bool bugleOn = false;            ///< the bugle sounds
     float bugleTimer = 0.0f;         ///< seconds since the bugle started
@@ -110,4 +134,15 @@ private:
     void UpdateCanteen(float dt);
     bool InCurrentAction(uint32_t first, uint32_t last);
     bool InBugleReach(const xVec3& target, bool groundOnly) const;
+
+    /// Head tracker and jaw flapper on his current model, each only where the model has its bones.
+    void SetupHeadAndJaw();
+    /// Whether the model has the bone; reports the feature switched off when not.
+    bool ModelHasBone(int bone, const char* feature) const;
+    /// Whether the backpack can be held at his back: his model's back bone and its ten bodies.
+    void CheckBackpack();
+    /// The show and hide events take the backpack along.
+    void ShowOrHideBackpack(unsigned int event);
+
+    bool backpackHeld_ = false;
 };

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zScene.h"
 
 namespace {
@@ -23,12 +24,43 @@ bool JoryIdleVariantExcluded(zPlayerIdleVYRN::IdleType mood, int index) {
 }
 
 void JorySilenceBugle(zPlayer* player) {
-    // Waits for the boy's backpack (the next step of Playable characters): the backpack the bugle hid
-    // shown again.
-    if (player && player->eName == PLAYER_JORY) static_cast<zJoryPlayer*>(player)->bugleOn = false;
+    if (!player || player->eName != PLAYER_JORY) return;
+    zJoryPlayer* jory = static_cast<zJoryPlayer*>(player);
+    jory->bugleOn = false;
+    // The bugle came out of the backpack: it goes back in.
+    jory->ShowBackpackModel();
+}
+
+// The first listed player of the name when it is visible, as each character's class-wide
+// GetInstance and InstanceIsVisible answer; null otherwise.
+zPlayer* JoryVisibleCompanion(ePlayerName name) {
+    zPlayer* found = nullptr;
+    globals.players.ForEach([&found, name](zPlayer* p) {
+        if (!found && p->eName == name) found = p;
+    });
+    return found && (found->zPlayerFlags & kPlayerFlagVisible) ? found : nullptr;
 }
 
 } // namespace
+
+void zJoryPlayerIdle::AddActionTransitions(xAnimTable* table) {
+    zVYRNHumanPlayer_Idle::AddActionTransitions(table);
+    using namespace zJoryActionID;
+    for (uint32_t id : {RopeCut, JoryRope, LedgeShimmy, BugleIn, NetIn, Canteen})
+        manager->AddTransitionsTo(id, table, "Idle*", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0, 0, DefaultAction);
+}
+
+void zJoryPlayerIdle::Begin() {
+    zPlayerIdleVYRN::Begin();
+    zCommonPlayer* jory = Player();
+    const xEnt* focus = jory->headTrackPoiEnt;
+    if (focus && focus->baseType != kPlayerTypeIndex) return;
+    for (ePlayerName name : {PLAYER_QUIB, PLAYER_BOSK, PLAYER_OSRIC})
+        if (zPlayer* companion = JoryVisibleCompanion(name)) {
+            jory->HeadTrackingSetFocusEnt(companion);
+            return;
+        }
+}
 
 void zJoryPlayerIdle::Reset() {
     SelectMood(JoryMoodOfScene());

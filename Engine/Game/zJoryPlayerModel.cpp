@@ -1,6 +1,12 @@
-// What the boy's code asks of his model: the bones his fist and his bug net strike with.
+// What the boy's code asks of his model: the bones his fist and his bug net strike with, his head
+// and jaw, and the action-scene model he changes into.
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zSceneServices.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
@@ -8,6 +14,17 @@ namespace {
 constexpr int kJoryFistBone = 59;
 constexpr int kJoryNetBone = 17;
 constexpr xVec3 kJoryNetOffset{-0.11f, 0.07f, -0.57f};
+// His head turns from his neck, at most 25 degrees up or down and 0.9 radians aside, toward things
+// within this distance; his jaw opens up to 24 degrees, once every half second while he talks.
+constexpr int kJoryNeckBone = 43;
+constexpr int kJoryJawBone = 44;
+constexpr int kJoryHeadBone = 53;
+constexpr float kJoryHeadPitchLimit = 0.4363323f;
+constexpr float kJoryHeadYawLimit = 0.9f;
+constexpr float kJoryHeadTrackDistance = 20.0f;
+constexpr float kJoryJawOpenAngle = 0.41887903f;
+constexpr float kJoryJawCycleSeconds = 0.5f;
+constexpr int kJoryJawOrientation = 2;
 
 zCombatAttack JoryAttack(const char* state, float start, float end, float radius, eHitSource source) {
     zCombatAttack a;
@@ -48,4 +65,38 @@ void zJoryPlayerNetSwingAttacks(zCombatAttack (&table)[kJoryAttackCount]) {
     table[3] = JoryNetAttack("NetSwingRight", 0.05f, 0.2f);
     table[4] = JoryNetAttack("NetSwingLeftRun", 0.1f, 0.25f);
     table[5] = JoryNetAttack("NetSwingRightRun", 0.05f, 0.2f);
+}
+
+bool zJoryPlayer::ModelHasBone(int bone, const char* feature) const {
+    const int joints = ogModel && ogModel->Anim ? ogModel->Anim->BoneCount : 0;
+    if (bone < joints) return true;
+    OSReport("zJoryPlayer: player %d: his model has %d joints, none numbered %d; switched off: %s\n", playerIndex, joints, bone, feature);
+    return false;
+}
+
+void zJoryPlayer::SetupHeadAndJaw() {
+    // The neck comes before the head in the skeleton.
+    if (ModelHasBone(kJoryHeadBone, "head tracking")) {
+        headTracker.InitBoneTracker(ogModel, kJoryNeckBone, kJoryHeadBone, kJoryNeckBone);
+        headTracker.SetLimits(-kJoryHeadPitchLimit, kJoryHeadPitchLimit, -kJoryHeadYawLimit, kJoryHeadYawLimit, kJoryHeadTrackDistance, false);
+    }
+    if (ModelHasBone(kJoryJawBone, "the jaw's moves")) {
+        jawFlapper.Init(ogModel, kJoryJawBone, kJoryJawBone, zJawFlapper::JAWBONE_TALK, kJoryJawOrientation);
+        jawFlapper.SetJawLimits(0.0f, kJoryJawOpenAngle);
+        jawFlapper.SetJawCyclePeriod(kJoryJawCycleSeconds);
+    }
+}
+
+void zJoryPlayer::GoToActionJory() {
+    const World::EntityHandleBase* owner = nullptr;
+    const World::ModelInstanceAsset* asset = xUIDMgrFindModelInstanceAsset(xStrHash("ActionJory_ModelRef"), &owner);
+    if (!asset || !ogModel) return;
+    if (!World::xOGModel::SwapRenderModel(ogModel, *asset, owner)) return;
+    combatComponent.RefuseRowsBeyondSkeleton(this);
+    SetupHeadAndJaw();
+    CheckBackpack();
+}
+
+void zJoryPlayer_GoToActionJory() {
+    if (zJoryPlayer* jory = zJoryPlayer::GetInstance()) jory->GoToActionJory();
 }

@@ -5,6 +5,7 @@
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -47,7 +48,13 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     switch (id) {
     case zCommonActionID::Idle: return zPlayerActionNew<zJoryPlayerIdle>();
     case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
+    case zCommonActionID::Walk: return zPlayerActionNew<zJoryPlayerWalk>();
+    case zCommonActionID::Run: return zPlayerActionNew<zJoryPlayerRun>();
     case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
+    case zCommonActionID::Jump: return zPlayerActionNew<zJoryPlayerJump>();
+    case zVYRNActionID::AIJump: return zPlayerActionNew<zJoryPlayerAIJump>();
+    case zCommonActionID::Fall: return zPlayerActionNew<zJoryPlayerFall>();
+    case zCommonActionID::Land: return zPlayerActionNew<zJoryPlayerLand>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zCommonActionID::Hit: return zPlayerActionNew<zJoryPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zJoryPlayerHitLaunch>();

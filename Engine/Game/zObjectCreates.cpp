@@ -2,6 +2,7 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zAnimList.h"
 #include "Engine/Game/zAnimPackage.h"
+#include "Engine/Game/zBiplaneCurve.h"
 #include "Engine/Game/zStepUp.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
@@ -68,6 +69,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Checkpoint"), &RTTID_CreateAs<Zozu::zCheckpointAsset>},
     // Curves through space.
     {Tid("Curve"), &RTTID_CreateAs<Zozu::Curve>},
+    {Tid("BiplaneCurve"), &RTTID_CreateAs<Zozu::zBiplaneCurveAsset>},
     // Game entities.
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},

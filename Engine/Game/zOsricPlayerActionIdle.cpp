@@ -63,10 +63,5 @@ void zOsricPlayerIdle::LookAtPartyMember() {
     if (previous && previous->baseType != kPlayerTypeIndex) return;
     zPlayer* pick = zSceneInOsricLikesQuib() ? OsricVisibleMember(osric, PLAYER_QUIB) : nullptr;
     if (!pick) pick = OsricVisibleMember(osric, PLAYER_JORY);
-    if (!pick) return;
-    osric->headTrackValidPoi = true;
-    osric->headTrackPrevLookAtEnt = previous;
-    osric->headTrackPoiEnt = pick;
-    xEntGetCenterFromAABB(pick, osric->headTrackPoi);
-    osric->headTrackBlendToLookAt = pick != previous;
+    if (pick) osric->HeadTrackingSetFocusEnt(pick);
 }

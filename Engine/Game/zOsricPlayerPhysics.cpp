@@ -1,11 +1,7 @@
 // The old man's physics: the humans' capsule proxy, made once and let go at exit; and, when his model
 // carries a collision mesh, the bodies of his ragdoll, frozen out of the way until he falls into it.
 #include "Engine/Core/x/xHavok.h"
-#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zOsricPlayer.h"
-#include "Platform/Physics/PhysicsWorld.h"
-#include "Source/Engine/World/ModelPrototypeEntity.h"
-#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -36,24 +32,6 @@ void zOsricPlayer::HavokSetup() {
     if (pPhantomObject || !world) return;
     MakeProxy(*world, GetCapsuleRadius());
     MakeRagdollBodies();
-}
-
-void zOsricPlayer::MakeRagdollBodies() {
-    const World::ModelPrototypeEntity* proto = ogModel ? ogModel->mModelArt.protoEnt : nullptr;
-    const World::CollisionMeshBlobEntity* mesh = proto ? World::CollisionMeshOf(proto) : nullptr;
-    if (physicsObject.HasSystem() || !mesh) return;
-    if (!physicsObject.CreateFromPackedData(&ogModel->mModelArt.model, mesh, PhysicsKit::Transform{}, pWeight, 1.0f, 1.0f, 1.0f, 1.0f,
-                                            PhysicsKit::MotionQuality::Moving, PhysicsKit::MotionType::Dynamic, eNoCollisionLayer,
-                                            PhysicsKit::Vec3{1.0f, 1.0f, 1.0f}, &id)) {
-        physicsObject.Cleanup();
-        return;
-    }
-    physicsObject.SetOwner(static_cast<xBase*>(this));
-    xHavok_AddToSimWorld(physicsObject.physicsSystem);
-    // They are made at the world's origin: until he falls into his ragdoll they neither move nor
-    // collide there, as when a ragdoll has ended.
-    physicsObject.SetMotionType(PhysicsKit::MotionType::Fixed);
-    physicsObject.SetCollisionFilter(eNoCollisionLayer);
 }
 
 void zOsricPlayer::Exit() {

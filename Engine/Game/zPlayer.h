@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xEntDrive.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/ePlayerName.h"
+#include "Engine/Game/zCamFirstPerson.h"
 #include "Engine/Game/zEnt.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zPlayerAction.h"
@@ -239,6 +240,9 @@ public:
     virtual void LoadCheckPoint() { LoadCheckPointB(checkPoint.position, checkPoint.rotation, false); }
     /// The player stands at `position` facing `yaw`; the character proxy is moved there too.
     virtual void LoadCheckPointB(const xVec3& position, float yaw) { LoadCheckPointB(position, yaw, true); }
+    /// Gives the first-person camera the character's eye, aim target, input and field of view; a
+    /// plain player has none to give.
+    virtual void SetupFirstPersonCam() {}
     /// The frame stands at `at` facing `yaw` about the vertical, and the model with it; the frame's
     /// previous place and the character proxy stay as they were.
     void PlaceFrame(const xVec3& at, float yaw);
@@ -363,6 +367,7 @@ public:
     xVec3 accumulatedExternalMomentumlessVelocity{0.0f, 0.0f, 0.0f};
     float position[3] = {}; ///< the frame's position after the last update, checkpoint or placement
     const Zozu::xEntPlayerAsset* playerAsset = nullptr;
+    zCamFirstPerson camFirstPerson; ///< the view out of the character's eyes
 
     static constexpr float kTrigUnset = 1e38f;
     /// What the party has gathered, shared by every character.

@@ -192,6 +192,10 @@ bool zPlayerActionManager::IsEnabled(uint32_t id) const {
     return id / kActionEnableBitsPerWord < enableFlagsCount && (enableFlags[id / kActionEnableBitsPerWord] & (1u << (id % kActionEnableBitsPerWord))) != 0;
 }
 
+void zPlayerActionManager::Disable(uint32_t id) {
+    if (id / kActionEnableBitsPerWord < enableFlagsCount) enableFlags[id / kActionEnableBitsPerWord] &= ~(1u << (id % kActionEnableBitsPerWord));
+}
+
 void zPlayerActionManager::AddStates(xAnimTable* table) {
     ForEachAction([table](zPlayerAction* a) { a->AddStates(table); });
 }

@@ -133,6 +133,8 @@ public:
     /// The action of the id; null for an id beyond the table.
     zPlayerAction* GetAction(uint32_t id);
     bool IsEnabled(uint32_t id) const;
+    /// The action of the id is not entered until the next reset enables it again.
+    void Disable(uint32_t id);
     /// Every action's states, in id order.
     void AddStates(xAnimTable* table);
     /// Every action's internal, then action transitions, in id order.

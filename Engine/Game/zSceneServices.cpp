@@ -10,11 +10,6 @@ void zLedge_Setup(xBase* object) {
     if (zLedge* ledge = zLedgeOf(object)) ledge->Setup();
 }
 
-// Waits for the boy's backpack (the next step of Playable characters): zJoryPlayer::BackpackUpdate and
-// GoToActionJory.
-void zJoryPlayer_BackpackUpdate(float) {}
-void zJoryPlayer_GoToActionJory() {}
-
 namespace {
 
 constexpr uint32_t kTypeJumpZone = 130, kTypeCurrent = 150, kTypeWhirlpool = 151;

@@ -1,5 +1,6 @@
 // The human base's life and frame: init, reset, its four shared actions, the stick control, the
-// block against an NPC's blow, the block prompt, the bugs ahead and the canteen effect.
+// block against an NPC's blow, the block prompt, the bugs ahead, the canteen effect and the eye of
+// the first-person view.
 #include "Engine/Game/zVYRNHumanPlayer.h"
 
 #include "Engine/Core/x/xString.h"
@@ -27,6 +28,11 @@ constexpr float kHumanNoDirection = 0.00001f;
 // The rumble of a blocked blow.
 constexpr int kHumanBlockRumble = 4;
 constexpr float kHumanBlockIconSeconds = 1.0f;
+// The eye of the first-person view: its height and reach above and ahead of the frame, and its 85
+// degrees of view.
+constexpr float kHumanEyeHeight = 0.85f;
+constexpr float kHumanEyeAhead = 0.5f;
+constexpr float kHumanEyeFov = 1.4835298f;
 
 xVec3 HumanFramePosition(const zVYRNHumanPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
 
@@ -150,4 +156,14 @@ void zVYRNHumanPlayer::PlayCanteenFX() {
     if (!spawnPtCanteen_Asset) return;
     if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("PLAYER_CANTEEN"))
         point->Init(spawnPtCanteen_Asset, this, nullptr, -1, nullptr, nullptr, nullptr, nullptr, true);
+}
+
+void zVYRNHumanPlayer::SetupFirstPersonCam() {
+    camFirstPerson.target = target;
+    camFirstPerson.pad = pad;
+    camFirstPerson.yOffset = kHumanEyeHeight;
+    camFirstPerson.atOffset = kHumanEyeAhead;
+    camFirstPerson.baseMat = frame ? &frame->mat : nullptr;
+    camFirstPerson.basePos = HumanFramePosition(this);
+    camFirstPerson.fov = kHumanEyeFov;
 }

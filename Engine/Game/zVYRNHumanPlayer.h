@@ -84,6 +84,9 @@ public:
     virtual bool CheckForBugs(float dt);
     /// Starts the canteen effect on the human from the pool, when there is a free one.
     void PlayCanteenFX();
+    /// Both humans look out of their eyes alike: 0.85 above and 0.5 ahead of the frame, over 85
+    /// degrees, pitched by their own input.
+    void SetupFirstPersonCam() override;
     /// The description of the human's proxy on a phantom: both humans walk alike.
     PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;
     bool HoldsVine() const override { return vine != nullptr; }
@@ -102,6 +105,9 @@ public:
 protected:
     /// The human's capsule phantom of that radius, its character proxy and the proxy's contact listener.
     void MakeProxy(PhysicsKit::PhysicsWorld& world, float radius);
+    /// The ragdoll's bodies from the model's collision mesh, when it has one and the human has none
+    /// yet: of his weight, fixed and out of every collision until he falls into them.
+    void MakeRagdollBodies();
 
 private:
     /// The block prompt over the head while an enemy aiming at him can be blocked.

@@ -3,7 +3,9 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
@@ -87,8 +89,10 @@ void zVYRNHumanPlayerCombatBlock::Begin() {
         if (!bugs.catchable(bug) || xVec3Difference(bugs.bugPosition(bug), at).length2() >= kBugCatchRange * kBugCatchRange) return;
         zEntEvent(p, 0, bug, kKillByBugCatch, nullptr, FE_NO);
         zPlayer::inventory.CheckAchievement(eAchievementType_39);
-        // Waits for the boy, a playable character still to come: his sparkle effect over each caught
-        // bug; until he comes, a catch shows no sparkle.
+        const zJoryPlayer* jory = zJoryPlayer::GetInstance();
+        if (jory && jory->spawnPtSparkle)
+            if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("BUG_COLLECTED_SPARKLE"))
+                point->Init(jory->spawnPtSparkle, nullptr, nullptr, -1, &at, nullptr, nullptr, nullptr, true);
     });
 }
 

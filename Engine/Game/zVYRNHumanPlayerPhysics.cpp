@@ -1,7 +1,9 @@
 // The humans' physics: a capsule phantom on the players' layer with a character proxy that walks it
-// through the world and the game-level contact listener on the proxy.
+// through the world and the game-level contact listener on the proxy; the ragdoll's bodies from the
+// model's collision mesh.
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokCollectors.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -11,6 +13,8 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Platform/Physics/CharacterProxySolver.h"
 #include "Source/Engine/System/Time.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -61,4 +65,22 @@ void zVYRNHumanPlayer::MakeProxy(PhysicsKit::PhysicsWorld& world, float radius) 
     pCharacterProxyListener =
         zVYRNPlayerCharacterProxyCollisionListener::Create(this, kHumanRippleDelay, System::GetBaseTime().GetSeconds() + kHumanRippleDelay);
     pCharacterProxy->addListener(pCharacterProxyListener);
+}
+
+void zVYRNHumanPlayer::MakeRagdollBodies() {
+    const World::ModelPrototypeEntity* proto = ogModel ? ogModel->mModelArt.protoEnt : nullptr;
+    const World::CollisionMeshBlobEntity* mesh = proto ? World::CollisionMeshOf(proto) : nullptr;
+    if (physicsObject.HasSystem() || !mesh) return;
+    if (!physicsObject.CreateFromPackedData(&ogModel->mModelArt.model, mesh, PhysicsKit::Transform{}, pWeight, 1.0f, 1.0f, 1.0f, 1.0f,
+                                            PhysicsKit::MotionQuality::Moving, PhysicsKit::MotionType::Dynamic, eNoCollisionLayer,
+                                            PhysicsKit::Vec3{1.0f, 1.0f, 1.0f}, &id)) {
+        physicsObject.Cleanup();
+        return;
+    }
+    physicsObject.SetOwner(static_cast<xBase*>(this));
+    xHavok_AddToSimWorld(physicsObject.physicsSystem);
+    // They are made at the world's origin: until he falls into his ragdoll they neither move nor
+    // collide there, as when a ragdoll has ended.
+    physicsObject.SetMotionType(PhysicsKit::MotionType::Fixed);
+    physicsObject.SetCollisionFilter(eNoCollisionLayer);
 }

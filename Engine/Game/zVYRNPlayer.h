@@ -119,8 +119,9 @@ public:
     bool IsSwitchLock() override { return switchLock; }
     /// True in the actions another player can push the player out of: idle, walk, run, jump, fall,
     /// land, melee and the AI jump.
-    bool CanPushAway();
-    bool ForceWalk() const { return false; }
+    virtual bool CanPushAway();
+    /// The player walks and cannot run.
+    virtual bool ForceWalk() const { return false; }
     /// Nobody switches to or from a player, joins or drops while a story moment runs.
     bool CanSwitchPlayer() const override;
     bool CanJoinDrop() override;
@@ -300,9 +301,9 @@ public:
     } overheadImage;
     zUIImage* offScreenArrow = nullptr;
     zUIImage* offScreenFace = nullptr;
-    // Waits for Playable characters: the boy's own player class, which keeps the shimmy device he
-    // is on; until then every game-level player has the field and only the boy sets it.
-    zLedgeShimmy* ledgeShimmy = nullptr; ///< the shimmy device offered to or used by the player, or null
+    /// The shimmy device offered to or used by the boy, or null. Only the boy shimmies; the field is
+    /// here so that the device reaches whichever player its row lets it poll.
+    zLedgeShimmy* ledgeShimmy = nullptr;
 
 private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.

@@ -91,6 +91,7 @@ vyrn_demo_disc() {
     "$tool" pack build demo/demo.pack.txt "$disc/packs/demo.PQ" || return 1
     "$tool" pack build demo/ju01.pack.txt "$disc/packs/ju01.PQ" || return 1
     "$tool" pack build demo/plyq.pack.txt "$disc/packs/plyq.PQ" || return 1
+    "$tool" pack build demo/plyj.pack.txt "$disc/packs/plyj.PQ" || return 1
     mkdir -p "$disc/FMV"
     "$tool" movie build demo/movie.txt "$disc/FMV/V101.BIK" >/dev/null || return 1
 }

@@ -49,7 +49,7 @@ every_activated_blob_created "$disc/packs/demo.PQ" "$work/trace1"
 # The first level's pack, its level logic and its placed quad with the quad's whole render chain,
 # loaded as the first domain.
 sed -i 's|^FirstDomain = .*|FirstDomain = /vyrn/levels/level_ju01/ju01|' "$disc/boot.ini"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand1" --frames=90 --trace=load
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand1" --frames=125 --trace=load
 grep -q "^domain /vyrn/levels/level_ju01/ju01 state ACTIVE$" "$work/out" || fail "the first level's domain did not activate: $out"
 # Loaded as the first domain, the level has no party: its player asset is refused.
 every_activated_blob_created "$disc/packs/ju01.PQ" "$work/out" PlayerOG

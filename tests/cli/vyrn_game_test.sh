@@ -39,14 +39,14 @@ state app eScenePostLoadScreen
 state app eSceneGameplay"
 [ "$out" = "$expected" ] || fail "the demo's state trace is not the start-up into the game loop: $out"
 
-# Without the fonts, the bulk data, the character's scene and the scene's pack the scene still loads, empty, with the
-# default scene settings; the load trace names each missing domain once per load (the character's scene once for
-# each of the two party slots it plays).
+# Without the fonts, the bulk data, the characters' scenes and the scene's pack the scene still loads, empty, with the
+# default scene settings; the load trace names each missing domain once per load (each character's scene once for
+# the party slot it plays).
 run "$work/demo" --frames=20 --trace=load,scene
 expected="domain /vyrn/global_scenes/font missing
 domain /vyrn/global_scenes/bulk missing
 domain /vyrn/global_scenes/players/plyq missing
-domain /vyrn/global_scenes/players/plyq missing
+domain /vyrn/global_scenes/players/plyj missing
 domain /vyrn/levels/level_ju01/ju01 missing
 scene JU01 init objects 0 maxbombs 20 idledelay 5 lodfade 4
 scene JU01 load 1

@@ -3,7 +3,7 @@
 # looks into the frames it dumps once the level plays (frames 180 to 600):
 # - in frame 180 the ground reads: the walkway's and the quad's checker shows its green and white
 #   texels, and the quad a few pixels of the red of its vertex colours; the dancer and both players
-#   (who wear the old man's figure) cast their projected shadows;
+#   (the boy wears the old man's figure) cast their projected shadows;
 # - in every frame the old man, found where the camera and player traces put him, covers at least
 #   300 pixels of the 160 rows above his place with his purple: at rest the picture's middle third
 #   (rows 160 to 319); while he floats down from his faint, higher up, where the trailing camera
@@ -114,8 +114,8 @@ for frame in 180 240 300 360 420 480 540 600; do
         continue
     fi
     # Purple: red and blue both more than 80 above green; cyan: green and blue more than 80 above
-    # red. The old man's are counted within 60 columns of his own (the second player, who wears his
-    # figure, stands farther off in every frame), in the 160 rows above his place.
+    # red. The old man's are counted within 60 columns of his own (the boy, who wears his figure,
+    # stands farther off in every frame), in the 160 rows above his place.
     read -r purple cyan < <(pixels "$png" | awk -v c="$column" -v row="$row" '{
         r = $3; g = $4; b = $5
         if ($2 >= row - 160 && $2 < row && $1 >= c - 60 && $1 <= c + 60 && r > g + 80 && b > g + 80) ++purple
@@ -130,8 +130,10 @@ done
 # asset's shadow kind 0); a pixel is darkened when it keeps at most three quarters of its brightness.
 mkdir -p "$work/variant" "$work/variant-frames"
 cp -r "$source_dir/demo" "$work/variant/demo"
-awk '/^blob .* CharacterAssets$/ { asset = 1 } asset && $1 == "u16" { $0 = "  u16 0 0"; asset = 0 } { print }' \
-    "$source_dir/demo/plyq.pack.txt" >"$work/variant/demo/plyq.pack.txt"
+for pack in plyq plyj; do
+    awk '/^blob .* CharacterAssets$/ { asset = 1 } asset && $1 == "u16" { $0 = "  u16 0 0"; asset = 0 } { print }' \
+        "$source_dir/demo/$pack.pack.txt" >"$work/variant/demo/$pack.pack.txt"
+done
 (cd "$work/variant" && vyrn_demo_disc "$tool" "$work/variant/disc") >"$work/tool.log" 2>&1 || fail "the variant disc cannot be built: $(cat "$work/tool.log")"
 expect_status 0 "$vyrn" -path="$work/variant/disc" --nand="$work/nand2" --frames=180 --input="$source_dir/demo/controllers.txt" --trace=render \
     --dump-frames="$work/variant-frames,60"

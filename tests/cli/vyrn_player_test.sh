@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing the players: the INI file's mapping of the demo
-# scene, the character scene's two old men with their tables, tuning, first actions and idle states (each
+# scene, the character scenes' old man and boy with their tables, tuning, first actions and idle states (each
 # action manager reset again by the set-up's restart of the players), and a place line after every update at
 # their player starts, standing on the walkway where the restart put them; and the level's two hits on the first
 # player, half a second apart, so that the second falls within the first one's invulnerability (0.7 s).
@@ -15,11 +15,11 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=player
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
-expected='player mapping JU01 PLYQ PLYQ
+expected='player mapping JU01 PLYQ PLYJ
 player 0 create PLYQ zOsricPlayer
 player 0 table slots=56 filled=56 waiting=28
-player 1 create PLYQ zOsricPlayer
-player 1 table slots=56 filled=56 waiting=28
+player 1 create PLYJ zJoryPlayer
+player 1 table slots=69 filled=69 waiting=43
 player 0 action none->0x00 "Idle01"
 player 1 action none->0x00 "Idle01"
 player 0 action none->0x00 "Idle01"
@@ -32,13 +32,15 @@ player 1 state "Idle01"
 player 1 pos=(2.0000,0.0100,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
 start=$(grep -v '^player [01] tuning ' <<<"$out" | head -n 15)
 [ "$start" = "$expected" ] || fail "the players' start is not the expected one: $start"
-# Each old man prints his fifteen tuning keys once, at his init, in their reading order.
+# Each player prints his fifteen tuning keys once, at his init, in their reading order.
 keys='NormalTurnFactor StoppedTurnSpeedUp AttackTurnFactor AirTurnFactor MoveSpeedNormal MoveSpeedJump AnimWalk AnimRun MoveAcceleration MoveDeceleration SkidStopDeceleration SkidStopDecelTime SkidStopLerpTime MinimumRunTime UseMinimumWalkSpeed'
 for p in 0 1; do
     tuning=$(grep "^player $p tuning " <<<"$out")
     [ "$(wc -l <<<"$tuning")" = 1 ] || fail "player $p does not print one tuning line: $tuning"
     [ "$(sed 's/^player [01] tuning //; s/=[^ ]*//g' <<<"$tuning")" = "$keys" ] || fail "player $p's tuning keys are not the fifteen: $tuning"
 done
+# The boy's model holds no parameter block: his walk and run speeds are his own default.
+grep -q '^player 1 tuning .* MoveSpeedNormal=0.3,2,6,0,0.8,1 ' <<<"$out" || fail "the boy does not take his default tuning: $(grep '^player 1 tuning ' <<<"$out")"
 # One place line per update from the scene's first frame on; the second player, whom nothing hits,
 # never leaves its place.
 places=$(grep -c '^player 1 pos=' <<<"$out")

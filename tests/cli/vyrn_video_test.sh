@@ -88,13 +88,13 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=ren
 # byte-identical frames. Without the level's movie, whose pictures take retraces of their own, the
 # script's frames (retraces) stay the game's frames.
 rm -f "$disc/FMV/V101.BIK"
-printf '0 0 connect\n160 0 buttons home\n160 homemenu return\n161 0 buttons -\n' >"$work/home.txt"
+printf '0 0 connect\n195 0 buttons home\n195 homemenu return\n196 0 buttons -\n' >"$work/home.txt"
 for run in 1 2; do
     mkdir -p "$work/home$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=162 --input="$work/home.txt" --dump-frames="$work/home$run"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=197 --input="$work/home.txt" --dump-frames="$work/home$run"
 done
-cmp -s "$work/home1/frame-000159.png" "$work/home1/frame-000160.png" && fail "the HOME button menu is not in the picture of frame 160"
-for n in 159 160 161 162; do
+cmp -s "$work/home1/frame-000194.png" "$work/home1/frame-000195.png" && fail "the HOME button menu is not in the picture of frame 195"
+for n in 194 195 196 197; do
     cmp "$work/home1/frame-000$n.png" "$work/home2/frame-000$n.png" || fail "frame $n differs between two runs"
 done
 

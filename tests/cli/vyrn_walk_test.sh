@@ -22,7 +22,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=780 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=815 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")

@@ -48,6 +48,8 @@ public:
 
     /// Shows every renderable in `scene`.
     void Show(Scene* scene);
+    /// Shows renderable `r` in `scene`, unless it is shown there already.
+    void ShowRenderable(Scene* scene, int r);
     /// Shows, respectively hides, the renderables of part `part`; a part number not below the part
     /// count changes nothing.
     void ShowPart(Scene* scene, int part);
@@ -117,7 +119,6 @@ private:
     void SetAllDirty();
     void ClearDirty();
     int RefCount() const;
-    void ShowRenderable(Scene* scene, int r);
     /// The renderables of part `part` (first, end), or an empty range.
     void PartRange(int part, int& first, int& end) const;
 };

@@ -6,7 +6,9 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCommonPlayerAction.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zTarget.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
@@ -90,6 +92,7 @@ TEST_F(zJoryPlayerTest, InitGivesHimHisNameWeightAttacksAndCapsuleProxy) {
     ASSERT_NE(p_.pCharacterProxy, nullptr);
     EXPECT_FLOAT_EQ(p_.pCharacterProxy->maxSlopeCosine(), std::sqrt(0.5f));
     EXPECT_EQ(p_.ProxyInfo(phantom).mass, 90.0f);
+    EXPECT_EQ(p_.ProxyInfo(phantom).strength, 40000.0f);
     EXPECT_GE(Physics::CharacterProxySolver::kMaxExtraPlanes, 7);
 }
 
@@ -203,6 +206,70 @@ TEST_F(zJoryPlayerTest, WithoutHisMarkerImagesHeHasNoAimTargetAndHisResetFilters
     EXPECT_EQ(p_.shootFilterList[1], birdPhantom);
     bird.pPhantomObject = nullptr;
     globals.players = {{&p_}, 1};
+}
+
+TEST_F(zJoryPlayerTest, HisProxyRestsWhileHeIsCarriedHangingPullingUpOrAlongALedge) {
+    InitJory();
+    p_.InitActions();
+    struct Case {
+        uint32_t action;
+        uint32_t stateFlags;
+        bool rests;
+    };
+    const Case cases[] = {{0x2F, 0, true},           {0x2F, 0x10000, false}, {0x30, 0, true}, {0x34, 0x10000, true},
+                          {zCommonActionID::Walk, 0, false}, {0x33, 0, false}};
+    for (const Case& c : cases) {
+        p_.actionManager.currentAction = p_.actionManager.GetAction(c.action);
+        state_.UserFlags = c.stateFlags;
+        EXPECT_EQ(p_.SkipCharacterProxyHavokUpdate(), c.rests) << std::hex << c.action << " flags " << c.stateFlags;
+    }
+    p_.actionManager.currentAction = nullptr;
+    state_.UserFlags = 0;
+}
+
+TEST_F(zJoryPlayerTest, HisHeadAndJawNeedTheirBonesOnHisModel) {
+    struct Case {
+        int bones;
+        bool head, jaw;
+    };
+    const Case cases[] = {{0, false, false}, {45, false, true}, {54, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bones);
+        p_.headTracker = zBoneTracker{};
+        p_.jawFlapper = zJawFlapper{};
+        play_.BoneCount = static_cast<uint16_t>(c.bones);
+        ClearCaptured();
+        p_.SceneSetup();
+        EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
+        EXPECT_EQ(Captured().find("none numbered 53; switched off: head tracking") != std::string::npos, !c.head) << Captured();
+        EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);
+        EXPECT_EQ(Captured().find("none numbered 44; switched off: the jaw's moves") != std::string::npos, !c.jaw) << Captured();
+    }
+}
+
+TEST_F(zJoryPlayerTest, BothHumansLookOutOfTheirEyesHalfAUnitAheadAndAtEightyFiveDegrees) {
+    InitJory();
+    frame_.mat.pos = {1.0f, 2.0f, 3.0f};
+    zOsricPlayer osric;
+    osric.frame = &frame_;
+    zTarget aim(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (zPlayer* p : {static_cast<zPlayer*>(&p_), static_cast<zPlayer*>(&osric)}) {
+        SCOPED_TRACE(p->eName);
+        zCommonPlayer* human = static_cast<zCommonPlayer*>(p);
+        human->pad = &human_;
+        human->target = &aim;
+        human->SetupFirstPersonCam();
+        human->target = nullptr;
+        const zCamFirstPerson& cam = human->camFirstPerson;
+        EXPECT_EQ(cam.target, &aim);
+        EXPECT_EQ(cam.pad, &human_);
+        EXPECT_EQ(cam.yOffset, 0.85f);
+        EXPECT_EQ(cam.atOffset, 0.5f);
+        EXPECT_EQ(cam.baseMat, &frame_.mat);
+        EXPECT_EQ(cam.basePos.z, 3.0f);
+        EXPECT_FLOAT_EQ(cam.fov, 1.4835298f);
+    }
+    osric.frame = nullptr;
 }
 
 } // namespace

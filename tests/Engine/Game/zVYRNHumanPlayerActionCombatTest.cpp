@@ -7,6 +7,8 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zUIImage.h"
@@ -86,6 +88,24 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, ABlockCatchesEveryCollectibleBugStrictl
     EXPECT_EQ(HeardCount(behind, "NPC Kill By Bug Catch"), 1);
     EXPECT_EQ(HeardCount(edge, "NPC Kill By Bug Catch"), 0) << "1.75 is not within";
     EXPECT_EQ(HeardCount(held, "NPC Kill By Bug Catch"), 0) << "not collectible";
+}
+
+TEST_F(zVYRNHumanPlayerActionCombatTest, EachCaughtBugSparklesOnlyWhenTheBoyHasHisSparkle) {
+    Bug({1.0f, 0.0f, 0.0f});
+    Bug({0.0f, 0.0f, 1.0f});
+    FX::zFXSpawn sparkle{};
+    zJoryPlayer boy;
+    globals.players = {{&boy}, 1};
+    for (FX::zFXSpawn* effect : {static_cast<FX::zFXSpawn*>(nullptr), &sparkle}) {
+        zFXScriptSpawnPtMgr::Reset();
+        boy.spawnPtSparkle = effect;
+        p_.actionManager.SetCurrentAction(&block_);
+        int free = 0;
+        while (zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("probe")) ++free;
+        EXPECT_EQ(free, zFXScriptSpawnPtMgr::kPoolSize - (effect ? 2 : 0)) << "one pooled sparkle per caught bug";
+    }
+    zFXScriptSpawnPtMgr::Reset();
+    globals.players = {{&p_}, 1};
 }
 
 TEST_F(zVYRNHumanPlayerActionCombatTest, ABlowCaughtByTheBlockMovesItToBlockSuccess) {

@@ -1,0 +1,17 @@
+#pragma once
+// Ids of the boy's own actions in his table. They follow the humans' ids; the old man uses the same
+// numbers for actions of his own.
+
+#include <cstdint>
+
+namespace zJoryActionID {
+constexpr uint32_t Dangle = 0x2F;
+constexpr uint32_t CaneUp = 0x30;
+constexpr uint32_t QuibSwing = 0x31;
+constexpr uint32_t RopeCut = 0x32;
+constexpr uint32_t JoryRope = 0x33;
+constexpr uint32_t LedgeShimmy = 0x34;
+constexpr uint32_t BugleIn = 0x35;
+constexpr uint32_t NetIn = 0x3C;
+constexpr uint32_t Canteen = 0x44;
+} // namespace zJoryActionID
