@@ -3,6 +3,14 @@
 void zCamBiplaneGlide::SetStartingTransform(const xMat4x3& matrix) {
     start_ = matrix;
     mat = coll_mat = matrix;
+    playerMat = matrix;
 }
 
 void zCamBiplaneGlide::update(zScene*, float) { mat = coll_mat = start_; }
+
+void zCamBiplaneGlide::reset() {
+    goalPitch = goalRoll = speed = 0.0f;
+    currentSWType = 0;
+    swFinalDirection = swGoalPos = {0.0f, 0.0f};
+    braking = boosting = perfSpecialMove = camFinishingSM = chasingSpecWeap = swStage2 = false;
+}

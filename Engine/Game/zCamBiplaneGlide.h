@@ -2,16 +2,39 @@
 // The camera a biplane player's viewport shows while the plane glides. It is handed to the viewport
 // when the player takes the viewport over, starting from the player's place; until the biplane's own
 // flight moves it, it holds that view.
+//
+// Waits for the biplane's flight model (the next step of Playable characters): the flight step, the
+// plane's matrix and the chase view; until then it keeps the goals, requests and plane matrix the
+// player reads and writes, so that the player's side is real and can be checked.
 
 #include "Engine/Core/x/xCam.h"
+#include "Engine/Core/x/xVec3.h"
+
+class xEnt;
 
 class zCamBiplaneGlide : public xCam {
 public:
-    /// The view starts at `matrix` (the player's frame).
+    /// The view starts at `matrix` (the player's frame), which is also the plane's.
     void SetStartingTransform(const xMat4x3& matrix);
     void update(zScene* scene, float dt) override;
     /// The glide follows no targets: the outputs are left as they are.
     void GetTargets(xVec3*, xVec3*) const override {}
+    /// Goals, speed, requests and flags back to rest.
+    void reset();
+
+    void GetPlayerMatrix(xMat4x3* out) const { *out = playerMat; }
+    float GetGoalRoll() const { return goalRoll; }
+    float GetGoalPitch() const { return goalPitch; }
+
+    xEnt* player = nullptr; ///< the plane that flies with this camera
+    float goalPitch = 0.0f; ///< quarter turns, positive nose down
+    float goalRoll = 0.0f;  ///< units of 75 degrees
+    float speed = 0.0f;
+    int currentSWType = 0; ///< the weapon that caused the current chase
+    xMat4x3 playerMat{};   ///< the plane's matrix
+    xVec2 swFinalDirection{0.0f, 0.0f}, swGoalPos{0.0f, 0.0f};
+    bool braking = false, boosting = false;
+    bool perfSpecialMove = false, camFinishingSM = false, chasingSpecWeap = false, swStage2 = false;
 
 private:
     xMat4x3 start_{};

@@ -379,6 +379,9 @@ public:
                              kFormLockedInCharProxy = 0x10;
 
 protected:
+    /// Traces the damage outcome.
+    void TraceHit(const zCombatDamageInfo& info, float damage);
+    void TraceRefused(const zCombatDamageInfo& info) const;
     /// The input reads as the companion AI's.
     bool AIDriven() const;
     /// The speed table the category moves by.
@@ -421,9 +424,6 @@ private:
     /// "Set Player Position": to the marker or entity the record names, facing its heading; on a
     /// boss level the character also stands idle in its first action, placed or not.
     void SetPlayerPosition(const Zozu::EventAny* params);
-    /// Traces the damage outcome.
-    void TraceHit(const zCombatDamageInfo& info, float damage);
-    void TraceRefused(const zCombatDamageInfo& info) const;
 };
 
 /// The first listed player that is not p, or none.

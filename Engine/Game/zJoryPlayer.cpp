@@ -2,7 +2,6 @@
 // the bugle's time and reach, and the bugs he senses.
 #include "Engine/Game/zJoryPlayer.h"
 
-#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -15,12 +14,12 @@
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayerActions.h"
+#include "Engine/Game/zPlayerAimTarget.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTarget.h"
-#include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -93,26 +92,7 @@ void zJoryPlayer::Init(Zozu::xEntPlayerAsset* record) {
     actionManager.Setup();
 }
 
-void zJoryPlayer::MakeAimTarget() {
-    // Resolved in turn; the first one missing leaves the rest unresolved and him without an aim.
-    struct Marker {
-        const char* name;
-        zUIImage* zJoryPlayer::*image;
-    };
-    static constexpr Marker kMarkers[] = {{"TargetMarkerGreen_UIDRef", &zJoryPlayer::markerGreen},
-                                          {"TargetMarkerRed_UIDRef", &zJoryPlayer::markerRed},
-                                          {"TargetMarkerIRWarning_UIDRef", &zJoryPlayer::markerIRWarning},
-                                          {"TargetMarkerIRError_UIDRef", &zJoryPlayer::markerIRError},
-                                          {"TargetMarkerHealth_UIDRef", &zJoryPlayer::markerHealth},
-                                          {"View_UIDRef", &zJoryPlayer::view}};
-    for (const Marker& m : kMarkers)
-        if (!(this->*m.image = zUIImageFind(m.name))) return;
-    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(zTarget), 0, eMemMgrTag_Player);
-    if (!memory) return;
-    target = new (memory) zTarget(0, pad, markerGreen, markerRed, markerIRWarning, markerIRError, markerHealth, view);
-    target->owner = this;
-    target->Reset();
-}
+void zJoryPlayer::MakeAimTarget() { target = zPlayerMakeAimTarget(*this, 0); }
 
 void zJoryPlayer::SceneSetup() {
     zVYRNHumanPlayer::SceneSetup();

@@ -1,6 +1,6 @@
 // The players' resources. No character asset is overridden, so each player type's asset is the one
-// named after its tag; nothing in the game sets an override. "PLYQ" makes the old man; every other tag
-// makes the stand-in character until its character arrives.
+// named after its tag; nothing in the game sets an override. "PLYQ" makes the old man, "PLYJ" the boy
+// and "PLYB" the biplane; every other tag makes the stand-in character until its character arrives.
 #include "Engine/Game/zPlayerResources.h"
 
 #include "Engine/Core/x/xIni.h"
@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zAnimationSet.h"
+#include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zMainINI.h"
@@ -57,7 +58,7 @@ struct zPlayerClassRow {
 const zPlayerClassRow gPlayerCreateFuncs[kPlayerTypeCount] = {
     {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zJoryPlayer>, zJoryPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
-    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
+    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zBiplanePlayer>, zBiplanePlayer::kClassName},
 };
 
 zPlayerResourcesSceneEntry gScenePlayerMappings[kScenePlayerMappingCount];

@@ -44,7 +44,7 @@ PhysicsBody* DynamicBodyOf(const CdPoint& point) {
 
 PhysicsCharacterProxy* PhysicsCharacterProxy::create(const CharacterProxyInfo& info) {
     const PhysicsPhantom* phantom = info.shapePhantom;
-    if (phantom == nullptr || phantom->type() != PhantomType::Shape || !phantom->shape()->isConvex()) {
+    if (phantom == nullptr || phantom->type() != PhantomType::Shape || !phantom->shape()->isSweepable()) {
         OSReport("physics: character proxy without a convex shape phantom refused\n");
         return nullptr;
     }

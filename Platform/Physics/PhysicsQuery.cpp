@@ -214,7 +214,8 @@ void PhysicsWorld::linearCast(const PhysicsCollidable& collidable, const LinearC
         OSReport("physics: linear cast of a missing collidable or to a place that is not a number refused\n");
         return;
     }
-    if (!collidable.shape()->isConvex()) {
+    const PhysicsShape* shape = collidable.shape();
+    if (!shape->isSweepable()) {
         OSReport("physics: linear cast of a shape that is not convex refused\n");
         return;
     }
@@ -231,9 +232,13 @@ void PhysicsWorld::linearCast(const PhysicsCollidable& collidable, const LinearC
     forward.collector = &collector;
     forward.filter = filter_;
     forward.self = &collidable;
-    forward.m_closestHitFraction = collector.earlyOutDistance < 1.0f ? collector.earlyOutDistance : 1.0f;
-    dynamics_->convexSweepTest(static_cast<const btConvexShape*>(collidable.shape()->bulletShape()), from, to, forward,
-                               input.maxExtraPenetration);
+    // A list sweeps each of its convex children, all placed in the list's own frame.
+    const int parts = shape->type() == ShapeType::List ? shape->childCount() : 1;
+    for (int i = 0; i < parts; ++i) {
+        const PhysicsShape* part = shape->type() == ShapeType::List ? shape->child(i) : shape;
+        forward.m_closestHitFraction = collector.earlyOutDistance < 1.0f ? collector.earlyOutDistance : 1.0f;
+        dynamics_->convexSweepTest(static_cast<const btConvexShape*>(part->bulletShape()), from, to, forward, input.maxExtraPenetration);
+    }
 }
 
 void PhysicsWorld::getClosestPointsPair(const PhysicsCollidable& a, const PhysicsCollidable& b, float tolerance,

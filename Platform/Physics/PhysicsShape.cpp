@@ -53,6 +53,18 @@ bool PhysicsShape::isConvex() const {
     return type_ != ShapeType::List && type_ != ShapeType::TriangleMesh && type_ != ShapeType::ScaledTriangleMesh;
 }
 
+bool PhysicsShape::isSweepable() const {
+    if (type_ != ShapeType::List) {
+        return isConvex();
+    }
+    for (int i = 0; i < children_.size(); ++i) {
+        if (!children_[i]->isConvex()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 PhysicsShape* PhysicsShape::createSphere(float radius) {
     if (!IsPositiveSize(radius)) {
         OSReport("physics: sphere radius %g refused\n", static_cast<double>(radius));

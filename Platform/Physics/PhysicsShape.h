@@ -61,6 +61,8 @@ public:
 
     ShapeType type() const { return type_; }
     bool isConvex() const;
+    /// Convex, or a list of convex children: a shape a character proxy can sweep.
+    bool isSweepable() const;
 
     /// A box around the shape placed by `t`, grown by `tolerance` on every side. For convex-vertices
     /// shapes the inner engine's box may reach up to one convex radius beyond the surface.

@@ -190,6 +190,18 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
     }
 }
 
+TEST_F(zPlayerResourcesTest, TheBiplaneTagMakesTheBiplaneWithItsTwentyTwoActions) {
+    Parse("ScenePlayerMapping=SKA0 PLYB\n");
+    zPlayerResourcesSetNextScene(zSceneIdOf("SKA0"));
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Player));
+    testing::internal::CaptureStdout();
+    xAnimTable* tables[kAnimSetMaxTables] = {};
+    ASSERT_EQ(zPlayerResourcesCreatePlayers(7, tables, nullptr), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("player 0 create PLYB zBiplanePlayer\nplayer 0 table slots=22 filled=22 ", 0), 0u) << out;
+    EXPECT_EQ(globals.players.playerArray[0]->eName, PLAYER_BIPLANE);
+}
+
 TEST_F(zPlayerResourcesTest, LoadingThePlayerScenesDoesNothingWhilePlayersExist) {
     Parse("ScenePlayerMapping=ABCD PLYQ\n");
     zPlayer existing;

@@ -294,3 +294,27 @@ TEST_F(PhysicsCharacterProxyTest, RefusesAProxyWithoutAConvexShapePhantom) {
     box->removeReference();
     EXPECT_NE(Captured().find("physics: character proxy without a convex shape phantom refused"), std::string::npos);
 }
+
+// A proxy of two crossed capsules (a fuselage along z, wings across x) sweeps each of them: flying
+// along +x it stops with the wing tip a keep distance short of a wall at x = 10.
+TEST_F(PhysicsCharacterProxyTest, AProxyOfAListOfConvexShapesSweepsEachOfThem) {
+    Box(Vec3{0.5f, 5, 5}, Vec3{10.5f, 0, 0});
+    PhysicsShape* parts[2] = {PhysicsShape::createCapsule(Vec3{0, 0, -1.5f}, Vec3{0, 0, 1.5f}, 2.5f),
+                              PhysicsShape::createCapsule(Vec3{-2.5f, 0, 0}, Vec3{2.5f, 0, 0}, 2.5f)};
+    PhysicsShape* cross = PhysicsShape::createList(parts, 2);
+    for (PhysicsShape* p : parts) {
+        p->removeReference();
+    }
+    PhysicsPhantom* phantom = PhysicsPhantom::createShape(cross, Transform{}, 0);
+    cross->removeReference();
+    world_->addPhantom(phantom);
+    held_.push_back(phantom);
+    CharacterProxyInfo info;
+    info.shapePhantom = phantom;
+    PhysicsCharacterProxy* proxy = PhysicsCharacterProxy::create(info);
+    ASSERT_NE(proxy, nullptr);
+    held_.push_back(proxy);
+    Walk(proxy, Vec3{3, 0, 0}, 120);
+    EXPECT_NEAR(proxy->getPosition().x, 4.95f, 0.002f);
+    EXPECT_NEAR(proxy->getLinearVelocity().x, 0.0f, 0.01f);
+}

@@ -1,0 +1,74 @@
+// The biplane's proxy: the fuselage and the wings as two capsules on the players' layer, and a
+// character proxy that only gathers contacts for the plane's listener; the flight model moves it.
+#include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xHavokCollectors.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
+#include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zBiplanePlayerCharacterProxyCollisionListener.h"
+#include "Platform/Physics/CharacterProxySolver.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsWorld.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kPlaneProxyStrength = 40000.0f;
+static_assert(Physics::CharacterProxySolver::kMaxExtraPlanes >= zBiplanePlayerNS::kProxyUserPlanes,
+              "the solver takes fewer listener planes than a plane adds");
+
+// The fuselage along the plane and the wings across it, each of the proxy's radius.
+PhysicsKit::PhysicsShape* BiplaneProxyShape() {
+    const float r = zBiplanePlayerNS::kCapsuleRadius;
+    PhysicsKit::PhysicsShape* capsules[2] = {
+        PhysicsKit::PhysicsShape::createCapsule({0.0f, 0.0f, -1.5f}, {0.0f, 0.0f, 1.5f}, r),
+        PhysicsKit::PhysicsShape::createCapsule({-r, 0.0f, 0.0f}, {r, 0.0f, 0.0f}, r),
+    };
+    PhysicsKit::PhysicsShape* list = capsules[0] && capsules[1] ? PhysicsKit::PhysicsShape::createList(capsules, 2) : nullptr;
+    for (PhysicsKit::PhysicsShape* c : capsules)
+        if (c) c->removeReference();
+    return list;
+}
+
+} // namespace
+
+void zBiplanePlayer::HavokSetup() {
+    PhysicsKit::PhysicsWorld* world = xHavok_GetWorld();
+    if (pPhantomObject || !world) return;
+    capRadius = zBiplanePlayerNS::kCapsuleRadius;
+    PhysicsKit::PhysicsShape* shape = BiplaneProxyShape();
+    if (!shape) return;
+    pPhantomObject = PhysicsKit::PhysicsPhantom::createShape(shape, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(ePlayerLayer));
+    shape->removeReference();
+    if (!pPhantomObject) return;
+    pPhantomObject->addProperty(kBodyPropertyActivePart, 1);
+    pPhantomObject->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
+    PhysicsKit::CharacterProxyInfo info;
+    info.shapePhantom = pPhantomObject;
+    if (frame) info.position = {frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z};
+    info.velocity = {0.0f, 0.0f, 0.0f};
+    info.keepDistance = 0.05f;
+    info.contactTolerance = 0.1f;
+    info.maxSlopeCosine = std::cos(zBiplanePlayerNS::kProxyMaxSlope);
+    info.mass = pWeight;
+    info.strength = kPlaneProxyStrength;
+    info.maxCastIterations = 10;
+    info.penetrationRecoverySpeed = 1.0f;
+    world->addPhantom(pPhantomObject);
+    pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(info);
+    if (!pCharacterProxy) return;
+    planeProxyListener = zBiplanePlayerCharacterProxyCollisionListener::Create(this);
+    pCharacterProxy->addListener(planeProxyListener);
+}
+
+void zBiplanePlayer::HavokRelease() {
+    if (planeProxyListener) {
+        if (pCharacterProxy) pCharacterProxy->removeListener(planeProxyListener);
+        planeProxyListener->removeReference();
+        planeProxyListener = nullptr;
+    }
+    zVYRNPlayer::HavokRelease();
+}

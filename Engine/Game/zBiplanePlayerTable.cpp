@@ -1,0 +1,54 @@
+// The biplane's table of 22 actions. The engine-level actions that exist fill their ids; the plane's
+// own ground shells, its fly-and-shoot and crash actions, and the engine-level dash and minigame
+// endings wait in a placeholder that holds the id.
+#include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zCommonPlayerActionDefeat.h"
+#include "Engine/Game/zCommonPlayerActionHit.h"
+#include "Engine/Game/zCommonPlayerActionHitLaunch.h"
+#include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionTriggered.h"
+#include "Engine/Game/zPlayerActionPending.h"
+
+#include <iterator>
+
+namespace {
+
+// The ids in the order the actions are made. Each id once, so every entry is filled.
+constexpr uint8_t kBiplaneActionOrder[kBiplaneActionCount] = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x0E, 0x07, 0x08, 0x09,
+    0x0B, 0x0C, 0x0D, 0x0F, 0x10, 0x11, 0x12, 0x0A, 0x13, 0x14, 0x15,
+};
+
+constexpr bool BiplaneOrderFillsTable() {
+    bool seen[kBiplaneActionCount] = {};
+    for (uint8_t id : kBiplaneActionOrder) {
+        if (id >= kBiplaneActionCount || seen[id]) return false;
+        seen[id] = true;
+    }
+    return true;
+}
+static_assert(BiplaneOrderFillsTable(), "every id of the table is made exactly once");
+
+zPlayerAction* BiplaneNewActionOfId(uint32_t id) {
+    switch (id) {
+    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
+    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
+    case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
+    case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::Hit: return zPlayerActionNew<zPlayerHit>();
+    case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
+    case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
+    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStart>();
+    // Waits for the biplane's actions (the next step of Playable characters): the ground shells,
+    // the fly-and-shoot action (0x14) and the crash spiral (0x15).
+    default: return zPlayerActionNew<zPendingPlayerAction>(id);
+    }
+}
+
+} // namespace
+
+void zBiplanePlayer::InitActions() {
+    actionManager.Init(kBiplaneActionCount);
+    for (uint8_t id : kBiplaneActionOrder)
+        if (zPlayerAction* action = BiplaneNewActionOfId(id)) actionManager.Add(this, action);
+}
