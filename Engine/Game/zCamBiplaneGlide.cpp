@@ -14,3 +14,7 @@ void zCamBiplaneGlide::reset() {
     swFinalDirection = swGoalPos = {0.0f, 0.0f};
     braking = boosting = perfSpecialMove = camFinishingSM = chasingSpecWeap = swStage2 = false;
 }
+
+void zCamBiplaneGlide::UpdateFlightTransfrom(float) {}
+void zCamBiplaneGlide::UpdatePlayerMat(float) {}
+void zCamBiplaneGlide::UpdateCamTransform(float) {}

@@ -21,6 +21,11 @@ public:
     void GetTargets(xVec3*, xVec3*) const override {}
     /// Goals, speed, requests and flags back to rest.
     void reset();
+    /// The three steps the plane's actions run each frame, in this order: integrate the flight,
+    /// derive the plane's matrix, place the camera. Until the flight model lands they change nothing.
+    virtual void UpdateFlightTransfrom(float dt);
+    virtual void UpdatePlayerMat(float dt);
+    virtual void UpdateCamTransform(float dt);
 
     void GetPlayerMatrix(xMat4x3* out) const { *out = playerMat; }
     float GetGoalRoll() const { return goalRoll; }
