@@ -98,7 +98,9 @@ TEST_F(xRenderedPhysicsModelTest, AModelWithoutItsRecordGetsItsBodyAndIsNotDrawn
     World::ModelInstanceAsset model;
     std::memset(&model, 0, sizeof model);
     model.modelPrototypeID = 0x0000000600000250ull;
-    ASSERT_TRUE(rpm_.Setup(&model, xVec3{0, 0, 0}, xVec3{0, 0, 0}, 0, 0, true, World::ModelInstanceArticle::eDontCastShadow));
+    PhysicsKit::BodyInfo info;
+    RenderedPhysicsModel::SetupDefaultHavokInfo(info, nullptr, xVec3{0, 0, 0}, xVec3{0, 0, 0});
+    ASSERT_TRUE(rpm_.Setup(&model, info, 0, 0, true, World::ModelInstanceArticle::eDontCastShadow));
     EXPECT_NE(rpm_.physicsRigidBody, nullptr);
     EXPECT_EQ(rpm_.renderModel, nullptr);
     EXPECT_NE(Captured().find("the model of 0x0000000600000250 comes without its record; it is not drawn"), std::string::npos) << Captured();
