@@ -86,7 +86,8 @@ void zBiplanePlayer::SwapModels() {
 
 void zBiplanePlayer::SetupFlapPhysicsModel(RenderedPhysicsModel& part, const char* name, uint32_t layer) {
     const xVec3 at = frame ? frame->mat.pos : Position();
-    const World::ModelInstanceAsset* model = xUIDMgrFindModelInstanceAsset(xStrHash(name));
+    const World::EntityHandleBase* owner = nullptr;
+    const World::ModelInstanceAsset* model = xUIDMgrFindModelInstanceAsset(xStrHash(name), &owner);
     part.Destroy();
     // A part the scene lacks stays away: nothing is drawn or placed for it.
     if (!model) return;
@@ -96,7 +97,7 @@ void zBiplanePlayer::SetupFlapPhysicsModel(RenderedPhysicsModel& part, const cha
     info.motionType = PhysicsKit::MotionType::Fixed;
     info.quality = PhysicsKit::MotionQuality::Fixed;
     if (!part.Setup(model, info, zBiplanePlayerNS::kPartOwnerKind, reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)), true,
-                    World::ModelInstanceArticle::eDontCastShadow))
+                    World::ModelInstanceArticle::eDontCastShadow, owner))
         return;
     xHavok_SetCollisionFilterInfo(part.physicsRigidBody, static_cast<int>(layer));
 }

@@ -70,5 +70,8 @@ void zBiplanePlayer::HavokRelease() {
         planeProxyListener->removeReference();
         planeProxyListener = nullptr;
     }
+    // The physics kit stops through this release alone: the part bodies go with the proxy.
+    for (RenderedPhysicsModel* part : {&leftAileron, &rightAileron, &rudder, &leftElevator, &rightElevator, &propeller, &planeBody, &swModel})
+        part->Destroy();
     zVYRNPlayer::HavokRelease();
 }

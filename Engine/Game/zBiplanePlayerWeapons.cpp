@@ -57,8 +57,9 @@ void zBiplanePlayer::FireSpecialWeapon() {
     droppingSpecWeap = false;
     const bool ball = swType == SW_TENNIS_BALL, balloon = swType == SW_BALLOON;
     if (ball || balloon) {
+        const World::EntityHandleBase* owner = nullptr;
         const World::ModelInstanceAsset* model =
-            xUIDMgrFindModelInstanceAsset(xStrHash(ball ? "Biplane_TennisBall_reference" : "Biplane_Balloon_reference"));
+            xUIDMgrFindModelInstanceAsset(xStrHash(ball ? "Biplane_TennisBall_reference" : "Biplane_Balloon_reference"), &owner);
         PhysicsKit::BodyInfo info;
         RenderedPhysicsModel::SetupDefaultHavokInfo(info, model, at, {0.0f, 0.0f, 0.0f});
         info.mass = 1.0f;
@@ -66,7 +67,7 @@ void zBiplanePlayer::FireSpecialWeapon() {
         info.quality = ball ? PhysicsKit::MotionQuality::Moving : PhysicsKit::MotionQuality::Keyframed;
         // A weapon the scene lacks is not dropped; it is spent all the same.
         if (model && swModel.Setup(model, info, zBiplanePlayerNS::kPartOwnerKind, reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)),
-                                   true, World::ModelInstanceArticle::eDontCastShadow)) {
+                                   true, World::ModelInstanceArticle::eDontCastShadow, owner)) {
             xHavok_SetCollisionFilterInfo(swModel.physicsRigidBody, static_cast<int>(zBiplanePlayerNS::kPartLayer));
             if (balloon) swModel.physicsRigidBody->setLinearVelocity({0.0f, kBiplaneBalloonRise, 0.0f});
             droppingSpecWeap = true;
