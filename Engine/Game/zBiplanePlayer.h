@@ -148,7 +148,8 @@ public:
     /// Attaches the flight camera when asked, then the common begin step; the reset frame ends.
     void DefaultBeginUpdate(float dt) override;
     void DefaultUpdate(float dt) override;
-    void DefaultEndUpdate(float dt) override { zCommonPlayer::DefaultEndUpdate(dt); }
+    /// The common end step, then the plane's line of the `biplane` trace.
+    void DefaultEndUpdate(float dt) override;
     void UpdateCharacterProxy(float dt) override { zVYRNPlayer::UpdateCharacterProxy(dt); }
     void AbsControl(float x, float y, float dt) override { zCommonPlayer::AbsControl(x, y, dt); }
 
