@@ -117,6 +117,9 @@ void zCamBiplaneGlide::SetStartingTransform(const xMat4x3& matrix) {
     xVec3 offset;
     xMat3x3RMulVec(&offset, &matrix, &behind);
     const xVec3 at = xVec3Sum(matrix.pos, offset);
+    // The view is described by a place and a quaternion from the start, created or not.
+    coord_type = XCAM_COORD_CART;
+    orient_type = XCAM_ORIENT_QUAT;
     spatial.coord.cart = at;
     spatial.orient.quat = rotation;
     refresh_mat();
