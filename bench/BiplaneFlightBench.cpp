@@ -4,6 +4,7 @@
 // frame.
 
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -26,6 +27,12 @@ struct BiplaneBenchObject : xEnt {
 };
 
 void BM_BiplaneFlightAndRadar(benchmark::State& state) {
+    static bool started = false;
+    if (!started) {
+        xMemInitAllocList();
+        started = true;
+    }
+    const int level = xMemPushBase();
     Physics::HavokStartup();
     const zPlayerContainer savedPlayers = globals.players;
     const auto planes = std::make_unique<zBiplanePlayer[]>(kMaxPlayers);
@@ -90,6 +97,7 @@ void BM_BiplaneFlightAndRadar(benchmark::State& state) {
     }
     globals.players = savedPlayers;
     Physics::HavokShutdown();
+    xMemPopBase(level);
 }
 
 BENCHMARK(BM_BiplaneFlightAndRadar)->Unit(benchmark::kMicrosecond);
