@@ -95,6 +95,18 @@ TEST_F(zCamBiplaneGlideTest, TheSpeedRelaxesTowardCruise) {
     EXPECT_GT(cam_->flightPos.z, cam_->prevFlightPos.z);
 }
 
+TEST_F(zCamBiplaneGlideTest, APlaneBankedLeftTurnsLeft) {
+    // Starting at +z with +x on its right, a positive roll lifts the right wing.
+    cam_->goalRoll = 0.5f;
+    Fly(120);
+    xMat3x3 flight;
+    xQuatToMat(&cam_->flightOrientation, &flight);
+    EXPECT_GT(flight.right.y, 0.0f);
+    EXPECT_LT(cam_->yaw, 0.0f);
+    EXPECT_LT(flight.at.x, -0.1f);
+    EXPECT_LT(cam_->flightPos.x, 0.0f);
+}
+
 TEST_F(zCamBiplaneGlideTest, AGoalPitchBeyondPointNineFiveIsTheVertical) {
     cam_->goalPitch = 0.96f;
     cam_->UpdateFlightTransfrom(kGlideDt);
