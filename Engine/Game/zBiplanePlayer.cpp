@@ -21,6 +21,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/BiplaneEventParams.h"
 #include "Engine/Schema/EventAny.h"
+#include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 
 #include <cmath>
@@ -202,6 +203,17 @@ void zBiplanePlayer::DefaultBeginUpdate(float dt) {
     }
     zCommonPlayer::DefaultBeginUpdate(dt);
     resetFrame = false;
+}
+
+void zBiplanePlayer::DefaultEndUpdate(float dt) {
+    zCommonPlayer::DefaultEndUpdate(dt);
+    if (!Host::TraceOn(Host::Trace::Biplane)) return;
+    static const char* const kModelNames[kBiplaneModelTypes] = {"Generic", "Osric", "Jory", "Bosk", "Quib", "Alpha", "Beta", "Gamma", "Grell"};
+    const bool known = modelType >= 0 && modelType < kBiplaneModelTypes;
+    const zCamBiplaneGlide& f = flyingCam;
+    Host::TracePrint(Host::Trace::Biplane, "biplane %d model=%s speed=%g pitch=%g roll=%g yawrate=%g pos=(%g,%g,%g) hp=%g", playerIndex,
+                     known ? kModelNames[modelType] : "other", f.speed, f.pitch, f.roll, f.yaw, f.flightPos.x, f.flightPos.y, f.flightPos.z,
+                     currentHP);
 }
 
 void zBiplanePlayer::DefaultUpdate(float dt) {

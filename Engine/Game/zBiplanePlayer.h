@@ -99,6 +99,15 @@ enum eBiplaneDialogGroup : int {
     eBDG_Count = 9,
 };
 
+/// One radar entry: an opponent or an object as this player's camera sees it.
+struct BiplaneTargetTypePosition {
+    eBiplaneTargetType type;
+    xVec3 pos;       ///< x, y on this player's screen; z the squared distance, negative behind the camera
+    bool visible;    ///< nothing solid lies between the camera and the point
+    bool yellowTeam; ///< the other player is on team 0
+    bool joined;     ///< the other player is a person and flying
+};
+
 /// The engine's loop and the parameter that follows the throttle (the flight model sets its goal).
 struct BiplaneEngineSound {
     /// Starts the loop (event index 0) at the springy value and aims the springy value at `goal`.
@@ -139,7 +148,8 @@ public:
     /// Attaches the flight camera when asked, then the common begin step; the reset frame ends.
     void DefaultBeginUpdate(float dt) override;
     void DefaultUpdate(float dt) override;
-    void DefaultEndUpdate(float dt) override { zCommonPlayer::DefaultEndUpdate(dt); }
+    /// The common end step, then the plane's line of the `biplane` trace.
+    void DefaultEndUpdate(float dt) override;
     void UpdateCharacterProxy(float dt) override { zVYRNPlayer::UpdateCharacterProxy(dt); }
     void AbsControl(float x, float y, float dt) override { zCommonPlayer::AbsControl(x, y, dt); }
 
@@ -165,6 +175,14 @@ public:
     void FireSpecialWeapon();
     /// The maximum hit points of a plane of the model in the current scene.
     static float MaxHitPointsOf(eBiplaneModelType model, uint32_t sceneId);
+
+    // Radar: opponents (at most 7) and objects from this plane and its camera.
+    /// Where each opponent is from this plane; the number written.
+    int GetEnemyPositions(xVec3* out);
+    /// Each opponent on this player's screen; the number written.
+    int GetEnemyScreenPositions(BiplaneTargetTypePosition* out);
+    /// `pos` and `visible` of one entry per object.
+    void GetObjectScreenPositions(BiplaneTargetTypePosition* out, xEnt* const* objects, unsigned int count);
 
     // Plane and pilot.
     void SetModelType(eBiplaneModelType type);

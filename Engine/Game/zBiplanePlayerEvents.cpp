@@ -3,6 +3,7 @@
 // An event that needs its parameter record and comes without one changes nothing.
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zBiplaneCurve.h"
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zBiplanePlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zEntEvent.h"
@@ -142,12 +143,14 @@ void zBiplanePlayer::GetCollectible(int kind) {
     else if (kind == kBiplaneCollectBigRepair) Repair(kBiplaneBigRepair);
 }
 
-void zBiplanePlayer::StartSpecialMove(const Zozu::EventAny*) {
+void zBiplanePlayer::StartSpecialMove(const Zozu::EventAny* params) {
     zCamBiplaneGlide& flight = flyingCam;
     if (flight.perfSpecialMove || flight.camFinishingSM || flight.chasingSpecWeap || turningTowards) return;
-    // Waits for the biplane's flight model (the next step of Playable characters): the move's flight
-    // curve, flown from the plane's speed, heading and camera; until then no move starts and the
-    // pilot says nothing.
+    if (PlaneParamsMissing(this, xWMLTypesEventID("Biplane Special Move"), params)) return;
+    const Zozu::zBiplaneCurveAsset* move = zBiplaneCurveFind(static_cast<const Zozu::EventActionEnt*>(params)->id.Get());
+    if (!move) return;
+    flight.StartCurve(move);
+    PlayDialog(eBDG_Maneuver);
 }
 
 void zBiplanePlayer::StartWeaponChase(xBase* from, const Zozu::EventAny* params) {

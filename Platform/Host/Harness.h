@@ -39,6 +39,7 @@ enum class Trace : uint32_t {
     Ctx = 1u << 18,     ///< each change of a player's winning context action of a kind
     Switch = 1u << 19,  ///< the character switcher's switches and the character choice's questions
     Inventory = 1u << 20, ///< the party inventory: badges, items, awards, its save record
+    Biplane = 1u << 21,   ///< each biplane's flight once a frame
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

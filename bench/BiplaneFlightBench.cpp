@@ -1,0 +1,105 @@
+// One frame of four biplanes in a dogfight: each flies its flight step, plane matrix and chase camera
+// while banking through a slow turn, then asks for its full radar (the other three planes on its
+// screen with a visibility ray each, and four objects). The guns are not fired. Goal: 2% of a 60 Hz
+// frame.
+
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Schema/EntityRecords.h"
+#include "Source/Engine/Physics/HavokWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kBiplaneFrameGoalSeconds = 0.02 * (1.0 / 60.0);
+constexpr float kBiplaneFrame = 1.0f / 60.0f;
+constexpr int kBiplaneObjects = 4;
+
+struct BiplaneBenchObject : xEnt {
+    xEntFrame place{};
+    BiplaneBenchObject() { frame = &place; }
+    ~BiplaneBenchObject() override { frame = nullptr; }
+};
+
+void BM_BiplaneFlightAndRadar(benchmark::State& state) {
+    static bool started = false;
+    if (!started) {
+        xMemInitAllocList();
+        started = true;
+    }
+    const int level = xMemPushBase();
+    Physics::HavokStartup();
+    const zPlayerContainer savedPlayers = globals.players;
+    const auto planes = std::make_unique<zBiplanePlayer[]>(kMaxPlayers);
+    const auto frames = std::make_unique<xEntFrame[]>(kMaxPlayers);
+    BiplaneBenchObject objects[kBiplaneObjects];
+    xEnt* objectList[kBiplaneObjects];
+    globals.players = zPlayerContainer{};
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        zBiplanePlayer& p = planes[i];
+        p.baseType = kPlayerTypeIndex;
+        p.playerIndex = i;
+        p.viewportIndex = -1;
+        p.zPlayerFlags |= kPlayerFlagVisible;
+        frames[i].mat.right = {1, 0, 0};
+        frames[i].mat.up = {0, 1, 0};
+        frames[i].mat.at = {0, 0, 1};
+        frames[i].mat.pos = {60.0f * static_cast<float>(i), 200.0f, 0.0f};
+        p.frame = &frames[i];
+        p.InitActions();
+        p.actionManager.currentAction = p.actionManager.GetAction(zBiplanePlayerNS::kFlyAndShootAction);
+        zCamBiplaneGlide& cam = *p.GetFlyingCam();
+        cam.create();
+        cam.player = &p;
+        cam.reset();
+        cam.SetStartingTransform(frames[i].mat);
+        globals.players.playerArray[i] = &p;
+    }
+    globals.players.numPlayers = kMaxPlayers;
+    for (int k = 0; k < kBiplaneObjects; ++k) {
+        objects[k].baseFlags |= kBaseEnabled;
+        objects[k].place.mat.pos = {40.0f * static_cast<float>(k), 150.0f, 100.0f};
+        objectList[k] = &objects[k];
+    }
+
+    BiplaneTargetTypePosition entries[7];
+    BiplaneTargetTypePosition placed[kBiplaneObjects];
+    xVec3 offsets[7];
+    int listed = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            zBiplanePlayer& p = planes[i];
+            zCamBiplaneGlide& cam = *p.GetFlyingCam();
+            cam.goalRoll = 0.3f;
+            cam.goalPitch = -0.05f;
+            cam.UpdateFlightTransfrom(kBiplaneFrame);
+            cam.UpdatePlayerMat(kBiplaneFrame);
+            cam.UpdateCamTransform(kBiplaneFrame);
+            frames[i].mat = cam.playerMat;
+            listed += p.GetEnemyPositions(offsets);
+            listed += p.GetEnemyScreenPositions(entries);
+            p.GetObjectScreenPositions(placed, objectList, kBiplaneObjects);
+        }
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["frame_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["goal_s"] = kBiplaneFrameGoalSeconds;
+    state.counters["listed_per_frame"] = static_cast<double>(listed) / static_cast<double>(state.iterations());
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        planes[i].actionManager.currentAction = nullptr;
+        planes[i].frame = nullptr;
+    }
+    globals.players = savedPlayers;
+    Physics::HavokShutdown();
+    xMemPopBase(level);
+}
+
+BENCHMARK(BM_BiplaneFlightAndRadar)->Unit(benchmark::kMicrosecond);
+
+} // namespace
