@@ -170,7 +170,10 @@ public:
     void SetModelType(eBiplaneModelType type);
     void SetJoined(bool joined);
     void HidePlaneBody();
+    void ShowPlaneBody();
     void UpdatePlaneBody();
+    /// The flight model flies the curve from the plane's speed, heading and camera, as a special move.
+    void FlyCurve(const Zozu::zBiplaneCurveAsset* curve);
     /// The pilot's line of the group plays (nothing without the group or the pilot's item).
     void PlayDialog(eBiplaneDialogGroup group);
 

@@ -3,6 +3,7 @@
 // An event that needs its parameter record and comes without one changes nothing.
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zBiplaneCurve.h"
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zBiplanePlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zEntEvent.h"
@@ -142,12 +143,31 @@ void zBiplanePlayer::GetCollectible(int kind) {
     else if (kind == kBiplaneCollectBigRepair) Repair(kBiplaneBigRepair);
 }
 
-void zBiplanePlayer::StartSpecialMove(const Zozu::EventAny*) {
+void zBiplanePlayer::StartSpecialMove(const Zozu::EventAny* params) {
     zCamBiplaneGlide& flight = flyingCam;
     if (flight.perfSpecialMove || flight.camFinishingSM || flight.chasingSpecWeap || turningTowards) return;
-    // Waits for the biplane's flight model (the next step of Playable characters): the move's flight
-    // curve, flown from the plane's speed, heading and camera; until then no move starts and the
-    // pilot says nothing.
+    static const uint32_t kEventSpecialMove = xWMLTypesEventID("Biplane Special Move");
+    if (PlaneParamsMissing(this, kEventSpecialMove, params)) return;
+    const Zozu::zBiplaneCurveAsset* curve = zBiplaneCurveFind(static_cast<const Zozu::EventActionEnt*>(params)->id);
+    if (!curve) return;
+    FlyCurve(curve);
+    PlayDialog(eBDG_Maneuver);
+}
+
+void zBiplanePlayer::FlyCurve(const Zozu::zBiplaneCurveAsset* curve) {
+    zCamBiplaneGlide& flight = flyingCam;
+    flight.currentMove = curve;
+    flight.perfSpecialMove = true;
+    flight.camFinishingSM = false;
+    flight.currentMoveStage = 0;
+    flight.yawPos = 0.0f;
+    flight.smSpeed = flight.speed;
+    flight.smCamStartOrientation = flight.pitchedOrientation;
+    flight.lastCamYPos = flight.mat.pos.y - flight.playerMat.pos.y;
+    flight.smCamCurrentPos = xVec3Difference(flight.mat.pos, flight.playerMat.pos);
+    flight.startPlayerTheta = flight.GetPlayerYaw();
+    flight.lastCamTheta = 0.0f;
+    flight.CalculateGoalCamOrient();
 }
 
 void zBiplanePlayer::StartWeaponChase(xBase* from, const Zozu::EventAny* params) {

@@ -13,8 +13,13 @@ void zCamBiplaneGlide::reset() {
     currentSWType = 0;
     swFinalDirection = swGoalPos = {0.0f, 0.0f};
     braking = boosting = perfSpecialMove = camFinishingSM = chasingSpecWeap = swStage2 = false;
+    goalYaw = yawPos = smSpeed = 0.0f;
+    currentMoveStage = -1;
+    currentMove = nullptr;
 }
 
 void zCamBiplaneGlide::UpdateFlightTransfrom(float) {}
 void zCamBiplaneGlide::UpdatePlayerMat(float) {}
 void zCamBiplaneGlide::UpdateCamTransform(float) {}
+float zCamBiplaneGlide::GetPlayerYaw() const { return 0.0f; }
+void zCamBiplaneGlide::CalculateGoalCamOrient() {}

@@ -10,7 +10,12 @@
 #include "Engine/Core/x/xCam.h"
 #include "Engine/Core/x/xVec3.h"
 
+#include <cstdint>
+
 class xEnt;
+namespace Zozu {
+struct zBiplaneCurveAsset;
+}
 
 class zCamBiplaneGlide : public xCam {
 public:
@@ -40,6 +45,21 @@ public:
     xVec2 swFinalDirection{0.0f, 0.0f}, swGoalPos{0.0f, 0.0f};
     bool braking = false, boosting = false;
     bool perfSpecialMove = false, camFinishingSM = false, chasingSpecWeap = false, swStage2 = false;
+
+    // What the plane's actions and events hand the flight: the stick's turn goal and the curves of
+    // special moves and death spirals, flown from the plane's attitude and the camera's place.
+    /// The plane's heading in the horizontal plane, radians from +x toward +z.
+    float GetPlayerYaw() const;
+    /// Prepares the camera's goal for the curve stage being flown.
+    void CalculateGoalCamOrient();
+    float goalYaw = 0.0f; ///< a turn rate in units of 60 degrees per second
+    float yawPos = 0.0f;  ///< radians of heading travelled within a special move
+    float smSpeed = 0.0f;
+    float lastCamYPos = 0.0f, startPlayerTheta = 0.0f, lastCamTheta = 0.0f;
+    int32_t currentMoveStage = -1;
+    xQuat pitchedOrientation{{0.0f, 0.0f, 0.0f}, 1.0f}, smCamStartOrientation{{0.0f, 0.0f, 0.0f}, 1.0f};
+    xVec3 smCamCurrentPos{0.0f, 0.0f, 0.0f};
+    const Zozu::zBiplaneCurveAsset* currentMove = nullptr; ///< the special move or death spiral being flown
 
 private:
     xMat4x3 start_{};
