@@ -60,7 +60,7 @@ void zBiplanePlayerFallToDeath::AddTransitionsFrom(xAnimTable* table, const char
 }
 
 void zBiplanePlayerFallToDeath::AddStates(xAnimTable* table) {
-    NewStateMany(table, "Crash", kCrashStates, AnimState_EndLoop, kCrashStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+    NewStateMany(table, "Crash01", kCrashStates, AnimState_EndLoop, kCrashStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
                  nullptr, nullptr, nullptr, 0);
 }
 

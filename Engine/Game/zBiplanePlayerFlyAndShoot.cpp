@@ -89,7 +89,7 @@ void zBiplanePlayerFlyAndShoot::AddTransitionsFrom(xAnimTable* table, const char
 }
 
 void zBiplanePlayerFlyAndShoot::AddStates(xAnimTable* table) {
-    NewStateMany(table, "FlyShoot", kFlyStates, AnimState_EndLoop, kFlyStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
+    NewStateMany(table, "FlyShoot01", kFlyStates, AnimState_EndLoop, kFlyStateUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr,
                  nullptr, nullptr, nullptr, 0);
 }
 

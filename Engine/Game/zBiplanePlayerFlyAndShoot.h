@@ -90,6 +90,10 @@ public:
     /// One gun shot when its time has come: the ray from the next muzzle, with the spread; true
     /// when a shot was fired.
     bool GunRayCast(zRayHitCollector& collector);
+    /// Locks on the nearest enemy within the gun's range ahead of the nose, or on none.
+    void AutoAim();
+    /// A frame of fire: the aim target's shots, or the own gun's and the damage of what it hit.
+    void Shoot();
     void FireSpecialWeapon();
     static float GetSpecWeapsRange() { return zBiplaneFlyNS::kSpecialWeaponRange; }
     static float GetMaxFiringRange() { return zBiplaneFlyNS::kGunRange; }
@@ -139,8 +143,6 @@ protected:
     void SendHud(uint32_t event) const;
 
 private:
-    void AutoAim();
-    void Shoot();
     void PipperShot();
     /// The own gun's shot and the damage of what it hit.
     void GunShot();
@@ -152,8 +154,4 @@ private:
     void PlayShotEffects(const xVec3& at) const;
     void PlayImpact(const xVec3& at, const xEnt* hit) const;
     void UpdateAimTarget();
-
-    uint32_t fireHeldFrames_ = 0;
-    bool wasFiring_ = false;
-    bool wasSpecial_ = false;
 };
