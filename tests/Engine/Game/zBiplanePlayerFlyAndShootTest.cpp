@@ -235,4 +235,26 @@ TEST_F(zBiplanePlayerFlyAndShootTest, AManeuverOfferedByABalloonLapsesAfterASeco
     EXPECT_NEAR(frames, 90, 1);
 }
 
+TEST_F(zBiplanePlayerFlyAndShootTest, TheSuggestPromptShowsWhileABalloonCanReachAPlaneAheadAndGoesWithTheWeapon) {
+    zBiplanePlayer other;
+    globals.players = {{&p_, &other}, 2};
+    p_.actionManager.SetCurrentAction(fly_);
+    p_.swType = SW_BALLOON;
+    struct Case {
+        xVec3 at;
+        bool shown;
+    };
+    const Case cases[] = {{{0.0f, 0.0f, 59.0f}, true}, {{0.0f, 0.0f, 61.0f}, false}, {{0.0f, 0.0f, -10.0f}, false}, {{40.0f, 0.0f, 40.0f}, true}};
+    for (const Case& c : cases) {
+        other.position[0] = c.at.x;
+        other.position[1] = c.at.y;
+        other.position[2] = c.at.z;
+        fly_->Update(kFlyFrame);
+        EXPECT_EQ(fly_->hudFlashing, c.shown) << c.at.x << " " << c.at.z;
+    }
+    p_.SetSpecWeapType(SW_NONE);
+    EXPECT_FALSE(fly_->hudFlashing);
+    globals.players = {{&p_}, 1};
+}
+
 } // namespace
