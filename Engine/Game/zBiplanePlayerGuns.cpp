@@ -80,8 +80,8 @@ void GunEffect(const char* label, FX::zFXSpawn* script, xEnt* on, const xVec3* a
     zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(point);
 }
 
-// Waits for the biplane's radar (the player's GetEnemyPositions): until it lands no enemy is listed
-// and the guns fire along the nose.
+// Waits for the biplane's radar (the next step of Playable characters): the player's enemy list
+// (GetEnemyPositions); until then no enemy is listed and the guns fire along the nose.
 int GunNoEnemies(zBiplanePlayer*, xVec3*) { return 0; }
 
 } // namespace
@@ -159,8 +159,9 @@ void zBiplanePlayerFlyAndShoot::UpdateAimTarget() {
     if (const zCam* cam = plane->viewportIndex >= 0 && plane->viewportIndex < kViewportCount ? zViewportGetCamera(plane->viewportIndex)
                                                                                                  : nullptr)
         target->cameraMatrix = cam->camGroup.mat;
-    // Waits for Hazards and projectiles: the aim target's update and its ray through the pointer,
-    // which report what it hits; until then it keeps what it last reported.
+    // Waits for Hazards and projectiles: the aim target's update and its ray through the pointer
+    // (GetDirection), which aim the shots and report what they hit; until then the shots fly along
+    // the camera's view and hit what the target last reported.
 }
 
 void zBiplanePlayerFlyAndShoot::PipperShot() {
@@ -168,20 +169,19 @@ void zBiplanePlayerFlyAndShoot::PipperShot() {
     zTarget* target = plane->target;
     gun.pipperClock += globals.update_dt;
     if (!target) return;
-    while (gun.pipperClock >= zBiplaneFlyNS::kShotInterval) {
-        gun.pipperClock -= zBiplaneFlyNS::kShotInterval;
-        const xMat4x3& aim = target->cameraMatrix;
-        PlayShotEffects(xVec3Sum(aim.pos, xVec3Scaled(aim.at, kGunPipperStreakOut)));
-        ++gun.shots;
-        xEnt* hit = target->pHitEnt;
-        const zPlayer* primary = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
-        if (!hit || hit == primary) continue;
-        Zozu::EventActionBiplaneHit params{};
-        params.damage = kGunPipperDamage;
-        params.source = eHitSourceDART_GUN;
-        zEntEvent(plane, 0, hit, kGunEventBiplaneHit, &params, FE_NO);
-        if (hit->frame) PlayImpact(hit->frame->mat.pos, hit);
-    }
+    if (gun.pipperClock < zBiplaneFlyNS::kShotInterval) return;
+    gun.pipperClock -= zBiplaneFlyNS::kShotInterval;
+    const xMat4x3& aim = target->cameraMatrix;
+    PlayShotEffects(xVec3Sum(aim.pos, xVec3Scaled(aim.at, kGunPipperStreakOut)));
+    ++gun.shots;
+    xEnt* hit = target->pHitEnt;
+    const zPlayer* primary = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
+    if (!hit || hit == primary) return;
+    Zozu::EventActionBiplaneHit params{};
+    params.damage = kGunPipperDamage;
+    params.source = eHitSourceDART_GUN;
+    zEntEvent(plane, 0, hit, kGunEventBiplaneHit, &params, FE_NO);
+    if (hit->frame) PlayImpact(hit->frame->mat.pos, hit);
 }
 
 bool zBiplanePlayerFlyAndShoot::GunRayCast(zRayHitCollector& collector) {
