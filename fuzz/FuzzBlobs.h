@@ -1,10 +1,15 @@
 #pragma once
 // What the blob-registering fuzz targets share: an input cut into blobs at a two-byte marker, and
 // the owner of their memory blocks, which never moves them.
+#include "Source/Engine/AssetManager/Domains/BlobGlob.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace FuzzBlobs {
 
@@ -36,5 +41,16 @@ class Owner : public Domains::MemCallbacks {
 public:
     void Relocating(Domains::MemHandle*) override {}
 };
+
+/// The bytes copied into a block of the main volume and filed as a blob of type `tid` under `uid`,
+/// as a loaded pack files them; null when the volume or the glob refuses.
+inline World::EntityHandleBase* Insert(Owner& owner, uint64_t uid, uint32_t tid, const uint8_t* bytes, size_t size) {
+    Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
+    Domains::MemHandle* block = main->Acquire(static_cast<int>(size), -1, &owner);
+    if (!block) return nullptr;
+    std::memcpy(block->Data(), bytes, size);
+    Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size), block, 0, 1, 0, nullptr};
+    return Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
+}
 
 } // namespace FuzzBlobs

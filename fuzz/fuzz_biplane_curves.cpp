@@ -5,8 +5,6 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBiplaneCurve.h"
 #include "FuzzBlobs.h"
-#include "Source/Engine/AssetManager/Domains/BlobGlob.h"
-#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -19,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -40,15 +37,6 @@ using FuzzBlobs::kMaxBlobs;
 using FuzzBlobs::Piece;
 
 FuzzBlobs::Owner gOwner;
-
-World::EntityHandleBase* Insert(uint64_t uid, uint32_t tid, const uint8_t* bytes, size_t size) {
-    Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
-    Domains::MemHandle* block = main->Acquire(static_cast<int>(size), -1, &gOwner);
-    if (!block) return nullptr;
-    std::memcpy(block->Data(), bytes, size);
-    Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size), block, 0, 1, 0, nullptr};
-    return Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
-}
 
 bool Start() {
     Memory::InitializePhysicalMemory();
@@ -89,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < count; ++k) {
         const Piece& p = pieces[k];
         if (p.size < 2) continue;
-        handles[k] = Insert(static_cast<uint64_t>(k + 1), kBlobTypes[p.data[0] % kBlobTypeCount], p.data + 1, p.size - 1);
+        handles[k] = FuzzBlobs::Insert(gOwner, static_cast<uint64_t>(k + 1), kBlobTypes[p.data[0] % kBlobTypeCount], p.data + 1, p.size - 1);
     }
     const int level = xMemPushBase();
     for (World::EntityHandleBase* h : handles)

@@ -7,8 +7,6 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
-#include "Source/Engine/AssetManager/Domains/BlobGlob.h"
-#include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -21,7 +19,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -48,15 +45,6 @@ using FuzzBlobs::kMaxBlobs;
 using FuzzBlobs::Piece;
 
 FuzzBlobs::Owner gOwner;
-
-World::EntityHandleBase* Insert(uint64_t uid, uint32_t tid, const uint8_t* bytes, size_t size) {
-    Domains::MemVolume* main = Domains::DynaMemMgr::GetVolume(Domains::MEMVOL_IDX_MAIN);
-    Domains::MemHandle* block = main->Acquire(static_cast<int>(size), -1, &gOwner);
-    if (!block) return nullptr;
-    std::memcpy(block->Data(), bytes, size);
-    Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size), block, 0, 1, 0, nullptr};
-    return Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
-}
 
 bool Start() {
     Memory::InitializePhysicalMemory();
@@ -96,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Piece& p = pieces[k];
         if (p.size < 2) continue;
         const uint32_t tid = k == 0 ? deviceType : kNeighbourTypes[p.data[0] % kNeighbourTypeCount];
-        handles[k] = Insert(static_cast<uint64_t>(k + 1), tid, p.data + 1, p.size - 1);
+        handles[k] = FuzzBlobs::Insert(gOwner, static_cast<uint64_t>(k + 1), tid, p.data + 1, p.size - 1);
     }
     const int level = xMemPushBase();
     // The neighbours first, so that the device finds them made.

@@ -17,6 +17,7 @@
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTarget.h"
+#include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/BiplaneEventParams.h"
 #include "Engine/Schema/EventAny.h"
@@ -43,7 +44,11 @@ uint32_t BiplaneSceneId() { return globals.sceneCur ? globals.sceneCur->sceneID 
 
 FX::zFXSpawn* BiplaneEffectScript(const char* name) { return zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(name))); }
 
-zUIImage* BiplaneIcon(const char* name) { return reinterpret_cast<zUIImage*>(zSceneFindEntity(name)); }
+// The flying house's health counter, when the name resolves to a counter.
+xCounter* BiplaneHouseHealth() {
+    xBase* object = zSceneFindEntity("Sky_House_Health_reference");
+    return object && object->baseType == kCounterTypeIndex ? static_cast<xCounter*>(object) : nullptr;
+}
 
 const void* BiplanePilotAnim(const char* name) { return xUIDMgrFindAsset(xStrHash(name), nullptr); }
 
@@ -116,12 +121,12 @@ void zBiplanePlayer::FindSceneObjects() {
     heavyFireFXScript = BiplaneEffectScript("Biplane_HeavyFire_reference");
     contrailFXScript = BiplaneEffectScript("Biplane_Contrail_reference");
     smokeSpawnPt = fireSpawnPt = contrailSpawnPt = nullptr;
-    tennisImage = BiplaneIcon("Biplane_TennisBall_Image_reference");
-    squirrelImage = BiplaneIcon("Biplane_Squirrel_Image_reference");
-    heavyDartImage = BiplaneIcon("Biplane_Heavy_Dart_Image_reference");
-    mineImage = BiplaneIcon("Biplane_Mine_Image_reference");
-    turretImage = BiplaneIcon("Biplane_Turret_Image_reference");
-    houseHealth = reinterpret_cast<xCounter*>(zSceneFindEntity("Sky_House_Health_reference"));
+    tennisImage = zUIImageFind("Biplane_TennisBall_Image_reference");
+    squirrelImage = zUIImageFind("Biplane_Squirrel_Image_reference");
+    heavyDartImage = zUIImageFind("Biplane_Heavy_Dart_Image_reference");
+    mineImage = zUIImageFind("Biplane_Mine_Image_reference");
+    turretImage = zUIImageFind("Biplane_Turret_Image_reference");
+    houseHealth = BiplaneHouseHealth();
     osricAnimData = BiplanePilotAnim("Biplane_Osric_PilotAnim_reference");
     joryAnimData = BiplanePilotAnim("Biplane_Jory_PilotAnim_reference");
     boskAnimData = BiplanePilotAnim("Biplane_Bosk_PilotAnim_reference");

@@ -137,8 +137,6 @@ private:
 
     /// Head tracker and jaw flapper on his current model, each only where the model has its bones.
     void SetupHeadAndJaw();
-    /// Whether the model has the bone; reports the feature switched off when not.
-    bool ModelHasBone(int bone, const char* feature) const;
     /// Whether the backpack can be held at his back: his model's back bone and its ten bodies.
     void CheckBackpack();
     /// The show and hide events take the backpack along.

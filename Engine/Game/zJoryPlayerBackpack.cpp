@@ -55,7 +55,7 @@ void zJoryPlayer::CheckBackpack() {
                  kBackpackBodies);
         return;
     }
-    backpackHeld_ = ModelHasBone(kJoryBackBone, "the backpack held at his back");
+    backpackHeld_ = ModelHasBone(kClassName, kJoryBackBone, "the backpack held at his back");
 }
 
 void zJoryPlayer::BackpackUpdate(float dt) {

@@ -5,7 +5,6 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zSceneServices.h"
-#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -67,20 +66,13 @@ void zJoryPlayerNetSwingAttacks(zCombatAttack (&table)[kJoryAttackCount]) {
     table[5] = JoryNetAttack("NetSwingRightRun", 0.05f, 0.2f);
 }
 
-bool zJoryPlayer::ModelHasBone(int bone, const char* feature) const {
-    const int joints = ogModel && ogModel->Anim ? ogModel->Anim->BoneCount : 0;
-    if (bone < joints) return true;
-    OSReport("zJoryPlayer: player %d: his model has %d joints, none numbered %d; switched off: %s\n", playerIndex, joints, bone, feature);
-    return false;
-}
-
 void zJoryPlayer::SetupHeadAndJaw() {
     // The neck comes before the head in the skeleton.
-    if (ModelHasBone(kJoryHeadBone, "head tracking")) {
+    if (ModelHasBone(kClassName, kJoryHeadBone, "head tracking")) {
         headTracker.InitBoneTracker(ogModel, kJoryNeckBone, kJoryHeadBone, kJoryNeckBone);
         headTracker.SetLimits(-kJoryHeadPitchLimit, kJoryHeadPitchLimit, -kJoryHeadYawLimit, kJoryHeadYawLimit, kJoryHeadTrackDistance, false);
     }
-    if (ModelHasBone(kJoryJawBone, "the jaw's moves")) {
+    if (ModelHasBone(kClassName, kJoryJawBone, "the jaw's moves")) {
         jawFlapper.Init(ogModel, kJoryJawBone, kJoryJawBone, zJawFlapper::JAWBONE_TALK, kJoryJawOrientation);
         jawFlapper.SetJawLimits(0.0f, kJoryJawOpenAngle);
         jawFlapper.SetJawCyclePeriod(kJoryJawCycleSeconds);

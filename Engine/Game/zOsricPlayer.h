@@ -124,8 +124,6 @@ private:
     void LinkDog();
     /// Head tracker and jaw flapper on his current model, each only where the model has its bones.
     void SetupHeadAndJaw();
-    /// Whether the model has the bone; reports the feature switched off when not.
-    bool ModelHasBone(int bone, const char* feature) const;
     /// The cane's ragdoll copy needs the cane bone of his current model.
     void CheckCaneBone();
 

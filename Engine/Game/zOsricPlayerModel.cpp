@@ -4,7 +4,6 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zOsricPlayer.h"
-#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
@@ -50,15 +49,8 @@ void zOsricPlayerCaneBugAttacks(zCombatAttack (&table)[kOsricAttackCount]) {
     table[3] = OsricCaneAttack("CaneBugLowMoving", 0.34f, 0.40f, eHitSourceBUG_CATCH);
 }
 
-bool zOsricPlayer::ModelHasBone(int bone, const char* feature) const {
-    const int joints = ogModel && ogModel->Anim ? ogModel->Anim->BoneCount : 0;
-    if (bone < joints) return true;
-    OSReport("zOsricPlayer: player %d: his model has %d joints, none numbered %d; switched off: %s\n", playerIndex, joints, bone, feature);
-    return false;
-}
-
 void zOsricPlayer::CheckCaneBone() {
-    hasCaneBone_ = ModelHasBone(zOsricPlayerNS::kCaneBone, "the cane's ragdoll copy");
+    hasCaneBone_ = ModelHasBone(kClassName, zOsricPlayerNS::kCaneBone, "the cane's ragdoll copy");
 }
 
 void zOsricPlayer::DefaultEndUpdate(float dt) {
@@ -78,11 +70,11 @@ void zOsricPlayer::ShowPlayer() {
 
 void zOsricPlayer::SetupHeadAndJaw() {
     using namespace zOsricPlayerNS;
-    if (ModelHasBone(kLastHeadBone, "head tracking")) {
+    if (ModelHasBone(kClassName, kLastHeadBone, "head tracking")) {
         headTracker.InitBoneTracker(ogModel, kHeadRootBone, kLastHeadBone, kHeadRootBone);
         headTracker.SetLimits(-kHeadPitchLimit, kHeadPitchLimit, -kHeadYawLimit, kHeadYawLimit, kHeadTrackDistance, false);
     }
-    if (ModelHasBone(kLastJawBone, "the jaw's moves")) {
+    if (ModelHasBone(kClassName, kLastJawBone, "the jaw's moves")) {
         jawFlapper.Init(ogModel, kJawBone, kLastJawBone, zJawFlapper::JAWBONE_TALK, kJawOrientation);
         jawFlapper.SetJawLimits(0.0f, kJawOpenAngle);
         jawFlapper.SetJawCyclePeriod(kJawCycleSeconds);

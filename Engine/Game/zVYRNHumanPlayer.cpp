@@ -17,6 +17,8 @@
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNHumanPlayerActionSpider.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -166,4 +168,11 @@ void zVYRNHumanPlayer::SetupFirstPersonCam() {
     camFirstPerson.baseMat = frame ? &frame->mat : nullptr;
     camFirstPerson.basePos = HumanFramePosition(this);
     camFirstPerson.fov = kHumanEyeFov;
+}
+
+bool zVYRNHumanPlayer::ModelHasBone(const char* who, int bone, const char* feature) const {
+    const int joints = ogModel && ogModel->Anim ? ogModel->Anim->BoneCount : 0;
+    if (bone < joints) return true;
+    OSReport("%s: player %d: his model has %d joints, none numbered %d; switched off: %s\n", who, playerIndex, joints, bone, feature);
+    return false;
 }

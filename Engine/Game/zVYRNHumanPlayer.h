@@ -103,6 +103,8 @@ public:
     float nearestBugHeight = 0.0f;  ///< that bug's height above the human's (0 when none)
 
 protected:
+    /// Whether the model's skeleton reaches the bone; if not, reports that the feature is switched off.
+    bool ModelHasBone(const char* who, int bone, const char* feature) const;
     /// The human's capsule phantom of that radius, its character proxy and the proxy's contact listener.
     void MakeProxy(PhysicsKit::PhysicsWorld& world, float radius);
     /// The ragdoll's bodies from the model's collision mesh, when it has one and the human has none

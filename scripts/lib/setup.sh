@@ -92,8 +92,19 @@ vyrn_demo_disc() {
     "$tool" pack build demo/ju01.pack.txt "$disc/packs/ju01.PQ" || return 1
     "$tool" pack build demo/plyq.pack.txt "$disc/packs/plyq.PQ" || return 1
     "$tool" pack build demo/plyj.pack.txt "$disc/packs/plyj.PQ" || return 1
+    "$tool" pack build demo/ska0.pack.txt "$disc/packs/ska0.PQ" || return 1
+    "$tool" pack build demo/plyb.pack.txt "$disc/packs/plyb.PQ" || return 1
     mkdir -p "$disc/FMV"
     "$tool" movie build demo/movie.txt "$disc/FMV/V101.BIK" >/dev/null || return 1
+}
+
+# vyrn_biplane_disc DISC OUT: a copy of the demo's disc folder whose INI file boots the sky level,
+# the biplane's scene, instead of the first level.
+vyrn_biplane_disc() {
+    local disc=$1 out=$2
+    rm -rf "$out"
+    cp -r "$disc" "$out" || return 1
+    sed 's|^BOOT=.*|BOOT=/vyrn/levels/level_ska0/ska0|' "$disc/vyrn09.ini" >"$out/vyrn09.ini"
 }
 
 # vyrn_build DIR BUILD_TYPE [cmake options...]

@@ -91,7 +91,7 @@ bool RenderedPhysicsModel::Setup(const Zozu::RenderedPhysicsModelAsset* rpmAsset
     BodyInfo cinfo;
     SetupDefaultHavokInfo(cinfo, &rpmAsset->modelInstance, AssetVec(rpmAsset->pos), AssetVec(rpmAsset->orientation));
     cinfo.mass = rpmAsset->mass.Get();
-    return SetupBody(&rpmAsset->modelInstance, cinfo, owner, userData, doRenderPhysicsOn, shadowOption);
+    return SetupBody(&rpmAsset->modelInstance, cinfo, owner, userData, doRenderPhysicsOn, shadowOption, nullptr);
 }
 
 bool RenderedPhysicsModel::Setup(const Zozu::RenderedPhysicsModelAsset* rpmAsset, const rpmHavokSetupInfo* rpmInfo, int owner, uintptr_t userData,
@@ -102,27 +102,37 @@ bool RenderedPhysicsModel::Setup(const Zozu::RenderedPhysicsModelAsset* rpmAsset
     cinfo.friction = rpmInfo->friction;
     cinfo.linearDamping = rpmInfo->linDamping;
     cinfo.maxLinearVelocity = rpmInfo->maxLinVelocity;
-    return SetupBody(&rpmAsset->modelInstance, cinfo, owner, userData, doRenderPhysicsOn, shadowOption);
+    return SetupBody(&rpmAsset->modelInstance, cinfo, owner, userData, doRenderPhysicsOn, shadowOption, nullptr);
 }
 
 bool RenderedPhysicsModel::Setup(const World::ModelInstanceAsset* model, const xVec3& initialPos, const xVec3& initialRot, int owner,
-                                 uintptr_t userData, bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption) {
+                                 uintptr_t userData, bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption,
+                                 const World::EntityHandleBase* modelOwner) {
     BodyInfo cinfo;
     SetupDefaultHavokInfo(cinfo, model, initialPos, initialRot);
-    return SetupBody(model, cinfo, owner, userData, doRenderPhysicsOn, shadowOption);
+    return SetupBody(model, cinfo, owner, userData, doRenderPhysicsOn, shadowOption, modelOwner);
 }
 
 bool RenderedPhysicsModel::Setup(const World::ModelInstanceAsset* model, const BodyInfo& havokCinfo, int owner, uintptr_t userData,
-                                 bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption) {
-    return SetupBody(model, havokCinfo, owner, userData, doRenderPhysicsOn, shadowOption);
+                                 bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption, const World::EntityHandleBase* modelOwner) {
+    return SetupBody(model, havokCinfo, owner, userData, doRenderPhysicsOn, shadowOption, modelOwner);
 }
 
 bool RenderedPhysicsModel::SetupBody(const World::ModelInstanceAsset* model, const BodyInfo& cinfo, int owner, uintptr_t userData,
-                                     bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption) {
+                                     bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption,
+                                     const World::EntityHandleBase* modelOwner) {
     if (!renderModel) {
-        const World::EntityHandleBase* modelOwner = nullptr;
-        const World::ModelInstanceAsset* drawn = DrawnModel(model, &modelOwner);
-        renderModel = drawn ? World::xOGModel::Create(*drawn, shadowOption, modelOwner) : nullptr;
+        const World::EntityHandleBase* drawnOwner = nullptr;
+        const World::ModelInstanceAsset* drawn = DrawnModel(model, &drawnOwner);
+        if (drawn == model) drawnOwner = modelOwner;
+        // A model instance is checked against the blob that holds its record: one that comes without
+        // it keeps its body but is not drawn.
+        if (drawn && !drawnOwner) {
+            OSReport("RenderedPhysicsModel: the model of 0x%016llX comes without its record; it is not drawn\n",
+                     static_cast<unsigned long long>(drawn->modelPrototypeID.Get()));
+            drawn = nullptr;
+        }
+        renderModel = drawn ? World::xOGModel::Create(*drawn, shadowOption, drawnOwner) : nullptr;
         isOwnedModel = renderModel != nullptr;
         if (renderModel) renderModel->MoveToUpdater(&World::g_modelUpdateNone);
     }

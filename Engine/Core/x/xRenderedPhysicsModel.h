@@ -38,12 +38,14 @@ public:
     /// The same, then mass, friction, linear damping and speed limit of the setup info.
     bool Setup(const Zozu::RenderedPhysicsModelAsset* rpmAsset, const rpmHavokSetupInfo* rpmInfo, int owner, uintptr_t userData,
                bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption);
-    /// Default body of the model at the placement.
+    /// Default body of the model at the placement. `modelOwner` is the handle of the blob that holds
+    /// the model's record (as the UID manager gives it), against which the model's tables are checked;
+    /// a model without it gets its body but is not drawn (reported).
     bool Setup(const World::ModelInstanceAsset* model, const xVec3& initialPos, const xVec3& initialRot, int owner, uintptr_t userData,
-               bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption);
+               bool doRenderPhysicsOn, World::ModelInstanceArticle::eShadow shadowOption, const World::EntityHandleBase* modelOwner = nullptr);
     /// The body exactly as given. Every form reuses a model it already has and replaces its body.
     bool Setup(const World::ModelInstanceAsset* model, const PhysicsKit::BodyInfo& havokCinfo, int owner, uintptr_t userData, bool doRenderPhysicsOn,
-               World::ModelInstanceArticle::eShadow shadowOption);
+               World::ModelInstanceArticle::eShadow shadowOption, const World::EntityHandleBase* modelOwner = nullptr);
 
     void RenderOn();
     void RenderOff();
@@ -79,7 +81,7 @@ public:
 
 private:
     bool SetupBody(const World::ModelInstanceAsset* model, const PhysicsKit::BodyInfo& cinfo, int owner, uintptr_t userData, bool doRenderPhysicsOn,
-                   World::ModelInstanceArticle::eShadow shadowOption);
+                   World::ModelInstanceArticle::eShadow shadowOption, const World::EntityHandleBase* modelOwner);
     bool NoBody(const char* what) const;
     void ReleaseBody();
 

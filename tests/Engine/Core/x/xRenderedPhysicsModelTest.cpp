@@ -92,6 +92,20 @@ TEST_F(xRenderedPhysicsModelTest, DestroyReleasesABodyNeverAdded) {
     EXPECT_EQ(PhysicsKit::PhysicsReferenced::LiveObjects(), live);
 }
 
+// A model that names a prototype but comes without the blob holding its record cannot be checked:
+// its body is made, nothing is drawn, and the model is reported.
+TEST_F(xRenderedPhysicsModelTest, AModelWithoutItsRecordGetsItsBodyAndIsNotDrawn) {
+    World::ModelInstanceAsset model;
+    std::memset(&model, 0, sizeof model);
+    model.modelPrototypeID = 0x0000000600000250ull;
+    PhysicsKit::BodyInfo info;
+    RenderedPhysicsModel::SetupDefaultHavokInfo(info, nullptr, xVec3{0, 0, 0}, xVec3{0, 0, 0});
+    ASSERT_TRUE(rpm_.Setup(&model, info, 0, 0, true, World::ModelInstanceArticle::eDontCastShadow));
+    EXPECT_NE(rpm_.physicsRigidBody, nullptr);
+    EXPECT_EQ(rpm_.renderModel, nullptr);
+    EXPECT_NE(Captured().find("the model of 0x0000000600000250 comes without its record; it is not drawn"), std::string::npos) << Captured();
+}
+
 TEST_F(xRenderedPhysicsModelTest, WithoutABodyTheAccessorsReportAndTheCentreIsTheOrigin) {
     const xVec3 c = rpm_.GetCenter();
     EXPECT_EQ(c.x, 0.0f);
