@@ -188,6 +188,7 @@ public:
     void SetModelType(eBiplaneModelType type);
     void SetJoined(bool joined);
     void HidePlaneBody();
+    void ShowPlaneBody();
     void UpdatePlaneBody();
     /// The pilot's line of the group plays (nothing without the group or the pilot's item).
     void PlayDialog(eBiplaneDialogGroup group);

@@ -107,6 +107,11 @@ void zBiplanePlayer::HidePlaneBody() {
         part->RenderOff();
 }
 
+void zBiplanePlayer::ShowPlaneBody() {
+    for (RenderedPhysicsModel* part : {&leftAileron, &rightAileron, &rudder, &leftElevator, &rightElevator, &propeller, &planeBody})
+        part->RenderOn();
+}
+
 void zBiplanePlayer::UpdatePlaneBody() {
     xMat4x3 plane{};
     flyingCam.GetPlayerMatrix(&plane);

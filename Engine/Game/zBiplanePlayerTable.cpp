@@ -1,7 +1,9 @@
-// The biplane's table of 22 actions. The engine-level actions that exist fill their ids; the plane's
-// own ground shells, its fly-and-shoot and crash actions, and the engine-level dash and minigame
-// endings wait in a placeholder that holds the id.
+// The biplane's table of 22 actions: its ground shells, its fly-and-shoot and crash actions and the
+// engine-level actions it keeps. The engine-level actions not built yet wait in a placeholder that
+// holds the id.
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zBiplanePlayerFallToDeath.h"
+#include "Engine/Game/zBiplanePlayerGroundActions.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionHit.h"
 #include "Engine/Game/zCommonPlayerActionHitLaunch.h"
@@ -31,6 +33,15 @@ static_assert(BiplaneOrderFillsTable(), "every id of the table is made exactly o
 
 zPlayerAction* BiplaneNewActionOfId(uint32_t id) {
     switch (id) {
+    case zCommonActionID::Idle: return zPlayerActionNew<zBiplanePlayerIdle>();
+    case zCommonActionID::Walk: return zPlayerActionNew<zBiplanePlayerWalk>();
+    case zCommonActionID::Run: return zPlayerActionNew<zBiplanePlayerRun>();
+    case zCommonActionID::Jump: return zPlayerActionNew<zBiplanePlayerJump>();
+    case zCommonActionID::Fall: return zPlayerActionNew<zBiplanePlayerFall>();
+    case zCommonActionID::Land: return zPlayerActionNew<zBiplanePlayerLand>();
+    case zCommonActionID::Ledge: return zPlayerActionNew<zBiplanePlayerLedge>();
+    case zBiplanePlayerNS::kFlyAndShootAction: return zPlayerActionNew<zBiplanePlayerFlyAndShoot>();
+    case zBiplanePlayerNS::kCrashAction: return zPlayerActionNew<zBiplanePlayerFallToDeath>();
     case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
     case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
@@ -39,8 +50,8 @@ zPlayerAction* BiplaneNewActionOfId(uint32_t id) {
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStart>();
-    // Waits for the biplane's actions (the next step of Playable characters): the ground shells,
-    // the fly-and-shoot action (0x14) and the crash spiral (0x15).
+    // Waits for Player framework: the dash (0x0F), the minigame endings (0x11, 0x12), and the
+    // custom-animation (0x0A) and fly-cheat (0x13) actions that the plane's own shells of them extend.
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zBiplanePlayerFlyAndShoot.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Schema/EventAny.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr unsigned int kBiplaneEventWeaponReveal = 0x8972639E;
 constexpr unsigned int kBiplaneEventWeaponHide = 0xB25C8443;
+constexpr unsigned int kBiplaneEventSuggestOff = 0x78269B73;
 constexpr unsigned int kBiplaneEventHideIcon = 0xAE72E9E5;
 constexpr unsigned int kBiplaneEventShowIcon = 0x27858BA2;
 // A dropped balloon rises this fast.
@@ -35,8 +37,13 @@ void zBiplanePlayer::HideWeaponIcons() const {
 
 void zBiplanePlayer::SetSpecWeapType(SpecialWeaponType type) {
     swType = type;
-    // Waits for the biplane's fly-and-shoot action (the next step of Playable characters): its
-    // suggest prompt, hidden here while it shows.
+    if (actionManager.GetCurrentActionID() == zBiplanePlayerNS::kFlyAndShootAction) {
+        auto* fly = static_cast<zBiplanePlayerFlyAndShoot*>(actionManager.currentAction);
+        if (fly->hudFlashing) {
+            SendHudWeapon(kBiplaneEventSuggestOff);
+            fly->hudFlashing = false;
+        }
+    }
     SendHudWeapon(type == SW_NONE ? kBiplaneEventWeaponHide : kBiplaneEventWeaponReveal);
     if (type == SW_HEAVY_DART) {
         heavyDartTime = 0.0f;

@@ -29,6 +29,13 @@ struct EventActionBiplaneChase : EventAny {
 };
 static_assert(sizeof(EventActionBiplaneChase) == 20);
 
+/// The target-hit indices of a multiplayer level's HUD: the player hit and the shooter.
+struct EventActionBiplaneTargetHit : EventAny {
+    BE<int32_t> target;
+    BE<int32_t> shooter;
+};
+static_assert(sizeof(EventActionBiplaneTargetHit) == 8);
+
 /// "Set Player Position": whether the camera stays, then the marker or entity to go to.
 struct EventActionSetPlayerPosition : EventAny {
     uint8_t keepCamera;

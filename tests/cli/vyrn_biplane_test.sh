@@ -3,7 +3,8 @@
 # controllers of demo/biplane.txt, and checks the biplane's scene: the mapping of the scene to the
 # biplane, the plane made with its table of 22 actions, the scene's objects (its two flight curves
 # among them) loaded and set up, the plane at its start 50 units up, and the level's timer killing it
-# six seconds after the start: all of the Bosk plane's 20 hit points, as a death plane's hit.
+# six seconds after the start: all of the Bosk plane's 20 hit points, as a death plane's hit, and
+# the plane crashes.
 # Usage: vyrn_biplane_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -49,4 +50,6 @@ kill=$(awk '/^frame /{f=$2} / 0x0000000500000002 SceneBegin$/{b=f} / 0x000000050
 grep -qx 'event 0x0000000500000010 0x0000000500000010 PlayerDeath' <<<"$out" || fail "the plane does not die"
 hits=$(grep '^combat 0 ' <<<"$out")
 [ "$hits" = 'combat 0 hit damage=20 source=8 hp=0' ] || fail "the kill does not take the plane's 20 hit points: $hits"
+# Out of hit points, the Bosk plane leaves flight for its own crash state.
+grep -qx 'player 0 action 0x14->0x15 "Crash03"' <<<"$out" || fail "the plane does not crash: $(grep '^player 0 action' <<<"$out")"
 finish

@@ -1,11 +1,13 @@
 // Ledges and the devices on them made from their records through the loading road: the line and its
 // grab margins, the side a ledge faces, a missing curve, and the records and ledges that cannot be
 // used.
+#include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zLedgeGrab.h"
 #include "Engine/Game/zLedgeShimmy.h"
 #include "Engine/Game/zOsricLedgeHoist.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Host/Harness.h"
 #include "SceneObjectTestSupport.h"
 #include "zVYRNPlayerTestSupport.h"

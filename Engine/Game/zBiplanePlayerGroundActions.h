@@ -1,0 +1,48 @@
+#pragma once
+// The biplane's ground actions: shells that complete the framework's standard action set. A plane
+// never walks, runs or jumps; its idle only leads into flight, and the others add no transitions.
+
+#include "Engine/Game/zVYRNPlayerActionFall.h"
+#include "Engine/Game/zVYRNPlayerActionIdle.h"
+#include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNPlayerActionLedge.h"
+#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+
+class zBiplanePlayerIdle : public zPlayerIdleVYRN {
+public:
+    void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
+                            SpecialActions) override {}
+    void AddInternalTransitions(xAnimTable*) override {}
+    /// From every idle into flight.
+    void AddActionTransitions(xAnimTable* table) override;
+};
+
+class zBiplanePlayerWalk : public zPlayerWalkVYRN {
+public:
+    void AddActionTransitions(xAnimTable*) override {}
+};
+
+class zBiplanePlayerRun : public zPlayerRunVYRN {
+public:
+    void AddActionTransitions(xAnimTable*) override {}
+};
+
+class zBiplanePlayerJump : public zPlayerJumpVYRN {
+public:
+    void AddActionTransitions(xAnimTable*) override {}
+};
+
+class zBiplanePlayerFall : public zPlayerFallVYRN {
+public:
+    void AddActionTransitions(xAnimTable*) override {}
+};
+
+class zBiplanePlayerLand : public zPlayerLandVYRN {
+public:
+    void AddActionTransitions(xAnimTable*) override {}
+};
+
+class zBiplanePlayerLedge : public zPlayerLedgeVYRN {
+public:
+    void AddActionTransitions(xAnimTable*) override {}
+};
