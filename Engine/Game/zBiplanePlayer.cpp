@@ -192,13 +192,15 @@ void zBiplanePlayer::Reset() {
 
 void zBiplanePlayer::DefaultBeginUpdate(float dt) {
     if (switchCam) {
-        flyingCam.reset();
-        if (frame) flyingCam.SetStartingTransform(frame->mat);
+        // Handed to the viewport first: starting the camera resets its flight, which would drop the
+        // start speed and leave the plane stalling at its start.
         if (viewportIndex >= 0 && viewportIndex < kViewportCount)
             if (zCam* cam = zViewportGetCamera(viewportIndex)) {
                 flyingCam.owner = id;
                 cam->camGroup.transition_to(flyingCam, nullptr, true, true);
             }
+        flyingCam.reset();
+        if (frame) flyingCam.SetStartingTransform(frame->mat);
         switchCam = false;
     }
     zCommonPlayer::DefaultBeginUpdate(dt);

@@ -250,6 +250,7 @@ void zCommonPlayer::DefaultUpdate(float dt) {
         if (healthRegenWait <= -1.0f) healthRegenWait += 1.0f;
         if (healthRegenWait <= 0.0f) GiveHealth(healthRegenRate * dt, false);
     }
+    Update_Control();
     if (headTrackOverrideEnt) {
         headTrackValidPoi = true;
         headTrackPoi = EntityCentre(headTrackOverrideEnt);

@@ -366,4 +366,12 @@ TEST_F(zCommonPlayerControlTest, ASpeedTableWithoutARunThresholdIsRefusedForTheD
     EXPECT_TRUE(std::isfinite(frame.dpos.x) && std::isfinite(frame.dpos.z));
 }
 
+TEST_F(zCommonPlayerControlTest, ControlsHandedBackByControlOnReturnAtTheNextUpdate) {
+    p_.HandleEvent(nullptr, xStrHash("ControlOff"), nullptr);
+    p_.HandleEvent(nullptr, xStrHash("ControlOn"), nullptr);
+    EXPECT_NE(p_.controlOff, 0u) << "not before the update";
+    p_.DefaultUpdate(1.0f / 60.0f);
+    EXPECT_EQ(p_.controlOff, 0u);
+}
+
 } // namespace
