@@ -1,11 +1,12 @@
 // One frame of four biplanes in a dogfight: each flies its flight step, plane matrix and chase camera
-// while banking through a slow turn, then asks for its full radar (the other three planes on its
-// screen with a visibility ray each, and four objects). The guns are not fired. Goal: 2% of a 60 Hz
-// frame.
+// while banking through a slow turn, asks for its full radar (the other three planes on its screen
+// with a visibility ray each, and four objects), locks its auto-aim and fires its guns (a shot every
+// thirteenth of a second, each a ray cast). Goal: 2% of a 60 Hz frame.
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zBiplanePlayerFlyAndShoot.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Source/Engine/Physics/HavokWorld.h"
@@ -26,7 +27,7 @@ struct BiplaneBenchObject : xEnt {
     ~BiplaneBenchObject() override { frame = nullptr; }
 };
 
-void BM_BiplaneFlightAndRadar(benchmark::State& state) {
+void BM_BiplaneFlightRadarAndGuns(benchmark::State& state) {
     static bool started = false;
     if (!started) {
         xMemInitAllocList();
@@ -61,6 +62,8 @@ void BM_BiplaneFlightAndRadar(benchmark::State& state) {
         globals.players.playerArray[i] = &p;
     }
     globals.players.numPlayers = kMaxPlayers;
+    const float savedStep = globals.update_dt;
+    globals.update_dt = kBiplaneFrame;
     for (int k = 0; k < kBiplaneObjects; ++k) {
         objects[k].baseFlags |= kBaseEnabled;
         objects[k].place.mat.pos = {40.0f * static_cast<float>(k), 150.0f, 100.0f};
@@ -84,6 +87,9 @@ void BM_BiplaneFlightAndRadar(benchmark::State& state) {
             listed += p.GetEnemyPositions(offsets);
             listed += p.GetEnemyScreenPositions(entries);
             p.GetObjectScreenPositions(placed, objectList, kBiplaneObjects);
+            auto* fly = static_cast<zBiplanePlayerFlyAndShoot*>(p.actionManager.currentAction);
+            fly->AutoAim();
+            fly->Shoot();
         }
         benchmark::DoNotOptimize(listed);
     }
@@ -91,15 +97,19 @@ void BM_BiplaneFlightAndRadar(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = kBiplaneFrameGoalSeconds;
     state.counters["listed_per_frame"] = static_cast<double>(listed) / static_cast<double>(state.iterations());
+    int shots = 0;
+    for (int i = 0; i < kMaxPlayers; ++i) shots += static_cast<zBiplanePlayerFlyAndShoot*>(planes[i].actionManager.currentAction)->gun.shots;
+    state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
     for (int i = 0; i < kMaxPlayers; ++i) {
         planes[i].actionManager.currentAction = nullptr;
         planes[i].frame = nullptr;
     }
     globals.players = savedPlayers;
+    globals.update_dt = savedStep;
     Physics::HavokShutdown();
     xMemPopBase(level);
 }
 
-BENCHMARK(BM_BiplaneFlightAndRadar)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BiplaneFlightRadarAndGuns)->Unit(benchmark::kMicrosecond);
 
 } // namespace
