@@ -1,11 +1,15 @@
 #pragma once
 // What the blob-registering fuzz targets share: an input cut into blobs at a two-byte marker, and
 // the owner of their memory blocks, which never moves them.
+#include "Engine/Core/x/xMemMgr.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
+#include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +55,23 @@ inline World::EntityHandleBase* Insert(Owner& owner, uint64_t uid, uint32_t tid,
     std::memcpy(block->Data(), bytes, size);
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size), block, 0, 1, 0, nullptr};
     return Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
+}
+
+/// After an input: the handles' own references and the input's memory level go back; every handle
+/// must then be unreferenced (a reference still held traps) and is taken out of the world.
+inline void ReleaseAll(World::EntityHandleBase* const (&handles)[kMaxBlobs], int level) {
+    for (World::EntityHandleBase* h : handles)
+        if (h) h->Release(Util::Referrer{});
+    xMemPopBase(level);
+    World::EntityManager& mgr = *World::GetEntityManager();
+    for (World::EntityHandleBase* h : handles) {
+        if (!h) continue;
+        if (h->rc.count != 0) __builtin_trap();
+        h->RemoveEntityFromWorld();
+        mgr.RemoveHandle(h);
+    }
+    Memory::updateFrameAllocator.Reset();
+    Domains::dynaMemModule->Update(0);
 }
 
 } // namespace FuzzBlobs

@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each blob's first byte picks its type; the rest is the blob. Blob k has id k + 1.
     Piece pieces[kMaxBlobs];
     const int count = FuzzBlobs::Split(data, size, pieces);
-    World::EntityManager& mgr = *World::GetEntityManager();
     World::EntityHandleBase* handles[kMaxBlobs] = {};
     for (int k = 0; k < count; ++k) {
         const Piece& p = pieces[k];
@@ -85,16 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One id past the blobs names nothing.
     for (int k = 0; k <= count; ++k)
         if (const Zozu::zBiplaneCurveAsset* curve = zBiplaneCurveFind(static_cast<uint64_t>(k + 1))) Fly(curve);
-    for (World::EntityHandleBase* h : handles)
-        if (h) h->Release(Util::Referrer{});
-    xMemPopBase(level);
-    for (World::EntityHandleBase* h : handles) {
-        if (!h) continue;
-        if (h->rc.count != 0) __builtin_trap();
-        h->RemoveEntityFromWorld();
-        mgr.RemoveHandle(h);
-    }
-    Memory::updateFrameAllocator.Reset();
-    Domains::dynaMemModule->Update(0);
+    FuzzBlobs::ReleaseAll(handles, level);
     return 0;
 }

@@ -78,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t deviceType = kDeviceTypes[data[0] % kDeviceTypeCount];
     Piece pieces[kMaxBlobs];
     const int count = FuzzBlobs::Split(data + 1, size - 1, pieces);
-    World::EntityManager& mgr = *World::GetEntityManager();
     World::EntityHandleBase* handles[kMaxBlobs] = {};
     for (int k = 0; k < count; ++k) {
         const Piece& p = pieces[k];
@@ -95,16 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunDevice(device);
         zSceneRemoveObject(globals.sceneCur, device);
     }
-    for (World::EntityHandleBase* h : handles)
-        if (h) h->Release(Util::Referrer{});
-    xMemPopBase(level);
-    for (World::EntityHandleBase* h : handles) {
-        if (!h) continue;
-        if (h->rc.count != 0) __builtin_trap();
-        h->RemoveEntityFromWorld();
-        mgr.RemoveHandle(h);
-    }
-    Memory::updateFrameAllocator.Reset();
-    Domains::dynaMemModule->Update(0);
+    FuzzBlobs::ReleaseAll(handles, level);
     return 0;
 }
