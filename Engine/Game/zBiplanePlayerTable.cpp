@@ -50,8 +50,8 @@ zPlayerAction* BiplaneNewActionOfId(uint32_t id) {
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStart>();
-    // Waits for Player framework: the dash (0x0F), the minigame endings (0x11, 0x12), and the
-    // custom-animation (0x0A) and fly-cheat (0x13) actions that the plane's own shells of them extend.
+    // Waits for the framework's dash, minigame-ending, custom-animation and fly-cheat actions (the next
+    // step of Player framework): 0x0F, 0x11, 0x12, and the 0x0A and 0x13 that the plane's shells extend.
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

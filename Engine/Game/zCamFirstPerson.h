@@ -6,7 +6,7 @@
 class zPlayerInput;
 class zTarget;
 
-// Waits for Cameras: the first-person camera that looks through these.
+// Waits for the first-person camera (the next step of Cameras): the camera that looks through these.
 struct zCamFirstPerson {
     zTarget* target = nullptr;     ///< the aim target the view drives
     zPlayerInput* pad = nullptr;   ///< the sticks that pitch the view
