@@ -9,5 +9,4 @@ void zTarget::Reset() {
     markersEnabled = true;
     hitDetected = false;
     secondPlayer = false;
-    ++resets;
 }

@@ -43,5 +43,4 @@ public:
     bool markersEnabled = true;
     bool hitDetected = false;
     bool secondPlayer = false;
-    int resets = 0; ///< the resets asked of it
 };
