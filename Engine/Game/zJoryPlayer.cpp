@@ -12,7 +12,6 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zFXSpawn.h"
-#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerAimTarget.h"
 #include "Engine/Game/zPlayerHud.h"
@@ -56,13 +55,7 @@ bool JoryTimerDone(float t) { return std::fabs(t) < kTimerDone; }
 
 zJoryPlayer::zJoryPlayer() { eName = PLAYER_JORY; }
 
-zJoryPlayer* zJoryPlayer::GetInstance() {
-    zJoryPlayer* found = nullptr;
-    globals.players.ForEach([&found](zPlayer* p) {
-        if (!found && p->eName == PLAYER_JORY) found = static_cast<zJoryPlayer*>(p);
-    });
-    return found;
-}
+zJoryPlayer* zJoryPlayer::GetInstance() { return static_cast<zJoryPlayer*>(GetPlayerByName(nullptr, PLAYER_JORY)); }
 
 bool zJoryPlayer::InstanceIsVisible() {
     const zJoryPlayer* jory = GetInstance();
@@ -96,7 +89,7 @@ void zJoryPlayer::MakeAimTarget() { target = zPlayerMakeAimTarget(*this, 0); }
 
 void zJoryPlayer::SceneSetup() {
     zVYRNHumanPlayer::SceneSetup();
-    LinkBird();
+    LinkPartner(PLAYER_QUIB);
     if (zSceneIsDirigible()) {
         GoToActionJory();
         return;
@@ -111,7 +104,7 @@ void zJoryPlayer::Reset() {
     if (target && pPhantomObject) target->havokWorld = pPhantomObject->world();
     summon = nullptr;
     isSummon = false;
-    LinkBird();
+    LinkPartner(PLAYER_QUIB);
     shootFilterList[1] = summon ? summon->pPhantomObject : nullptr;
     ropeCutPoint = nullptr;
     joryRope = nullptr;
@@ -126,17 +119,6 @@ void zJoryPlayer::Reset() {
     if (!backpack) return;
     backpackTeleported = true;
     xEntShow(backpack);
-}
-
-void zJoryPlayer::LinkBird() {
-    globals.players.ForEach([this](zPlayer* p) {
-        if (p->eName != PLAYER_QUIB) return;
-        zVYRNPlayer* bird = static_cast<zVYRNPlayer*>(p);
-        summon = bird;
-        isSummon = false;
-        bird->isSummon = true;
-        bird->summon = nullptr;
-    });
 }
 
 void zJoryPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {

@@ -128,8 +128,6 @@ private:
 
     /// The aim target, made only when all six of its marker images are in the scene.
     void MakeAimTarget();
-    /// The scene's bird becomes his summonable partner.
-    void LinkBird();
     /// The canteen on the special-misc press, from any action but the idle and the canteen's own.
     void UpdateCanteen(float dt);
     bool InCurrentAction(uint32_t first, uint32_t last);

@@ -34,10 +34,7 @@ void JorySilenceBugle(zPlayer* player) {
 // The first listed player of the name when it is visible, as each character's class-wide
 // GetInstance and InstanceIsVisible answer; null otherwise.
 zPlayer* JoryVisibleCompanion(ePlayerName name) {
-    zPlayer* found = nullptr;
-    globals.players.ForEach([&found, name](zPlayer* p) {
-        if (!found && p->eName == name) found = p;
-    });
+    zPlayer* found = GetPlayerByName(nullptr, name);
     return found && (found->zPlayerFlags & kPlayerFlagVisible) ? found : nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include "Engine/Game/zCommonPlayerTuning.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
-#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Schema/EventAny.h"
@@ -38,13 +37,7 @@ zOsricPlayer::DogOperations zOsricPlayer::dogOperations;
 
 zOsricPlayer::zOsricPlayer() { eName = PLAYER_OSRIC; }
 
-zOsricPlayer* zOsricPlayer::GetInstance() {
-    zOsricPlayer* found = nullptr;
-    globals.players.ForEach([&found](zPlayer* p) {
-        if (!found && p->eName == PLAYER_OSRIC) found = static_cast<zOsricPlayer*>(p);
-    });
-    return found;
-}
+zOsricPlayer* zOsricPlayer::GetInstance() { return static_cast<zOsricPlayer*>(GetPlayerByName(nullptr, PLAYER_OSRIC)); }
 
 bool zOsricPlayer::InstanceIsVisible() {
     const zOsricPlayer* osric = GetInstance();
@@ -78,7 +71,7 @@ void zOsricPlayer::Init(Zozu::xEntPlayerAsset* record) {
 
 void zOsricPlayer::SceneSetup() {
     zVYRNHumanPlayer::SceneSetup();
-    LinkDog();
+    LinkPartner(PLAYER_BOSK);
     if (zSceneIsDirigible()) {
         GoToActionOsric();
         return;
@@ -95,20 +88,9 @@ void zOsricPlayer::Reset() {
     pryPoint = nullptr;
     summon = nullptr;
     isSummon = false;
-    LinkDog();
+    LinkPartner(PLAYER_BOSK);
     SetHearingAidOn(false);
     generator = zSceneFindEntity("Squirrel_Generator_reference");
-}
-
-void zOsricPlayer::LinkDog() {
-    globals.players.ForEach([this](zPlayer* p) {
-        if (p->eName != PLAYER_BOSK) return;
-        zVYRNPlayer* dog = static_cast<zVYRNPlayer*>(p);
-        summon = dog;
-        isSummon = false;
-        dog->isSummon = true;
-        dog->summon = nullptr;
-    });
 }
 
 void zOsricPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {

@@ -120,8 +120,6 @@ private:
     static constexpr float kCapsuleHeight = 1.95f;
     static constexpr float kCapsuleRadius = 0.7f;
 
-    /// The scene's dog becomes his summonable partner.
-    void LinkDog();
     /// Head tracker and jaw flapper on his current model, each only where the model has its bones.
     void SetupHeadAndJaw();
     /// The cane's ragdoll copy needs the cane bone of his current model.

@@ -103,6 +103,9 @@ public:
     float nearestBugHeight = 0.0f;  ///< that bug's height above the human's (0 when none)
 
 protected:
+    /// Every listed player of that character becomes his summonable partner (the last one listed
+    /// stays his): the boy's is the bird, the old man's the dog.
+    void LinkPartner(ePlayerName partner);
     /// Whether the model's skeleton reaches the bone; if not, reports that the feature is switched off.
     bool ModelHasBone(const char* who, int bone, const char* feature) const;
     /// The human's capsule phantom of that radius, its character proxy and the proxy's contact listener.

@@ -4,8 +4,8 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
-#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -52,15 +52,6 @@ xVec3 HumanObjectPosition(const xBase* object) {
     return {0.0f, 0.0f, 0.0f};
 }
 
-// The first listed player of that name; both humans are of this class.
-zVYRNHumanPlayer* HumanNamed(ePlayerName name) {
-    zVYRNHumanPlayer* found = nullptr;
-    globals.players.ForEach([&found, name](zPlayer* p) {
-        if (!found && p->eName == name) found = static_cast<zVYRNHumanPlayer*>(p);
-    });
-    return found;
-}
-
 zVYRNHumanPlayerAIFakeFightDog* HumanFakeFight(zPlayerActionManager& manager) {
     zPlayerAction* action = manager.GetAction(zVYRNHumanActionID::AIFakeFightDog);
     return action && !action->IsPending() ? static_cast<zVYRNHumanPlayerAIFakeFightDog*>(action) : nullptr;
@@ -78,7 +69,8 @@ bool zVYRNHumanPlayer::HandleSummonEvent(unsigned int event, Zozu::EventAny* par
     // The bird is the boy's partner, the dog the old man's.
     const bool bird = event == kQuibSummon || event == kQuibSpecialSummon || event == kQuibUnsummon;
     if (!bird && event != kBoskSummon && event != kBoskSpecialSummon && event != kBoskUnsummon) return false;
-    zVYRNHumanPlayer* human = HumanNamed(bird ? PLAYER_JORY : PLAYER_OSRIC);
+    // Both humans are of this class.
+    auto* human = static_cast<zVYRNHumanPlayer*>(GetPlayerByName(nullptr, bird ? PLAYER_JORY : PLAYER_OSRIC));
     if (!human) return true;
     if (event == kQuibUnsummon || event == kBoskUnsummon) {
         human->UnsummonEventFired(HumanUnsummonDirection(this, event, params));
@@ -90,6 +82,17 @@ bool zVYRNHumanPlayer::HandleSummonEvent(unsigned int event, Zozu::EventAny* par
         human->SummonEventFired(false, nullptr);
     }
     return true;
+}
+
+void zVYRNHumanPlayer::LinkPartner(ePlayerName partner) {
+    globals.players.ForEach([this, partner](zPlayer* p) {
+        if (p->eName != partner) return;
+        zVYRNPlayer* linked = static_cast<zVYRNPlayer*>(p);
+        summon = linked;
+        isSummon = false;
+        linked->isSummon = true;
+        linked->summon = nullptr;
+    });
 }
 
 void zVYRNHumanPlayer::SummonEventFired(bool summonIt, zDirection* direction) {
