@@ -1,6 +1,7 @@
 #include "Engine/Game/zCamera.h"
 
 #include "Engine/Core/x/xMath.h"
+#include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEnv.h"
@@ -157,7 +158,11 @@ void zCam::SceneEnter(zScene*) {
     zCameraTweakGlobal_Update(0.0f);
 }
 
-void zCam::SceneExit() { camGroup.destroy(); }
+void zCam::SceneExit() {
+    camGroup.destroy();
+    // The pooled cameras are scene memory: no camera of this scene is lent in the next.
+    zCamPoolBase::EmptyAllPools();
+}
 
 void zCam::zCamSceneSetup() {
     PlaceDefaultCamera();

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
@@ -186,6 +187,7 @@ bool zGameSetup() {
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     for (zViewport& v : zViewportNS::viewports)
         if (v.zcam) v.zcam->zCamSceneSetup();
+    zCamPoolBase::StopAllPools();
     zSceneStoreCheckPoint(0);
     globals.beforeFirstFrame = false;
     if (!globals.showMenuOnBoot) TRC::trcModule->trcPadManager.EnforcePadActivity(0);

@@ -1,5 +1,6 @@
 #include "Engine/Game/zViewport.h"
 
+#include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Console/SC/SC.h"
@@ -263,8 +264,8 @@ void zViewportSceneExit() {
 }
 
 void zViewportSceneSetup() {
-    // The camera pools are stopped here once placed cameras come from them.
     for (zViewport& v : viewports) v.zcam->zCamSceneSetup();
+    zCamPoolBase::StopAllPools();
 }
 
 void zViewportReset() {

@@ -277,14 +277,37 @@ static_assert(sizeof(xPortalAsset) == 56 && offsetof(xPortalAsset, cameraID) == 
               offsetof(xPortalAsset, loadingScreenID) == 32 && offsetof(xPortalAsset, directionID) == 40 &&
               offsetof(xPortalAsset, EventLinksNew) == 48);
 
+/// A fixed camera: where it stands, how it is turned and its field of view (degrees). The three
+/// axes are kept in the record but the camera turns by `orientation`.
 struct xCamAsset {
     xBaseAsset base;
-    uint8_t at16[96];
+    vec3 pos;
+    vec3 at;
+    vec3 up;
+    vec3 right;
+    Rotation3 orientation;
+    BE<float> FOV;
+    BE<float> trans_time; ///< seconds of blend after a debug reset
+    BE<uint32_t> valid_flags;
+    uint8_t dofEnabled;
+    uint8_t pad89[3];
+    BE<float> dofBlur;
+    BE<float> dofNearFocusPoint;
+    BE<float> dofNearFocusFalloff;
+    BE<float> dofFarFocusPoint;
+    BE<float> dofFarFocusFalloff;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the fixed-camera object of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, xCamAsset* asset);
 };
-static_assert(sizeof(xCamAsset) == 120 && offsetof(xCamAsset, EventLinksNew) == 112);
+static_assert(sizeof(xCamAsset) == 120 && offsetof(xCamAsset, pos) == 16 && offsetof(xCamAsset, at) == 28 && offsetof(xCamAsset, up) == 40 &&
+              offsetof(xCamAsset, right) == 52 && offsetof(xCamAsset, orientation) == 64 && offsetof(xCamAsset, FOV) == 76 &&
+              offsetof(xCamAsset, trans_time) == 80 && offsetof(xCamAsset, valid_flags) == 84 && offsetof(xCamAsset, dofEnabled) == 88 &&
+              offsetof(xCamAsset, dofBlur) == 92 && offsetof(xCamAsset, dofNearFocusPoint) == 96 && offsetof(xCamAsset, dofNearFocusFalloff) == 100 &&
+              offsetof(xCamAsset, dofFarFocusPoint) == 104 && offsetof(xCamAsset, dofFarFocusFalloff) == 108 &&
+              offsetof(xCamAsset, EventLinksNew) == 112);
 
 struct zMG2PCamAsset {
     xBaseAsset base;

@@ -48,6 +48,7 @@ const char* xCamKindName(const xCam& cam) {
     if (cam.flags & kCamFollow) return "follow";
     if (cam.flags & kCamFirstPerson) return "firstperson";
     if (cam.flags & kCamBiplane) return "glide";
+    if (cam.IsFixed()) return "fixed";
     return "placed";
 }
 

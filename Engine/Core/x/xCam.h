@@ -103,6 +103,8 @@ public:
     virtual void GetTargets(xVec3* a, xVec3* b) const;
     virtual bool IsRail() const { return false; }
     virtual bool IsPOI() const { return false; }
+    /// Whether the camera stands still where a level placed it (the fixed placed camera).
+    virtual bool IsFixed() const { return false; }
 
     /// Builds `mat` (and `coll_mat`) from the spatial descriptions.
     void refresh_mat();
@@ -183,5 +185,6 @@ private:
 
 /// The horizontal unit direction of a matrix's at row (y = 0); zero when the at row is vertical.
 xVec3 xCamHorizontalAt(const xMat4x3& m);
-/// The camera kind the camera trace names: follow, firstperson or glide by the flags, else placed.
+/// The camera kind the camera trace names: follow, firstperson or glide by the flags, fixed for a
+/// fixed placed camera, else placed.
 const char* xCamKindName(const xCam& cam);

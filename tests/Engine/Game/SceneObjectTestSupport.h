@@ -5,6 +5,7 @@
 // and their links.
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "tests/Source/Engine/AssetManager/LoaderTestSupport.h"
@@ -56,6 +57,8 @@ protected:
     }
     void TearDown() override {
         if (globals.sceneCur) zSceneExit(0);
+        // The pooled cameras the scene's placed cameras made go with the test's memory.
+        zCamPoolBase::EmptyAllPools();
         LoaderTest::TearDown();
     }
 
