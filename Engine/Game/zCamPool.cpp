@@ -11,11 +11,11 @@ zCamPool<zCamWorldFixed> FixedCamPool;
 
 namespace {
 
-bool ShownByItsGroup(const xCam& cam) { return cam.group && cam.group->primary == &cam; }
+bool PoolCameraShown(const xCam& cam) { return cam.group && cam.group->primary == &cam; }
 
-bool IsFree(const xCam& cam) { return !(cam.flags & kCamRunning) && !ShownByItsGroup(cam); }
+bool PoolCameraFree(const xCam& cam) { return !(cam.flags & kCamRunning) && !PoolCameraShown(cam); }
 
-xCam* DefaultCameraOfGroup(const xCamGroup& group) {
+xCam* PoolGroupDefaultCamera(const xCamGroup& group) {
     for (int i = 0; i < kViewportCount; ++i) {
         zCam* cam = zViewportGetCamera(i);
         if (&cam->camGroup == &group) return cam->zCamGetDefault();
@@ -25,10 +25,10 @@ xCam* DefaultCameraOfGroup(const xCamGroup& group) {
 
 // A group that still shows the camera falls back to its viewport's default camera (or to none), so
 // that no viewport keeps a camera the pool may lend to another.
-void Release(xCam& cam) {
-    if (ShownByItsGroup(cam)) {
+void PoolCameraRelease(xCam& cam) {
+    if (PoolCameraShown(cam)) {
         xCamGroup& group = *cam.group;
-        xCam* fallback = DefaultCameraOfGroup(group);
+        xCam* fallback = PoolGroupDefaultCamera(group);
         if (!fallback || fallback == &cam || !group.transition_to(*fallback, nullptr, true, false)) group.set_primary(nullptr, false);
     }
     if (cam.flags & kCamRunning) cam.stop();
@@ -63,16 +63,16 @@ xCam* zCamPoolBase::Borrow() {
     for (int tries = 0; tries < mNumCameras; ++tries) {
         const int i = mNextCamera < mNumCameras ? mNextCamera : 0;
         mNextCamera = i + 1 < mNumCameras ? i + 1 : 0;
-        if (IsFree(*mCameras[i])) return mCameras[i];
+        if (PoolCameraFree(*mCameras[i])) return mCameras[i];
     }
     // Every camera is busy: the oldest borrowing is cut short.
-    Release(*mCameras[0]);
+    PoolCameraRelease(*mCameras[0]);
     mNextCamera = 1;
     return mCameras[0];
 }
 
 void zCamPoolBase::ReleaseAll() {
-    for (int i = 0; i < mNumCameras; ++i) Release(*mCameras[i]);
+    for (int i = 0; i < mNumCameras; ++i) PoolCameraRelease(*mCameras[i]);
 }
 
 bool zCamPoolBase::Holds(const xCam* cam) const {

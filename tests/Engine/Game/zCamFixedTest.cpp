@@ -17,9 +17,9 @@ constexpr uint64_t kFixedA = 0x61;
 constexpr uint64_t kFixedB = 0x62;
 constexpr uint64_t kFixedC = 0x63;
 constexpr uint64_t kFixedD = 0x64;
-constexpr uint64_t kNotACamera = 0x70;
-constexpr unsigned int kSwitch = 0x8CEBAE88;
-constexpr unsigned int kStopFixed = 0xF0526D8D;
+constexpr uint64_t kFixedTestCounter = 0x70;
+constexpr unsigned int kFixedTestSwitch = 0x8CEBAE88;
+constexpr unsigned int kFixedTestStopAll = 0xF0526D8D;
 
 // At (1, 2, 3), turned by nothing, a field of view of 60 degrees, 0.75 s of blend after a debug reset,
 // depth of field on with blur 0.5, near focus 1 (falloff 2), far focus 100 (falloff 10).
@@ -31,7 +31,7 @@ class zCamFixedTest : public LogicTest {
 protected:
     void SetUp() override {
         LogicTest::SetUp();
-        ASSERT_TRUE(LoadRecords({FixedRecord(kFixedA), FixedRecord(kFixedB), FixedRecord(kFixedC), FixedRecord(kFixedD), Counter(kNotACamera, 0)}));
+        ASSERT_TRUE(LoadRecords({FixedRecord(kFixedA), FixedRecord(kFixedB), FixedRecord(kFixedC), FixedRecord(kFixedD), Counter(kFixedTestCounter, 0)}));
         // The search position outlives scenes, as the program's pools do: each case starts at camera 0.
         FixedCamPool.mNextCamera = 0;
         for (int i = 0; i < kViewportCount; ++i) {
@@ -50,7 +50,7 @@ protected:
         Zozu::EventActionSwitch s{};
         s.viewport = viewportWord;
         s.forceRestart = forceRestart ? 1 : 0;
-        zEntEvent(id, kSwitch, &s);
+        zEntEvent(id, kFixedTestSwitch, &s);
     }
     static xCam* Shown(int viewport) { return zViewportGetCamera(viewport)->camGroup.primary; }
     static bool ShowsDefault(int viewport) { return Shown(viewport) == zViewportGetCamera(viewport)->zCamGetDefault(); }
@@ -115,7 +115,7 @@ TEST_F(zCamFixedTest, TheSwitchWordCountsViewportsFromOne) {
         EXPECT_EQ(Shown(c.viewport)->owner, kFixedA) << c.word;
         zViewportGetCamera(c.viewport)->zCamSetCamera(0, true);
     }
-    zEntEvent(kFixedB, kSwitch, nullptr);
+    zEntEvent(kFixedB, kFixedTestSwitch, nullptr);
     EXPECT_EQ(Shown(0)->owner, kFixedB);
     ClearCaptured();
     Switch(kFixedC, 5);
@@ -162,7 +162,7 @@ TEST_F(zCamFixedTest, TheStopEventStopsTheFixedCamerasOfEveryViewportAndTheyFall
     Switch(kFixedA, 1);
     Switch(kFixedB, 2);
     Switch(kFixedC, 4);
-    zEntEvent(kFixedD, kStopFixed, nullptr);
+    zEntEvent(kFixedD, kFixedTestStopAll, nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Running(i));
     for (int vp = 0; vp < kViewportCount; ++vp) EXPECT_TRUE(ShowsDefault(vp)) << vp;
     EXPECT_TRUE(Shown(0)->flags & kCamRunning);
@@ -196,7 +196,7 @@ TEST_F(zCamFixedTest, OnlyFixedObjectsActivateAsPlacedCameras) {
     EXPECT_TRUE(zCamPlacedActivate(*Find(kFixedA), 2, nullptr, false, activated));
     EXPECT_FALSE(activated);
     activated = true;
-    EXPECT_FALSE(zCamPlacedActivate(*Find(kNotACamera), 0, nullptr, false, activated));
+    EXPECT_FALSE(zCamPlacedActivate(*Find(kFixedTestCounter), 0, nullptr, false, activated));
     EXPECT_TRUE(activated);
     ClearCaptured();
     EXPECT_TRUE(zCamPlacedActivate(*Find(kFixedB), 4, nullptr, false, activated));
