@@ -5,6 +5,19 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Schema/ImmediateVertex.h"
+#include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/ImmediateGeometry.h"
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
+#include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/WorldPrivate.h"
+#include "TestSupport.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <cstdint>
@@ -184,6 +197,100 @@ TEST_F(xScreenFadeTest, WithoutItsDrawModelAFadeStillRunsAndSendsItsEvents) {
         xScreenFade::update_all(0.5f);
     });
     EXPECT_EQ(events, (std::vector<std::string>{Line(0, kFade, "FadeDownDone"), Line(0, kFade, "FadeUpDone")}));
+}
+
+} // namespace
+
+namespace {
+
+// The fade's draw model: one immediate geometry of coloured vertices, drawn in the primary scene.
+class xScreenFadeDrawTest : public EngineTest {
+protected:
+    struct PrototypeWithGeometry {
+        World::ImmediatePrototypeEntity proto;
+        World::EntityHandleBase* geometry;
+    };
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        Memory::CreateFrameAllocators();
+        ASSERT_TRUE(Graphics::g_renderBuildBuffer.Create());
+        ASSERT_TRUE(Graphics::SceneGraph::CreateLists());
+        effect.shaders = &shader;
+        materialEnt.material.effect = &effect;
+        geomEnt.vertexDeclHash = Zozu::ImmediateVertex::kVertexDeclHash;
+        geomEnt.builderData.materialEnt = &materialEnt;
+        handle.entity = &geomEnt;
+        model.proto.geomCount = 1;
+        model.geometry = &handle;
+        ASSERT_TRUE(scene.Create(sceneMem, sizeof sceneMem, 1, 4, 0));
+        World::WorldPrivate::primaryScene = &scene;
+        xScreenFade::sFadeEntity = &model.proto;
+        record.color[0] = 0x10, record.color[1] = 0x20, record.color[2] = 0x30, record.color[3] = 0xC0;
+        record.Fade_down_time = 1.0f;
+        record.Wait_time = 1.0f;
+        record.Fade_up_time = 1.0f;
+        fade.load(record);
+        keptMode = gGameMode;
+    }
+    void TearDown() override {
+        gGameMode = keptMode;
+        ScreenFade::GlobalData::cnt_fadesInProgress = 0;
+        xScreenFade::sFadeEntity = nullptr;
+        World::WorldPrivate::primaryScene = nullptr;
+        Graphics::SceneGraph::RenderFrameEnd();
+        Graphics::SceneGraph::DestroyLists();
+        Graphics::g_renderBuildBuffer.Destroy();
+        Memory::DestroyFrameAllocators();
+        EngineTest::TearDown();
+    }
+
+    Graphics::Shader shader;
+    Graphics::Effect effect;
+    World::MaterialEntity materialEnt;
+    World::ImmediateGeometryEntity geomEnt;
+    World::EntityHandleBase handle{};
+    PrototypeWithGeometry model;
+    alignas(16) unsigned char sceneMem[16384];
+    Graphics::Scene scene;
+    Zozu::ScreenFade record{};
+    xScreenFade fade;
+    eGameMode keptMode = eGameMode_Game;
+};
+
+TEST_F(xScreenFadeDrawTest, TheBoxCoversTheScreenInTheFadesColourExceptWhilePausedWithoutLeaveOrInTheTitle) {
+    struct Case {
+        const char* what;
+        eGameMode mode;
+        bool onPause;
+        bool drawn;
+    } cases[] = {
+        {"playing", eGameMode_Game, false, true},
+        {"paused", eGameMode_Pause, false, false},
+        {"paused, drawn on pause", eGameMode_Pause, true, true},
+        {"title", eGameMode_Title, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gGameMode = c.mode;
+        fade.enableRenderingOnPause = c.onPause;
+        fade.state = xScreenFade::eScreenFadeStateOff;
+        geomEnt.renderable = nullptr;
+        fade.CompleteFadeDownNow();
+        EXPECT_EQ(fade.state, xScreenFade::eScreenFadeStateWait);
+        Graphics::Renderable3D* box = geomEnt.renderable;
+        ASSERT_EQ(box != nullptr, c.drawn);
+        if (!box) continue;
+        EXPECT_EQ(box->scene, &scene);
+        const auto* g = static_cast<const World::ImmediateGeometry*>(box->geom);
+        EXPECT_EQ(g->primType, Graphics::PRIM_Quads);
+        EXPECT_TRUE(g->wiiDirect) << "the vertices lie in the display list";
+        const auto* v = reinterpret_cast<const Zozu::ImmediateVertex*>(g->vertexData);
+        EXPECT_EQ(v[0].color.Get(), 0x102030C0u);
+        EXPECT_EQ(v[0].x.Get(), -1000.0f);
+        EXPECT_EQ(v[2].x.Get(), 1000.0f);
+        EXPECT_EQ(v[2].y.Get(), 1000.0f);
+    }
 }
 
 } // namespace
