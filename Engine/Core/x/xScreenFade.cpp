@@ -234,7 +234,10 @@ void xScreenFade::DrawBox(float x0, float y0, float x1, float y1, xColor color, 
     quad.verts[1].Assign(x1, y0, z, c, 1.0f, 0.0f);
     quad.verts[2].Assign(x1, y1, z, c, 1.0f, 1.0f);
     quad.verts[3].Assign(x0, y1, z, c, 0.0f, 1.0f);
-    quad.AddToScene(scene, quad.Commit());
+    Graphics::Renderable3D* box = quad.Commit();
+    quad.AddToScene(scene, box);
+    // A box on the screen has no place in the world to be culled by.
+    box->SetCameraRelative(Graphics::Renderable3D::kCameraRelPosCamSpace);
 }
 
 bool xScreenFade_FadeInProgress() { return ScreenFade::GlobalData::cnt_fadesInProgress > 0; }

@@ -285,6 +285,8 @@ TEST_F(xScreenFadeDrawTest, TheBoxCoversTheScreenInTheFadesColourExceptWhilePaus
         const auto* g = static_cast<const World::ImmediateGeometry*>(box->geom);
         EXPECT_EQ(g->primType, Graphics::PRIM_Quads);
         EXPECT_TRUE(g->wiiDirect) << "the vertices lie in the display list";
+        EXPECT_EQ(box->geom->effect, &effect) << "the renderer finds the box's passes through its effect";
+        EXPECT_EQ(box->geom->material, &materialEnt.material);
         const auto* v = reinterpret_cast<const Zozu::ImmediateVertex*>(g->vertexData);
         EXPECT_EQ(v[0].color.Get(), 0x102030C0u);
         EXPECT_EQ(v[0].x.Get(), -1000.0f);
