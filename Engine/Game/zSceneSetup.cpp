@@ -95,7 +95,7 @@ void zSceneSetup() {
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);
     zVYRNPlayer::AttachUIImages();
-    // Sound, the remote speaker and screen fades wait for their subsystems.
+    // Sound, the remote speaker and the scene's fade movie wait for their subsystems.
     if ((gGameCheats.vyrnBlackWhiteStoryLevel && zSceneIsVyrnGameLevel()) || (gGameCheats.vyrnBlackWhiteMPLevel && zSceneIsMultiplayerLevel()))
         zSceneSetBWSwitchParams(1.0f, false);
     if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();
