@@ -134,9 +134,10 @@ void zCam::DoAnalogInput() {
     if (camGroup.primary && first >= 0 && zViewportGetCamera(index) == this) {
         zPlayer* player = globals.players.playerArray[first];
         zPlayerInput* input = player->playerInput;
-        // A dead player turns no camera. Waits for the first-person camera: a dead player's group
-        // drops it while it is the primary.
-        if (input && !player->IsDead()) {
+        // A dead player turns no camera, and looks no longer out of his own eyes.
+        if (player->IsDead()) {
+            if (camGroup.primary->flags & kCamFirstPerson) camGroup.remove(player->camFirstPerson, true);
+        } else if (input) {
             const xVec2 offset = input->GetStickOffset(1, zPlayerInputNS::PADTYPE_GAME);
             stick = {zViewportGetInvertCameraControlHorizontal(index) ? -offset.x : offset.x,
                      zViewportGetInvertCameraControlVertical(index) ? offset.y : -offset.y};

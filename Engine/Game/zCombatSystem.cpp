@@ -7,6 +7,7 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/WmlTypeID.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 

@@ -18,6 +18,7 @@
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Reference.h"
+#include "Engine/Schema/ScreenFade.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -42,6 +43,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},
     {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},
+    {Tid("ScreenFade"), &RTTID_CreateAs<Zozu::ScreenFade>},
     // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},

@@ -13,12 +13,12 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zLetterbox.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
-#include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -181,7 +181,7 @@ void zPlayer::Reset() {
     KeepPosition(at);
     activeTimer = playerIndex == 0 ? kPlayerActiveMarkerSeconds : 0.0f;
     accumulatedExternalVelocity = accumulatedExternalAcceleration = accumulatedExternalMomentumlessVelocity = {0.0f, 0.0f, 0.0f};
-    zUIMgrSetScreenLetterBox(false);
+    zLetterbox::AnimateOutPop();
 }
 
 void zPlayer::Deactivate() {

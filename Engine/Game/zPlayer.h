@@ -367,7 +367,7 @@ public:
     xVec3 accumulatedExternalMomentumlessVelocity{0.0f, 0.0f, 0.0f};
     float position[3] = {}; ///< the frame's position after the last update, checkpoint or placement
     const Zozu::xEntPlayerAsset* playerAsset = nullptr;
-    zCamFirstPerson camFirstPerson; ///< the view out of the character's eyes
+    zCamFirstPerson camFirstPerson{this}; ///< the view out of the character's eyes
 
     static constexpr float kTrigUnset = 1e38f;
     /// What the party has gathered, shared by every character.

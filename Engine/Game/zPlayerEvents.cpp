@@ -11,9 +11,9 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerHud.h"
+#include "Engine/Game/zLetterbox.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/DispatcherEvents.h"
@@ -118,10 +118,10 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
             frame->oldmat.pos = frame->mat.pos;
             frame->vel = frame->oldvel = {0.0f, 0.0f, 0.0f};
         }
-        zUIMgrSetScreenLetterBox(true);
+        zLetterbox::AnimateIn();
     } else if (event == id.controlOn) {
         controlOnEvent = 1;
-        zUIMgrSetScreenLetterBox(false);
+        zLetterbox::AnimateOut();
     } else if (event == id.kill) {
         // Without its record the kind of death is unknown: nobody dies.
         if (IsDead() || zEntEventParamsMissing("player", this, event, params)) return;

@@ -17,5 +17,9 @@ void zScaleform::Play() {
     moviePlaying = false;
     stopped = true;
 }
+void zScaleform::Stop() {
+    moviePlaying = false;
+    stopped = true;
+}
 void zScaleform::DoUpdate(float) {}
 void zScaleform::DoExit() { moviePlaying = false; }

@@ -17,6 +17,8 @@ public:
     void DoSetup();
     /// Starts the movie.
     void Play();
+    /// Stops the movie.
+    void Stop();
     /// Its frame step.
     void DoUpdate(float dt);
     /// Leaves the movie.

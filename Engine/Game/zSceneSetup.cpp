@@ -2,12 +2,14 @@
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xMovePoint.h"
+#include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zLetterbox.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zStoryMoment.h"
@@ -67,7 +69,9 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;
     gInSceneSetup = true;
-    // Scene settings, UID lookups, default models, letterbox and screen fades wait for their subsystems.
+    // Scene settings, UID lookups and default models wait for their subsystems.
+    zLetterbox::SceneSetup();
+    xScreenFade::SceneInit();
     scene->gravity = globals.settings.Gravity;
     scene->flags = 1;
     zModule::Mgr_ScenePostInit();
@@ -91,7 +95,7 @@ void zSceneSetup() {
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);
     zVYRNPlayer::AttachUIImages();
-    // Sound, the remote speaker and screen fades wait for their subsystems.
+    // Sound, the remote speaker and the scene's fade movie wait for their subsystems.
     if ((gGameCheats.vyrnBlackWhiteStoryLevel && zSceneIsVyrnGameLevel()) || (gGameCheats.vyrnBlackWhiteMPLevel && zSceneIsMultiplayerLevel()))
         zSceneSetBWSwitchParams(1.0f, false);
     if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();

@@ -1,9 +1,10 @@
 // The scene's frame: the objects of the update list advance by the frame time, some of them also
-// while the game is paused; then the modules step, the pending scene switch is started, the fade and
-// the black-and-white transition advance.
+// while the game is paused; then the modules step, the screen fades advance, the pending scene switch
+// is started, the fades draw, the scene fade and the black-and-white transition advance.
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModelRefAnim.h"
+#include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -171,7 +172,9 @@ void zSceneUpdate(float elapsedSec) {
     zModule::Mgr_Timestep(elapsedSec);
     // Trigger entities update here, before the simple objects, once they are built.
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
+    if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
+    xScreenFade::render_all();
     if (!paused) zSceneFadeUpdate(elapsedSec);
     if (!paused) xModelUpdateReferenceAnimationLODFPS(elapsedSec);
     AdvanceBlackAndWhite(elapsedSec);

@@ -25,6 +25,8 @@ public:
 
     /// Back to the resting state: markers enabled, nothing hit, not the second player's.
     void Reset();
+    /// The crosshair is on its way back to the centre of the view; only ever under a tail camera.
+    bool IsAutoReturning() const;
 
     zPlayerInput* pad = nullptr;
     zUIImage* markerGreen = nullptr;
@@ -41,6 +43,7 @@ public:
     xEnt* pHitEnt = nullptr;
     xBase* pHitBase = nullptr;
     bool markersEnabled = true;
+    bool autoReturning = false;
     bool hitDetected = false;
     bool secondPlayer = false;
 };

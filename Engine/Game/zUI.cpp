@@ -7,6 +7,7 @@ bool bAllowInput = true;
 }
 namespace UIMgr {
 int uiDisabledWhenPadMissing = 0;
+bool returningToTitle = false;
 bool alreadyPaused = false;
 } // namespace UIMgr
 

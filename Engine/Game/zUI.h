@@ -6,6 +6,7 @@ extern bool bAllowInput; ///< user-interface input allowed
 }
 namespace UIMgr {
 extern int uiDisabledWhenPadMissing;
+extern bool returningToTitle; ///< the interface is on its way back to the title screen
 extern bool alreadyPaused;
 } // namespace UIMgr
 

@@ -40,6 +40,7 @@ enum class Trace : uint32_t {
     Switch = 1u << 19,  ///< the character switcher's switches and the character choice's questions
     Inventory = 1u << 20, ///< the party inventory: badges, items, awards, its save record
     Biplane = 1u << 21,   ///< each biplane's flight once a frame
+    Fade = 1u << 22,      ///< each state change of a screen fade
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

@@ -1,7 +1,7 @@
 #include "Engine/Core/x/xTRC.h"
 
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/ScreenFade.h"
+#include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"

@@ -1,6 +1,7 @@
 #include "Source/Engine/World/ImmediateGeometry.h"
 
 #include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Builder.h"
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Shared/ByteOrder.h"
@@ -72,6 +73,10 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     vertexBuffers = vb;
     vertexBufferCount = vbCount;
     sectorLight = 0xFFFFFFFF;
+    // The pipe reads the vertices by the layout of the effect's shader, straight from the display
+    // list when there are no indices.
+    wiiGeomStateOp = Graphics::WiiGeomStateOpOf(fx);
+    wiiDirect = indexCount == 0;
     flushVertexData = true;
     const int attribs = fx->shaders ? fx->shaders[0].indexedAttribCount : 0;
     indexStride = indexCount > 0 ? 2 * attribs : 0;

@@ -29,7 +29,6 @@ public:
     /// ends it when its geometry came from preallocated memory or belongs to the update thread.
     static void DetachCallback(Graphics::Node* node);
 
-    const Graphics::Effect* effect = nullptr;
     int primCount = 0;
     int vertexSize = 0;
     unsigned char* vertexData = nullptr;

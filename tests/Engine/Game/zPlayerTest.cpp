@@ -6,7 +6,8 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
-#include "Engine/Game/zUI.h"
+#include "Engine/Game/zLetterbox.h"
+#include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "TestSupport.h"
@@ -72,13 +73,16 @@ TEST_F(zPlayerTest, ResetGivesTheFirstPlayerTwoSecondsOfMarkerAndHoldsControlsAn
         p.accumulatedExternalVelocity = {1.0f, 2.0f, 3.0f};
         p.predictCurrVel = 9.0f;
         pad_.gameTypeOff = true;
-        zUIMgrSetScreenLetterBox(true);
+        zScaleform bars;
+        bars.moviePlaying = true;
+        zLetterbox::letterbox_ref = &bars;
         p.Reset();
         const std::string where = "scene " + std::to_string(c.scene) + " slot " + std::to_string(c.slot);
         EXPECT_EQ(p.activeTimer, c.activeTimer) << where;
         EXPECT_EQ(p.controlOff, c.controlOff) << where;
         EXPECT_EQ(pad_.gameTypeOff, c.controlOff != 0) << where;
-        EXPECT_FALSE(zUIMgrGetScreenLetterBox()) << where;
+        EXPECT_FALSE(bars.moviePlaying) << where << ": the letterbox goes at once";
+        zLetterbox::letterbox_ref = nullptr;
         EXPECT_FLOAT_EQ(p.bufferFrameRate, 1.0f / 30.0f) << where;
         EXPECT_EQ(p.zPlayerFlags, kPlayerFlagVisible | kPlayerFlagFloorReady) << where;
         EXPECT_FALSE(p.cheatMode || p.hidden) << where;

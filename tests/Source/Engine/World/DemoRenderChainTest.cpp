@@ -1,6 +1,6 @@
 // The demo's first level places a textured, vertex-coloured quad: a Basic3D whose model, static
 // geometry, material, effect, shader, texture and image, and the collision mesh the model names for
-// the room's floor, are all blobs of the level's pack.
+// the room's floor, are all blobs of the level's pack; so are the screen fades' draw model and its chain.
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/StateOp.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -55,6 +55,12 @@ const std::map<uint64_t, std::string> kWalkwayBlobs = {
     {0x0000000200000141, "Model"},   {0x0000000200000142, "StaticGeometry"}, {0x0000000200000143, "RawBlob"},
     {0x0000000200000144, "RawBlob"}, {0x0000000200000145, "RawBlob"},        {0x0000000200000146, "RawBlob"},
     {0x0000000200000147, "RawBlob"}, {0x0000000200000148, "Material"},       {0x0000000200000150, "CollisionMeshBlob"}};
+// The screen fades' draw model: an immediate model of one immediate geometry, its material, effect,
+// shader and render mode.
+constexpr uint64_t kFadeBoxModel = 0x0000000200000301;
+const std::map<uint64_t, std::string> kFadeBoxChain = {
+    {0x0000000200000301, "ImmediateModel"}, {0x0000000200000302, "ImmediateGeometry"}, {0x0000000200000303, "Material"},
+    {0x0000000200000304, "Effect"},         {0x0000000200000305, "GenericShader"},     {0x0000000200000306, "RenderMode"}};
 
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
@@ -113,8 +119,8 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
-                                     kObstacleOwnBlobs.size() + kWalkwayBlobs.size())
-        << "the level's render blobs are the quad's, the dancer's, the props' and the walkway's chains";
+                                     kObstacleOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size())
+        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's and the fades' chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);
@@ -238,6 +244,22 @@ TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndMaterialOnceEa
         EXPECT_EQ(H(uid)->rc.count, 0) << std::hex << uid;
         EXPECT_EQ(Count(released, Line(uid, type, "deactivated")), 1u) << released;
     }
+}
+
+TEST_F(DemoRenderChainTest, TheFadesDrawModelTakesItsGeometryAndItsMaterialChainOnceEach) {
+    RegisterRenderBlobs();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
+    testing::internal::CaptureStdout();
+    World::Entity* model = Activate(kFadeBoxModel);
+    const std::string activated = testing::internal::GetCapturedStdout();
+    ASSERT_NE(model, nullptr) << Captured();
+    for (const auto& [uid, type] : kFadeBoxChain) {
+        EXPECT_EQ(H(uid)->rc.count, 1) << std::hex << uid;
+        EXPECT_EQ(Count(activated, Line(uid, type, "created")), 1u) << activated;
+    }
+    EXPECT_EQ(Count(activated, "not created"), 0u) << activated;
+    H(kFadeBoxModel)->Release(Util::Referrer{});
+    for (const auto& [uid, type] : kFadeBoxChain) EXPECT_EQ(H(uid)->rc.count, 0) << std::hex << uid;
 }
 
 } // namespace
