@@ -92,7 +92,7 @@ void InterpRestDist(float& dist, float goal, float dt, bool closeup) {
 }
 
 // The nearer hit of two, b on a tie; null when neither hit.
-ConeRay* Nearer(ConeRay& a, ConeRay& b) {
+ConeRay* NearerConeRay(ConeRay& a, ConeRay& b) {
     if (!a.info.hit) return b.info.hit ? &b : nullptr;
     if (!b.info.hit) return &a;
     return a.info.hitDist < b.info.hitDist ? &a : &b;
@@ -171,7 +171,7 @@ bool zCamFollow::update_collision(float dt, zCamBasis& cur, zCamRayHelper::rayIn
             const auto widen = [&](ConeRay& one, ConeRay& other, float a, float b, bool horizontal, float weight, xVec3& approach) {
                 castConeRay(a, b, pivot, wideBase, wideDist, axes.up, axes.right, one.info);
                 castConeRay(-a, -b, pivot, wideBase, wideDist, axes.up, axes.right, other.info);
-                if (ConeRay* nearer = Nearer(one, other)) {
+                if (ConeRay* nearer = NearerConeRay(one, other)) {
                     measure(*nearer, nearer == &other, nearer == &other, horizontal);
                     (horizontal ? thetaFix : phiFix).Add(weight * nearer->angle, true);
                 }

@@ -31,7 +31,7 @@ float RestOfDistance(float L) {
     return std::clamp((L - 8.0f) / 0.5f, 0.0f, 1.0f);
 }
 
-bool Blocked(const xVec3& from, const xVec3& to, zCamRayHelper::rayInfo& ray) {
+bool OccludeRayBlocked(const xVec3& from, const xVec3& to, zCamRayHelper::rayInfo& ray) {
     rayHelper.castRay(from, to, ray);
     return ray.hit;
 }
@@ -48,7 +48,7 @@ bool zCamFollow::update_occlude(float dt, zCamBasis& cur, zCamRestConfig& rest, 
         newPivot = c;
         const xVec3 q = targetHistory.point(k);
         // The walk goes back only as far as each breadcrumb sees the one after it.
-        if (Blocked(q, c, ray)) break;
+        if (OccludeRayBlocked(q, c, ray)) break;
         c = q;
         float L = zCamLength(zCamSub(q, p0));
         xVec3 base = q;
@@ -57,7 +57,7 @@ bool zCamFollow::update_occlude(float dt, zCamBasis& cur, zCamRestConfig& rest, 
             // Out along the line from the newest breadcrumb through this one, at its height.
             const float out = maxD / L;
             const xVec3 e{p0.x + (q.x - p0.x) * out, q.y, p0.z + (q.z - p0.z) * out};
-            if (!Blocked(q, e, ray)) {
+            if (!OccludeRayBlocked(q, e, ray)) {
                 base = e;
                 L = maxD;
             } else {
@@ -74,13 +74,13 @@ bool zCamFollow::update_occlude(float dt, zCamBasis& cur, zCamRestConfig& rest, 
         const float phi = (13.0f + v * (v >= 0.0f ? 56.0f : 20.0f)) * kOccludeDegToRad;
         const float height = L * std::sin(phi) + getCurrentDefaultHeight() - 0.5f;
         xVec3 candidate = OccludeRaised(base, height);
-        if (Blocked(base, candidate, ray)) candidate.y = base.y + ray.hitDist - kOccludeClearance;
+        if (OccludeRayBlocked(base, candidate, ray)) candidate.y = base.y + ray.hitDist - kOccludeClearance;
         if (candidate.y < base.y) continue;
         const float unlowered = candidate.y;
         // No higher than the candidate of the breadcrumb after this one.
         if (prevHeight > base.y && candidate.y > prevHeight) candidate.y = prevHeight;
         prevHeight = unlowered;
-        if (Blocked(cur.loc, candidate, ray)) continue;
+        if (OccludeRayBlocked(cur.loc, candidate, ray)) continue;
 
         goal.loc = cur.loc;
         pc_interp3d(goal.loc, candidate, dt, kOccludeApproachScale, kOccludeApproachLimit);

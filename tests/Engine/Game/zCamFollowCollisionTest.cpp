@@ -187,6 +187,46 @@ TEST_F(zCamFollowWallTest, BoxedInWithAWallBehindTheCameraRisesThreeDegreesButNe
     }
 }
 
+TEST_F(zCamFollowWallTest, APillarToTheRightTurnsTheCameraByItsAngleLessOneDegreeAndTheStickIntoItSlidesInstead) {
+    // The camera 8 behind a pivot level with it looking along +z; its right is -x. A wall at x = -0.6
+    // from z = -12 to -3 meets the right cone ray (to 1 right of the camera) at z = -4.8; the line from
+    // the camera to that ray's end meets it at z = -8. Seen from the pivot the two are
+    // atan(1/8) - atan(0.6/8) apart.
+    WallX(-0.6f, 0.0f, 20.0f, -12.0f, -3.0f);
+    const xVec3 pivot{0.0f, 10.0f, 0.0f};
+    const float turn = std::atan(1.0f / 8.0f) - std::atan(0.6f / 8.0f) - kWallDeg;
+    struct Case {
+        float stick; // the orbit rate: + turns the camera toward -x, into the wall
+        float rateAfter;
+        float theta, dist;
+        bool restDistTaken;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, kWallPi - turn, 8.0f, false},
+        {-0.5f, -0.5f, kWallPi - turn, 8.0f, false},
+        // Blocked: the rate is cancelled and the camera slides by it along the way from the camera's
+        // sight of the wall to the ray's, toward the pivot.
+        {0.5f, 0.0f, kWallPi, 7.5f, true},
+    };
+    for (const Case& c : cases) {
+        follow().updateRestDist = false;
+        rest = follow().restConfig;
+        zCamBasis goal = Orbit(pivot, kWallPi, 0.0f, 8.0f);
+        zCamVelocity vel{};
+        vel.theta = c.stick;
+        zCamBasis current = goal;
+        zCamRayHelper::rayInfo goalRay{};
+        rayHelper.castRay(pivot, goal.loc, goalRay);
+        bool cut = false;
+        EXPECT_FALSE(follow().update_collision(kWallFrame, current, goalRay, rest, goal, vel, cut)) << c.stick;
+        EXPECT_EQ(vel.theta, c.rateAfter) << c.stick;
+        EXPECT_NEAR(goal.theta, c.theta, 1e-4f) << c.stick;
+        EXPECT_NEAR(goal.dist, c.dist, 1e-4f) << c.stick;
+        EXPECT_NEAR(goal.phi, 0.0f, 1e-4f) << c.stick;
+        EXPECT_EQ(follow().updateRestDist, c.restDistTaken) << c.stick;
+    }
+}
+
 TEST_F(zCamFollowWallTest, ACameraPushedOutTooFarCountsAsOccludedFromOneAndAQuarterToOnePointOhFiveTimesItsDistance) {
     const xVec3 pivot{0.0f, 10.0f, 0.0f};
     struct Step {
