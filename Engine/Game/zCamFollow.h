@@ -30,6 +30,17 @@ public:
     float getCurrentDefaultHeight() override;
     float getCurrentYawOffset(const zCamRestConfig& rest) override;
     float getCurrentPitchOffset(const zCamRestConfig& rest) override;
+    /// Keeps the goal out of walls: turns it clear of what the cone of rays around it meets, lets the
+    /// stick slide along a wall it pushes into, limits the distance, and cuts when the camera cannot
+    /// reach the goal. True when the view counts as blocked, which hands over to update_occlude.
+    bool update_collision(float dt, zCamBasis& current, zCamRayHelper::rayInfo goalRay, zCamRestConfig& rest, zCamBasis& goal,
+                          zCamVelocity& vel, bool& cut) override;
+    /// Backs the goal along the target's breadcrumbs to a place that sees the target, moving the pivot
+    /// to the breadcrumb before it; where none does, cuts. True when a cut resolved the view.
+    bool update_occlude(float dt, zCamBasis& current, zCamRestConfig& rest, zCamBasis& goal, xVec3& newPivot) override;
+    /// Tries orbits 30 to 90 degrees away, then 180 down to 100, each added then subtracted; the
+    /// first clear one becomes the goal.
+    bool performCut(const zCamBasis& current, zCamBasis& goal, zCamRestConfig& rest);
 
     zCamTargetHistory targetHistory;
     /// The distance tweak the rest distance was last interpolated for.

@@ -2,6 +2,20 @@
 
 #include "Engine/Game/zCamBasis.h"
 #include "Engine/Game/zCamDriver.h"
+#include "Platform/Physics/PhysicsCollidable.h"
+#include "Platform/Physics/PhysicsWorldObject.h"
+
+namespace {
+
+// The property that marks the camera's own phantom.
+constexpr uint32_t kCamRayOwnPhantom = 8888;
+
+bool IsCameraPhantom(const PhysicsKit::RayHit& hit) {
+    const PhysicsKit::PhysicsWorldObject* owner = hit.collidable ? hit.collidable->owner() : nullptr;
+    return owner && owner->hasProperty(kCamRayOwnPhantom);
+}
+
+} // namespace
 
 const zCamRayHelper rayHelper;
 
@@ -23,7 +37,8 @@ xVec3 zCamHelperNS::calcRayIntersection(const xVec3& start, const zCamRayHelper:
 
 void zCamDriverNS::zNearFarHitCollector::addRayHit(const PhysicsKit::RayHit& hit) {
     const float f = hit.fraction;
-    if (f <= minDistance) return;
+    // The camera's phantom surrounds the camera where its rays start: the camera never sees itself.
+    if (f <= minDistance || IsCameraPhantom(hit)) return;
     hitIt = true;
     if (f < nearDist) {
         nearDist = f;

@@ -26,6 +26,13 @@ float xDangleClamp(float a) {
 
 float xatan2(float y, float x) { return xAngleClampFast(xTrig::Atan2(y, x)); }
 
+float xrmod(float a) {
+    const float turns = a / kTwoPi;
+    if (turns < 0.0f) return kTwoPi * (1.0f + turns - std::ceil(turns));
+    if (turns >= 1.0f) return kTwoPi * (turns - std::floor(turns));
+    return a;
+}
+
 namespace {
 bool SameSign(float a, float b) { return (a < 0.0f) == (b < 0.0f); }
 } // namespace

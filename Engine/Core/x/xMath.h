@@ -34,6 +34,9 @@ float xDangleClamp(float a);
 float xAngleWrap(float a);
 /// atan2 wrapped into [0, 2pi).
 float xatan2(float y, float x);
+/// Any angle into one turn by whole turns: (0, 2pi] below 0, so a negative whole number of turns
+/// gives 2pi; [0, 2pi) from one turn up; angles already within [0, 2pi) unchanged.
+float xrmod(float a);
 
 /// One step of dt moving x with speed v under acceleration a towards endx, speed capped at maxv.
 void xAccelMove(float& x, float& v, float a, float dt, float endx, float maxv);

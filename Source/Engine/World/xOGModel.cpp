@@ -12,8 +12,10 @@
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
 
@@ -200,6 +202,7 @@ xOGModel* xOGModel::Create(const ModelInstanceAsset& asset, ModelInstanceArticle
     }
     model->renderCustomizerCount = model->mModelArt.renderCustomizerCount;
     model->hasSkeleton = model->mModelArt.HasModel() && model->mModelArt.model.modelProto && model->mModelArt.model.modelProto->desc.skeleton;
+    if (const CollisionMeshBlobEntity* mesh = CollisionMeshOf(model->mModelArt.protoEnt)) model->collisionFilter = mesh->GetCollisionLayer();
     ResolveSimpleShadowID();
     Memory::StackAllocator rest(static_cast<unsigned char*>(block) + recordBytes + info.memSize, shadowBytes);
     ModelInstanceArticle::ShadowCacheFill(asset.modelPrototypeID, &model->mModelArt, shadow, simpleShadowID, rest);

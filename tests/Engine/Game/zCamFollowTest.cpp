@@ -493,11 +493,14 @@ TEST_F(zCamFollowRayTest, AWallBetweenCameraAndGoalStopsTheGoalShortOfItUnlessCh
     };
     for (const Case c : {Case{false, -20.0f + 0.9f * 7.5f}, Case{true, -8.0f * std::cos(13.0f * kFollowTestDeg)}}) {
         player.cheatMode = c.cheat;
-        cam.zCamSceneSetup();
-        zCamFollow& f = follow();
+        // The driver's own step alone: this camera's collision step reports nothing.
+        ScriptedCollisionCam f;
+        f.create();
+        ASSERT_TRUE(cam.camGroup.transition_to(f, nullptr, true, true));
         f.basis.loc = f.blendedGoalBasis.loc = {0.0f, f.basis.loc.y, -20.0f};
-        Frames(1);
+        f.update(nullptr, kFollowTestFrame);
         EXPECT_NEAR(f.goalBasis.loc.z, c.goalZ, 1e-3f) << c.cheat;
+        cam.camGroup.reset();
     }
 }
 

@@ -91,6 +91,18 @@ TEST(XMathTest, AccelMoveConvergesOnTheTarget) {
     }
 }
 
+TEST(XMathTest, RmodWrapsByWholeTurnsAndANegativeWholeTurnGivesTwoPi) {
+    constexpr float kTurn = 6.2831853f;
+    struct Case {
+        float angle, wrapped;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f}, {1.0f, 1.0f},  {kTurn - 0.001f, kTurn - 0.001f}, {kTurn, 0.0f},      {7.0f, 7.0f - kTurn},
+        {-0.5f, kTurn - 0.5f}, {-kTurn, kTurn}, {-2.0f * kTurn, kTurn}, {-kTurn - 1.0f, kTurn - 1.0f}, {2.0f * kTurn + 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(xrmod(c.angle), c.wrapped, 4e-6f) << c.angle;
+}
+
 TEST(XMathTest, BinomialTable) {
     xBinomInit();
     const int row4[] = {1, 4, 6, 4, 1};
