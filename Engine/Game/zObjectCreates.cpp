@@ -41,6 +41,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
     {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},
     {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
+    {Tid("transition_time"), &RTTID_CreateAs<Zozu::transition_time>},
     // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},
