@@ -1,5 +1,6 @@
 #include "Engine/Game/zCamera.h"
 
+#include "Engine/Core/x/xCamBlend.h"
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zCameraTweak.h"
@@ -17,6 +18,8 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
+
+#include <cstdio>
 
 namespace zCamNS {
 zCamFollow defaultCam[4];
@@ -202,10 +205,14 @@ void zCam::zCamUpdate(float dt) {
     binding.SetMatrix(camGroup.shake.isActive ? camGroup.shake.mat : camGroup.mat);
     camGroup.UpdatePhantom();
     zCameraTweakGlobal_Update(dt);
-    if (const xCam* shown = camGroup.primary) {
+    if (const xCam* shown = camGroup.primary; shown && Host::TraceOn(Host::Trace::Camera)) {
+        // A blend names itself with its eased weight.
+        char kind[32];
+        if (const xCamBlend* blend = camGroup.find_blend(shown)) std::snprintf(kind, sizeof kind, "blend s=%.4f", blend->bias->GetBias());
+        else std::snprintf(kind, sizeof kind, "%s", xCamKindName(*shown));
         const xMat4x3& m = camGroup.mat;
         Host::TracePrint(Host::Trace::Camera, "camera vp=%d primary=%s owner=0x%llX pos=(%.4f,%.4f,%.4f) at=(%.4f,%.4f,%.4f) fov=%.4f",
-                         camGroup.viewportIndex, xCamKindName(*shown), static_cast<unsigned long long>(shown->owner), m.pos.x, m.pos.y,
-                         m.pos.z, m.at.x, m.at.y, m.at.z, camGroup.fov);
+                         camGroup.viewportIndex, kind, static_cast<unsigned long long>(shown->owner), m.pos.x, m.pos.y, m.pos.z, m.at.x,
+                         m.at.y, m.at.z, camGroup.fov);
     }
 }

@@ -65,4 +65,10 @@ struct EventActionSwitch : EventAny {
 static_assert(sizeof(EventActionSwitch) == 16 && offsetof(EventActionSwitch, forceRestart) == 4 &&
               offsetof(EventActionSwitch, paramWidgetAssetID) == 8);
 
+/// "Camera Transition Begin" (and "Play"): a word first, for a transition the viewport counted from 1.
+struct EventActionPlay : EventAny {
+    BE<int32_t> param0;
+};
+static_assert(sizeof(EventActionPlay) == 4);
+
 } // namespace Zozu

@@ -13,21 +13,49 @@ class EntityHandleBase;
 
 namespace Zozu {
 
+/// A camera transition: the camera it moves a viewport's view to (a placed camera object, or the
+/// viewport's default camera) and how long the blend takes.
 struct transition_time {
+    enum TransType : uint32_t { Time = 0, Curve = 1 };
+    enum eDestCamTypes : uint32_t { eDestCamTypeDestination = 0, eDestCamTypeFollow = 1 };
+    /// Seconds; only `mTime` is read.
+    struct TimeData {
+        BE<float> mTime;
+        BE<float> mAccel;
+        BE<float> mDecel;
+        uint8_t pad[12];
+    };
+    struct CurveTransition {
+        uid mSrcCameraID;
+        uid mCurveID;
+        uid mTriggerID;
+    };
+    union TransitionTypeData {
+        TimeData Time;
+        CurveTransition Curve;
+    };
+
     xBaseAsset base;
     LinkAsset EventLinksNew;
     BE<uint32_t> mVersion;
-    BE<uint32_t> mType;
+    BE<uint32_t> mType; ///< TransType
     BE<uint32_t> mFlags;
     uint8_t pad[4];
-    uint8_t data[40]; ///< the transition's union
+    uid mDestCameraID;     ///< the destination camera object, for eDestCamTypeDestination
+    BE<uint32_t> destType; ///< eDestCamTypes
+    uint8_t pad2[4];
+    TransitionTypeData TransitionType_data; ///< by mType
 
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(transition_time, EventLinksNew));
     }
+    static World::Entity* Create(World::EntityHandleBase* handle, transition_time* asset);
 };
 static_assert(sizeof(transition_time) == 80 && offsetof(transition_time, EventLinksNew) == 16 && offsetof(transition_time, mVersion) == 24 &&
-              offsetof(transition_time, mFlags) == 32 && offsetof(transition_time, data) == 40);
+              offsetof(transition_time, mType) == 28 && offsetof(transition_time, mFlags) == 32 &&
+              offsetof(transition_time, mDestCameraID) == 40 && offsetof(transition_time, destType) == 48 &&
+              offsetof(transition_time, TransitionType_data) == 56 && sizeof(transition_time::TransitionTypeData) == 24 &&
+              offsetof(transition_time::CurveTransition, mTriggerID) == 16);
 
 struct binary_poi {
     xBaseAsset base;

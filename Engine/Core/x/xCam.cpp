@@ -1,7 +1,11 @@
 #include "Engine/Core/x/xCam.h"
 
-#include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xCamBlend.h"
+#include "Engine/Core/x/xCamTransition.h"
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xMath.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Host/Harness.h"
@@ -9,6 +13,8 @@
 #include "Source/Engine/Graphics/DoFEffectSettings.h"
 
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -42,7 +48,44 @@ void RotationFrom(xMat4x3& m, xCamOrientType type, const xCamOrient& o) {
     else if (type == XCAM_ORIENT_EULER) xMat3x3Euler(&m, o.euler.yaw, o.euler.pitch, o.euler.roll);
 }
 
+// Into [0, 2pi) by whole turns.
+float WrapTurns(float v) {
+    const float u = v / kTwoPi;
+    if (u < 0.0f) return kTwoPi * (1.0f + u - std::ceil(u));
+    if (u >= 1.0f) return kTwoPi * (u - std::floor(u));
+    return v;
+}
+
+// Stopped by the group: it no longer shows the camera.
+void LetGo(xCam& cam) {
+    if (cam.flags & kCamRunning) cam.stop();
+    cam.group = nullptr;
+}
+
 } // namespace
+
+float xCamBlendAngle(float a, float b, float s) { return WrapTurns(a + s * (WrapTurns(b - a + kPi) - kPi)); }
+
+void xCam::blend(float& out, float a, float b, float s) { out = (1.0f - s) * a + s * b; }
+
+void xCam::blend(xVec3& out, const xVec3& a, const xVec3& b, float s) {
+    blend(out.x, a.x, b.x, s);
+    blend(out.y, a.y, b.y, s);
+    blend(out.z, a.z, b.z, s);
+}
+
+void xCam::blend(xCamCoordCylinder& out, const xCamCoordCylinder& a, const xCamCoordCylinder& b, float s) {
+    blend(out.origin, a.origin, b.origin, s);
+    blend(out.dist, a.dist, b.dist, s);
+    blend(out.height, a.height, b.height, s);
+    out.theta = xCamBlendAngle(a.theta, b.theta, s);
+}
+
+void xCam::blend(xCamCoordSphere& out, const xCamCoordSphere& a, const xCamCoordSphere& b, float s) {
+    blend(out.origin, a.origin, b.origin, s);
+    blend(out.dist, a.dist, b.dist, s);
+    xQuatSlerp(&out.dir, &a.dir, &b.dir, s);
+}
 
 const char* xCamKindName(const xCam& cam) {
     if (cam.flags & kCamFollow) return "follow";
@@ -130,27 +173,35 @@ void xCamGroup::create(xCamGroup* share) {
         fov_default = globals.settings.CameraFOV;
         iCam->SetFOV(fov_default);
     }
+    // The scene's memory level takes the blends back.
+    for (xCamBlend*& blend : blend_cam) {
+        void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(xCamBlend), alignof(xCamBlend), eMemMgrTag_Camera);
+        blend = memory ? new (memory) xCamBlend() : nullptr;
+        if (!blend) continue;
+        blend->create();
+        blend->owner = kCamBlendOwner;
+        blend->cfg_common.priority = 255;
+    }
     isCreated = true;
 }
 
 void xCamGroup::destroy() {
-    if (primary) {
-        if (primary->flags & kCamRunning) primary->stop();
-        primary->group = nullptr;
-    }
+    if (primary) LetGo(*primary);
     primary = nullptr;
+    for (xCamBlend*& blend : blend_cam) {
+        if (blend) blend->destroy();
+        blend = nullptr;
+    }
     iCam = nullptr;
     isExternalICam = false;
     // The physics world's rebuild at scene exit discards the phantom.
     phantomCamera = nullptr;
     isCreated = false;
+    send_settled();
 }
 
 void xCamGroup::reset() {
-    if (primary) {
-        if (primary->flags & kCamRunning) primary->stop();
-        primary->group = nullptr;
-    }
+    if (primary) LetGo(*primary);
     primary = nullptr;
     fov = fov_default;
     child_flags = 0;
@@ -158,11 +209,17 @@ void xCamGroup::reset() {
     mat = kCamIdentity;
     coll_mat = kCamIdentity;
     coll_atXZ = {0.0f, 0.0f, 1.0f};
+    send_settled();
 }
 
 void xCamGroup::update(zScene* scene, float dt) {
     primary = primary ? primary->do_transient_replacement() : nullptr;
-    if (!primary) return;
+    if (primary) show_primary(scene, dt);
+    if (shake.isActive) shake.Update(dt, mat);
+    send_settled();
+}
+
+void xCamGroup::show_primary(zScene* scene, float dt) {
     primary->analog = analog;
     primary->pre_update(scene);
     primary->update(scene, dt);
@@ -184,49 +241,125 @@ void xCamGroup::update(zScene* scene, float dt) {
 
 bool xCamGroup::transition_to(xCam& cam, const xCamTransitionParams* params, bool forceRestart, bool forcePrimary) {
     if (!isCreated) return false;
+    const bool repeated = !forceRestart && primary && primary->owner == cam.owner;
+    // The very camera shown, asked for again, goes on as it was.
+    if (repeated && &cam == primary) return false;
     cam.viewportIndex = viewportIndex;
     cam.transitionID = params && params->mTransitionObject ? params->mTransitionObject->id : 0;
-    if (!forceRestart && primary && primary->owner == cam.owner) {
-        // A repeated request for the camera already shown: the primary keeps running.
+    if (repeated) {
+        // Another instance of the camera already shown: the primary keeps running.
         cam.stop();
         cam.transitionID = 0;
         return false;
     }
-    // Blends between cameras are not made yet: every switch is a cut.
-    set_primary(&cam, forceRestart || !params ? forcePrimary : false);
+    if (forceRestart || !params) set_primary(&cam, forcePrimary);
+    else set_primary(get_blend(params->mTransitionObject, cam), false);
     return true;
+}
+
+xCam* xCamGroup::get_blend(xCamTransition* trans, xCam& cam) {
+    const float time = trans ? trans->Time() : cam.cfg_common.blend_time;
+    // A curve transition's weight moves with the players, so it never cuts here.
+    const bool cut = !primary || (trans ? !trans->IsCurve() && !(time > 0.0f) : !(time > 0.0f));
+    if (cut) {
+        if (trans) trans->mActive = false;
+        return &cam;
+    }
+    if (cam.group_flags & kCamGroupInBlend) {
+        // Every blend above `cam` that leaves it turns around toward it.
+        const xCam* below = &cam;
+        for (xCamBlend* b = cam.blender; b; below = b, b = b->blender) {
+            if (b->dst == below) continue;
+            std::swap(b->src, b->dst);
+            b->bias->Reverse();
+        }
+        return primary;
+    }
+    xCamBlend* blend = nullptr;
+    for (xCamBlend* slot : blend_cam)
+        if (slot && !slot->group) {
+            blend = slot;
+            break;
+        }
+    if (!blend) return &cam;
+    blend->blender = nullptr;
+    cam.blender = blend;
+    primary->blender = blend;
+    primary->group_flags |= kCamGroupInBlend;
+    cam.group_flags |= kCamGroupInBlend;
+    blend->group_flags = kCamGroupTaken;
+    blend->src = primary;
+    blend->dst = &cam;
+    blend->viewportIndex = viewportIndex;
+    cam.group = this;
+    if (trans && trans->mCamBlendBias) {
+        blend->bias = trans->mCamBlendBias;
+    } else {
+        blend->bias = &blend->timeBias;
+        blend->timeBias.blendTime = time;
+    }
+    blend->transition = trans;
+    return blend;
+}
+
+xCamBlend* xCamGroup::find_blend(const xCam* cam) const {
+    for (xCamBlend* blend : blend_cam)
+        if (blend && blend == cam) return blend;
+    return nullptr;
+}
+
+void xCamGroup::notify_when_settled(xCamTransition* transition, unsigned int event) {
+    if (endedCount_ == kCamBlendSlots) {
+        zEntEvent(transition, event, nullptr);
+        return;
+    }
+    ended_[endedCount_++] = {transition, event};
+}
+
+void xCamGroup::send_settled() {
+    while (endedCount_ > 0) {
+        const EndedBlend first = ended_[0];
+        --endedCount_;
+        for (int i = 0; i < endedCount_; ++i) ended_[i] = ended_[i + 1];
+        zEntEvent(first.transition, first.event, nullptr);
+    }
 }
 
 void xCamGroup::remove(xCam& cam, bool) {
     if (cam.group != this) return;
-    if (cam.flags & kCamRunning) cam.stop();
-    cam.group = nullptr;
-    if (!primary) return;
-    primary->group = this;
-    primary->mat = mat;
-    primary->coll_mat = coll_mat;
-    primary->fov = fov_default;
-    primary->viewportIndex = viewportIndex;
-    primary->start();
+    LetGo(cam);
+    if (primary) {
+        primary->group = this;
+        primary->mat = mat;
+        primary->coll_mat = coll_mat;
+        primary->fov = fov_default;
+        primary->viewportIndex = viewportIndex;
+        primary->start();
+    }
+    send_settled();
 }
 
 void xCamGroup::set_primary(xCam* toCamera, bool force) {
     if (!force && primary == toCamera) return;
     if (primary && !(primary->group_flags & kCamGroupInBlend)) {
-        if (primary->flags & kCamRunning) primary->stop();
-        primary->group = nullptr;
+        LetGo(*primary);
         mat = primary->mat;
         coll_mat = primary->coll_mat;
         coll_atXZ = xCamHorizontalAt(coll_mat);
     }
     primary = toCamera;
-    if (!primary) return;
-    Host::TracePrint(Host::Trace::Camera, "camera vp=%d switch %s cut 0", viewportIndex, xCamKindName(*primary));
-    primary->group = this;
-    primary->mat = mat;
-    primary->coll_mat = coll_mat;
-    primary->fov = fov_default;
-    primary->start();
+    if (primary) {
+        if (const xCamBlend* blend = find_blend(primary))
+            Host::TracePrint(Host::Trace::Camera, "camera vp=%d switch %s blend %g", viewportIndex, xCamKindName(*blend->get_final_dest()),
+                             static_cast<double>(blend->BlendTime()));
+        else Host::TracePrint(Host::Trace::Camera, "camera vp=%d switch %s cut 0", viewportIndex, xCamKindName(*primary));
+        primary->group = this;
+        primary->mat = mat;
+        primary->coll_mat = coll_mat;
+        primary->fov = fov_default;
+        primary->start();
+    }
+    send_settled();
 }
 
 void xCamGroup::CreatePhantom() {

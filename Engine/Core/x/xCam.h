@@ -3,14 +3,16 @@
 // group that shows one primary camera, switches between cameras and hands its view to the renderer.
 
 #include "Engine/Core/x/iCameraNG.h"
+#include "Engine/Core/x/xCamShake.h"
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xQuat.h"
 #include "Engine/Core/x/xVec3.h"
 
 #include <cstdint>
 
-class xBase;
+class xCamBlend;
 class xCamGroup;
+class xCamTransition;
 struct zScene;
 
 namespace Graphics {
@@ -76,7 +78,7 @@ struct xCamConfigCommon {
 };
 /// How a camera is brought in: the transition object that asks for it.
 struct xCamTransitionParams : xCamConfigCommon {
-    xBase* mTransitionObject;
+    xCamTransition* mTransitionObject;
 };
 
 /// A camera: its view matrix, field of view and the description it is built from.
@@ -111,6 +113,13 @@ public:
     /// Follows transient cameras to the one that should be shown in their place.
     xCam* do_transient_replacement();
 
+    /// Mixes a by weight s toward b: linearly; a cylinder's angle the short way round; a sphere's
+    /// direction by slerp.
+    static void blend(float& out, float a, float b, float s);
+    static void blend(xVec3& out, const xVec3& a, const xVec3& b, float s);
+    static void blend(xCamCoordCylinder& out, const xCamCoordCylinder& a, const xCamCoordCylinder& b, float s);
+    static void blend(xCamCoordSphere& out, const xCamCoordSphere& a, const xCamCoordSphere& b, float s);
+
     uint64_t transitionID = 0;
     xMat4x3 mat{};
     xMat4x3 coll_mat{};
@@ -133,13 +142,13 @@ public:
     float dofFarFocusPoint = 10000.0f;
     float dofFarFocusFalloff = 0.0f;
     int group_flags = 0;
+    xCamBlend* blender = nullptr; ///< the blend that mixes this camera, null if none
 };
 
-/// A shaking view: while active, its matrix is shown in place of the group's.
-struct xCamShake {
-    bool isActive = false;
-    xMat4x3 mat{};
-};
+/// `group_flags` of a blend camera that a group has taken.
+constexpr int kCamGroupTaken = 0x1;
+/// Blend cameras of a group: at most this many switches blend at once.
+constexpr int kCamBlendSlots = 4;
 
 /// The camera of one viewport: the primary camera it shows and the binding to the renderer.
 class xCamGroup {
@@ -151,12 +160,22 @@ public:
     void reset();
     /// Runs the primary once and reads its view back.
     void update(zScene* scene, float dt);
-    /// Shows `cam`; false when the group is not made or `cam` is already shown (then stopped).
+    /// Shows `cam`, by a cut or, when asked with parameters, by a blend; false when the group is not
+    /// made or a camera of `cam`'s owner is already shown (then `cam` stops, unless it is that camera).
     bool transition_to(xCam& cam, const xCamTransitionParams* params, bool forceRestart, bool forcePrimary);
     void add(xCam& cam, bool forceRestart) { transition_to(cam, nullptr, forceRestart, false); }
     /// Takes `cam` out of the group and restarts the primary from the group's current view.
     void remove(xCam& cam, bool);
     void set_primary(xCam* toCamera, bool force);
+    /// The camera to make primary for a blended switch to `cam`: a free blend camera linked from
+    /// the primary to `cam`, the primary itself when `cam` is already in a blend (which then turns
+    /// toward it), or `cam` for a cut.
+    xCam* get_blend(xCamTransition* trans, xCam& cam);
+    /// The group's blend camera that `cam` is, or null.
+    xCamBlend* find_blend(const xCam* cam) const;
+    /// A blend that ended tells its transition object so once the group has settled what it shows
+    /// (the event's links may switch cameras again).
+    void notify_when_settled(xCamTransition* transition, unsigned int event);
     /// The camera's collision box in the physics world (when there is one) and its moves.
     void CreatePhantom();
     void UpdatePhantom();
@@ -177,12 +196,26 @@ public:
     xVec2 analog{};
     int child_flags = 0;
     int child_flags_mask = 0;
+    xCamBlend* blend_cam[kCamBlendSlots] = {};
 
 private:
+    /// Runs the primary and reads its view back.
+    void show_primary(zScene* scene, float dt);
+    /// Sends the events of the blends that ended, oldest first.
+    void send_settled();
+
     /// The group's own binding; `iCam` points here unless shared.
     iCamera ownICam_;
+    struct EndedBlend {
+        xCamTransition* transition;
+        unsigned int event;
+    };
+    EndedBlend ended_[kCamBlendSlots] = {};
+    int endedCount_ = 0;
 };
 
+/// Angle a mixed by weight s toward angle b the short way round, into [0, 2pi).
+float xCamBlendAngle(float a, float b, float s);
 /// The horizontal unit direction of a matrix's at row (y = 0); zero when the at row is vertical.
 xVec3 xCamHorizontalAt(const xMat4x3& m);
 /// The camera kind the camera trace names: follow, firstperson or glide by the flags, fixed for a

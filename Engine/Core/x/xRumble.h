@@ -1,6 +1,7 @@
 #pragma once
 // Rumble, as the game frame, the game's scene steps and the players drive it. No pad motor runs
-// yet: the manager keeps the effects it was given, in order, for whoever looks at them.
+// yet: the manager keeps the effects it was given, in order, for whoever looks at them, and starts
+// the camera shakes they carry.
 
 #include <cstdint>
 
@@ -44,7 +45,8 @@ public:
     void StopRumbling();
     /// One input's frame step at a position; `paused` holds the rumble.
     void Update(zPlayerInput* input, const float position[3], float dt, bool paused);
-    /// Plays an effect on a pad for a viewport.
+    /// Plays an effect on a pad for a viewport. An effect with a camera shake starts the shake of
+    /// that viewport's camera for the effect's time, or ends it when the effect has no time.
     void Add(int viewportIndex, zPlayerInput* pad, const compositeEffect* effect);
 
     /// Effects added since the reset, and the last of them (`KeptCount` at most kKeptEffects).
@@ -54,6 +56,8 @@ public:
     const AddedEffect& Kept(int i) const;
 
 private:
+    void ShakeCamera(int viewportIndex, const effectAsset& effect);
+
     AddedEffect kept_[kKeptEffects] = {};
     uint32_t added_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "Engine/Core/x/xCam.h"
 
-#include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xCamTransition.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainOGModule.h"
@@ -172,13 +172,16 @@ TEST_F(xCamTest, ARepeatedRequestForTheShownOwnerIsRefusedAndStopsTheRequestedCa
 }
 
 TEST_F(xCamTest, ATransitionObjectNamesItselfOnTheCameraItBringsIn) {
-    xBase transition;
+    Zozu::transition_time record{};
+    record.TransitionType_data.Time.mTime = 1.0f;
+    xCamTransition transition;
     transition.id = 0x1234;
+    transition.mAsset = &record;
     xCamTransitionParams params{};
     params.mTransitionObject = &transition;
     EXPECT_TRUE(group.transition_to(a, &params, false, false));
     EXPECT_EQ(a.transitionID, 0x1234u);
-    EXPECT_EQ(group.primary, &a); // no blends yet: a cut
+    EXPECT_EQ(group.primary, &a); // no camera to blend from: a cut
 }
 
 TEST_F(xCamTest, AGroupNotMadeTakesNoCamera) {
