@@ -26,14 +26,14 @@ constexpr float kViewRearReach = 10.0f;
 constexpr float kViewBoostFov = 8.0f, kViewBoostFovAccel = 20.0f, kViewBoostFovMax = 45.0f, kViewFovRelax = 15.0f;
 constexpr float kViewDegrees = kPi / 180.0f;
 
-xMat3x3 ViewAxes(const xQuat& q) {
+xMat3x3 GlideViewAxes(const xQuat& q) {
     xMat3x3 m;
     xQuatToMat(&q, &m);
     return m;
 }
 
 xVec3 ViewRotate(const xQuat& q, const xVec3& v) {
-    const xMat3x3 m = ViewAxes(q);
+    const xMat3x3 m = GlideViewAxes(q);
     xVec3 out;
     xMat3x3RMulVec(&out, &m, &v);
     return out;
@@ -84,7 +84,7 @@ void zCamBiplaneGlide::UpdateCamTransform(float dt) {
     rearView = plane && (plane->lookAtSpecWeap || rearHeld) && !moving;
     if (rearView) {
         // Half a turn about the camera's up axis, then out past the plane to look back at it.
-        xMat3x3 m = ViewAxes(spatial.orient.quat);
+        xMat3x3 m = GlideViewAxes(spatial.orient.quat);
         m.right = xVec3Scaled(m.right, -1.0f);
         m.at = xVec3Scaled(m.at, -1.0f);
         xQuatFromMat(&spatial.orient.quat, &m);
@@ -143,7 +143,7 @@ void zCamBiplaneGlide::StepFieldOfView(float dt) {
         if (boostFov > 0.0f) boostFov -= dt * kViewFovRelax * std::max(0.125f * boostOffset, 0.1f);
         else if (boostFov < 0.0f) boostFov = std::min(0.0f, boostFov + kViewFovRelax * dt);
     }
-    const float noseY = ViewAxes(flightOrientation).at.y;
+    const float noseY = GlideViewAxes(flightOrientation).at.y;
     gravityFov = noseY < 0.0f ? 10.0f * -noseY : -8.0f * noseY;
 }
 
@@ -156,7 +156,7 @@ void zCamBiplaneGlide::CalculateGoalCamOrient() {
     if (atLengthSq >= 1e-10f) at = xVec3Scaled(at, 1.0f / std::sqrt(atLengthSq));
     xVec3 right;
     if (std::fabs(at.x) <= kViewZero && std::fabs(at.z) <= kViewZero) {
-        const xVec3 startRight = ViewAxes(smCamStartOrientation).right;
+        const xVec3 startRight = GlideViewAxes(smCamStartOrientation).right;
         right = {startRight.x, 0.0f, startRight.z};
     } else {
         const xVec3 flat{at.x, 0.0f, at.z};
