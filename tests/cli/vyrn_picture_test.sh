@@ -10,7 +10,8 @@
 #   still looks up at him;
 # - in frame 180 his shadow darkens at least 300 pixels, against the same frame of a disc on which
 #   the players cast no shadow;
-# - the dancer's cyan appears (100 pixels at least) in at least one frame.
+# - the dancer's cyan appears (100 pixels at least) in at least one frame;
+# - frame 600 falls in the hold of the black fade the level's reset starts: nothing is lit.
 # How the numbers follow from the demo's geometry (demo/plyq/figure.mesh.txt,
 # demo/dancer/figure.mesh.txt, the follow camera): the follow camera's view (1.7279 radians in the
 # camera trace) is 67 degrees high, so a unit at a distance of Z units spans 362 / Z pixels. At rest
@@ -105,7 +106,7 @@ columns=$(awk '
         printf "%d %d %d\n", $3, (z > 0 ? 320 + 362 * x / z : -1000), (z > 0 ? 240 - 362 * u / z : -1000)
     }' <<<"$trace")
 
-for frame in 180 240 300 360 420 480 540 600; do
+for frame in 180 240 300 360 420 480 540; do
     png=$(printf '%s/frames/frame-%06d.png' "$work" "$frame")
     column=$(awk -v f="$frame" '$1 == f { print $2 }' <<<"$columns")
     row=$(awk -v f="$frame" '$1 == f { print $3 }' <<<"$columns")
@@ -125,6 +126,8 @@ for frame in 180 240 300 360 420 480 540 600; do
     [ "$cyan" -ge 100 ] && dancer_seen=$frame
 done
 [ -n "${dancer_seen:-}" ] || fail "no frame shows the dancer's cyan"
+lit=$(pixels "$work/frames/frame-000600.png" | awk '$3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
+[ "$lit" = 0 ] || fail "frame 600, in the fade's hold, shows $lit lit pixels"
 
 # His shadow: frame 180 against the same frame of a disc whose players cast none (their character
 # asset's shadow kind 0); a pixel is darkened when it keeps at most three quarters of its brightness.

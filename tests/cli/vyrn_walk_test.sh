@@ -13,6 +13,10 @@
 # 0.2 one, up the 0.45 one (the step-up, "Ledge01", whose clip lifts him on to it), and against the
 # 0.7 one, which is no step; then he runs clear of them against the wall beyond the zone and jumps:
 # his hands catch its ledge, 3.6 up, he hangs and climbs on top of the wall, where he stands.
+# Meanwhile the level's reset runs its camera cues and its fade: a quarter second after it the first
+# viewport cuts to the fixed camera (field of view 60 degrees), half a second later a transition
+# blends back to the follow camera over one second and hears "Camera Transition Done", and the black
+# fade goes down, waits and comes up, telling itself "Fade Down Done" and "Fade Up Done".
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -22,7 +26,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=815 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=815 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx,camera,fade
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -125,4 +129,19 @@ ends=$(grep '^player 0 pos=' <<<"$restart" | tail -n 5 | sort -u)
 [ "$(wc -l <<<"$ends")" = 1 ] || fail "the first player does not stand still at the end: $ends"
 sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | awk '{ exit !($2 > 3.609 && $2 < 3.611 && $3 < -5.2 && $3 > -6.2 && $1 > 0.4 && $1 < 3.4) }' ||
     fail "the first player does not end on top of the wall: $ends"
+
+cues=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out" | grep -E '^camera vp=0 switch|^camera vp=0 primary=(fixed|blend s=1\.0000)|^fade |TransitionDone|Fade(Down|Up)Done' |
+    sed 's/^\(camera vp=0 primary=fixed\) .* fov=/\1 fov=/; s/^\(camera vp=0 primary=blend s=1.0000\) .*/\1/' | uniq)
+expected='camera vp=0 switch fixed cut 0
+camera vp=0 primary=fixed fov=1.0472
+fade 0x0000000200000504 wait count=1
+event 0x0000000000000000 0x0000000200000504 FadeDownDone
+camera vp=0 primary=fixed fov=1.0472
+camera vp=0 switch follow blend 1
+fade 0x0000000200000504 up count=1
+fade 0x0000000200000504 off count=0
+event 0x0000000000000000 0x0000000200000504 FadeUpDone
+camera vp=0 primary=blend s=1.0000
+event 0x0000000000000000 0x0000000200000503 CameraTransitionDone'
+[ "$cues" = "$expected" ] || fail "the reset's camera cues and fade are not the expected ones: $cues"
 finish
