@@ -30,6 +30,16 @@ inline void ExpectRowsNear(const xMat3x3& m, const xVec3& right, const xVec3& up
 
 inline void ExpectMatNear(const xMat3x3& m, const xMat3x3& e, float tol) { ExpectRowsNear(m, e.right, e.up, e.at, tol); }
 
+/// The unrotated frame at a point.
+inline xMat4x3 UprightAt(float x, float y, float z) {
+    xMat4x3 m{};
+    m.right = {1.0f, 0.0f, 0.0f};
+    m.up = {0.0f, 1.0f, 0.0f};
+    m.at = {0.0f, 0.0f, 1.0f};
+    m.pos = {x, y, z};
+    return m;
+}
+
 inline bool AllFinite(const xVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 inline float Dot3(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zViewport.h"
+#include "MathTestSupport.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@
 #include <iterator>
 
 namespace {
-
-xMat4x3 StandingAt(float x, float y, float z) {
-    xMat4x3 m{};
-    m.right = {1.0f, 0.0f, 0.0f};
-    m.up = {0.0f, 1.0f, 0.0f};
-    m.at = {0.0f, 0.0f, 1.0f};
-    m.pos = {x, y, z};
-    return m;
-}
 
 // Before the generator is seeded it draws 0, so each swing's random share is 0.1 (0 - 0.5): a
 // magnitude of 1 swings by 0.95.
@@ -35,7 +27,7 @@ protected:
         xRandNS::initf = 0;
     }
     xCamShake shake;
-    xMat4x3 base = StandingAt(0.0f, 0.0f, 0.0f);
+    xMat4x3 base = UprightAt(0.0f, 0.0f, 0.0f);
 };
 
 TEST_F(xCamShakeTest, TheSwingFollowsPSinPiPChangesSideEachCycleAndFadesToNothing) {
@@ -95,7 +87,7 @@ TEST_F(xCamShakeTest, AroundAnEpicenterTheShakeFadesWithTheSquareOfTheDistanceAn
         {false, {}, 5.0f, 0.25f},                // without a player, the view's own distance
     };
     for (const Case& c : cases) {
-        base = StandingAt(0.0f, 0.0f, c.baseZ);
+        base = UprightAt(0.0f, 0.0f, c.baseZ);
         shake.Start(2.0f, 1.0f, 0.5f, 0.0f, 10.0f, &epicenter, c.hasPlayer ? &c.player : nullptr, false);
         shake.Update(0.25f, base);
         EXPECT_NEAR(shake.mat.pos.x, c.scale * 0.875f * 0.95f * 0.5f, 1e-6f) << c.player.x << " " << c.baseZ;

@@ -11,6 +11,7 @@
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "MathTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -26,15 +27,6 @@ public:
     int updates = 0;
     float shownFov = 1.0f;
 };
-
-xMat4x3 At(float x, float y, float z) {
-    xMat4x3 m{};
-    m.right = {1.0f, 0.0f, 0.0f};
-    m.up = {0.0f, 1.0f, 0.0f};
-    m.at = {0.0f, 0.0f, 1.0f};
-    m.pos = {x, y, z};
-    return m;
-}
 
 class xCamTest : public EngineTest {
 protected:
@@ -126,7 +118,7 @@ TEST_F(xCamTest, AnUnboundBindingDrivesEvery3DViewportOfTheMainScreenView) {
     view.AddViewport(&interface);
     iCamera unbound;
     unbound.SetFOV(85.0f * 3.14159265f / 180.0f);
-    unbound.SetMatrix(At(1.0f, 2.0f, 3.0f));
+    unbound.SetMatrix(UprightAt(1.0f, 2.0f, 3.0f));
     EXPECT_NEAR(world.height, 0.98633f, 1e-4f);
     EXPECT_EQ(world.cameraMat.v[1].data.w, 2.0f);
     EXPECT_EQ(interface.height, 0.0f);
@@ -135,7 +127,7 @@ TEST_F(xCamTest, AnUnboundBindingDrivesEvery3DViewportOfTheMainScreenView) {
 }
 
 TEST_F(xCamTest, ACameraMadePrimaryStartsFromTheLastViewShown) {
-    group.mat = At(1.0f, 2.0f, 3.0f);
+    group.mat = UprightAt(1.0f, 2.0f, 3.0f);
     a.fov = 0.2f;
     ASSERT_TRUE(group.transition_to(a, nullptr, false, false));
     EXPECT_EQ(group.primary, &a);
@@ -241,7 +233,7 @@ TEST_F(xCamTest, AFrameReadsTheViewFieldOfViewAndDepthOfFieldBack) {
 }
 
 TEST_F(xCamTest, AGroupWithoutPrimaryKeepsItsView) {
-    group.mat = At(9.0f, 0.0f, 0.0f);
+    group.mat = UprightAt(9.0f, 0.0f, 0.0f);
     group.update(nullptr, 0.1f);
     EXPECT_EQ(group.mat.pos.x, 9.0f);
 }
@@ -256,7 +248,7 @@ TEST_F(xCamTest, TheHorizontalCollisionDirectionIsTheAtRowFlattenedAndScaled) {
         {{0.0f, 1.0f, 0.001f}, {0.0f, 0.0f, 0.0f}}, // straight up: no direction
     };
     for (const Case& c : cases) {
-        xMat4x3 m = At(0.0f, 0.0f, 0.0f);
+        xMat4x3 m = UprightAt(0.0f, 0.0f, 0.0f);
         m.at = c.at;
         const xVec3 h = xCamHorizontalAt(m);
         EXPECT_NEAR(h.x, c.expected.x, 1e-6f);
@@ -323,7 +315,7 @@ TEST_F(xCamTest, EverySwitchOfThePrimaryIsTracedAsACut) {
 
 TEST_F(xCamTest, ThePhantomIsATenthOfAUnitBoxAroundTheCameraMarkedAsTheCamera) {
     Physics::HavokStartup();
-    group.mat = At(1.0f, 2.0f, 3.0f);
+    group.mat = UprightAt(1.0f, 2.0f, 3.0f);
     group.CreatePhantom();
     ASSERT_NE(group.phantomCamera, nullptr);
     EXPECT_EQ(xHavok_GetWorld()->phantomCount(), 1);
