@@ -3,9 +3,12 @@
 #include "Engine/Game/zQuibPlayer.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zQuibPlayerActions.h"
+#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -163,6 +166,58 @@ TEST_F(zQuibPlayerTest, ItReachesForADanglePointOneUnitAboveItself) {
     EXPECT_EQ(dangle.y, 3.0f);
     EXPECT_EQ(dangle.x, 1.0f);
     EXPECT_EQ(p_.GetInteractionTestPos(2).y, 2.0f);
+}
+
+std::vector<const xBase*>& QuibChaseHeard() {
+    static std::vector<const xBase*> heard;
+    return heard;
+}
+
+TEST_F(zQuibPlayerTest, StartChasePutsTheBirdInAChaseAndTellsTheHumansOnly) {
+    zStandInPlayer osric, jory, bosk;
+    osric.eName = PLAYER_OSRIC;
+    jory.eName = PLAYER_JORY;
+    bosk.eName = PLAYER_BOSK;
+    for (zStandInPlayer* p : {&osric, &jory, &bosk}) {
+        p->baseFlags |= kBaseEnabled;
+        p->eventFunc = [](xBase*, xBase* to, unsigned int, Zozu::EventAny*) { QuibChaseHeard().push_back(to); };
+    }
+    globals.players = {{&p_, &osric, &jory, &bosk}, 4};
+    QuibChaseHeard().clear();
+    p_.HandleEvent(nullptr, xWMLTypesEventID("Start Chase"), nullptr);
+    EXPECT_TRUE(p_.inChase);
+    EXPECT_EQ(QuibChaseHeard(), (std::vector<const xBase*>{&osric, &jory}));
+    globals.players = {{&p_}, 1};
+}
+
+// Turned to face +x, the head capsule would reach into a block beside it.
+TEST_F(zQuibPlayerTest, TheProxyTurnsWithTheBirdUnlessTheTurnPenetratesThenTheBirdStepsBack) {
+    InitQuib();
+    ASSERT_NE(p_.pPhantomObject, nullptr);
+    PhysicsKit::PhysicsShape* block = PhysicsKit::PhysicsShape::createBox({0.3f, 0.3f, 0.3f});
+    PhysicsKit::BodyInfo info;
+    info.shape = block;
+    info.position = {1.0f, 4.7f, 0.0f};
+    info.motionType = PhysicsKit::MotionType::Fixed;
+    PhysicsKit::PhysicsBody* body = PhysicsKit::PhysicsBody::create(info);
+    block->removeReference();
+    ASSERT_NE(body, nullptr);
+    for (bool blocked : {true, false}) {
+        SCOPED_TRACE(blocked);
+        if (blocked) xHavok_GetWorld()->addBody(body);
+        else xHavok_GetWorld()->removeBody(body);
+        p_.pPhantomObject->setTransform(PhysicsKit::Transform{});
+        frame_.oldmat = frame_.mat = Identity();
+        frame_.mat.right = {0.0f, 0.0f, -1.0f};
+        frame_.mat.at = {1.0f, 0.0f, 0.0f};
+        p_.RotateCharacterProxy(0.5f);
+        const PhysicsKit::Quat q = p_.pPhantomObject->transform().rotation;
+        EXPECT_NEAR(std::fabs(q.y), blocked ? 0.0f : std::sqrt(0.5f), 1e-4f);
+        EXPECT_EQ(frame_.mat.at.z, blocked ? 1.0f : 0.0f);
+        if (blocked) EXPECT_LT(frame_.mat.pos.x, -0.5f);
+        else EXPECT_EQ(frame_.mat.pos.x, 0.0f);
+    }
+    body->removeReference();
 }
 
 } // namespace
