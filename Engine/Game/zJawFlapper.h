@@ -11,6 +11,8 @@ class zJawFlapper {
 public:
     /// The jaw moves with talk.
     static constexpr int JAWBONE_TALK = 0;
+    /// The jaw opens over half a cycle and stays open.
+    static constexpr int JAWBONE_YELL = 1;
 
     void Init(World::xOGModel* jawModel, int firstJawBone, int lastBone, int jawMode, int axisOrientation) {
         model = jawModel;

@@ -1,6 +1,6 @@
 // The players' resources. No character asset is overridden, so each player type's asset is the one
-// named after its tag; nothing in the game sets an override. "PLYQ" makes the old man, "PLYJ" the boy
-// and "PLYB" the biplane; every other tag makes the stand-in character until its character arrives.
+// named after its tag; nothing in the game sets an override. "PLYQ" makes the old man, "PLYJ" the boy,
+// "PLYG" the bird and "PLYB" the biplane; every other tag makes the stand-in character until its character arrives.
 #include "Engine/Game/zPlayerResources.h"
 
 #include "Engine/Core/x/xIni.h"
@@ -17,6 +17,7 @@
 #include "Engine/Game/zPlayerTypes.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
+#include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
@@ -57,7 +58,7 @@ struct zPlayerClassRow {
 };
 const zPlayerClassRow gPlayerCreateFuncs[kPlayerTypeCount] = {
     {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zJoryPlayer>, zJoryPlayer::kClassName},
-    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName},
+    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zQuibPlayer>, zQuibPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zBiplanePlayer>, zBiplanePlayer::kClassName},
 };
 

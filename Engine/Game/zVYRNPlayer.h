@@ -305,6 +305,12 @@ public:
     /// here so that the device reaches whichever player its row lets it poll.
     zLedgeShimmy* ledgeShimmy = nullptr;
 
+protected:
+    /// The surface's friction (a negative one counts as 0) and stickiness under a grounded player.
+    float SurfaceFriction() const;
+    bool SurfaceSticky() const;
+    bool StandsOnFloor() const;
+
 private:
     /// Under water the model casts no projected shadow; out of it, what it cast before.
     void SetWaterShadows(bool inWater);
@@ -316,9 +322,5 @@ private:
     float LeanSide(const xVec3& direction) const;
     /// The floor normal, or the unit Y axis off the floor.
     xVec3 ControlNormal() const;
-    /// The surface's friction (a negative one counts as 0) and stickiness under a grounded player.
-    float SurfaceFriction() const;
-    bool SurfaceSticky() const;
-    bool StandsOnFloor() const;
     void UpdateBalloon(float dt);
 };

@@ -32,8 +32,8 @@ public:
     /// Gravity back on, and the physics goes on at the curve's last vertical speed.
     void End() override;
     bool LandingWindowOpen() override { return time > kApexTime; }
-    /// The curve's height at time t.
-    float GetY(float t) const;
+    /// The curve's height at time t; a character may jump on a curve of its own.
+    virtual float GetY(float t) const;
 
     /// Enabled, a person's controllable player, input not ignored, no sticky or slippery ground
     /// under a supported player, and the jump chosen as the navigation context action.

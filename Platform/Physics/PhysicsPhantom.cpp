@@ -103,6 +103,15 @@ bool PhysicsPhantom::setPosition(const Vec3& p) {
     return setTransform(t);
 }
 
+bool PhysicsPhantom::setShape(PhysicsShape* shape) {
+    if (shape == nullptr || type_ != PhantomType::Shape || world() != nullptr) {
+        OSReport("physics: new shape for a phantom refused (no shape, a box phantom or still in a world)\n");
+        return false;
+    }
+    replaceShape(shape);
+    return true;
+}
+
 void PhysicsPhantom::addPhantomListener(PhysicsPhantomListener* listener) { listeners_.add(listener); }
 
 void PhysicsPhantom::removePhantomListener(PhysicsPhantomListener* listener) { listeners_.remove(listener); }

@@ -24,6 +24,14 @@ void PhysicsWorldObject::lastReferenceDropped() {
     entityListeners_.forEach([this](PhysicsEntityListener& l) { l.entityDeletedCallback(this); });
 }
 
+void PhysicsWorldObject::replaceShape(PhysicsShape* shape) {
+    shape->addReference();
+    collidable_.object_->setCollisionShape(shape->bulletShape());
+    PhysicsShape* old = collidable_.shape_;
+    collidable_.shape_ = shape;
+    old->removeReference();
+}
+
 PhysicsWorldObject::~PhysicsWorldObject() {
     VYRN_ASSERT(world_ == nullptr);
     delete collidable_.object_;

@@ -131,3 +131,22 @@ TEST_F(PhysicsPhantomTest, BadPhantomBoxesAndPlacementsAreRefused) {
     EXPECT_EQ(phantom->transform().translation.y, 0.0f);
     EXPECT_NE(Captured().find("not a number"), std::string::npos);
 }
+
+TEST_F(PhysicsPhantomTest, AShapePhantomChangesShapeOnlyOutOfAWorld) {
+    WorldInfo info;
+    Held<PhysicsWorld> world(PhysicsWorld::create(info));
+    Held<PhysicsShape> ball(PhysicsShape::createSphere(1.0f));
+    Held<PhysicsShape> box(PhysicsShape::createBox(Vec3{1, 2, 3}));
+    Held<PhysicsPhantom> phantom(PhysicsPhantom::createShape(ball, Transform{}, 0));
+    world->addPhantom(phantom);
+    EXPECT_FALSE(phantom->setShape(box));
+    EXPECT_EQ(phantom->shape(), ball.get());
+    world->removePhantom(phantom);
+    EXPECT_FALSE(phantom->setShape(nullptr));
+    const int ballHeld = ball->referenceCount();
+    EXPECT_TRUE(phantom->setShape(box));
+    EXPECT_EQ(phantom->shape(), box.get());
+    EXPECT_EQ(ball->referenceCount(), ballHeld - 1);
+    Held<PhysicsPhantom> aabb(PhysicsPhantom::createAabb(Vec3{0, 0, 0}, Vec3{1, 1, 1}, 0));
+    EXPECT_FALSE(aabb->setShape(box));
+}
