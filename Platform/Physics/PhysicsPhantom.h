@@ -37,6 +37,9 @@ public:
     /// Moves a shape phantom; refused (false, with a message) for values that are not numbers.
     bool setTransform(const Transform& t);
     bool setPosition(const Vec3& p);
+    /// Gives a shape phantom another shape at its placement; refused (false, with a message) for a
+    /// box phantom or without a shape.
+    bool setShape(PhysicsShape* shape);
     Transform transform() const { return collidable().transform(); }
 
     /// What overlapped the phantom at the end of the last step, in creation order.

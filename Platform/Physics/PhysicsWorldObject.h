@@ -54,6 +54,8 @@ protected:
     PhysicsWorldObject(ObjectKind kind, btCollisionObject* object, PhysicsShape* shape, uint32_t filterInfo);
     ~PhysicsWorldObject() override;
     void lastReferenceDropped() override;
+    /// The object's shape becomes `shape` (referenced); the old one is let go.
+    void replaceShape(PhysicsShape* shape);
 
 private:
     friend class PhysicsWorld;

@@ -131,3 +131,35 @@ TEST_F(PhysicsPhantomTest, BadPhantomBoxesAndPlacementsAreRefused) {
     EXPECT_EQ(phantom->transform().translation.y, 0.0f);
     EXPECT_NE(Captured().find("not a number"), std::string::npos);
 }
+
+TEST_F(PhysicsPhantomTest, AShapePhantomTakesANewShapeAtOnceAndABoxPhantomRefusesOne) {
+    OverlapLog log;
+    WorldInfo info;
+    info.gravity = Vec3{};
+    Held<PhysicsWorld> world(PhysicsWorld::create(info));
+    Held<PhysicsShape> small(PhysicsShape::createSphere(0.5f));
+    Held<PhysicsShape> large(PhysicsShape::createSphere(2.0f));
+    BodyInfo bi;
+    bi.shape = small;
+    bi.position = Vec3{1.5f, 0, 0};
+    bi.motionType = MotionType::Fixed;
+    Held<PhysicsBody> a(PhysicsBody::create(bi));
+    Held<PhysicsPhantom> phantom(PhysicsPhantom::createShape(small, Transform{}, 0));
+    log.first = a.get();
+    phantom->addPhantomListener(&log);
+    world->addBody(a);
+    world->addPhantom(phantom);
+    world->step(1.0f / 60.0f);
+    EXPECT_EQ(log.log, ""); // 1.5 apart, radii 0.5 each
+    ASSERT_TRUE(phantom->setShape(large));
+    EXPECT_EQ(phantom->shape(), large.get());
+    world->step(1.0f / 60.0f);
+    EXPECT_EQ(log.log, "+a");
+    ASSERT_TRUE(phantom->setShape(small));
+    world->step(1.0f / 60.0f);
+    EXPECT_EQ(log.log, "+a-a");
+    Held<PhysicsPhantom> box(PhysicsPhantom::createAabb(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 0));
+    EXPECT_FALSE(box->setShape(large));
+    EXPECT_FALSE(phantom->setShape(nullptr));
+    EXPECT_EQ(phantom->shape(), small.get());
+}
