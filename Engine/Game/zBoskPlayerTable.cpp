@@ -3,6 +3,7 @@
 // placeholder that holds the id, owns no state and keeps every step's base behaviour.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBoskPlayer.h"
+#include "Engine/Game/zBoskPlayerActions.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
@@ -41,10 +42,10 @@ static_assert(BoskOrderFillsTable(), "every id of the table is made exactly once
 
 zPlayerAction* BoskNewActionOfId(uint32_t id) {
     switch (id) {
-    case zCommonActionID::Idle: return zPlayerActionNew<zPlayerIdleVYRN>();
+    case zCommonActionID::Idle: return zPlayerActionNew<zBoskPlayerIdle>();
     case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
-    case zCommonActionID::Walk: return zPlayerActionNew<zPlayerWalkVYRN>();
-    case zCommonActionID::Run: return zPlayerActionNew<zPlayerRunVYRN>();
+    case zCommonActionID::Walk: return zPlayerActionNew<zBoskPlayerWalk>();
+    case zCommonActionID::Run: return zPlayerActionNew<zBoskPlayerRun>();
     case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
     case zCommonActionID::Jump: return zPlayerActionNew<zPlayerJumpVYRN>();
     case zVYRNActionID::AIJump: return zPlayerActionNew<zPlayerAIJump>();
@@ -62,6 +63,7 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
+    case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -2,8 +2,10 @@
 // turned with him (and a turn into a wall undone), the bones his head, jaw and collar need, and the
 // class-wide queries.
 #include "Engine/Game/zBoskPlayer.h"
+#include "Engine/Game/zBoskPlayerActions.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zOsricPlayer.h"
@@ -264,6 +266,35 @@ TEST_F(zBoskPlayerTest, TheClassFindsTheListedDogAndSwitchingAwayIsRefusedOnlyOn
     p_.bodyOfWater = reinterpret_cast<zSwim*>(water);
     EXPECT_FALSE(p_.IsSwitchLock());
     p_.bodyOfWater = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The walk-off's entry test through a transition into its own state.
+uint32_t BoskUnsummonEntry(zBoskPlayerUnsummon* unsummon) {
+    xAnimState dest{};
+    dest.CallbackData = unsummon;
+    xAnimTransition into{};
+    into.Dest = &dest;
+    return zBoskPlayerUnsummon::anUnsummonCheck(&into, nullptr, nullptr);
+}
+
+TEST_F(zBoskPlayerTest, TheWalkOffPlaysOncePerSendingAwayUntilHisResetAndNotWhenDisabled) {
+    p_.InitActions();
+    p_.actionManager.Reset();
+    auto* unsummon = static_cast<zBoskPlayerUnsummon*>(p_.actionManager.GetAction(0x2B));
+    ASSERT_NE(unsummon, nullptr);
+    EXPECT_FALSE(BoskUnsummonEntry(unsummon)); // not being sent away
+    p_.unsummoning = true;
+    EXPECT_TRUE(BoskUnsummonEntry(unsummon));
+    unsummon->Begin();
+    EXPECT_FALSE(BoskUnsummonEntry(unsummon)); // played once already
+    unsummon->Reset();
+    EXPECT_TRUE(BoskUnsummonEntry(unsummon));
+    p_.actionManager.Disable(0x2B);
+    EXPECT_FALSE(BoskUnsummonEntry(unsummon));
 }
 
 } // namespace
