@@ -3,12 +3,18 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Game/zBoskPlayer.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zPlayerSwitcher.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr const char* kUnsummonState = "Unsummon";
+constexpr const char* kShakeOffState = "SwimShakeOff01";
+// The shake-off: an idle that runs no control step, over which the timed-idle bit also lies.
+constexpr uint32_t kShakeOffUserFlags = 0x4400;
+constexpr float kShakeOffBlend = 0.1f;
 // "Unsummon" shows him walking.
 constexpr uint32_t kUnsummonUserFlags = 0x400;
 // Directions shorter than this are not normalised.
@@ -21,6 +27,54 @@ constexpr uint32_t kBoskOwnActions[] = {zBoskPlayerNS::kActionLever, zBoskPlayer
 
 void zBoskPlayerOwnEntries(zPlayerActionManager* manager, xAnimTable* table, const char* source) {
     for (uint32_t id : kBoskOwnActions) manager->AddStandardTransitionsTo(id, table, source);
+}
+
+void zBoskPlayerIdle::AddStates(xAnimTable* table) {
+    zPlayerIdleVYRN::AddStates(table);
+    NewState(table, kShakeOffState, AnimState_EndTransition, kShakeOffUserFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
+             nullptr, 0);
+}
+
+void zBoskPlayerIdle::AddInternalTransitions(xAnimTable* table) {
+    zPlayerIdleVYRN::AddInternalTransitions(table);
+    xAnimTableNewTransition(table, "Idle*", kShakeOffState, nullptr, anWaterShakeCheck, nullptr, 0, 0, 0.0f, 0.0f, kActionStandardPriority, 0,
+                            kShakeOffBlend, nullptr);
+    xAnimTableNewTransition(table, kShakeOffState, "Idle01", nullptr, nullptr, nullptr, AnimTran_Default, 0, 0.0f, 0.0f, kActionStandardPriority,
+                            0, kShakeOffBlend, nullptr);
+}
+
+void zBoskPlayerIdle::Move(xScene* scene, float dt, xEntFrame* frame) {
+    zVYRNPlayer* dog = Player();
+    if (xEntGetAnimFlags(dog) & ~kIdleTimedFlag) zPlayerIdleVYRN::Move(scene, dt, frame);
+    if (!(dog->timeInWater > 0.0f)) return;
+    dog->timeInWater -= dt;
+    if (dog->timeInWater > 0.0f) return;
+    timeToShakeOff = true;
+    if (dog->eName == PLAYER_BOSK && static_cast<const zBoskPlayer*>(dog)->deadWeight) zPlayerSwitcher::Update(0.0f, zPlayerSwitcher::kDogToOldMan);
+}
+
+void zBoskPlayerIdle::Begin() {
+    zPlayerIdleVYRN::Begin();
+    timeToShakeOff = false;
+    zVYRNPlayer* dog = Player();
+    if (dog->headTrackPoiEnt && dog->headTrackPoiEnt->baseType != kPlayerTypeIndex) return;
+    zPlayer* bird = GetPlayerByName(nullptr, PLAYER_QUIB);
+    zPlayer* oldMan = zOsricPlayer::GetInstance();
+    zPlayer* look = bird && (bird->zPlayerFlags & kPlayerFlagVisible) ? bird : zOsricPlayer::InstanceIsVisible() ? oldMan : nullptr;
+    if (!look) return;
+    xEnt* previous = dog->headTrackPoiEnt;
+    dog->headTrackValidPoi = true;
+    dog->headTrackPrevLookAtEnt = previous;
+    dog->headTrackPoiEnt = look;
+    xEntGetCenterFromAABB(look, dog->headTrackPoi);
+    dog->headTrackBlendToLookAt = look != previous;
+}
+
+uint32_t zBoskPlayerIdle::anWaterShakeCheck(xAnimTransition*, xAnimSingle* single, void*) {
+    auto* idle = static_cast<zBoskPlayerIdle*>(single ? SourceVYRNAction(single) : nullptr);
+    if (!idle || idle->GetID() != zCommonActionID::Idle || !idle->timeToShakeOff) return false;
+    idle->timeToShakeOff = false;
+    return true;
 }
 
 void zBoskPlayerIdle::AddActionTransitions(xAnimTable* table) {

@@ -1,7 +1,9 @@
 #pragma once
 // The dog's idle, walk and run (the game-level ones, from whose states he may start his own actions:
 // lever, crawl, sniff and the walk-off) and his walk-off (0x2B): while he is being sent away he plays
-// "Unsummon" once, turning toward his exit point, and idles, walks or runs on from there.
+// "Unsummon" once, turning toward his exit point, and idles, walks or runs on from there. Out of the
+// water he shakes himself dry once, handing the old man he towed his controller back, and idling he
+// looks at the bird, else the old man, unless something else holds his eye.
 
 #include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
@@ -11,7 +13,22 @@ void zBoskPlayerOwnEntries(zPlayerActionManager* manager, xAnimTable* table, con
 
 class zBoskPlayerIdle : public zPlayerIdleVYRN {
 public:
+    /// The idle's states and "SwimShakeOff01".
+    void AddStates(xAnimTable* table) override;
+    /// The idle's, and the shake-off from any idle back to "Idle01".
+    void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
+    /// The idle's move only in states marked with more than the timed-idle flag; then the time out of
+    /// the water runs down to the shake-off.
+    void Move(xScene* scene, float dt, xEntFrame* frame) override;
+    /// No shake-off due; he looks at the bird or the old man unless he looks at something that is not
+    /// a player.
+    void Begin() override;
+
+    /// Once per shake-off due.
+    static uint32_t anWaterShakeCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
+
+    bool timeToShakeOff = false;
 };
 
 class zBoskPlayerWalk : public zPlayerWalkVYRN {

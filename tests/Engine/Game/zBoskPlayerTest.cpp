@@ -298,3 +298,61 @@ TEST_F(zBoskPlayerTest, TheWalkOffPlaysOncePerSendingAwayUntilHisResetAndNotWhen
 }
 
 } // namespace
+
+namespace {
+
+// The shake-off's test as the idle's state plays.
+uint32_t BoskShakeOff(zBoskPlayerIdle* idle) {
+    xAnimState from{};
+    from.CallbackData = idle;
+    xAnimSingle single{};
+    single.State = &from;
+    return zBoskPlayerIdle::anWaterShakeCheck(nullptr, &single, nullptr);
+}
+
+TEST_F(zBoskPlayerTest, OutOfTheWaterTheIdleDogShakesHimselfDryOnceWhenHisTimeRunsOut) {
+    p_.InitActions();
+    auto* idle = static_cast<zBoskPlayerIdle*>(p_.actionManager.GetAction(0x00));
+    ASSERT_NE(idle, nullptr);
+    // A dog that never swam never shakes.
+    idle->Move(nullptr, 0.5f, &frame_);
+    EXPECT_FALSE(BoskShakeOff(idle));
+    p_.timeInWater = 0.5f;
+    idle->Move(nullptr, 0.3f, &frame_);
+    EXPECT_FALSE(BoskShakeOff(idle));
+    idle->Move(nullptr, 0.3f, &frame_);
+    EXPECT_TRUE(BoskShakeOff(idle));
+    EXPECT_FALSE(BoskShakeOff(idle)); // consumed
+}
+
+TEST_F(zBoskPlayerTest, BeginningToIdleHeLooksAtTheBirdElseTheOldManUnlessSomethingElseHoldsHisEye) {
+    p_.InitActions();
+    auto* idle = static_cast<zBoskPlayerIdle*>(p_.actionManager.GetAction(0x00));
+    TestVYRNPlayer bird;
+    bird.eName = PLAYER_QUIB;
+    bird.baseType = kPlayerTypeIndex; // as every player has once made
+    globals.players = {{&osric_, &p_, &bird}, 3};
+    xEnt thing{};
+    struct Case {
+        const char* name;
+        bool birdVisible, oldManVisible;
+        xEnt* before;
+        const xEnt* after;
+    };
+    const Case cases[] = {{"the bird first", true, true, nullptr, &bird},
+                          {"else the old man", false, true, &bird, &osric_},
+                          {"nobody to look at", false, false, nullptr, nullptr},
+                          {"a thing holds his eye", true, true, &thing, &thing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bird.zPlayerFlags = c.birdVisible ? kPlayerFlagVisible : 0u;
+        osric_.zPlayerFlags = c.oldManVisible ? kPlayerFlagVisible : 0u;
+        p_.headTrackPoiEnt = c.before;
+        p_.headTrackBlendToLookAt = false;
+        idle->Begin();
+        EXPECT_EQ(p_.headTrackPoiEnt, c.after);
+        EXPECT_EQ(p_.headTrackBlendToLookAt, c.after != c.before);
+    }
+}
+
+} // namespace
