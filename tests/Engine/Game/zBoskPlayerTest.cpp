@@ -353,6 +353,7 @@ TEST_F(zBoskPlayerTest, BeginningToIdleHeLooksAtTheBirdElseTheOldManUnlessSometh
         EXPECT_EQ(p_.headTrackPoiEnt, c.after);
         EXPECT_EQ(p_.headTrackBlendToLookAt, c.after != c.before);
     }
+    globals.players = {{&osric_, &p_}, 2}; // the bird goes with this test
 }
 
 } // namespace
