@@ -3,6 +3,9 @@
 // jaw bones, the mode, the axis orientation, the opening range and the time of one open-close
 // cycle; the flapping itself comes with the talking work.
 
+namespace FX {
+struct zFXSpawn;
+}
 namespace World {
 class xOGModel;
 }
@@ -27,6 +30,11 @@ public:
         maxAngle = open;
     }
     void SetJawCyclePeriod(float seconds) { cyclePeriod = seconds; }
+    /// The effect that plays at a bone while the character talks.
+    void SetupFXAtBone(FX::zFXSpawn* fx, int bone) {
+        talkFX = fx;
+        talkFXBone = bone;
+    }
 
     World::xOGModel* model = nullptr; ///< none until set up
     int jawBone = -1, lastJawBone = -1;
@@ -34,4 +42,6 @@ public:
     int orientation = 0;
     float minAngle = 0.0f, maxAngle = 0.0f;
     float cyclePeriod = 0.0f;
+    FX::zFXSpawn* talkFX = nullptr; ///< none unless set up
+    int talkFXBone = -1;
 };

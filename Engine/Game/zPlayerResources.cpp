@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zAnimationSet.h"
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zMainINI.h"
@@ -58,7 +59,7 @@ struct zPlayerClassRow {
 };
 const zPlayerClassRow gPlayerCreateFuncs[kPlayerTypeCount] = {
     {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zJoryPlayer>, zJoryPlayer::kClassName},
-    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zQuibPlayer>, zQuibPlayer::kClassName},
+    {&CreatePlayer<zBoskPlayer>, zBoskPlayer::kClassName}, {&CreatePlayer<zQuibPlayer>, zQuibPlayer::kClassName},
     {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zBiplanePlayer>, zBiplanePlayer::kClassName},
 };
 

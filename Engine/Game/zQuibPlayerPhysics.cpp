@@ -97,12 +97,8 @@ void zQuibPlayer::HavokSetup() {
 void zQuibPlayer::GiveShape(bool bentOver) {
     PhysicsKit::PhysicsShape* shape = MakeShape(bentOver);
     if (!shape) return;
-    // The world's broadphase keeps a phantom's bounds: the phantom leaves it to change shape.
-    PhysicsKit::PhysicsWorld* world = pPhantomObject->world();
-    if (world) world->removePhantom(pPhantomObject);
     pPhantomObject->setShape(shape);
     shape->removeReference();
-    if (world) world->addPhantom(pPhantomObject);
 }
 
 void zQuibPlayer::SwapCapsule(bool bentOver) {

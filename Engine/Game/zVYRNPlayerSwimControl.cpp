@@ -69,9 +69,7 @@ void SwimCloseOn(xVec3& at, const xVec3& target, float step) {
     }
 }
 
-// The old man the dog tows, or null.
-// Waits for Playable characters: the dog's own class (zBoskPlayer), which registers its tow in
-// zOsricPlayer::dogOperations; until then no dog tows him.
+// The old man the dog tows, or null; the dog registers its tow in zOsricPlayer::dogOperations.
 zOsricPlayer* SwimTowedOldMan(zVYRNPlayer* dog) {
     const zOsricPlayer::DogOperations& ops = zOsricPlayer::dogOperations;
     zPlayer* towed = ops.deadWeight ? ops.deadWeight(dog) : nullptr;

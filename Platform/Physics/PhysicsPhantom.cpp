@@ -74,6 +74,18 @@ bool PhysicsPhantom::setAabb(const Vec3& aabbMin, const Vec3& aabbMax) {
     return true;
 }
 
+bool PhysicsPhantom::setShape(PhysicsShape* shape) {
+    if (type_ != PhantomType::Shape || shape == nullptr) {
+        OSReport("physics: new shape of a box phantom, or no shape, refused\n");
+        return false;
+    }
+    replaceShape(shape);
+    if (world() != nullptr) {
+        world()->phantomReshaped(this);
+    }
+    return true;
+}
+
 void PhysicsPhantom::getAabb(Vec3& aabbMin, Vec3& aabbMax) const {
     if (type_ == PhantomType::Aabb) {
         aabbMin = aabbMin_;
@@ -101,15 +113,6 @@ bool PhysicsPhantom::setPosition(const Vec3& p) {
     Transform t = transform();
     t.translation = p;
     return setTransform(t);
-}
-
-bool PhysicsPhantom::setShape(PhysicsShape* shape) {
-    if (shape == nullptr || type_ != PhantomType::Shape || world() != nullptr) {
-        OSReport("physics: new shape for a phantom refused (no shape, a box phantom or still in a world)\n");
-        return false;
-    }
-    replaceShape(shape);
-    return true;
 }
 
 void PhysicsPhantom::addPhantomListener(PhysicsPhantomListener* listener) { listeners_.add(listener); }

@@ -37,9 +37,8 @@ public:
     /// Moves a shape phantom; refused (false, with a message) for values that are not numbers.
     bool setTransform(const Transform& t);
     bool setPosition(const Vec3& p);
-    /// Gives a shape phantom another shape (the phantom takes a reference on it and drops the old
-    /// one); refused (false, with a message) without a shape, for a box phantom or while the phantom
-    /// is in a world, whose broadphase keeps the old shape's bounds.
+    /// Gives a shape phantom another shape at its placement; refused (false, with a message) for a
+    /// box phantom or without a shape.
     bool setShape(PhysicsShape* shape);
     Transform transform() const { return collidable().transform(); }
 

@@ -585,4 +585,12 @@ void PhysicsWorld::bodyMoved(PhysicsBody* body) {
 
 void PhysicsWorld::phantomMoved(PhysicsPhantom* phantom) { dynamics_->updateSingleAabb(phantom->collidable().bulletObject()); }
 
+void PhysicsWorld::phantomReshaped(PhysicsPhantom* phantom) {
+    btCollisionObject* object = phantom->collidable().bulletObject();
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+        dynamics_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dynamics_->getDispatcher());
+    }
+    dynamics_->updateSingleAabb(object);
+}
+
 } // namespace PhysicsKit

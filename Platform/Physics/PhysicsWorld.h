@@ -113,6 +113,8 @@ public:
     // Told by bodies and phantoms of this world.
     void bodyMoved(PhysicsBody* body);
     void phantomMoved(PhysicsPhantom* phantom);
+    /// Its pairs were found for the old shape: they are dropped and found again.
+    void phantomReshaped(PhysicsPhantom* phantom);
     void changeMotionType(PhysicsBody* body, MotionType type);
 
 private:

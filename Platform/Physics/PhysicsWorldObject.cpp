@@ -18,18 +18,19 @@ PhysicsWorldObject::PhysicsWorldObject(ObjectKind kind, btCollisionObject* objec
     collidable_.bind(this, object, shape, filterInfo);
 }
 
+void PhysicsWorldObject::replaceShape(PhysicsShape* shape) {
+    shape->addReference();
+    collidable_.object_->setCollisionShape(shape->bulletShape());
+    if (collidable_.shape_ != nullptr) {
+        collidable_.shape_->removeReference();
+    }
+    collidable_.shape_ = shape;
+}
+
 // The listeners hear of the deletion while the whole object (a body with its contact listeners)
 // still exists, so that they can take themselves off it.
 void PhysicsWorldObject::lastReferenceDropped() {
     entityListeners_.forEach([this](PhysicsEntityListener& l) { l.entityDeletedCallback(this); });
-}
-
-void PhysicsWorldObject::replaceShape(PhysicsShape* shape) {
-    shape->addReference();
-    collidable_.object_->setCollisionShape(shape->bulletShape());
-    PhysicsShape* old = collidable_.shape_;
-    collidable_.shape_ = shape;
-    old->removeReference();
 }
 
 PhysicsWorldObject::~PhysicsWorldObject() {

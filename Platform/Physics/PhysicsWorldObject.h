@@ -54,7 +54,7 @@ protected:
     PhysicsWorldObject(ObjectKind kind, btCollisionObject* object, PhysicsShape* shape, uint32_t filterInfo);
     ~PhysicsWorldObject() override;
     void lastReferenceDropped() override;
-    /// The collidable's shape becomes `shape` (referenced), the old one is let go.
+    /// The object's shape becomes `shape` (referenced); the old one is let go.
     void replaceShape(PhysicsShape* shape);
 
 private:

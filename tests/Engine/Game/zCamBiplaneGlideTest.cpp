@@ -5,6 +5,7 @@
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zCamBiplaneGlide.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/EntityRecords.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"

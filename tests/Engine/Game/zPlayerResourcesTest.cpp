@@ -165,16 +165,16 @@ TEST_F(zPlayerResourcesTest, TheSceneOfTheCreationIsTheNextOneElseTheMenuOrTheSt
 }
 
 TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBecomesCurrentAtReset) {
-    Parse("ScenePlayerMapping=ABCD PLYK\n");
+    Parse("ScenePlayerMapping=ABCD PLYH\n");
     zPlayerResourcesSetNextScene(zSceneIdOf("ABCD"));
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Player));
     testing::internal::CaptureStdout();
     xAnimTable* tables[kAnimSetMaxTables] = {};
-    ASSERT_EQ(zPlayerResourcesCreatePlayers(4, tables, nullptr), 1);
+    ASSERT_EQ(zPlayerResourcesCreatePlayers(6, tables, nullptr), 1);
     zPlayer* p = globals.players.playerArray[0];
     p->actionManager.Reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player 0 create PLYK zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=26\nplayer 0 action none->0x00 \"\"\n");
+              "player 0 create PLYH zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=26\nplayer 0 action none->0x00 \"\"\n");
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u);
     for (uint32_t id = 0; id < 0x28; ++id) {
         zPlayerAction* action = p->actionManager.GetAction(id);
@@ -188,6 +188,18 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
         EXPECT_EQ(action->AsCommonAction() != nullptr, built) << id;
         EXPECT_EQ(action->AsCommonAction() && action->AsCommonAction()->AsVYRNAction(), gameLevel) << id;
     }
+}
+
+TEST_F(zPlayerResourcesTest, TheDogTagMakesTheDogWithEveryOneOfHisFortyFourActions) {
+    Parse("ScenePlayerMapping=ABCD PLYK\n");
+    zPlayerResourcesSetNextScene(zSceneIdOf("ABCD"));
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Player));
+    testing::internal::CaptureStdout();
+    xAnimTable* tables[kAnimSetMaxTables] = {};
+    ASSERT_EQ(zPlayerResourcesCreatePlayers(4, tables, nullptr), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("player 0 create PLYK zBoskPlayer\nplayer 0 table slots=44 filled=44 waiting=", 0), 0u) << out;
+    EXPECT_EQ(globals.players.playerArray[0]->eName, PLAYER_BOSK);
 }
 
 TEST_F(zPlayerResourcesTest, TheBiplaneTagMakesTheBiplaneWithItsTwentyTwoActions) {

@@ -132,21 +132,34 @@ TEST_F(PhysicsPhantomTest, BadPhantomBoxesAndPlacementsAreRefused) {
     EXPECT_NE(Captured().find("not a number"), std::string::npos);
 }
 
-TEST_F(PhysicsPhantomTest, AShapePhantomChangesShapeOnlyOutOfAWorld) {
+TEST_F(PhysicsPhantomTest, AShapePhantomTakesANewShapeAtOnceAndABoxPhantomRefusesOne) {
+    OverlapLog log;
     WorldInfo info;
+    info.gravity = Vec3{};
     Held<PhysicsWorld> world(PhysicsWorld::create(info));
-    Held<PhysicsShape> ball(PhysicsShape::createSphere(1.0f));
-    Held<PhysicsShape> box(PhysicsShape::createBox(Vec3{1, 2, 3}));
-    Held<PhysicsPhantom> phantom(PhysicsPhantom::createShape(ball, Transform{}, 0));
+    Held<PhysicsShape> small(PhysicsShape::createSphere(0.5f));
+    Held<PhysicsShape> large(PhysicsShape::createSphere(2.0f));
+    BodyInfo bi;
+    bi.shape = small;
+    bi.position = Vec3{1.5f, 0, 0};
+    bi.motionType = MotionType::Fixed;
+    Held<PhysicsBody> a(PhysicsBody::create(bi));
+    Held<PhysicsPhantom> phantom(PhysicsPhantom::createShape(small, Transform{}, 0));
+    log.first = a.get();
+    phantom->addPhantomListener(&log);
+    world->addBody(a);
     world->addPhantom(phantom);
-    EXPECT_FALSE(phantom->setShape(box));
-    EXPECT_EQ(phantom->shape(), ball.get());
-    world->removePhantom(phantom);
+    world->step(1.0f / 60.0f);
+    EXPECT_EQ(log.log, ""); // 1.5 apart, radii 0.5 each
+    ASSERT_TRUE(phantom->setShape(large));
+    EXPECT_EQ(phantom->shape(), large.get());
+    world->step(1.0f / 60.0f);
+    EXPECT_EQ(log.log, "+a");
+    ASSERT_TRUE(phantom->setShape(small));
+    world->step(1.0f / 60.0f);
+    EXPECT_EQ(log.log, "+a-a");
+    Held<PhysicsPhantom> box(PhysicsPhantom::createAabb(Vec3{-1, -1, -1}, Vec3{1, 1, 1}, 0));
+    EXPECT_FALSE(box->setShape(large));
     EXPECT_FALSE(phantom->setShape(nullptr));
-    const int ballHeld = ball->referenceCount();
-    EXPECT_TRUE(phantom->setShape(box));
-    EXPECT_EQ(phantom->shape(), box.get());
-    EXPECT_EQ(ball->referenceCount(), ballHeld - 1);
-    Held<PhysicsPhantom> aabb(PhysicsPhantom::createAabb(Vec3{0, 0, 0}, Vec3{1, 1, 1}, 0));
-    EXPECT_FALSE(aabb->setShape(box));
+    EXPECT_EQ(phantom->shape(), small.get());
 }
