@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kPlaneProxyStrength = 40000.0f;
 static_assert(Physics::CharacterProxySolver::kMaxExtraPlanes >= zBiplanePlayerNS::kProxyUserPlanes,
               "the solver takes fewer listener planes than a plane adds");
 
@@ -40,26 +39,7 @@ void zBiplanePlayer::HavokSetup() {
     if (pPhantomObject || !world) return;
     capRadius = zBiplanePlayerNS::kCapsuleRadius;
     PhysicsKit::PhysicsShape* shape = BiplaneProxyShape();
-    if (!shape) return;
-    pPhantomObject = PhysicsKit::PhysicsPhantom::createShape(shape, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(ePlayerLayer));
-    shape->removeReference();
-    if (!pPhantomObject) return;
-    pPhantomObject->addProperty(kBodyPropertyActivePart, 1);
-    pPhantomObject->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
-    PhysicsKit::CharacterProxyInfo info;
-    info.shapePhantom = pPhantomObject;
-    if (frame) info.position = {frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z};
-    info.velocity = {0.0f, 0.0f, 0.0f};
-    info.keepDistance = 0.05f;
-    info.contactTolerance = 0.1f;
-    info.maxSlopeCosine = std::cos(zBiplanePlayerNS::kProxyMaxSlope);
-    info.mass = pWeight;
-    info.strength = kPlaneProxyStrength;
-    info.maxCastIterations = 10;
-    info.penetrationRecoverySpeed = 1.0f;
-    world->addPhantom(pPhantomObject);
-    pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(info);
-    if (!pCharacterProxy) return;
+    if (!shape || !MakeCharacterProxy(*world, shape, zBiplanePlayerNS::kProxyMaxSlope)) return;
     planeProxyListener = zBiplanePlayerCharacterProxyCollisionListener::Create(this);
     pCharacterProxy->addListener(planeProxyListener);
 }

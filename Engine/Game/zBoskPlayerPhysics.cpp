@@ -34,9 +34,6 @@ constexpr BoskCapsule kBoskTowed{{-0.2f, 1.195f, -2.0f}, {-0.2f, 1.205f, -2.0f},
 
 // The steepest ground he stands on: 45 degrees.
 constexpr float kBoskMaxSlope = 0.7853982f;
-constexpr float kBoskProxyStrength = 40000.0f;
-// Seconds between his ripples on water, and before the first.
-constexpr float kBoskRippleDelay = 0.25f;
 // The push away from a wall keeps off the vertical; a direction shorter than this counts as this.
 constexpr float kBoskTiny = 1e-24f;
 
@@ -69,28 +66,7 @@ void zBoskPlayer::HavokSetup() {
     if (pPhantomObject || !world) return;
     capRadius = kCapsuleRadius;
     PhysicsKit::PhysicsShape* shape = BoskShape(false);
-    if (!shape) return;
-    pPhantomObject = PhysicsKit::PhysicsPhantom::createShape(shape, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(ePlayerLayer));
-    shape->removeReference();
-    if (!pPhantomObject) return;
-    pPhantomObject->addProperty(kBodyPropertyActivePart, 1);
-    pPhantomObject->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
-    PhysicsKit::CharacterProxyInfo info;
-    info.shapePhantom = pPhantomObject;
-    if (frame) info.position = PhysicsKit::Vec3{frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z};
-    info.keepDistance = 0.05f;
-    info.contactTolerance = 0.1f;
-    info.maxSlopeCosine = std::cos(kBoskMaxSlope);
-    info.mass = pWeight;
-    info.strength = kBoskProxyStrength;
-    info.maxCastIterations = 10;
-    info.penetrationRecoverySpeed = 1.0f;
-    world->addPhantom(pPhantomObject);
-    pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(info);
-    if (!pCharacterProxy) return;
-    pCharacterProxyListener =
-        zVYRNPlayerCharacterProxyCollisionListener::Create(this, kBoskRippleDelay, System::GetBaseTime().GetSeconds() + kBoskRippleDelay);
-    if (pCharacterProxyListener) pCharacterProxy->addListener(pCharacterProxyListener);
+    if (shape && MakeCharacterProxy(*world, shape, kBoskMaxSlope)) ListenForRipples();
 }
 
 void zBoskPlayer::CollisionShapeUpdate() {

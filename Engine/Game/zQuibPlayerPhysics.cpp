@@ -26,8 +26,6 @@ constexpr PhysicsKit::Vec3 kQuibBodyTop{0.0f, 2.44f, -0.5f};
 constexpr float kQuibBodyRadius = 0.6f, kQuibNeckRadius = 0.3f, kQuibHeadRadius = 0.25f;
 // The proxy's build: the steepest ground it stands on is 45 degrees.
 constexpr float kQuibMaxSlope = 0.7853982f;
-constexpr float kQuibProxyStrength = 40000.0f;
-constexpr float kQuibRippleDelay = 0.25f;
 // A dangle state with this flag moves the bird by its proxy.
 constexpr uint32_t kQuibDangleProxyMoves = 0x10000;
 // A turn that penetrates steps the bird back from the contact at this speed, horizontally.
@@ -70,28 +68,7 @@ void zQuibPlayer::HavokSetup() {
     if (pPhantomObject || !world) return;
     capRadius = kQuibBodyRadius;
     PhysicsKit::PhysicsShape* shape = MakeShape(false);
-    if (!shape) return;
-    pPhantomObject = PhysicsKit::PhysicsPhantom::createShape(shape, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(ePlayerLayer));
-    shape->removeReference();
-    if (!pPhantomObject) return;
-    pPhantomObject->addProperty(kBodyPropertyActivePart, 1);
-    pPhantomObject->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
-    PhysicsKit::CharacterProxyInfo info;
-    info.shapePhantom = pPhantomObject;
-    if (frame) info.position = QuibVec(frame->mat.pos);
-    info.keepDistance = 0.05f;
-    info.contactTolerance = 0.1f;
-    info.maxSlopeCosine = std::cos(kQuibMaxSlope);
-    info.mass = pWeight;
-    info.strength = kQuibProxyStrength;
-    info.maxCastIterations = 10;
-    info.penetrationRecoverySpeed = 1.0f;
-    world->addPhantom(pPhantomObject);
-    pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(info);
-    if (!pCharacterProxy) return;
-    pCharacterProxyListener =
-        zVYRNPlayerCharacterProxyCollisionListener::Create(this, kQuibRippleDelay, System::GetBaseTime().GetSeconds() + kQuibRippleDelay);
-    if (pCharacterProxyListener) pCharacterProxy->addListener(pCharacterProxyListener);
+    if (shape && MakeCharacterProxy(*world, shape, kQuibMaxSlope)) ListenForRipples();
 }
 
 void zQuibPlayer::GiveShape(bool bentOver) {

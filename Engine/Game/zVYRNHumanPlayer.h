@@ -15,7 +15,6 @@ namespace FX {
 struct zFXSpawn;
 }
 namespace PhysicsKit {
-struct CharacterProxyInfo;
 class PhysicsPhantom;
 class PhysicsWorld;
 } // namespace PhysicsKit
@@ -87,8 +86,6 @@ public:
     /// Both humans look out of their eyes alike: 0.85 above and 0.5 ahead of the frame, over 85
     /// degrees, pitched by their own input.
     void SetupFirstPersonCam() override;
-    /// The description of the human's proxy on a phantom: both humans walk alike.
-    PhysicsKit::CharacterProxyInfo ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const;
     bool HoldsVine() const override { return vine != nullptr; }
     bool CarriesDragRope() const override { return rope != nullptr; }
 

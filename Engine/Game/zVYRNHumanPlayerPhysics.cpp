@@ -24,47 +24,18 @@ namespace {
 constexpr float kHumanCapsuleLift = 0.04f;
 // The steepest ground a human stands on: 45 degrees.
 constexpr float kHumanMaxSlope = 0.7853982f;
-constexpr float kHumanProxyStrength = 40000.0f;
-// Seconds between a human's footstep ripples on water, and before the first.
-constexpr float kHumanRippleDelay = 0.25f;
 // The planes the listener may add to a solve.
 constexpr int kHumanUserPlanes = 7;
 static_assert(Physics::CharacterProxySolver::kMaxExtraPlanes >= kHumanUserPlanes, "the solver takes fewer listener planes than a human adds");
 
 } // namespace
 
-PhysicsKit::CharacterProxyInfo zVYRNHumanPlayer::ProxyInfo(PhysicsKit::PhysicsPhantom* phantom) const {
-    PhysicsKit::CharacterProxyInfo info;
-    info.shapePhantom = phantom;
-    if (frame) info.position = PhysicsKit::Vec3{frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z};
-    info.velocity = PhysicsKit::Vec3{0.0f, 0.0f, 0.0f};
-    info.keepDistance = 0.05f;
-    info.contactTolerance = 0.1f;
-    info.maxSlopeCosine = std::cos(kHumanMaxSlope);
-    info.mass = pWeight;
-    info.strength = kHumanProxyStrength;
-    info.maxCastIterations = 10;
-    info.penetrationRecoverySpeed = 1.0f;
-    return info;
-}
-
 void zVYRNHumanPlayer::MakeProxy(PhysicsKit::PhysicsWorld& world, float radius) {
     capRadius = radius;
     const float r = capRadius, h = GetCapsuleHeight();
     PhysicsKit::PhysicsShape* capsule =
         PhysicsKit::PhysicsShape::createCapsule(PhysicsKit::Vec3{0.0f, r + kHumanCapsuleLift, 0.0f}, PhysicsKit::Vec3{0.0f, h - r + kHumanCapsuleLift, 0.0f}, r);
-    if (!capsule) return;
-    pPhantomObject = PhysicsKit::PhysicsPhantom::createShape(capsule, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(ePlayerLayer));
-    capsule->removeReference();
-    if (!pPhantomObject) return;
-    pPhantomObject->addProperty(kBodyPropertyActivePart, 1);
-    pPhantomObject->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
-    world.addPhantom(pPhantomObject);
-    pCharacterProxy = PhysicsKit::PhysicsCharacterProxy::create(ProxyInfo(pPhantomObject));
-    if (!pCharacterProxy) return;
-    pCharacterProxyListener =
-        zVYRNPlayerCharacterProxyCollisionListener::Create(this, kHumanRippleDelay, System::GetBaseTime().GetSeconds() + kHumanRippleDelay);
-    pCharacterProxy->addListener(pCharacterProxyListener);
+    if (capsule && MakeCharacterProxy(world, capsule, kHumanMaxSlope)) ListenForRipples();
 }
 
 void zVYRNHumanPlayer::MakeRagdollBodies() {

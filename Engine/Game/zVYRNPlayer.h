@@ -12,6 +12,11 @@
 
 #include <cstdint>
 
+namespace PhysicsKit {
+class PhysicsShape;
+class PhysicsWorld;
+} // namespace PhysicsKit
+
 class zHouseFloat;
 class zHouseBalloonBounce;
 class zTrap;
@@ -306,6 +311,12 @@ public:
     zLedgeShimmy* ledgeShimmy = nullptr;
 
 protected:
+    /// The character's phantom of `shape` (whose reference it takes over) on the players' layer, in
+    /// `world`, and the character proxy that walks it, standing on ground up to `maxSlope` radians
+    /// steep; false when either cannot be made.
+    bool MakeCharacterProxy(PhysicsKit::PhysicsWorld& world, PhysicsKit::PhysicsShape* shape, float maxSlope);
+    /// The game-level contact listener on the proxy, with its footstep ripples on water.
+    void ListenForRipples();
     /// The surface's friction (a negative one counts as 0) and stickiness under a grounded player.
     float SurfaceFriction() const;
     bool SurfaceSticky() const;

@@ -98,6 +98,8 @@ public:
     bool setPosition(const Vec3& position);
     Vec3 getLinearVelocity() const { return velocity_; }
     void setLinearVelocity(const Vec3& velocity) { velocity_ = velocity; }
+    /// What the proxy was made with (its slope limit as it stands now).
+    const CharacterProxyInfo& info() const { return info_; }
     float maxSlopeCosine() const { return info_.maxSlopeCosine; }
     void setMaxSlopeCosine(float cosine) { info_.maxSlopeCosine = cosine; }
 

@@ -91,8 +91,8 @@ TEST_F(zJoryPlayerTest, InitGivesHimHisNameWeightAttacksAndCapsuleProxy) {
     EXPECT_FLOAT_EQ(capsule->vertexB().y, 1.11f);
     ASSERT_NE(p_.pCharacterProxy, nullptr);
     EXPECT_FLOAT_EQ(p_.pCharacterProxy->maxSlopeCosine(), std::sqrt(0.5f));
-    EXPECT_EQ(p_.ProxyInfo(phantom).mass, 90.0f);
-    EXPECT_EQ(p_.ProxyInfo(phantom).strength, 40000.0f);
+    EXPECT_EQ(p_.pCharacterProxy->info().mass, 90.0f);
+    EXPECT_EQ(p_.pCharacterProxy->info().strength, 40000.0f);
     EXPECT_GE(Physics::CharacterProxySolver::kMaxExtraPlanes, 7);
 }
 

@@ -177,7 +177,7 @@ TEST_F(zOsricPlayerTest, InitGivesHimHisNameWeightHealthAndCapsuleProxy) {
     EXPECT_EQ(proxy->getPosition().y, 2.0f);
     EXPECT_EQ(proxy->getPosition().z, 3.0f);
     EXPECT_FLOAT_EQ(proxy->maxSlopeCosine(), std::sqrt(0.5f));
-    const PhysicsKit::CharacterProxyInfo info = p_.ProxyInfo(phantom);
+    const PhysicsKit::CharacterProxyInfo& info = proxy->info();
     EXPECT_EQ(info.mass, 60.0f);
     EXPECT_EQ(info.strength, 40000.0f);
     EXPECT_EQ(info.keepDistance, 0.05f);
