@@ -92,14 +92,6 @@ void zBoskPlayer::Exit() {
     zVYRNAnimalPlayer::Exit();
 }
 
-void zBoskPlayer::SetupFirstPersonCam() {
-    camFirstPerson.target = target;
-    camFirstPerson.pad = pad;
-    camFirstPerson.yOffset = kBoskEyeHeight;
-    camFirstPerson.atOffset = kBoskEyeAhead;
-    camFirstPerson.baseMat = frame ? &frame->mat : nullptr;
-    camFirstPerson.basePos = frame ? frame->mat.pos : Position();
-    camFirstPerson.fov = kBoskEyeFov;
-}
+void zBoskPlayer::SetupFirstPersonCam() { AimFirstPersonCam(kBoskEyeHeight, kBoskEyeAhead, kBoskEyeFov); }
 
 uint32_t zBoskPlayer::GetBehaviorSetRefHash() const { return xStrHash("Bosk_set_ref"); }

@@ -99,15 +99,7 @@ void zQuibPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* p
     });
 }
 
-void zQuibPlayer::SetupFirstPersonCam() {
-    camFirstPerson.target = target;
-    camFirstPerson.pad = pad;
-    camFirstPerson.yOffset = kQuibEyeHeight;
-    camFirstPerson.atOffset = kQuibEyeAhead;
-    camFirstPerson.baseMat = frame ? &frame->mat : nullptr;
-    camFirstPerson.basePos = frame ? frame->mat.pos : Position();
-    camFirstPerson.fov = kQuibEyeFov;
-}
+void zQuibPlayer::SetupFirstPersonCam() { AimFirstPersonCam(kQuibEyeHeight, kQuibEyeAhead, kQuibEyeFov); }
 
 uint32_t zQuibPlayer::GetBehaviorSetRefHash() const { return xStrHash("Quib_set_ref"); }
 

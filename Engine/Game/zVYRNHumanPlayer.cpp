@@ -160,15 +160,7 @@ void zVYRNHumanPlayer::PlayCanteenFX() {
         point->Init(spawnPtCanteen_Asset, this, nullptr, -1, nullptr, nullptr, nullptr, nullptr, true);
 }
 
-void zVYRNHumanPlayer::SetupFirstPersonCam() {
-    camFirstPerson.target = target;
-    camFirstPerson.pad = pad;
-    camFirstPerson.yOffset = kHumanEyeHeight;
-    camFirstPerson.atOffset = kHumanEyeAhead;
-    camFirstPerson.baseMat = frame ? &frame->mat : nullptr;
-    camFirstPerson.basePos = HumanFramePosition(this);
-    camFirstPerson.fov = kHumanEyeFov;
-}
+void zVYRNHumanPlayer::SetupFirstPersonCam() { AimFirstPersonCam(kHumanEyeHeight, kHumanEyeAhead, kHumanEyeFov); }
 
 bool zVYRNHumanPlayer::ModelHasBone(const char* who, int bone, const char* feature) const {
     const int joints = ogModel && ogModel->Anim ? ogModel->Anim->BoneCount : 0;

@@ -200,3 +200,13 @@ float zVYRNPlayer::GetLastGoodY() {
     if (action == kActionJump || (action == kActionFall && actionManager.prevActionID == kActionJump)) return lastGoodY.mCurrent;
     return frame ? frame->mat.pos.y : Position().y;
 }
+
+void zVYRNPlayer::AimFirstPersonCam(float eyeHeight, float eyeAhead, float fov) {
+    camFirstPerson.target = target;
+    camFirstPerson.pad = pad;
+    camFirstPerson.yOffset = eyeHeight;
+    camFirstPerson.atOffset = eyeAhead;
+    camFirstPerson.baseMat = frame ? &frame->mat : nullptr;
+    camFirstPerson.basePos = frame ? frame->mat.pos : Position();
+    camFirstPerson.fov = fov;
+}

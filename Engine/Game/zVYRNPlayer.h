@@ -317,6 +317,9 @@ protected:
     bool MakeCharacterProxy(PhysicsKit::PhysicsWorld& world, PhysicsKit::PhysicsShape* shape, float maxSlope);
     /// The game-level contact listener on the proxy, with its footstep ripples on water.
     void ListenForRipples();
+    /// The first-person camera looks out of the character's frame from an eye `eyeHeight` above and
+    /// `eyeAhead` ahead of it, over `fov` radians, pitched by the character's own input.
+    void AimFirstPersonCam(float eyeHeight, float eyeAhead, float fov);
     /// The surface's friction (a negative one counts as 0) and stickiness under a grounded player.
     float SurfaceFriction() const;
     bool SurfaceSticky() const;
