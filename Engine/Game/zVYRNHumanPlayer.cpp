@@ -40,7 +40,6 @@ xVec3 HumanFramePosition(const zVYRNHumanPlayer* p) { return p->frame ? p->frame
 
 } // namespace
 
-void (*zVYRNHumanPlayer::summonPlayer)(zVYRNHumanPlayer* summoner, bool summon, zDirection* direction) = nullptr;
 zVYRNHumanBugServices zVYRNHumanPlayer::bugServices;
 
 void zVYRNHumanPlayer::Init(Zozu::xEntPlayerAsset* record) {

@@ -49,9 +49,6 @@ public:
     /// The push a melee hit response gives, per unit of direction.
     static constexpr float kMeleeResponsePush = 10.0f;
 
-    /// The summon action calls a partner back (or sends it away) toward a direction object; until it
-    /// registers, nobody is summoned.
-    static void (*summonPlayer)(zVYRNHumanPlayer* summoner, bool summon, zDirection* direction);
     static zVYRNHumanBugServices bugServices;
 
     // Life.

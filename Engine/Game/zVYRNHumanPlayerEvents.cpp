@@ -6,6 +6,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -96,13 +97,13 @@ void zVYRNHumanPlayer::LinkPartner(ePlayerName partner) {
 }
 
 void zVYRNHumanPlayer::SummonEventFired(bool summonIt, zDirection* direction) {
-    if (!summon || isSummon || !summon->hidden || !summonPlayer) return;
-    summonPlayer(this, direction ? summonIt : false, direction);
+    if (!summon || isSummon || !summon->hidden) return;
+    zPlayerSummon::SummonPlayer(this, direction ? summonIt : false, direction);
 }
 
 void zVYRNHumanPlayer::UnsummonEventFired(zDirection* direction) {
-    if (!summon || isSummon || summon->hidden || !summonPlayer) return;
-    summonPlayer(this, false, direction);
+    if (!summon || isSummon || summon->hidden) return;
+    zPlayerSummon::SummonPlayer(this, false, direction);
 }
 
 void zVYRNHumanPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {

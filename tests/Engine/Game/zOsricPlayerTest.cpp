@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/AutotargetObject.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -39,14 +40,11 @@ public:
     std::vector<int> idleTypes;
 };
 
-// What the dog and the summon action were asked to do.
+// What the dog was asked to do.
 struct OsricDoubles {
     zPlayer* towed = nullptr;
     int drops = 0;
     bool rebuiltShape = false;
-    int summons = 0;
-    bool summoned = false;
-    zDirection* direction = nullptr;
 };
 OsricDoubles gOsric;
 
@@ -66,11 +64,6 @@ protected:
                                            gOsric.rebuiltShape = rebuild;
                                            gOsric.towed = nullptr;
                                        }};
-        zVYRNHumanPlayer::summonPlayer = [](zVYRNHumanPlayer*, bool summon, zDirection* direction) {
-            ++gOsric.summons;
-            gOsric.summoned = summon;
-            gOsric.direction = direction;
-        };
         dog_.eName = PLAYER_BOSK;
         globals.players = {{&p_, &dog_}, 2};
     }
@@ -79,7 +72,6 @@ protected:
         model_.mModelArt.protoEnt = nullptr;
         Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
         zOsricPlayer::dogOperations = {};
-        zVYRNHumanPlayer::summonPlayer = nullptr;
         Physics::HavokShutdown();
         PlayerRigTest::TearDown();
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
@@ -526,37 +518,35 @@ TEST_F(zOsricPlayerTest, ChangeIdleSelectsTheVariantsOfNormalBossAndAirshipScene
     EXPECT_EQ(p_.idleTypes.size(), 3u) << "without its parameter record nothing changes";
 }
 
-TEST_F(zOsricPlayerTest, HisHiddenPartnerIsSummonedAndWithoutADirectionSentAway) {
+TEST_F(zOsricPlayerTest, HisHiddenPartnerIsSummonedBesideHimOrTowardAMarker) {
     InitOsric();
     p_.SceneSetup();
-    zDirection* const toward = reinterpret_cast<zDirection*>(&gOsric);
+    zDirection marker;
+    zDirection* const toward = &marker;
     struct Case {
         const char* what;
         bool partner, himselfSummoned, hidden;
         zDirection* direction;
         bool summonAsked;
-        int summons;
-        bool summoned;
+        bool comes;
+        float timeLeft; // the balloon-respawn request it comes with
     };
     const Case cases[] = {
-        {"partner showing", true, false, false, toward, true, 0, false},
-        {"no partner", false, false, true, toward, true, 0, false},
-        {"himself summoned", true, true, true, toward, true, 0, false},
-        {"summoned toward", true, false, true, toward, true, 1, true},
-        {"no direction", true, false, true, nullptr, true, 1, false},
-        {"sent away", true, false, true, toward, false, 1, false},
+        {"partner showing", true, false, false, toward, true, false, 0.0f},
+        {"no partner", false, false, true, toward, true, false, 0.0f},
+        {"himself summoned", true, true, true, toward, true, false, 0.0f},
+        {"toward, on the ground", true, false, true, toward, true, true, -3.0f},
+        {"no direction", true, false, true, nullptr, true, true, -1.0f},
+        {"toward, with a balloon", true, false, true, toward, false, true, -2.0f},
     };
     for (const Case& c : cases) {
-        gOsric = OsricDoubles{};
         p_.summon = c.partner ? &dog_ : nullptr;
         p_.isSummon = c.himselfSummoned;
         dog_.hidden = c.hidden;
+        dog_.balloonTimeLeft = 0.0f;
         p_.SummonEventFired(c.summonAsked, c.direction);
-        EXPECT_EQ(gOsric.summons, c.summons) << c.what;
-        EXPECT_EQ(gOsric.summoned, c.summoned) << c.what;
-        if (c.summons) {
-            EXPECT_EQ(gOsric.direction, c.direction) << c.what;
-        }
+        EXPECT_EQ(!dog_.hidden && c.hidden, c.comes) << c.what;
+        EXPECT_EQ(dog_.balloonTimeLeft, c.timeLeft) << c.what;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zUIImage.h"
+#include "Engine/Game/zVYRNAnimalPlayer.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Schema/EventAny.h"
@@ -15,19 +16,16 @@
 
 namespace {
 
-struct HumanSummonSeen {
-    int summons = 0;
-    bool summoned = false;
-    zDirection* direction = nullptr;
-    zVYRNHumanPlayer* summoner = nullptr;
+// A partner of the humans: the summon shows it again or starts its walk-off.
+class HumanPartner : public zVYRNAnimalPlayer {
+public:
+    float GetCapsuleHeight() override { return 1.0f; }
 };
-HumanSummonSeen gHumanSummon;
 
 class zVYRNHumanPlayerTest : public HumanPlayerTest {
 protected:
     void SetUp() override {
         HumanPlayerTest::SetUp();
-        gHumanSummon = {};
         p_.actionManager.Init(0x2F);
         for (uint32_t id = 0; id < 0x2F; ++id) {
             zPlayerAction* a = id == block_.GetID() ? static_cast<zPlayerAction*>(&block_)
@@ -35,16 +33,6 @@ protected:
                                                       : (fillers_.push_back(std::make_unique<IdOnlyAction>(id)), fillers_.back().get());
             p_.actionManager.Add(&p_, a);
         }
-        zVYRNHumanPlayer::summonPlayer = [](zVYRNHumanPlayer* summoner, bool summon, zDirection* direction) {
-            ++gHumanSummon.summons;
-            gHumanSummon.summoner = summoner;
-            gHumanSummon.summoned = summon;
-            gHumanSummon.direction = direction;
-        };
-    }
-    void TearDown() override {
-        zVYRNHumanPlayer::summonPlayer = nullptr;
-        HumanPlayerTest::TearDown();
     }
     zCombatDamageInfo Blow(xBase* from, float damage = 1.0f) {
         zCombatDamageInfo info;
@@ -137,7 +125,7 @@ TEST_F(zVYRNHumanPlayerTest, WithoutABugNearASwarmWithAMemberAheadIsSensed) {
 TEST_F(zVYRNHumanPlayerTest, EachPartnerIsSummonedOnlyWhileHiddenAndSentAwayOnlyWhileVisible) {
     // The rig's human is the boy with the bird; the old man has the dog.
     zOsricPlayer osric;
-    TestHumanPlayer dog, bird;
+    HumanPartner dog, bird;
     dog.eName = PLAYER_BOSK;
     bird.eName = PLAYER_QUIB;
     globals.players = {{&p_, &osric, &dog, &bird}, 4};
@@ -145,28 +133,29 @@ TEST_F(zVYRNHumanPlayerTest, EachPartnerIsSummonedOnlyWhileHiddenAndSentAwayOnly
     p_.summon = &bird;
     struct Case {
         const char* event;
-        bool hidden;
-        int summons;
+        bool hidden, acted;
     };
-    const Case cases[] = {{"Bosk Summon", false, 0},   {"Bosk Summon", true, 1},   {"Bosk Unsummon", true, 0}, {"Bosk Unsummon", false, 1},
-                          {"Quib Summon", false, 0},   {"Quib Summon", true, 1},   {"Quib Unsummon", true, 0}, {"Quib Unsummon", false, 1}};
+    const Case cases[] = {{"Bosk Summon", false, false},   {"Bosk Summon", true, true},   {"Bosk Unsummon", true, false},
+                          {"Bosk Unsummon", false, true},  {"Quib Summon", false, false}, {"Quib Summon", true, true},
+                          {"Quib Unsummon", true, false},  {"Quib Unsummon", false, true}};
     for (const Case& c : cases) {
-        gHumanSummon = {};
-        const bool forTheDog = c.event[0] == 'B';
-        (forTheDog ? dog : bird).hidden = c.hidden;
+        HumanPartner& partner = c.event[0] == 'B' ? dog : bird;
+        for (HumanPartner* a : {&dog, &bird}) a->Reset(), a->hidden = true;
+        partner.hidden = c.hidden;
         Zozu::EventActionEnt none{};
         Event(c.event, nullptr, &none);
-        EXPECT_EQ(gHumanSummon.summons, c.summons) << c.event << " hidden " << c.hidden;
-        EXPECT_FALSE(gHumanSummon.summoned) << c.event;
-        if (c.summons) {
-            EXPECT_EQ(gHumanSummon.summoner, forTheDog ? static_cast<zVYRNHumanPlayer*>(&osric) : &p_) << c.event;
+        const bool acted = c.hidden ? !partner.hidden : partner.unsummoning;
+        EXPECT_EQ(acted, c.acted) << c.event << " hidden " << c.hidden;
+        HumanPartner& other = &partner == &dog ? bird : dog;
+        EXPECT_TRUE(other.hidden && !other.unsummoning) << c.event << ": the other partner is left alone";
+        if (c.acted && c.hidden) {
+            EXPECT_EQ(partner.balloonTimeLeft, -1.0f) << c.event << ": beside its human";
         }
     }
     osric.isSummon = true;
     dog.hidden = true;
-    gHumanSummon = {};
     Event("Bosk Summon");
-    EXPECT_EQ(gHumanSummon.summons, 0) << "a summoned partner summons nobody";
+    EXPECT_TRUE(dog.hidden) << "a summoned partner summons nobody";
     globals.players = {{&p_}, 1};
 }
 
@@ -272,25 +261,24 @@ TEST_F(zVYRNHumanPlayerTest, ASpecialSummonNamingNoObjectSummonsWithoutADirectio
     } params;
     params.id = 0x1234;
     zOsricPlayer osric;
-    TestHumanPlayer dog;
+    HumanPartner dog;
+    dog.eName = PLAYER_BOSK;
     globals.players = {{&p_, &osric}, 2};
     osric.summon = &dog;
     dog.hidden = true;
     Event("Bosk Special Summon", nullptr, &params);
-    EXPECT_EQ(gHumanSummon.summons, 1);
-    EXPECT_FALSE(gHumanSummon.summoned) << "no object: summoned without one";
-    EXPECT_EQ(gHumanSummon.direction, nullptr);
+    EXPECT_FALSE(dog.hidden);
+    EXPECT_EQ(dog.balloonTimeLeft, -1.0f) << "no object: summoned beside him, without one";
 
-    TestHumanPlayer bird;
+    HumanPartner bird;
     bird.eName = PLAYER_QUIB;
     bird.hidden = true;
     p_.summon = &bird;
-    gHumanSummon = {};
-    Event("Quib Special Summon", nullptr, &params);
     Event("Quib Special Summon");
-    EXPECT_EQ(gHumanSummon.summons, 1) << "without its record the event changes nothing";
-    EXPECT_EQ(gHumanSummon.summoner, &p_) << "the bird is the boy's";
-    EXPECT_FALSE(gHumanSummon.summoned);
+    EXPECT_TRUE(bird.hidden) << "without its record the event changes nothing";
+    Event("Quib Special Summon", nullptr, &params);
+    EXPECT_FALSE(bird.hidden) << "the bird is the boy's";
+    EXPECT_EQ(bird.balloonTimeLeft, -1.0f);
     globals.players = {{&p_}, 1};
 }
 
