@@ -92,7 +92,8 @@ TEST_F(ModuleManagerTest, ACycleIsReportedWithItsEventAndStage) {
     EXPECT_FALSE(ModuleManager::Create());
     const std::string report = Captured();
     EXPECT_NE(report.find("Module relations contain a cycle in Update stage 1:"), std::string::npos) << report;
-    EXPECT_NE(report.find("A -> B"), std::string::npos);
+    // Either module may open the cycle: the sort visits them in address order.
+    EXPECT_TRUE(report.find("A -> B") != std::string::npos || report.find("B -> A") != std::string::npos) << report;
     EXPECT_TRUE(Names(Event::Update, 1).empty()); // the sort's output is not used
     EXPECT_EQ(Names(Event::Update, 0), (std::vector<std::string>{"C"}));
 }
