@@ -7,6 +7,7 @@
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zSwim.h"
@@ -197,7 +198,8 @@ bool zPlayerFainted::BalloonRespawnCheck() {
     p->currentHitType = eHitType_None;
     oX = at.x;
     oZ = at.z;
-    // Waits for Playable characters: the bird floats on its alternative capsule (zQuibPlayer::SwapCapsule).
+    // The bird floats down on its short capsule.
+    if (p->eName == PLAYER_QUIB) static_cast<zQuibPlayer*>(p)->SwapCapsule(true);
 
     zBalloonGenerator* generator = zBalloonGenerator::GetInstance();
     zBalloonCluster* previous = p->balloon;
@@ -242,7 +244,7 @@ void zPlayerFainted::LetBalloonRise() {
     p->balloonHeightMod = 0.0f;
     p->balloonTimeLeft = kFaintBalloonRiseTime;
     p->balloonRise = true;
-    // Waits for Playable characters: the bird goes back to its own capsule (zQuibPlayer::SwapCapsule).
+    if (p->eName == PLAYER_QUIB) static_cast<zQuibPlayer*>(p)->SwapCapsule(false);
     p->balloonPos = xVec3Sum(PlayerPosition(p), BalloonOffset(p));
 }
 

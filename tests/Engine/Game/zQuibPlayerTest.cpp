@@ -7,6 +7,7 @@
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zQuibPlayerActions.h"
 #include "Engine/Game/zStandInPlayer.h"
+#include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -118,6 +119,20 @@ TEST_F(zQuibPlayerTest, BentOverItIsABoxOneAndThreeQuartersHighAndUprightAgainIt
     p_.SwapCapsule(true);
     EXPECT_FALSE(p_.isBentOver);
     EXPECT_EQ(phantom->shape()->type(), PhysicsKit::ShapeType::List);
+}
+
+TEST_F(zQuibPlayerTest, ItFloatsDownOnABalloonBentOverAndStandsUpAsTheBalloonLetsGo) {
+    InitQuib();
+    p_.InitActions();
+    auto* faint = static_cast<zPlayerFainted*>(p_.actionManager.GetAction(zVYRNActionID::Fainted));
+    ASSERT_NE(faint, nullptr);
+    p_.balloonTimeLeft = -2.0f; // a respawn in place, with a balloon
+    ASSERT_TRUE(faint->BalloonRespawnCheck());
+    EXPECT_TRUE(p_.isBentOver);
+    EXPECT_FLOAT_EQ(p_.GetCapsuleHeight(), 1.75f);
+    faint->BalloonCB();
+    EXPECT_FALSE(p_.isBentOver);
+    EXPECT_FLOAT_EQ(p_.GetCapsuleHeight(), 4.95f);
 }
 
 TEST_F(zQuibPlayerTest, WithoutAPhantomTheShapeCallsDoNothing) {
