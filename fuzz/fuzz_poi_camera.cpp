@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World::EntityHandleBase* handles[kMaxBlobs] = {};
     for (int k = 0; k < count; ++k) {
         const Piece& p = pieces[k];
+        if (p.size == 0) continue;
         if (k == 0) {
             handles[k] = FuzzBlobs::Insert(gOwner, 1, kPOIType, p.data, p.size);
             continue;
