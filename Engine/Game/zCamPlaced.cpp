@@ -1,12 +1,17 @@
 #include "Engine/Game/zCamPlaced.h"
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 bool zCamPlacedActivate(xBase& target, int viewportIndex, const xCamTransitionParams* params, bool forceRestart, bool& activated) {
+    if (target.baseType == Util::RTTID_IndexOfName("binary_poi")) {
+        activated = static_cast<zCamBinaryPOI&>(target).Activate(viewportIndex, params, forceRestart);
+        return true;
+    }
     if (target.baseType != Util::RTTID_IndexOfName("Camera")) return false;
     activated = static_cast<zCamFixed&>(target).Activate(viewportIndex, params, forceRestart);
     return true;

@@ -1,5 +1,6 @@
 #include "Engine/Game/zCamPool.h"
 
+#include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
@@ -7,6 +8,7 @@
 zCamPoolBase* gCamPools[kCamPoolSlots] = {};
 
 // The pools, in the order they enter the registry; each placed-camera kind adds its line.
+zCamPool<zCamPlayerPOI> POICamPool;
 zCamPool<zCamWorldFixed> FixedCamPool;
 
 namespace {

@@ -67,18 +67,6 @@ float FloatParam(const Zozu::EventAny* params) { return static_cast<const Zozu::
 
 } // namespace
 
-void xSpringyF32::Update(float dt) {
-    const float e = mGoal - mCurrent;
-    if (std::fabs(mVelocity) > mVelocitySaveMax) mVelocitySaveMax = std::fabs(mVelocity);
-    if (mVelocityMax != 0.0f) mVelocity = std::fmax(-mVelocityMax, std::fmin(mVelocity, mVelocityMax));
-    const float k = mResponse;
-    const float x = std::exp(-k * dt);
-    const float a = mVelocity + k * e;
-    const float b = a * dt + e;
-    mCurrent = mGoal - x * b;
-    mVelocity = a * x - k * x * b;
-}
-
 zCommonPlayer::zCommonPlayer() {
     lastGoodY.mResponse = kLastGoodYBuiltResponse;
 }

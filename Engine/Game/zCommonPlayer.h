@@ -6,6 +6,7 @@
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xSpringy.h"
 #include "Engine/Game/zBoneTracker.h"
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zJawFlapper.h"
@@ -101,18 +102,6 @@ struct MoveSupressParams {
     uint32_t num_segments = 0;
     float cur_time = 0.0f;
     float cur_supression = 0.0f;
-};
-
-/// A value that follows its goal as a critically damped spring.
-struct xSpringyF32 {
-    float mGoal = 0.0f;
-    float mCurrent = 0.0f;
-    float mVelocity = 0.0f;
-    float mResponse = 0.0f; ///< the spring's rate, per second
-    float mVelocityMax = 0.0f; ///< 0: unlimited
-    float mVelocitySaveMax = 0.0f; ///< the largest speed seen
-
-    void Update(float dt);
 };
 
 /// Where the automatic walk leads: a place and the heading to arrive with.

@@ -58,11 +58,14 @@ static_assert(sizeof(xEntPlayerAsset) == 304 && offsetof(xEntPlayerAsset, Player
 struct xPlatformAsset {
     xEntAsset ent;
     LinkAsset EventLinksNew;
-    uint8_t shapeAndMotion[80];
+    uint8_t shapeAndMotion[64];
+    uint8_t CameraCollisionOff; ///< non-zero: camera rays pass through the platform
+    uint8_t at321[15];
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(xPlatformAsset) == 336 && offsetof(xPlatformAsset, EventLinksNew) == 248 && offsetof(xPlatformAsset, shapeAndMotion) == 256);
+static_assert(sizeof(xPlatformAsset) == 336 && offsetof(xPlatformAsset, EventLinksNew) == 248 && offsetof(xPlatformAsset, shapeAndMotion) == 256 &&
+              offsetof(xPlatformAsset, CameraCollisionOff) == 320);
 
 struct xSimpleObjAsset {
     xEntAsset ent;

@@ -57,15 +57,47 @@ static_assert(sizeof(transition_time) == 80 && offsetof(transition_time, EventLi
               offsetof(transition_time, TransitionType_data) == 56 && sizeof(transition_time::TransitionTypeData) == 24 &&
               offsetof(transition_time::CurveTransition, mTriggerID) == 16);
 
+/// A point-of-interest camera: the players framed together with one thing of interest, with the
+/// rest orbit and the player constrainer's walls scaled. Angles in degrees.
 struct binary_poi {
     xBaseAsset base;
-    uint8_t values[68];
+    BE<uint16_t> pad1;
+    BE<uint16_t> pad2;
+    uint8_t pad3[4];
+    uid PointOfInterest;
+    BE<float> TargetMarginAngle;
+    BE<float> TargetRadiusScale; ///< the radius, or the scale of an entity's radius
+    BE<float> DistanceScale;
+    BE<float> PhiOffset;
+    BE<float> YawOffset;
+    BE<float> NearWallScale;
+    BE<float> FarWallScale;
+    uint8_t dofEnabled;
+    uint8_t pad4[3];
+    BE<float> dofBlur;
+    BE<float> dofNearFocusPoint;
+    BE<float> dofNearFocusFalloff;
+    BE<float> dofFarFocusPoint;
+    BE<float> dofFarFocusFalloff;
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(binary_poi, EventLinksNew)); }
+    static World::Entity* Create(World::EntityHandleBase* handle, binary_poi* asset);
 };
-static_assert(sizeof(binary_poi) == 96 && offsetof(binary_poi, EventLinksNew) == 84);
+static_assert(sizeof(binary_poi) == 96 && offsetof(binary_poi, PointOfInterest) == 24 && offsetof(binary_poi, TargetMarginAngle) == 32 &&
+              offsetof(binary_poi, DistanceScale) == 40 && offsetof(binary_poi, FarWallScale) == 56 && offsetof(binary_poi, dofEnabled) == 60 &&
+              offsetof(binary_poi, dofBlur) == 64 && offsetof(binary_poi, dofFarFocusFalloff) == 80 && offsetof(binary_poi, EventLinksNew) == 84);
+
+/// A pointer marker as a point of interest reads it: a place and a heading.
+struct pointer_asset {
+    xBaseAsset base;
+    BE<float> loc[3];
+    BE<float> yaw;
+    BE<float> pitch;
+    BE<float> roll;
+};
+static_assert(sizeof(pointer_asset) == 40 && offsetof(pointer_asset, loc) == 16);
 
 struct zCheckpointAsset {
     xBaseAsset base;

@@ -7,7 +7,8 @@
 # second from its edge on, until the trigger box at its far end sends him "Kill" as by a bottomless
 # drop: one hit point lost, he faints ("FaintIn01"), a balloon carries him 10 above a safe place of
 # his walk ("FaintBalloon01"), he floats down onto it ("FaintBalloonLand01") and stands there again,
-# where a timer's damage leaves the party under 1 health and asks for a save.
+# where a timer's damage leaves the party under 1 health and asks for a save; the same box switches
+# the first viewport to a point-of-interest camera, which follows him up and down.
 # The level's reset then restarts him at his start with his health refilled: the next hit leaves him
 # 5 of his 6. Back on his feet, he runs back and along +x into the step-up zone's obstacles: over the
 # 0.2 one, up the 0.45 one (the step-up, "Ledge01", whose clip lifts him on to it), and against the
@@ -67,6 +68,13 @@ player 0 state "FaintBalloon01"
 player 0 state "FaintBalloonLand01"
 player 0 action 0x21->0x00 "Idle01"'
 [ "$(grep -A 5 '^combat 0 hit damage=1 source=21 ' <<<"$faint")" = "$expected" ] || fail "the first player does not faint and float down: $faint"
+# The same entry switches the first viewport to the point-of-interest camera, which frames him with
+# the move point at the origin until the reset: its view rises with the balloon and comes down with him.
+sed -n '/^event 0x0000000200000020 0x0000000200000510 Switch /,/^player 0 action .*->0x21 "FaintIn01"$/p' <<<"$walk" | grep -qx 'camera vp=0 switch poi cut 0' ||
+    fail "the trigger box does not switch to the point-of-interest camera: $(grep '^camera vp=0 switch' <<<"$walk")"
+poi=$(sed -n 's/^camera vp=0 primary=poi owner=0x200000510 pos=([^,]*,\([^,]*\),.*/\1/p' <<<"$walk")
+[ -n "$poi" ] && awk 'NR == 1 { lo = hi = $1 } { lo = $1 < lo ? $1 : lo; hi = $1 > hi ? $1 : hi } END { exit !(hi - lo > 2) }' <<<"$poi" ||
+    fail "the point-of-interest camera does not follow him up and down: $(tr '\n' ' ' <<<"$poi")"
 # The balloon takes him 10 above a place he stood on during his walk (his place line comes after a
 # first frame of floating down at 5 units a second) and he lands on it.
 lift=$(sed -n '/^player 0 state "FaintBalloon01"$/,$p' <<<"$first" | grep -m 1 '^player 0 pos=' | sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
@@ -92,6 +93,9 @@ const char* xCamKindName(const xCam& cam) {
     if (cam.flags & kCamFirstPerson) return "firstperson";
     if (cam.flags & kCamBiplane) return "glide";
     if (cam.IsFixed()) return "fixed";
+    // Kinds of the two-player camera: the point-of-interest camera is the one its pool lends.
+    if (POICamPool.Holds(&cam)) return "poi";
+    if (cam.get_zCam2Player() == &cam) return "2player";
     return "placed";
 }
 
