@@ -6,6 +6,8 @@
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zQuibPlayerActions.h"
+#include "Engine/Game/zQuibPlayerDangle.h"
+#include "Engine/Game/zQuibPlayerSpringboard.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
@@ -57,6 +59,8 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
+    case zQuibActionID::Springboard: return zPlayerActionNew<zQuibPlayerSpringboard>();
+    case zQuibActionID::Dangle: return zPlayerActionNew<zQuibPlayerDangle>();
     case zQuibActionID::Unsummon: return zPlayerActionNew<zQuibPlayerUnsummon>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -90,12 +90,17 @@ static_assert(sizeof(zHouseBalloonBounceAsset) == 176 && offsetof(zHouseBalloonB
 
 struct zQuibSpringboardAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[124];
+    uint8_t at28[52];
+    uid quibLookDir; ///< the direction marker the bent-over bird faces
+    uint8_t at88[12];
+    uint8_t ForceQuibPos; ///< the bird faces the marker's place, not its facing
+    uint8_t at101[51];
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
+static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardAsset, quibLookDir) == 80 &&
+              offsetof(zQuibSpringboardAsset, ForceQuibPos) == 100 && offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
 
 /// A pry point; its link list lies at +108, not at the record's end.
 struct zPryAsset {
