@@ -10,6 +10,7 @@
 #include "Engine/Game/zPlayerSwitcher.h"
 #include "Engine/Game/zQuibDanglePoint.h"
 #include "Engine/Game/zQuibPlayer.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
