@@ -2,11 +2,16 @@
 
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Game/zCamFixed.h"
+#include "Engine/Game/zCameraCurve.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 bool zCamPlacedActivate(xBase& target, int viewportIndex, const xCamTransitionParams* params, bool forceRestart, bool& activated) {
+    if (target.baseType == Util::RTTID_IndexOfName("CurveCamera")) {
+        activated = static_cast<zCameraCurve&>(target).Activate(viewportIndex, params, forceRestart);
+        return true;
+    }
     if (target.baseType != Util::RTTID_IndexOfName("Camera")) return false;
     activated = static_cast<zCamFixed&>(target).Activate(viewportIndex, params, forceRestart);
     return true;

@@ -1,6 +1,7 @@
 #include "Engine/Game/zCamPool.h"
 
 #include "Engine/Game/zCamFixed.h"
+#include "Engine/Game/zCamSpline.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -8,6 +9,7 @@ zCamPoolBase* gCamPools[kCamPoolSlots] = {};
 
 // The pools, in the order they enter the registry; each placed-camera kind adds its line.
 zCamPool<zCamWorldFixed> FixedCamPool;
+zCamPool<zCamSpline> sCamCurveRailPool;
 
 namespace {
 

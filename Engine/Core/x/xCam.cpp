@@ -92,6 +92,7 @@ const char* xCamKindName(const xCam& cam) {
     if (cam.flags & kCamFirstPerson) return "firstperson";
     if (cam.flags & kCamBiplane) return "glide";
     if (cam.IsFixed()) return "fixed";
+    if (cam.IsRail()) return "rail";
     return "placed";
 }
 
