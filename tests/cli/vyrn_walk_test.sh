@@ -144,13 +144,13 @@ event 0x0000000000000000 0x0000000200000504 FadeUpDone
 camera vp=0 primary=blend s=1.0000
 event 0x0000000000000000 0x0000000200000503 CameraTransitionDone'
 [ "$cues" = "$expected" ] || fail "the reset's camera cues and fade are not the expected ones: $cues"
-# The rail camera beside the walkway: the felling box switches the first viewport to it once, before
-# the reset, and every frame it stands on its camera curve, 2.3 up, further back as the balloon
-# carries him back.
+# The rail camera beside the walkway: a trigger on the balloon's way down switches the first viewport
+# to it once, before the reset, and every frame it stands on its camera curve 6 to the -x side,
+# following him down from 8 up and more to 1 above the ground.
 first_walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 [ "$(grep -c '^camera vp=0 switch rail cut 0$' <<<"$first_walk")" = 1 ] || fail "the rail camera is not switched in once: $(grep 'switch' <<<"$out")"
-rail=$(grep '^camera vp=0 primary=rail owner=0x200000510 ' <<<"$first_walk" | sed 's/.* pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
+rail=$(grep '^camera vp=0 primary=rail owner=0x200000520 ' <<<"$first_walk" | sed 's/.* pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
 [ "$(sort -u <<<"$rail" | wc -l)" -gt 10 ] || fail "the rail camera does not follow him: $rail"
-awk 'NR == 1 { first = $3 } { if ($2 != "2.3000") exit 1; last = $3 } END { exit !(last < first - 1) }' <<<"$rail" ||
-    fail "the rail camera leaves its curve or does not follow him back: $rail"
+awk '{ if ($1 != "-6.0000") exit 1; if ($2 > top) top = $2; last = $2 } END { exit !(top > 8 && last < 1.1) }' <<<"$rail" ||
+    fail "the rail camera leaves its curve or does not follow him down: $rail"
 finish
