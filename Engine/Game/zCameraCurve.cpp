@@ -61,7 +61,7 @@ void zCameraCurve::Init(const Zozu::CurveCamera* record) {
         mCamPool = &sCamCurveRailPool;
         return;
     }
-    // Waits for Cameras (the two-player camera): the curve look-at camera is a two-player camera;
+    // Waits for Cameras, the two-player camera (zCam2Player): the curve look-at camera is one, so
     // until it is built a look-at record gets no pool.
     OSReport("curve camera 0x%016llX: the look-at camera is not available; it is never activated\n", static_cast<unsigned long long>(id));
 }
