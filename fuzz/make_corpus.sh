@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 out=fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params,fuzz_traversal_records,fuzz_biplane_curves}
+mkdir -p "$out"/{fuzz_pack,fuzz_blob,fuzz_boot_files,fuzz_save_file,fuzz_test_movie,fuzz_game_ini,fuzz_ini,fuzz_disc_path,fuzz_texture_file,fuzz_display_list,fuzz_physics_data,fuzz_anim_blob,fuzz_model_params,fuzz_traversal_records,fuzz_biplane_curves,fuzz_curve_camera}
 
 # The record types that have a fix, in the order of the fix tables: the engine's, then the game's.
 mapfile -t fixable < <(awk '/constexpr RTTID_FixRow kFixes\[\] = \{/,/^};/' Source/Engine/Util/RTTID.cpp Engine/Schema/RecordFixes.cpp |
@@ -350,3 +350,23 @@ fnim() {
 # The last entry claims five extra words and has four bytes.
 { param AirTurnFactor fast; param UseMinimumWalkSpeed 0; hex "$("$tool" hash Cut | cut -f2 | cut -c3-) 05"; printf 'TRUE'
 } | fnim 0 0 >"$out/fuzz_model_params/cut.bin"
+
+# fuzz_curve_camera: blobs of a type byte (0 a curve camera, 1 a curve, 2 a raw blob) and a record,
+# the blobs after the first behind the marker B1 0B; blob k has id k + 1. Two straight curves 10
+# long, the player curve along z from the origin (id 1) and the camera curve from (5, 3, 0) (id 2),
+# then a rail curve camera on them (id 3) with beads at 0 and 1; the same with one bead, with a third
+# bead past its blob, and with its curves behind it.
+mkdir -p "$out/fuzz_curve_camera"
+line_curve() { hex "00000000 C1200000 C1200000 C1200000 41200000 41200000 41200000 00000004 00000034 00000001 00000064 00000002 00000068"
+  hex "$1 00000000 00000000 41A00000 00000000 00000000 00000000 00000000 00000000 00000000"
+  hex '41200000 00000000 3F800000'; }
+curve_camera() { hex "0000000000000003 $("$tool" hash CurveCamera | cut -f2 | cut -c3-) 0000 0001 00000000 00000000"
+  hex "00000000 00000001 00000000 00000000 0000000000000001 0000000000000002 $(printf %08X "$1") 00000070"
+  hex '00000000 00000000 00000000 00000000 00000001 00000000 3F800000 00000000 00000000 461C4000 00000000 00000000'
+  hex '00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'
+  if [ "$2" -gt 1 ]; then hex '3F800000 3F800000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000'; fi; }
+curves() { printf '\x01'; line_curve '00000000 00000000 00000000'; printf '\xB1\x0B\x01'; line_curve '41200000 40C00000 00000000'; }
+{ curves; printf '\xB1\x0B\x00'; curve_camera 2 2; } >"$out/fuzz_curve_camera/rail.bin"
+{ curves; printf '\xB1\x0B\x00'; curve_camera 1 1; } >"$out/fuzz_curve_camera/one-bead.bin"
+{ curves; printf '\xB1\x0B\x00'; curve_camera 3 2; } >"$out/fuzz_curve_camera/beads-past-blob.bin"
+{ printf '\x00'; curve_camera 2 2; printf '\xB1\x0B'; curves; } >"$out/fuzz_curve_camera/curves-after.bin"

@@ -97,7 +97,7 @@ void zCam2Player::start() {
                                       manager->FindRecord(owner, Util::RTTID_IndexOfName("CurveCamera"), sizeof(Zozu::CurveCamera)))
                                 : nullptr;
     // The record's "curve as centre" byte.
-    mCurveAsCenter = curve && curve->at84[0] != 0;
+    mCurveAsCenter = curve && curve->CurveAsCenter != 0;
 }
 
 void zCam2Player::FinalAdjust(float) {

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
+#include "Engine/Game/zCameraCurve.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -10,6 +11,10 @@
 bool zCamPlacedActivate(xBase& target, int viewportIndex, const xCamTransitionParams* params, bool forceRestart, bool& activated) {
     if (target.baseType == Util::RTTID_IndexOfName("binary_poi")) {
         activated = static_cast<zCamBinaryPOI&>(target).Activate(viewportIndex, params, forceRestart);
+        return true;
+    }
+    if (target.baseType == Util::RTTID_IndexOfName("CurveCamera")) {
+        activated = static_cast<zCameraCurve&>(target).Activate(viewportIndex, params, forceRestart);
         return true;
     }
     if (target.baseType != Util::RTTID_IndexOfName("Camera")) return false;

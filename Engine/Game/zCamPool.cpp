@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
+#include "Engine/Game/zCamSpline.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -10,6 +11,7 @@ zCamPoolBase* gCamPools[kCamPoolSlots] = {};
 // The pools, in the order they enter the registry; each placed-camera kind adds its line.
 zCamPool<zCamPlayerPOI> POICamPool;
 zCamPool<zCamWorldFixed> FixedCamPool;
+zCamPool<zCamSpline> sCamCurveRailPool;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xCamBlend.h"
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Game/zCamPool.h"
+#include "Engine/Game/zCameraCurve.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEnv.h"
@@ -29,6 +30,9 @@ namespace {
 
 // "Switch": a placed-camera object activates its camera.
 constexpr unsigned int kEventSwitch = 0x8CEBAE88;
+
+// Above this height over its floor a player's floor mount is its last good footing.
+constexpr float kCamFloorMountMaxHeight = 3.5f;
 
 // A player the cameras look at: focus bit set, left-out bit clear.
 constexpr uint32_t kPlayerFlagCameraFocus = 0x10000;
@@ -119,14 +123,33 @@ void zCam::SeedBlenders() {
 void zCam::UpdateBlendedTargets(const xVec3& Pos0, const xVec3&, float dt) {
     const int first = zViewportGetNextPlayer(camGroup.viewportIndex, -1);
     if (first < 0 || !IsCameraFocus(*globals.players.playerArray[first])) return;
-    // The height is the player's own until rail cameras mount it on their floor.
-    const float y = Pos0.y;
+    const float y = FloorMounted() ? FloorMountHeight() : Pos0.y;
     blendedFloorMount.mPositionIn = {0.0f, y, 0.0f};
     blendedLookat.mPositionIn = blendedMidPoint.mPositionIn = {Pos0.x, y, Pos0.z};
     blendedFloorMount.mNumTargetsIn = blendedLookat.mNumTargetsIn = blendedMidPoint.mNumTargetsIn = 1;
     cameraLookAt = *blendedLookat.Update(dt);
     cameraPlayersMidpoint = *blendedMidPoint.Update(dt);
     blendedFloorMount.Update(dt);
+}
+
+bool zCam::FloorMounted() const {
+    const xCam* primary = camGroup.primary;
+    if (!primary || !primary->IsRail()) return false;
+    const auto* mix = static_cast<const zCamSplineCommonMix*>(primary->get_common_mix());
+    if (!mix || !mix->mCurveInfo) return false;
+    const Zozu::CurveCamera::CurveRailType& rail = mix->mCurveInfo->mAsset->lookAt.CurveRail;
+    return rail.LookCurve.Get() == 0 && rail.FloorMountOff == 0;
+}
+
+float zCam::FloorMountHeight() const {
+    zPlayer* p = globals.players.playerArray[0];
+    if (!p) return 0.0f;
+    // The floor, unless the player is well above it or, where that is allowed, below it.
+    const float floorY = p->floor_pos.y;
+    const float h = p->position[1] - floorY;
+    if (h > kCamFloorMountMaxHeight) return p->GetLastGoodY();
+    if (h < 0.0f && (sYTrackingBelowFloorEnabled || p->cheatMode)) return p->GetLastGoodY();
+    return floorY;
 }
 
 void zCam::DoAnalogInput() {
@@ -159,6 +182,7 @@ void zCam::SceneEnter(zScene*) {
     cameraLookAt = {0.0f, 0.0f, 0.0f};
     camGroup.reset();
     ResetBlenders(true);
+    sYTrackingBelowFloorEnabled = false;
     zCameraTweakGlobal_Update(0.0f);
 }
 
@@ -186,6 +210,7 @@ void zCam::zCamSceneSetup() {
 void zCam::zCamReset(bool full) {
     camGroup.reset();
     ResetBlenders(true);
+    sYTrackingBelowFloorEnabled = false;
     if (full) {
         SeedBlenders();
         PlaceDefaultCamera();

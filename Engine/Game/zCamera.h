@@ -40,7 +40,8 @@ public:
     bool IsFollowCamera() const { return camGroup.primary && (camGroup.primary->flags & kCamFollow); }
 
     /// Feeds the viewport's first player's position to the three target smoothers and advances
-    /// them; the second point is not used.
+    /// them; the second point is not used. While a rail camera mounts the targets on the floor, their
+    /// height is the floor of the player in the first slot.
     void UpdateBlendedTargets(const xVec3& Pos0, const xVec3& second, float dt);
     /// Reads the camera stick of the viewport's first player into the group.
     void DoAnalogInput();
@@ -50,11 +51,17 @@ public:
     xCamGroup camGroup;
     zCamFollow* follow_cam = nullptr;
     zTargetBlender blendedLookat, blendedMidPoint, blendedFloorMount;
+    /// Lets the floor mount follow a player who is below its floor.
+    bool sYTrackingBelowFloorEnabled = false;
     xVec3 cameraPlayersMidpoint{};
     xVec3 cameraLookAt{};
 
 private:
     void PlaceDefaultCamera();
+    /// Whether the primary is a rail camera that looks at the players' own point with the floor
+    /// mount on.
+    bool FloorMounted() const;
+    float FloorMountHeight() const;
     void ResetBlenders(bool full);
     /// Resets the smoothers and seeds them at once from the viewport's players.
     void SeedBlenders();

@@ -327,6 +327,10 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
     case 0xD737947A: SetLightKit(static_cast<Zozu::EventActionLightKitScene*>(params)); break;
     case 0x9BDDABFB: SetSplitScreenMode(d, static_cast<Zozu::EventActionSetSplitScreenMode*>(params)); break;
+    case 0x91F6AA82: // "Camera Y Tracking On"
+    case 0x6A709EC4: // "Camera Y Tracking Reset"
+        if (zCam* camera = zViewportGetCamera(0)) camera->sYTrackingBelowFloorEnabled = toEvent == 0x91F6AA82;
+        break;
     case 0x7B0657E1: // "Set Camera Start Orientation"
         if (zCam* camera = zViewportGetCamera(0)) camera->zCamSetStartOrientation(Id(params));
         break;

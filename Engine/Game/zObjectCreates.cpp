@@ -44,6 +44,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},
     {Tid("binary_poi"), &RTTID_CreateAs<Zozu::binary_poi>},
+    {Tid("CurveCamera"), &RTTID_CreateAs<Zozu::CurveCamera>},
     {Tid("ScreenFade"), &RTTID_CreateAs<Zozu::ScreenFade>},
     {Tid("transition_time"), &RTTID_CreateAs<Zozu::transition_time>},
     // Data-only records, read by other objects or by none: their entities are stubs.

@@ -1,6 +1,7 @@
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
 

@@ -351,23 +351,72 @@ struct CurveCamera {
         FourCurveType FourCurve;
     };
 
+    /// What the look-at camera (type 0) and the rail camera (type 1) read of the 8 bytes at 32.
+    struct CurvePOIType {
+        BE<float> dummy;
+        uint8_t pad4[4];
+    };
+    struct CurveRailType {
+        BE<int32_t> LookCurve; ///< percent of the way from a lone player toward the player curve
+        uint8_t FloorMountOff; ///< non-zero: the viewport camera keeps the player's own height
+        uint8_t pad5[3];
+    };
+    union LookAtUnion {
+        CurvePOIType CurvePOI;
+        CurveRailType CurveRail;
+    };
+
     xBaseAsset base;
     LinkAsset EventLinksNew;
     BE<int32_t> Version;
-    BE<uint32_t> CamType;
-    uint8_t lookAt[8];
+    BE<uint32_t> CamType; ///< 0 look-at camera, 1 rail camera
+    LookAtUnion lookAt;
     NumCurvesUnion NumCurvesData;
-    BE<uint32_t> NumCurvesType;
-    uint8_t at84[28];
+    BE<uint32_t> NumCurvesType; ///< curves less one
+    uint8_t CurveAsCenter;
+    uint8_t dofEnabled;
+    uint8_t pad86[2];
+    BE<float> dofBlur;
+    BE<float> dofNearFocusPoint;
+    BE<float> dofNearFocusFalloff;
+    BE<float> dofFarFocusPoint;
+    BE<float> dofFarFocusFalloff;
+    uint8_t pad108[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the curve-camera object of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, CurveCamera* asset);
 };
+/// The camera settings a bead keys; a field of 0 stands for its default.
+struct CameraBeadProperty {
+    BE<float> LeadOffset;
+    BE<float> NearWallScale;
+    BE<float> FarWallScale;
+    BE<float> DistanceScale;
+    BE<float> YawOffset;   ///< degrees
+    BE<float> PitchOffset; ///< degrees
+    BE<float> RollOffset;  ///< degrees
+    BE<float> YOffset;
+    BE<float> TargetRadius;
+    BE<float> TargetMarginAngle; ///< degrees
+    BE<float> FOV;               ///< degrees
+};
+/// A point keyed along the player curve, with the camera-curve position it picks and its settings.
+struct CameraBead {
+    BE<float> PlayerCurvePos; ///< 0 to 1; beads ascend by it
+    BE<float> CameraCurvePos;
+    CameraBeadProperty Property;
+};
+static_assert(sizeof(CameraBeadProperty) == 44 && sizeof(CameraBead) == 52 && offsetof(CameraBead, Property) == 8 &&
+              offsetof(CameraBeadProperty, TargetMarginAngle) == 36 && offsetof(CameraBeadProperty, FOV) == 40);
 static_assert(sizeof(CurveCamera::NumCurvesUnion) == 40 && offsetof(CurveCamera::SingleCurveType, BeadValues) == 8 &&
               offsetof(CurveCamera::TwoCurveType, BeadValues) == 16 && offsetof(CurveCamera::ThreeCurveType, BeadValues) == 24 &&
               offsetof(CurveCamera::FourCurveType, BeadValues) == 32);
 static_assert(sizeof(CurveCamera) == 112 && offsetof(CurveCamera, EventLinksNew) == 16 && offsetof(CurveCamera, Version) == 24 &&
               offsetof(CurveCamera, CamType) == 28 && offsetof(CurveCamera, lookAt) == 32 && offsetof(CurveCamera, NumCurvesData) == 40 &&
-              offsetof(CurveCamera, NumCurvesType) == 80);
+              offsetof(CurveCamera, NumCurvesType) == 80 && offsetof(CurveCamera, CurveAsCenter) == 84 && offsetof(CurveCamera, dofEnabled) == 85 &&
+              offsetof(CurveCamera, dofBlur) == 88 && offsetof(CurveCamera, dofFarFocusFalloff) == 104 &&
+              offsetof(CurveCamera::CurveRailType, FloorMountOff) == 4 && sizeof(CurveCamera::LookAtUnion) == 8);
 
 struct TriggerPhantomAsset {
     xBaseAsset base;

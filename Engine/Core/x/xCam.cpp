@@ -93,6 +93,7 @@ const char* xCamKindName(const xCam& cam) {
     if (cam.flags & kCamFirstPerson) return "firstperson";
     if (cam.flags & kCamBiplane) return "glide";
     if (cam.IsFixed()) return "fixed";
+    if (cam.IsRail()) return "rail";
     // Kinds of the two-player camera: the point-of-interest camera is the one its pool lends.
     if (POICamPool.Holds(&cam)) return "poi";
     if (cam.get_zCam2Player() == &cam) return "2player";

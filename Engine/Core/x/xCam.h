@@ -219,6 +219,6 @@ float xCamBlendAngle(float a, float b, float s);
 /// The horizontal unit direction of a matrix's at row (y = 0); zero when the at row is vertical.
 xVec3 xCamHorizontalAt(const xMat4x3& m);
 /// The camera kind the camera trace names: follow, firstperson or glide by the flags, fixed for a
-/// fixed placed camera, poi for a point-of-interest camera, 2player for another two-player camera,
-/// else placed.
+/// fixed placed camera, rail for a rail camera, poi for a point-of-interest camera, 2player for
+/// another two-player camera, else placed.
 const char* xCamKindName(const xCam& cam);
