@@ -5,6 +5,7 @@
 #include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zBoskPlayerActions.h"
 #include "Engine/Game/zBoskPlayerCrawl.h"
+#include "Engine/Game/zBoskPlayerLever.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
@@ -65,6 +66,7 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zBoskPlayerNS::kActionCrawl: return zPlayerActionNew<zBoskPlayerCrawl>();
+    case zBoskPlayerNS::kActionLever: return zPlayerActionNew<zBoskPlayerLever>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
