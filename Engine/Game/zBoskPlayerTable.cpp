@@ -6,6 +6,7 @@
 #include "Engine/Game/zBoskPlayerActions.h"
 #include "Engine/Game/zBoskPlayerCrawl.h"
 #include "Engine/Game/zBoskPlayerLever.h"
+#include "Engine/Game/zBoskPlayerSniff.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
@@ -67,6 +68,7 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zBoskPlayerNS::kActionCrawl: return zPlayerActionNew<zBoskPlayerCrawl>();
     case zBoskPlayerNS::kActionLever: return zPlayerActionNew<zBoskPlayerLever>();
+    case zBoskPlayerNS::kActionSniff: return zPlayerActionNew<zBoskPlayerSniff>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
