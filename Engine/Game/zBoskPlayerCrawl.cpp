@@ -11,6 +11,8 @@
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zViewport.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kCrawlBeginState = "CrawlBegin";
@@ -104,7 +106,8 @@ zBoskPlayerCrawl::StickBand zBoskPlayerCrawl::Band() const {
     const xVec2 stick = player->playerInput->GetStickDir(0, zPlayerInputNS::PADTYPE_GAME);
     if (stick.x == 0.0f && stick.y == 0.0f) return StickBand::None;
     const xMat4x3& control = dog->playerAbsMat;
-    float stickAngle = CrawlDegrees(xAngleClampFast(xTrig::Atan2(-stick.x, stick.y)) - xAngleClampFast(xTrig::Atan2(control.right.x, control.right.z)));
+    const float controlAngle = xAngleClampFast(xTrig::Atan2(control.right.x, control.right.z));
+    float stickAngle = CrawlDegrees(xAngleClampFast(xTrig::Atan2(-stick.x, stick.y)) - controlAngle);
     const float dx = dog->crawlLink->entryDir.x, dz = dog->crawlLink->entryDir.z;
     float tunnelAngle;
     if (std::fabs(dx) > std::fabs(dz)) {

@@ -6,6 +6,8 @@
 #include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zEntEvent.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kLeverInState = "BoskLeverIn01";
@@ -35,8 +37,10 @@ void zBoskPlayerLever::AddTransitionsFrom(xAnimTable* table, const char* fromSta
 }
 
 void zBoskPlayerLever::AddStates(xAnimTable* table) {
-    for (const auto& [name, userFlags] : {std::pair{kLeverInState, 0u}, std::pair{kLeverPullState, kLeverPullFlag}, std::pair{kLeverOutState, kLeverOutFlag}})
-        NewState(table, name, AnimState_EndTransition, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, zBoskLeverBE, nullptr, nullptr, nullptr, 0);
+    const std::pair<const char*, uint32_t> states[] = {{kLeverInState, 0u}, {kLeverPullState, kLeverPullFlag}, {kLeverOutState, kLeverOutFlag}};
+    for (const auto& [name, userFlags] : states)
+        NewState(table, name, AnimState_EndTransition, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, zBoskLeverBE, nullptr, nullptr, nullptr,
+                 0);
 }
 
 void zBoskPlayerLever::AddInternalTransitions(xAnimTable* table) {
@@ -46,7 +50,8 @@ void zBoskPlayerLever::AddInternalTransitions(xAnimTable* table) {
 }
 
 void zBoskPlayerLever::AddActionTransitions(xAnimTable* table) {
-    AddActionTransition(table, kLeverOutState, "Idle01", nullptr, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0);
+    AddActionTransition(table, kLeverOutState, "Idle01", nullptr, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default,
+                        0);
     zCommonPlayerActionsStandardTransitions(manager, table, kLeverPullState, {zCommonActionID::Hit, zCommonActionID::HitLaunch});
 }
 

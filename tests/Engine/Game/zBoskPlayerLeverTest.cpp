@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kLeverPulled = 0x0FD29D39;
 // User flags of the three states: reaching in, the pull ("BoskLever01"), letting go.
-constexpr uint32_t kIn = 0, kPull = 0x4000, kOut = 0x8000;
+constexpr uint32_t kLeverInFlags = 0, kLeverPullFlags = 0x4000, kLeverOutFlags = 0x8000;
 
 class zBoskPlayerLeverTest : public BoskActionTest {
 protected:
@@ -27,7 +27,7 @@ protected:
         p_.leverLink = &lever_;
         p_.interactionManager.currentInteraction = &lever_;
         p_.interactionManager.state = eInteractionStateActive;
-        Playing(leverAction_, kIn);
+        Playing(leverAction_, kLeverInFlags);
         leverAction_->Begin();
     }
     void Frame(uint32_t userFlags) {
@@ -56,9 +56,9 @@ TEST_F(zBoskPlayerLeverTest, TheLeverHearsThePullOnceAsItBeginsAndOnceAsItIsDone
         size_t pulled;
     };
     const Case cases[] = {
-        {"in, pull, out", {kIn, kIn, kPull, kPull, kOut, kOut}, true, 1},
-        {"hit during the pull", {kIn, kPull, kPull}, true, 1},
-        {"hit while reaching in", {kIn, kIn}, false, 0},
+        {"in, pull, out", {kLeverInFlags, kLeverInFlags, kLeverPullFlags, kLeverPullFlags, kLeverOutFlags, kLeverOutFlags}, true, 1},
+        {"hit during the pull", {kLeverInFlags, kLeverPullFlags, kLeverPullFlags}, true, 1},
+        {"hit while reaching in", {kLeverInFlags, kLeverInFlags}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,8 +79,8 @@ TEST_F(zBoskPlayerLeverTest, TheLeverHearsThePullOnceAsItBeginsAndOnceAsItIsDone
 
 TEST_F(zBoskPlayerLeverTest, ThePullReportedAsHeLetsGoIsNotReportedAgainAtTheEnd) {
     StartPull();
-    Frame(kPull);
-    Frame(kOut);
+    Frame(kLeverPullFlags);
+    Frame(kLeverOutFlags);
     EXPECT_EQ(Pulled(), 1u);
     leverAction_->End();
     EXPECT_EQ(Pulled(), 1u);
@@ -89,7 +89,7 @@ TEST_F(zBoskPlayerLeverTest, ThePullReportedAsHeLetsGoIsNotReportedAgainAtTheEnd
 TEST_F(zBoskPlayerLeverTest, WithoutALeverOrWithItsLinkClearedMidPullNothingIsToldAndHeStandsFreeAtTheEnd) {
     StartPull();
     p_.leverLink = nullptr; // never linked
-    for (uint32_t flags : {kIn, kPull, kOut}) Frame(flags);
+    for (uint32_t flags : {kLeverInFlags, kLeverPullFlags, kLeverOutFlags}) Frame(flags);
     p_.zPlayerFlags &= ~kPlayerFlagFloorReady;
     p_.fallingTime = 1.0f;
     leverAction_->End();
@@ -99,9 +99,9 @@ TEST_F(zBoskPlayerLeverTest, WithoutALeverOrWithItsLinkClearedMidPullNothingIsTo
     EXPECT_EQ(p_.fallingTime, 0.0f);
     // Cleared after the pull began: the lever was told it began, and hears nothing more.
     StartPull();
-    Frame(kPull);
+    Frame(kLeverPullFlags);
     p_.leverLink = nullptr;
-    Frame(kOut);
+    Frame(kLeverOutFlags);
     leverAction_->End();
     EXPECT_TRUE(lever_.boskReady);
     EXPECT_TRUE(heard_.empty());
@@ -113,7 +113,7 @@ TEST_F(zBoskPlayerLeverTest, HeStandsStillThroughThePull) {
     EXPECT_EQ(frame_.vel.x, 0.0f);
     EXPECT_EQ(frame_.vel.z, 0.0f);
     frame_.dpos = {0.0f, 0.0f, 0.0f};
-    Frame(kPull);
+    Frame(kLeverPullFlags);
     EXPECT_EQ(frame_.dpos.x, 0.0f);
     EXPECT_EQ(frame_.dpos.z, 0.0f);
 }
