@@ -3,6 +3,7 @@
 #include "Engine/Game/zBoskPlayer.h"
 
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCrawl.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -35,6 +36,12 @@ void BoskTowDeadWeight(zVYRNPlayer* dog, zPlayer* towed) {
     bosk->CollisionShapeUpdate();
 }
 
+zCrawl::DogCrawlState BoskCrawlState(zPlayer* dog) {
+    zBoskPlayer* bosk = dog && dog->eName == PLAYER_BOSK ? static_cast<zBoskPlayer*>(dog) : nullptr;
+    if (!bosk) return {};
+    return {&bosk->crawlLink, &bosk->isCrawling};
+}
+
 } // namespace
 
 zBoskPlayer* zBoskPlayer::GetInstance() { return static_cast<zBoskPlayer*>(GetPlayerByName(nullptr, PLAYER_BOSK)); }
@@ -47,6 +54,7 @@ bool zBoskPlayer::InstanceIsVisible() {
 zBoskPlayer::zBoskPlayer() {
     eName = PLAYER_BOSK;
     zOsricPlayer::dogOperations = {&BoskDeadWeight, &BoskDropDeadWeight, &BoskTowDeadWeight};
+    zCrawl::dogCrawlState = &BoskCrawlState;
 }
 
 void zBoskPlayer::Init(Zozu::xEntPlayerAsset* record) {

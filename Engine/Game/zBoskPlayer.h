@@ -66,6 +66,13 @@ public:
     /// Switching away from him is refused while he walks off, unless he swims.
     bool IsSwitchLock() override { return switchLock && !bodyOfWater; }
     float GetCapsuleHeight() override { return kCapsuleHeight; }
+    /// While he sniffs, the stick (camera-relative, made a unit direction) steers his sniff; otherwise
+    /// the game-level control.
+    void AbsControl(float x, float y, float dt) override;
+    /// The sniff's steering by the unit direction (x, z): the sniff area moves him along it (straight
+    /// ahead or back only in the sniffing loops), he turns slowly toward its side, and friction and
+    /// slope gravity act on what speed he has.
+    void SniffControl(float x, float z, float dt);
     /// The name of the behaviour set the companion AI runs for him.
     uint32_t GetBehaviorSetRefHash() const;
 

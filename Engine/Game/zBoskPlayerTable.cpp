@@ -4,6 +4,9 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zBoskPlayerActions.h"
+#include "Engine/Game/zBoskPlayerCrawl.h"
+#include "Engine/Game/zBoskPlayerLever.h"
+#include "Engine/Game/zBoskPlayerSniff.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
@@ -63,6 +66,9 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
+    case zBoskPlayerNS::kActionCrawl: return zPlayerActionNew<zBoskPlayerCrawl>();
+    case zBoskPlayerNS::kActionLever: return zPlayerActionNew<zBoskPlayerLever>();
+    case zBoskPlayerNS::kActionSniff: return zPlayerActionNew<zBoskPlayerSniff>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }

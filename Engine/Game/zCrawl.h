@@ -31,9 +31,8 @@ public:
         zCrawl** crawlLink = nullptr;
         float* isCrawling = nullptr;
     };
-    /// The dog's class registers where its crawl state lives.
-    /// Waits for Playable characters: the dog (zBoskPlayer) registers its crawlLink and isCrawling;
-    /// until it does, a dog is drive-linked in the box but never taken into a tunnel.
+    /// The dog's class registers where its crawl state lives (its crawlLink and isCrawling); a
+    /// player for whom it answers neither is drive-linked in the box but never taken into a tunnel.
     static DogCrawlState (*dogCrawlState)(zPlayer* dog);
 
     int GetType() override { return kInteractionType; }
