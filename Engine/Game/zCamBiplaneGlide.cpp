@@ -2,8 +2,9 @@
 // the start of a flight along a curve, and the flight constants the enemy planes read.
 #include "Engine/Game/zCamBiplaneGlide.h"
 
-#include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zEntEvent.h"
