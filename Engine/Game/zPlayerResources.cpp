@@ -1,6 +1,7 @@
 // The players' resources. No character asset is overridden, so each player type's asset is the one
 // named after its tag; nothing in the game sets an override. "PLYQ" makes the old man, "PLYJ" the boy,
-// "PLYG" the bird and "PLYB" the biplane; every other tag makes the stand-in character until its character arrives.
+// "PLYK" the dog, "PLYG" the bird and "PLYB" the biplane; every other tag makes the stand-in character
+// until its character arrives.
 #include "Engine/Game/zPlayerResources.h"
 
 #include "Engine/Core/x/xIni.h"

@@ -92,6 +92,7 @@ vyrn_demo_disc() {
     "$tool" pack build demo/ju01.pack.txt "$disc/packs/ju01.PQ" || return 1
     "$tool" pack build demo/plyq.pack.txt "$disc/packs/plyq.PQ" || return 1
     "$tool" pack build demo/plyj.pack.txt "$disc/packs/plyj.PQ" || return 1
+    "$tool" pack build demo/plyk.pack.txt "$disc/packs/plyk.PQ" || return 1
     "$tool" pack build demo/ska0.pack.txt "$disc/packs/ska0.PQ" || return 1
     "$tool" pack build demo/plyb.pack.txt "$disc/packs/plyb.PQ" || return 1
     mkdir -p "$disc/FMV"

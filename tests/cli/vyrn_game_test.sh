@@ -47,6 +47,7 @@ expected="domain /vyrn/global_scenes/font missing
 domain /vyrn/global_scenes/bulk missing
 domain /vyrn/global_scenes/players/plyq missing
 domain /vyrn/global_scenes/players/plyj missing
+domain /vyrn/global_scenes/players/plyk missing
 domain /vyrn/levels/level_ju01/ju01 missing
 scene JU01 init objects 0 maxbombs 20 idledelay 5 lodfade 4
 scene JU01 load 1

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the demo disc with its controller script (demo/controllers.txt) as scripts/run does and checks
 # the two-player join: the first player takes the primary remote and the companion, the boy, starts
-# with the AI, both announced to the HUD; remote 1's plus hands it the boy, whose slot then serves game
-# port 1, announced as the second player joining (as character 1, the boy); its second plus asks to
-# drop out, which opens the drop box for remote 1 alone (with no message-box movie in the demo nobody
-# can answer it).
+# with the AI, both announced to the HUD, as is the dog, parked with no pad; remote 1's plus hands it
+# the boy, whose slot then serves game port 1, announced as the second player joining (as character 1,
+# the boy); its second plus asks to drop out, which opens the drop box for remote 1 alone (with no
+# message-box movie in the demo nobody can answer it).
 # Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=635 --input="$source_dir/demo/controllers.txt" --trace=input,hud
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --input="$source_dir/demo/controllers.txt" --trace=input,hud
 
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
@@ -24,6 +24,7 @@ expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
 hud "Set Player" 1 -1
 hud "Player 2 Join Drop" 0
+hud "Set Player" 2 -1
 input player2Port=1
 input 1 join port=1
 hud "Set Player" 1 1
@@ -34,6 +35,6 @@ input 1 dropbox open'
 [ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
 
 # Without the controller script nobody joins.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=635 --trace=input
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=input
 [ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without controllers: $(grep '^input' <<<"$out" | head -n 2)"
 finish

@@ -13,7 +13,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-frames=300
+frames=335
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame
 
 [ "$(grep -c '^physics world ' <<<"$out")" = 1 ] || fail "the world is not made exactly once: $(grep '^physics world' <<<"$out")"

@@ -17,7 +17,9 @@
 # Meanwhile the level's reset runs its camera cues and its fade: a quarter second after it the first
 # viewport cuts to the fixed camera (field of view 60 degrees), half a second later a transition
 # blends back to the follow camera over one second and hears "Camera Transition Done", and the black
-# fade goes down, waits and comes up, telling itself "Fade Down Done" and "Fade Up Done".
+# fade goes down, waits and comes up, telling itself "Fade Down Done" and "Fade Up Done". Half a
+# second after the reset a timer has the old man summon his dog, the third party member, to the crawl
+# space's entry; two and a half seconds later another has him send the dog away.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -27,7 +29,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=815 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx,camera,fade
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=850 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx,camera,fade
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -138,6 +140,22 @@ ends=$(grep '^player 0 pos=' <<<"$restart" | tail -n 5 | sort -u)
 [ "$(wc -l <<<"$ends")" = 1 ] || fail "the first player does not stand still at the end: $ends"
 sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | awk '{ exit !($2 > 3.609 && $2 < 3.611 && $3 < -5.2 && $3 > -6.2 && $1 > 0.4 && $1 < 3.4) }' ||
     fail "the first player does not end on top of the wall: $ends"
+
+# The dog: made from his own character scene with his table of 44 actions; after the reset the first
+# timer has the old man summon him specially (without a balloon, the summon's first byte 1) and the
+# old man calls him; then the second timer has the old man send him away, and he leaves.
+grep -qx 'player 2 create PLYK zBoskPlayer' <<<"$out" || fail "the dog is not made: $(grep '^player 2 ' <<<"$out" | head -n 2)"
+grep -qx 'player 2 table slots=44 filled=44 waiting=19' <<<"$out" || fail "the dog's table is not the expected one: $(grep '^player 2 table' <<<"$out")"
+dog=$(grep -E '^event [^ ]+ [^ ]+ (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned)( |$)' <<<"$restart" | sed 's/ param .*//')
+expected='event 0x0000000200000702 0x000000020000000D BoskSpecialSummon
+event 0x000000020000000D 0x0000000200000700 PlayerSummoned
+event 0x0000000200000703 0x000000020000000D BoskUnsummon
+event 0x0000000200000700 0x0000000200000700 PlayerUnsummoned'
+[ "$dog" = "$expected" ] || fail "the old man does not summon his dog and send him away: $dog"
+grep -q '^event 0x0000000200000702 0x000000020000000D BoskSpecialSummon param 0x01000000 ' <<<"$restart" ||
+    fail "the special summon does not carry its no-balloon flag: $(grep ' BoskSpecialSummon ' <<<"$out")"
+[ -z "$(grep -E ' (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned)( |$)' <<<"$walk")" ] ||
+    fail "the dog is summoned before the level's reset: $(grep -E 'Summon' <<<"$walk")"
 
 cues=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out" | grep -E '^camera vp=0 switch|^camera vp=0 primary=(fixed|blend s=1\.0000)|^fade |TransitionDone|Fade(Down|Up)Done' |
     sed 's/^\(camera vp=0 primary=fixed\) .* fov=/\1 fov=/; s/^\(camera vp=0 primary=blend s=1.0000\) .*/\1/' | uniq)

@@ -203,12 +203,13 @@ TEST_F(Ju01PackTest, EveryRecordBehindAParameterPrefixMakesTheLevelItMakesWithou
     Host::GetHarness().SetTraces(0);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(loaded && prop) << Captured() << out;
-    // Only the two players, whom the test's scene does not have, make no objects.
+    // Only the three players, whom the test's scene does not have, make no objects.
     EXPECT_EQ(Captured().find("blob "), std::string::npos) << Captured();
     size_t uncreated = 0;
     for (size_t at = out.find(" not created"); at != std::string::npos; at = out.find(" not created", at + 1)) ++uncreated;
-    EXPECT_EQ(uncreated, 2u) << out;
+    EXPECT_EQ(uncreated, 3u) << out;
     EXPECT_NE(out.find("entity 0x000000020000000D PlayerOG not created"), std::string::npos);
+    EXPECT_NE(out.find("entity 0x0000000200000700 PlayerOG not created"), std::string::npos);
     for (const char* made : {"entity 0x0000000200000102 StaticGeometry created", "entity 0x0000000200000150 CollisionMeshBlob created",
                              "entity 0x00000002000000C0 CinematicBlob created", "entity 0x00000002000022A0 Curve created"}) {
         EXPECT_NE(out.find(made), std::string::npos) << made;
