@@ -143,15 +143,19 @@ sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | a
 
 # The dog: made from his own character scene with his table of 44 actions; after the reset the first
 # timer has the old man summon him specially (without a balloon, the summon's first byte 1) and the
-# old man calls him; then the second timer has the old man send him away, and he leaves.
+# old man calls him to the automatic crawl space's entry, where he crawls through the tunnel and the
+# crawl space hears that he is out; then the second timer has the old man send him away, and he leaves.
 grep -qx 'player 2 create PLYK zBoskPlayer' <<<"$out" || fail "the dog is not made: $(grep '^player 2 ' <<<"$out" | head -n 2)"
 grep -qx 'player 2 table slots=44 filled=44 waiting=19' <<<"$out" || fail "the dog's table is not the expected one: $(grep '^player 2 table' <<<"$out")"
-dog=$(grep -E '^event [^ ]+ [^ ]+ (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned)( |$)' <<<"$restart" | sed 's/ param .*//')
+dog=$(grep -E '^(event [^ ]+ [^ ]+ (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned|CrawlEnded)( |$)|player 2 action [^ ]*->0x28 )' <<<"$restart" |
+    sed 's/ param .*//; s/action 0x[0-9a-f]*->/action ->/')
 expected='event 0x0000000200000702 0x000000020000000D BoskSpecialSummon
 event 0x000000020000000D 0x0000000200000700 PlayerSummoned
+player 2 action ->0x28 "CrawlBegin"
+event 0x0000000200000700 0x0000000200000401 CrawlEnded
 event 0x0000000200000703 0x000000020000000D BoskUnsummon
 event 0x0000000200000700 0x0000000200000700 PlayerUnsummoned'
-[ "$dog" = "$expected" ] || fail "the old man does not summon his dog and send him away: $dog"
+[ "$dog" = "$expected" ] || fail "the old man does not summon his dog through the crawl space and send him away: $dog"
 grep -q '^event 0x0000000200000702 0x000000020000000D BoskSpecialSummon param 0x01000000 ' <<<"$restart" ||
     fail "the special summon does not carry its no-balloon flag: $(grep ' BoskSpecialSummon ' <<<"$out")"
 [ -z "$(grep -E ' (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned)( |$)' <<<"$walk")" ] ||
