@@ -1,15 +1,21 @@
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionCaveWorm.h"
 #include "Engine/Game/zVYRNPlayerActionCrank.h"
+#include "Engine/Game/zVYRNPlayerActionPlant.h"
 #include "Engine/Game/zVYRNPlayerActionPushPull.h"
+#include "Engine/Game/zVYRNPlayerActionTrapped.h"
 #include "Engine/Game/zVYRNPlayerActionUntie.h"
 
 bool zVYRNIsDeviceAction(uint32_t id) {
     switch (id) {
     case zVYRNActionID::PushPull:
     case zVYRNActionID::Crank:
-    case zVYRNActionID::Untie: return true;
+    case zVYRNActionID::Untie:
+    case zVYRNActionID::Trapped:
+    case zVYRNActionID::Plant:
+    case zVYRNActionID::CaveWorm: return true;
     default: return false;
     }
 }
@@ -19,6 +25,9 @@ zPlayerAction* zVYRNDeviceActionNew(uint32_t id) {
     case zVYRNActionID::PushPull: return zPlayerActionNew<zPlayerPushPull>();
     case zVYRNActionID::Crank: return zPlayerActionNew<zPlayerCrank>();
     case zVYRNActionID::Untie: return zPlayerActionNew<zPlayerUntie>();
+    case zVYRNActionID::Trapped: return zPlayerActionNew<zPlayerTrapped>();
+    case zVYRNActionID::Plant: return zPlayerActionNew<zPlayerPlant>();
+    case zVYRNActionID::CaveWorm: return zPlayerActionNew<zPlayerCaveWorm>();
     default: return nullptr;
     }
 }
