@@ -1,6 +1,7 @@
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionBounce.h"
 #include "Engine/Game/zVYRNPlayerActionCaveWorm.h"
 #include "Engine/Game/zVYRNPlayerActionCrank.h"
 #include "Engine/Game/zVYRNPlayerActionPlant.h"
@@ -15,7 +16,9 @@ bool zVYRNIsDeviceAction(uint32_t id) {
     case zVYRNActionID::Untie:
     case zVYRNActionID::Trapped:
     case zVYRNActionID::Plant:
-    case zVYRNActionID::CaveWorm: return true;
+    case zVYRNActionID::CaveWorm:
+    case zVYRNActionID::QuibSpringboard:
+    case zVYRNActionID::HouseBalloonBounce: return true;
     default: return false;
     }
 }
@@ -28,6 +31,8 @@ zPlayerAction* zVYRNDeviceActionNew(uint32_t id) {
     case zVYRNActionID::Trapped: return zPlayerActionNew<zPlayerTrapped>();
     case zVYRNActionID::Plant: return zPlayerActionNew<zPlayerPlant>();
     case zVYRNActionID::CaveWorm: return zPlayerActionNew<zPlayerCaveWorm>();
+    case zVYRNActionID::QuibSpringboard: return zPlayerActionNew<zPlayerQuibSpringboard>();
+    case zVYRNActionID::HouseBalloonBounce: return zPlayerActionNew<zPlayerHouseBalloonBounce>();
     default: return nullptr;
     }
 }
