@@ -11,6 +11,7 @@
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
@@ -70,7 +71,9 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zBoskPlayerNS::kActionLever: return zPlayerActionNew<zBoskPlayerLever>();
     case zBoskPlayerNS::kActionSniff: return zPlayerActionNew<zBoskPlayerSniff>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
-    default: return zPlayerActionNew<zPendingPlayerAction>(id);
+    default:
+        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
+        return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
 

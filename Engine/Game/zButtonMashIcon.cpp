@@ -1,5 +1,16 @@
 #include "Engine/Game/zButtonMashIcon.h"
 
+#include "Engine/Game/zVYRNPlayer.h"
+
+#include <cmath>
+
+namespace {
+
+// An icon stays up a little longer than its turn, so that the next one replaces it without a gap.
+constexpr float kMashIconHoldFactor = 1.01f;
+
+} // namespace
+
 void zButtonMashIcon::Setup(zVYRNPlayer* prompted, int, float switchTime, bool) {
     player = prompted;
     iconMashUp = true;
@@ -9,4 +20,13 @@ void zButtonMashIcon::Setup(zVYRNPlayer* prompted, int, float switchTime, bool) 
     // until then a prompt has no icons and shows nothing.
     StrHashButtonUp = 0;
     StrHashButtonDown = 0;
+}
+
+void zButtonMashIcon::UpdateAndRender(float dt) {
+    currentTime += dt;
+    if (iconSwitchTime <= 0.0f || currentTime <= iconSwitchTime) return;
+    currentTime = std::fmod(currentTime, iconSwitchTime);
+    iconMashUp = !iconMashUp;
+    const uint32_t icon = iconMashUp ? StrHashButtonUp : StrHashButtonDown;
+    if (player && icon && !player->IsAI()) player->SetOverheadImageTexture(icon, kMashIconHoldFactor * iconSwitchTime);
 }

@@ -9,6 +9,9 @@ class zVYRNPlayer;
 struct zButtonMashIcon {
     /// Prepares the prompt of a kind (0 to 5) for the player; unless hidden, its first icon shows.
     void Setup(zVYRNPlayer* prompted, int kind, float switchTime, bool hidden);
+    /// A frame of the prompt: the icons take turns every iconSwitchTime seconds over a person's
+    /// player.
+    void UpdateAndRender(float dt);
 
     zVYRNPlayer* player = nullptr;
     bool iconMashUp = true;     ///< which of the two icons shows

@@ -8,6 +8,7 @@
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -68,7 +69,9 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
-    default: return zPlayerActionNew<zPendingPlayerAction>(id);
+    default:
+        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
+        return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
 

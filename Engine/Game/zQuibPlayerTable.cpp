@@ -4,6 +4,7 @@
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zQuibPlayerActions.h"
 #include "Engine/Game/zQuibPlayerDangle.h"
@@ -63,7 +64,9 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zQuibActionID::Dangle: return zPlayerActionNew<zQuibPlayerDangle>();
     case zQuibActionID::Unsummon: return zPlayerActionNew<zQuibPlayerUnsummon>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
-    default: return zPlayerActionNew<zPendingPlayerAction>(id);
+    default:
+        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
+        return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
 

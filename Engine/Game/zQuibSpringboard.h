@@ -2,10 +2,13 @@
 // The bird's springboard: a place where the bird bends over so that the others can bounce off its
 // back. The device and the bent-over bird talk through one handshake value, quibReady: the device
 // asks for a bounce or for the bird to stand up, the bird answers that it plays the bounce, or that
-// it waits again.
-// Waits for Interactive devices: the springboard's creation from its record, its set-up, the
-// presence check that links the bird, checkPlayer, its bounce events and the boy's icon; until they
-// come only what the bird's springboard action reads stands here.
+// it waits again. A character landing on the bird's back is armed for a bounce (quibReady 1 normal,
+// 2 big, 5 the old man's) to the heights the device keeps; the record names the marker the boy is
+// thrown along.
+// Waits for Interactive devices: the springboard's creation from its record, its set-up (the bounce
+// heights from the record), the presence check that links the bird, checkPlayer's landing test with
+// its arming and events, and the boy's icon; until they come only what the bird's springboard action
+// and the bounced characters' action read stands here, and nobody is armed for a bounce.
 
 #include "Engine/Game/zInteractionVYRN.h"
 
@@ -43,7 +46,13 @@ public:
     /// The bird's package; none for anybody else.
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
 
+    /// Whether the player landing on the bent-over bird may bounce; with `commit` it arms the bounce.
+    virtual bool checkPlayer(zPlayer*, bool) { return false; }
+
     int quibReady = kWaiting;
+    bool canBigBounce = false;   ///< the boy let go of jump during a bounce: the next may be big
+    float bounceHeight = 0.0f;   ///< above the bird, units
+    float bigBounceHeight = 0.0f;
     zQuibPlayer* quib = nullptr;                       ///< the bird it linked last
     const Zozu::zQuibSpringboardAsset* asset = nullptr; ///< the record, or null
     zAnimPackage* quibSpringboardAnim = nullptr;

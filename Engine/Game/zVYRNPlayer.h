@@ -166,6 +166,7 @@ public:
     void HavokRelease() override;
 
     bool InWaterVolume() const override { return bodyOfWater != nullptr; }
+    bool HeldByPlant() const override { return holdingPlant != nullptr; }
 
     // The party's health.
     bool IsDead() override;

@@ -77,7 +77,9 @@ static_assert(sizeof(zSniffAsset) == 96 && offsetof(zSniffAsset, ItemList) == 80
 
 struct zHouseBalloonBounceAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[36];
+    uint8_t at28[4];
+    BE<float> BounceHeight; ///< how high a bounce throws a character
+    uint8_t at36[28];
     World::ModelInstanceAsset balloonModel;
     uint8_t at128[32];
     LinkAsset EventLinksNew;
@@ -85,22 +87,27 @@ struct zHouseBalloonBounceAsset {
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zHouseBalloonBounceAsset) == 176 && offsetof(zHouseBalloonBounceAsset, balloonModel) == 64 &&
+static_assert(sizeof(zHouseBalloonBounceAsset) == 176 && offsetof(zHouseBalloonBounceAsset, BounceHeight) == 32 &&
+              offsetof(zHouseBalloonBounceAsset, balloonModel) == 64 &&
               offsetof(zHouseBalloonBounceAsset, EventLinksNew) == 160);
 
 struct zQuibSpringboardAsset {
     InteractionVyrnWithIcons base;
     uint8_t at28[52];
-    uid quibLookDir; ///< the direction marker the bent-over bird faces
-    uint8_t at88[12];
-    uint8_t ForceQuibPos; ///< the bird faces the marker's place, not its facing
-    uint8_t at101[51];
+    uid quibLookDir;        ///< the direction marker the bent-over bird faces
+    uid joryTargetDir;      ///< the direction marker the bounced boy is thrown along
+    BE<float> influence;    ///< the boy's speed along the marker's facing
+    uint8_t ForceQuibPos;   ///< the bird faces the marker's place, not its facing
+    uint8_t ForceTargetPos; ///< the boy is thrown at the marker's place, not along its facing
+    uint8_t at102[50];
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardAsset, quibLookDir) == 80 &&
-              offsetof(zQuibSpringboardAsset, ForceQuibPos) == 100 && offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
+              offsetof(zQuibSpringboardAsset, joryTargetDir) == 88 && offsetof(zQuibSpringboardAsset, influence) == 96 &&
+              offsetof(zQuibSpringboardAsset, ForceQuibPos) == 100 && offsetof(zQuibSpringboardAsset, ForceTargetPos) == 101 &&
+              offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
 
 /// A pry point; its link list lies at +108, not at the record's end.
 struct zPryAsset {
