@@ -8,6 +8,7 @@
 #include "Engine/Game/zCommonPlayerActionHit.h"
 #include "Engine/Game/zCommonPlayerActionHitLaunch.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zPlayerActionPending.h"
 
@@ -46,12 +47,15 @@ zPlayerAction* BiplaneNewActionOfId(uint32_t id) {
     case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
+    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
+    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
     case zCommonActionID::Hit: return zPlayerActionNew<zPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStart>();
-    // Waits for the framework's dash, minigame-ending, custom-animation and fly-cheat actions (the next
-    // step of Player framework): 0x0F, 0x11, 0x12, and the 0x0A and 0x13 that the plane's shells extend.
+    // Waits for Playable characters: the plane's own custom-animation and fly-cheat shells (0x0A and 0x13),
+    // which lead back to its flight instead of the ground idle.
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -54,7 +54,7 @@ void zBoskPlayer::SetupHeadAndJaw() {
     }
     if (ModelHasBone(kLastJawBone, "the jaw's moves")) {
         // His jaw does not swing: talking shows as the collar's glow.
-        jawFlapper.Init(ogModel, kJawBone, kLastJawBone, zJawFlapper::JAWBONE_TALK, 0);
+        jawFlapper.Init(ogModel, kJawBone, kLastJawBone, zPlayerJawFlapper::JAWBONE_TALK, 0);
         jawFlapper.SetJawLimits(0.0f, 0.0f);
         if (ModelHasBone(kCollarBone, "the collar's glow")) jawFlapper.SetupFXAtBone(collarFX_Asset, kCollarBone);
     }

@@ -9,6 +9,8 @@
 #include "Engine/Game/zBoskPlayerSniff.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
+#include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
@@ -57,6 +59,11 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
+    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
+    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
+    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
+    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
     case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zPlayerMelee>();
     case zCommonActionID::Hit: return zPlayerActionNew<zVYRNPlayerHit>();

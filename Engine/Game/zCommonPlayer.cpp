@@ -9,9 +9,11 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zCommonPlayerTuning.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInput.h"
@@ -23,6 +25,7 @@
 #include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/PlayerAnimSeq.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -30,6 +33,7 @@
 #include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -57,6 +61,10 @@ constexpr uint32_t kEventRefillHealth = 0xE01C5AF5;
 constexpr uint32_t kEventDamageOn = 0xBA5A1AC9;
 constexpr uint32_t kEventLedgeFlag = 0xCE238D9D;
 constexpr uint32_t kEventTriggeredAnim = 0x6C062701;
+constexpr uint32_t kEventCustomAnimStart = 0x50EDF701;
+constexpr uint32_t kEventCustomAnimNext = 0xEFF8C154;
+constexpr uint32_t kEventCustomAnimStop = 0x5156FF3B;
+constexpr uint32_t kPlayerAnimSeqType = Util::RTTID_IndexOfName("PlayerAnimSeq");
 
 xVec3 ModelPosition(const zPlayer* p) {
     if (p->ogModel) return xModelMat(p->ogModel)->pos;
@@ -64,6 +72,27 @@ xVec3 ModelPosition(const zPlayer* p) {
 }
 
 float FloatParam(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get(); }
+
+constexpr float kDegreesToRadians = 0.0174533f;
+
+// The jaw's talk: its motion, its limits in degrees, its cycle, and the effect to play at a bone.
+struct JawAnimateOnParams : Zozu::EventAny {
+    BE<uint32_t> type;
+    BE<float> lowerDegrees;
+    BE<float> upperDegrees;
+    BE<float> period;
+    BE<uint64_t> effectId; ///< 0: none
+    BE<uint32_t> bone;
+};
+static_assert(sizeof(JawAnimateOnParams) == 28 && offsetof(JawAnimateOnParams, effectId) == 16 && offsetof(JawAnimateOnParams, bone) == 24);
+
+void StartJaw(zPlayerJawFlapper& jaw, const JawAnimateOnParams& p) {
+    jaw.SetJawLimits(p.lowerDegrees.Get() * kDegreesToRadians, p.upperDegrees.Get() * kDegreesToRadians);
+    jaw.SetJawCyclePeriod(p.period.Get());
+    jaw.jawAnimationType = static_cast<int>(p.type.Get());
+    if (const uint64_t effect = p.effectId.Get()) jaw.SetupFXAtBone(zFXScriptSpawnPtMgr::FindTemplate(effect), static_cast<int>(p.bone.Get()));
+    jaw.Start();
+}
 
 } // namespace
 
@@ -156,6 +185,7 @@ void zCommonPlayer::Reset() {
 
     headTrackPrevLookAtEnt = headTrackPoiEnt = headTrackOverrideEnt = nullptr;
     headTrackValidPoi = headTrackBlendToLookAt = false;
+    jawFlapper.Reset();
     lastSupportedPos = frame ? frame->mat.pos : Position();
     FollowOnWallNet(true);
 }
@@ -239,6 +269,7 @@ void zCommonPlayer::DefaultUpdate(float dt) {
         if (healthRegenWait <= 0.0f) GiveHealth(healthRegenRate * dt, false);
     }
     Update_Control();
+    if (!(zPlayerFlags & kPlayerFlagContextState) && !cheatMode) jawFlapper.Update(dt);
     if (headTrackOverrideEnt) {
         headTrackValidPoi = true;
         headTrackPoi = EntityCentre(headTrackOverrideEnt);
@@ -316,15 +347,30 @@ bool zCommonPlayer::HandleCommonEvent(xBase* from, uint32_t event, const Zozu::E
             triggered->Request(static_cast<int32_t>(Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params))), from);
         return false;
     }
-    case kEventHalvedHealth:
-    case kEventJawAnimateOn: return false;
+    case kEventJawAnimateOn:
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        StartJaw(jawFlapper, *static_cast<const JawAnimateOnParams*>(params));
+        return false;
+    case kEventCustomAnimStart:
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        if (zPlayerCustomAnim* custom = CustomAnimAction()) custom->StartSequence(FindAnimSequence(params));
+        return false;
+    case kEventCustomAnimNext:
+        if (zPlayerCustomAnim* custom = CustomAnimAction()) custom->NextEntry();
+        return false;
+    case kEventCustomAnimStop:
+        if (zPlayerCustomAnim* custom = CustomAnimAction()) custom->StopSequence();
+        return false;
+    case kEventHalvedHealth: return false;
     default: break;
     }
     if (event == Zozu::WmlTypeID("First Health Pickup")) {
         has_picked_up_health = true;
         return true;
     }
-    if (event == xStrHash("NoDamage")) {
+    if (event == Zozu::WmlTypeID("Jawbone Animate Off")) {
+        jawFlapper.Stop();
+    } else if (event == xStrHash("NoDamage")) {
         uCommonPlayerFlags |= kCommonNoDamage;
     } else if (event == Zozu::WmlTypeID("Player Look At")) {
         if (zEntEventParamsMissing("player", this, event, params)) return false;
@@ -346,6 +392,18 @@ bool zCommonPlayer::HandleCommonEvent(xBase* from, uint32_t event, const Zozu::E
         SetPlayerPosition(params);
     }
     return false;
+}
+
+zPlayerCustomAnim* zCommonPlayer::CustomAnimAction() {
+    zPlayerAction* action = actionManager.GetAction(zCommonActionID::CustomAnim);
+    return action ? action->AsCustomAnim() : nullptr;
+}
+
+const Zozu::PlayerAnimSeq* zCommonPlayer::FindAnimSequence(const Zozu::EventAny* params) {
+    const uint64_t id = static_cast<const Zozu::EventActionEnt*>(params)->id.Get();
+    World::EntityManager* manager = World::GetEntityManager();
+    void* record = id && manager ? manager->FindRecord(id, kPlayerAnimSeqType, sizeof(Zozu::PlayerAnimSeq)) : nullptr;
+    return static_cast<const Zozu::PlayerAnimSeq*>(record);
 }
 
 void zCommonPlayer::StartAIMove() {

@@ -9,7 +9,7 @@
 #include "Engine/Core/x/xSpringy.h"
 #include "Engine/Game/zBoneTracker.h"
 #include "Engine/Game/zCombat.h"
-#include "Engine/Game/zJawFlapper.h"
+#include "Engine/Game/zPlayerJawFlapper.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerTypes.h"
 #include "Engine/Game/zWallNetPosition.h"
@@ -19,8 +19,10 @@
 class zSoundSourcesPhysics;
 class zTarget;
 class zUIImage;
+class zPlayerCustomAnim;
 namespace Zozu {
 struct BadgePoint;
+struct PlayerAnimSeq;
 struct SurfaceGamePlay;
 }
 class zNPCBase;
@@ -361,7 +363,8 @@ public:
     zUIImage* markerHealth = nullptr;
     zUIImage* view = nullptr;
     zTarget* target = nullptr;
-    zJawFlapper jawFlapper;     ///< set up by the character
+    zPlayerJawFlapper jawFlapper; ///< set up by the character
+    bool gBoostChevron = false;   ///< the dash's boost marker shows; the dash's end takes it down
 
     /// The body-form bits.
     static constexpr uint8_t kFormForcedRigidBody = 0x80, kFormLockedRigidBody = 0x40, kFormForcedCharProxy = 0x20,
@@ -410,6 +413,10 @@ private:
     /// kAIMoveSeconds; "Player AI Command Done" gives the person's pad back.
     void StartAIMove();
     void EndAIMove();
+    /// The custom animation sequence action of the table, or null.
+    zPlayerCustomAnim* CustomAnimAction();
+    /// The sequence record the start event's parameters name, or null.
+    static const Zozu::PlayerAnimSeq* FindAnimSequence(const Zozu::EventAny* params);
     /// "Set Player Position": to the marker or entity the record names, facing its heading; on a
     /// boss level the character also stands idle in its first action, placed or not.
     void SetPlayerPosition(const Zozu::EventAny* params);

@@ -73,7 +73,7 @@ void zJoryPlayer::SetupHeadAndJaw() {
         headTracker.SetLimits(-kJoryHeadPitchLimit, kJoryHeadPitchLimit, -kJoryHeadYawLimit, kJoryHeadYawLimit, kJoryHeadTrackDistance, false);
     }
     if (ModelHasBone(kClassName, kJoryJawBone, "the jaw's moves")) {
-        jawFlapper.Init(ogModel, kJoryJawBone, kJoryJawBone, zJawFlapper::JAWBONE_TALK, kJoryJawOrientation);
+        jawFlapper.Init(ogModel, kJoryJawBone, kJoryJawBone, zPlayerJawFlapper::JAWBONE_TALK, kJoryJawOrientation);
         jawFlapper.SetJawLimits(0.0f, kJoryJawOpenAngle);
         jawFlapper.SetJawCyclePeriod(kJoryJawCycleSeconds);
     }

@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
+#include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
@@ -60,6 +62,11 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zCommonActionID::Hit: return zPlayerActionNew<zJoryPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zJoryPlayerHitLaunch>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
+    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
+    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
+    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
+    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
     case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();

@@ -38,6 +38,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Direction"), &RTTID_CreateAs<Zozu::zDirectionAsset>},
     {Tid("Dispatcher"), &RTTID_CreateAs<Zozu::zDispatcherAsset>},
     {Tid("Reference"), &RTTID_CreateAs<Zozu::Reference>},
+    {Tid("Player_Location_Ent_Connector"), &RTTID_CreateAs<Zozu::Player_Location_Ent_Connector>},
     {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
     {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
     {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},

@@ -75,7 +75,7 @@ void zOsricPlayer::SetupHeadAndJaw() {
         headTracker.SetLimits(-kHeadPitchLimit, kHeadPitchLimit, -kHeadYawLimit, kHeadYawLimit, kHeadTrackDistance, false);
     }
     if (ModelHasBone(kClassName, kLastJawBone, "the jaw's moves")) {
-        jawFlapper.Init(ogModel, kJawBone, kLastJawBone, zJawFlapper::JAWBONE_TALK, kJawOrientation);
+        jawFlapper.Init(ogModel, kJawBone, kLastJawBone, zPlayerJawFlapper::JAWBONE_TALK, kJawOrientation);
         jawFlapper.SetJawLimits(0.0f, kJawOpenAngle);
         jawFlapper.SetJawCyclePeriod(kJawCycleSeconds);
     }

@@ -4,6 +4,8 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
+#include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
@@ -66,6 +68,11 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNHumanPlayerHitLaunch>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
+    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
+    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
+    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
+    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
     case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();

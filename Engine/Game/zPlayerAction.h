@@ -15,6 +15,7 @@ class zCommonPlayerAction;
 class zPlayer;
 class zPlayerActionManager;
 class zPlayerTriggered;
+class zPlayerCustomAnim;
 struct xScene;
 struct xEntFrame;
 
@@ -87,6 +88,8 @@ public:
     virtual zCommonPlayerAction* AsCommonAction() { return nullptr; }
     /// The triggered-animation action this is, or null (the player's event hands it its requests).
     virtual zPlayerTriggered* AsTriggered() { return nullptr; }
+    /// The custom animation sequence action this is, or null (the player's events drive it).
+    virtual zPlayerCustomAnim* AsCustomAnim() { return nullptr; }
     /// A placeholder holding the id of an action that is not built yet: no states, every base step.
     virtual bool IsPending() const { return false; }
 

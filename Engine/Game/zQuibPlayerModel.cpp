@@ -60,7 +60,7 @@ void zQuibPlayer::SetupHeadAndJaw() {
         headTracker.SetLimits(-kQuibHeadPitchLimit, kQuibHeadPitchLimit, -kQuibHeadYawLimit, kQuibHeadYawLimit, kQuibHeadTrackDistance, false);
     }
     if (ModelHasBone(kQuibJawBone, "the jaw's moves")) {
-        jawFlapper.Init(ogModel, kQuibJawBone, kQuibJawBone, zJawFlapper::JAWBONE_YELL, kQuibJawOrientation);
+        jawFlapper.Init(ogModel, kQuibJawBone, kQuibJawBone, zPlayerJawFlapper::JAWBONE_YELL, kQuibJawOrientation);
         jawFlapper.SetJawLimits(0.0f, kQuibJawOpenAngle);
         jawFlapper.SetJawCyclePeriod(kQuibJawCycleSeconds);
     }

@@ -2,6 +2,8 @@
 // placeholder holds the id, owns no state and keeps every step's base behaviour.
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
+#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
+#include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
@@ -51,6 +53,11 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
     case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
+    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
+    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
+    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
+    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
+    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
     case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zPlayerMelee>();
     case zCommonActionID::Hit: return zPlayerActionNew<zVYRNPlayerHit>();

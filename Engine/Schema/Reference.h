@@ -4,6 +4,7 @@
 
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/xBaseAsset.h"
 
 namespace World {
@@ -14,18 +15,24 @@ class EntityHandleBase;
 namespace Zozu {
 
 struct Player_Location_Ent_Connector {
+    /// Makes the connector; its widgets are found at scene begin.
+    static World::Entity* Create(World::EntityHandleBase* handle, Player_Location_Ent_Connector* record);
+
     xBaseAsset base;
-    ArrayMember Widgets;
-    uint8_t values[12];
+    ArrayMember Widgets; ///< uids of the entities placed
+    uid Player;          ///< the object whose position they take
+    uint8_t DromoHack;
+    uint8_t pad1[3];
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(Player_Location_Ent_Connector, Widgets.data), "Widgets.data") &&
+        return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(Player_Location_Ent_Connector, Widgets), sizeof(uid), nullptr, "Widgets.data") &&
                LinkAsset::Fix(fixup, at + offsetof(Player_Location_Ent_Connector, EventLinksNew));
     }
 };
 static_assert(sizeof(Player_Location_Ent_Connector) == 48 && offsetof(Player_Location_Ent_Connector, Widgets) == 16 &&
+              offsetof(Player_Location_Ent_Connector, Player) == 24 && offsetof(Player_Location_Ent_Connector, DromoHack) == 32 &&
               offsetof(Player_Location_Ent_Connector, EventLinksNew) == 36);
 
 struct Reference {

@@ -73,6 +73,8 @@ constexpr ParamsBytes kLonger[] = {
     {RecordId("EventActionMoveToLoc"), 19},                 // a float, a vector and three flags
     {RecordId("EventActionLegacy"), 24},                    // four floats, then an id at 16
     {RecordId("EventActionTransToAbsoluteDirection"), 24},  // three floats, then an id at 16
+    {RecordId("EventActionJawboneAnimateOnPlayer"), 28},    // a kind, three floats, an effect id at 16, a bone
+    {RecordId("EventActionPlayerAnimSeqPlay"), 8},          // the sequence's id
     {RecordId("EventActionRotGotoOrientation"), 24},
     {RecordId("EventActionPlayMovie"), 24},                 // two words and two ids
     {RecordId("EventActionHit"), offsetof(Zozu::EventActionHit, SentByDestructable) + 1},

@@ -6,6 +6,7 @@
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zPlayerLocationEnt.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
@@ -91,6 +92,21 @@ TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnAndNoBodiesWithoutACol
     EXPECT_EQ(prop->chkby, 0x1C);
     EXPECT_FALSE(prop->physicsObject.HasSystem());
     EXPECT_NE(out.find("ent 0x0000000200000007 SimpleObjectOG coll 2 chkby 0x1C penby 0x18 pflags 0x00 frame 1 layer 0\n"), std::string::npos) << out;
+}
+
+TEST_F(Ju01PackTest, TheConnectorFindsItsTwoMarkersAtTheScenesBeginAndLetsThemGoAtItsEnd) {
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    auto* connector = Find<zPlayerLocationEntConnector>(0x0000000200000602);
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->ents, nullptr);
+    zEntEvent(connector, 0xD576CA21, nullptr); // scene begin
+    ASSERT_EQ(connector->numWidgets, 2);
+    ASSERT_NE(connector->ents, nullptr);
+    EXPECT_EQ(connector->ents[0], Find(0x0000000200000600));
+    EXPECT_EQ(connector->ents[1], Find(0x0000000200000601));
+    EXPECT_NE(connector->ents[0], nullptr);
+    zEntEvent(connector, 0x2DE3146B, nullptr); // scene end
+    EXPECT_EQ(connector->ents, nullptr);
 }
 
 TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {

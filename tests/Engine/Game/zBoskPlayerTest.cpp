@@ -229,16 +229,16 @@ TEST_F(zBoskPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
         SCOPED_TRACE(c.bones);
         p_.Exit();
         p_.headTracker = zBoneTracker{};
-        p_.jawFlapper = zJawFlapper{};
+        p_.jawFlapper = zPlayerJawFlapper{};
         ClearCaptured();
         Bones(c.bones);
         InitBosk();
         p_.SceneSetup();
         EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 35; switched off: head tracking") != std::string::npos, !c.head) << Captured();
-        EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);
+        EXPECT_EQ(p_.jawFlapper.ogModel, c.jaw ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 17; switched off: the jaw's moves") != std::string::npos, !c.jaw) << Captured();
-        EXPECT_EQ(p_.jawFlapper.talkFXBone, c.collar ? 9 : -1);
+        EXPECT_EQ(p_.jawFlapper.fxBone, c.collar ? 9 : -1);
         EXPECT_EQ(Captured().find("swings bone 31, the skeleton has " + std::to_string(c.bones) + " bones; refused") != std::string::npos,
                   c.bones <= 31)
             << Captured();
@@ -248,7 +248,7 @@ TEST_F(zBoskPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
     EXPECT_EQ(p_.headTracker.lastHeadBone, 35);
     EXPECT_EQ(p_.headTracker.facingDirBone, 10);
     EXPECT_EQ(p_.jawFlapper.jawBone, 11);
-    EXPECT_EQ(p_.jawFlapper.maxAngle, 0.0f);
+    EXPECT_EQ(p_.jawFlapper.pitchMax, 0.0f);
 }
 
 TEST_F(zBoskPlayerTest, TheClassFindsTheListedDogAndSwitchingAwayIsRefusedOnlyOnDryLand) {

@@ -294,15 +294,15 @@ TEST_F(zJoryPlayerBackpackTest, InTheAirshipBothHumansWearTheirActionSceneModels
     EXPECT_FLOAT_EQ(head.yawMin, -0.9f);
     EXPECT_FLOAT_EQ(head.yawMax, 0.9f);
     EXPECT_EQ(head.distanceThreshold, 20.0f);
-    const zJawFlapper& jaw = p_.jawFlapper;
-    EXPECT_EQ(jaw.model, p_.ogModel);
+    const zPlayerJawFlapper& jaw = p_.jawFlapper;
+    EXPECT_EQ(jaw.ogModel, p_.ogModel);
     EXPECT_EQ(jaw.jawBone, 44);
     EXPECT_EQ(jaw.lastJawBone, 44);
-    EXPECT_EQ(jaw.mode, 0);
-    EXPECT_EQ(jaw.orientation, 2);
-    EXPECT_EQ(jaw.minAngle, 0.0f);
-    EXPECT_FLOAT_EQ(jaw.maxAngle, 0.41887903f);
-    EXPECT_EQ(jaw.cyclePeriod, 0.5f);
+    EXPECT_EQ(jaw.jawAnimationType, 0);
+    EXPECT_EQ(jaw.jawOrientation, 2);
+    EXPECT_EQ(jaw.pitchMin, 0.0f);
+    EXPECT_FLOAT_EQ(jaw.pitchMax, 0.41887903f);
+    EXPECT_EQ(jaw.jawRotationPeriod, 0.5f);
 }
 
 TEST_F(zJoryPlayerBackpackTest, WithoutHisActionSceneModelTheAirshipLeavesHimAsHeIsWithoutHeadOrJaw) {
@@ -314,7 +314,7 @@ TEST_F(zJoryPlayerBackpackTest, WithoutHisActionSceneModelTheAirshipLeavesHimAsH
     p_.SceneSetup();
     EXPECT_EQ(p_.ogModel, own);
     EXPECT_EQ(p_.headTracker.model, nullptr);
-    EXPECT_EQ(p_.jawFlapper.model, nullptr);
+    EXPECT_EQ(p_.jawFlapper.ogModel, nullptr);
 }
 
 } // namespace

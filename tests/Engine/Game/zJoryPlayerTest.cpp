@@ -236,13 +236,13 @@ TEST_F(zJoryPlayerTest, HisHeadAndJawNeedTheirBonesOnHisModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bones);
         p_.headTracker = zBoneTracker{};
-        p_.jawFlapper = zJawFlapper{};
+        p_.jawFlapper = zPlayerJawFlapper{};
         play_.BoneCount = static_cast<uint16_t>(c.bones);
         ClearCaptured();
         p_.SceneSetup();
         EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 53; switched off: head tracking") != std::string::npos, !c.head) << Captured();
-        EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);
+        EXPECT_EQ(p_.jawFlapper.ogModel, c.jaw ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 44; switched off: the jaw's moves") != std::string::npos, !c.jaw) << Captured();
     }
 }

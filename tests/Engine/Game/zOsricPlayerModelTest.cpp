@@ -97,7 +97,7 @@ TEST_F(zOsricPlayerModelTest, HeChangesIntoTheActionSceneModelWhereHeStoodAsHeLo
     ASSERT_NE(model, old_);
     EXPECT_EQ(model->Anim, &play_) << "his animation goes with him";
     EXPECT_EQ(p_.headTracker.model, model);
-    EXPECT_EQ(p_.jawFlapper.model, model);
+    EXPECT_EQ(p_.jawFlapper.ogModel, model);
     Graphics::Model& render = model->mModelArt.model;
     ASSERT_EQ(render.GetRenderableCount(), 2);
     EXPECT_EQ(render.visibleCount, 2);

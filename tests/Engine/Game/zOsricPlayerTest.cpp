@@ -351,7 +351,7 @@ TEST_F(zOsricPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
         SCOPED_TRACE(c.bones);
         p_.Exit();
         p_.headTracker = zBoneTracker{};
-        p_.jawFlapper = zJawFlapper{};
+        p_.jawFlapper = zPlayerJawFlapper{};
         ClearCaptured();
         Bones(c.bones);
         InitOsric();
@@ -361,7 +361,7 @@ TEST_F(zOsricPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
             << Captured();
         EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 21; switched off: head tracking") != std::string::npos, !c.head) << Captured();
-        EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);
+        EXPECT_EQ(p_.jawFlapper.ogModel, c.jaw ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 9; switched off: the jaw's moves") != std::string::npos, !c.jaw) << Captured();
     }
     // With all his bones: the head turns from bone 7 to 21 within 25 degrees up and down, 0.9 either
@@ -375,13 +375,13 @@ TEST_F(zOsricPlayerTest, BonesHisModelLacksSwitchOffTheirFeatureWithAMessage) {
     EXPECT_FLOAT_EQ(head.yawMin, -0.9f);
     EXPECT_FLOAT_EQ(head.yawMax, 0.9f);
     EXPECT_EQ(head.distanceThreshold, 20.0f);
-    const zJawFlapper& jaw = p_.jawFlapper;
+    const zPlayerJawFlapper& jaw = p_.jawFlapper;
     EXPECT_EQ(jaw.jawBone, 8);
     EXPECT_EQ(jaw.lastJawBone, 9);
-    EXPECT_EQ(jaw.orientation, 1);
-    EXPECT_EQ(jaw.minAngle, 0.0f);
-    EXPECT_FLOAT_EQ(jaw.maxAngle, 0.4887f);
-    EXPECT_EQ(jaw.cyclePeriod, 0.5f);
+    EXPECT_EQ(jaw.jawOrientation, 1);
+    EXPECT_EQ(jaw.pitchMin, 0.0f);
+    EXPECT_FLOAT_EQ(jaw.pitchMax, 0.4887f);
+    EXPECT_EQ(jaw.jawRotationPeriod, 0.5f);
 }
 
 TEST_F(zOsricPlayerTest, InRagdollTheCaneBoneFollowsTheHandHoldingIt) {

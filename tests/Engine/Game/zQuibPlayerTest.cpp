@@ -152,7 +152,7 @@ TEST_F(zQuibPlayerTest, HeadJawAndBeakNeedTheirBonesOnItsModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bones);
         p_.headTracker = zBoneTracker{};
-        p_.jawFlapper = zJawFlapper{};
+        p_.jawFlapper = zPlayerJawFlapper{};
         play_.BoneCount = static_cast<uint16_t>(c.bones);
         ClearCaptured();
         record_ = Zozu::xEntPlayerAsset{};
@@ -160,7 +160,7 @@ TEST_F(zQuibPlayerTest, HeadJawAndBeakNeedTheirBonesOnItsModel) {
         p_.Init(&record_);
         EXPECT_EQ(p_.headTracker.model, c.head ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 14; switched off: head tracking") != std::string::npos, !c.head) << Captured();
-        EXPECT_EQ(p_.jawFlapper.model, c.jaw ? &model_ : nullptr);
+        EXPECT_EQ(p_.jawFlapper.ogModel, c.jaw ? &model_ : nullptr);
         EXPECT_EQ(Captured().find("none numbered 10; switched off: the jaw's moves") != std::string::npos, !c.jaw) << Captured();
         EXPECT_EQ(Captured().find("swings bone 6") != std::string::npos, !c.beak) << Captured();
     }

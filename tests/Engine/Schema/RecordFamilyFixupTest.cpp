@@ -76,6 +76,8 @@ const Case kCases[] = {
          b.Always(entries + 32); b.Always(entries + 36);
          b.Always(entries + 48 + 32); b.Set(entries + 48 + 36, 0);
      }},
+    {"PlayerAnimSeq", "", 12, [](Builder& b) { b.Set(4, 2); b.Always(8, 12); },
+     0, 0, "PlayerAnimSeq: Entries.data (+4) holds 2 elements of 48 bytes"},
     {"InputMapping", "", 8,
      [](Builder& b) {
          const uint32_t actions = b.Array(0, 3, 12);
@@ -188,7 +190,9 @@ const Case kCases[] = {
     {"Camera_Tweak", "", 72, [](Builder& b) { LinksAt(b, 60); }},
     {"CamTweakCurve", "", 48, [](Builder& b) { b.Base(); b.Always(36); b.Links(40); }},
     {"text_box", "", 152, [](Builder& b) { b.Base(); b.Always(16, 0); b.Links(140); }},
-    {"Player_Location_Ent_Connector", "", 48, [](Builder& b) { b.Base(); b.Always(20); b.Links(36); }},
+    {"Player_Location_Ent_Connector", "", 48, [](Builder& b) { b.Base(); b.Array(16, 2, 8); b.Links(36); }},
+    {"Player_Location_Ent_Connector", "", 48, [](Builder& b) { b.Base(); b.Set(16, 100000); b.Always(20, 40); b.Links(36); },
+     0, 0, "Player_Location_Ent_Connector: Widgets.data (+16) holds 100000 elements of 8 bytes"},
     {"Reference", "", 32, [](Builder& b) { LinksAt(b, 24); }},
     {"StringReference", "", 32, [](Builder& b) { LinksAt(b, 20); }},
     {"Function_Generator", "", 64, [](Builder& b) { LinksAt(b, 52); }},
