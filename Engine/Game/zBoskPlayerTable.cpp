@@ -7,7 +7,10 @@
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
+#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zPlayerHidden.h"
+#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
@@ -64,6 +67,9 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
+    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
+    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
+    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -4,10 +4,13 @@
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
+#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zPlayerHidden.h"
+#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -68,6 +71,9 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
+    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
+    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
+    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

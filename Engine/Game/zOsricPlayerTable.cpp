@@ -5,6 +5,7 @@
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
+#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
 #include "Engine/Game/zOsricPlayerActionHit.h"
@@ -12,6 +13,8 @@
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zPlayerHidden.h"
+#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
@@ -76,6 +79,9 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
+    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
+    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
+    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -3,7 +3,10 @@
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
+#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zPlayerActionPending.h"
+#include "Engine/Game/zPlayerHidden.h"
+#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zQuibPlayerActions.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
@@ -59,6 +62,9 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zQuibActionID::Unsummon: return zPlayerActionNew<zQuibPlayerUnsummon>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
+    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
+    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
+    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }
