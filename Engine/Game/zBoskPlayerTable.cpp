@@ -15,11 +15,14 @@
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
+#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
 #include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
+#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
+#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -70,6 +73,9 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
     case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
     case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
+    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zPlayerLeverLaunchVYRN>();
+    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
+    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -15,8 +15,10 @@
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
+#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -74,6 +76,9 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
     case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
     case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
+    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
+    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
+    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

@@ -18,6 +18,9 @@
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
+#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
+#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
+#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
@@ -82,6 +85,9 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
     case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
     case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
+    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zPlayerLeverLaunchVYRN>();
+    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
+    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

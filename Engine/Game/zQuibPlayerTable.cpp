@@ -12,8 +12,11 @@
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
+#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
+#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
+#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -65,6 +68,9 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
     case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
     case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
+    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zPlayerLeverLaunchVYRN>();
+    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
+    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default: return zPlayerActionNew<zPendingPlayerAction>(id);
     }
 }

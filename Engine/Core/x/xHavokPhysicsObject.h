@@ -42,6 +42,7 @@ enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
     eDynamicSimpleObjLayer = 4,
     ePlayerLayer = 13, ///< the players' proxy phantoms
     eCameraLayer = 16, ///< what the cameras' rays test against
+    eNPCNoPlayerLayer = 17, ///< collides with the world but not with the players
     eNoCollisionLayer = 31,
 };
 
