@@ -18,9 +18,9 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --trace=p
 expected='player mapping JU01 PLYQ PLYJ
 player mapping SKA0 PLYB
 player 0 create PLYQ zOsricPlayer
-player 0 table slots=56 filled=56 waiting=28
+player 0 table slots=56 filled=56 waiting=22
 player 1 create PLYJ zJoryPlayer
-player 1 table slots=69 filled=69 waiting=43
+player 1 table slots=69 filled=69 waiting=37
 player 0 action none->0x00 "Idle01"
 player 1 action none->0x00 "Idle01"
 player 0 action none->0x00 "Idle01"
