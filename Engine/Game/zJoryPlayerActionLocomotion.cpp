@@ -115,6 +115,12 @@ void zJoryPlayerLand::AddActionTransitions(xAnimTable* table) {
     JoryNetEntry(table, "LandMoving01", "NetInRun");
 }
 
+void zJoryPlayerLeverLaunch::AddActionTransitions(xAnimTable* table) {
+    zPlayerLeverLaunchVYRN::AddActionTransitions(table);
+    AddActionTransition(table, "ActionLaunch*", "DangleIn01", anGrabbedCheck, nullptr, ActionChange, kActionStandardPriority, kActionStandardBlend, 0,
+                        0);
+}
+
 uint32_t zJoryPlayerLeverLaunch::anGrabbedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
     zVYRNPlayerAction* action = zVYRNPlayerAction::DestinationVYRNAction(transition);
     if (!action || !action->IsEnabled()) return false;

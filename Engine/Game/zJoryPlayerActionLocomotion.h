@@ -5,6 +5,7 @@
 // in a fright.
 
 #include "Engine/Game/zVYRNHumanPlayerActionLocomotion.h"
+#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
 
 #include <cstdint>
 
@@ -49,10 +50,11 @@ public:
     void AddActionTransitions(xAnimTable* table) override;
 };
 
-// Waits for Player actions and traversal: the humans' lever launch this action extends, so id 0x24
-// holds a placeholder in his table and only the launch's grab test is here.
-class zJoryPlayerLeverLaunch {
+/// The humans' lever launch (which adds nothing to the game-level one), from whose flight the boy
+/// may catch a dangle point.
+class zJoryPlayerLeverLaunch : public zPlayerLeverLaunchVYRN {
 public:
+    void AddActionTransitions(xAnimTable* table) override;
     /// The destination's action is enabled and the boy holds an active dangle point.
     static uint32_t anGrabbedCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
 };

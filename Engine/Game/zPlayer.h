@@ -75,6 +75,16 @@ struct zPlayerCheckPoint {
 };
 
 enum eFloorType : int { FLOOR_UNKNOWN = 0, FLOOR_XENT = 1, FLOOR_XBASE = 2 };
+/// A launch request a device writes for the lever launch: fly to `targetPos`, turning toward
+/// `targetDir` when `hasRotation`, as a ragdoll when `useRagdoll`.
+struct zPlayerActionLaunchData {
+    uint8_t start = 0;
+    uint8_t hasRotation = 0;
+    uint8_t useRagdoll = 0;
+    xVec3 targetPos{0.0f, 0.0f, 0.0f};
+    xVec3 targetDir{0.0f, 0.0f, 0.0f};
+};
+
 /// What the player stands on.
 struct FloorObject {
     eFloorType type = FLOOR_UNKNOWN;
@@ -306,6 +316,7 @@ public:
     xAnimSoundEffect* sndAnimEffect = nullptr;
     xVec3 trigLastFramePos{kTrigUnset, 0.0f, 0.0f}; ///< end of the last trigger sweep; x = 1e38 unset
     xScene* sc = nullptr;
+    zPlayerActionLaunchData actionLaunch; ///< the launch a device asks of the lever launch
     xMat4x3 lastmat{};
     zPlayerPlayStats playStats;
     int playerAnimSetType = 0;

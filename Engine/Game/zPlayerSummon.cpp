@@ -83,6 +83,23 @@ void Hide(zVYRNPlayer* partner) {
 
 } // namespace
 
+void zPlayerSummon::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
+                                       uint16_t, float, uint32_t, uint32_t, SpecialActions) {
+    AddActionTransition(table, fromState, "Summon01", anSummonCheck, check, callback, kActionStandardPriority, kActionStandardBlend, 0, 0);
+}
+
+void zPlayerSummon::AddStates(xAnimTable* table) {
+    NewState(table, "Summon01", AnimState_EndTransition, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+void zPlayerSummon::AddActionTransitions(xAnimTable* table) { manager->AddDefaultTransitionsTo(zCommonActionID::Idle, table, "Summon*"); }
+
+void zPlayerSummon::Move(xScene* scene, float dt, xEntFrame* frame) { Player()->HandleMovement(scene, dt, frame); }
+
+void zPlayerSummon::End() { player->fallingTime = 0.0f; }
+
+uint32_t zPlayerSummon::anSummonCheck(xAnimTransition*, xAnimSingle*, void*) { return false; }
+
 bool zPlayerSummon::SummonPlayer(zVYRNPlayer* player, bool noBalloon, zDirection* newDirection) {
     if (!player) return false;
     zVYRNPlayer* partner = player->summon;

@@ -110,8 +110,7 @@ void zQuibPlayer::ChaseRelativeControl(float x, float y, float dt) {
     UpdateStickFlick(magnitude, dt);
     if (cheatMode) CheatControl(magnitude, direction, dt);
     else if (bodyOfWater) SwimControl(magnitude, direction.x, direction.z, dt);
-    // Waits for Interactive devices: the sinking surface's control mode (zSinkingSurface); until it
-    // comes, the chase runs on over one.
+    else if (sinkingSurface) SinkingSurfaceControl(magnitude, direction, dt);
     else ChaseControl(1.0f, direction, dt, chaseTurnRate);
 }
 

@@ -82,6 +82,7 @@ void zVYRNPlayer::Exit() {
 void zVYRNPlayer::Reset() {
     zCommonPlayer::Reset();
     p2DisplayDelay = kP2DisplayDelay;
+    currentRagdollRequestData = {};
     goodPosLock = goodPosAddition = goodPosSubtraction = balloonRise = switchLock = panic = lockInput = inChase = false;
     houseFloat = nullptr;
     holdingTrap = nullptr;

@@ -226,6 +226,9 @@ public:
     /// Steering in the player's water volume: sinking, the swim speed cap, whirlpool spin, the old
     /// man held or towed by the dog, and the water contact that keeps the swim going.
     void SwimControl(float magnitude, float dirX, float dirZ, float dt);
+    /// Wading through the linked sinking surface: the stick turns the character, the wading speed
+    /// falls with the depth below the level, and the character sinks or, in a jump state, rises.
+    void SinkingSurfaceControl(float magnitude, const xVec3& direction, float dt);
     /// Applies `inputAcceleration` under the speed cap.
     void ApplyInputAcceleration(float cap, float dt);
     void HandleMovement(xScene* scene, float dt, xEntFrame* frame) override;
@@ -300,6 +303,12 @@ public:
     zVyrnCombat vyrnCombat; ///< the enemies engaged with and aiming at the player
     zVYRNPlayerCharacterProxyCollisionListener* pCharacterProxyListener = nullptr; ///< on the proxy; null without one
     zVYRNPlayerRagdollHandOver ragdollHandOver{this}; ///< the player's part in its ragdoll, and whom it tells
+    /// A ragdoll fall asked of the player: its seconds (0 for none) and the bodies' start velocities.
+    struct RagdollRequest {
+        float duration = 0.0f;
+        xVec3 initialLinearVelocity{0.0f, 0.0f, 0.0f};
+        xVec3 initialAngularVelocity{0.0f, 0.0f, 0.0f};
+    } currentRagdollRequestData;
     struct OverheadImage {
         zUIImage* uiImage = nullptr;
         uint32_t curTextureRefHash = 0; ///< 0 for none

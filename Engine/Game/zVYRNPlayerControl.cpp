@@ -1,6 +1,7 @@
 // How a game-level player turns the stick into motion: the camera-relative direction with its lock,
 // the spin detector, walking and running under a speed cap shaped by the surface, leaning, facing
-// and the fly cheat; a player in water swims instead (zVYRNPlayerSwimControl.cpp).
+// and the fly cheat; a player in water swims instead (zVYRNPlayerSwimControl.cpp), one in a sinking
+// surface wades (zVYRNPlayerSinkingSurfaceControl.cpp).
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xMath.h"
@@ -93,7 +94,10 @@ void zVYRNPlayer::RelativeControl(float x, float y, float dt) {
         SwimControl(magnitude, direction.x, direction.z, dt);
         return;
     }
-    // Waits for Interactive devices: the sinking surface (zSinkingSurface) and its control mode.
+    if (sinkingSurface) {
+        SinkingSurfaceControl(magnitude, direction, dt);
+        return;
+    }
     float rate = 0.0f;
     if (DetectSpinningModeInput(x, y, magnitude, dt, rate)) {
         const float sign = rate < 0.0f ? -1.0f : 1.0f;

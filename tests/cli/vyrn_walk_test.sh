@@ -146,7 +146,7 @@ sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | a
 # old man calls him to the automatic crawl space's entry, where he crawls through the tunnel and the
 # crawl space hears that he is out; then the second timer has the old man send him away, and he leaves.
 grep -qx 'player 2 create PLYK zBoskPlayer' <<<"$out" || fail "the dog is not made: $(grep '^player 2 ' <<<"$out" | head -n 2)"
-grep -qx 'player 2 table slots=44 filled=44 waiting=6' <<<"$out" || fail "the dog's table is not the expected one: $(grep '^player 2 table' <<<"$out")"
+grep -qx 'player 2 table slots=44 filled=44 waiting=0' <<<"$out" || fail "the dog's table is not the expected one: $(grep '^player 2 table' <<<"$out")"
 dog=$(grep -E '^(event [^ ]+ [^ ]+ (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned|CrawlEnded)( |$)|player 2 action [^ ]*->0x28 )' <<<"$restart" |
     sed 's/ param .*//; s/action 0x[0-9a-f]*->/action ->/')
 expected='event 0x0000000200000702 0x000000020000000D BoskSpecialSummon

@@ -1,11 +1,20 @@
 // The summon: a hidden partner comes back beside its human or at a marker, with the fainted action's
-// balloon-respawn request; a visible one is sent walking; the partner itself is hidden.
+// balloon-respawn request; a visible one is sent walking; the partner itself is hidden, off the
+// collision layers and out of sight, and waits in the hidden action; nothing enters the summon action.
 #include "Engine/Game/zPlayerSummon.h"
 
+#include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zPlayerHidden.h"
 #include "Engine/Game/zVYRNAnimalPlayer.h"
-#include "zVYRNPlayerTestSupport.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Physics/HavokWorld.h"
+#include "tests/Platform/Physics/BallProxyTestSupport.h"
+#include "zVYRNPlayerActionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +113,11 @@ TEST_F(zPlayerSummonTest, AVisiblePartnerIsSentWalkingTowardTheMarker) {
 }
 
 TEST_F(zPlayerSummonTest, ThePartnerItselfIsHiddenAndToldByItsHumanThatItHasGone) {
+    Physics::HavokStartup();
+    PhysicsKit::PhysicsShape* ball = PhysicsKit::PhysicsShape::createSphere(0.5f);
+    p_.pCharacterProxy = MakeBallProxy(xHavok_GetWorld(), ball, PhysicsKit::Vec3{}, 0.7f);
+    auto layer = [this] { return PhysicsKit::PhysicsFilter::layerOf(p_.pCharacterProxy->shapePhantom()->filterInfo()); };
+    model_.shown = true;
     p_.hidden = false;
     p_.zPlayerFlags |= kPlayerFlagVisible;
     p_.flags |= kEntVisible;
@@ -113,8 +127,17 @@ TEST_F(zPlayerSummonTest, ThePartnerItselfIsHiddenAndToldByItsHumanThatItHasGone
     EXPECT_FALSE(p_.unsummoning) << "reset";
     EXPECT_EQ(p_.zPlayerFlags & kPlayerFlagVisible, 0u);
     EXPECT_EQ(p_.flags & kEntVisible, 0);
+    EXPECT_EQ(layer(), 31) << "off every collision layer";
+    EXPECT_FALSE(model_.shown) << "its renderables are out of the scene";
     ASSERT_EQ(Heard("Player Unsummoned"), 1);
     EXPECT_EQ(SummonHeard()[0].first, &human_);
+
+    EXPECT_TRUE(zPlayerSummon::SummonPlayer(&human_, false, nullptr));
+    EXPECT_EQ(layer(), 13) << "a player again";
+    p_.pCharacterProxy->removeReference();
+    p_.pCharacterProxy = nullptr;
+    ball->removeReference();
+    Physics::HavokShutdown();
 }
 
 TEST_F(zPlayerSummonTest, APlayerWithoutAPartnerSummonsNobody) {
@@ -122,6 +145,44 @@ TEST_F(zPlayerSummonTest, APlayerWithoutAPartnerSummonsNobody) {
     EXPECT_FALSE(zPlayerSummon::SummonPlayer(&human_, false, nullptr));
     EXPECT_TRUE(p_.hidden);
     EXPECT_TRUE(SummonHeard().empty());
+}
+
+// The partner's table leads from its idle into the summon and the hidden actions.
+class zPlayerHiddenTest : public VYRNActionTest {
+protected:
+    void SetUp() override {
+        VYRNActionTest::SetUp();
+        summonAction_.AddStandardTransitionsFrom(table_, "Idle01");
+        hiddenAction_.AddStandardTransitionsFrom(table_, "Idle01");
+        p_.isSummon = true;
+        caller_.summon = &p_;
+        globals.players = {{&caller_, &p_}, 2};
+    }
+    void AddActionsUnderTest() override {
+        M().Add(&p_, &summonAction_);
+        M().Add(&p_, &hiddenAction_);
+    }
+
+    zPlayerSummon summonAction_;
+    zPlayerHidden hiddenAction_;
+    TestVYRNPlayer caller_;
+};
+
+TEST_F(zPlayerHiddenTest, AHiddenPartnerWaitsInTheHiddenStateUntilShownAndNothingEntersTheSummon) {
+    Frame(0.1f);
+    EXPECT_STREQ(Playing(), "Idle01") << "shown, and the summon's entry never holds";
+    EXPECT_FALSE(zPlayerSummon::anSummonCheck(nullptr, nullptr, nullptr));
+    zPlayerSummon::SummonPlayer(&p_, false, nullptr);
+    Frame(0.1f);
+    EXPECT_STREQ(Playing(), "Hidden01");
+    const xVec3 at = frame_.mat.pos;
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    EXPECT_STREQ(Playing(), "Hidden01");
+    EXPECT_EQ(frame_.mat.pos.y, at.y) << "it does not move";
+    p_.hidden = false;
+    Frame(0.1f);
+    EXPECT_STREQ(Playing(), "Idle01");
+    EXPECT_EQ(M().currentAction, &idle_);
 }
 
 } // namespace
