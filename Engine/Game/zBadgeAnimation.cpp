@@ -1,6 +1,7 @@
 // One badge's flight from where it was collected to the badge count at the top right of the screen.
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zGlobals.h"

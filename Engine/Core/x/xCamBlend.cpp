@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xCamBlend.h"
 
 #include "Engine/Core/x/xCamTransition.h"
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xQuat.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayerConstrainer.h"

@@ -3,6 +3,7 @@
 #include "Source/Engine/Graphics/Texture.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Graphics {
 

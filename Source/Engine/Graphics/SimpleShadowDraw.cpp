@@ -7,6 +7,7 @@
 #include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Graphics/Viewport.h"
+#include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 
 namespace Graphics {
