@@ -3,6 +3,7 @@
 #include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
 #include "Engine/Game/zCamSpline.h"
+#include "Engine/Game/zCamTargetSpline.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -12,6 +13,7 @@ zCamPoolBase* gCamPools[kCamPoolSlots] = {};
 zCamPool<zCamPlayerPOI> POICamPool;
 zCamPool<zCamWorldFixed> FixedCamPool;
 zCamPool<zCamSpline> sCamCurveRailPool;
+zCamPool<zCamTargetSpline> sCamCurvePOIPool;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Game/zCamPlaced.h"
 #include "Engine/Game/zCamSpline.h"
+#include "Engine/Game/zCamTargetSpline.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zViewport.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr uint32_t kCurveCamCurveType = Util::RTTID_IndexOfName("Curve");
 // The record form the cameras read: a player curve and a camera curve.
 constexpr uint32_t kCurveCamTwoCurves = 1;
-constexpr int kCurveCamRailCameras = 6;
+// Cameras the first curve camera of its type in a scene makes.
+constexpr int kCurveCamPoolCameras = 6;
 // A projection guess outside 0..1: search the whole curve.
 constexpr float kCurveCamNoHint = 1e38f;
 constexpr float kCurveCamDegToRad = kPi / 180.0f;
@@ -30,6 +32,14 @@ float CurveBeadValue(float stored, float fallback) { return stored == 0.0f ? fal
 float CurveBeadMix(float a, float b, float f) { return a == b ? a : a + f * (b - a); }
 
 xVec3 CurveCamVec(const Math::Vector3& v) { return {v.x, v.y, v.z}; }
+
+// The pool of a camera type, filled by the first curve camera of that type in the scene.
+template <typename T>
+zCamPoolBase* CurveCamFilledPool(zCamPool<T>& pool, const char* name) {
+    if (pool.mNumCameras == 0)
+        for (int i = 0; i < kCurveCamPoolCameras; ++i) pool.AddCamera(name);
+    return &pool;
+}
 
 } // namespace
 
@@ -55,15 +65,8 @@ void zCameraCurve::Init(const Zozu::CurveCamera* record) {
                  mCurve[eCamCurve_Player] ? "camera" : "player");
         return;
     }
-    if (record->CamType.Get() == kCurveCamRail) {
-        if (sCamCurveRailPool.mNumCameras == 0)
-            for (int i = 0; i < kCurveCamRailCameras; ++i) sCamCurveRailPool.AddCamera("rail camera");
-        mCamPool = &sCamCurveRailPool;
-        return;
-    }
-    // Waits for Cameras, the two-player camera (zCam2Player): the curve look-at camera is one, so
-    // until it is built a look-at record gets no pool.
-    OSReport("curve camera 0x%016llX: the look-at camera is not available; it is never activated\n", static_cast<unsigned long long>(id));
+    mCamPool = record->CamType.Get() == kCurveCamRail ? CurveCamFilledPool(sCamCurveRailPool, "rail camera")
+                                                      : CurveCamFilledPool(sCamCurvePOIPool, "curve look-at camera");
 }
 
 const char* zCameraCurve::Fault() const {

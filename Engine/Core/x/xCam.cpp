@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCamBinaryPOI.h"
+#include "Engine/Game/zCamTargetSpline.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
@@ -94,8 +95,10 @@ const char* xCamKindName(const xCam& cam) {
     if (cam.flags & kCamBiplane) return "glide";
     if (cam.IsFixed()) return "fixed";
     if (cam.IsRail()) return "rail";
-    // Kinds of the two-player camera: the point-of-interest camera is the one its pool lends.
+    // Kinds of the two-player camera: the point-of-interest and curve look-at cameras are the ones
+    // their pools lend.
     if (POICamPool.Holds(&cam)) return "poi";
+    if (sCamCurvePOIPool.Holds(&cam)) return "lookat";
     if (cam.get_zCam2Player() == &cam) return "2player";
     return "placed";
 }
