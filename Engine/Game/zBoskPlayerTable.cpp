@@ -12,23 +12,17 @@
 #include "Engine/Game/zCommonPlayerActionCustomAnim.h"
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
-#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zPlayerHidden.h"
-#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
-#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
 #include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
-#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
-#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -84,12 +78,6 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zBoskPlayerNS::kActionLever: return zPlayerActionNew<zBoskPlayerLever>();
     case zBoskPlayerNS::kActionSniff: return zPlayerActionNew<zBoskPlayerSniff>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
-    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
-    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
-    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
-    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zPlayerLeverLaunchVYRN>();
-    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
-    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

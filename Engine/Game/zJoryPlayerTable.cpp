@@ -6,22 +6,17 @@
 #include "Engine/Game/zCommonPlayerActionCustomAnim.h"
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
-#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zPlayerHidden.h"
-#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
-#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
-#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -81,12 +76,7 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
-    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
-    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
-    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
-    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
-    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -7,7 +7,6 @@
 #include "Engine/Game/zCommonPlayerActionCustomAnim.h"
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
-#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
 #include "Engine/Game/zOsricPlayerActionHit.h"
@@ -15,15 +14,10 @@
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zPlayerHidden.h"
-#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
-#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
-#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
-#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
@@ -90,12 +84,6 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
-    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
-    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
-    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
-    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zPlayerLeverLaunchVYRN>();
-    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
-    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -5,10 +5,7 @@
 #include "Engine/Game/zCommonPlayerActionCustomAnim.h"
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
-#include "Engine/Game/zCommonPlayerSinkingSurface.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zPlayerHidden.h"
-#include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zQuibPlayerActions.h"
@@ -17,11 +14,8 @@
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
-#include "Engine/Game/zVYRNPlayerActionHouseFloat.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
-#include "Engine/Game/zVYRNPlayerActionLeverLaunch.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
-#include "Engine/Game/zVYRNPlayerActionRagdollFall.h"
 #include "Engine/Game/zVYRNPlayerActionSlide.h"
 #include "Engine/Game/zVYRNPlayerActionStepUp.h"
 #include "Engine/Game/zVYRNPlayerActionSwim.h"
@@ -77,12 +71,6 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zQuibActionID::Dangle: return zPlayerActionNew<zQuibPlayerDangle>();
     case zQuibActionID::Unsummon: return zPlayerActionNew<zQuibPlayerUnsummon>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
-    case zVYRNActionID::Summon: return zPlayerActionNew<zPlayerSummon>();
-    case zVYRNActionID::Hidden: return zPlayerActionNew<zPlayerHidden>();
-    case zVYRNActionID::SinkingSurface: return zPlayerActionNew<zCommonPlayerSinkingSurface>();
-    case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zPlayerLeverLaunchVYRN>();
-    case zVYRNActionID::RagdollFall: return zPlayerActionNew<zPlayerRagdollFallVYRN>();
-    case zVYRNActionID::HouseFloat: return zPlayerActionNew<zPlayerHouseFloat>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

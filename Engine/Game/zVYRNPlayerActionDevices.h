@@ -1,6 +1,7 @@
 #pragma once
-// The game-level actions that devices and hazards start (push/pull, crank, untie, trapped, plant,
-// cave worm, springboard, balloon bounce), made for every character's table.
+// The game-level actions that devices, hazards and the summon start (push/pull, crank, untie,
+// trapped, plant, cave worm, springboard, balloon bounce, summon, hidden, sinking surface, lever
+// launch, ragdoll fall, house float), made for every character's table.
 
 #include <cstdint>
 
