@@ -32,11 +32,6 @@ constexpr float kTwoPlayerMinInheritDist = 0.001f;
 // The yaw margin by which the first frame tells that the players cannot both be seen.
 constexpr float kTwoPlayerHoldMargin = 4.0f * kPi / 180.0f;
 
-void SnapVec(xSpringyVec3& s, const xVec3& v) {
-    s.mGoal = s.mCurrent = v;
-    s.mVelocity = {0.0f, 0.0f, 0.0f};
-}
-
 // Copies a scalar spring, keeping the largest speed it has seen itself.
 void AssignKeepingSaveMax(xSpringyF32& to, const xSpringyF32& from) {
     const float saved = to.mVelocitySaveMax;
@@ -139,10 +134,10 @@ void zCam2Player::update_target_info(float dt) {
 
 void zCam2Player::reset_target_info() {
     update_target_info(0.0f);
-    SnapVec(mTargetPos, mTargetPos.mGoal);
+    mTargetPos.Snap(mTargetPos.mGoal);
     mMountY.Snap(mMountY.mGoal);
     mBasis.origin.mGoal.y = mMountY.mCurrent + mPivotYOffset;
-    SnapVec(mBasis.origin, mBasis.origin.mGoal);
+    mBasis.origin.Snap(mBasis.origin.mGoal);
 }
 
 void zCam2Player::reset() {
@@ -151,8 +146,8 @@ void zCam2Player::reset() {
     mYawOffset.Snap(rest.yaw_offset);
     mRollOffset.Snap(rest.roll_offset);
     const zCam& vp = ViewportCamera(*this);
-    SnapVec(mTargetPos, vp.cameraLookAt);
-    SnapVec(mBasis.origin, {vp.cameraLookAt.x, vp.blendedFloorMount.mResult.y + mPivotYOffset, vp.cameraLookAt.z});
+    mTargetPos.Snap(vp.cameraLookAt);
+    mBasis.origin.Snap({vp.cameraLookAt.x, vp.blendedFloorMount.mResult.y + mPivotYOffset, vp.cameraLookAt.z});
     reset_basis();
     polar_to_cart(mBasis.location, mBasis.origin.mCurrent, mBasis.theta.mCurrent, mBasis.phi.mCurrent, mBasis.dist.mCurrent);
     xCamSupportLOSBar::cfg = kCamLOSBarFramingConfig;
@@ -204,7 +199,7 @@ void zCam2Player::inherit_basis() {
         b.distRestore.Snap(b.dist.mGoal);
         b.yaw.mGoal = xatan2(coll_mat.at.x, coll_mat.at.z);
     }
-    SnapVec(b.origin, b.origin.mGoal);
+    b.origin.Snap(b.origin.mGoal);
     for (xSpringyF32* s : {static_cast<xSpringyF32*>(&b.theta), static_cast<xSpringyF32*>(&b.phi), &b.dist, static_cast<xSpringyF32*>(&b.yaw),
                            static_cast<xSpringyF32*>(&b.thetaRestore), &b.phiRestore, &b.distRestore})
         s->Snap(s->mGoal);

@@ -28,15 +28,6 @@ xMat3x3 RailEuler(float yaw, float pitch, float roll) {
     return m;
 }
 
-void RailSnap(xSpringyF32& s, float value) {
-    s.mGoal = s.mCurrent = value;
-    s.mVelocity = 0.0f;
-}
-
-xVec3 RailAlong(const xVec3& from, const xVec3& axis, float amount) {
-    return {from.x + axis.x * amount, from.y + axis.y * amount, from.z + axis.z * amount};
-}
-
 void RailFrame(xMat4x3& m, xCamSpatialInfo& s, const xMat3x3& rotation, const xVec3& position) {
     static_cast<xMat3x3&>(m) = rotation;
     m.pos = position;
@@ -104,7 +95,7 @@ void zCamSpline::start() {
     SetCurves(viewportIndex, mCurveInfo);
     const zCameraCurve::BeadInfo& bead = mCurveFollower.InterpBeadInfo(false);
     const xVec3 p = bead.mCurvePos[eCamCurve_Camera];
-    RailSnap(mMountY, zViewportGetCamera(viewportIndex)->blendedFloorMount.mResult.y);
+    mMountY.Snap(zViewportGetCamera(viewportIndex)->blendedFloorMount.mResult.y);
     CalcOrientGoals(p);
     mYaw.Snap(mYaw.mGoal);
     mPitch.Snap(mPitch.mGoal);
@@ -113,10 +104,10 @@ void zCamSpline::start() {
     SetGoalFrame(rotation, p);
 
     CalcXOffsetGoal(bead.mLeadOffset);
-    xVec3 position = RailAlong(p, rotation.right, mXOffset.mGoal);
+    xVec3 position = xVec3Sum(p, xVec3Scaled(rotation.right, mXOffset.mGoal));
     position.y += bead.mYOffset;
-    RailSnap(mXOffset, mXOffset.mGoal);
-    RailSnap(mYOffset, bead.mYOffset);
+    mXOffset.Snap(mXOffset.mGoal);
+    mYOffset.Snap(bead.mYOffset);
     SetGoalFrame(rotation, position);
     SetShownFrame(rotation, position);
 }
@@ -164,8 +155,8 @@ void zCamSpline::update(zScene*, float dt) {
     if (bead.mLeadOffset != 0.0f || std::fabs(mXOffset.mCurrent) > kRailAtRest) {
         CalcXOffsetGoal(bead.mLeadOffset);
         mXOffset.Update(dt);
-        shown = RailAlong(shown, shownRotation.right, mXOffset.mCurrent);
-        goal = RailAlong(goal, goalRotation.right, mXOffset.mGoal);
+        shown = xVec3Sum(shown, xVec3Scaled(shownRotation.right, mXOffset.mCurrent));
+        goal = xVec3Sum(goal, xVec3Scaled(goalRotation.right, mXOffset.mGoal));
     }
     if (bead.mYOffset != 0.0f || std::fabs(mYOffset.mCurrent) > kRailAtRest) {
         mYOffset.mGoal = bead.mYOffset;

@@ -181,8 +181,7 @@ void zCamSplineCommonMix::SetCurves(int viewportIndex, zCameraCurve* curve) {
     if (!curve) return;
     const float u = curve->ProjectOnPlayerCurve(zViewportGetCamera(viewportIndex)->cameraPlayersMidpoint, kCurveCamNoHint);
     mCurveFollower.UpdatePosition(u);
-    mCameraPathPosSprung.mGoal = mCameraPathPosSprung.mCurrent = mCurveFollower.mInfo.mCurvePos[eCamCurve_Camera];
-    mCameraPathPosSprung.mVelocity = {0.0f, 0.0f, 0.0f};
+    mCameraPathPosSprung.Snap(mCurveFollower.mInfo.mCurvePos[eCamCurve_Camera]);
 }
 
 void zCamSplineCommonMix::UpdatePaths(int viewportIndex, float) {

@@ -1,6 +1,5 @@
 #include "Engine/Game/zPlayerSummon.h"
 
-#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -9,8 +8,8 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerSwitcher.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNAnimalPlayer.h"
-#include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
@@ -73,11 +72,7 @@ void Hide(zVYRNPlayer* partner) {
     });
     if (partner->balloon) zBalloonGenerator::GetInstance()->DeactivateBalloon(partner->balloon);
     partner->Reset();
-    partner->hidden = true;
-    partner->SetProxyLayer(eNoCollisionLayer);
-    xEntHide(partner);
-    if (partner->ogModel) partner->ogModel->Hide();
-    partner->zPlayerFlags &= ~kPlayerFlagVisible;
+    zSceneSwitchOffPlayer(partner);
     zPlayerSwitcher::Update(0.0f, zPlayerSwitcher::kHiddenPartner);
 }
 

@@ -3,9 +3,9 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zViewport.h"
-#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -58,11 +58,8 @@ void zVYRNAnimalPlayer::DefaultUpdate(float dt) {
 void zVYRNAnimalPlayer::Vanish() {
     static const unsigned int kPlayerUnsummoned = xWMLTypesEventID("Player Unsummoned");
     Reset();
-    hidden = true;
-    SetProxyLayer(eNoCollisionLayer);
+    zSceneSwitchOffPlayer(this);
     pflags &= static_cast<uint8_t>(~kAnimalPhysicsFlag);
-    if (ogModel) ogModel->Hide();
-    zPlayerFlags &= ~kPlayerFlagVisible;
     AnimalHideImage(offScreenArrow);
     AnimalHideImage(offScreenFace);
     zEntEvent(this, 0, this, kPlayerUnsummoned, nullptr, FE_NO);

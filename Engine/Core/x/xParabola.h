@@ -39,4 +39,9 @@ struct xSpringyVec3 : xSpringy {
     xVec3 mCurrent{0.0f, 0.0f, 0.0f};
 
     void Update(float dt);
+    /// At rest on `value`: goal and current alike, no velocity.
+    void Snap(const xVec3& value) {
+        mGoal = mCurrent = value;
+        mVelocity = {0.0f, 0.0f, 0.0f};
+    }
 };
