@@ -103,6 +103,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("StepUp"), &RTTID_CreateAs<Zozu::zStepUpAsset>},
     {Tid("JumpZone"), &zJumpZone::Create},
     {Tid("Crawlspace"), &RTTID_CreateAs<Zozu::zCrawlAsset>},
+    // Dangle points.
+    {Tid("QuibDanglePoint"), &RTTID_CreateAs<Zozu::QuibDanglePoint>},
+    {Tid("JoryDanglePoint"), &RTTID_CreateAs<Zozu::JoryDanglePoint>},
 };
 
 const bool gCreatesRegistered = [] {
