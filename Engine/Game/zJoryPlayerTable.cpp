@@ -7,8 +7,11 @@
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
+#include "Engine/Game/zJoryPlayerCaneUp.h"
+#include "Engine/Game/zJoryPlayerDangle.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -77,6 +80,8 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
+    case zJoryActionID::Dangle: return zPlayerActionNew<zJoryPlayerDangle>();
+    case zJoryActionID::CaneUp: return zPlayerActionNew<zJoryPlayerCaneUp>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -12,7 +12,9 @@
 #include "Engine/Game/zOsricPlayerActionHit.h"
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
+#include "Engine/Game/zOsricPlayerActionEntries.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zOsricPlayerLedgeHoist.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -77,6 +79,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
+    case zOsricActionID::LedgeHoist: return zPlayerActionNew<zOsricPlayerLedgeHoist>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
