@@ -8,6 +8,7 @@
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionIDs.h"
+#include "Engine/Game/zJoryPlayerActionCombat.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zJoryPlayerCaneUp.h"
@@ -78,6 +79,8 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
+    case zVYRNActionID::Melee: return zPlayerActionNew<zJoryPlayerMelee>();
+    case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zJoryPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
     case zJoryActionID::Dangle: return zPlayerActionNew<zJoryPlayerDangle>();

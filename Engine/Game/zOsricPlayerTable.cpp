@@ -9,6 +9,9 @@
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
+#include "Engine/Game/zOsricPlayerActionBalloon.h"
+#include "Engine/Game/zOsricPlayerActionCaneBug.h"
+#include "Engine/Game/zOsricPlayerActionGadgets.h"
 #include "Engine/Game/zOsricPlayerActionHit.h"
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
@@ -80,6 +83,10 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zOsricActionID::LedgeHoist: return zPlayerActionNew<zOsricPlayerLedgeHoist>();
+    case zOsricActionID::CaneBug: return zPlayerActionNew<zOsricPlayerCaneBug>();
+    case zOsricActionID::BlowBalloon: return zPlayerActionNew<zOsricPlayer_BlowBalloon>();
+    case zOsricActionID::HearingAid: return zPlayerActionNew<zOsricPlayerHearingAid>();
+    case zOsricActionID::HeliumTank: return zPlayerActionNew<zOsricPlayerHeliumTank>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();

@@ -388,6 +388,16 @@ bool zPlayerInventory::UseItem(int8_t& count, int player, int ability, int remot
 bool zPlayerInventory::UseTank() { return UseItem(numTank, kHudOsric, kAbilityTankOrCanteen, kRemoteBalloonBlow); }
 bool zPlayerInventory::UseBattery() { return UseItem(numBattery, kHudOsric, kAbilityBatteryOrMusic, kRemoteHearingAid); }
 
+void zPlayerInventory::ReturnItem(int8_t& count, int player, int ability) {
+    // Unlimited items were never taken.
+    if (gGameCheats.vyrnUnlimitedSpecialAbility) return;
+    count = static_cast<int8_t>(std::min(count + 1, static_cast<int>(kInventoryFull)));
+    zPlayerHudSetSpecialAbility(player, ability, count);
+}
+
+void zPlayerInventory::ReturnTank() { ReturnItem(numTank, kHudOsric, kAbilityTankOrCanteen); }
+void zPlayerInventory::ReturnBattery() { ReturnItem(numBattery, kHudOsric, kAbilityBatteryOrMusic); }
+
 // Bugs.
 
 void zPlayerInventory::CollectBug(int index, int n) {
