@@ -103,6 +103,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("StepUp"), &RTTID_CreateAs<Zozu::zStepUpAsset>},
     {Tid("JumpZone"), &zJumpZone::Create},
     {Tid("Crawlspace"), &RTTID_CreateAs<Zozu::zCrawlAsset>},
+    // Pry points and rope cuts.
+    {Tid("Pry"), &RTTID_CreateAs<Zozu::zPryAsset>},
+    {Tid("RopeCut"), &RTTID_CreateAs<Zozu::zRopeCutAsset>},
 };
 
 const bool gCreatesRegistered = [] {
