@@ -45,7 +45,7 @@ void zPry::Setup() {
     } else {
         dirRot = dirLoc = {0.0f, 0.0f, 0.0f};
         if (!reportedNoMarker)
-            OSReport("pry point 0x%016llX: its direction marker 0x%016llX is missing; the old man pries where he stands\n",
+            OSReport("pry point 0x%016llX: its direction marker 0x%016llX is missing; the old man starts at the origin, facing as he comes\n",
                      static_cast<unsigned long long>(id), static_cast<unsigned long long>(asset->DirID.Get()));
         reportedNoMarker = true;
     }

@@ -249,10 +249,8 @@ TEST_F(RopeCutMashTest, FivePressesOrOneHardShakeByTheThirdLoopsEndCutTheRopeAnd
         EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(0), eRopeCut);
         EXPECT_EQ(cut_.alive, !c.cuts);
         EXPECT_EQ(cut_.icon.killed, c.cuts);
-        EXPECT_EQ(said.find("0x0000000000009200 Run") != std::string::npos, c.cuts) << said;
-        EXPECT_EQ(said.find("0x0000000000009202 RopeCutNotify") != std::string::npos || said.find("0x0000000000009202 0x8726D545") != std::string::npos,
-                  c.cuts)
-            << said;
+        EXPECT_EQ(said.find("0x0000000000009200 Run\n") != std::string::npos, c.cuts) << "not forced: " << said;
+        EXPECT_EQ(said.find("0x0000000000009202 0x8726D545\n") != std::string::npos, c.cuts) << said;
         EXPECT_EQ(p_.ropeCutPoint, nullptr);
         EXPECT_EQ(p_.interactionManager.currentInteraction, nullptr);
     }

@@ -264,7 +264,9 @@ TEST_F(zRopeCutTest, HeCutsWhereHeStandsFacingTheRopeAndRightUnderItFacesNoWay) 
         xVec3 at;
         xVec3 dir;
     };
-    const Case cases[] = {{{0.0f, 1.0f, 10.0f}, {1.0f, 0.0f, 0.0f}}, {{3.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 1.0f}}, {{3.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 0.0f}}};
+    const Case cases[] = {{{0.0f, 1.0f, 10.0f}, {1.0f, 0.0f, 0.0f}},
+                          {{3.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 1.0f}},
+                          {{3.0f, 1.0f, 10.0f}, {0.0f, 0.0f, 0.0f}}};
     for (const Case& c : cases) {
         frame_.mat.pos = c.at;
         xVec3 pos, dir;
