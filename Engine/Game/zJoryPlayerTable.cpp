@@ -13,6 +13,7 @@
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zJoryPlayerCaneUp.h"
 #include "Engine/Game/zJoryPlayerDangle.h"
+#include "Engine/Game/zJoryPlayerRopeCut.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -85,6 +86,7 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
     case zJoryActionID::Dangle: return zPlayerActionNew<zJoryPlayerDangle>();
     case zJoryActionID::CaneUp: return zPlayerActionNew<zJoryPlayerCaneUp>();
+    case zJoryPlayerRopeCut::kActionID: return zPlayerActionNew<zJoryPlayerRopeCut>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -106,6 +106,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Dangle points.
     {Tid("QuibDanglePoint"), &RTTID_CreateAs<Zozu::QuibDanglePoint>},
     {Tid("JoryDanglePoint"), &RTTID_CreateAs<Zozu::JoryDanglePoint>},
+    // Pry points and rope cuts.
+    {Tid("Pry"), &RTTID_CreateAs<Zozu::zPryAsset>},
+    {Tid("RopeCut"), &RTTID_CreateAs<Zozu::zRopeCutAsset>},
 };
 
 const bool gCreatesRegistered = [] {

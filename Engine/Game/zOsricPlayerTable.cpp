@@ -18,6 +18,7 @@
 #include "Engine/Game/zOsricPlayerActionEntries.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zOsricPlayerLedgeHoist.h"
+#include "Engine/Game/zOsricPlayerPry.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -94,6 +95,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
+    case zOsricPlayerPry::kActionID: return zPlayerActionNew<zOsricPlayerPry>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);
