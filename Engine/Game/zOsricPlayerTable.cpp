@@ -13,6 +13,7 @@
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zOsricPlayerActionSwing.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -77,6 +78,8 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
+    case zOsricActionID::JorySwing: return zPlayerActionNew<zOsricPlayerJorySwing>();
+    case zOsricActionID::QuibSwing: return zPlayerActionNew<zOsricPlayerQuibSwing>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
