@@ -2,9 +2,9 @@
 // The hanging partners' side of the humans' swings, as far as the swings use it: the boy's dangle
 // action (0x2F), which learns when the old man's cane holds him and gives the landing places, the
 // boy's dangle point, which lets go of him, and the bird's dangle point letting go of the bird.
-// Waits for Interactive devices: the boy's dangle point and the bird dangle point's LetGo; and for
-// Playable characters: the boy's dangle action; until they come only what the swings read and call
-// stands here.
+// Waits for Interactive devices: the boy's dangle point and the bird dangle point's LetGo.
+// Waits for Playable characters: the boy's dangle action.
+// Until they come only what the swings read and call stands here.
 
 #include "Engine/Game/zQuibDanglePoint.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
