@@ -10,6 +10,7 @@
 #include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
+#include "Engine/Game/zJoryPlayerActionQuibSwing.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zJoryPlayerCaneUp.h"
 #include "Engine/Game/zJoryPlayerDangle.h"
@@ -87,6 +88,7 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zJoryActionID::Dangle: return zPlayerActionNew<zJoryPlayerDangle>();
     case zJoryActionID::CaneUp: return zPlayerActionNew<zJoryPlayerCaneUp>();
     case zJoryPlayerRopeCut::kActionID: return zPlayerActionNew<zJoryPlayerRopeCut>();
+    case zJoryActionID::QuibSwing: return zPlayerActionNew<zJoryPlayerQuibSwing>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -19,6 +19,7 @@
 #include "Engine/Game/zOsricPlayerActionMelee.h"
 #include "Engine/Game/zOsricPlayerLedgeHoist.h"
 #include "Engine/Game/zOsricPlayerPry.h"
+#include "Engine/Game/zOsricPlayerActionSwing.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -88,6 +89,8 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zOsricActionID::BlowBalloon: return zPlayerActionNew<zOsricPlayer_BlowBalloon>();
     case zOsricActionID::HearingAid: return zPlayerActionNew<zOsricPlayerHearingAid>();
     case zOsricActionID::HeliumTank: return zPlayerActionNew<zOsricPlayerHeliumTank>();
+    case zOsricActionID::JorySwing: return zPlayerActionNew<zOsricPlayerJorySwing>();
+    case zOsricActionID::QuibSwing: return zPlayerActionNew<zOsricPlayerQuibSwing>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
