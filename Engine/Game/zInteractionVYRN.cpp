@@ -53,7 +53,8 @@ bool zInteractionVYRN::DefaultMoveToInteraction(zPlayer* p, float dt) {
     const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
     const float most = kMoveToSpeed * dt;
     const bool reached = !(length > most);
-    const xVec3 step = reached ? d : xVec3Scaled(d, most / length);
+    // A start point that is not a number would carry the player with it: he stays where he is.
+    const xVec3 step = std::isnan(squared) ? xVec3{} : reached ? d : xVec3Scaled(d, most / length);
     if (p->frame) {
         p->frame->dpos = step;
         p->frame->mode |= 0x2;
