@@ -7,6 +7,8 @@
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActionBugle.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerActionPending.h"
@@ -77,6 +79,13 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
+    case zJoryActionID::BugleIn: return zPlayerActionNew<zJoryPlayerBugleIn>();
+    case zJoryActionID::BugleOut: return zPlayerActionNew<zJoryPlayerBugleOut>();
+    case zJoryActionID::BugleIdle: return zPlayerActionNew<zJoryPlayerBugleIdle>();
+    case zJoryActionID::BugleWalk: return zPlayerActionNew<zJoryPlayerBugleWalk>();
+    case zJoryActionID::BugleJump: return zPlayerActionNew<zJoryPlayerBugleJump>();
+    case zJoryActionID::BugleFall: return zPlayerActionNew<zJoryPlayerBugleFall>();
+    case zJoryActionID::BugleLand: return zPlayerActionNew<zJoryPlayerBugleLand>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -68,8 +68,9 @@ zPlayerIdleVYRN* zPlayerIdleVYRN::IdleOf(const xAnimState* state) {
 bool zPlayerIdleVYRN::Still() const { return Player()->speed == 0 || player->GetRagdollState() != RAGDOLL_OFF; }
 
 uint32_t zPlayerIdleVYRN::anIdleCheck(xAnimTransition* transition, xAnimSingle*, void*) {
-    zPlayerIdleVYRN* idle = transition ? IdleOf(transition->Dest) : nullptr;
-    return idle && idle->IsEnabled() && idle->Still();
+    // Other standing actions (the boy's bugle idle) enter on this test too.
+    zVYRNPlayerAction* a = DestinationVYRNAction(transition);
+    return a && a->IsEnabled() && (a->Player()->speed == 0 || a->player->GetRagdollState() != RAGDOLL_OFF);
 }
 
 uint32_t zPlayerIdleVYRN::anIdleStickyCheck(xAnimTransition* transition, xAnimSingle* single, void* object) {
