@@ -6,6 +6,7 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionBugle.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Platform/Host/Harness.h"
 #include "zOsricPlayerActionTestSupport.h"
 
@@ -172,6 +173,16 @@ TEST_F(zJoryPlayerBugleTest, ALandingFromTheBugleJumpWaitsForItsApexAndFromTheFa
     }
     p_.zPlayerFlags &= ~kPlayerFlagWalkable;
     EXPECT_FALSE(Into("BugleLandIdle", zVYRNPlayerAction::anVYRNLandCheck));
+}
+
+TEST_F(zJoryPlayerBugleTest, TheBugleIdleIsEnteredStandingStill) {
+    p_.speed = 0;
+    EXPECT_TRUE(Into("BugleIdle", zPlayerIdleVYRN::anIdleCheck));
+    p_.speed = 1;
+    EXPECT_FALSE(Into("BugleIdle", zPlayerIdleVYRN::anIdleCheck));
+    p_.speed = 0;
+    p_.actionManager.Disable(0x37);
+    EXPECT_FALSE(Into("BugleIdle", zPlayerIdleVYRN::anIdleCheck));
 }
 
 TEST_F(zJoryPlayerBugleTest, ThePutAwayLeadsIntoHisIdleWalkAndRunAndOutOfTheAirThereIsNone) {
