@@ -103,6 +103,8 @@ public:
     void BackpackUpdate(float dt);
     /// The backpack's model back in view where the bugle took it out.
     void ShowBackpackModel();
+    /// The backpack's model out of view: the bugle comes out of it.
+    void HideBackpackModel();
     /// The proxy rests while the old man holds him dangling, while he pulls the old man up and along
     /// a ledge.
     bool SkipCharacterProxyHavokUpdate() override;

@@ -12,6 +12,12 @@ constexpr uint32_t RopeCut = 0x32;
 constexpr uint32_t JoryRope = 0x33;
 constexpr uint32_t LedgeShimmy = 0x34;
 constexpr uint32_t BugleIn = 0x35;
+constexpr uint32_t BugleOut = 0x36;
+constexpr uint32_t BugleIdle = 0x37;
+constexpr uint32_t BugleWalk = 0x38;
+constexpr uint32_t BugleJump = 0x39;
+constexpr uint32_t BugleFall = 0x3A;
+constexpr uint32_t BugleLand = 0x3B;
 constexpr uint32_t NetIn = 0x3C;
 constexpr uint32_t Canteen = 0x44;
 } // namespace zJoryActionID

@@ -9,6 +9,8 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
+#include "Engine/Game/zJoryPlayerActionBugle.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActionQuibSwing.h"
 #include "Engine/Game/zJoryPlayerActions.h"
@@ -89,6 +91,13 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zJoryActionID::CaneUp: return zPlayerActionNew<zJoryPlayerCaneUp>();
     case zJoryPlayerRopeCut::kActionID: return zPlayerActionNew<zJoryPlayerRopeCut>();
     case zJoryActionID::QuibSwing: return zPlayerActionNew<zJoryPlayerQuibSwing>();
+    case zJoryActionID::BugleIn: return zPlayerActionNew<zJoryPlayerBugleIn>();
+    case zJoryActionID::BugleOut: return zPlayerActionNew<zJoryPlayerBugleOut>();
+    case zJoryActionID::BugleIdle: return zPlayerActionNew<zJoryPlayerBugleIdle>();
+    case zJoryActionID::BugleWalk: return zPlayerActionNew<zJoryPlayerBugleWalk>();
+    case zJoryActionID::BugleJump: return zPlayerActionNew<zJoryPlayerBugleJump>();
+    case zJoryActionID::BugleFall: return zPlayerActionNew<zJoryPlayerBugleFall>();
+    case zJoryActionID::BugleLand: return zPlayerActionNew<zJoryPlayerBugleLand>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);
