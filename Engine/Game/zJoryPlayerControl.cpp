@@ -11,9 +11,9 @@ void zJoryPlayer::ResetActionFlags() {
 
 void zJoryPlayer::AbsControl(float x, float y, float dt) {
     switch (actionManager.GetCurrentActionID()) {
-    case zJoryActionID::JoryRope:
+    case zJoryActionID::JoryRope: JoryRopeControl(x, y, dt); break;
     case zJoryActionID::LedgeShimmy:
-        // Waits for the boy's rope and ledge-shimmy actions (Playable characters): JoryRopeControl and LedgeShimmyControl.
+        // Waits for the boy's ledge-shimmy action (Playable characters): LedgeShimmyControl.
         [[fallthrough]];
     default: zVYRNHumanPlayer::AbsControl(x, y, dt);
     }

@@ -9,6 +9,7 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActions.h"
+#include "Engine/Game/zJoryPlayerJoryRope.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -77,6 +78,7 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
+    case zJoryPlayerJoryRope::kActionID: return zPlayerActionNew<zJoryPlayerJoryRope>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

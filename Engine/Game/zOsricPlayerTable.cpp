@@ -13,6 +13,7 @@
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zOsricPlayerJoryRope.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -84,6 +85,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
+    case zOsricPlayerJoryRope::kActionID: return zPlayerActionNew<zOsricPlayerJoryRope>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);
