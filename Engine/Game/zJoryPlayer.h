@@ -94,6 +94,9 @@ public:
     /// edge) at three quarters of his run speed, at half acceleration with the old man on it; walking
     /// away from the ledge pulls.
     void JoryRopeControl(float stickX, float stickY, float dt);
+    /// On a shimmy ledge: the shimmy's own control (stepping on, the wall turn, shuffling, holding
+    /// still off balance).
+    void LedgeShimmyControl(float stickX, float stickY, float dt);
     /// Others may also push him out of his bugle and bug-net actions.
     bool CanPushAway() override;
     /// He walks and cannot run while the bugle sounds.

@@ -12,9 +12,7 @@ void zJoryPlayer::ResetActionFlags() {
 void zJoryPlayer::AbsControl(float x, float y, float dt) {
     switch (actionManager.GetCurrentActionID()) {
     case zJoryActionID::JoryRope: JoryRopeControl(x, y, dt); break;
-    case zJoryActionID::LedgeShimmy:
-        // Waits for the boy's ledge-shimmy action (Playable characters): LedgeShimmyControl.
-        [[fallthrough]];
+    case zJoryActionID::LedgeShimmy: LedgeShimmyControl(x, y, dt); break;
     default: zVYRNHumanPlayer::AbsControl(x, y, dt);
     }
 }
