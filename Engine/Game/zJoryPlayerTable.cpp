@@ -17,6 +17,8 @@
 #include "Engine/Game/zJoryPlayerCaneUp.h"
 #include "Engine/Game/zJoryPlayerDangle.h"
 #include "Engine/Game/zJoryPlayerRopeCut.h"
+#include "Engine/Game/zJoryPlayerJoryRope.h"
+#include "Engine/Game/zJoryPlayerLedgeShimmy.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -98,6 +100,8 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zJoryActionID::BugleJump: return zPlayerActionNew<zJoryPlayerBugleJump>();
     case zJoryActionID::BugleFall: return zPlayerActionNew<zJoryPlayerBugleFall>();
     case zJoryActionID::BugleLand: return zPlayerActionNew<zJoryPlayerBugleLand>();
+    case zJoryPlayerJoryRope::kActionID: return zPlayerActionNew<zJoryPlayerJoryRope>();
+    case zJoryPlayerLedgeShimmy::kActionID: return zPlayerActionNew<zJoryPlayerLedgeShimmy>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -20,6 +20,7 @@
 #include "Engine/Game/zOsricPlayerLedgeHoist.h"
 #include "Engine/Game/zOsricPlayerPry.h"
 #include "Engine/Game/zOsricPlayerActionSwing.h"
+#include "Engine/Game/zOsricPlayerJoryRope.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -99,6 +100,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zOsricPlayerPry::kActionID: return zPlayerActionNew<zOsricPlayerPry>();
+    case zOsricPlayerJoryRope::kActionID: return zPlayerActionNew<zOsricPlayerJoryRope>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);
