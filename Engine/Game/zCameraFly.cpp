@@ -51,6 +51,14 @@ void InitMusic(zSoundAsset& music, const Zozu::Flythrough& record, const World::
     music.Init(name, hasPath ? indices : nullptr, record.source.streamed != 0);
 }
 
+// The live flight of a blob id; only a camera fly-through blob is a flight.
+World::CameraFlyBlobEntity* FindFlight(uint64_t id) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* h = manager ? manager->FindHandle(id) : nullptr;
+    const bool isFlight = h && h->entity && h->typeID == Util::RTTID_IndexOfName("CameraFlyBlob");
+    return isFlight ? static_cast<World::CameraFlyBlobEntity*>(h->entity) : nullptr;
+}
+
 xCamGroup& ViewportGroup(int viewportIndex) { return zViewportGetCamera(viewportIndex)->camGroup; }
 
 } // namespace
@@ -74,6 +82,8 @@ void zCameraFly::Init(const Zozu::Flythrough* record) {
 }
 
 zCameraFly::~zCameraFly() {
+    // The flight may have gone before the object when their blobs are unloaded together.
+    if (ngFly && FindFlight(casset->Flythrough_asset.Get()) != ngFly) ngFly = nullptr;
     if (ngFly) ngFly->cbSink = nullptr;
     // Nothing is told of an end while the object goes: the flight stops without "Done".
     if (ngFly && globals.runningCameraFly == this) ngFly->Stop();
@@ -82,11 +92,7 @@ zCameraFly::~zCameraFly() {
 }
 
 void zCameraFly::Setup() {
-    const World::EntityManager* manager = World::GetEntityManager();
-    World::EntityHandleBase* h = manager ? manager->FindHandle(casset->Flythrough_asset.Get()) : nullptr;
-    // Only a camera fly-through blob is a flight.
-    const bool isFlight = h && h->entity && h->typeID == Util::RTTID_IndexOfName("CameraFlyBlob");
-    ngFly = isFlight ? static_cast<World::CameraFlyBlobEntity*>(h->entity) : nullptr;
+    ngFly = FindFlight(casset->Flythrough_asset.Get());
     if (ngFly) ngFly->cbSink = this;
 }
 
