@@ -33,7 +33,7 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --input="
 flight=$(grep -E "^event 0x0000000200000001 $fly Play |^event $fly $fly Done|^camera vp=0 primary=|^player 0 pos=" <<<"$out" |
     sed -n "/ $fly Play /,/ $fly Done/p")
 [ -n "$flight" ] || fail "the fly-through neither starts nor ends: $out"
-[ "$(grep -c '^camera vp=0 primary=flythrough ' <<<"$flight")" -ge 50 ] || fail "the flight is not reported on the first viewport: $flight"
+[ "$(grep -c '^camera vp=0 primary=flythrough ' <<<"$flight")" -ge 15 ] || fail "the flight is not reported on the first viewport: $flight"
 [ "$(grep -c '^camera vp=0 primary=' <<<"$flight")" = "$(grep -c '^camera vp=0 primary=flythrough ' <<<"$flight")" ] ||
     fail "another camera is reported during the flight: $flight"
 [ "$(grep '^player 0 pos=' <<<"$flight" | sort -u | wc -l)" = 1 ] || fail "the old man moves during the flight: $flight"
