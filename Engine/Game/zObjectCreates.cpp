@@ -46,6 +46,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},
     {Tid("binary_poi"), &RTTID_CreateAs<Zozu::binary_poi>},
     {Tid("CurveCamera"), &RTTID_CreateAs<Zozu::CurveCamera>},
+    {Tid("Flythrough"), &RTTID_CreateAs<Zozu::Flythrough>},
+    {Tid("camera_param_asset"), &RTTID_CreateAs<Zozu::camera_param_asset>},
+    {Tid("MG2PCamera"), &RTTID_CreateAs<Zozu::zMG2PCamAsset>},
     {Tid("ScreenFade"), &RTTID_CreateAs<Zozu::ScreenFade>},
     {Tid("transition_time"), &RTTID_CreateAs<Zozu::transition_time>},
     // Data-only records, read by other objects or by none: their entities are stubs.
