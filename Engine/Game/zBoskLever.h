@@ -3,6 +3,7 @@
 // begun (its handle may move from then on) and hears the lever-pulled event when it is done, which
 // fires its links.
 
+#include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zInteractionVYRN.h"
 
 // Waits for Interactive devices: the dog lever itself (its record and models, the handle's motion
@@ -20,7 +21,5 @@ public:
 
     bool boskReady = false;          ///< the dog's pull has begun
     zAnimPackage* boskAnim = nullptr; ///< the dog's clips for the pull, or null
-    /// Waits for Text, UI widgets and HUD: the in-world icon (zInWorldIcon and its Kill); until then
-    /// the lever keeps only whether its icon still lives.
-    bool iconAlive = true;
+    zInWorldIcon icon; ///< the use icon, killed once the dog has pulled
 };

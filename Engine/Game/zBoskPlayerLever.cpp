@@ -75,7 +75,7 @@ void zBoskPlayerLever::Move(xScene*, float, xEntFrame*) {
 void zBoskPlayerLever::ReportPulled(zBoskLever* lever) {
     sentB = true;
     zEntEvent(player, 0, lever, kEventLeverPulled, nullptr, FE_NO);
-    lever->iconAlive = false;
+    lever->icon.Kill();
 }
 
 void zBoskPlayerLever::End() {

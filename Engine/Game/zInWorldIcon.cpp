@@ -26,6 +26,7 @@ void zInWorldIcon::Reset() {
     state = eInWorldIconOff;
     alphaT = 0.0f;
     minOnTime = 0.0f;
+    enabled = true;
 }
 
 void zInWorldIcon::SwapIcon(uint32_t nameHash) {

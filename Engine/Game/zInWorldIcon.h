@@ -23,10 +23,10 @@ enum zInWorldIconState : int {
 // viewport (UpdateAndRender); until then the icon keeps its image, place, fade state and switches.
 class zInWorldIcon {
 public:
-    /// Off, showing the image of the object registered under `nameHash` (none when nothing is), at
-    /// `position` with `scale`; the radii are kept squared.
+    /// Off and enabled, showing the image of the object registered under `nameHash` (none when
+    /// nothing is), at `position` with `scale`; the radii are kept squared.
     void Setup(uint32_t nameHash, const xVec3* position, float scale, float outerRadius, float innerRadius);
-    /// Off again, fully faded, its timer reset.
+    /// Off again and enabled, fully faded, its timer reset.
     void Reset();
     /// The image of the object registered under `nameHash` takes over through the swap state;
     /// nothing when no object is registered under it.

@@ -44,9 +44,7 @@ void zJoryDanglePoint::Setup() {
         alive = false;
     dir = zDangleDirection(asset->Rotation.yaw.Get(), asset->Rotation.pitch.Get(), asset->Rotation.roll.Get());
     cooldownTime = 0.0f;
-    // Waits for Text, UI widgets and HUD: the in-world icon (zInWorldIcon) that draws iconTexture
-    // over the point while IconShown; until then the point only keeps which picture it would show.
-    iconTexture = xStrHash("use_jory_reference");
+    zDanglePlaceIcon(iconJory, pos, asset->base);
     dangleState = eDangleEmpty;
     iconEventEnabled = iconEnabled = true;
 }
@@ -55,6 +53,7 @@ void zJoryDanglePoint::Reset() {
     zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base.base);
     Setup();
+    iconJory.Reset();
 }
 
 bool zJoryDanglePoint::CanStart(zPlayer* p) {
@@ -85,6 +84,8 @@ void zJoryDanglePoint::GetStartDirection(zPlayer* p, xVec3& out) { out = zDangle
 
 void zJoryDanglePoint::TimeStep(float dt) {
     if (!alive) return;
+    iconJory.enabled = IconShown();
+    iconJory.UpdateAndRender(dt);
     if (thisPlayerSkipsMe && thisPlayerSkipsMe->IsFloorColliding()) thisPlayerSkipsMe = nullptr;
     if (cooldownTime > 0.0f) cooldownTime -= dt;
 }
@@ -101,11 +102,11 @@ void zJoryDanglePoint::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny
         break;
     case kEventJoryAttached:
         dangleState = eDangleJory;
-        iconTexture = xStrHash("use_osric_reference");
+        iconJory.SwapIcon(xStrHash("use_osric_reference"));
         break;
     case kEventJoryReleased:
         dangleState = eDangleEmpty;
-        iconTexture = xStrHash("use_jory_reference");
+        iconJory.SwapIcon(xStrHash("use_jory_reference"));
         break;
     case kEventSwingStarted:
         dangleState = eDangleOsricAndJory;

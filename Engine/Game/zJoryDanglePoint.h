@@ -5,6 +5,7 @@
 // over while it is empty and the old man while the boy hangs alone.
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zInteractionVYRN.h"
 
 #include <cstdint>
@@ -45,7 +46,8 @@ public:
     void ContextCheckForPresence(zPlayer* player) override;
     void GetStartPosition(zPlayer*, xVec3& out) override { out = pos; }
     void GetStartDirection(zPlayer* player, xVec3& out) override;
-    /// The cool-down counts down; a skipped player is taken again once he stands on the floor.
+    /// The icon while shown; the cool-down counts down; a skipped player is taken again once he
+    /// stands on the floor.
     void TimeStep(float dt) override;
     /// Its own events first, then every event as every device.
     void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override;
@@ -61,7 +63,7 @@ public:
     xVec3 joryLandingPos{0.0f, 0.0f, 0.0f};
     const Zozu::JoryDanglePoint* asset = nullptr;
     float cooldownTime = 0.0f;
-    uint32_t iconTexture = 0; ///< the hash of the picture the icon shows
+    zInWorldIcon iconJory; ///< the boy's picture while empty, the old man's while the boy hangs alone
     bool iconEnabled = true;
     bool iconEventEnabled = true;
     eDangleState dangleState = eDangleEmpty;

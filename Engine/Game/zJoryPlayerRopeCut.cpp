@@ -119,7 +119,7 @@ uint32_t zJoryPlayerRopeCut::anRopeCutSuccessCB(xAnimTransition*, xAnimSingle* s
         zEntEvent(a->player, 0, script, kEventRun, nullptr, FE_NO);
     zEntEvent(a->player, 0, device, zRopeCut::kEventRopeCutDone, nullptr, FE_NO);
     device->alive = false;
-    device->KillIcon();
+    device->icon.Kill();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // short spell after a release in which it offers nothing.
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zSoundAsset.h"
 
@@ -14,19 +15,10 @@ class zJoryPlayer;
 class zLedge;
 class zOsricPlayer;
 
-/// The rope's use icon.
-// Waits for Text, UI widgets and HUD: the in-world icon (zInWorldIcon: its images, fade and drawing);
-// until then the icon keeps the reference name hash of the image it would show.
-struct zJoryRopeIcon {
-    /// The image registered under the reference name hash becomes the icon's image.
-    void SwapIcon(uint32_t nameHash) { imageNameHash = nameHash; }
-    uint32_t imageNameHash = 0;
-};
-
 // Waits for Interactive devices: the rope itself (its record, the simulated rope and its drawing, the
-// hand bone it measures from, its triggers and context offers, its own events); until then the device
-// pays the rope out while the boy holds it, counts its inactive spell down, and attaches and releases
-// the old man.
+// hand bone it measures from, its triggers and context offers, its own events, its icon's set-up);
+// until then the device pays the rope out while the boy holds it, counts its inactive spell down, and
+// attaches and releases the old man.
 class zJoryRope : public zInteractionVYRN {
 public:
     static constexpr int kInteractionType = 30;
@@ -58,7 +50,7 @@ public:
     /// Not resting after a release.
     bool Idle() const;
 
-    zJoryRopeIcon icon;
+    zInWorldIcon icon; ///< the use icon: the boy's picture, the old man's while the boy holds the rope
     bool iconEnabled = true;
     zJoryPlayer* joryPlayer = nullptr;   ///< the boy while he holds the rope
     zOsricPlayer* osricPlayer = nullptr; ///< the old man while he hangs on it

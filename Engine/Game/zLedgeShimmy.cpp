@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zLedge.h"
@@ -17,10 +18,6 @@ namespace {
 // Where the player stands: its frame's position, or its own without a frame.
 xVec3 ShimmyFramePos(const zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
 
-constexpr uint32_t kShimmyEventEnable = 0xE4AA5B49;  // "Interaction Enable"
-constexpr uint32_t kShimmyEventDisable = 0xA0B68ADA; // "Interaction Disable"
-constexpr uint32_t kShimmyEventIconOn = 0x13881812;  // "Interaction Icon On"
-constexpr uint32_t kShimmyEventIconOff = 0xFEA44D64; // "Interaction Icon Off"
 constexpr uint16_t kShimmyRecordOn = 0x1;
 // The boy's own actions from which he may start: his net idle and net run.
 constexpr uint32_t kShimmyJoryNetIdle = 0x3E;
@@ -29,8 +26,8 @@ constexpr uint32_t kShimmyJoryNetRun = 0x3F;
 constexpr uint32_t kShimmyNoStanding = 0x2000;
 constexpr float kShimmyIconRise = 2.5f;
 constexpr float kShimmyIconScale = 1.5f;
-constexpr float kShimmyIconOuterRadius2 = 100.0f;
-constexpr float kShimmyIconInnerRadius2 = 4.0f;
+constexpr float kShimmyIconOuterRadius = 10.0f;
+constexpr float kShimmyIconInnerRadius = 2.0f;
 constexpr const char* kShimmyIconName = "use_jory_reference";
 
 // The record is whole, its own type's, and its trigger ids lie in its blob.
@@ -113,23 +110,18 @@ void zLedgeShimmy::LoadValuesFromAsset() {
 }
 
 void zLedgeShimmy::SetupIcon() {
-    iconEnabled = true;
-    iconEventEnabled = true;
+    zInteractionVYRNWithIcons::SetupIcons();
     xVec3 centre{0.0f, 0.0f, 0.0f};
     if (ledge) ledge->GetCenter(centre);
     const auto& offset = asset->base.IconOffset;
-    icon = {};
-    icon.pos = {centre.x + offset[0].Get(), centre.y + offset[1].Get() + kShimmyIconRise, centre.z + offset[2].Get()};
-    icon.immModel = zSceneFindEntity(kShimmyIconName);
-    icon.iconScale = kShimmyIconScale;
-    icon.outerRadius2 = kShimmyIconOuterRadius2;
-    icon.innerRadius2 = kShimmyIconInnerRadius2;
-    icon.enabled = true;
+    const xVec3 at{centre.x + offset[0].Get(), centre.y + offset[1].Get() + kShimmyIconRise, centre.z + offset[2].Get()};
+    icon.Setup(xStrHash(kShimmyIconName), &at, kShimmyIconScale, kShimmyIconOuterRadius, kShimmyIconInnerRadius);
 }
 
 void zLedgeShimmy::Reset() {
     zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base.base);
+    ResetIcons();
 }
 
 int zLedgeShimmy::GetContextID() { return Zozu::eContextActionID_LedgeShimmy; }
@@ -175,18 +167,12 @@ void zLedgeShimmy::ContextCheckForNavigation(zPlayer* p) {
 
 zAnimPackage* zLedgeShimmy::GetAnimPackage(ePlayerName name) { return name == PLAYER_JORY ? joryAnimShimmy : nullptr; }
 
-void zLedgeShimmy::HandleEvent(xBase*, uint32_t event, Zozu::EventAny*) {
-    switch (event) {
-    case kEventDebugReset:
+void zLedgeShimmy::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {
+    if (event == kEventDebugReset) {
         if (TakeRecord(reinterpret_cast<const Zozu::zLedgeShimmyAsset*>(handle->Record().data))) AllocTriggers();
         xBaseReset(this, &asset->base.base);
         LoadValuesFromAsset();
-        break;
-    case kEventReset: Reset(); break;
-    case kShimmyEventEnable: alive = true; break;
-    case kShimmyEventDisable: alive = false; break;
-    case kShimmyEventIconOn: iconEventEnabled = true; break;
-    case kShimmyEventIconOff: iconEventEnabled = false; break;
-    default: break;
+        return;
     }
+    zInteractionVYRNWithIcons::HandleEvent(sender, event, parameters);
 }

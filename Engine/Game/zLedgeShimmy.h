@@ -4,29 +4,13 @@
 // offers the shimmy and, during it, the regain-balance action, keeps a use icon over the ledge, and
 // hands his shimmy action the ledge, the balance tuning and the animations.
 
-#include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zInteractionVYRNWithIcons.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 
 class xEnt;
 class zLedge;
 
-/// Where and how the device's use icon shows.
-// Waits for Text, UI widgets and HUD: the in-world icon itself (zInWorldIcon: its model, its fade by
-// the nearest player's distance and its drawing, which the device's reset and time step would reset
-// and update); until then the device keeps the icon's placing and switches and nothing is drawn.
-struct zLedgeShimmyIcon {
-    int state = 0;                   ///< fade state, 0 off
-    xBase* immModel = nullptr;       ///< the object whose model the icon shows, or null
-    xBase* newImmModel = nullptr;
-    xVec3 pos{0.0f, 0.0f, 0.0f};
-    float iconScale = 0.0f;
-    float alphaT = 0.0f;
-    float outerRadius2 = 0.0f;       ///< squared distances
-    float innerRadius2 = 0.0f;
-    bool enabled = false;
-};
-
-class zLedgeShimmy : public zInteractionVYRN {
+class zLedgeShimmy : public zInteractionVYRNWithIcons {
 public:
     static constexpr int kInteractionType = 33;
     /// Gives the trigger slots back.
@@ -38,7 +22,10 @@ public:
     void Init(const Zozu::zLedgeShimmyAsset* record);
     /// The trigger slots, the values from the record and the icon.
     void Setup() override;
+    /// The base's reset, the record's base and the icon.
     void Reset() override;
+    /// The icon follows its two switches.
+    void TimeStep(float dt) override { UpdateIcons(dt); }
     int GetType() override { return kInteractionType; }
     int GetContextID() override;
     /// The boy, idle, walking, running or landing on walkable ground in one of the trigger boxes,
@@ -74,9 +61,6 @@ public:
     xEnt** triggers = nullptr;    ///< one slot per trigger of the record, null where none is found
     uint32_t triggerCount = 0;
     zAnimPackage* joryAnimShimmy = nullptr;
-    zLedgeShimmyIcon icon;
-    bool iconEnabled = false;
-    bool iconEventEnabled = false;
 
 private:
     bool TakeRecord(const Zozu::zLedgeShimmyAsset* record);

@@ -51,7 +51,7 @@ void zPry::Setup() {
     }
     osricPryAnim = zAnimPackageFindPackage(asset->OsricPryAnim.Get());
     PlaceBox(asset->field, "pry point");
-    SetupIcons(kPryIconPicture, asset->base);
+    PlaceIcon(kPryIconPicture, asset->base);
 }
 
 void zPry::Reset() {
@@ -79,7 +79,7 @@ void zPry::ContextCheckForActivity(zPlayer* p) {
 zAnimPackage* zPry::GetAnimPackage(ePlayerName name) { return name == PLAYER_OSRIC ? osricPryAnim : nullptr; }
 
 void zPry::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {
-    zPryBox::HandleEvent(sender, event, parameters);
+    zInteractionVYRNWithIcons::HandleEvent(sender, event, parameters);
     switch (event) {
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();
@@ -100,5 +100,5 @@ void zPry::PrySuccess() {
     Alive = false;
     if (xBase* script = zSceneFindObject(asset->Script.Get())) zEntEvent(this, 0, script, kEventRun, nullptr, FE_YES);
     zEntEvent(this, 0, this, kEventPryDone, nullptr, FE_YES);
-    KillIcon();
+    icon.Kill();
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kPryEventIconOn = 0x13881812;  // "Interaction Icon On"
-constexpr uint32_t kPryEventIconOff = 0xFEA44D64; // "Interaction Icon Off"
 constexpr float kPryIconRise = 2.5f;
 constexpr float kPryIconScale = 1.5f;
 constexpr float kPryIconOuterRadius = 10.0f;
@@ -23,22 +21,6 @@ float PryBoxDot(const xVec3& a, const xVec3& b) { return a.x * b.x + a.y * b.y +
 } // namespace
 
 xVec3 zPryBox::PlayerPlace(const zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
-
-void zPryBox::Start(zPlayer* p) {
-    zInteractionVYRN::Start(p);
-    iconEnabled = false;
-}
-
-void zPryBox::Stop(zPlayer* p) {
-    zInteractionVYRN::Stop(p);
-    iconEnabled = true;
-}
-
-void zPryBox::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {
-    if (event == kPryEventIconOn) iconEventEnabled = true;
-    else if (event == kPryEventIconOff) iconEventEnabled = false;
-    else zInteractionVYRN::HandleEvent(sender, event, parameters);
-}
 
 void zPryBox::PlaceBox(const BE<float> (&field)[3][4], const char* kind) {
     auto column = [&field](int c) { return xVec3{field[0][c].Get(), field[1][c].Get(), field[2][c].Get()}; };
@@ -67,33 +49,11 @@ bool zPryBox::InBox(const xVec3& point) const {
     return isect.penned <= 0.0f;
 }
 
-void zPryBox::SetupIcons(const char* picture, const Zozu::InteractionVyrnWithIcons& record) {
-    iconEnabled = true;
-    iconEventEnabled = true;
-    icon = {};
-    icon.texture = xStrHash(picture);
-    icon.pos = {frame.mat.pos.x + record.IconOffset[0].Get(), frame.mat.pos.y + record.IconOffset[1].Get() + kPryIconRise,
-                frame.mat.pos.z + record.IconOffset[2].Get()};
-    icon.scale = kPryIconScale;
-    icon.outerRadius = kPryIconOuterRadius;
-    icon.innerRadius = kPryIconInnerRadius;
-    icon.enabled = true;
-}
-
-void zPryBox::ResetIcons() {
-    icon.killed = false;
-    icon.state = 0;
-    icon.alpha = 0.0f;
-    icon.enabled = true;
-    iconEnabled = true;
-    iconEventEnabled = true;
-}
-
-void zPryBox::UpdateIcons(float) { icon.enabled = !icon.killed && iconEnabled && iconEventEnabled; }
-
-void zPryBox::KillIcon() {
-    icon.killed = true;
-    icon.enabled = false;
+void zPryBox::PlaceIcon(const char* picture, const Zozu::InteractionVyrnWithIcons& record) {
+    zInteractionVYRNWithIcons::SetupIcons();
+    const xVec3 at{frame.mat.pos.x + record.IconOffset[0].Get(), frame.mat.pos.y + record.IconOffset[1].Get() + kPryIconRise,
+                   frame.mat.pos.z + record.IconOffset[2].Get()};
+    icon.Setup(xStrHash(picture), &at, kPryIconScale, kPryIconOuterRadius, kPryIconInnerRadius);
 }
 
 zVyrnContextAction* zPryBox::OfferActivity(zPlayer* p, uint8_t contextID, uint8_t shakePrompt) {

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zDirection.h"
@@ -12,6 +13,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Schema/InteractionVyrnWithIcons.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -26,6 +28,12 @@ constexpr float kQuibReachUp = 3.8f;
 // He hangs back along the branch and below it.
 constexpr float kQuibHangBack = 1.8f;
 constexpr float kQuibHangBelow = 4.0f;
+// The boy's picture over both kinds of point, calling him over.
+constexpr const char* kDangleIconPicture = "use_jory_reference";
+constexpr float kDangleIconRise = 2.5f;
+constexpr float kDangleIconScale = 1.5f;
+constexpr float kDangleIconOuterRadius = 10.0f;
+constexpr float kDangleIconInnerRadius = 2.0f;
 
 bool QuibDangleRecordHolds(const World::EntityHandleBase* handle, const Zozu::QuibDanglePoint* record) {
     return World::xOGEntityRecordFits(handle, record);
@@ -84,6 +92,11 @@ bool zDangleFromAction(uint32_t id) {
     return id == zCommonActionID::Jump || id == zCommonActionID::Fall || id == zVYRNActionID::LeverLaunch || id == zVYRNActionID::AIJump;
 }
 
+void zDanglePlaceIcon(zInWorldIcon& icon, const xVec3& pos, const Zozu::InteractionVyrnWithIcons& record) {
+    const xVec3 at{pos.x + record.IconOffset[0].Get(), pos.y + record.IconOffset[1].Get() + kDangleIconRise, pos.z + record.IconOffset[2].Get()};
+    icon.Setup(xStrHash(kDangleIconPicture), &at, kDangleIconScale, kDangleIconOuterRadius, kDangleIconInnerRadius);
+}
+
 xVec3 zDangleStartDirection(const xVec3& dir, bool own) {
     const xVec3 up{0.0f, 1.0f, 0.0f};
     xVec3 across;
@@ -123,14 +136,14 @@ void zQuibDanglePoint::Setup() {
     jorySwingAnim = zAnimPackageFindPackage(asset->JorySwingAnim.Get());
     cooldownTime = 0.0f;
     quibAttached = false;
-    // Waits for Text, UI widgets and HUD: the in-world icon (zInWorldIcon) with the boy's picture
-    // over the branch while the bird hangs; until then nothing is shown.
+    zDanglePlaceIcon(iconJory, pos, asset->base);
 }
 
 void zQuibDanglePoint::Reset() {
     zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base.base);
     Setup();
+    iconJory.Reset();
 }
 
 bool zQuibDanglePoint::CanStart(zPlayer* p) {
@@ -173,6 +186,7 @@ void zQuibDanglePoint::GetStartDirection(zPlayer* p, xVec3& out) { out = zDangle
 
 void zQuibDanglePoint::TimeStep(float dt) {
     if (!alive) return;
+    if (quibAttached) iconJory.UpdateAndRender(dt);
     if (thisPlayerSkipsMe && thisPlayerSkipsMe->IsFloorColliding()) thisPlayerSkipsMe = nullptr;
     if (cooldownTime > 0.0f) cooldownTime -= dt;
 }

@@ -6,12 +6,14 @@
 // from it (which shows the boy's icon over it).
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zInteractionVYRN.h"
 
 #include <cstdint>
 #include <initializer_list>
 
 namespace Zozu {
+struct InteractionVyrnWithIcons;
 struct QuibDanglePoint;
 }
 
@@ -47,7 +49,8 @@ public:
     /// The hang point; the bird hangs 1.8 back along the branch and 4.0 below it.
     void GetStartPosition(zPlayer* player, xVec3& out) override;
     void GetStartDirection(zPlayer* player, xVec3& out) override;
-    /// The cool-down counts down; a skipped player is taken again once he stands on the floor.
+    /// The boy's icon while the bird hangs; the cool-down counts down; a skipped player is taken
+    /// again once he stands on the floor.
     void TimeStep(float dt) override;
     /// The bird's, the old man's and the boy's packages; none for anybody else.
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
@@ -62,6 +65,7 @@ public:
     xVec3 OsricLandingPos{0.0f, 0.0f, 0.0f};
     const Zozu::QuibDanglePoint* asset = nullptr;
     float cooldownTime = 0.0f; ///< seconds left after the bird let go
+    zInWorldIcon iconJory;     ///< calls the boy over while the bird hangs
     bool holding = false;      ///< a human holds the bird's legs
     bool alive = true;         ///< the point's own switch; the device's is tested too
     bool quibAttached = false; ///< the bird hangs from it; the boy's icon shows meanwhile
@@ -85,6 +89,8 @@ bool zDangleLandings(const char* kind, uint64_t device, std::initializer_list<zD
 /// The three catch points: the hang point and one on either side of
 /// it, a unit across the branch's direction (flattened onto the ground).
 void zDangleCatchPoints(const xVec3& pos, const xVec3& dir, xVec3 (&out)[3]);
+/// The icon with the boy's picture over the point `pos`, raised by the record's offset and 2.5.
+void zDanglePlaceIcon(zInWorldIcon& icon, const xVec3& pos, const Zozu::InteractionVyrnWithIcons& record);
 /// The branch's direction: the at row of the rotation of `yaw`, `pitch`, `roll`.
 xVec3 zDangleDirection(float yaw, float pitch, float roll);
 /// The near sphere around `pos`: entering it clears the player's floor-ready flag and takes his

@@ -37,7 +37,7 @@ void zRopeCut::Setup() {
     dirLoc = {asset->ropeFocus.x.Get(), asset->ropeFocus.y.Get(), asset->ropeFocus.z.Get()};
     joryRopeCutAnim = zAnimPackageFindPackage(asset->JoryRopeCutAnim.Get());
     PlaceBox(asset->field, "rope cut");
-    SetupIcons(kRopeCutIconPicture, asset->base);
+    PlaceIcon(kRopeCutIconPicture, asset->base);
 }
 
 void zRopeCut::Reset() {
@@ -66,7 +66,7 @@ void zRopeCut::GetStartDirection(zPlayer* p, xVec3& out) {
 zAnimPackage* zRopeCut::GetAnimPackage(ePlayerName name) { return name == PLAYER_JORY ? joryRopeCutAnim : nullptr; }
 
 void zRopeCut::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {
-    zPryBox::HandleEvent(sender, event, parameters);
+    zInteractionVYRNWithIcons::HandleEvent(sender, event, parameters);
     switch (event) {
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();

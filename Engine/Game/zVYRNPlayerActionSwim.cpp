@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zEntEvent.h"
@@ -22,6 +23,8 @@ constexpr uint16_t kSwimInternalPriority = 1100;
 // User flags of the swim states.
 constexpr uint32_t kSwimSideVariations = 0x8000;
 constexpr uint32_t kSwimFast = 0x10000;
+// The old man's states in which the dog's icon calls the dog over to hold him up.
+constexpr uint32_t kSwimCallsDog = 0x40000;
 
 // A stick component this small counts as still.
 constexpr float kSwimStill = 0.00001f;
@@ -31,6 +34,10 @@ constexpr float kSwimContactTime = 0.2f;
 // The boost prompt: its kind and the seconds between its icon flips.
 constexpr int kSwimPromptKind = 1;
 constexpr float kSwimPromptSwitchTime = 0.1f;
+// The dog's icon over the old man's head.
+constexpr float kSwimDogIconRise = 2.5f;
+constexpr float kSwimDogIconScale = 1.5f;
+constexpr float kSwimDogIconOuterRadius = 10.0f;
 // After a swim the dog shakes the water off 1 to 4 seconds later.
 constexpr float kSwimDogShakeDelay = 1.0f, kSwimDogShakeSpread = 3.0f;
 // The layer the old man's proxy takes when the dog lets him go at the water's edge.
@@ -152,10 +159,21 @@ void zPlayerSwim::Begin() {
     else iconRendered = false;
 }
 
+void zPlayerSwim::Setup() {
+    const xVec3 origin{0.0f, 0.0f, 0.0f};
+    iconBosk.Setup(xStrHash("use_bosk_reference"), &origin, kSwimDogIconScale, kSwimDogIconOuterRadius, 0.0f);
+}
+
 void zPlayerSwim::Move(xScene* scene, float dt, xEntFrame* frame) {
     zVYRNPlayer* p = Player();
     const uint32_t flags = SwimAnimFlags(p);
-    if (p->eName != PLAYER_OSRIC) {
+    if (p->eName == PLAYER_OSRIC) {
+        if ((flags & kSwimCallsDog) && p->frame) {
+            iconBosk.pos = p->frame->mat.pos;
+            iconBosk.pos.y += kSwimDogIconRise;
+            iconBosk.UpdateAndRender(dt);
+        }
+    } else {
         if (iconRendered) {
             if (!HumanControlled()) iconRendered = false;
         } else if (HumanControlled()) {

@@ -5,6 +5,7 @@
 // by the dog, and ends once the player has been out of the water's triggers long enough.
 
 #include "Engine/Game/zButtonMashIcon.h"
+#include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 
 class zPlayerSwim : public zVYRNPlayerAction {
@@ -19,7 +20,10 @@ public:
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
-    /// The boost prompt follows who controls the player; the boost's time runs in the fast state.
+    /// The dog's icon, placed once.
+    void Setup() override;
+    /// The old man's icon calling the dog follows him in the states that ask for it; the boost
+    /// prompt follows who controls the player; the boost's time runs in the fast state.
     void Move(xScene* scene, float dt, xEntFrame* frame) override;
     /// The swim turn rate, a still start, and the old man's first moments in the water.
     void Begin() override;
@@ -44,8 +48,8 @@ public:
     bool iconRendered = false; ///< the boost prompt is prepared for a person
     float paddleTime = 0.0f;   ///< seconds in the fast state since the boost began
     bool boostJustChosen = false; ///< this frame's choice started the boost, so it does not renew it
-    // Waits for Text, UI widgets and HUD: the in-world icon over the old man's head while he swims
-    // (zInWorldIcon, its Setup and UpdateAndRender) and the prompt's drawing (UpdateAndRender).
+    zInWorldIcon iconBosk; ///< over the old man's head, calling the dog
+    // Waits for Text, UI widgets and HUD: the prompt's drawing (UpdateAndRender).
     zButtonMashIcon masher;
 
 private:

@@ -64,14 +64,14 @@ TEST_F(zBoskPlayerLeverTest, TheLeverHearsThePullOnceAsItBeginsAndOnceAsItIsDone
         SCOPED_TRACE(c.name);
         heard_.clear();
         lever_.boskReady = false;
-        lever_.iconAlive = true;
+        lever_.icon.Reset();
         StartPull();
         for (uint32_t flags : c.frames) Frame(flags);
         leverAction_->End();
         EXPECT_EQ(lever_.boskReady, c.ready);
         EXPECT_EQ(Pulled(), c.pulled);
         EXPECT_EQ(heard_.size(), c.pulled);
-        EXPECT_EQ(lever_.iconAlive, c.pulled == 0);
+        EXPECT_EQ(lever_.icon.state, c.pulled ? eInWorldIconDead : eInWorldIconOff);
         EXPECT_EQ(p_.leverLink, nullptr);
         EXPECT_EQ(p_.interactionManager.currentInteraction, nullptr);
     }

@@ -236,7 +236,7 @@ TEST_F(RopeCutMashTest, FivePressesOrOneHardShakeByTheThirdLoopsEndCutTheRopeAnd
         SCOPED_TRACE(testing::Message() << c.presses << " presses, shake " << c.shakeSpeed);
         pad_.shakeSpeed = c.shakeSpeed;
         cut_.alive = true;
-        cut_.icon.killed = false;
+        cut_.icon.Reset();
         p_.ropeCutPoint = &cut_;
         Use(&cut_);
         played_.clear();
@@ -248,7 +248,7 @@ TEST_F(RopeCutMashTest, FivePressesOrOneHardShakeByTheThirdLoopsEndCutTheRopeAnd
         EXPECT_EQ(action_.cutLoops, 3);
         EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(0), eRopeCut);
         EXPECT_EQ(cut_.alive, !c.cuts);
-        EXPECT_EQ(cut_.icon.killed, c.cuts);
+        EXPECT_EQ(cut_.icon.state, c.cuts ? eInWorldIconDead : eInWorldIconOff);
         EXPECT_EQ(said.find("0x0000000000009200 Run\n") != std::string::npos, c.cuts) << "not forced: " << said;
         EXPECT_EQ(said.find("0x0000000000009202 0x8726D545\n") != std::string::npos, c.cuts) << said;
         EXPECT_EQ(p_.ropeCutPoint, nullptr);

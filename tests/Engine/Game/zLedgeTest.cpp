@@ -202,6 +202,13 @@ TEST_F(LedgeRecordTest, DevicesFindTheirLedgeAndTakeTheirRecords) {
     EXPECT_FLOAT_EQ(shimmy->icon.outerRadius2, 100.0f);
     EXPECT_FLOAT_EQ(shimmy->icon.innerRadius2, 4.0f);
     EXPECT_TRUE(shimmy->iconEnabled && shimmy->iconEventEnabled);
+    // The level's icon event holds the icon back frame by frame until a reset brings it back.
+    shimmy->eventFunc(nullptr, shimmy, 0xFEA44D64, nullptr); // "Interaction Icon Off"
+    shimmy->TimeStep(1.0f / 60.0f);
+    EXPECT_FALSE(shimmy->icon.enabled);
+    shimmy->eventFunc(nullptr, shimmy, 0xA8B93047, nullptr); // "Reset"
+    shimmy->TimeStep(1.0f / 60.0f);
+    EXPECT_TRUE(shimmy->icon.enabled);
 }
 
 TEST_F(LedgeRecordTest, DevicesWithoutTheirLedgeSaySo) {
