@@ -15,6 +15,7 @@ xBase* ObjectNamed(uint32_t nameHash) {
 void zInWorldIcon::Setup(uint32_t nameHash, const xVec3* position, float scale, float outerRadius, float innerRadius) {
     immModel = ObjectNamed(nameHash);
     newImmModel = nullptr;
+    imageNameHash = nameHash;
     pos = *position;
     iconScale = scale;
     outerRadius2 = outerRadius * outerRadius;
@@ -30,6 +31,7 @@ void zInWorldIcon::Reset() {
 }
 
 void zInWorldIcon::SwapIcon(uint32_t nameHash) {
+    imageNameHash = nameHash;
     xBase* image = ObjectNamed(nameHash);
     if (!image) return;
     newImmModel = image;

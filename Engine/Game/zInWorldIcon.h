@@ -28,8 +28,8 @@ public:
     void Setup(uint32_t nameHash, const xVec3* position, float scale, float outerRadius, float innerRadius);
     /// Off again and enabled, fully faded, its timer reset.
     void Reset();
-    /// The image of the object registered under `nameHash` takes over through the swap state;
-    /// nothing when no object is registered under it.
+    /// The image of the object registered under `nameHash` takes over through the swap state; only
+    /// the name is kept when no object is registered under it.
     void SwapIcon(uint32_t nameHash);
     /// Dies away when showing, else is dead at once.
     void Kill();
@@ -40,6 +40,7 @@ public:
     zInWorldIconState state = eInWorldIconOff;
     xBase* immModel = nullptr;    ///< the object whose image the icon shows, or null
     xBase* newImmModel = nullptr; ///< the image a swap fades to
+    uint32_t imageNameHash = 0;   ///< the name of the image last asked for, resolved or not
     xVec3 pos{};
     float iconScale = 0.0f;
     float alphaT = 0.0f;       ///< fade, 0 invisible to 1 full

@@ -1,6 +1,7 @@
 // The bird's and the boy's dangle points: the catch reach from a jump or a fall, the near sphere that
 // takes the character out of collisions (one flag for all of the boy's points), the cool-down after
 // letting go, the start pose, the boy's dangle state and icon, and a point without its landing places.
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zJoryDanglePoint.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zPlayerActionPending.h"
@@ -216,11 +217,16 @@ TEST_F(zJoryDanglePointTest, TheDangleStateFollowsTheHangAndTheSwing) {
     const struct {
         uint32_t event;
         eDangleState state;
+        const char* picture;
         bool shown;
-    } steps[] = {{0xC74F5C7B, eDangleJory, true}, {0xFD9C4F1F, eDangleEmpty, true}, {0xAB588F90, eDangleOsricAndJory, false}, {0xAE5172DE, eDangleJory, true}};
+    } steps[] = {{0xC74F5C7B, eDangleJory, "use_osric_reference", true},
+                 {0xFD9C4F1F, eDangleEmpty, "use_jory_reference", true},
+                 {0xAB588F90, eDangleOsricAndJory, "use_jory_reference", false},
+                 {0xAE5172DE, eDangleJory, "use_jory_reference", true}};
     for (const auto& step : steps) {
         first_.HandleEvent(nullptr, step.event, nullptr);
         EXPECT_EQ(first_.dangleState, step.state) << std::hex << step.event;
+        EXPECT_EQ(first_.iconJory.imageNameHash, xStrHash(step.picture)) << std::hex << step.event;
         EXPECT_EQ(first_.IconShown(), step.shown) << std::hex << step.event;
     }
     first_.HandleEvent(nullptr, 0xFEA44D64, nullptr); // "Interaction Icon Off"

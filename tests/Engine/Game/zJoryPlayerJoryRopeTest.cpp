@@ -3,6 +3,7 @@
 // walks him with the rope without ever stepping over the edge.
 #include "Engine/Game/zJoryPlayerJoryRope.h"
 
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryRope.h"
@@ -158,6 +159,7 @@ TEST_F(zJoryPlayerJoryRopeTest, TakingHoldTellsTheRopeAndLettingGoDropsTheOldMan
     EXPECT_EQ(rope_.osricDistToJory, -1.0f);
     EXPECT_EQ(rope_.joryPlayer, &p_);
     EXPECT_FALSE(rope_.osricLedgeUp);
+    EXPECT_EQ(rope_.icon.imageNameHash, xStrHash("use_osric_reference"));
 
     // The old man hangs on the rope but is already in another action when the boy lets go: the news
     // goes to his climb, never to that other action.
@@ -177,6 +179,7 @@ TEST_F(zJoryPlayerJoryRopeTest, TakingHoldTellsTheRopeAndLettingGoDropsTheOldMan
     EXPECT_EQ(rope_.timerInactive, 0.5f);
     EXPECT_TRUE(rope_.iconEnabled);
     EXPECT_EQ(rope_.joryPlayer, nullptr);
+    EXPECT_EQ(rope_.icon.imageNameHash, xStrHash("use_jory_reference"));
     EXPECT_EQ(p_.joryRope, nullptr);
     EXPECT_EQ(action_->theInteraction, nullptr);
     // Resting, the rope refuses the old man for half a second.
