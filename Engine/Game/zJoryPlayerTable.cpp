@@ -7,7 +7,9 @@
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActionCanteen.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
+#include "Engine/Game/zJoryPlayerActionNetSwing.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
@@ -77,6 +79,15 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
+    case zJoryActionID::Canteen: return zPlayerActionNew<zJoryPlayerCanteen>();
+    case zJoryNetActionID::NetIn: return zPlayerActionNew<zJoryPlayerNetIn>();
+    case zJoryNetActionID::NetOut: return zPlayerActionNew<zJoryPlayerNetOut>();
+    case zJoryNetActionID::NetIdle: return zPlayerActionNew<zJoryPlayerNetIdle>();
+    case zJoryNetActionID::NetRun: return zPlayerActionNew<zJoryPlayerNetRun>();
+    case zJoryNetActionID::NetJump: return zPlayerActionNew<zJoryPlayerNetJump>();
+    case zJoryNetActionID::NetFall: return zPlayerActionNew<zJoryPlayerNetFall>();
+    case zJoryNetActionID::NetLand: return zPlayerActionNew<zJoryPlayerNetLand>();
+    case zJoryNetActionID::NetSwing: return zPlayerActionNew<zJoryPlayerNetSwing>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -50,6 +50,7 @@ void zPlayerHudIncrementBadgeCount(int change) {
 }
 
 void zPlayerHudSetSpecialAbility(int player, int ability, int count) {
+    Host::TracePrint(Host::Trace::Hud, "hud \"Set Special Ability\" %d %d %d", player, ability, count);
     Zozu::EventActionHudSpecialAbility params{};
     params.player = player;
     params.ability = static_cast<uint8_t>(ability);

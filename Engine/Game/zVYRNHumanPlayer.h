@@ -36,6 +36,9 @@ struct zVYRNHumanBugServices {
     /// least distance); false when none is.
     bool (*swarmClosestChildInCone)(const xBase* swarm, const xVec3& position, const xVec3& forward, float angle, float reach,
                                     float least, xVec3* childPosition) = nullptr;
+    /// Kills the swarm's live members within `distance` of the point, credited to the killer; whether
+    /// any died.
+    bool (*swarmKillWithinDistance)(xBase* swarm, const xVec3& point, float distance, zPlayer* killer) = nullptr;
 };
 
 class zVYRNHumanPlayer : public zVYRNPlayer {
