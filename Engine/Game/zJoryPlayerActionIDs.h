@@ -13,5 +13,12 @@ constexpr uint32_t JoryRope = 0x33;
 constexpr uint32_t LedgeShimmy = 0x34;
 constexpr uint32_t BugleIn = 0x35;
 constexpr uint32_t NetIn = 0x3C;
+constexpr uint32_t NetOut = 0x3D;
+constexpr uint32_t NetIdle = 0x3E;
+constexpr uint32_t NetRun = 0x3F;
+constexpr uint32_t NetJump = 0x40;
+constexpr uint32_t NetFall = 0x41;
+constexpr uint32_t NetLand = 0x42;
+constexpr uint32_t NetSwing = 0x43;
 constexpr uint32_t Canteen = 0x44;
 } // namespace zJoryActionID

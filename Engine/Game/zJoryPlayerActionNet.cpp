@@ -10,14 +10,13 @@
 
 namespace {
 
-using namespace zJoryNetActionID;
 using zCA = zCommonPlayerAction;
 
 constexpr uint32_t kNetIdleStateFlags = 0x2000400; // a bug-net state that counts as idle
 constexpr uint32_t kNetRunStartFlags = 0x403;
 constexpr uint32_t kNetRunFlags = 0x413;
 constexpr uint32_t kNetAirFlags = 0x424;
-// The ground swing's return and move start hand over at once when the stick says so.
+// The net idle's move start and the net run's stop hand over without a blend.
 constexpr float kNetNoBlend = 0.0f;
 
 void NetState(zPlayerAction* action, xAnimTable* table, const char* name, uint32_t endMode, uint32_t userFlags) {
@@ -55,13 +54,21 @@ void NetGroundSwings(xAnimTable* table, const char* standing, const char* moving
     NetTransition(table, moving, "NetSwingHighRun", zJoryPlayerNetSwing::anSwingHighCheck, nullptr);
 }
 
-using namespace zVYRNActionID;
-using namespace zVYRNHumanActionID;
-constexpr uint32_t kHit = zCommonActionID::Hit, kHitLaunch = zCommonActionID::HitLaunch;
+// The ways out of the net's ground states, in the order they are tried: with the lever launch (taking
+// the net out and putting it away) or without it.
+constexpr uint32_t kNetInOutExits[] = {zVYRNActionID::Fainted,       zCommonActionID::Hit,           zCommonActionID::HitLaunch,
+                                       zVYRNHumanActionID::CombatBlock, zVYRNHumanActionID::CombatTaunt, zVYRNHumanActionID::CombatFinisher,
+                                       zVYRNActionID::LeverLaunch,   zJoryActionID::BugleIn,         zVYRNActionID::AIJump};
+constexpr uint32_t kNetGroundExits[] = {zVYRNActionID::Fainted,          zCommonActionID::Hit,             zCommonActionID::HitLaunch,
+                                        zVYRNActionID::AIJump,           zVYRNHumanActionID::CombatBlock, zVYRNHumanActionID::CombatTaunt,
+                                        zVYRNHumanActionID::CombatFinisher, zJoryActionID::BugleIn};
+// In the air: the net jump may also swing on the bird.
+constexpr uint32_t kNetJumpExits[] = {zVYRNActionID::Fainted, zCommonActionID::Hit, zCommonActionID::HitLaunch, zJoryActionID::QuibSwing};
+constexpr uint32_t kNetFallExits[] = {zVYRNActionID::Fainted, zCommonActionID::Hit, zCommonActionID::HitLaunch};
 
 } // namespace
 
-void zJoryPlayerNetExits(zPlayerActionManager* manager, xAnimTable* table, const char* states, std::initializer_list<uint32_t> ids) {
+void zJoryPlayerNetExits(zPlayerActionManager* manager, xAnimTable* table, const char* states, std::span<const uint32_t> ids) {
     for (uint32_t id : ids) manager->AddStandardTransitionsTo(id, table, states);
     zJoryPlayerInteractionTransitions(manager, table, states, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0, 0);
 }
@@ -84,12 +91,11 @@ void zJoryPlayerNetIn::AddInternalTransitions(xAnimTable* table) {
 }
 
 void zJoryPlayerNetIn::AddActionTransitions(xAnimTable* table) {
-    manager->AddDefaultTransitionsTo(NetIdle, table, "NetIn");
-    manager->AddDefaultTransitionsTo(NetRun, table, "NetInRun");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetIdle, table, "NetIn");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetRun, table, "NetInRun");
     NetJumps(table, "NetIn*");
     NetGroundSwings(table, "NetIn", "NetInRun");
-    zJoryPlayerNetExits(manager, table, "NetIn*",
-                        {Fainted, kHit, kHitLaunch, CombatBlock, CombatTaunt, CombatFinisher, LeverLaunch, zJoryActionID::BugleIn, AIJump});
+    zJoryPlayerNetExits(manager, table, "NetIn*", kNetInOutExits);
 }
 
 void zJoryPlayerNetIn::Begin() { Player()->speed = 0; }
@@ -125,8 +131,7 @@ void zJoryPlayerNetOut::AddActionTransitions(xAnimTable* table) {
     manager->AddDefaultTransitionsTo(zCommonActionID::Run, table, "NetOutRun");
     NetTransition(table, "NetOut*", "JumpCycleIdle01", zPlayerJumpVYRN::anVyrnJumpCheck, zCA::anStopCheck);
     NetTransition(table, "NetOut*", "JumpCycleMoving01", zPlayerJumpVYRN::anVyrnJumpCheck, zCA::anMoveCheck);
-    zJoryPlayerNetExits(manager, table, "NetOut*",
-                        {Fainted, kHit, kHitLaunch, CombatBlock, CombatTaunt, CombatFinisher, LeverLaunch, zJoryActionID::BugleIn, AIJump});
+    zJoryPlayerNetExits(manager, table, "NetOut*", kNetInOutExits);
 }
 
 void zJoryPlayerNetOut::Begin() { Player()->speed = 0; }
@@ -153,11 +158,10 @@ void zJoryPlayerNetIdle::AddStates(xAnimTable* table) {
 void zJoryPlayerNetIdle::AddInternalTransitions(xAnimTable* table) { NetInternal(table, "NetIdle", "NetIdleMoveStart", zCA::anMoveCheck, 0); }
 
 void zJoryPlayerNetIdle::AddActionTransitions(xAnimTable* table) {
-    zJoryPlayerNetExits(manager, table, "NetIdle*",
-                        {Fainted, kHit, kHitLaunch, AIJump, CombatBlock, CombatTaunt, CombatFinisher, zJoryActionID::BugleIn});
+    zJoryPlayerNetExits(manager, table, "NetIdle*", kNetGroundExits);
     NetTransition(table, "NetIdleMoveStart", "NetRunStop", zCA::anStopCheck, nullptr, AnimTran_Default, kNetNoBlend);
     NetTransition(table, "NetIdleMoveStart", "NetRunStart", zCA::anMoveCheck, nullptr, AnimTran_Default, kNetNoBlend);
-    for (uint32_t id : {NetOut, NetFall, NetSwing}) manager->AddStandardTransitionsTo(id, table, "NetIdle*");
+    for (uint32_t id : {zJoryActionID::NetOut, zJoryActionID::NetFall, zJoryActionID::NetSwing}) manager->AddStandardTransitionsTo(id, table, "NetIdle*");
     NetJumps(table, "NetIdle*");
 }
 
@@ -195,8 +199,7 @@ void zJoryPlayerNetRun::AddActionTransitions(xAnimTable* table) {
     NetTransition(table, "NetRun*", "NetOutRun", zJoryPlayerNetOut::anNetExitCheck, nullptr);
     NetTransition(table, "NetRun*", "NetSwingLeftRun", zJoryPlayerNetSwing::anSwingLeftCheck, nullptr);
     NetTransition(table, "NetRun*", "NetSwingHighRun", zJoryPlayerNetSwing::anSwingHighCheck, nullptr);
-    zJoryPlayerNetExits(manager, table, "NetRun*",
-                        {Fainted, kHit, kHitLaunch, AIJump, CombatBlock, CombatTaunt, CombatFinisher, zJoryActionID::BugleIn});
+    zJoryPlayerNetExits(manager, table, "NetRun*", kNetGroundExits);
 }
 
 namespace {
@@ -204,7 +207,7 @@ namespace {
 // His own run, whose stop and about-turn tests read only the player.
 zPlayerRunVYRN* NetRunnersRun(const xAnimSingle* single) {
     zVYRNPlayerAction* source = zVYRNPlayerAction::SourceVYRNAction(single);
-    if (!source || source->GetID() != NetRun) return nullptr;
+    if (!source || source->GetID() != zJoryActionID::NetRun) return nullptr;
     zPlayerAction* run = source->manager->GetAction(zCommonActionID::Run);
     return run && !run->IsPending() && run->GetID() == zCommonActionID::Run ? static_cast<zPlayerRunVYRN*>(run) : nullptr;
 }
@@ -239,7 +242,7 @@ void zJoryPlayerNetJump::AddActionTransitions(xAnimTable* table) {
     NetLandings(table, "NetJump*");
     NetTransition(table, "NetJumpIdle", "NetSwingJump", zJoryPlayerNetSwing::anSwingLeftCheck, nullptr);
     NetTransition(table, "NetJumpMoving", "NetSwingJumpMoving", zJoryPlayerNetSwing::anSwingLeftCheck, nullptr);
-    zJoryPlayerNetExits(manager, table, "NetJump*", {Fainted, kHit, kHitLaunch, zJoryActionID::QuibSwing});
+    zJoryPlayerNetExits(manager, table, "NetJump*", kNetJumpExits);
 }
 
 void zJoryPlayerNetFall::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -256,7 +259,7 @@ void zJoryPlayerNetFall::AddActionTransitions(xAnimTable* table) {
     NetLandings(table, "NetFall*");
     NetTransition(table, "NetFallIdle", "NetSwingJump", zJoryPlayerNetSwing::anSwingLeftCheck, nullptr);
     NetTransition(table, "NetFallMoving", "NetSwingJumpMoving", zJoryPlayerNetSwing::anSwingLeftCheck, nullptr);
-    zJoryPlayerNetExits(manager, table, "NetFall*", {Fainted, kHit, kHitLaunch});
+    zJoryPlayerNetExits(manager, table, "NetFall*", kNetFallExits);
 }
 
 void zJoryPlayerNetLand::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -270,19 +273,18 @@ void zJoryPlayerNetLand::AddStates(xAnimTable* table) {
 }
 
 void zJoryPlayerNetLand::AddActionTransitions(xAnimTable* table) {
-    manager->AddTransitionsTo(NetIdle, table, "NetLandIdle", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0,
+    manager->AddTransitionsTo(zJoryActionID::NetIdle, table, "NetLandIdle", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0,
                               DefaultAction);
-    manager->AddTransitionsTo(NetRun, table, "NetLandMoving", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0,
+    manager->AddTransitionsTo(zJoryActionID::NetRun, table, "NetLandMoving", nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0,
                               DefaultAction);
     NetTransition(table, "NetLandIdle", "NetRunStart", zCA::anMoveCheck, nullptr);
     NetTransition(table, "NetLandMoving", "NetRunStop", zCA::anStopCheck, nullptr);
     NetTransition(table, "NetLand*", "NetOut", zJoryPlayerNetOut::anNetExitCheck, zCA::anStopCheck);
     NetTransition(table, "NetLand*", "NetOutRun", zJoryPlayerNetOut::anNetExitCheck, zCA::anMoveCheck);
     NetJumps(table, "NetLand*");
-    manager->AddStandardTransitionsTo(NetFall, table, "NetLand*");
+    manager->AddStandardTransitionsTo(zJoryActionID::NetFall, table, "NetLand*");
     NetGroundSwings(table, "NetLandIdle", "NetLandMoving");
-    zJoryPlayerNetExits(manager, table, "NetLand*",
-                        {Fainted, kHit, kHitLaunch, AIJump, CombatBlock, CombatTaunt, CombatFinisher, zJoryActionID::BugleIn});
+    zJoryPlayerNetExits(manager, table, "NetLand*", kNetGroundExits);
 }
 
 uint32_t zJoryPlayerNetLand::anLandCheck(xAnimTransition* transition, xAnimSingle* single, void* object) {

@@ -5,22 +5,12 @@
 // puts it away.
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 
 #include <cstdint>
-#include <initializer_list>
-
-namespace zJoryNetActionID {
-constexpr uint32_t NetIn = 0x3C;
-constexpr uint32_t NetOut = 0x3D;
-constexpr uint32_t NetIdle = 0x3E;
-constexpr uint32_t NetRun = 0x3F;
-constexpr uint32_t NetJump = 0x40;
-constexpr uint32_t NetFall = 0x41;
-constexpr uint32_t NetLand = 0x42;
-constexpr uint32_t NetSwing = 0x43;
-} // namespace zJoryNetActionID
+#include <span>
 
 /// User flag of every bug-net state.
 constexpr uint32_t kJoryNetStateFlag = 0x400;
@@ -30,7 +20,7 @@ public:
     /// Into "NetIn" on the net test and the caller's.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetIn; }
+    uint32_t GetID() override { return zJoryActionID::NetIn; }
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
@@ -46,7 +36,7 @@ public:
     /// Into "NetOut" on the exit test and the caller's.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetOut; }
+    uint32_t GetID() override { return zJoryActionID::NetOut; }
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
@@ -62,7 +52,7 @@ public:
     /// Into "NetIdle" while he stands still, and the caller's test.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetIdle; }
+    uint32_t GetID() override { return zJoryActionID::NetIdle; }
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
@@ -76,7 +66,7 @@ public:
     /// Into "NetRun" on the move test and the caller's.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetRun; }
+    uint32_t GetID() override { return zJoryActionID::NetRun; }
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
@@ -92,7 +82,7 @@ public:
     /// Into "NetJumpIdle" on the jump test and the caller's; always priority 1000, 0.15 s, no flags.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetJump; }
+    uint32_t GetID() override { return zJoryActionID::NetJump; }
     void AddStates(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
 };
@@ -102,7 +92,7 @@ public:
     /// Into "NetFallIdle" on the fall test and the caller's.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetFall; }
+    uint32_t GetID() override { return zJoryActionID::NetFall; }
     void AddStates(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
 };
@@ -112,7 +102,7 @@ public:
     /// Into "NetLandIdle" on the landing test and the caller's.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetLand; }
+    uint32_t GetID() override { return zJoryActionID::NetLand; }
     void AddStates(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
 
@@ -122,4 +112,4 @@ public:
 };
 
 /// The ways out of a bug-net state into the actions listed, in order, then into his devices.
-void zJoryPlayerNetExits(zPlayerActionManager* manager, xAnimTable* table, const char* states, std::initializer_list<uint32_t> ids);
+void zJoryPlayerNetExits(zPlayerActionManager* manager, xAnimTable* table, const char* states, std::span<const uint32_t> ids);

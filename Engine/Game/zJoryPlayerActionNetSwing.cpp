@@ -91,7 +91,7 @@ void CatchSingleBugs(zJoryPlayer* boy, const xVec3& at, float radius) {
     zSceneForEachDerived(globals.sceneCur, kCatchableBugBaseType, [&](xBase* bug) {
         if (!bugs.catchable(bug) || xVec3Difference(bugs.bugPosition(bug), at).length2() >= radius * radius) return;
         zEntEvent(boy, 0, bug, kKillByBugCatch, nullptr, FE_NO);
-        zVyrnWiimoteSoundHelper::GetInstance()->Play(eBugCatch, GetPlayerByName(nullptr, PLAYER_JORY));
+        if (zPlayer* listed = GetPlayerByName(nullptr, PLAYER_JORY)) zVyrnWiimoteSoundHelper::GetInstance()->Play(eBugCatch, listed);
         zPlayer::inventory.CheckAchievement(eAchievementType_39);
         SparkleAt(boy, at);
     });
@@ -138,11 +138,11 @@ void zJoryPlayerNetSwing::AddActionTransitions(xAnimTable* table) {
                         static_cast<uint32_t>(HouseFloat), static_cast<uint32_t>(Plant), static_cast<uint32_t>(CaveWorm),
                         static_cast<uint32_t>(Swim), static_cast<uint32_t>(Slide), zVYRNHumanActionID::VineSwing})
         manager->AddStandardTransitionsTo(id, table, "NetSwing*");
-    manager->AddDefaultTransitionsTo(zJoryNetActionID::NetIdle, table, "NetSwingLeftOut NetSwingRight");
-    manager->AddDefaultTransitionsTo(zJoryNetActionID::NetIdle, table, "NetSwingLeftOutRun NetSwingRightRun");
-    manager->AddDefaultTransitionsTo(zJoryNetActionID::NetRun, table, "NetSwingLeftOutRun NetSwingRightRun");
-    manager->AddDefaultTransitionsTo(zJoryNetActionID::NetIdle, table, "NetSwingHigh");
-    manager->AddDefaultTransitionsTo(zJoryNetActionID::NetRun, table, "NetSwingHighRun");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetIdle, table, "NetSwingLeftOut NetSwingRight");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetIdle, table, "NetSwingLeftOutRun NetSwingRightRun");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetRun, table, "NetSwingLeftOutRun NetSwingRightRun");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetIdle, table, "NetSwingHigh");
+    manager->AddDefaultTransitionsTo(zJoryActionID::NetRun, table, "NetSwingHighRun");
     for (const char* air : {"NetSwingJump", "NetSwingJumpMoving"}) {
         SwingTransition(table, air, "NetFallIdle", zCA::anStopCheck, nullptr, AnimTran_Default, kSwingFallPriority);
         SwingTransition(table, air, "NetFallMoving", zCA::anMoveCheck, nullptr, AnimTran_Default, kSwingFallPriority);
@@ -201,7 +201,7 @@ uint32_t zJoryPlayerNetSwing::anSwingHighCheck(xAnimTransition* transition, xAni
 
 uint32_t zJoryPlayerNetSwing::anSwingRightCheck(xAnimTransition*, xAnimSingle* single, void*) {
     zVYRNPlayerAction* playing = SourceVYRNAction(single);
-    return playing && playing->GetID() == zJoryNetActionID::NetSwing && static_cast<zJoryPlayerNetSwing*>(playing)->swingRight;
+    return playing && playing->GetID() == zJoryActionID::NetSwing && static_cast<zJoryPlayerNetSwing*>(playing)->swingRight;
 }
 
 void zJoryPlayerNetSwing::anNetSwingBE(xAnimPlay*, xAnimState* state, void*) {

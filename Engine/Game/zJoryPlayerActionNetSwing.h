@@ -5,14 +5,11 @@
 // single bug NPCs are told they were caught.
 
 #include "Engine/Core/x/xAnim.h"
-#include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zJoryPlayerActionNet.h"
 
 #include <cstdint>
 
 namespace zJoryPlayerNetSwingNS {
-/// The net attacks' hit point from bone 17 of his model.
-constexpr xVec3 NET_OFFSET{-0.11f, 0.07f, -0.57f};
 /// The swing kinds, user flags of the swing states.
 constexpr uint32_t kLeftSwing = 0x4000, kRightSwing = 0x8000, kAirSwing = 0x10000, kHighSwing = 0x20000;
 /// The nearest bug above this height is reached with the high swing.
@@ -25,7 +22,7 @@ public:
     /// with the caller's.
     void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
                             float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
-    uint32_t GetID() override { return zJoryNetActionID::NetSwing; }
+    uint32_t GetID() override { return zJoryActionID::NetSwing; }
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;

@@ -80,14 +80,14 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
     case zJoryActionID::Canteen: return zPlayerActionNew<zJoryPlayerCanteen>();
-    case zJoryNetActionID::NetIn: return zPlayerActionNew<zJoryPlayerNetIn>();
-    case zJoryNetActionID::NetOut: return zPlayerActionNew<zJoryPlayerNetOut>();
-    case zJoryNetActionID::NetIdle: return zPlayerActionNew<zJoryPlayerNetIdle>();
-    case zJoryNetActionID::NetRun: return zPlayerActionNew<zJoryPlayerNetRun>();
-    case zJoryNetActionID::NetJump: return zPlayerActionNew<zJoryPlayerNetJump>();
-    case zJoryNetActionID::NetFall: return zPlayerActionNew<zJoryPlayerNetFall>();
-    case zJoryNetActionID::NetLand: return zPlayerActionNew<zJoryPlayerNetLand>();
-    case zJoryNetActionID::NetSwing: return zPlayerActionNew<zJoryPlayerNetSwing>();
+    case zJoryActionID::NetIn: return zPlayerActionNew<zJoryPlayerNetIn>();
+    case zJoryActionID::NetOut: return zPlayerActionNew<zJoryPlayerNetOut>();
+    case zJoryActionID::NetIdle: return zPlayerActionNew<zJoryPlayerNetIdle>();
+    case zJoryActionID::NetRun: return zPlayerActionNew<zJoryPlayerNetRun>();
+    case zJoryActionID::NetJump: return zPlayerActionNew<zJoryPlayerNetJump>();
+    case zJoryActionID::NetFall: return zPlayerActionNew<zJoryPlayerNetFall>();
+    case zJoryActionID::NetLand: return zPlayerActionNew<zJoryPlayerNetLand>();
+    case zJoryActionID::NetSwing: return zPlayerActionNew<zJoryPlayerNetSwing>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -17,6 +17,12 @@
 
 namespace {
 
+/// A person's pad at game port 1, whose remote hears the drink.
+class CanteenRigPad : public TestHumanPad {
+public:
+    uint32_t GetPlayerInputPort() override { return 1; }
+};
+
 uint32_t CanteenRigRefuses(xAnimTransition*, xAnimSingle*, void*) { return false; }
 
 class zJoryPlayerCanteenTest : public PlayerRigTest<zJoryPlayer> {
@@ -27,7 +33,7 @@ protected:
         globals.players = {{&p_}, 1};
         zAchievementsMgr::Clear();
         p_.InitActions();
-        p_.playerInput = &human_;
+        p_.pad = p_.playerInput = &pad_;
         for (uint32_t i = 0; i < p_.actionManager.enableFlagsCount; ++i) p_.actionManager.enableFlags[i] = 0xFFFFFFFF;
         table_ = xAnimTableNew("Player", 8, nullptr, nullptr);
         canteen_ = static_cast<zJoryPlayerCanteen*>(p_.actionManager.GetAction(zJoryActionID::Canteen));
@@ -52,9 +58,9 @@ protected:
     }
     /// A fresh press of special-misc: let go for a frame, then pressed.
     void PressSpecialMisc() {
-        human_.ClearButtons();
-        human_.ClearButtons();
-        human_.SetButtons(zPlayerInputNS::GAMEACTION_SPECIAL_MISC, true);
+        pad_.ClearButtons();
+        pad_.ClearButtons();
+        pad_.SetButtons(zPlayerInputNS::GAMEACTION_SPECIAL_MISC, true);
     }
     xAnimTransition* IntoCanteenFrom(const char* source) { return xAnimTableGetState(table_, source)->List->T; }
     /// Whether the transition's conditions pass, as the playback tries them.
@@ -72,6 +78,7 @@ protected:
         float maximum, current;
     };
     Shared saved_{};
+    CanteenRigPad pad_;
     xAnimTable* table_ = nullptr;
     zJoryPlayerCanteen* canteen_ = nullptr;
 };
@@ -79,13 +86,16 @@ protected:
 TEST_F(zJoryPlayerCanteenTest, TheEntryTestSpendsOneCanteenAnnouncesTheCountAndTheThirdDrinkEarnsTheAchievement) {
     zPlayer::inventory.numCanteen = 4;
     zPlayer::inventory.numUseCanteen = 1;
+    p_.canteenTimer = 1.0f; // the drink from the idle does not wait for the canteen's rest
     xAnimTransition* t = IntoCanteenFrom("Idle01");
     EXPECT_FALSE(Passes(t)) << "no press";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Hud));
     testing::internal::CaptureStdout();
     PressSpecialMisc();
+    zVyrnWiimoteSoundHelper::GetInstance()->Reset();
     EXPECT_TRUE(Passes(t));
     EXPECT_EQ(HudLines(), "hud \"Set Special Ability\" 1 2 3\n");
+    EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(1), eBottledWater);
     Host::GetHarness().SetTraces(0);
     canteen_->Begin();
     EXPECT_EQ(zPlayer::inventory.numCanteen, 3);

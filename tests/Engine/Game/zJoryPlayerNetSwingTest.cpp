@@ -9,6 +9,7 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
+#include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
 
 #include <memory>
@@ -26,6 +27,12 @@ public:
     int killed = 0;
 };
 
+/// A person's pad at game port 1, whose remote hears the catch.
+class NetRigPad : public TestHumanPad {
+public:
+    uint32_t GetPlayerInputPort() override { return 1; }
+};
+
 void NetRigHear(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
     if (event == xWMLTypesEventID("NPC Kill By Bug Catch")) ++static_cast<NetRigBug*>(to)->heard;
 }
@@ -38,9 +45,9 @@ protected:
         globals.sceneCur = &scene_;
         globals.players = {{&p_}, 1};
         p_.InitActions();
-        p_.playerInput = &human_;
+        p_.pad = p_.playerInput = &pad_;
         for (uint32_t i = 0; i < p_.actionManager.enableFlagsCount; ++i) p_.actionManager.enableFlags[i] = 0xFFFFFFFF;
-        swing_ = static_cast<zJoryPlayerNetSwing*>(p_.actionManager.GetAction(zJoryNetActionID::NetSwing));
+        swing_ = static_cast<zJoryPlayerNetSwing*>(p_.actionManager.GetAction(zJoryActionID::NetSwing));
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
         zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const NetRigBug*>(b)->at; };
         zVYRNHumanPlayer::bugServices.swarmKillWithinDistance = [](xBase* s, const xVec3& p, float d, zPlayer*) {
@@ -85,6 +92,7 @@ protected:
     zScene scene_;
     zScene* savedScene_ = nullptr;
     xAnimFile clip_{};
+    NetRigPad pad_;
     zJoryPlayerNetSwing* swing_ = nullptr;
     zVyrnContextAction chosen_[1]{};
     std::vector<std::unique_ptr<NetRigBug>> placed_;
@@ -146,8 +154,10 @@ TEST_F(zJoryPlayerNetSwingTest, TheLeftSwingReachesASingleBugJustUnderPointEight
     NetRigBug* far = Bug({0.0f, 0.0f, 0.6f - 0.8f});
     NetRigBug* swarm = Bug({0.8f, 0.0f, 0.6f}, kBugSwarmBaseType);
     Swinging(kLeft, 0.2f);
+    zVyrnWiimoteSoundHelper::GetInstance()->Reset();
     swing_->Catch();
     EXPECT_EQ(near->heard, 1);
+    EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(1), eBugCatch);
     EXPECT_EQ(far->heard, 0);
     EXPECT_EQ(swarm->killed, 1);
     // A bug at least 0.75 high lifts the catch point by 0.9.
@@ -189,8 +199,8 @@ TEST_F(zJoryPlayerNetSwingTest, TheGroundSwingsPlayTheMiddleClipForABugAtLeastPo
 
 TEST_F(zJoryPlayerNetSwingTest, TheNetComesOutForNearBugsWithNoEnemyEngagingAndGoesAwayOtherwise) {
     xAnimTable* table = xAnimTableNew("Player", 4, nullptr, nullptr);
-    p_.actionManager.GetAction(zJoryNetActionID::NetIn)->AddStates(table);
-    p_.actionManager.GetAction(zJoryNetActionID::NetOut)->AddStates(table);
+    p_.actionManager.GetAction(zJoryActionID::NetIn)->AddStates(table);
+    p_.actionManager.GetAction(zJoryActionID::NetOut)->AddStates(table);
     xAnimTransition into{}, outOf{};
     into.Dest = xAnimTableGetState(table, "NetIn");
     outOf.Dest = xAnimTableGetState(table, "NetOut");
