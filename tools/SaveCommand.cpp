@@ -2,6 +2,7 @@
 // engine's own checks and the serializer's layout, or written from a description.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zMain.h"
 #include "Source/Engine/TRC/SaveFile.h"
 #include "tools/SaveDescription.h"
@@ -64,6 +65,18 @@ int RunCheck(const char* path, std::FILE* out, std::FILE* err) {
 
 std::FILE* gDumpOut = nullptr;
 
+// The global client begins with the table of played fly-throughs, entry by entry (0 is empty).
+void DumpPlayedFlights(xSerial* cursor) {
+    unsigned long long ids[kCamFlySkipEntries] = {};
+    cursor->Read(ids, kCamFlySkipEntries);
+    std::fprintf(gDumpOut, "  flythroughs");
+    for (unsigned long long id : ids) {
+        if (id) std::fprintf(gDumpOut, " 0x%llX", id);
+        else std::fputs(" 0", gDumpOut);
+    }
+    std::fprintf(gDumpOut, "\n");
+}
+
 int DumpClient(uint32_t id, xSerial* cursor) {
     const st_SERIAL_CLIENTINFO* c = cursor->ctxtdata;
     const auto* area = reinterpret_cast<const unsigned char*>(c->membuf);
@@ -76,6 +89,7 @@ int DumpClient(uint32_t id, xSerial* cursor) {
         for (int i = line; i < line + 16 && i < used; ++i) std::fprintf(gDumpOut, " %02X", area[i]);
         std::fprintf(gDumpOut, "\n");
     }
+    if (id == xSerialMakeId("GLBL")) DumpPlayedFlights(cursor);
     return 1;
 }
 

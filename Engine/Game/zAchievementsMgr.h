@@ -11,6 +11,7 @@ enum eAchievementType : int {
     eAchievementType_16 = 16,
     eAchievementType_18 = 18,
     eAchievementType_22 = 22,
+    eAchievementType_27 = 27,
     eAchievementType_28 = 28,
     eAchievementType_31 = 31,
     eAchievementType_32 = 32,

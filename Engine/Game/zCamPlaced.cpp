@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
+#include "Engine/Game/zCamMG2P.h"
 #include "Engine/Game/zCameraCurve.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
@@ -15,6 +16,10 @@ bool zCamPlacedActivate(xBase& target, int viewportIndex, const xCamTransitionPa
     }
     if (target.baseType == Util::RTTID_IndexOfName("CurveCamera")) {
         activated = static_cast<zCameraCurve&>(target).Activate(viewportIndex, params, forceRestart);
+        return true;
+    }
+    if (target.baseType == Util::RTTID_IndexOfName("MG2PCamera")) {
+        activated = static_cast<zCamMG2PWidget&>(target).Activate(viewportIndex, params, forceRestart);
         return true;
     }
     if (target.baseType != Util::RTTID_IndexOfName("Camera")) return false;

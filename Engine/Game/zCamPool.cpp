@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCamFixed.h"
+#include "Engine/Game/zCamMG2P.h"
 #include "Engine/Game/zCamSpline.h"
 #include "Engine/Game/zCamTargetSpline.h"
 #include "Engine/Game/zViewport.h"
@@ -14,6 +15,7 @@ zCamPool<zCamPlayerPOI> POICamPool;
 zCamPool<zCamWorldFixed> FixedCamPool;
 zCamPool<zCamSpline> sCamCurveRailPool;
 zCamPool<zCamTargetSpline> sCamCurvePOIPool;
+zCamPool<zCamMG2P> mg2pCamPool;
 
 namespace {
 

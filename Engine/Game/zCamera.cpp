@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zCameraCurve.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEnv.h"
@@ -218,6 +219,19 @@ void zCam::zCamReset(bool full) {
     zCameraTweakGlobal_Update(0.0f);
 }
 
+bool zCam::TraceFlight() const {
+    const zCameraFly* fly = globals.runningCameraFly;
+    if (!fly || !fly->ngFly || fly->viewportIndex != camGroup.viewportIndex || !Host::TraceOn(Host::Trace::Camera)) return false;
+    // The flight hands its view to the renderer itself: the view shown is its pose at its time.
+    Math::Matrix43 m;
+    World::CameraFlyBlobEntity::UpdateStruct pose;
+    if (!fly->ngFly->Evaluate(fly->ngFly->time, m, pose)) return false;
+    Host::TracePrint(Host::Trace::Camera, "camera vp=%d primary=flythrough owner=0x%llX pos=(%.4f,%.4f,%.4f) at=(%.4f,%.4f,%.4f) fov=%.4f",
+                     camGroup.viewportIndex, static_cast<unsigned long long>(fly->id), pose.xform.x, pose.xform.y, pose.xform.z,
+                     m.v[0].data.z, m.v[1].data.z, m.v[2].data.z, pose.yfov);
+    return true;
+}
+
 void zCam::zCamUpdate(float dt) {
     if (!camGroup.primary || !camGroup.iCam) return;
     DoAnalogInput();
@@ -230,6 +244,7 @@ void zCam::zCamUpdate(float dt) {
     binding.SetMatrix(camGroup.shake.isActive ? camGroup.shake.mat : camGroup.mat);
     camGroup.UpdatePhantom();
     zCameraTweakGlobal_Update(dt);
+    if (TraceFlight()) return;
     if (const xCam* shown = camGroup.primary; shown && Host::TraceOn(Host::Trace::Camera)) {
         // A blend names itself with its eased weight.
         char kind[32];

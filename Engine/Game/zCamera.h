@@ -57,6 +57,8 @@ public:
     xVec3 cameraLookAt{};
 
 private:
+    /// Traces the view of a fly-through that plays on this viewport; false when none does.
+    bool TraceFlight() const;
     void PlaceDefaultCamera();
     /// Whether the primary is a rail camera that looks at the players' own point with the floor
     /// mount on.

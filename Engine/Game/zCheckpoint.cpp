@@ -209,8 +209,8 @@ void zCheckpoint::SceneReset(zScene* scene) {
 void zCheckpoint::Reset(zScene* scene) {
     zCheckpoint* c = currentActivePtr;
     if (!c) return;
-    // Waits for the flying house (Playable characters) and its drag rope (Interactive devices): the house
-    // put back at its marker, and its rope tied off or held by the old man and the boy as the checkpoint says.
+    // Waits for Interactive devices: the flying house object and its drag rope; the house put back at its
+    // marker, and its rope tied off or held by the old man and the boy as the checkpoint says.
     if (zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr) first->ShowPlayer();
     ForEachPlayer([c, scene](int i, zPlayer* player) {
         if (i < c->positionCount) {

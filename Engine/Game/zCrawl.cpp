@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zEntEvent.h"
@@ -32,6 +33,11 @@ constexpr uint32_t kEventCrawlAssetReload = 0x389E01C0;
 // The dog's sniff, from which it may enter a tunnel as from its ground states.
 constexpr uint32_t kBoskSniffActionID = 0x29;
 constexpr float kCrawlTurnRate = 6.2831853f; // 2π per second
+constexpr const char* kCrawlIconName = "use_bosk_reference";
+constexpr float kCrawlIconRise = 2.5f;
+constexpr float kCrawlIconScale = 1.5f;
+constexpr float kCrawlIconOuterRadius = 10.0f;
+constexpr float kCrawlIconInnerRadius = 2.0f;
 
 xVec3 CrawlVec(const BE<float> (&v)[3]) { return {v[0].Get(), v[1].Get(), v[2].Get()}; }
 
@@ -105,6 +111,18 @@ void zCrawl::Setup() {
         OSReport("crawl space 0x%016llX: its entry points give the tunnel no length; disabled\n", static_cast<unsigned long long>(id));
         boxUsable = false;
     }
+    SetupIcons();
+}
+
+void zCrawl::SetupIcons() {
+    zInteractionVYRNWithIcons::SetupIcons();
+    const auto& offset = asset->base.IconOffset;
+    const xVec3 at{entryA.x + offset[0].Get(), entryA.y + offset[1].Get() + kCrawlIconRise, entryA.z + offset[2].Get()};
+    icon.Setup(xStrHash(kCrawlIconName), &at, kCrawlIconScale, kCrawlIconOuterRadius, kCrawlIconInnerRadius);
+}
+
+void zCrawl::TimeStep(float dt) {
+    if (Alive) UpdateIcons(dt);
 }
 
 void zCrawl::Reset() {
@@ -121,6 +139,7 @@ void zCrawl::Reset() {
         });
     }
     Setup();
+    ResetIcons();
 }
 
 void zCrawl::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {
@@ -166,7 +185,7 @@ void zCrawl::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* paramete
     }
     default: break;
     }
-    zInteractionVYRN::HandleEvent(sender, event, parameters);
+    zInteractionVYRNWithIcons::HandleEvent(sender, event, parameters);
 }
 
 zAnimPackage* zCrawl::GetAnimPackage(ePlayerName name) { return name == PLAYER_BOSK ? boskAnimCrawl : nullptr; }

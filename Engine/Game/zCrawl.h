@@ -6,13 +6,13 @@
 // points follow its drive frame.
 
 #include "Engine/Core/x/xEnt.h"
-#include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zInteractionVYRNWithIcons.h"
 
 namespace Zozu {
 struct zCrawlAsset;
 }
 
-class zCrawl : public zInteractionVYRN {
+class zCrawl : public zInteractionVYRNWithIcons {
 public:
     static constexpr int kInteractionType = 12;
     /// eContextActionID_Crawl.
@@ -40,14 +40,15 @@ public:
     bool CanStart(zPlayer*) override { return false; }
     /// Takes the record and its links.
     void Init(const Zozu::zCrawlAsset* record);
-    /// Entry points (nudged apart), box, package and flags from the record; a box with an axis of
-    /// no length is refused with a message and never holds the dog.
+    /// Entry points (nudged apart), box, package, flags and icon from the record; a box with an axis
+    /// of no length is refused with a message and never holds the dog.
     void Setup() override;
     /// As the record says again; no dog stays linked to it.
     void Reset() override;
-    /// Waits for Interactive devices: the in-world icon (zInteractionVYRNWithIcons' UpdateIcons);
-    /// until then a crawl space has no per-frame work.
-    void TimeStep(float) override {}
+    /// The use icon's frame while the crawl space is alive.
+    void TimeStep(float dt) override;
+    /// The icon over the first entry point, lifted by the record's offset.
+    void SetupIcons() override;
     void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override;
     /// Links a dog standing in the box in a ground state and offers the crawl.
     void ContextCheckForPresence(zPlayer* player) override;

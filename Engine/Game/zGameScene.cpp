@@ -3,6 +3,7 @@
 // save system; set-up prepares the scene, restores its saved state and sends the start events; play
 // starts; leaving resets rumble and lets the cameras and the scene go. Sound preloading waits for
 // sound.
+#include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zGameScene.h"
 
 #include "Engine/Core/x/xRumble.h"
@@ -60,6 +61,7 @@ bool InitGuts(uint32_t sceneId, const char* path) {
         zGameInitPlayer(sceneId);
         for (zViewport& v : zViewportNS::viewports)
             if (v.zcam) v.zcam->SceneEnter(globals.sceneCur);
+        zCamMarkerSceneEnter();
         globals.players.ForEach([](zPlayer* p) {
             if (!p->hidden) p->SceneEnter(globals.sceneCur);
         });

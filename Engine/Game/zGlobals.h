@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class zCameraFly;
 class zCinematic;
 struct xUpdateCullMgr;
 struct zScene;
@@ -88,6 +89,7 @@ struct zGlobals {
     bool fmvPlaying = false;
     bool fmvJustFinished = false;
     zCinematic* runningCinematic = nullptr; ///< non-null while a cinematic runs
+    zCameraFly* runningCameraFly = nullptr; ///< the fly-through whose flight plays, or null
 
     // INI options and debug switches.
     zGlobalSettings settings;

@@ -4,11 +4,22 @@
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
+#include "Platform/Host/Harness.h"
 
 namespace {
 
 constexpr uint32_t kOsric = 1u << PLAYER_OSRIC, kJory = 1u << PLAYER_JORY, kBosk = 1u << PLAYER_BOSK, kQuib = 1u << PLAYER_QUIB;
 constexpr uint32_t kHumans = kOsric | kJory, kAllFour = kOsric | kJory | kBosk | kQuib;
+
+constexpr const char* kStateNames[] = {"eInteractionStateInactive", "eInteractionStateMoveTo", "eInteractionStateActive"};
+
+unsigned long long UidOf(const zInteractionVYRN* device) { return device ? static_cast<unsigned long long>(device->id) : 0; }
+
+// The candidates a device obtained from the chooser during its checks: the pool entries it took.
+void TraceOffers(const zPlayer* p, const zVyrnContextActionManager& chooser, int32_t from, const zInteractionVYRN* device) {
+    for (int32_t i = from; i < chooser.actionPoolTotal; ++i)
+        Host::TracePrint(Host::Trace::Device, "device %d offer ctx=%d 0x%016llX", p->playerIndex, chooser.actionPool[i].uniqueActionId, UidOf(device));
+}
 
 } // namespace
 
@@ -54,11 +65,15 @@ void zInteractionManager::ContextCollect() {
         const InteractionInfo& row = gInteractionInfo[r];
         if (!(row.applicablePlayers & bit) || !player->actionManager.IsEnabled(row.playerActionID)) continue;
         zPlayer* p = player;
-        zSceneForEachOfType(scene, row.interactionBaseType, [p](xBase* object) {
+        const bool tracing = Host::TraceOn(Host::Trace::Device);
+        zSceneForEachOfType(scene, row.interactionBaseType, [p, tracing](xBase* object) {
             auto* device = static_cast<zInteractionVYRN*>(object);
+            const zVyrnContextActionManager& chooser = p->actionManager.contextManager;
+            const int32_t before = chooser.actionPoolTotal;
             device->ContextCheckForNavigation(p);
             device->ContextCheckForActivity(p);
             device->ContextCheckForPresence(p);
+            if (tracing) TraceOffers(p, chooser, before, device);
         });
     }
     player->actionManager.contextManager.EndContextCheck(player);
@@ -67,9 +82,9 @@ void zInteractionManager::ContextCollect() {
 void zInteractionManager::SetCurrent(zInteractionVYRN* device) {
     // Without a device there is nothing to walk to: the same as stopping.
     if (!device) return StopCurrentInteraction();
-    if (currentInteraction) currentInteraction->Stop(player);
+    if (currentInteraction) StopDevice();
     currentInteraction = device;
-    state = eInteractionStateMoveTo;
+    SetState(eInteractionStateMoveTo);
     device->Starting();
     moveDone = false;
 }
@@ -82,14 +97,14 @@ void zInteractionManager::Update(float dt) {
     if (!currentInteraction) return;
     if (state == eInteractionStateMoveTo && moveDone) {
         currentInteraction->Start(player);
-        state = eInteractionStateActive;
+        SetState(eInteractionStateActive);
     } else if (state == eInteractionStateActive) {
         currentInteraction->Update(dt);
     }
 }
 
 void zInteractionManager::Reset() {
-    state = eInteractionStateInactive;
+    if (state != eInteractionStateInactive) SetState(eInteractionStateInactive);
     currentInteraction = nullptr;
 }
 
@@ -97,7 +112,17 @@ int zInteractionManager::GetCurrentInteractionType() const { return currentInter
 
 void zInteractionManager::StopCurrentInteraction() {
     if (!currentInteraction) return;
-    currentInteraction->Stop(player);
+    StopDevice();
+    SetState(eInteractionStateInactive);
     currentInteraction = nullptr;
-    state = eInteractionStateInactive;
+}
+
+void zInteractionManager::StopDevice() {
+    Host::TracePrint(Host::Trace::Device, "device %d stop 0x%016llX", player->playerIndex, UidOf(currentInteraction));
+    currentInteraction->Stop(player);
+}
+
+void zInteractionManager::SetState(zInteractionStateVYRN to) {
+    state = to;
+    Host::TracePrint(Host::Trace::Device, "device %d %s 0x%016llX", player->playerIndex, kStateNames[to], UidOf(currentInteraction));
 }

@@ -45,4 +45,10 @@ public:
     zInteractionStateVYRN state = eInteractionStateInactive; ///< MoveTo: the player walks to the device
     zPlayer* player = nullptr; ///< the player whose devices these are
     bool moveDone = false;     ///< the player stands at the current device's start pose
+
+private:
+    /// The current device stops for the player (traced).
+    void StopDevice();
+    /// A change of state (traced with the current device).
+    void SetState(zInteractionStateVYRN to);
 };

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zPlayer.h"
+#include "Platform/Physics/PhysicsBody.h"
 
 #include <cmath>
 
@@ -12,6 +13,15 @@ constexpr uint32_t kEventInteractionEnable = 0xE4AA5B49;
 constexpr uint32_t kEventInteractionDisable = 0xA0B68ADA;
 constexpr float kMoveToTurnRate = 12.56637f; // 4π per second
 constexpr float kMoveToSpeed = 24.0f;
+
+// While a ragdoll holds the player's body, the walk moves its first body, keyframed, along with him.
+void CarryRagdoll(zPlayer* p, const xVec3& to) {
+    if (p->GetRagdollState() == RAGDOLL_OFF || !p->physicsObject.HasSystem()) return;
+    PhysicsKit::PhysicsBody* body = p->physicsObject.GetRigidBody(0);
+    if (!body) return;
+    if (body->motionType() != PhysicsKit::MotionType::Keyframed) body->setMotionType(PhysicsKit::MotionType::Keyframed);
+    body->setPosition(PhysicsKit::Vec3{to.x, to.y, to.z});
+}
 
 } // namespace
 
@@ -53,10 +63,12 @@ bool zInteractionVYRN::DefaultMoveToInteraction(zPlayer* p, float dt) {
     const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
     const float most = kMoveToSpeed * dt;
     const bool reached = !(length > most);
-    const xVec3 step = reached ? d : xVec3Scaled(d, most / length);
+    // A start point that is not a number would carry the player with it: he stays where he is.
+    const xVec3 step = std::isnan(squared) ? xVec3{} : reached ? d : xVec3Scaled(d, most / length);
     if (p->frame) {
         p->frame->dpos = step;
         p->frame->mode |= 0x2;
+        CarryRagdoll(p, xVec3Sum(p->frame->mat.pos, step));
     }
     return faced && reached;
 }

@@ -90,6 +90,13 @@ public:
     void ResetActionFlags() override;
     /// The stick goes to his rope's and his ledge shimmy's own controls while those actions play.
     void AbsControl(float x, float y, float dt) override;
+    /// Holding his rope: he turns to the ledge and, once the rope is down, walks with it (never over the
+    /// edge) at three quarters of his run speed, at half acceleration with the old man on it; walking
+    /// away from the ledge pulls.
+    void JoryRopeControl(float stickX, float stickY, float dt);
+    /// On a shimmy ledge: the shimmy's own control (stepping on, the wall turn, shuffling, holding
+    /// still off balance).
+    void LedgeShimmyControl(float stickX, float stickY, float dt);
     /// Others may also push him out of his bugle and bug-net actions.
     bool CanPushAway() override;
     /// He walks and cannot run while the bugle sounds.
@@ -103,6 +110,8 @@ public:
     void BackpackUpdate(float dt);
     /// The backpack's model back in view where the bugle took it out.
     void ShowBackpackModel();
+    /// The backpack's model out of view: the bugle comes out of it.
+    void HideBackpackModel();
     /// The proxy rests while the old man holds him dangling, while he pulls the old man up and along
     /// a ledge.
     bool SkipCharacterProxyHavokUpdate() override;

@@ -1,21 +1,12 @@
 #include "Engine/Game/zJoryPlayerActionCanteen.h"
 
 #include "Engine/Core/x/xAnim.h"
-#include "Engine/Game/zAchievementsMgr.h"
-#include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zOsricPlayer.h"
-#include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
-#include "Engine/Game/zPlayerInventory.h"
-#include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 
 namespace {
-
-// The HUD's counter of the boy's canteens: his row, the canteen's column.
-constexpr int kCanteenHudRow = 1;
-constexpr int kCanteenHudAbility = 2;
 
 zJoryPlayerCanteen* CanteenOf(const xAnimTransition* transition) {
     zVYRNPlayerAction* a = zVYRNPlayerAction::DestinationVYRNAction(transition);
@@ -53,7 +44,7 @@ void zJoryPlayerCanteen::AddActionTransitions(xAnimTable* table) {
 }
 
 void zJoryPlayerCanteen::Begin() {
-    paidAwaitingBegin = false;
+    canteen.Settle();
     auto* jory = static_cast<zJoryPlayer*>(Player());
     jory->SetCurrentHitPoints(jory->GetMaximumHitPoints());
     jory->PlayCanteenFX();
@@ -61,30 +52,13 @@ void zJoryPlayerCanteen::Begin() {
     jory->canteenTimer = zJoryPlayerNS::kCanteenRestSeconds;
 }
 
-void zJoryPlayerCanteen::Timestep(float) {
-    if (!paidAwaitingBegin) return;
-    paidAwaitingBegin = false;
-    zPlayerInventory& inventory = zPlayer::inventory;
-    ++inventory.numCanteen;
-    --inventory.numUseCanteen;
-    zPlayerHudSetSpecialAbility(kCanteenHudRow, kCanteenHudAbility, inventory.numCanteen);
-}
+void zJoryPlayerCanteen::Timestep(float) { canteen.Undo(); }
+
+void zJoryPlayerCanteen::Reset() { canteen.Undo(); }
 
 uint32_t zJoryPlayerCanteen::anCanteenCheck(xAnimTransition* transition, xAnimSingle*, void*) {
-    zJoryPlayerCanteen* canteen = CanteenOf(transition);
-    if (!canteen || !canteen->IsEnabled() || canteen->player->eName != PLAYER_JORY) return false;
-    zPlayer* jory = canteen->player;
-    if (!jory->playerInput || !jory->playerInput->Pressed(zPlayerInputNS::GAMEACTION_SPECIAL_MISC, false, true)) return false;
-    if (gGameCheats.vyrnUnlimitedSpecialAbility) {
-        zPlayerHudShowAbilities();
-    } else {
-        zPlayerInventory& inventory = zPlayer::inventory;
-        if (inventory.numCanteen < 1) return false;
-        --inventory.numCanteen;
-        zPlayerHudSetSpecialAbility(kCanteenHudRow, kCanteenHudAbility, inventory.numCanteen);
-        if (++inventory.numUseCanteen >= zJoryPlayerNS::kCanteenUsesForAchievement) zAchievementsMgr::Award(eAchievementType_15);
-        canteen->paidAwaitingBegin = true;
-    }
-    zVyrnWiimoteSoundHelper::GetInstance()->Play(eBottledWater, jory);
-    return true;
+    zJoryPlayerCanteen* drink = CanteenOf(transition);
+    if (!drink || !drink->IsEnabled() || drink->player->eName != PLAYER_JORY) return false;
+    zPlayerInput* input = drink->player->playerInput;
+    return input && input->Pressed(zPlayerInputNS::GAMEACTION_SPECIAL_MISC, false, true) && drink->canteen.Take();
 }

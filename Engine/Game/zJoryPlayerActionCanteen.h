@@ -1,9 +1,10 @@
 #pragma once
 // The boy's canteen from his idle (0x44): he drinks through three clips and the party's health is
-// refilled. The entry test pays for the drink; a drink paid for whose transition was not taken is
-// given back at the next frame's time step, so each drink costs exactly one canteen.
+// refilled. The entry test claims the canteen; the drink settles the claim when it begins, and a
+// claim whose transition was not taken gives the canteen back, so each drink costs exactly one.
 
 #include "Engine/Game/zJoryPlayerActionIDs.h"
+#include "Engine/Game/zPlayerItemClaim.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 
 class zJoryPlayerCanteen : public zVYRNPlayerAction {
@@ -15,15 +16,16 @@ public:
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
-    /// The party's health refilled, the canteen effect on the boy and on an active old man, and the
-    /// canteen's rest.
+    /// The claim settled; the party's health refilled, the canteen effect on the boy and on an active
+    /// old man, and the canteen's rest.
     void Begin() override;
-    /// A drink the test paid for and that did not begin is given back.
+    /// A claim still open belongs to a transition not taken.
     void Timestep(float dt) override;
+    void Reset() override;
 
-    /// Enabled and special-misc pressed this frame; with the unlimited cheat the abilities show, else
-    /// a canteen is spent, announced and counted toward the achievement; the drink's sound plays.
+    /// Enabled and special-misc pressed this frame; then a canteen is claimed (with the unlimited
+    /// cheat the abilities show instead), announced and counted toward the achievement.
     static uint32_t anCanteenCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
 
-    bool paidAwaitingBegin = false; ///< the entry test took a canteen and the drink has not begun
+    zPlayerItemClaim canteen{&zPlayerInventory::UseCanteen, &zPlayerInventory::ReturnCanteen};
 };

@@ -6,6 +6,7 @@
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActionNetSwing.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
+#include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 
 namespace {
@@ -147,7 +148,7 @@ uint32_t zJoryPlayerNetOut::anNetExitCheck(xAnimTransition* transition, xAnimSin
 
 void zJoryPlayerNetIdle::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
                                             uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) {
-    AddActionTransition(table, fromState, "NetIdle", anNetIdleCheck, check, callback, priority, blendTime, flags, userFlags);
+    AddActionTransition(table, fromState, "NetIdle", zPlayerIdleVYRN::anIdleCheck, check, callback, priority, blendTime, flags, userFlags);
 }
 
 void zJoryPlayerNetIdle::AddStates(xAnimTable* table) {
@@ -163,11 +164,6 @@ void zJoryPlayerNetIdle::AddActionTransitions(xAnimTable* table) {
     NetTransition(table, "NetIdleMoveStart", "NetRunStart", zCA::anMoveCheck, nullptr, AnimTran_Default, kNetNoBlend);
     for (uint32_t id : {zJoryActionID::NetOut, zJoryActionID::NetFall, zJoryActionID::NetSwing}) manager->AddStandardTransitionsTo(id, table, "NetIdle*");
     NetJumps(table, "NetIdle*");
-}
-
-uint32_t zJoryPlayerNetIdle::anNetIdleCheck(xAnimTransition* transition, xAnimSingle*, void*) {
-    zVYRNPlayerAction* action = zVYRNPlayerAction::DestinationVYRNAction(transition);
-    return action && action->IsEnabled() && (action->Player()->speed == 0 || action->player->GetRagdollState() != RAGDOLL_OFF);
 }
 
 // Running with the net out.

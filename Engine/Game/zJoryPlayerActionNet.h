@@ -56,9 +56,6 @@ public:
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
-
-    /// The idle test for the net's idle: the destination's action is enabled and the boy stands still.
-    static uint32_t anNetIdleCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
 };
 
 class zJoryPlayerNetRun : public zVYRNPlayerAction {

@@ -79,7 +79,7 @@ void CatchSwarmMembers(zJoryPlayer* boy, const xVec3& at, float radius) {
     const zVYRNHumanBugServices& bugs = zVYRNHumanPlayer::bugServices;
     if (!bugs.catchable || !bugs.swarmKillWithinDistance) return;
     zSceneForEachDerived(globals.sceneCur, kBugSwarmBaseType, [&](xBase* swarm) {
-        if (bugs.catchable(swarm) && bugs.swarmKillWithinDistance(swarm, at, radius, boy)) SparkleAt(boy, at);
+        if (bugs.catchable(swarm) && bugs.swarmKillWithinDistance(swarm, at, radius, boy, false) > 0) SparkleAt(boy, at);
     });
 }
 

@@ -38,6 +38,13 @@ void zJoryPlayer::ShowBackpackModel() {
     model->mModelArt.model.ShowRenderable(scene, 0);
 }
 
+void zJoryPlayer::HideBackpackModel() {
+    World::xOGModel* model = backpack ? backpack->ogModel : nullptr;
+    Graphics::Scene* scene = World::WorldPrivate::primaryScene;
+    if (!model || !scene || !model->mModelArt.HasModel() || model->mModelArt.model.GetRenderableCount() == 0) return;
+    model->mModelArt.model.HideRenderable(scene, 0);
+}
+
 void zJoryPlayer::ShowOrHideBackpack(unsigned int event) {
     static const uint32_t kEventFastVisible = xWMLTypesEventID("Fast Visible");
     static const uint32_t kEventFastInvisible = xWMLTypesEventID("Fast Invisible");

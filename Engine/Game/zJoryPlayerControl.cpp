@@ -11,10 +11,8 @@ void zJoryPlayer::ResetActionFlags() {
 
 void zJoryPlayer::AbsControl(float x, float y, float dt) {
     switch (actionManager.GetCurrentActionID()) {
-    case zJoryActionID::JoryRope:
-    case zJoryActionID::LedgeShimmy:
-        // Waits for the boy's rope and ledge-shimmy actions (Playable characters): JoryRopeControl and LedgeShimmyControl.
-        [[fallthrough]];
+    case zJoryActionID::JoryRope: JoryRopeControl(x, y, dt); break;
+    case zJoryActionID::LedgeShimmy: LedgeShimmyControl(x, y, dt); break;
     default: zVYRNHumanPlayer::AbsControl(x, y, dt);
     }
 }

@@ -8,9 +8,18 @@
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionCanteen.h"
+#include "Engine/Game/zJoryPlayerActionCombat.h"
+#include "Engine/Game/zJoryPlayerActionBugle.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActionNetSwing.h"
+#include "Engine/Game/zJoryPlayerActionQuibSwing.h"
 #include "Engine/Game/zJoryPlayerActions.h"
+#include "Engine/Game/zJoryPlayerCaneUp.h"
+#include "Engine/Game/zJoryPlayerDangle.h"
+#include "Engine/Game/zJoryPlayerRopeCut.h"
+#include "Engine/Game/zJoryPlayerJoryRope.h"
+#include "Engine/Game/zJoryPlayerLedgeShimmy.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -77,8 +86,23 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
+    case zVYRNActionID::Melee: return zPlayerActionNew<zJoryPlayerMelee>();
+    case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zJoryPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zVYRNActionID::LeverLaunch: return zPlayerActionNew<zJoryPlayerLeverLaunch>();
+    case zJoryActionID::Dangle: return zPlayerActionNew<zJoryPlayerDangle>();
+    case zJoryActionID::CaneUp: return zPlayerActionNew<zJoryPlayerCaneUp>();
+    case zJoryPlayerRopeCut::kActionID: return zPlayerActionNew<zJoryPlayerRopeCut>();
+    case zJoryActionID::QuibSwing: return zPlayerActionNew<zJoryPlayerQuibSwing>();
+    case zJoryActionID::BugleIn: return zPlayerActionNew<zJoryPlayerBugleIn>();
+    case zJoryActionID::BugleOut: return zPlayerActionNew<zJoryPlayerBugleOut>();
+    case zJoryActionID::BugleIdle: return zPlayerActionNew<zJoryPlayerBugleIdle>();
+    case zJoryActionID::BugleWalk: return zPlayerActionNew<zJoryPlayerBugleWalk>();
+    case zJoryActionID::BugleJump: return zPlayerActionNew<zJoryPlayerBugleJump>();
+    case zJoryActionID::BugleFall: return zPlayerActionNew<zJoryPlayerBugleFall>();
+    case zJoryActionID::BugleLand: return zPlayerActionNew<zJoryPlayerBugleLand>();
+    case zJoryPlayerJoryRope::kActionID: return zPlayerActionNew<zJoryPlayerJoryRope>();
+    case zJoryPlayerLedgeShimmy::kActionID: return zPlayerActionNew<zJoryPlayerLedgeShimmy>();
     case zJoryActionID::Canteen: return zPlayerActionNew<zJoryPlayerCanteen>();
     case zJoryActionID::NetIn: return zPlayerActionNew<zJoryPlayerNetIn>();
     case zJoryActionID::NetOut: return zPlayerActionNew<zJoryPlayerNetOut>();

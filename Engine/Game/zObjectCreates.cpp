@@ -46,6 +46,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},
     {Tid("binary_poi"), &RTTID_CreateAs<Zozu::binary_poi>},
     {Tid("CurveCamera"), &RTTID_CreateAs<Zozu::CurveCamera>},
+    {Tid("Flythrough"), &RTTID_CreateAs<Zozu::Flythrough>},
+    {Tid("camera_param_asset"), &RTTID_CreateAs<Zozu::camera_param_asset>},
+    {Tid("MG2PCamera"), &RTTID_CreateAs<Zozu::zMG2PCamAsset>},
     {Tid("ScreenFade"), &RTTID_CreateAs<Zozu::ScreenFade>},
     {Tid("transition_time"), &RTTID_CreateAs<Zozu::transition_time>},
     // Data-only records, read by other objects or by none: their entities are stubs.
@@ -103,6 +106,12 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("StepUp"), &RTTID_CreateAs<Zozu::zStepUpAsset>},
     {Tid("JumpZone"), &zJumpZone::Create},
     {Tid("Crawlspace"), &RTTID_CreateAs<Zozu::zCrawlAsset>},
+    // Dangle points.
+    {Tid("QuibDanglePoint"), &RTTID_CreateAs<Zozu::QuibDanglePoint>},
+    {Tid("JoryDanglePoint"), &RTTID_CreateAs<Zozu::JoryDanglePoint>},
+    // Pry points and rope cuts.
+    {Tid("Pry"), &RTTID_CreateAs<Zozu::zPryAsset>},
+    {Tid("RopeCut"), &RTTID_CreateAs<Zozu::zRopeCutAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -92,6 +92,9 @@ public:
     /// lower; every other device from where he stands.
     xVec3 GetInteractionTestPos(int type) override;
     zPlayer* GuideDog() const override { return guideDog; }
+    /// On the boy's rope the stick does nothing: while he hangs on it he turns to face along its
+    /// ledge. Otherwise the humans' steering.
+    void AbsControl(float x, float y, float dt) override;
 
     // Hearing aid.
     /// Switching on (re)starts nothing while it is on; switching off returns the running effect.

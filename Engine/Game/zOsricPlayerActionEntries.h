@@ -23,8 +23,9 @@ constexpr uint32_t Count = 0x38;
 
 /// The kinds of state the entries are offered from.
 enum class zOsricEntrySource {
-    Ground,     ///< idle, walk, run
-    Landing,    ///< land
+    Ground,     ///< idle
+    Moving,     ///< walk, run: also straight into the squash on the move
+    Landing,    ///< land: also straight into the squash on the move
     Airborne,   ///< jump, fall
     AIAirborne, ///< the companion's aimed jump: no ragdoll fall
 };

@@ -4,10 +4,10 @@
 
 void zOsricPlayerWalk::AddActionTransitions(xAnimTable* table) {
     zVYRNHumanPlayer_Walk::AddActionTransitions(table);
-    zOsricPlayerActionsSpecialEntries(manager, table, "Walk*", zOsricEntrySource::Ground);
+    zOsricPlayerActionsSpecialEntries(manager, table, "Walk*", zOsricEntrySource::Moving);
 }
 
 void zOsricPlayerRun::AddActionTransitions(xAnimTable* table) {
     zVYRNHumanPlayer_Run::AddActionTransitions(table);
-    zOsricPlayerActionsSpecialEntries(manager, table, "Run*", zOsricEntrySource::Ground);
+    zOsricPlayerActionsSpecialEntries(manager, table, "Run*", zOsricEntrySource::Moving);
 }

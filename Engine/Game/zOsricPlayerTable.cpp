@@ -9,10 +9,18 @@
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
+#include "Engine/Game/zOsricPlayerActionBalloon.h"
+#include "Engine/Game/zOsricPlayerActionCaneBug.h"
+#include "Engine/Game/zOsricPlayerActionGadgets.h"
 #include "Engine/Game/zOsricPlayerActionHit.h"
 #include "Engine/Game/zOsricPlayerActionIdle.h"
 #include "Engine/Game/zOsricPlayerActionLocomotion.h"
+#include "Engine/Game/zOsricPlayerActionEntries.h"
 #include "Engine/Game/zOsricPlayerActionMelee.h"
+#include "Engine/Game/zOsricPlayerLedgeHoist.h"
+#include "Engine/Game/zOsricPlayerPry.h"
+#include "Engine/Game/zOsricPlayerActionSwing.h"
+#include "Engine/Game/zOsricPlayerJoryRope.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
@@ -77,6 +85,13 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
+    case zOsricActionID::LedgeHoist: return zPlayerActionNew<zOsricPlayerLedgeHoist>();
+    case zOsricActionID::CaneBug: return zPlayerActionNew<zOsricPlayerCaneBug>();
+    case zOsricActionID::BlowBalloon: return zPlayerActionNew<zOsricPlayer_BlowBalloon>();
+    case zOsricActionID::HearingAid: return zPlayerActionNew<zOsricPlayerHearingAid>();
+    case zOsricActionID::HeliumTank: return zPlayerActionNew<zOsricPlayerHeliumTank>();
+    case zOsricActionID::JorySwing: return zPlayerActionNew<zOsricPlayerJorySwing>();
+    case zOsricActionID::QuibSwing: return zPlayerActionNew<zOsricPlayerQuibSwing>();
     case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
     case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
     case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
@@ -84,6 +99,8 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
+    case zOsricPlayerPry::kActionID: return zPlayerActionNew<zOsricPlayerPry>();
+    case zOsricPlayerJoryRope::kActionID: return zPlayerActionNew<zOsricPlayerJoryRope>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -17,11 +17,12 @@ void zPlayerHudSetCurrentHealth(float shown);
 /// "Set Max Health": the whole hit points of the party's maximum.
 void zPlayerHudSetMaxHealth(int maximum);
 
-// The inventory's announcements; the inventory traces its own changes.
-/// "Increment Badge Count": the change of the badge count (negative for a loss).
-void zPlayerHudIncrementBadgeCount(int change);
 /// "Set Special Ability": the ability counter `ability` of `player` (ePlayerTypeVyrn) shows `count`.
 void zPlayerHudSetSpecialAbility(int player, int ability, int count);
+
+// The inventory's announcement of its badges, untraced: the inventory traces its own changes.
+/// "Increment Badge Count": the change of the badge count (negative for a loss).
+void zPlayerHudIncrementBadgeCount(int change);
 /// "Show HUD Abilities", "Show HUD Abilities Now", "Hide HUD Abilities" and "Refresh HUD Abilities":
 /// the abilities panel shows (now: without waiting), hides or shows the current character's abilities.
 void zPlayerHudShowAbilities();

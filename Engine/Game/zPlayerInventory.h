@@ -118,6 +118,13 @@ struct zPlayerInventory {
     void CollectSheetMusic(int n);
     bool UseTank();
     bool UseBattery();
+    /// Gives back an item a use took (a use whose move did not start after all).
+    void ReturnTank();
+    void ReturnBattery();
+    /// The boy's drink takes a canteen, counted toward the achievement that the third and every later
+    /// drink asks for; the drink's sound on his remote. ReturnCanteen gives one back, uncounted.
+    bool UseCanteen();
+    void ReturnCanteen();
     void UpdateHUDAllAbilities();
 
     // Bugs.
@@ -162,5 +169,6 @@ private:
     /// Counts one more, up to the 16-bit most; the count after.
     static int Count(int16_t& counter);
     bool UseItem(int8_t& count, int player, int ability, int remoteSound);
+    void ReturnItem(int8_t& count, int player, int ability);
     void CollectItem(int8_t& count, int n, int player, int ability);
 };

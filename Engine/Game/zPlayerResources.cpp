@@ -1,7 +1,6 @@
 // The players' resources. No character asset is overridden, so each player type's asset is the one
 // named after its tag; nothing in the game sets an override. "PLYQ" makes the old man, "PLYJ" the boy,
-// "PLYK" the dog, "PLYG" the bird and "PLYB" the biplane; every other tag makes the stand-in character
-// until its character arrives.
+// "PLYK" the dog, "PLYG" the bird, "PLYH" the flying house and "PLYB" the biplane.
 #include "Engine/Game/zPlayerResources.h"
 
 #include "Engine/Core/x/xIni.h"
@@ -13,6 +12,7 @@
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHousePlayer.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zOsricPlayer.h"
@@ -20,7 +20,6 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zQuibPlayer.h"
-#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -61,7 +60,7 @@ struct zPlayerClassRow {
 const zPlayerClassRow gPlayerCreateFuncs[kPlayerTypeCount] = {
     {&CreatePlayer<zOsricPlayer>, zOsricPlayer::kClassName}, {&CreatePlayer<zJoryPlayer>, zJoryPlayer::kClassName},
     {&CreatePlayer<zBoskPlayer>, zBoskPlayer::kClassName}, {&CreatePlayer<zQuibPlayer>, zQuibPlayer::kClassName},
-    {&CreatePlayer<zStandInPlayer>, zStandInPlayer::kClassName}, {&CreatePlayer<zBiplanePlayer>, zBiplanePlayer::kClassName},
+    {&CreatePlayer<zHousePlayer>, zHousePlayer::kClassName}, {&CreatePlayer<zBiplanePlayer>, zBiplanePlayer::kClassName},
 };
 
 zPlayerResourcesSceneEntry gScenePlayerMappings[kScenePlayerMappingCount];

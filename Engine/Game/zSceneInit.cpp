@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
@@ -263,8 +264,9 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
-    // Lights, fog, shrapnel, cinematics and fly-throughs wait for their subsystems.
+    // Lights, fog, shrapnel and cinematics wait for their subsystems.
     zCheckpoint::SceneInit(scene);
+    zCameraFly_SceneInit();
     zPlayer::inventory.Init();
     zCameraTweakGlobal_Init();
     zCombatSystemInit();

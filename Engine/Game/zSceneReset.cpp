@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -90,6 +91,7 @@ void zSceneReset() {
     // Waits for AI framework: the player AI's scene reset.
     zPlayerInputPadMgr::zPlayerInputReset();
     zStoryMoment::GetInstance()->active = false;
+    zCamMarkerReset();
     zViewportReset();
     zNeoDrivenLink::Reset();
     for (uint32_t type = 0; type < Util::kRTTIDTypeCount; ++type)

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zEnt.h"
@@ -128,7 +129,8 @@ bool SerializerRunning() { return g_serinit > 0; }
 bool SaveDataExists() { return TRC::trcModule->saveLoad.lastRequestSucceeded; }
 
 void SaveGlobal(zScene* scene, xSerial& s) {
-    // Cinematics, fly-throughs and rumble write their state here once they are built.
+    // Cinematics and rumble write their state here once they are built.
+    zCameraFly_Save(&s);
     zSoundModule* sound = GlobalGetSoundModule();
     s.Write(sound ? sound->masterVolumeMusic : 1.0f);
     s.Write(sound ? sound->masterVolumeEffects : 1.0f);
@@ -152,6 +154,7 @@ void SaveGlobal(zScene* scene, xSerial& s) {
 }
 
 void LoadGlobal(zScene* scene, xSerial& s) {
+    zCameraFly_Load(&s);
     zSoundModule* sound = GlobalGetSoundModule();
     int volumes[3] = {};
     for (int& v : volumes) s.Read(&v, 4, 1);

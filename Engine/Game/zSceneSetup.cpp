@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xScreenFade.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
@@ -30,6 +31,7 @@ void EventSpySetup(xBase* b) { static_cast<zEventSpy*>(b)->Setup(); }
 void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
 void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
 void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
+void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
 // Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
@@ -61,7 +63,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {136, zInteractionDevice_Setup}, {111, zInteractionDevice_Setup}, {152, zInteractionDevice_Setup},
     {153, zInteractionDevice_Setup},
     // Player AI, biplane curves, fly-throughs, UI movies and groups, on-screen text, catapults.
-    {166, Waiting}, {167, Waiting}, {170, Waiting}, {184, Waiting}, {198, ScaleformSetup}, {200, Waiting},
+    {166, Waiting}, {167, Waiting}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
     {239, Waiting}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
     {243, Waiting}, {95, Waiting}, {92, Waiting}, {93, Waiting}};

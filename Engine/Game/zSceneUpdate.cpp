@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
@@ -90,7 +91,7 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case 78:
         if (!paused || static_cast<xTimer*>(object)->runsInPause) xTimerUpdate(object, scene, dt);
         return;
-    case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, false}); return;
+    case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, globals.runningCameraFly != nullptr}); return;
     case kPOWGroupTypeIndex:
         if (!paused) static_cast<zPOWGroup*>(object)->Update(dt);
         return;
@@ -158,8 +159,9 @@ void zSceneUpdate(float elapsedSec) {
     const bool paused = zGameIsPaused();
     gSceneUpdateTime = elapsedSec;
     zCombatSystemFrameStart();
-    // The screen adjustment, the cutscene skip, the menu's UI and the cinematic and fly-through steps
-    // wait for the pads' menu actions, the cinematics and the UI manager.
+    // The screen adjustment, the cutscene skip, the menu's UI and the cinematic step wait for the
+    // pads' menu actions, the cinematics and the UI manager.
+    if (globals.runningCameraFly) globals.runningCameraFly->Timestep(elapsedSec);
     if (!paused && scene->pendingScriptEndLevel.assetScript && !scene->pendingPortal.IsPending()) {
         zEntEvent(scene->pendingScriptEndLevel.assetScript, kEventRun, nullptr);
         scene->pendingScriptEndLevel.assetScript = nullptr;

@@ -34,7 +34,9 @@ void zSoundModule::SetMasterFade(float volume, bool fadeIn, bool) {
 }
 
 void zSoundModule::SoundCategorySetMute(const char* category, bool mute) {
-    if (category && std::strcmp(category, "master") == 0) masterMuted = mute;
+    if (!category) return;
+    if (std::strcmp(category, "master") == 0) masterMuted = mute;
+    if (std::strcmp(category, "SFX") == 0) sfxMuted = mute;
 }
 
 // The stand-in's events belong to no category, so none is of the one named.

@@ -22,6 +22,9 @@ public:
     void SetMasterFade(float volume, bool fadeIn, bool immediate);
     /// Mutes or unmutes a named category ("master", "music", ...).
     void SoundCategorySetMute(const char* category, bool mute);
+    /// Pauses or resumes the category "master" (cinematics, fly-throughs and movies hold it).
+    void PauseMaster() { masterPaused = true; }
+    void UnPauseMaster() { masterPaused = false; }
     /// Stops every playing event of a named category ("dialog", ...).
     void SoundCategoryStopAllEvents(const char* category);
     /// The HOME button menu opens (every one of its frames): all game sound pauses.
@@ -36,6 +39,7 @@ public:
 
     bool categoriesPaused = false; ///< every category but the UI's is paused
     bool masterMuted = false;      ///< the category "master" is muted
+    bool sfxMuted = false;         ///< the category "SFX" is muted
     bool masterPaused = false;     ///< the category "master" is paused
 
     float masterVolumeMusic = 1.0f;   ///< the player's music volume, kept with the game

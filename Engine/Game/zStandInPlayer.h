@@ -1,6 +1,6 @@
 #pragma once
-// The character every player tag but the old man's makes until the characters themselves arrive: a
-// game player whose table holds the ids of the engine-level and game-level actions (0x00 to 0x27).
+// A plain character for rigs that need a party member without a character's own moves: a game
+// player whose table holds the ids of the engine-level and game-level actions (0x00 to 0x27).
 // The ground and air actions that exist fill their ids (the game-level idle, walk, run, walk start,
 // jump, AI jump, fall and land, the engine-level skid stop and slip), so do the ledge, swim, slide
 // and step-up; every other id holds a placeholder waiting for the action of that id. It moves by the

@@ -36,9 +36,11 @@ struct zVYRNHumanBugServices {
     /// least distance); false when none is.
     bool (*swarmClosestChildInCone)(const xBase* swarm, const xVec3& position, const xVec3& forward, float angle, float reach,
                                     float least, xVec3* childPosition) = nullptr;
-    /// Kills the swarm's live members within `distance` of the point, credited to the killer; whether
-    /// any died.
-    bool (*swarmKillWithinDistance)(xBase* swarm, const xVec3& point, float distance, zPlayer* killer) = nullptr;
+    /// Kills the swarm's members within `radius` of the point for the killer (on the ground when
+    /// `low`); how many died.
+    int (*swarmKillWithinDistance)(xBase* swarm, const xVec3& point, float radius, zPlayer* killer, bool low) = nullptr;
+    /// The swarm is one of flying bugs.
+    bool (*swarmFlying)(const xBase* swarm) = nullptr;
 };
 
 class zVYRNHumanPlayer : public zVYRNPlayer {

@@ -68,18 +68,18 @@ zPlayerIdleVYRN* zPlayerIdleVYRN::IdleOf(const xAnimState* state) {
 bool zPlayerIdleVYRN::Still() const { return Player()->speed == 0 || player->GetRagdollState() != RAGDOLL_OFF; }
 
 uint32_t zPlayerIdleVYRN::anIdleCheck(xAnimTransition* transition, xAnimSingle*, void*) {
-    zPlayerIdleVYRN* idle = transition ? IdleOf(transition->Dest) : nullptr;
-    return idle && idle->IsEnabled() && idle->Still();
+    zVYRNPlayerAction* a = DestinationVYRNAction(transition);
+    return a && a->IsEnabled() && (a->Player()->speed == 0 || a->player->GetRagdollState() != RAGDOLL_OFF);
 }
 
 uint32_t zPlayerIdleVYRN::anIdleStickyCheck(xAnimTransition* transition, xAnimSingle* single, void* object) {
     zPlayerIdleVYRN* idle = transition ? IdleOf(transition->Dest) : nullptr;
-    return anIdleCheck(transition, single, object) && idle->Player()->IsOnStickySurface(kIdleSurfaceTime);
+    return idle && anIdleCheck(transition, single, object) && idle->Player()->IsOnStickySurface(kIdleSurfaceTime);
 }
 
 uint32_t zPlayerIdleVYRN::anIdleSlipperyCheck(xAnimTransition* transition, xAnimSingle* single, void* object) {
     zPlayerIdleVYRN* idle = transition ? IdleOf(transition->Dest) : nullptr;
-    return anIdleCheck(transition, single, object) && idle->Player()->IsOnSlipperySurface(kIdleSurfaceTime);
+    return idle && anIdleCheck(transition, single, object) && idle->Player()->IsOnSlipperySurface(kIdleSurfaceTime);
 }
 
 uint32_t zPlayerIdleVYRN::anIdleRegularCheck(xAnimTransition* transition, xAnimSingle*, void*) {

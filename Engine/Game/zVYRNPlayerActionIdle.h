@@ -63,8 +63,9 @@ public:
     /// Picks the file of the base idle that matches the character's mood.
     void Idle01BE(xAnimPlay* play, xAnimState* state);
 
-    /// Entry tests of the destination's idle: standing, and on sticky or slippery ground.
+    /// Entry test of any standing action (the destination's): enabled and its player still.
     static uint32_t anIdleCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
+    /// Entry tests of the destination's idle, on sticky or slippery ground.
     static uint32_t anIdleStickyCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     static uint32_t anIdleSlipperyCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// Back from a surface idle: not standing on sticky or slippery ground, and not moving.

@@ -1,5 +1,6 @@
 #include "Engine/Game/zViewport.h"
 
+#include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
@@ -257,6 +258,7 @@ int zViewportGetNextPlayer(int viewport, int after) {
 
 void zViewportSceneEnter(zScene* scene) {
     for (zViewport& v : viewports) v.zcam->SceneEnter(scene);
+    zCamMarkerSceneEnter();
 }
 
 void zViewportSceneExit() {

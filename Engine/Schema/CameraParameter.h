@@ -13,22 +13,31 @@ class EntityHandleBase;
 
 namespace Zozu {
 
+/// A point the shared widget camera eases to. Its links are not attached to the object.
 struct camera_param_asset {
     xBaseAsset base;
-    uint8_t values[28];
+    BE<float> x, y, z;
+    BE<float> blend_time; ///< seconds of the eased move; 0 or less jumps
+    BE<float> fovfilter_period;
+    BE<float> start_fov;
+    BE<float> end_fov; ///< field of view as a factor of 75 degrees
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(camera_param_asset, EventLinksNew));
     }
+    /// Makes the static camera object of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, camera_param_asset* asset);
 };
-static_assert(sizeof(camera_param_asset) == 56 && offsetof(camera_param_asset, EventLinksNew) == 44);
+static_assert(sizeof(camera_param_asset) == 56 && offsetof(camera_param_asset, x) == 16 && offsetof(camera_param_asset, blend_time) == 28 &&
+              offsetof(camera_param_asset, end_fov) == 40 && offsetof(camera_param_asset, EventLinksNew) == 44);
 
+/// A recorded camera flight with its optional music.
 struct Flythrough {
     xBaseAsset base;
-    uint8_t values[8];
-    SoundBankSource source;
+    BE<uint64_t> Flythrough_asset; ///< id of the camera fly-through blob
+    SoundBankSource source;         ///< the music
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
@@ -36,8 +45,11 @@ struct Flythrough {
         return xBaseAsset::Fix(fixup, at) && SoundBankSource::Fix(fixup, at + offsetof(Flythrough, source)) &&
                LinkAsset::Fix(fixup, at + offsetof(Flythrough, EventLinksNew));
     }
+    /// Makes the fly-through object of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, Flythrough* asset);
 };
-static_assert(sizeof(Flythrough) == 48 && offsetof(Flythrough, source) == 24 && offsetof(Flythrough, EventLinksNew) == 36);
+static_assert(sizeof(Flythrough) == 48 && offsetof(Flythrough, Flythrough_asset) == 16 && offsetof(Flythrough, source) == 24 &&
+              offsetof(Flythrough, EventLinksNew) == 36);
 
 /// A camera tweak: what it does to the default camera while it runs. Angles in degrees.
 struct Camera_Tweak {

@@ -109,18 +109,27 @@ static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardA
               offsetof(zQuibSpringboardAsset, ForceQuibPos) == 100 && offsetof(zQuibSpringboardAsset, ForceTargetPos) == 101 &&
               offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
 
-/// A pry point; its link list lies at +108, not at the record's end.
+/// A pry point: a box the old man levers open with his cane; its link list lies at +108, not at the
+/// record's end.
 struct zPryAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[52];
-    uid DirID; ///< the direction marker where the old man stands and faces
-    uint8_t at88[20];
+    uint8_t pad28[4];
+    BE<float> field[3][4]; ///< the box: columns 0 to 2 its right, up and at edges (their lengths its sizes), column 3 its centre
+    uid DirID;             ///< the direction marker where the old man stands and faces
+    uid Script;            ///< the object that hears "Run" when the pry succeeds
+    uid OsricPryAnim;      ///< the old man's animation package
+    uint8_t Alive;
+    uint8_t OneShot; ///< opens without presses
+    uint8_t pad106[2];
     LinkAsset EventLinksNew;
     uint8_t at116[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zPryAsset* asset);
 };
-static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, DirID) == 80 && offsetof(zPryAsset, EventLinksNew) == 108);
+static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, field) == 32 && offsetof(zPryAsset, DirID) == 80 && offsetof(zPryAsset, Script) == 88 &&
+              offsetof(zPryAsset, OsricPryAnim) == 96 && offsetof(zPryAsset, Alive) == 104 && offsetof(zPryAsset, OneShot) == 105 &&
+              offsetof(zPryAsset, EventLinksNew) == 108);
 
 struct zBoskLeverAsset {
     InteractionVyrnWithIcons base;
@@ -160,15 +169,26 @@ static_assert(sizeof(zCrankAsset) == 528 && offsetof(zCrankAsset, SoundThud) == 
               offsetof(zCrankAsset, DirIDB) == 176 && offsetof(zCrankAsset, firstCrankModel) == 240 &&
               offsetof(zCrankAsset, secondCrankModel) == 336 && offsetof(zCrankAsset, platformModel) == 432 && offsetof(zCrankAsset, EventLinksNew) == 508);
 
+/// A rope cut: a box where the boy saws through a rope.
 struct zRopeCutAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[88];
+    uint8_t pad28[4];
+    BE<float> field[3][4]; ///< the box, laid out as a pry point's
+    vec3 ropeFocus;        ///< the point the boy faces while cutting
+    uint8_t pad92[4];
+    uid Script;          ///< the object that hears "Run" when the cut succeeds
+    uid JoryRopeCutAnim; ///< the boy's animation package
+    uint8_t Alive;
+    uint8_t pad113[3];
     LinkAsset EventLinksNew;
     uint8_t pad124[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zRopeCutAsset* asset);
 };
-static_assert(sizeof(zRopeCutAsset) == 128 && offsetof(zRopeCutAsset, EventLinksNew) == 116);
+static_assert(sizeof(zRopeCutAsset) == 128 && offsetof(zRopeCutAsset, field) == 32 && offsetof(zRopeCutAsset, ropeFocus) == 80 &&
+              offsetof(zRopeCutAsset, Script) == 96 && offsetof(zRopeCutAsset, JoryRopeCutAnim) == 104 && offsetof(zRopeCutAsset, Alive) == 112 &&
+              offsetof(zRopeCutAsset, EventLinksNew) == 116);
 
 struct zBranchSwitchAsset {
     xBaseAsset base; ///< as xBaseScene

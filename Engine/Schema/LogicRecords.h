@@ -309,15 +309,21 @@ static_assert(sizeof(xCamAsset) == 120 && offsetof(xCamAsset, pos) == 16 && offs
               offsetof(xCamAsset, dofFarFocusPoint) == 104 && offsetof(xCamAsset, dofFarFocusFalloff) == 108 &&
               offsetof(xCamAsset, EventLinksNew) == 112);
 
+/// A minigame camera placed to watch the players.
 struct zMG2PCamAsset {
     xBaseAsset base;
-    uint8_t at16[20];
+    vec3 pos;      ///< where the camera starts
+    BE<float> FOV; ///< degrees
+    BE<float> Radius;
     LinkAsset EventLinksNew;
     uint8_t pad44[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the minigame camera object of the record.
+    static World::Entity* Create(World::EntityHandleBase* handle, zMG2PCamAsset* asset);
 };
-static_assert(sizeof(zMG2PCamAsset) == 48 && offsetof(zMG2PCamAsset, EventLinksNew) == 36);
+static_assert(sizeof(zMG2PCamAsset) == 48 && offsetof(zMG2PCamAsset, pos) == 16 && offsetof(zMG2PCamAsset, FOV) == 28 &&
+              offsetof(zMG2PCamAsset, EventLinksNew) == 36);
 
 /// A camera that follows one to four curves; `NumCurvesType` (0 to 3) chooses the arm of
 /// `NumCurvesData`, and only that arm's bead values are a stored offset.

@@ -4,9 +4,11 @@
 // dangle points, the ledge hoist and push/pull objects. Byte ranges named by their offset hold members
 // that no fixup touches; the code that reads them names them.
 
+#include "Engine/Schema/InteractionVyrnWithIcons.h"
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
 #include "Engine/Schema/SoundBankSource.h"
+#include "Engine/Schema/Vectors.h"
 #include "Engine/Schema/xEntAsset.h"
 
 namespace World {
@@ -184,22 +186,46 @@ struct LedgeGrab {
 static_assert(sizeof(LedgeGrab) == 40 && offsetof(LedgeGrab, Ledge) == 16 && offsetof(LedgeGrab, Climbable) == 24 &&
               offsetof(LedgeGrab, EventLinksNew) == 28);
 
+/// A dangle point of the boy: where he hangs, and where the old man and he land after the swing.
 struct JoryDanglePoint {
-    xBaseAsset base;
-    uint8_t at16[56];
+    InteractionVyrnWithIcons base;
+    uint8_t alive;
+    uint8_t pad29[3];
+    vec3 Position;
+    Rotation3 Rotation;
+    uid OsricLandingPosition; ///< direction objects
+    uid JoryLandingPosition;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, JoryDanglePoint* asset);
 };
-static_assert(sizeof(JoryDanglePoint) == 80 && offsetof(JoryDanglePoint, EventLinksNew) == 72);
+static_assert(sizeof(JoryDanglePoint) == 80 && offsetof(JoryDanglePoint, alive) == 28 && offsetof(JoryDanglePoint, Position) == 32 &&
+              offsetof(JoryDanglePoint, Rotation) == 44 && offsetof(JoryDanglePoint, OsricLandingPosition) == 56 &&
+              offsetof(JoryDanglePoint, JoryLandingPosition) == 64 && offsetof(JoryDanglePoint, EventLinksNew) == 72);
 
 /// A dangle point of the bird; fixed as a drag rope (its link list lies at the same place).
 struct QuibDanglePoint {
-    xBaseAsset base;
-    uint8_t at16[88];
+    InteractionVyrnWithIcons base;
+    uint8_t alive;
+    uint8_t pad29[3];
+    vec3 Position; ///< the hang point
+    Rotation3 Rotation;
+    uid JoryLandingPosition; ///< direction objects
+    uid QuibLandingPosition;
+    uid OsricLandingPosition;
+    uid QuibBranchAnim; ///< animation packages
+    uid OsricSwingAnim;
+    uid JorySwingAnim;
     LinkAsset EventLinksNew;
+
+    static World::Entity* Create(World::EntityHandleBase* handle, QuibDanglePoint* asset);
 };
-static_assert(sizeof(QuibDanglePoint) == 112 && offsetof(QuibDanglePoint, EventLinksNew) == offsetof(zDragRopeAsset, EventLinksNew));
+static_assert(sizeof(QuibDanglePoint) == 112 && offsetof(QuibDanglePoint, alive) == 28 && offsetof(QuibDanglePoint, Position) == 32 &&
+              offsetof(QuibDanglePoint, Rotation) == 44 && offsetof(QuibDanglePoint, JoryLandingPosition) == 56 &&
+              offsetof(QuibDanglePoint, QuibLandingPosition) == 64 && offsetof(QuibDanglePoint, OsricLandingPosition) == 72 &&
+              offsetof(QuibDanglePoint, QuibBranchAnim) == 80 && offsetof(QuibDanglePoint, OsricSwingAnim) == 88 &&
+              offsetof(QuibDanglePoint, JorySwingAnim) == 96 && offsetof(QuibDanglePoint, EventLinksNew) == offsetof(zDragRopeAsset, EventLinksNew));
 
 struct OsricLedgeHoist {
     xBaseAsset base;

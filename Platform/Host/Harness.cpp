@@ -31,7 +31,7 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane, device\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -50,7 +50,7 @@ constexpr TraceName kTraceNames[] = {
     {"events", Trace::Events}, {"video", Trace::Video}, {"scene", Trace::Scene},
     {"ent", Trace::Ent}, {"motion", Trace::Motion}, {"render", Trace::Render}, {"physics", Trace::Physics},
     {"anim", Trace::Anim}, {"camera", Trace::Camera}, {"player", Trace::Player}, {"combat", Trace::Combat}, {"rumble", Trace::Rumble}, {"input", Trace::Input}, {"hud", Trace::Hud}, {"ctx", Trace::Ctx}, {"switch", Trace::Switch}, {"inventory", Trace::Inventory}, {"biplane", Trace::Biplane},
-    {"fade", Trace::Fade}};
+    {"fade", Trace::Fade}, {"device", Trace::Device}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -173,7 +173,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
         } else if (is("--clock-script")) {
             if (!LoadClockScript(value)) return UsageError("bad clock script '%s'", value);
         } else if (is("--trace")) {
-            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s' (frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane)", value);
+            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s' (frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane, device)", value);
         } else if (is("--nand")) {
             nandPath_ = value;
         } else if (is("--input")) {

@@ -25,4 +25,19 @@ views=$(grep -c '^camera vp=0 primary=follow owner=0x5A43414D pos=(-2.0000,2.309
 [ "$views" -gt 0 ] || fail "the first viewport's camera reports no view: $out"
 [ "$(grep -c ' primary=' <<<"$out")" = "$(grep -c '^camera vp=0 primary=' <<<"$out")" ] || fail "a viewport other than the first reports a view: $out"
 
+# The fly-through of the scene's start: "Play" from the dispatcher, the first viewport's flight
+# reported every frame until the object tells itself "Done", then the follow camera again; remote 0's
+# stick, pushed aside during the flight, moves nobody.
+fly=0x0000000200000F01
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --input="$source_dir/demo/controllers.txt" --trace=events,camera,player
+flight=$(grep -E "^event 0x0000000200000001 $fly Play |^event $fly $fly Done|^camera vp=0 primary=|^player 0 pos=" <<<"$out" |
+    sed -n "/ $fly Play /,/ $fly Done/p")
+[ -n "$flight" ] || fail "the fly-through neither starts nor ends: $out"
+[ "$(grep -c '^camera vp=0 primary=flythrough ' <<<"$flight")" -ge 15 ] || fail "the flight is not reported on the first viewport: $flight"
+[ "$(grep -c '^camera vp=0 primary=' <<<"$flight")" = "$(grep -c '^camera vp=0 primary=flythrough ' <<<"$flight")" ] ||
+    fail "another camera is reported during the flight: $flight"
+[ "$(grep '^player 0 pos=' <<<"$flight" | sort -u | wc -l)" = 1 ] || fail "the old man moves during the flight: $flight"
+after=$(sed -n "/^event $fly $fly Done/,\$p" <<<"$out" | grep -m 1 '^camera vp=0 primary=')
+[[ "$after" == "camera vp=0 primary=follow "* ]] || fail "the follow camera does not come back after the flight: $after"
+
 finish

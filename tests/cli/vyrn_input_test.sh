@@ -19,8 +19,9 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --input="
 
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
-# after it. The health bar's announcements follow the fights, not the pads.
-lines=$(grep -E '^(input|hud) ' <<<"$out" | grep -v -E '^hud "Set ((Current|Max) Health|Special Ability)"')
+# after it. The health bar's and the ability counters' announcements follow the fights and the
+# items, not the pads.
+lines=$(grep -E '^(input|hud) ' <<<"$out" | grep -v -E '^hud "Set (Current Health|Max Health|Special Ability)"')
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
 hud "Set Player" 1 -1

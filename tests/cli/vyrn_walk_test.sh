@@ -29,7 +29,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=850 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx,camera,fade
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=850 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx,camera,fade,device
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -184,4 +184,12 @@ rail=$(grep '^camera vp=0 primary=rail owner=0x200000520 ' <<<"$first_walk" | se
 [ "$(sort -u <<<"$rail" | wc -l)" -gt 10 ] || fail "the rail camera does not follow him: $rail"
 awk '{ if ($1 != "-6.0000") exit 1; if ($2 > top) top = $2; last = $2 } END { exit !(top > 8 && last < 1.1) }' <<<"$rail" ||
     fail "the rail camera leaves its curve or does not follow him down: $rail"
+# The pry point on the wall top offers itself to the old man standing in its box; B makes it current,
+# his manager walks him to its marker (he stands there already) and starts it, and he begins to pry.
+pry=$(grep -E '^(device 0 [^ ]+( ctx=26)? 0x0000000200000900|player 0 action 0x00->0x34 .*)$' <<<"$out" | uniq | head -n 4)
+expected='device 0 offer ctx=26 0x0000000200000900
+device 0 eInteractionStateMoveTo 0x0000000200000900
+device 0 eInteractionStateActive 0x0000000200000900
+player 0 action 0x00->0x34 "PryIn01"'
+[ "$pry" = "$expected" ] || fail "the old man does not take the pry point through his device manager: $pry"
 finish

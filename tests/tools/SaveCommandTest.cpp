@@ -1,11 +1,14 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zMain.h"
 #include "Source/Engine/TRC/SaveFile.h"
 #include "TestSupport.h"
 #include "tools/ToolRun.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -26,13 +29,14 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A slot file of the serializer's buffer as the game leaves it.
-    std::vector<unsigned char> SlotFile() {
+    // A slot file of the serializer's buffer as the game leaves it, with what `more` writes.
+    std::vector<unsigned char> SlotFile(void (*more)(xSerial&) = nullptr) {
         xSerial s;
         s.setClient(xSerialMakeId("PLYE"));
         s.Write(0x01020304);
         s.setClient(xSerialMakeId("ZZ01"));
         s.Write("abc", 3);
+        if (more) more(s);
         std::vector<unsigned char> image(TRC::kSaveFileSize, 0);
         std::memcpy(image.data() + TRC::kSaveHeaderSize, g_xserdata.bitbuf, TRC::kSavePayloadSize);
         TRC::SaveDataHeader h{};
@@ -97,6 +101,19 @@ TEST_F(VyrnToolSave, DumpPrintsTheClientAreas) {
     EXPECT_NE(run.stdoutText.find("'ZZ01' offset 28100 size 1020 used 4\n  0000  00 63 62 61\n"), std::string::npos);
     EXPECT_LT(run.stdoutText.find("'ACHI'"), run.stdoutText.find("'CNTR'"));
     EXPECT_EQ(run.stderrText, "");
+}
+
+TEST_F(VyrnToolSave, DumpListsThePlayedFlyThroughsOfTheGlobalClient) {
+    Write(SlotFile([](xSerial& s) {
+        const uint64_t played[kCamFlySkipEntries] = {0x2000000F1ull, 0xA2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
+        std::copy(std::begin(played), std::end(played), gCamFlySkipTable);
+        s.setClient(xSerialMakeId("GLBL"));
+        zCameraFly_Save(&s);
+        zCameraFly_SceneInit();
+    }));
+    ToolRun run({"vyrn-tool", "save", "dump", path_});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("  flythroughs 0x2000000F1 0xA2 0 0 0 0 0 0 0 0 0 0 0 0 0 0x10\n"), std::string::npos) << run.stdoutText;
 }
 
 TEST_F(VyrnToolSave, BadFilesAreRefused) {

@@ -6,7 +6,10 @@
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCamBinaryPOI.h"
+#include "Engine/Game/zCamMG2P.h"
+#include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zCamTargetSpline.h"
+#include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
@@ -90,6 +93,8 @@ void xCam::blend(xCamCoordSphere& out, const xCamCoordSphere& a, const xCamCoord
 }
 
 const char* xCamKindName(const xCam& cam) {
+    // A flight shows on its viewport in place of whatever the group holds.
+    if (const zCameraFly* fly = globals.runningCameraFly; fly && cam.group && cam.group->viewportIndex == fly->viewportIndex) return "flythrough";
     if (cam.flags & kCamFollow) return "follow";
     if (cam.flags & kCamFirstPerson) return "firstperson";
     if (cam.flags & kCamBiplane) return "glide";
@@ -99,6 +104,8 @@ const char* xCamKindName(const xCam& cam) {
     // their pools lend.
     if (POICamPool.Holds(&cam)) return "poi";
     if (sCamCurvePOIPool.Holds(&cam)) return "lookat";
+    if (mg2pCamPool.Holds(&cam)) return "minigame";
+    if (&cam == zCamMarkerNS::widget_cam) return "widget";
     if (cam.get_zCam2Player() == &cam) return "2player";
     return "placed";
 }

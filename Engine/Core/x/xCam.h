@@ -218,7 +218,9 @@ private:
 float xCamBlendAngle(float a, float b, float s);
 /// The horizontal unit direction of a matrix's at row (y = 0); zero when the at row is vertical.
 xVec3 xCamHorizontalAt(const xMat4x3& m);
-/// The camera kind the camera trace names: follow, firstperson or glide by the flags, fixed for a
-/// fixed placed camera, rail for a rail camera, poi for a point-of-interest camera, 2player for
-/// another two-player camera, else placed.
+/// The camera kind the camera trace names: flythrough for any camera of the viewport a flight plays
+/// on, follow, firstperson or glide by the flags, fixed for a fixed placed camera, rail for a rail
+/// camera, poi for a point-of-interest camera, lookat for a curve look-at camera, minigame for a
+/// minigame camera, widget for the static widget camera, 2player for another two-player camera,
+/// else placed.
 const char* xCamKindName(const xCam& cam);

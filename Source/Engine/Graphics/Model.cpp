@@ -100,6 +100,14 @@ void Model::ShowRenderable(Scene* scene, int r) {
     ++visibleCount;
 }
 
+void Model::HideRenderable(Scene* scene, int r) {
+    Renderable3D& rend = *renderables[r];
+    if (!rend.showScene) return;
+    rend.showScene = nullptr;
+    scene->RemoveRenderable(&rend);
+    --visibleCount;
+}
+
 void Model::Show(Scene* scene) {
     for (int r = 0; r < renderableCount; ++r) ShowRenderable(scene, r);
 }

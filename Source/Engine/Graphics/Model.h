@@ -50,6 +50,8 @@ public:
     void Show(Scene* scene);
     /// Shows renderable `r` in `scene`, unless it is shown there already.
     void ShowRenderable(Scene* scene, int r);
+    /// Takes renderable `r` out of `scene`, unless it is shown in no scene.
+    void HideRenderable(Scene* scene, int r);
     /// Shows, respectively hides, the renderables of part `part`; a part number not below the part
     /// count changes nothing.
     void ShowPart(Scene* scene, int part);

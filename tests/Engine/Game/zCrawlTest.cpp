@@ -189,4 +189,25 @@ TEST_F(zCrawlTest, AResetUnlinksTheDog) {
     EXPECT_EQ(crawl_.pointTime, 0.0f);
 }
 
+TEST_F(zCrawlTest, ItsIconHangsOverTheEntryAndShowsWhileAliveAndUnused) {
+    Zozu::zCrawlAsset r = CrawlRecord({1, 0, 2}, {3, 1, 6});
+    r.base.IconOffset[0] = 0.5f;
+    r.base.IconOffset[1] = 1.0f;
+    Place(r);
+    EXPECT_FLOAT_EQ(crawl_.icon.pos.x, 1.5f);
+    EXPECT_FLOAT_EQ(crawl_.icon.pos.y, 3.5f);
+    EXPECT_FLOAT_EQ(crawl_.icon.pos.z, 2.0f);
+    EXPECT_FLOAT_EQ(crawl_.icon.iconScale, 1.5f);
+    EXPECT_FLOAT_EQ(crawl_.icon.outerRadius2, 100.0f);
+    EXPECT_FLOAT_EQ(crawl_.icon.innerRadius2, 4.0f);
+    crawl_.TimeStep(1.0f / 60.0f);
+    EXPECT_TRUE(crawl_.icon.enabled);
+    crawl_.HandleEvent(nullptr, 0xFEA44D64, nullptr); // "Interaction Icon Off"
+    crawl_.TimeStep(1.0f / 60.0f);
+    EXPECT_FALSE(crawl_.icon.enabled);
+    crawl_.Reset();
+    crawl_.TimeStep(1.0f / 60.0f);
+    EXPECT_TRUE(crawl_.icon.enabled) << "a reset switches the icon back on";
+}
+
 } // namespace

@@ -4,9 +4,14 @@
 
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zInteractionVYRNWithIcons.h"
+#include "Engine/Game/zGame.h"
 #include "Engine/Game/zScene.h"
+#include "Platform/Host/Harness.h"
 #include "zVYRNPlayerTestSupport.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,23 +90,25 @@ protected:
     RecordingDevice crankA_{log_, "crankA", kCrankType}, crankB_{log_, "crankB", kCrankType}, stepUp_{log_, "step", kStepUpType};
 };
 
-TEST(zInteractionInfoTest, RowsNameTheirAssetTypeCharactersAndAction) {
-    struct Row {
-        int row;
-        InteractionInfo info;
+TEST(zInteractionInfoTest, TheTableListsEveryPolledDeviceTypeWithItsCharactersAndAction) {
+    // Players: 1 old man, 2 boy, 4 dog, 8 bird.
+    const InteractionInfo want[kInteractionInfoCount] = {
+        {1, 0, 0, 0},           {0x75, 1, 0x09, 0x78},   {0x76, 2, 0x2f, 0xc8},   {0x78, 1, 0x2f, 0xf0},
+        {0x79, 3, 0x22, 0x120}, {0x89, 7, 0x23, 0x8b0},  {0x85, 15, 0x18, 0xd8},  {0x81, 3, 0x19, 0x3c0},
+        {0x71, 3, 0x28, 0x98},  {0x7c, 15, 0x16, 0x68},  {0x7a, 15, 0x15, 0xa0},  {0x7d, 15, 0x1a, 0x138},
+        {0x7f, 15, 0x1b, 0xa8}, {0x80, 4, 0x28, 0x240},  {0x84, 4, 0x29, 0xe8},   {0x95, 7, 0x1e, 0x80},
+        {0x83, 7, 0x25, 0x188}, {0x86, 8, 0x28, 0x1f0},  {0x6c, 1, 0x32, 0x14c0}, {0x6d, 1, 0x32, 0x260},
+        {0x77, 8, 0x29, 0xd8},  {0x9b, 15, 0x20, 0x88},  {0x6e, 3, 0x29, 0x4b8},  {0x87, 1, 0x34, 0x1c8},
+        {0x8a, 2, 0x32, 0x1c0}, {0x6f, 2, 0x33, 0x218},  {0x88, 4, 0x2a, 0x150},  {0x98, 15, 0x1f, 0x88},
+        {0x99, 2, 0x34, 0xb8},  {}, {}, {}, {}, {}, {},
     };
-    const Row rows[] = {
-        {1, {0x75, 1, 0x09, 0x78}},  {3, {0x78, 1, 0x2f, 0xf0}},   {5, {0x89, 7, 0x23, 0x8b0}}, {13, {0x80, 4, 0x28, 0x240}},
-        {15, {0x95, 7, 0x1e, 0x80}}, {21, {0x9b, 15, 0x20, 0x88}}, {28, {0x99, 2, 0x34, 0xb8}},
-    };
-    for (const Row& r : rows) {
-        const InteractionInfo& got = gInteractionInfo[r.row];
-        EXPECT_EQ(got.interactionBaseType, r.info.interactionBaseType) << r.row;
-        EXPECT_EQ(got.applicablePlayers, r.info.applicablePlayers) << r.row;
-        EXPECT_EQ(got.playerActionID, r.info.playerActionID) << r.row;
-        EXPECT_EQ(got.size, r.info.size) << r.row;
+    for (int r = 0; r < kInteractionInfoCount; ++r) {
+        const InteractionInfo& got = gInteractionInfo[r];
+        EXPECT_EQ(got.interactionBaseType, want[r].interactionBaseType) << r;
+        EXPECT_EQ(got.applicablePlayers, want[r].applicablePlayers) << r;
+        EXPECT_EQ(got.playerActionID, want[r].playerActionID) << r;
+        EXPECT_EQ(got.size, want[r].size) << r;
     }
-    for (int r = 29; r < kInteractionInfoCount; ++r) EXPECT_EQ(gInteractionInfo[r].applicablePlayers, 0u) << r;
 }
 
 TEST_F(zInteractionManagerTest, PollsOnlyRowsThatAdmitTheCharacterWithTheirActionEnabled) {
@@ -204,8 +211,9 @@ TEST_F(zInteractionManagerTest, ADeviceRefusesWhenDeadStartingSkippingThePlayerO
 class DistantDevice : public zInteractionVYRN {
 public:
     void GetStartPosition(zPlayer*, xVec3& out) override { out = at; }
-    void GetStartDirection(zPlayer*, xVec3& out) override { out = {0.0f, 0.0f, 1.0f}; }
+    void GetStartDirection(zPlayer*, xVec3& out) override { out = facing; }
     xVec3 at{};
+    xVec3 facing{0.0f, 0.0f, 1.0f};
 };
 
 TEST_F(zInteractionManagerTest, TheWalkToTheStartPoseGoesTwentyFourUnitsASecond) {
@@ -220,6 +228,147 @@ TEST_F(zInteractionManagerTest, TheWalkToTheStartPoseGoesTwentyFourUnitsASecond)
     near.at = {0.0f, 0.0f, 0.3f};
     EXPECT_TRUE(near.MoveToInteraction(&p_, 1.0f / 60.0f));
     EXPECT_NEAR(frame_.dpos.z, 0.3f, 1e-6f);
+}
+
+TEST_F(zInteractionManagerTest, TheTurnToTheStartDirectionGoesFourPiRadiansASecond) {
+    DistantDevice side;
+    side.facing = {1.0f, 0.0f, 0.0f}; // a quarter turn from the player's +z
+    EXPECT_FALSE(side.MoveToInteraction(&p_, 1.0f / 60.0f)) << "standing at the start, but not yet facing";
+    EXPECT_NEAR(std::fabs(frame_.drot.angle), 12.56637f / 60.0f, 1e-5f);
+}
+
+TEST_F(zInteractionManagerTest, AStartDirectionOfNoLengthCountsAsFacedAndAStartPointOfNoNumberIsNotWalkedTo) {
+    DistantDevice none;
+    none.facing = {0.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(none.MoveToInteraction(&p_, 1.0f / 60.0f)) << "the walk ends";
+
+    DistantDevice broken;
+    broken.at = {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f};
+    frame_.dpos = {1.0f, 1.0f, 1.0f};
+    broken.MoveToInteraction(&p_, 1.0f / 60.0f);
+    EXPECT_EQ(frame_.dpos.x, 0.0f);
+    EXPECT_EQ(frame_.dpos.y, 0.0f);
+    EXPECT_EQ(frame_.dpos.z, 0.0f);
+}
+
+TEST_F(zInteractionManagerTest, ChoosingTheCurrentDeviceAgainStopsAndRestartsIt) {
+    M().SetCurrent(&crankA_);
+    M().Move(1.0f / 60.0f);
+    M().Update(1.0f / 60.0f);
+    ASSERT_EQ(M().state, eInteractionStateActive);
+    log_.clear();
+    M().SetCurrent(&crankA_);
+    EXPECT_EQ(log_, (std::vector<std::string>{"crankA.Stop", "crankA.Starting"}));
+    EXPECT_EQ(M().state, eInteractionStateMoveTo);
+    EXPECT_FALSE(M().moveDone);
+    EXPECT_TRUE(crankA_.starting);
+}
+
+TEST_F(zInteractionManagerTest, TheDeviceTraceShowsOffersStatesAndStops) {
+    PressEverything();
+    File(crankA_);
+    crankA_.id = 0x801;
+    crankA_.offerId = 29;
+    p_.playerIndex = 1;
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Device));
+    p_.actionManager.BeginUpdate(1.0f / 60.0f);
+    M().Move(1.0f / 60.0f);
+    M().Update(1.0f / 60.0f);
+    M().StopCurrentInteraction();
+    Host::GetHarness().SetTraces(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "device 1 offer ctx=29 0x0000000000000801\n"
+                                                      "device 1 eInteractionStateMoveTo 0x0000000000000801\n"
+                                                      "device 1 eInteractionStateActive 0x0000000000000801\n"
+                                                      "device 1 stop 0x0000000000000801\n"
+                                                      "device 1 eInteractionStateInactive 0x0000000000000801\n");
+}
+
+/// A device with an icon that counts its resets.
+class IconDevice : public zInteractionVYRNWithIcons {
+public:
+    void Reset() override {
+        zInteractionVYRNWithIcons::Reset();
+        ++resets;
+    }
+    int resets = 0;
+};
+
+TEST_F(zInteractionManagerTest, TheBaseEventsSwitchTheDeviceAndItsIcon) {
+    IconDevice d;
+    d.SetupIcons();
+    d.UpdateIcons(1.0f / 60.0f);
+    EXPECT_TRUE(d.icon.enabled);
+
+    d.alive = false;
+    d.HandleEvent(nullptr, 0xA8B93047, nullptr); // "Reset": the device's own reset
+    EXPECT_EQ(d.resets, 1);
+    EXPECT_TRUE(d.alive);
+    d.HandleEvent(nullptr, 0xA0B68ADA, nullptr); // "Interaction Disable"
+    EXPECT_FALSE(d.CanStart(&p_));
+    d.HandleEvent(nullptr, 0xE4AA5B49, nullptr); // "Interaction Enable", no reset needed
+    EXPECT_TRUE(d.CanStart(&p_));
+    EXPECT_EQ(d.resets, 1);
+
+    // "Interaction Icon Off" keeps the icon hidden after the player stops.
+    d.Start(&p_);
+    d.HandleEvent(nullptr, 0xFEA44D64, nullptr);
+    d.Stop(&p_);
+    d.UpdateIcons(1.0f / 60.0f);
+    EXPECT_FALSE(d.icon.enabled);
+    // "Interaction Icon On" alone does not show it while a player uses the device.
+    d.Start(&p_);
+    d.HandleEvent(nullptr, 0x13881812, nullptr);
+    d.UpdateIcons(1.0f / 60.0f);
+    EXPECT_FALSE(d.icon.enabled);
+    d.Stop(&p_);
+    d.UpdateIcons(1.0f / 60.0f);
+    EXPECT_TRUE(d.icon.enabled);
+    EXPECT_EQ(d.resets, 1) << "the icon events touch nothing else";
+    EXPECT_TRUE(d.alive);
+}
+
+TEST(zInWorldIconTest, KillFadesAShowingIconAndEndsAnOffOne) {
+    zInWorldIcon icon;
+    icon.Kill();
+    EXPECT_EQ(icon.state, eInWorldIconDead);
+    icon.Reset();
+    EXPECT_EQ(icon.state, eInWorldIconOff);
+    icon.state = eInWorldIconOn;
+    icon.Kill();
+    EXPECT_EQ(icon.state, eInWorldIconDying);
+}
+
+/// A device that notes, at each of its time steps, whether a player was on the way to it.
+class SteppingDevice : public RecordingDevice {
+public:
+    using RecordingDevice::RecordingDevice;
+    void TimeStep(float) override { steps.push_back(starting); }
+    std::vector<bool> steps;
+};
+
+TEST_F(zInteractionManagerTest, ADeviceChosenInAFrameFirstStepsChosenInTheNext) {
+    PressEverything();
+    SteppingDevice d{log_, "stepper", kCrankType};
+    d.offerId = 29;
+    File(d);
+    globals.sceneCur->update_list.PushBack(&d.ogUpdateNode);
+    const eGameMode mode = gGameMode;
+    gGameMode = eGameMode_Game;
+    // A frame as the game runs it: the scene's objects step, then the players.
+    auto frame = [&] {
+        zSceneUpdate(1.0f / 60.0f);
+        p_.actionManager.BeginUpdate(1.0f / 60.0f);
+    };
+    frame();
+    EXPECT_EQ(M().currentInteraction, &d);
+    EXPECT_EQ(d.steps, (std::vector<bool>{false}));
+    frame();
+    EXPECT_EQ(d.steps, (std::vector<bool>{false, true}));
+    gGameMode = mode;
+    Util::NodeListBase::Unlink(&d.ogUpdateNode);
+    zSceneRemoveObject(globals.sceneCur, &d);
+    filed_.pop_back();
 }
 
 } // namespace

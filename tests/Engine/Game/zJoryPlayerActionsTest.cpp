@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zJoryDanglePoint.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
 #include "Engine/Game/zJoryPlayerActionNet.h"
@@ -233,8 +234,6 @@ TEST_F(zJoryPlayerNetEntryTest, BugsNearAndNoEngagedEnemyLetHimTakeOutTheNet) {
     }
 }
 
-class JoryDanglePoint : public zInteractionVYRN {};
-
 class zJoryPlayerLeverLaunchTest : public JoryActionTest {
 protected:
     void SetUp() override {
@@ -249,26 +248,26 @@ protected:
 };
 
 TEST_F(zJoryPlayerLeverLaunchTest, ALaunchedBoyGrabsOnlyAnActiveDanglePoint) {
-    JoryDanglePoint device;
+    zJoryDanglePoint device;
+    zInteractionVYRN pushBlock;
+    pushBlock.type = 4;
     struct Case {
-        bool hasDevice;
-        int type;
+        zInteractionVYRN* device;
         zInteractionStateVYRN state;
         bool passes;
     };
-    const Case cases[] = {{true, 2, eInteractionStateActive, true},
-                          {true, 2, eInteractionStateMoveTo, false},
-                          {true, 4, eInteractionStateActive, false},
-                          {false, 0, eInteractionStateActive, false}};
+    const Case cases[] = {{&device, eInteractionStateActive, true},
+                          {&device, eInteractionStateMoveTo, false},
+                          {&pushBlock, eInteractionStateActive, false},
+                          {nullptr, eInteractionStateActive, false}};
     for (const Case& c : cases) {
-        device.type = c.type;
-        p_.interactionManager.currentInteraction = c.hasDevice ? &device : nullptr;
+        p_.interactionManager.currentInteraction = c.device;
         p_.interactionManager.state = c.state;
-        EXPECT_EQ(zJoryPlayerLeverLaunch::anGrabbedCheck(toDangle_, nullptr, nullptr) != 0, c.passes) << c.type << " " << c.state;
+        EXPECT_EQ(zJoryPlayerLeverLaunch::anGrabbedCheck(toDangle_, nullptr, nullptr) != 0, c.passes)
+            << (c.device ? c.device->GetType() : 0) << " " << c.state;
     }
     p_.actionManager.Disable(0x2F);
     p_.interactionManager.currentInteraction = &device;
-    device.type = 2;
     EXPECT_FALSE(zJoryPlayerLeverLaunch::anGrabbedCheck(toDangle_, nullptr, nullptr));
     p_.interactionManager.currentInteraction = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryPlayerActionBugle.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/Graphics/Scene.h"
@@ -264,6 +265,41 @@ TEST_F(zJoryPlayerBackpackTest, TheBackpackIsShownAndHiddenWithHimAndComesBackWh
     p_.ShowBackpackModel();
     p_.ShowBackpackModel();
     EXPECT_EQ(rend.showScene, &scene_);
+    EXPECT_EQ(model.visibleCount, 1);
+}
+
+TEST_F(zJoryPlayerBackpackTest, TheBugleTakesTheBackpackOutOfViewUntilItIsBackInIt) {
+    LoadReferences(true, {});
+    p_.Reset();
+    Graphics::Model& model = backpack_.ogModel->mModelArt.model;
+    zJoryPlayerBugleIn in;
+    zJoryPlayerBugleOut out;
+    in.player = out.player = &p_;
+    p_.speed = 1;
+    in.Begin();
+    EXPECT_EQ(p_.speed, 0);
+    EXPECT_EQ(model.visibleCount, 0);
+    in.Begin();
+    EXPECT_EQ(model.visibleCount, 0) << "hidden once";
+    // Standing it is back 0.3 s into the put-away, walking 0.55 s; at those times it is still out.
+    struct Case {
+        uint32_t flags;
+        float time;
+        int visible;
+    };
+    const Case cases[] = {{0x2004000, 0.3f, 0}, {0x2004000, 0.31f, 1}, {0x8000, 0.3f, 0}, {0x8000, 0.55f, 0}, {0x8000, 0.56f, 1}};
+    for (const Case& c : cases) {
+        p_.HideBackpackModel();
+        state_.UserFlags = c.flags;
+        p_.ogModel->Anim->Single[0].Time = c.time;
+        out.Update(1.0f / 60.0f);
+        EXPECT_EQ(model.visibleCount, c.visible) << c.flags << " " << c.time;
+    }
+    // However the put-away ends, the bugle is silent and the backpack in view.
+    p_.HideBackpackModel();
+    p_.bugleOn = true;
+    out.End();
+    EXPECT_FALSE(p_.bugleOn);
     EXPECT_EQ(model.visibleCount, 1);
 }
 

@@ -50,11 +50,10 @@ protected:
         swing_ = static_cast<zJoryPlayerNetSwing*>(p_.actionManager.GetAction(zJoryActionID::NetSwing));
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
         zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const NetRigBug*>(b)->at; };
-        zVYRNHumanPlayer::bugServices.swarmKillWithinDistance = [](xBase* s, const xVec3& p, float d, zPlayer*) {
+        zVYRNHumanPlayer::bugServices.swarmKillWithinDistance = [](xBase* s, const xVec3& p, float d, zPlayer*, bool) {
             auto* swarm = static_cast<NetRigBug*>(s);
-            if (xVec3Difference(swarm->at, p).length2() > d * d) return false;
-            ++swarm->killed;
-            return true;
+            if (xVec3Difference(swarm->at, p).length2() > d * d) return 0;
+            return ++swarm->killed;
         };
     }
     void TearDown() override {

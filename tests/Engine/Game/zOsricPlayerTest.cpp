@@ -10,6 +10,7 @@
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventAny.h"
@@ -559,6 +560,29 @@ TEST_F(zOsricPlayerTest, HisInstanceIsTheFirstOldManOfTheParty) {
     globals.players = {{&dog_}, 1};
     EXPECT_EQ(zOsricPlayer::GetInstance(), nullptr);
     EXPECT_FALSE(zOsricPlayer::InstanceIsVisible());
+}
+
+TEST_F(zOsricPlayerTest, TheWalkToADeviceCarriesTheFirstBodyOfHisRagdoll) {
+    // A device whose start lies 10 units ahead of him along +z.
+    class AheadDevice : public zInteractionVYRN {
+    public:
+        void GetStartPosition(zPlayer*, xVec3& out) override { out = {1.0f, 2.0f, 13.0f}; }
+    };
+    RagdollMesh();
+    InitOsric();
+    ASSERT_TRUE(p_.physicsObject.HasSystem());
+    frame_.mat.pos = {1.0f, 2.0f, 3.0f};
+    AheadDevice device;
+    device.MoveToInteraction(&p_, 1.0f / 60.0f);
+    const PhysicsKit::PhysicsBody& first = *p_.physicsObject.GetRigidBody(0);
+    EXPECT_NE(first.position().z, 3.4f) << "out of the ragdoll the bodies are left alone";
+    p_.ragdollState = RAGDOLL_ON;
+    device.MoveToInteraction(&p_, 1.0f / 60.0f);
+    EXPECT_EQ(first.motionType(), PhysicsKit::MotionType::Keyframed);
+    EXPECT_NEAR(first.position().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(first.position().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(first.position().z, 3.4f, 1e-5f);
+    p_.ragdollState = RAGDOLL_OFF;
 }
 
 } // namespace

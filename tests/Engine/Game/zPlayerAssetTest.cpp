@@ -143,7 +143,7 @@ TEST_F(zPlayerSceneTest, TheCharacterSceneMakesThePlayerAndTheSceneAssetBindsItW
     // The first tag's character is the old man: 56 actions, those not built yet waiting; his model has
     // no parameters, so his tuning is every default.
     EXPECT_EQ(lines[0], "player 0 create PLYQ zOsricPlayer");
-    EXPECT_EQ(lines[1], "player 0 table slots=56 filled=56 waiting=9");
+    EXPECT_EQ(lines[1], "player 0 table slots=56 filled=56 waiting=0");
     EXPECT_EQ(lines[2], "player 0 tuning NormalTurnFactor=20 StoppedTurnSpeedUp=1 AttackTurnFactor=2 AirTurnFactor=5 "
                         "MoveSpeedNormal=0.3,2,6,0.2,0.8,1 MoveSpeedJump=0.6,3,6,0.1,0.9,1 AnimWalk=3,1,1 AnimRun=3,1,1 MoveAcceleration=3 "
                         "MoveDeceleration=6 SkidStopDeceleration=1.75 SkidStopDecelTime=0.3 SkidStopLerpTime=0.15 MinimumRunTime=1.7 "

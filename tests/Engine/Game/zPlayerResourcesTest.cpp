@@ -7,7 +7,6 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
-#include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Host/Harness.h"
 #include "TestSupport.h"
@@ -164,7 +163,7 @@ TEST_F(zPlayerResourcesTest, TheSceneOfTheCreationIsTheNextOneElseTheMenuOrTheSt
     globals.sceneStartID = 0;
 }
 
-TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBecomesCurrentAtReset) {
+TEST_F(zPlayerResourcesTest, TheHouseTagMakesTheFlyingHouseWhoseSparseTableBuildsAndResets) {
     Parse("ScenePlayerMapping=ABCD PLYH\n");
     zPlayerResourcesSetNextScene(zSceneIdOf("ABCD"));
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Player));
@@ -172,22 +171,15 @@ TEST_F(zPlayerResourcesTest, TheStandInCharacterFillsEveryActionIdAndItsIdleBeco
     xAnimTable* tables[kAnimSetMaxTables] = {};
     ASSERT_EQ(zPlayerResourcesCreatePlayers(6, tables, nullptr), 1);
     zPlayer* p = globals.players.playerArray[0];
+    // The empty slots and the entries of the shared moves into them are passed over.
+    p->actionManager.Reset();
     p->actionManager.Reset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "player 0 create PLYH zStandInPlayer\nplayer 0 table slots=40 filled=40 waiting=26\nplayer 0 action none->0x00 \"\"\n");
+              "player 0 create PLYH zHousePlayer\nplayer 0 table slots=35 filled=21 waiting=0\nplayer 0 action none->0x00 \"\"\n"
+              "player 0 action none->0x00 \"\"\n");
+    EXPECT_EQ(p->eName, PLAYER_HOUSE);
     EXPECT_EQ(p->actionManager.GetCurrentActionID(), 0u);
-    for (uint32_t id = 0; id < 0x28; ++id) {
-        zPlayerAction* action = p->actionManager.GetAction(id);
-        ASSERT_NE(action, nullptr) << id;
-        EXPECT_EQ(action->GetID(), id);
-        // The ground and air actions are there: the game's idle, walk, run, jump, fall, land, ledge and
-        // AI jump over the game-level base, its walk start over the engine's, the engine's skid stop
-        // and slip; the swim, the game's slide and step-up.
-        const bool built = id <= 0x07 || id == 0x09 || id == 0x10 || id == 0x1E || id == 0x20 || id == 0x25 || id == 0x26;
-        const bool gameLevel = built && id != 0x01 && id != 0x04 && id != 0x10;
-        EXPECT_EQ(action->AsCommonAction() != nullptr, built) << id;
-        EXPECT_EQ(action->AsCommonAction() && action->AsCommonAction()->AsVYRNAction(), gameLevel) << id;
-    }
+    for (uint32_t id : {0x09u, 0x0Du, 0x15u, 0x20u}) EXPECT_EQ(p->actionManager.actionList[id], nullptr) << id;
 }
 
 TEST_F(zPlayerResourcesTest, TheDogTagMakesTheDogWithEveryOneOfHisFortyFourActions) {

@@ -1,0 +1,163 @@
+#include "Engine/Game/zJoryPlayerDangle.h"
+
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xHavokPhysicsObject.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zJoryDanglePoint.h"
+#include "Engine/Game/zJoryPlayerActionIDs.h"
+#include "Engine/Game/zPlayerSwitcher.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Source/Engine/World/xOGModel.h"
+
+#include <cmath>
+
+namespace {
+
+struct JoryDangleStateRow {
+    const char* name;
+    uint32_t endMode;
+    uint32_t userFlags;
+};
+// "DangleOut01" carries a mark of its own for whoever reads the state's flags.
+constexpr JoryDangleStateRow kJoryDangleStates[] = {
+    {"DangleIn01", AnimState_EndTransition, 0},
+    {"DangleIdle01", AnimState_EndLoop, zJoryPlayerDangle::kSwingWindow},
+    {"DangleOut01", AnimState_EndTransition, 0x8000},
+    {"DangleSwingIn01", AnimState_EndTransition, 0},
+    {"DangleSwingCycle01", AnimState_EndLoop, 0},
+    {"DangleSwingOut01", AnimState_EndTransition, 0},
+    {"DangleFall01", AnimState_EndLoop, zJoryPlayerDangle::kDropping},
+};
+
+zJoryPlayerDangle* JoryDangleAction(const xAnimTransition* transition) {
+    zVYRNPlayerAction* a = zVYRNPlayerAction::DestinationVYRNAction(transition);
+    return a && a->GetID() == zJoryActionID::Dangle ? static_cast<zJoryPlayerDangle*>(a) : nullptr;
+}
+
+uint32_t JoryDangleStateFlags(const zPlayer* boy) {
+    const xAnimState* state = boy ? boy->CurrentAnimState() : nullptr;
+    return state ? state->UserFlags : 0;
+}
+
+// A transition among the action's own states; its test is an exit test, asked as the source plays.
+void JoryDangleInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
+    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
+                            nullptr);
+}
+
+} // namespace
+
+void zJoryPlayerDangle::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
+                                           uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) {
+    AddActionTransition(table, fromState, "DangleIn01", anStartInteractionCheck, check, callback, priority, blendTime, flags, userFlags);
+}
+
+uint32_t zJoryPlayerDangle::GetID() { return zJoryActionID::Dangle; }
+
+bool zJoryPlayerDangle::CanStartCombo(uint32_t) const { return (JoryDangleStateFlags(player) & kSwingWindow) != 0; }
+
+void zJoryPlayerDangle::AddStates(xAnimTable* table) {
+    for (const JoryDangleStateRow& row : kJoryDangleStates)
+        NewState(table, row.name, row.endMode, row.userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+void zJoryPlayerDangle::AddInternalTransitions(xAnimTable* table) {
+    JoryDangleInternal(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    JoryDangleInternal(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
+    JoryDangleInternal(table, "DangleSwingOut01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    JoryDangleInternal(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
+    JoryDangleInternal(table, "DangleSwingCycle01", "DangleFall01", anReleasedCheck, anReleaseCB, 0);
+}
+
+void zJoryPlayerDangle::AddActionTransitions(xAnimTable* table) {
+    AddActionTransition(table, "DangleOut01", "FallIdle01", nullptr, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default,
+                        0);
+    AddActionTransition(table, "DangleFall01", "FallIdle01", anLandCheck, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, 0,
+                        0);
+    for (uint32_t id : {zCommonActionID::Hit, zCommonActionID::HitLaunch}) manager->AddStandardTransitionsTo(id, table, "Dangle*");
+}
+
+void zJoryPlayerDangle::Move(xScene*, float dt, xEntFrame* frame) {
+    if (!(JoryDangleStateFlags(player) & kDropping)) return;
+    timePassed += dt;
+    if (!frame) return;
+    const xVec3 on = path.PositionAt(timePassed);
+    frame->dpos = xVec3Sum(frame->dpos, xVec3Difference(on, frame->mat.pos));
+    frame->mode |= kFrameDpos;
+}
+
+void zJoryPlayerDangle::Begin() {
+    zVYRNPlayerInterAction::Begin();
+    grabbed = false;
+    // Without a point the drop lands where the boy hangs.
+    if (player->frame) target = player->frame->mat.pos;
+    GetLandingPos(player, target);
+    player->zPlayerFlags = (player->zPlayerFlags | kPlayerFlagNoSlopeGravity) & ~kPlayerFlagFloorReady;
+    if (xEntFrame* frame = player->frame) frame->vel = {0.0f, 0.0f, 0.0f};
+    zPlayerSwitcher::Update(0.0f, zPlayerSwitcher::kBoyToOldMan);
+    if (zJoryDanglePoint* point = Point()) zEntEvent(player, 0, point, zJoryDanglePoint::kEventJoryAttached, nullptr, FE_NO);
+    player->SetProxyLayer(eNoCollisionLayer);
+}
+
+void zJoryPlayerDangle::End() {
+    zVYRNPlayerInterAction::End();
+    player->zPlayerFlags = (player->zPlayerFlags | kPlayerFlagFloorReady) & ~kPlayerFlagNoSlopeGravity;
+}
+
+int zJoryPlayerDangle::GetType() { return zJoryDanglePoint::kInteractionType; }
+
+zJoryDanglePoint* zJoryPlayerDangle::Point() const {
+    // The entry admits only a device of the boy dangle point's type.
+    const bool dangle = theInteraction && theInteraction->GetType() == zJoryDanglePoint::kInteractionType;
+    return dangle ? static_cast<zJoryDanglePoint*>(theInteraction) : nullptr;
+}
+
+void zJoryPlayerDangle::GetLandingPos(const zPlayer* who, xVec3& out) const {
+    const zJoryDanglePoint* point = Point();
+    if (!point || !who) return;
+    if (who->eName == PLAYER_OSRIC) out = point->osricLandingPos;
+    else if (who->eName == PLAYER_JORY) out = point->joryLandingPos;
+}
+
+void zJoryPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
+    Player()->GoodPosFill(target);
+    xEntFrame* frame = player->frame;
+    const World::xOGModel* model = player->ogModel;
+    const xVec3 start = model ? xVec3{model->Mat[3].data.x, model->Mat[3].data.y, model->Mat[3].data.z} : frame ? frame->mat.pos : player->Position();
+    float apex = start.y + kDropRise;
+    if (apex < target.y) apex = target.y + kDropRise;
+    const float up = std::sqrt(2.0f * (apex - start.y) / kDropGravity);
+    const float down = std::sqrt(2.0f * (apex - target.y) / kDropGravity);
+    const float total = up + down;
+    path.initPos = start;
+    path.initVel = {(target.x - start.x) / total, kDropGravity * up, (target.z - start.z) / total};
+    path.gravity = kDropGravity;
+    path.minTime = up - 0.05f;
+    path.maxTime = total;
+    if (frame) frame->mat.pos = path.PositionAt(globals.update_dt);
+    timePassed = 0.0f;
+    player->SetProxyLayer(ePlayerLayer);
+}
+
+uint32_t zJoryPlayerDangle::anGrabbedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
+    const zJoryPlayerDangle* action = JoryDangleAction(transition);
+    return action && action->grabbed;
+}
+
+uint32_t zJoryPlayerDangle::anReleasedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
+    const zJoryPlayerDangle* action = JoryDangleAction(transition);
+    if (!action || action->grabbed) return 0;
+    // A point gone from under the boy holds him no longer: he drops at once.
+    zJoryDanglePoint* point = action->Point();
+    if (point && !(point->cooldownTime < kReleaseCooldown)) return 0;
+    action->player->fallingTime = 0.0f;
+    if (point) zEntEvent(action->player, 0, point, zJoryDanglePoint::kEventJoryReleased, nullptr, FE_NO);
+    return 1;
+}
+
+uint32_t zJoryPlayerDangle::anReleaseCB(xAnimTransition* transition, xAnimSingle* single, void*) {
+    if (zJoryPlayerDangle* action = JoryDangleAction(transition)) action->ReleaseCB(transition, single);
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "Engine/Game/zOsricPlayerActionBalloon.h"
+
+#include "Engine/Game/zBalloonGenerator.h"
+#include "Engine/Game/zOsricPlayerActionEntries.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Engine/Game/zVyrnFloatingBridge.h"
+
+namespace {
+
+constexpr int kBalloonPromptKind = 5;
+constexpr float kBalloonPromptSwitchTime = 0.1f;
+constexpr uint16_t kBalloonSuccessPriority = 1001;
+// The bridge's balloons come from their own group of the generator, kept for as long as it stands.
+constexpr int kBridgeBalloonGroup = 2;
+constexpr float kBridgeBalloonValue = 1000.0f;
+// The cord from the bridge up to the balloon.
+constexpr float kCordHalfLength = 0.05f;
+constexpr int kCordNodes = 2;
+constexpr xVec3 kCordForce = {0.0f, 16.0f, 0.0f};
+constexpr int kCordRefinements = 10;
+constexpr int kCordAlignPasses = 20;
+// Where the cord's root starts below the string's end, down and along the body's first axis, as a
+// share of the rise still to come.
+constexpr float kCordRootDrop = 0.7f;
+constexpr float kCordRootRiseDrop = 8.6f;
+constexpr float kCordRootRiseAlong = 4.1f;
+
+zOsricPlayer_BlowBalloon* BalloonPlaying(const xAnimSingle* single) {
+    zVYRNPlayerAction* a = zVYRNPlayerAction::SourceVYRNAction(single);
+    return a && a->GetID() == zOsricActionID::BlowBalloon ? static_cast<zOsricPlayer_BlowBalloon*>(a) : nullptr;
+}
+
+void BalloonState(zPlayerAction* action, xAnimTable* table, const char* name, uint32_t userFlags) {
+    action->NewState(table, name, AnimState_EndTransition, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, xAnimDefaultBeforeEnter, nullptr,
+                     nullptr, nullptr, 0);
+}
+
+void TieBalloonToBridge(zVyrnFloatingBridge* bridge) {
+    bridge->balloon = zBalloonGenerator::GetInstance()->ActivateNextAvailable(bridge->balloonAdapter, bridge->balloonPos, kBridgeBalloonValue,
+                                                                              kBridgeBalloonGroup);
+    bridge->balloonRiseTimer = zVyrnFloatingBridge::kBalloonRiseTime;
+    // With no cluster free the bridge stays without a balloon, and there is no cord to lay out.
+    if (zBalloonCluster* balloon = bridge->balloon) {
+        zVyrnSpring& cord = balloon->string;
+        cord.Setup(kCordHalfLength, kCordNodes, kCordForce, kCordRefinements);
+        const float k = bridge->balloonRiseTimer / zVyrnFloatingBridge::kBalloonRiseTime;
+        const xVec3& p = bridge->balloonPos;
+        cord.root = xVec3Sum({p.x, p.y - kCordRootDrop - kCordRootRiseDrop * k, p.z}, xVec3Scaled(bridge->bodyMat.right, -kCordRootRiseAlong * k));
+        cord.Align(xVec3Sum(balloon->position, balloon->localAttachPoint), kCordAlignPasses);
+    }
+    bridge->useIconShown = false;
+}
+
+} // namespace
+
+void zOsricPlayer_BlowBalloon::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
+                                                  uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) {
+    AddActionTransition(table, fromState, "BlowBalloonIn", anBlowBalloon_CheckEnter, check, callback, priority, blendTime, flags, userFlags);
+}
+
+uint32_t zOsricPlayer_BlowBalloon::GetID() { return zOsricActionID::BlowBalloon; }
+
+int zOsricPlayer_BlowBalloon::GetType() { return zVyrnFloatingBridge::kInteractionType; }
+
+void zOsricPlayer_BlowBalloon::AddStates(xAnimTable* table) {
+    BalloonState(this, table, "BlowBalloonIn", kMashFlag);
+    BalloonState(this, table, "BlowBalloon", kMashFlag);
+    BalloonState(this, table, "BlowBalloonOut", 0);
+    BalloonState(this, table, "BlowBalloonFail", 0);
+}
+
+void zOsricPlayer_BlowBalloon::AddInternalTransitions(xAnimTable* table) {
+    struct Row {
+        const char* from;
+        const char* to;
+        xAnimTransitionCB check;
+        xAnimTransitionCB callback;
+        uint16_t priority;
+    };
+    // Out of the blowing, the success is tried first; its failure leaves the fail.
+    const Row rows[] = {
+        {"BlowBalloonIn", "BlowBalloon", nullptr, nullptr, kActionStandardPriority},
+        {"BlowBalloon", "BlowBalloonOut", anBalloonSuccessCheck, anBalloonSuccessCB, kBalloonSuccessPriority},
+        {"BlowBalloon", "BlowBalloonFail", nullptr, nullptr, kActionStandardPriority},
+    };
+    for (const Row& r : rows)
+        xAnimTableNewTransition(table, r.from, r.to, r.check, nullptr, r.callback, AnimTran_Default, 0, 0.0f, 0.0f, r.priority, 0,
+                                kActionStandardBlend, nullptr);
+}
+
+void zOsricPlayer_BlowBalloon::AddActionTransitions(xAnimTable* table) {
+    for (const char* from : {"BlowBalloonOut", "BlowBalloonFail"})
+        AddActionTransition(table, from, "Idle01", nullptr, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0);
+}
+
+void zOsricPlayer_BlowBalloon::Move(xScene* scene, float dt, xEntFrame* frame) { Player()->HandleMovement(scene, dt, frame); }
+
+void zOsricPlayer_BlowBalloon::Begin() {
+    zVYRNPlayerInterAction::Begin();
+    numPressed = 0;
+    masher.Setup(Player(), kBalloonPromptKind, kBalloonPromptSwitchTime, false);
+}
+
+void zOsricPlayer_BlowBalloon::End() {
+    zVYRNPlayerInterAction::End();
+    player->interactionManager.StopCurrentInteraction();
+}
+
+void zOsricPlayer_BlowBalloon::Update(float dt) {
+    zVYRNPlayerInterAction::Update(dt);
+    CountPresses(dt);
+}
+
+void zOsricPlayer_BlowBalloon::CountPresses(float dt) {
+    zPlayerInput* input = player->playerInput;
+    if (input && input->Pressed(zPlayerInputNS::GAMEACTION_ACTIVITY, false, true)) ++numPressed;
+    if (input && input->GetShakeCount(Zozu::ePad_Primary) > kShakesNeeded) numPressed = kPressesNeeded;
+    const xAnimState* state = player->CurrentAnimState();
+    if (state && (state->UserFlags & kMashFlag) && numPressed < kPressesNeeded) masher.UpdateAndRender(dt);
+}
+
+uint32_t zOsricPlayer_BlowBalloon::anBlowBalloon_CheckEnter(xAnimTransition* transition, xAnimSingle*, void*) {
+    zVYRNPlayerAction* a = DestinationVYRNAction(transition);
+    if (!a || a->GetID() != zOsricActionID::BlowBalloon || !a->IsEnabled()) return false;
+    const int type = a->player->interactionManager.GetCurrentInteractionType();
+    return type == kGeneratorType || type == zVyrnFloatingBridge::kInteractionType;
+}
+
+uint32_t zOsricPlayer_BlowBalloon::anBalloonSuccessCheck(xAnimTransition*, xAnimSingle* single, void*) {
+    const zOsricPlayer_BlowBalloon* a = BalloonPlaying(single);
+    return a && a->numPressed >= kPressesNeeded;
+}
+
+uint32_t zOsricPlayer_BlowBalloon::anBalloonSuccessCB(xAnimTransition*, xAnimSingle* single, void*) {
+    zOsricPlayer_BlowBalloon* a = BalloonPlaying(single);
+    zInteractionVYRN* device = a ? a->player->interactionManager.currentInteraction : nullptr;
+    // A floating-object generator gets no balloon from here.
+    if (device && device->GetType() == a->GetType()) TieBalloonToBridge(static_cast<zVyrnFloatingBridge*>(device));
+    return 0;
+}

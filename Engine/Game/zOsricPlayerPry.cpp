@@ -1,0 +1,105 @@
+#include "Engine/Game/zOsricPlayerPry.h"
+
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Game/zAnimPackage.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zPry.h"
+#include "Engine/Game/zVyrnWiimoteSoundHelper.h"
+
+namespace {
+
+constexpr int kPryPromptKind = 5;
+constexpr float kPryPromptSwitchTime = 0.1f;
+constexpr uint16_t kPrySuccessPriority = 1001;
+constexpr int kPryVariation = -1;
+
+zOsricPlayerPry* PryOf(const xAnimSingle* single) {
+    zVYRNPlayerAction* a = zVYRNPlayerAction::SourceVYRNAction(single);
+    return a && a->GetID() == zOsricPlayerPry::kActionID && a->Player()->eName == PLAYER_OSRIC ? static_cast<zOsricPlayerPry*>(a) : nullptr;
+}
+
+} // namespace
+
+void zOsricPlayerPry::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
+                                         uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) {
+    AddActionTransition(table, fromState, "PryIn01", anStartInteractionCheck, check, callback, priority, blendTime, flags, userFlags);
+}
+
+void zOsricPlayerPry::AddStates(xAnimTable* table) {
+    auto add = [this, table](const char* name, uint32_t userFlags) {
+        NewState(table, name, AnimState_EndTransition, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, zPryBE, nullptr, nullptr, nullptr, 0);
+    };
+    add("PryIn01", kPromptFlag);
+    add("Pry01", kPromptFlag);
+    add("PryOut01", 0);
+    add("PryFail01", 0);
+}
+
+void zOsricPlayerPry::AddInternalTransitions(xAnimTable* table) {
+    xAnimTableNewTransition(table, "PryIn01", "Pry01", nullptr, nullptr, nullptr, AnimTran_Default, 0, 0.0f, 0.0f, kActionStandardPriority, 0,
+                            kActionStandardBlend, nullptr);
+    xAnimTableNewTransition(table, "Pry01", "PryOut01", anPrySuccessCheck, nullptr, anPrySuccessCB, AnimTran_Default, 0, 0.0f, 0.0f,
+                            kPrySuccessPriority, 0, kActionStandardBlend, nullptr);
+    xAnimTableNewTransition(table, "Pry01", "PryFail01", nullptr, nullptr, nullptr, AnimTran_Default, 0, 0.0f, 0.0f, kActionStandardPriority, 0,
+                            kActionStandardBlend, nullptr);
+}
+
+void zOsricPlayerPry::AddActionTransitions(xAnimTable* table) {
+    for (const char* ending : {"PryOut01", "PryFail01"}) manager->AddDefaultTransitionsTo(zCommonActionID::Idle, table, ending);
+    for (uint32_t id : {zCommonActionID::Hit, zCommonActionID::HitLaunch}) manager->AddStandardTransitionsTo(id, table, "Pry*");
+}
+
+void zOsricPlayerPry::Begin() {
+    zVYRNPlayerInterAction::Begin();
+    if (player->frame) player->frame->vel.x = player->frame->vel.z = 0.0f;
+    numPressed = 0;
+    masher.Setup(Player(), kPryPromptKind, kPryPromptSwitchTime, false);
+}
+
+void zOsricPlayerPry::End() {
+    zVYRNPlayerInterAction::End();
+    player->interactionManager.StopCurrentInteraction();
+    if (player->eName == PLAYER_OSRIC) static_cast<zOsricPlayer*>(player)->pryPoint = nullptr;
+    player->fallingTime = 0.0f;
+}
+
+void zOsricPlayerPry::Move(xScene* scene, float dt, xEntFrame* frame) { Player()->HandleMovement(scene, dt, frame); }
+
+void zOsricPlayerPry::Update(float dt) {
+    zVYRNPlayerInterAction::Update(dt);
+    zPlayerInput* input = player->playerInput;
+    if (input && input->Pressed(zPlayerInputNS::GAMEACTION_ACTIVITY, false, true)) ++numPressed;
+    if (input && input->GetShakeCount(Zozu::ePad_Primary) > kShakeCount) numPressed = kPressesNeeded;
+    const xAnimState* state = player->CurrentAnimState();
+    const zPry* point = PryPoint();
+    if (state && (state->UserFlags & kPromptFlag) && !(point && point->OneShot()) && numPressed < kPressesNeeded) masher.UpdateAndRender(dt);
+}
+
+zPry* zOsricPlayerPry::PryPoint() const { return player->eName == PLAYER_OSRIC ? static_cast<zOsricPlayer*>(player)->pryPoint : nullptr; }
+
+bool zOsricPlayerPry::Succeeded() const {
+    const zPry* point = PryPoint();
+    return (point && point->OneShot()) || numPressed >= kPressesNeeded;
+}
+
+uint32_t zOsricPlayerPry::anPrySuccessCheck(xAnimTransition*, xAnimSingle* single, void*) {
+    const zOsricPlayerPry* a = PryOf(single);
+    return a && a->Succeeded();
+}
+
+uint32_t zOsricPlayerPry::anPrySuccessCB(xAnimTransition*, xAnimSingle* single, void*) {
+    const zOsricPlayerPry* a = PryOf(single);
+    if (!a) return 0;
+    if (zPry* point = a->PryPoint()) point->PrySuccess();
+    if (zOsricPlayer* oldMan = zOsricPlayer::GetInstance()) zVyrnWiimoteSoundHelper::GetInstance()->Play(ePry, oldMan);
+    return 0;
+}
+
+void zPryBE(xAnimPlay*, xAnimState* state, void* object) {
+    if (!state || !object) return;
+    // The animation player hands its owner over as the effect interface of the player's entity.
+    auto* p = static_cast<zPlayer*>(static_cast<xEffectAttachIntf*>(object));
+    zPry* point = p->eName == PLAYER_OSRIC ? static_cast<zOsricPlayer*>(p)->pryPoint : nullptr;
+    zAnimPackage* package = point ? point->GetAnimPackage(p->eName) : nullptr;
+    if (package) xAnimSetRawData(state, package->GetRawData(p->eName, state->ID, kPryVariation), 0);
+}
