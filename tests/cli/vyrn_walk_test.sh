@@ -192,4 +192,12 @@ device 0 eInteractionStateMoveTo 0x0000000200000900
 device 0 eInteractionStateActive 0x0000000200000900
 player 0 action 0x00->0x34 "PryIn01"'
 [ "$pry" = "$expected" ] || fail "the old man does not take the pry point through his device manager: $pry"
+# Back on his feet after the balloon's landing, the remote's left turns his hearing aid on, spending
+# one of the five batteries the level's start gave the party.
+aid=$(grep -E '^(hud "Set Special Ability" 0 0 [0-9]+|player 0 action 0x00->0x36 .*)$' <<<"$out" | head -n 4)
+expected='hud "Set Special Ability" 0 0 0
+hud "Set Special Ability" 0 0 5
+hud "Set Special Ability" 0 0 4
+player 0 action 0x00->0x36 "HearingAidIn"'
+[ "$aid" = "$expected" ] || fail "the old man does not turn his hearing aid on with a battery of the level's: $aid"
 finish
