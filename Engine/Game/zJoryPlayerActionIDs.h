@@ -19,5 +19,12 @@ constexpr uint32_t BugleJump = 0x39;
 constexpr uint32_t BugleFall = 0x3A;
 constexpr uint32_t BugleLand = 0x3B;
 constexpr uint32_t NetIn = 0x3C;
+constexpr uint32_t NetOut = 0x3D;
+constexpr uint32_t NetIdle = 0x3E;
+constexpr uint32_t NetRun = 0x3F;
+constexpr uint32_t NetJump = 0x40;
+constexpr uint32_t NetFall = 0x41;
+constexpr uint32_t NetLand = 0x42;
+constexpr uint32_t NetSwing = 0x43;
 constexpr uint32_t Canteen = 0x44;
 } // namespace zJoryActionID

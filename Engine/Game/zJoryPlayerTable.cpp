@@ -7,11 +7,12 @@
 #include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
-#include "Engine/Game/zJoryPlayerActionIDs.h"
+#include "Engine/Game/zJoryPlayerActionCanteen.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
 #include "Engine/Game/zJoryPlayerActionBugle.h"
 #include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zJoryPlayerActionLocomotion.h"
+#include "Engine/Game/zJoryPlayerActionNetSwing.h"
 #include "Engine/Game/zJoryPlayerActionQuibSwing.h"
 #include "Engine/Game/zJoryPlayerActions.h"
 #include "Engine/Game/zJoryPlayerCaneUp.h"
@@ -102,6 +103,15 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zJoryActionID::BugleLand: return zPlayerActionNew<zJoryPlayerBugleLand>();
     case zJoryPlayerJoryRope::kActionID: return zPlayerActionNew<zJoryPlayerJoryRope>();
     case zJoryPlayerLedgeShimmy::kActionID: return zPlayerActionNew<zJoryPlayerLedgeShimmy>();
+    case zJoryActionID::Canteen: return zPlayerActionNew<zJoryPlayerCanteen>();
+    case zJoryActionID::NetIn: return zPlayerActionNew<zJoryPlayerNetIn>();
+    case zJoryActionID::NetOut: return zPlayerActionNew<zJoryPlayerNetOut>();
+    case zJoryActionID::NetIdle: return zPlayerActionNew<zJoryPlayerNetIdle>();
+    case zJoryActionID::NetRun: return zPlayerActionNew<zJoryPlayerNetRun>();
+    case zJoryActionID::NetJump: return zPlayerActionNew<zJoryPlayerNetJump>();
+    case zJoryActionID::NetFall: return zPlayerActionNew<zJoryPlayerNetFall>();
+    case zJoryActionID::NetLand: return zPlayerActionNew<zJoryPlayerNetLand>();
+    case zJoryActionID::NetSwing: return zPlayerActionNew<zJoryPlayerNetSwing>();
     default:
         if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
         return zPlayerActionNew<zPendingPlayerAction>(id);

@@ -41,6 +41,8 @@ constexpr int kAbilityBatteryOrMusic = 0;
 constexpr int kAbilityTankOrCanteen = 2;
 constexpr int kRemoteBalloonBlow = 0;
 constexpr int kRemoteHearingAid = 11;
+// The drinks of the party's life that earn the canteen's achievement.
+constexpr int kCanteenUsesForAward = 3;
 
 constexpr uint32_t kGroupTypeIndex = 68;
 constexpr float kAnnouncementSeconds = 5.0f;
@@ -397,6 +399,25 @@ void zPlayerInventory::ReturnItem(int8_t& count, int player, int ability) {
 
 void zPlayerInventory::ReturnTank() { ReturnItem(numTank, kHudOsric, kAbilityTankOrCanteen); }
 void zPlayerInventory::ReturnBattery() { ReturnItem(numBattery, kHudOsric, kAbilityBatteryOrMusic); }
+
+bool zPlayerInventory::UseCanteen() {
+    if (gGameCheats.vyrnUnlimitedSpecialAbility) {
+        zPlayerHudShowAbilities();
+    } else {
+        if (numCanteen < 1) return false;
+        --numCanteen;
+        zPlayerHudSetSpecialAbility(kHudJory, kAbilityTankOrCanteen, numCanteen);
+        if (++numUseCanteen >= kCanteenUsesForAward) zAchievementsMgr::Award(eAchievementType_15);
+    }
+    if (zPlayer* jory = GetPlayerByName(nullptr, PLAYER_JORY)) zVyrnWiimoteSoundHelper::GetInstance()->Play(eBottledWater, jory);
+    return true;
+}
+
+void zPlayerInventory::ReturnCanteen() {
+    if (gGameCheats.vyrnUnlimitedSpecialAbility) return;
+    --numUseCanteen;
+    ReturnItem(numCanteen, kHudJory, kAbilityTankOrCanteen);
+}
 
 // Bugs.
 

@@ -121,6 +121,10 @@ struct zPlayerInventory {
     /// Gives back an item a use took (a use whose move did not start after all).
     void ReturnTank();
     void ReturnBattery();
+    /// The boy's drink takes a canteen, counted toward the achievement that the third and every later
+    /// drink asks for; the drink's sound on his remote. ReturnCanteen gives one back, uncounted.
+    bool UseCanteen();
+    void ReturnCanteen();
     void UpdateHUDAllAbilities();
 
     // Bugs.

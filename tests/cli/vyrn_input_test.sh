@@ -4,7 +4,8 @@
 # with the AI, both announced to the HUD, as is the dog, parked with no pad; remote 1's plus hands it
 # the boy, whose slot then serves game port 1, announced as the second player joining (as character 1,
 # the boy); its second plus asks to drop out, which opens the drop box for remote 1 alone (with no
-# message-box movie in the demo nobody can answer it).
+# message-box movie in the demo nobody can answer it). Remote 1's special-misc in the boy's idle makes
+# him drink from the party's canteens.
 # Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -14,7 +15,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --input="$source_dir/demo/controllers.txt" --trace=input,hud
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --input="$source_dir/demo/controllers.txt" --trace=input,hud,player
 
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
@@ -34,6 +35,16 @@ hud "Player 2 Join Drop" 1
 hud "Hide HUD Abilities"
 input 1 dropbox open'
 [ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
+
+# The scene's start, and its reset again, give the party five canteens; the boy's drink, entered from
+# his idle, spends one.
+drink=$(grep -E '^(player 1 action [^ ]*->0x44 |hud "Set Special Ability" 1 2 )' <<<"$out")
+expected='hud "Set Special Ability" 1 2 0
+hud "Set Special Ability" 1 2 5
+hud "Set Special Ability" 1 2 5
+hud "Set Special Ability" 1 2 4
+player 1 action 0x00->0x44 "CanteenIn"'
+[ "$drink" = "$expected" ] || fail "the boy does not drink from a canteen: $drink"
 
 # Without the controller script nobody joins.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=input

@@ -21,7 +21,7 @@ player mapping SKA0 PLYB
 player 0 create PLYQ zOsricPlayer
 player 0 table slots=56 filled=56 waiting=0
 player 1 create PLYJ zJoryPlayer
-player 1 table slots=69 filled=69 waiting=9
+player 1 table slots=69 filled=69 waiting=0
 player 2 create PLYK zBoskPlayer
 player 2 table slots=44 filled=44 waiting=0
 player 0 action none->0x00 "Idle01"
