@@ -158,6 +158,8 @@ void zOsricLedgeHoist::GetStartPosition(zPlayer* p, xVec3& out) {
     const float u = ledge->FindClosestPoint(HoistFramePos(p), c, true);
     ledge->GetDirectionAtU(u, dir, groundDir);
     out = xVec3Sum(c, xVec3Scaled(groundDir, kStandOff));
+    // He braces on the floor below the ledge: the walk there must not lift him to its height.
+    out.y = HoistFramePos(p).y;
 }
 
 void zOsricLedgeHoist::GetStartDirection(zPlayer* p, xVec3& out) {

@@ -20,6 +20,8 @@
 # fade goes down, waits and comes up, telling itself "Fade Down Done" and "Fade Up Done". Half a
 # second after the reset a timer has the old man summon his dog, the third party member, to the crawl
 # space's entry; two and a half seconds later another has him send the dog away.
+# After the level's second reset the old man runs to the wall's foot and braces at its ledge hoist, and
+# the boy, driven by remote 1, jumps onto his cane and is lifted.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -29,7 +31,10 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=850 --input="$source_dir/demo/controllers.txt" --trace=player,scene,combat,events,hud,inventory,ctx,camera,fade,device
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1400 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device
+# The hoist is what comes after the level's second reset; every other check reads the first 850 frames.
+hoist=$(sed -n '/^scene JU01 reset 2$/,$p' <<<"$out")
+out=$(sed '/^frame 851 /,$d' <<<"$out" | grep -v '^frame ')
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
@@ -160,6 +165,21 @@ grep -q '^event 0x0000000200000702 0x000000020000000D BoskSpecialSummon param 0x
     fail "the special summon does not carry its no-balloon flag: $(grep ' BoskSpecialSummon ' <<<"$out")"
 [ -z "$(grep -E ' (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned)( |$)' <<<"$walk")" ] ||
     fail "the dog is summoned before the level's reset: $(grep -E 'Summon' <<<"$walk")"
+
+# The hoist: the old man braces at the wall's foot, waits, the boy jumps onto his cane and is drawn
+# in, and the old man lifts him; both then stand again. It happens once, after the second reset.
+[ -n "$hoist" ] || fail "the level does not reset a second time"
+lift=$(grep -E '^player (0 (action (0x2f->|[^ ]*->0x2f )|state "Hoist)|1 action (0x30->|[^ ]*->0x30 ))' <<<"$hoist")
+expected='player 0 action 0x03->0x2f "HoistIn01"
+player 0 state "HoistIn01"
+player 0 state "HoistIdle01"
+player 1 action 0x05->0x30 "CaneUpGrab01"
+player 0 state "HoistGrabbedIn01"
+player 0 state "HoistGrabbedUp01"
+player 1 action 0x30->0x00 "Idle01"
+player 0 action 0x2f->0x00 "Idle01"'
+[ "$lift" = "$expected" ] || fail "the old man does not hoist the boy up on his cane: $lift"
+[ -z "$(grep -E '^player [01] action [^ ]*->0x(2f|30) ' <<<"$out")" ] || fail "the hoist starts before the second reset: $(grep -E '0x(2f|30)' <<<"$out")"
 
 cues=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out" | grep -E '^camera vp=0 switch|^camera vp=0 primary=(fixed|blend s=1\.0000)|^fade |TransitionDone|Fade(Down|Up)Done' |
     sed 's/^\(camera vp=0 primary=fixed\) .* fov=/\1 fov=/; s/^\(camera vp=0 primary=blend s=1.0000\) .*/\1/' | uniq)

@@ -92,7 +92,7 @@ TEST_F(LedgeDevicesTest, TheHoistStartPoseStandsOutFromTheLedgeFacingAwayFromIts
     xVec3 pos, dir;
     hoist_.GetStartPosition(&p_, pos);
     hoist_.GetStartDirection(&p_, dir);
-    EXPECT_TRUE(DevicesNear(pos, {2.0f, 3.0f, 0.3f}));
+    EXPECT_TRUE(DevicesNear(pos, {2.0f, 1.0f, 0.3f})); // at his own height, below the ledge
     EXPECT_TRUE(DevicesNear(dir, {0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(hoist_.GetAnimPackage(PLAYER_JORY), hoist_.anims);
 }
