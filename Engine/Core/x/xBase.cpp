@@ -7,7 +7,9 @@ void xBaseInit(xBase* b, const Zozu::xBaseAsset* asset) {
     b->id = asset->id.Get();
     b->baseType = asset->baseType.Get();
     b->linkArray = nullptr;
-    b->baseFlags = static_cast<uint16_t>(asset->baseFlags.Get() | kBaseInitialised);
+    // Only an entity's own init makes it one: a record that claims it would have other objects read
+    // as entities.
+    b->baseFlags = static_cast<uint16_t>((asset->baseFlags.Get() & ~kBaseIsEntity) | kBaseInitialised);
 }
 
 void xBaseInit(xBase* b) {
@@ -23,7 +25,7 @@ void xBaseInit(xBase* b, World::EntityHandleBase* handle) {
 }
 
 void xBaseReset(xBase* b, const Zozu::xBaseAsset* asset) {
-    const uint16_t fromRecord = asset->baseFlags.Get() & ~kBaseKeptOnReset;
+    const uint16_t fromRecord = asset->baseFlags.Get() & ~(kBaseKeptOnReset | kBaseIsEntity);
     b->baseFlags = static_cast<uint16_t>(fromRecord | (b->baseFlags & kBaseKeptOnReset) | kBaseInitialised);
 }
 
