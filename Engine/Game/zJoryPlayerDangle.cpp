@@ -11,7 +11,6 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Source/Engine/World/xOGModel.h"
 
-#include <cmath>
 
 namespace {
 
@@ -128,14 +127,7 @@ void zJoryPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     const xVec3 start = model ? xVec3{model->Mat[3].data.x, model->Mat[3].data.y, model->Mat[3].data.z} : frame ? frame->mat.pos : player->Position();
     float apex = start.y + kDropRise;
     if (apex < target.y) apex = target.y + kDropRise;
-    const float up = std::sqrt(2.0f * (apex - start.y) / kDropGravity);
-    const float down = std::sqrt(2.0f * (apex - target.y) / kDropGravity);
-    const float total = up + down;
-    path.initPos = start;
-    path.initVel = {(target.x - start.x) / total, kDropGravity * up, (target.z - start.z) / total};
-    path.gravity = kDropGravity;
-    path.minTime = up - 0.05f;
-    path.maxTime = total;
+    xParabola::GenerateParabolaThroughApex(path, start, target, kDropGravity, apex, 0.05f);
     if (frame) frame->mat.pos = path.PositionAt(globals.update_dt);
     timePassed = 0.0f;
     player->SetProxyLayer(ePlayerLayer);

@@ -153,14 +153,7 @@ void zQuibPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     xVec3 start = xVec3Sum(at, xVec3Scaled(frame->mat.at, kDropAhead));
     start.y -= kDropBelow;
     const float apex = std::fmax(start.y + kDropRise, target.y);
-    const float up = std::sqrt(2.0f * (apex - start.y) / kDropGravity);
-    const float down = std::sqrt(2.0f * (apex - target.y) / kDropGravity);
-    const float total = up + down;
-    path.initPos = start;
-    path.initVel = {(target.x - start.x) / total, kDropGravity * up, (target.z - start.z) / total};
-    path.gravity = kDropGravity;
-    path.minTime = up - 0.05f;
-    path.maxTime = total;
+    xParabola::GenerateParabolaThroughApex(path, start, target, kDropGravity, apex, 0.05f);
     frame->mat.pos = path.PositionAt(globals.update_dt);
     timePassed = 0.0f;
 }
