@@ -15,7 +15,6 @@
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,13 +59,7 @@ protected:
         Physics::HavokShutdown();
         PlayerRigTest::TearDown();
     }
-    xAnimTransition* Into(const char* from, const char* to) {
-        const xAnimState* state = xAnimTableGetState(table_, from);
-        for (const xAnimTransitionList* l = state ? state->List : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    xAnimTransition* Into(const char* from, const char* to) { return TransitionInto(table_, from, to); }
     uint32_t Released() {
         xAnimTransition* t = Into("JoryRope_Idle01", "Idle01");
         return t ? t->ExitConditional(t, nullptr, nullptr) : 0;
