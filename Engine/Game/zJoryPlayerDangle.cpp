@@ -40,12 +40,6 @@ uint32_t JoryDangleStateFlags(const zPlayer* boy) {
     return state ? state->UserFlags : 0;
 }
 
-// A transition among the action's own states; its test is an exit test, asked as the source plays.
-void JoryDangleInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 } // namespace
 
 void zJoryPlayerDangle::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -63,11 +57,11 @@ void zJoryPlayerDangle::AddStates(xAnimTable* table) {
 }
 
 void zJoryPlayerDangle::AddInternalTransitions(xAnimTable* table) {
-    JoryDangleInternal(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
-    JoryDangleInternal(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
-    JoryDangleInternal(table, "DangleSwingOut01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
-    JoryDangleInternal(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
-    JoryDangleInternal(table, "DangleSwingCycle01", "DangleFall01", anReleasedCheck, anReleaseCB, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingOut01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingCycle01", "DangleFall01", anReleasedCheck, anReleaseCB, 0);
 }
 
 void zJoryPlayerDangle::AddActionTransitions(xAnimTable* table) {
