@@ -112,6 +112,21 @@ protected:
         globals.players = zPlayerContainer{};
         Base::TearDown();
     }
+    /// The player from `record`, driven by `pad`, with his whole table of actions made, reset and
+    /// filled into a new animation table, which is answered.
+    template <typename Record>
+    xAnimTable* BuildActions(Record& record, zPlayerInput& pad) {
+        p_.Init(&record);
+        p_.ogModel = &model_;
+        p_.frame = &frame_;
+        p_.pad = p_.playerInput = &pad;
+        xAnimTable* table = xAnimTableNew("Player", 72, nullptr, nullptr);
+        p_.InitActions();
+        p_.actionManager.Reset();
+        p_.actionManager.AddStates(table);
+        p_.actionManager.AddTransitions(table);
+        return table;
+    }
     static xMat4x3 Identity() {
         xMat4x3 m{};
         m.right = {1.0f, 0.0f, 0.0f};

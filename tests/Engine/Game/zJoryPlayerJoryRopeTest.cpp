@@ -39,15 +39,7 @@ protected:
         System::TimeModule().Startup(0);
         globals.players = {{&p_}, 1};
         gRopeHeard.clear();
-        p_.Init(&record_);
-        p_.ogModel = &model_;
-        p_.frame = &frame_;
-        p_.pad = p_.playerInput = &pad_;
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        p_.InitActions();
-        p_.actionManager.Reset();
-        p_.actionManager.AddStates(table_);
-        p_.actionManager.AddTransitions(table_);
+        table_ = BuildActions(record_, pad_);
         action_ = static_cast<zJoryPlayerJoryRope*>(p_.actionManager.GetAction(0x33));
         rope_.baseFlags |= kBaseEnabled;
         rope_.eventFunc = RopeHears;

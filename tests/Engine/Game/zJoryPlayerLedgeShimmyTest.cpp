@@ -31,15 +31,7 @@ protected:
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         globals.players = {{&p_}, 1};
-        p_.Init(&record_);
-        p_.ogModel = &model_;
-        p_.frame = &frame_;
-        p_.pad = p_.playerInput = &human_;
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        p_.InitActions();
-        p_.actionManager.Reset();
-        p_.actionManager.AddStates(table_);
-        p_.actionManager.AddTransitions(table_);
+        table_ = BuildActions(record_, human_);
         action_ = static_cast<zJoryPlayerLedgeShimmy*>(p_.actionManager.GetAction(0x34));
         ledgeRecord_ = Zozu::Ledge{};
         ledge_.asset = &ledgeRecord_;
