@@ -7,9 +7,13 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityMgrModule.h"
+#include "Source/Engine/World/WorldModule.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +45,16 @@ inline int Split(const uint8_t* data, size_t size, Piece (&out)[kMaxBlobs]) {
     return n;
 }
 
+/// The memory, the type table and the world's modules a blob-registering target runs on; false when
+/// a module refuses.
+inline bool StartWorld() {
+    Memory::InitializePhysicalMemory();
+    Util::RTTID_TableInit();
+    Memory::CreateFrameAllocators();
+    xMemInitAllocList();
+    return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
+}
+
 class Owner : public Domains::MemCallbacks {
 public:
     void Relocating(Domains::MemHandle*) override {}
@@ -55,6 +69,18 @@ inline World::EntityHandleBase* Insert(Owner& owner, uint64_t uid, uint32_t tid,
     std::memcpy(block->Data(), bytes, size);
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[tid].wmlType), static_cast<int32_t>(size), block, 0, 1, 0, nullptr};
     return Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
+}
+
+/// Each piece of two bytes or more filed under id k + 1 (k its place), as the type of `types` that
+/// its first byte picks, with the rest as the blob.
+template <size_t N>
+inline void InsertTyped(Owner& owner, const Piece (&pieces)[kMaxBlobs], int count, const uint32_t (&types)[N],
+                        World::EntityHandleBase* (&handles)[kMaxBlobs]) {
+    for (int k = 0; k < count; ++k) {
+        const Piece& p = pieces[k];
+        if (p.size < 2) continue;
+        handles[k] = Insert(owner, static_cast<uint64_t>(k + 1), types[p.data[0] % N], p.data + 1, p.size - 1);
+    }
 }
 
 /// After an input: the handles' own references and the input's memory level go back; every handle

@@ -29,7 +29,6 @@ constexpr uint32_t kBlobTypes[] = {
     RTTID_IndexOfName("BiplaneCurve"),
     RTTID_IndexOfName("RawBlob"),
 };
-constexpr size_t kBlobTypeCount = sizeof kBlobTypes / sizeof kBlobTypes[0];
 // A flier reaches every stage; the first few and the last show each sum without a quadratic walk.
 constexpr int32_t kSampledStages = 16;
 
@@ -39,11 +38,7 @@ using FuzzBlobs::Piece;
 FuzzBlobs::Owner gOwner;
 
 bool Start() {
-    Memory::InitializePhysicalMemory();
-    Util::RTTID_TableInit();
-    Memory::CreateFrameAllocators();
-    xMemInitAllocList();
-    return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
+    return FuzzBlobs::StartWorld();
 }
 
 // Reads a stage's goals as the flight model would; a non-finite sum is the data's, not a fault.
@@ -73,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Piece pieces[kMaxBlobs];
     const int count = FuzzBlobs::Split(data, size, pieces);
     World::EntityHandleBase* handles[kMaxBlobs] = {};
-    for (int k = 0; k < count; ++k) {
-        const Piece& p = pieces[k];
-        if (p.size < 2) continue;
-        handles[k] = FuzzBlobs::Insert(gOwner, static_cast<uint64_t>(k + 1), kBlobTypes[p.data[0] % kBlobTypeCount], p.data + 1, p.size - 1);
-    }
+    FuzzBlobs::InsertTyped(gOwner, pieces, count, kBlobTypes, handles);
     const int level = xMemPushBase();
     for (World::EntityHandleBase* h : handles)
         if (h) h->Activate(Util::Referrer{});

@@ -45,11 +45,7 @@ bool Insert(uint64_t uid, const char* type, const uint8_t* bytes, size_t size) {
 }
 
 bool Start() {
-    Memory::InitializePhysicalMemory();
-    Util::RTTID_TableInit();
-    Memory::CreateFrameAllocators();
-    xMemInitAllocList();
-    return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule}) &&
+    return FuzzBlobs::StartWorld() &&
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 

@@ -29,7 +29,6 @@ constexpr uint32_t kBlobTypes[] = {
     RTTID_IndexOfName("Curve"),
     RTTID_IndexOfName("RawBlob"),
 };
-constexpr size_t kBlobTypeCount = sizeof kBlobTypes / sizeof kBlobTypes[0];
 constexpr float kFollowedParameters[] = {-0.5f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, NAN};
 
 using FuzzBlobs::kMaxBlobs;
@@ -38,11 +37,7 @@ using FuzzBlobs::Piece;
 FuzzBlobs::Owner gOwner;
 
 bool Start() {
-    Memory::InitializePhysicalMemory();
-    Util::RTTID_TableInit();
-    Memory::CreateFrameAllocators();
-    xMemInitAllocList();
-    return System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule});
+    return FuzzBlobs::StartWorld();
 }
 
 volatile float gSink;
@@ -68,11 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Piece pieces[kMaxBlobs];
     const int count = FuzzBlobs::Split(data, size, pieces);
     World::EntityHandleBase* handles[kMaxBlobs] = {};
-    for (int k = 0; k < count; ++k) {
-        const Piece& p = pieces[k];
-        if (p.size < 2) continue;
-        handles[k] = FuzzBlobs::Insert(gOwner, static_cast<uint64_t>(k + 1), kBlobTypes[p.data[0] % kBlobTypeCount], p.data + 1, p.size - 1);
-    }
+    FuzzBlobs::InsertTyped(gOwner, pieces, count, kBlobTypes, handles);
     const int level = xMemPushBase();
     for (World::EntityHandleBase* h : handles)
         if (h) h->Activate(Util::Referrer{});

@@ -39,11 +39,7 @@ FuzzBlobs::Owner gOwner;
 zCam gViewportCamera;
 
 bool Start() {
-    Memory::InitializePhysicalMemory();
-    Util::RTTID_TableInit();
-    Memory::CreateFrameAllocators();
-    xMemInitAllocList();
-    if (!System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule})) return false;
+    if (!FuzzBlobs::StartWorld()) return false;
     zSceneOpen(kFuzzScene);
     zViewportNS::viewports[0].zcam = &gViewportCamera;
     return globals.sceneCur != nullptr;

@@ -33,7 +33,6 @@ constexpr uint32_t kFlyType = RTTID_IndexOfName("Flythrough");
 constexpr uint32_t kStaticType = RTTID_IndexOfName("camera_param_asset");
 constexpr uint32_t kMinigameType = RTTID_IndexOfName("MG2PCamera");
 constexpr uint32_t kBlobTypes[] = {kFlyType, kStaticType, kMinigameType, RTTID_IndexOfName("CameraFlyBlob"), RTTID_IndexOfName("Counter")};
-constexpr size_t kBlobTypeCount = sizeof kBlobTypes / sizeof kBlobTypes[0];
 constexpr uint32_t kFuzzScene = 0x46555A5A; // 'FUZZ'
 constexpr unsigned int kStaticStart = 0xDF6D7E37;
 constexpr unsigned int kStaticEnd = 0x66A1A138;
@@ -47,11 +46,7 @@ FuzzBlobs::Owner gOwner;
 zCam gViewportCamera;
 
 bool Start() {
-    Memory::InitializePhysicalMemory();
-    Util::RTTID_TableInit();
-    Memory::CreateFrameAllocators();
-    xMemInitAllocList();
-    if (!System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule})) return false;
+    if (!FuzzBlobs::StartWorld()) return false;
     zSceneOpen(kFuzzScene);
     zViewportNS::viewports[0].zcam = &gViewportCamera;
     return globals.sceneCur != nullptr;
@@ -100,11 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Piece pieces[kMaxBlobs];
     const int count = FuzzBlobs::Split(data, size, pieces);
     World::EntityHandleBase* handles[kMaxBlobs] = {};
-    for (int k = 0; k < count; ++k) {
-        const Piece& p = pieces[k];
-        if (p.size < 2) continue;
-        handles[k] = FuzzBlobs::Insert(gOwner, static_cast<uint64_t>(k + 1), kBlobTypes[p.data[0] % kBlobTypeCount], p.data + 1, p.size - 1);
-    }
+    FuzzBlobs::InsertTyped(gOwner, pieces, count, kBlobTypes, handles);
     const int level = xMemPushBase();
     zCamMarkerSceneEnter();
     for (int k = count - 1; k >= 0; --k)

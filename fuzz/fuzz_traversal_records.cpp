@@ -47,11 +47,7 @@ using FuzzBlobs::Piece;
 FuzzBlobs::Owner gOwner;
 
 bool Start() {
-    Memory::InitializePhysicalMemory();
-    Util::RTTID_TableInit();
-    Memory::CreateFrameAllocators();
-    xMemInitAllocList();
-    if (!System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule})) return false;
+    if (!FuzzBlobs::StartWorld()) return false;
     zSceneOpen(kFuzzScene);
     return globals.sceneCur != nullptr;
 }

@@ -1,5 +1,6 @@
 #include "Engine/Game/zButtonMashIcon.h"
 
+#include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zVYRNPlayer.h"
 
 #include <cmath>
@@ -20,6 +21,15 @@ void zButtonMashIcon::Setup(zVYRNPlayer* prompted, int, float switchTime, bool) 
     // until then a prompt has no icons and shows nothing.
     StrHashButtonUp = 0;
     StrHashButtonDown = 0;
+}
+
+void zButtonMashIcon::Mash(float dt, int& pressed, int needed, bool (*shaken)(zPlayerInput&), uint32_t promptFlag, bool prompting) {
+    if (!player) return;
+    zPlayerInput* input = player->playerInput;
+    if (input && input->Pressed(zPlayerInputNS::GAMEACTION_ACTIVITY, false, true)) ++pressed;
+    if (input && shaken(*input)) pressed = needed;
+    const xAnimState* state = player->CurrentAnimState();
+    if (state && (state->UserFlags & promptFlag) && prompting && pressed < needed) UpdateAndRender(dt);
 }
 
 void zButtonMashIcon::UpdateAndRender(float dt) {

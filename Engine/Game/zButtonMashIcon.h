@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class zPlayerInput;
 class zVYRNPlayer;
 
 struct zButtonMashIcon {
@@ -12,6 +13,10 @@ struct zButtonMashIcon {
     /// A frame of the prompt: the icons take turns every iconSwitchTime seconds over a person's
     /// player.
     void UpdateAndRender(float dt);
+    /// A frame of a mash of `needed` presses, counted in `pressed`: a press of the activity button
+    /// counts one and a shake that `shaken` accepts counts them all; the prompt plays while the
+    /// player's state carries `promptFlag`, `prompting` holds and presses are still wanted.
+    void Mash(float dt, int& pressed, int needed, bool (*shaken)(zPlayerInput& input), uint32_t promptFlag, bool prompting = true);
 
     zVYRNPlayer* player = nullptr;
     bool iconMashUp = true;     ///< which of the two icons shows

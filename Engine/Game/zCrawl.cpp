@@ -11,7 +11,6 @@
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -231,12 +230,7 @@ void zCrawl::ContextCheckForPresence(zPlayer* p) {
         entryDir = xVec3Scaled(aFromB, -1.0f);
         pointTime = CrawlDot(toA, entryDir) / length2;
     }
-    zVyrnContextAction* entry = p->actionManager.contextManager.GetFreePresence(p);
-    if (!entry) return;
-    entry->actionType = eContextKind_Presence;
-    entry->uniqueActionId = static_cast<uint8_t>(GetContextID());
-    entry->volumeType = eContextVolume_None;
-    entry->vyrnInteraction = this;
+    if (!OfferPresence(p, static_cast<uint8_t>(GetContextID()))) return;
     zEntEvent(nullptr, 0, this, kEventCrawlStarted, nullptr, FE_NO);
 }
 

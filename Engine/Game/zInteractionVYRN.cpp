@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zVYRNContextAction.h"
 #include "Platform/Physics/PhysicsBody.h"
 
 #include <cmath>
@@ -71,6 +72,14 @@ bool zInteractionVYRN::DefaultMoveToInteraction(zPlayer* p, float dt) {
         CarryRagdoll(p, xVec3Sum(p->frame->mat.pos, step));
     }
     return faced && reached;
+}
+
+bool zInteractionVYRN::OfferPresence(zPlayer* p, uint8_t id) {
+    zVyrnContextAction* offer = p->actionManager.contextManager.GetFreePresence(p);
+    if (!offer) return false;
+    offer->uniqueActionId = id;
+    offer->vyrnInteraction = this;
+    return true;
 }
 
 void zInteractionEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {

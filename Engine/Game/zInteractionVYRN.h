@@ -56,6 +56,8 @@ public:
     /// Turns the player toward the start direction at 4π per second and walks it toward the start
     /// position at 24 units per second; true once both are reached.
     bool DefaultMoveToInteraction(zPlayer* p, float dt);
+    /// Offers the player the presence action `id` on this device; false while no offer is free.
+    bool OfferPresence(zPlayer* p, uint8_t id);
 
     int type = 0;                          ///< the interaction type a class without its own GetType answers
     zPlayer* player = nullptr;             ///< who started the device last; kept after Stop

@@ -5,7 +5,6 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zQuibDanglePoint.h"
-#include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 
 namespace {
@@ -61,23 +60,11 @@ bool zJoryDanglePoint::CanStart(zPlayer* p) {
     if (!zDangleFromAction(p->actionManager.GetCurrentActionID())) return false;
     const xVec3 t = p->GetInteractionTestPos(kInteractionType);
     if (!zDangleNearSphere(p, pos, t, kNearSq, inBigSphere)) return false;
-    xVec3 catches[3];
-    zDangleCatchPoints(pos, dir, catches);
-    for (const xVec3& c : catches) {
-        const xVec3 d = xVec3Difference(c, t);
-        if (d.x * d.x + d.y * d.y + d.z * d.z <= kCatchSq) return true;
-    }
-    return false;
+    return zDangleCatches(pos, dir, t, kCatchSq);
 }
 
 void zJoryDanglePoint::ContextCheckForPresence(zPlayer* p) {
-    if (!CanStart(p)) return;
-    zVyrnContextAction* offer = p->actionManager.contextManager.GetFreePresence(p);
-    if (!offer) return;
-    offer->actionType = eContextKind_Presence;
-    offer->volumeType = eContextVolume_None;
-    offer->uniqueActionId = kContextID;
-    offer->vyrnInteraction = this;
+    if (CanStart(p)) OfferPresence(p, kContextID);
 }
 
 void zJoryDanglePoint::GetStartDirection(zPlayer* p, xVec3& out) { out = zDangleStartDirection(dir, p->eName == PLAYER_JORY); }

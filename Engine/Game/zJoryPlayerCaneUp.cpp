@@ -42,12 +42,6 @@ zOsricPlayerLedgeHoist* CaneUpHoistOf(zPlayer* osric) {
     return a && !a->IsPending() ? static_cast<zOsricPlayerLedgeHoist*>(a) : nullptr;
 }
 
-// A transition among the action's own states; its test is an exit test, asked as the source plays.
-void CaneUpInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 } // namespace
 
 void zJoryPlayerCaneUp::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -66,9 +60,9 @@ void zJoryPlayerCaneUp::AddStates(xAnimTable* table) {
 }
 
 void zJoryPlayerCaneUp::AddInternalTransitions(xAnimTable* table) {
-    CaneUpInternal(table, "CaneUpGrab01", "CaneUpLoop01", nullptr, nullptr, AnimTran_Default);
-    CaneUpInternal(table, "CaneUpLoop01", "CaneUpUp01", anPullUpCheck, nullptr, 0);
-    CaneUpInternal(table, "CaneUpGrab01", "CaneUpUp01", anPullUpCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "CaneUpGrab01", "CaneUpLoop01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "CaneUpLoop01", "CaneUpUp01", anPullUpCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "CaneUpGrab01", "CaneUpUp01", anPullUpCheck, nullptr, 0);
 }
 
 void zJoryPlayerCaneUp::AddActionTransitions(xAnimTable* table) {

@@ -11,7 +11,6 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Source/Engine/World/xOGModel.h"
 
-#include <cmath>
 
 namespace {
 
@@ -41,12 +40,6 @@ uint32_t JoryDangleStateFlags(const zPlayer* boy) {
     return state ? state->UserFlags : 0;
 }
 
-// A transition among the action's own states; its test is an exit test, asked as the source plays.
-void JoryDangleInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 } // namespace
 
 void zJoryPlayerDangle::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -64,11 +57,11 @@ void zJoryPlayerDangle::AddStates(xAnimTable* table) {
 }
 
 void zJoryPlayerDangle::AddInternalTransitions(xAnimTable* table) {
-    JoryDangleInternal(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
-    JoryDangleInternal(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
-    JoryDangleInternal(table, "DangleSwingOut01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
-    JoryDangleInternal(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
-    JoryDangleInternal(table, "DangleSwingCycle01", "DangleFall01", anReleasedCheck, anReleaseCB, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingOut01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingCycle01", "DangleFall01", anReleasedCheck, anReleaseCB, 0);
 }
 
 void zJoryPlayerDangle::AddActionTransitions(xAnimTable* table) {
@@ -128,14 +121,7 @@ void zJoryPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     const xVec3 start = model ? xVec3{model->Mat[3].data.x, model->Mat[3].data.y, model->Mat[3].data.z} : frame ? frame->mat.pos : player->Position();
     float apex = start.y + kDropRise;
     if (apex < target.y) apex = target.y + kDropRise;
-    const float up = std::sqrt(2.0f * (apex - start.y) / kDropGravity);
-    const float down = std::sqrt(2.0f * (apex - target.y) / kDropGravity);
-    const float total = up + down;
-    path.initPos = start;
-    path.initVel = {(target.x - start.x) / total, kDropGravity * up, (target.z - start.z) / total};
-    path.gravity = kDropGravity;
-    path.minTime = up - 0.05f;
-    path.maxTime = total;
+    xParabola::GenerateParabolaThroughApex(path, start, target, kDropGravity, apex, 0.05f);
     if (frame) frame->mat.pos = path.PositionAt(globals.update_dt);
     timePassed = 0.0f;
     player->SetProxyLayer(ePlayerLayer);

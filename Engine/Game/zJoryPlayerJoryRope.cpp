@@ -57,12 +57,6 @@ xVec3 FlatUnit(const xVec3& v, const xVec3& fallback) {
     return flat.length2() < kTinyInputSq ? fallback : xVec3Scaled(flat, 1.0f / std::sqrt(flat.length2()));
 }
 
-// A transition between the action's own states on an exit test, at the standard priority and blend.
-void RopeInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 } // namespace
 
 void zJoryPlayerJoryRope::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -82,10 +76,10 @@ void zJoryPlayerJoryRope::AddStates(xAnimTable* table) {
 }
 
 void zJoryPlayerJoryRope::AddInternalTransitions(xAnimTable* table) {
-    RopeInternal(table, "JoryRope_WalkToLedge01", "JoryRope_LowerRope01", anLowerRopeCheck, nullptr, 0);
-    RopeInternal(table, "JoryRope_LowerRope01", "JoryRope_Idle01", nullptr, nullptr, AnimTran_Default);
-    RopeInternal(table, "JoryRope_Idle01", "JoryRope_Move", zCommonPlayerAction::anMoveCheck, anMoveCB, 0);
-    RopeInternal(table, "JoryRope_Move", "JoryRope_Idle01", zCommonPlayerAction::anStopCheck, anStopCB, 0);
+    zPlayerActionNewInternalExitTransition(table, "JoryRope_WalkToLedge01", "JoryRope_LowerRope01", anLowerRopeCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "JoryRope_LowerRope01", "JoryRope_Idle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "JoryRope_Idle01", "JoryRope_Move", zCommonPlayerAction::anMoveCheck, anMoveCB, 0);
+    zPlayerActionNewInternalExitTransition(table, "JoryRope_Move", "JoryRope_Idle01", zCommonPlayerAction::anStopCheck, anStopCB, 0);
 }
 
 void zJoryPlayerJoryRope::AddActionTransitions(xAnimTable* table) {

@@ -78,11 +78,6 @@ constexpr ShimmyTransitionRow kShimmyTransitions[] = {
     {"Jory_LedgeShimmy_OffBalance01", "Jory_LedgeShimmy_Fall01", zJoryPlayerLedgeShimmy::anShouldFallCheck},
 };
 
-void ShimmyTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 // Every shimmy transition stays within the boy's table: the destination's player holds the shimmy.
 zJoryPlayerLedgeShimmy* ShimmyOf(const xAnimTransition* transition) {
     const zVYRNPlayerAction* dest = zVYRNPlayerAction::DestinationVYRNAction(transition);
@@ -120,7 +115,7 @@ void zJoryPlayerLedgeShimmy::AddInternalTransitions(xAnimTable* table) {
                         AnimTran_Default, 0);
     AddActionTransition(table, "Jory_LedgeShimmy_Exit01", "Idle01", nullptr, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend,
                         AnimTran_Default, 0);
-    for (const ShimmyTransitionRow& row : kShimmyTransitions) ShimmyTransition(table, row.from, row.to, row.test, nullptr, 0);
+    for (const ShimmyTransitionRow& row : kShimmyTransitions) zPlayerActionNewInternalExitTransition(table, row.from, row.to, row.test, nullptr, 0);
 }
 
 void zJoryPlayerLedgeShimmy::AddActionTransitions(xAnimTable* table) {

@@ -87,11 +87,8 @@ void zJoryPlayerRopeCut::Move(xScene* scene, float dt, xEntFrame* frame) { Playe
 
 void zJoryPlayerRopeCut::Update(float dt) {
     zVYRNPlayerInterAction::Update(dt);
-    zPlayerInput* input = player->playerInput;
-    if (input && input->Pressed(zPlayerInputNS::GAMEACTION_ACTIVITY, false, true)) ++numPressed;
-    if (input && input->GetShakeSpeed(Zozu::ePad_Primary, Zozu::ePadShake_ForwardBack) > kShakeSpeed) numPressed = kPressesNeeded;
-    const xAnimState* state = player->CurrentAnimState();
-    if (state && (state->UserFlags & kPromptFlag) && numPressed < kPressesNeeded) masher.UpdateAndRender(dt);
+    masher.Mash(dt, numPressed, kPressesNeeded,
+                [](zPlayerInput& input) { return input.GetShakeSpeed(Zozu::ePad_Primary, Zozu::ePadShake_ForwardBack) > kShakeSpeed; }, kPromptFlag);
 }
 
 zRopeCut* zJoryPlayerRopeCut::RopeCutPoint() const { return RopeCutOfPlayer(player); }

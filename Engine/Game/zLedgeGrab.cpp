@@ -87,12 +87,7 @@ bool zLedgeGrab::CanStart(zPlayer* p) {
 }
 
 void zLedgeGrab::ContextCheckForPresence(zPlayer* p) {
-    if (!CanStart(p)) return;
-    zVyrnContextAction* offer = p->actionManager.contextManager.GetFreePresence(p);
-    if (!offer) return;
-    offer->volumeType = eContextVolume_None;
-    offer->uniqueActionId = Zozu::eContextActionID_LedgeGrab;
-    offer->vyrnInteraction = this;
+    if (CanStart(p)) OfferPresence(p, Zozu::eContextActionID_LedgeGrab);
 }
 
 void zLedgeGrab::Start(zPlayer* p) {

@@ -147,11 +147,7 @@ void zLedgeShimmy::ContextCheckForPresence(zPlayer* p) {
         return;
     }
     iconEnabled = false;
-    zVyrnContextAction* offer = p->actionManager.contextManager.GetFreePresence(p);
-    if (!offer) return;
-    offer->uniqueActionId = Zozu::eContextActionID_LedgeShimmy;
-    offer->volumeType = eContextVolume_None;
-    offer->vyrnInteraction = this;
+    if (!OfferPresence(p, Zozu::eContextActionID_LedgeShimmy)) return;
     ShimmyPlayer(p)->ledgeShimmy = this;
     joryPlayer = nullptr;
 }

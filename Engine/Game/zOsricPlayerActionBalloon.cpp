@@ -113,11 +113,8 @@ void zOsricPlayer_BlowBalloon::Update(float dt) {
 }
 
 void zOsricPlayer_BlowBalloon::CountPresses(float dt) {
-    zPlayerInput* input = player->playerInput;
-    if (input && input->Pressed(zPlayerInputNS::GAMEACTION_ACTIVITY, false, true)) ++numPressed;
-    if (input && input->GetShakeCount(Zozu::ePad_Primary) > kShakesNeeded) numPressed = kPressesNeeded;
-    const xAnimState* state = player->CurrentAnimState();
-    if (state && (state->UserFlags & kMashFlag) && numPressed < kPressesNeeded) masher.UpdateAndRender(dt);
+    masher.Mash(dt, numPressed, kPressesNeeded, [](zPlayerInput& input) { return input.GetShakeCount(Zozu::ePad_Primary) > kShakesNeeded; },
+                kMashFlag);
 }
 
 uint32_t zOsricPlayer_BlowBalloon::anBlowBalloon_CheckEnter(xAnimTransition* transition, xAnimSingle*, void*) {

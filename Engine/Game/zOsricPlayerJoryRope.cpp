@@ -46,12 +46,6 @@ zOsricPlayerJoryRope* ClimbOf(const xAnimTransition* transition) {
     return dest ? zOsricPlayerJoryRope::Of(dest->player) : nullptr;
 }
 
-// A transition between the action's own states on an exit test, at the standard priority and blend.
-void ClimbInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 } // namespace
 
 zOsricPlayerJoryRope* zOsricPlayerJoryRope::Of(zPlayer* osric) {
@@ -96,11 +90,11 @@ void zOsricPlayerJoryRope::AddStates(xAnimTable* table) {
 }
 
 void zOsricPlayerJoryRope::AddInternalTransitions(xAnimTable* table) {
-    ClimbInternal(table, "Osric_JoryRope_GrabRope01", "Osric_JoryRope_HoldRope01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "Osric_JoryRope_GrabRope01", "Osric_JoryRope_HoldRope01", nullptr, nullptr, AnimTran_Default);
     for (const char* from : {"Osric_JoryRope_HoldRope01", "Osric_JoryRope_PulledUp"})
-        ClimbInternal(table, from, "Osric_JoryRope_LedgeUp01", anClimbRope_LedgeUpCheck, anClimbedUpCB, 0);
-    for (const char* from : kHangingStates) ClimbInternal(table, from, "Osric_JoryRope_PulledUp", anPullCheck, nullptr, 0);
-    ClimbInternal(table, "Osric_JoryRope_PulledUp", "Osric_JoryRope_HoldRope01", nullptr, nullptr, AnimTran_Default);
+        zPlayerActionNewInternalExitTransition(table, from, "Osric_JoryRope_LedgeUp01", anClimbRope_LedgeUpCheck, anClimbedUpCB, 0);
+    for (const char* from : kHangingStates) zPlayerActionNewInternalExitTransition(table, from, "Osric_JoryRope_PulledUp", anPullCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "Osric_JoryRope_PulledUp", "Osric_JoryRope_HoldRope01", nullptr, nullptr, AnimTran_Default);
 }
 
 void zOsricPlayerJoryRope::AddActionTransitions(xAnimTable* table) {

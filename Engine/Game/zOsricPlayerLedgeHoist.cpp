@@ -36,12 +36,6 @@ uint32_t HoistStateFlags(const zPlayer* p) {
     return state ? state->UserFlags : 0;
 }
 
-// A transition among the action's own states; its test is an exit test, asked as the source plays.
-void HoistInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 } // namespace
 
 void zOsricPlayerLedgeHoist::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
@@ -62,11 +56,11 @@ void zOsricPlayerLedgeHoist::AddStates(xAnimTable* table) {
 }
 
 void zOsricPlayerLedgeHoist::AddInternalTransitions(xAnimTable* table) {
-    HoistInternal(table, "HoistIn01", "HoistIdle01", nullptr, nullptr, AnimTran_Default);
-    HoistInternal(table, "HoistGrabbedIn01", "HoistGrabbedUp01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "HoistIn01", "HoistIdle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "HoistGrabbedIn01", "HoistGrabbedUp01", nullptr, nullptr, AnimTran_Default);
     // Added first, the climb alone stays first: a grab and a push in one frame climb alone.
-    HoistInternal(table, "HoistIdle01", "HoistUp01", anPullUpCheck, nullptr, 0);
-    HoistInternal(table, "HoistIdle01", "HoistGrabbedIn01", anGrabbedCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "HoistIdle01", "HoistUp01", anPullUpCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "HoistIdle01", "HoistGrabbedIn01", anGrabbedCheck, nullptr, 0);
 }
 
 void zOsricPlayerLedgeHoist::AddActionTransitions(xAnimTable* table) {

@@ -67,12 +67,9 @@ void zOsricPlayerPry::Move(xScene* scene, float dt, xEntFrame* frame) { Player()
 
 void zOsricPlayerPry::Update(float dt) {
     zVYRNPlayerInterAction::Update(dt);
-    zPlayerInput* input = player->playerInput;
-    if (input && input->Pressed(zPlayerInputNS::GAMEACTION_ACTIVITY, false, true)) ++numPressed;
-    if (input && input->GetShakeCount(Zozu::ePad_Primary) > kShakeCount) numPressed = kPressesNeeded;
-    const xAnimState* state = player->CurrentAnimState();
     const zPry* point = PryPoint();
-    if (state && (state->UserFlags & kPromptFlag) && !(point && point->OneShot()) && numPressed < kPressesNeeded) masher.UpdateAndRender(dt);
+    masher.Mash(dt, numPressed, kPressesNeeded, [](zPlayerInput& input) { return input.GetShakeCount(Zozu::ePad_Primary) > kShakeCount; },
+                kPromptFlag, !(point && point->OneShot()));
 }
 
 zPry* zOsricPlayerPry::PryPoint() const { return player->eName == PLAYER_OSRIC ? static_cast<zOsricPlayer*>(player)->pryPoint : nullptr; }

@@ -261,3 +261,9 @@ void zPlayerActionNewInternalTransition(xAnimTable* table, const char* from, con
     xAnimTableNewTransition(table, from, to, check, nullptr, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
                             nullptr);
 }
+
+void zPlayerActionNewInternalExitTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test,
+                                            xAnimTransitionCB callback, uint32_t flags) {
+    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
+                            nullptr);
+}

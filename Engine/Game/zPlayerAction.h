@@ -29,6 +29,9 @@ constexpr float kActionStandardBlend = 0.15f;
 /// hold (none: always), `callback` runs when it is taken, `flags` as the animation table takes them.
 void zPlayerActionNewInternalTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB check,
                                         xAnimTransitionCB callback, uint32_t flags);
+/// The same on an exit test: `test` is asked as the source state plays.
+void zPlayerActionNewInternalExitTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test,
+                                            xAnimTransitionCB callback, uint32_t flags);
 
 class zPlayerAction {
 public:

@@ -11,7 +11,6 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Schema/InteractionVyrnWithIcons.h"
 #include "Engine/Schema/TraversalPointRecords.h"
@@ -52,6 +51,16 @@ bool zDangleLandings(const char* kind, uint64_t device, std::initializer_list<zD
     if (!missing) return true;
     OSReport("%s 0x%016llX: its landing object 0x%016llX is missing; it takes nobody\n", kind, static_cast<unsigned long long>(device),
              static_cast<unsigned long long>(missing->id));
+    return false;
+}
+
+bool zDangleCatches(const xVec3& pos, const xVec3& dir, const xVec3& testPos, float catchSq) {
+    xVec3 catches[3];
+    zDangleCatchPoints(pos, dir, catches);
+    for (const xVec3& c : catches) {
+        const xVec3 d = xVec3Difference(c, testPos);
+        if (d.x * d.x + d.y * d.y + d.z * d.z <= catchSq) return true;
+    }
     return false;
 }
 
@@ -155,23 +164,11 @@ bool zQuibDanglePoint::CanStart(zPlayer* p) {
     if (m) t = xVec3Sum(t, xVec3Scaled(m->at, kQuibReachAhead));
     t.y += kQuibReachUp;
     if (!zDangleNearSphere(p, pos, t, kNearSq, inBigSphere)) return false;
-    xVec3 catches[3];
-    zDangleCatchPoints(pos, dir, catches);
-    for (const xVec3& c : catches) {
-        const xVec3 d = xVec3Difference(c, t);
-        if (d.x * d.x + d.y * d.y + d.z * d.z <= kCatchSq) return true;
-    }
-    return false;
+    return zDangleCatches(pos, dir, t, kCatchSq);
 }
 
 void zQuibDanglePoint::ContextCheckForPresence(zPlayer* p) {
-    if (!CanStart(p)) return;
-    zVyrnContextAction* offer = p->actionManager.contextManager.GetFreePresence(p);
-    if (!offer) return;
-    offer->actionType = eContextKind_Presence;
-    offer->volumeType = eContextVolume_None;
-    offer->uniqueActionId = kContextID;
-    offer->vyrnInteraction = this;
+    if (!CanStart(p) || !OfferPresence(p, kContextID)) return;
     if (p->eName == PLAYER_QUIB) static_cast<zQuibPlayer*>(p)->dangleLink = this;
 }
 

@@ -89,6 +89,8 @@ bool zDangleLandings(const char* kind, uint64_t device, std::initializer_list<zD
 /// The three catch points: the hang point and one on either side of
 /// it, a unit across the branch's direction (flattened onto the ground).
 void zDangleCatchPoints(const xVec3& pos, const xVec3& dir, xVec3 (&out)[3]);
+/// Whether one of the three catch points lies within the squared distance `catchSq` of `testPos`.
+bool zDangleCatches(const xVec3& pos, const xVec3& dir, const xVec3& testPos, float catchSq);
 /// The icon with the boy's picture over the point `pos`, raised by the record's offset and 2.5.
 void zDanglePlaceIcon(zInWorldIcon& icon, const xVec3& pos, const Zozu::InteractionVyrnWithIcons& record);
 /// The branch's direction: the at row of the rotation of `yaw`, `pitch`, `roll`.

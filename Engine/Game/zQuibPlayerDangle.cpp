@@ -40,11 +40,6 @@ zQuibPlayerDangle* DangleAction(const xAnimTransition* transition) {
     return static_cast<zQuibPlayerDangle*>(zVYRNPlayerAction::DestinationVYRNAction(transition));
 }
 
-void DangleInternal(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test, xAnimTransitionCB callback, uint32_t flags) {
-    xAnimTableNewTransition(table, from, to, nullptr, test, callback, flags, 0, 0.0f, 0.0f, kActionStandardPriority, 0, kActionStandardBlend,
-                            nullptr);
-}
-
 uint32_t DangleStateFlags(const zPlayer* bird) {
     const xAnimState* state = bird->CurrentAnimState();
     return state ? state->UserFlags : 0;
@@ -67,15 +62,15 @@ void zQuibPlayerDangle::AddStates(xAnimTable* table) {
 }
 
 void zQuibPlayerDangle::AddInternalTransitions(xAnimTable* table) {
-    DangleInternal(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
-    DangleInternal(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
-    DangleInternal(table, "DangleFake01", "DangleIdle01", nullptr, anFakeResetCB, AnimTran_Default);
-    DangleInternal(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
-    DangleInternal(table, "DangleIdle01", "DangleFake01", anFakeReleasedCheck, nullptr, 0);
-    DangleInternal(table, "DangleSwingCycle01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
-    DangleInternal(table, "DangleSwingCycle01", "DangleOut01", anReleasedCheck, anReleaseCB, 0);
-    DangleInternal(table, "DangleOut01", "DangleFall01", nullptr, nullptr, AnimTran_Default);
-    DangleInternal(table, "DangleSwingCycle01", "DangleFake01", anFakeReleasedCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleIn01", "DangleIdle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingIn01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleFake01", "DangleIdle01", nullptr, anFakeResetCB, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleIdle01", "DangleSwingIn01", anGrabbedCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleIdle01", "DangleFake01", anFakeReleasedCheck, nullptr, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingCycle01", "DangleSwingCycle01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingCycle01", "DangleOut01", anReleasedCheck, anReleaseCB, 0);
+    zPlayerActionNewInternalExitTransition(table, "DangleOut01", "DangleFall01", nullptr, nullptr, AnimTran_Default);
+    zPlayerActionNewInternalExitTransition(table, "DangleSwingCycle01", "DangleFake01", anFakeReleasedCheck, nullptr, 0);
 }
 
 void zQuibPlayerDangle::AddActionTransitions(xAnimTable* table) {
@@ -153,14 +148,7 @@ void zQuibPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     xVec3 start = xVec3Sum(at, xVec3Scaled(frame->mat.at, kDropAhead));
     start.y -= kDropBelow;
     const float apex = std::fmax(start.y + kDropRise, target.y);
-    const float up = std::sqrt(2.0f * (apex - start.y) / kDropGravity);
-    const float down = std::sqrt(2.0f * (apex - target.y) / kDropGravity);
-    const float total = up + down;
-    path.initPos = start;
-    path.initVel = {(target.x - start.x) / total, kDropGravity * up, (target.z - start.z) / total};
-    path.gravity = kDropGravity;
-    path.minTime = up - 0.05f;
-    path.maxTime = total;
+    xParabola::GenerateParabolaThroughApex(path, start, target, kDropGravity, apex, 0.05f);
     frame->mat.pos = path.PositionAt(globals.update_dt);
     timePassed = 0.0f;
 }

@@ -217,12 +217,7 @@ void zSlope::ContextCheckForPresence(zPlayer* p) {
         return;
     }
     player->slideSurface = this;
-    if (zVyrnContextAction* offer = player->actionManager.contextManager.GetFreePresence(player)) {
-        offer->actionType = eContextKind_Presence;
-        offer->uniqueActionId = static_cast<uint8_t>(GetContextID());
-        offer->volumeType = eContextVolume_None;
-        offer->vyrnInteraction = this;
-    }
+    OfferPresence(player, static_cast<uint8_t>(GetContextID()));
 }
 
 void zSlope::MovePlayerDownSlope(float dt, zVYRNPlayer* player, float slowDownRatio) {

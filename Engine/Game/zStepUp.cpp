@@ -3,7 +3,6 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zCommonPlayerAction.h"
-#include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -159,11 +158,7 @@ bool zStepUp::ClimbCheck(zPlayer* p) {
 
 void zStepUp::ContextCheckForPresence(zPlayer* p) {
     if (!CanStart(p)) return;
-    zVyrnContextAction* entry = p->actionManager.contextManager.GetFreePresence(p);
-    if (!entry) return;
-    entry->uniqueActionId = static_cast<uint8_t>(GetContextID());
-    entry->volumeType = eContextVolume_None;
-    entry->vyrnInteraction = this;
+    if (!OfferPresence(p, static_cast<uint8_t>(GetContextID()))) return;
     // Every player that collects devices is a game-level player.
     static_cast<zVYRNPlayer*>(p)->ledgeZone = this;
 }

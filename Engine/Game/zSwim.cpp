@@ -164,11 +164,7 @@ void zSwim::ContextCheckForPresence(zPlayer* player) {
     p->inWater = true;
     if (!p->bodyOfWater) p->timeInWater = kSwimContactTime;
     p->bodyOfWater = this;
-    if (zVyrnContextAction* slot = p->actionManager.contextManager.GetFreePresence(p)) {
-        slot->uniqueActionId = kContextSwim;
-        slot->volumeType = eContextVolume_None;
-        slot->vyrnInteraction = this;
-    }
+    OfferPresence(p, kContextSwim);
 }
 
 void zSwim::ContextCheckForActivity(zPlayer* player) {

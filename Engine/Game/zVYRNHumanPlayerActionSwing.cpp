@@ -37,14 +37,7 @@ uint32_t zVYRNHumanPlayerSwing::anAttachedCheck(xAnimTransition* transition, xAn
 }
 
 void zVYRNHumanPlayerSwing::FlyFrom(const xVec3& from, float apex) {
-    const float up = std::sqrt(2.0f * (apex - from.y) / kFlightGravity);
-    const float down = std::sqrt(2.0f * (apex - target.y) / kFlightGravity);
-    const float total = up + down;
-    path.initPos = from;
-    path.initVel = {(target.x - from.x) / total, kFlightGravity * up, (target.z - from.z) / total};
-    path.gravity = kFlightGravity;
-    path.minTime = up - kFlightEarlyLanding;
-    path.maxTime = total;
+    xParabola::GenerateParabolaThroughApex(path, from, target, kFlightGravity, apex, kFlightEarlyLanding);
     timePassed = 0.0f;
 }
 

@@ -224,17 +224,10 @@ uint32_t zVYRNHumanPlayer_VineSwing::ReleaseCB() {
     vine->rope.deadWeight = false;
 
     const xMat4x3* model = player->GetMat();
-    path.initPos = model ? model->pos : from;
-    const float g = kReleaseGravity;
-    const float apex = std::max(path.initPos.y, target.y) + kReleaseApex;
-    const float rise = std::sqrt(2.0f * (apex - path.initPos.y) / g);
-    const float fall = std::sqrt(2.0f * (apex - target.y) / g);
-    const float total = rise + fall;
-    path.initVel = {(target.x - path.initPos.x) / total, g * rise, (target.z - path.initPos.z) / total};
-    path.gravity = g;
-    path.minTime = rise - kVineMinTimeBeforeApex;
-    path.maxTime = total;
-    airTime = total;
+    const xVec3 start = model ? model->pos : from;
+    const float apex = std::max(start.y, target.y) + kReleaseApex;
+    xParabola::GenerateParabolaThroughApex(path, start, target, kReleaseGravity, apex, kVineMinTimeBeforeApex);
+    airTime = path.maxTime;
 
     if (frame) frame->mat.pos = path.PositionAt(globals.update_dt);
     timePassed = 0.0f;

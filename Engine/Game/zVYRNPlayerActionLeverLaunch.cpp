@@ -78,15 +78,8 @@ void zPlayerLeverLaunchVYRN::Begin() {
     zVYRNPlayer* p = Player();
     const xVec3 target = p->actionLaunch.targetPos;
     p->GoodPosFill(target);
-    path.initPos = p->frame ? p->frame->mat.pos : p->Position();
-    const float apex = std::max(path.initPos.y, target.y) + kApexClearance;
-    const float tUp = std::sqrt(2.0f * (apex - path.initPos.y) / kGravity);
-    const float tDown = std::sqrt(2.0f * (apex - target.y) / kGravity);
-    const float T = tUp + tDown;
-    path.initVel = {(target.x - path.initPos.x) / T, kGravity * tUp, (target.z - path.initPos.z) / T};
-    path.gravity = kGravity;
-    path.minTime = tUp - 0.05f;
-    path.maxTime = T;
+    const xVec3 start = p->frame ? p->frame->mat.pos : p->Position();
+    xParabola::GenerateParabolaThroughApex(path, start, target, kGravity, std::max(start.y, target.y) + kApexClearance, 0.05f);
     if (p->frame) {
         const float dt = globals.update_dt;
         p->frame->mat.pos = {path.initPos.x + path.initVel.x * dt, path.initPos.y + path.initVel.y * dt - 0.5f * kGravity * dt * dt,

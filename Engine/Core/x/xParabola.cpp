@@ -86,6 +86,17 @@ void xParabola::GenerateParabolaFromApexHeight(xParabola& p, const xVec3& from, 
     p.maxTime = t;
 }
 
+void xParabola::GenerateParabolaThroughApex(xParabola& p, const xVec3& from, const xVec3& to, float g, float apex, float earlyLanding) {
+    const float up = std::sqrt(2.0f * (apex - from.y) / g);
+    const float down = std::sqrt(2.0f * (apex - to.y) / g);
+    const float total = up + down;
+    p.initPos = from;
+    p.initVel = {(to.x - from.x) / total, g * up, (to.z - from.z) / total};
+    p.gravity = g;
+    p.minTime = up - earlyLanding;
+    p.maxTime = total;
+}
+
 void xSpringyVec3::Update(float dt) {
     const float w = mResponse;
     const float e = std::exp(-w * dt);

@@ -21,6 +21,9 @@ struct xParabola {
     /// The flight whose apex lies `apexHeight` above the higher end point (above the start when
     /// `apexFromStart` or when the target is not higher).
     static void GenerateParabolaFromApexHeight(xParabola& parabola, const xVec3& from, const xVec3& to, float gravity, float apexHeight, bool apexFromStart);
+    /// The flight from `from` up to the height `apex` and down to `to`; it may land `earlyLanding`
+    /// seconds before it reaches the apex.
+    static void GenerateParabolaThroughApex(xParabola& parabola, const xVec3& from, const xVec3& to, float gravity, float apex, float earlyLanding);
 
     /// The position at time `t`.
     xVec3 PositionAt(float t) const;

@@ -16,6 +16,7 @@
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ inline void BuildActionAnimation(zPlayerActionManager& manager, uint32_t tableFl
 }
 
 /// A pad a person holds: the AI pad's sticks and buttons, owned by a person.
+/// The transition of `table` from the state `from` into the state `to` (among those the state takes
+/// at its end when `atEnd`); a test failure and null when there is none.
+inline xAnimTransition* TransitionInto(xAnimTable* table, const char* from, const char* to, bool atEnd = false) {
+    const xAnimState* state = xAnimTableGetState(table, from);
+    for (const xAnimTransitionList* l = state ? (atEnd ? state->Default : state->List) : nullptr; l; l = l->Next)
+        if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
+    ADD_FAILURE() << "no transition from " << from << " to " << to;
+    return nullptr;
+}
+
 class TestHumanPad : public zPlayerInputAI {
 public:
     zPlayerInputNS::OwnerType GetOwnerType() override { return zPlayerInputNS::OWNER_HUMAN; }
@@ -100,6 +111,21 @@ protected:
         zViewportNS::viewports[0].zcam = savedCamera_;
         globals.players = zPlayerContainer{};
         Base::TearDown();
+    }
+    /// The player from `record`, driven by `pad`, with his whole table of actions made, reset and
+    /// filled into a new animation table, which is answered.
+    template <typename Record>
+    xAnimTable* BuildActions(Record& record, zPlayerInput& pad) {
+        p_.Init(&record);
+        p_.ogModel = &model_;
+        p_.frame = &frame_;
+        p_.pad = p_.playerInput = &pad;
+        xAnimTable* table = xAnimTableNew("Player", 72, nullptr, nullptr);
+        p_.InitActions();
+        p_.actionManager.Reset();
+        p_.actionManager.AddStates(table);
+        p_.actionManager.AddTransitions(table);
+        return table;
     }
     static xMat4x3 Identity() {
         xMat4x3 m{};

@@ -58,13 +58,7 @@ protected:
         OsricActionTest::TearDown();
     }
     /// The transition of `table` from `from` into `to`.
-    static xAnimTransition* Into(xAnimTable* table, const char* from, const char* to) {
-        const xAnimState* state = xAnimTableGetState(table, from);
-        for (const xAnimTransitionList* l = state ? state->List : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    static xAnimTransition* Into(xAnimTable* table, const char* from, const char* to) { return TransitionInto(table, from, to); }
     uint32_t Hoist(const char* to) {
         xAnimTransition* t = Into(table_, "HoistIdle01", to);
         return t ? t->ExitConditional(t, nullptr, nullptr) : 0;

@@ -38,13 +38,7 @@ protected:
         p_.interactionManager.currentInteraction = nullptr;
         VYRNPlayerTest::TearDown();
     }
-    xAnimTransition* Into(const char* from, const char* to) {
-        const xAnimState* state = xAnimTableGetState(table_, from);
-        for (const xAnimTransitionList* l = state ? state->List : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    xAnimTransition* Into(const char* from, const char* to) { return TransitionInto(table_, from, to); }
     uint32_t Released() {
         xAnimTransition* t = Into("DangleSwingCycle01", "DangleFall01");
         return t ? t->ExitConditional(t, nullptr, nullptr) : 0;

@@ -15,7 +15,6 @@
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,15 +39,7 @@ protected:
         System::TimeModule().Startup(0);
         globals.players = {{&p_}, 1};
         gRopeHeard.clear();
-        p_.Init(&record_);
-        p_.ogModel = &model_;
-        p_.frame = &frame_;
-        p_.pad = p_.playerInput = &pad_;
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        p_.InitActions();
-        p_.actionManager.Reset();
-        p_.actionManager.AddStates(table_);
-        p_.actionManager.AddTransitions(table_);
+        table_ = BuildActions(record_, pad_);
         action_ = static_cast<zJoryPlayerJoryRope*>(p_.actionManager.GetAction(0x33));
         rope_.baseFlags |= kBaseEnabled;
         rope_.eventFunc = RopeHears;
@@ -60,13 +51,7 @@ protected:
         Physics::HavokShutdown();
         PlayerRigTest::TearDown();
     }
-    xAnimTransition* Into(const char* from, const char* to) {
-        const xAnimState* state = xAnimTableGetState(table_, from);
-        for (const xAnimTransitionList* l = state ? state->List : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    xAnimTransition* Into(const char* from, const char* to) { return TransitionInto(table_, from, to); }
     uint32_t Released() {
         xAnimTransition* t = Into("JoryRope_Idle01", "Idle01");
         return t ? t->ExitConditional(t, nullptr, nullptr) : 0;

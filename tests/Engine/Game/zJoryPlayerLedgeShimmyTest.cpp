@@ -17,7 +17,6 @@
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -32,15 +31,7 @@ protected:
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         globals.players = {{&p_}, 1};
-        p_.Init(&record_);
-        p_.ogModel = &model_;
-        p_.frame = &frame_;
-        p_.pad = p_.playerInput = &human_;
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        p_.InitActions();
-        p_.actionManager.Reset();
-        p_.actionManager.AddStates(table_);
-        p_.actionManager.AddTransitions(table_);
+        table_ = BuildActions(record_, human_);
         action_ = static_cast<zJoryPlayerLedgeShimmy*>(p_.actionManager.GetAction(0x34));
         ledgeRecord_ = Zozu::Ledge{};
         ledge_.asset = &ledgeRecord_;
@@ -60,13 +51,7 @@ protected:
         Physics::HavokShutdown();
         PlayerRigTest::TearDown();
     }
-    xAnimTransition* Into(const char* from, const char* to) {
-        const xAnimState* state = xAnimTableGetState(table_, from);
-        for (const xAnimTransitionList* l = state ? state->List : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    xAnimTransition* Into(const char* from, const char* to) { return TransitionInto(table_, from, to); }
     uint32_t Test(const char* from, const char* to) {
         xAnimTransition* t = Into(from, to);
         return t && t->ExitConditional ? t->ExitConditional(t, nullptr, nullptr) : 0;

@@ -12,7 +12,6 @@
 #include "Source/Engine/System/Time.h"
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -59,13 +58,7 @@ protected:
         Physics::HavokShutdown();
         PlayerRigTest::TearDown();
     }
-    xAnimTransition* Into(const char* from, const char* to) {
-        const xAnimState* state = xAnimTableGetState(table_, from);
-        for (const xAnimTransitionList* l = state ? state->List : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    xAnimTransition* Into(const char* from, const char* to) { return TransitionInto(table_, from, to); }
     uint32_t Test(const char* from, const char* to) {
         xAnimTransition* t = Into(from, to);
         if (!t) return 0;

@@ -16,7 +16,6 @@
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -52,13 +51,7 @@ protected:
         PlayerRigTest::TearDown();
     }
     /// The transition from `from` into `to` (taken at the end when `atEnd`).
-    xAnimTransition* Into(const char* from, const char* to, bool atEnd = false) {
-        const xAnimState* state = xAnimTableGetState(table_, from);
-        for (const xAnimTransitionList* l = state ? (atEnd ? state->Default : state->List) : nullptr; l; l = l->Next)
-            if (l->T->Dest && std::strcmp(l->T->Dest->Name, to) == 0) return l->T;
-        ADD_FAILURE() << "no transition from " << from << " to " << to;
-        return nullptr;
-    }
+    xAnimTransition* Into(const char* from, const char* to, bool atEnd = false) { return TransitionInto(table_, from, to, atEnd); }
     /// The exit test of the transition from `from` into `to`, run once.
     uint32_t Test(const char* from, const char* to) {
         xAnimTransition* t = Into(from, to);
