@@ -3,6 +3,7 @@
 // finisher in which he takes a throwable from his hand and, at a fixed moment of the animation (or
 // when the finisher is cut short), throws it at the stunned enemy's flee point.
 
+#include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
