@@ -17,6 +17,7 @@
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/Navigation.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/ScreenFade.h"
 #include "Engine/Schema/UIDReference.h"
@@ -112,6 +113,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Pry points and rope cuts.
     {Tid("Pry"), &RTTID_CreateAs<Zozu::zPryAsset>},
     {Tid("RopeCut"), &RTTID_CreateAs<Zozu::zRopeCutAsset>},
+    // Wall nets and their groups.
+    {Tid("WallNet"), &RTTID_CreateAs<zWallNetAsset>},
+    {Tid("WallNetGroup"), &RTTID_CreateAs<Zozu::WallNetGroup>},
 };
 
 const bool gCreatesRegistered = [] {

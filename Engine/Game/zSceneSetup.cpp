@@ -20,6 +20,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
+#include "Engine/Game/zWallNetGroup.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 
 namespace {
@@ -43,7 +44,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
-    {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, Waiting}, {52, Waiting},
+    {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, Waiting},
     {177, Waiting}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},

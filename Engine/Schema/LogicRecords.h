@@ -529,6 +529,8 @@ struct zWallNetAsset {
     zShortestPathTree shortestPathTree;
 
     static bool Fix(Zozu::Fixup& fixup, uint32_t at);
+    /// The wall net of a checked record; a record whose tables do not hold is refused.
+    static World::Entity* Create(World::EntityHandleBase* handle, zWallNetAsset* asset);
 };
 static_assert(sizeof(zWallNetAsset) == 80 && offsetof(zWallNetAsset, assetSize) == 16 && offsetof(zWallNetAsset, numTriangles) == 36 &&
               offsetof(zWallNetAsset, flags) == 48 && offsetof(zWallNetAsset, bounds) == 52 && offsetof(zWallNetAsset, vertices) == 56 &&

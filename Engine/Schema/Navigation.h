@@ -5,6 +5,11 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct NavMarker {
@@ -28,6 +33,9 @@ static_assert(sizeof(NavLink) == 48 && offsetof(NavLink, EventLinksNew) == 36);
 struct WallNetGroup {
     xBaseAsset base;
     ArrayMember WallNets;
+
+    /// The group of a record whose id list lies in its blob; its nets are found at scene set-up.
+    static World::Entity* Create(World::EntityHandleBase* handle, WallNetGroup* asset);
 
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(WallNetGroup, WallNets.data), "WallNets.data");

@@ -2,12 +2,11 @@
 // inside the net's bounds makes the place the last supported one.
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zWallNet.h"
 #include "Engine/Game/zWallNetPosition.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <vector>
-
-class zWallNet {};
 
 namespace {
 
