@@ -58,3 +58,6 @@ int RunAnimCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `skeleton build DESC OUT`: the pack-description text of a skeleton blob from its description
 /// (tools/SkeletonDescription.h). Exit status 1 for a bad description or an unwritable file.
 int RunSkeletonCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `wallnet build DESC OUT`: the pack-description text of a wall net's record from its description
+/// (tools/WallNetDescription.h). Exit status 1 for a bad description or an unwritable file.
+int RunWallNetCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
