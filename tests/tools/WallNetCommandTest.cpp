@@ -6,6 +6,7 @@
 #include "tools/ToolScratchDir.h"
 #include "tools/WholeFile.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>

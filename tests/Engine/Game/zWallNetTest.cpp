@@ -1,6 +1,7 @@
 // Wall nets: the triangle, height-band and bound tests, the closest wall, the events that switch a
 // net, which net a user finds under a point, groups of nets, and the refusal of malformed records.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zIWallNet.h"
 #include "Engine/Game/zWallNetGroup.h"
