@@ -1,6 +1,8 @@
 #include "Engine/Game/zWallNet.h"
 
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zSweptCircle.h"
+#include "Engine/Game/zVyrnCombat.h"
 #include "Source/Engine/World/BlobSpan.h"
 
 #include <algorithm>
@@ -10,6 +12,15 @@
 const zWallNet* (*zWallNet::npcWallNetOf)(const xBase* npc) = nullptr;
 
 namespace {
+
+const zWallNet* BossWallNet(const zNPCBase* boss) { return zWallNet::npcWallNetOf ? zWallNet::npcWallNetOf(boss) : nullptr; }
+
+// The boss test's arena is the boss's own wall net.
+const bool gBossBoundsRegistered = [] {
+    zVyrnCombat::bossServices.wallNetBoundCount = &zWallNetBossBoundCount;
+    zVyrnCombat::bossServices.insideWallNetBound = &zWallNetInsideBossBound;
+    return true;
+}();
 
 constexpr int kMaxVertices = 256;
 constexpr int kMaxTriangles = 255;
@@ -107,6 +118,16 @@ void zWallNet::HandleEvent(unsigned int event) {
     if (event == kEventOn) isOn = true;
     else if (event == kEventOff) isOn = false;
     else if (event == kEventReset) Reset();
+}
+
+int zWallNetBossBoundCount(const zNPCBase* boss) {
+    const zWallNet* net = BossWallNet(boss);
+    return net ? net->NumBounds() : 0;
+}
+
+bool zWallNetInsideBossBound(const zNPCBase* boss, int bound, const xVec3& point) {
+    const zWallNet* net = BossWallNet(boss);
+    return net && bound >= 0 && bound < net->NumBounds() && net->IsInsideBound(bound, point);
 }
 
 void WallNetEventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) { static_cast<zWallNet*>(to)->HandleEvent(event); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class zNPCBase;
 struct zSweptCircle;
 
 /// Who asks for a wall net: players may not use NPC-only nets, an NPC only its own.
@@ -92,6 +93,11 @@ private:
 /// most 256 vertices and 255 triangles, bound runs, edge ends, triangle edges and neighbours in
 /// range. Otherwise `fault` says what is wrong.
 bool zWallNetAssetHolds(const World::EntityHandleBase* handle, const zWallNetAsset* asset, const char*& fault);
+
+/// The boss test's arena, the boss's own wall net: its bounds (0 without a net) and whether a point
+/// lies inside one of them.
+int zWallNetBossBoundCount(const zNPCBase* boss);
+bool zWallNetInsideBossBound(const zNPCBase* boss, int bound, const xVec3& point);
 
 /// The wall net's event callback.
 void WallNetEventWrapper(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);

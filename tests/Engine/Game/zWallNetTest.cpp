@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zIWallNet.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "WallNetTestSupport.h"
 
@@ -172,6 +173,24 @@ TEST_F(zWallNetTest, EachUserFindsOnlyTheNetsItMayUse) {
     EXPECT_EQ(zIWallNet::FindWallNet({11, 0, 3}, eWallNetUserType_Player, nullptr, &triangle, true), nullptr);
     EXPECT_EQ(triangle, 255);
     EXPECT_EQ(zIWallNet::FindWallNet({11, 0, 3}, eWallNetUserType_Player, nullptr, nullptr, true), nullptr);
+}
+
+TEST_F(zWallNetTest, ABossArenaIsItsOwnNetsOutlineAndHoles) {
+    ASSERT_TRUE(LoadNets(Net("wallnet 0x100\nvertex 0 0 0\nvertex 6 0 0\nvertex 6 0 6\nvertex 0 0 6\nvertex 2 0 2\nvertex 4 0 2\nvertex 4 0 4\n"
+                             "bound 0 4\nbound 4 3\ntriangle 0 1 2\ntriangle 0 2 3\n")));
+    zNPCBase boss, other;
+    gNPCNet = Find<zWallNet>(kNetA);
+    static zNPCBase* sBoss;
+    sBoss = &boss;
+    EXPECT_EQ(zWallNetBossBoundCount(&boss), 0) << "an NPC without a net has no arena";
+    zWallNet::npcWallNetOf = [](const xBase* npc) { return npc == sBoss ? gNPCNet : nullptr; };
+    EXPECT_EQ(zWallNetBossBoundCount(&boss), 2);
+    EXPECT_EQ(zWallNetBossBoundCount(&other), 0);
+    EXPECT_TRUE(zWallNetInsideBossBound(&boss, 0, {1, 0, 5}));
+    EXPECT_TRUE(zWallNetInsideBossBound(&boss, 1, {3.5f, 0, 2.5f}));
+    EXPECT_FALSE(zWallNetInsideBossBound(&boss, 1, {1, 0, 5}));
+    EXPECT_FALSE(zWallNetInsideBossBound(&boss, 2, {1, 0, 5}));
+    EXPECT_FALSE(zWallNetInsideBossBound(&other, 0, {1, 0, 5}));
 }
 
 TEST_F(zWallNetTest, AGroupFindsItsNetsByIdAtSetUp) {
