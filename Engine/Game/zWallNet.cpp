@@ -43,8 +43,8 @@ World::Entity* zWallNetAsset::Create(World::EntityHandleBase* handle, zWallNetAs
 }
 
 bool zWallNetAssetHolds(const World::EntityHandleBase* handle, const zWallNetAsset* asset, const char*& fault) {
-    if (!World::xOGEntityRecordFits(handle, asset)) {
-        fault = "the wall net record is short";
+    if (!World::xOGEntityRecordFits(handle, asset) || asset->base.baseType.Get() != handle->typeID) {
+        fault = "the wall net record is short or not a wall net's";
         return false;
     }
     const auto count = [](const BE<int32_t>& n) { return std::max<int64_t>(0, n.Get()); };

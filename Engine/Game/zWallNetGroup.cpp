@@ -11,14 +11,14 @@ namespace {
 constexpr uint32_t kWallNetType = Util::RTTID_IndexOfName("WallNet");
 
 bool GroupRecordHolds(const World::EntityHandleBase* handle, const Zozu::WallNetGroup* asset) {
-    return World::xOGEntityRecordFits(handle, asset) &&
+    return World::xOGEntityRecordFits(handle, asset) && asset->base.baseType.Get() == handle->typeID &&
            World::BlobSpan::Of(handle).Holds(asset->WallNets.data.Get(), asset->WallNets.count.Get(), sizeof(uint64_t));
 }
 
 } // namespace
 
 World::Entity* Zozu::WallNetGroup::Create(World::EntityHandleBase* handle, WallNetGroup* asset) {
-    return World::xOGEntityCreate<zWallNetGroup>(handle, asset, GroupRecordHolds(handle, asset), "the wall-net group record is short or its ids run past its blob");
+    return World::xOGEntityCreate<zWallNetGroup>(handle, asset, GroupRecordHolds(handle, asset), "the wall-net group record is short, not a group's, or its ids run past its blob");
 }
 
 void zWallNetGroup::Init(Zozu::WallNetGroup* asset) {

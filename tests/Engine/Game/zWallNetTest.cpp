@@ -238,6 +238,7 @@ TEST_F(zWallNetTest, AMalformedRecordIsRefusedNamingItsId) {
         {"a triangle's edge", "  u16 0 1 4 ", "  u16 0 1 5 ", ""},
         {"a neighbour", "  u8 255 255 1 0\n", "  u8 255 255 2 0\n", ""},
         {"256 triangles", counts, "  s32 3300 1 4 5 4 256\n", "  pad 3200\n"},
+        {"another type's record", "  type WallNet\n", "  type WallNetGroup\n", ""},
     };
     std::string blobs;
     uint64_t id = 0x500;
