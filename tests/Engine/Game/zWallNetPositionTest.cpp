@@ -84,6 +84,23 @@ TEST_F(zWallNetPositionTest, AMoveWalksToTheTriangleItEndsIn) {
     EXPECT_EQ(none.curPos.x, 7.0f);
 }
 
+TEST_F(zWallNetPositionTest, AWalkOnANetWhoseNeighboursLoopGivesUp) {
+    // Triangle 0 names itself across each of its edges.
+    std::string text = Square(kNet, 0, 0, 4);
+    const std::string line = "  u8 255 255 1 0\n";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), "  u8 0 0 0 0\n");
+    ASSERT_TRUE(LoadNets(text));
+    zWallNetPositionXZ pos;
+    ASSERT_TRUE(pos.SetupPosition({3, 0, 1}, NetOf()));
+    EXPECT_FALSE(pos.IsInLineOfSight({3, 0, -1}));
+    EXPECT_FALSE(pos.UpdatePosition({3, 0, -1}));
+    EXPECT_EQ(pos.curTriangleId, 255);
+    pos.SetupPosition({3, 0, 1}, NetOf());
+    EXPECT_TRUE(pos.UpdatePosition({1, 0, 3})) << "the full search finds the triangle the walk missed";
+    EXPECT_EQ(pos.curTriangleId, 1);
+}
+
 TEST_F(zWallNetPositionTest, LineOfSightEndsAtTheWalls) {
     ASSERT_TRUE(LoadNets(Net(kLNet)));
     zWallNetPositionXZ pos;
