@@ -16,7 +16,7 @@ class zVYRNPlayer;
 
 /// What the boss test asks of the AI framework and of the NPC types, which register it there.
 struct zVyrnCombatBossServices {
-    /// Waits for AI framework: an NPC's wall net and its bounds; until it registers, no boss has bounds.
+    /// The bounds of the boss's own wall net, registered by the wall nets (zWallNet.h).
     int (*wallNetBoundCount)(const zNPCBase* boss) = nullptr;
     bool (*insideWallNetBound)(const zNPCBase* boss, int bound, const xVec3& point) = nullptr;
     /// Waits for NPC types and behaviours: the snake's tail tracker; until it registers, no point is
