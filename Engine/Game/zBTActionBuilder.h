@@ -16,5 +16,4 @@ public:
     virtual zBTAction* Build(int typeID, const Zozu::ActionBase* asset) const;
 
     zBTClient* client;
-
 };

@@ -18,5 +18,4 @@ public:
     virtual void Destroy(zBTCondition* condition) const;
 
     zBTClient* client;
-
 };

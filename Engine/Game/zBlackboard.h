@@ -78,8 +78,8 @@ public:
     /// Clears the first observer slot holding `observer`.
     void UnregisterVariableObserver(uint32_t hash, zDelegateP0<void>* observer);
 
-    /// The object whose writes `--trace=bb` names (0 when unset).
-    void SetTraceOwner(const void* owner) { traceOwner = owner; }
+    /// The object whose writes `--trace=bb` names (id 0 while unset).
+    void SetTraceOwner(const xBase* owner) { traceOwner = owner; }
     /// Prints the `bb` trace line of a write when the category is on.
     void TraceWrite(const zVariableBase& variable) const;
 
@@ -89,5 +89,5 @@ public:
 private:
     static void* AllocateVariable(unsigned int bytes);
 
-    const void* traceOwner = nullptr;
+    const xBase* traceOwner = nullptr;
 };
