@@ -25,11 +25,11 @@ public:
     /// create, fill, Setup, Run, append to the running list. Null when no task could be made.
     static zBTTask* Start(zBTInterpreter* interpreter, zBTNode* node, zBTTask* owner);
 
-    zBTInterpreter* interpreter;
-    zBTNode* node;
-    zBTTask* owner;
-    zBTClient* btClient;
-    zTaskObserver* observer;
+    zBTInterpreter* interpreter = nullptr;
+    zBTNode* node = nullptr;
+    zBTTask* owner = nullptr;
+    zBTClient* btClient = nullptr;
+    zTaskObserver* observer = nullptr;
 
 protected:
     ~zBTTask() = default;

@@ -73,9 +73,12 @@ struct DecoratorNode {
         BE<uint32_t> chanceType; ///< 0 single, else range
     };
     struct TimeDelayArm {
-        BE<float> delay; ///< or minDelay of a range, or the name hash of a variable
+        BE<float> delay; ///< or minDelay of a range
         BE<float> maxDelay;
         BE<uint32_t> delayType; ///< 0 single, 2 variable, else range
+    };
+    struct TimeDelayVariableArm {
+        BE<uint32_t> VariableName; ///< delayType 2
     };
     struct EventHandlerArm {
         TypedPointer Event;
@@ -141,6 +144,39 @@ struct BehaviorTree {
 };
 static_assert(sizeof(BehaviorTree) == 72 && offsetof(BehaviorTree, sequenceNodes) == 8 && offsetof(BehaviorTree, decoratorNodes) == 32 &&
               offsetof(BehaviorTree, edges) == 64);
+
+/// A variable a behaviour set adds to its client's blackboard, in the older form.
+struct BehaviorSetVariable {
+    BE<uint32_t> name; ///< name hash
+    union {
+        BE<int32_t> Integer;
+        BE<float> Float;
+        uint8_t Boolean;
+        BE<uint32_t> Player; ///< an index in the player list
+        BE<float> Vector3[3];
+    };
+    BE<uint32_t> type; ///< 0 integer, 1 float, 2 boolean, 3 player, 4 vector
+};
+static_assert(sizeof(BehaviorSetVariable) == 20 && offsetof(BehaviorSetVariable, type) == 16);
+
+/// A variable a behaviour set adds to its client's blackboard, with the later value types.
+struct BlackboardVariableDefinition {
+    BE<uint32_t> type; ///< 0 integer, 1 float, 2 boolean, 3 player, 4 vector, 5 uid, 6 event data
+    uint8_t pad4[4];
+    union {
+        BE<int32_t> Integer;
+        BE<float> Float;
+        uint8_t Boolean;
+        BE<uint32_t> Player;
+        BE<float> Vector3[3];
+        uid UID;
+    };
+    uint8_t pad20[4];
+    BE<uint32_t> name; ///< name hash
+    uint8_t unused[4];
+};
+static_assert(sizeof(BlackboardVariableDefinition) == 32 && offsetof(BlackboardVariableDefinition, Integer) == 8 &&
+              offsetof(BlackboardVariableDefinition, name) == 24);
 
 /// One goal of a behaviour set and the list of its trees' ids.
 struct BehaviorGoal {
