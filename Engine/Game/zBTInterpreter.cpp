@@ -1,6 +1,7 @@
 #include "Engine/Game/zBTInterpreter.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zBTTask.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool zBTInterpreter::Setup(int maxTasks, int entryLimit) {
 
 void zBTInterpreter::Close(zSchedulerTask* task, eTaskState) {
     for (auto* n = running.First(); n != running.End(); n = n->next) {
-        if (TaskList::Value(n) != task) continue;
+        if (static_cast<zSchedulerTask*>(TaskList::Value(n)) != task) continue;
         if (dead.size < dead.poolSize) TaskList::Value(dead.PushBack()) = TaskList::Value(n);
         running.Erase(n);
         return;

@@ -7,6 +7,7 @@
 #include "Engine/Game/zBTPlayers.h"
 #include "Engine/Game/zBTTreeValidator.h"
 #include "Engine/Game/zBlackboard.h"
+#include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
