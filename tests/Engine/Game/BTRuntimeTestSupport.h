@@ -32,6 +32,7 @@ constexpr int kSlots = 16;
 struct LeafScript {
     int updatesToFinish = 1;          ///< updates of one run before it reports `result`
     eTaskState result = eTaskState_Complete;
+    int failOnRun = 0;                ///< the run (counted by begins) that fails instead; 0 none
     bool suspend = false;             ///< the action parks its task until resumed
     bool holds = true;                ///< the condition's answer
     int begins = 0, updates = 0, ends = 0, cleanups = 0, evaluations = 0;
@@ -61,7 +62,8 @@ public:
             gResume[slot] = resumeCB;
             return eTaskState_Suspend;
         }
-        return ++runUpdates >= gLeaf[slot].updatesToFinish ? gLeaf[slot].result : eTaskState_Running;
+        if (++runUpdates < gLeaf[slot].updatesToFinish) return eTaskState_Running;
+        return gLeaf[slot].begins == gLeaf[slot].failOnRun ? eTaskState_Fail : gLeaf[slot].result;
     }
     void End() override { ++gLeaf[slot].ends; }
     void Cleanup() override { ++gLeaf[slot].cleanups; }
@@ -302,6 +304,28 @@ protected:
         zBTFactory::SceneExit();
         xMemPopBase(level);
         EngineTest::TearDown();
+    }
+    /// Starts capturing the `bt` trace.
+    static void TraceBt() {
+        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Bt));
+        testing::internal::CaptureStdout();
+    }
+    /// The captured trace so far (capture ends).
+    static std::string Traced() { return testing::internal::GetCapturedStdout(); }
+    /// The state of the last `bt` line of node `id`, "" when none.
+    static std::string LastState(const std::string& trace, int id) {
+        const std::string key = " " + std::to_string(id) + " ";
+        std::string state;
+        size_t at = 0;
+        while (at < trace.size()) {
+            size_t end = trace.find('\n', at);
+            if (end == std::string::npos) end = trace.size();
+            const std::string line = trace.substr(at, end - at);
+            const size_t k = line.find(key);
+            if (line.rfind("bt 0x", 0) == 0 && k == 21) state = line.substr(line.rfind(' ') + 1);
+            at = end + 1;
+        }
+        return state;
     }
     /// Steps the client `n` frames of 1/60 s.
     static void Step(zBTClient& client, int n = 1) {
