@@ -8,9 +8,9 @@ namespace {
 
 using namespace bttest;
 
-class zBTBuilderTest : public BTRuntimeTest {};
+class zBTTreeBuildTest : public BTRuntimeTest {};
 
-TEST_F(zBTBuilderTest, RecordsHaveTheirDocumentedSizes) {
+TEST_F(zBTTreeBuildTest, RecordsHaveTheirDocumentedSizes) {
     EXPECT_EQ(sizeof(Zozu::BehaviorTree), 72u);
     const size_t elements[] = {sizeof(Zozu::SequenceNode), sizeof(Zozu::SelectorNode), sizeof(Zozu::ParallelNode), sizeof(Zozu::DecoratorNode),
                                sizeof(Zozu::ActionNode),   sizeof(Zozu::ConditionNode), sizeof(Zozu::ReferenceNode), sizeof(Zozu::Edge)};
@@ -19,7 +19,7 @@ TEST_F(zBTBuilderTest, RecordsHaveTheirDocumentedSizes) {
     EXPECT_EQ(sizeof(Zozu::BehaviorSet), 32u);
 }
 
-TEST_F(zBTBuilderTest, TheRootEdgeMayNameTheAnchorEitherWayAndChildrenFollowTheirOrder) {
+TEST_F(zBTTreeBuildTest, TheRootEdgeMayNameTheAnchorEitherWayAndChildrenFollowTheirOrder) {
     for (const bool anchorFirst : {true, false}) {
         TreeWriter w(0x300);
         w.Sequence(5, 0);
@@ -42,7 +42,7 @@ TEST_F(zBTBuilderTest, TheRootEdgeMayNameTheAnchorEitherWayAndChildrenFollowThei
     }
 }
 
-TEST_F(zBTBuilderTest, ASingleActionBehindTheAnchorIsARootWithoutChildren) {
+TEST_F(zBTTreeBuildTest, ASingleActionBehindTheAnchorIsARootWithoutChildren) {
     TreeWriter w(0x301);
     w.Action(3, 0, 0);
     w.Edge(0, 3);
@@ -53,7 +53,7 @@ TEST_F(zBTBuilderTest, ASingleActionBehindTheAnchorIsARootWithoutChildren) {
     EXPECT_STREQ(tree->root->kindName, "action");
 }
 
-TEST_F(zBTBuilderTest, ABadTreeIsRefusedWithItsUidAndTheFault) {
+TEST_F(zBTTreeBuildTest, ABadTreeIsRefusedWithItsUidAndTheFault) {
     struct Case {
         const char* fault;
         std::function<void(TreeWriter&)> write;
@@ -107,7 +107,7 @@ TEST_F(zBTBuilderTest, ABadTreeIsRefusedWithItsUidAndTheFault) {
     }
 }
 
-TEST_F(zBTBuilderTest, TheFactoryHeapHoldsHalfAMegabyteUntilTheSceneExits) {
+TEST_F(zBTTreeBuildTest, TheFactoryHeapHoldsHalfAMegabyteUntilTheSceneExits) {
     int blocks = 0;
     while (zBTFactory::Allocate(8192)) ++blocks;
     EXPECT_LE(blocks * 8192, 0x80000);
