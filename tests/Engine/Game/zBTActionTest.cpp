@@ -24,13 +24,6 @@ void Record(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) 
 
 constexpr unsigned int kIncrement = kEventIncrement; // its parameter record is EventActionOneInt
 
-template <typename Record>
-Record Zeroed() {
-    Record r;
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    return r;
-}
-
 class zBTActionTest : public zBTLeafTest {
 protected:
     void SetUp() override {

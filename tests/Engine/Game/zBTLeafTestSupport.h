@@ -9,6 +9,16 @@
 #include "Engine/Game/zGlobals.h"
 #include "tests/TestSupport.h"
 
+#include <cstring>
+
+/// A record with every byte 0, as a test starts filling it.
+template <typename Record>
+Record Zeroed() {
+    Record r;
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    return r;
+}
+
 class zBTLeafTestClient final : public zBTClient {
 public:
     xBase* GetOwner() override { return owner; }
