@@ -84,7 +84,7 @@ TEST_F(zBTDecoratorTest, ATimerStopsAChildStillRunningWhenItsTimeIsUp) {
     TraceBt();
     client.Start(Decorated(Arm::Timer, Timer(2.0f)));
     Step(client, 119);
-    EXPECT_EQ(LastState(testing::internal::GetCapturedStdout(), 1), "");
+    EXPECT_EQ(LastState(Traced(), 1), "");
     testing::internal::CaptureStdout();
     Step(client, 4);
     const std::string trace = Traced();
