@@ -89,9 +89,10 @@ void zBTTimerDecoratorTask::SelfDone(eTaskState state) {
         AbortTask(currChildTask);
         return;
     }
-    if (!owner || !zTaskStateReports(state)) return;
+    if (!zTaskStateReports(state)) return;
     ReportToOwner(state);
-    // A child still running when the time ran out is stopped.
+    // A child still running when the time ran out is stopped, also under a root timer, which has
+    // no owner to report to.
     if (currChildTask && currChildTask->owner == this) AbortTask(currChildTask);
 }
 
