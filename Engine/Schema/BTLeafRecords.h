@@ -3,6 +3,7 @@
 // the blackboard write payload they and other records embed. Unions are laid out as their arms, one
 // struct each; which arm applies follows from the record's type fields.
 
+#include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/RecordMembers.h"
 
 #include <cstddef>
@@ -93,6 +94,9 @@ struct Action_SendEvent : ActionBase {
     uint8_t pad9[3];
     TypedPointer DestEvent; ///< event id, then its parameter record
     uint8_t pad20[4];
+
+    /// Relocates the event's parameter record and fixes it by the event's payload type.
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Typed(at + offsetof(Action_SendEvent, DestEvent), "DestEvent.v"); }
 };
 static_assert(sizeof(Action_SendEvent) == 24 && offsetof(Action_SendEvent, EventTargetType) == 8 &&
               offsetof(Action_SendEvent, DestEvent) == 12);
@@ -103,6 +107,9 @@ struct Action_HandleEvent : ActionBase {
     BE<uint32_t> DataVariable;
     uint8_t SkipOtherHandlersIfHandled;
     uint8_t pad17[3];
+
+    /// Relocates the awaited event's parameter record and fixes it by the event's payload type.
+    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Typed(at + offsetof(Action_HandleEvent, Event), "Event.v"); }
 };
 static_assert(sizeof(Action_HandleEvent) == 20 && offsetof(Action_HandleEvent, SenderVariable) == 8 &&
               offsetof(Action_HandleEvent, DataVariable) == 12 && offsetof(Action_HandleEvent, SkipOtherHandlersIfHandled) == 16);
@@ -169,5 +176,12 @@ struct Condition_PlayerIsInAction : ConditionBase {
 };
 static_assert(sizeof(Condition_PlayerIsInAction) == 12 && offsetof(Condition_PlayerIsInAction, PlayerTargetType) == 4 &&
               offsetof(Condition_PlayerIsInAction, Action) == 8);
+
+} // namespace Zozu
+
+namespace Zozu {
+
+/// The bytes the record of a common leaf type holds (by its type id); 0 for other types.
+unsigned int BTLeafRecordBytes(int type);
 
 } // namespace Zozu
