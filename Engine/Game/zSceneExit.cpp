@@ -7,6 +7,7 @@
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xUtil.h"
+#include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -105,6 +106,7 @@ void zSceneExit(int beginReload) {
     zBalloonGenerator_Destroy();
     zSceneUnapplyLightKit();
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
+    zBTFactory::SceneExit();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

@@ -14,6 +14,8 @@
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zBTDepot.h"
+#include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayerConstrainer.h"
@@ -327,6 +329,9 @@ bool zSceneInit(uint32_t theSceneID, int reloadInProgress, const char* fullScene
         SetState(eSceneInitState::eInitObjects);
         return false;
     case eSceneInitState::eInitObjects:
+        // Behaviour trees are built once the scene's assets are in, before its objects set up.
+        zBTFactory::SceneInit();
+        zBTDepot::SceneInit();
         InitObjects(globals.sceneCur);
         SetState(eSceneInitState::eSceneInit);
         return true;

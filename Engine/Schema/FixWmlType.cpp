@@ -1,6 +1,7 @@
 #include "Engine/Schema/FixWmlType.h"
 
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventArrayElement.h"
@@ -100,13 +101,13 @@ constexpr Row kOwnRows[] = {
     {Id("SoundBankSource"), false, &SoundBankSource::Fix}, {Id("SoundNamed"), false, &SoundNamed::Fix},
     {Id("SoundSourcesPhysics"), false, &SoundSourcesPhysics::Fix},
     {Id("ModelVolume"), false, &UIDModelReference::Fix}, {Id("EventArrayElement"), false, &EventArrayElement::Fix},
-    {Id("Action_HandleEvent"), false, &EventArrayElement::Fix},
+    {Id("Action_HandleEvent"), false, &Action_HandleEvent::Fix},
     // Loading-screen elements, NPC and group records, behaviour-tree nodes, the scene package,
     // rafting beads and the NPC action records.
     {Id("LoadingScreenElement"), false, &LoadingScreenElement::Fix},
     {Id("NPCAsset"), false, &NPCAsset::Fix},
     {Id("NPCGroupAsset"), false, &NPCGroupAsset::Fix},
-    {Id("Action_SendEvent"), false, &ConditionNode::Fix},
+    {Id("Action_SendEvent"), false, &Action_SendEvent::Fix},
     {Id("ActionNode"), false, &ActionNode::Fix},
     {Id("ConditionNode"), false, &ConditionNode::Fix},
     {Id("DecoratorNode"), false, &DecoratorNode::Fix},
@@ -180,9 +181,15 @@ bool FixWmlType(Fixup& fixup, int type, uint32_t at) {
 
 namespace {
 
+// The bytes a typed record must hold: an event's parameter record or a common leaf's record.
+unsigned int TypedRecordBytes(int type) {
+    const unsigned int leaf = BTLeafRecordBytes(type);
+    return leaf ? leaf : xWMLTypesParamsBytes(type);
+}
+
 // Records behind typed pointers are fixed through this dispatch from the start of the program; an
-// event's parameter record must hold what its readers take.
-constexpr World::TypedRecordDispatch kDispatch{&WmlTypeIsDispatched, &FixWmlType, &xWMLTypesParamsBytes};
+// event's parameter record and a leaf's record must hold what their readers take.
+constexpr World::TypedRecordDispatch kDispatch{&WmlTypeIsDispatched, &FixWmlType, &TypedRecordBytes};
 const bool gDispatchRegistered = [] {
     Fixup::SetTypedDispatch(&kDispatch);
     return true;

@@ -1,3 +1,4 @@
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Shared/ByteOrder.h"

@@ -126,6 +126,9 @@ const Case kCases[] = {
     {"ActionNode", "", 16, [](Builder& b) { b.TypedUnknown(8); }},
     {"ConditionNode", "", 24, [](Builder& b) { b.TypedText(12); }},
     {"Action_SendEvent", "", 24, [](Builder& b) { b.TypedText(12); }},
+    // A common leaf's record must lie whole inside the blob.
+    {"ActionNode", "", 16, [](Builder& b) { b.Typed(8, WmlTypeID("Action_WriteVariable"), b.Add(24)); }},
+    {"ActionNode", "", 16, [](Builder& b) { b.Typed(8, WmlTypeID("Action_WriteVariable"), b.Add(20)); }, 0, 0, "holds a record of 24 bytes"},
     {"BehaviorSet", "", 32,
      [](Builder& b) {
          b.Always(4); b.Always(12);

@@ -1,0 +1,91 @@
+#include "Engine/Game/zBTActionBuilder.h"
+
+#include "Engine/Game/zBTActionConstant.h"
+#include "Engine/Game/zBTActionHandleEvent.h"
+#include "Engine/Game/zBTActionSendEvent.h"
+#include "Engine/Game/zBTActionWrite.h"
+#include "Engine/Game/zBTFactory.h"
+#include "Engine/Game/zBTTypeTable.h"
+
+namespace {
+
+using Creator = zBTAction* (*)();
+
+template <typename T>
+zBTAction* Create() {
+    return zBTFactory::Create<T>();
+}
+
+// Waits for AI framework: the companion's actions; until they land their leaves fail at once.
+constexpr const char* kPlayerActions[] = {
+    "Action_Idle", "Action_Jump", "Action_JumpTo", "Action_MoveTo", "Action_PlayerAI_Bosk_Dig",
+    "Action_PlayerAI_CancelAICommand", "Action_PlayerAI_Crank", "Action_PlayerAI_FakeFightDog", "Action_PlayerAI_FleeFromNPCs",
+    "Action_PlayerAI_GetOutOfVineSwing", "Action_PlayerAI_Jory_DropRope", "Action_PlayerAI_Osric_LowerCane",
+    "Action_PlayerAI_PushPull", "Action_PlayerAI_Quib_Springboard", "Action_PlayerAI_RotateToFace",
+    "Action_PlayerAI_Write_InteractionData", "Action_PlayerAI_Write_PlayerPos"};
+// Waits for Hazards and projectiles: the laser turret's actions; until they land their leaves fail at once.
+constexpr const char* kLaserTurretActions[] = {
+    "Action_LaserTurret_Fire", "Action_LaserTurret_Hit", "Action_LaserTurret_Lockon"};
+// Waits for NPC types and behaviours: the enemy biplanes' and the NPC kinds' actions; until they land
+// their leaves fail at once.
+constexpr const char* kNPCActions[] = {
+    "Action_NPC_Biplane_AttackFire", "Action_NPC_Biplane_AttackMove", "Action_NPC_Biplane_Avoid",
+    "Action_NPC_Biplane_ChaseSpecialWeapon", "Action_NPC_Biplane_MoveToHouseAttack", "Action_NPC_Biplane_Patrol",
+    "Action_NPC_Biplane_SelectTarget", "Action_NPC_Biplane_SetAttacked", "Action_NPC_Biplane_SpecialMove",
+    "Action_NPC_Biplane_StartPatrol",
+    "Action_NPC_Idle", "Action_NPC_Write_ClosestPlayer", "Action_NPC_BadgeCollected", "Action_NPC_DamagePlayerInRange",
+    "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated", "Action_NPC_FaceFromEvent", "Action_NPC_FadeIn",
+    "Action_NPC_FadeOut", "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
+    "Action_NPC_FollowProjectile", "Action_NPC_GenerateCollectibles", "Action_NPC_Hide", "Action_NPC_Hit", "Action_NPC_Jump",
+    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_MoveTo", "Action_NPC_Orbit", "Action_NPC_PathFollowMP",
+    "Action_NPC_PathThruMPsShifted", "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
+    "Action_NPC_PlayFX", "Action_NPC_PlayNPCFX", "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
+    "Action_NPC_Reset_CurrentPlayer", "Action_NPC_Rotate_To_Face", "Action_NPC_SetCollectible", "Action_NPC_SetCollides",
+    "Action_NPC_SetFlying", "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable", "Action_NPC_Set_NeedCombatCleanup",
+    "Action_NPC_Set_NeedCombatTargetingCleanup", "Action_NPC_Shoot", "Action_NPC_Show", "Action_NPC_Squish",
+    "Action_NPC_StartHeadTracking", "Action_NPC_Stop", "Action_NPC_StopHeadTracking", "Action_NPC_Strike", "Action_NPC_Stun",
+    "Action_NPC_SwarmFlock", "Action_NPC_SwarmFlutter", "Action_NPC_SwarmMoveTo", "Action_NPC_SwarmPathFollowCircle",
+    "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
+    "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_Teleport", "Action_NPC_UpdateVYRNBugCatchingContextAction",
+    "Action_NPC_Write_ChildMovePoint", "Action_NPC_Write_LockedPlayer", "Action_NPC_Write_NetworkMovePoint",
+    "Action_NPC_Write_PatrolMovePoint", "Action_NPC_Write_PatrolMovePointShifted", "Action_NPC_Write_PlayerPosition",
+    "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos", "Action_NPC_Write_TargetPlayer",
+    "Action_NPC_Write_TrapPosition", "Action_NPC_Write_WanderPosition", "Action_NPC_CleanupCombat", "Action_NPC_Croc_Boss_Brain",
+    "Action_NPC_Croc_Boss_KO_Drift", "Action_NPC_Croc_Boss_Knock_Out_On_Bsp_Contact",
+    "Action_NPC_Croc_Boss_Write_KO_Drift_Point", "Action_NPC_Croc_Boss_Write_Target_Position", "Action_NPC_Dog_Attack",
+    "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
+    "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
+    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit", "Action_NPC_GenericSpawnerInit", "Action_NPC_InstantSpawnNPC",
+    "Action_NPC_SpawnPreallocatedNPC", "Action_NPC_Spawner_SetRotateToFaceVariable", "Action_NPC_Set_CombatCurHitPoints",
+    "Action_NPC_Snake_Boss_Tail_Update", "Action_NPC_Snake_Boss_Write_Target_Position", "Action_NPC_Spider_FaceTarget",
+    "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
+    "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
+    "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
+    "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination", "Action_NPC_Write_BlackboardUidPosition",
+    "Action_NPC_Write_CurrentPosition"};
+
+constexpr size_t kWaiting = std::size(kPlayerActions) + std::size(kLaserTurretActions) + std::size(kNPCActions);
+constexpr std::array<zBTTypeRow<Creator>, 6> kBuilt{{
+    {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
+    {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
+    {Zozu::WmlTypeID("Action_HandleEvent"), &Create<zBTActionHandleEvent>},
+    {Zozu::WmlTypeID("Action_SendEvent"), &Create<zBTActionSendEvent>},
+    {Zozu::WmlTypeID("Action_WriteToBlackboard"), &Create<zBTActionWriteToBlackboard>},
+    {Zozu::WmlTypeID("Action_WriteVariable"), &Create<zBTActionWriteVariable>},
+}};
+constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kPlayerActions, kLaserTurretActions, kNPCActions);
+static_assert(kTable.size() == 146 && zBTTypeTableUnique(kTable));
+
+} // namespace
+
+zBTAction* zBTActionBuilder::Build(int typeID, const Zozu::ActionBase* asset) const {
+    const auto id = static_cast<uint32_t>(typeID);
+    if (id == zBTActionAlwaysComplete::kTypeID) return &zBTAction::gActionAlwaysComplete;
+    const Creator* create = zBTTypeTableFind(kTable, id);
+    zBTAction* action = create && *create ? (*create)() : nullptr;
+    if (!action) return &zBTAction::gActionAlwaysFail;
+    action->SetBTClient(client);
+    action->SetAsset(asset);
+    action->Setup(asset);
+    return action;
+}

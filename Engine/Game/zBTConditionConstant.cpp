@@ -1,0 +1,4 @@
+#include "Engine/Game/zBTConditionConstant.h"
+
+zBTConditionTrue gConditionTrue;
+zBTConditionFalse gConditionFalse;

@@ -1,0 +1,60 @@
+#pragma once
+// The builders of NPC and enemy-biplane trees: the common build, then the leaf is bound to the NPC
+// when it belongs to the builder's family. An action of another family (neither the builder's nor
+// the standard one) cannot drive the NPC: it is freed and the tree gets the always-fail action.
+
+#include "Engine/Game/zBTActionBuilder.h"
+#include "Engine/Game/zBTConditionBuilder.h"
+#include "Engine/Game/zBTFamily.h"
+
+#include <cstdint>
+
+class zBTAction;
+class zBTCondition;
+class zNPCBase;
+
+/// Binds a built action to `npc` when it is of `family`; frees a foreign one (reporting its type once)
+/// and answers the always-fail action in its place.
+zBTAction* zNPCBTBindAction(zBTAction* built, BT_FAMILY family, zNPCBase* npc);
+/// Binds a built condition to `npc` when it is of `family`; any other family is returned as is.
+zBTCondition* zNPCBTBindCondition(zBTCondition* built, BT_FAMILY family, zNPCBase* npc);
+
+class zNPCBTActionBuilder : public zBTActionBuilder {
+public:
+    zBTAction* Build(int typeID, const Zozu::ActionBase* asset) const override {
+        return zNPCBTBindAction(zBTActionBuilder::Build(typeID, asset), eBT_NPC_FAMILY, npcBase);
+    }
+
+    zNPCBase* npcBase = nullptr;
+    uint32_t actionCount = 0;
+    uint32_t* actions = nullptr;
+};
+
+class zNPCBiplaneBTActionBuilder : public zBTActionBuilder {
+public:
+    zBTAction* Build(int typeID, const Zozu::ActionBase* asset) const override {
+        return zNPCBTBindAction(zBTActionBuilder::Build(typeID, asset), eBT_NPC_BIPLANE_FAMILY, npcBase);
+    }
+
+    zNPCBase* npcBase = nullptr;
+    uint32_t actionCount = 0;
+    uint32_t* actions = nullptr;
+};
+
+class zNPCBTConditionBuilder : public zBTConditionBuilder {
+public:
+    zBTCondition* Build(int typeID, const Zozu::ConditionBase* asset) const override {
+        return zNPCBTBindCondition(zBTConditionBuilder::Build(typeID, asset), eBT_NPC_FAMILY, npcBase);
+    }
+
+    zNPCBase* npcBase = nullptr;
+};
+
+class zNPCBiplaneBTConditionBuilder : public zBTConditionBuilder {
+public:
+    zBTCondition* Build(int typeID, const Zozu::ConditionBase* asset) const override {
+        return zNPCBTBindCondition(zBTConditionBuilder::Build(typeID, asset), eBT_NPC_BIPLANE_FAMILY, npcBase);
+    }
+
+    zNPCBase* npcBase = nullptr;
+};
