@@ -94,6 +94,8 @@ xMat3x3 CrankNormalised(const xMat3x3& m) {
 PhysicsKit::Quat CrankKitQuat(const xQuat& q) { return {q.v.x, q.v.y, q.v.z, q.s}; }
 
 bool CrankFinite(const xVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool CrankFinite(const xQuat& q) { return CrankFinite(q.v) && std::isfinite(q.s); }
+bool CrankFinite(const xMat3x3& m) { return CrankFinite(m.right) && CrankFinite(m.up) && CrankFinite(m.at); }
 
 zVYRNPlayer* CrankHolder(zPlayer* p) { return static_cast<zVYRNPlayer*>(p); }
 
@@ -361,7 +363,7 @@ void zCrank::PlaceHandle(RenderedPhysicsModel& handle, const xVec3& position, co
         const xVec3 at = Carried(position);
         if (CrankFinite(at)) handleBody->setPosition({at.x, at.y, at.z});
     }
-    handleBody->setRotation(CrankKitQuat(turned));
+    if (CrankFinite(turned)) handleBody->setRotation(CrankKitQuat(turned));
 }
 
 void zCrank::AttachCranks() {
@@ -403,8 +405,10 @@ void zCrank::PlayerUpdate(zPlayer* p) {
     if (!p->frame || (p != playerA && p != playerB)) return;
     const bool first = p == playerA;
     const bool fixed = first ? asset->FieldAFixed != 0 : asset->FieldBFixed != 0;
-    if (!fixed) static_cast<xMat3x3&>(p->frame->mat) = CrankTimes(first ? playerAMatrix : playerBMatrix, Relative());
-    p->frame->mat.pos = first ? posA : posB;
+    const xMat3x3 turned = CrankTimes(first ? playerAMatrix : playerBMatrix, Relative());
+    if (!fixed && CrankFinite(turned)) static_cast<xMat3x3&>(p->frame->mat) = turned;
+    const xVec3& at = first ? posA : posB;
+    if (CrankFinite(at)) p->frame->mat.pos = at;
 }
 
 bool zCrank::ReleasePlayer(zPlayer* p) {

@@ -36,6 +36,7 @@ struct CrankShape {
     bool direction = true;
     // Handle A's box: 2 on each side around (0, 1, 10), or of no height.
     const char* boxA = "f32 2 0 0 0  0 2 0 1  0 0 2 10";
+    const char* height = "2";
 };
 
 // The record after its 16-byte head, up to its links.
@@ -44,7 +45,7 @@ std::string CrankFields(const CrankShape& s) {
     auto b = [](bool v) { return v ? "1" : "0"; };
     d << "f32 0 0 0\n  pad 4\n  " << s.boxA << "\n  f32 2 0 0 4  0 2 0 1  0 0 2 10\n  u8 0\n  pad 3\n  u32 0 0\n  u8 0 0 " << b(s.noTilt)
       << " 0 0 " << b(s.dual) << " " << b(s.osric) << " " << b(s.jory) << " " << b(s.bosk) << " 1 " << b(s.direction) << " 0\n  f32 "
-      << kCrankSpeed << " " << kUncrankSpeed << " 0 " << kHeight << "\n  u64 " << kMarkerA << " " << kMarkerB
+      << kCrankSpeed << " " << kUncrankSpeed << " 0 " << s.height << "\n  u64 " << kMarkerA << " " << kMarkerB
       << "\n  u8 0 0 0\n  pad 5\n  u64 0 0 0\n  f32 0 1 10 0 0 0\n  pad 64\n  f32 4 1 10 0 0 0\n  pad 8\n  pad 64\n  f32 2 0 10 0 0 0\n  pad 8\n  pad 64\n  f32 1 1 1";
     return d.str();
 }
@@ -422,11 +423,13 @@ TEST_F(zCrankTest, DisablingResetsFirstAndResetLetsOnlyItsOwnHoldersGo) {
     EXPECT_EQ(crank->playerA, nullptr);
 }
 
-TEST_F(zCrankTest, ABoxWithAnEdgeOfNoLengthIsRefusedAndHoldsNobody) {
-    CrankShape flat;
+TEST_F(zCrankTest, ABoxWithAnEdgeOfNoLengthHoldsNobodyAndARecordWithANumberNotFiniteMakesNoCrank) {
+    CrankShape flat, endless;
     flat.boxA = "f32 2 0 0 0  0 0 0 1  0 0 2 10";
-    zCrank* crank = Load(flat);
+    endless.height = "inf";
+    zCrank* crank = Load(flat, {endless});
     ASSERT_NE(crank, nullptr);
+    EXPECT_EQ(Find<zCrank>(kCrank + 1), nullptr);
     const xVec3 centre{0.0f, 1.0f, 10.0f};
     EXPECT_FALSE(crank->IsInFreeBox(&centre, &p_));
     Collect(crank, centre);
