@@ -158,7 +158,7 @@ void zCrank::Setup() {
     Alive = asset->Alive != 0;
     radsPlatformRotated = 0.01f;
     crankARot = crankBRot = 0.0f;
-    auto marker = [this](uint64_t markerId, xVec3& dir, xVec3& dirRest, xVec3& pos, xVec3& posRest) {
+    auto marker = [](uint64_t markerId, xVec3& dir, xVec3& dirRest, xVec3& pos, xVec3& posRest) {
         xBase* found = markerId ? zSceneFindObject(markerId) : nullptr;
         if (!found || found->baseType != kTypeDirection) return;
         const auto* direction = static_cast<const zDirection*>(found);
