@@ -94,7 +94,7 @@ zeros() { head -c "$1" /dev/zero; }
 # axis 2, a grab box 2 on each side (B's of no size), no sound, models or markers; fuzz_blob sets it
 # up, steps and resets it.
 crank=$(type_index Crank)
-{ hex "00 01 $(printf %02X "$crank") 0000000000000001 $(printf %08X "$crank") 00000001"; zeros 16
+{ hex "00 01 $(printf %02X "$crank") 0000000000000001 $("$tool" hash Crank | cut -f2 | cut -c3-) 00000001"; zeros 16
   hex '40000000 00000000 00000000 00000000 00000000 40000000 00000000 3F800000 00000000 00000000 40000000 00000000'; zeros 48
   zeros 12; hex '00 00 00 00 00 01 01 01 01 01 01 00 40000000 3DCCCCCD 00000000 3FC00000'; zeros 16
   hex '00 01 02'; zeros 5; zeros 24; zeros 24; zeros 64; zeros 96; hex '00000000 00000000 00000000'; zeros 20; zeros 64

@@ -101,6 +101,7 @@ protected:
     template <typename F>
     std::vector<std::string> EventsOf(F&& call) {
         testing::internal::CaptureStdout();
+        std::fputs("events\n", stdout); // never an empty capture
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Events));
         call();
         Host::GetHarness().SetTraces(0);
