@@ -52,9 +52,10 @@ bool Start() {
 }
 
 // A crank made from the first blob is set up, stepped and reset as a scene does, with nobody on it.
-void RunCrank() {
+// The blob's registry type tells what was made: a record of another type may claim any base type.
+void RunCrank(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
-    if (!object || object->baseType != Util::RTTID_IndexOfName("Crank")) return;
+    if (!object || h->typeID != Util::RTTID_IndexOfName("Crank")) return;
     zInteractionDevice_Setup(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
         handles[0]->Activate(Util::Referrer{});
-        RunCrank();
+        RunCrank(handles[0]);
         handles[0]->Release(Util::Referrer{});
         xMemPopBase(level);
     }
