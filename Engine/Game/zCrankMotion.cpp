@@ -168,19 +168,18 @@ void zCrank::TimeStep(float dt) {
     const bool dual = Dual();
     const bool tiltable = platformLength > 0.0f && !asset->NoPlat;
     bool moved = false;
-    // 1. The icons, while the crank can be grabbed.
+    // The icons, while the crank can be grabbed.
     if (Alive) {
         iconEnabled = !playerInA && !playerA;
         iconBEnabled = !playerInB && !playerB;
         UpdateIcons(dt);
         playerInA = playerInB = false;
     }
-    // 2.
     if (initialWait > 0.0f) initialWait -= dt;
-    // 3. The handles turn with their holders' animation.
+    // The handles turn with their holders' animation.
     if (playerA) CrankPhaseFromHolder(playerA, crankARot);
     if (playerB) CrankPhaseFromHolder(playerB, crankBRot);
-    // 4. The full height lets everybody go and spends the crank.
+    // The full height lets everybody go and spends the crank.
     bool fullHeight = false;
     if (std::fabs(heightRaised) >= height && radsPlatformRotated == 0.0f && !asset->NoPlat && playerA && (playerB || !dual)) {
         Fire(kEventFullHeight);
@@ -193,7 +192,6 @@ void zCrank::TimeStep(float dt) {
         Alive = false;
     }
     const float travel = static_cast<float>(direction);
-    // 5. Turning speeds.
     const float sA = CrankSpeedOf(playerA), sB = CrankSpeedOf(playerB);
     const bool turning = (playerA && sA > kTurning) || (playerB && sB > kTurning);
     bool tilting = false;
@@ -203,29 +201,29 @@ void zCrank::TimeStep(float dt) {
     }
     const float difference = dual ? sB - sA : 0.0f;
     const float speed = dual ? 0.5f * (sA + sB) : (playerA ? sA : sB);
-    // 6. A difference in speeds tilts the platform.
+    // A difference in speeds tilts the platform.
     if (tilting && !asset->ZPlat) radsPlatformRotated -= difference * kTiltRate * travel * dt;
     auto relax = [this, dt] {
         const float step = kRelaxRate * dt;
         if (radsPlatformRotated > 0.0f) radsPlatformRotated = radsPlatformRotated > step ? radsPlatformRotated - step : 0.0f;
         else if (radsPlatformRotated < 0.0f) radsPlatformRotated = radsPlatformRotated < -step ? radsPlatformRotated + step : 0.0f;
     };
-    // 7. The low end stays above the start.
+    // The low end stays above the start.
     const float halfLength = 0.5f * platformLength;
     if (tiltable && std::fabs(halfLength * std::sin(std::fabs(radsPlatformRotated))) > std::fabs(heightRaised)) {
         if (playerA || playerB) heightRaised = travel * std::fabs(halfLength * std::sin(radsPlatformRotated));
         else relax();
     }
-    // 8. The tilt the room left under the top allows.
+    // The tilt the room left under the top allows.
     const float maxRot = tiltable ? std::fabs(std::atan((height - std::fabs(heightRaised) - kTopMargin) / halfLength)) : 0.0f;
-    // 9. Raising.
+    // Raising, slowed by a difference in speeds; near the top the tilt is held to what the room left allows.
     if (turning || fullHeight) {
         const float before = std::fabs(heightRaised);
         heightRaised += speed * asset->CrankSpeed.Get() * travel * dt * (1.0f - std::fabs(difference));
         if (tiltable && std::fabs(halfLength * std::sin(std::fabs(maxTilt))) > height - before)
             radsPlatformRotated = std::fmin(std::fmax(radsPlatformRotated, -maxRot), maxRot);
     }
-    // 10. Near the top: level and full with every handle held, else waiting for the partner.
+    // Near the top: level and full with every handle held, else waiting for the partner.
     if (std::fabs(heightRaised) >= height - kTopMargin && turning && std::fabs(radsPlatformRotated) > kLevel) {
         if (playerA && (playerB || !dual)) {
             radsPlatformRotated = 0.0f;
@@ -234,9 +232,11 @@ void zCrank::TimeStep(float dt) {
             heightRaised = (height - kPartnerWait) * travel;
         }
     }
-    // 11. Falling back while nobody holds a handle.
+    // Falling back while nobody holds a handle.
     if (!playerA && !playerB && !stopRot) {
         if (std::fabs(heightRaised) < height) {
+            // Above the origin in the travel's own sense: a crank whose travel runs downward sinks
+            // back up to its origin as one that rises sinks down.
             if (heightRaised * travel > 0.0f) {
                 const float uncrank = asset->UncrankSpeed.Get();
                 heightRaised -= kFallRate * uncrank * travel * dt;
@@ -253,7 +253,7 @@ void zCrank::TimeStep(float dt) {
         }
         if (Uncrank(dt)) moved = true;
     }
-    // 12.
+    // Whatever moved carries the passengers, the platform and the handles along.
     if (moved || forceMove) {
         DriveMoved();
         forceMove = false;
@@ -261,7 +261,7 @@ void zCrank::TimeStep(float dt) {
         AttachCranks();
         TracePlatform();
     }
-    // 13.
+    // The handles' models show where their bodies are.
     crankModelA.PositionUpdate();
     if (dual) crankModelB.PositionUpdate();
 }
