@@ -246,6 +246,21 @@ TEST_F(zCrankTest, TheFirstFallIsSevenTimesAsFastAndLandingThudsAndRumblesOnlyAf
     EXPECT_EQ(xRumble::Manager::Get()->AddedCount(), before + 1) << "pattern 3 for the player";
 }
 
+TEST_F(zCrankTest, ACrankWhoseFirstTravelRunsDownSinksBackUpToItsOrigin) {
+    CrankShape down;
+    down.direction = false;
+    zCrank* crank = Load(down);
+    ASSERT_NE(crank, nullptr);
+    EXPECT_EQ(crank->direction, -1);
+    crank->megaDrop = 1;
+    crank->heightRaised = -1.0f;
+    crank->TimeStep(kDt);
+    EXPECT_NEAR(crank->heightRaised, -1.0f + 5.0f * kUncrankSpeed * kDt, 1e-5f);
+    crank->heightRaised = -0.01f;
+    crank->TimeStep(kDt);
+    EXPECT_EQ(crank->heightRaised, 0.0f) << "landed at the origin, not past it";
+}
+
 TEST_F(zCrankTest, StopRotKeepsAReleasedPlatformWhereItIsAndAFreeHandleUnwindsAtATurnASecond) {
     zCrank* crank = Load();
     ASSERT_NE(crank, nullptr);
