@@ -89,6 +89,16 @@ done
 # Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
 hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
 zeros() { head -c "$1" /dev/zero; }
+# A whole crank of its own type: a dual one that everybody may use, alive, rising 1.5 at a crank speed
+# of 2 and sinking at 0.1, its handles spinning about axes 0 and 1 and its platform tilting about
+# axis 2, a grab box 2 on each side (B's of no size), no sound, models or markers; fuzz_blob sets it
+# up, steps and resets it.
+crank=$(type_index Crank)
+{ hex "00 01 $(printf %02X "$crank") 0000000000000001 $("$tool" hash Crank | cut -f2 | cut -c3-) 00000001"; zeros 16
+  hex '40000000 00000000 00000000 00000000 00000000 40000000 00000000 3F800000 00000000 00000000 40000000 00000000'; zeros 48
+  zeros 12; hex '00 00 00 00 00 01 01 01 01 01 01 00 40000000 3DCCCCCD 00000000 3FC00000'; zeros 16
+  hex '00 01 02'; zeros 5; zeros 24; zeros 24; zeros 64; zeros 96; hex '00000000 00000000 00000000'; zeros 20; zeros 64
+  hex '3F800000 3F800000 3F800000'; zeros 20; } >"$out/fuzz_blob/crank.bin"
 # fuzz_traversal_records: the device type's position in the target's list, a neighbour byte, then the
 # device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
 # (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a

@@ -116,6 +116,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Wall nets and their groups.
     {Tid("WallNet"), &RTTID_CreateAs<zWallNetAsset>},
     {Tid("WallNetGroup"), &RTTID_CreateAs<Zozu::WallNetGroup>},
+    // Cranks.
+    {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
 };
 
 const bool gCreatesRegistered = [] {
