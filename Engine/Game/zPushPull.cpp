@@ -508,9 +508,11 @@ void zPushPull::SetVisible(bool show) {
         viss = false;
         xEntHide(theObject);
     }
-    if (theObject && visByBSP != viss) {
-        xBSPUpdateVisibilityRefGroup_ForEntities(theObject, visByBSP);
-        viss = visByBSP;
+    // A room the level's visibility hides keeps its object hidden; a hide is not undone by the room
+    // showing it, or the object would stay usable while unseen and a later show would do nothing.
+    if (theObject && !visByBSP && viss) {
+        xBSPUpdateVisibilityRefGroup_ForEntities(theObject, false);
+        viss = false;
     }
 }
 

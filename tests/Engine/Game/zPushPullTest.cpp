@@ -6,6 +6,7 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zPlayerDrive.h"
 #include "Engine/Game/zPushPull.h"
+#include "Engine/Schema/AnimEventParams.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "SceneObjectTestSupport.h"
@@ -388,6 +389,82 @@ TEST_F(zPushPullTest, ADeviceWithoutItsObjectIsDisabledAtSetUpAndItsObjectRidesA
     lost->HandleEvent(nullptr, 0xE4AA5B49, nullptr);
     EXPECT_FALSE(lost->alive) << "enabling cannot bring it back";
     EXPECT_TRUE(gPlayerRideServices.partOfPushPull(Find<xEnt>(kBox)));
+}
+
+TEST_F(zPushPullTest, AtTheXLimitWithZStillFreeEverybodyStopsButNothingArrives) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kNarrow);
+    Place(p_, human_, {-1.0f, -1.0f, 0.0f}, kFacePlusX, kStickPlusX);
+    ASSERT_TRUE(d->CanStart(&p_));
+    d->Start(&p_);
+    std::vector<std::string> heard;
+    for (int i = 0; i < 5 && d->attachCount == 1; ++i) {
+        const auto events = SelfEvents(kNarrow, [&] { Frame(d, 0.125f); });
+        heard.insert(heard.end(), events.begin(), events.end());
+    }
+    EXPECT_FLOAT_EQ(d->translate.xCurr, 1.0f);
+    EXPECT_EQ(d->attachCount, 0u);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(zPushPullTest, EventsSwitchTheDeviceItsIconAndItsObjectsCollision) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kTwoSlots);
+    xEnt* box = Find<xEnt>(kBox);
+    Place(p_, human_, {-3.0f, -1.0f, 0.0f}, kFacePlusX, kStickPlusX);
+    Place(q_, qPad_, {3.0f, -1.0f, 0.0f}, kFaceMinusX, kStickMinusX);
+    d->Start(&p_);
+    d->Start(&q_);
+    d->HandleEvent(nullptr, 0xFF5FEFB3, nullptr); // "Disable Push Pull"
+    EXPECT_FALSE(d->alive);
+    EXPECT_EQ(d->attachCount, 0u) << "everybody let go";
+    EXPECT_FALSE(d->CanStart(&p_));
+    d->HandleEvent(nullptr, 0x70DD908E, nullptr); // "Enable Push Pull"
+    EXPECT_TRUE(d->CanStart(&p_));
+
+    d->HandleEvent(nullptr, 0xCE41A4C6, nullptr); // "Disable Icons"
+    d->TimeStep(0.125f);
+    EXPECT_FALSE(d->iconOsricJory.enabled);
+    d->HandleEvent(nullptr, 0x13881812, nullptr); // "Interaction Icon On"
+    d->TimeStep(0.125f);
+    EXPECT_TRUE(d->iconOsricJory.enabled);
+
+    d->HandleEvent(nullptr, 0x6EDB6DE9, nullptr); // "Collision Off"
+    EXPECT_FALSE(d->alive);
+    EXPECT_EQ(box->physicsObject.requestedLayer, eNoCollisionLayer);
+    d->HandleEvent(nullptr, 0x4B1B1469, nullptr); // "Collision On"
+    EXPECT_TRUE(d->alive);
+    EXPECT_EQ(box->physicsObject.requestedLayer, eKeyFrameObjLayer);
+
+    d->HandleEvent(nullptr, 0xAE72E9E5, nullptr); // hide
+    EXPECT_FALSE(d->viss);
+    EXPECT_FALSE(box->IsVisible());
+    EXPECT_FALSE(d->CanStart(&p_)) << "a hidden object is not pushed";
+    d->HandleEvent(nullptr, 0x27858BA2, nullptr); // show
+    EXPECT_TRUE(d->viss);
+    EXPECT_TRUE(box->IsVisible());
+
+    d->SetBSPVisible(false);
+    EXPECT_FALSE(d->viss) << "its room is hidden";
+    d->HandleEvent(nullptr, 0x27858BA2, nullptr);
+    EXPECT_FALSE(d->viss) << "a show does not override the room";
+    d->SetBSPVisible(true);
+    EXPECT_TRUE(d->viss);
+}
+
+TEST_F(zPushPullTest, ADriverNamingNoLiveObjectIsReportedOnceAndChangesNothing) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kSlideX);
+    Zozu::EventActionDrivenBy drive{};
+    drive.specificPassenger = 0x9999;
+    ClearCaptured();
+    d->HandleEvent(nullptr, 0x3FE52B13, &drive);
+    d->HandleEvent(nullptr, 0x3FE52B13, &drive);
+    const std::string said = Captured();
+    const std::string report = "push/pull 0x0000000000009210: driver 0x0000000000009999 is no scene object; not attached";
+    ASSERT_NE(said.find(report), std::string::npos) << said;
+    EXPECT_EQ(said.find(report, said.find(report) + 1), std::string::npos) << "reported once";
+    EXPECT_EQ(Find<xEnt>(kBox)->DriveGetDriver(), nullptr);
 }
 
 } // namespace
