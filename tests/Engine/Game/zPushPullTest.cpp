@@ -362,6 +362,20 @@ TEST_F(zPushPullTest, DustRisesAtTheLeadingFaceAtOnceAndThenEveryHalfSecond) {
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 6);
 }
 
+TEST_F(zPushPullTest, DustBorrowsReclaimablePointsSoALongPushNeverRunsThePoolDry) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kOpenX);
+    Place(p_, human_, {-3.5f, -1.0f, 0.0f}, kFacePlusX, kStickPlusX);
+    d->Start(&p_);
+    // A burst of three every fifth frame: twelve bursts, more than the pool holds.
+    for (int i = 0; i < 56; ++i) Frame(d, 0.125f);
+    EXPECT_FLOAT_EQ(d->translate.xCurr, 56 * 0.25f) << "no +X limit";
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), zFXScriptSpawnPtMgr::kPoolSize);
+    FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("probe");
+    ASSERT_NE(point, nullptr) << "a point still playing dust is taken back";
+    EXPECT_EQ(point->running, nullptr) << "cleaned for its new borrower";
+}
+
 TEST_F(zPushPullTest, ACharacterCaughtBySnareLosesHisSlotInTheFramesStep) {
     ASSERT_TRUE(Load());
     zPushPull* d = Device(kTwoSlots);
