@@ -144,11 +144,12 @@ void zPushPull::Setup() {
     iconsEnabled = true;
     if (!LoadValuesFromAsset() || !SetupAttachPoints()) {
         alive = false;
+        if (theObject && theObject->user_data == this) theObject->user_data = nullptr;
         theObject = nullptr;
         attachPointCount = 0;
         return;
     }
-    if (CharactersNeeded == 1 || CharactersNeeded == 2) {
+    if (HasIcon()) {
         const xVec3 at = xVec3Sum(theObject->frame->mat.pos, {asset->base.IconOffset[0].Get(), asset->base.IconOffset[1].Get(),
                                                              asset->base.IconOffset[2].Get()});
         iconOsricJory.Setup(xStrHash(CharactersNeeded == 1 ? "use_push_reference" : "use_osric_or_jory_reference"), &at, 1.5f, 10.0f, 2.0f);

@@ -86,6 +86,8 @@ public:
     /// The spot a slot holds, or null when its index names none.
     const AttachPoint* PointOf(const AttachRecord& record) const;
     bool Translates() const { return asset && asset->MovementType == 0; }
+    /// Only objects for one or two characters show an icon.
+    bool HasIcon() const { return CharactersNeeded == 1 || CharactersNeeded == 2; }
     /// The player's stick as one of the object's eight axis or diagonal directions, or zero.
     xVec3 FindStickDir(zPlayer* p, float dt);
 

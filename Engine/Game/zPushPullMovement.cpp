@@ -209,7 +209,7 @@ void zPushPull::UpdateVFX(float dt) {
 }
 
 void zPushPull::TimeStep(float dt) {
-    if (theObject) {
+    if (theObject && HasIcon()) {
         iconOsricJory.enabled = alive && viss && iconsEnabled;
         iconOsricJory.pos = xVec3Sum(theObject->frame->mat.pos, {asset->base.IconOffset[0].Get(), asset->base.IconOffset[1].Get(),
                                                                 asset->base.IconOffset[2].Get()});
