@@ -481,4 +481,40 @@ TEST_F(zPushPullTest, ADriverNamingNoLiveObjectIsReportedOnceAndChangesNothing) 
     EXPECT_EQ(Find<xEnt>(kBox)->DriveGetDriver(), nullptr);
 }
 
+TEST_F(zPushPullTest, TheStickBecomesOneOfTheObjectsEightDirectionsBeyondPointTwoOnEachAxis) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kSlideX);
+    struct Case {
+        xVec2 stick;
+        xVec3 local;
+    };
+    const float c = 0.70710678f;
+    const Case cases[] = {
+        {kStickPlusX, {1, 0, 0}},   {kStickMinusZ, {0, 0, -1}}, {{-c, c}, {1, 0, 1}}, {{c, -c}, {-1, 0, -1}},
+        {{-0.98f, 0.19f}, {1, 0, 0}}, // its world direction's z stays under 0.2
+        {{-0.97f, 0.25f}, {1, 0, 1}},
+        {{0.1f, 0.17f}, {0, 0, 0}}, // within 0.2 of centre
+    };
+    Place(p_, human_, {-3.5f, -1.0f, 0.0f}, kFacePlusX, kStickPlusX);
+    for (const Case& k : cases) {
+        human_.SetAnalog(0, k.stick);
+        const xVec3 s = d->FindStickDir(&p_, 0.0f);
+        EXPECT_TRUE(s.x == k.local.x && s.y == 0.0f && s.z == k.local.z) << k.stick.x << " " << k.stick.y << ": " << s.x << " " << s.z;
+    }
+}
+
+TEST_F(zPushPullTest, TheDeviceTraceShowsEachFrameTheObjectMoves) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kSlideX);
+    Place(p_, human_, {-3.5f, -1.0f, 0.0f}, kFacePlusX, kStickPlusX);
+    d->Start(&p_);
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Device));
+    Frame(d, 0.125f);
+    human_.SetAnalog(0, {0.0f, 0.0f});
+    Frame(d, 0.125f);
+    Host::GetHarness().SetTraces(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "device 0x0000000000009210 pushpull x=0.25 rot=0\n");
+}
+
 } // namespace
