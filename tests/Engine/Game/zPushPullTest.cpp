@@ -137,6 +137,8 @@ protected:
     template <typename F>
     std::vector<std::string> SelfEvents(uint64_t id, F&& call) {
         testing::internal::CaptureStdout();
+        // Never an empty capture, which the reader cannot take.
+        std::fputs("events\n", stdout);
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Events));
         call();
         Host::GetHarness().SetTraces(0);
