@@ -3,6 +3,8 @@
 // level, the others standing for the blobs its record names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneServices.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
@@ -49,6 +51,16 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
+// A crank made from the first blob is set up, stepped and reset as a scene does, with nobody on it.
+void RunCrank() {
+    xBase* object = zSceneFindObject(1);
+    if (!object || object->baseType != Util::RTTID_IndexOfName("Crank")) return;
+    zInteractionDevice_Setup(object);
+    zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    zInteractionDevice_Reset(object);
+    zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -79,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
         handles[0]->Activate(Util::Referrer{});
+        RunCrank();
         handles[0]->Release(Util::Referrer{});
         xMemPopBase(level);
     }

@@ -261,7 +261,7 @@ public:
     bool SkipCharacterProxyHavokUpdate() override;
     bool ShouldDepenObject() const { return ledge.state == LedgeState_None; }
     /// No device carries a jumping or falling character.
-    bool MountCheck(const xEnt* device) override;
+    bool MountCheck(const World::xOGEntity* device) override;
 
     /// The current action is the landing (the engine-level id 7).
     bool IsLanding() { return actionManager.GetCurrentActionID() == 7; }

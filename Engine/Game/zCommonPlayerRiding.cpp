@@ -47,7 +47,7 @@ void zCommonPlayer::DriveCauseMove(xMat4x3* parent, xMat4x3*, xMat4x3* lastMat, 
     neoMountMoved = true;
 }
 
-bool zCommonPlayer::MountCheck(const xEnt* device) {
+bool zCommonPlayer::MountCheck(const World::xOGEntity* device) {
     const uint32_t action = actionManager.GetCurrentActionID();
     if (action == kRidingJumpAction || action == kRidingFallAction) return false;
     return zPlayer::MountCheck(device);

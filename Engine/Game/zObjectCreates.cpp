@@ -112,6 +112,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Pry points and rope cuts.
     {Tid("Pry"), &RTTID_CreateAs<Zozu::zPryAsset>},
     {Tid("RopeCut"), &RTTID_CreateAs<Zozu::zRopeCutAsset>},
+    // Cranks.
+    {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.
     {Tid("PushPull"), &RTTID_CreateAs<Zozu::zPushPullAsset>},
 };

@@ -208,14 +208,14 @@ public:
     /// The height the view keeps the player at: the frame's; a character holds it through a jump.
     virtual float GetLastGoodY() { return frame ? frame->mat.pos.y : position[1]; }
     /// A device the player uses carries it along until it lets go.
-    virtual void MountPlayer(xEnt* device) {
+    virtual void MountPlayer(World::xOGEntity* device) {
         mountTime = 0.0f;
         device->DriveAttach(this, 0);
         mountDrive = true;
         floorMount = device;
     }
     /// Whether the device carries the player.
-    virtual bool MountCheck(const xEnt* device) { return mountDrive && floorMount == device; }
+    virtual bool MountCheck(const World::xOGEntity* device) { return mountDrive && floorMount == device; }
     /// Riding, once a frame before the drive moves the player: what the player stands on becomes
     /// its driver or its device, and what it left lets it go.
     void UpdatePlayerDrive(float dt);
@@ -364,7 +364,7 @@ public:
     float depenetration_velocity = -1.0f;
     uint32_t loaded_assetid = 0;
     bool mountDrive = false;
-    xEnt* floorMount = nullptr; ///< the device carrying the player
+    World::xOGEntity* floorMount = nullptr; ///< the device carrying the player
     float mountTime = 0.0f;     ///< seconds since the device took the player
     xEntDrive drv;              ///< the object the player rides, blended in and out
     float impactOnMount = 0.0f; ///< the vertical velocity the player had as a device took it

@@ -146,28 +146,65 @@ struct zBoskLeverAsset {
 static_assert(sizeof(zBoskLeverAsset) == 288 && offsetof(zBoskLeverAsset, leverModel) == 64 && offsetof(zBoskLeverAsset, casingModel) == 176 &&
               offsetof(zBoskLeverAsset, EventLinksNew) == 268);
 
+/// A crank: one or two handles whose turning raises a platform.
 struct zCrankAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[100];
+    uint8_t pad28[4];
+    BE<float> fieldA[3][4]; ///< handle A's grab box: columns 0 to 2 its edge vectors, column 3 its centre
+    BE<float> fieldB[3][4]; ///< handle B's grab box, the same way
     SoundBankSource SoundThud;
-    uint8_t at140[28];
+    uint8_t NoPlat;       ///< no platform: only the handles turn
+    uint8_t ZPlat;        ///< the platform travels along its own at row and never tilts
+    uint8_t NoTilt;
+    uint8_t FieldAFixed;  ///< handle A stays where it is placed
+    uint8_t FieldBFixed;
+    uint8_t Dual;         ///< a second handle, B
+    uint8_t OsricAllowed;
+    uint8_t JoryAllowed;
+    uint8_t BoskAllowed;
+    uint8_t Alive;
+    uint8_t direction;    ///< 1: the first travel rises
+    uint8_t pad151;
+    BE<float> CrankSpeed;
+    BE<float> UncrankSpeed;
+    BE<float> MaxNoTiltHeight;
+    BE<float> Height;
     uid DirIDA; ///< the direction marker of handle A
     uid DirIDB; ///< the direction marker of handle B
-    uint8_t at184[56];
+    uint8_t PlatformAxis;
+    uint8_t crankAAxis;
+    uint8_t crankBAxis;
+    uint8_t pad187[5];
+    uid OsricCrankAnim, JoryCrankAnim, BoskCrankAnim;
+    vec3 firstCrankPosition;
+    Rotation3 firstCrankOrientation;
     World::ModelInstanceAsset firstCrankModel;
-    uint8_t at304[32];
+    vec3 secondCrankPosition;
+    Rotation3 secondCrankOrientation;
+    uint8_t pad328[8];
     World::ModelInstanceAsset secondCrankModel;
-    uint8_t at400[32];
+    vec3 platformPosition;
+    Rotation3 platformOrientation;
+    uint8_t pad424[8];
     World::ModelInstanceAsset platformModel;
-    uint8_t at496[12];
+    vec3 Scale;
     LinkAsset EventLinksNew;
-    uint8_t at516[12];
+    uint8_t pad516[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zCrankAsset* asset);
 };
-static_assert(sizeof(zCrankAsset) == 528 && offsetof(zCrankAsset, SoundThud) == 128 && offsetof(zCrankAsset, DirIDA) == 168 &&
-              offsetof(zCrankAsset, DirIDB) == 176 && offsetof(zCrankAsset, firstCrankModel) == 240 &&
-              offsetof(zCrankAsset, secondCrankModel) == 336 && offsetof(zCrankAsset, platformModel) == 432 && offsetof(zCrankAsset, EventLinksNew) == 508);
+static_assert(sizeof(zCrankAsset) == 528 && offsetof(zCrankAsset, fieldA) == 32 && offsetof(zCrankAsset, fieldB) == 80 &&
+              offsetof(zCrankAsset, SoundThud) == 128 && offsetof(zCrankAsset, NoPlat) == 140 && offsetof(zCrankAsset, Alive) == 149 &&
+              offsetof(zCrankAsset, direction) == 150 && offsetof(zCrankAsset, CrankSpeed) == 152 && offsetof(zCrankAsset, Height) == 164 &&
+              offsetof(zCrankAsset, DirIDA) == 168 && offsetof(zCrankAsset, DirIDB) == 176 && offsetof(zCrankAsset, PlatformAxis) == 184 &&
+              offsetof(zCrankAsset, crankBAxis) == 186 && offsetof(zCrankAsset, OsricCrankAnim) == 192 &&
+              offsetof(zCrankAsset, BoskCrankAnim) == 208 && offsetof(zCrankAsset, firstCrankPosition) == 216 &&
+              offsetof(zCrankAsset, firstCrankOrientation) == 228 && offsetof(zCrankAsset, firstCrankModel) == 240 &&
+              offsetof(zCrankAsset, secondCrankPosition) == 304 && offsetof(zCrankAsset, secondCrankOrientation) == 316 &&
+              offsetof(zCrankAsset, secondCrankModel) == 336 && offsetof(zCrankAsset, platformPosition) == 400 &&
+              offsetof(zCrankAsset, platformOrientation) == 412 && offsetof(zCrankAsset, platformModel) == 432 &&
+              offsetof(zCrankAsset, Scale) == 496 && offsetof(zCrankAsset, EventLinksNew) == 508);
 
 /// A rope cut: a box where the boy saws through a rope.
 struct zRopeCutAsset {

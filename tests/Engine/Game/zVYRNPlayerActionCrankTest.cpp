@@ -4,6 +4,7 @@
 // and the throw off at it, letting go, and the end that lowers the crank's megaDrop.
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zVYRNPlayerActionCrank.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
 #include "zVYRNHumanPlayerActionTieSwingSupport.h"
 #include "zVYRNPlayerActionTestSupport.h"
 
@@ -11,25 +12,18 @@ namespace {
 
 constexpr float kCrankDt = 0.125f;
 
-/// A crank whose handle stands where a test puts it; it counts stores and releases and records the
-/// events it takes.
-class CrankDouble : public zCrank {
+/// A real crank of a single handle held by nothing yet, its record all zero but its grab point and
+/// facing; it records the events it fires.
+class HeldCrank : public zCrank {
 public:
-    CrankDouble() { TieSwingRecorder(*this); }
-    xVec3 GetPos(zPlayer*) override { return handle; }
-    xVec3 GetDir(zPlayer*) override { return facing; }
-    void PlayerStore(zPlayer*) override { ++stores; }
-    void PlayerUpdate(zPlayer*) override { ++updates; }
-    void ReleasePlayer(zPlayer* p) override {
-        ++releases;
-        static_cast<zVYRNPlayer*>(p)->crankHold = nullptr;
+    HeldCrank() {
+        TieSwingRecorder(*this);
+        asset = &record;
+        maxTilt = 1.0f;
+        posAo = {9.0f, 9.0f, 9.0f};
+        playerAPos = posAo;
     }
-    float GetMaxTilt() override { return maxTilt; }
-
-    xVec3 handle{0.0f, 0.0f, 0.0f};
-    xVec3 facing{0.0f, 0.0f, 1.0f};
-    float maxTilt = 1.0f;
-    int stores = 0, updates = 0, releases = 0;
+    Zozu::zCrankAsset record{};
 };
 
 /// A person's pad that reports a shake count.
@@ -54,6 +48,7 @@ protected:
     }
     void TearDown() override {
         p_.crankHold = nullptr;
+        device_.playerA = nullptr;
         p_.playerInput = &human_;
         p_.pad = &human_;
         VYRNActionTest::TearDown();
@@ -63,6 +58,7 @@ protected:
     /// The crank action is current, stored on its handle when `stored`.
     void Hold(bool stored) {
         p_.crankHold = &device_;
+        device_.playerA = &p_;
         M().SetCurrentAction(&crank_);
         crank_.attached = stored;
     }
@@ -71,6 +67,8 @@ protected:
         frame_.dpos = {0.0f, 0.0f, 0.0f};
         crank_.Move(nullptr, kCrankDt, &frame_);
     }
+    /// The crank took the character's place on its handle.
+    bool Stored() const { return device_.playerAPos.x != 9.0f; }
     uint32_t OnState(xAnimTransitionCB check, const char* state) {
         xAnimSingle single{};
         single.State = xAnimTableGetState(table_, state);
@@ -78,13 +76,13 @@ protected:
     }
 
     zPlayerCrank crank_;
-    CrankDouble device_;
+    HeldCrank device_;
     ShakingPad pad_;
 };
 
 TEST_F(zPlayerCrankTest, TheWalkToTheHandleStepsTwoUnitsASecondPerAxisAndStoresTheCharacterAfterHalfASecond) {
-    device_.handle = {1.0f, 2.0f, -0.375f};
     Hold(false);
+    device_.posA = {1.0f, 2.0f, -0.375f};
     EXPECT_EQ(crank_.timer, 0.5f);
     EXPECT_EQ(p_.crankSpeed, 0.0f);
     EXPECT_TRUE(p_.zPlayerFlags & kPlayerFlagNoSlopeGravity);
@@ -93,29 +91,30 @@ TEST_F(zPlayerCrankTest, TheWalkToTheHandleStepsTwoUnitsASecondPerAxisAndStoresT
     EXPECT_FLOAT_EQ(frame_.dpos.z, -0.25f);
     EXPECT_EQ(frame_.mat.pos.y, 2.0f) << "set to the handle's height at once";
     EXPECT_FALSE(crank_.attached);
-    EXPECT_EQ(device_.stores, 0);
+    EXPECT_FALSE(Stored());
     for (int i = 0; i < 2; ++i) CrankMove();
-    EXPECT_EQ(device_.stores, 0) << "0.375 s walked";
+    EXPECT_FALSE(Stored()) << "0.375 s walked";
     CrankMove();
-    EXPECT_EQ(device_.stores, 1) << "stored where it stands after half a second";
+    EXPECT_TRUE(Stored()) << "stored where it stands after half a second";
     EXPECT_TRUE(crank_.attached);
+    device_.posA = {5.0f, 6.0f, 7.0f};
     CrankMove();
-    EXPECT_EQ(device_.updates, 1) << "stored, the crank turns with it";
-    EXPECT_EQ(device_.stores, 1);
+    EXPECT_EQ(frame_.mat.pos.x, 5.0f) << "stored, the crank keeps the character on its handle";
+    EXPECT_EQ(frame_.mat.pos.z, 7.0f);
 }
 
 TEST_F(zPlayerCrankTest, TheWalkTurnsAtEightRadiansASecondAndACharacterFacingTheHandleThereIsStoredAtOnce) {
-    device_.facing = {1.0f, 0.0f, 0.0f};
     Hold(false);
+    device_.dirA = {1.0f, 0.0f, 0.0f};
     CrankMove();
     EXPECT_TRUE(frame_.mode & kFrameDrot);
     EXPECT_FLOAT_EQ(std::fabs(frame_.drot.angle), 8.0f * kCrankDt);
-    EXPECT_EQ(device_.stores, 0) << "still turning";
+    EXPECT_FALSE(Stored()) << "still turning";
 
-    device_.facing = {0.0f, 0.0f, 1.0f};
-    device_.handle = {0.001f, 0.0f, -0.001f};
+    device_.dirA = {0.0f, 0.0f, 1.0f};
+    device_.posA = {0.001f, 0.0f, -0.001f};
     CrankMove();
-    EXPECT_EQ(device_.stores, 1) << "facing the handle within 0.002 on both axes";
+    EXPECT_TRUE(Stored()) << "facing the handle within 0.002 on both axes";
 }
 
 TEST_F(zPlayerCrankTest, ShakesSetTheTurningSpeedAndTheCrankHearsOfEachStartAndStop) {
@@ -181,6 +180,8 @@ TEST_F(zPlayerCrankTest, WithinFiveDegreesOfTheGreatestTiltTheRemoteRumblesAtEac
 
 TEST_F(zPlayerCrankTest, TheActivityButtonLetsGoAndTheStickThenLeavesTheFailAtOnce) {
     p_.crankHold = &device_;
+    device_.playerA = &p_;
+    device_.megaDrop = 1; // as the grab left it
     Frame(kCrankDt);
     EXPECT_EQ(M().currentAction, &crank_);
     EXPECT_STREQ(Playing(), "CrankIn01");
@@ -193,7 +194,7 @@ TEST_F(zPlayerCrankTest, TheActivityButtonLetsGoAndTheStickThenLeavesTheFailAtOn
     pad_.SetButtons(zPlayerInputNS::GAMEACTION_ACTIVITY, true);
     Frame(kCrankDt);
     EXPECT_STREQ(Playing(), "CrankFail01");
-    EXPECT_EQ(device_.releases, 1);
+    EXPECT_EQ(device_.playerA, nullptr) << "let go";
     EXPECT_EQ(p_.crankHold, nullptr);
     pad_.ClearButtons();
     Frame(kCrankDt);
@@ -201,21 +202,20 @@ TEST_F(zPlayerCrankTest, TheActivityButtonLetsGoAndTheStickThenLeavesTheFailAtOn
     pad_.analog[0] = {0.0f, 1.0f};
     Frame(kCrankDt);
     EXPECT_EQ(M().currentAction, &idle_);
-    EXPECT_EQ(device_.megaDrop, -1) << "lowered at the end";
-    EXPECT_EQ(device_.releases, 1) << "already let go";
+    EXPECT_EQ(device_.megaDrop, 0u) << "the grab's count lowered at the end";
 }
 
 TEST_F(zPlayerCrankTest, ACrankThatLetsGoEndsTheTurningThroughTheOutState) {
     Hold(true);
+    device_.megaDrop = 1;
     xAnimPlaySetState(&anim_->Single[0], xAnimTableGetState(table_, "CrankIdle01"), 0.0f);
     EXPECT_FALSE(OnState(zPlayerCrank::anCrankDone, "CrankIdle01"));
-    p_.crankHold = nullptr;
+    EXPECT_TRUE(device_.ReleasePlayer(&p_)) << "the crank lets go itself";
     Frame(kCrankDt);
     EXPECT_STREQ(Playing(), "CrankOut01");
     for (int i = 0; i < 12 && M().currentAction == &crank_; ++i) Frame(kCrankDt);
     EXPECT_EQ(M().currentAction, &idle_);
-    EXPECT_EQ(device_.megaDrop, -1);
-    EXPECT_EQ(device_.releases, 0) << "the crank had let go itself";
+    EXPECT_EQ(device_.megaDrop, 0u) << "the grab's count lowered at the end";
 }
 
 } // namespace
