@@ -51,10 +51,11 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank made from the first blob is set up, stepped and reset as a scene does, with nobody on it.
-void RunCrank() {
+// A crank or push/pull made from the first blob is set up, stepped and reset as a scene does, with
+// nobody on it.
+void RunDevice() {
     xBase* object = zSceneFindObject(1);
-    if (!object || object->baseType != Util::RTTID_IndexOfName("Crank")) return;
+    if (!object || (object->baseType != Util::RTTID_IndexOfName("Crank") && object->baseType != Util::RTTID_IndexOfName("PushPull"))) return;
     zInteractionDevice_Setup(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
         handles[0]->Activate(Util::Referrer{});
-        RunCrank();
+        RunDevice();
         handles[0]->Release(Util::Referrer{});
         xMemPopBase(level);
     }
