@@ -114,6 +114,7 @@ World::Entity* Zozu::zCrankAsset::Create(World::EntityHandleBase* handle, zCrank
 }
 
 zCrank::~zCrank() {
+    soundThud.Stop(true);
     DestroyOtherModels();
     if (body) {
         xHavok_RemoveFromSimWorld(body);

@@ -121,6 +121,7 @@ public:
     zPlayer* playerB = nullptr;
     xMat4x3 original_matrix{};
     xMat4x3 playerAMatrix{}, playerBMatrix{};
+    bool playerAStored = false, playerBStored = false; ///< the holder's transform was stored since its grab
     xVec3 original_pos{};
     xVec3 playerAPos{}, playerBPos{};
     bool forceMove = false;
@@ -156,7 +157,8 @@ private:
     void SetupMainModel();
     void SetupOtherModels();
     void DestroyOtherModels();
-    /// A grab of handle A (`first`) or B by the player, when it stands in that box and presses.
+    /// A grab of handle A (`first`) or B by the player when it stands in that box, holds no crank
+    /// and presses; whether it stood there (with or without the press).
     bool TryGrab(zPlayer* p, bool first);
     void Fire(uint32_t event);
     /// Moves the origin by `height` along the travel axis.

@@ -131,10 +131,8 @@ void zCrank::ContextCheckForActivity(zPlayer* p) {
         if (p == playerA || p == playerB) p->actionManager.contextManager.DisplayContextActionText(Zozu::eContextActionID_WiiShake, p);
         return;
     }
-    if (!playerA) {
-        TryGrab(p, true);
-        return;
-    }
+    // A player outside A's box may still stand in B's; one inside it is A's, button or not.
+    if (!playerA && TryGrab(p, true)) return;
     if (Dual() && !playerB) TryGrab(p, false);
 }
 
@@ -146,7 +144,7 @@ bool zCrank::TryGrab(zPlayer* p, bool first) {
     const uint8_t id = static_cast<uint8_t>(GetActivityContextID());
     context.DisplayContextActionText(id, p);
     zVyrnContextAction* offer = context.GetFreeActivity(p, id);
-    if (!offer) return false;
+    if (!offer) return true;
     offer->actionType = eContextKind_Activity;
     offer->uniqueActionId = id;
     offer->volumeType = eContextVolume_None;
@@ -154,6 +152,7 @@ bool zCrank::TryGrab(zPlayer* p, bool first) {
     ++megaDrop;
     holder->crankHold = this;
     (first ? playerA : playerB) = p;
+    (first ? playerAStored : playerBStored) = false;
     (first ? crankARot : crankBRot) = 0.0f;
     forceMove = true;
     Fire(first ? kEventGrabA : kEventGrabB);
@@ -393,9 +392,11 @@ void zCrank::PlayerStore(zPlayer* p) {
     if (p == playerA) {
         playerAMatrix = p->frame->mat;
         playerAPos = p->frame->mat.pos;
+        playerAStored = true;
     } else if (p == playerB) {
         playerBMatrix = p->frame->mat;
         playerBPos = p->frame->mat.pos;
+        playerBStored = true;
     }
 }
 
@@ -415,9 +416,12 @@ bool zCrank::ReleasePlayer(zPlayer* p) {
     if (!p || (p != playerA && p != playerB)) return false;
     const bool first = p == playerA;
     p->zPlayerFlags &= ~kPlayerFlagNoSlopeGravity;
-    const xMat3x3& stored = first ? playerAMatrix : playerBMatrix;
-    if (p->frame) static_cast<xMat3x3&>(p->frame->mat) = stored;
-    if (p->ogModel) static_cast<xMat3x3&>(*xModelMat(p->ogModel)) = stored;
+    // A player let go before the crank stored its rotation keeps the one it has.
+    if (first ? playerAStored : playerBStored) {
+        const xMat3x3& stored = first ? playerAMatrix : playerBMatrix;
+        if (p->frame) static_cast<xMat3x3&>(p->frame->mat) = stored;
+        if (p->ogModel) static_cast<xMat3x3&>(*xModelMat(p->ogModel)) = stored;
+    }
     CrankHolder(p)->crankHold = nullptr;
     (first ? playerA : playerB) = nullptr;
     Fire(first ? kEventReleaseA : kEventReleaseB);

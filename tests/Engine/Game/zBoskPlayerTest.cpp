@@ -2,6 +2,7 @@
 // turned with him (and a turn into a wall undone), the bones his head, jaw and collar need, and the
 // class-wide queries.
 #include "Engine/Game/zBoskPlayer.h"
+#include "Engine/Game/zCrank.h"
 #include "Engine/Game/zBoskPlayerActions.h"
 
 #include "Engine/Core/x/xHavok.h"
@@ -182,7 +183,7 @@ TEST_F(zBoskPlayerTest, TheProxyTurnsWithHimExceptFlyingOffTheFloorFaintedOrOnAC
                           {"off the floor", false, false, false, false, false},
                           {"fainted", false, true, true, false, false},
                           {"on a crank", false, true, false, true, false}};
-    alignas(16) unsigned char crank[16] = {};
+    zCrank crank;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         xHavok_ForceReorientPhantom(Identity(), p_.pPhantomObject);
@@ -191,7 +192,7 @@ TEST_F(zBoskPlayerTest, TheProxyTurnsWithHimExceptFlyingOffTheFloorFaintedOrOnAC
         p_.cheatMode = c.cheat;
         p_.zPlayerFlags = c.floor ? kPlayerFlagFloorReady : 0u;
         p_.actionManager.currentAction = p_.actionManager.actionList[c.fainted ? 0x21 : 0x00];
-        p_.crankHold = c.crank ? reinterpret_cast<zCrank*>(crank) : nullptr;
+        p_.crankHold = c.crank ? &crank : nullptr;
         p_.RotateCharacterProxy(1.0f / 60.0f);
         // A quarter turn to the right about y: (0, -sin 45, 0, cos 45) or its negative.
         EXPECT_NEAR(std::fabs(PhantomRotation().y), c.turns ? std::sqrt(0.5f) : 0.0f, 1e-5f);

@@ -199,6 +199,22 @@ TEST_F(zCrankTest, LettingGoFiresTheHandlesEventThenTheCommonOneAndPutsTheStored
     EXPECT_FALSE(crank->ReleasePlayer(&p_)) << "no longer a holder";
 }
 
+TEST_F(zCrankTest, OnADualCrankAPlayerOutsideAsBoxGrabsBAndLetGoBeforeBeingStoredKeepsHisRotation) {
+    CrankShape dual;
+    dual.dual = true;
+    dual.jory = true;
+    zCrank* crank = Load(dual);
+    ASSERT_NE(crank, nullptr);
+    const Events said = EventsOf([&] { Collect(crank, {4.0f, 1.0f, 10.0f}); });
+    EXPECT_EQ(said, (Events{"0xF05197AC", "0xD09195D4"}));
+    EXPECT_EQ(crank->playerB, &p_);
+    EXPECT_EQ(crank->playerA, nullptr);
+    frame_.mat.at = {1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(EventsOf([&] { crank->ReleasePlayer(&p_); }), (Events{"0x9F78279B", "0x1E1E94F9"}));
+    EXPECT_EQ(frame_.mat.at.x, 1.0f) << "never stored: nothing to put back";
+    p_.DriveDetach();
+}
+
 TEST_F(zCrankTest, TheFirstFallIsSevenTimesAsFastAndLandingThudsAndRumblesOnlyAfterTheFirstSecond) {
     zCrank* crank = Load();
     ASSERT_NE(crank, nullptr);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the demo disc with the demo's controller script past the level's third reset, tracing the
+# devices, the players and the events: back on his feet, the old man runs to the crank beside the
+# walkway and grabs its handle with B; the crank fires its grab events (the handle's 0x3B9EFBD3, then
+# 0xD09195D4), whose link counts the level's counter one up ("Increment"), and his crank action starts
+# ("CrankIn01"). Only in the next frame does the crank's platform move (the grab comes in his update,
+# after the devices' step). Shaking the remote turns the handle, the platform rises frame by frame
+# to its full height of 1.5: the crank fires 0x8EA13207, whose link runs the script, lets him go
+# (0xEAC58BC2, 0x1E1E94F9) and his action ends.
+# Usage: vyrn_crank_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+
+build_demo_disc "$source_dir" "$tool"
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1860 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device
+crank=0x0000000200000B00
+# Frame numbers in front of the lines from the level's third reset on.
+late=$(sed -n '/^scene JU01 reset 3$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } { print f ": " $0 }')
+
+grab=$(grep -E "(event 0x0000000000000000 $crank (0x3B9EFBD3|0xD09195D4) forced|event $crank 0x0000000200000003 Increment .*|device 0 offer ctx=29 $crank|player 0 action 0x00->0x23 .*)\$" <<<"$late" |
+    sed 's/^[0-9]*: //; s/ param .*//')
+expected="event 0x0000000000000000 $crank 0x3B9EFBD3 forced
+event $crank 0x0000000200000003 Increment
+event 0x0000000000000000 $crank 0xD09195D4 forced
+device 0 offer ctx=29 $crank
+player 0 action 0x00->0x23 \"CrankIn01\""
+[ "$grab" = "$expected" ] || fail "the old man does not grab the crank, counting the counter up: $grab"
+
+grabbed=$(grep -E " $crank 0x3B9EFBD3 forced\$" <<<"$late" | cut -d: -f1)
+first_move=$(grep -E "device $crank crank h=" <<<"$late" | awk -F: -v g="${grabbed:-0}" '$1 >= g { print $1; exit }')
+[ -n "$grabbed" ] && [ "$first_move" = $((grabbed + 1)) ] || fail "the crank grabbed in frame $grabbed first moves in frame $first_move, not the next"
+
+heights=$(grep -E "device $crank crank h=" <<<"$late" | sed 's/^[0-9]*: //')
+bad=$(grep -v -E "^device $crank crank h=[-0-9.e]+ tilt=[-0-9.e]+\$" <<<"$heights" | head -n 3)
+[ -z "$bad" ] && [ -n "$heights" ] || fail "the crank's device lines are not as documented: $bad"
+[ "$(grep -c . <<<"$heights")" -gt 40 ] || fail "the platform does not rise frame by frame: $(grep -c . <<<"$heights") lines"
+highest=$(sed 's/.* h=\([^ ]*\) .*/\1/' <<<"$heights" | sort -g | tail -n 1)
+awk -v h="$highest" 'BEGIN { exit !(h >= 1.5) }' || fail "the platform does not reach its full height: $highest"
+
+top=$(grep -E "(event (0x0000000000000000 $crank (0x8EA13207|0xEAC58BC2|0x1E1E94F9) forced|$crank 0x0000000200000B02 Run .*)|player 0 action 0x23->0x00 .*)\$" <<<"$late" |
+    sed 's/^[0-9]*: //; s/ param .*//')
+expected="event 0x0000000000000000 $crank 0x8EA13207 forced
+event $crank 0x0000000200000B02 Run
+event 0x0000000000000000 $crank 0xEAC58BC2 forced
+event 0x0000000000000000 $crank 0x1E1E94F9 forced
+player 0 action 0x23->0x00 \"Idle01\""
+[ "$top" = "$expected" ] || fail "the full height does not run the script and let the old man go: $top"
+[ -z "$(sed -n '1,/^scene JU01 reset 3$/p' <<<"$out" | grep -E " $crank 0x(3B9EFBD3|8EA13207) ")" ] || fail "the crank is grabbed before the level's third reset"
+finish
