@@ -13,6 +13,7 @@
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -517,6 +518,35 @@ TEST_F(zPushPullTest, TheDeviceTraceShowsEachFrameTheObjectMoves) {
     Frame(d, 0.125f);
     Host::GetHarness().SetTraces(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "device 0x0000000000009210 pushpull x=0.25 rot=0\n");
+}
+
+TEST_F(zPushPullTest, ThePushIsOfferedAsAPresenceWhileTheCharacterStandsWalksOrRunsAndCanStart) {
+    ASSERT_TRUE(Load());
+    zPushPull* d = Device(kSlideX);
+    zPlayerActionManager& m = p_.actionManager;
+    m.Init(0x45);
+    std::vector<std::unique_ptr<IdOnlyAction>> placeholders;
+    FillWithIdOnlyActions(m, &p_, 0x45, placeholders);
+    m.contextManager.SceneSetup();
+    struct Case {
+        uint32_t action;
+        xVec2 stick;
+        bool offered;
+    };
+    const Case cases[] = {
+        {0x00, kStickPlusX, true},  {0x02, kStickPlusX, true},  {0x03, kStickPlusX, true},  {0x37, kStickPlusX, true},
+        {0x38, kStickPlusX, true},  {0x3E, kStickPlusX, true},  {0x3F, kStickPlusX, true},  {0x05, kStickPlusX, false},
+        {0x39, kStickPlusX, false}, {0x00, kStickMinusX, false},
+    };
+    for (const Case& c : cases) {
+        m.currentAction = m.actionList[c.action];
+        Place(p_, human_, {-3.5f, -1.0f, 0.0f}, kFacePlusX, c.stick);
+        m.contextManager.CollectionBegin();
+        d->ContextCheckForPresence(&p_);
+        m.contextManager.CollectionEnd(&p_);
+        EXPECT_EQ(m.contextManager.IsInteractionPresence(), c.offered ? d : nullptr) << std::hex << c.action;
+    }
+    m.contextManager.SceneExit();
 }
 
 } // namespace
