@@ -51,11 +51,12 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank made from the first blob is set up, stepped and reset as a scene does, with nobody on it.
-// The blob's registry type tells what was made: a record of another type may claim any base type.
-void RunCrank(const World::EntityHandleBase* h) {
+// A crank or push/pull made from the first blob is set up, stepped and reset as a scene does, with
+// nobody on it. The blob's registry type tells what was made: a record of another type may claim any
+// base type.
+void RunDevice(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
-    if (!object || h->typeID != Util::RTTID_IndexOfName("Crank")) return;
+    if (!object || (h->typeID != Util::RTTID_IndexOfName("Crank") && h->typeID != Util::RTTID_IndexOfName("PushPull"))) return;
     zInteractionDevice_Setup(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
         handles[0]->Activate(Util::Referrer{});
-        RunCrank(handles[0]);
+        RunDevice(handles[0]);
         handles[0]->Release(Util::Referrer{});
         xMemPopBase(level);
     }

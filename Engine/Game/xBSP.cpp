@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMathNG.h"
+#include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -23,6 +24,7 @@ constexpr unsigned int kEventVisibleUnnamed = 0x27858BA2;
 constexpr unsigned int kEventInvisibleUnnamed = 0xAE72E9E5;
 
 // Member types that have no switch of their own besides their base flag.
+constexpr uint32_t kPushPullTypeIndex = 121;
 constexpr uint32_t kPassiveMemberTypes[] = {49, 63, 64, 66, 69, 76, 79, 85, 86, 111, 117, 118, 120, 128, 129, 134, 135, 153, 222, 224};
 
 void TraceRoom(xBSP* bsp) {
@@ -299,9 +301,13 @@ bool xBSPUpdateVisibilityRefGroup_ForEntities(xBase* object, bool on) {
     return true;
 }
 
-bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool) {
-    // The kinds with switches of their own (geysers, turrets, levers, devices, collectibles, lights,
-    // NPCs, effect spawns) switch themselves once they exist; until then nothing is switched here.
+bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
+    if (object->baseType == kPushPullTypeIndex) {
+        static_cast<zPushPull*>(object)->SetBSPVisible(on);
+        return true;
+    }
+    // The other kinds with switches of their own (geysers, turrets, levers, devices, collectibles,
+    // lights, NPCs, effect spawns) switch themselves once they exist; until then nothing is switched here.
     for (uint32_t type : kPassiveMemberTypes)
         if (object->baseType == type) return true;
     return false;

@@ -10,19 +10,25 @@ FX::zFXSpawn* gTemplates[kTemplates];
 } // namespace
 
 void FX::zFXSpawn::Init(zFXSpawn* templateSpawn, xEffectAttachIntf* attachTo, World::xOGModel* attachModel, int, const xVec3* position,
-                        const xVec3*, const xVec3*, const xMat3x3* matrix, bool) {
+                        const xVec3*, const xVec3*, const xMat3x3* matrix, bool reclaim) {
     if (matrix) static_cast<xMat3x3&>(mat) = *matrix;
     if (position) mat.pos = *position;
     running = templateSpawn;
     driver = attachTo;
     model = attachModel;
     mFlags = (mFlags | kSpawnBusy) & ~kSpawnReturnable;
+    if (reclaim) mFlags |= kSpawnReclaimable;
 }
 
 FX::zFXSpawn* zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(const char*) {
     for (int i = 0; i < kPoolSize; ++i) {
         if (gLent[i]) continue;
         gLent[i] = true;
+        gPoolPoints[i] = FX::zFXSpawn{};
+        return &gPoolPoints[i];
+    }
+    for (int i = 0; i < kPoolSize; ++i) {
+        if (!(gPoolPoints[i].mFlags & FX::kSpawnReclaimable)) continue;
         gPoolPoints[i] = FX::zFXSpawn{};
         return &gPoolPoints[i];
     }

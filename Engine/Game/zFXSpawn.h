@@ -17,6 +17,7 @@ namespace FX {
 
 /// mFlags bits.
 constexpr uint32_t kSpawnBusy = 0x1;       ///< an effect runs; it is not started again
+constexpr uint32_t kSpawnReclaimable = 0x8; ///< the pool may take the point back for a new borrower
 constexpr uint32_t kSpawnMoved = 0x10;     ///< its transform changed this frame
 constexpr uint32_t kSpawnReturnable = 0x100; ///< a pooled spawn point given back
 
@@ -29,9 +30,9 @@ struct zFXSpawn {
     xMat4x3 mat; ///< where the effect plays
 
     /// Starts the template's effect here, attached to the driver and model, at the position and
-    /// rotation when they are given.
+    /// rotation when they are given; a reclaimable point may be lent again while it still plays.
     void Init(zFXSpawn* templateSpawn, xEffectAttachIntf* driver, World::xOGModel* model, int bone, const xVec3* position,
-              const xVec3* direction, const xVec3* offset, const xMat3x3* matrix, bool);
+              const xVec3* direction, const xVec3* offset, const xMat3x3* matrix, bool reclaim);
 };
 
 } // namespace FX
@@ -39,7 +40,8 @@ struct zFXSpawn {
 struct zFXScriptSpawnPtMgr {
     /// Spawn points the pool lends at once.
     static constexpr int kPoolSize = 32;
-    /// A free pooled spawn point, or null when all are lent.
+    /// A free pooled spawn point; with none free, the first lent one started reclaimable (its effect
+    /// stopped); null when neither is left.
     static FX::zFXSpawn* GetNewPoolSpawnPoint(const char* label);
     /// Marks the point returnable, stops its effect and forgets its driver; nothing for null.
     static void ReturnPoolSpawnPoint(FX::zFXSpawn* point);

@@ -118,6 +118,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("WallNetGroup"), &RTTID_CreateAs<Zozu::WallNetGroup>},
     // Cranks.
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
+    // Push/pull objects.
+    {Tid("PushPull"), &RTTID_CreateAs<Zozu::zPushPullAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -6,10 +6,11 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPushPull.h"
 
 #include <numbers>
 
-zPlayerRideServices gPlayerRideServices;
+zPlayerRideServices gPlayerRideServices{.partOfPushPull = [](const xEnt* e) { return zPushPullOfObject(e) != nullptr; }};
 
 namespace {
 

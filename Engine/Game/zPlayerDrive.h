@@ -1,8 +1,8 @@
 #pragma once
 // What a riding player asks of the moving level objects it stands on. Each kind of object answers
 // by filling its entries when it arrives; until then a platform neither drives its riders nor
-// shakes nor has moved, and no collidable or simple object is part of a breakaway platform or a
-// push/pull.
+// shakes nor has moved, and no collidable is part of a breakaway platform. A simple object is part
+// of a push/pull when a push/pull device moves it.
 
 #include "Engine/Core/x/xVec3.h"
 

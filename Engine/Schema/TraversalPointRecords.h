@@ -243,13 +243,41 @@ static_assert(sizeof(OsricLedgeHoist) == 64 && offsetof(OsricLedgeHoist, Ledge) 
               offsetof(OsricLedgeHoist, OsricTrigger) == 32 && offsetof(OsricLedgeHoist, JoryTrigger) == 40 &&
               offsetof(OsricLedgeHoist, JumpHint) == 48 && offsetof(OsricLedgeHoist, EventLinksNew) == 56);
 
+/// A push/pull object. The four words after `Speed` are the translate limits, or in rotate mode the
+/// clockwise and counter-clockwise angles in degrees and the rotation axis byte (at 72).
 struct zPushPullAsset {
-    xBaseAsset base;
-    uint8_t at16[104];
+    InteractionVyrnWithIcons base;
+    BE<uint32_t> CharactersNeeded;
+    uid JoryAnims;
+    uid OsricAnims;
+    uid Object; ///< the entity that moves
+    BE<float> AttachOffset;
+    BE<float> Speed;    ///< units per second, or degrees per second when rotating
+    BE<float> XDist;    ///< rotate: CWAng
+    BE<float> XNegDist; ///< rotate: CCWAng
+    BE<float> ZDist;    ///< rotate: RotationAxis in its first byte
+    BE<float> ZNegDist;
+    uint8_t MovementType; ///< 0 translate, 1 rotate
+    uint8_t pad81[3];
+    BE<uint32_t> Flags; ///< bit 0: all slots filled and pushing the same way before anything moves
+    BE<float> VFXOffset[3];
+    uint8_t pad100[4];
+    uid VFXMiddleSpawn;
+    uid VFXSideSpawn;
     LinkAsset EventLinksNew;
 
+    float CWAng() const { return XDist.Get(); }
+    float CCWAng() const { return XNegDist.Get(); }
+    uint8_t RotationAxis() const { return reinterpret_cast<const uint8_t*>(&ZDist)[0]; }
+
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zPushPullAsset* asset);
 };
-static_assert(sizeof(zPushPullAsset) == 128 && offsetof(zPushPullAsset, EventLinksNew) == 120);
+static_assert(sizeof(zPushPullAsset) == 128 && offsetof(zPushPullAsset, CharactersNeeded) == 28 && offsetof(zPushPullAsset, JoryAnims) == 32 &&
+              offsetof(zPushPullAsset, OsricAnims) == 40 && offsetof(zPushPullAsset, Object) == 48 && offsetof(zPushPullAsset, AttachOffset) == 56 &&
+              offsetof(zPushPullAsset, Speed) == 60 && offsetof(zPushPullAsset, XDist) == 64 && offsetof(zPushPullAsset, ZDist) == 72 &&
+              offsetof(zPushPullAsset, MovementType) == 80 && offsetof(zPushPullAsset, Flags) == 84 && offsetof(zPushPullAsset, VFXOffset) == 88 &&
+              offsetof(zPushPullAsset, VFXMiddleSpawn) == 104 && offsetof(zPushPullAsset, VFXSideSpawn) == 112 &&
+              offsetof(zPushPullAsset, EventLinksNew) == 120);
 
 } // namespace Zozu

@@ -3,12 +3,15 @@
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zPlayerDrive.h"
+#include "Engine/Game/zPushPull.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr uint32_t kPushPullType = 121; // the push/pull's asset type
 
 // A level object the player may stand on, hearing what it is told.
 struct RideGround : xEnt {
@@ -24,11 +27,11 @@ struct RideGround : xEnt {
 
 // The moving level objects as a test sets them: which platforms drive and shake, what moved last.
 struct RideDouble {
-    static inline bool drives = false, shakes = false, breakaway = false, pushPull = false;
+    static inline bool drives = false, shakes = false, breakaway = false;
     static inline xVec3 lastVelocity{0.0f, 0.0f, 0.0f};
     static inline std::vector<std::string> shakesSeen;
     static void Install() {
-        drives = shakes = breakaway = pushPull = false;
+        drives = shakes = breakaway = false;
         lastVelocity = {0.0f, 0.0f, 0.0f};
         shakesSeen.clear();
         gPlayerRideServices.platformDrives = [](const xEnt*) { return drives; };
@@ -38,7 +41,6 @@ struct RideDouble {
         };
         gPlayerRideServices.platformLastVelocity = [](const xEnt*) { return lastVelocity; };
         gPlayerRideServices.partOfBreakaway = [](const xEnt*) { return breakaway; };
-        gPlayerRideServices.partOfPushPull = [](const xEnt*) { return pushPull; };
     }
 };
 
@@ -68,7 +70,10 @@ TEST_F(zPlayerDriveTest, DevicesTakeThePlayerAttachedAndHoldItForPointFourSecond
     const Case cases[] = {{137, false, true}, {45, false, true}, {114, false, true}, {77, true, true}, {77, false, false}, {41, false, false}};
     for (const Case& c : cases) {
         RideGround g(c.type);
-        RideDouble::pushPull = c.pushPull;
+        // A simple object is a push/pull's when the device moves it.
+        zPushPull device;
+        device.baseType = kPushPullType;
+        g.user_data = c.pushPull ? &device : nullptr;
         p_.mountDrive = false;
         p_.floorMount = nullptr;
         p_.mountTime = 5.0f;

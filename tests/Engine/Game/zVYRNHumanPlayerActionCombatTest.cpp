@@ -100,9 +100,7 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, EachCaughtBugSparklesOnlyWhenTheBoyHasH
         zFXScriptSpawnPtMgr::Reset();
         boy.spawnPtSparkle = effect;
         p_.actionManager.SetCurrentAction(&block_);
-        int free = 0;
-        while (zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("probe")) ++free;
-        EXPECT_EQ(free, zFXScriptSpawnPtMgr::kPoolSize - (effect ? 2 : 0)) << "one pooled sparkle per caught bug";
+        EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), effect ? 2 : 0) << "one pooled sparkle per caught bug";
     }
     zFXScriptSpawnPtMgr::Reset();
     globals.players = {{&p_}, 1};

@@ -22,6 +22,7 @@ protected:
         device_.attachPointCount = 1;
         device_.theObject = &object_;
         device_.attached[0].player = &p_;
+        device_.attached[0].attachPoint = 0;
         frame_.mat.pos = {0.0f, 0.0f, 0.0f};
     }
     void TearDown() override {
