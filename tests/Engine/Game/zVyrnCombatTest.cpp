@@ -3,7 +3,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zVyrnCombat.h"
