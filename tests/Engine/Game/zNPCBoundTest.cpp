@@ -20,6 +20,14 @@ void ExpectVec(const xVec3& v, float x, float y, float z, const char* what) {
     EXPECT_FLOAT_EQ(v.z, z) << what;
 }
 
+zNPCBodySettings Shape(uint8_t shape) {
+    zNPCBodySettings s;
+    s.CollisionShape = shape;
+    return s;
+}
+
+} // namespace
+
 // A model whose drawables and collision mesh are each present or not, with given local boxes.
 class zNPCBoundTest : public PlatformTest {
 protected:
@@ -54,14 +62,6 @@ protected:
     Graphics::Renderable3D* renderables_[1] = {};
     World::xOGModel model_;
 };
-
-zNPCBodySettings Shape(uint8_t shape) {
-    zNPCBodySettings s;
-    s.CollisionShape = shape;
-    return s;
-}
-
-} // namespace
 
 // Which box each shape measures: drawables first for the even shapes (then the mesh), the mesh
 // alone for 6, the default box for the odd shapes and unknown values.
