@@ -18,8 +18,11 @@
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsPhantom.h"
+#include "Source/Engine/Graphics/Model.h"
+#include "Source/Engine/Graphics/ModelPrototype.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "TestSupport.h"
 #include "tests/Source/Engine/World/WorldTestSupport.h"
 
@@ -370,4 +373,51 @@ TEST_F(zNPCEntityTest, AtMostFourListenersAreKept) {
         EXPECT_EQ(listeners[i].npc, &npc_);
     }
     EXPECT_EQ(listeners[4].npc, nullptr);
+}
+
+// The render model's root is the model's matrix, scaled and turned by the model-only rotation; a
+// change of 1e-5 or less in every element leaves it (and its committed transform) as it was.
+TEST_F(zNPCEntityTest, TheRenderRootFollowsTheModelBeyondOneHundredThousandth) {
+    Attach();
+    World::ModelPrototypeEntity protoEnt;
+    Graphics::ModelPrototype proto;
+    uint32_t dirty[1] = {0};
+    Graphics::Renderable3DTransform records[1] = {};
+    Graphics::ModelXformBuffer ring{records, nullptr, 0};
+    ring.next = &ring;
+    Graphics::Model& gm = model_.mModelArt.model;
+    gm.modelProto = &proto;
+    gm.xformDirtyBits = dirty;
+    gm.xforms = &ring;
+    model_.mModelArt.protoEnt = &protoEnt;
+    model_.Mat[3] = Math::Vector4(1.0f, 2.0f, 3.0f, 0.0f);
+    model_.Scale = Math::Vector4(2.0f, 2.0f, 2.0f, 0.0f);
+    body_.ogModel = &model_;
+    body_.UpdateRender();
+    const auto root = [&](int r, int c) { return (&gm.rootTransform.v[r].data.x)[c]; };
+    EXPECT_EQ(root(0, 0), 2.0f);
+    EXPECT_EQ(root(0, 3), 1.0f);
+    EXPECT_EQ(root(2, 3), 3.0f);
+    EXPECT_EQ(records[0].worldMat.v[0].data.w, 1.0f) << "committed";
+
+    model_.Mat[3] = Math::Vector4(1.000005f, 2.0f, 3.0f, 0.0f);
+    body_.UpdateRender();
+    EXPECT_EQ(root(0, 3), 1.0f) << "within 1e-5";
+    model_.Mat[3] = Math::Vector4(1.5f, 2.0f, 3.0f, 0.0f);
+    body_.UpdateRender();
+    EXPECT_EQ(root(0, 3), 1.5f);
+    EXPECT_EQ(records[0].worldMat.v[0].data.w, 1.5f);
+
+    // A quarter turn about y for the model only: its x axis now points along -z.
+    body_.modelOnlyMat = g_I3;
+    body_.modelOnlyMat.right = {0.0f, 0.0f, -1.0f};
+    body_.modelOnlyMat.at = {1.0f, 0.0f, 0.0f};
+    body_.modelOnlyMatSet = true;
+    body_.UpdateRender();
+    EXPECT_EQ(root(2, 0), -2.0f);
+    EXPECT_EQ(root(0, 0), 0.0f);
+    EXPECT_EQ(root(0, 3), 1.5f);
+    body_.ogModel = nullptr;
+    model_.mModelArt.protoEnt = nullptr;
+    gm.modelProto = nullptr;
 }
