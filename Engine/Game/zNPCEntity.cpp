@@ -1,6 +1,7 @@
 #include "Engine/Game/zNPCEntity.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xEntDrive.h"
 #include "Engine/Core/x/xModel.h"
@@ -73,6 +74,28 @@ void NormalizeRows(xMat3x3& m) {
     NormalizeRow(m.at);
 }
 
+// A state of the private table: the source's name and playback, over a copy of its file.
+void CopyState(xAnimTable* table, const xAnimState& source) {
+    xAnimState* state = xAnimTableNewState(table, source.Name, source.Flags, source.UserFlags, source.Speed, nullptr, nullptr, 0.0f, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    const xAnimFile* file = source.Data;
+    if (!state || !file) return;
+    state->Data = xAnimFileNewBilinear(file->RawData, file->Name, file->ID, file->FileFlags, nullptr, file->NumAnims[0], file->NumAnims[1],
+                                       file->NumAnims[2], nullptr);
+}
+
+// With both generic states, the body gets a table of its own whose generic files its NPC may swap.
+xAnimTable* InstanceTable(xAnimTable* source) {
+    const xAnimState* first = source ? xAnimTableGetState(source, "GENERIC1") : nullptr;
+    const xAnimState* second = source ? xAnimTableGetState(source, "GENERIC2") : nullptr;
+    if (!first || !second) return nullptr;
+    xAnimTable* table = xAnimTableNew("NPC Instance", 0, nullptr, nullptr);
+    if (!table) return nullptr;
+    CopyState(table, *first);
+    CopyState(table, *second);
+    return table;
+}
+
 xMat3x3* ModelRotation(World::xOGModel* model) { return model ? reinterpret_cast<xMat3x3*>(&model->Mat[0]) : nullptr; }
 
 } // namespace
@@ -105,6 +128,7 @@ void zNPCEntity::FindModelAndTable() {
                         : character                                                    ? LoadedTable(character->AnimationSet.Get())
                                                                                        : nullptr;
     if (ogModel && !ogModel->Anim && table && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, static_cast<xEffectAttachIntf*>(this), table, ogModel);
+    instanceAnimTable = InstanceTable(table);
 }
 
 void zNPCEntity::Attached(const zNPCStatus* status) {
