@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokCharacterProxy.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCharacterProxyCinfo.h"
@@ -420,4 +421,22 @@ TEST_F(zNPCEntityTest, TheRenderRootFollowsTheModelBeyondOneHundredThousandth) {
     body_.ogModel = nullptr;
     model_.mModelArt.protoEnt = nullptr;
     gm.modelProto = nullptr;
+}
+
+// A body nothing moved in a frame still moves by its velocity in PostUpdate, and its model follows.
+TEST_F(zNPCEntityTest, ABodyNothingMovedMovesByItsVelocityAfterTheFrame) {
+    Attach();
+    body_.ogModel = &model_;
+    body_.PreUpdate(0.5f);
+    EXPECT_FALSE(body_.entityPosUpdated);
+    body_.frame->vel = {2.0f, 0.0f, 0.0f};
+    body_.PostUpdate(0.5f);
+    EXPECT_TRUE(body_.entityPosUpdated);
+    EXPECT_FLOAT_EQ(body_.frame->mat.pos.x, 1.0f);
+    EXPECT_FLOAT_EQ(xModelMat(&model_)->pos.x, 1.0f);
+    // The next frame starts from the model.
+    body_.PreUpdate(0.5f);
+    EXPECT_FLOAT_EQ(body_.frame->oldmat.pos.x, 1.0f);
+    EXPECT_FLOAT_EQ(body_.frame->oldvel.x, 2.0f);
+    body_.ogModel = nullptr;
 }
