@@ -50,7 +50,7 @@ constexpr TraceName kTraceNames[] = {
     {"events", Trace::Events}, {"video", Trace::Video}, {"scene", Trace::Scene},
     {"ent", Trace::Ent}, {"motion", Trace::Motion}, {"render", Trace::Render}, {"physics", Trace::Physics},
     {"anim", Trace::Anim}, {"camera", Trace::Camera}, {"player", Trace::Player}, {"combat", Trace::Combat}, {"rumble", Trace::Rumble}, {"input", Trace::Input}, {"hud", Trace::Hud}, {"ctx", Trace::Ctx}, {"switch", Trace::Switch}, {"inventory", Trace::Inventory}, {"biplane", Trace::Biplane},
-    {"fade", Trace::Fade}, {"device", Trace::Device}};
+    {"fade", Trace::Fade}, {"device", Trace::Device}, {"npc", Trace::Npc}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -42,6 +42,7 @@ enum class Trace : uint32_t {
     Biplane = 1u << 21,   ///< each biplane's flight once a frame
     Fade = 1u << 22,      ///< each state change of a screen fade
     Device = 1u << 23,    ///< the devices' offers to each player and its interaction manager's states
+    Npc = 1u << 24,       ///< NPCs' level-of-detail changes, activations, deactivations and deaths
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
