@@ -12,7 +12,6 @@
 #include "Engine/Game/zNPCEntityModelUpdater.h"
 #include "Engine/Game/zNPCEntityOwner.h"
 #include "Engine/Game/zNPCManager.h"
-#include "Engine/Game/zNPCStatus.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/NPCAsset.h"

@@ -27,7 +27,6 @@ class zNPCCollisionListener;
 class zNPCType;
 struct xAnimTable;
 struct xAnimVFX_Effect;
-struct zNPCStatus;
 
 /// What an NPC class may give its body before it is attached.
 struct zNPCEntityParams {
@@ -63,16 +62,16 @@ public:
 
     /// Component life: attach builds model, frame and drive record and resets; detach writes the
     /// state for the next spawn into `status` and gives everything back.
-    void Attached(const zNPCStatus* status);
-    void Detached(zNPCStatus* status);
-    void Reset(const zNPCStatus* status);
-    void AllAttached() {}
-    void PreUpdate(float dt);
-    void PostUpdate(float dt);
-    void Paused();
-    void Resumed();
+    void Attached(const zNPCStatus* status) override;
+    void Detached(zNPCStatus* status) override;
+    void Reset(const zNPCStatus* status) override;
+    void AllAttached() override {}
+    void PreUpdate(float dt) override;
+    void PostUpdate(float dt) override;
+    void Paused() override;
+    void Resumed() override;
     /// The show, hide, "Set Idle Anim Num" and "Query Anim End" events; 1 when handled.
-    int SystemEvent(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);
+    int SystemEvent(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) override;
 
     /// Builds the collision the template asks for.
     void EnableCollision();
@@ -90,7 +89,7 @@ public:
     void UpdateWithVelocity(float dt);
     void UpdateWithTeleport(float dt);
     /// Pushes the body's transform to its graphics model.
-    void UpdateRender();
+    void UpdateRender() override;
     /// The same without render customizers, for drawing swarm members.
     void RenderModelInstance();
 

@@ -11,7 +11,6 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCharacterProxyCinfo.h"
 #include "Engine/Game/zNPCCollisionListener.h"
-#include "Engine/Game/zNPCStatus.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -69,10 +68,10 @@ protected:
         asset_.EntAsset.Pos[1] = 0.0f;
         asset_.EntAsset.Pos[2] = -2.0f;
         for (auto& s : asset_.EntAsset.Scale) s = 1.0f;
-        npc_.alive = true;
+        npc_.alive = npc_.present = true;
+        npc_.npcAsset = &asset_;
         npc_.npcEntity = &body_;
         npc_.eventFunc = CountAnimEnds;
-        body_.npcAsset = &asset_;
         gAnimEnds = 0;
     }
     void TearDown() override {
@@ -150,7 +149,7 @@ TEST_F(zNPCEntityTest, AttachMakesABodyOfTypeFortyEightWhereTheStatusSays) {
     EXPECT_EQ(body_.parameters, nullptr);
     EXPECT_EQ(body_.frame, nullptr);
     Attach();
-    npc_.alive = false;
+    npc_.present = false;
     body_.Detached(&out);
     EXPECT_EQ(out.lastPos.x, 7.0f);
     EXPECT_EQ(out.lastPos.z, -2.0f);
