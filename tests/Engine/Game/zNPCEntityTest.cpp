@@ -11,6 +11,7 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCharacterProxyCinfo.h"
 #include "Engine/Game/zNPCCollisionListener.h"
+#include "Engine/Game/zNPCEntityModelUpdater.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -438,4 +439,63 @@ TEST_F(zNPCEntityTest, ABodyNothingMovedMovesByItsVelocityAfterTheFrame) {
     EXPECT_FLOAT_EQ(body_.frame->oldmat.pos.x, 1.0f);
     EXPECT_FLOAT_EQ(body_.frame->oldvel.x, 2.0f);
     body_.ogModel = nullptr;
+}
+
+// Without a phantom the centre is the bound's, placed by the model; with one, the phantom's box's.
+TEST_F(zNPCEntityTest, TheBoxCentreComesFromThePhantomOrTheBound) {
+    Attach();
+    body_.ogModel = &model_;
+    body_.npcBound.center = {0.0f, 0.5f, 1.0f};
+    xMat4x3& m = *xModelMat(&model_);
+    m.right = {0.0f, 0.0f, -1.0f};
+    m.at = {1.0f, 0.0f, 0.0f};
+    m.pos = {10.0f, 0.0f, 0.0f};
+    xVec3 c;
+    body_.GetAABBCenter(c);
+    EXPECT_FLOAT_EQ(c.x, 11.0f);
+    EXPECT_FLOAT_EQ(c.y, 0.5f);
+    EXPECT_FLOAT_EQ(c.z, 0.0f);
+    body_.ogModel = nullptr;
+
+    body_.frame->mat.pos = {0.0f, 10.0f, 0.0f};
+    body_.bodySettings.CollisionType = eNPCEntityCollType_CharacterProxy;
+    body_.bodySettings.CollisionShape = 3;
+    body_.EnableCollision();
+    ASSERT_NE(body_.GetPhantomObject(), nullptr);
+    body_.GetPhantomObject()->setTransform(PhysicsKit::Transform{PhysicsKit::Quat{}, PhysicsKit::Vec3{2.0f, 3.0f, 4.0f}});
+    body_.GetAABBCenter(c);
+    EXPECT_NEAR(c.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(c.y, 3.0f, 1e-4f);
+    EXPECT_NEAR(c.z, 4.0f, 1e-4f);
+}
+
+// The bodies' updater refreshes only bodies whose models are shown through it.
+TEST_F(zNPCEntityTest, TheUpdaterRefreshesTheShownBodies) {
+    Attach();
+    body_.ogModel = &model_;
+    zNPCEntityModelUpdater::Attach(&body_);
+    EXPECT_EQ(model_.updater, &g_npcBodyModelUpdater);
+    model_.Scale = Math::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    World::ModelPrototypeEntity protoEnt;
+    Graphics::ModelPrototype proto;
+    uint32_t dirty[1] = {0};
+    Graphics::Renderable3DTransform records[1] = {};
+    Graphics::ModelXformBuffer ring{records, nullptr, 0};
+    Graphics::Model& gm = model_.mModelArt.model;
+    gm.modelProto = &proto;
+    gm.xformDirtyBits = dirty;
+    gm.xforms = &ring;
+    gm.rootTransform = Math::_matIdentity;
+    model_.mModelArt.protoEnt = &protoEnt;
+    xModelMat(&model_)->pos = {5.0f, 0.0f, 0.0f};
+    g_npcBodyModelUpdater.DoUpdate();
+    EXPECT_EQ(gm.rootTransform.v[0].data.w, 0.0f) << "not shown: not linked";
+    g_npcBodyModelUpdater.Append(model_.updateNode);
+    g_npcBodyModelUpdater.DoUpdate();
+    EXPECT_EQ(gm.rootTransform.v[0].data.w, 5.0f);
+    g_npcBodyModelUpdater.Unlink(model_.updateNode);
+    zNPCEntityModelUpdater::Forget(&body_);
+    body_.ogModel = nullptr;
+    model_.mModelArt.protoEnt = nullptr;
+    gm.modelProto = nullptr;
 }
