@@ -14,6 +14,7 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCEntityOwner.h"
 #include "Engine/Game/zPlayer.h"
+#include "Platform/Physics/CharacterProxySolver.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Source/Engine/World/ComboAnimBlobAsset.h"
@@ -164,7 +165,10 @@ void zNPCEntity::UpdateWithTeleport(float dt) {
         ApplyAnimYaw(yaw);
         frame->mat.pos = xVec3Sum(frame->mat.pos, translation);
         if (!pCharacterProxy) break;
-        xHavok_UpdateCharacterProxyMotionCheat(pCharacterProxy, xVec4{frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z, 0.0f});
+        // The frame follows the proxy a little lower: the proxy goes that much above the frame, or
+        // each teleport would sink the body by the difference.
+        const xVec3& at = frame->mat.pos;
+        xHavok_UpdateCharacterProxyMotionCheat(pCharacterProxy, xVec4{at.x, at.y + Physics::kNpcFrameDrop, at.z, 0.0f});
         xHavok_SetNPCFromCharacterProxyMotion(this, pCharacterProxy);
         break;
     }

@@ -358,9 +358,10 @@ TEST_F(zNPCEntityTest, FixedBodiesStayAndTeleportLeavesTheProxy) {
     EXPECT_EQ(body_.GetCharacterProxy()->getPosition().x, 0.0f);
     EXPECT_EQ(body_.frame->vel.x, 0.0f);
     EXPECT_EQ(body_.frame->oldmat.pos.x, 20.0f);
-    body_.UpdateWithTeleport(1.0f / 60.0f);
+    // The proxy follows the next move; the body stays at its height however often it teleports.
+    for (int i = 0; i < 3; ++i) body_.UpdateWithTeleport(1.0f / 60.0f);
     EXPECT_EQ(body_.GetCharacterProxy()->getPosition().x, 20.0f);
-    EXPECT_NEAR(body_.frame->mat.pos.y, 9.9f, 1e-5f);
+    EXPECT_NEAR(body_.frame->mat.pos.y, 10.0f, 1e-5f);
 }
 
 // A fifth listener is not kept; every kept one hears the proxy and knows its NPC.
