@@ -100,6 +100,7 @@ void BM_NPCBodiesOfAHundredNPCs(benchmark::State& state) {
             n.body.bodySettings.CollisionType = eNPCEntityCollType_CharacterProxy;
             n.body.bodySettings.CollisionShape = 1;
             n.body.EnableCollision();
+            n.body.enabled = true;
         }
     }
     const float dt = 1.0f / 60.0f;

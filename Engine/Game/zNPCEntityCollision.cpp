@@ -110,9 +110,9 @@ void zNPCEntity::EnableCollision() {
 }
 
 void zNPCEntity::DisableCollision() {
+    // The world held the phantom's first reference, the proxy holds the other.
     if (pPhantomObject) {
         xHavok_RemoveFromSimWorld(pPhantomObject);
-        pPhantomObject->removeReference();
         pPhantomObject = nullptr;
     }
     if (pCharacterProxy) {

@@ -94,6 +94,7 @@ protected:
         body_.bodySettings.CollisionType = eNPCEntityCollType_CharacterProxy;
         body_.bodySettings.CollisionShape = 1;
         body_.EnableCollision();
+        body_.enabled = true; // as the NPC's activation marks it
         ASSERT_NE(body_.GetCharacterProxy(), nullptr) << Captured();
     }
     // The body's model plays a state of `file`.
@@ -462,6 +463,7 @@ TEST_F(zNPCEntityTest, TheBoxCentreComesFromThePhantomOrTheBound) {
     body_.bodySettings.CollisionType = eNPCEntityCollType_CharacterProxy;
     body_.bodySettings.CollisionShape = 3;
     body_.EnableCollision();
+    body_.enabled = true;
     ASSERT_NE(body_.GetPhantomObject(), nullptr);
     body_.GetPhantomObject()->setTransform(PhysicsKit::Transform{PhysicsKit::Quat{}, PhysicsKit::Vec3{2.0f, 3.0f, 4.0f}});
     body_.GetAABBCenter(c);
