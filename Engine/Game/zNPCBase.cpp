@@ -136,11 +136,11 @@ bool zNPCBase::BaseActivate() {
     if (!Activate(&npcStatus)) return false;
     zNPCComponent* const made[] = {npcSteering, npcPerception, npcCombat, npcQuickTimeCombat, npcLogic, npcFX, npcExtraModels[0], npcExtraModels[1]};
     for (zNPCComponent* c : made) Attach(c, this);
-    if (npcEntity && !entityEnabled) {
+    if (npcEntity && !npcEntity->enabled) {
         ShowEntity();
         npcEntity->baseFlags |= kBaseEnabled;
-        // Waits for AI framework: the entity's collision (its body and phantom in the physics world).
-        entityEnabled = true;
+        npcEntity->EnableCollision();
+        npcEntity->enabled = true;
     }
     AllAttached();
     activated = true;
@@ -174,12 +174,8 @@ void zNPCBase::BaseDeactivate() {
     const bool wasActive = activated;
     DeactivateNPC(&npcStatus);
     activated = false;
-    if (npcEntity && entityEnabled) {
-        // Waits for AI framework: the entity's body, phantom and character proxy leave the physics world.
-        HideEntity();
-        npcEntity->baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
-        entityEnabled = false;
-    }
+    // The body, phantom and character proxy leave the physics world and the model is hidden.
+    if (npcEntity && npcEntity->enabled) npcEntity->DisableCollision();
     const zNPCType* t = type;
     if (t) {
         for (int i = 0; i < kNPCExtraModels; ++i)
@@ -268,15 +264,21 @@ void zNPCBase::SetVisible(bool show) {
 }
 
 void zNPCBase::ShowEntity() {
-    if (npcEntity->IsVisible()) return;
-    npcEntity->flags |= kEntVisible;
-    if (npcEntity->ogModel && !(npcEntity->baseFlags & kBaseRoomHidden)) npcEntity->ogModel->Show();
+    if (npcEntity->visible) return;
+    if (!npcEntity->IsVisible()) {
+        npcEntity->flags |= kEntVisible;
+        if (npcEntity->ogModel && !(npcEntity->baseFlags & kBaseRoomHidden)) npcEntity->ogModel->Show();
+    }
+    npcEntity->visible = true;
 }
 
 void zNPCBase::HideEntity() {
-    if (!npcEntity->IsVisible()) return;
-    npcEntity->flags &= ~static_cast<uint32_t>(kEntVisible);
-    if (npcEntity->ogModel) npcEntity->ogModel->Hide();
+    if (!npcEntity->visible) return;
+    if (npcEntity->IsVisible()) {
+        npcEntity->flags &= static_cast<uint8_t>(~kEntVisible);
+        if (npcEntity->ogModel) npcEntity->ogModel->Hide();
+    }
+    npcEntity->visible = false;
 }
 
 zNPCBase* zNPCBase_AllocatePlain(World::EntityHandleBase* handle) { return World::xOGEntityNew<zNPCBase>(handle); }
@@ -286,6 +288,8 @@ World::Entity* zNPCBase_Create(World::EntityHandleBase* handle, void* blobData) 
     if (!World::xOGEntityRecordFits(handle, asset)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "the record is shorter than an NPC record"));
     const zNPCType* npcType = zNPCRegistry::TypeOfAsset(handle->typeID);
     if (!npcType || !npcType->allocateNPCFunction) return static_cast<World::Entity*>(World::RefuseCreate(handle, "no NPC type makes NPCs of this record"));
+    // Waits for NPC types and behaviours: the kinds' create functions make the NPC's body with it
+    // and give it its parameters; until then an NPC has no body.
     zNPCBase* npc = npcType->allocateNPCFunction(handle);
     if (!npc) return nullptr;
     handle->updateFlags = World::kUpdateRender;

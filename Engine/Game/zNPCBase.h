@@ -125,7 +125,6 @@ public:
     zNPCComponent* npcExtraModels[kNPCExtraModels] = {};
 
 private:
-    bool entityEnabled = false; ///< the entity takes part in the world: shown and collidable
     void ShowEntity();
     void HideEntity();
 };

@@ -124,6 +124,23 @@ TEST_F(zNPCBaseTest, DeactivationLeavesSlotsWhoseCreatorTheTypeLacks) {
     npc.npcPerception = nullptr;
 }
 
+TEST_F(zNPCBaseTest, ActivationShowsAndEnablesTheBodyAndDeactivationTakesItOut) {
+    zNPCEntity body;
+    npc.npcEntity = &body;
+    ASSERT_TRUE(npc.BaseActivate());
+    EXPECT_TRUE(body.enabled);
+    EXPECT_TRUE(body.visible);
+    EXPECT_TRUE(body.IsVisible());
+    EXPECT_TRUE(body.baseFlags & kBaseEnabled);
+    npc.BaseDeactivate();
+    EXPECT_FALSE(body.enabled);
+    EXPECT_FALSE(body.visible);
+    EXPECT_FALSE(body.IsVisible());
+    EXPECT_FALSE(body.baseFlags & kBaseEnabled);
+    EXPECT_EQ(npc.npcEntity, &body) << "the body stays with the NPC";
+    npc.npcEntity = nullptr;
+}
+
 TEST_F(zNPCBaseTest, TheRestoreTakesPresenceAndPlaceFromTheRecord) {
     struct Case {
         uint32_t enemyFlags;
