@@ -103,6 +103,9 @@ void zNPCEntity::EnableCollision() {
     if (collisionType == eNPCEntityCollType_None) return;
     PhysicsKit::PhysicsShape* shape = MakeShape();
     if (!shape) return;
+    // The entity set-up may have built physics from the model already; the body's own replaces it.
+    if (physicsObject.physicsSystem) xHavok_RemoveFromSimWorld(physicsObject.physicsSystem);
+    physicsObject.Cleanup();
     if (collisionType == eNPCEntityCollType_CharacterProxy) BuildCharacterProxy(shape);
     else if (collisionType == eNPCEntityCollType_Fixed) BuildFixedBody(shape);
     // The proxy's phantom or the body holds the shape now.
