@@ -253,6 +253,8 @@ int zNPCBase::GetNPCLODPositions(xVec3* out) {
     return 1;
 }
 
+const xVec3* zNPCBase::GetPositionSound() const { return npcEntity && npcEntity->frame ? &npcEntity->frame->mat.pos : &npcStatus.lastPos; }
+
 void zNPCBase::GetPosition(xVec3* out) const {
     *out = npcEntity && npcEntity->frame ? npcEntity->frame->mat.pos : npcStatus.lastPos;
 }

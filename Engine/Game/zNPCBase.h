@@ -48,6 +48,8 @@ public:
     virtual bool CheckSceneSetupValidity() { return true; }
     virtual void SceneSetup() {}
     virtual bool IsAutoTargetable() { return activated && alive; }
+    /// Where the NPC's sounds play from: its entity's position, else the last stored one.
+    virtual const xVec3* GetPositionSound() const;
     virtual int GetNumberOfChildren() { return 0; }
     virtual zNPCBase* GetChild(int) const { return nullptr; }
     virtual int GetVariant() { return 0; }

@@ -6,6 +6,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -30,6 +31,11 @@ void ForEachNPC(Visit visit) {
     if (zScene* scene = globals.sceneCur) zSceneForEachDerived(scene, kSceneTypeNPCBase, [&](xBase* b) { visit(static_cast<zNPCBase*>(b)); });
 }
 
+template <typename Visit>
+void ForEachGroup(Visit visit) {
+    if (zScene* scene = globals.sceneCur) zSceneForEachDerived(scene, kSceneTypeNPCGroupBase, [&](xBase* b) { visit(static_cast<zNPCGroupBase*>(b)); });
+}
+
 uint32_t NeverEnters(xAnimTransition*, xAnimSingle*, void*) { return 0; }
 
 } // namespace
@@ -50,6 +56,10 @@ void zNPCManager::ScenePrepare() {
 }
 
 void zNPCManager::SceneSetup() {
+    ForEachGroup([](zNPCGroupBase* group) {
+        group->Setup();
+        for (uint32_t i = 0; i < group->npcsNum; ++i) group->npcs[i]->parentGroup = group;
+    });
     ForEachNPC([](zNPCBase* npc) { npc->SceneSetup(); });
 }
 
@@ -59,6 +69,7 @@ void zNPCManager::SceneReset() {
         npc->RestoreFromAsset();
         npc->npcUpdateLOD.Setup(npc);
     });
+    ForEachGroup([](zNPCGroupBase* group) { group->Reset(); });
 }
 
 void zNPCManager::SceneExit() {
@@ -71,12 +82,14 @@ void zNPCManager::SceneExit() {
         }
         npc->npcEntity = nullptr;
     });
+    ForEachGroup([](zNPCGroupBase* group) { group->Uninitialize(); });
     // The block goes with the scene's memory level.
     factory.~zFactory();
     new (&factory) zFactory();
 }
 
 void zNPCManager::Timestep(float dt) {
+    ForEachGroup([dt](zNPCGroupBase* group) { group->Update(dt); });
     ForEachNPC([dt](zNPCBase* npc) { StepNPC(npc, dt); });
 }
 

@@ -2,6 +2,7 @@
 #include "Engine/Game/zNPCRegistry.h"
 
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGroupBase.h"
 
 void zNPCType::Setup(eNPCType type, eAnimSetType animSet, const char* name, zNPCAllocateFunction allocate, unsigned int typeIndex) {
     npcTypeEnum = type;
@@ -31,8 +32,10 @@ zNPCType npcTypeGenericSpawner;
 zNPCType npcTypeVYRNGeneric;
 zNPCType npcTypeGenericSwarm;
 zNPCType npcTypeVYRNBiplane;
-zNPCGroupType npcTypeCircle{eNPCGroupType_Circle, nullptr, 213};
-zNPCGroupType npcTypeSpaceInvaders{eNPCGroupType_SpaceInvaders, nullptr, 214};
+// Waits for NPC types and behaviours: the group kinds' own classes (circling and rank formations);
+// until then each group type makes a plain group.
+zNPCGroupType npcTypeCircle{eNPCGroupType_Circle, &zNPCGroupBase_AllocatePlain, 213};
+zNPCGroupType npcTypeSpaceInvaders{eNPCGroupType_SpaceInvaders, &zNPCGroupBase_AllocatePlain, 214};
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -79,6 +80,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("VYRNGeneric"), &zNPCBase_Create},
     {Tid("GenericSwarm"), &zNPCBase_Create},
     {Tid("VYRNBiplane"), &zNPCBase_Create},
+    {Tid("NPCGroupCircle"), &zNPCGroupBase_Create},
+    {Tid("NPCGroupSpaceInvaders"), &zNPCGroupBase_Create},
     {Tid("NPCTemplate"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("NPCCounterPattern"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Level logic.

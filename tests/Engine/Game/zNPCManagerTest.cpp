@@ -1,5 +1,7 @@
 #include "Engine/Game/zNPCManager.h"
 
+#include "Engine/Game/zNPCBase.h"
+
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zGlobals.h"
@@ -52,6 +54,41 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseO
     EXPECT_EQ(zNPCManager::_FindNumberOfBases(), npcs);
     for (xBase& o : objects) zSceneRemoveObject(scene, &o);
     EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0);
+    zSceneExit(0);
+}
+
+TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInside) {
+    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
+    ASSERT_NE(scene, nullptr);
+    struct Placed {
+        const char* type;
+        bool body;
+        xVec3 at;
+    };
+    const Placed placed[] = {{"NPCGeneric", false, {0, 0, 0}}, {"GenericSpawner", true, {0, 0, 0}}, {"NPCGeneric", true, {3, 2, 4}}};
+    zNPCBase npcs[std::size(placed)];
+    zNPCEntity bodies[std::size(placed)];
+    xEntFrame frames[std::size(placed)]{};
+    for (size_t i = 0; i < std::size(placed); ++i) {
+        npcs[i].baseType = RTTID_IndexOfName(placed[i].type);
+        frames[i].mat.pos = placed[i].at;
+        bodies[i].frame = &frames[i];
+        if (placed[i].body) npcs[i].npcEntity = &bodies[i];
+        zSceneAddObject(scene, &npcs[i]);
+    }
+    const xVec3 center{0, 0, 0};
+    struct Case {
+        float radius, up, down;
+        bool inside;
+    };
+    // The generic NPC with a body stands 5 across and 2 up; the one without a body and the spawner
+    // (a type of its own) at the centre never count.
+    for (const Case& c : {Case{5.01f, 2.01f, 0.0f, true}, Case{5.0f, 3.0f, 0.0f, false}, Case{6.0f, 2.0f, 0.0f, false}, Case{1.0f, 1.0f, 1.0f, false}})
+        EXPECT_EQ(zNPCManager::_IsNPCInsideCylinderByType(eNPCType_NPCGeneric, &center, c.radius, c.up, c.down), c.inside) << c.radius << " " << c.up;
+    for (zNPCBase& n : npcs) {
+        zSceneRemoveObject(scene, &n);
+        n.npcEntity = nullptr;
+    }
     zSceneExit(0);
 }
 
