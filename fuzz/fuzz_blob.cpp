@@ -1,10 +1,13 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one; then the first blob's entity is made and given back inside a memory
-// level, the others standing for the blobs its record names. A raw blob 0x100 and a texture 0x200
+// level (an NPC template is read as its NPC reads it), the others standing for the blobs its record
+// names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Schema/NPCAsset.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
@@ -95,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         handles[0]->Activate(Util::Referrer{});
         RunDevice(handles[0]);
         handles[0]->Release(Util::Referrer{});
+        // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
+        // records it names among the other blobs.
+        const Domains::BlobRecord record = handles[0]->Record();
+        if (handles[0]->typeID == Util::RTTID_IndexOfName("NPCTemplate") && record.data && record.bytes >= sizeof(Zozu::NPCTemplate)) {
+            zNPCTemplate npcTemplate;
+            npcTemplate.Setup(reinterpret_cast<const Zozu::NPCTemplate*>(record.data), nullptr);
+        }
         xMemPopBase(level);
     }
     CheckNothingHeld(mgr.FindHandle(kImageID));

@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/zCombatSystem.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Console/OS/OS.h"

@@ -7,7 +7,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/AnimEventParams.h"

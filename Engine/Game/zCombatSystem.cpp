@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/World/xOGModel.h"

@@ -8,7 +8,7 @@
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"

@@ -9,7 +9,7 @@
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zJoryPlayer.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Engine/Schema/EventAny.h"

@@ -27,6 +27,7 @@
 #include "Engine/Game/zMainOGModule.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNPCManager.h"
+#include "Engine/Game/zNPCNinjaManager.h"
 #include "Engine/Game/zPOWManager.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zProjectileManager.h"

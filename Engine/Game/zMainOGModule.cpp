@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Game/zNPCEntityModelUpdater.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
@@ -132,6 +133,7 @@ void zMainOGModule::FirstUpdate(int) {
 void zMainOGModule::StepEnd(int) {
     World::g_modelUpdateDefault.DoUpdate();
     g_npcEntityModelUpdaterPtr->DoUpdate();
+    g_npcBodyModelUpdater.DoUpdate();
 }
 
 void zMainOGModule::Update(int) { UpdateGameApp(); }

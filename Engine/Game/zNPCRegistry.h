@@ -5,6 +5,7 @@
 namespace World {
 class EntityHandleBase;
 }
+class zCreatorI;
 class zNPCBase;
 class zNPCGroupBase;
 struct xAnimTable;
@@ -52,6 +53,14 @@ public:
     unsigned int npcTID_ID = 0; ///< index of the NPC's asset type in the type registry
     bool hasEntity = false;
     zNPCCreateAnimTableFunction createAnimTable = nullptr; ///< null while the kind builds no table
+    // The makers of the kind's components; null when the kind has no such component.
+    zCreatorI* logicCreator = nullptr;
+    zCreatorI* steeringCreator = nullptr;
+    zCreatorI* perceptionCreator = nullptr;
+    zCreatorI* combatCreator = nullptr;
+    zCreatorI* quickTimeCombatCreator = nullptr;
+    zCreatorI* fxCreator = nullptr;
+    zCreatorI* extraModelCreator[2] = {};
 };
 
 /// One NPC group type.
@@ -63,6 +72,10 @@ struct zNPCGroupType {
 
 class zNPCRegistry {
 public:
+    /// The type of a slot, the default type for an empty one.
+    static const zNPCType* TypeAt(int slot) { return npcTypes[slot] ? npcTypes[slot] : &npcDefaultType; }
+    /// The registered type whose NPC records have that asset type index, or null.
+    static const zNPCType* TypeOfAsset(unsigned int typeIndex);
     /// One slot per NPC type; the types not made by this game stay null.
     static zNPCType* npcTypes[eNPCTypeCount];
     static zNPCType npcDefaultType;

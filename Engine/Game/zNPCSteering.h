@@ -3,8 +3,9 @@
 // trigger forces, explosions), accumulated for the steering's next step.
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zNPCComponent.h"
 
-class zNPCSteering {
+class zNPCSteering : public zNPCComponent {
 public:
     /// Adds `v` to the external velocity.
     void ApplyExternalVelocity(const xVec3* v);

@@ -9,6 +9,8 @@
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -72,6 +74,17 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // NPCs; their templates and counter patterns are read by the NPCs that name them.
+    {Tid("AnimViewer"), &zNPCBase_Create},
+    {Tid("NPCGeneric"), &zNPCBase_Create},
+    {Tid("GenericSpawner"), &zNPCBase_Create},
+    {Tid("VYRNGeneric"), &zNPCBase_Create},
+    {Tid("GenericSwarm"), &zNPCBase_Create},
+    {Tid("VYRNBiplane"), &zNPCBase_Create},
+    {Tid("NPCGroupCircle"), &zNPCGroupBase_Create},
+    {Tid("NPCGroupSpaceInvaders"), &zNPCGroupBase_Create},
+    {Tid("NPCTemplate"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("NPCCounterPattern"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},

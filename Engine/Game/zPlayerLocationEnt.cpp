@@ -2,7 +2,7 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModel.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/WmlTypeID.h"

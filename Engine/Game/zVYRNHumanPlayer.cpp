@@ -9,7 +9,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerActionPending.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUIImage.h"

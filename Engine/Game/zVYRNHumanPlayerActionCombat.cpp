@@ -6,7 +6,7 @@
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInventory.h"

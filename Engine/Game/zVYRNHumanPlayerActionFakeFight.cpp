@@ -3,7 +3,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntEvent.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayer.h"

@@ -1,7 +1,7 @@
 #include "Engine/Game/zVYRNHumanPlayerActionSpider.h"
 
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"

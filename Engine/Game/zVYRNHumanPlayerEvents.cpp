@@ -5,7 +5,7 @@
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"

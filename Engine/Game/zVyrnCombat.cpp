@@ -2,7 +2,7 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zVYRNPlayer.h"
 

@@ -60,6 +60,14 @@ struct NPCTemplate {
 };
 static_assert(sizeof(NPCTemplate) == 280 && offsetof(NPCTemplate, Collectibles) == 252 && offsetof(NPCTemplate, animationSets) == 264);
 
+/// The cylinder of an NPC's level of detail: how far a camera or player may be across, above and below.
+struct LODTypeCylinder {
+    BE<float> Radius;
+    BE<float> HeightUp;
+    BE<float> HeightDown;
+};
+static_assert(sizeof(LODTypeCylinder) == 12);
+
 /// The record every NPC type is built on.
 struct NPCAsset {
     xBaseAsset base;
@@ -78,7 +86,7 @@ struct NPCAsset {
     uint8_t pad1[4];
     uint8_t spawnSettings[8];
     BE<uint32_t> LODType;
-    uint8_t levelOfDetail[12];
+    LODTypeCylinder LODCylinder; ///< read when `LODType` is the cylinder
 
     /// Replaces both type hashes, fixes the entity part, then the links.
     static bool Fix(Fixup& fixup, uint32_t at) {
@@ -90,7 +98,7 @@ static_assert(sizeof(NPCAsset) == 384);
 static_assert(offsetof(NPCAsset, EntAsset) == 16 && offsetof(NPCAsset, LightKitID) == 272 && offsetof(NPCAsset, ChrAssetID) == 280 &&
               offsetof(NPCAsset, NPCTemplate) == 312 && offsetof(NPCAsset, EnemyFlags) == 320 && offsetof(NPCAsset, WallNet) == 328 &&
               offsetof(NPCAsset, MovePoint) == 336 && offsetof(NPCAsset, SpawnType) == 344 && offsetof(NPCAsset, EventLinksNew) == 348 &&
-              offsetof(NPCAsset, spawnSettings) == 360 && offsetof(NPCAsset, LODType) == 368 && offsetof(NPCAsset, levelOfDetail) == 372);
+              offsetof(NPCAsset, spawnSettings) == 360 && offsetof(NPCAsset, LODType) == 368 && offsetof(NPCAsset, LODCylinder) == 372);
 using NPCGeneric = NPCAsset;
 using VYRNGeneric = NPCAsset;
 using AnimViewer = NPCAsset;

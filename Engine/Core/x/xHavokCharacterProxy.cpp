@@ -1,6 +1,6 @@
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 
-#include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokCollectors.h"
 #include "Engine/Core/x/xHavokVec.h"
@@ -83,7 +83,7 @@ bool xHavok_ForceReorientPhantom(const xMat3x3& rot, PhysicsKit::PhysicsPhantom*
     return true;
 }
 
-bool xHavok_SetNPCFromCharacterProxyMotion(xEnt* NPC, PhysicsKit::PhysicsCharacterProxy* pCharacterProxy) {
+bool xHavok_SetNPCFromCharacterProxyMotion(zNPCEntity* NPC, PhysicsKit::PhysicsCharacterProxy* pCharacterProxy) {
     if (NPC == nullptr || NPC->frame == nullptr || pCharacterProxy == nullptr) {
         return false;
     }

@@ -13,7 +13,7 @@ class PhysicsPhantom;
 struct CdPoint;
 } // namespace PhysicsKit
 
-class xEnt;
+class zNPCEntity;
 struct xEntFrame;
 
 /// Moves the proxy with `vel` over `dTime` seconds in its world, under the world's gravity. The two
@@ -35,7 +35,7 @@ const PhysicsKit::CdPoint* xHavok_ReorientPhantomWithHitList(const xMat3x3& rot,
 bool xHavok_ForceReorientPhantom(const xMat3x3& rot, PhysicsKit::PhysicsPhantom* m_phantom);
 /// Copies the proxy into the NPC's frame (position 0.1 lower, velocity) and tells whether something
 /// holds the NPC up along its own down axis; sliding counts.
-bool xHavok_SetNPCFromCharacterProxyMotion(xEnt* NPC, PhysicsKit::PhysicsCharacterProxy* pCharacterProxy);
+bool xHavok_SetNPCFromCharacterProxyMotion(zNPCEntity* NPC, PhysicsKit::PhysicsCharacterProxy* pCharacterProxy);
 /// The frame's position becomes the proxy's.
 void xHavok_SetFrameFromCharacterProxy(xEntFrame* frame, PhysicsKit::PhysicsCharacterProxy* pCharacterProxy);
 /// Whether something holds the proxy up along (0, -1, 0); sliding counts.

@@ -42,6 +42,7 @@ enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
     eDynamicSimpleObjLayer = 4,
     ePlayerLayer = 13, ///< the players' proxy phantoms
     eCameraLayer = 16, ///< what the cameras' rays test against
+    eNPCLayer = 10,         ///< an NPC body that players meet
     eNPCNoPlayerLayer = 17, ///< meets no player: a character a device or a partner holds
     eNoCollisionLayer = 31,
 };

@@ -6,7 +6,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/TriggerPhantom.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsShape.h"

@@ -5,7 +5,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Source/Shared/ByteOrder.h"

@@ -6,7 +6,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zJoryPlayer.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"

@@ -1,5 +1,7 @@
 #include "Engine/Game/zNPCManager.h"
 
+#include "Engine/Game/zNPCBase.h"
+
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zGlobals.h"
@@ -32,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBase) {
+TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseOrTheGroupBase) {
     EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0) << "no scene";
     zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
     ASSERT_NE(scene, nullptr);
@@ -40,8 +42,8 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBase)
         const char* type;
         bool npc;
     };
-    const Filed filed[] = {{"NPC_Base", true}, {"AnimViewer", true}, {"Trundler", true}, {"Ilva", true},
-                           {"NPC_Entity", false}, {"Counter", false}, {"SimpleObjectOG", false}};
+    const Filed filed[] = {{"NPC_Base", true}, {"AnimViewer", true}, {"Trundler", true}, {"Ilva", true}, {"NPCGroupCircle", true},
+                           {"NPCGroupSpaceInvaders", true}, {"NPC_Entity", false}, {"Counter", false}, {"SimpleObjectOG", false}};
     xBase objects[std::size(filed)];
     int npcs = 0;
     for (size_t i = 0; i < std::size(filed); ++i) {
@@ -55,34 +57,91 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBase)
     zSceneExit(0);
 }
 
+TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInside) {
+    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
+    ASSERT_NE(scene, nullptr);
+    struct Placed {
+        const char* type;
+        bool body;
+        xVec3 at;
+    };
+    const Placed placed[] = {{"NPCGeneric", false, {0, 0, 0}}, {"GenericSpawner", true, {0, 0, 0}}, {"NPCGeneric", true, {3, 2, 4}}};
+    zNPCBase npcs[std::size(placed)];
+    zNPCEntity bodies[std::size(placed)];
+    xEntFrame frames[std::size(placed)]{};
+    for (size_t i = 0; i < std::size(placed); ++i) {
+        npcs[i].baseType = RTTID_IndexOfName(placed[i].type);
+        frames[i].mat.pos = placed[i].at;
+        bodies[i].frame = &frames[i];
+        if (placed[i].body) npcs[i].npcEntity = &bodies[i];
+        zSceneAddObject(scene, &npcs[i]);
+    }
+    const xVec3 center{0, 0, 0};
+    struct Case {
+        float radius, up, down;
+        bool inside;
+    };
+    // The generic NPC with a body stands 5 across and 2 up; the one without a body and the spawner
+    // (a type of its own) at the centre never count.
+    for (const Case& c : {Case{5.01f, 2.01f, 0.0f, true}, Case{5.0f, 3.0f, 0.0f, false}, Case{6.0f, 2.0f, 0.0f, false}, Case{1.0f, 1.0f, 1.0f, false}})
+        EXPECT_EQ(zNPCManager::_IsNPCInsideCylinderByType(eNPCType_NPCGeneric, &center, c.radius, c.up, c.down), c.inside) << c.radius << " " << c.up;
+    for (zNPCBase& n : npcs) {
+        zSceneRemoveObject(scene, &n);
+        n.npcEntity = nullptr;
+    }
+    zSceneExit(0);
+}
+
+// Every NPC table is named "NPC" and ends in the error state that any state may fall into.
+void ExpectErrorState(xAnimTable* table) {
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->Name, "NPC");
+    xAnimState* error = xAnimTableGetState(table, "ERROR");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->Speed, 1.0f);
+    const xAnimTransition* toError = nullptr;
+    for (const xAnimTransition* t = table->TransitionList; t; t = t->Next)
+        if (t->Dest == error) toError = t;
+    ASSERT_NE(toError, nullptr);
+    EXPECT_EQ(toError->Flags, 0x10u);
+    EXPECT_FLOAT_EQ(toError->BlendRecip, 0.1f);
+    ASSERT_NE(toError->EntryConditional, nullptr);
+    EXPECT_EQ(toError->EntryConditional(nullptr, nullptr, nullptr), 0u) << "never taken by its condition";
+}
+
 TEST_F(zNPCManagerTest, ATableIsMadePerSetForTheKindThatPlaysItAndRemovedBySetId) {
     static int fills = 0;
     fills = 0;
-    npcTypeAnimViewer.createAnimTable = [](xAnimTable*) { ++fills; };
+    npcTypeAnimViewer.createAnimTable = [](xAnimTable* table) {
+        ++fills;
+        xAnimTableNewState(table, "Idle", 0, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    };
     xAnimTable* first = zNPCManager::_CreateAnimTable(NPC_TYPE_ANIMVIEWER, 0x1111);
     xAnimTable* second = zNPCManager::_CreateAnimTable(NPC_TYPE_SWARMER, 0x2222);
     ASSERT_TRUE(first && second);
-    EXPECT_STREQ(first->Name, "AnimViewer");
-    EXPECT_STREQ(second->Name, "GenericSwarm");
+    ExpectErrorState(first);
+    ExpectErrorState(second);
+    EXPECT_NE(xAnimTableGetState(first, "Idle"), nullptr) << "the kind's own states come first";
     EXPECT_EQ(*static_cast<const uint64_t*>(first->UserContext), 0x1111u);
     EXPECT_EQ(fills, 1) << "only the kind that builds tables fills one";
     EXPECT_EQ(zNPCManager::animTables, second) << "newest first";
     EXPECT_EQ(second->Next, first);
 
-    zNPCManager::_DestroyAnimTable(NPC_TYPE_ANIMVIEWER, 0x9999);
+    EXPECT_FALSE(zNPCManager::_RemoveAnimTable(0x9999));
     EXPECT_EQ(TablesInList(), 2) << "a set without a table changes nothing";
     zNPCManager::_DestroyAnimTable(NPC_TYPE_ANIMVIEWER, 0x1111);
     EXPECT_EQ(TablesInList(), 1);
     EXPECT_EQ(zNPCManager::animTables, second);
     EXPECT_EQ(first->UserContext, nullptr) << "its id copy is given back";
-    zNPCManager::_DestroyAnimTable(NPC_TYPE_SWARMER, 0x2222);
+    EXPECT_TRUE(zNPCManager::_RemoveAnimTable(0x2222));
     EXPECT_EQ(zNPCManager::animTables, nullptr);
 }
 
-TEST_F(zNPCManagerTest, ASetKindNoNPCTypePlaysMakesNoTable) {
-    EXPECT_EQ(zNPCManager::_CreateAnimTable(TYPE_UNKNOWN, 0x3333), nullptr);
-    EXPECT_NE(Captured().find("no NPC type plays animation sets of kind 0"), std::string::npos) << Captured();
-    EXPECT_EQ(zNPCManager::animTables, nullptr);
+TEST_F(zNPCManagerTest, ASetKindNoNPCTypePlaysGetsATableWithOnlyTheErrorState) {
+    xAnimTable* table = zNPCManager::_CreateAnimTable(TYPE_UNKNOWN, 0x3333);
+    ExpectErrorState(table);
+    EXPECT_EQ(table->StateList->Next, nullptr) << "nothing beyond ERROR";
+    EXPECT_EQ(zNPCManager::animTables, table);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zAchievementsMgr.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zOsricPlayerActionCaneBug.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"

@@ -1,5 +1,5 @@
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "zPlayerSwitcherTestSupport.h"
 
 namespace {

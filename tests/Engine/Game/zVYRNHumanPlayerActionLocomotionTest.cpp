@@ -2,7 +2,7 @@
 // the ragdoll fall above them, and the idle's panic near an enemy.
 #include "Engine/Game/zVYRNHumanPlayerActionLocomotion.h"
 
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zVyrnCombat.h"
 #include "zOsricPlayerActionTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xWMLTypes.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "zCommonPlayerTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "zPlayerSwitcherTestSupport.h"
 
 #include <cstdint>

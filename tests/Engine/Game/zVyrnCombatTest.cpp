@@ -3,7 +3,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "TestSupport.h"
 
@@ -137,7 +137,8 @@ TEST_F(zVyrnCombatTest, OnlyAnEngagedAlphaBetaOrGammaBlocksInteractions) {
     for (const Case& c : {Case{"Alpha", true}, Case{"Beta", true}, Case{"Gamma", true}, Case{"Delta", false}}) {
         SCOPED_TRACE(c.kind);
         const zNPCTemplateAsset asset{xStrHash(c.kind)};
-        const zNPCTemplate kind{&asset};
+        zNPCTemplate kind;
+        kind.templateAsset = &asset;
         PlacedNPC enemy({500.0f, 0.0f, 0.0f});
         enemy.npc.npcTemplate = &kind;
         Registry().EnemyAdd(&enemy.npc);

@@ -1,6 +1,6 @@
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 
-#include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokCollectors.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -193,7 +193,7 @@ TEST_F(xHavokCharacterProxyTest, AnNPCSlidingOnASlopeIsSupportedAndItsFrameIsLow
 
     xEntFrame frame{};
     frame.mat.up = {0, 1, 0};
-    xEnt npc;
+    zNPCEntity npc;
     npc.frame = &frame;
     EXPECT_TRUE(xHavok_SetNPCFromCharacterProxyMotion(&npc, proxy));
     EXPECT_FLOAT_EQ(frame.mat.pos.x, up.x * 1.05f);

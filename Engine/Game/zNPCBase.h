@@ -1,0 +1,138 @@
+#pragma once
+// An NPC: the game object that owns its components (logic, entity, steering, perception, combat,
+// effects, extra models), restores itself from its record and creates and frees its components as
+// the NPC manager activates and deactivates it.
+
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zNPCComponent.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCTemplate.h"
+#include "Engine/Game/zNPCUpdateLOD.h"
+
+class zCombat;
+class zNPCGroupBase;
+class zNPCLogic;
+class zNPCSteering;
+class zNPCType;
+struct xMovePoint;
+struct zCombatDamageInfo;
+namespace Zozu {
+struct CharacterAssets;
+struct NPCAsset;
+}
+
+/// Base type of the NPCs.
+constexpr uint32_t kNPCTypeIndex = 49;
+/// Base flags every loaded NPC carries.
+constexpr uint16_t kNPCBaseFlags = 0x11D;
+/// `EnemyFlags` of the NPC record.
+constexpr uint32_t kEnemyPresentAndAlive = 1;
+constexpr uint32_t kEnemyUpdatesInCinematics = 2;
+/// Extra model slots of an NPC.
+constexpr int kNPCExtraModels = 2;
+
+/// An NPC.
+class zNPCBase : public World::xOGEntity {
+public:
+    /// An NPC that goes away leaves the players' enemy registries.
+    ~zNPCBase() override;
+    void UpdateRender() override;
+
+    /// Takes its type and record, finds its model and character records, and restores itself from
+    /// the record; a record whose model cannot be found leaves the NPC unloaded (never present).
+    virtual void Load(const zNPCType* npcType, Zozu::NPCAsset* asset, unsigned int size);
+    /// Offered every event the NPC receives.
+    virtual int SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params);
+    /// The positions the level of detail measures from (at most `kNPCLODPositions`); returns the count.
+    virtual int GetNPCLODPositions(xVec3* out);
+    virtual bool CheckSceneSetupValidity() { return true; }
+    virtual void SceneSetup() {}
+    virtual bool IsAutoTargetable() { return activated && alive; }
+    /// Where the NPC's sounds play from: its entity's position, else the last stored one.
+    virtual const xVec3* GetPositionSound() const;
+    virtual int GetNumberOfChildren() { return 0; }
+    virtual zNPCBase* GetChild(int) const { return nullptr; }
+    virtual int GetVariant() { return 0; }
+    virtual void Reset() {}
+    virtual void Initialize(const zNPCStatus*) {}
+    /// The kind's own activation; false refuses it. The plain base has nothing to make.
+    virtual bool Activate(const zNPCStatus*) { return true; }
+    virtual void DeactivateNPC(zNPCStatus*) {}
+    virtual void Uninitialize(zNPCStatus*) {}
+    virtual void Render() {}
+    virtual void Update(float dt);
+    virtual void Paused() {}
+    virtual void Resumed() {}
+    virtual bool PlayerTargetable(int) { return false; }
+    // Waits for AI framework: the NPC's combat component, the damage it takes through it and the
+    // notice of damage it dealt; until then an NPC has no combat component and takes and notes nothing.
+    virtual zCombat* GetCombat() { return nullptr; }
+    virtual void GiveNPCDamage(xEnt*, const zCombatDamageInfo&) {}
+    virtual void NPCGivesDamage(xEnt*, xEnt*, const zCombatDamageInfo&) {}
+
+    /// The NPC's state as its record gives it: present and alive from `EnemyFlags`, last place and
+    /// orientation; components reset, and a active NPC deactivated.
+    void RestoreFromAsset();
+    /// Creates and attaches the components its type has creators for; false on the first failure
+    /// (what was made stays for `BaseDeactivate`). Sends "Spawned" once per restore.
+    bool BaseActivate();
+    /// Detaches and frees the components `BaseActivate` made and takes the entity out of the world.
+    void BaseDeactivate();
+    void AllAttached();
+    void PreUpdateAllComponents(float dt);
+    void PostUpdateAllComponents(float dt);
+    void PauseAllComponents();
+    void ResumeAllComponents();
+    void ResetAllComponents(const zNPCStatus* status);
+    /// Detaches and frees every component, the entity included.
+    void DetachAllComponents(zNPCStatus* status);
+    /// 1 when a component handled the event, else 0.
+    int ForwardEventToComponents(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params);
+    /// The entity's position, else the last stored one.
+    void GetPosition(xVec3* out) const;
+    void SetVisible(bool show);
+
+    /// The event callback of every NPC: the receiver's `SystemEvent`.
+    static void EventWrapper(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params);
+
+    zNPCStatus npcStatus;
+    const zNPCType* type = nullptr;
+    Zozu::NPCAsset* npcAsset = nullptr;
+    const void* modelAsset = nullptr; ///< the model record, null when the NPC did not load
+    const Zozu::CharacterAssets* characterAsset = nullptr;
+    zNPCGroupBase* parentGroup = nullptr;
+    bool alive = false;     ///< present and not killed
+    bool present = false;   ///< exists in the level (spawned and not removed)
+    bool activated = false; ///< components exist and are attached
+    bool spawned = false;   ///< "Spawned" was sent since the last restore
+    bool paused = false;    ///< paused by the level of detail
+    bool updateInCinematicAlways = false;
+    bool updateInCinematicNever = false;
+    bool infoNodesUpdating = false;
+    bool quietKill = false; ///< no "Killed" event
+    bool updating = false;  ///< set by the manager around `Update`
+    bool flying = false;
+    bool collectible = false;
+    const zNPCTemplate* npcTemplate = nullptr; ///< null when the NPC has none
+    xMovePoint* npcMovePoint = nullptr;
+    zNPCUpdateLOD npcUpdateLOD;
+    zNPCLogic* npcLogic = nullptr;
+    zNPCEntity* npcEntity = nullptr; ///< may be null
+    zNPCComponent* npcSteeringOld = nullptr;
+    zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
+    zNPCComponent* npcPerception = nullptr;
+    zNPCComponent* npcCombat = nullptr;
+    zNPCComponent* npcQuickTimeCombat = nullptr;
+    zNPCComponent* npcFX = nullptr;
+    zNPCComponent* npcExtraModels[kNPCExtraModels] = {};
+
+private:
+    void ShowEntity();
+    void HideEntity();
+};
+
+/// A plain NPC for a type: no kind of its own, its update runs the component fan-out only.
+zNPCBase* zNPCBase_AllocatePlain(World::EntityHandleBase* handle);
+/// The create callback of the NPC records: the NPC of the record's type, loaded from the record,
+/// its level of detail set; a record too short for an NPC is refused.
+World::Entity* zNPCBase_Create(World::EntityHandleBase* handle, void* blobData);

@@ -1,0 +1,32 @@
+#include "Engine/Game/zNPCEntityModelUpdater.h"
+
+#include "Engine/Game/zNPCEntity.h"
+
+zNPCEntityModelUpdater g_npcBodyModelUpdater;
+
+void zNPCEntityModelUpdater::DoUpdate() {
+    for (zNPCEntity* e = bodies_; e;) {
+        zNPCEntity* next = e->nextWithModel_;
+        if (e->ogModel && e->ogModel->updater == this && e->ogModel->IsLinked()) e->UpdateRender();
+        e = next;
+    }
+}
+
+void zNPCEntityModelUpdater::Attach(zNPCEntity* body) {
+    zNPCEntityModelUpdater& u = g_npcBodyModelUpdater;
+    if (!body->ogModel || body->prevWithModel_ || u.bodies_ == body) return;
+    body->ogModel->MoveToUpdater(&u);
+    body->nextWithModel_ = u.bodies_;
+    if (u.bodies_) u.bodies_->prevWithModel_ = body;
+    u.bodies_ = body;
+}
+
+void zNPCEntityModelUpdater::Forget(zNPCEntity* body) {
+    zNPCEntityModelUpdater& u = g_npcBodyModelUpdater;
+    if (!body->prevWithModel_ && u.bodies_ != body) return;
+    if (body->prevWithModel_) body->prevWithModel_->nextWithModel_ = body->nextWithModel_;
+    else u.bodies_ = body->nextWithModel_;
+    if (body->nextWithModel_) body->nextWithModel_->prevWithModel_ = body->prevWithModel_;
+    body->nextWithModel_ = nullptr;
+    body->prevWithModel_ = nullptr;
+}

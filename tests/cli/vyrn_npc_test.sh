@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the demo disc as scripts/run does with the NPC trace and checks the first level's two NPCs:
+# the one that always updates activates on the scene's first frame of play and again after each
+# reset; the one high above the walkway activates only while the balloon carries the old man up to
+# it, and deactivates as he sinks away from it, the cameras and the companion never reaching it.
+# Usage: vyrn_npc_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+
+build_demo_disc "$source_dir" "$tool"
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1400 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,load,state
+
+high=0x00000002000022B0
+always=0x00000002000022B1
+for npc in $high $always; do
+    grep -qx "entity $npc NPCGeneric created" <<<"$out" || fail "the NPC $npc is not created: $(grep "^entity $npc" <<<"$out")"
+done
+# Each NPC line with the frame it happened on.
+npc=$(awk '/^frame / { f = $2; next } /^state app eSceneGameplay$/ { print f, "gameplay" } /^npc / { print f, $0 }' <<<"$out")
+
+first_play=$(awk '$2 == "gameplay" { print $1; exit }' <<<"$npc")
+expected="$first_play npc $always lod mode=2 actions=0x48
+$first_play npc $always activate -"
+[ "$(grep " npc $always " <<<"$npc" | head -n 2)" = "$expected" ] || fail "the always-updating NPC does not activate on the first frame of play: $(grep " npc $always " <<<"$npc" | head -n 2)"
+# Each scene reset deactivates it and the next step activates it again.
+[ "$(grep -c " npc $always activate -$" <<<"$npc")" -eq 3 ] || fail "the always-updating NPC does not come back after each reset: $(grep " npc $always " <<<"$npc")"
+
+high_lines=$(grep " npc $high " <<<"$npc" | cut -d' ' -f2-)
+expected="npc $high lod mode=2 actions=0x48
+npc $high activate -
+npc $high lod mode=2 actions=0x80
+npc $high deactivate"
+[ "$high_lines" = "$expected" ] || fail "the high NPC does not activate and deactivate once: $high_lines"
+# The balloon lifts the old man at about frame 415; he sinks below the widened cylinder about 30 frames later.
+on=$(grep " npc $high activate" <<<"$npc" | cut -d' ' -f1)
+off=$(grep " npc $high deactivate" <<<"$npc" | cut -d' ' -f1)
+[ -n "$on" ] && [ -n "$off" ] && [ "$on" -gt 400 ] && [ "$on" -lt 430 ] && [ "$off" -gt "$on" ] && [ "$off" -lt 470 ] ||
+    fail "the high NPC is active from frame $on to $off, not while the balloon carries the old man"
+finish
