@@ -2,8 +2,7 @@
 
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
-#include "Engine/Game/zNPCEntityModelUpdater.h"
-#include "Engine/Game/zNPCManager.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
@@ -132,8 +131,7 @@ void zMainOGModule::FirstUpdate(int) {
 
 void zMainOGModule::StepEnd(int) {
     World::g_modelUpdateDefault.DoUpdate();
-    g_npcEntityModelUpdaterPtr->DoUpdate();
-    g_npcBodyModelUpdater.DoUpdate();
+    g_npcEntityModelUpdater.DoUpdate();
 }
 
 void zMainOGModule::Update(int) { UpdateGameApp(); }

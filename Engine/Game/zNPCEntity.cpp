@@ -9,7 +9,7 @@
 #include "Engine/Game/zNPCAnimViewer.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCollisionListener.h"
-#include "Engine/Game/zNPCEntityModelUpdater.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zNPCEntityOwner.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zScene.h"
@@ -99,7 +99,7 @@ xMat3x3* ModelRotation(World::xOGModel* model) { return model ? reinterpret_cast
 
 } // namespace
 
-zNPCEntity::~zNPCEntity() { zNPCEntityModelUpdater::Forget(this); }
+zNPCEntity::~zNPCEntity() { zNPCEntity_ModelUpdater::Forget(this); }
 
 void zNPCEntity::SetParameters(zNPCEntityParams* params) {
     if (!owner) parameters = params;
@@ -120,7 +120,7 @@ void zNPCEntity::FindModelAndTable() {
         CopyShadowSettings(*npcAsset, character->ModelInstance);
         ogModel = World::xOGModel::Create(character->ModelInstance, World::ModelInstanceArticle::eCastSimpleShadow,
                                           World::GetEntityManager()->FindHandle(characterId));
-        if (ogModel) zNPCEntityModelUpdater::Attach(this);
+        if (ogModel) zNPCEntity_ModelUpdater::Attach(this);
     }
     modelInstanceAsset = parameters && parameters->modelInstAsset ? parameters->modelInstAsset : character ? &character->ModelInstance : nullptr;
     xAnimTable* table = parameters && parameters->animTable && parameters->modelInstAsset ? parameters->animTable
@@ -202,7 +202,7 @@ void zNPCEntity::Reset(const zNPCStatus* status) {
 
 void zNPCEntity::Detached(zNPCStatus* status) {
     if (ogModel) {
-        zNPCEntityModelUpdater::Forget(this);
+        zNPCEntity_ModelUpdater::Forget(this);
         ogModel->DeferDestroy();
         ogModel = nullptr;
     }

@@ -152,5 +152,5 @@ private:
 
     zNPCEntity* nextWithModel_ = nullptr; ///< in the model updater's list of bodies
     zNPCEntity* prevWithModel_ = nullptr;
-    friend class zNPCEntityModelUpdater;
+    friend class zNPCEntity_ModelUpdater;
 };

@@ -18,8 +18,6 @@
 zFactory zNPCManager::factory;
 xAnimTable* zNPCManager::animTables = nullptr;
 zNPCManager gNPCManager;
-zNPCEntity_ModelUpdater g_npcEntityModelUpdater;
-World::xOGModelUpdater* g_npcEntityModelUpdaterPtr = &g_npcEntityModelUpdater;
 
 namespace {
 

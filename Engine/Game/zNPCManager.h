@@ -5,7 +5,6 @@
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNPCRegistry.h"
-#include "Source/Engine/World/xOGModel.h"
 
 #include <cstdint>
 
@@ -53,9 +52,3 @@ public:
 };
 
 extern zNPCManager gNPCManager;
-
-/// The NPC entities' model updater.
-class zNPCEntity_ModelUpdater : public World::xOGModelUpdater {};
-
-extern zNPCEntity_ModelUpdater g_npcEntityModelUpdater;
-extern World::xOGModelUpdater* g_npcEntityModelUpdaterPtr;

@@ -2,7 +2,7 @@
 // settings and the NPC record's shadow.
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
-#include "Engine/Game/zNPCEntityModelUpdater.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -57,7 +57,7 @@ TEST_F(zNPCEntityRecordTest, ARecordWithoutCharacterTakesItsTemplates) {
     EXPECT_EQ(character->ModelInstance.shadowColorOverride.Get(), 0x11223344u);
     EXPECT_EQ(character->ModelInstance.shadowMaxDepthOverride.Get(), 4.0f);
     ASSERT_NE(body_.ogModel, nullptr) << Captured();
-    EXPECT_EQ(body_.ogModel->updater, &g_npcBodyModelUpdater);
+    EXPECT_EQ(body_.ogModel->updater, &g_npcEntityModelUpdater);
     EXPECT_EQ(body_.bodySettings.CollisionType, eNPCEntityCollType_CharacterProxy);
     EXPECT_TRUE(body_.bodySettings.CollideWithPlayer);
     EXPECT_FLOAT_EQ(body_.modelScale.y, 2.0f);

@@ -11,7 +11,7 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCharacterProxyCinfo.h"
 #include "Engine/Game/zNPCCollisionListener.h"
-#include "Engine/Game/zNPCEntityModelUpdater.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -476,8 +476,8 @@ TEST_F(zNPCEntityTest, TheBoxCentreComesFromThePhantomOrTheBound) {
 TEST_F(zNPCEntityTest, TheUpdaterRefreshesTheShownBodies) {
     Attach();
     body_.ogModel = &model_;
-    zNPCEntityModelUpdater::Attach(&body_);
-    EXPECT_EQ(model_.updater, &g_npcBodyModelUpdater);
+    zNPCEntity_ModelUpdater::Attach(&body_);
+    EXPECT_EQ(model_.updater, &g_npcEntityModelUpdater);
     model_.Scale = Math::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     World::ModelPrototypeEntity protoEnt;
     Graphics::ModelPrototype proto;
@@ -491,13 +491,13 @@ TEST_F(zNPCEntityTest, TheUpdaterRefreshesTheShownBodies) {
     gm.rootTransform = Math::_matIdentity;
     model_.mModelArt.protoEnt = &protoEnt;
     xModelMat(&model_)->pos = {5.0f, 0.0f, 0.0f};
-    g_npcBodyModelUpdater.DoUpdate();
+    g_npcEntityModelUpdater.DoUpdate();
     EXPECT_EQ(gm.rootTransform.v[0].data.w, 0.0f) << "not shown: not linked";
-    g_npcBodyModelUpdater.Append(model_.updateNode);
-    g_npcBodyModelUpdater.DoUpdate();
+    g_npcEntityModelUpdater.Append(model_.updateNode);
+    g_npcEntityModelUpdater.DoUpdate();
     EXPECT_EQ(gm.rootTransform.v[0].data.w, 5.0f);
-    g_npcBodyModelUpdater.Unlink(model_.updateNode);
-    zNPCEntityModelUpdater::Forget(&body_);
+    g_npcEntityModelUpdater.Unlink(model_.updateNode);
+    zNPCEntity_ModelUpdater::Forget(&body_);
     body_.ogModel = nullptr;
     model_.mModelArt.protoEnt = nullptr;
     gm.modelProto = nullptr;

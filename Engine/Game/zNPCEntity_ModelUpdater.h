@@ -7,7 +7,7 @@
 class zNPCEntity;
 
 /// Refreshes the render transforms of the NPC bodies whose models are linked to it.
-class zNPCEntityModelUpdater : public World::xOGModelUpdater {
+class zNPCEntity_ModelUpdater : public World::xOGModelUpdater {
 public:
     /// Calls UpdateRender of each body whose model is linked to this updater.
     void DoUpdate() override;
@@ -20,4 +20,4 @@ private:
     zNPCEntity* bodies_ = nullptr;
 };
 
-extern zNPCEntityModelUpdater g_npcBodyModelUpdater;
+extern zNPCEntity_ModelUpdater g_npcEntityModelUpdater;

@@ -1,10 +1,10 @@
-#include "Engine/Game/zNPCEntityModelUpdater.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
 
 #include "Engine/Game/zNPCEntity.h"
 
-zNPCEntityModelUpdater g_npcBodyModelUpdater;
+zNPCEntity_ModelUpdater g_npcEntityModelUpdater;
 
-void zNPCEntityModelUpdater::DoUpdate() {
+void zNPCEntity_ModelUpdater::DoUpdate() {
     for (zNPCEntity* e = bodies_; e;) {
         zNPCEntity* next = e->nextWithModel_;
         if (e->ogModel && e->ogModel->updater == this && e->ogModel->IsLinked()) e->UpdateRender();
@@ -12,8 +12,8 @@ void zNPCEntityModelUpdater::DoUpdate() {
     }
 }
 
-void zNPCEntityModelUpdater::Attach(zNPCEntity* body) {
-    zNPCEntityModelUpdater& u = g_npcBodyModelUpdater;
+void zNPCEntity_ModelUpdater::Attach(zNPCEntity* body) {
+    zNPCEntity_ModelUpdater& u = g_npcEntityModelUpdater;
     if (!body->ogModel || body->prevWithModel_ || u.bodies_ == body) return;
     body->ogModel->MoveToUpdater(&u);
     body->nextWithModel_ = u.bodies_;
@@ -21,8 +21,8 @@ void zNPCEntityModelUpdater::Attach(zNPCEntity* body) {
     u.bodies_ = body;
 }
 
-void zNPCEntityModelUpdater::Forget(zNPCEntity* body) {
-    zNPCEntityModelUpdater& u = g_npcBodyModelUpdater;
+void zNPCEntity_ModelUpdater::Forget(zNPCEntity* body) {
+    zNPCEntity_ModelUpdater& u = g_npcEntityModelUpdater;
     if (!body->prevWithModel_ && u.bodies_ != body) return;
     if (body->prevWithModel_) body->prevWithModel_->nextWithModel_ = body->nextWithModel_;
     else u.bodies_ = body->nextWithModel_;
