@@ -17,6 +17,7 @@
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/PlayerAICommand.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/ScreenFade.h"
 #include "Engine/Schema/UIDReference.h"
@@ -74,6 +75,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
+    // The companion's level commands.
+    {Tid("PlayerAICommand"), &RTTID_CreateAs<Zozu::PlayerAICommand>},
+    {Tid("PlayerAICommandGroup"), &RTTID_CreateAs<Zozu::PlayerAICommandGroup>},
     // Saving and restarting.
     {Tid("SaveLoad"), &RTTID_CreateAs<Zozu::zSaveLoadAsset>},
     {Tid("Checkpoint"), &RTTID_CreateAs<Zozu::zCheckpointAsset>},

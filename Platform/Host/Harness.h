@@ -44,6 +44,7 @@ enum class Trace : uint32_t {
     Device = 1u << 23,    ///< the devices' offers to each player and its interaction manager's states
     Bt = 1u << 24,        ///< behaviour trees built at scene init and every task state change
     Bb = 1u << 25,        ///< every blackboard variable write
+    Ai = 1u << 26,        ///< the companion AI's pad, chosen command sets and commands given and taken
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
