@@ -22,30 +22,30 @@ namespace {
 
 // The person's character's actions during which the companion keeps its place: bounced by the
 // bird springboard, caught by a plant or a cave worm, and the three character-specific actions.
-constexpr uint32_t kNoFollowActions[] = {0x17, 0x1A, 0x1B, 0x28, 0x33, 0x34};
-constexpr uint32_t kActionBalloonBounce = 0x18;
-constexpr uint32_t kActionFainted = 0x21;
+constexpr uint32_t kAINoFollowActions[] = {0x17, 0x1A, 0x1B, 0x28, 0x33, 0x34};
+constexpr uint32_t kAIActionBalloonBounce = 0x18;
+constexpr uint32_t kAIActionFainted = 0x21;
 // The state flag of a fainted character's floating states.
-constexpr uint32_t kBalloonFallingFlag = 0x10000;
+constexpr uint32_t kAIBalloonFallingFlag = 0x10000;
 // With enemies alive the companion keeps this many times further behind.
-constexpr float kEnemyFollowScale = 2.5f;
+constexpr float kAIEnemyFollowScale = 2.5f;
 
 template <typename T>
-T* MakeBuilder(zBTClient* client) {
+T* MakeAIBuilder(zBTClient* client) {
     void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), alignof(T), eMemMgrTag_AI_Player);
     return block ? new (block) T(client) : nullptr;
 }
 
-bool BalloonFalling(zPlayer* p) {
+bool AIBalloonFalling(zPlayer* p) {
     const xAnimState* state = p->CurrentAnimState();
-    return state && (state->UserFlags & kBalloonFallingFlag);
+    return state && (state->UserFlags & kAIBalloonFallingFlag);
 }
 
 bool KeepsCompanionBack(zPlayer* person) {
     const uint32_t action = person->actionManager.GetCurrentActionID();
-    for (uint32_t id : kNoFollowActions)
+    for (uint32_t id : kAINoFollowActions)
         if (action == id) return true;
-    return action == kActionFainted && BalloonFalling(person);
+    return action == kAIActionFainted && AIBalloonFalling(person);
 }
 
 } // namespace
@@ -54,8 +54,8 @@ void zPlayerAI::Setup(zCommonPlayer* player) {
     thePlayer = player;
     SetupClient(xUIDMgrFindUID(player->GetBehaviorSetRefHash()));
     blackboard.SetTraceOwner(player);
-    actionBuilder = MakeBuilder<zBTActionBuilder>(this);
-    conditionBuilder = MakeBuilder<zBTConditionBuilder>(this);
+    actionBuilder = MakeAIBuilder<zBTActionBuilder>(this);
+    conditionBuilder = MakeAIBuilder<zBTConditionBuilder>(this);
 }
 
 void zPlayerAI::SetupInterpreter() { interpreter.Setup(256, 16); }
@@ -121,8 +121,8 @@ void zPlayerAI::SendMoveToCommand(const xVec3& destination, const xVec3& facing)
 
 bool zPlayerAI::CanFollow(float distance) const {
     if (!follow || !thePlayer) return false;
-    if (thePlayer->actionManager.GetCurrentActionID() == kActionBalloonBounce) return true;
-    if (zVyrnCombat::numLiveEnemies != 0) distance *= kEnemyFollowScale;
+    if (thePlayer->actionManager.GetCurrentActionID() == kAIActionBalloonBounce) return true;
+    if (zVyrnCombat::numLiveEnemies != 0) distance *= kAIEnemyFollowScale;
     const xVec3 here = thePlayer->Position();
     zPlayer* nearest = nullptr;
     float nearestSq = 0.0f;

@@ -13,19 +13,19 @@
 
 namespace {
 
-constexpr uint32_t kCommandType = Util::RTTID_IndexOfName("PlayerAICommand");
-constexpr unsigned int kEventEnterAny = 0x8A812DD8; // "Enter Any"
+constexpr uint32_t kAICommandTypeIndex = Util::RTTID_IndexOfName("PlayerAICommand");
+constexpr unsigned int kCommandEnterAny = 0x8A812DD8; // "Enter Any"
 
 template <typename T>
-T* AllocArray(int32_t count) {
+T* CommandAllocArray(int32_t count) {
     if (count <= 0) return nullptr;
     return static_cast<T*>(xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(count) * sizeof(T), alignof(T), eMemMgrTag_AI_Player));
 }
 
-uint32_t PlayerBit(ePlayerName name) { return 1u << static_cast<uint32_t>(name); }
+uint32_t CommandPlayerBit(ePlayerName name) { return 1u << static_cast<uint32_t>(name); }
 
 // The listed person-driven player that `who` is, or null.
-zPlayer* PersonOf(xBase* who) {
+zPlayer* CommandPersonOf(xBase* who) {
     zPlayer* found = nullptr;
     globals.players.ForEach([&](zPlayer* p) {
         if (p == who && !p->IsAI()) found = p;
@@ -34,7 +34,7 @@ zPlayer* PersonOf(xBase* who) {
 }
 
 // Builds one set from its record: the conditions and actions of known types, in record order.
-CommandActionSet* MakeSet(const Zozu::CommandActionSetEntry& entry, zCommonPlayer* receiver) {
+CommandActionSet* CommandMakeSet(const Zozu::CommandActionSetEntry& entry, zCommonPlayer* receiver) {
     void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(CommandActionSet), alignof(CommandActionSet), eMemMgrTag_AI_Player);
     if (!block) return nullptr;
     auto* set = new (block) CommandActionSet();
@@ -43,7 +43,7 @@ CommandActionSet* MakeSet(const Zozu::CommandActionSetEntry& entry, zCommonPlaye
 
     const auto* conditions = reinterpret_cast<const Zozu::CommandConditionEntry*>(entry.conditions.data.Get());
     const auto conditionRecords = static_cast<int32_t>(entry.conditions.count.Get());
-    set->conditions = AllocArray<CommandCondition*>(conditionRecords);
+    set->conditions = CommandAllocArray<CommandCondition*>(conditionRecords);
     for (int32_t i = 0; set->conditions && i < conditionRecords; ++i) {
         const Zozu::CommandConditionEntry& record = conditions[i];
         CommandCondition* condition = CommandConditionMake(static_cast<uint32_t>(record.condition.type.Get()));
@@ -58,7 +58,7 @@ CommandActionSet* MakeSet(const Zozu::CommandActionSetEntry& entry, zCommonPlaye
 
     const auto* actions = reinterpret_cast<const World::TypedPointer*>(entry.actions.data.Get());
     const auto actionRecords = static_cast<int32_t>(entry.actions.count.Get());
-    set->actions = AllocArray<CommandAction*>(actionRecords);
+    set->actions = CommandAllocArray<CommandAction*>(actionRecords);
     for (int32_t i = 0; set->actions && i < actionRecords; ++i) {
         CommandAction* action = CommandActionMake(static_cast<uint32_t>(actions[i].type.Get()), &set->idleAction);
         if (!action) continue;
@@ -70,7 +70,7 @@ CommandActionSet* MakeSet(const Zozu::CommandActionSetEntry& entry, zCommonPlaye
 }
 
 // Descending priority; a stable insertion sort keeps equal priorities in record order.
-void SortSets(CommandActionSet** sets, int32_t count) {
+void CommandSortSets(CommandActionSet** sets, int32_t count) {
     for (int32_t i = 1; i < count; ++i) {
         CommandActionSet* moving = sets[i];
         int32_t j = i;
@@ -92,7 +92,7 @@ World::Entity* Zozu::PlayerAICommand::Create(World::EntityHandleBase* handle, Pl
 }
 
 zPlayerAICommand* zPlayerAICommandOf(xBase* object) {
-    return object && object->baseType == kCommandType ? static_cast<zPlayerAICommand*>(object) : nullptr;
+    return object && object->baseType == kAICommandTypeIndex ? static_cast<zPlayerAICommand*>(object) : nullptr;
 }
 
 void zPlayerAICommand_Setup(xBase* object) {
@@ -100,33 +100,33 @@ void zPlayerAICommand_Setup(xBase* object) {
 }
 
 void zPlayerAICommand::Setup() {
-    triggeredBy = (asset->TriggeredByOsric ? PlayerBit(PLAYER_OSRIC) : 0u) | (asset->TriggeredByJory ? PlayerBit(PLAYER_JORY) : 0u) |
-                  (asset->TriggeredByBosk ? PlayerBit(PLAYER_BOSK) : 0u) | (asset->TriggeredByQuib ? PlayerBit(PLAYER_QUIB) : 0u);
+    triggeredBy = (asset->TriggeredByOsric ? CommandPlayerBit(PLAYER_OSRIC) : 0u) | (asset->TriggeredByJory ? CommandPlayerBit(PLAYER_JORY) : 0u) |
+                  (asset->TriggeredByBosk ? CommandPlayerBit(PLAYER_BOSK) : 0u) | (asset->TriggeredByQuib ? CommandPlayerBit(PLAYER_QUIB) : 0u);
     ePlayerName receiver = PLAYER_OSRIC;
-    sendTo = CommandPlayerFromCode(asset->SendTo, receiver) ? PlayerBit(receiver) : 0u;
+    sendTo = CommandPlayerFromCode(asset->SendTo, receiver) ? CommandPlayerBit(receiver) : 0u;
     zone = zPlayerTriggerFind(asset->Trigger.Get());
     thePlayer = nullptr;
     // Every listed player is a common player.
     globals.players.ForEach([&](zPlayer* p) {
-        if (sendTo & PlayerBit(p->eName)) thePlayer = static_cast<zCommonPlayer*>(p);
+        if (sendTo & CommandPlayerBit(p->eName)) thePlayer = static_cast<zCommonPlayer*>(p);
     });
     observer = zTriggerObserver::Bind<&zPlayerAICommand::ZoneCallback>(this);
     if (zone) zTriggerAddObserver(zone, &observer);
 
     const auto* records = reinterpret_cast<const Zozu::CommandActionSetEntry*>(asset->CommandActionSets.data.Get());
     const auto count = static_cast<int32_t>(asset->CommandActionSets.count.Get());
-    actionSets = AllocArray<CommandActionSet*>(count);
+    actionSets = CommandAllocArray<CommandActionSet*>(count);
     actionSetCount = 0;
     for (int32_t i = 0; actionSets && i < count; ++i)
-        if (CommandActionSet* set = MakeSet(records[i], thePlayer)) actionSets[actionSetCount++] = set;
-    SortSets(actionSets, actionSetCount);
+        if (CommandActionSet* set = CommandMakeSet(records[i], thePlayer)) actionSets[actionSetCount++] = set;
+    CommandSortSets(actionSets, actionSetCount);
     activeSet = -1;
 }
 
 void zPlayerAICommand::ZoneCallback(unsigned int event, xBase* who) {
-    if (!thePlayer || event != kEventEnterAny) return;
-    const zPlayer* person = PersonOf(who);
-    if (!person || !(triggeredBy & PlayerBit(person->eName))) return;
+    if (!thePlayer || event != kCommandEnterAny) return;
+    const zPlayer* person = CommandPersonOf(who);
+    if (!person || !(triggeredBy & CommandPlayerBit(person->eName))) return;
     thePlayer->playerAI.SetAICommand(this);
     Host::TracePrint(Host::Trace::Ai, "ai %d group 0x%016llX on", thePlayer->playerIndex, static_cast<unsigned long long>(id));
 }

@@ -19,12 +19,12 @@ static_assert(Util::WmlTypeID("CmdAction_Idle") == kCmdActionIdle && Util::WmlTy
 
 namespace {
 
-uint64_t DataId(const unsigned char* data) { return data ? Shared::LoadBE<uint64_t>(data) : 0; }
+uint64_t ActionDataId(const unsigned char* data) { return data ? Shared::LoadBE<uint64_t>(data) : 0; }
 
-zBlackboard& Board(zCommonPlayer* p) { return p->playerAI.blackboard; }
+zBlackboard& ActionBoard(zCommonPlayer* p) { return p->playerAI.blackboard; }
 
-void WriteCode(zCommonPlayer* p, int32_t code) {
-    if (p) Board(p).Write<int>(PLAYERAI_VAR_COMMAND, code);
+void ActionWriteCode(zCommonPlayer* p, int32_t code) {
+    if (p) ActionBoard(p).Write<int>(PLAYERAI_VAR_COMMAND, code);
 }
 
 template <typename T>
@@ -37,24 +37,24 @@ T* MakeAction() {
 
 void CommandAction::Setup(const unsigned char*) {}
 
-void CommandActionIdle::Execute() { WriteCode(thePlayer, 1); }
+void CommandActionIdle::Execute() { ActionWriteCode(thePlayer, 1); }
 
-void CommandActionMoveTo::Setup(const unsigned char* data) { target = zDirectionOf(zSceneFindObject(DataId(data))); }
+void CommandActionMoveTo::Setup(const unsigned char* data) { target = zDirectionOf(zSceneFindObject(ActionDataId(data))); }
 
 void CommandActionMoveTo::Execute() {
     if (!target || !thePlayer) return;
     xVec3 location, facing;
     target->GetLocation(&location);
     target->GetDirection(&facing);
-    Board(thePlayer).Write<xVec3>(PLAYERAI_VAR_CURR_DEST, location);
-    Board(thePlayer).Write<xVec3>(PLAYERAI_VAR_FACING, facing);
-    WriteCode(thePlayer, code);
+    ActionBoard(thePlayer).Write<xVec3>(PLAYERAI_VAR_CURR_DEST, location);
+    ActionBoard(thePlayer).Write<xVec3>(PLAYERAI_VAR_FACING, facing);
+    ActionWriteCode(thePlayer, code);
 }
 
-void CommandActionQuibSpringboard::Execute() { WriteCode(thePlayer, 5); }
+void CommandActionQuibSpringboard::Execute() { ActionWriteCode(thePlayer, 5); }
 
 void CommandActionBoskDig::Setup(const unsigned char* data) {
-    const uint64_t id = DataId(data);
+    const uint64_t id = ActionDataId(data);
     sniff = nullptr;
     // Waits for Interactive devices: sniff areas as scene objects; until then the area is looked
     // up in the list of the areas that exist.
@@ -70,9 +70,9 @@ void CommandActionBoskDig::Execute() {
         destination = sniff->items[i].pos;
         break;
     }
-    Board(thePlayer).Write<xVec3>(PLAYERAI_VAR_CURR_DEST, destination);
-    Board(thePlayer).Write<zInteractionVYRN*>(PLAYERAI_VAR_INTERACTION, sniff);
-    WriteCode(thePlayer, 6);
+    ActionBoard(thePlayer).Write<xVec3>(PLAYERAI_VAR_CURR_DEST, destination);
+    ActionBoard(thePlayer).Write<zInteractionVYRN*>(PLAYERAI_VAR_INTERACTION, sniff);
+    ActionWriteCode(thePlayer, 6);
 }
 
 CommandAction* CommandActionMake(uint32_t type, CommandActionIdle* idle) {

@@ -15,9 +15,9 @@ static_assert(Util::WmlTypeID("CmdCond_PlayerInTrigger") == kCmdCondPlayerInTrig
 
 namespace {
 
-uint64_t DataId(const unsigned char* data) { return data ? Shared::LoadBE<uint64_t>(data) : 0; }
+uint64_t ConditionDataId(const unsigned char* data) { return data ? Shared::LoadBE<uint64_t>(data) : 0; }
 
-zPlayer* Character(ePlayerName name) { return GetPlayerByName(nullptr, name); }
+zPlayer* ConditionCharacter(ePlayerName name) { return GetPlayerByName(nullptr, name); }
 
 template <typename T>
 T* MakeCondition() {
@@ -27,28 +27,28 @@ T* MakeCondition() {
 
 } // namespace
 
-void CommandConditionCheckInTrigger::_Setup(const unsigned char* data) { trigger = zPlayerTriggerFind(DataId(data)); }
+void CommandConditionCheckInTrigger::_Setup(const unsigned char* data) { trigger = zPlayerTriggerFind(ConditionDataId(data)); }
 
 bool CommandConditionCheckInTrigger::_Evaluate() const {
-    const zPlayer* p = Character(playerName);
+    const zPlayer* p = ConditionCharacter(playerName);
     if (!p || !trigger || !gPlayerTriggerServices.entered) return false;
     const uint32_t* entered = gPlayerTriggerServices.entered(trigger);
     return entered && p->playerIndex >= 0 && p->playerIndex < kMaxPlayers && (*entered & (0x8u << p->playerIndex)) != 0;
 }
 
-void CommandConditionCheckPlayerMount::_Setup(const unsigned char* data) { objectID = DataId(data); }
+void CommandConditionCheckPlayerMount::_Setup(const unsigned char* data) { objectID = ConditionDataId(data); }
 
 bool CommandConditionCheckPlayerMount::_Evaluate() const {
-    const zPlayer* p = Character(playerName);
+    const zPlayer* p = ConditionCharacter(playerName);
     if (!p || !p->floor_object.pointer) return false;
     if (p->floor_object.type != FLOOR_XBASE && p->floor_object.type != FLOOR_XENT) return false;
     return static_cast<const xBase*>(p->floor_object.pointer)->id == objectID;
 }
 
-void CommandConditionCheckPlayerInteraction::_Setup(const unsigned char* data) { interactionID = DataId(data); }
+void CommandConditionCheckPlayerInteraction::_Setup(const unsigned char* data) { interactionID = ConditionDataId(data); }
 
 bool CommandConditionCheckPlayerInteraction::_Evaluate() const {
-    const zPlayer* p = Character(playerName);
+    const zPlayer* p = ConditionCharacter(playerName);
     const zInteractionVYRN* device = p ? p->interactionManager.currentInteraction : nullptr;
     return device && device->id == interactionID;
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint32_t kGroupType = Util::RTTID_IndexOfName("PlayerAICommandGroup");
-constexpr unsigned int kEventExitAny = 0x36599286; // "Exit Any"
+constexpr uint32_t kAICommandGroupTypeIndex = Util::RTTID_IndexOfName("PlayerAICommandGroup");
+constexpr unsigned int kCommandGroupExitAny = 0x36599286; // "Exit Any"
 
-bool IsPerson(const xBase* who) {
+bool GroupIsPerson(const xBase* who) {
     bool person = false;
     globals.players.ForEach([&](zPlayer* p) {
         if (p == who && !p->IsAI()) person = true;
@@ -34,7 +34,7 @@ World::Entity* Zozu::PlayerAICommandGroup::Create(World::EntityHandleBase* handl
 }
 
 void zPlayerAICommandGroup_Setup(xBase* object) {
-    if (object && object->baseType == kGroupType) static_cast<zPlayerAICommandGroup*>(object)->Setup();
+    if (object && object->baseType == kAICommandGroupTypeIndex) static_cast<zPlayerAICommandGroup*>(object)->Setup();
 }
 
 void zPlayerAICommandGroup::Setup() {
@@ -52,7 +52,7 @@ void zPlayerAICommandGroup::Setup() {
 }
 
 void zPlayerAICommandGroup::ZoneCallback(unsigned int event, xBase* who) {
-    if (event != kEventExitAny || !IsPerson(who)) return;
+    if (event != kCommandGroupExitAny || !GroupIsPerson(who)) return;
     globals.players.ForEach([&](zPlayer* listed) {
         // Every listed player is a common player.
         zPlayerAI& ai = static_cast<zCommonPlayer*>(listed)->playerAI;

@@ -4,30 +4,30 @@
 
 namespace {
 
-struct Entry {
+struct ObserverEntry {
     xEnt* trigger;
     zTriggerObserver* observer;
 };
 
-Entry gEntries[kTriggerObserverCapacity];
-int gCount = 0;
+ObserverEntry gObserverEntries[kTriggerObserverCapacity];
+int gObserverCount = 0;
 
 } // namespace
 
 void zTriggerAddObserver(xEnt* trigger, zTriggerObserver* observer) {
     if (!trigger || !observer) return;
-    for (int i = 0; i < gCount; ++i)
-        if (gEntries[i].trigger == trigger && gEntries[i].observer == observer) return;
-    if (gCount == kTriggerObserverCapacity) {
+    for (int i = 0; i < gObserverCount; ++i)
+        if (gObserverEntries[i].trigger == trigger && gObserverEntries[i].observer == observer) return;
+    if (gObserverCount == kTriggerObserverCapacity) {
         OSReport("trigger observers: the table of %d is full; a watcher is left out\n", kTriggerObserverCapacity);
         return;
     }
-    gEntries[gCount++] = {trigger, observer};
+    gObserverEntries[gObserverCount++] = {trigger, observer};
 }
 
 void zTriggerNotifyObservers(xEnt* trigger, unsigned int event, xBase* who) {
-    for (int i = 0; i < gCount; ++i)
-        if (gEntries[i].trigger == trigger) (*gEntries[i].observer)(event, who);
+    for (int i = 0; i < gObserverCount; ++i)
+        if (gObserverEntries[i].trigger == trigger) (*gObserverEntries[i].observer)(event, who);
 }
 
-void zTriggerClearObservers() { gCount = 0; }
+void zTriggerClearObservers() { gObserverCount = 0; }
