@@ -42,7 +42,8 @@ void zBTSet::Setup(uint64_t setUid, zBlackboard* blackboard) {
     root = nullptr;
     goalCount = 0;
     goals = nullptr;
-    const World::EntityHandleBase* handle = World::GetEntityManager()->FindHandle(setUid);
+    const World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* handle = manager ? manager->FindHandle(setUid) : nullptr;
     if (!handle || handle->typeID != Util::RTTID_IndexOfName("BehaviorSet")) return;
     const Domains::BlobRecord blob = handle->Record();
     const auto* record = reinterpret_cast<const BehaviorSet*>(blob.data);

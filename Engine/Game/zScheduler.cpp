@@ -15,12 +15,12 @@ float NowSeconds() {
 
 const char* zTaskStateName(eTaskState state) {
     switch (state) {
-    case eTaskState_Unknown: return "Unknown";
-    case eTaskState_Running: return "Running";
-    case eTaskState_Suspend: return "Suspend";
-    case eTaskState_Complete: return "Complete";
-    case eTaskState_Fail: return "Fail";
-    case eTaskState_Abort: return "Abort";
+    case eTaskState_Unknown: return "eTaskState_Unknown";
+    case eTaskState_Running: return "eTaskState_Running";
+    case eTaskState_Suspend: return "eTaskState_Suspend";
+    case eTaskState_Complete: return "eTaskState_Complete";
+    case eTaskState_Fail: return "eTaskState_Fail";
+    case eTaskState_Abort: return "eTaskState_Abort";
     }
     return "?";
 }

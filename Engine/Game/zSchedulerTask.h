@@ -21,7 +21,7 @@ inline bool zTaskStateAlive(eTaskState state) { return state == eTaskState_Runni
 inline bool zTaskStateReports(eTaskState state) {
     return state == eTaskState_Complete || state == eTaskState_Fail || state == eTaskState_Unknown;
 }
-/// The state's enumerator name without its prefix ("Running", "Fail", ...); "?" for other values.
+/// The state's enumerator name ("eTaskState_Running", ...); "?" for other values.
 const char* zTaskStateName(eTaskState state);
 
 /// Base of everything a scheduler runs: a slice of work per pass.

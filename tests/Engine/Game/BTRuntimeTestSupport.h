@@ -18,6 +18,7 @@
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "tests/TestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,7 +312,13 @@ protected:
         testing::internal::CaptureStdout();
     }
     /// The captured trace so far (capture ends).
-    static std::string Traced() { return testing::internal::GetCapturedStdout(); }
+    static std::string Traced() {
+        // A closing mark, so that an empty capture still reads as a string.
+        std::fputs("~\n", stdout);
+        std::fflush(stdout);
+        std::string out = testing::internal::GetCapturedStdout();
+        return out.substr(0, out.size() - 2);
+    }
     /// The state of the last `bt` line of node `id`, "" when none.
     static std::string LastState(const std::string& trace, int id) {
         const std::string key = " " + std::to_string(id) + " ";

@@ -132,11 +132,11 @@ TEST_F(zBTClientTest, TaskStateChangesAreTracedWithOwnerNodeKindAndState) {
     TestClient client;
     client.Start(TwoStepTree());
     Step(client, 2);
-    EXPECT_EQ(Traced(), "bt 0x00000002000000AA 2 action Complete\n"
-                        "bt 0x00000002000000AA 1 sequence Running\n"
-                        "bt 0x00000002000000AA 3 action Complete\n"
-                        "bt 0x00000002000000AA 1 sequence Running\n"
-                        "bt 0x00000002000000AA 1 sequence Complete\n");
+    EXPECT_EQ(Traced(), "bt 0x00000002000000AA 2 action eTaskState_Complete\n"
+                        "bt 0x00000002000000AA 1 sequence eTaskState_Running\n"
+                        "bt 0x00000002000000AA 3 action eTaskState_Complete\n"
+                        "bt 0x00000002000000AA 1 sequence eTaskState_Running\n"
+                        "bt 0x00000002000000AA 1 sequence eTaskState_Complete\n");
 }
 
 } // namespace

@@ -50,19 +50,19 @@ TEST_F(zBTDecoratorTest, EachKindRunsItsChildAndEndsAsItsParametersSay) {
         const char* end;  ///< the decorator's last state
     };
     const Case cases[] = {
-        {"loop 3", [] { return Decorated(Arm::Loop, Loop(3, false)); }, [] {}, 10, 3, "Complete"},
-        {"loop 3 frame-delayed", [] { return Decorated(Arm::Loop, Loop(3, true)); }, [] {}, 10, 3, "Complete"},
-        {"loop 0", [] { return Decorated(Arm::Loop, Loop(0, false)); }, [] {}, 3, 0, "Fail"},
-        {"loop -1, fifth run fails", [] { return Decorated(Arm::Loop, Loop(-1, false)); }, [] { gLeaf[0].failOnRun = 5; }, 20, 5, "Fail"},
-        {"force complete over a failure", [] { return Decorated(Arm::ForceStatus, Force(0)); }, [] { gLeaf[0].result = eTaskState_Fail; }, 3, 1, "Complete"},
-        {"force fail over a completion", [] { return Decorated(Arm::ForceStatus, Force(1)); }, [] {}, 3, 1, "Fail"},
-        {"force 2 inverts a failure", [] { return Decorated(Arm::ForceStatus, Force(2)); }, [] { gLeaf[0].result = eTaskState_Fail; }, 3, 1, "Complete"},
-        {"force 2 inverts a completion", [] { return Decorated(Arm::ForceStatus, Force(2)); }, [] {}, 3, 1, "Fail"},
+        {"loop 3", [] { return Decorated(Arm::Loop, Loop(3, false)); }, [] {}, 10, 3, "eTaskState_Complete"},
+        {"loop 3 frame-delayed", [] { return Decorated(Arm::Loop, Loop(3, true)); }, [] {}, 10, 3, "eTaskState_Complete"},
+        {"loop 0", [] { return Decorated(Arm::Loop, Loop(0, false)); }, [] {}, 3, 0, "eTaskState_Fail"},
+        {"loop -1, fifth run fails", [] { return Decorated(Arm::Loop, Loop(-1, false)); }, [] { gLeaf[0].failOnRun = 5; }, 20, 5, "eTaskState_Fail"},
+        {"force complete over a failure", [] { return Decorated(Arm::ForceStatus, Force(0)); }, [] { gLeaf[0].result = eTaskState_Fail; }, 3, 1, "eTaskState_Complete"},
+        {"force fail over a completion", [] { return Decorated(Arm::ForceStatus, Force(1)); }, [] {}, 3, 1, "eTaskState_Fail"},
+        {"force 2 inverts a failure", [] { return Decorated(Arm::ForceStatus, Force(2)); }, [] { gLeaf[0].result = eTaskState_Fail; }, 3, 1, "eTaskState_Complete"},
+        {"force 2 inverts a completion", [] { return Decorated(Arm::ForceStatus, Force(2)); }, [] {}, 3, 1, "eTaskState_Fail"},
         // 0.5 s children (30 frames) for 2 s of frame time: four runs, the fifth is cut short.
-        {"timer 2 s over 0.5 s", [] { return Decorated(Arm::Timer, Timer(2.0f)); }, [] { gLeaf[0].updatesToFinish = 30; }, 150, 5, "Complete"},
-        {"timer over a failure", [] { return Decorated(Arm::Timer, Timer(2.0f)); }, [] { gLeaf[0].result = eTaskState_Fail; }, 5, 1, "Fail"},
-        {"chance 100", [] { return Decorated(Arm::RandomChance, Chance(100.0f)); }, [] {}, 3, 1, "Complete"},
-        {"chance -1", [] { return Decorated(Arm::RandomChance, Chance(-1.0f)); }, [] {}, 3, 0, "Fail"},
+        {"timer 2 s over 0.5 s", [] { return Decorated(Arm::Timer, Timer(2.0f)); }, [] { gLeaf[0].updatesToFinish = 30; }, 150, 5, "eTaskState_Complete"},
+        {"timer over a failure", [] { return Decorated(Arm::Timer, Timer(2.0f)); }, [] { gLeaf[0].result = eTaskState_Fail; }, 5, 1, "eTaskState_Fail"},
+        {"chance 100", [] { return Decorated(Arm::RandomChance, Chance(100.0f)); }, [] {}, 3, 1, "eTaskState_Complete"},
+        {"chance -1", [] { return Decorated(Arm::RandomChance, Chance(-1.0f)); }, [] {}, 3, 0, "eTaskState_Fail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,12 +84,12 @@ TEST_F(zBTDecoratorTest, ATimerStopsAChildStillRunningWhenItsTimeIsUp) {
     TraceBt();
     client.Start(Decorated(Arm::Timer, Timer(2.0f)));
     Step(client, 119);
-    EXPECT_EQ(LastState(testing::internal::GetCapturedStdout(), 1), "");
+    EXPECT_EQ(LastState(Traced(), 1), "");
     testing::internal::CaptureStdout();
     Step(client, 4);
     const std::string trace = Traced();
-    EXPECT_EQ(LastState(trace, 1), "Complete");
-    EXPECT_EQ(LastState(trace, 2), "Abort");
+    EXPECT_EQ(LastState(trace, 1), "eTaskState_Complete");
+    EXPECT_EQ(LastState(trace, 2), "eTaskState_Abort");
 }
 
 TEST_F(zBTDecoratorTest, ATimeDelayReadsAFloatVariableOfTheBlackboard) {
@@ -141,8 +141,8 @@ TEST_F(zBTDecoratorTest, TheWatchedEventAbortsTheChildAndEndsTheHandlerWithItsSt
     EXPECT_TRUE(client.HandleEvent(nullptr, 0x1234, nullptr)) << "the skip flag";
     Step(client, 3);
     const std::string trace = Traced();
-    EXPECT_EQ(LastState(trace, 1), "Fail");
-    EXPECT_EQ(LastState(trace, 2), "Abort");
+    EXPECT_EQ(LastState(trace, 1), "eTaskState_Fail");
+    EXPECT_EQ(LastState(trace, 2), "eTaskState_Abort");
     EXPECT_EQ(client.eventObserverCount, 0) << "the finished handler stops watching";
 }
 

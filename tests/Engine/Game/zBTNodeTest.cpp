@@ -25,9 +25,9 @@ TEST_F(zBTNodeTest, AChildlessSequenceEndsUnknownWhichASequenceTakesAsSuccessAnd
         client.Start(w.Build());
         Step(client, 3);
         const std::string trace = Traced();
-        EXPECT_NE(trace.find("bt 0x00000002000000AA 2 sequence Unknown\n"), std::string::npos) << trace;
+        EXPECT_NE(trace.find("bt 0x00000002000000AA 2 sequence eTaskState_Unknown\n"), std::string::npos) << trace;
         EXPECT_EQ(gLog, "a") << "the next child runs in both cases";
-        EXPECT_EQ(LastState(trace, 1), "Complete");
+        EXPECT_EQ(LastState(trace, 1), "eTaskState_Complete");
     }
 }
 
@@ -50,8 +50,8 @@ TEST_F(zBTNodeTest, AChildlessParallelCompletesAndOneWhoseChildrenEndUnknownFail
     Step(a, 2);
     Step(b, 3);
     const std::string trace = Traced();
-    EXPECT_NE(trace.find(" 1 parallel Complete\n"), std::string::npos) << trace;
-    EXPECT_NE(trace.find(" 1 parallel Fail\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" 1 parallel eTaskState_Complete\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" 1 parallel eTaskState_Fail\n"), std::string::npos) << trace;
     EXPECT_EQ(gLog, "ab") << "the children of a parallel node run first child first";
 }
 
@@ -109,9 +109,9 @@ TEST_F(zBTNodeTest, AMonitoringConditionUnderAParallelNodeWithFailPolicy0StopsIt
     gLeaf[0].holds = false;
     Step(client, 2);
     const std::string trace = Traced();
-    EXPECT_EQ(LastState(trace, 2), "Fail");
-    EXPECT_EQ(LastState(trace, 1), "Fail");
-    EXPECT_EQ(LastState(trace, 3), "Abort") << "the running sibling is stopped";
+    EXPECT_EQ(LastState(trace, 2), "eTaskState_Fail");
+    EXPECT_EQ(LastState(trace, 1), "eTaskState_Fail");
+    EXPECT_EQ(LastState(trace, 3), "eTaskState_Abort") << "the running sibling is stopped";
     EXPECT_EQ(gLeaf[1].ends, 1);
 }
 
@@ -133,9 +133,9 @@ TEST_F(zBTNodeTest, AbortingASequenceAbortsItsSuspendedActionAndNeitherReportsTo
     client.Start(w.Build());
     Step(client, 6);
     const std::string trace = Traced();
-    EXPECT_EQ(LastState(trace, 1), "Complete");
-    EXPECT_EQ(LastState(trace, 2), "Abort");
-    EXPECT_EQ(LastState(trace, 4), "Abort");
+    EXPECT_EQ(LastState(trace, 1), "eTaskState_Complete");
+    EXPECT_EQ(LastState(trace, 2), "eTaskState_Abort");
+    EXPECT_EQ(LastState(trace, 4), "eTaskState_Abort");
     EXPECT_EQ(gLeaf[0].ends, 1) << "End once, at the abort";
     EXPECT_EQ(gLeaf[0].cleanups, 1);
     EXPECT_TRUE(client.interpreter.running.Empty()) << "every task is destroyed";
@@ -161,7 +161,7 @@ TEST_F(zBTNodeTest, AReferenceRunsATreeOfItsGoalAndFailsWithoutOne) {
         Step(client, 3);
         const std::string trace = Traced();
         EXPECT_EQ(gLog, goal == 7 ? "a" : "");
-        EXPECT_EQ(LastState(trace, 1), goal == 7 ? "Complete" : "Fail");
+        EXPECT_EQ(LastState(trace, 1), goal == 7 ? "eTaskState_Complete" : "eTaskState_Fail");
     }
 }
 

@@ -17,8 +17,8 @@ protected:
         auto* set = reinterpret_cast<Zozu::BehaviorSet*>(memory);
         auto* d = reinterpret_cast<Zozu::BlackboardVariableDefinition*>(memory + sizeof(Zozu::BehaviorSet));
         auto* s = reinterpret_cast<Zozu::BehaviorSetVariable*>(d + definitions.size());
-        std::memcpy(d, definitions.data(), definitions.size() * sizeof(definitions[0]));
-        std::memcpy(s, simple.data(), simple.size() * sizeof(simple[0]));
+        if (!definitions.empty()) std::memcpy(d, definitions.data(), definitions.size() * sizeof(definitions[0]));
+        if (!simple.empty()) std::memcpy(s, simple.data(), simple.size() * sizeof(simple[0]));
         set->VariableDefinitions.count = static_cast<uint32_t>(definitions.size());
         set->VariableDefinitions.data.Set(reinterpret_cast<unsigned char*>(d));
         set->Variables.count = static_cast<uint32_t>(simple.size());

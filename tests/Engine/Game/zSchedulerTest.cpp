@@ -102,11 +102,11 @@ TEST_F(zSchedulerTest, AFinishedTaskIsReportedInItsPassAndReleasedInTheNextPrepa
     a.answer = eTaskState_Complete;
     Run(a);
     scheduler.Update(0.0f);
-    EXPECT_EQ(changes.calls, "saComplete ");
+    EXPECT_EQ(changes.calls, "saeTaskState_Complete ");
     EXPECT_EQ(releases.calls, "");
     scheduler.Update(0.0f);
     EXPECT_EQ(gLog, "a") << "a finished task is not executed again";
-    EXPECT_EQ(releases.calls, "raComplete ");
+    EXPECT_EQ(releases.calls, "raeTaskState_Complete ");
     EXPECT_FALSE(scheduler.IsScheduled(&a));
 }
 
@@ -118,10 +118,10 @@ TEST_F(zSchedulerTest, AnAbortOutsideAPassIsReportedNextPassAndReleasedInTheOneA
     EXPECT_TRUE(scheduler.Abort(&a));
     EXPECT_EQ(changes.calls, "");
     scheduler.Update(0.0f);
-    EXPECT_EQ(changes.calls, "saAbort ");
+    EXPECT_EQ(changes.calls, "saeTaskState_Abort ");
     EXPECT_EQ(releases.calls, "");
     scheduler.Update(0.0f);
-    EXPECT_EQ(releases.calls, "raAbort ");
+    EXPECT_EQ(releases.calls, "raeTaskState_Abort ");
     EXPECT_EQ(gLog, "a");
     EXPECT_FALSE(scheduler.Abort(&a)) << "no longer scheduled";
 }
@@ -144,11 +144,11 @@ TEST_F(zSchedulerTest, ResumingAVisitedSuspendedTaskRunsItAgainLaterInTheSamePas
     Run(b);
     scheduler.Update(0.0f);
     EXPECT_EQ(gLog, "aba");
-    EXPECT_EQ(changes.calls, "saRunning saComplete ");
+    EXPECT_EQ(changes.calls, "saeTaskState_Running saeTaskState_Complete ");
     gLog.clear();
     scheduler.Update(0.0f);
     EXPECT_EQ(gLog, "b") << "the superseded entry is dropped without a report";
-    EXPECT_EQ(releases.calls, "raComplete ");
+    EXPECT_EQ(releases.calls, "raeTaskState_Complete ");
 }
 
 TEST_F(zSchedulerTest, ASuspendedTaskWaitsForResumeAndRunOfAScheduledTaskKeepsItsObservers) {
@@ -161,11 +161,11 @@ TEST_F(zSchedulerTest, ASuspendedTaskWaitsForResumeAndRunOfAScheduledTaskKeepsIt
     scheduler.Update(0.0f);
     EXPECT_EQ(gLog, "a");
     EXPECT_TRUE(scheduler.Resume(&a));
-    EXPECT_EQ(changes.calls, "saRunning ") << "the first observers stay";
+    EXPECT_EQ(changes.calls, "saeTaskState_Running ") << "the first observers stay";
     a.answer = eTaskState_Fail;
     scheduler.Update(0.0f);
     EXPECT_EQ(gLog, "aa");
-    EXPECT_EQ(changes.calls, "saRunning saFail ");
+    EXPECT_EQ(changes.calls, "saeTaskState_Running saeTaskState_Fail ");
 }
 
 TEST_F(zSchedulerTest, TheTimeBudgetStopsThePassAndTheUnvisitedLeadTheNextLastLeftFirst) {
