@@ -153,6 +153,8 @@ TEST_F(zBTHandleEventTest, TheMatchingEventStoresSenderAndACopyOfItsParametersAn
     ASSERT_EQ(data->value.dataPointer, reinterpret_cast<Zozu::EventAny*>(data->value.eventDataBuffer));
     EXPECT_EQ(data->value.eventDataBuffer[0], 0x12);
     EXPECT_EQ(data->value.eventDataBuffer[1], 0x34);
+    for (unsigned int i = sizeof param; i < zVariableEventData::kBufferBytes; ++i)
+        ASSERT_EQ(data->value.eventDataBuffer[i], 0) << "past the 4-byte record nothing is read; byte " << i;
 
     action.Cleanup();
     EXPECT_EQ(client.eventObserverCount, 0);
