@@ -1,5 +1,6 @@
 // The companion AI client: its blackboard variables, the follow decision, its commands' set
 // selection and the pad trace.
+#include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayerAI.h"
 #include "Engine/Game/zPlayerAICommand.h"
@@ -148,6 +149,31 @@ TEST_F(zPlayerAITest, WithoutAPersonsCharacterTheCompanionDoesNotFollow) {
     p_.playerInput = &human_;
     EXPECT_TRUE(companion_.playerAI.CanFollow(4.0f));
     EXPECT_FALSE(zPlayerAI::noPathNoFollow);
+}
+
+TEST_F(zPlayerAITest, TheDispatchersLevelEventsSetFollowModeAndEveryCompanionsDistances) {
+    zDispatcherData dispatcher;
+    unsigned char off[4] = {1, 0, 0, 0}, on[4] = {0, 0, 0, 0};
+    ZDSP_elcb_event(nullptr, &dispatcher, 0x7F49F0E2, reinterpret_cast<Zozu::EventAny*>(off)); // "AI Player Follow"
+    EXPECT_FALSE(zPlayerAI::FollowModeOn()) << "a non-zero byte means off";
+    ZDSP_elcb_event(nullptr, &dispatcher, 0x7F49F0E2, reinterpret_cast<Zozu::EventAny*>(on));
+    EXPECT_TRUE(zPlayerAI::FollowModeOn());
+    ZDSP_elcb_event(nullptr, &dispatcher, 0xC84A8E19, reinterpret_cast<Zozu::EventAny*>(on));
+    EXPECT_TRUE(zPlayerAI::noPathNoFollow);
+
+    unsigned char distances[8];
+    Shared::StoreBE<float>(distances, 6.5f);
+    Shared::StoreBE<float>(distances + 4, 2.0f);
+    ZDSP_elcb_event(nullptr, &dispatcher, 0x79F5749C, reinterpret_cast<Zozu::EventAny*>(distances)); // "AI Player Set Follow Dist"
+    float start = 0.0f, stop = 0.0f;
+    companion_.playerAI.blackboard.Read<float>(PLAYERAI_VAR_START_FOLLOW_DIST, start);
+    companion_.playerAI.blackboard.Read<float>(PLAYERAI_VAR_STOP_FOLLOW_DIST, stop);
+    EXPECT_FLOAT_EQ(start, 6.5f);
+    EXPECT_FLOAT_EQ(stop, 2.0f);
+    Shared::StoreBE<float>(distances, -1.0f);
+    ZDSP_elcb_event(nullptr, &dispatcher, 0x79F5749C, reinterpret_cast<Zozu::EventAny*>(distances));
+    companion_.playerAI.blackboard.Read<float>(PLAYERAI_VAR_START_FOLLOW_DIST, start);
+    EXPECT_FLOAT_EQ(start, 4.0f) << "a negative distance restores the default";
 }
 
 TEST_F(zPlayerAITest, TheFirstQualifyingSetIsChosenAndItsActionsAdvanceToTheIdleAction) {
