@@ -16,6 +16,7 @@ void zBTClient::SetupClient(uint64_t setUid) {
     SetupInterpreter();
     interpreter.client = this;
     blackboard.Setup(kBlackboardSlots);
+    blackboard.SetTraceOwner(GetOwner());
     RegisterVariables();
     treeSet.Setup(setUid, &blackboard);
     eventObserverCount = 0;

@@ -53,7 +53,6 @@ bool KeepsCompanionBack(zPlayer* person) {
 void zPlayerAI::Setup(zCommonPlayer* player) {
     thePlayer = player;
     SetupClient(xUIDMgrFindUID(player->GetBehaviorSetRefHash()));
-    blackboard.SetTraceOwner(player);
     actionBuilder = MakeAIBuilder<zBTActionBuilder>(this);
     conditionBuilder = MakeAIBuilder<zBTConditionBuilder>(this);
 }

@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zBTActionTask.h"
 
+#include <cstdio>
+
 namespace {
 
 using namespace bttest;
@@ -137,6 +139,19 @@ TEST_F(zBTClientTest, TaskStateChangesAreTracedWithOwnerNodeKindAndState) {
                         "bt 0x00000002000000AA 3 action eTaskState_Complete\n"
                         "bt 0x00000002000000AA 1 sequence eTaskState_Running\n"
                         "bt 0x00000002000000AA 1 sequence eTaskState_Complete\n");
+}
+
+TEST_F(zBTClientTest, TheClientNamesItsOwnerInTheBlackboardTrace) {
+    TestClient client;
+    client.SetupClient(0);
+    const uint32_t name = xStrHash("Count");
+    client.blackboard.AddVariable<int>(name, 0);
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Bb));
+    testing::internal::CaptureStdout();
+    client.blackboard.Write<int>(name, 5);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "bb 0x00000002000000AA 0x%08X 5\n", name);
+    EXPECT_EQ(Traced(), expected);
 }
 
 } // namespace
