@@ -49,9 +49,7 @@ CommandActionSet* CommandMakeSet(const Zozu::CommandActionSetEntry& entry, zComm
         CommandCondition* condition = CommandConditionMake(static_cast<uint32_t>(record.condition.type.Get()));
         if (!condition) continue;
         condition->_Setup(record.condition.v.Get());
-        ePlayerName name = PLAYER_OSRIC;
-        // A code that names nobody leaves a character no player is.
-        condition->playerName = CommandPlayerFromCode(record.player, name) ? name : static_cast<ePlayerName>(-1);
+        condition->namesNobody = !CommandPlayerFromCode(record.player, condition->playerName);
         condition->negate = record.negate != 0;
         set->conditions[set->conditionCount++] = condition;
     }

@@ -17,8 +17,6 @@ namespace {
 
 uint64_t ConditionDataId(const unsigned char* data) { return data ? Shared::LoadBE<uint64_t>(data) : 0; }
 
-zPlayer* ConditionCharacter(ePlayerName name) { return GetPlayerByName(nullptr, name); }
-
 template <typename T>
 T* MakeCondition() {
     void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), alignof(T), eMemMgrTag_AI_Player);
@@ -27,10 +25,12 @@ T* MakeCondition() {
 
 } // namespace
 
+zPlayer* CommandCondition::Character() const { return namesNobody ? nullptr : GetPlayerByName(nullptr, playerName); }
+
 void CommandConditionCheckInTrigger::_Setup(const unsigned char* data) { trigger = zPlayerTriggerFind(ConditionDataId(data)); }
 
 bool CommandConditionCheckInTrigger::_Evaluate() const {
-    const zPlayer* p = ConditionCharacter(playerName);
+    const zPlayer* p = Character();
     if (!p || !trigger || !gPlayerTriggerServices.entered) return false;
     const uint32_t* entered = gPlayerTriggerServices.entered(trigger);
     return entered && p->playerIndex >= 0 && p->playerIndex < kMaxPlayers && (*entered & (0x8u << p->playerIndex)) != 0;
@@ -39,7 +39,7 @@ bool CommandConditionCheckInTrigger::_Evaluate() const {
 void CommandConditionCheckPlayerMount::_Setup(const unsigned char* data) { objectID = ConditionDataId(data); }
 
 bool CommandConditionCheckPlayerMount::_Evaluate() const {
-    const zPlayer* p = ConditionCharacter(playerName);
+    const zPlayer* p = Character();
     if (!p || !p->floor_object.pointer) return false;
     if (p->floor_object.type != FLOOR_XBASE && p->floor_object.type != FLOOR_XENT) return false;
     return static_cast<const xBase*>(p->floor_object.pointer)->id == objectID;
@@ -48,7 +48,7 @@ bool CommandConditionCheckPlayerMount::_Evaluate() const {
 void CommandConditionCheckPlayerInteraction::_Setup(const unsigned char* data) { interactionID = ConditionDataId(data); }
 
 bool CommandConditionCheckPlayerInteraction::_Evaluate() const {
-    const zPlayer* p = ConditionCharacter(playerName);
+    const zPlayer* p = Character();
     const zInteractionVYRN* device = p ? p->interactionManager.currentInteraction : nullptr;
     return device && device->id == interactionID;
 }

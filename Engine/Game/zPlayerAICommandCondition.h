@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class xEnt;
+class zPlayer;
 
 /// Type hashes of the condition records.
 constexpr uint32_t kCmdCondPlayerInTrigger = 0xC83674CF;
@@ -22,9 +23,12 @@ public:
 
     ePlayerName playerName = PLAYER_OSRIC;
     bool negate = false;
+    bool namesNobody = false; ///< the record's player code names no character
 
 protected:
     ~CommandCondition() = default;
+    /// The first listed player who is the character, or null.
+    zPlayer* Character() const;
 };
 
 /// The character stands in the zone: the zone's entered set holds its slot's bit.

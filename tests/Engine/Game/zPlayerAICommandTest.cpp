@@ -211,7 +211,9 @@ TEST_F(zPlayerAICommandTest, TheInTriggerConditionReadsTheZonesEnteredBitsAndIsN
     zPlayerAICommand& command = Command({
         {2, {{kCmdCondPlayerInTrigger, kCommandTestZoneId, 1}}, {{kCmdActionIdle, 0}}},          // the old man in the zone
         {1, {{kCmdCondPlayerInTrigger, kCommandTestZoneId, 3, 1}}, {{kCmdActionJumpTo, 0}}},     // not: the dog in it
+        {0, {{kCmdCondPlayerInTrigger, kCommandTestZoneId, 9}}, {}},                            // code 9 names nobody
     });
+    EXPECT_FALSE(command.actionSets[2]->Holds());
     CommandActionSet* oldManIn = command.actionSets[0];
     CommandActionSet* dogNotIn = command.actionSets[1];
     EXPECT_FALSE(oldManIn->Holds());
@@ -220,6 +222,8 @@ TEST_F(zPlayerAICommandTest, TheInTriggerConditionReadsTheZonesEnteredBitsAndIsN
     EXPECT_TRUE(oldManIn->Holds());
     zone_.entered = 0x8u << companion_.playerIndex;
     EXPECT_FALSE(oldManIn->Holds());
+    zone_.entered = 0x78;
+    EXPECT_FALSE(command.actionSets[2]->Holds()) << "the code names nobody, whoever is inside";
 }
 
 TEST_F(zPlayerAICommandTest, MoveToAndJumpToWriteTheMarkersPlaceAndFacingThenTheirCode) {
