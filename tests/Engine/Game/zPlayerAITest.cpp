@@ -60,7 +60,11 @@ protected:
     uint32_t savedEnemies_ = 0;
 };
 
-TEST_F(zPlayerAITest, TheSixVariablesStartAtTheirDefaults) {
+TEST_F(zPlayerAITest, TheSixVariablesStartAtTheirDefaultsOnAnInterpreterOf256TasksAnd16Starts) {
+    const zScheduler& scheduler = companion_.playerAI.interpreter.scheduler;
+    EXPECT_EQ(scheduler.maxTasks, 256);
+    EXPECT_EQ(scheduler.entryLimit, 16u);
+    EXPECT_LT(scheduler.timeLimit, 0.0f) << "no time limit";
     zBlackboard& board = companion_.playerAI.blackboard;
     xVec3 dest{1, 1, 1}, facing{1, 1, 1};
     int command = -1;
