@@ -276,7 +276,6 @@ void zBiplanePlayer::SetJoined(bool joined) {
 
 void zBiplanePlayer::SwitchedToHuman(bool viewports) {
     zVYRNPlayer::SwitchedToHuman(viewports);
-    // Waits for AI framework: the player AI's switch reset.
     if (target && pipperEnabled) target->markersEnabled = true;
 }
 

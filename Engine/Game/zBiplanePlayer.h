@@ -156,7 +156,7 @@ public:
     // Body.
     float GetCapsuleHeight() override { return zBiplanePlayerNS::kCapsuleRadius; }
     /// The player AI's behaviour set: "Biplane_set_ref".
-    uint32_t GetBehaviorSetRefHash() const;
+    uint32_t GetBehaviorSetRefHash() const override;
     zCamBiplaneGlide* GlideCamera() override { return &flyingCam; }
     zCamBiplaneGlide* GetFlyingCam() { return &flyingCam; }
 

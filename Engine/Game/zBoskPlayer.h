@@ -74,7 +74,7 @@ public:
     /// slope gravity act on what speed he has.
     void SniffControl(float x, float z, float dt);
     /// The name of the behaviour set the companion AI runs for him.
-    uint32_t GetBehaviorSetRefHash() const;
+    uint32_t GetBehaviorSetRefHash() const override;
 
     // Physics.
     /// The long capsule phantom with its proxy and contact listener; nothing once it exists or

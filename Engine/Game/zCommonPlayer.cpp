@@ -12,15 +12,18 @@
 #include "Engine/Game/zCommonPlayerActionCustomAnim.h"
 #include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zCommonPlayerTuning.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerAICommand.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -102,6 +105,7 @@ zCommonPlayer::zCommonPlayer() {
 
 void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
     neoMountMoved = false;
+    playerAI.Setup(this);
     zPlayer::Init(asset);
     uCommonPlayerFlags = 0;
     bodyFormBits = 0;
@@ -142,7 +146,7 @@ void zCommonPlayer::Exit() {
         soundSourcesPhysics->ScheduleForDelete();
         soundSourcesPhysics = nullptr;
     }
-    // The companion AI brain would exit here; it does not exist yet.
+    playerAI.Exit();
     actionManager.Exit();
     zPlayer::Exit();
 }
@@ -151,6 +155,7 @@ void zCommonPlayer::Reset() {
     actionManager.Reset();
     ResetActionFlags();
     interactionManager.Reset();
+    playerAI.Reset();
     ledge.flags &= static_cast<uint8_t>(~(kLedgeFlagResetA | kLedgeFlagHeld));
     ledge.state = LedgeState_None;
     ledge.delay = 0.0f;
@@ -193,7 +198,11 @@ void zCommonPlayer::Reset() {
 void zCommonPlayer::DefaultBeginUpdate(float dt) {
     Update_FlyCheatMode(dt);
     zPlayer::DefaultBeginUpdate(dt);
-    if (AIDriven()) static_cast<zPlayerInputAI*>(playerInput)->ClearButtons();
+    if (AIDriven()) {
+        static_cast<zPlayerInputAI*>(playerInput)->ClearButtons();
+        if (!cheatMode && !zStoryMoment::Active()) playerAI.Update(dt);
+        playerAI.TracePad();
+    }
     UpdatePlayerDrive(dt);
     const xVec3 undriven = frame ? frame->mat.pos : Position();
     xEntDriveUpdate(&drv, sc, dt);
@@ -314,6 +323,7 @@ void zCommonPlayer::DefaultUpdateFall(float dt) {
 }
 
 void zCommonPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
+    if (AIDriven()) playerAI.HandleEvent(from, event, params);
     if (HandleCommonEvent(from, event, params)) return;
     zPlayer::HandleEvent(from, event, params);
     // The base stops the frame's motion as the controls go off; the stick's speed tier stops with it.
@@ -383,10 +393,16 @@ bool zCommonPlayer::HandleCommonEvent(xBase* from, uint32_t event, const Zozu::E
         Reset();
     } else if (event == xStrHash("MoveToTarget")) {
         if (zEntEventParamsMissing("player", this, event, params)) return false;
-        StartAIMove();
+        StartAIMove(params);
         return true;
     } else if (event == Zozu::WmlTypeID("Player AI Command Done")) {
-        EndAIMove();
+        if (autoMoveMode == eAutoMoveMoving) EndAIMove();
+        else playerAI.AICommandDone();
+    } else if (event == Zozu::WmlTypeID("Player AI Command Set")) {
+        if (zEntEventParamsMissing("player", this, event, params)) return false;
+        playerAI.SetAICommand(zPlayerAICommandOf(zSceneFindObject(static_cast<const Zozu::EventActionEnt*>(params)->id.Get())));
+    } else if (event == Zozu::WmlTypeID("Player AI Command Cancel")) {
+        playerAI.CancelActiveCommand();
     } else if (event == Zozu::WmlTypeID("Set Player Position")) {
         if (zEntEventParamsMissing("player", this, event, params)) return false;
         SetPlayerPosition(params);
@@ -406,9 +422,15 @@ const Zozu::PlayerAnimSeq* zCommonPlayer::FindAnimSequence(const Zozu::EventAny*
     return static_cast<const Zozu::PlayerAnimSeq*>(record);
 }
 
-void zCommonPlayer::StartAIMove() {
-    // The walk itself is the companion AI's command; the character waits on the AI's pad for it,
-    // at most the command's time.
+void zCommonPlayer::StartAIMove(const Zozu::EventAny* params) {
+    // The walk itself is the companion AI's command; the character walks on the AI's pad, at most
+    // the command's time.
+    if (const zDirection* target = zDirectionOf(zSceneFindObject(Shared::LoadBE<uint64_t>(reinterpret_cast<const unsigned char*>(params) + 8)))) {
+        xVec3 destination, facing;
+        target->GetLocation(&destination);
+        target->GetDirection(&facing);
+        playerAI.SendMoveToCommand(destination, facing);
+    }
     if (!AIDriven()) {
         if (zPlayerInput* ai = zPlayerInputNS::GetPadManager()->ClaimAIPad(this)) {
             playerInput = ai;
@@ -419,8 +441,13 @@ void zCommonPlayer::StartAIMove() {
     autoMoveMode = eAutoMoveMoving;
 }
 
+void zCommonPlayer::SwitchedToHuman(bool viewports) {
+    zPlayer::SwitchedToHuman(viewports);
+    playerAI.SwitchReset();
+}
+
 void zCommonPlayer::EndAIMove() {
-    if (autoMoveMode != eAutoMoveMoving) return;
+    playerAI.CancelActiveCommand();
     autoMoveMode = eAutoMoveOff;
     speed = 0;
     if (zPlayerInput* human = zPlayerInputNS::GetPadManager()->RestoreHumanPad(this)) {

@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xSpringy.h"
 #include "Engine/Game/zBoneTracker.h"
 #include "Engine/Game/zCombat.h"
+#include "Engine/Game/zPlayerAI.h"
 #include "Engine/Game/zPlayerJawFlapper.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerTypes.h"
@@ -159,6 +160,8 @@ public:
     /// The signed yaw from a to b.
     static float GetAngleDiff(const xVec3& a, const xVec3& b);
     bool CanSwitchPlayer() const override { return autoMoveMode == eAutoMoveOff; }
+    /// The base's switch, then the companion AI starts afresh.
+    void SwitchedToHuman(bool viewports) override;
     bool CanJoinDrop() override { return autoMoveMode == eAutoMoveOff; }
 
     // Health and damage.
@@ -215,6 +218,9 @@ public:
     /// Stores `level` as the upgrade of `type` (0 to 4).
     virtual void SetUpgrade(int type, uint32_t level);
 
+    /// The name hash of the behaviour set the companion AI runs for the character; 0 for none.
+    virtual uint32_t GetBehaviorSetRefHash() const { return 0; }
+
     /// Forgets the devices the character uses; a character of this class uses none.
     virtual void ClearInteractions() {}
     /// After the actions are reset and all enabled: a character keeps those it never enters off.
@@ -229,7 +235,8 @@ public:
     // Fly cheat.
     void Update_FlyCheatMode(float dt);
     virtual void TurnedOnCheatMode() {}
-    virtual void TurnedOffCheatMode() {}
+    /// The companion AI starts afresh.
+    virtual void TurnedOffCheatMode() { playerAI.Reset(); }
 
     /// The head turns to the centre of the entity's bounds, remembering what it looked at before; none
     /// clears the focus.
@@ -364,6 +371,7 @@ public:
     zUIImage* view = nullptr;
     zTarget* target = nullptr;
     zPlayerJawFlapper jawFlapper; ///< set up by the character
+    zPlayerAI playerAI;           ///< drives the character while no person does
     bool gBoostChevron = false;   ///< the dash's boost marker shows; the dash's end takes it down
 
     /// The body-form bits.
@@ -410,8 +418,9 @@ private:
     /// The point an entity is looked at by.
     static xVec3 EntityCentre(const xEnt* ent);
     /// "MoveToTarget": a person's character is handed to the AI's pad for a walk of at most
-    /// kAIMoveSeconds; "Player AI Command Done" gives the person's pad back.
-    void StartAIMove();
+    /// kAIMoveSeconds to the marker the record names; "Player AI Command Done" gives the person's
+    /// pad back and cancels the walk.
+    void StartAIMove(const Zozu::EventAny* params);
     void EndAIMove();
     /// The custom animation sequence action of the table, or null.
     zPlayerCustomAnim* CustomAnimAction();

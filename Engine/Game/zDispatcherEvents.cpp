@@ -20,7 +20,10 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zAchievementsMgr.h"
+#include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCVars.h"
+#include "Engine/Game/zPlayerAI.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerConstrainer.h"
@@ -239,10 +242,24 @@ void PlayMovie(Zozu::EventAny* params) {
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
-    case 0xC657C159: case 0x7B0657E1: case 0xD737947A: case 0x9806953A:
+    case 0xC657C159: case 0x7B0657E1: case 0xD737947A: case 0x9806953A: case 0x7F49F0E2: case 0xC84A8E19: case 0x79F5749C:
         return true;
     default: return false;
     }
+}
+
+// Every player's companion follow distances: a negative one goes back to its default.
+void SetFollowDistances(const Zozu::EventAny* params) {
+    const float distances[2] = {Shared::LoadBE<float>(Bytes(params)), Shared::LoadBE<float>(Bytes(params) + 4)};
+    const uint32_t ids[2] = {PLAYERAI_VAR_START_FOLLOW_DIST, PLAYERAI_VAR_STOP_FOLLOW_DIST};
+    globals.players.ForEach([&](zPlayer* p) {
+        // Every listed player is a common player.
+        zBlackboard& board = static_cast<zCommonPlayer*>(p)->playerAI.blackboard;
+        for (int i = 0; i < 2; ++i) {
+            if (distances[i] < 0.0f) board.ResetVariable(ids[i]);
+            else board.Write<float>(ids[i], distances[i]);
+        }
+    });
 }
 
 // "Set Split Screen Mode": a count the viewports cannot take is refused.
@@ -336,6 +353,10 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
         break;
     // Party and player.
     case 0xF8F4DD6D: StoreCheckPoint(d, params); break;
+    // The companion AI: 0 means on.
+    case 0x7F49F0E2: zPlayerAI::SetFollow(Bytes(params)[0] == 0); break; // "AI Player Follow"
+    case 0xC84A8E19: zPlayerAI::noPathNoFollow = Bytes(params)[0] == 0; break;
+    case 0x79F5749C: SetFollowDistances(params); break; // "AI Player Set Follow Dist"
     case 0xD13EBDE8: zStoryMoment::Set(true); break;  // "Story Moment Begin"
     case 0x417938BA: zStoryMoment::Set(false); break; // "Story Moment End"
     case 0x4CCD7CE1: case 0xD2783353: ToPlayers(toEvent, params, 1); break;

@@ -222,3 +222,5 @@ bool zJoryPlayer::InCurrentAction(uint32_t first, uint32_t last) {
 
 bool zJoryPlayer::IsInBugleAction() { return InCurrentAction(zJoryPlayerNS::kFirstBugleAction, zJoryPlayerNS::kLastBugleAction); }
 bool zJoryPlayer::IsInBugNetAction() { return InCurrentAction(zJoryPlayerNS::kFirstBugNetAction, zJoryPlayerNS::kLastBugNetAction); }
+
+uint32_t zJoryPlayer::GetBehaviorSetRefHash() const { return xStrHash("Jory_set_ref"); }

@@ -72,6 +72,8 @@ public:
 
     // Body.
     float GetCapsuleHeight() override { return kCapsuleHeight; }
+    /// The behaviour set the companion AI runs for the boy: "Jory_set_ref".
+    uint32_t GetBehaviorSetRefHash() const override;
     float GetCapsuleRadius() const { return kCapsuleRadius; }
     xVec3 GetVineAttachOffset() override { return {-0.01f, 1.92f, -0.98f}; }
     /// A dangle point is reached for one unit above him; every other device from where he stands.

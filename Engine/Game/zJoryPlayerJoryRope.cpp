@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryRope.h"
+#include "Engine/Game/zPlayerAI.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Source/Engine/System/Game.h"
@@ -101,8 +102,8 @@ void zJoryPlayerJoryRope::Begin() {
         rope->icon.SwapIcon(xStrHash("use_osric_reference"));
         rope->osricLedgeUp = false;
     }
-    // Waits for AI framework: the companion's follow mode (zPlayerAI::FollowModeOn and SetFollow), kept
-    // at the start and switched off while the boy holds the rope, then given back at the end.
+    bAIFollowRestore = zPlayerAI::FollowModeOn();
+    zPlayerAI::SetFollow(false);
     boy->speed = 0;
     if (theInteraction) zEntEvent(boy, 0, theInteraction, kEventInteractionStart, nullptr, FE_NO);
 }
@@ -119,6 +120,7 @@ void zJoryPlayerJoryRope::End() {
         rope->icon.SwapIcon(xStrHash("use_jory_reference"));
     }
     boy->joryRope = nullptr;
+    zPlayerAI::SetFollow(bAIFollowRestore);
 }
 
 zJoryPlayer* zJoryPlayerJoryRope::Boy() const { return static_cast<zJoryPlayer*>(player); }

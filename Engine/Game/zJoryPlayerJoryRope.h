@@ -33,7 +33,7 @@ public:
     int GetType() override { return kInteractionType; }
     /// Takes the rope: it hears of the boy, and the companion stops following him.
     void Begin() override;
-    /// Lets go of the rope, dropping the old man when he hangs on it.
+    /// Lets go of the rope, dropping the old man when he hangs on it; the companion follows as before.
     void End() override;
 
     zJoryPlayer* Boy() const;
@@ -48,6 +48,9 @@ public:
     /// The rope's moving sound starts at the boy, and stops.
     static uint32_t anMoveCB(xAnimTransition* transition, xAnimSingle* single, void* object);
     static uint32_t anStopCB(xAnimTransition* transition, xAnimSingle* single, void* object);
+
+    /// The companion's follow mode before the boy took the rope, given back when he lets go.
+    bool bAIFollowRestore = true;
 
 private:
     static constexpr int kInteractionType = 30;

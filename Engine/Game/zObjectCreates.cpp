@@ -20,6 +20,7 @@
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Navigation.h"
+#include "Engine/Schema/PlayerAICommand.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/ScreenFade.h"
 #include "Engine/Schema/UIDReference.h"
@@ -88,6 +89,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Level logic.
     {Tid("Conditional"), &RTTID_CreateAs<Zozu::zCondAsset>},
     {Tid("Script"), &RTTID_CreateAs<Zozu::Script>},
+    // The companion's level commands.
+    {Tid("PlayerAICommand"), &RTTID_CreateAs<Zozu::PlayerAICommand>},
+    {Tid("PlayerAICommandGroup"), &RTTID_CreateAs<Zozu::PlayerAICommandGroup>},
     // Saving and restarting.
     {Tid("SaveLoad"), &RTTID_CreateAs<Zozu::zSaveLoadAsset>},
     {Tid("Checkpoint"), &RTTID_CreateAs<Zozu::zCheckpointAsset>},

@@ -148,3 +148,5 @@ bool zOsricPlayer::InHearingAidRangeXZ(const xEnt* entity) const {
 void zOsricPlayer_GoToActionOsric() {
     if (zOsricPlayer* osric = zOsricPlayer::GetInstance()) osric->GoToActionOsric();
 }
+
+uint32_t zOsricPlayer::GetBehaviorSetRefHash() const { return xStrHash("Osric_set_ref"); }

@@ -86,6 +86,8 @@ public:
 
     // Body.
     float GetCapsuleHeight() override { return kCapsuleHeight; }
+    /// The behaviour set the companion AI runs for the old man: "Osric_set_ref".
+    uint32_t GetBehaviorSetRefHash() const override;
     float GetCapsuleRadius() const { return kCapsuleRadius; }
     xVec3 GetVineAttachOffset() override { return {-0.01f, 1.92f, -0.43f}; }
     /// A ledge is reached for with his hands, above and ahead of his feet; the boy's rope a little

@@ -9,6 +9,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zTriggerObservers.h"
 
 #include <bit>
 #include <cmath>
@@ -109,7 +110,10 @@ bool TrigShapeHit(const zPlayer_CollideTrigger_CB& cb, const xEnt* trigger, bool
     }
 }
 
-void TrigSend(zPlayer* p, xEnt* trigger, unsigned int event) { zEntEvent(p, 0, trigger, event, nullptr, FE_NO); }
+void TrigSend(zPlayer* p, xEnt* trigger, unsigned int event) {
+    zEntEvent(p, 0, trigger, event, nullptr, FE_NO);
+    zTriggerNotifyObservers(trigger, event, p);
+}
 
 void TrigEnter(zPlayer* p, xEnt* trigger, uint32_t bit, uint32_t* entered) {
     const TrigPartyMasks party = TrigParty();

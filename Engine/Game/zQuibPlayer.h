@@ -64,7 +64,7 @@ public:
     /// Nobody switches to or from the bird.
     bool IsSwitchLock() override { return true; }
     /// The companion AI's behaviour set.
-    uint32_t GetBehaviorSetRefHash() const;
+    uint32_t GetBehaviorSetRefHash() const override;
 
     // Body and proxy.
     /// The springboard's box top while bent over or linked to a springboard, else the head's top.

@@ -15,6 +15,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayerAI.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zStoryMoment.h"
@@ -88,7 +89,7 @@ void zSceneReset() {
     zVYRNPlayer::ResetCombatPlayerLock();
     zVYRNPlayer::SetSlidePlayerLock(zVYRNPlayer::NotSliding);
     zPlayerSwitcher::ClearUpdated();
-    // Waits for AI framework: the player AI's scene reset.
+    zPlayerAI::SceneReset();
     zPlayerInputPadMgr::zPlayerInputReset();
     zStoryMoment::GetInstance()->active = false;
     zCamMarkerReset();

@@ -13,6 +13,10 @@
 #include "Engine/Game/zLetterbox.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zPOWGroup.h"
+#include "Engine/Game/zPlayerAI.h"
+#include "Engine/Game/zPlayerAICommand.h"
+#include "Engine/Game/zPlayerAICommandGroup.h"
+#include "Engine/Game/zTriggerObservers.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
@@ -64,7 +68,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {136, zInteractionDevice_Setup}, {111, zInteractionDevice_Setup}, {152, zInteractionDevice_Setup},
     {153, zInteractionDevice_Setup},
     // Player AI, biplane curves, fly-throughs, UI movies and groups, on-screen text, catapults.
-    {166, Waiting}, {167, Waiting}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
+    {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
     {239, Waiting}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
     {243, Waiting}, {95, Waiting}, {92, Waiting}, {93, Waiting}};
@@ -72,6 +76,8 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;
     gInSceneSetup = true;
+    // The zones' watchers of the scene before belong to objects that are gone.
+    zTriggerClearObservers();
     // Scene settings, UID lookups and default models wait for their subsystems.
     zLetterbox::SceneSetup();
     xScreenFade::SceneInit();
@@ -103,6 +109,7 @@ void zSceneSetup() {
         zSceneSetBWSwitchParams(1.0f, false);
     if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();
     if (gGameCheats.vyrnActionJory) zJoryPlayer_GoToActionJory();
+    zPlayerAI::SceneReset();
     gInSceneSetup = false;
     zSceneTrace("setup");
 }

@@ -38,8 +38,9 @@ void zVYRNAnimalPlayer::Unsummon(zDirection* direction) {
     unsummoning = true;
     unsummonPos = frame ? frame->mat.pos : Position();
     if (direction) direction->GetLocation(&unsummonPos);
-    // Waits for AI framework: the player AI's move-to command (to unsummonPos, facing +Z); until it
-    // comes, the partner stays put and vanishes once it is off the screen.
+    playerAI.SendMoveToCommand(unsummonPos, {0.0f, 0.0f, 1.0f});
+    // Waits for AI framework: the companion's move-to action, which walks the partner to the command's
+    // destination; until it comes, the partner stays put and vanishes once it is off the screen.
     switchLock = true;
 }
 

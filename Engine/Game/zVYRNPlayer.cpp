@@ -136,6 +136,7 @@ void zVYRNPlayer::Reset() {
 
 void zVYRNPlayer::TurnedOffCheatMode() {
     switchLock = false;
+    playerAI.Reset();
     SetProxyLayer(ePlayerLayer);
     lastGoodPosStored = -1;
     lastGoodPosTimeCheck = 0.0f;

@@ -131,8 +131,8 @@ public:
     bool CanSwitchPlayer() const override;
     bool CanJoinDrop() override;
     virtual void EnterStoryMoment() {}
-    /// The player AI starts afresh once it exists; until then there is nothing to reset.
-    virtual void ExitStoryMoment() {}
+    /// The companion AI starts afresh.
+    virtual void ExitStoryMoment() { playerAI.Reset(); }
 
     // Frame steps.
     void DefaultBeginUpdate(float dt) override;

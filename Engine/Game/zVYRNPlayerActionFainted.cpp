@@ -250,7 +250,7 @@ void zPlayerFainted::LetBalloonRise() {
 
 uint32_t zPlayerFainted::BalloonCB() {
     LetBalloonRise();
-    // Waits for AI framework: the player's AI starts afresh (zPlayerAI::SwitchReset).
+    Player()->playerAI.SwitchReset();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Schema/BTLeafRecords.h"
+#include "Engine/Schema/PlayerAICommand.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventArrayElement.h"
@@ -184,7 +185,9 @@ namespace {
 // The bytes a typed record must hold: an event's parameter record or a common leaf's record.
 unsigned int TypedRecordBytes(int type) {
     const unsigned int leaf = BTLeafRecordBytes(type);
-    return leaf ? leaf : xWMLTypesParamsBytes(type);
+    if (leaf) return leaf;
+    const unsigned int command = PlayerAICommandDataBytes(type);
+    return command ? command : xWMLTypesParamsBytes(type);
 }
 
 // Records behind typed pointers are fixed through this dispatch from the start of the program; an

@@ -1,5 +1,7 @@
 #include "Engine/Schema/PlayerAICommand.h"
 
+#include "Engine/Schema/WmlTypeID.h"
+
 namespace Zozu {
 
 namespace {
@@ -15,6 +17,15 @@ bool PlayerAICommand::Fix(Fixup& f, uint32_t at) {
     return xBaseAsset::Fix(f, at) &&
            f.Array(at + offsetof(PlayerAICommand, CommandActionSets), sizeof(CommandActionSetEntry), &CommandActionSetEntry::Fix,
                    "CommandActionSets.data");
+}
+
+unsigned int PlayerAICommandDataBytes(int type) {
+    static constexpr uint32_t kWithId[] = {
+        WmlTypeID("CmdCond_PlayerInTrigger"), WmlTypeID("CmdCond_PlayerMounting"), WmlTypeID("CmdCond_PlayerPerforming"),
+        WmlTypeID("CmdAction_MoveTo"),        WmlTypeID("CmdAction_JumpTo"),       WmlTypeID("CmdAction_Bosk_Dig")};
+    for (uint32_t id : kWithId)
+        if (id == static_cast<uint32_t>(type)) return sizeof(uid);
+    return 0;
 }
 
 } // namespace Zozu

@@ -31,7 +31,7 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane, device\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane, device, ai\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -51,7 +51,7 @@ constexpr TraceName kTraceNames[] = {
     {"ent", Trace::Ent}, {"motion", Trace::Motion}, {"render", Trace::Render}, {"physics", Trace::Physics},
     {"anim", Trace::Anim}, {"camera", Trace::Camera}, {"player", Trace::Player}, {"combat", Trace::Combat}, {"rumble", Trace::Rumble}, {"input", Trace::Input}, {"hud", Trace::Hud}, {"ctx", Trace::Ctx}, {"switch", Trace::Switch}, {"inventory", Trace::Inventory}, {"biplane", Trace::Biplane},
     {"fade", Trace::Fade}, {"device", Trace::Device},
-    {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}};
+    {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}, {"ai", Trace::Ai}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

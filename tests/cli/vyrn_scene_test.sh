@@ -63,9 +63,12 @@ first=$(grep -m 1 "^event 0x0000000000000000 " <<<"$out")
 
 # The chain: the falling prop enters the trigger box before the timer's first second is up, which
 # counts the counter up; the counter says so and the conditional evaluates it, starting the timer
-# afresh. Then the timer expires and counts up along the same chain.
+# afresh. A second after the scene's start the boy, still the AI's companion, counts it up through
+# his behaviour tree, which starts the timer afresh again. Then the timer expires and counts up along
+# the same chain.
 trigger=0x000000020000000C
-chain=$(grep -E "^event ($trigger|$timer|$counter|$conditional) " <<<"$out" | head -n 15)
+boy=0x000000020000000E
+chain=$(grep -E "^event ($trigger|$timer|$counter|$conditional|$boy) " <<<"$out" | grep -v "^event $boy $boy " | head -n 22)
 expected="event $trigger $counter Increment param 0x00010000 link 0
 event $trigger $counter CountChanged
 event $counter $conditional Evaluate param 0x00000002 link 0
@@ -73,6 +76,13 @@ event $conditional $conditional False
 event $conditional $timer Reset param 0x00000002 link 0
 event $conditional $timer Run param 0x00000002 link 1
 event $counter $counter CountIs param 0x00010000
+event $boy $counter Increment param 0x00010000 forced
+event $boy $counter CountChanged
+event $counter $conditional Evaluate param 0x00000002 link 0
+event $conditional $conditional False
+event $conditional $timer Reset param 0x00000002 link 0
+event $conditional $timer Run param 0x00000002 link 1
+event $counter $counter CountIs param 0x00020000
 event $timer $timer Expired
 event $timer $counter Increment param 0x00010000 link 0
 event $timer $counter CountChanged
@@ -80,7 +90,7 @@ event $counter $conditional Evaluate param 0x00000002 link 0
 event $conditional $conditional False
 event $conditional $timer Reset param 0x00000002 link 0
 event $conditional $timer Run param 0x00000002 link 1
-event $counter $counter CountIs param 0x00020000"
+event $counter $counter CountIs param 0x00030000"
 [ "$chain" = "$expected" ] || fail "the level logic's first counts are not the chains of trigger, timer, counter and conditional: $chain"
 
 # At 8 the conditional is true (before the counter can say so) and asks the dispatcher to reset the scene.

@@ -35,6 +35,7 @@ constexpr ParamsBytes kLonger[] = {
     {RecordId("EventActionPortal"), 8},
     {RecordId("EventActionStoreCheckPoint"), 8},
     {RecordId("EventActionSwitchWallNet"), 8},
+    {RecordId("EventActionSetFollowDistances"), 8}, // start and stop follow distances
     {0xD179D619, 8},
     {RecordId("EventActionHudSetPlayer"), sizeof(Zozu::EventActionHudSetPlayer)},
     {RecordId("EventActionHudSetActivePlayers"), 8},       // a count and four flags

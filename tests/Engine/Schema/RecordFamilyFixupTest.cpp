@@ -153,7 +153,7 @@ const Case kCases[] = {
          b.TypedUnknown(conditions + 16);
          b.Array(sets + 32, 0, 8);
      }},
-    {"PlayerAICommandGroup", "", 32, [](Builder& b) { b.Base(); b.Always(28); }},
+    {"PlayerAICommandGroup", "", 32, [](Builder& b) { b.Base(); b.Array(24, 2, 8); }},
 
     // Subtitles, sound, music, fog, curve and quest cards.
     {"Subtitles", "", 24,
