@@ -4,6 +4,7 @@
 // reading with "NAME:LINE: what".
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -19,6 +20,24 @@ inline bool ReadWhole(std::istringstream& in, uint64_t& v, uint64_t max = UINT64
     char* end = nullptr;
     v = std::strtoull(word.c_str(), &end, 0);
     return *end == '\0' && v <= max;
+}
+
+/// The next word as a signed number (decimal, 0x hex or 0 octal) within [lo, hi]; false for a missing
+/// word, trailing characters or a value outside.
+inline bool ReadLong(std::istringstream& in, long& v, long lo, long hi) {
+    std::string word;
+    if (!(in >> word)) return false;
+    char* end = nullptr;
+    v = std::strtol(word.c_str(), &end, 0);
+    return *end == '\0' && v >= lo && v <= hi;
+}
+
+/// A number as the pack description writes a float: rounded to single precision, `%.9g`, so it reads
+/// back to the same bits.
+inline std::string Float(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<float>(v));
+    return buf;
 }
 
 template <typename ParseLine>

@@ -1,5 +1,7 @@
 #include "tools/MeshBlobWriter.h"
 
+#include "tools/DescriptionLines.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -9,6 +11,8 @@
 namespace MeshTool {
 
 namespace {
+
+using DescriptionLines::Float;
 
 // Numbers per vertex and bytes per vertex of each stream as drawn; a skinned mesh's positions are
 // its skinning input instead, 16 bytes a pair of vertices.
@@ -21,12 +25,6 @@ constexpr int kSkinnedBuffer = 0, kNoBuffer = 255;
 std::string Hex(uint64_t v) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "0x%016" PRIX64, v);
-    return buf;
-}
-
-std::string Float(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<float>(v));
     return buf;
 }
 

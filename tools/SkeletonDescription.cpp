@@ -15,6 +15,9 @@ namespace SkeletonTool {
 
 namespace {
 
+using DescriptionLines::Float;
+using DescriptionLines::ReadLong;
+
 struct Evaluator {
     long count, tran, quat, scale;
 };
@@ -35,14 +38,6 @@ struct Skeleton {
     long morphs = 0;
     std::vector<Cluster> clusters;
 };
-
-bool ReadLong(std::istringstream& in, long& v, long lo, long hi) {
-    std::string word;
-    if (!(in >> word)) return false;
-    char* end = nullptr;
-    v = std::strtol(word.c_str(), &end, 0);
-    return end && *end == '\0' && v >= lo && v <= hi;
-}
 
 std::string ParseLine(const std::string& line, Skeleton& s) {
     std::istringstream in(line.substr(0, line.find('#')));
@@ -104,12 +99,6 @@ std::string ParseLine(const std::string& line, Skeleton& s) {
     std::string extra;
     if (in.clear(), in >> extra) return op + " has a word too many: '" + extra + "'";
     return "";
-}
-
-std::string Float(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<float>(v));
-    return buf;
 }
 
 std::string Write(const Skeleton& s, long joints) {

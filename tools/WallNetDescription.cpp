@@ -15,6 +15,9 @@ namespace WallNetTool {
 
 namespace {
 
+using DescriptionLines::Float;
+using DescriptionLines::ReadLong;
+
 constexpr size_t kMaxVertices = 256;
 constexpr size_t kMaxTriangles = 255;
 constexpr int kNone = 255;
@@ -35,14 +38,6 @@ struct WallNet {
 
 bool ReadNumber(std::istringstream& in, double& v) { return (in >> v) && std::isfinite(v); }
 
-bool ReadIndex(std::istringstream& in, long& v, long lo, long hi) {
-    std::string word;
-    if (!(in >> word)) return false;
-    char* end = nullptr;
-    v = std::strtol(word.c_str(), &end, 0);
-    return *end == '\0' && v >= lo && v <= hi;
-}
-
 std::string ParseLine(const std::string& line, WallNet& n) {
     std::istringstream in(line.substr(0, line.find('#')));
     std::string op;
@@ -60,12 +55,12 @@ std::string ParseLine(const std::string& line, WallNet& n) {
         n.vertices.push_back(v);
     } else if (op == "bound") {
         long first, count;
-        if (!ReadIndex(in, first, 0, 255) || !ReadIndex(in, count, 1, 255)) return "bound needs a first vertex and a count of 1 to 255";
+        if (!ReadLong(in, first, 0, 255) || !ReadLong(in, count, 1, 255)) return "bound needs a first vertex and a count of 1 to 255";
         n.bounds.push_back({first, count});
     } else if (op == "triangle") {
         std::array<long, 3> t;
         for (long& v : t)
-            if (!ReadIndex(in, v, 0, 255)) return "triangle needs three vertices of 0 to 255";
+            if (!ReadLong(in, v, 0, 255)) return "triangle needs three vertices of 0 to 255";
         if (n.triangles.size() == kMaxTriangles) return "a wall net has at most 255 triangles";
         n.triangles.push_back(t);
     } else {
@@ -74,12 +69,6 @@ std::string ParseLine(const std::string& line, WallNet& n) {
     std::string extra;
     if (in.clear(), in >> extra) return op + " has a word too many: '" + extra + "'";
     return "";
-}
-
-std::string Float(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<float>(v));
-    return buf;
 }
 
 // The side value of point p against the line a->b (as the engine's side test reckons it).

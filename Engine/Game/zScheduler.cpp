@@ -159,39 +159,38 @@ bool zScheduler::Run(zSchedulerTask* task, zTaskObserver* stateChangeObserver, z
     return true;
 }
 
-bool zScheduler::Resume(zSchedulerTask* task) {
+zScheduler::Entry* zScheduler::FindAliveToChange(zSchedulerTask* task, bool copyToFront) {
     bool visited = false;
     Entry* e = task ? Find(task, visited) : nullptr;
-    if (!e || !zTaskStateAlive(e->state)) return false;
-    if (visited) {
-        // A copy runs the task again later in this pass; the visited entry is dropped next pass.
-        Entry* copy = TakeFree();
-        if (!copy) return false;
-        *copy = *e;
-        copy->next = nullptr;
-        e->duplicate = true;
+    if (!e || !zTaskStateAlive(e->state)) return nullptr;
+    if (!visited) return e;
+    // The pass already went by this entry: a copy queued in the pass carries the change, and the
+    // visited entry is dropped next pass.
+    Entry* copy = TakeFree();
+    if (!copy) return nullptr;
+    *copy = *e;
+    copy->next = nullptr;
+    e->duplicate = true;
+    if (copyToFront) {
+        active.PushFront(copy);
+    } else {
         active.PushBack(copy);
-        e = copy;
     }
+    return copy;
+}
+
+bool zScheduler::Resume(zSchedulerTask* task) {
+    // A resumed task runs again later in this pass; an aborted one reports next.
+    Entry* e = FindAliveToChange(task, false);
+    if (!e) return false;
     e->state = eTaskState_Running;
     if (e->stateChangeObserver) (*e->stateChangeObserver)(e->task, eTaskState_Running);
     return true;
 }
 
 bool zScheduler::Abort(zSchedulerTask* task) {
-    bool visited = false;
-    Entry* e = task ? Find(task, visited) : nullptr;
-    if (!e || !zTaskStateAlive(e->state)) return false;
-    if (visited) {
-        // A copy reports the abort next in this pass.
-        Entry* copy = TakeFree();
-        if (!copy) return false;
-        *copy = *e;
-        copy->next = nullptr;
-        e->duplicate = true;
-        active.PushFront(copy);
-        e = copy;
-    }
+    Entry* e = FindAliveToChange(task, true);
+    if (!e) return false;
     e->state = eTaskState_Abort;
     if (!updating) e->processing = true;
     return true;

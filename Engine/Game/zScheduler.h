@@ -68,6 +68,9 @@ private:
     /// The entry of `task` (see the lookup rule); `visited` tells whether it was already visited in
     /// this pass.
     Entry* Find(const zSchedulerTask* task, bool& visited) const;
+    /// The alive entry of a task whose state is about to change, or its copy when the pass has already
+    /// visited it; null when there is none or no entry is free for the copy.
+    Entry* FindAliveToChange(zSchedulerTask* task, bool copyToFront);
     Entry* TakeFree();
     void Free(Entry* e);
 };
