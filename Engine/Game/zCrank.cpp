@@ -115,14 +115,17 @@ World::Entity* Zozu::zCrankAsset::Create(World::EntityHandleBase* handle, zCrank
 
 zCrank::~zCrank() {
     soundThud.Stop(true);
+    HavokRelease();
+    if (ogModel) ogModel->DeferDestroy();
+    ogModel = nullptr;
+}
+
+void zCrank::HavokRelease() {
     DestroyOtherModels();
     if (body) {
         xHavok_RemoveFromSimWorld(body);
-        body->removeReference();
         body = nullptr;
     }
-    if (ogModel) ogModel->DeferDestroy();
-    ogModel = nullptr;
 }
 
 void zCrank::Init(const Zozu::zCrankAsset* record) {
@@ -216,8 +219,8 @@ void zCrank::SetupOtherModels() {
         body = xHavok_CreateRigidBody(info, 0);
         if (body) {
             body->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
-            // Ours and the world's: the body lives until the crank goes, in the world or not.
-            body->addReference();
+            // The world holds the only reference: a crank leaves before its scene's world is
+            // rebuilt, and a world released at shutdown takes the body with it.
             xHavok_AddToSimWorld(body, PhysicsKit::Activation::Activate);
         }
     }

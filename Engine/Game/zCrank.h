@@ -57,6 +57,9 @@ public:
 
     /// Handles' models and the thud go with the crank.
     ~zCrank() override;
+    /// Gives the handles' and the platform's bodies back while the physics kit stops under a scene
+    /// that never left, so that the kit ends with nothing alive.
+    void HavokRelease();
 
     // Set-up, models, events and queries.
     void Init(const Zozu::zCrankAsset* record);

@@ -3,7 +3,9 @@
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zCrank.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -12,6 +14,7 @@
 #include "Source/Engine/Physics/PhysicsData.h"
 #include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/Physics/PhysicsDataLoader.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -33,6 +36,8 @@ void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
         globals.players.ForEach([](zPlayer* p) { p->HavokRelease(); });
+        if (globals.sceneCur)
+            zSceneForEachOfType(globals.sceneCur, Util::RTTID_IndexOfName("Crank"), [](xBase* b) { static_cast<zCrank*>(b)->HavokRelease(); });
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();
