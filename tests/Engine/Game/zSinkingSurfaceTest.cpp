@@ -178,6 +178,17 @@ TEST_F(zSinkingSurfacePlayTest, ACharacterInATriggerIsLinkedAndOfferedTheSinking
         EXPECT_EQ(context.actionPool[0].volumeType, 0);
         EXPECT_EQ(context.actionPool[0].vyrnInteraction, &surface_);
     }
+    // With every candidate taken the character is still linked: the sinking action enters on the link.
+    record_.base.baseFlags = 1;
+    surface_.Alive = true;
+    dog.cheatMode = false;
+    dog.frame->mat.pos = {0, 0, 0};
+    dog.sinkingSurface = nullptr;
+    context.CollectionBegin();
+    context.actionPoolTotal = zVyrnContextActionManager::kPoolSize;
+    surface_.ContextCheckForPresence(&dog);
+    EXPECT_EQ(dog.sinkingSurface, &surface_);
+
     // Already linked (to this or another surface): no second offer.
     zSinkingSurface other;
     dog.sinkingSurface = &other;
