@@ -103,7 +103,7 @@ crank=$(type_index Crank)
 # device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
 # (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a
 # curve (neighbour 0) as blob 2.
-traversal=(Ledge LedgeGrab OsricLedgeHoist LedgeShimmy Water Current Whirlpool StepUp JumpZone Crawlspace Slope PushPull)
+traversal=(Ledge LedgeGrab OsricLedgeHoist LedgeShimmy Water Current Whirlpool StepUp JumpZone Crawlspace Slope PushPull SinkingSurface Snifflist)
 for device in "${!traversal[@]}"; do
     header() { printf "\\x$(printf %02x "$device")\\x00"; hex "0000000000000001 $(printf %08X "$(type_index "${traversal[$device]}")") 00000001"; }
     { header; for ((w = 0; w < 16; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_traversal_records/overrun-$device-16.bin"

@@ -157,8 +157,9 @@ uint32_t zBoskPlayerSniff::anDigEndCheck(xAnimTransition* transition, xAnimSingl
     return a && --a->digLoops <= 0;
 }
 
-uint32_t zBoskPlayerSniff::anDigBeginCB(xAnimTransition*, xAnimSingle*, void*) {
-    for (zSniff* area = zSniff::First(); area; area = area->Next()) area->DigUpObject();
+uint32_t zBoskPlayerSniff::anDigBeginCB(xAnimTransition* transition, xAnimSingle* single, void*) {
+    const zBoskPlayerSniff* a = SniffTesting(transition, single);
+    if (zSniff* area = a ? SniffAreaOf(a->player) : nullptr) area->DigUpObject();
     return false;
 }
 

@@ -28,6 +28,12 @@ struct zFXSpawn {
     xEffectAttachIntf* driver;
     World::xOGModel* model;
     xMat4x3 mat; ///< where the effect plays
+    float forcedAgeRate; ///< the pace the running effect ages at; 0: its own
+
+    /// The running effect plays out: the point is no longer busy, its template stays named.
+    void Stop() { mFlags &= ~kSpawnBusy; }
+    /// The running effect ages at this pace instead of its own.
+    void SetForcedAgeRate(float rate) { forcedAgeRate = rate; }
 
     /// Starts the template's effect here, attached to the driver and model, at the position and
     /// rotation when they are given; a reclaimable point may be lent again while it still plays.

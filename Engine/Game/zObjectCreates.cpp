@@ -137,6 +137,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.
     {Tid("PushPull"), &RTTID_CreateAs<Zozu::zPushPullAsset>},
+    // Sinking surfaces and sniff areas.
+    {Tid("SinkingSurface"), &RTTID_CreateAs<Zozu::zSinkingSurfaceAsset>},
+    {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -1,11 +1,9 @@
 #pragma once
 // A sinking surface: trigger volumes of quicksand, mud or deep water in which every character sinks,
-// wades slowly and may drown. It holds the numbers the sinking action and the sinking control read:
-// the surface level, the sinking and wading speeds, the jump out of it and the depth that drowns.
-//
-// Waits for Interactive devices: the device itself (its record's values and triggers, its creation,
-// the presence offer that links a player, the drowning and its events); until it lands, whoever
-// makes a surface fills these fields and links the player.
+// wades slowly and may drown. It holds the numbers the sinking action and the sinking control read
+// (the surface level, the sinking and wading speeds, the jump out of it and the depth that drowns),
+// links a character who steps into one of its triggers and, while it is somebody's device, drowns
+// every sinking character who has gone too deep.
 
 #include "Engine/Game/zInteractionVYRN.h"
 
@@ -26,13 +24,30 @@ public:
     static constexpr int kContextID = 32;
     /// The record's death type that measures the drowning depth by the character's own height.
     static constexpr uint8_t kDeathByCharacterHeight = 0;
+    static constexpr uint32_t kEventSinkingOn = 0x821FD9F9;
+    static constexpr uint32_t kEventSinkingOff = 0x6B7D3FA2;
 
+    ~zSinkingSurface() override;
     int GetType() override { return kInteractionType; }
     /// Nobody starts a sinking surface: it links the players who wade into it.
     bool CanStart(zPlayer*) override { return false; }
     int GetContextID() override { return kContextID; }
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
 
+    /// The record, the event callback and the record's links.
+    void Init(Zozu::zSinkingSurfaceAsset* record);
+    /// The trigger table for the record's count, then the values of the record.
+    void Setup() override;
+    /// The record's base and its alive flag; the players unlink themselves.
+    void Reset() override;
+    void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override;
+    /// Links a player whose proxy stands in a trigger and offers the sinking action.
+    void ContextCheckForPresence(zPlayer* player) override;
+    /// Drowns every linked player deeper below this surface's level than the drowning depth.
+    void Update(float dt) override;
+
+    /// The animation packages, the triggers, the speeds, the surface level and the drowning depth.
+    void LoadValuesFromAsset();
     /// The record's drowning depth: the character's height for the death type 0, else `depth`. A
     /// stated depth of 0 or less would make every character drown at the surface and leaves the
     /// control without a depth to measure by: the surface is refused (it stays off) with a message,
@@ -64,4 +79,13 @@ public:
     zAnimPackage* osricAnimSink = nullptr;
     zAnimPackage* joryAnimSink = nullptr;
     zAnimPackage* quibAnimSink = nullptr;
+
+private:
+    /// The trigger table sized for `count` entries, all null; the old one goes.
+    void MakeTriggerTable(uint32_t count);
+    void FreeTriggerTable();
+    /// Takes the surface level from the record's object or direction marker; false when it is missing.
+    bool LoadSurfaceLevel();
+
+    xEnt** ownedTriggers_ = nullptr; ///< the table this surface allocated, which it frees
 };

@@ -65,15 +65,29 @@ struct zStepUpAsset {
 static_assert(sizeof(zStepUpAsset) == 112 && offsetof(zStepUpAsset, zone) == 32 && offsetof(zStepUpAsset, OsricAnimLedge) == 80 &&
               offsetof(zStepUpAsset, BoskAnimLedge) == 96 && offsetof(zStepUpAsset, EventLinksNew) == 104);
 
+/// A sniff area: its trigger, the object buried in it and the direction markers of its spots.
 struct zSniffAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[52];
-    ArrayMember ItemList;
+    uint8_t Alive;
+    uint8_t pad29[3];
+    uid trigger;
+    uint8_t Type; ///< 0 a floating collectible, 1 any other entity
+    uint8_t pad41[7];
+    uid Object;
+    uid VFXRevealSpawn;
+    BE<float> exposure; ///< seconds a spot stays revealed after the sniff leaves it
+    uint8_t pad68[4];
+    uid BoskSniffAnim;
+    ArrayMember ItemList; ///< uids of the spots' direction markers
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zSniffAsset* asset);
 };
-static_assert(sizeof(zSniffAsset) == 96 && offsetof(zSniffAsset, ItemList) == 80 && offsetof(zSniffAsset, EventLinksNew) == 88);
+static_assert(sizeof(zSniffAsset) == 96 && offsetof(zSniffAsset, Alive) == 28 && offsetof(zSniffAsset, trigger) == 32 &&
+              offsetof(zSniffAsset, Type) == 40 && offsetof(zSniffAsset, Object) == 48 && offsetof(zSniffAsset, VFXRevealSpawn) == 56 &&
+              offsetof(zSniffAsset, exposure) == 64 && offsetof(zSniffAsset, BoskSniffAnim) == 72 && offsetof(zSniffAsset, ItemList) == 80 &&
+              offsetof(zSniffAsset, EventLinksNew) == 88);
 
 struct zHouseBalloonBounceAsset {
     InteractionVyrnWithIcons base;
@@ -294,15 +308,43 @@ struct zWhirlpoolAsset {
 static_assert(sizeof(zWhirlpoolAsset) == 56 && offsetof(zWhirlpoolAsset, Strength) == 28 && offsetof(zWhirlpoolAsset, SpinSpeed) == 36 &&
               offsetof(zWhirlpoolAsset, Clockwise) == 40 && offsetof(zWhirlpoolAsset, Alive) == 41 && offsetof(zWhirlpoolAsset, EventLinksNew) == 44);
 
+/// A sinking surface: its trigger volumes, the source of its level and its speeds and depths.
 struct zSinkingSurfaceAsset {
     xBaseAsset base; ///< as InteractionVYRN
     ArrayMember triggers;
-    uint8_t at24[80];
+    uint8_t CanJump;
+    uint8_t pad25[3];
+    BE<float> JumpSpeed;
+    BE<float> JumpTimerMax;
+    uint8_t SurfaceType; ///< 0: the level is an object's height; otherwise a direction marker's
+    uint8_t pad37[3];
+    uid Surface; ///< the object or the direction marker
+    BE<float> SinkingRate;
+    BE<float> SurfaceWalkingSpeed;
+    BE<float> SubmergedWalkingSpeed;
+    uint8_t Alive;
+    uint8_t DeathType; ///< 0: the character's own height drowns; otherwise DeathDepth
+    uint8_t pad62[2];
+    BE<float> DeathDepth;
+    uint8_t pad68[4];
+    uid BoskSinkingAnim;
+    uid JorySinkingAnim;
+    uid OsricSinkingAnim;
+    uid QuibSinkingAnim;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zSinkingSurfaceAsset* asset);
 };
-static_assert(sizeof(zSinkingSurfaceAsset) == 112 && offsetof(zSinkingSurfaceAsset, triggers) == 16 && offsetof(zSinkingSurfaceAsset, EventLinksNew) == 104);
+static_assert(sizeof(zSinkingSurfaceAsset) == 112 && offsetof(zSinkingSurfaceAsset, triggers) == 16 && offsetof(zSinkingSurfaceAsset, CanJump) == 24 &&
+              offsetof(zSinkingSurfaceAsset, JumpSpeed) == 28 && offsetof(zSinkingSurfaceAsset, JumpTimerMax) == 32 &&
+              offsetof(zSinkingSurfaceAsset, SurfaceType) == 36 && offsetof(zSinkingSurfaceAsset, Surface) == 40 &&
+              offsetof(zSinkingSurfaceAsset, SinkingRate) == 48 && offsetof(zSinkingSurfaceAsset, SurfaceWalkingSpeed) == 52 &&
+              offsetof(zSinkingSurfaceAsset, SubmergedWalkingSpeed) == 56 && offsetof(zSinkingSurfaceAsset, Alive) == 60 &&
+              offsetof(zSinkingSurfaceAsset, DeathType) == 61 && offsetof(zSinkingSurfaceAsset, DeathDepth) == 64 &&
+              offsetof(zSinkingSurfaceAsset, BoskSinkingAnim) == 72 && offsetof(zSinkingSurfaceAsset, JorySinkingAnim) == 80 &&
+              offsetof(zSinkingSurfaceAsset, OsricSinkingAnim) == 88 && offsetof(zSinkingSurfaceAsset, QuibSinkingAnim) == 96 &&
+              offsetof(zSinkingSurfaceAsset, EventLinksNew) == 104);
 
 struct zLedgeShimmyAsset {
     InteractionVyrnWithIcons base;

@@ -1,12 +1,14 @@
 // The dog's sniff and dig: the area's pace of 1.3 units a second along his heading, straight-ahead
-// steps only in the sniffing loops, still while digging, the dig that unearths the first buried
-// object nearer than 3.375 squared, the three dig cycles counted once per sniff, and the end of the
-// sniff outside the area or without one.
+// steps only in the sniffing loops, still while digging, the dig that unearths the first revealed
+// spot nearer than 3.375 squared in his own area, the three dig cycles counted once per sniff, and the
+// end of the sniff outside the area or without one.
 #include "Engine/Game/zBoskPlayerSniff.h"
 
 #include "Engine/Game/zSniff.h"
+#include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "zBoskPlayerTestSupport.h"
+#include "zSlopeTestSupport.h"
 
 namespace {
 
@@ -14,8 +16,10 @@ class zBoskPlayerSniffTest : public BoskActionTest {
 protected:
     void SetUp() override {
         BoskActionTest::SetUp();
-        area_.baseFlags |= kBaseEnabled;
-        area_.volume = {{5.0f, 2.0f, 5.0f}, {-5.0f, -1.0f, -5.0f}};
+        record_.base.base.baseFlags = 1;
+        area_.asset = &record_;
+        area_.trigger = &box_;
+        area_.alive = true;
         area_.bosk = &p_;
         sniffAction_ = OwnAction<zBoskPlayerSniff>(0x29);
         p_.sniffSet = &area_;
@@ -36,6 +40,8 @@ protected:
         m.highestIdxPerType[eContextKind_Activity] = 0;
     }
 
+    Zozu::zSniffAsset record_{};
+    SlopeBoxTrigger box_{{0.0f, 0.5f, 0.0f}, {10.0f, 3.0f, 10.0f}}; // x and z within ±5, y from -1 to 2
     zSniff area_;
     zBoskPlayerSniff* sniffAction_ = nullptr;
 };
@@ -82,27 +88,39 @@ TEST_F(zBoskPlayerSniffTest, TheAreaMovesHimAtOnePointThreeUnitsASecondAlongHisH
     EXPECT_EQ(frame_.mat.pos.x, 0.0f);
 }
 
-TEST_F(zBoskPlayerSniffTest, ADigUnearthsTheFirstBuriedObjectNearerThanThreePointThreeSevenFiveSquared) {
+TEST_F(zBoskPlayerSniffTest, ADigUnearthsTheFirstRevealedSpotNearerThanThreePointThreeSevenFiveSquaredInHisOwnArea) {
     p_.pCharacterProxy->setPosition({0.0f, 0.5f, 0.0f});
-    // 1.5² + 0.75² + 0.75² is exactly 3.375.
-    zSniffBuried items[] = {{{3.0f, 0.5f, 0.0f}}, {{1.5f, 1.25f, 0.75f}}, {{1.5f, 1.25f, 0.7f}}, {{0.0f, 0.5f, 1.0f}}};
-    area_.items = items;
-    area_.itemCount = 4;
-    zSniff other; // a second area of the scene, farther along its list
-    zSniffBuried otherItems[] = {{{0.0f, 0.5f, -1.0f}}};
-    other.items = otherItems;
-    other.itemCount = 1;
+    // 1.5² + 0.75² + 0.75² is exactly 3.375; the first spot is near but not revealed.
+    buried spots[] = {{nullptr, false, 0.0f, buried_hidden, {0.0f, 0.5f, 0.5f}},
+                      {nullptr, false, 1.0f, buried_revealed, {3.0f, 0.5f, 0.0f}},
+                      {nullptr, false, 1.0f, buried_revealed, {1.5f, 1.25f, 0.75f}},
+                      {nullptr, false, 1.0f, buried_revealed, {1.5f, 1.25f, 0.7f}},
+                      {nullptr, false, 1.0f, buried_revealed, {0.0f, 0.5f, 1.0f}}};
+    area_.objects = spots;
+    area_.objectCount = 5;
+    zSniff other; // another area of the scene with a revealed spot under his nose
+    buried otherSpots[] = {{nullptr, false, 1.0f, buried_revealed, {0.0f, 0.5f, -1.0f}}};
+    other.objects = otherSpots;
+    other.objectCount = 1;
     other.bosk = &p_;
-    const auto buried = [&] {
-        return std::vector<bool>{items[0].buried, items[1].buried, items[2].buried, items[3].buried, otherItems[0].buried};
+    const auto statuses = [&] {
+        std::vector<int> all;
+        for (const buried& b : spots) all.push_back(static_cast<int>(b.status));
+        all.push_back(static_cast<int>(otherSpots[0].status));
+        return all;
     };
-    EXPECT_FALSE(zBoskPlayerSniff::anDigBeginCB(nullptr, nullptr, nullptr));
-    EXPECT_EQ(buried(), (std::vector<bool>{true, true, false, true, false}));
-    zBoskPlayerSniff::anDigBeginCB(nullptr, nullptr, nullptr);
-    EXPECT_EQ(buried(), (std::vector<bool>{true, true, false, false, false}));
-    // Nothing near is left: the exact reach and the far one stay buried.
-    zBoskPlayerSniff::anDigBeginCB(nullptr, nullptr, nullptr);
-    EXPECT_EQ(buried(), (std::vector<bool>{true, true, false, false, false}));
+    Sniffing(0x8000);
+    EXPECT_FALSE(Ask(zBoskPlayerSniff::anDigBeginCB, sniffAction_));
+    EXPECT_EQ(statuses(), (std::vector<int>{1, 2, 2, 3, 2, 2}));
+    Ask(zBoskPlayerSniff::anDigBeginCB, sniffAction_);
+    EXPECT_EQ(statuses(), (std::vector<int>{1, 2, 2, 3, 3, 2}));
+    // Nothing revealed is near any more: the exact reach and the far one stay, as does the other area.
+    Ask(zBoskPlayerSniff::anDigBeginCB, sniffAction_);
+    EXPECT_EQ(statuses(), (std::vector<int>{1, 2, 2, 3, 3, 2}));
+    area_.objects = nullptr;
+    area_.objectCount = 0;
+    other.objects = nullptr;
+    other.objectCount = 0;
 }
 
 TEST_F(zBoskPlayerSniffTest, ChosenDigPlaysThreeCyclesAndASecondDigInTheSameSniffOnlyOne) {
@@ -145,7 +163,7 @@ TEST_F(zBoskPlayerSniffTest, TheStickStartsAndStopsTheTrailAndLeavingTheAreaOrLo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frame_.mat.pos = c.at;
-        area_.baseFlags = c.enabled ? (area_.baseFlags | kBaseEnabled) : (area_.baseFlags & static_cast<uint16_t>(~kBaseEnabled));
+        record_.base.base.baseFlags = c.enabled ? 1 : 0;
         p_.sniffSet = c.linked ? &area_ : nullptr;
         EXPECT_EQ(Ask(zBoskPlayerSniff::anSniffEnd, sniffAction_) != 0, c.ends);
     }
