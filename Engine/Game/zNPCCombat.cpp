@@ -27,6 +27,8 @@ void Describe(xEnt* npcEnt, const zCombatDamageInfo& damage, eNPCHitReaction rea
 
 } // namespace
 
+zCreator<zNPCCombat, 6> gNPCCombatCreator;
+
 void zNPCCombatCollisionListener::objectInteractionCallback(PhysicsKit::PhysicsCharacterProxy*, PhysicsKit::ProxyObjectInteraction&) {
     // Waits for Hazards and projectiles: a projectile's handling of what it hits (its ProcessCollision); until
     // then a projectile touching an NPC's body is left to its own contact listener.

@@ -3,6 +3,7 @@
 // table), the knockback it takes and the projectiles its body touches.
 
 #include "Engine/Game/zCombat.h"
+#include "Engine/Game/zCreator.h"
 #include "Engine/Game/zNPCCollisionListener.h"
 #include "Engine/Game/zNPCCombatInfo.h"
 #include "Engine/Game/zNPCComponent.h"
@@ -39,3 +40,6 @@ public:
     bool hitsDisabled = false;   ///< every hit is refused (an instant death still kills)
     bool damageDisabled = false; ///< hits are taken but cost no hit points
 };
+
+/// The NPC kinds' maker of combat components (factory memory type 6).
+extern zCreator<zNPCCombat, 6> gNPCCombatCreator;

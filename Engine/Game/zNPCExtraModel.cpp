@@ -34,6 +34,8 @@ World::EntityHandleBase* OwnerHandle(const zNPCBase* npc) {
 
 } // namespace
 
+zCreator<zNPCExtraModel, 10> gNPCExtraModelCreator;
+
 void zNPCExtraModel::SetInitialMatrix(const xMat4x3& mat) {
     initialMatrix = mat;
     matSet = true;

@@ -3,6 +3,7 @@
 // matrix and scale of its own that the NPC kind may move.
 
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Game/zCreator.h"
 #include "Engine/Game/zNPCComponent.h"
 
 namespace World {
@@ -40,3 +41,6 @@ public:
     bool enabled = false;
     bool paused = false;
 };
+
+/// The NPC kinds' maker of extra models (factory memory type 10).
+extern zCreator<zNPCExtraModel, 10> gNPCExtraModelCreator;

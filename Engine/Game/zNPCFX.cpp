@@ -16,6 +16,7 @@
 #include <new>
 
 zNPCFXParams gDefaultNPCFXParams;
+zCreator<zNPCFX, 4> gNPCFXCreator;
 
 namespace {
 

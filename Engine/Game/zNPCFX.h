@@ -3,6 +3,7 @@
 // the ring of camera-facing cards circling a stunned NPC's head. Behaviours run them by name.
 
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Game/zCreator.h"
 #include "Engine/Game/zNPCComponent.h"
 
 #include <cstdint>
@@ -131,3 +132,6 @@ public:
     zNPCFXParams* params = nullptr; ///< given by the NPC kind, else the default record
     zNPCEntity* customEnt = nullptr; ///< null: the owner's entity
 };
+
+/// The NPC kinds' maker of effect components (factory memory type 4, as their nodes).
+extern zCreator<zNPCFX, 4> gNPCFXCreator;

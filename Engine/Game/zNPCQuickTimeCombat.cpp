@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+zCreator<zNPCQuickTimeCombat, 16> gNPCQuickTimeCombatCreator;
+
 eNPCCombatPlayerCounter zNPCCombatCounterFromTemplate(int32_t value, float r) {
     switch (value) {
     case 0: return eNPCCombatPlayerCounter_Left;

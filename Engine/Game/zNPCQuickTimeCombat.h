@@ -2,6 +2,7 @@
 // An NPC's quick-time combat: the counter moves a player must answer with directional inputs while
 // the NPC attacks. The behaviour-tree actions and conditions drive and read it.
 
+#include "Engine/Game/zCreator.h"
 #include "Engine/Game/zNPCComponent.h"
 
 #include <cstdint>
@@ -63,3 +64,6 @@ public:
     float currentTimeToReact = 0.0f;
     eNPCCombatPlayerCounter currentCounter = eNPCCombatPlayerCounter_None;
 };
+
+/// The NPC kinds' maker of quick-time combat components (factory memory type 16).
+extern zCreator<zNPCQuickTimeCombat, 16> gNPCQuickTimeCombatCreator;

@@ -36,15 +36,6 @@ public:
     std::vector<zNPCGetsDamageInfo> taken;
 };
 
-/// Makes the combat component.
-class CombatCreator : public zCreatorI {
-public:
-    zNPCComponent* Create(zFactory* factory) override {
-        void* block = factory->AllocMem(sizeof(zNPCCombat), eFactoryMemType{});
-        return block ? new (block) zNPCCombat() : nullptr;
-    }
-};
-
 class zNPCBaseEventsTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -53,7 +44,7 @@ protected:
         gNPCManager.ScenePrepare();
         KillClaimingLogic::claims = false;
         kind.type.logicCreator = &logic;
-        kind.type.combatCreator = &combat;
+        kind.type.combatCreator = &gNPCCombatCreator;
         asset.EnemyFlags = 1;
         npc.npcAsset = &asset;
         npc.type = &kind.type;
@@ -76,7 +67,6 @@ protected:
     Zozu::NPCAsset asset{};
     NPCTest::RecordingType kind;
     NPCTest::Creator<KillClaimingLogic> logic{"logic"};
-    CombatCreator combat;
     CountingNPC npc;
     zNPCEntity body;
 };
