@@ -19,7 +19,7 @@ class zNPCLogic;
 class zNPCQuickTimeCombat;
 class zNPCSteering;
 class zNPCType;
-struct xMovePoint;
+class xMovePoint;
 class zPlayer;
 struct zCombatDamageInfo;
 namespace Zozu {
