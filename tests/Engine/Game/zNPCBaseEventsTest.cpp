@@ -5,6 +5,7 @@
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Source/Shared/ByteOrder.h"
 #include "TestSupport.h"
 #include "WallNetTestSupport.h"
 #include "zNPCTestSupport.h"
@@ -121,6 +122,23 @@ TEST_F(zNPCBaseEventsTest, CinematicUpdateModesExcludeEachOther) {
     EXPECT_TRUE(npc.updateInCinematicNever);
     Send("NPC Update In Cinematics Normal");
     EXPECT_FALSE(npc.updateInCinematicAlways || npc.updateInCinematicNever);
+}
+
+TEST_F(zNPCBaseEventsTest, DriveAttachTakesTheSenderWithoutParametersAndOnlyALiveEntityById) {
+    constexpr unsigned int kDriveAttach = 0x3FE52B13;
+    body.id = 0xB0D1;
+    xEnt sender;
+    sender.id = 0x5E4D;
+    sender.baseFlags = kBaseIsEntity;
+    zNPCBase::EventWrapper(&sender, &npc, kDriveAttach, nullptr);
+    // The body was asked to take the sender (and, frameless here, refuses).
+    EXPECT_NE(Captured().find("entity 0x000000000000B0D1: has no frame"), std::string::npos) << Captured();
+
+    ClearCaptured();
+    alignas(8) unsigned char params[16] = {1, 0, 1};
+    Shared::StoreBE<uint64_t>(params + 8, 0x777); // no such object in the scene
+    zNPCBase::EventWrapper(&sender, &npc, kDriveAttach, reinterpret_cast<Zozu::EventAny*>(params));
+    EXPECT_NE(Captured().find("driver 0x0000000000000777 is no live entity"), std::string::npos) << Captured();
 }
 
 TEST_F(zNPCBaseEventsTest, DamageThatKillsClearsAliveKeepsPresentAndSendsKilled) {
