@@ -3,8 +3,12 @@
 #include "Engine/Game/zCreatorI.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCCombat.h"
+#include "Engine/Game/zNPCExtraModel.h"
+#include "Engine/Game/zNPCFX.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
+#include "Engine/Game/zNPCQuickTimeCombat.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zScene.h"
@@ -76,12 +80,6 @@ void zNPCBase::UpdateRender() {
 
 void zNPCBase::EventWrapper(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
     static_cast<zNPCBase*>(to)->SystemEvent(from, to, toEvent, params);
-}
-
-int zNPCBase::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
-    // Waits for AI framework: the NPC's own events ("Kill", "Reset", "Spawn", damage and the rest);
-    // until then the components are offered every event.
-    return ForwardEventToComponents(from, to, toEvent, params);
 }
 
 void zNPCBase::Load(const zNPCType* npcType, Zozu::NPCAsset* asset, unsigned int) {

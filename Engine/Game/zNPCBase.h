@@ -4,17 +4,23 @@
 // the NPC manager activates and deactivates it.
 
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zNPCCombatInfo.h"
 #include "Engine/Game/zNPCComponent.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zNPCUpdateLOD.h"
 
 class zCombat;
+class zNPCCombat;
+class zNPCExtraModel;
+class zNPCFX;
 class zNPCGroupBase;
 class zNPCLogic;
+class zNPCQuickTimeCombat;
 class zNPCSteering;
 class zNPCType;
 class xMovePoint;
+class zPlayer;
 struct zCombatDamageInfo;
 namespace Zozu {
 struct CharacterAssets;
@@ -64,11 +70,27 @@ public:
     virtual void Paused() {}
     virtual void Resumed() {}
     virtual bool PlayerTargetable(int) { return false; }
-    // Waits for AI framework: the NPC's combat component, the damage it takes through it and the
-    // notice of damage it dealt; until then an NPC has no combat component and takes and notes nothing.
-    virtual zCombat* GetCombat() { return nullptr; }
-    virtual void GiveNPCDamage(xEnt*, const zCombatDamageInfo&) {}
-    virtual void NPCGivesDamage(xEnt*, xEnt*, const zCombatDamageInfo&) {}
+    /// The combat component's combat state; null without one.
+    virtual zCombat* GetCombat();
+    /// A hit on the NPC's entity: taken through the combat component (accepted by default without
+    /// one), then `NPCGetsDamage`; damage that kills clears `alive` and keeps `present`.
+    virtual void GiveNPCDamage(xEnt* npcEnt, const zCombatDamageInfo& damage);
+    /// A hit the NPC's entity dealt to `target`: `NPCGivesDamage` of its record.
+    virtual void NPCGivesDamage(xEnt* target, xEnt* npcEntity, const zCombatDamageInfo& damage);
+    /// What the NPC kind does with a hit it took or dealt.
+    virtual void NPCGetsDamage(const zNPCGetsDamageInfo&) {}
+    virtual void NPCGivesDamage(const zNPCGivesDamageInfo&) {}
+    /// Starts a 0.3-second blend to the animation state named `name`; nothing for a state the
+    /// entity's table lacks.
+    virtual void SetAnimState(const char* name);
+
+    /// As the "Spawn" event.
+    void Spawn();
+    /// Whether the NPC (or its move point, when it spawns at one) stands inside its wall net's outer
+    /// boundary and no hole; without a wall net, `!requireWallNet`.
+    bool CheckWallNetValidity(bool requireWallNet) const;
+    /// The player nearest the NPC among those standing on its steering's wall net; null when none.
+    zPlayer* GetClosestPlayerOnWallnet(bool xzOnly) const;
 
     /// The NPC's state as its record gives it: present and alive from `EnemyFlags`, last place and
     /// orientation; components reset, and a active NPC deactivated.
@@ -121,10 +143,10 @@ public:
     zNPCComponent* npcSteeringOld = nullptr;
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
     zNPCComponent* npcPerception = nullptr;
-    zNPCComponent* npcCombat = nullptr;
-    zNPCComponent* npcQuickTimeCombat = nullptr;
-    zNPCComponent* npcFX = nullptr;
-    zNPCComponent* npcExtraModels[kNPCExtraModels] = {};
+    zNPCCombat* npcCombat = nullptr;
+    zNPCQuickTimeCombat* npcQuickTimeCombat = nullptr;
+    zNPCFX* npcFX = nullptr;
+    zNPCExtraModel* npcExtraModels[kNPCExtraModels] = {};
 
 private:
     void ShowEntity();

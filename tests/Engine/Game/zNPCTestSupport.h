@@ -5,6 +5,7 @@
 #include "Engine/Game/zCreatorI.h"
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCFX.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCSteering.h"
@@ -76,7 +77,7 @@ struct RecordingType {
     Creator<Recording<zNPCSteering>> steering{"steering"};
     Creator<Recording<zNPCComponent>> perception{"perception"};
     Creator<RecordingLogic> logic{"logic"};
-    Creator<Recording<zNPCComponent>> fx{"fx"};
+    Creator<Recording<zNPCFX>> fx{"fx"};
     zNPCType type;
 };
 
