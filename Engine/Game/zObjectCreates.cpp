@@ -133,6 +133,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.
     {Tid("PushPull"), &RTTID_CreateAs<Zozu::zPushPullAsset>},
+    // Springboards.
+    {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
+    {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
 };
 
 const bool gCreatesRegistered = [] {
