@@ -15,6 +15,13 @@ namespace {
 
 constexpr float kBounceDt = 1.0f / 32.0f;
 
+/// A fall whose begin step keeps the floor the test gives the player (the rig has no proxy to report one).
+class FallOntoTheBird : public IdOnlyAction {
+public:
+    FallOntoTheBird() : IdOnlyAction(zCommonActionID::Fall) {}
+    void BeginUpdate(float) override {}
+};
+
 class zPlayerBounceTest : public VYRNActionTest {
 protected:
     void SetUp() override {
@@ -107,8 +114,9 @@ TEST_F(zPlayerBounceTest, TheBoyRisesToTheBounceHeightAboveTheBirdAndBelowItNotA
 
 TEST_F(zPlayerBounceTest, ALandingOnTheBentBirdArmsOneBounceWhichFallsOncePastItsTop) {
     p_.eName = PLAYER_BOSK;
-    // Falling onto the bent bird's back.
-    M().currentAction = &fall_;
+    // Falling onto the bent bird's back: the springboard arms a normal bounce.
+    FallOntoTheBird falling;
+    M().currentAction = &falling;
     p_.floor_object = {FLOOR_XENT, &bird_};
     Frame(kBounceDt);
     EXPECT_EQ(M().currentAction, &springboard_);
