@@ -54,12 +54,17 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank or push/pull made from the first blob is set up, stepped and reset as a scene does, with
-// nobody on it. The blob's registry type tells what was made: a record of another type may claim any
-// base type.
+// A crank, push/pull or bird springboard made from the first blob is set up, stepped and reset as a
+// scene does, with nobody on it. The blob's registry type tells what was made: a record of another
+// type may claim any base type.
+bool IsSteppedDevice(uint32_t type) {
+    return type == Util::RTTID_IndexOfName("Crank") || type == Util::RTTID_IndexOfName("PushPull") ||
+           type == Util::RTTID_IndexOfName("QuibSpringboard");
+}
+
 void RunDevice(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
-    if (!object || (h->typeID != Util::RTTID_IndexOfName("Crank") && h->typeID != Util::RTTID_IndexOfName("PushPull"))) return;
+    if (!object || !IsSteppedDevice(h->typeID)) return;
     zInteractionDevice_Setup(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);

@@ -9,7 +9,6 @@ struct DeviceKindTables {
     const char* name;
     xAnimTable* list;
 };
-DeviceKindTables sSpringboardTables{"Springboard", nullptr};
 DeviceKindTables sBalloonBounceTables{"HouseBalloonBounce", nullptr};
 DeviceKindTables sFloatingBridgeTables{"UpFloatingBridge", nullptr};
 
@@ -21,17 +20,16 @@ xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
 
 void RemoveKindTable(DeviceKindTables& kind, uint64_t setId) { AnimationSetTableRemove(&kind.list, setId); }
 
-DeviceKindTables& KindOf(uint32_t type) {
-    if (type == OBJ_TYPE_SPRINGBOARD) return sSpringboardTables;
-    if (type == OBJ_TYPE_HOUSE_BOUNCE) return sBalloonBounceTables;
-    return sFloatingBridgeTables;
-}
+DeviceKindTables& KindOf(uint32_t type) { return type == OBJ_TYPE_HOUSE_BOUNCE ? sBalloonBounceTables : sFloatingBridgeTables; }
 
 int CreateDeviceTables(uint32_t type, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
-    tables[0] = CreateKindTable(KindOf(type), setId);
+    tables[0] = type == OBJ_TYPE_SPRINGBOARD ? zSpringboard::CreateAnimTable(setId) : CreateKindTable(KindOf(type), setId);
     return 1;
 }
-void RemoveDeviceTables(uint32_t type, uint64_t setId) { RemoveKindTable(KindOf(type), setId); }
+void RemoveDeviceTables(uint32_t type, uint64_t setId) {
+    if (type == OBJ_TYPE_SPRINGBOARD) zSpringboard::RemoveAnimTable(setId);
+    else RemoveKindTable(KindOf(type), setId);
+}
 const zAnimSetOwner kDeviceOwner{&CreateDeviceTables, &RemoveDeviceTables};
 
 // The devices own their set types from the start, before any set can load.
@@ -41,8 +39,6 @@ const bool gDeviceOwnersRegistered = [] {
 }();
 } // namespace
 
-xAnimTable* zSpringboard::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sSpringboardTables, setId); }
-void zSpringboard::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sSpringboardTables, setId); }
 xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sBalloonBounceTables, setId); }
 void zHouseBalloonBounce::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sBalloonBounceTables, setId); }
 xAnimTable* zUpFloatingBridge::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sFloatingBridgeTables, setId); }

@@ -140,6 +140,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Sinking surfaces and sniff areas.
     {Tid("SinkingSurface"), &RTTID_CreateAs<Zozu::zSinkingSurfaceAsset>},
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
+    // Springboards.
+    {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
+    {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
 };
 
 const bool gCreatesRegistered = [] {

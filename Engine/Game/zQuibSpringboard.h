@@ -1,16 +1,18 @@
 #pragma once
-// The bird's springboard: a place where the bird bends over so that the others can bounce off its
-// back. The device and the bent-over bird talk through one handshake value, quibReady: the device
-// asks for a bounce or for the bird to stand up, the bird answers that it plays the bounce, or that
-// it waits again. A character landing on the bird's back is armed for a bounce (quibReady 1 normal,
-// 2 big, 5 the old man's) to the heights the device keeps; the record names the marker the boy is
-// thrown along.
-// Waits for Interactive devices: the springboard's creation from its record, its set-up (the bounce
-// heights from the record), the presence check that links the bird, checkPlayer's landing test with
-// its arming and events, and the boy's icon; until they come only what the bird's springboard action
-// and the bounced characters' action read stands here, and nobody is armed for a bounce.
+// The bird's springboard: a placed box where the bird, sent by his companion AI, bends over so that
+// the others can bounce off his back. Nobody starts it through an interaction manager: its presence
+// check links the bird to it, and the bounce action of whoever lands on the bent bird asks it,
+// through checkPlayer, whether a bounce happens and how big. The device and the bent-over bird talk
+// through one handshake value, quibReady: the device asks for a bounce (1 normal, 2 big, 5 the old
+// man's) or for the bird to stand up (7), the bird answers that it plays the bounce, or that it waits
+// again. One big bounce is allowed per Setup.
 
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zInteractionVYRN.h"
+
+#include <cstdint>
 
 class zQuibPlayer;
 namespace Zozu {
@@ -22,6 +24,13 @@ public:
     static constexpr int kInteractionType = 21;
     /// eContextActionID_Springboard.
     static constexpr int kContextID = 17;
+    /// Sent to the device on every landing that qualifies, also a test one.
+    static constexpr uint32_t kEventAnyBounce = 0x92E5F7AE;
+    static constexpr uint32_t kEventBounce = 0x0B28B186;
+    static constexpr uint32_t kEventBigBounce = 0x92E63816;
+    static constexpr uint32_t kEventOsricBounce = 0x2BEEEE82;
+    /// The companion's springboard action ended while the bird was still bent over.
+    static constexpr uint32_t kEventCompanionRelease = 0x182C8512;
 
     /// The handshake's values.
     enum QuibReady : int {
@@ -37,23 +46,53 @@ public:
 
     zQuibSpringboard() { type = kInteractionType; }
 
+    /// Takes the record, its base and links, and installs the event callback.
+    void Init(const Zozu::zQuibSpringboardAsset* record);
+    /// The box, heights, packages and the boy's icon from the record; one big bounce allowed again.
+    void Setup() override;
+    /// Alive as the record says and waiting again; every bird lets go of it.
+    void Reset() override;
     int GetType() override { return kInteractionType; }
     int GetContextID() override { return kContextID; }
     /// Nobody starts the springboard through an interaction manager; its presence links the bird.
     bool CanStart(zPlayer*) override { return false; }
-    /// Waiting again, and the bird it linked lets go of it.
-    void Reset() override;
-    /// The bird's package; none for anybody else.
+    /// The boy's icon shows over the player.
+    void Start(zPlayer* p) override;
+    void Stop(zPlayer* p) override;
+    /// Offers the bird, sent by his companion AI and standing in the box, the springboard and links him.
+    void ContextCheckForPresence(zPlayer* p) override;
+    /// The boy's icon while the device is alive and shows it.
+    void TimeStep(float dt) override;
+    /// The bird's, the dog's, the old man's and the boy's packages; none for anybody else.
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
+    void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override;
 
-    /// Whether the player landing on the bent-over bird may bounce; with `commit` it arms the bounce.
-    virtual bool checkPlayer(zPlayer*, bool) { return false; }
+    /// Whether the player jumping or falling onto the bent bird bounces; with `bounce` it arms the
+    /// bounce and sends its event.
+    bool checkPlayer(zPlayer* player, bool bounce);
+    /// Whether `point` lies inside or on the placed box.
+    bool InBox(const xVec3& point) const;
 
+    bool canBigBounce = false;   ///< one big bounce is left until the next Setup
+    zQuibPlayer* quib = nullptr; ///< the bird it linked last
     int quibReady = kWaiting;
-    bool canBigBounce = false;   ///< the boy let go of jump during a bounce: the next may be big
+    bool Alive = false;
+    bool drawJoryIcon = false;
+    xEntFrame frame{};           ///< only its matrix: the box
+    float quibHeight = 0.0f;     ///< the bird's capsule height when he qualified
+    float bias = 0.0f;
+    xVec3 quibPos{0.0f, 0.0f, 0.0f};
+    xVec3 quibDir{0.0f, 0.0f, 0.0f};
     float bounceHeight = 0.0f;   ///< above the bird, units
     float bigBounceHeight = 0.0f;
-    zQuibPlayer* quib = nullptr;                       ///< the bird it linked last
+    zInWorldIcon iconJory;       ///< calls the boy over while the bird is bent
     const Zozu::zQuibSpringboardAsset* asset = nullptr; ///< the record, or null
     zAnimPackage* quibSpringboardAnim = nullptr;
+    zAnimPackage* boskSpringboardAnim = nullptr;
+    zAnimPackage* osricSpringboardAnim = nullptr;
+    zAnimPackage* jorySpringboardAnim = nullptr;
+
+private:
+    void TakeRecord(const Zozu::zQuibSpringboardAsset* record);
+    bool boxUsable = false; ///< every edge of the box has a length
 };

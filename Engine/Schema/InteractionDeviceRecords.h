@@ -107,21 +107,34 @@ static_assert(sizeof(zHouseBalloonBounceAsset) == 176 && offsetof(zHouseBalloonB
 
 struct zQuibSpringboardAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[52];
+    uint8_t pad28[4];
+    BE<float> field[3][4];  ///< the box: columns 0 to 2 its right, up and at edges (their lengths its sizes), column 3 its centre
     uid quibLookDir;        ///< the direction marker the bent-over bird faces
     uid joryTargetDir;      ///< the direction marker the bounced boy is thrown along
     BE<float> influence;    ///< the boy's speed along the marker's facing
     uint8_t ForceQuibPos;   ///< the bird faces the marker's place, not its facing
     uint8_t ForceTargetPos; ///< the boy is thrown at the marker's place, not along its facing
-    uint8_t at102[50];
+    uint8_t pad102[2];
+    BE<float> BounceHeight;
+    BE<float> BigBounceHeight;
+    uint8_t Alive;
+    uint8_t pad113[7];
+    uid QuibSpringboardAnim;
+    uid BoskSpringboardAnim;
+    uid JorySpringboardAnim;
+    uid OsricSpringboardAnim;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zQuibSpringboardAsset* asset);
 };
-static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardAsset, quibLookDir) == 80 &&
+static_assert(sizeof(zQuibSpringboardAsset) == 160 && offsetof(zQuibSpringboardAsset, field) == 32 && offsetof(zQuibSpringboardAsset, quibLookDir) == 80 &&
               offsetof(zQuibSpringboardAsset, joryTargetDir) == 88 && offsetof(zQuibSpringboardAsset, influence) == 96 &&
               offsetof(zQuibSpringboardAsset, ForceQuibPos) == 100 && offsetof(zQuibSpringboardAsset, ForceTargetPos) == 101 &&
-              offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
+              offsetof(zQuibSpringboardAsset, BounceHeight) == 104 && offsetof(zQuibSpringboardAsset, BigBounceHeight) == 108 &&
+              offsetof(zQuibSpringboardAsset, Alive) == 112 && offsetof(zQuibSpringboardAsset, QuibSpringboardAnim) == 120 &&
+              offsetof(zQuibSpringboardAsset, BoskSpringboardAnim) == 128 && offsetof(zQuibSpringboardAsset, JorySpringboardAnim) == 136 &&
+              offsetof(zQuibSpringboardAsset, OsricSpringboardAnim) == 144 && offsetof(zQuibSpringboardAsset, EventLinksNew) == 152);
 
 /// A pry point: a box the old man levers open with his cane; its link list lies at +108, not at the
 /// record's end.

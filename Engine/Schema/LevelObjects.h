@@ -4,6 +4,8 @@
 
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
+#include "Engine/Schema/RecordMembers.h"
+#include "Engine/Schema/Vectors.h"
 #include "Engine/Schema/xBaseAsset.h"
 
 namespace World {
@@ -128,15 +130,32 @@ static_assert(sizeof(zCheckpointAsset) == 104 && offsetof(zCheckpointAsset, trig
               offsetof(zCheckpointAsset, houseTie) == 72 && offsetof(zCheckpointAsset, houseTieOffPoint) == 80 &&
               offsetof(zCheckpointAsset, savePoint) == 88 && offsetof(zCheckpointAsset, EventLinksNew) == 92);
 
+/// A placed, animated board; `Adjustment`, `Top`, `Size` and `isWet` are level data the board
+/// itself does not read.
 struct Springboard {
     xBaseAsset base; ///< xBaseEnt
-    uint8_t values[52];
+    vec3 Location;
+    Rotation3 Orientation;
+    uid characterAssetsID; ///< a CharacterAssets record: the model, and the animation set picking the table
+    BE<float> Adjustment;
+    uint8_t Top;
+    uint8_t Type; ///< 1: a charge board, which holds the compressed pose
+    uint8_t pad54[2];
+    BE<float> Angle;    ///< launch pitch, degrees
+    BE<float> AngleYaw; ///< launch yaw, degrees
+    uint8_t Size;
+    uint8_t isWet;
+    uint8_t pad66[2];
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Springboard, EventLinksNew)); }
+    static World::Entity* Create(World::EntityHandleBase* handle, Springboard* asset);
 };
-static_assert(sizeof(Springboard) == 80 && offsetof(Springboard, EventLinksNew) == 68);
+static_assert(sizeof(Springboard) == 80 && offsetof(Springboard, Location) == 16 && offsetof(Springboard, Orientation) == 28 &&
+              offsetof(Springboard, characterAssetsID) == 40 && offsetof(Springboard, Adjustment) == 48 && offsetof(Springboard, Top) == 52 &&
+              offsetof(Springboard, Type) == 53 && offsetof(Springboard, Angle) == 56 && offsetof(Springboard, AngleYaw) == 60 &&
+              offsetof(Springboard, Size) == 64 && offsetof(Springboard, isWet) == 65 && offsetof(Springboard, EventLinksNew) == 68);
 
 struct FMVReference {
     xBaseAsset base;

@@ -1,6 +1,7 @@
 // The bird: its table, weight and heights, the three-capsule proxy and the bent-over box, the bones
 // its head, jaw and beak need, the higher jump, and where it reaches for a dangle point.
 #include "Engine/Game/zQuibPlayer.h"
+#include "Engine/Game/zQuibSpringboard.h"
 
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -109,8 +110,8 @@ TEST_F(zQuibPlayerTest, BentOverItIsABoxOneAndThreeQuartersHighAndUprightAgainIt
     EXPECT_EQ(phantom->world(), world);
 
     // A linked springboard counts at once, before any swap.
-    int springboard = 0;
-    p_.sbLink = reinterpret_cast<zQuibSpringboard*>(&springboard);
+    zQuibSpringboard springboard;
+    p_.sbLink = &springboard;
     EXPECT_FLOAT_EQ(p_.GetCapsuleHeight(), 1.75f);
     p_.sbLink = nullptr;
 

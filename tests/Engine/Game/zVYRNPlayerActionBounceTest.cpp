@@ -15,15 +15,11 @@ namespace {
 
 constexpr float kBounceDt = 1.0f / 32.0f;
 
-/// A springboard that lets a landing character bounce while `free`; it counts the bounces it arms.
-class SpringboardDouble : public zQuibSpringboard {
+/// A fall whose begin step keeps the floor the test gives the player (the rig has no proxy to report one).
+class FallOntoTheBird : public IdOnlyAction {
 public:
-    bool checkPlayer(zPlayer*, bool commit) override {
-        if (free && commit) ++armed;
-        return free;
-    }
-    bool free = true;
-    int armed = 0;
+    FallOntoTheBird() : IdOnlyAction(zCommonActionID::Fall) {}
+    void BeginUpdate(float) override {}
 };
 
 class zPlayerBounceTest : public VYRNActionTest {
@@ -36,6 +32,7 @@ protected:
         birdFrame_.mat = Identity();
         bird_.frame = &birdFrame_;
         bird_.eName = PLAYER_QUIB;
+        bird_.baseType = 0x48;
         bird_.sbLink = &board_;
         globals.players = zPlayerContainer{};
         globals.players.playerArray[globals.players.numPlayers++] = &p_;
@@ -65,7 +62,7 @@ protected:
     zPlayerHouseBalloonBounce balloon_;
     zQuibPlayer bird_;
     xEntFrame birdFrame_{};
-    SpringboardDouble board_;
+    zQuibSpringboard board_;
     zHouseBalloonBounce hbb_;
     Zozu::zHouseBalloonBounceAsset balloonRecord_{};
 };
@@ -117,16 +114,20 @@ TEST_F(zPlayerBounceTest, TheBoyRisesToTheBounceHeightAboveTheBirdAndBelowItNotA
 
 TEST_F(zPlayerBounceTest, ALandingOnTheBentBirdArmsOneBounceWhichFallsOncePastItsTop) {
     p_.eName = PLAYER_BOSK;
+    // Falling onto the bent bird's back: the springboard arms a normal bounce.
+    FallOntoTheBird falling;
+    M().currentAction = &falling;
+    p_.floor_object = {FLOOR_XENT, &bird_};
     Frame(kBounceDt);
     EXPECT_EQ(M().currentAction, &springboard_);
-    EXPECT_EQ(board_.armed, 1);
+    EXPECT_EQ(board_.quibReady, zQuibSpringboard::kBounceDue) << "armed for a normal bounce";
     EXPECT_EQ(springboard_.quib, &bird_);
     ground_ = 0;
     while (M().currentAction == &springboard_ && springboard_.time < 1.0f) Frame(kBounceDt);
     EXPECT_EQ(M().currentAction, &fall_) << "past the top without ground";
     EXPECT_GE(springboard_.time, springboard_.JUMPQSB_TIME_TOTAL);
     EXPECT_LT(springboard_.time, springboard_.JUMPQSB_TIME_TOTAL + 2.0f * kBounceDt);
-    EXPECT_EQ(board_.armed, 1);
+    EXPECT_EQ(board_.quibReady, zQuibSpringboard::kBounceDue) << "no second arming until the bird is done";
 }
 
 TEST_F(zPlayerBounceTest, ABalloonOfBounceHeightFourThrowsToItsTopInAboutHalfASecondAndSixWithNavigationHeld) {
