@@ -15,6 +15,10 @@ class zPlayer;
 
 class zInteractionVYRN : public World::xOGEntity {
 public:
+    /// The events that let a device draw its icons, or stop it.
+    static constexpr uint32_t kEventEnableIcons = 0xE2767287;
+    static constexpr uint32_t kEventDisableIcons = 0xCE41A4C6;
+
     /// The device's interaction type (1 ledge grab, 4 push/pull, 15 step-up, ...).
     virtual int GetType() { return type; }
     /// The player may start the device: it is alive, nobody is on the way to it, the player is not

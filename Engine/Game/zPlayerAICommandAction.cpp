@@ -6,6 +6,7 @@
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSniff.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/WmlTypeID.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -54,22 +55,15 @@ void CommandActionMoveTo::Execute() {
 void CommandActionQuibSpringboard::Execute() { ActionWriteCode(thePlayer, 5); }
 
 void CommandActionBoskDig::Setup(const unsigned char* data) {
-    const uint64_t id = ActionDataId(data);
-    sniff = nullptr;
-    // Waits for Interactive devices: sniff areas as scene objects; until then the area is looked
-    // up in the list of the areas that exist.
-    for (zSniff* s = zSniff::First(); s && id; s = s->Next())
-        if (s->id == id) sniff = s;
+    xBase* found = zSceneFindObject(ActionDataId(data));
+    sniff = found && found->baseType == Util::RTTID_IndexOfName("Snifflist") ? static_cast<zSniff*>(found) : nullptr;
 }
 
 void CommandActionBoskDig::Execute() {
     if (!sniff || !thePlayer) return;
+    // Once the real spot is dug up the dog is sent where he stands.
     xVec3 destination = thePlayer->Position();
-    for (int i = 0; i < sniff->itemCount; ++i) {
-        if (!sniff->items[i].buried) continue;
-        destination = sniff->items[i].pos;
-        break;
-    }
+    sniff->GetNextObjectPos(destination);
     ActionBoard(thePlayer).Write<xVec3>(PLAYERAI_VAR_CURR_DEST, destination);
     ActionBoard(thePlayer).Write<zInteractionVYRN*>(PLAYERAI_VAR_INTERACTION, sniff);
     ActionWriteCode(thePlayer, 6);

@@ -37,8 +37,7 @@ constexpr float kOsricStepBack = 0.95f;
 constexpr uint64_t kPlusZOnlyDevice = 0x0000007F000162ADull;
 constexpr uint32_t kObjectHidesModel = 0x200;
 
-constexpr uint32_t kEventIconOn = 0x13881812, kEventEnableIcons = 0xE2767287;
-constexpr uint32_t kEventIconOff = 0xFEA44D64, kEventDisableIcons = 0xCE41A4C6;
+constexpr uint32_t kEventIconOn = 0x13881812, kEventIconOff = 0xFEA44D64;
 constexpr uint32_t kEventInteractionDisable = 0xA0B68ADA, kEventDisablePushPull = 0xFF5FEFB3;
 constexpr uint32_t kEventInteractionEnable = 0xE4AA5B49, kEventEnablePushPull = 0x70DD908E;
 constexpr uint32_t kEventShow = 0x27858BA2, kEventHide = 0xAE72E9E5;

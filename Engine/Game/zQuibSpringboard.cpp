@@ -23,8 +23,6 @@ namespace {
 
 constexpr uint32_t kEventActivate = 0x12428240;
 constexpr uint32_t kEventDeactivate = 0x2F6B24D5;
-constexpr uint32_t kEventEnableIcons = 0xE2767287;
-constexpr uint32_t kEventDisableIcons = 0xCE41A4C6;
 constexpr uint16_t kOfferedFlag = 0x1;
 constexpr uint32_t kPlayerBaseType = 0x48;
 // The boy's icon: left of the box and above it after Setup, high over the player while one uses it.
