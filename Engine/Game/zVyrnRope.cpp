@@ -190,12 +190,16 @@ void zVyrnRope::UpdateForces(bool clearForces) {
 void zVyrnRope::DrawBetweenPoints(const xVec3& a, const xVec3& b) const {
     xVec3 right;
     if (!hoseIM || !zVyrnCameraRight(right)) return;
-    const xVec3 side = xVec3Scaled(right, isAVine ? kRopeVineHalfWidth : kRopeHalfWidth);
+    Zozu::ImmediateVertex verts[4];
+    QuadVertices(a, b, right, isAVine ? kRopeVineHalfWidth : kRopeHalfWidth, verts);
+    static constexpr uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    zVyrnDrawImmediate(hoseIM, verts, 4, kIndices, 6, false);
+}
+
+void zVyrnRope::QuadVertices(const xVec3& a, const xVec3& b, const xVec3& right, float halfWidth, Zozu::ImmediateVertex out[4]) {
+    const xVec3 side = xVec3Scaled(right, halfWidth);
     const xVec3 corners[4] = {xVec3Difference(a, side), xVec3Difference(b, side), xVec3Sum(b, side), xVec3Sum(a, side)};
     // u runs across the rope, v along it: the texture repeats twice per segment.
     const float uv[4][2] = {{0.0f, 0.0f}, {0.0f, 2.0f}, {1.0f, 2.0f}, {1.0f, 0.0f}};
-    Zozu::ImmediateVertex verts[4];
-    for (int i = 0; i < 4; ++i) verts[i].Assign(corners[i].x, corners[i].y, corners[i].z, kRopeWhite, uv[i][0], uv[i][1]);
-    static constexpr uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-    zVyrnDrawImmediate(hoseIM, verts, 4, kIndices, 6, false);
+    for (int i = 0; i < 4; ++i) out[i].Assign(corners[i].x, corners[i].y, corners[i].z, kRopeWhite, uv[i][0], uv[i][1]);
 }

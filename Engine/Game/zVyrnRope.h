@@ -6,6 +6,7 @@
 // the pivots, the dead weight, and `m_TimeSpeedLow` (0 wakes the rope).
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Schema/ImmediateVertex.h"
 
 namespace World {
 class ImmediatePrototypeEntity;
@@ -60,6 +61,8 @@ public:
     void UpdateForces(bool clearForces);
     /// Queues one camera-facing quad from a to b for this frame.
     void DrawBetweenPoints(const xVec3& a, const xVec3& b) const;
+    /// The quad's corners a−, b−, b+ and a+ (± `right` · `halfWidth`), white, u across and v along.
+    static void QuadVertices(const xVec3& a, const xVec3& b, const xVec3& right, float halfWidth, Zozu::ImmediateVertex out[4]);
 
     xVec3 P1{0.0f, 0.0f, 0.0f};
     xVec3 P2{0.0f, 0.0f, 0.0f};

@@ -143,16 +143,20 @@ void zVyrnSpring::DrawFromControlPoints(const xVec3* points, int count, int segm
     xVec3 centre[kStringMaxSamples];
     const int samples = SampleCurve(points, count, segments, centre, kStringMaxSamples);
     if (samples == 0) return;
-    const xVec3 side = xVec3Scaled(right, kStringHalfWidth);
     Zozu::ImmediateVertex verts[2 * kStringMaxSamples];
-    for (int i = 0; i < samples; ++i) {
-        const xVec3 minus = xVec3Difference(centre[i], side);
-        const xVec3 plus = xVec3Sum(centre[i], side);
-        const float u = static_cast<float>(i);
-        verts[2 * i].Assign(minus.x, minus.y, minus.z, kStringWhite, u, 1.0f);
-        verts[2 * i + 1].Assign(plus.x, plus.y, plus.z, kStringWhite, u, 0.0f);
-    }
+    RibbonVertices(centre, samples, right, verts);
     zVyrnDrawImmediate(drawWithThisIM, verts, 2 * samples, nullptr, 0, true);
+}
+
+void zVyrnSpring::RibbonVertices(const xVec3* samples, int count, const xVec3& right, Zozu::ImmediateVertex* out) {
+    const xVec3 side = xVec3Scaled(right, kStringHalfWidth);
+    for (int i = 0; i < count; ++i) {
+        const xVec3 minus = xVec3Difference(samples[i], side);
+        const xVec3 plus = xVec3Sum(samples[i], side);
+        const float u = static_cast<float>(i);
+        out[2 * i].Assign(minus.x, minus.y, minus.z, kStringWhite, u, 1.0f);
+        out[2 * i + 1].Assign(plus.x, plus.y, plus.z, kStringWhite, u, 0.0f);
+    }
 }
 
 void zVyrnSpring::FindMaterials() {

@@ -54,6 +54,9 @@ struct zVyrnSpring {
     /// The Catmull-Rom ribbon's centre line through the points, (count − 1) · (segments − 1) + 1
     /// samples; 0, writing nothing, when they would not fit in `capacity` or count < 2.
     static int SampleCurve(const xVec3* points, int count, int segments, xVec3* out, int capacity);
+    /// Two white vertices a sample, − then + along `right` by 0.04: u the sample's index, v 1 on the
+    /// − side and 0 on the + side.
+    static void RibbonVertices(const xVec3* samples, int count, const xVec3& right, Zozu::ImmediateVertex* out);
 
     const Zozu::VyrnSpringAsset* asset = nullptr;
     AttachedObject* pAttachedObject = nullptr;

@@ -159,4 +159,20 @@ TEST(zVyrnRopeTest, AResetLaysTheRopeOutAgainAndRestsItButKeepsThePins) {
     EXPECT_FLOAT_EQ(rope.GetInitialLength(), 8.0f);
 }
 
+TEST(zVyrnRopeTest, ASegmentIsAQuadAcrossTheCameraTwiceTexturedAlongIt) {
+    Zozu::ImmediateVertex v[4];
+    zVyrnRope::QuadVertices({0.0f, 10.0f, 0.0f}, {0.0f, 8.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.08f, v);
+    struct Corner {
+        float x, y, u, v;
+    };
+    const Corner expected[4] = {{-0.08f, 10.0f, 0.0f, 0.0f}, {-0.08f, 8.0f, 0.0f, 2.0f}, {0.08f, 8.0f, 1.0f, 2.0f}, {0.08f, 10.0f, 1.0f, 0.0f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(v[i].x.Get(), expected[i].x) << i;
+        EXPECT_FLOAT_EQ(v[i].y.Get(), expected[i].y) << i;
+        EXPECT_EQ(v[i].tu.Get(), expected[i].u) << i;
+        EXPECT_EQ(v[i].tv.Get(), expected[i].v) << i;
+        EXPECT_EQ(v[i].color.Get(), 0xFFFFFFFFu);
+    }
+}
+
 } // namespace

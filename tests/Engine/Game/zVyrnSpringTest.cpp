@@ -110,4 +110,20 @@ TEST(zVyrnSpringTest, TheRibbonOfThreeNodesHasTwentyNineSamplesThroughItsNodes) 
     EXPECT_EQ(zVyrnSpring::SampleCurve(points, 2, zVyrnSpring::kSegments, out, 64), 15);
 }
 
+TEST(zVyrnSpringTest, EachRibbonSampleGivesTwoVerticesAcrossTheCamera) {
+    const xVec3 samples[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    Zozu::ImmediateVertex v[4];
+    zVyrnSpring::RibbonVertices(samples, 2, {0.0f, 0.0f, 1.0f}, v);
+    const float z[4] = {-0.04f, 0.04f, -0.04f, 0.04f};
+    const float tu[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float tv[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(v[i].z.Get(), z[i]) << i;
+        EXPECT_EQ(v[i].y.Get(), i < 2 ? 0.0f : 1.0f) << i;
+        EXPECT_EQ(v[i].tu.Get(), tu[i]) << i;
+        EXPECT_EQ(v[i].tv.Get(), tv[i]) << i;
+        EXPECT_EQ(v[i].color.Get(), 0xFFFFFFFFu);
+    }
+}
+
 } // namespace
