@@ -1,7 +1,11 @@
 // The balloon pool: the groups' ranges and counters, giving back, the popped notices, the cluster
 // riding its cord, the scene exit's end of the generator and the device trace.
 #include "Engine/Game/zBalloonGenerator.h"
+#include "Engine/Core/x/xHavok.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Source/Engine/Physics/HavokWorld.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +29,17 @@ public:
     int deactivated = 0;
 };
 
-class zBalloonGeneratorTest : public testing::Test {
+class zBalloonGeneratorTest : public EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         zBalloonGenerator::Destroy();
         g_ = zBalloonGenerator::GetInstance();
     }
-    void TearDown() override { zBalloonGenerator::Destroy(); }
+    void TearDown() override {
+        zBalloonGenerator::Destroy();
+        EngineTest::TearDown();
+    }
 
     /// Takes clusters of the group until none is left; their indices.
     std::vector<int> TakeAll(unsigned int group) {
@@ -124,6 +132,32 @@ TEST_F(zBalloonGeneratorTest, TheBalloonRidesTheEndOfItsCord) {
     for (int f = 0; f < 4; ++f) c->Update(0.1f);
     EXPECT_NEAR(c->position.y, c->cord.springNodes[2].y + 0.5f, 1e-6f);
     EXPECT_NEAR(c->cord.springNodes[2].y, 6.0f, 0.05f) << "the cord's rise stretches it to its length";
+}
+
+TEST_F(zBalloonGeneratorTest, SetUpClustersHideOutOfTheWorldUntilHandedOutAndOnlyGroupZeroCollides) {
+    Physics::HavokStartup();
+    // No model loaded: every cluster gets the stand-in sphere's body, reported, and is not drawn.
+    g_->Setup(nullptr, {0.0f, 1.0f, 0.0f}, nullptr, {0.0f, 2.0f, 0.0f}, nullptr, {0.0f, 3.0f, 0.0f});
+    g_->Setup(nullptr, {9.0f, 9.0f, 9.0f}, nullptr, {9.0f, 9.0f, 9.0f}, nullptr, {9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(g_->balloons[9].localAttachPoint.y, 1.0f) << "a second Setup is ignored";
+    EXPECT_EQ(g_->balloons[10].localAttachPoint.y, 2.0f);
+    EXPECT_EQ(g_->balloons[19].localAttachPoint.y, 3.0f);
+    for (const zBalloonCluster& c : g_->balloons) {
+        ASSERT_NE(c.rpModel.physicsRigidBody, nullptr);
+        EXPECT_FALSE(xHavok_InSimWorld(c.rpModel.physicsRigidBody));
+    }
+    zBalloonCluster* floating = g_->ActivateNextAvailable(nullptr, {1.0f, 5.0f, 0.0f}, 10.0f, 0);
+    zBalloonCluster* fainted = g_->ActivateNextAvailable(nullptr, {2.0f, 5.0f, 0.0f}, 10.0f, 1);
+    ASSERT_TRUE(floating && fainted);
+    EXPECT_TRUE(xHavok_InSimWorld(floating->rpModel.physicsRigidBody));
+    EXPECT_NE(PhysicsKit::PhysicsFilter::layerOf(floating->rpModel.physicsRigidBody->filterInfo()), 31);
+    EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(fainted->rpModel.physicsRigidBody->filterInfo()), 31);
+    EXPECT_FLOAT_EQ(fainted->rpModel.GetPhysicsPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(fainted->GetCurrentAbsAttachPoint().y, 7.0f);
+    g_->DeactivateBalloon(fainted);
+    EXPECT_FALSE(xHavok_InSimWorld(fainted->rpModel.physicsRigidBody));
+    zBalloonGenerator::Destroy();
+    Physics::HavokShutdown();
 }
 
 TEST_F(zBalloonGeneratorTest, TheSceneExitEndsTheGeneratorAndTheNextUseStartsAfresh) {
