@@ -1,39 +1,44 @@
 #pragma once
-// The balloon clusters that carry a fainted player back to safe ground, their cords, and the
-// generator that hands them out by group (group 1 for fainted players).
-// Waits for Interactive devices: the clusters themselves (their pool of twenty, bodies, models and
-// cords); until then no group has a cluster free.
+// The game-wide pool of twenty balloon clusters, handed out and taken back by group: 0–9 carry the
+// floating objects (group 0), 10–17 the fainted players (group 1, which may also take 18–19), 18–19
+// the floating bridges (any other group). It lives from its first use to the scene's exit.
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zBalloonCluster.h"
 
-class xEnt;
+#include <cstdint>
 
-/// A cluster's cord: a short spring from the cluster's attach point down to its root.
-struct zVyrnSpring {
-    void Setup(float length, int nodes, const xVec3& force, int passes);
-    void FindMaterials() {}
-    /// Lays the cord out straight from the root.
-    void Align(const xVec3& at, int passes);
-
-    xVec3 root{0.0f, 0.0f, 0.0f};
-};
-
-class zBalloonCluster {
-public:
-    void Update(float) {}
-
-    xVec3 position{0.0f, 0.0f, 0.0f};         ///< of the cluster's body
-    xVec3 localAttachPoint{0.0f, 0.0f, 0.0f}; ///< where the cord hangs, from the body
-    zVyrnSpring string;
-};
+namespace World {
+struct ModelInstanceAsset;
+}
 
 class zBalloonGenerator {
 public:
+    static constexpr int kClusterCount = 20;
+
+    zBalloonGenerator();
+
     /// The generator, made on first use.
     static zBalloonGenerator* GetInstance();
-    /// The first free cluster of the group, lifted to `position` for `lifeSpan` seconds; null when
-    /// the group has none free.
-    zBalloonCluster* ActivateNextAvailable(xEnt* attached, const xVec3& position, float lifeSpan, int group);
-    /// The cluster goes back to the generator.
-    void DeactivateBalloon(zBalloonCluster*) {}
+    /// Gives every cluster its body and model; the first model for 0–9, "BalloonCluster" for 10–17,
+    /// "BalloonBridge" for 18–19, each range's position its attach point. Once a lifetime.
+    void Setup(const World::ModelInstanceAsset* model, const xVec3& position, const World::ModelInstanceAsset* model2, const xVec3& position2,
+               const World::ModelInstanceAsset* model3, const xVec3& position3);
+    /// The first free cluster of the group put at `position` for `lifeSpan` seconds; null when none
+    /// is free. The caller prepares its cord.
+    zBalloonCluster* ActivateNextAvailable(zBalloonCluster::AttachedObject* owner, const xVec3& position, float lifeSpan, unsigned int group);
+    /// The cluster goes back; nothing for one that is not handed out.
+    void DeactivateBalloon(zBalloonCluster* cluster);
+    /// Releases every cluster's body and model and ends the generator; the next use makes a new one.
+    static void Destroy();
+
+    bool wasSetup = false;
+    zBalloonCluster balloons[kClusterCount];
+    uint8_t firstInactiveA = 0; ///< handed out among 0–9
+    uint8_t firstInactiveB = 0; ///< handed out among 10–17
+    uint8_t firstInactiveC = 0; ///< handed out among 18–19
+
+private:
+    uint8_t& CounterOf(int index);
+    void Trace(const zBalloonCluster& cluster, bool on) const;
 };

@@ -42,12 +42,12 @@ void TieBalloonToBridge(zVyrnFloatingBridge* bridge) {
     bridge->balloonRiseTimer = zVyrnFloatingBridge::kBalloonRiseTime;
     // With no cluster free the bridge stays without a balloon, and there is no cord to lay out.
     if (zBalloonCluster* balloon = bridge->balloon) {
-        zVyrnSpring& cord = balloon->string;
+        zVyrnSpring& cord = balloon->cord;
         cord.Setup(kCordHalfLength, kCordNodes, kCordForce, kCordRefinements);
         const float k = bridge->balloonRiseTimer / zVyrnFloatingBridge::kBalloonRiseTime;
         const xVec3& p = bridge->balloonPos;
         cord.root = xVec3Sum({p.x, p.y - kCordRootDrop - kCordRootRiseDrop * k, p.z}, xVec3Scaled(bridge->bodyMat.right, -kCordRootRiseAlong * k));
-        cord.Align(xVec3Sum(balloon->position, balloon->localAttachPoint), kCordAlignPasses);
+        cord.Align(balloon->GetCurrentAbsAttachPoint(), kCordAlignPasses);
     }
     bridge->useIconShown = false;
 }

@@ -2,6 +2,7 @@
 // owner is not built yet waits for it and has nothing to act on: no object of its types is filed.
 #include "Engine/Game/zSceneServices.h"
 
+#include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLedge.h"
@@ -39,8 +40,8 @@ void zInteractionDevice_TimeStep(xBase* object, float dt) {
     if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
 }
 // Waits for Interactive devices (the houses, drag ropes, levers and the other device classes of
-// their own; zBalloonGenerator::Destroy).
-void zBalloonGenerator_Destroy() {}
+// their own).
+void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).
 void zNPCGenericPool_Setup(xBase*) {}

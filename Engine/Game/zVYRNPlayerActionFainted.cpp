@@ -215,9 +215,9 @@ bool zPlayerFainted::BalloonRespawnCheck() {
     if (withBalloon) {
         p->balloonRise = false;
         if (zBalloonCluster* b = p->balloon) {
-            b->string.Setup(kFaintCordLength, kFaintCordNodes, {0.0f, 1.0f, 0.0f}, kFaintCordPasses);
-            b->string.FindMaterials();
-            b->string.Align(xVec3Sum(b->position, b->localAttachPoint), kFaintCordAlignPasses);
+            b->cord.Setup(kFaintCordLength, kFaintCordNodes, {0.0f, 1.0f, 0.0f}, kFaintCordPasses);
+            b->cord.FindMaterials();
+            b->cord.Align(b->GetCurrentAbsAttachPoint(), kFaintCordAlignPasses);
         }
     }
     zPlayerSwitcher::Update(0.0f, 2);
@@ -274,7 +274,7 @@ void zPlayerFainted::Update(float dt) {
             model->pos.x = oX;
             model->pos.z = oZ;
         }
-        if (!p->balloonRise) b->string.root = xVec3Sum(PlayerPosition(p), BalloonOffset(p));
+        if (!p->balloonRise) b->cord.root = xVec3Sum(PlayerPosition(p), BalloonOffset(p));
         b->Update(dt);
     }
     zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;

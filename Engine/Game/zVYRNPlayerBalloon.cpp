@@ -16,7 +16,7 @@ void zVYRNPlayer::UpdateBalloon(float dt) {
     if (balloonTimeLeft > 0.0f && balloonRise) {
         if (!IsDead()) balloonTimeLeft -= dt;
         balloonHeightMod += kBalloonRiseSpeed * dt;
-        balloon->position = {balloonPos.x, balloonPos.y + balloonHeightMod, balloonPos.z};
+        balloon->SetPosition({balloonPos.x, balloonPos.y + balloonHeightMod, balloonPos.z});
         balloon->Update(dt);
     }
     if (balloonTimeLeft <= 0.0f && actionManager.GetCurrentActionID() != zVYRNActionID::Fainted) {

@@ -5,10 +5,8 @@
 // adapter and icons); until then it only holds what the old man's balloon gives it.
 
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Game/zBalloonCluster.h"
 #include "Engine/Game/zInteractionVYRN.h"
-
-class xEnt;
-class zBalloonCluster;
 
 class zVyrnFloatingBridge : public zInteractionVYRN {
 public:
@@ -20,7 +18,7 @@ public:
 
     zBalloonCluster* balloon = nullptr; ///< the balloon it holds, or none
     float balloonRiseTimer = 0.0f;      ///< seconds left of the string's rise
-    xEnt* balloonAdapter = nullptr;     ///< what the balloon is attached to
+    zBalloonCluster::AttachedObject* balloonAdapter = nullptr; ///< what the balloon is attached to
     xVec3 balloonPos{0.0f, 0.0f, 0.0f}; ///< where the string ends once the rise is complete
     xMat4x3 bodyMat{};                  ///< the body's placement
     bool useIconShown = true;           ///< the prompt to use the bridge

@@ -6,8 +6,8 @@
 #   (the boy wears the old man's figure) cast their projected shadows;
 # - in every frame the old man, found where the camera and player traces put him, covers at least
 #   300 pixels of the 160 rows above his place with his purple: at rest the picture's middle third
-#   (rows 160 to 319); while he floats down from his faint, higher up, where the trailing camera
-#   still looks up at him;
+#   (rows 160 to 319); frame 455 is left out: the balloon cluster holds him high above the picture
+#   there, while the camera keeps to the ground he will land on;
 # - in frame 215 his shadow darkens at least 300 pixels, against the same frame of a disc on which
 #   the players cast no shadow;
 # - the dancer's cyan appears (100 pixels at least) in at least one frame;
@@ -91,7 +91,7 @@ fi
 # first viewport's camera, as the traces before the frame's render line give them, projected at 362
 # pixels a unit at a unit's distance; the picture's right is the camera's facing turned a quarter
 # about the vertical, away from +x when it faces +z, and its up the vertical tilted with the facing.
-looked_at="215 275 335 395 455 515 575"
+looked_at="215 275 335 395 515 575"
 columns=$(awk -v looked_at="$looked_at" '
     BEGIN { split(looked_at, f, " "); for (i in f) looked[f[i]] = 1 }
     /^camera vp=0 primary=/ {

@@ -8,7 +8,8 @@
 # drop: one hit point lost, he faints ("FaintIn01"), a balloon carries him 10 above a safe place of
 # his walk ("FaintBalloon01"), he floats down onto it ("FaintBalloonLand01") and stands there again,
 # where a timer's damage leaves the party under 1 health and asks for a save; the same box switches
-# the first viewport to a point-of-interest camera, which follows him up and down.
+# the first viewport to a point-of-interest camera, whose view keeps to the ground under him while the
+# balloon cluster carries him (his last good height is then the safe place's).
 # The level's reset then restarts him at his start with his health refilled: the next hit leaves him
 # 5 of his 6. Back on his feet, he runs back and along +x into the step-up zone's obstacles: over the
 # 0.2 one, up the 0.45 one (the step-up, "Ledge01", whose clip lifts him on to it), and against the
@@ -76,13 +77,13 @@ player 0 state "FaintBalloonLand01"
 player 0 action 0x21->0x00 "Idle01"'
 [ "$(grep -A 5 '^combat 0 hit damage=1 source=21 ' <<<"$faint")" = "$expected" ] || fail "the first player does not faint and float down: $faint"
 # The same entry switches the first viewport to the point-of-interest camera, which frames him with
-# the move point at the origin: its view rises with him on the balloon until the rail camera takes
-# over on the way down.
+# the move point at the origin: while the balloon carries him its view keeps to the ground he will
+# land on, until the rail camera takes over on the way down.
 sed -n '/^event 0x0000000200000020 0x0000000200000510 Switch /,/^player 0 action .*->0x21 "FaintIn01"$/p' <<<"$walk" | grep -qx 'camera vp=0 switch poi cut 0' ||
     fail "the trigger box does not switch to the point-of-interest camera: $(grep '^camera vp=0 switch' <<<"$walk")"
 poi=$(sed -n 's/^camera vp=0 primary=poi owner=0x200000510 pos=([^,]*,\([^,]*\),.*/\1/p' <<<"$walk")
-[ -n "$poi" ] && awk 'NR == 1 { first = $1 } { last = $1 } END { exit !(last - first > 1) }' <<<"$poi" ||
-    fail "the point-of-interest camera does not follow him up: $(tr '\n' ' ' <<<"$poi")"
+[ -n "$poi" ] && [ "$(sort -u <<<"$poi" | wc -l)" = 1 ] ||
+    fail "the point-of-interest camera does not keep to the ground under the balloon: $(tr '\n' ' ' <<<"$poi")"
 # The balloon takes him 10 above a place he stood on during his walk (his place line comes after a
 # first frame of floating down at 5 units a second) and he lands on it.
 lift=$(sed -n '/^player 0 state "FaintBalloon01"$/,$p' <<<"$first" | grep -m 1 '^player 0 pos=' | sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
@@ -196,14 +197,14 @@ camera vp=0 primary=blend s=1.0000
 event 0x0000000000000000 0x0000000200000503 CameraTransitionDone'
 [ "$cues" = "$expected" ] || fail "the reset's camera cues and fade are not the expected ones: $cues"
 # The rail camera beside the walkway: a trigger on the balloon's way down switches the first viewport
-# to it once, before the reset, and every frame it stands on its camera curve 6 to the -x side,
-# following him down from 8 up and more to 1 above the ground.
+# to it once, before the reset, and every frame it stands on its camera curve 6 to the -x side, kept
+# about 1 above the ground he lands on while the balloon lowers him.
 first_walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 [ "$(grep -c '^camera vp=0 switch rail cut 0$' <<<"$first_walk")" = 1 ] || fail "the rail camera is not switched in once: $(grep 'switch' <<<"$out")"
 rail=$(grep '^camera vp=0 primary=rail owner=0x200000520 ' <<<"$first_walk" | sed 's/.* pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
 [ "$(sort -u <<<"$rail" | wc -l)" -gt 10 ] || fail "the rail camera does not follow him: $rail"
-awk '{ if ($1 != "-6.0000") exit 1; if ($2 > top) top = $2; last = $2 } END { exit !(top > 8 && last < 1.1) }' <<<"$rail" ||
-    fail "the rail camera leaves its curve or does not follow him down: $rail"
+awk '{ if ($1 != "-6.0000" || $2 > 1.1) exit 1 }' <<<"$rail" ||
+    fail "the rail camera leaves its curve or rises off the ground under the balloon: $rail"
 # The pry point on the wall top offers itself to the old man standing in its box; B makes it current,
 # his manager walks him to its marker (he stands there already) and starts it, and he begins to pry.
 pry=$(grep -E '^(device 0 [^ ]+( ctx=26)? 0x0000000200000900|player 0 action 0x00->0x34 .*)$' <<<"$out" | uniq | head -n 4)

@@ -2,6 +2,7 @@
 // presses of the activity button or a strong shake blow it up, four fail; at a bridge the success
 // asks for a balloon cluster of the bridge group, starts the string's rise and takes the use icon
 // away, and without a free cluster no cord is laid out.
+#include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zOsricPlayerActionBalloon.h"
 #include "Engine/Game/zVyrnFloatingBridge.h"
 #include "zOsricPlayerGadgetTestSupport.h"
@@ -92,13 +93,32 @@ TEST_F(zOsricPlayerBalloonTest, OnlyAGeneratorOrABridgeTakesABalloon) {
 }
 
 TEST_F(zOsricPlayerBalloonTest, AtABridgeWithoutAFreeClusterTheStringRisesButNoCordIsLaidOut) {
+    zBalloonGenerator::Destroy();
+    zBalloonGenerator* generator = zBalloonGenerator::GetInstance();
+    generator->ActivateNextAvailable(nullptr, {0.0f, 0.0f, 0.0f}, 1.0f, 2);
+    generator->ActivateNextAvailable(nullptr, {0.0f, 0.0f, 0.0f}, 1.0f, 2);
     bridge_.balloonPos = {1.0f, 8.0f, 2.0f};
     UseDevice(&bridge_);
     ASSERT_EQ(BlowWith(5, 0), "BlowBalloonOut");
-    // The generator has no cluster free, so the bridge holds none.
+    // Both bridge clusters are taken, so the bridge holds none.
     EXPECT_EQ(bridge_.balloon, nullptr);
     EXPECT_FLOAT_EQ(bridge_.balloonRiseTimer, 1.6667f);
     EXPECT_FALSE(bridge_.useIconShown);
+    zBalloonGenerator::Destroy();
+}
+
+TEST_F(zOsricPlayerBalloonTest, AtABridgeTheBalloonIsABridgeClusterWhoseCordEndsAtIt) {
+    zBalloonGenerator::Destroy();
+    bridge_.balloonPos = {1.0f, 8.0f, 2.0f};
+    UseDevice(&bridge_);
+    ASSERT_EQ(BlowWith(5, 0), "BlowBalloonOut");
+    zBalloonCluster* balloon = bridge_.balloon;
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->index, 18);
+    EXPECT_EQ(balloon->lifeSpan, 1000.0f);
+    ASSERT_EQ(balloon->cord.numNodes, 2);
+    EXPECT_EQ(balloon->cord.springNodes[1].y, 8.0f) << "laid out to the balloon at the bridge's balloon position";
+    zBalloonGenerator::Destroy();
 }
 
 TEST_F(zOsricPlayerBalloonTest, AtAGeneratorTheSuccessGivesNoBalloon) {

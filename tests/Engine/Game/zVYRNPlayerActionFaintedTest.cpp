@@ -92,8 +92,14 @@ protected:
         p_.lastGoodPosStored = 2;
         frame_.mat.pos = {-1.0f, 0.0f, -2.0f};
         ground_ = 0;
+        // Every cluster of the fainted players' group is out: the player floats down without one
+        // unless a test gives one back.
+        zBalloonGenerator::Destroy();
+        while (zBalloonGenerator::GetInstance()->ActivateNextAvailable(nullptr, {0.0f, 0.0f, 0.0f}, 1.0f, 1)) {
+        }
     }
     void TearDown() override {
+        zBalloonGenerator::Destroy();
         M().Exit();
         sceneFade = savedFade_;
         zPlayer::inventory.EverDieInLevel = savedEverDie_;
@@ -177,6 +183,19 @@ TEST_F(zVYRNPlayerActionFaintedTest, ABottomlessDropLiftsThePlayerTenAboveItsPre
     EXPECT_FLOAT_EQ(p_.balloonPos.z, 4.0f);
     ASSERT_TRUE(FramesUntil("Idle01", 12));
     EXPECT_EQ(M().GetCurrentActionID(), 0u);
+}
+
+TEST_F(zVYRNPlayerActionFaintedTest, WithAClusterFreeThePlayerFloatsOnTheFirstOfItsGroupForTenSeconds) {
+    zBalloonGenerator* generator = zBalloonGenerator::GetInstance();
+    generator->DeactivateBalloon(&generator->balloons[12]);
+    Drop();
+    Frame();
+    Frame();
+    ASSERT_STREQ(Playing(), "FaintBalloon01");
+    zBalloonCluster* b = p_.balloon;
+    ASSERT_EQ(b, &generator->balloons[12]);
+    EXPECT_EQ(b->lifeSpan, 10.0f);
+    EXPECT_EQ(b->cord.numNodes, 2);
 }
 
 TEST_F(zVYRNPlayerActionFaintedTest, GroundUnderTheFeetEndsTheFloatEarly) {
