@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zIWallNet.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "WallNetTestSupport.h"
