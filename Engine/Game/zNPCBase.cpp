@@ -5,6 +5,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
+#include "Engine/Game/zNPCPerception.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zScene.h"

@@ -12,6 +12,7 @@
 class zCombat;
 class zNPCGroupBase;
 class zNPCLogic;
+class zNPCPerception;
 class zNPCSteering;
 class zNPCType;
 struct xMovePoint;
@@ -120,7 +121,7 @@ public:
     zNPCEntity* npcEntity = nullptr; ///< may be null
     zNPCComponent* npcSteeringOld = nullptr;
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
-    zNPCComponent* npcPerception = nullptr;
+    zNPCPerception* npcPerception = nullptr; ///< null when the NPC has none
     zNPCComponent* npcCombat = nullptr;
     zNPCComponent* npcQuickTimeCombat = nullptr;
     zNPCComponent* npcFX = nullptr;
