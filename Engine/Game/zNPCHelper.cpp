@@ -47,8 +47,10 @@ float zNPCHelper::GetTanThetaXZ(const xVec3& origin, const xVec3& forward, const
 }
 
 void zNPCHelper::FindCircleAvoidFrustum(const xVec3& c1, float r1, const xVec3& c2, float r2, xVec3& left, xVec3& right) {
-    const float dx = c1.x - c2.x;
-    const float dz = c1.z - c2.z;
+    // u points from c1 towards the circle: only then are the two vectors the cone's outward
+    // normals, so that a heading into the cone has a negative dot product with one of them.
+    const float dx = c2.x - c1.x;
+    const float dz = c2.z - c1.z;
     const float D = std::sqrt(dx * dx + dz * dz);
     if (r1 < kTiny || D < kTiny) {
         left = {-1.0f, 0.0f, 0.0f};

@@ -59,6 +59,10 @@ xVec3 PlayerBone(const xEnt* player, int bone) {
     return player->frame ? player->frame->mat.pos : xVec3{0.0f, 0.0f, 0.0f};
 }
 
+/// A tangent from the heading helpers counts as in front when it is not negative; right behind it
+/// is -0, which a plain comparison with 0 would let through.
+bool InFront(float tangent) { return !std::signbit(tangent); }
+
 bool InCylinder(const xVec3& d, float radius, float up, float down) {
     return -down <= d.y && d.y <= up && d.x * d.x + d.z * d.z <= radius * radius;
 }
@@ -279,14 +283,14 @@ bool zNPCPerception::ShapeAccepts(const Zozu::PerceptionNode& node, const xVec3&
         const xVec3 forward = body && body->frame ? body->frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
         const float tanH = Float(node.data[2]) * scale;
         const float t = zNPCHelper::GetTanTheta2(centre, forward, point);
-        return 0.0f <= t && t <= tanH * tanH;
+        return InFront(t) && t <= tanH * tanH;
     }
     case AngularCylinder: {
         if (!InCylinder(d, radius, Float(node.data[1]) * scale, Float(node.data[2]) * scale)) return false;
         const xEnt* body = owner ? owner->npcEntity : nullptr;
         const xVec3 forward = body && body->frame ? body->frame->mat.at : xVec3{0.0f, 0.0f, 1.0f};
         const float t = zNPCHelper::GetTanThetaXZ(centre, forward, point);
-        return 0.0f <= t && t <= Float(node.data[4]) * scale;
+        return InFront(t) && t <= Float(node.data[4]) * scale;
     }
     case InNPCWalls:
         if (!npcWallNet) return false;

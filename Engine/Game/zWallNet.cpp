@@ -1,5 +1,6 @@
 #include "Engine/Game/zWallNet.h"
 
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zSweptCircle.h"
 #include "Engine/Game/zVyrnCombat.h"
