@@ -1,6 +1,7 @@
 #include "Engine/Game/zNPCPerception.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCManager.h"
@@ -28,6 +29,20 @@ struct PercType {
     uint8_t type;
     float memory;
     std::vector<PercNode> nodes;
+};
+
+/// A character without a model or an action: it stands still and makes no noise.
+class QuietPlayer : public zCommonPlayer {
+public:
+    explicit QuietPlayer(xVec3 at) {
+        baseType = 72;
+        frame = &frameStorage;
+        frameStorage.mat.pos = at;
+    }
+    xVec3 GetGoodPos(zPlayer*, int) override { return {0.0f, 0.0f, 0.0f}; }
+    float GetCapsuleHeight() override { return 1.0f; }
+    float GetRigidBodyHeight() override { return 1.0f; }
+    xEntFrame frameStorage{};
 };
 
 /// A placed object the NPC can look at (a simple object by its base type).
@@ -271,4 +286,20 @@ TEST_F(zNPCPerceptionTest, WallNetTestsKeepToTheNet) {
 TEST_F(zNPCPerceptionTest, AnUnknownTypeInTheRecordIsSkipped) {
     Attach({{7, 2.0f, {{Sphere, {5.0f}}}}, {eNPCPerception_TargetVisible, 2.0f, {{Sphere, {5.0f}}}}});
     EXPECT_TRUE(Sees());
+}
+
+TEST_F(zNPCPerceptionTest, ASoundSphereHearsOnlyAPlayerAsLoudAsItsThreshold) {
+    QuietPlayer player({0.0f, 0.0f, 2.0f});
+    ASSERT_EQ(player.GetNoiseLevel(), 0.0f) << "not running";
+    struct Case {
+        float detectionNoise;
+        bool heard;
+    };
+    for (const Case c : {Case{0.5f, false}, Case{0.0f, true}}) {
+        perception.Detached(&npc.npcStatus);
+        perception.perceptionAsset = Record({{eNPCPerception_TargetVisible, 2.0f, {{SoundSphere, {5.0f, c.detectionNoise}}}}});
+        perception.SetTarget(0, &player);
+        perception.Attached(&npc.npcStatus);
+        EXPECT_EQ(Sees(), c.heard) << c.detectionNoise;
+    }
 }
