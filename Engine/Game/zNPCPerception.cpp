@@ -155,6 +155,7 @@ void zNPCPerception::AllAttached() {
 void zNPCPerception::Detached(zNPCStatus*) {
     perceptionAsset = nullptr;
     for (zNPCPerceptionTarget& target : targets) target = zNPCPerceptionTarget{};
+    targetBitMask = 0;
 }
 
 void zNPCPerception::PostUpdate(float dt) {

@@ -303,3 +303,27 @@ TEST_F(zNPCPerceptionTest, ASoundSphereHearsOnlyAPlayerAsLoudAsItsThreshold) {
         EXPECT_EQ(Sees(), c.heard) << c.detectionNoise;
     }
 }
+
+TEST_F(zNPCPerceptionTest, TheCreatorMakesAnEmptyPerceptionFromTheFactory) {
+    gNPCManager.ScenePrepare();
+    zNPCPerceptionCreator creator;
+    zNPCComponent* made = creator.Create(&zNPCManager::factory);
+    ASSERT_NE(made, nullptr);
+    auto* fresh = static_cast<zNPCPerception*>(made);
+    EXPECT_EQ(fresh->status, zNPCPerception::Normal);
+    EXPECT_EQ(fresh->perceptionAsset, nullptr);
+    EXPECT_EQ(fresh->npcWallNet, nullptr);
+    EXPECT_EQ(fresh->targetBitMask, 0u);
+    for (const zNPCPerceptionTarget& t : fresh->targets) {
+        EXPECT_EQ(t.targetEnt, nullptr);
+        EXPECT_EQ(t.losCache.LOSTimer, -0.1f);
+        EXPECT_FALSE(t.losCache.isInLOS);
+        for (const auto& type : t.types) {
+            EXPECT_TRUE(type.isDirty);
+            EXPECT_EQ(type.perceivedTimer, 3.402823e38f);
+        }
+    }
+    fresh->~zNPCPerception();
+    zNPCManager::factory.DeallocMem(made);
+    gNPCManager.SceneExit();
+}
