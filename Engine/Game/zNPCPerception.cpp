@@ -350,6 +350,8 @@ bool zNPCPerceptionTarget::zLOSCache::CheckLineOfSight(zNPCEntity* npcEntity, xE
 }
 
 bool zNPCPerception::CheckLineOfSight(const xVec3& from, const xVec3& to, zNPCEntity* npcEntity, xEnt* targetEnt) {
+    // Nothing lies between a point and itself (and the world refuses a ray without length).
+    if (from.x == to.x && from.y == to.y && from.z == to.z) return true;
     zNPCPerceptionLOSChecker checker;
     checker.ignoreStart = npcEntity;
     checker.ignoreEnd = targetEnt;

@@ -64,6 +64,8 @@ TEST_F(zNPCPerceptionLOSTest, OnlyTheTwoEndsAndSeeThroughObjectsLetTheSightPass)
     EXPECT_TRUE(Clear(&body, &seen)) << "the NPC's own body and the target's";
     Wall(6, nullptr);
     EXPECT_FALSE(Clear(&body, &seen)) << "a hit without an owner blocks";
+    EXPECT_TRUE(zNPCPerception::CheckLineOfSight({0, 0, 6}, {0, 0, 6}, &body, &seen)) << "a sight without length";
+    EXPECT_EQ(Captured(), "");
 }
 
 TEST_F(zNPCPerceptionLOSTest, TheSightIsCastAtMostEveryHalfSecondUnlessForced) {
