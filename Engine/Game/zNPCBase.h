@@ -15,7 +15,7 @@ class zNPCLogic;
 class zNPCPerception;
 class zNPCSteering;
 class zNPCType;
-struct xMovePoint;
+class xMovePoint;
 struct zCombatDamageInfo;
 namespace Zozu {
 struct CharacterAssets;

@@ -39,7 +39,7 @@ protected:
         EngineTest::TearDown();
     }
     /// A fixed box centred at `at`, owned by `owner` (may be null).
-    void Box(const Vec3& half, const Vec3& at, xBase* owner) {
+    PhysicsBody* Box(const Vec3& half, const Vec3& at, xBase* owner) {
         PhysicsShape* shape = PhysicsShape::createBox(half, 0.0f);
         BodyInfo info;
         info.shape = shape;
@@ -50,6 +50,7 @@ protected:
         body->setUserData(reinterpret_cast<uintptr_t>(owner));
         xHavok_GetWorld()->addBody(body);
         body->removeReference();
+        return body;
     }
     bool Detect() { return DetectAvoidance(proxy, xVec3{0, 0, 0}, xVec3{0, 0, 1}, 1.0f, 1.0f, 10.0f, hitPoint, avoid, hit); }
     static xBase Object(uint32_t baseType) {
@@ -98,18 +99,12 @@ TEST_F(DetectAvoidanceTest, LevelGeometryPlayersOwnerlessAndDistantObjectsReport
     };
     const Case cases[] = {{"level geometry", 58, 5}, {"a player", 72, 5}, {"no owner", 0, 5}, {"beyond the probe", 77, 11}};
     for (const Case& c : cases) {
-        Physics::HavokShutdown();
-        Physics::HavokStartup();
-        phantom->removeReference();
-        PhysicsShape* capsule = PhysicsShape::createCapsule(Vec3{0, -0.5f, 0}, Vec3{0, 0.5f, 0}, 0.4f);
-        phantom = PhysicsPhantom::createShape(capsule, Transform{}, 0);
-        capsule->removeReference();
-        xHavok_GetWorld()->addPhantom(phantom);
         xBase owner = Object(c.baseType);
-        Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, c.z}, c.baseType ? &owner : nullptr);
+        PhysicsBody* body = Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, c.z}, c.baseType ? &owner : nullptr);
         hit = reinterpret_cast<xBase*>(uintptr_t{0x10});
         EXPECT_FALSE(Detect()) << c.what;
         EXPECT_EQ(hit, nullptr) << c.what;
+        xHavok_GetWorld()->removeBody(body);
     }
 }
 
