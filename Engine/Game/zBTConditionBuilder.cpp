@@ -11,7 +11,7 @@
 
 namespace {
 
-using Creator = zBTCondition* (*)();
+using ConditionCreator = zBTCondition* (*)();
 
 template <typename T>
 zBTCondition* Create() {
@@ -46,8 +46,8 @@ constexpr const char* kNPCConditions[] = {
     "Condition_NPC_GenericSpawner_NonstopSpawn", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
     "Condition_NPC_Swarm_KilledByPlayer"};
 
-constexpr size_t kWaiting = std::size(kPlayerConditions) + std::size(kLaserTurretConditions) + std::size(kNPCConditions);
-constexpr std::array<zBTTypeRow<Creator>, 8> kBuilt{{
+constexpr size_t kWaitingConditions = std::size(kPlayerConditions) + std::size(kLaserTurretConditions) + std::size(kNPCConditions);
+constexpr std::array<zBTTypeRow<ConditionCreator>, 8> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -57,8 +57,8 @@ constexpr std::array<zBTTypeRow<Creator>, 8> kBuilt{{
     {Zozu::WmlTypeID("Condition_IsAnyPlayerInCombat"), &Create<zBTConditionIsAnyPlayerInCombat>},
     {Zozu::WmlTypeID("Condition_PlayerIsInAction"), &Create<zBTConditionPlayerIsInAction>},
 }};
-constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kPlayerConditions, kLaserTurretConditions, kNPCConditions);
-static_assert(kTable.size() == 66 && zBTTypeTableUnique(kTable));
+constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kPlayerConditions, kLaserTurretConditions, kNPCConditions);
+static_assert(kConditionTable.size() == 66 && zBTTypeTableUnique(kConditionTable));
 
 } // namespace
 
@@ -68,7 +68,7 @@ zBTCondition* zBTConditionBuilder::Build(int typeID, const Zozu::ConditionBase* 
     if (id == zBTConditionTrue::kTypeID) {
         condition = &gConditionTrue;
     } else {
-        const Creator* create = zBTTypeTableFind(kTable, id);
+        const ConditionCreator* create = zBTTypeTableFind(kConditionTable, id);
         condition = create && *create ? (*create)() : nullptr;
         if (!condition) condition = &gConditionFalse;
     }

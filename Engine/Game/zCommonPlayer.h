@@ -272,6 +272,8 @@ public:
 
     /// The current action is the landing (the engine-level id 7).
     bool IsLanding() { return actionManager.GetCurrentActionID() == 7; }
+    /// How loud the player is: only running (action 3) makes noise, more the faster its animation plays.
+    float GetNoiseLevel() const;
 
     // Control state.
     float moveToTargetTimer = -1.0f;

@@ -257,3 +257,10 @@ bool zCommonPlayer::SkipCharacterProxyHavokUpdate() {
     if (interactionManager.state == eInteractionStateMoveTo || actionManager.GetCurrentActionID() == kActionLedge) return true;
     return zPlayer::SkipCharacterProxyHavokUpdate();
 }
+
+float zCommonPlayer::GetNoiseLevel() const {
+    if (actionManager.GetCurrentActionID() != 3) return 0.0f;
+    const xAnimPlay* play = ogModel ? ogModel->Anim : nullptr;
+    if (!play || play->NumSingle <= 0) return 0.0f;
+    return (play->Single[0].CurrentSpeed - 1.0f) / 0.5f;
+}

@@ -8,6 +8,7 @@
 #include "Engine/Game/zNPCFX.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
+#include "Engine/Game/zNPCPerception.h"
 #include "Engine/Game/zNPCQuickTimeCombat.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCSteering.h"

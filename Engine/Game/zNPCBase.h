@@ -16,6 +16,7 @@ class zNPCExtraModel;
 class zNPCFX;
 class zNPCGroupBase;
 class zNPCLogic;
+class zNPCPerception;
 class zNPCQuickTimeCombat;
 class zNPCSteering;
 class zNPCType;
@@ -142,7 +143,7 @@ public:
     zNPCEntity* npcEntity = nullptr; ///< may be null
     zNPCComponent* npcSteeringOld = nullptr;
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
-    zNPCComponent* npcPerception = nullptr;
+    zNPCPerception* npcPerception = nullptr; ///< null when the NPC has none
     zNPCCombat* npcCombat = nullptr;
     zNPCQuickTimeCombat* npcQuickTimeCombat = nullptr;
     zNPCFX* npcFX = nullptr;

@@ -5,6 +5,7 @@
 // globals lists the players by slot.
 
 #include "Engine/Core/x/xEntDrive.h"
+#include "Engine/Core/x/xMath3.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/ePlayerName.h"
 #include "Engine/Game/zCamFirstPerson.h"
@@ -379,6 +380,10 @@ public:
     float position[3] = {}; ///< the frame's position after the last update, checkpoint or placement
     const Zozu::xEntPlayerAsset* playerAsset = nullptr;
     zCamFirstPerson camFirstPerson{this}; ///< the view out of the character's eyes
+    /// Extra collision spheres of the derived players (what NPCs may see of them besides the body).
+    static constexpr int kMaxExtraSpheres = 5;
+    xSphere extraSpheres[kMaxExtraSpheres]{};
+    int32_t numExtraSpheres = 0;
 
     static constexpr float kTrigUnset = 1e38f;
     /// What the party has gathered, shared by every character.

@@ -9,13 +9,26 @@
 
 namespace Zozu {
 
+/// One shape of a perception type: the shape, its sizes, what else it requires and its hysteresis.
+struct PerceptionNode {
+    uint8_t Shape;
+    uint8_t pad[3];
+    BE<float> data[5]; ///< the shape's sizes, in the order the shape lists them
+    BE<uint32_t> flags;
+    BE<float> HysteresisRatio;
+};
+static_assert(sizeof(PerceptionNode) == 32 && offsetof(PerceptionNode, data) == 4 && offsetof(PerceptionNode, flags) == 24 &&
+              offsetof(PerceptionNode, HysteresisRatio) == 28);
+
 struct PerceptionType {
     uint8_t Type;
     uint8_t pad[3];
     BE<float> MemoryTime;
-    ArrayMember PerceptionNodes;
+    ArrayMember PerceptionNodes; ///< PerceptionNode
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(PerceptionType, PerceptionNodes.data), "PerceptionNodes.data"); }
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return fixup.Array(at + offsetof(PerceptionType, PerceptionNodes), sizeof(PerceptionNode), nullptr, "PerceptionNodes.data");
+    }
 };
 static_assert(sizeof(PerceptionType) == 16 && offsetof(PerceptionType, MemoryTime) == 4 && offsetof(PerceptionType, PerceptionNodes) == 8);
 

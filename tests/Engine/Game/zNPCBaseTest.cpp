@@ -116,7 +116,7 @@ TEST_F(zNPCBaseTest, SpawnedIsSentOncePerRestore) {
 
 TEST_F(zNPCBaseTest, DeactivationLeavesSlotsWhoseCreatorTheTypeLacks) {
     kind.type.perceptionCreator = nullptr;
-    NPCTest::Recording<zNPCComponent> own("own");
+    NPCTest::Recording<zNPCPerception> own("own");
     npc.npcPerception = &own;
     ASSERT_TRUE(npc.BaseActivate());
     npc.BaseDeactivate();

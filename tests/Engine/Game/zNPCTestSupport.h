@@ -7,6 +7,7 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCFX.h"
 #include "Engine/Game/zNPCLogic.h"
+#include "Engine/Game/zNPCPerception.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCSteering.h"
 
@@ -75,7 +76,7 @@ struct RecordingType {
         type.fxCreator = &fx;
     }
     Creator<Recording<zNPCSteering>> steering{"steering"};
-    Creator<Recording<zNPCComponent>> perception{"perception"};
+    Creator<Recording<zNPCPerception>> perception{"perception"};
     Creator<RecordingLogic> logic{"logic"};
     Creator<Recording<zNPCFX>> fx{"fx"};
     zNPCType type;

@@ -276,8 +276,14 @@ const Case kCases[] = {
     {"NPC_Perception", "", 8,
      [](Builder& b) {
          const uint32_t types = b.Array(0, 2, 16);
-         b.Always(types + 12); b.Always(types + 28);
+         b.Array(types + 8, 1, 32); b.Array(types + 24, 2, 32);
      }},
+    {"NPC_Perception", "", 8,
+     [](Builder& b) {
+         const uint32_t types = b.Array(0, 1, 16);
+         b.Set(types + 8, 1000); b.Always(types + 12);
+     },
+     0, 0, "NPC_Perception: PerceptionNodes.data"},
     {"NPCGroupCircle", "", 32, &NpcGroup},
     {"NPCGroupSpaceInvaders", "", 32, &NpcGroup},
     {"UnnamedNPCGroup212", "", 32, &NpcGroup},
