@@ -1,5 +1,6 @@
 #include "Engine/Game/zNPCPerception.h"
 
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokQuery.h"
 #include "Engine/Core/x/xMat.h"
@@ -40,7 +41,6 @@ constexpr uint32_t kSimpleObjectType = 77;
 constexpr eFactoryMemType kPerceptionMemType = static_cast<eFactoryMemType>(5);
 constexpr float kNever = 3.402823e38f;
 constexpr float kLOSCacheTime = 0.5f;
-constexpr float kDegreesToRadians = 0.01745329f;
 
 enum eShape : uint8_t { Sphere = 0, SoundSphere = 1, Cylinder = 2, AngularSphere = 3, AngularCylinder = 4, InNPCWalls = 5 };
 

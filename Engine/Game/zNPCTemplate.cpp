@@ -1,5 +1,6 @@
 #include "Engine/Game/zNPCTemplate.h"
 
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -31,7 +32,6 @@ constexpr int kRecordMoveKinds = 7;
 constexpr uint32_t kAttackBytes = 48;
 constexpr uint32_t kHitBoneBytes = 16;
 constexpr uint32_t kCounterBytes = 8;
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
 template <typename T>
 T At(const unsigned char* bytes, uint32_t at) {

@@ -1,5 +1,6 @@
 #include "Engine/Game/zSpringboard.h"
 
+#include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEffectAttachIntf.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.01745329f;
 constexpr uint16_t kEntBaseFlags = 9;
 constexpr uint8_t kEntFlags = 1;
 constexpr uint8_t kCollisionChecks = 0x18;

@@ -10,6 +10,8 @@
 constexpr float kTwoPi = 6.2831855f;
 /// Float nearest pi.
 constexpr float kPi = 3.1415927f;
+/// Degrees to radians for the angles records give in degrees.
+constexpr float kDegreesToRadians = kPi / 180.0f;
 
 /// x times the reciprocal square root; for x <= 0 or +inf the factor is x itself, so xsqrt(0) = 0
 /// and xsqrt(-4) = 16.
