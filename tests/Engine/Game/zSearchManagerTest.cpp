@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace zsearchmanagertest {
 
 using namespace searchtest;
 
@@ -119,4 +119,4 @@ TEST_F(zSearchManagerTest, ASceneResetDropsEverySearchWithoutTellingAnyone) {
     }
 }
 
-} // namespace
+} // namespace zsearchmanagertest

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace zastartest {
 
 using namespace searchtest;
 
@@ -170,4 +170,4 @@ TEST(zBinaryHeapTest, PopsSmallestFirstAndPromotesTheRightOfEqualChildren) {
     EXPECT_EQ(array[0], nullptr) << "vacated slots are cleared";
 }
 
-} // namespace
+} // namespace zastartest
