@@ -45,6 +45,7 @@ enum class Trace : uint32_t {
     Bt = 1u << 24,        ///< behaviour trees built at scene init and every task state change
     Bb = 1u << 25,        ///< every blackboard variable write
     Npc = 1u << 26,       ///< NPCs' level-of-detail changes, activations, deactivations and deaths
+    Path = 1u << 28,      ///< path searches started and ended
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
