@@ -22,7 +22,10 @@ zSearchMap* zSearchMapCreatorNavMeshGroup::Build(zWallNetGroup* group) {
     const int n = group->count > 0 ? group->count : 0;
     zSearchMap* map = zSearchMapBuild_NewMap(group, n);
     if (!map || n == 0) return map;
-    auto** matrix = static_cast<zNavLink**>(xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(n * n) * sizeof(zNavLink*), 0, eMemMgrTag_AI_Search));
+    // The scratch matrix of a group too large for scene memory's sizes makes no map.
+    const uint64_t bytes = static_cast<uint64_t>(n) * static_cast<uint64_t>(n) * sizeof(zNavLink*);
+    if (bytes > 0x7FFFFFFFu) return nullptr;
+    auto** matrix = static_cast<zNavLink**>(xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(bytes), 0, eMemMgrTag_AI_Search));
     if (!matrix) return nullptr;
     if (globals.sceneCur)
         zSceneForEachOfType(globals.sceneCur, kNavLinkTypeIndex, [&](xBase* b) {
@@ -32,18 +35,18 @@ zSearchMap* zSearchMapCreatorNavMeshGroup::Build(zWallNetGroup* group) {
             const zWallNet* to = group->FindWallNetWithPos(link->end->pos);
             if (!from || !to || from == to) return;
             const int a = group->GetIndexOfWallNet(from), b2 = group->GetIndexOfWallNet(to);
-            matrix[a * n + b2] = link;
-            if (link->HasFlag(Zozu::NavLink::kTwoWay)) matrix[b2 * n + a] = link;
+            matrix[static_cast<size_t>(a) * n + b2] = link;
+            if (link->HasFlag(Zozu::NavLink::kTwoWay)) matrix[static_cast<size_t>(b2) * n + a] = link;
         });
     for (int i = 0; i < n; ++i) {
         int count = 0;
-        for (int j = 0; j < n; ++j) count += matrix[i * n + j] != nullptr;
+        for (int j = 0; j < n; ++j) count += matrix[static_cast<size_t>(i) * n + j] != nullptr;
         // Every node gets its array, an empty one too.
         zSearchMapLink* links = zSearchMapBuild_NewLinks(count > 0 ? count : 1);
         if (!links) return nullptr;
         int filled = 0;
         for (int j = 0; j < n; ++j)
-            if (matrix[i * n + j]) links[filled++] = {&map->nodes[j], matrix[i * n + j]};
+            if (matrix[static_cast<size_t>(i) * n + j]) links[filled++] = {&map->nodes[j], matrix[static_cast<size_t>(i) * n + j]};
         map->nodes[i].links = links;
         map->nodes[i].linkCount = filled;
     }
