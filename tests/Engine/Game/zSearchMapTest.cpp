@@ -9,6 +9,7 @@
 #include "Engine/Game/zSearchMapCreatorNavMeshGroup.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "WallNetTestSupport.h"
+#include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -155,6 +156,44 @@ TEST_F(zSearchMapTest, ALinkIsHeldByOneUserUntilReleased) {
     link->Unlock(a);
     EXPECT_EQ(link->lockedBy, nullptr);
     EXPECT_TRUE(link->isLooseLock);
+}
+
+/// A character placed at a point that can jump or not.
+class PlacedPlayer : public TestCommonPlayer {
+public:
+    PlacedPlayer(float x, float z, bool jumps = true) : canJump(jumps) {
+        baseType = kPlayerTypeIndex;
+        position[0] = x;
+        position[2] = z;
+    }
+    bool CanJump() override { return canJump; }
+    bool canJump;
+};
+
+TEST_F(zSearchMapTest, ALooseClaimPassesToAStrictlyNearerPlayer) {
+    ASSERT_TRUE(Load(Square(kNetA, 0, 0, 4) + kMarkers + Link(0x601, 0x501, 0x502, 1)));
+    auto* link = Find<zNavLink>(0x601);
+    // The markers stand at (3, 1) and (1, 3).
+    auto holder = std::make_unique<PlacedPlayer>(3, 3);   // 4 from its nearer marker, squared
+    auto nearer = std::make_unique<PlacedPlayer>(3, 2);   // 1
+    auto equal = std::make_unique<PlacedPlayer>(1, 1);    // 4
+    ASSERT_TRUE(link->TryLock(holder.get(), true));
+    EXPECT_FALSE(link->TryLock(equal.get(), true)) << "an equal distance leaves it with the holder";
+    EXPECT_TRUE(link->TryLock(nearer.get(), false));
+    EXPECT_EQ(link->lockedBy, nearer.get());
+    EXPECT_FALSE(link->TryLock(holder.get(), true)) << "now held firmly";
+}
+
+TEST_F(zSearchMapTest, TheCompanionTakesAJumpLinkOnlyWhileItsCharacterCanJump) {
+    ASSERT_TRUE(Load(Square(kNetA, 0, 0, 4) + kMarkers + Link(0x611, 0x501, 0x502, 1 | 4)));
+    zSearchMap* map = NetMap(kNetA);
+    auto player = std::make_unique<PlacedPlayer>(0, 0, true);
+    zPlayerAISearchMapLinkCostCalculator companion;
+    companion.thePlayer = player.get();
+    zPathFinderSearchMapLinkCostCalculator::EntryPoint from{}, to{};
+    EXPECT_NE(companion.CalculateCost(map, &map->nodes[0], &map->nodes[0].links[0], &from, &to), -1.0f);
+    player->canJump = false;
+    EXPECT_EQ(companion.CalculateCost(map, &map->nodes[0], &map->nodes[0].links[0], &from, &to), -1.0f);
 }
 
 float Dist(const xVec3& a, const xVec3& b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
