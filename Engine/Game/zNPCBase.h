@@ -14,7 +14,7 @@ class zNPCGroupBase;
 class zNPCLogic;
 class zNPCSteering;
 class zNPCType;
-struct xMovePoint;
+class xMovePoint;
 struct zCombatDamageInfo;
 namespace Zozu {
 struct CharacterAssets;
