@@ -1,16 +1,29 @@
 #include "Engine/Game/zSearchStrategyAStar.h"
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zSearchMapLinkCostCalculator.h"
 
 #include <cstring>
 
+namespace {
+
+/// A block for one of the strategy's arrays. The node table's host pointers make it larger than the
+/// factory's largest block, so a block the factory cannot hold comes from scene memory and goes with
+/// the scene.
+void* AllocateArray(unsigned int bytes) {
+    if (bytes <= gDefaultFactoryFormat[kFactoryClassCount - 1]) return zBTFactory::Allocate(bytes);
+    return xMemAlloc(Memory::GlobalHeapMain, bytes, 0, eMemMgrTag_AI_Search);
+}
+
+} // namespace
+
 zSearchStrategyAStar* zSearchStrategyAStar::CreateFromFactory() {
     zSearchStrategyAStar* astar = zBTFactory::Create<zSearchStrategyAStar>();
     if (!astar) return nullptr;
     astar->open.heapType = eHeapType_Min;
-    astar->open.heapArray = static_cast<SearchNode**>(zBTFactory::Allocate(kTableSize * sizeof(SearchNode*)));
-    astar->searchNodes = static_cast<SearchNode*>(zBTFactory::Allocate(kTableSize * sizeof(SearchNode)));
+    astar->open.heapArray = static_cast<SearchNode**>(AllocateArray(kTableSize * sizeof(SearchNode*)));
+    astar->searchNodes = static_cast<SearchNode*>(AllocateArray(kTableSize * sizeof(SearchNode)));
     if (!astar->open.heapArray || !astar->searchNodes) {
         astar->Cleanup();
         zBTFactory::Destroy(astar);

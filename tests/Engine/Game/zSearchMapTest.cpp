@@ -1,4 +1,5 @@
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zNPCSearchMapLinkCostCalculator.h"
 #include "Engine/Game/zNavLink.h"
@@ -194,6 +195,34 @@ TEST_F(zSearchMapTest, TheCompanionTakesAJumpLinkOnlyWhileItsCharacterCanJump) {
     EXPECT_NE(companion.CalculateCost(map, &map->nodes[0], &map->nodes[0].links[0], &from, &to), -1.0f);
     player->canJump = false;
     EXPECT_EQ(companion.CalculateCost(map, &map->nodes[0], &map->nodes[0].links[0], &from, &to), -1.0f);
+}
+
+TEST_F(zSearchMapTest, AnNPCsSearchThroughTheManagerCrossesByTheNavLink) {
+    ASSERT_TRUE(Load(Square(kNetA, 0, 0, 4) + kMarkers + Link(0x621, 0x501, 0x502, 1)));
+    gSearchManager.SceneSetup();
+    zBTFactory::SceneInit();
+    zSearchStrategyAStar* astar = zSearchStrategyAStar::CreateFromFactory();
+    ASSERT_NE(astar, nullptr);
+    EXPECT_EQ(astar->maxNodes, 160);
+    EXPECT_EQ(astar->open.maxHeapSize, 160);
+    zNPCSearchMapLinkCostCalculator npc;
+    npc.startPos = {3.5f, 0, 0.5f};
+    astar->SetCostCalculator(&npc);
+    zSearchMap* map = gSearchManager.FindMap(kNetA);
+    ASSERT_NE(map, nullptr);
+    astar->Prepare(map, &map->nodes[0], &map->nodes[1]);
+    ASSERT_TRUE(gSearchManager.RunSearch(astar, nullptr));
+    for (int i = 0; i < 3; ++i) gSearchManager.Timestep(1.0f / 60.0f);
+    ASSERT_TRUE(astar->FoundPath());
+    zSearchPath path;
+    astar->GetPath(path);
+    ASSERT_EQ(path.tail, 1);
+    EXPECT_TRUE(path.completePath);
+    EXPECT_EQ(path.path[0].link->linkData, Find(0x621));
+    astar->Cleanup();
+    EXPECT_EQ(astar->searchNodes, nullptr);
+    gSearchManager.SceneReset();
+    zBTFactory::SceneExit();
 }
 
 float Dist(const xVec3& a, const xVec3& b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
