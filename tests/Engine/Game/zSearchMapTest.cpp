@@ -70,11 +70,12 @@ TEST_F(zSearchMapTest, ANetsMapLinksTrianglesAcrossEdgesAndByNavLinks) {
     };
     const Case cases[] = {
         {"plain adjacency both ways", "", 0, 0},
-        {"a one-way link replaces the adjacency from its start only", Link(0x601, 0x501, 0x502, 1), 0x601, 0},
-        {"a two-way link stands both ways", Link(0x601, 0x501, 0x502, 3), 0x601, 0x601},
-        {"the later link of a pair wins", Link(0x601, 0x501, 0x502, 1) + Link(0x602, 0x503, 0x502, 1), 0x602, 0},
-        {"a link within one triangle or off the net adds nothing", Link(0x601, 0x501, 0x503, 3) + Link(0x602, 0x501, 0x504, 3), 0, 0},
+        {"a one-way link replaces the adjacency from its start only", Link(0x611, 0x501, 0x502, 1), 0x611, 0},
+        {"a two-way link stands both ways", Link(0x621, 0x501, 0x502, 3), 0x621, 0x621},
+        {"the later link of a pair wins", Link(0x631, 0x501, 0x502, 1) + Link(0x632, 0x503, 0x502, 1), 0x632, 0},
+        {"a link within one triangle or off the net adds nothing", Link(0x641, 0x501, 0x503, 3) + Link(0x642, 0x501, 0x504, 3), 0, 0},
     };
+    // Each case's links have ids of their own: an earlier case's pack stays loaded.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Load(Square(kNetA, 0, 0, 4) + kMarkers + c.links));
