@@ -1,5 +1,6 @@
 #include "Engine/Game/zSearchMapCreatorNavMesh.h"
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNavLink.h"
 #include "Engine/Game/zNavMarker.h"
@@ -13,6 +14,12 @@ namespace {
 struct LinkRecord {
     bool link;
     xBase* linkData;
+};
+
+/// A nav link and the triangles of the net under its start and end markers (255 for none).
+struct LinkEnds {
+    zNavLink* link;
+    int from, to;
 };
 
 } // namespace
@@ -31,6 +38,21 @@ zSearchMap* zSearchMapCreatorNavMesh::Build(zWallNet* net) {
     const int triangles = net->NumTriangles();
     zSearchMap* map = zSearchMapBuild_NewMap(net, triangles);
     if (!map) return nullptr;
+    // Each nav link's end triangles, found once for the net rather than once per triangle.
+    const int navLinks = zSearchMapBuild_CountOfType(kNavLinkTypeIndex);
+    auto* ends = navLinks > 0 ? static_cast<LinkEnds*>(xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(navLinks) * sizeof(LinkEnds), 0,
+                                                                   eMemMgrTag_AI_Search))
+                              : nullptr;
+    if (navLinks > 0 && !ends) return nullptr;
+    int ended = 0;
+    if (globals.sceneCur)
+        zSceneForEachOfType(globals.sceneCur, kNavLinkTypeIndex, [&](xBase* b) {
+            if (ended >= navLinks) return;
+            auto* link = static_cast<zNavLink*>(b);
+            const bool placed = link->start && link->end;
+            ends[ended++] = {link, placed ? net->FindTriangleID(link->start->pos) : kWallNetNoTriangle,
+                             placed ? net->FindTriangleID(link->end->pos) : kWallNetNoTriangle};
+        });
     LinkRecord records[256];
     for (int i = 0; i < triangles; ++i) {
         for (LinkRecord& r : records) r = {false, nullptr};
@@ -41,17 +63,14 @@ zSearchMap* zSearchMapCreatorNavMesh::Build(zWallNet* net) {
             records[n] = {true, nullptr};
             ++count;
         }
-        if (globals.sceneCur)
-            zSceneForEachOfType(globals.sceneCur, kNavLinkTypeIndex, [&](xBase* b) {
-                auto* link = static_cast<zNavLink*>(b);
-                if (!link->start || !link->end) return;
-                const int from = net->FindTriangleID(link->start->pos), to = net->FindTriangleID(link->end->pos);
-                if (from == kWallNetNoTriangle || to == kWallNetNoTriangle || from == to || (from != i && to != i)) return;
-                if (from != i && !link->HasFlag(Zozu::NavLink::kTwoWay)) return;
-                const int target = from == i ? to : from;
-                if (!records[target].link) ++count;
-                records[target] = {true, link};
-            });
+        for (int l = 0; l < ended; ++l) {
+            const LinkEnds& e = ends[l];
+            if (e.from == kWallNetNoTriangle || e.to == kWallNetNoTriangle || e.from == e.to || (e.from != i && e.to != i)) continue;
+            if (e.from != i && !e.link->HasFlag(Zozu::NavLink::kTwoWay)) continue;
+            const int target = e.from == i ? e.to : e.from;
+            if (!records[target].link) ++count;
+            records[target] = {true, e.link};
+        }
         if (count <= 0) continue;
         zSearchMapLink* links = zSearchMapBuild_NewLinks(count);
         if (!links) return nullptr;
