@@ -1,12 +1,17 @@
 // Wall nets as a level hands them over: each blob made into a wall net (or a wall-net group over the
 // others) through its type's fix and create callbacks, filed in a scene, and asked every query a
 // character's movement asks: triangles and bounds under points, the closest wall, walks and line of
-// sight between points, moves inside, destinations, sweeps and random points.
+// sight between points, moves inside, destinations, sweeps and random points; then each net's and
+// group's search map is built and searched from its first node to its last.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zIWallNet.h"
+#include "Engine/Game/zNPCSearchMapLinkCostCalculator.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSearchMapCreatorNavMesh.h"
+#include "Engine/Game/zSearchMapCreatorNavMeshGroup.h"
+#include "Engine/Game/zSearchStrategyAStar.h"
 #include "Engine/Game/zWallNetDestinationXZ.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "Engine/Game/zWallNetPosition.h"
@@ -71,6 +76,24 @@ void Probe(zWallNet* net) {
     net->CalcHausdorffDistance(net);
 }
 
+// A whole search over the map, first node to last, as an NPC searches.
+void Search(zSearchMap* map) {
+    if (!map || map->nodeCount <= 0) return;
+    static zSearchStrategyAStar::SearchNode table[zSearchStrategyAStar::kTableSize];
+    static zSearchStrategyAStar::SearchNode* heap[zSearchStrategyAStar::kTableSize];
+    zSearchStrategyAStar astar;
+    astar.searchNodes = table;
+    astar.maxNodes = zSearchStrategyAStar::kTableSize;
+    astar.open.heapArray = heap;
+    astar.open.maxHeapSize = zSearchStrategyAStar::kTableSize;
+    zNPCSearchMapLinkCostCalculator cost;
+    astar.SetCostCalculator(&cost);
+    astar.Prepare(map, &map->nodes[0], &map->nodes[map->nodeCount - 1]);
+    for (int steps = 0; !astar.IsDone() && steps < 100000; ++steps) astar.Step();
+    zSearchPath path;
+    astar.GetPath(path);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,12 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!object) continue;
         if (object->baseType == kWallNetType) {
             Probe(static_cast<zWallNet*>(object));
+            Search(zSearchMapCreatorNavMesh::Build(static_cast<zWallNet*>(object)));
             continue;
         }
         auto* group = static_cast<zWallNetGroup*>(object);
         group->Setup();
         group->FindWallNetWithPos({1, 0, 1});
         group->GetIndexOfWallNet(nullptr);
+        Search(zSearchMapCreatorNavMeshGroup::Build(group));
     }
     for (xBase* object : objects)
         if (object) zSceneRemoveObject(globals.sceneCur, object);

@@ -223,6 +223,8 @@ public:
 
     /// Forgets the devices the character uses; a character of this class uses none.
     virtual void ClearInteractions() {}
+    /// Whether the character may start a jump now; the companion's path search takes jump links only then.
+    virtual bool CanJump() { return true; }
     /// After the actions are reset and all enabled: a character keeps those it never enters off.
     virtual void ResetActionFlags() {}
 

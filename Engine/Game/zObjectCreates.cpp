@@ -133,6 +133,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Wall nets and their groups.
     {Tid("WallNet"), &RTTID_CreateAs<zWallNetAsset>},
     {Tid("WallNetGroup"), &RTTID_CreateAs<Zozu::WallNetGroup>},
+    // Nav markers and links.
+    {Tid("NavMarker"), &RTTID_CreateAs<Zozu::NavMarker>},
+    {Tid("NavLink"), &RTTID_CreateAs<Zozu::NavLink>},
     // Cranks.
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.

@@ -24,6 +24,8 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zUpdateCull.h"
+#include "Engine/Game/zNavLink.h"
+#include "Engine/Game/zNavMarker.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 
@@ -60,7 +62,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {125, zInteractionDevice_Setup}, {127, zInteractionDevice_Setup}, {124, zInteractionDevice_Setup},
     {128, zInteractionDevice_Setup}, {129, zInteractionDevice_Setup}, {131, zInteractionDevice_Setup},
     {132, zInteractionDevice_Setup}, {108, zInteractionDevice_Setup}, {109, zInteractionDevice_Setup},
-    {159, Waiting}, {160, Waiting}, {134, zInteractionDevice_Setup}, {149, zInteractionDevice_Setup},
+    {159, zNavMarker_Setup}, {160, zNavLink_Setup}, {134, zInteractionDevice_Setup}, {149, zInteractionDevice_Setup},
     {150, zInteractionDevice_Setup}, {151, zInteractionDevice_Setup}, {154, Waiting}, {173, Waiting},
     {119, zInteractionDevice_Setup}, {162, zInteractionDevice_Setup}, {171, zHazard_Setup}, {176, zHazard_Setup},
     {110, zInteractionDevice_Setup}, {155, zInteractionDevice_Setup}, {135, zInteractionDevice_Setup},

@@ -13,6 +13,9 @@
 class zNPCBase;
 struct zSweptCircle;
 
+/// The type index of wall nets.
+constexpr uint32_t kWallNetTypeIndex = 0x55;
+
 /// Who asks for a wall net: players may not use NPC-only nets, an NPC only its own.
 enum eWallNetUserType : int { eWallNetUserType_Player = 0, eWallNetUserType_NPC = 1 };
 

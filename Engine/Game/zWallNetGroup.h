@@ -10,6 +10,9 @@
 
 class zWallNet;
 
+/// The type index of wall-net groups.
+constexpr uint32_t kWallNetGroupTypeIndex = 0xa1;
+
 class zWallNetGroup : public World::xOGEntity {
 public:
     void Init(Zozu::WallNetGroup* asset);

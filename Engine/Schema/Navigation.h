@@ -14,21 +14,36 @@ namespace Zozu {
 
 struct NavMarker {
     xBaseAsset base;
-    uint8_t values[24];
+    BE<float> Pos[3];
+    BE<float> Radius;
+    uint8_t DrivenBy;
+    uint8_t pad[7]; ///< three after the flag, four closing the record
+
+    /// The marker object of a record that holds.
+    static World::Entity* Create(World::EntityHandleBase* handle, NavMarker* asset);
 
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at); }
 };
-static_assert(sizeof(NavMarker) == 40);
+static_assert(sizeof(NavMarker) == 40 && offsetof(NavMarker, Pos) == 16 && offsetof(NavMarker, Radius) == 28 && offsetof(NavMarker, DrivenBy) == 32);
 
 struct NavLink {
+    /// Flags: enabled at set-up and reset, two-way, jump, swing, reverse crossing acts too.
+    static constexpr uint32_t kEnabled = 1, kTwoWay = 2, kJump = 4, kSwing = 8, kReverseAction = 16;
+
     xBaseAsset base;
-    uint8_t values[20];
+    BE<uint64_t> Start;
+    BE<uint64_t> End;
+    BE<uint32_t> Flags;
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
+    /// The link object of a record that holds.
+    static World::Entity* Create(World::EntityHandleBase* handle, NavLink* asset);
+
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(NavLink, EventLinksNew)); }
 };
-static_assert(sizeof(NavLink) == 48 && offsetof(NavLink, EventLinksNew) == 36);
+static_assert(sizeof(NavLink) == 48 && offsetof(NavLink, Start) == 16 && offsetof(NavLink, End) == 24 && offsetof(NavLink, Flags) == 32 &&
+              offsetof(NavLink, EventLinksNew) == 36);
 
 struct WallNetGroup {
     xBaseAsset base;
