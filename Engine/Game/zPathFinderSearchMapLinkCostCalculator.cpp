@@ -3,6 +3,7 @@
 #include "Engine/Game/zNavLink.h"
 #include "Engine/Game/zNavMarker.h"
 #include "Engine/Game/zWallNet.h"
+#include "Engine/Game/zWallNetGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,4 +59,16 @@ float zPathFinderSearchMapLinkCostCalculator::CalculateWallNetCost(const zWallNe
 
 float zPathFinderSearchMapLinkCostCalculator::CalculateWallNetGroupCost(const zWallNet* fromNet, const zWallNet* toNet) {
     return fromNet && toNet ? fromNet->CalcHausdorffDistance(toNet) : zSearchMapLinkCostCalculator::kImpassable;
+}
+
+float zPathFinderSearchMapLinkCostCalculator::CalculateMapCost(zSearchMap* map, zSearchMapNode* from, zSearchMapLink* link, void* fromUserData,
+                                                                void* toUserData) const {
+    if (!map->source) return kImpassable;
+    if (map->source->baseType == kWallNetTypeIndex)
+        return CalculateWallNetCost(static_cast<const zWallNet*>(map->source), link, from->id, link->target->id, fromUserData, toUserData);
+    if (map->source->baseType == kWallNetGroupTypeIndex) {
+        const auto* group = static_cast<const zWallNetGroup*>(map->source);
+        return CalculateWallNetGroupCost(group->GetWallNet(from->id), group->GetWallNet(link->target->id));
+    }
+    return kImpassable;
 }

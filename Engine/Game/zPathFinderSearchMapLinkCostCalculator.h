@@ -22,6 +22,9 @@ public:
     float CalculateWallNetCost(const zWallNet* wallNet, const zSearchMapLink* link, int fromTri, int toTri, const void* fromUserData, void* toUserData) const;
     /// The Hausdorff distance between two nets of a group.
     static float CalculateWallNetGroupCost(const zWallNet* fromNet, const zWallNet* toNet);
+    /// The cost by what the link's map was made from: a walk on a wall net or a hop between a group's
+    /// nets; impassable for any other map.
+    float CalculateMapCost(zSearchMap* map, zSearchMapNode* from, zSearchMapLink* link, void* fromUserData, void* toUserData) const;
 
     xVec3 startPos{}; ///< where the current search starts; set before each search
 

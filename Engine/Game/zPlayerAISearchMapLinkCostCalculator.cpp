@@ -2,8 +2,6 @@
 
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zNavLink.h"
-#include "Engine/Game/zWallNet.h"
-#include "Engine/Game/zWallNetGroup.h"
 
 float zPlayerAISearchMapLinkCostCalculator::CalculateCost(zSearchMap* map, zSearchMapNode* from, zSearchMapLink* link, void* fromUserData, void* toUserData) {
     if (link->linkData) {
@@ -11,12 +9,5 @@ float zPlayerAISearchMapLinkCostCalculator::CalculateCost(zSearchMap* map, zSear
         if (!navLink->IsEnabled()) return kImpassable;
         if (navLink->HasFlag(Zozu::NavLink::kJump) && !(thePlayer && thePlayer->CanJump())) return kImpassable;
     }
-    if (!map->source) return kImpassable;
-    if (map->source->baseType == kWallNetTypeIndex)
-        return CalculateWallNetCost(static_cast<const zWallNet*>(map->source), link, from->id, link->target->id, fromUserData, toUserData);
-    if (map->source->baseType == kWallNetGroupTypeIndex) {
-        const auto* group = static_cast<const zWallNetGroup*>(map->source);
-        return CalculateWallNetGroupCost(group->GetWallNet(from->id), group->GetWallNet(link->target->id));
-    }
-    return kImpassable;
+    return CalculateMapCost(map, from, link, fromUserData, toUserData);
 }

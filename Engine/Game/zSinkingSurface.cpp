@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zDeviceTriggerTable.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
@@ -15,12 +16,9 @@
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -76,21 +74,16 @@ void zSinkingSurface::Setup() {
 
 void zSinkingSurface::MakeTriggerTable(uint32_t count) {
     FreeTriggerTable();
-    if (count == 0) return;
-    void* memory = Memory::AllocGlobalHeap(count * sizeof(xEnt*), Memory::GlobalHeapMain, alignof(xEnt*), eMemMgrTag_POW, false);
-    if (!memory) {
-        OSReport("sinking surface 0x%016llX: no room for its %u triggers; it stays without them\n", static_cast<unsigned long long>(id), count);
-        return;
-    }
-    ownedTriggers_ = triggers = static_cast<xEnt**>(memory);
-    std::fill_n(triggers, count, nullptr);
+    xEnt** table = zDeviceTriggerTableAlloc(count, "sinking surface", id);
+    if (!table) return;
+    ownedTriggers_ = triggers = table;
     triggerCount = count;
 }
 
 void zSinkingSurface::FreeTriggerTable() {
     if (ownedTriggers_) {
         if (triggers == ownedTriggers_) triggers = nullptr, triggerCount = 0;
-        Memory::FreeGlobalHeap(ownedTriggers_, Memory::GlobalHeapMain);
+        zDeviceTriggerTableFree(ownedTriggers_);
     }
     ownedTriggers_ = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zAnimPackage.h"
+#include "Engine/Game/zDeviceTriggerTable.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -11,7 +12,6 @@
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/CurveEntity.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -122,19 +122,12 @@ void zSlope::Setup() {
 
 void zSlope::MakeTriggerTable(uint32_t count) {
     FreeTriggerTable();
-    if (count == 0) return;
-    void* memory = Memory::AllocGlobalHeap(count * sizeof(xEnt*), Memory::GlobalHeapMain, alignof(xEnt*), eMemMgrTag_POW, false);
-    if (!memory) {
-        OSReport("slope 0x%016llX: no room for its %u triggers; it stays without them\n", static_cast<unsigned long long>(id), count);
-        return;
-    }
-    triggers = static_cast<xEnt**>(memory);
-    std::fill_n(triggers, count, nullptr);
-    triggerCount = count;
+    triggers = zDeviceTriggerTableAlloc(count, "slope", id);
+    triggerCount = triggers ? count : 0;
 }
 
 void zSlope::FreeTriggerTable() {
-    if (triggers) Memory::FreeGlobalHeap(triggers, Memory::GlobalHeapMain);
+    zDeviceTriggerTableFree(triggers);
     triggers = nullptr;
     triggerCount = 0;
 }
