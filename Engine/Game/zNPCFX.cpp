@@ -8,8 +8,12 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Game/zVyrnImmDraw.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
@@ -156,12 +160,21 @@ bool zNPCFXImmediateInstanceLoop::Update(zNPCEntity* entity, float dt) {
     return true;
 }
 
-void zNPCFXImmediateInstanceLoop::RenderCard(World::EntityHandleBase*, float scale, const xMat4x3& mat) {
-    // Waits for Renderer: an immediate prototype drawn once as a temporary renderable of the primary
-    // scene; until then the card's placement is only kept.
+void zNPCFXImmediateInstanceLoop::RenderCard(World::EntityHandleBase* texture, float scale, const xMat4x3& mat) {
     ++cardsDrawn;
     lastCard = mat;
     lastCardScale = scale;
+    if (!texture || !texture->entity || texture->typeID != Util::RTTID_IndexOfName("ImmediateModel")) return;
+    // A unit card in the matrix's right/up plane, scaled about its centre, drawn for this frame only.
+    const xVec3 right = xVec3Scaled(mat.right, 0.5f * scale), up = xVec3Scaled(mat.up, 0.5f * scale);
+    const xVec3 corners[4] = {xVec3Difference(xVec3Difference(mat.pos, right), up), xVec3Sum(xVec3Difference(mat.pos, right), up),
+                              xVec3Sum(xVec3Sum(mat.pos, right), up), xVec3Difference(xVec3Sum(mat.pos, right), up)};
+    static constexpr float kUV[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    static constexpr uint32_t kWhite = 0xFFFFFFFF;
+    Zozu::ImmediateVertex verts[4];
+    for (int i = 0; i < 4; ++i) verts[i].Assign(corners[i].x, corners[i].y, corners[i].z, kWhite, kUV[i][0], kUV[i][1]);
+    static constexpr uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+    zVyrnDrawImmediate(static_cast<World::ImmediatePrototypeEntity*>(texture->entity), verts, 4, kIndices, 6, false);
 }
 
 zNPCEntity* zNPCFX::EffectEntity() const { return customEnt ? customEnt : owner ? owner->npcEntity : nullptr; }

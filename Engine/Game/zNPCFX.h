@@ -95,7 +95,7 @@ public:
     void Run(zNPCEntity*) override { curFXTime = 0.0f; }
     /// Places the cards; keeps running while it has textures.
     bool Update(zNPCEntity* entity, float dt) override;
-    /// Draws one card.
+    /// Draws one card: the texture's immediate model as a unit quad at the matrix, scaled, for this frame.
     void RenderCard(World::EntityHandleBase* texture, float scale, const xMat4x3& mat);
 
     World::EntityHandleBase* textures[kNPCFXCardTextures] = {};
