@@ -73,8 +73,14 @@ private:
     void FindWallNetPath(zWallNet* wallNet, const xVec3& from, const xVec3& to);
     /// Runs the prepared strategy; a refusal leaves no search running.
     void RunSearch(ePathLevel level);
-    void ProcessWallNetPath(const xVec3& from, const xVec3& to, const zSearchPath& path);
-    void ProcessWallNetGroupPath(const xVec3& from, const xVec3& to, const zSearchPath& path);
+    /// Waypoints through a net's triangles: shared-edge crossings and nav-link ends, then the ones a
+    /// straight line can skip are dropped.
+    static void ProcessWallNetPath(zPathFinderSearchPathEvaluator& evaluator, const xVec3& from, const xVec3& to, const zSearchPath& path);
+    /// Waypoints through a group's nets: each nav link's near and far ends, then the goal.
+    static void ProcessWallNetGroupPath(zPathFinderSearchPathEvaluator& evaluator, const xVec3& from, const xVec3& to, const zSearchPath& path);
+    /// Plans the next leg of a group path on the net under the position toward the step's
+    /// destination, which must lie on the same net.
+    ePathEvalResult TraverseTo(const xVec3& position, const xVec3& destination);
     zWallNet* UsableWallNetUnder(const xVec3& p) const;
     /// Traces a change of the evaluation result.
     ePathEvalResult Report(ePathEvalResult result);
