@@ -101,6 +101,8 @@ void zPathFinder::SetCostCalculator(zPathFinderSearchMapLinkCostCalculator* calc
 }
 
 void zPathFinder::ResetLevels() {
+    // A strategy still stepped by the search manager must not be reset under it.
+    CancelSearch();
     if (strategy) strategy->Reset();
     searchLevel = highestEvalLevel = evalLevel = ePathLevel_None;
     sourceWN = goalWN = nullptr;
@@ -114,17 +116,18 @@ zWallNet* zPathFinder::UsableWallNetUnder(const xVec3& p) const {
 }
 
 void zPathFinder::FindPath(const zWallNetPosition& position, const xVec3& goal, eWallNetUserType userType) {
-    FindPath(position.curPos, goal, userType);
+    StartPath(position.curPos, goal, userType, position.isOnWallNet ? position.curWallNet : nullptr);
 }
 
-void zPathFinder::FindPath(const xVec3& start, const xVec3& goal, eWallNetUserType userType) {
+void zPathFinder::FindPath(const xVec3& start, const xVec3& goal, eWallNetUserType userType) { StartPath(start, goal, userType, nullptr); }
+
+void zPathFinder::StartPath(const xVec3& start, const xVec3& goal, eWallNetUserType userType, zWallNet* startNet) {
     if (!strategy) return;
-    CancelSearch();
     ResetLevels();
     wallNetUserType = userType;
     currentPos = source = start;
     currentGoal = goal;
-    sourceWN = UsableWallNetUnder(start);
+    sourceWN = startNet ? startNet : UsableWallNetUnder(start);
     goalWN = UsableWallNetUnder(goal);
     Host::TracePrint(Host::Trace::Path, "path 0x%016llX find (%.4f,%.4f,%.4f) (%.4f,%.4f,%.4f)", TraceID(owner), start.x, start.y, start.z, goal.x, goal.y,
                      goal.z);

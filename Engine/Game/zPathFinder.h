@@ -46,7 +46,7 @@ public:
     void SearchDone();
     /// Aborts the search, releases the held links, returns the arrays and the strategy.
     void Cleanup();
-    /// Forgets the path and the levels.
+    /// Stops the search and forgets the path and the levels.
     void ResetLevels();
 
     xBase* owner = nullptr;
@@ -70,6 +70,8 @@ public:
     zPathFinderNavMeshGroupHeuristicCalculator wallNetGroupHeuristicCalculator;
 
 private:
+    /// Plans from `start`, on `startNet` when the caller knows it, else on the net found under it.
+    void StartPath(const xVec3& start, const xVec3& goal, eWallNetUserType userType, zWallNet* startNet);
     void FindWallNetPath(zWallNet* wallNet, const xVec3& from, const xVec3& to);
     /// Runs the prepared strategy; a refusal leaves no search running.
     void RunSearch(ePathLevel level);
