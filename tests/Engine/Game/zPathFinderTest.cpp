@@ -126,6 +126,23 @@ TEST_F(zPathFinderTest, AroundACornerTheSearchRunsAndTheSmoothedWaypointSitsOnTh
     EXPECT_NE(out.find("path 0x0000000000000000 Ok\npath 0x0000000000000000 PathEnd\n"), std::string::npos) << out;
 }
 
+TEST_F(zPathFinderTest, AJumpLinkInsideANetGivesItsNearEndThenAJumpToItsFarEnd) {
+    ASSERT_TRUE(Load(Net(kLNet) + Marker(0x501, 3, 0, 1) + Marker(0x502, 0.5f, 0, 3.5f) + Link(0x601, 0x501, 0x502, 1 | 4)));
+    finder->SetCostCalculator(nullptr);
+    finder->FindPath(xVec3{3.5f, 0, 1}, xVec3{1, 0, 3.5f}, eWallNetUserType_Player);
+    Update(10);
+    const zPathFinderSearchPathEvaluator& e = finder->wallNetEvaluator;
+    ASSERT_EQ(e.totalSteps, 3);
+    ExpectNear(e.steps[0].destination, {3, 0, 1});
+    EXPECT_EQ(e.steps[0].action, eNavLinkActionCode_None);
+    EXPECT_EQ(e.steps[0].navLink, Find(0x601));
+    ExpectNear(e.steps[1].destination, {0.5f, 0, 3.5f});
+    EXPECT_EQ(e.steps[1].action, eNavLinkActionCode_Jump);
+    EXPECT_EQ(e.steps[1].navLink, Find(0x601));
+    ExpectNear(e.steps[2].destination, {1, 0, 3.5f});
+    EXPECT_EQ(e.steps[2].navLink, nullptr);
+}
+
 TEST_F(zPathFinderTest, NoUsableNetOrNoGroupReportsNoPathWithoutSearching) {
     ASSERT_TRUE(Load(Square(kNetA, 0, 0, 4) + Square(kNetB, 6, 0, 4)));
     struct Case {
