@@ -21,10 +21,10 @@ namespace {
 /// A jump or swing link with this flag makes no waypoints when crossed backward.
 constexpr uint32_t kPathNavLinkSkipBackward = 32;
 
-unsigned long long TraceID(const xBase* owner) { return static_cast<unsigned long long>(owner ? owner->id : 0); }
+unsigned long long PathTraceID(const xBase* owner) { return static_cast<unsigned long long>(owner ? owner->id : 0); }
 
 /// Whether the segments a-b and c-d meet on the x-z plane; parallel segments never do.
-bool SegmentsCrossXZ(const xVec3& a, const xVec3& b, const xVec3& c, const xVec3& d) {
+bool PathSegmentsCrossXZ(const xVec3& a, const xVec3& b, const xVec3& c, const xVec3& d) {
     const float rx = b.x - a.x, rz = b.z - a.z, sx = d.x - c.x, sz = d.z - c.z;
     const float denom = rx * sz - rz * sx;
     if (denom == 0.0f) return false;
@@ -35,26 +35,26 @@ bool SegmentsCrossXZ(const xVec3& a, const xVec3& b, const xVec3& c, const xVec3
 }
 
 /// Whether the straight line from a to b leaves the net through one of its walls.
-bool CrossesBoundary(const zWallNet* net, const xVec3& a, const xVec3& b) {
+bool PathCrossesBoundary(const zWallNet* net, const xVec3& a, const xVec3& b) {
     for (int i = 0; i < net->NumBoundEdges() && i < net->NumEdges(); ++i) {
         const zWallNetEdge& edge = net->Edge(i);
-        if (SegmentsCrossXZ(a, b, net->Vertex(edge.srcVertex), net->Vertex(edge.dstVertex))) return true;
+        if (PathSegmentsCrossXZ(a, b, net->Vertex(edge.srcVertex), net->Vertex(edge.dstVertex))) return true;
     }
     return false;
 }
 
-zSearchMapNode* NodeOf(zSearchMap* map, int id) {
+zSearchMapNode* PathNodeOf(zSearchMap* map, int id) {
     if (!map || id < 0 || id >= map->nodeCount) return nullptr;
     return &map->nodes[id];
 }
 
-zNavLink* NavLinkOf(const zSearchMapLink* link) {
+zNavLink* PathNavLinkOf(const zSearchMapLink* link) {
     if (!link || !link->linkData || link->linkData->baseType != kNavLinkTypeIndex) return nullptr;
     return static_cast<zNavLink*>(link->linkData);
 }
 
 /// The far end's action: a jump or swing only when the link is crossed its own way or both ways act.
-eNavLinkActionCode FarEndAction(const zNavLink* link, bool forward) {
+eNavLinkActionCode PathFarEndAction(const zNavLink* link, bool forward) {
     const bool acts = forward || link->HasFlag(Zozu::NavLink::kReverseAction);
     if (acts && link->HasFlag(Zozu::NavLink::kJump)) return eNavLinkActionCode_Jump;
     if (acts && link->HasFlag(Zozu::NavLink::kSwing)) return eNavLinkActionCode_Swing;
@@ -62,14 +62,14 @@ eNavLinkActionCode FarEndAction(const zNavLink* link, bool forward) {
 }
 
 /// Inside the outline and none of the holes.
-bool InsideNet(const zWallNet* net, const xVec3& p) {
+bool PathInsideNet(const zWallNet* net, const xVec3& p) {
     if (net->NumBounds() < 1 || !net->IsInsideBound(0, p)) return false;
     for (int b = 1; b < net->NumBounds(); ++b)
         if (net->IsInsideBound(b, p)) return false;
     return true;
 }
 
-zWallNetGroup* GroupHolding(const zWallNet* a, const zWallNet* b) {
+zWallNetGroup* PathGroupHolding(const zWallNet* a, const zWallNet* b) {
     zWallNetGroup* found = nullptr;
     if (!globals.sceneCur) return nullptr;
     zSceneForEachOfType(globals.sceneCur, kWallNetGroupTypeIndex, [&](xBase* base) {
@@ -129,7 +129,7 @@ void zPathFinder::StartPath(const xVec3& start, const xVec3& goal, eWallNetUserT
     currentGoal = goal;
     sourceWN = startNet ? startNet : UsableWallNetUnder(start);
     goalWN = UsableWallNetUnder(goal);
-    Host::TracePrint(Host::Trace::Path, "path 0x%016llX find (%.4f,%.4f,%.4f) (%.4f,%.4f,%.4f)", TraceID(owner), start.x, start.y, start.z, goal.x, goal.y,
+    Host::TracePrint(Host::Trace::Path, "path 0x%016llX find (%.4f,%.4f,%.4f) (%.4f,%.4f,%.4f)", PathTraceID(owner), start.x, start.y, start.z, goal.x, goal.y,
                      goal.z);
     if (!sourceWN || !goalWN) return;
     if (sourceWN == goalWN) {
@@ -137,12 +137,12 @@ void zPathFinder::StartPath(const xVec3& start, const xVec3& goal, eWallNetUserT
         highestEvalLevel = ePathLevel_WallNet;
         return;
     }
-    zWallNetGroup* group = GroupHolding(sourceWN, goalWN);
+    zWallNetGroup* group = PathGroupHolding(sourceWN, goalWN);
     if (!group) return;
     highestEvalLevel = ePathLevel_WallNetGroup;
     zSearchMap* map = gSearchManager.FindMap(group->id);
-    zSearchMapNode* startNode = NodeOf(map, group->GetIndexOfWallNet(sourceWN));
-    zSearchMapNode* goalNode = NodeOf(map, group->GetIndexOfWallNet(goalWN));
+    zSearchMapNode* startNode = PathNodeOf(map, group->GetIndexOfWallNet(sourceWN));
+    zSearchMapNode* goalNode = PathNodeOf(map, group->GetIndexOfWallNet(goalWN));
     if (!startNode || !goalNode) return;
     if (costCalculator) costCalculator->startPos = start;
     strategy->calcHeuristic = &wallNetGroupHeuristicCalculator;
@@ -153,16 +153,16 @@ void zPathFinder::StartPath(const xVec3& start, const xVec3& goal, eWallNetUserT
 
 void zPathFinder::FindWallNetPath(zWallNet* wallNet, const xVec3& from, const xVec3& to) {
     zSearchMap* map = gSearchManager.FindMap(wallNet->id);
-    if (CrossesBoundary(wallNet, from, to)) {
+    if (PathCrossesBoundary(wallNet, from, to)) {
         zSearchMapNode* startNode = nullptr;
         zSearchMapNode* goalNode = nullptr;
         if (map && map->source && map->source->baseType == kWallNetGroupTypeIndex) {
             const auto* group = static_cast<const zWallNetGroup*>(map->source);
-            startNode = NodeOf(map, group->GetIndexOfWallNet(group->FindWallNetWithPos(from)));
-            goalNode = NodeOf(map, group->GetIndexOfWallNet(group->FindWallNetWithPos(to)));
+            startNode = PathNodeOf(map, group->GetIndexOfWallNet(group->FindWallNetWithPos(from)));
+            goalNode = PathNodeOf(map, group->GetIndexOfWallNet(group->FindWallNetWithPos(to)));
         } else {
-            startNode = NodeOf(map, wallNet->FindTriangleIDXZ(from));
-            goalNode = NodeOf(map, wallNet->FindTriangleIDXZ(to));
+            startNode = PathNodeOf(map, wallNet->FindTriangleIDXZ(from));
+            goalNode = PathNodeOf(map, wallNet->FindTriangleIDXZ(to));
         }
         if (!startNode || !goalNode) return;
         if (costCalculator) costCalculator->startPos = from;
@@ -176,7 +176,7 @@ void zPathFinder::FindWallNetPath(zWallNet* wallNet, const xVec3& from, const xV
     wallNetPath = zSearchPath();
     wallNetPath.map = map;
     wallNetPath.tail = 0;
-    wallNetPath.path[0] = {NodeOf(map, wallNet->FindTriangleIDXZ(to)), nullptr};
+    wallNetPath.path[0] = {PathNodeOf(map, wallNet->FindTriangleIDXZ(to)), nullptr};
     wallNetPath.completePath = true;
     wallNetEvaluator.Clear();
     if (wallNetPath.path[0].node) ProcessWallNetPath(wallNetEvaluator, from, to, wallNetPath);
@@ -189,7 +189,7 @@ void zPathFinder::RunSearch(ePathLevel level) {
     if (gSearchManager.RunSearch(strategy, &observer)) return;
     // A refused search would never call back: the user hears of no path and retries.
     searchLevel = ePathLevel_None;
-    Host::TracePrint(Host::Trace::Path, "path 0x%016llX done refused steps=0 complete=0", TraceID(owner));
+    Host::TracePrint(Host::Trace::Path, "path 0x%016llX done refused steps=0 complete=0", PathTraceID(owner));
 }
 
 void zPathFinder::CancelSearch() {
@@ -204,7 +204,7 @@ void zPathFinder::CancelSearch() {
     }
     // Nobody will call back for a cancelled search: it must not be waited for.
     searchLevel = ePathLevel_None;
-    if (cancelled) Host::TracePrint(Host::Trace::Path, "path 0x%016llX done cancelled steps=0 complete=0", TraceID(owner));
+    if (cancelled) Host::TracePrint(Host::Trace::Path, "path 0x%016llX done cancelled steps=0 complete=0", PathTraceID(owner));
 }
 
 void zPathFinder::SearchDone() {
@@ -222,7 +222,7 @@ void zPathFinder::SearchDone() {
         }
         evalLevel = searchLevel;
     }
-    Host::TracePrint(Host::Trace::Path, "path 0x%016llX done %s steps=%d complete=%d", TraceID(owner), found ? "found" : "nopath",
+    Host::TracePrint(Host::Trace::Path, "path 0x%016llX done %s steps=%d complete=%d", PathTraceID(owner), found ? "found" : "nopath",
                      found ? path->tail + 1 : 0, found && path->completePath ? 1 : 0);
     searchLevel = ePathLevel_None;
 }
@@ -241,12 +241,12 @@ void zPathFinder::ProcessWallNetPath(zPathFinderSearchPathEvaluator& evaluator, 
         if (!step.link || !step.node) break;
         const int triangle = step.node->id;
         if (triangle < 0 || triangle >= net->NumTriangles()) break;
-        if (zNavLink* navLink = NavLinkOf(step.link)) {
+        if (zNavLink* navLink = PathNavLinkOf(step.link)) {
             if (!navLink->start || !navLink->end) break;
             const xVec3 s = navLink->start->pos, e = navLink->end->pos;
             const bool forward = net->FindTriangleIDXZ(s) == triangle;
             add(forward ? s : e, navLink, eNavLinkActionCode_None);
-            add(forward ? e : s, navLink, FarEndAction(navLink, forward));
+            add(forward ? e : s, navLink, PathFarEndAction(navLink, forward));
             p = forward ? e : s;
             continue;
         }
@@ -274,7 +274,7 @@ void zPathFinder::ProcessWallNetPath(zPathFinderSearchPathEvaluator& evaluator, 
     xVec3 anchor = from;
     for (int i = 0; i < count; ++i) {
         const bool last = i == count - 1;
-        if (!last && !raw[i].navLink && net && !CrossesBoundary(net, anchor, raw[i + 1].destination)) continue;
+        if (!last && !raw[i].navLink && net && !PathCrossesBoundary(net, anchor, raw[i + 1].destination)) continue;
         evaluator.Add(raw[i].destination, raw[i].navLink, raw[i].action);
         anchor = raw[i].destination;
     }
@@ -289,11 +289,11 @@ void zPathFinder::ProcessWallNetGroupPath(zPathFinderSearchPathEvaluator& evalua
     bool skipPending = false;
     for (int i = 0; group && i <= path.tail && i < zSearchPath::kMaxSteps; ++i) {
         const zSearchPath::Step& step = path.path[i];
-        zNavLink* navLink = NavLinkOf(step.link);
+        zNavLink* navLink = PathNavLinkOf(step.link);
         if (!navLink || !step.node || !navLink->start || !navLink->end) continue;
         const zWallNet* net = group->GetWallNet(step.node->id);
         const xVec3 s = navLink->start->pos, e = navLink->end->pos;
-        const bool forward = net && InsideNet(net, s);
+        const bool forward = net && PathInsideNet(net, s);
         const bool acting = navLink->HasFlag(Zozu::NavLink::kJump) || navLink->HasFlag(Zozu::NavLink::kSwing);
         if (navLink->HasFlag(kPathNavLinkSkipBackward) && acting && !forward && !navLink->HasFlag(Zozu::NavLink::kReverseAction)) {
             skipPending = true;
@@ -301,7 +301,7 @@ void zPathFinder::ProcessWallNetGroupPath(zPathFinderSearchPathEvaluator& evalua
         }
         evaluator.Add(forward ? s : e, nullptr, skipPending ? eNavLinkActionCode_None : eNavLinkActionCode_TraverseWallnet);
         skipPending = false;
-        evaluator.Add(forward ? e : s, navLink, FarEndAction(navLink, forward));
+        evaluator.Add(forward ? e : s, navLink, PathFarEndAction(navLink, forward));
     }
     evaluator.Add(to, nullptr, skipPending ? eNavLinkActionCode_None : eNavLinkActionCode_TraverseWallnet);
     evaluator.currentStep = 0;
@@ -344,7 +344,7 @@ ePathEvalResult zPathFinder::EvaluatePath(const xVec3& position, xVec3* destinat
 ePathEvalResult zPathFinder::Report(ePathEvalResult result) {
     if (result != lastResult) {
         lastResult = result;
-        Host::TracePrint(Host::Trace::Path, "path 0x%016llX %s", TraceID(owner), PathEvalResultName(result));
+        Host::TracePrint(Host::Trace::Path, "path 0x%016llX %s", PathTraceID(owner), PathEvalResultName(result));
     }
     return result;
 }

@@ -43,13 +43,13 @@ constexpr uint32_t kMoveToActionBirdSpringboard = 0x28;
 constexpr uint32_t kMoveToActionVineSwing = 0x29;
 constexpr uint32_t kMoveToSceneJUA3 = 0x4A554133; // "JUA3"
 
-float HorizontalDistanceSqr(const xVec3& a, const xVec3& b) {
+float MoveToDistanceSqrXZ(const xVec3& a, const xVec3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
 }
 
 /// The user flags of the animation state the character plays.
-uint32_t AnimFlags(zCommonPlayer* player) {
+uint32_t MoveToAnimFlags(zCommonPlayer* player) {
     const xAnimState* state = player->CurrentAnimState();
     return state ? state->UserFlags : 0;
 }
@@ -84,7 +84,7 @@ void zPlayerAIActionMoveTo::GetGoal() {
     if (updateGoalTimer > 0.0f || actionCode != eNavLinkActionCode_None || !btClient || !thePlayer) return;
     xVec3 destination;
     if (!btClient->blackboard.Read(PLAYERAI_VAR_CURR_DEST, destination)) return;
-    if (HorizontalDistanceSqr(destination, goal) <= kMoveToReplanDistanceSqr) return;
+    if (MoveToDistanceSqrXZ(destination, goal) <= kMoveToReplanDistanceSqr) return;
     goal = destination;
     Replan();
 }
@@ -97,7 +97,7 @@ void zPlayerAIActionMoveTo::Replan() {
 eTaskState zPlayerAIActionMoveTo::Update(float dt) {
     if (!thePlayer) return eTaskState_Fail;
     const xVec3 position = Position();
-    if (HorizontalDistanceSqr(position, goal) <= kMoveToArrivedSqr) return eTaskState_Complete;
+    if (MoveToDistanceSqrXZ(position, goal) <= kMoveToArrivedSqr) return eTaskState_Complete;
     if (updateGoalTimer > 0.0f) updateGoalTimer -= dt;
     if (retryPathingTimer > kMoveToRetryAfter) {
         Replan();
@@ -114,7 +114,7 @@ eTaskState zPlayerAIActionMoveTo::Update(float dt) {
         if (!UpdateSwing(dt)) return eTaskState_Fail;
         break;
     default:
-        if (HorizontalDistanceSqr(position, goal) < kMoveToWalkWithinSqr) UpdateWalk(dt);
+        if (MoveToDistanceSqrXZ(position, goal) < kMoveToWalkWithinSqr) UpdateWalk(dt);
         else UpdateRun(dt);
         break;
     }
@@ -172,7 +172,7 @@ bool zPlayerAIActionMoveTo::EvaluatePath(float dt) {
     if (pathFinder.searchLevel == ePathLevel_None && pathFinder.evalLevel != ePathLevel_None && pathFinder.highestEvalLevel != ePathLevel_WallNet &&
         group.steps && group.currentStep >= 0 && group.currentStep + 1 < group.totalSteps) {
         const zPathFinderSearchPathEvaluator::Step& next = group.steps[group.currentStep + 1];
-        if (next.action == eNavLinkActionCode_Jump && HorizontalDistanceSqr(position, next.destination) < kMoveToJumpLinkNearSqr) {
+        if (next.action == eNavLinkActionCode_Jump && MoveToDistanceSqrXZ(position, next.destination) < kMoveToJumpLinkNearSqr) {
             if (!AdvanceGroupWithClaims()) return false;
         } else if (next.action == eNavLinkActionCode_None && thePlayer->actionManager.GetCurrentActionID() == kMoveToActionBalloonBounce) {
             AdvanceGroupWithClaims();
@@ -221,7 +221,7 @@ bool zPlayerAIActionMoveTo::CheckIsStuck(const xVec3& pos, float dt, StuckInfo& 
 
 bool zPlayerAIActionMoveTo::UpdateStuckJump(float dt) {
     if (doingStuckJump) {
-        if (thePlayer->actionManager.GetCurrentActionID() != kMoveToActionAIJump || (AnimFlags(thePlayer) & kMoveToLandedFlag)) {
+        if (thePlayer->actionManager.GetCurrentActionID() != kMoveToActionAIJump || (MoveToAnimFlags(thePlayer) & kMoveToLandedFlag)) {
             doingStuckJump = false;
             return true;
         }
@@ -259,7 +259,7 @@ void zPlayerAIActionMoveTo::UpdateMove(bool walking) {
     xVec3 stick{d.x * scale, 0.0f, d.z * scale};
     xVec3 hitPos{0.0f, 0.0f, 0.0f}, avoidDir{0.0f, 0.0f, 0.0f};
     xBase* hitObject = nullptr;
-    const float width = std::min(std::sqrt(HorizontalDistanceSqr(position, currGoal)), 2.0f);
+    const float width = std::min(std::sqrt(MoveToDistanceSqrXZ(position, currGoal)), 2.0f);
     const xVec3 probe{position.x, position.y + 1.2f, position.z};
     if (thePlayer->pCharacterProxy && DetectAvoidance(thePlayer->pCharacterProxy, probe, stick, width, 1.5f, 1.0f, hitPos, avoidDir, hitObject) &&
         !(hitObject && hitObject->baseType == kMoveToPlayerBaseType)) {
@@ -283,7 +283,7 @@ bool zPlayerAIActionMoveTo::UpdateJumpTo(float) {
     if (length > 0.0f) d = {d.x / length, 0.0f, d.z / length};
     zPlayerInputAI* pad = GetAIPad();
     if (pad) pad->SetAnalog(0, {-d.x, d.z});
-    if (thePlayer->actionManager.GetCurrentActionID() == kMoveToActionAIJump) return (AnimFlags(thePlayer) & kMoveToLandedFlag) != 0;
+    if (thePlayer->actionManager.GetCurrentActionID() == kMoveToActionAIJump) return (MoveToAnimFlags(thePlayer) & kMoveToLandedFlag) != 0;
     if (!jumpPressed) {
         if (pad) pad->SetButtons(zPlayerInputNS::GAMEACTION_JUMP, true);
         if (auto* jump = static_cast<zPlayerAIJump*>(thePlayer->actionManager.GetAction(kMoveToActionAIJump))) jump->dest = currGoal;
