@@ -195,11 +195,12 @@ void zPathFinder::RunSearch(ePathLevel level) {
 void zPathFinder::CancelSearch() {
     if (!strategy) return;
     bool cancelled = false;
+    // The entry stays taken until the scheduler lets its aborted task go: freed at once, a new search
+    // would take the same task, find it still scheduled and be ended with the aborted one.
     for (SearchTaskEntry& entry : gSearchTasks) {
-        if (entry.task.strategy != strategy) continue;
+        if (entry.task.strategy != strategy || !entry.observer) continue;
         entry.observer = nullptr;
         gSearchManager.scheduler.Abort(&entry.task);
-        entry.task.Cleanup();
         cancelled = true;
     }
     // Nobody will call back for a cancelled search: it must not be waited for.

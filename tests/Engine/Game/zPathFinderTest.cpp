@@ -143,6 +143,18 @@ TEST_F(zPathFinderTest, AJumpLinkInsideANetGivesItsNearEndThenAJumpToItsFarEnd) 
     EXPECT_EQ(e.steps[2].navLink, nullptr);
 }
 
+TEST_F(zPathFinderTest, ReplanningWhileASearchRunsFindsTheNewPath) {
+    ASSERT_TRUE(Load(Net(kLNet)));
+    finder->FindPath(xVec3{3.5f, 0, 1}, xVec3{1, 0, 3.0f}, eWallNetUserType_Player);
+    Update();
+    finder->FindPath(xVec3{3.5f, 0, 1}, xVec3{1, 0, 3.5f}, eWallNetUserType_Player);
+    ePathEvalResult last{};
+    const std::vector<xVec3> waypoints = Follow({3.5f, 0, 1}, last);
+    EXPECT_EQ(last, ePathEvalResult_PathEnd);
+    ASSERT_EQ(waypoints.size(), 2u);
+    ExpectNear(waypoints[1], {1, 0, 3.5f});
+}
+
 TEST_F(zPathFinderTest, NoUsableNetOrNoGroupReportsNoPathWithoutSearching) {
     ASSERT_TRUE(Load(Square(kNetA, 0, 0, 4) + Square(kNetB, 6, 0, 4)));
     struct Case {
@@ -171,7 +183,8 @@ TEST_F(zPathFinderTest, ACancelledOrRefusedSearchReportsNoPathSoTheUserRetries) 
     eNavLinkActionCode action{};
     finder->FindPath(xVec3{3.5f, 0, 1}, xVec3{1, 0, 3.5f}, eWallNetUserType_Player);
     finder->CancelSearch();
-    EXPECT_EQ(BusyEntries(), 0);
+    Update(2);
+    EXPECT_EQ(BusyEntries(), 0) << "let go once the scheduler has passed the aborted task";
     EXPECT_EQ(finder->EvaluatePath({3.5f, 0, 1}, &destination, &action), ePathEvalResult_NoPath_InvalidSetup);
 
     // Every entry busy with other searches: the run is refused.
