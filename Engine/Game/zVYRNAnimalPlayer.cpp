@@ -39,8 +39,6 @@ void zVYRNAnimalPlayer::Unsummon(zDirection* direction) {
     unsummonPos = frame ? frame->mat.pos : Position();
     if (direction) direction->GetLocation(&unsummonPos);
     playerAI.SendMoveToCommand(unsummonPos, {0.0f, 0.0f, 1.0f});
-    // Waits for AI framework: the companion's move-to action, which walks the partner to the command's
-    // destination; until it comes, the partner stays put and vanishes once it is off the screen.
     switchLock = true;
 }
 
