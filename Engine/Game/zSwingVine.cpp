@@ -1,10 +1,13 @@
 #include "Engine/Game/zSwingVine.h"
 
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zCommonPlayerAction.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zPlayerAction.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
@@ -12,7 +15,11 @@
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Console/OS/OS.h"
+#include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/EntityCreate.h"
+#include "Source/Engine/World/EntityHandleBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +48,25 @@ xVec3 VineCrossUp(const xVec3& v) { return {-v.z, 0.0f, v.x}; } // v × (0, 1, 0
 
 bool IsOsric(const zPlayer* p) { return p && p->eName == PLAYER_OSRIC; }
 
+constexpr uint32_t kVineTypeDirection = 86;
+constexpr uint32_t kVineTypeSwingVine = 0x6E;
+
+xVec3 VineVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
+
+bool VineVecFinite(const Zozu::vec3& v) { return std::isfinite(v.x.Get()) && std::isfinite(v.y.Get()) && std::isfinite(v.z.Get()); }
+
+// The fault that refuses a vine's record, or null when it holds.
+const char* VineRecordFault(const World::EntityHandleBase* handle, const Zozu::zSwingVineAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return "the swing vine record is short";
+    if (r->base.baseType.Get() != handle->typeID) return "the swing vine record claims another type";
+    const int nodes = r->vineSpringAsset.numNodes;
+    if (nodes < 1 || nodes > zVyrnRope::kMaxVertices) return "the swing vine's numNodes is not 1 to 20";
+    const Zozu::VyrnSpringAsset& rope = r->vineSpringAsset;
+    if (!VineVecFinite(rope.posEndA) || !VineVecFinite(rope.posEndB) || !VineVecFinite(r->swingDir) || !std::isfinite(r->maxAngle.Get()))
+        return "the swing vine record holds a number that is not finite";
+    return nullptr;
+}
+
 } // namespace
 
 float zSwingVine::LeafArcLength(int i, bool realVine) {
@@ -54,6 +80,59 @@ float zSwingVine::LeafTurnDegrees(int i) {
         if (phase > 360.0f) phase -= 360.0f;
     }
     return phase;
+}
+
+World::Entity* Zozu::zSwingVineAsset::Create(World::EntityHandleBase* handle, zSwingVineAsset* asset) {
+    const char* fault = VineRecordFault(handle, asset);
+    return World::xOGEntityCreate<zSwingVine>(handle, asset, fault == nullptr, fault ? fault : "");
+}
+
+void zSwingVine::Init(const Zozu::zSwingVineAsset* record) {
+    xBaseInit(this, &record->base);
+    eventFunc = zInteractionEventCB;
+    asset = record;
+    const Zozu::VyrnSpringAsset& r = record->vineSpringAsset;
+    settings.posEndA = VineVec(r.posEndA);
+    settings.posEndB = VineVec(r.posEndB);
+    settings.doFixedEndB = r.doFixedEndB != 0;
+    settings.numNodes = r.numNodes;
+    settings.swingDir = VineVec(record->swingDir);
+    settings.maxAngle = record->maxAngle.Get();
+    const auto* stops = reinterpret_cast<const BE<float>*>(record->Stops.data.Get());
+    const uint32_t stopCount = record->Stops.count.Get();
+    if (World::BlobSpan::Of(handle).Holds(stops, stopCount, sizeof(float))) {
+        settings.stops = stops;
+        settings.stopCount = stopCount;
+    } else {
+        OSReport("swing vine 0x%016llX: its stops run past the record; climbing down never stops\n", static_cast<unsigned long long>(id));
+    }
+}
+
+void zSwingVine::FindRecordObjects() {
+    settings.neighborA = settings.neighborB = nullptr;
+    auto vine = [](uint64_t other) -> zSwingVine* {
+        xBase* found = other ? zSceneFindObject(other) : nullptr;
+        return found && found->baseType == kVineTypeSwingVine ? static_cast<zSwingVine*>(found) : nullptr;
+    };
+    settings.neighborA = vine(asset->neighborA.Get());
+    settings.neighborB = vine(asset->neighborB.Get());
+    const auto* ids = reinterpret_cast<const BE<uint64_t>*>(asset->Landings.data.Get());
+    const uint32_t count = asset->Landings.count.Get();
+    settings.landingPositions = nullptr;
+    settings.landingCount = 0;
+    if (count == 0) return;
+    if (!World::BlobSpan::Of(handle).Holds(ids, count, sizeof(uint64_t))) {
+        OSReport("swing vine 0x%016llX: its landings run past the record; the vine has none\n", static_cast<unsigned long long>(id));
+        return;
+    }
+    auto* positions = static_cast<xVec3*>(xMemAlloc(Memory::GlobalHeapMain, count * sizeof(xVec3), 4, eMemMgrTag_Rope));
+    if (!positions) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        xBase* marker = zSceneFindObject(ids[i].Get());
+        if (marker && marker->baseType == kVineTypeDirection) static_cast<zDirection*>(marker)->GetLocation(&positions[i]);
+    }
+    settings.landingPositions = positions;
+    settings.landingCount = count;
 }
 
 int zSwingVine::GetContextID() { return Zozu::eContextActionID_VineSwing; }
@@ -74,6 +153,7 @@ void zSwingVine::Setup() {
     timerInactive = 0.0f;
     rope.isAVine = true;
     const int last = settings.numNodes - 1;
+    if (asset) FindRecordObjects();
     if (!rope.Setup(settings.posEndA, settings.posEndB, settings.numNodes, true, 0, settings.doFixedEndB ? last : -1))
         OSReport("swing vine 0x%016llX: %d rope vertices, not 1 to 20; the vine has no rope\n", static_cast<unsigned long long>(id),
                  settings.numNodes);

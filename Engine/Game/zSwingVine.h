@@ -4,14 +4,19 @@
 // landing marker ahead. The vine keeps the rope, the player's distance along it, the swing direction
 // and force, the landing positions and its two neighbouring vines; the vine-swing action drives the
 // player through the operations below.
-// Waits for Interactive devices: the vine's creation from its record in a scene (its sounds, leaf
-// models and landing markers found by id); until then a vine is laid out from `settings` by its owner.
+// Waits for Interactive devices: the vine's four sounds and its twenty leaf models; until then the
+// vine is silent and bare (the leaves' layout is known: LeafArcLength, LeafTurnDegrees).
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zVyrnRope.h"
+#include "Source/Shared/ByteOrder.h"
 
 #include <cstdint>
+
+namespace Zozu {
+struct zSwingVineAsset;
+}
 
 enum SwingDirection : int { SWING_NONE = 0, SWING_POSITIVE = 1, SWING_NEGATIVE = 2 };
 
@@ -24,9 +29,9 @@ struct zSwingVineSettings {
     int numNodes = 0;
     xVec3 swingDir{0.0f, 0.0f, 0.0f}; ///< a point; the swing axis runs horizontally from it to the top
     float maxAngle = 0.0f;            ///< degrees
-    const float* stops = nullptr;
+    const BE<float>* stops = nullptr;
     uint32_t stopCount = 0;
-    const xVec3* landingPositions = nullptr; ///< zero where a marker was not found
+    const xVec3* landingPositions = nullptr; ///< zero where a marker was not found (filled by Setup from a record)
     uint32_t landingCount = 0;
     class zSwingVine* neighborA = nullptr;
     class zSwingVine* neighborB = nullptr;
@@ -65,6 +70,8 @@ public:
     /// Leaf i's turn about its own up axis, degrees within (0, 360].
     static float LeafTurnDegrees(int i);
 
+    /// Takes the layout from the record (stops that lie outside the blob are dropped).
+    void Init(const Zozu::zSwingVineAsset* record);
     int GetType() override { return kInteractionType; }
     int GetContextID() override;
     /// Lays the rope out (top always pinned), the axis and the angle limit (15° at most here).
@@ -111,6 +118,7 @@ public:
     /// The player lets go: the vine refuses players for a second and the release event is sent.
     virtual void ReleasePlayer();
 
+    const Zozu::zSwingVineAsset* asset = nullptr;
     zSwingVineSettings settings;
     zVyrnRope rope;
     xVec3 axis{1.0f, 0.0f, 0.0f}; ///< horizontal unit direction of the swing
@@ -132,6 +140,8 @@ public:
 
 private:
     void SetupAxis();
+    /// The record's landing markers' positions and the neighbouring vines, found in the scene.
+    void FindRecordObjects();
     /// The rope's segment start at the arc length (the last vertex beyond the rope).
     int SegmentAt(float distance) const;
     void PushSegment(int c, const xVec3& force);

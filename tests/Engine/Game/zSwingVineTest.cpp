@@ -139,7 +139,7 @@ TEST_F(zSwingVineTest, ClimbingStaysWithinOneAndTheRestLengthAndStopsCatchTheWay
     EXPECT_FLOAT_EQ(vine_.playerPosOnRope, 2.0f) << "five units per unit of climb input";
     EXPECT_TRUE(vine_.ClimbRope(10.0f));
     EXPECT_FLOAT_EQ(vine_.playerPosOnRope, 8.0f);
-    const float stops[] = {4.0f};
+    const BE<float> stops[] = {4.0f};
     vine_.settings.stops = stops;
     vine_.settings.stopCount = 1;
     vine_.playerPosOnRope = 1.5f;
