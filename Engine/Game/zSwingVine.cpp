@@ -408,8 +408,10 @@ void zSwingVine::ReleasePlayer() {
     enableTimerInactive = true;
     currentForceMag = 0.0f;
     swingDir = SWING_NONE;
+    // The vine-swing action clears the player's vine before it lets the vine go: the player who
+    // held this vine is released with his event all the same, and only his hold on this vine is cleared.
     auto* human = static_cast<zVYRNHumanPlayer*>(attachedPlayer);
-    if (human && human->vine == this) {
+    if (human && (human->vine == this || !human->vine)) {
         Trace(human, "release");
         zEntEvent(this, 0, this, IsOsric(human) ? kEventOsricRelease : kEventJoryRelease, nullptr, FE_YES);
         human->vine = nullptr;

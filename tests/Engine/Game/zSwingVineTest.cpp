@@ -124,6 +124,17 @@ TEST_F(zSwingVineTest, GrabAndReleaseSendTheCharactersEventsAndTheGrabFreesTheBo
     }
 }
 
+TEST_F(zSwingVineTest, APlayerWhoseActionLetGoOfTheVineFirstIsStillReleasedWithHisEvent) {
+    p_.eName = PLAYER_OSRIC;
+    p_.vine = &vine_;
+    vine_.Start(&p_);
+    TieSwingEvents().clear();
+    p_.vine = nullptr; // the swing action's End clears it before it lets the vine go
+    vine_.ReleasePlayer();
+    EXPECT_EQ(TieSwingEvents(), (std::vector<std::string>{"0x07D03255"}));
+    EXPECT_EQ(vine_.attachedPlayer, nullptr);
+}
+
 TEST_F(zSwingVineTest, TheReleaseBottomEventFreesOnlyTheLastVertex) {
     Lay(1.0f, true);
     vine_.HandleEvent(nullptr, zSwingVine::kEventReleaseBottom, nullptr);
