@@ -207,6 +207,19 @@ TEST_F(zSwingVineTest, TheLandingIsTheNearestMarkerAheadAndNotThreeUnitsAbove) {
     EXPECT_FALSE(vine_.GetLanding({1.0f, 2.5f, 0.0f}, out));
 }
 
+TEST_F(zSwingVineTest, TheNeighbourFurthestAheadWinsAndOnlyAheadCounts) {
+    zSwingVine a, b;
+    a.rope.Setup({4.0f, 8.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, 2, true, 0, -1);
+    b.rope.Setup({1.0f, 8.0f, 3.0f}, {1.0f, 0.0f, 3.0f}, 2, true, 0, -1);
+    vine_.settings.neighborA = &a;
+    vine_.settings.neighborB = &b;
+    EXPECT_EQ(vine_.GetNeighborInDirection({1.0f, 0.0f, 0.0f}), &a);
+    EXPECT_EQ(vine_.GetNeighborInDirection({0.0f, 0.0f, 1.0f}), &b);
+    EXPECT_EQ(vine_.GetNeighborInDirection({-1.0f, 0.0f, 0.0f}), nullptr);
+    b.rope.Setup({4.0f, 8.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, 2, true, 0, -1);
+    EXPECT_EQ(vine_.GetNeighborInDirection({1.0f, 0.0f, 0.0f}), &a) << "B wins only when strictly further";
+}
+
 TEST_F(zSwingVineTest, LeavesHangEveryPointThreeSevenTurnedByTheGoldenAngle) {
     EXPECT_FLOAT_EQ(zSwingVine::LeafArcLength(3, false), 1.11f);
     EXPECT_FLOAT_EQ(zSwingVine::LeafArcLength(3, true), 2.22f);
