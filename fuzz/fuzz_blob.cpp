@@ -54,12 +54,12 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank, push/pull or bird springboard made from the first blob is set up, stepped and reset as a
+// A crank, push/pull, bird springboard or swing vine made from the first blob is set up, stepped and reset as a
 // scene does, with nobody on it. The blob's registry type tells what was made: a record of another
 // type may claim any base type.
 bool IsSteppedDevice(uint32_t type) {
     return type == Util::RTTID_IndexOfName("Crank") || type == Util::RTTID_IndexOfName("PushPull") ||
-           type == Util::RTTID_IndexOfName("QuibSpringboard");
+           type == Util::RTTID_IndexOfName("QuibSpringboard") || type == Util::RTTID_IndexOfName("SwingVine");
 }
 
 void RunDevice(const World::EntityHandleBase* h) {

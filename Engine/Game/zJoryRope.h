@@ -15,10 +15,9 @@ class zJoryPlayer;
 class zLedge;
 class zOsricPlayer;
 
-// Waits for Interactive devices: the rope itself (its record, the simulated rope and its drawing, the
-// hand bone it measures from, its triggers and context offers, its own events, its icon's set-up);
-// until then the device pays the rope out while the boy holds it, counts its inactive spell down, and
-// attaches and releases the old man.
+// Waits for Interactive devices: the rope's creation from its record (its ledge, triggers, animation
+// packages and sounds found by id), its drawing, its context offer and its icon's set-up; until then
+// its owner hands it a ledge, and the rope measures, lowers, hangs and shakes off as below.
 class zJoryRope : public zInteractionVYRN {
 public:
     static constexpr int kInteractionType = 30;
@@ -28,12 +27,38 @@ public:
     static constexpr float kPayOutSpeed = 20.0f;
     /// Seconds after a release during which the rope cannot be caught.
     static constexpr float kInactiveAfterRelease = 0.5f;
+    /// The longest rope, and the ray that measures it straight down from the ledge.
+    static constexpr float kMaxRopeLength = 20.0f;
+    /// The old man is shaken off once the rope's path to him grows past this share of its length
+    /// when he took hold.
+    static constexpr float kShakeOffRatio = 1.1f;
+    /// The boy starts within this height of the ledge point and this far from it horizontally.
+    static constexpr float kStartMaxDy = 0.2f;
+    static constexpr float kStartMaxDistance = 3.0f;
+    /// The boy's hand bone, where the rope leaves him.
+    static constexpr int kHandBone = 35;
+
+    /// The rope's length from the ray down the ledge: 20 × the hit fraction, 20 without a hit or when
+    /// that comes out below 1.
+    static float RopeLengthFromHit(bool hit, float fraction);
+    /// Whether a player at `at` may take the rope at ledge point `p` whose outward side is `n`.
+    static bool LedgeInReach(const xVec3& at, const xVec3& p, const xVec3& n);
 
     zJoryRope() { type = kInteractionType; }
     int GetType() override { return kInteractionType; }
     int GetContextID() override;
-    /// Pays the rope out while the boy holds it; counts the inactive spell down.
+    /// Counts the inactive spell down.
     void TimeStep(float dt) override;
+    /// The boy at the ledge, in an idle, walking or running action, without a rope yet.
+    bool CanStart(zPlayer* player) override;
+    /// Measures the rope down from the ledge and starts lowering it.
+    void Start(zPlayer* player) override;
+    void Stop(zPlayer* player) override;
+    /// Lowers the rope at 20 units a second while the boy holds it, hangs it over the ledge, and pulls
+    /// the old man into his hanging pose, or shakes him off when pulled too far.
+    void Update(float dt) override;
+    /// 0.6 back from the ledge point nearest the player.
+    void GetStartPosition(zPlayer* p, xVec3& out) override;
     /// The package of the character's clips for this rope, or null.
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
     /// The boy faces the ledge: the rope's start direction.
@@ -49,6 +74,10 @@ public:
     bool FullyLowered() const;
     /// Not resting after a release.
     bool Idle() const;
+    /// The rope's path from the boy's hand to the old man is `path` this frame: the first frame after
+    /// he took hold measures it; true when it has grown past kShakeOffRatio of that (never with
+    /// `osricAlwaysHoldOn`).
+    bool OsricPulledTooFar(float path);
 
     zInWorldIcon icon; ///< the use icon: the boy's picture, the old man's while the boy holds the rope
     bool iconEnabled = true;
@@ -70,4 +99,13 @@ public:
     zSoundAsset soundMove;
     bool wasPulling = false;
     bool isPulling = false;
+    bool osricAlwaysHoldOn = false; ///< the old man is never shaken off
+
+private:
+    /// The ledge point nearest `at` and the ledge's outward side there; false without a ledge
+    /// (reported once).
+    bool LedgePoint(const xVec3& at, xVec3& point, xVec3& side);
+    /// Hangs the rest of the rope below the pivot, or from it the old man.
+    void Hang(float rest);
+    bool reportedNoLedge = false;
 };

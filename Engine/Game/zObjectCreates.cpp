@@ -136,6 +136,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Nav markers and links.
     {Tid("NavMarker"), &RTTID_CreateAs<Zozu::NavMarker>},
     {Tid("NavLink"), &RTTID_CreateAs<Zozu::NavLink>},
+    // Swing vines.
+    {Tid("SwingVine"), &RTTID_CreateAs<Zozu::zSwingVineAsset>},
     // Cranks.
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.

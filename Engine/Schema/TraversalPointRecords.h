@@ -58,9 +58,29 @@ static_assert(sizeof(zVyrnFloatingBridgeAsset) == 224 && offsetof(zVyrnFloatingB
               offsetof(zVyrnFloatingBridgeAsset, SoundRising) == 180 && offsetof(zVyrnFloatingBridgeAsset, SoundCollapsing) == 192 &&
               offsetof(zVyrnFloatingBridgeAsset, EventLinksNew) == 216);
 
+/// A mass-spring rope's layout: its two ends, whether the bottom is pinned, and its vertex count.
+struct VyrnSpringAsset {
+    vec3 posEndA; ///< the top
+    vec3 posEndB; ///< the bottom
+    uint8_t doFixedEndB;
+    uint8_t pad41[3];
+    BE<float> length; ///< not read
+    vec3 force;       ///< not read
+    uint8_t numNodes; ///< at most 20
+    uint8_t pad61[3];
+};
+static_assert(sizeof(VyrnSpringAsset) == 48 && offsetof(VyrnSpringAsset, doFixedEndB) == 24 && offsetof(VyrnSpringAsset, length) == 28 &&
+              offsetof(VyrnSpringAsset, numNodes) == 44);
+
+/// A swing vine: its rope, two neighbouring vines, the swing axis point and angle, sounds, the arc
+/// lengths where climbing down stops (floats) and the landing markers (64-bit ids).
 struct zSwingVineAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[80];
+    VyrnSpringAsset vineSpringAsset;
+    uid neighborA;
+    uid neighborB;
+    vec3 swingDir; ///< a point; the swing axis runs horizontally from it to the top
+    BE<float> maxAngle; ///< degrees
     SoundBankSource SoundGrab;
     SoundBankSource SoundLower;
     SoundBankSource SoundSwing;
@@ -69,8 +89,10 @@ struct zSwingVineAsset {
     ArrayMember Landings;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zSwingVineAsset* asset);
 };
-static_assert(sizeof(zSwingVineAsset) == 160 && offsetof(zSwingVineAsset, SoundGrab) == 96 && offsetof(zSwingVineAsset, SoundLower) == 108 &&
+static_assert(sizeof(zSwingVineAsset) == 160 && offsetof(zSwingVineAsset, vineSpringAsset) == 16 && offsetof(zSwingVineAsset, neighborA) == 64 &&
+              offsetof(zSwingVineAsset, swingDir) == 80 && offsetof(zSwingVineAsset, maxAngle) == 92 && offsetof(zSwingVineAsset, SoundGrab) == 96 && offsetof(zSwingVineAsset, SoundLower) == 108 &&
               offsetof(zSwingVineAsset, SoundSwing) == 120 && offsetof(zSwingVineAsset, SoundRelease) == 132 && offsetof(zSwingVineAsset, Stops) == 144 &&
               offsetof(zSwingVineAsset, Landings) == 152);
 

@@ -78,12 +78,12 @@ protected:
 
 TEST_F(zJoryPlayerJoryRopeTest, TheRopePaysOutAtTwentyUnitsASecondOnlyWhileTheBoyHoldsIt) {
     rope_.ropeLengthCurrent = 0.0f;
-    rope_.TimeStep(0.25f);
+    rope_.Update(0.25f);
     EXPECT_EQ(rope_.ropeLengthCurrent, 0.0f);
     rope_.joryPlayer = &p_;
-    rope_.TimeStep(0.25f);
+    rope_.Update(0.25f);
     EXPECT_FLOAT_EQ(rope_.ropeLengthCurrent, 5.0f);
-    rope_.TimeStep(1.0f);
+    rope_.Update(1.0f);
     EXPECT_EQ(rope_.ropeLengthCurrent, 10.0f);
     // The rest after a release runs out and stops at zero.
     rope_.timerInactive = 0.5f;

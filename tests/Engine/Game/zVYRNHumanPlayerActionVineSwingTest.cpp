@@ -18,11 +18,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class SwingVineDouble : public zSwingVine {
 public:
     SwingVineDouble() {
-        vertices[0] = {{0.0f, 10.0f, 0.0f}, 0.0f};
-        vertices[1] = {{0.0f, 7.0f, 0.0f}, 3.0f};
-        vertices[2] = {{0.0f, 4.0f, 0.0f}, 6.0f};
-        rope.m_Vertices = vertices;
-        rope.m_NumVertices = 3;
+        rope.Setup({0.0f, 10.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 3, true, 0, -1);
         targetNode = 1;
         maxAngle = 1.0f;
         TieSwingRecorder(*this);
@@ -45,7 +41,6 @@ public:
     void Start(zPlayer*) override { ++starts; }
     void ReleasePlayer() override { ++releases; }
 
-    zSwingVineRopeVertex vertices[3];
     xVec3 hands{0.0f, 7.0f, 0.0f};
     xVec3 startDirection{0.0f, 0.0f, 1.0f};
     xVec3 landing{0.0f, 0.0f, 0.0f};
@@ -171,7 +166,7 @@ TEST_F(zVYRNHumanPlayerVineSwingTest, AVineWithoutATargetNodeCompletesTheAttachA
 }
 
 TEST_F(zVYRNHumanPlayerVineSwingTest, AHighTargetNodeStillHangsThePlayerAUnitDown) {
-    vine_.vertices[1].m_InitialDeltaLength = 0.4f;
+    vine_.rope.m_aRopeVertices[1].m_InitialDeltaLength = 0.4f;
     JumpOn(vine_);
     EXPECT_FLOAT_EQ(vine_.playerPosOnRope, 1.0f);
 }
