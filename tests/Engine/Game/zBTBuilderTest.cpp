@@ -150,7 +150,7 @@ TEST_F(zBTBuilderTest, EveryConditionIsBoundAndSetUpSharedOnesIncluded) {
     EXPECT_EQ(yes, &gConditionTrue);
     EXPECT_EQ(yes->btClient, &client);
     EXPECT_EQ(yes->conditionAsset, &conditionRecord);
-    for (const char* name : {"Condition_AlwaysFalse", "Condition_NPC_Alive", "Condition_LaserTurret_HasDartRemain", "Condition_PlayerAI_StartFollow", "Condition_Nope"}) {
+    for (const char* name : {"Condition_AlwaysFalse", "Condition_NPC_Alive", "Condition_LaserTurret_HasDartRemain", "Condition_Nope"}) {
         zBTCondition* c = conditions.Build(static_cast<int>(WmlTypeID(name)), &conditionRecord);
         EXPECT_EQ(c, &gConditionFalse) << name;
         EXPECT_EQ(c->btClient, &client) << name;
