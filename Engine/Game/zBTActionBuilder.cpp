@@ -9,6 +9,7 @@
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
 #include "Engine/Game/zPlayerAIActionJump.h"
+#include "Engine/Game/zPlayerAIActionMoveTo.h"
 #include "Engine/Game/zPlayerAIActionRotateToFace.h"
 #include "Engine/Game/zPlayerAIActionWrite.h"
 
@@ -21,10 +22,9 @@ zBTAction* Create() {
     return zBTFactory::Create<T>();
 }
 
-// Waits for AI framework: the companion's move-to and device actions; until they land their leaves
-// fail at once.
+// Waits for AI framework: the companion's device actions; until they land their leaves fail at once.
 constexpr const char* kPlayerActions[] = {
-    "Action_MoveTo", "Action_PlayerAI_Bosk_Dig", "Action_PlayerAI_Crank", "Action_PlayerAI_FakeFightDog",
+    "Action_PlayerAI_Bosk_Dig", "Action_PlayerAI_Crank", "Action_PlayerAI_FakeFightDog",
     "Action_PlayerAI_GetOutOfVineSwing", "Action_PlayerAI_Jory_DropRope", "Action_PlayerAI_Osric_LowerCane",
     "Action_PlayerAI_PushPull", "Action_PlayerAI_Quib_Springboard", "Action_PlayerAI_Write_InteractionData"};
 // Waits for Hazards and projectiles: the laser turret's actions; until they land their leaves fail at once.
@@ -69,7 +69,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Write_CurrentPosition"};
 
 constexpr size_t kWaiting = std::size(kPlayerActions) + std::size(kLaserTurretActions) + std::size(kNPCActions);
-constexpr std::array<zBTTypeRow<Creator>, 13> kBuilt{{
+constexpr std::array<zBTTypeRow<Creator>, 14> kBuilt{{
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
     {Zozu::WmlTypeID("Action_HandleEvent"), &Create<zBTActionHandleEvent>},
@@ -79,12 +79,14 @@ constexpr std::array<zBTTypeRow<Creator>, 13> kBuilt{{
     {zPlayerAIActionIdle::kTypeID, &Create<zPlayerAIActionIdle>},
     {zPlayerAIActionJump::kTypeID, &Create<zPlayerAIActionJump>},
     {zPlayerAIActionJumpTo::kTypeID, &Create<zPlayerAIActionJumpTo>},
+    {zPlayerAIActionMoveTo::kTypeID, &Create<zPlayerAIActionMoveTo>},
     {zPlayerAIActionCancelAICommand::kTypeID, &Create<zPlayerAIActionCancelAICommand>},
     {zPlayerAIActionWritePlayerPos::kTypeID, &Create<zPlayerAIActionWritePlayerPos>},
     {zPlayerAIActionFleeFromNPCs::kTypeID, &Create<zPlayerAIActionFleeFromNPCs>},
     {zPlayerAIActionRotateToFace::kTypeID, &Create<zPlayerAIActionRotateToFace>},
 }};
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kPlayerActions, kLaserTurretActions, kNPCActions);
+static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
 static_assert(kTable.size() == 146 && zBTTypeTableUnique(kTable));
 
 } // namespace
