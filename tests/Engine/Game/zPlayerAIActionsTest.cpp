@@ -1,7 +1,11 @@
 // The companion's idle, jump, flee, face and write actions, built through its action builder.
 #include "Engine/Game/zBTActionBuilder.h"
 #include "Engine/Game/zPlayerAIAction.h"
+#include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
+#include "Engine/Game/zPlayerAIActionWriteInteractionData.h"
+#include "Engine/Game/zPushPull.h"
+#include "Engine/Game/zSniff.h"
 #include "Engine/Game/zPlayerAIActionRotateToFace.h"
 #include "Engine/Schema/PlayerAILeafRecords.h"
 #include "zPlayerAICompanionTestSupport.h"
@@ -175,6 +179,60 @@ TEST_F(zPlayerAIActionsTest, WithEnemiesAliveTheIdleCompanionStepsAwayForThreeTe
     }
     zBTAction::Destroy(idle);
     zBTAction::Destroy(still);
+}
+
+TEST_F(zPlayerAIActionsTest, TheDigAimsAtTheRealBuriedSpotPressingOnAlternateFramesAndEndsWhenNoneIsLeft) {
+    zSniff area;
+    buried spots[3] = {};
+    spots[0] = {nullptr, false, 0.0f, buried_revealed, {-5, 0, 0}}; // a decoy never draws the dog
+    spots[1] = {nullptr, true, 0.0f, buried_showing, {0, 0, -5}};   // already unearthed
+    spots[2] = {nullptr, true, 0.0f, buried_hidden, {5, 0, 0}};
+    area.objects = spots;
+    area.objectCount = 3;
+    Board().Write<zInteractionVYRN*>(PLAYERAI_VAR_INTERACTION, &area);
+    zBTAction* dig = Build("Action_PlayerAI_Bosk_Dig", nullptr);
+    dig->Begin();
+    for (int32_t expected : {0x4000, 0, 0x4000}) {
+        NewFrame();
+        EXPECT_EQ(dig->Update(0.1f), eTaskState_Running);
+        EXPECT_EQ(ai_.buttons, expected);
+        EXPECT_FLOAT_EQ(ai_.analog[0].x, -1.0f) << "the stick's x runs against the world's";
+        EXPECT_FLOAT_EQ(ai_.analog[0].y, 0.0f);
+    }
+    spots[2].status = buried_revealed;
+    EXPECT_EQ(dig->Update(0.1f), eTaskState_Running) << "a revealed real spot still draws the dog";
+    spots[2].status = buried_showing;
+    EXPECT_EQ(dig->Update(0.1f), eTaskState_Complete);
+    area.objects = nullptr;
+    area.objectCount = 0;
+    zBTAction::Destroy(dig);
+}
+
+TEST_F(zPlayerAIActionsTest, WriteInteractionForABlockWithoutAFreeSpotSendsTheCompanionToItsOwnPlace) {
+    Zozu::Action_PlayerAI_Write_InteractionData record{};
+    record.kind = zPlayerAIActionWriteInteractionData::PushPull;
+    zBTAction* write = Build("Action_PlayerAI_Write_InteractionData", &record);
+    EXPECT_EQ(write->Update(0.1f), eTaskState_Fail) << "the person uses no block";
+    zPushPull block;
+    p_.interactionManager.currentInteraction = &block;
+    companion_.position[0] = 3.0f;
+    companionFrame_.mat.at = {0, 0, -1};
+    EXPECT_EQ(write->Update(0.1f), eTaskState_Complete);
+    xVec3 dest{}, facing{};
+    zInteractionVYRN* device = nullptr;
+    Board().Read<xVec3>(PLAYERAI_VAR_CURR_DEST, dest);
+    Board().Read<xVec3>(PLAYERAI_VAR_FACING, facing);
+    Board().Read<zInteractionVYRN*>(PLAYERAI_VAR_INTERACTION, device);
+    EXPECT_EQ(dest.x, 3.0f);
+    EXPECT_EQ(facing.z, -1.0f);
+    EXPECT_EQ(device, &block);
+    p_.interactionManager.currentInteraction = nullptr;
+
+    for (uint32_t kind : {3u, 5u, 6u}) {
+        record.kind = kind;
+        EXPECT_EQ(write->Update(0.1f), eTaskState_Fail) << kind;
+    }
+    zBTAction::Destroy(write);
 }
 
 } // namespace
