@@ -6,6 +6,14 @@
 #include "Engine/Game/zBTActionWrite.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
+#include "Engine/Game/zPlayerAIActionDevices.h"
+#include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
+#include "Engine/Game/zPlayerAIActionIdle.h"
+#include "Engine/Game/zPlayerAIActionJump.h"
+#include "Engine/Game/zPlayerAIActionMoveTo.h"
+#include "Engine/Game/zPlayerAIActionRotateToFace.h"
+#include "Engine/Game/zPlayerAIActionWrite.h"
+#include "Engine/Game/zPlayerAIActionWriteInteractionData.h"
 
 namespace {
 
@@ -16,13 +24,6 @@ zBTAction* Create() {
     return zBTFactory::Create<T>();
 }
 
-// Waits for AI framework: the companion's actions; until they land their leaves fail at once.
-constexpr const char* kPlayerActions[] = {
-    "Action_Idle", "Action_Jump", "Action_JumpTo", "Action_MoveTo", "Action_PlayerAI_Bosk_Dig",
-    "Action_PlayerAI_CancelAICommand", "Action_PlayerAI_Crank", "Action_PlayerAI_FakeFightDog", "Action_PlayerAI_FleeFromNPCs",
-    "Action_PlayerAI_GetOutOfVineSwing", "Action_PlayerAI_Jory_DropRope", "Action_PlayerAI_Osric_LowerCane",
-    "Action_PlayerAI_PushPull", "Action_PlayerAI_Quib_Springboard", "Action_PlayerAI_RotateToFace",
-    "Action_PlayerAI_Write_InteractionData", "Action_PlayerAI_Write_PlayerPos"};
 // Waits for Hazards and projectiles: the laser turret's actions; until they land their leaves fail at once.
 constexpr const char* kLaserTurretActions[] = {
     "Action_LaserTurret_Fire", "Action_LaserTurret_Hit", "Action_LaserTurret_Lockon"};
@@ -64,16 +65,34 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination", "Action_NPC_Write_BlackboardUidPosition",
     "Action_NPC_Write_CurrentPosition"};
 
-constexpr size_t kWaiting = std::size(kPlayerActions) + std::size(kLaserTurretActions) + std::size(kNPCActions);
-constexpr std::array<zBTTypeRow<Creator>, 6> kBuilt{{
+constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
+constexpr std::array<zBTTypeRow<Creator>, 23> kBuilt{{
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
     {Zozu::WmlTypeID("Action_HandleEvent"), &Create<zBTActionHandleEvent>},
     {Zozu::WmlTypeID("Action_SendEvent"), &Create<zBTActionSendEvent>},
     {Zozu::WmlTypeID("Action_WriteToBlackboard"), &Create<zBTActionWriteToBlackboard>},
     {Zozu::WmlTypeID("Action_WriteVariable"), &Create<zBTActionWriteVariable>},
+    {zPlayerAIActionIdle::kTypeID, &Create<zPlayerAIActionIdle>},
+    {zPlayerAIActionJump::kTypeID, &Create<zPlayerAIActionJump>},
+    {zPlayerAIActionJumpTo::kTypeID, &Create<zPlayerAIActionJumpTo>},
+    {zPlayerAIActionMoveTo::kTypeID, &Create<zPlayerAIActionMoveTo>},
+    {zPlayerAIActionCancelAICommand::kTypeID, &Create<zPlayerAIActionCancelAICommand>},
+    {zPlayerAIActionWritePlayerPos::kTypeID, &Create<zPlayerAIActionWritePlayerPos>},
+    {zPlayerAIActionFleeFromNPCs::kTypeID, &Create<zPlayerAIActionFleeFromNPCs>},
+    {zPlayerAIActionRotateToFace::kTypeID, &Create<zPlayerAIActionRotateToFace>},
+    {zPlayerAIActionWriteInteractionData::kTypeID, &Create<zPlayerAIActionWriteInteractionData>},
+    {zPlayerAIActionPushPull::kTypeID, &Create<zPlayerAIActionPushPull>},
+    {zPlayerAIActionCrank::kTypeID, &Create<zPlayerAIActionCrank>},
+    {zPlayerAIActionJoryDropRope::kTypeID, &Create<zPlayerAIActionJoryDropRope>},
+    {zPlayerAIActionOsricLowerCane::kTypeID, &Create<zPlayerAIActionOsricLowerCane>},
+    {zPlayerAIActionFakeFightDog::kTypeID, &Create<zPlayerAIActionFakeFightDog>},
+    {zPlayerAIActionQuibSpringboard::kTypeID, &Create<zPlayerAIActionQuibSpringboard>},
+    {zPlayerAIActionBoskDig::kTypeID, &Create<zPlayerAIActionBoskDig>},
+    {zPlayerAIActionGetOutOfVineSwing::kTypeID, &Create<zPlayerAIActionGetOutOfVineSwing>},
 }};
-constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kPlayerActions, kLaserTurretActions, kNPCActions);
+constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
+static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
 static_assert(kTable.size() == 146 && zBTTypeTableUnique(kTable));
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTCondition.h"
+#include "Engine/Game/zPlayerAIBTConditions.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ zBTCondition* Create() {
     return zBTFactory::Create<T>();
 }
 
-// Waits for AI framework: the companion's conditions; until they land their leaves are false.
-constexpr const char* kPlayerConditions[] = {
-    "Condition_PlayerAI_CanStartCrank", "Condition_PlayerAI_CombatWhichNPC", "Condition_PlayerAI_CurrentCommandIs",
-    "Condition_PlayerAI_DistXZToDestLessThan", "Condition_PlayerAI_IsInCombat", "Condition_PlayerAI_ShouldDoAutoMove",
-    "Condition_PlayerAI_ShouldKeepDoing", "Condition_PlayerAI_StartFollow", "Condition_PlayerAI_StopFollow"};
 // Waits for Hazards and projectiles: the laser turret's condition; until it lands its leaves are false.
 constexpr const char* kLaserTurretConditions[] = {"Condition_LaserTurret_HasDartRemain"};
 // Waits for NPC types and behaviours: the enemy biplanes' and the NPC kinds' conditions; until they
@@ -46,8 +42,8 @@ constexpr const char* kNPCConditions[] = {
     "Condition_NPC_GenericSpawner_NonstopSpawn", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
     "Condition_NPC_Swarm_KilledByPlayer"};
 
-constexpr size_t kWaitingConditions = std::size(kPlayerConditions) + std::size(kLaserTurretConditions) + std::size(kNPCConditions);
-constexpr std::array<zBTTypeRow<ConditionCreator>, 8> kBuiltConditions{{
+constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions) + std::size(kNPCConditions);
+constexpr std::array<zBTTypeRow<ConditionCreator>, 17> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -56,8 +52,17 @@ constexpr std::array<zBTTypeRow<ConditionCreator>, 8> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_DistanceFromPlayer"), &Create<zBTConditionDistanceFromPlayer>},
     {Zozu::WmlTypeID("Condition_IsAnyPlayerInCombat"), &Create<zBTConditionIsAnyPlayerInCombat>},
     {Zozu::WmlTypeID("Condition_PlayerIsInAction"), &Create<zBTConditionPlayerIsInAction>},
+    {zPlayerAIBTConditionCanStartCrank::kTypeID, &Create<zPlayerAIBTConditionCanStartCrank>},
+    {zPlayerAIBTConditionCombatWhichNPC::kTypeID, &Create<zPlayerAIBTConditionCombatWhichNPC>},
+    {zPlayerAIBTConditionCheckCommand::kTypeID, &Create<zPlayerAIBTConditionCheckCommand>},
+    {zPlayerAIBTConditionDistXZToDestLessThan::kTypeID, &Create<zPlayerAIBTConditionDistXZToDestLessThan>},
+    {zPlayerAIBTConditionIsInCombat::kTypeID, &Create<zPlayerAIBTConditionIsInCombat>},
+    {zPlayerAIBTConditionShouldDoAutoMove::kTypeID, &Create<zPlayerAIBTConditionShouldDoAutoMove>},
+    {zPlayerAIBTConditionShouldKeepDoing::kTypeID, &Create<zPlayerAIBTConditionShouldKeepDoing>},
+    {zPlayerAIBTConditionStartFollow::kTypeID, &Create<zPlayerAIBTConditionStartFollow>},
+    {zPlayerAIBTConditionStopFollow::kTypeID, &Create<zPlayerAIBTConditionStopFollow>},
 }};
-constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kPlayerConditions, kLaserTurretConditions, kNPCConditions);
+constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kLaserTurretConditions, kNPCConditions);
 static_assert(kConditionTable.size() == 66 && zBTTypeTableUnique(kConditionTable));
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xUIDMgr.h"
-#include "Engine/Game/zBTActionBuilder.h"
-#include "Engine/Game/zBTConditionBuilder.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayerAICommand.h"
+#include "Engine/Game/zPlayerAIBTActionBuilder.h"
+#include "Engine/Game/zPlayerAIBTConditionBuilder.h"
 #include "Engine/Game/zPlayerAICommandActionSet.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zVyrnCombat.h"
@@ -31,9 +31,9 @@ constexpr uint32_t kAIBalloonFallingFlag = 0x10000;
 constexpr float kAIEnemyFollowScale = 2.5f;
 
 template <typename T>
-T* MakeAIBuilder(zBTClient* client) {
+T* MakeAIBuilder(zBTClient* client, zCommonPlayer* player) {
     void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), alignof(T), eMemMgrTag_AI_Player);
-    return block ? new (block) T(client) : nullptr;
+    return block ? new (block) T(client, player) : nullptr;
 }
 
 bool AIBalloonFalling(zPlayer* p) {
@@ -53,8 +53,8 @@ bool KeepsCompanionBack(zPlayer* person) {
 void zPlayerAI::Setup(zCommonPlayer* player) {
     thePlayer = player;
     SetupClient(xUIDMgrFindUID(player->GetBehaviorSetRefHash()));
-    actionBuilder = MakeAIBuilder<zBTActionBuilder>(this);
-    conditionBuilder = MakeAIBuilder<zBTConditionBuilder>(this);
+    actionBuilder = MakeAIBuilder<zPlayerAIBTActionBuilder>(this, player);
+    conditionBuilder = MakeAIBuilder<zPlayerAIBTConditionBuilder>(this, player);
 }
 
 void zPlayerAI::SetupInterpreter() { interpreter.Setup(256, 16); }

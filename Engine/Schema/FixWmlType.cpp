@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/PlayerAICommand.h"
+#include "Engine/Schema/PlayerAILeafRecords.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/EventArrayElement.h"
@@ -186,6 +187,8 @@ namespace {
 unsigned int TypedRecordBytes(int type) {
     const unsigned int leaf = BTLeafRecordBytes(type);
     if (leaf) return leaf;
+    const unsigned int companionLeaf = PlayerAILeafRecordBytes(type);
+    if (companionLeaf) return companionLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);
     return command ? command : xWMLTypesParamsBytes(type);
 }

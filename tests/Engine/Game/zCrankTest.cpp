@@ -7,7 +7,11 @@
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zNeoDrivenLink.h"
+#include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zPlayerAIActionDevices.h"
+#include "Engine/Game/zPlayerAIActionWriteInteractionData.h"
+#include "Engine/Schema/PlayerAILeafRecords.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Host/Harness.h"
@@ -497,6 +501,73 @@ TEST_F(zCrankTest, EachFrameThePlatformMovesTheDeviceTraceShowsItsHeightAndTilt)
     crank->TimeStep(kDt); // at rest: no line
     Host::GetHarness().SetTraces(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "device 0x0000000000009310 crank h=0.949999988 tilt=0\n");
+}
+
+TEST_F(zCrankTest, TheCompanionTakesTheFreeHandleAndTurnsAtEightTenthsOnlyWhileThePersonTurns) {
+    CrankShape dual;
+    dual.dual = true;
+    dual.jory = true;
+    zCrank* crank = Load(dual);
+    ASSERT_NE(crank, nullptr);
+    zOsricPlayer companion;
+    zPlayerInputAI pad;
+    companion.eName = PLAYER_JORY;
+    companion.playerIndex = 1;
+    companion.playerInput = companion.pad = &pad;
+    companion.playerAI.Setup(&companion);
+    globals.players.playerArray[0] = &p_;
+    globals.players.playerArray[1] = &companion;
+    globals.players.numPlayers = 2;
+    IdOnlyAction cranking(0x23), idle(0);
+    companion.actionManager.currentAction = &idle;
+
+    // Write-interaction kind 0: only while the person cranks; then the free handle's marker.
+    Zozu::Action_PlayerAI_Write_InteractionData record{};
+    record.kind = zPlayerAIActionWriteInteractionData::Crank;
+    zPlayerAIActionWriteInteractionData write;
+    write.SetAsset(&record);
+    write.SetPlayer(&companion);
+    EXPECT_EQ(write.Update(kDt), eTaskState_Fail) << "the person does not crank";
+    Hold(crank, 0.0f);
+    p_.actionManager.currentAction = &cranking;
+    EXPECT_EQ(write.Update(kDt), eTaskState_Complete);
+    xVec3 dest{}, facing{};
+    zInteractionVYRN* device = nullptr;
+    companion.playerAI.blackboard.Read<xVec3>(PLAYERAI_VAR_CURR_DEST, dest);
+    companion.playerAI.blackboard.Read<xVec3>(PLAYERAI_VAR_FACING, facing);
+    companion.playerAI.blackboard.Read<zInteractionVYRN*>(PLAYERAI_VAR_INTERACTION, device);
+    EXPECT_EQ(dest.x, 4.0f) << "marker B";
+    EXPECT_EQ(dest.z, 9.0f);
+    EXPECT_EQ(device, crank);
+
+    zPlayerAIActionCrank action;
+    action.SetPlayer(&companion);
+    action.Begin();
+    pad.ClearButtons();
+    EXPECT_EQ(action.Update(kDt), eTaskState_Running);
+    EXPECT_EQ(pad.buttons, 0x4000) << "the button is held until the crank action starts";
+    companion.actionManager.currentAction = &cranking;
+    companion.crankHold = crank;
+    crank->playerB = &companion;
+    for (const auto& [personSpeed, expected] : {std::pair{0.0f, 0.0f}, std::pair{0.5f, 0.8f}, std::pair{0.0f, 0.0f}}) {
+        p_.crankSpeed = personSpeed;
+        pad.ClearButtons();
+        EXPECT_EQ(action.Update(kDt), eTaskState_Running);
+        EXPECT_EQ(companion.crankSpeed, expected) << personSpeed;
+        EXPECT_EQ(pad.buttons, 0) << "no press while cranking";
+    }
+    p_.crankSpeed = 0.5f;
+    action.Update(kDt);
+    pad.ClearButtons();
+    action.End();
+    EXPECT_EQ(companion.crankSpeed, 0.0f);
+    EXPECT_EQ(pad.buttons, 0x4000) << "lets go";
+
+    crank->playerA = crank->playerB = nullptr;
+    companion.crankHold = nullptr;
+    companion.actionManager.currentAction = nullptr;
+    p_.actionManager.currentAction = nullptr;
+    globals.players = zPlayerContainer{};
 }
 
 } // namespace
