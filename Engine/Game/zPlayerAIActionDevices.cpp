@@ -173,8 +173,9 @@ eTaskState zPlayerAIActionGetOutOfVineSwing::Update(float) {
     if (thePlayer->eName != PLAYER_OSRIC && thePlayer->eName != PLAYER_JORY) return eTaskState_Complete;
     zSwingVine* vine = static_cast<zVYRNHumanPlayer*>(static_cast<zPlayer*>(thePlayer))->vine;
     if (!vine) return eTaskState_Running;
-    // Waits for Interactive devices: the swing vine's neighbours; until they land the companion never
-    // waits for a partner on the next vine.
+    // A partner still on the next vine ahead keeps the companion where it is.
+    const zSwingVine* next = vine->GetNeighborInDirection(ForwardOf(thePlayer));
+    if (next && next->attachedPlayer) return eTaskState_Running;
     SetStick(vine->swingDir == SWING_POSITIVE ? 1.0f : -1.0f, 0.0f);
     xVec3 anchor{};
     if (vine->GetNodePosition(0, anchor)) {
