@@ -3,8 +3,10 @@
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCSteeringCollisionHandler.h"
 #include "Engine/Game/zNPCSteeringControl.h"
 #include "Engine/Game/zNPCSteeringIntegrate.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
 
 #include <cfloat>
 #include <cmath>
@@ -26,8 +28,23 @@ void zNPCSingleSteering::AllAttached() {
         if (body) wallNetPosition.SetupPosition(body->frame->mat.pos, net);
     }
     SnapTurnSpring();
-    // Waits for AI framework: the steering collision handler that keeps the body on its wall net;
-    // until it is installed the body moves with the physics world's walls only.
+    if (!body) return;
+    if (!steeringCollisionListener) steeringCollisionListener = new zNPCSteeringCollisionHandler;
+    body->RegisterCollisionListener(steeringCollisionListener);
+}
+
+zNPCSingleSteering::~zNPCSingleSteering() { delete steeringCollisionListener; }
+
+void zNPCSingleSteering::Detached(zNPCStatus*) {
+    if (!steeringCollisionListener) return;
+    zNPCEntity* body = owner ? owner->npcEntity : nullptr;
+    if (!body) return;
+    for (zNPCCollisionListener*& slot : body->collisionListeners) {
+        if (slot != steeringCollisionListener) continue;
+        slot = nullptr;
+        steeringCollisionListener->npc = nullptr;
+    }
+    if (body->pCharacterProxy) body->pCharacterProxy->removeListener(steeringCollisionListener);
 }
 
 void zNPCSingleSteering::SetControl(zNPCSteeringControl* control) {

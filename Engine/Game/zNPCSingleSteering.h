@@ -11,9 +11,13 @@ class zNPCEntity;
 class zNPCSingleSteering : public zNPCSteering {
 public:
     zNPCSingleSteering() { turnSpring.mResponse = 10.0f; }
+    /// Frees the collision handler, which detaching only unregisters.
+    ~zNPCSingleSteering() override;
 
     /// Takes the record's wall net and the body's heading.
     void AllAttached() override;
+    /// Unregisters the collision handler from the body and its proxy.
+    void Detached(zNPCStatus* status) override;
     /// Applies the last steering step: turn, move, support velocity.
     void PostUpdate(float dt) override;
     /// Exits the current control and enters `control` (not null); the same control changes nothing.
