@@ -46,6 +46,7 @@ enum class Trace : uint32_t {
     Bb = 1u << 25,        ///< every blackboard variable write
     Npc = 1u << 26,       ///< NPCs' level-of-detail changes, activations, deactivations and deaths
     Ai = 1u << 27,        ///< the companion AI's pad, chosen command sets and commands given and taken
+    Path = 1u << 28,      ///< path searches started and ended, and each change of a path finder's evaluation
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

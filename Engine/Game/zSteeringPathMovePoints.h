@@ -1,0 +1,28 @@
+#pragma once
+// A path through the level's move points: a segment or spline leg at a time, moving on to a random
+// child once the look-ahead point reaches the move point.
+
+#include "Engine/Game/zSteeringPath.h"
+#include "Engine/Game/zSteeringPathLine.h"
+#include "Engine/Game/zSteeringPathSpline.h"
+
+class xMovePoint;
+
+class zSteeringPathMovePoints final : public zSteeringPath {
+public:
+    float GetProjectionOnPath(xVec3& out, const xVec3& p) const override;
+    void GetFuturePointOnPath(xVec3& out, const xVec3& p, float ahead) override;
+    void GetUpVecAtPoint(xVec3& out, const xVec3& p) const override;
+    bool IsPathEnd() const override { return currMP == nullptr; }
+
+    xMovePoint* currMP = nullptr; ///< the move point approached; null = ended
+    xMovePoint* prevMP = nullptr;
+    zSteeringPathLine linePath;
+    zSteeringPathSpline splinePath;
+    zSteeringPath* currPath = &linePath;
+    float arriveTol2 = 0.0f;
+
+private:
+    /// The leg from `prevMP` to the newly chosen `currMP`.
+    void StartLeg();
+};
