@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pieces[k].size > 0) handles[k] = FuzzBlobs::Insert(gOwner, kTreeUid + static_cast<uint64_t>(k), types[k], pieces[k].data, pieces[k].size);
     const int level = xMemPushBase();
     zBTFactory::SceneInit();
-    zDepot::ItemEntry entry = {nullptr, kTreeUid};
+    zBTDepotTable::ItemEntry entry = {nullptr, kTreeUid};
     zBTDepot::depot = {&entry, 1, nullptr, 0};
     if (handles[0]) {
         const Domains::BlobRecord record = handles[0]->Record();

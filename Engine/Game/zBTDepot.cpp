@@ -10,7 +10,7 @@
 #include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
-zDepot zBTDepot::depot = {};
+zBTDepotTable zBTDepot::depot = {};
 zBTDepotItemCreator zBTDepot::creator;
 
 void zBTDepotItemCreator::Create(int index, uint64_t& sourceId) {
@@ -37,7 +37,7 @@ void zBTDepot::SceneInit() {
     depot.items = nullptr;
     depot.itemCount = 0;
     // The depot's tables belong to the scene's memory, so they are made anew each scene.
-    depot.creators = static_cast<zDepotItemCreator**>(xMemAlloc(Memory::GlobalHeapMain, sizeof(zDepotItemCreator*), 0, eMemMgrTag_AI_Depot));
+    depot.creators = static_cast<zBTItemCreator**>(xMemAlloc(Memory::GlobalHeapMain, sizeof(zBTItemCreator*), 0, eMemMgrTag_AI_Depot));
     depot.creatorCount = 0;
     if (!depot.creators) return;
     depot.creators[depot.creatorCount++] = &creator;
@@ -51,11 +51,11 @@ void zBTDepot::SceneInit() {
         total += counts[c];
     }
     if (total == 0) return;
-    depot.items = static_cast<zDepot::ItemEntry*>(xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(total) * sizeof(zDepot::ItemEntry), 0, eMemMgrTag_AI_Depot));
+    depot.items = static_cast<zBTDepotTable::ItemEntry*>(xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(total) * sizeof(zBTDepotTable::ItemEntry), 0, eMemMgrTag_AI_Depot));
     if (!depot.items) return;
     for (int c = 0; c < depot.creatorCount; ++c) {
         for (int i = 0; i < counts[c]; ++i) {
-            zDepot::ItemEntry& entry = depot.items[depot.itemCount++];
+            zBTDepotTable::ItemEntry& entry = depot.items[depot.itemCount++];
             depot.creators[c]->Create(i, entry.sourceID);
             entry.item = depot.creators[c]->item;
         }

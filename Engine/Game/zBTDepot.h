@@ -18,13 +18,13 @@ protected:
     ~zDepotItemCreatorBase() = default;
 };
 
-class zDepotItemCreator : public zDepotItemCreatorBase {
+class zBTItemCreator : public zDepotItemCreatorBase {
 public:
     zBT* item = nullptr; ///< the last item made
 };
 
 /// Builds the scene's behaviour-tree assets.
-class zBTDepotItemCreator : public zDepotItemCreator {
+class zBTDepotItemCreator : public zBTItemCreator {
 public:
     /// Checks and builds the index-th tree asset; a tree that fails its check files no tree.
     void Create(int index, uint64_t& sourceId) override;
@@ -33,14 +33,14 @@ public:
     int GetItemCount() const override;
 };
 
-struct zDepot {
+struct zBTDepotTable {
     struct ItemEntry {
         zBT* item;
         uint64_t sourceID;
     };
     ItemEntry* items;
     int itemCount;
-    zDepotItemCreator** creators;
+    zBTItemCreator** creators;
     int creatorCount;
 };
 
@@ -51,6 +51,6 @@ public:
     /// The tree built from asset `uid`, or null.
     static zBT* Find(uint64_t uid);
 
-    static zDepot depot;
+    static zBTDepotTable depot;
     static zBTDepotItemCreator creator;
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSteering.h"
+#include "Engine/Game/zSteeringPath.h"
 
 #include <cmath>
 
@@ -167,16 +168,31 @@ zNPCSteeringFollowPathControl::zNPCSteeringFollowPathControl() {
 
 void zNPCSteeringFollowPathControl::Enter(const zNPCSteeringControl*) { TakeMovementStyle(); }
 
-void zNPCSteeringFollowPathControl::CalculateAcc(xVec3* acc, float) {
+bool zNPCSteeringFollowPathControl::GetSeekAcc(zNPCSteeringVec* out, float dt) {
+    const xVec3 pos = npcEntity->frame->mat.pos;
+    xVec3 future{};
+    path->GetFuturePointOnPath(future, pos, kLookAhead);
+    const xVec3 d = xVec3Difference(future, pos);
+    const float squared = xVec3Dot(d, d);
+    if (squared < 1e-10f) return false;
+    const float length = std::sqrt(squared);
+    if (length < kControlEpsilon) return false;
+    return GetVelCorrectionAcc(xVec3Scaled(d, speedLimitXZ / length), future, &accLimiter, out, dt, ignoreYComponent);
+}
+
+void zNPCSteeringFollowPathControl::CalculateAcc(xVec3* acc, float dt) {
     accAccum.Reset();
-    // Waits for AI framework: the steering paths (IsPathEnd, IsPointOutsidePath, GetFuturePointOnPath
-    // with look-ahead 0.7, halfWidth) to seek along and wander within; until then a path gives no
-    // acceleration.
+    if (path && !path->IsPathEnd()) {
+        zNPCSteeringVec term;
+        const xVec3 probe = xVec3Sum(npcEntity->frame->mat.pos, npcEntity->frame->mat.at);
+        if (path->IsPointOutsidePath(probe)) AddTerm(accAccum, maxAcc, GetSeekAcc(&term, dt), term);
+        if (std::fabs(path->halfWidth) > kControlEpsilon) AddTerm(accAccum, maxAcc, GetWanderAcc(npcEntity, &wanderData, &term, dt), term);
+    }
     *acc = accAccum.curAccumulatedVec;
 }
 
 bool zNPCSteeringFollowPathControl::CalculateVelConstraints(const xVec3&, const xVec3& wantedVel, float dt, xVec3* out) {
-    // Until a path can be followed it counts as ended: the body brakes.
+    if (path && !path->IsPathEnd()) return false;
     return Brake(wantedVel, dt, out);
 }
 

@@ -98,6 +98,11 @@ public:
     void Enter(const zNPCSteeringControl* previous) override;
     void CalculateAcc(xVec3* acc, float dt) override;
     bool CalculateVelConstraints(const xVec3& curVel, const xVec3& wantedVel, float dt, xVec3* out) override;
+    /// Towards the path's point 0.7 ahead of the body's projection.
+    virtual bool GetSeekAcc(zNPCSteeringVec* out, float dt);
+
+    /// How far ahead along the path the seek aims.
+    static constexpr float kLookAhead = 0.7f;
 
     zWanderData wanderData;
     zNPCSteeringAccumulator accAccum;

@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSingleSteering.h"
+#include "Engine/Game/zSteeringPathLine.h"
 #include "TestSupport.h"
 
 #include <cfloat>
@@ -177,6 +178,27 @@ TEST_F(ControlTest, FollowPathDefaults) {
     EXPECT_FALSE(follow.wanderData.enabled);
     EXPECT_EQ(follow.path, nullptr);
     EXPECT_EQ(follow.speedLimitXZ, 8.0f);
+}
+
+TEST_F(ControlTest, FollowPathSeeksBackWhenOffThePathAndBrakesWithout) {
+    zNPCSteeringFollowPathControl follow;
+    follow.wanderData.enabled = true; // a path of zero half width never wanders
+    zSteeringPathLine line;
+    line.line.origin = {3.0f, 0.0f, 0.0f};
+    line.line.dir = {0.0f, 0.0f, 1.0f};
+    line.line.max_t = 100.0f;
+    follow.path = &line;
+    Attach(follow);
+    xVec3 acc{};
+    follow.CalculateAcc(&acc, 1.0f);
+    EXPECT_GT(acc.x, 0.0f); // towards the path at x = 3
+    EXPECT_NEAR(std::sqrt(xVec3Dot(acc, acc)), 8.0f, 1e-4f); // |wanted| = 8 within the budget of 16
+    xVec3 out{};
+    EXPECT_FALSE(follow.CalculateVelConstraints({}, {0.0f, 0.0f, 4.0f}, 0.1f, &out));
+    follow.path = nullptr;
+    EXPECT_TRUE(follow.CalculateVelConstraints({}, {0.0f, 0.0f, 4.0f}, 0.1f, &out));
+    EXPECT_FLOAT_EQ(out.z, 4.0f - 1.6f);
+    Detach();
 }
 
 TEST_F(ControlTest, FleeFromOwnPositionBrakes) {
