@@ -7,6 +7,8 @@
 
 namespace {
 
+using World::Fixup;
+
 /// Hex digits, spaces ignored, as bytes.
 std::vector<unsigned char> Hex(const char* text) {
     std::vector<unsigned char> out;
