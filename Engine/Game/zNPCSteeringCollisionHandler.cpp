@@ -61,19 +61,20 @@ void zNPCSteeringCollisionHandler::processConstraintsCallback(PhysicsKit::Physic
     }
     if (body) body->floorVelocity = floorVelocity;
     collidedWithWallnetEdge = false;
-    if (checkForWallnetEdges) HandleWallnetEdges(proxy, solver, proxy ? proxy->stepDeltaTime() : 0.0f);
+    if (checkForWallnetEdges && proxy) {
+        const PhysicsKit::Vec3 at = proxy->getPosition();
+        HandleWallnetEdges({at.x, at.y, at.z}, solver, proxy->stepDeltaTime());
+    }
 }
 
-void zNPCSteeringCollisionHandler::HandleWallnetEdges(PhysicsKit::PhysicsCharacterProxy* proxy, Physics::CharacterProxySolver& solver, float dt) {
+void zNPCSteeringCollisionHandler::HandleWallnetEdges(const xVec3& start, Physics::CharacterProxySolver& solver, float dt) {
     currentNumberOfUserEdgesAdded = 0;
     const zNPCSteering* steering = npc ? npc->npcSteering : nullptr;
     const zWallNetPositionXZ* position = steering ? steering->GetWallNetPosition() : nullptr;
     const zNPCEntity* body = npc ? npc->npcEntity : nullptr;
-    if (!position || !position->IsOnWallNet() || !proxy || !body || !body->frame) return;
+    if (!position || !position->IsOnWallNet() || !body || !body->frame) return;
     const zWallNet* net = position->curWallNet;
     const float radius = std::fmax(body->npcBound.extent.x, body->npcBound.extent.z);
-    const PhysicsKit::Vec3 at = proxy->getPosition();
-    const xVec3 start{at.x, at.y, at.z};
     const xVec3& v = body->frame->vel;
     const float speed = std::sqrt(xVec3Dot(v, v));
     const float length = speed * dt;

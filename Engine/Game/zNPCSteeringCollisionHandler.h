@@ -13,8 +13,9 @@ public:
 
     void processConstraintsCallback(PhysicsKit::PhysicsCharacterProxy* proxy, const PhysicsKit::CdPoint* points, int pointCount,
                                     Physics::CharacterProxySolver& solver) override;
-    /// The net's walls the body's circle would reach during `dt`, as planes.
-    void HandleWallnetEdges(PhysicsKit::PhysicsCharacterProxy* proxy, Physics::CharacterProxySolver& solver, float dt);
+    /// The net's walls the body's circle, from the proxy's position `start`, would reach during
+    /// `dt`, as planes.
+    void HandleWallnetEdges(const xVec3& start, Physics::CharacterProxySolver& solver, float dt);
     /// Appends one wall plane while fewer than four were added and the solver has room.
     void AddEdgeToSimplexInput(const xVec3& normal, float distance, float velocity, Physics::CharacterProxySolver& solver);
 

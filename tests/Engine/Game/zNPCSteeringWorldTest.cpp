@@ -4,9 +4,11 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSingleSteering.h"
+#include "Engine/Game/zNPCSteeringCollisionHandler.h"
 #include "Engine/Game/zNPCSteeringControl.h"
 #include "Engine/Game/DetectAvoidance.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/CharacterProxySolver.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -101,6 +103,57 @@ TEST_F(zNPCSteeringObjectAvoidanceTest, WeighsByTheSquaredDistanceAndPullsBeyond
     xVec3 destination{hit.x, 0.0f, hit.z + 1.0f};
     ASSERT_TRUE(zNPCSteeringControl::GetObjectAvoidanceAcc(&body, &data, &out, 1.0f / 60.0f, &destination));
     EXPECT_EQ(out.mag, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+class zNPCSteeringWallEdgeTest : public WallNetTest {
+protected:
+    void SetUp() override {
+        WallNetTest::SetUp();
+        frame.mat.at = {0.0f, 0.0f, 1.0f};
+        body.frame = &frame;
+        body.npcBound.extent = {0.5f, 1.0f, 0.5f};
+        npc.npcEntity = &body;
+        npc.npcSteering = &steering;
+        steering.owner = &npc;
+        handler.npc = &npc;
+    }
+    void TearDown() override {
+        body.frame = nullptr;
+        npc.npcEntity = nullptr;
+        npc.npcSteering = nullptr;
+        WallNetTest::TearDown();
+    }
+    xEntFrame frame{};
+    zNPCEntity body;
+    zNPCBase npc;
+    zNPCSingleSteering steering;
+    zNPCSteeringCollisionHandler handler;
+    Physics::CharacterProxySolver solver;
+};
+
+TEST_F(zNPCSteeringWallEdgeTest, OnlyAMovingBodyOnItsNetMeetsTheWallsAhead) {
+    ASSERT_TRUE(LoadNets(Square(kSteeringNet, 0.0f, 0.0f, 10.0f)));
+    const xVec3 start{9.0f, 0.0f, 5.0f};
+    // Off the net: no planes.
+    frame.vel = {60.0f, 0.0f, 0.0f};
+    handler.HandleWallnetEdges(start, solver, 1.0f / 60.0f);
+    EXPECT_EQ(solver.PlaneCount(), 0);
+    steering.wallNetPosition.SetupPosition(start, Find<zWallNet>(kSteeringNet));
+    // Standing beside the wall: a sweep of length 0 meets nothing.
+    frame.vel = {0.0f, 0.0f, 0.0f};
+    handler.HandleWallnetEdges(start, solver, 1.0f / 60.0f);
+    EXPECT_EQ(solver.PlaneCount(), 0);
+    // Moving 1 towards the wall at x = 10 with radius 0.5: the wall plane at 0.5, facing inwards.
+    frame.vel = {60.0f, 0.0f, 0.0f};
+    handler.HandleWallnetEdges(start, solver, 1.0f / 60.0f);
+    ASSERT_EQ(solver.PlaneCount(), 1);
+    EXPECT_NEAR(solver.Plane(0).normal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(solver.Plane(0).distance, 0.5f, 1e-4f);
+    EXPECT_TRUE(handler.collidedWithWallnetEdge);
 }
 
 } // namespace
