@@ -1,6 +1,12 @@
 #include "Engine/Game/zNPCSteeringControls.h"
 
+#include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCSteeringFollowPlayerClosestHitCollector.h"
+#include "Engine/Game/zPlayer.h"
+#include "Platform/Physics/PhysicsCollidable.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zSteeringPath.h"
 
@@ -117,6 +123,49 @@ void zNPCSteeringMoveToControl::CalculateAcc(xVec3* acc, float dt) {
     AddTerm(accAccum, maxAcc, arriveToDest ? GetArriveAcc(&term, dt) : GetSeekAcc(&term, dt), term);
     AddTerm(accAccum, maxAcc, GetWanderAcc(npcEntity, &wanderData, &term, dt), term);
     *acc = accAccum.curAccumulatedVec;
+}
+
+void zNPCSteeringFollowPlayerControl::CalculateAcc(xVec3* acc, float dt) {
+    accAccum.Reset();
+    zNPCSteeringVec term;
+    AddTerm(accAccum, maxAcc, GetWallAvoidanceAcc(npcEntity, wallNetPosition, &wallAvoidanceData, &term, dt), term);
+    AddTerm(accAccum, maxAcc, arriveToDest ? GetArriveAcc(&term, dt) : GetSeekAcc(&term, dt), term);
+    AddTerm(accAccum, maxAcc, GetObjectAvoidanceAcc(&followAvoidanceData, &term, dt), term);
+    AddTerm(accAccum, maxAcc, GetWanderAcc(npcEntity, &wanderData, &term, dt), term);
+    *acc = accAccum.curAccumulatedVec;
+}
+
+bool zNPCSteeringFollowPlayerControl::GetObjectAvoidanceAcc(zFollowPlayerAvoidanceData* data, zNPCSteeringVec* out, float) {
+    const xVec3& vel = npcEntity->frame->vel;
+    const float speed = std::sqrt(xVec3Dot(vel, vel));
+    if (!data->enabled || speed < kControlEpsilon) return false;
+    const xVec3 d = xVec3Scaled(vel, 1.0f / speed);
+    const float length = data->avoidanceTime * speed + data->avoidanceMinDist;
+    xVec3 k{};
+    npcEntity->GetAABBCenter(k);
+    xVec3 side{d.z, 0.0f, -d.x}; // unit Y x D
+    if (xVec3Dot(side, side) < kControlEpsilon) side = {-d.y, d.x, 0.0f}; // unit Z x D
+    side = xVec3UnitOrSelf(side);
+    const xVec3 end = xVec3Sum(k, xVec3Scaled(d, length));
+    zNPCSteeringFollowPlayerClosestHitCollector collector(npcEntity, player);
+    PhysicsKit::PhysicsShape* shape =
+        PhysicsKit::PhysicsShape::createCylinder(PhysicsKit::Vec3{k.x, k.y, k.z}, PhysicsKit::Vec3{end.x, end.y, end.z}, data->avoidanceSphereRad);
+    if (!shape) return false;
+    {
+        PhysicsKit::PhysicsCollidable cylinder(shape, PhysicsKit::Transform{}, 0);
+        if (PhysicsKit::PhysicsWorld* world = xHavok_GetWorld()) world->getClosestPoints(cylinder, 0.0f, collector);
+    }
+    shape->removeReference();
+    if (!collector.hasHit || !player) return false;
+    const xVec3 h{collector.hit.position.x, collector.hit.position.y, collector.hit.position.z};
+    const float a = xVec3Dot(d, xVec3Difference(h, k));
+    if (a <= kControlEpsilon) return false;
+    const xVec3 playerPos = player->frame ? player->frame->mat.pos : player->Position();
+    const xVec3 push = xVec3UnitOrSelf(xVec3Scaled(side, xVec3Dot(side, xVec3Difference(playerPos, k))));
+    const float magnitude = std::fmin(data->avoidanceMaxAcc, (1.0f - a / length) * data->avoidanceMaxAcc + data->avoidanceMinAcc);
+    const xVec3 result = xVec3Scaled(push, magnitude);
+    if (xVec3Dot(result, result) > kControlEpsilon) out->Set(result);
+    return true;
 }
 
 void zNPCSteeringJumpControl::Enter(const zNPCSteeringControl*) {

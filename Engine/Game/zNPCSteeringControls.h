@@ -74,6 +74,27 @@ protected:
     float BodyRadius() const;
 };
 
+/// Moves to a followed player (through `destination`), passing obstacles on the player's side.
+class zNPCSteeringFollowPlayerControl : public zNPCSteeringMoveToControl {
+public:
+    struct zFollowPlayerAvoidanceData {
+        float avoidanceMinAcc = 0.0f;
+        float avoidanceMaxAcc = 0.0f;
+        float avoidanceTime = 0.0f;
+        float avoidanceMinDist = 0.0f;
+        float avoidanceSphereRad = 0.0f;
+        bool enabled = false;
+    };
+
+    void CalculateAcc(xVec3* acc, float dt) override;
+    /// A cylinder swept ahead of the body through the physics world, ignoring the body and the
+    /// player: sideways towards the player's side of the nearest obstacle.
+    bool GetObjectAvoidanceAcc(zFollowPlayerAvoidanceData* data, zNPCSteeringVec* out, float dt);
+
+    zPlayer* player = nullptr;
+    zFollowPlayerAvoidanceData followAvoidanceData;
+};
+
 /// Launches once per attachment towards a point, or up to a height.
 class zNPCSteeringJumpControl : public zNPCSteeringControl {
 public:

@@ -6,6 +6,8 @@
 #include "Engine/Game/zNPCSingleSteering.h"
 #include "Engine/Game/zNPCSteeringCollisionHandler.h"
 #include "Engine/Game/zNPCSteeringControl.h"
+#include "Engine/Game/zNPCSteeringFollowPlayerClosestHitCollector.h"
+#include "Platform/Physics/PhysicsCollidable.h"
 #include "Engine/Game/DetectAvoidance.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/CharacterProxySolver.h"
@@ -103,6 +105,19 @@ TEST_F(zNPCSteeringObjectAvoidanceTest, WeighsByTheSquaredDistanceAndPullsBeyond
     xVec3 destination{hit.x, 0.0f, hit.z + 1.0f};
     ASSERT_TRUE(zNPCSteeringControl::GetObjectAvoidanceAcc(&body, &data, &out, 1.0f / 60.0f, &destination));
     EXPECT_EQ(out.mag, 0.0f);
+}
+
+TEST_F(zNPCSteeringObjectAvoidanceTest, FollowPlayerQueryIgnoresItsBodyAndPlayer) {
+    PhysicsShape* shape = PhysicsShape::createCylinder(Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, 5.0f}, 0.5f);
+    PhysicsCollidable cylinder(shape, Transform{}, 0);
+    xBase player;
+    zNPCSteeringFollowPlayerClosestHitCollector seen(&body, &player);
+    xHavok_GetWorld()->getClosestPoints(cylinder, 0.0f, seen);
+    EXPECT_TRUE(seen.hasHit);
+    zNPCSteeringFollowPlayerClosestHitCollector ignored(&body, &obstacle);
+    xHavok_GetWorld()->getClosestPoints(cylinder, 0.0f, ignored);
+    EXPECT_FALSE(ignored.hasHit);
+    shape->removeReference();
 }
 
 } // namespace
