@@ -1,7 +1,7 @@
 // One frame of perception for 100 NPCs, each watching four objects scattered around it by five
 // perception types (sphere, cylinder, angular sphere and cylinder, the visible type needing a line
 // of sight through a world of 20 walls): every type asked for every slot, then the closest visible
-// target. Goal: under 1% of a 60 Hz frame, together with the steering, which is not built yet.
+// target. Goal: under 1% of a 60 Hz frame, together with the steering (NPCSteeringBench).
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavok.h"

@@ -1,6 +1,7 @@
 #include "Engine/Game/zNPCEntityOwner.h"
 
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCSteering.h"
 
 Zozu::NPCAsset* zNPCEntityOwnerAsset(const zNPCBase* npc) { return npc ? npc->npcAsset : nullptr; }
 
@@ -13,7 +14,5 @@ int zNPCEntityOwnerSystemEvent(zNPCBase* npc, xBase* from, xBase* to, unsigned i
 }
 
 void zNPCEntityOwnerSnapTurn(zNPCBase* npc) {
-    if (!npc || !npc->npcSteering) return;
-    // Waits for AI framework: the steering's turn spring (SnapTurnSpring); until then the steering
-    // keeps its own heading.
+    if (npc && npc->npcSteering) npc->npcSteering->SnapTurnSpring();
 }

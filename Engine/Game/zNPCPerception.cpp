@@ -14,6 +14,7 @@
 #include "Engine/Game/zNPCHelper.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCPerceptionLOSChecker.h"
+#include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zWallNetPositionXZ.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -310,12 +311,16 @@ bool zNPCPerception::InsideWallNet(const xVec3& point) const {
 }
 
 bool zNPCPerception::PathClear(const xVec3& point) const {
-    // Waits for AI framework: the steering's own wall-net position (GetWallNetPosition); until
-    // steering keeps one, the path starts from the NPC's position placed on its wall net.
-    xVec3 start{0.0f, 0.0f, 0.0f};
-    owner->GetPosition(&start);
+    // The steering's position on this net where it keeps one; else the NPC's position placed on it.
     zWallNetPositionXZ position;
-    position.SetupPosition(start, npcWallNet);
+    const zWallNetPositionXZ* steered = owner->npcSteering ? owner->npcSteering->GetWallNetPosition() : nullptr;
+    if (steered && steered->IsOnWallNet() && steered->curWallNet == npcWallNet) {
+        position = *steered;
+    } else {
+        xVec3 start{0.0f, 0.0f, 0.0f};
+        owner->GetPosition(&start);
+        position.SetupPosition(start, npcWallNet);
+    }
     const float dx = point.x - position.curPos.x;
     const float dz = point.z - position.curPos.z;
     const float dist = std::sqrt(dx * dx + dz * dz);

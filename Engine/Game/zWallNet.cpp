@@ -2,6 +2,7 @@
 
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zSweptCircle.h"
 #include "Engine/Game/zVyrnCombat.h"
 #include "Source/Engine/World/BlobSpan.h"
@@ -10,7 +11,7 @@
 #include <cfloat>
 #include <cmath>
 
-const zWallNet* (*zWallNet::npcWallNetOf)(const xBase* npc) = nullptr;
+const zWallNet* (*zWallNet::npcWallNetOf)(const xBase* npc) = zNPCSteeringWallNetOf;
 
 namespace {
 

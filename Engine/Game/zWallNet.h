@@ -79,8 +79,7 @@ public:
     /// The corners the 3-D test weighs: both ends of edge 0, then the end of edge 1 that is neither.
     void Corners(const zWallNetTriangle* triangle, xVec3& t0, xVec3& t1, xVec3& t2) const;
 
-    /// Waits for AI framework: the wall net of an NPC's steering component; until steering
-    /// registers it, an NPC has no net and may use none.
+    /// The wall net of an NPC's steering component (`zNPCSteeringWallNetOf`); tests may stand in.
     static const zWallNet* (*npcWallNetOf)(const xBase* npc);
 
     zWallNetAsset* wallNetAsset = nullptr;

@@ -198,6 +198,7 @@ void PhysicsCharacterProxy::integrateWithCollectors(const ProxyStepInput& input,
     if (!(input.deltaTime > 0.0f) || !std::isfinite(input.deltaTime) || phantom_->world() == nullptr) {
         return;
     }
+    stepDeltaTime_ = input.deltaTime;
     refreshManifold(startPointCollector);
     gatherPlanes(input.invDeltaTime);
     listeners_.forEach([this](PhysicsCharacterProxyListener& l) {

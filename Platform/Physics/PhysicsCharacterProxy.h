@@ -94,6 +94,8 @@ public:
 
     PhysicsPhantom* shapePhantom() const { return phantom_; }
     Vec3 getPosition() const { return position_; }
+    /// The time of the integration under way (the last one between integrations).
+    float stepDeltaTime() const { return stepDeltaTime_; }
     /// Teleports the proxy (no sweep); refused (false, with a message) for a place that is not a number.
     bool setPosition(const Vec3& position);
     Vec3 getLinearVelocity() const { return velocity_; }
@@ -153,6 +155,7 @@ private:
     PhysicsArray<PlanePoint> planePoints_;
     PhysicsListenerList<PhysicsCharacterProxyListener> listeners_;
     Physics::CharacterProxySolver solver_;
+    float stepDeltaTime_ = 0.0f;
     PhysicsCharacterProxy* nextProxy_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "tests/Engine/Game/TriggerPhantomTestSupport.h"
 
-#include "Engine/Game/zNPCSteering.h"
+#include "Engine/Game/zNPCSingleSteering.h"
 #include "Source/Engine/System/Globals.h"
 
 #include <cmath>
@@ -169,7 +169,7 @@ TEST_F(TriggerForcesTest, PlayersAndNPCSteeringTakeTheActionThroughTheirOwnCalls
     MakePlayer(player, 0x61, 0);
     player.pWeight = 2.0f;
     zNPCBase npc;
-    zNPCSteering steering;
+    zNPCSingleSteering steering;
     npc.npcSteering = &steering;
     zNPCEntity npcEntity;
     npcEntity.id = 0x62;

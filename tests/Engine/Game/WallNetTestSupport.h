@@ -2,6 +2,7 @@
 // Wall nets loaded the way a level loads them: descriptions built by vyrn-tool's wall-net writer,
 // put in a pack, made into objects and filed in a current scene.
 
+#include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zWallNet.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 #include "tools/WallNetDescription.h"
@@ -11,7 +12,7 @@
 class WallNetTest : public SceneObjectTest {
 protected:
     void TearDown() override {
-        zWallNet::npcWallNetOf = nullptr;
+        zWallNet::npcWallNetOf = zNPCSteeringWallNetOf;
         SceneObjectTest::TearDown();
     }
 

@@ -1,4 +1,4 @@
-#include "Engine/Game/zNPCSteering.h"
+#include "Engine/Game/zNPCSingleSteering.h"
 #include "Engine/Game/zPlayer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(zExternalMotionTest, APlayerOfNoWeightTakesNoImpulseOrForce) {
 }
 
 TEST(zExternalMotionTest, NPCsTakeImpulsesAndForcesAsAThousandUnitsOfMass) {
-    zNPCSteering s;
+    zNPCSingleSteering s;
     const xVec3 v{1, 2, 3}, impulse{1000, 0, 0}, force{0, 500, 0};
     s.ApplyExternalVelocity(&v);
     s.ApplyExternalImpulse(&impulse);

@@ -4,7 +4,7 @@
 
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCQuickTimeCombat.h"
-#include "Engine/Game/zNPCSteering.h"
+#include "Engine/Game/zNPCSingleSteering.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "TestSupport.h"
 
@@ -40,7 +40,7 @@ protected:
                                          {eHitSourceGENERAL, eNPCHitReaction_Damage},
                                          {eHitSourceDEATHPLANE, eNPCHitReaction_InstaDeath}};
     zNPCCombatParams params;
-    zNPCSteering steering;
+    zNPCSingleSteering steering;
     zNPCBase npc;
     zNPCCombat combat;
 };

@@ -9,7 +9,7 @@
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCPerception.h"
 #include "Engine/Game/zNPCRegistry.h"
-#include "Engine/Game/zNPCSteering.h"
+#include "Engine/Game/zNPCSingleSteering.h"
 
 #include <new>
 #include <string>
@@ -75,7 +75,7 @@ struct RecordingType {
         type.logicCreator = &logic;
         type.fxCreator = &fx;
     }
-    Creator<Recording<zNPCSteering>> steering{"steering"};
+    Creator<Recording<zNPCSingleSteering>> steering{"steering"};
     Creator<Recording<zNPCPerception>> perception{"perception"};
     Creator<RecordingLogic> logic{"logic"};
     Creator<Recording<zNPCFX>> fx{"fx"};

@@ -8,6 +8,7 @@
 #include "Engine/Game/zSearchManager.h"
 #include "Engine/Game/zSearchMapCreatorNavMesh.h"
 #include "Engine/Game/zSearchMapCreatorNavMeshGroup.h"
+#include "Engine/Game/zSearchStrategyAStar.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "WallNetTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
