@@ -5,6 +5,7 @@
 #include "Engine/Game/zSearchMapLinkCostCalculator.h"
 #include "Engine/Game/zSearchStrategyAStar.h"
 
+#include <cstddef>
 #include <map>
 #include <utility>
 #include <vector>

@@ -2,6 +2,7 @@
 // and the control kinds' own rules (stop, float, jump, follow-path defaults, the PID arrival).
 #include "Engine/Game/zNPCSteeringControls.h"
 
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSingleSteering.h"
 #include "Engine/Game/zSteeringPathLine.h"
