@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kWallNetType = Util::RTTID_IndexOfName("WallNet");
-constexpr int kTriangleSlots = 256;
 constexpr int kRandomTries = 10;
 constexpr float kTwoToMinus32 = 1.0f / 4294967296.0f;
 
@@ -61,47 +60,27 @@ bool zIWallNet::IntersectsSweptCircle(const zWallNet* net, const zWallNetPositio
     zSweptCircle sweep;
     sweep.PrepareXZ(pos->curPos, radius, *dir, dist);
     collis.movableDist = dist;
-    bool visited[kTriangleSlots] = {};
-    uint8_t queue[kTriangleSlots];
-    int head = 0, tail = 0;
-    const int startTriangle = pos->curTriangleId;
-    visited[startTriangle] = true;
-    queue[tail++] = static_cast<uint8_t>(startTriangle);
     bool hit = false;
-    while (head < tail) {
-        const int t = queue[head++];
-        const zWallNetTriangle* triangle = net->Triangle(t);
-        for (int k = 0; k < 3; ++k) {
-            zSweptCircle copy = sweep;
-            if (!net->TriEdgeIntersectsSweptCircle(triangle, k, copy)) continue;
-            const int neighbour = net->Neighbour(t, k);
-            if (neighbour != kWallNetNoTriangle) {
-                if (!visited[neighbour]) {
-                    visited[neighbour] = true;
-                    queue[tail++] = static_cast<uint8_t>(neighbour);
-                }
-                continue;
-            }
-            hit = true;
-            collis.consumed = true;
-            collis.hitIt = true;
-            collis.wallNet = const_cast<zWallNet*>(net);
-            collis.sweepDist = dist;
-            const int i = ContactSlot(collis, copy.curDist);
-            if (i < 0) continue;
-            if (static_cast<uint32_t>(i) == collis.numberOfCollisions) ++collis.numberOfCollisions;
-            collis.triIDs[i] = t;
-            collis.edgeIDs[i] = triangle->edges[k].Get();
-            if (collis.calculateNormal) collis.collisionNormals[i] = net->InwardNormal(triangle, k);
-            if (collis.calculateExactPoint) collis.collisionPoints[i] = {copy.contactPoint.x, 0.0f, copy.contactPoint.y};
-            collis.collisionDist[i] = copy.curDist;
-            if (copy.curDist < collis.movableDist) {
-                collis.movableDist = copy.curDist;
-                if (collis.calculateExactPoint) collis.endPoint = {copy.curEnd.x, 0.0f, copy.curEnd.y};
-            }
-            FindClosest(collis);
+    net->ForEachWallTheSweepMeets(pos->curTriangleId, sweep, [&](int t, const zWallNetTriangle* triangle, int k, const zSweptCircle& copy) {
+        hit = true;
+        collis.consumed = true;
+        collis.hitIt = true;
+        collis.wallNet = const_cast<zWallNet*>(net);
+        collis.sweepDist = dist;
+        const int i = ContactSlot(collis, copy.curDist);
+        if (i < 0) return;
+        if (static_cast<uint32_t>(i) == collis.numberOfCollisions) ++collis.numberOfCollisions;
+        collis.triIDs[i] = t;
+        collis.edgeIDs[i] = triangle->edges[k].Get();
+        if (collis.calculateNormal) collis.collisionNormals[i] = net->InwardNormal(triangle, k);
+        if (collis.calculateExactPoint) collis.collisionPoints[i] = {copy.contactPoint.x, 0.0f, copy.contactPoint.y};
+        collis.collisionDist[i] = copy.curDist;
+        if (copy.curDist < collis.movableDist) {
+            collis.movableDist = copy.curDist;
+            if (collis.calculateExactPoint) collis.endPoint = {copy.curEnd.x, 0.0f, copy.curEnd.y};
         }
-    }
+        FindClosest(collis);
+    });
     if (hit) return true;
     collis.endPoint = {sweep.end.x, 0.0f, sweep.end.y};
     collis.sweepDist = collis.movableDist = dist;

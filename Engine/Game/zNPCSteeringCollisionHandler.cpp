@@ -22,7 +22,6 @@ using PhysicsKit::CdPoint;
 using PhysicsKit::PhysicsWorldObject;
 
 constexpr float kHandlerEpsilon = 0.00001f;
-constexpr int kHandlerTriangleSlots = 256;
 
 xBase* GameObjectOf(const PhysicsWorldObject* object) { return object ? reinterpret_cast<xBase*>(object->userData()) : nullptr; }
 } // namespace
@@ -81,28 +80,9 @@ void zNPCSteeringCollisionHandler::HandleWallnetEdges(const xVec3& start, Physic
     const xVec3 direction = speed <= kHandlerEpsilon ? xVec3{0.0f, 0.0f, 1.0f} : xVec3Scaled(v, 1.0f / speed);
     zSweptCircle sweep;
     sweep.PrepareXZ(start, radius, direction, length);
-    bool visited[kHandlerTriangleSlots] = {};
-    uint8_t queue[kHandlerTriangleSlots];
-    int head = 0, tail = 0;
-    visited[position->curTriangleId] = true;
-    queue[tail++] = static_cast<uint8_t>(position->curTriangleId);
-    while (head < tail) {
-        const int t = queue[head++];
-        const zWallNetTriangle* triangle = net->Triangle(t);
-        for (int k = 0; k < 3; ++k) {
-            zSweptCircle copy = sweep;
-            if (!net->TriEdgeIntersectsSweptCircle(triangle, k, copy)) continue;
-            const int neighbour = net->Neighbour(t, k);
-            if (neighbour != kWallNetNoTriangle) {
-                if (!visited[neighbour]) {
-                    visited[neighbour] = true;
-                    queue[tail++] = static_cast<uint8_t>(neighbour);
-                }
-                continue;
-            }
-            AddEdgeToSimplexInput(net->InwardNormal(triangle, k), copy.curDist, 0.0f, solver);
-        }
-    }
+    net->ForEachWallTheSweepMeets(position->curTriangleId, sweep, [&](int, const zWallNetTriangle* triangle, int k, const zSweptCircle& atEdge) {
+        AddEdgeToSimplexInput(net->InwardNormal(triangle, k), atEdge.curDist, 0.0f, solver);
+    });
 }
 
 void zNPCSteeringCollisionHandler::AddEdgeToSimplexInput(const xVec3& normal, float distance, float velocity, Physics::CharacterProxySolver& solver) {

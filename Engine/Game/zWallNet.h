@@ -5,13 +5,13 @@
 
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zSweptCircle.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WallNetRecords.h"
 
 #include <cstdint>
 
 class zNPCBase;
-struct zSweptCircle;
 
 /// The type index of wall nets.
 constexpr uint32_t kWallNetTypeIndex = 0x55;
@@ -59,6 +59,31 @@ public:
     /// Whether the sweep leaves through edge `slot` of the triangle before its current end; a
     /// contact shortens the sweep.
     bool TriEdgeIntersectsSweptCircle(const zWallNetTriangle* triangle, int slot, zSweptCircle& sweep) const;
+    /// Walks from `startTriangle` through the triangles the sweep crosses and calls
+    /// `onWall(triangle index, triangle, slot, the sweep cut at that edge)` for every wall edge it meets.
+    template <typename OnWall>
+    void ForEachWallTheSweepMeets(int startTriangle, const zSweptCircle& sweep, OnWall onWall) const {
+        bool visited[256] = {};
+        uint8_t queue[256];
+        int head = 0, tail = 0;
+        visited[startTriangle] = true;
+        queue[tail++] = static_cast<uint8_t>(startTriangle);
+        while (head < tail) {
+            const int t = queue[head++];
+            const zWallNetTriangle* triangle = Triangle(t);
+            for (int k = 0; k < 3; ++k) {
+                zSweptCircle atEdge = sweep;
+                if (!TriEdgeIntersectsSweptCircle(triangle, k, atEdge)) continue;
+                const int neighbour = Neighbour(t, k);
+                if (neighbour == kWallNetNoTriangle) {
+                    onWall(t, triangle, k, atEdge);
+                } else if (!visited[neighbour]) {
+                    visited[neighbour] = true;
+                    queue[tail++] = static_cast<uint8_t>(neighbour);
+                }
+            }
+        }
+    }
 
     // The record's tables. Counts below zero are none.
     int NumBounds() const { return Count(wallNetAsset->numBounds.Get()); }
