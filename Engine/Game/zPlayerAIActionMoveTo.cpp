@@ -11,10 +11,13 @@
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSearchManager.h"
+#include "Engine/Game/zSwingVine.h"
+#include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVyrnCombat.h"
 #include "Engine/Game/zWallNet.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,12 @@ constexpr uint32_t kMoveToActionLeverLaunch = 0x24;
 constexpr uint32_t kMoveToActionAIJump = 0x26;
 constexpr uint32_t kMoveToActionBirdSpringboard = 0x28;
 constexpr uint32_t kMoveToActionVineSwing = 0x29;
+// A vine crossing: a still node moves slower than this; the companion leaves a vine whose top is
+// farther than this ahead; an animation flag marks the swing's jump-off, a player flag the landing.
+constexpr float kMoveToVineStillSpeed = 0.05f;
+constexpr float kMoveToVineLeaveDistance = 0.8f;
+constexpr uint32_t kMoveToSwingJumpFlag = 0x8000;
+constexpr uint32_t kMoveToLandedPlayerFlag = 0x2;
 constexpr uint32_t kMoveToSceneJUA3 = 0x4A554133; // "JUA3"
 
 float MoveToDistanceSqrXZ(const xVec3& a, const xVec3& b) {
@@ -52,6 +61,12 @@ float MoveToDistanceSqrXZ(const xVec3& a, const xVec3& b) {
 uint32_t MoveToAnimFlags(zCommonPlayer* player) {
     const xAnimState* state = player->CurrentAnimState();
     return state ? state->UserFlags : 0;
+}
+
+/// The vine a human hangs on; none for the animals.
+zSwingVine* MoveToVineOf(zCommonPlayer* player) {
+    if (player->eName != PLAYER_OSRIC && player->eName != PLAYER_JORY) return nullptr;
+    return static_cast<zVYRNHumanPlayer*>(static_cast<zPlayer*>(player))->vine;
 }
 
 } // namespace
@@ -293,14 +308,107 @@ bool zPlayerAIActionMoveTo::UpdateJumpTo(float) {
 }
 
 bool zPlayerAIActionMoveTo::UpdateSwing(float dt) {
-    // Waits for Interactive devices: the swing vine's rope nodes, neighbours and attached player; until
-    // they come a vine crossing runs straight for the sub-goal as its landing does.
-    if (actionCodeChanged && swingHelper) {
-        swingHelper->currState = MoveToSwingHelper::eStates_Land;
-        swingHelper->player = thePlayer;
-        swingHelper->vine = nullptr;
+    if (!swingHelper) return false;
+    MoveToSwingHelper& h = *swingHelper;
+    const xVec3 position = Position();
+    if (actionCodeChanged) {
+        h.currState = MoveToSwingHelper::eStates_Init;
+        h.player = thePlayer;
+        h.toGoal = {currGoal.x - position.x, 0.0f, currGoal.z - position.z};
+        const float length = std::sqrt(h.toGoal.x * h.toGoal.x + h.toGoal.z * h.toGoal.z);
+        h.toGoal = length > 0.0f ? xVec3{h.toGoal.x / length, 0.0f, h.toGoal.z / length} : xVec3{0.0f, 0.0f, 0.0f};
+        h.vine = nullptr;
     }
-    UpdateRun(dt);
+    const uint32_t action = thePlayer->actionManager.GetCurrentActionID();
+    const bool swinging = action == kMoveToActionVineSwing;
+    zPlayerInputAI* pad = GetAIPad();
+    auto pressJumpOnAlternateFrames = [&] {
+        if (!h.jumpPressed && pad) pad->SetButtons(zPlayerInputNS::GAMEACTION_JUMP, true);
+        h.jumpPressed = !h.jumpPressed;
+    };
+    switch (h.currState) {
+    case MoveToSwingHelper::eStates_Init: {
+        if (swinging) {
+            h.vine = MoveToVineOf(thePlayer);
+            h.currState = MoveToSwingHelper::eStates_Swing;
+            break;
+        }
+        float best = 0.0f;
+        if (globals.sceneCur) {
+            zSceneForEachDerived(globals.sceneCur, Util::RTTID_IndexOfName("SwingVine"), [&](xBase* b) {
+                auto* vine = static_cast<zSwingVine*>(b);
+                if (vine->rope.numberOfVertices <= 0) return;
+                const float d = MoveToDistanceSqrXZ(vine->rope.m_aRopeVertices[0].m_Position, position);
+                if (!h.vine || d < best) h.vine = vine, best = d;
+            });
+        }
+        h.currState = h.vine ? MoveToSwingHelper::eStates_WaitFirstJump : MoveToSwingHelper::eStates_Land;
+        break;
+    }
+    case MoveToSwingHelper::eStates_WaitFirstJump: {
+        if (swinging) {
+            h.currState = MoveToSwingHelper::eStates_Swing;
+            break;
+        }
+        const int node = h.vine ? h.vine->rope.GetClosestNode(position) : -1;
+        if (node < 0) break;
+        const RopeVertex& v = h.vine->rope.m_aRopeVertices[node];
+        const float d2 = MoveToDistanceSqrXZ(v.m_Position, position);
+        const float speed2 = v.m_Speed.x * v.m_Speed.x + v.m_Speed.z * v.m_Speed.z;
+        const xVec3 offset{v.m_Position.x - position.x, 0.0f, v.m_Position.z - position.z};
+        const bool ahead = offset.x * h.toGoal.x + offset.z * h.toGoal.z > 0.0f;
+        const bool comingBack = v.m_Speed.x * h.toGoal.x + v.m_Speed.z * h.toGoal.z < 0.0f;
+        if (d2 > 1.0f && d2 < 16.0f && (speed2 < kMoveToVineStillSpeed * kMoveToVineStillSpeed || (ahead && comingBack))) {
+            if (auto* jump = static_cast<zPlayerAIJump*>(thePlayer->actionManager.GetAction(kMoveToActionAIJump)))
+                jump->dest = {v.m_Position.x, v.m_Position.y + 1.0f, v.m_Position.z};
+            h.jumped = h.jumpPressed = false;
+            h.currState = MoveToSwingHelper::eStates_FirstJump;
+        }
+        break;
+    }
+    case MoveToSwingHelper::eStates_FirstJump:
+        if (swinging) {
+            h.jumpPressed = false;
+            h.vine = MoveToVineOf(thePlayer) ? MoveToVineOf(thePlayer) : h.vine;
+            h.currState = MoveToSwingHelper::eStates_Swing;
+        } else if (action == kMoveToActionAIJump) {
+            h.jumped = true;
+        } else if (h.jumped) {
+            return false; // the jump ended off the vine
+        } else {
+            pressJumpOnAlternateFrames();
+        }
+        break;
+    case MoveToSwingHelper::eStates_Swing: {
+        if (MoveToAnimFlags(thePlayer) & kMoveToSwingJumpFlag) {
+            h.currState = MoveToSwingHelper::eStates_SwingJump;
+            break;
+        }
+        if (!h.vine) break;
+        const zSwingVine* next = h.vine->GetNeighborInDirection(h.toGoal);
+        if (!(next && next->attachedPlayer) && h.vine->rope.numberOfVertices > 0) {
+            const xVec3& top = h.vine->rope.m_aRopeVertices[0].m_Position;
+            const xVec3 offset{top.x - position.x, 0.0f, top.z - position.z};
+            if (offset.x * h.toGoal.x + offset.z * h.toGoal.z >= 0.0f && MoveToDistanceSqrXZ(top, position) > kMoveToVineLeaveDistance * kMoveToVineLeaveDistance)
+                pressJumpOnAlternateFrames();
+        }
+        if (pad) pad->SetAnalog(0, {h.vine->swingDir == SWING_POSITIVE ? 1.0f : -1.0f, 0.0f});
+        break;
+    }
+    case MoveToSwingHelper::eStates_SwingJump: {
+        zSwingVine* held = MoveToVineOf(thePlayer);
+        if (held && held != h.vine) {
+            h.vine = held;
+            h.currState = MoveToSwingHelper::eStates_Swing;
+        } else if (thePlayer->zPlayerFlags & kMoveToLandedPlayerFlag) {
+            h.currState = MoveToSwingHelper::eStates_Land;
+        }
+        break;
+    }
+    case MoveToSwingHelper::eStates_Land:
+        UpdateRun(dt);
+        break;
+    }
     return true;
 }
 
