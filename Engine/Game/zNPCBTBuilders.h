@@ -19,42 +19,29 @@ zBTAction* zNPCBTBindAction(zBTAction* built, BT_FAMILY family, zNPCBase* npc);
 /// Binds a built condition to `npc` when it is of `family`; any other family is returned as is.
 zBTCondition* zNPCBTBindCondition(zBTCondition* built, BT_FAMILY family, zNPCBase* npc);
 
-class zNPCBTActionBuilder : public zBTActionBuilder {
+/// The action builder of one NPC family's trees.
+template <BT_FAMILY Family>
+class zNPCFamilyBTActionBuilder : public zBTActionBuilder {
 public:
     zBTAction* Build(int typeID, const Zozu::ActionBase* asset) const override {
-        return zNPCBTBindAction(zBTActionBuilder::Build(typeID, asset), eBT_NPC_FAMILY, npcBase);
+        return zNPCBTBindAction(zBTActionBuilder::Build(typeID, asset), Family, npcBase);
     }
 
     zNPCBase* npcBase = nullptr;
-    uint32_t actionCount = 0;
-    uint32_t* actions = nullptr;
 };
 
-class zNPCBiplaneBTActionBuilder : public zBTActionBuilder {
-public:
-    zBTAction* Build(int typeID, const Zozu::ActionBase* asset) const override {
-        return zNPCBTBindAction(zBTActionBuilder::Build(typeID, asset), eBT_NPC_BIPLANE_FAMILY, npcBase);
-    }
-
-    zNPCBase* npcBase = nullptr;
-    uint32_t actionCount = 0;
-    uint32_t* actions = nullptr;
-};
-
-class zNPCBTConditionBuilder : public zBTConditionBuilder {
+/// The condition builder of one NPC family's trees.
+template <BT_FAMILY Family>
+class zNPCFamilyBTConditionBuilder : public zBTConditionBuilder {
 public:
     zBTCondition* Build(int typeID, const Zozu::ConditionBase* asset) const override {
-        return zNPCBTBindCondition(zBTConditionBuilder::Build(typeID, asset), eBT_NPC_FAMILY, npcBase);
+        return zNPCBTBindCondition(zBTConditionBuilder::Build(typeID, asset), Family, npcBase);
     }
 
     zNPCBase* npcBase = nullptr;
 };
 
-class zNPCBiplaneBTConditionBuilder : public zBTConditionBuilder {
-public:
-    zBTCondition* Build(int typeID, const Zozu::ConditionBase* asset) const override {
-        return zNPCBTBindCondition(zBTConditionBuilder::Build(typeID, asset), eBT_NPC_BIPLANE_FAMILY, npcBase);
-    }
-
-    zNPCBase* npcBase = nullptr;
-};
+using zNPCBTActionBuilder = zNPCFamilyBTActionBuilder<eBT_NPC_FAMILY>;
+using zNPCBiplaneBTActionBuilder = zNPCFamilyBTActionBuilder<eBT_NPC_BIPLANE_FAMILY>;
+using zNPCBTConditionBuilder = zNPCFamilyBTConditionBuilder<eBT_NPC_FAMILY>;
+using zNPCBiplaneBTConditionBuilder = zNPCFamilyBTConditionBuilder<eBT_NPC_BIPLANE_FAMILY>;
