@@ -1,11 +1,14 @@
 // Steering against a loaded level and a physics world: "Switch WallNet" takes only a live wall
-// net, and object avoidance weighs by the squared distance to the obstacle, as tuned.
+// net, object avoidance weighs by the squared distance to the obstacle, as tuned, and a follower
+// steps aside toward the followed player's side of what lies ahead.
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSingleSteering.h"
 #include "Engine/Game/zNPCSteeringCollisionHandler.h"
 #include "Engine/Game/zNPCSteeringControl.h"
+#include "Engine/Game/zNPCSteeringControls.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zNPCSteeringFollowPlayerClosestHitCollector.h"
 #include "Platform/Physics/PhysicsCollidable.h"
 #include "Engine/Game/DetectAvoidance.h"
@@ -118,6 +121,41 @@ TEST_F(zNPCSteeringObjectAvoidanceTest, FollowPlayerQueryIgnoresItsBodyAndPlayer
     xHavok_GetWorld()->getClosestPoints(cylinder, 0.0f, ignored);
     EXPECT_FALSE(ignored.hasHit);
     shape->removeReference();
+}
+
+TEST_F(zNPCSteeringObjectAvoidanceTest, AFollowerStepsAsideTowardThePlayersSideOfTheObstacleAhead) {
+    zPlayer player;
+    zNPCSteeringFollowPlayerControl follow;
+    follow.npcEntity = &body;
+    follow.player = &player;
+    zNPCSteeringFollowPlayerControl::zFollowPlayerAvoidanceData& data = follow.followAvoidanceData;
+    data.enabled = true;
+    data.avoidanceMinAcc = 1.0f;
+    data.avoidanceMaxAcc = 10.0f;
+    data.avoidanceTime = 1.0f;
+    data.avoidanceMinDist = 2.0f;
+    data.avoidanceSphereRad = 0.5f;
+    zNPCSteeringVec out;
+    EXPECT_FALSE(follow.GetObjectAvoidanceAcc(&data, &out, 1.0f / 60.0f)) << "standing still";
+
+    frame.vel = {0.0f, 0.0f, 2.0f}; // L = 1 * 2 + 2 = 4: the box 2.5 ahead is in reach
+    struct Case {
+        float playerX;
+        float pushX;
+    } cases[] = {{-3.0f, -1.0f}, {3.0f, 1.0f}};
+    for (const Case& c : cases) {
+        player.position[0] = c.playerX;
+        out = zNPCSteeringVec{};
+        ASSERT_TRUE(follow.GetObjectAvoidanceAcc(&data, &out, 1.0f / 60.0f)) << c.playerX;
+        EXPECT_NEAR(out.dir.x, c.pushX, 1e-5f) << "sideways, toward the player";
+        EXPECT_NEAR(out.dir.z, 0.0f, 1e-5f);
+        // a in (0, L): between the least and the most the term may push.
+        EXPECT_GT(out.mag, data.avoidanceMinAcc);
+        EXPECT_LE(out.mag, data.avoidanceMaxAcc);
+    }
+
+    frame.vel = {0.0f, 0.0f, 0.1f}; // L = 2.1: nothing within reach
+    EXPECT_FALSE(follow.GetObjectAvoidanceAcc(&data, &out, 1.0f / 60.0f));
 }
 
 } // namespace
