@@ -47,6 +47,7 @@ void ResetPipe() {
 
 namespace {
 GXFifoObj gFifo;
+GXDrawSyncCallback gDrawSyncCallback = nullptr;
 }
 
 GXFifoObj* GXInit(void* base, uint32_t size) {
@@ -62,6 +63,18 @@ void GXDrawDone() {
     GXInternal::FinishDraws();
 }
 void GXFlush() {}
+
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback) {
+    GXDrawSyncCallback previous = gDrawSyncCallback;
+    gDrawSyncCallback = callback;
+    return previous;
+}
+
+void GXSetDrawSync(uint16_t token) {
+    GX_LOG_CALL("GXSetDrawSync %u", token);
+    GXInternal::FinishDraws();
+    if (gDrawSyncCallback) gDrawSyncCallback(token);
+}
 void GXPixModeSync() {}
 void GXInvalidateVtxCache() {}
 

@@ -10,6 +10,13 @@ void GXSetMisc(GXMiscToken token, uint32_t value);
 /// Waits until all drawing is finished.
 void GXDrawDone();
 void GXFlush();
+/// Called when the pipe passes a draw-sync token.
+using GXDrawSyncCallback = void (*)(uint16_t token);
+/// Installs the callback; returns the previous one.
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback callback);
+/// Sends a token behind the draws given so far: the pipe passes it once they are done, which here
+/// is before this returns.
+void GXSetDrawSync(uint16_t token);
 void GXPixModeSync();
 void GXInvalidateVtxCache();
 /// Forgets every decoded texture: the next use of a texture map decodes its texels again.

@@ -7,12 +7,6 @@
 namespace Memory {
 namespace {
 
-uint32_t NextOf(const unsigned char* block) {
-    uint32_t next;
-    std::memcpy(&next, block, sizeof next);
-    return next;
-}
-
 void SetNext(unsigned char* block, uint32_t next) { std::memcpy(block, &next, sizeof next); }
 
 } // namespace
@@ -34,27 +28,6 @@ void FixedAllocator::Create(int bufferBytes, int size, void* buffer, void*, MemT
     }
     beThreadSafe = threadSafe;
     if (beThreadSafe) memMutex.Create();
-}
-
-void* FixedAllocator::Alloc(int size, eMemMgrTag) {
-    if (size == 0) return nullptr;
-    if (beThreadSafe) memMutex.Enter();
-    void* block = nullptr;
-    if (freeList != 0) {
-        auto* head = static_cast<unsigned char*>(Console::HostPointerOf(freeList));
-        freeList = NextOf(head);
-        block = head;
-    }
-    if (beThreadSafe) memMutex.Leave();
-    return block;
-}
-
-void FixedAllocator::Free(void* block) {
-    if (!block) return;
-    if (beThreadSafe) memMutex.Enter();
-    SetNext(static_cast<unsigned char*>(block), freeList);
-    freeList = Console::EngineAddressOf(block);
-    if (beThreadSafe) memMutex.Leave();
 }
 
 } // namespace Memory

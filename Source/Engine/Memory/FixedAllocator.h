@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/Console/Memory/EngineAddress.h"
 #include "Source/Engine/Memory/MemTag.h"
 #include "Source/Engine/System/CriticalSection.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Memory {
 
@@ -19,9 +21,25 @@ public:
     /// Lays the free list over the buffer in address order.
     void Create(int bufferBytes, int blockSize, void* buffer, void* debugBuffer, MemTracker* tracker, bool threadSafe);
     /// A free block, or null when size is 0 or none is free. The size is not compared with blockSize.
-    void* Alloc(int size, eMemMgrTag tag);
+    void* Alloc(int size, eMemMgrTag) {
+        if (size == 0) return nullptr;
+        if (beThreadSafe) memMutex.Enter();
+        void* block = nullptr;
+        if (freeList != 0) {
+            block = Console::HostPointerOf(freeList);
+            std::memcpy(&freeList, block, sizeof freeList);
+        }
+        if (beThreadSafe) memMutex.Leave();
+        return block;
+    }
     /// Pushes a block of this allocator back onto the free list; null is ignored.
-    void Free(void* block);
+    void Free(void* block) {
+        if (!block) return;
+        if (beThreadSafe) memMutex.Enter();
+        std::memcpy(block, &freeList, sizeof freeList);
+        freeList = Console::EngineAddressOf(block);
+        if (beThreadSafe) memMutex.Leave();
+    }
     /// True when the address lies in [bufferStart, bufferEnd).
     bool Contains(const void* address) const {
         return static_cast<const unsigned char*>(address) >= bufferStart && static_cast<const unsigned char*>(address) < bufferEnd;
