@@ -204,7 +204,7 @@ void zJoryRope::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* param
 }
 
 void zJoryRope::ContextCheckForActivity(zPlayer* p) {
-    if (!(baseFlags & kRopeOffered)) return;
+    if (!asset || !(asset->base.base.baseFlags.Get() & kRopeOffered)) return;
     if (!CanStart(p)) {
         if (!starting) iconEnabled = true;
         return;
