@@ -1,7 +1,11 @@
 #include "Engine/Game/zSwingVine.h"
 
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zCommonPlayerAction.h"
@@ -20,6 +24,7 @@
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +40,10 @@ constexpr float kVineLandingRise = 3.0f;
 constexpr float kVineReverseScale = 0.016f;
 constexpr float kVineRealLeafSpacingFactor = 2.0f;
 constexpr float kVineShortDirection = 0.00001f;
+constexpr float kVineLeafEndMargin = 0.1f;
+constexpr float kVineLeafTilt = 0.7f;
+constexpr const char* kVineLeafModel = "VineLeaf_reference";
+constexpr const char* kVineLeafModelSingle = "VineLeaf_referenceSingle";
 
 // The fast normaliser: one Newton step on the reciprocal square root, never dividing by zero.
 xVec3 VineNormalizeFast(const xVec3& v) {
@@ -80,6 +89,59 @@ float zSwingVine::LeafTurnDegrees(int i) {
         if (phase > 360.0f) phase -= 360.0f;
     }
     return phase;
+}
+
+bool zSwingVine::LeafShown(int i, float restLength, bool realVine) { return !(LeafArcLength(i, realVine) > restLength - kVineLeafEndMargin); }
+
+zSwingVine::~zSwingVine() {
+    for (World::xOGModel*& leaf : leaves) {
+        if (leaf) leaf->DeferDestroy();
+        leaf = nullptr;
+    }
+}
+
+void zSwingVine::CreateLeaves() {
+    const World::EntityHandleBase* owner = nullptr;
+    const World::ModelInstanceAsset* model = xUIDMgrFindModelInstanceAsset(xStrHash(globals.realVine ? kVineLeafModel : kVineLeafModelSingle), &owner);
+    if (!model) return;
+    for (World::xOGModel*& leaf : leaves) {
+        if (leaf) continue;
+        leaf = World::xOGModel::Create(*model, World::ModelInstanceArticle::eDontCastShadow, owner);
+        if (!leaf) continue;
+        leaf->MoveToUpdater(&World::g_modelUpdateNone);
+        xMat4x3* m = xModelMat(leaf);
+        *m = xMat4x3{};
+        m->right = {1.0f, 0.0f, 0.0f};
+        m->up = {0.0f, 1.0f, 0.0f};
+        m->at = {0.0f, 0.0f, 1.0f};
+        m->pos = settings.posEndA;
+    }
+}
+
+void zSwingVine::DrawLeaves() {
+    const float restLength = rope.GetInitialLength();
+    for (int i = 0; i < kLeafCount; ++i) {
+        World::xOGModel* leaf = leaves[i];
+        if (!leaf) continue;
+        if (!LeafShown(i, restLength, globals.realVine)) {
+            leaf->Hide();
+            continue;
+        }
+        xMat4x3* m = xModelMat(leaf);
+        const xMat4x3 stored = *m;
+        xMat3x3 turned = stored;
+        if (!globals.realVine) {
+            xMat3x3 tilt;
+            xMat3x3Euler(&tilt, 0.0f, kVineLeafTilt, 0.0f);
+            xMat3x3Mul(&turned, &stored, &tilt);
+        }
+        xMat3x3LMulRotY(&turned, &turned, LeafTurnDegrees(i) * kVinePi / 180.0f);
+        static_cast<xMat3x3&>(*m) = turned;
+        rope.GetPositionOnRope(LeafArcLength(i, globals.realVine), m->pos);
+        leaf->Show();
+        leaf->UpdateRender();
+        *m = stored;
+    }
 }
 
 World::Entity* Zozu::zSwingVineAsset::Create(World::EntityHandleBase* handle, zSwingVineAsset* asset) {
@@ -154,6 +216,7 @@ void zSwingVine::Setup() {
     rope.isAVine = true;
     const int last = settings.numNodes - 1;
     if (asset) FindRecordObjects();
+    CreateLeaves();
     if (!rope.Setup(settings.posEndA, settings.posEndB, settings.numNodes, true, 0, settings.doFixedEndB ? last : -1))
         OSReport("swing vine 0x%016llX: %d rope vertices, not 1 to 20; the vine has no rope\n", static_cast<unsigned long long>(id),
                  settings.numNodes);
@@ -183,6 +246,7 @@ void zSwingVine::TimeStep(float dt) {
     }
     if (attachedPlayer && static_cast<zVYRNHumanPlayer*>(attachedPlayer)->vine != this) ReleasePlayer();
     rope.Update(dt);
+    DrawLeaves();
 }
 
 bool zSwingVine::CanStart(zPlayer* p) {

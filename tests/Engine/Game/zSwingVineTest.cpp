@@ -226,6 +226,15 @@ TEST_F(zSwingVineTest, LeavesHangEveryPointThreeSevenTurnedByTheGoldenAngle) {
     EXPECT_FLOAT_EQ(zSwingVine::LeafTurnDegrees(0), 0.0f);
     EXPECT_FLOAT_EQ(zSwingVine::LeafTurnDegrees(1), 137.5f);
     EXPECT_FLOAT_EQ(zSwingVine::LeafTurnDegrees(3), 52.5f);
+    // A leaf within 0.1 of the rope's end is hidden: on a rope 2 long the sixth leaf (1.85) is the
+    // last shown, the third (1.48) on the real vine; on one 8 long all twenty hang.
+    EXPECT_TRUE(zSwingVine::LeafShown(5, 2.0f, false));
+    EXPECT_FALSE(zSwingVine::LeafShown(6, 2.0f, false));
+    EXPECT_TRUE(zSwingVine::LeafShown(2, 2.0f, true));
+    EXPECT_FALSE(zSwingVine::LeafShown(3, 2.0f, true));
+    EXPECT_TRUE(zSwingVine::LeafShown(19, 8.0f, false));
+    EXPECT_TRUE(zSwingVine::LeafShown(0, 0.1f, false));
+    EXPECT_FALSE(zSwingVine::LeafShown(0, 0.05f, false));
 }
 
 TEST_F(zSwingVineTest, AVertexCountBeyondTwentyLeavesTheVineWithoutARope) {
