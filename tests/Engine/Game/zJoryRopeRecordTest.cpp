@@ -1,5 +1,6 @@
 // The boy's rope made from its record through the loading road: its ledge, flags and icon, a rope
 // whose ledge is missing or is named as something else, and the two crossed quads it is drawn with.
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zJoryRope.h"
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zSceneServices.h"

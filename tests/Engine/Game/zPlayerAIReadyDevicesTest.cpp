@@ -1,7 +1,9 @@
 // The companion at the ledge hoist and the boy's rope: the devices hear who stands in their two
 // triggers, and once both characters wait there the companion's auto move starts and it is sent to
 // the device's start pose.
+#include "Engine/Game/zBTAction.h"
 #include "Engine/Game/zBTActionBuilder.h"
+#include "Engine/Game/zBTCondition.h"
 #include "Engine/Game/zBTConditionBuilder.h"
 #include "Engine/Game/zJoryRope.h"
 #include "Engine/Game/zLedge.h"
