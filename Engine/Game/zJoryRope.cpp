@@ -8,7 +8,6 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zCommonPlayerAction.h"
-#include "Engine/Game/zEntAnimEffects.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionIDs.h"
@@ -18,19 +17,18 @@
 #include "Engine/Game/zOsricPlayerJoryRope.h"
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Engine/Game/zVyrnImmDraw.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -49,19 +47,6 @@ constexpr uint32_t kRopeWhiteColor = 0xFFFFFFFF;
 
 bool RopeRecordHolds(const World::EntityHandleBase* handle, const Zozu::zJoryRopeAsset* record) {
     return World::xOGEntityRecordFits(handle, record) && record->base.base.baseType.Get() == handle->typeID;
-}
-
-// The sound's name and index path as far as they lie inside the record's blob; a sound that runs
-// past it stays silent.
-void RopeInitSound(zSoundAsset& sound, const Zozu::SoundBankSource& source, const World::EntityHandleBase* handle) {
-    const char* name = source.sourceString.Get();
-    if (!name || !handle) return;
-    const uint64_t room = World::BlobSpan::Of(handle).From(name);
-    if (room == 0 || !std::memchr(name, '\0', room)) return;
-    int32_t indices[1 + zSoundAsset::kMaxIndices] = {};
-    const unsigned char* path = source.indices.Get();
-    const bool hasPath = path && zEntAnimEffectsIndexPath(handle, path, indices);
-    sound.Init(name, hasPath ? indices : nullptr, source.streamed != 0);
 }
 
 void RopeTriggerFlag(unsigned int event, xBase* who, ePlayerName name, bool& flag) {
@@ -113,8 +98,8 @@ void zJoryRope::Init(const Zozu::zJoryRopeAsset* record) {
     asset = record;
     InitDevice(record->base.base, record->EventLinksNew);
     hoseIM = zVyrnFindImmPrototype(kRopeDrawPrototype);
-    RopeInitSound(soundLower, record->SoundLower, handle);
-    RopeInitSound(soundMove, record->SoundMove, handle);
+    zSoundAssetInitFromSource(soundLower, record->SoundLower, handle);
+    zSoundAssetInitFromSource(soundMove, record->SoundMove, handle);
 }
 
 zLedge* zJoryRope::FindLedge() const {

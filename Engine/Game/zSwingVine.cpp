@@ -12,6 +12,7 @@
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zPlayerAction.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
@@ -94,10 +95,15 @@ float zSwingVine::LeafTurnDegrees(int i) {
 bool zSwingVine::LeafShown(int i, float restLength, bool realVine) { return !(LeafArcLength(i, realVine) > restLength - kVineLeafEndMargin); }
 
 zSwingVine::~zSwingVine() {
+    StopSounds();
     for (World::xOGModel*& leaf : leaves) {
         if (leaf) leaf->DeferDestroy();
         leaf = nullptr;
     }
+}
+
+void zSwingVine::StopSounds() {
+    for (zSoundAsset* sound : {&soundGrab, &soundRelease, &soundSwing, &soundLower}) sound->Stop(true);
 }
 
 void zSwingVine::CreateLeaves() {
@@ -160,6 +166,10 @@ void zSwingVine::Init(const Zozu::zSwingVineAsset* record) {
     settings.numNodes = r.numNodes;
     settings.swingDir = VineVec(record->swingDir);
     settings.maxAngle = record->maxAngle.Get();
+    zSoundAssetInitFromSource(soundGrab, record->SoundGrab, handle);
+    zSoundAssetInitFromSource(soundLower, record->SoundLower, handle);
+    zSoundAssetInitFromSource(soundSwing, record->SoundSwing, handle);
+    zSoundAssetInitFromSource(soundRelease, record->SoundRelease, handle);
     const auto* stops = reinterpret_cast<const BE<float>*>(record->Stops.data.Get());
     const uint32_t stopCount = record->Stops.count.Get();
     if (World::BlobSpan::Of(handle).Holds(stops, stopCount, sizeof(float))) {
@@ -225,6 +235,7 @@ void zSwingVine::Setup() {
 void zSwingVine::Reset() {
     zInteractionVYRN::Reset();
     rope.ResetValuesFromAsset(nullptr);
+    StopSounds();
     enableTimerInactive = false;
     attachedPlayer = nullptr;
     timerInactive = 0.0f;
@@ -405,6 +416,9 @@ xVec3 zSwingVine::GetPosOfPlayer(zPlayer* p) {
 }
 
 bool zSwingVine::GetLanding(const xVec3& from, xVec3& out) {
+    releaseSoundAt = from;
+    soundRelease.SetPosition(&releaseSoundAt);
+    soundRelease.Play(0);
     const xVec3 ahead = swingDir == SWING_NEGATIVE ? xVec3Scaled(axis, -1.0f) : axis;
     bool found = false;
     float best = 0.0f;
@@ -459,6 +473,11 @@ void zSwingVine::Start(zPlayer* p) {
     const xVec3 at = p->Position();
     targetNode = rope.GetClosestNode({at.x + offset.x, at.y, at.z + offset.z});
     if (attachedPlayer) return;
+    const xVec3* where = p->frame ? &p->frame->mat.pos : nullptr;
+    for (zSoundAsset* sound : {&soundGrab, &soundLower}) {
+        sound->SetPosition(where);
+        sound->Play(0);
+    }
     attachedPlayer = p;
     swingDir = SWING_NONE;
     Trace(p, "grab");

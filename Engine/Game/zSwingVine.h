@@ -4,12 +4,12 @@
 // landing marker ahead. The vine keeps the rope, the player's distance along it, the swing direction
 // and force, the landing positions and its two neighbouring vines; the vine-swing action drives the
 // player through the operations below.
-// Twenty leaf models hang along the vine, each turned a golden angle further than the one above.
-// Waits for Audio and rumble: the vine's four sounds (grab, lower, swing, release); until then the
-// vine is silent.
+// Twenty leaf models hang along the vine, each turned a golden angle further than the one above; it
+// sounds on the grab and the release, and keeps the swing sound for the vine-swing action.
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zSoundAsset.h"
 #include "Engine/Game/zVyrnRope.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -147,12 +147,15 @@ public:
     bool isFlipped = false; ///< the player faces against the axis
     float reverseDelay = 0.0f;
     World::xOGModel* leaves[kLeafCount] = {}; ///< placed at the top, unrotated; drawn along the rope each frame
+    zSoundAsset soundGrab, soundRelease, soundSwing, soundLower;
+    xVec3 releaseSoundAt{0.0f, 0.0f, 0.0f}; ///< where the last landing was looked for from
 
 private:
     /// The twenty leaf models, once ("VineLeaf_reference" on the real vine).
     void CreateLeaves();
     /// Each leaf shown at its point of the rope with its turn, or hidden past the rope's end.
     void DrawLeaves();
+    void StopSounds();
     void SetupAxis();
     /// The record's landing markers' positions and the neighbouring vines, found in the scene.
     void FindRecordObjects();

@@ -193,6 +193,28 @@ TEST_F(zSwingVineTest, TheForceStaysWithinZeroAndTwoHundredAndReverseStopsAForce
     EXPECT_TRUE(zSwingVine::isStickSwing(-0.81f));
 }
 
+TEST_F(zSwingVineTest, TheGrabSoundsTheGrabAndLowerTheLandingSoundsWhereItWasSoughtAndAResetSilencesThem) {
+    const int32_t path[] = {1, 3};
+    vine_.soundGrab.Init("vine_grab", path, false);
+    vine_.soundLower.Init("vine_lower", path, false);
+    vine_.soundRelease.Init("vine_release", path, false);
+    p_.eName = PLAYER_OSRIC;
+    p_.vine = &vine_;
+    vine_.Start(&p_);
+    ASSERT_TRUE(vine_.soundGrab.event && vine_.soundLower.event);
+    EXPECT_TRUE(vine_.soundGrab.event->playing && vine_.soundLower.event->playing);
+    EXPECT_EQ(vine_.soundRelease.event, nullptr);
+    xVec3 out{};
+    vine_.GetLanding({1.0f, 2.5f, 0.0f}, out);
+    ASSERT_NE(vine_.soundRelease.event, nullptr) << "played even when no landing is found";
+    EXPECT_FLOAT_EQ(vine_.soundRelease.event->position.x, 1.0f);
+    EXPECT_FLOAT_EQ(vine_.soundRelease.event->position.y, 2.5f);
+    vine_.Reset();
+    EXPECT_EQ(vine_.soundGrab.event, nullptr);
+    EXPECT_EQ(vine_.soundLower.event, nullptr);
+    EXPECT_EQ(vine_.soundRelease.event, nullptr);
+}
+
 TEST_F(zSwingVineTest, TheLandingIsTheNearestMarkerAheadAndNotThreeUnitsAbove) {
     const xVec3 landings[] = {{-2.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {3.0f, 5.5f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}};
     vine_.settings.landingPositions = landings;
