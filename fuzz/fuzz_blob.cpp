@@ -7,6 +7,7 @@
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zTriggerObservers.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
@@ -54,12 +55,13 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank, push/pull, bird springboard or swing vine made from the first blob is set up, stepped and reset as a
+// A crank, push/pull, bird springboard, swing vine or boy's rope made from the first blob is set up, stepped and reset as a
 // scene does, with nobody on it. The blob's registry type tells what was made: a record of another
 // type may claim any base type.
 bool IsSteppedDevice(uint32_t type) {
     return type == Util::RTTID_IndexOfName("Crank") || type == Util::RTTID_IndexOfName("PushPull") ||
-           type == Util::RTTID_IndexOfName("QuibSpringboard") || type == Util::RTTID_IndexOfName("SwingVine");
+           type == Util::RTTID_IndexOfName("QuibSpringboard") || type == Util::RTTID_IndexOfName("SwingVine") ||
+           type == Util::RTTID_IndexOfName("JoryRope");
 }
 
 void RunDevice(const World::EntityHandleBase* h) {
@@ -69,6 +71,8 @@ void RunDevice(const World::EntityHandleBase* h) {
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    // The device goes with this run: so do the trigger watchers it left.
+    zTriggerClearObservers();
 }
 
 // Making and releasing an entity gives back every reference it took.

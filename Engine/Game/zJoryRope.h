@@ -5,20 +5,27 @@
 // short spell after a release in which it offers nothing.
 
 #include "Engine/Core/x/xVec3.h"
-#include "Engine/Game/zInWorldIcon.h"
-#include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zInteractionVYRNWithIcons.h"
 #include "Engine/Game/zSoundAsset.h"
+#include "Engine/Game/zTriggerObservers.h"
+#include "Engine/Schema/ImmediateVertex.h"
 
 #include <cstdint>
 
+class xEnt;
 class zJoryPlayer;
 class zLedge;
 class zOsricPlayer;
 
-// Waits for Interactive devices: the rope's creation from its record (its ledge, triggers, animation
-// packages and sounds found by id), its drawing, its context offer and its icon's set-up; until then
-// its owner hands it a ledge, and the rope measures, lowers, hangs and shakes off as below.
-class zJoryRope : public zInteractionVYRN {
+namespace World {
+class ImmediatePrototypeEntity;
+}
+
+namespace Zozu {
+struct zJoryRopeAsset;
+}
+
+class zJoryRope : public zInteractionVYRNWithIcons {
 public:
     static constexpr int kInteractionType = 30;
     /// The rope hears the old man take hold.
@@ -37,6 +44,10 @@ public:
     static constexpr float kStartMaxDistance = 3.0f;
     /// The boy's hand bone, where the rope leaves him.
     static constexpr int kHandBone = 35;
+    /// The ledge named by the event's first eight bytes becomes the rope's.
+    static constexpr uint32_t kEventSetLedge = 0x30ED049B;
+    /// Half the width of each of the two crossed quads the rope is drawn with.
+    static constexpr float kDrawHalfWidth = 0.04f;
 
     /// The rope's length from the ray down the ledge: 20 × the hit fraction, 20 without a hit or when
     /// that comes out below 1.
@@ -45,9 +56,22 @@ public:
     static bool LedgeInReach(const xVec3& at, const xVec3& p, const xVec3& n);
 
     zJoryRope() { type = kInteractionType; }
+    /// Takes the record, its links and sounds, and finds the drawing prototype.
+    void Init(const Zozu::zJoryRopeAsset* record);
+    /// Finds the ledge, the animations and the triggers (and watches both triggers when both exist),
+    /// and places the icon.
+    void Setup() override;
+    /// Nobody in either trigger, the rope in, the icon back, the sounds stopped.
+    void Reset() override;
+    /// "Debug Reset" and "SetLedge", then the icon device's events.
+    void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override;
+    /// Offers the boy the rope while bit 0 of the record's flags is set.
+    void ContextCheckForActivity(zPlayer* player) override;
+    /// The boy's picture over the ledge's centre.
+    void SetupIcons() override;
     int GetType() override { return kInteractionType; }
     int GetContextID() override;
-    /// Counts the inactive spell down.
+    /// The icon, and the inactive spell counted down.
     void TimeStep(float dt) override;
     /// The boy at the ledge, in an idle, walking or running action, without a rope yet.
     bool CanStart(zPlayer* player) override;
@@ -61,8 +85,15 @@ public:
     void GetStartPosition(zPlayer* p, xVec3& out) override;
     /// The package of the character's clips for this rope, or null.
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
-    /// The boy faces the ledge: the rope's start direction.
+    /// The boy faces the ledge: the horizontal direction to its nearest point.
     void GetStartDirection(zPlayer* p, xVec3& out) override;
+    /// The triggers' watchers: "EnterAny" and "ExitAny" of the old man, and of the boy.
+    void OsricTriggerHandler(unsigned int event, xBase* who);
+    void JoryTriggerHandler(unsigned int event, xBase* who);
+    /// One rope segment as two crossed quads facing the camera's right (or up) axis.
+    void DrawRope(const xVec3& a, const xVec3& b) const;
+    /// The eight corners of the two quads of segment a–b with the camera axes `right` and `up`.
+    static void RopeQuads(const xVec3& a, const xVec3& b, const xVec3& right, const xVec3& up, Zozu::ImmediateVertex out[8]);
 
     /// The old man takes hold: the rope hears of it and its use icon hides.
     void AttachOsric(zOsricPlayer* osric);
@@ -79,8 +110,8 @@ public:
     /// `osricAlwaysHoldOn`).
     bool OsricPulledTooFar(float path);
 
-    zInWorldIcon icon; ///< the use icon: the boy's picture, the old man's while the boy holds the rope
-    bool iconEnabled = true;
+    const Zozu::zJoryRopeAsset* asset = nullptr;
+    bool osricJustAttached = false;
     zJoryPlayer* joryPlayer = nullptr;   ///< the boy while he holds the rope
     zOsricPlayer* osricPlayer = nullptr; ///< the old man while he hangs on it
     zLedge* ledge = nullptr;             ///< the ledge the rope runs over, or null
@@ -96,6 +127,14 @@ public:
     bool osricLedgeUp = false;
     float timerInactive = 0.0f;
     bool joryReachedLedge = false;
+    World::ImmediatePrototypeEntity* hoseIM = nullptr;
+    xEnt* osricTrigger = nullptr;
+    xEnt* joryTrigger = nullptr;
+    zTriggerObserver osricTriggerObserver{};
+    zTriggerObserver joryTriggerObserver{};
+    bool osricInTrigger = false; ///< the old man stands in his trigger
+    bool joryInTrigger = false;  ///< the boy stands in his
+    zSoundAsset soundLower;
     zSoundAsset soundMove;
     bool wasPulling = false;
     bool isPulling = false;
@@ -107,5 +146,8 @@ private:
     bool LedgePoint(const xVec3& at, xVec3& point, xVec3& side);
     /// Hangs the rest of the rope below the pivot, or from it the old man.
     void Hang(float rest);
+    /// The record's ledge, or null (reported).
+    zLedge* FindLedge() const;
+    void StopSounds();
     bool reportedNoLedge = false;
 };

@@ -138,6 +138,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("NavLink"), &RTTID_CreateAs<Zozu::NavLink>},
     // Swing vines.
     {Tid("SwingVine"), &RTTID_CreateAs<Zozu::zSwingVineAsset>},
+    // The boy's ropes.
+    {Tid("JoryRope"), &RTTID_CreateAs<Zozu::zJoryRopeAsset>},
     // Cranks.
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.

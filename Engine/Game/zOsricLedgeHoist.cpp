@@ -74,9 +74,12 @@ void zOsricLedgeHoist::Setup() {
     jumpHint = zDirectionOf(zSceneFindObject(asset->JumpHint.Get()));
     driver = ledge ? ledge->driver : nullptr;
     hoistingPlayer = nullptr;
-    // Waits for Level mechanics and pickups: the triggers' observers (zTrigger::AddObserver), through
-    // which OsricTriggerHandler and JoryTriggerHandler hear who enters and leaves; until then both
-    // flags stay false.
+    if (osricTrigger && joryTrigger) {
+        osricTriggerObserver = zTriggerObserver::Bind<&zOsricLedgeHoist::OsricTriggerObserved>(this);
+        joryTriggerObserver = zTriggerObserver::Bind<&zOsricLedgeHoist::JoryTriggerObserved>(this);
+        zTriggerAddObserver(osricTrigger, &osricTriggerObserver);
+        zTriggerAddObserver(joryTrigger, &joryTriggerObserver);
+    }
 }
 
 void zOsricLedgeHoist::Reset() {
@@ -189,3 +192,7 @@ bool zOsricLedgeHoist::GetJumpHintPos(xVec3& out) const {
 void zOsricLedgeHoist::OsricTriggerHandler(uint32_t event, zPlayer* who) { HoistTriggerFlag(event, who, PLAYER_OSRIC, osricInTrigger); }
 
 void zOsricLedgeHoist::JoryTriggerHandler(uint32_t event, zPlayer* who) { HoistTriggerFlag(event, who, PLAYER_JORY, joryInTrigger); }
+
+void zOsricLedgeHoist::OsricTriggerObserved(unsigned int event, xBase* who) { OsricTriggerHandler(event, zTriggerObservedPlayer(who)); }
+
+void zOsricLedgeHoist::JoryTriggerObserved(unsigned int event, xBase* who) { JoryTriggerHandler(event, zTriggerObservedPlayer(who)); }

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zTriggerObservers.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 
 class xEnt;
@@ -51,6 +52,10 @@ public:
     /// The triggers' observers: "Enter Any" and "Exit Any" of the old man, and of the boy.
     void OsricTriggerHandler(uint32_t event, zPlayer* who);
     void JoryTriggerHandler(uint32_t event, zPlayer* who);
+    /// What the triggers' watchers hear: the event and whom it is about, handed to the handlers above
+    /// when that is a listed player.
+    void OsricTriggerObserved(unsigned int event, xBase* who);
+    void JoryTriggerObserved(unsigned int event, xBase* who);
 
     zLedge* ledge = nullptr;
     xVec3 startPos{0.0f, 0.0f, 0.0f};
@@ -66,6 +71,8 @@ public:
     xEnt* joryTrigger = nullptr;
     bool osricInTrigger = false;
     bool joryInTrigger = false;
+    zTriggerObserver osricTriggerObserver{};
+    zTriggerObserver joryTriggerObserver{};
     zDirection* jumpHint = nullptr;
     zAnimPackage* anims = nullptr;
 

@@ -7,8 +7,10 @@
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zJoryRope.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zOsricLedgeHoist.h"
+#include "Engine/Game/zPlayerAIReadyDevices.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/PlayerAILeafRecords.h"
@@ -56,13 +58,20 @@ eTaskState zPlayerAIActionWriteInteractionData::Update(float) {
     case PushPull: written = WritePushPull(); break;
     case OsricRopeClimb: written = WriteOsricRopeClimb(); break;
     case JoryCaneUp: written = WriteJoryCaneUp(); break;
-    // Waits for Interactive devices: the scene's ledge hoists and boy's ropes as listed objects with
-    // their triggers; until then no such device is found.
-    case LedgeHoist:
-    case JoryRope: written = false; break;
+    case LedgeHoist: written = WriteStartOf(zPlayerAIReadyLedgeHoist()); break;
+    case JoryRope: written = WriteStartOf(zPlayerAIReadyJoryRope()); break;
     default: written = false; break;
     }
     return written ? eTaskState_Complete : eTaskState_Fail;
+}
+
+bool zPlayerAIActionWriteInteractionData::WriteStartOf(zInteractionVYRN* device) const {
+    if (!device) return false;
+    xVec3 pos{}, dir{};
+    device->GetStartPosition(thePlayer, pos);
+    device->GetStartDirection(thePlayer, dir);
+    WriteDestination(pos, dir);
+    return true;
 }
 
 bool zPlayerAIActionWriteInteractionData::WriteCrank() const {

@@ -5,6 +5,8 @@
 #include "Engine/Game/zPlayerAIAction.h"
 #include "Engine/Schema/WmlTypeID.h"
 
+class zInteractionVYRN;
+
 class zPlayerAIActionWriteInteractionData final : public zPlayerAIAction {
 public:
     static constexpr uint32_t kTypeID = Zozu::WmlTypeID("Action_PlayerAI_Write_InteractionData");
@@ -19,5 +21,7 @@ private:
     bool WritePushPull() const;
     bool WriteOsricRopeClimb() const;
     bool WriteJoryCaneUp() const;
+    /// Where and facing which way the companion starts the device; false without a device.
+    bool WriteStartOf(zInteractionVYRN* device) const;
     void WriteDestination(const xVec3& dest, const xVec3& facing) const;
 };

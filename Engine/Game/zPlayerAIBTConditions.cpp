@@ -5,6 +5,7 @@
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCVars.h"
+#include "Engine/Game/zPlayerAIReadyDevices.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVyrnCombat.h"
@@ -87,10 +88,8 @@ bool zPlayerAIBTConditionShouldDoAutoMove::EvaluateMove(uint32_t which, zPlayer*
         zPlayer* oldMan = GetPlayerByName(player, PLAYER_OSRIC);
         return oldMan && CondActionOf(oldMan) == kCondActionSwim && !static_cast<zBoskPlayer*>(player)->deadWeight;
     }
-    // Waits for Interactive devices: the scene's ledge hoists and boy's ropes as listed objects with
-    // their triggers; until then no such device offers the companion a move.
-    case LedgeHoist:
-    case JoryRope: return false;
+    case LedgeHoist: return name == PLAYER_OSRIC && zPlayerAIReadyLedgeHoist() != nullptr;
+    case JoryRope: return name == PLAYER_JORY && zPlayerAIReadyJoryRope() != nullptr;
     default: return false;
     }
 }

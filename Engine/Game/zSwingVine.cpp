@@ -1,13 +1,18 @@
 #include "Engine/Game/zSwingVine.h"
 
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zPlayerAction.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
@@ -20,6 +25,7 @@
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +41,10 @@ constexpr float kVineLandingRise = 3.0f;
 constexpr float kVineReverseScale = 0.016f;
 constexpr float kVineRealLeafSpacingFactor = 2.0f;
 constexpr float kVineShortDirection = 0.00001f;
+constexpr float kVineLeafEndMargin = 0.1f;
+constexpr float kVineLeafTilt = 0.7f;
+constexpr const char* kVineLeafModel = "VineLeaf_reference";
+constexpr const char* kVineLeafModelSingle = "VineLeaf_referenceSingle";
 
 // The fast normaliser: one Newton step on the reciprocal square root, never dividing by zero.
 xVec3 VineNormalizeFast(const xVec3& v) {
@@ -82,6 +92,64 @@ float zSwingVine::LeafTurnDegrees(int i) {
     return phase;
 }
 
+bool zSwingVine::LeafShown(int i, float restLength, bool realVine) { return !(LeafArcLength(i, realVine) > restLength - kVineLeafEndMargin); }
+
+zSwingVine::~zSwingVine() {
+    StopSounds();
+    for (World::xOGModel*& leaf : leaves) {
+        if (leaf) leaf->DeferDestroy();
+        leaf = nullptr;
+    }
+}
+
+void zSwingVine::StopSounds() {
+    for (zSoundAsset* sound : {&soundGrab, &soundRelease, &soundSwing, &soundLower}) sound->Stop(true);
+}
+
+void zSwingVine::CreateLeaves() {
+    const World::EntityHandleBase* owner = nullptr;
+    const World::ModelInstanceAsset* model = xUIDMgrFindModelInstanceAsset(xStrHash(globals.realVine ? kVineLeafModel : kVineLeafModelSingle), &owner);
+    if (!model) return;
+    for (World::xOGModel*& leaf : leaves) {
+        if (leaf) continue;
+        leaf = World::xOGModel::Create(*model, World::ModelInstanceArticle::eDontCastShadow, owner);
+        if (!leaf) continue;
+        leaf->MoveToUpdater(&World::g_modelUpdateNone);
+        xMat4x3* m = xModelMat(leaf);
+        *m = xMat4x3{};
+        m->right = {1.0f, 0.0f, 0.0f};
+        m->up = {0.0f, 1.0f, 0.0f};
+        m->at = {0.0f, 0.0f, 1.0f};
+        m->pos = settings.posEndA;
+    }
+}
+
+void zSwingVine::DrawLeaves() {
+    const float restLength = rope.GetInitialLength();
+    for (int i = 0; i < kLeafCount; ++i) {
+        World::xOGModel* leaf = leaves[i];
+        if (!leaf) continue;
+        if (!LeafShown(i, restLength, globals.realVine)) {
+            leaf->Hide();
+            continue;
+        }
+        xMat4x3* m = xModelMat(leaf);
+        const xMat4x3 stored = *m;
+        xMat3x3 turned = stored;
+        if (!globals.realVine) {
+            xMat3x3 tilt;
+            xMat3x3Euler(&tilt, 0.0f, kVineLeafTilt, 0.0f);
+            xMat3x3Mul(&turned, &stored, &tilt);
+        }
+        xMat3x3LMulRotY(&turned, &turned, LeafTurnDegrees(i) * kVinePi / 180.0f);
+        static_cast<xMat3x3&>(*m) = turned;
+        rope.GetPositionOnRope(LeafArcLength(i, globals.realVine), m->pos);
+        leaf->Show();
+        leaf->UpdateRender();
+        *m = stored;
+    }
+}
+
 World::Entity* Zozu::zSwingVineAsset::Create(World::EntityHandleBase* handle, zSwingVineAsset* asset) {
     const char* fault = VineRecordFault(handle, asset);
     return World::xOGEntityCreate<zSwingVine>(handle, asset, fault == nullptr, fault ? fault : "");
@@ -98,6 +166,10 @@ void zSwingVine::Init(const Zozu::zSwingVineAsset* record) {
     settings.numNodes = r.numNodes;
     settings.swingDir = VineVec(record->swingDir);
     settings.maxAngle = record->maxAngle.Get();
+    zSoundAssetInitFromSource(soundGrab, record->SoundGrab, handle);
+    zSoundAssetInitFromSource(soundLower, record->SoundLower, handle);
+    zSoundAssetInitFromSource(soundSwing, record->SoundSwing, handle);
+    zSoundAssetInitFromSource(soundRelease, record->SoundRelease, handle);
     const auto* stops = reinterpret_cast<const BE<float>*>(record->Stops.data.Get());
     const uint32_t stopCount = record->Stops.count.Get();
     if (World::BlobSpan::Of(handle).Holds(stops, stopCount, sizeof(float))) {
@@ -154,6 +226,7 @@ void zSwingVine::Setup() {
     rope.isAVine = true;
     const int last = settings.numNodes - 1;
     if (asset) FindRecordObjects();
+    CreateLeaves();
     if (!rope.Setup(settings.posEndA, settings.posEndB, settings.numNodes, true, 0, settings.doFixedEndB ? last : -1))
         OSReport("swing vine 0x%016llX: %d rope vertices, not 1 to 20; the vine has no rope\n", static_cast<unsigned long long>(id),
                  settings.numNodes);
@@ -162,6 +235,7 @@ void zSwingVine::Setup() {
 void zSwingVine::Reset() {
     zInteractionVYRN::Reset();
     rope.ResetValuesFromAsset(nullptr);
+    StopSounds();
     enableTimerInactive = false;
     attachedPlayer = nullptr;
     timerInactive = 0.0f;
@@ -183,6 +257,7 @@ void zSwingVine::TimeStep(float dt) {
     }
     if (attachedPlayer && static_cast<zVYRNHumanPlayer*>(attachedPlayer)->vine != this) ReleasePlayer();
     rope.Update(dt);
+    DrawLeaves();
 }
 
 bool zSwingVine::CanStart(zPlayer* p) {
@@ -341,6 +416,9 @@ xVec3 zSwingVine::GetPosOfPlayer(zPlayer* p) {
 }
 
 bool zSwingVine::GetLanding(const xVec3& from, xVec3& out) {
+    releaseSoundAt = from;
+    soundRelease.SetPosition(&releaseSoundAt);
+    soundRelease.Play(0);
     const xVec3 ahead = swingDir == SWING_NEGATIVE ? xVec3Scaled(axis, -1.0f) : axis;
     bool found = false;
     float best = 0.0f;
@@ -395,6 +473,11 @@ void zSwingVine::Start(zPlayer* p) {
     const xVec3 at = p->Position();
     targetNode = rope.GetClosestNode({at.x + offset.x, at.y, at.z + offset.z});
     if (attachedPlayer) return;
+    const xVec3* where = p->frame ? &p->frame->mat.pos : nullptr;
+    for (zSoundAsset* sound : {&soundGrab, &soundLower}) {
+        sound->SetPosition(where);
+        sound->Play(0);
+    }
     attachedPlayer = p;
     swingDir = SWING_NONE;
     Trace(p, "grab");

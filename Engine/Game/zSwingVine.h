@@ -4,11 +4,12 @@
 // landing marker ahead. The vine keeps the rope, the player's distance along it, the swing direction
 // and force, the landing positions and its two neighbouring vines; the vine-swing action drives the
 // player through the operations below.
-// Waits for Interactive devices: the vine's four sounds and its twenty leaf models; until then the
-// vine is silent and bare (the leaves' layout is known: LeafArcLength, LeafTurnDegrees).
+// Twenty leaf models hang along the vine, each turned a golden angle further than the one above; it
+// sounds on the grab and the release, and keeps the swing sound for the vine-swing action.
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zSoundAsset.h"
 #include "Engine/Game/zVyrnRope.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -16,6 +17,10 @@
 
 namespace Zozu {
 struct zSwingVineAsset;
+}
+
+namespace World {
+class xOGModel;
 }
 
 enum SwingDirection : int { SWING_NONE = 0, SWING_POSITIVE = 1, SWING_NEGATIVE = 2 };
@@ -69,6 +74,10 @@ public:
     static float LeafArcLength(int i, bool realVine);
     /// Leaf i's turn about its own up axis, degrees within (0, 360].
     static float LeafTurnDegrees(int i);
+    /// Whether leaf i hangs on a rope of this rest length: not within 0.1 of its end or beyond.
+    static bool LeafShown(int i, float restLength, bool realVine);
+
+    ~zSwingVine() override;
 
     /// Takes the layout from the record (stops that lie outside the blob are dropped).
     void Init(const Zozu::zSwingVineAsset* record);
@@ -137,8 +146,16 @@ public:
     bool playerFinishedAttached = false;
     bool isFlipped = false; ///< the player faces against the axis
     float reverseDelay = 0.0f;
+    World::xOGModel* leaves[kLeafCount] = {}; ///< placed at the top, unrotated; drawn along the rope each frame
+    zSoundAsset soundGrab, soundRelease, soundSwing, soundLower;
+    xVec3 releaseSoundAt{0.0f, 0.0f, 0.0f}; ///< where the last landing was looked for from
 
 private:
+    /// The twenty leaf models, once ("VineLeaf_reference" on the real vine).
+    void CreateLeaves();
+    /// Each leaf shown at its point of the rope with its turn, or hidden past the rope's end.
+    void DrawLeaves();
+    void StopSounds();
     void SetupAxis();
     /// The record's landing markers' positions and the neighbouring vines, found in the scene.
     void FindRecordObjects();

@@ -1,5 +1,7 @@
 #include "Engine/Game/zTriggerObservers.h"
 
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
 #include "Platform/Console/OS/OS.h"
 
 namespace {
@@ -31,3 +33,12 @@ void zTriggerNotifyObservers(xEnt* trigger, unsigned int event, xBase* who) {
 }
 
 void zTriggerClearObservers() { gObserverCount = 0; }
+
+zPlayer* zTriggerObservedPlayer(xBase* who) {
+    zPlayer* found = nullptr;
+    if (who)
+        globals.players.ForEach([&](zPlayer* p) {
+            if (p == who) found = p;
+        });
+    return found;
+}

@@ -6,6 +6,7 @@
 
 class xBase;
 class xEnt;
+class zPlayer;
 
 /// Hears a zone's event and the player it is about.
 using zTriggerObserver = zDelegateP2<void, unsigned int, xBase*>;
@@ -21,3 +22,5 @@ void zTriggerAddObserver(xEnt* trigger, zTriggerObserver* observer);
 void zTriggerNotifyObservers(xEnt* trigger, unsigned int event, xBase* who);
 /// Forgets every watcher: the scene's objects are going.
 void zTriggerClearObservers();
+/// The listed player a zone's event is about, or null when `who` is none of them.
+zPlayer* zTriggerObservedPlayer(xBase* who);

@@ -28,6 +28,13 @@ bool zVyrnCameraRight(xVec3& right) {
     return true;
 }
 
+bool zVyrnCameraUp(xVec3& up) {
+    const zCam* cam = zViewportGetCamera(0);
+    if (!cam) return false;
+    up = cam->zCamGetMatrix()->up;
+    return true;
+}
+
 void zVyrnDrawImmediate(World::ImmediatePrototypeEntity* proto, const Zozu::ImmediateVertex* verts, int vertexCount, const uint16_t* indices,
                         int indexCount, bool triangleStrip) {
     Graphics::Scene* scene = World::WorldPrivate::primaryScene;

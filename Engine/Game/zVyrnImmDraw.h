@@ -17,6 +17,8 @@ World::ImmediatePrototypeEntity* zVyrnFindImmPrototype(const char* name);
 
 /// The right axis of viewport 0's camera, which ropes face their quads with; false without a camera.
 bool zVyrnCameraRight(xVec3& right);
+/// The up axis of viewport 0's camera; false without a camera.
+bool zVyrnCameraUp(xVec3& up);
 
 /// Queues the vertices as triangles (`triangleStrip` false, `indices` three per triangle) or as one
 /// strip in vertex order (`indices` ignored) for this frame; nothing when the prototype has no

@@ -96,17 +96,28 @@ static_assert(sizeof(zSwingVineAsset) == 160 && offsetof(zSwingVineAsset, vineSp
               offsetof(zSwingVineAsset, SoundSwing) == 120 && offsetof(zSwingVineAsset, SoundRelease) == 132 && offsetof(zSwingVineAsset, Stops) == 144 &&
               offsetof(zSwingVineAsset, Landings) == 152);
 
+/// The boy's rope: the ledge it hangs from, the two characters' animations and waiting triggers.
 struct zJoryRopeAsset {
-    xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[64];
+    InteractionVyrnWithIcons base;
+    uint8_t pad28[4];
+    uid Ledge;
+    uint8_t OsricAlwaysHoldOn;
+    uint8_t pad41[7];
+    uid OsricJoryRopeAnim;
+    uid JoryJoryRopeAnim;
+    uid OsricTrigger;
+    uid JoryTrigger;
     SoundBankSource SoundLower;
     SoundBankSource SoundMove;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zJoryRopeAsset* asset);
 };
-static_assert(sizeof(zJoryRopeAsset) == 112 && offsetof(zJoryRopeAsset, SoundLower) == 80 && offsetof(zJoryRopeAsset, SoundMove) == 92 &&
-              offsetof(zJoryRopeAsset, EventLinksNew) == 104);
+static_assert(sizeof(zJoryRopeAsset) == 112 && offsetof(zJoryRopeAsset, Ledge) == 32 && offsetof(zJoryRopeAsset, OsricAlwaysHoldOn) == 40 &&
+              offsetof(zJoryRopeAsset, OsricJoryRopeAnim) == 48 && offsetof(zJoryRopeAsset, JoryJoryRopeAnim) == 56 &&
+              offsetof(zJoryRopeAsset, OsricTrigger) == 64 && offsetof(zJoryRopeAsset, JoryTrigger) == 72 &&
+              offsetof(zJoryRopeAsset, SoundLower) == 80 && offsetof(zJoryRopeAsset, SoundMove) == 92 && offsetof(zJoryRopeAsset, EventLinksNew) == 104);
 
 struct zDragRopeAsset {
     xBaseAsset base; ///< as InteractionVYRN

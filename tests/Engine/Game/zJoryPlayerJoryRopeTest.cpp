@@ -7,9 +7,11 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryRope.h"
+#include "Engine/Game/zLedge.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerJoryRope.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/TraversalPointRecords.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
@@ -268,6 +270,43 @@ TEST_F(zJoryPlayerJoryRopeTest, WhileHeWalksToTheLedgeOrLowersTheRopeTheStickOnl
     EXPECT_FALSE(rope_.isPulling);
     // A quarter turn toward the ledge at 4π per second: 12.566371 / 60 of it this frame.
     EXPECT_NEAR(std::fabs(frame_.drot.angle), 12.566371f / 60.0f, 1e-5f);
+}
+
+TEST_F(zJoryPlayerJoryRopeTest, TheBoyIsOfferedTheRopeAtTheLedgeOnlyWhileItsRecordAllowsIt) {
+    // Ten units along +X at his height, a unit ahead of him; its drop lies beyond it.
+    Zozu::Ledge ledgeRecord{};
+    zLedge ledge;
+    ledge.asset = &ledgeRecord;
+    ledge.lineLedge = {{-5.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 10.0f};
+    ledge.grabbable = true;
+    Zozu::zJoryRopeAsset record{};
+    rope_.asset = &record;
+    rope_.ledge = &ledge;
+    p_.position[0] = 2.0f;
+    p_.position[1] = p_.position[2] = 0.0f;
+    p_.actionManager.currentAction = p_.actionManager.GetAction(0x00);
+    zVyrnContextActionManager& context = p_.actionManager.contextManager;
+    context.SceneSetup();
+    context.SceneReset();
+    auto offered = [&] {
+        p_.joryRope = nullptr;
+        rope_.iconEnabled = true;
+        context.CollectionBegin();
+        PressActivity();
+        rope_.ContextCheckForActivity(&p_);
+        context.CollectionEnd(&p_);
+        return context.IsActivity(31);
+    };
+    EXPECT_FALSE(offered()) << "bit 0 of the record's flags is clear";
+    EXPECT_EQ(p_.joryRope, nullptr);
+    record.base.base.baseFlags = 1;
+    EXPECT_TRUE(offered());
+    EXPECT_EQ(p_.joryRope, &rope_);
+    EXPECT_FALSE(rope_.iconEnabled);
+    p_.position[1] = 0.25f; // too high above the ledge point
+    EXPECT_FALSE(offered());
+    EXPECT_TRUE(rope_.iconEnabled);
+    context.SceneExit();
 }
 
 } // namespace

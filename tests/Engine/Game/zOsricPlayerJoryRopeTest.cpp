@@ -2,10 +2,15 @@
 // rope, each new pull of the boy, the climb over the ledge, letting go, and what the rope hears.
 #include "Engine/Game/zOsricPlayerJoryRope.h"
 
+#include "Engine/Game/zBTAction.h"
+#include "Engine/Game/zBTActionBuilder.h"
+#include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryRope.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zPlayerAI.h"
+#include "Engine/Schema/WmlTypeID.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Source/Engine/Physics/HavokWorld.h"
@@ -86,6 +91,7 @@ protected:
     xAnimTable* table_ = nullptr;
     zOsricPlayerJoryRope* climb_ = nullptr;
     zJoryRope rope_;
+    xEntFrame boyFrame_{};
 };
 
 TEST_F(zOsricPlayerJoryRopeTest, TheRopeIsOfferedOnlyFullyDownAtRestAndWithItsEndWithinReachBelowTheLedge) {
@@ -214,6 +220,50 @@ TEST_F(zOsricPlayerJoryRopeTest, WhenTheBoyLetsGoFirstHeFallsAndTheRopeIsNotRele
     EXPECT_EQ(rope_.timerInactive, 0.2f);
     p_.actionManager.Disable(0x35);
     EXPECT_EQ(Test("Osric_JoryRope_GrabRope01", "FallIdle01"), 0u);
+}
+
+TEST_F(zOsricPlayerJoryRopeTest, TheCompanionBoyLowersTheRopeWaitsForTheOldManAndWalksBackUntilHeIsUp) {
+    zBTFactory::SceneInit();
+    zPlayerAI::SceneReset();
+    zPlayerInputAI boyAI;
+    zPlayerInput* const boysPad = boy_.pad;
+    boy_.playerInput = boy_.pad = &boyAI;
+    boy_.playerAI.Setup(&boy_);
+    zBTAction* drop = boy_.playerAI.actionBuilder->Build(static_cast<int>(Zozu::WmlTypeID("Action_PlayerAI_Jory_DropRope")), nullptr);
+    ASSERT_NE(drop, nullptr);
+    drop->Begin();
+    // Not yet in his rope action: he presses for it.
+    boy_.actionManager.currentAction = boy_.actionManager.GetAction(0x00);
+    EXPECT_EQ(drop->Update(0.1f), eTaskState_Running);
+    EXPECT_EQ(boyAI.buttons, 0x4000);
+    // Holding the rope, nobody on it yet: he waits with the stick at rest.
+    boy_.actionManager.currentAction = boy_.actionManager.GetAction(0x33);
+    boyAI.ClearButtons();
+    rope_.osricPlayer = nullptr;
+    EXPECT_EQ(drop->Update(0.1f), eTaskState_Running);
+    EXPECT_EQ(boyAI.analog[0].x, 0.0f);
+    EXPECT_EQ(boyAI.analog[0].y, 0.0f);
+    // The old man on it: the boy walks backwards, stick (f.x, -f.z) for his forward axis f.
+    rope_.osricPlayer = &p_;
+    boyFrame_.mat = Identity();
+    boyFrame_.mat.at = {0.6f, 0.0f, 0.8f};
+    boy_.frame = &boyFrame_;
+    EXPECT_EQ(drop->Update(0.1f), eTaskState_Running);
+    EXPECT_FLOAT_EQ(boyAI.analog[0].x, 0.6f);
+    EXPECT_FLOAT_EQ(boyAI.analog[0].y, -0.8f);
+    // He is up the ledge: done, without letting go of the rope.
+    rope_.osricLedgeUp = true;
+    boyAI.ClearButtons();
+    EXPECT_EQ(drop->Update(0.1f), eTaskState_Complete);
+    drop->End();
+    EXPECT_EQ(boyAI.buttons, 0);
+    zBTAction::Destroy(drop);
+    boy_.frame = nullptr;
+    rope_.osricPlayer = nullptr;
+    boy_.playerInput = &boyPad_;
+    boy_.pad = boysPad;
+    zPlayerAI::SceneReset();
+    zBTFactory::SceneExit();
 }
 
 } // namespace

@@ -193,6 +193,28 @@ TEST_F(zSwingVineTest, TheForceStaysWithinZeroAndTwoHundredAndReverseStopsAForce
     EXPECT_TRUE(zSwingVine::isStickSwing(-0.81f));
 }
 
+TEST_F(zSwingVineTest, TheGrabSoundsTheGrabAndLowerTheLandingSoundsWhereItWasSoughtAndAResetSilencesThem) {
+    const int32_t path[] = {1, 3};
+    vine_.soundGrab.Init("vine_grab", path, false);
+    vine_.soundLower.Init("vine_lower", path, false);
+    vine_.soundRelease.Init("vine_release", path, false);
+    p_.eName = PLAYER_OSRIC;
+    p_.vine = &vine_;
+    vine_.Start(&p_);
+    ASSERT_TRUE(vine_.soundGrab.event && vine_.soundLower.event);
+    EXPECT_TRUE(vine_.soundGrab.event->playing && vine_.soundLower.event->playing);
+    EXPECT_EQ(vine_.soundRelease.event, nullptr);
+    xVec3 out{};
+    vine_.GetLanding({1.0f, 2.5f, 0.0f}, out);
+    ASSERT_NE(vine_.soundRelease.event, nullptr) << "played even when no landing is found";
+    EXPECT_FLOAT_EQ(vine_.soundRelease.event->position.x, 1.0f);
+    EXPECT_FLOAT_EQ(vine_.soundRelease.event->position.y, 2.5f);
+    vine_.Reset();
+    EXPECT_EQ(vine_.soundGrab.event, nullptr);
+    EXPECT_EQ(vine_.soundLower.event, nullptr);
+    EXPECT_EQ(vine_.soundRelease.event, nullptr);
+}
+
 TEST_F(zSwingVineTest, TheLandingIsTheNearestMarkerAheadAndNotThreeUnitsAbove) {
     const xVec3 landings[] = {{-2.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {3.0f, 5.5f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}};
     vine_.settings.landingPositions = landings;
@@ -226,6 +248,15 @@ TEST_F(zSwingVineTest, LeavesHangEveryPointThreeSevenTurnedByTheGoldenAngle) {
     EXPECT_FLOAT_EQ(zSwingVine::LeafTurnDegrees(0), 0.0f);
     EXPECT_FLOAT_EQ(zSwingVine::LeafTurnDegrees(1), 137.5f);
     EXPECT_FLOAT_EQ(zSwingVine::LeafTurnDegrees(3), 52.5f);
+    // A leaf within 0.1 of the rope's end is hidden: on a rope 2 long the sixth leaf (1.85) is the
+    // last shown, the third (1.48) on the real vine; on one 8 long all twenty hang.
+    EXPECT_TRUE(zSwingVine::LeafShown(5, 2.0f, false));
+    EXPECT_FALSE(zSwingVine::LeafShown(6, 2.0f, false));
+    EXPECT_TRUE(zSwingVine::LeafShown(2, 2.0f, true));
+    EXPECT_FALSE(zSwingVine::LeafShown(3, 2.0f, true));
+    EXPECT_TRUE(zSwingVine::LeafShown(19, 8.0f, false));
+    EXPECT_TRUE(zSwingVine::LeafShown(0, 0.1f, false));
+    EXPECT_FALSE(zSwingVine::LeafShown(0, 0.05f, false));
 }
 
 TEST_F(zSwingVineTest, AVertexCountBeyondTwentyLeavesTheVineWithoutARope) {
