@@ -148,6 +148,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
+    // Floating objects and bridges.
+    {Tid("VyrnFloatingObjectGenerator"), &RTTID_CreateAs<Zozu::zVyrnFloatingObjectGeneratorAsset>},
+    {Tid("VyrnFloatingBridge"), &RTTID_CreateAs<Zozu::zVyrnFloatingBridgeAsset>},
 };
 
 const bool gCreatesRegistered = [] {
