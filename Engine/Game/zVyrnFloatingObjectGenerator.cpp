@@ -42,17 +42,17 @@ xVec3 GeneratorVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get(
 
 bool GeneratorRecordHolds(const World::EntityHandleBase* handle, const Zozu::zVyrnFloatingObjectGeneratorAsset* record) {
     if (!World::xOGEntityRecordFits(handle, record)) {
-        RefuseCreate(const_cast<World::EntityHandleBase*>(handle), "the floating-object generator record is short");
+        RefuseCreate(handle, "the floating-object generator record is short");
         return false;
     }
     const int nodes = record->cordNodes;
     if (nodes < kGeneratorCordMinNodes || nodes > kGeneratorCordMaxNodes) {
-        RefuseCreate(const_cast<World::EntityHandleBase*>(handle), "the floating-object generator's string has %d nodes, not 2 to 20", nodes);
+        RefuseCreate(handle, "the floating-object generator's string has %d nodes, not 2 to 20", nodes);
         return false;
     }
     const float mass = record->rpmAsset.mass.Get();
     if (!(mass > 0.0f)) {
-        RefuseCreate(const_cast<World::EntityHandleBase*>(handle), "the floating-object generator's objects have a mass of %g, not above 0",
+        RefuseCreate(handle, "the floating-object generator's objects have a mass of %g, not above 0",
                      static_cast<double>(mass));
         return false;
     }
