@@ -178,8 +178,8 @@ void zVyrnFloatingObject::Bounce(float dt, xVec3& v) {
     BalloonAnimalRayHitCollector down, up;
     const xVec4 at{position.x, position.y, position.z, 0.0f};
     const xVec4 below{position.x, position.y - kFloatRayLength, position.z, 0.0f};
-    xHavok_TestRayInSimWorldPerFace(at, below, down, eDynamicSimpleObjLayer);
-    xHavok_TestRayInSimWorldPerFace(below, at, up, eDynamicSimpleObjLayer);
+    xHavok_TestRayInSimWorldPerFace(at, below, down, eUnsetLayer);
+    xHavok_TestRayInSimWorldPerFace(below, at, up, eUnsetLayer);
     const bool ready = countBefore > kFloatLoudBounces || bounceTimer > kFloatBounceWait;
     const bool bounced = ready && down.hitSurface && down.nearDist + up.balloonBound - 1.0f < kFloatBounceGap;
     if (bounced) {

@@ -123,23 +123,27 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalOnTheGroundBouncesAfterAF
     ground.baseType = 0x3A;
     Floor(&ground);
     Build();
-    // Its sphere's underside 0.2 above the ground: the rays see the gap under 0.3 of their length.
-    const xVec3 at{0.0f, 1.0f, 0.0f};
+    // Its sphere's underside 0.5 above the ground: ray A meets the ground at 0.3 of its length and ray
+    // B, cast back up, its own underside at 0.9, a gap of 0.2 of the ray (under 0.3).
+    const xVec3 at{0.0f, 1.5f, 0.0f};
     const xVec3 facing{1.0f, 0.0f, 0.0f};
     ASSERT_TRUE(generator_.ActivateNextAvailable(&at, &facing)) << Captured();
     zVyrnFloatingObject& o = generator_.pool[0];
-    o.rpModel.physicsRigidBody->setPosition({0.0f, 1.0f, 0.0f});
     generator_.TimeStep(0.04f);
     EXPECT_EQ(o.bounceCount, 0) << "not before 0.05 s in the air";
-    o.rpModel.physicsRigidBody->setPosition({0.0f, 1.0f, 0.0f});
+    o.rpModel.physicsRigidBody->setPosition({0.0f, 1.5f, 0.0f});
     generator_.TimeStep(0.02f);
     EXPECT_EQ(o.bounceCount, 1);
     EXPECT_EQ(o.bounceTimer, 0.0f);
     EXPECT_NEAR(VelocityY(o), 4.0f * 0.8f, 1e-5f);
     EXPECT_NEAR(o.rpModel.physicsRigidBody->linearVelocity().x, 9.0f * 0.75f, 1e-4f) << "a bounce takes a quarter of the speed along the ground";
+    // A gap of 0.4 of the ray is too wide.
+    o.rpModel.physicsRigidBody->setPosition({0.0f, 3.0f, 0.0f});
+    generator_.TimeStep(0.1f);
+    EXPECT_EQ(o.bounceCount, 1);
     // Past six bounces the test runs every frame.
     o.bounceCount = 7;
-    o.rpModel.physicsRigidBody->setPosition({0.0f, 1.0f, 0.0f});
+    o.rpModel.physicsRigidBody->setPosition({0.0f, 1.5f, 0.0f});
     generator_.TimeStep(0.01f);
     EXPECT_EQ(o.bounceCount, 8);
     EXPECT_NEAR(VelocityY(o), 4.0f * std::pow(0.8f, 8.0f), 1e-5f);
