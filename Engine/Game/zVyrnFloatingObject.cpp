@@ -131,7 +131,7 @@ void zVyrnFloatingObject::PlayPopFX() {
 void zVyrnFloatingObject::Update(float dt) {
     if (die) {
         if (popPending) PlayPopFX();
-        if (generator) generator->Deactivate(*this);
+        if (generator) generator->DeactivateObject(*this);
         die = false;
         popPending = false;
         return;

@@ -78,7 +78,7 @@ World::Entity* Zozu::zVyrnFloatingObjectGeneratorAsset::Create(World::EntityHand
 }
 
 void zVyrnFloatingObject_BalloonAdaptee::Notify_BalloonPopped() {
-    if (floatingObject && floatingObject->generator) floatingObject->generator->Deactivate(*floatingObject);
+    if (floatingObject && floatingObject->generator) floatingObject->generator->DeactivateObject(*floatingObject);
 }
 
 zVyrnFloatingObjectGenerator::zVyrnFloatingObjectGenerator() {
@@ -92,7 +92,7 @@ zVyrnFloatingObjectGenerator::zVyrnFloatingObjectGenerator() {
 
 zVyrnFloatingObjectGenerator::~zVyrnFloatingObjectGenerator() {
     for (zVyrnFloatingObject& o : pool) {
-        Deactivate(o);
+        DeactivateObject(o);
         o.rpModel.Destroy();
         o.soundBounce.Stop(true);
     }
@@ -159,7 +159,7 @@ void zVyrnFloatingObjectGenerator::Setup() {
 
 void zVyrnFloatingObjectGenerator::Reset() {
     if (asset) xBaseReset(this, &asset->base);
-    for (zVyrnFloatingObject& o : pool) Deactivate(o);
+    for (zVyrnFloatingObject& o : pool) DeactivateObject(o);
 }
 
 void zVyrnFloatingObjectGenerator::TimeStep(float dt) {
@@ -176,7 +176,7 @@ void zVyrnFloatingObjectGenerator::HandleEvent(xBase*, uint32_t event, Zozu::Eve
     }
 }
 
-void zVyrnFloatingObjectGenerator::Deactivate(zVyrnFloatingObject& o) {
+void zVyrnFloatingObjectGenerator::DeactivateObject(zVyrnFloatingObject& o) {
     // An inactive object holds nothing to give back, and the count must not wrap.
     if (!o.isActive) return;
     if (o.balloon) zBalloonGenerator::GetInstance()->DeactivateBalloon(o.balloon);

@@ -54,7 +54,7 @@ public:
     bool ActivateNextAvailable(const xVec3* position, const xVec3* direction);
     /// The object goes back to the pool: balloon, listener, physics, drawing and sound off.
     /// Nothing for one that is not active.
-    void Deactivate(zVyrnFloatingObject& object);
+    void DeactivateObject(zVyrnFloatingObject& object);
 
     uint8_t firstInactive = 0; ///< active objects
     zVyrnFloatingObject pool[kPoolSize];

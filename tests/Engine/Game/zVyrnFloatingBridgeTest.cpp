@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint64_t kBridge = 0x00000002000C4100ull;
 constexpr uint64_t kGood = 0x9401, kOneNode = 0x9402, kManyNodes = 0x9403, kNoMass = 0x9404;
-constexpr uint32_t kBridgeType = 0x6D;
 
 // The bridge: its start area of radius 2 around (0, 0, 10), its body at (0, 1, 10), no animation
 // set, and the balloon's string ending at (0, 20, 10).
@@ -71,6 +70,12 @@ protected:
         p_.eName = PLAYER_OSRIC;
     }
     void TearDown() override {
+        // The bodies go before the physics kit does.
+        if (auto* bridge = Find<zVyrnFloatingBridge>(kBridge)) {
+            bridge->Reset();
+            bridge->rpModel.Destroy();
+        }
+        zBalloonGenerator::Destroy();
         p_.actionManager.contextManager.SceneExit();
         Rig::TearDown();
         zBalloonGenerator::Destroy();

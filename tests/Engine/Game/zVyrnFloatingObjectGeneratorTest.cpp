@@ -75,7 +75,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, TenObjectsGoOutAndAnEleventhIncrementRe
     generator_.TimeStep(1.0f / 60.0f);
     EXPECT_FALSE(generator_.pool[3].isActive);
     EXPECT_EQ(generator_.firstInactive, 9);
-    generator_.Deactivate(generator_.pool[3]);
+    generator_.DeactivateObject(generator_.pool[3]);
     EXPECT_EQ(generator_.firstInactive, 9);
     // The lowest free object goes next.
     generator_.HandleEvent(nullptr, kIncrement, nullptr);
