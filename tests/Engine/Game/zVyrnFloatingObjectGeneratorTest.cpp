@@ -214,6 +214,27 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, APlayersHitMovesTheObjectByItsMeleeFact
     EXPECT_FLOAT_EQ(o.rpModel.physicsRigidBody->linearVelocity().z, -2.0f * 3.0f / 2.0f);
 }
 
+TEST_F(zVyrnFloatingObjectGeneratorTest, ARiderIsOnlyALiveEntityAndAnIdOfNothingIsReportedOnce) {
+    Build();
+    ASSERT_TRUE(generator_.ActivateNextAvailable(nullptr, nullptr));
+    zVyrnFloatingObject& o = generator_.pool[0];
+    struct DriveParameters {
+        uint8_t flags[8];
+        BE<uint64_t> passenger;
+    } parameters{};
+    parameters.flags[0] = 1;
+    parameters.passenger = 0x00000002000C4F00ull;
+    ClearCaptured();
+    o.HandleEvent(nullptr, 0x3FE52B13, reinterpret_cast<Zozu::EventAny*>(&parameters));
+    xBase notAnEntity{};
+    o.HandleEvent(&notAnEntity, 0x3FE52B13, nullptr);
+    const std::string log = Captured();
+    const std::string fault = "is no live entity to carry";
+    ASSERT_NE(log.find(fault), std::string::npos) << log;
+    EXPECT_EQ(log.find(fault, log.find(fault) + 1), std::string::npos) << "reported once";
+    EXPECT_NE(log.find("0x00000002000C4F00"), std::string::npos) << log;
+}
+
 TEST_F(zVyrnFloatingObjectGeneratorTest, ResetGivesEveryObjectAndItsBalloonBack) {
     Build();
     ASSERT_TRUE(generator_.ActivateNextAvailable(nullptr, nullptr));
