@@ -138,6 +138,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("NavLink"), &RTTID_CreateAs<Zozu::NavLink>},
     // Swing vines.
     {Tid("SwingVine"), &RTTID_CreateAs<Zozu::zSwingVineAsset>},
+    // Floating objects and bridges.
+    {Tid("VyrnFloatingObjectGenerator"), &RTTID_CreateAs<Zozu::zVyrnFloatingObjectGeneratorAsset>},
+    {Tid("VyrnFloatingBridge"), &RTTID_CreateAs<Zozu::zVyrnFloatingBridgeAsset>},
     // Cranks.
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.
@@ -148,9 +151,6 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
-    // Floating objects and bridges.
-    {Tid("VyrnFloatingObjectGenerator"), &RTTID_CreateAs<Zozu::zVyrnFloatingObjectGeneratorAsset>},
-    {Tid("VyrnFloatingBridge"), &RTTID_CreateAs<Zozu::zVyrnFloatingBridgeAsset>},
 };
 
 const bool gCreatesRegistered = [] {
