@@ -1,8 +1,9 @@
 // The traversal devices' records as a level hands them over: ledges, ledge grabs, hoists, shimmies,
 // water, currents, whirlpools, step-ups, jump zones, crawl spaces, slopes, push/pull objects, sinking
-// surfaces and sniff areas, each made from its blob through its type's create callback, filed in a
-// scene, set up, stepped one frame and reset, beside the objects its record may name (curves,
-// triggers, directions, animation packages, ledges, simple objects).
+// surfaces, sniff areas, floating-object generators and floating bridges, each made from its blob
+// through its type's create callback, filed in a scene, set up, stepped one frame and reset, beside
+// the objects its record may name (curves, triggers, directions, animation packages, ledges, simple
+// objects).
 #include "Engine/Core/x/xMemMgr.h"
 #include "FuzzBlobs.h"
 #include "Engine/Game/zGlobals.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kDeviceTypes[] = {
     RTTID_IndexOfName("JumpZone"), RTTID_IndexOfName("Crawlspace"), RTTID_IndexOfName("Slope"),
     RTTID_IndexOfName("PushPull"),
     RTTID_IndexOfName("SinkingSurface"), RTTID_IndexOfName("Snifflist"),
+    RTTID_IndexOfName("VyrnFloatingObjectGenerator"), RTTID_IndexOfName("VyrnFloatingBridge"),
 };
 constexpr uint32_t kNeighbourTypes[] = {
     RTTID_IndexOfName("Curve"), RTTID_IndexOfName("TriggerOG"), RTTID_IndexOfName("TriggerEnt"), RTTID_IndexOfName("TriggerPhantom"),
@@ -40,7 +42,7 @@ constexpr uint32_t kNeighbourTypes[] = {
 };
 constexpr size_t kDeviceTypeCount = sizeof kDeviceTypes / sizeof kDeviceTypes[0];
 constexpr size_t kNeighbourTypeCount = sizeof kNeighbourTypes / sizeof kNeighbourTypes[0];
-static_assert(kDeviceTypeCount == 14, "every traversal record type is fuzzed");
+static_assert(kDeviceTypeCount == 16, "every traversal record type is fuzzed");
 
 constexpr uint32_t kLedgeType = RTTID_IndexOfName("Ledge");
 constexpr uint32_t kFuzzScene = 0x46555A5A; // 'FUZZ'
@@ -66,6 +68,9 @@ void RunDevice(xBase* object) {
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    // The balloon pool keeps models of the blobs it was set up from; it ends with them, as at a
+    // scene's exit.
+    zBalloonGenerator_Destroy();
 }
 
 } // namespace

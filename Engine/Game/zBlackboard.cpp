@@ -5,6 +5,7 @@
 #include "Engine/Game/zBTPlayers.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zVyrnFloatingObject.h"
 #include "Engine/Schema/BTLeafRecords.h"
 #include "Platform/Host/Harness.h"
 
@@ -167,8 +168,10 @@ void zBlackboard::TraceWrite(const zVariableBase& variable) const {
     case eVarType_xMovePointPtr: PrintObject(value, sizeof value, static_cast<const zVariable<xMovePoint*>&>(variable).value); break;
     case eVarType_UID: snprintf(value, sizeof value, "0x%016llX", static_cast<unsigned long long>(static_cast<const zVariable<uint64_t>&>(variable).value)); break;
     case eVarType_zVariableEventData: snprintf(value, sizeof value, "0x%08X", static_cast<const zVariable<zVariableEventData>&>(variable).value.eventID); break;
+    case eVarType_zVyrnFloatingObjectPtr:
+        PrintObject(value, sizeof value, static_cast<const zVariable<zVyrnFloatingObject*>&>(variable).value);
+        break;
     default:
-        // Waits for Interactive devices: the floating object class; until it lands its variables trace as 0.
         snprintf(value, sizeof value, "0");
         break;
     }

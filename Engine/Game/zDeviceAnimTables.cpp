@@ -10,7 +10,6 @@ struct DeviceKindTables {
     xAnimTable* list;
 };
 DeviceKindTables sBalloonBounceTables{"HouseBalloonBounce", nullptr};
-DeviceKindTables sFloatingBridgeTables{"UpFloatingBridge", nullptr};
 
 xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
     if (xAnimTable** found = AnimationSetTableFind(&kind.list, setId)) return *found;
@@ -20,15 +19,16 @@ xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
 
 void RemoveKindTable(DeviceKindTables& kind, uint64_t setId) { AnimationSetTableRemove(&kind.list, setId); }
 
-DeviceKindTables& KindOf(uint32_t type) { return type == OBJ_TYPE_HOUSE_BOUNCE ? sBalloonBounceTables : sFloatingBridgeTables; }
-
 int CreateDeviceTables(uint32_t type, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
-    tables[0] = type == OBJ_TYPE_SPRINGBOARD ? zSpringboard::CreateAnimTable(setId) : CreateKindTable(KindOf(type), setId);
+    if (type == OBJ_TYPE_SPRINGBOARD) tables[0] = zSpringboard::CreateAnimTable(setId);
+    else if (type == OBJ_TYPE_FLOATING_BRIDGE) tables[0] = zVyrnFloatingBridge::CreateAnimTable(setId);
+    else tables[0] = CreateKindTable(sBalloonBounceTables, setId);
     return 1;
 }
 void RemoveDeviceTables(uint32_t type, uint64_t setId) {
     if (type == OBJ_TYPE_SPRINGBOARD) zSpringboard::RemoveAnimTable(setId);
-    else RemoveKindTable(KindOf(type), setId);
+    else if (type == OBJ_TYPE_FLOATING_BRIDGE) zVyrnFloatingBridge::RemoveAnimTable(setId);
+    else RemoveKindTable(sBalloonBounceTables, setId);
 }
 const zAnimSetOwner kDeviceOwner{&CreateDeviceTables, &RemoveDeviceTables};
 
@@ -41,8 +41,6 @@ const bool gDeviceOwnersRegistered = [] {
 
 xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sBalloonBounceTables, setId); }
 void zHouseBalloonBounce::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sBalloonBounceTables, setId); }
-xAnimTable* zUpFloatingBridge::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sFloatingBridgeTables, setId); }
-void zUpFloatingBridge::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sFloatingBridgeTables, setId); }
 
 void zDeviceAnimTablesRegister() {
     AnimationSetRegisterOwner(OBJ_TYPE_SPRINGBOARD, &kDeviceOwner);

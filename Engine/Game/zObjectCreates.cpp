@@ -140,6 +140,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SwingVine"), &RTTID_CreateAs<Zozu::zSwingVineAsset>},
     // The boy's ropes.
     {Tid("JoryRope"), &RTTID_CreateAs<Zozu::zJoryRopeAsset>},
+    // Floating objects and bridges.
+    {Tid("VyrnFloatingObjectGenerator"), &RTTID_CreateAs<Zozu::zVyrnFloatingObjectGeneratorAsset>},
+    {Tid("VyrnFloatingBridge"), &RTTID_CreateAs<Zozu::zVyrnFloatingBridgeAsset>},
     // Cranks.
     {Tid("Crank"), &RTTID_CreateAs<Zozu::zCrankAsset>},
     // Push/pull objects.

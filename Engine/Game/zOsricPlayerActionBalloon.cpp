@@ -20,11 +20,6 @@ constexpr int kCordNodes = 2;
 constexpr xVec3 kCordForce = {0.0f, 16.0f, 0.0f};
 constexpr int kCordRefinements = 10;
 constexpr int kCordAlignPasses = 20;
-// Where the cord's root starts below the string's end, down and along the body's first axis, as a
-// share of the rise still to come.
-constexpr float kCordRootDrop = 0.7f;
-constexpr float kCordRootRiseDrop = 8.6f;
-constexpr float kCordRootRiseAlong = 4.1f;
 
 zOsricPlayer_BlowBalloon* BalloonPlaying(const xAnimSingle* single) {
     zVYRNPlayerAction* a = zVYRNPlayerAction::SourceVYRNAction(single);
@@ -37,19 +32,16 @@ void BalloonState(zPlayerAction* action, xAnimTable* table, const char* name, ui
 }
 
 void TieBalloonToBridge(zVyrnFloatingBridge* bridge) {
-    bridge->balloon = zBalloonGenerator::GetInstance()->ActivateNextAvailable(bridge->balloonAdapter, bridge->balloonPos, kBridgeBalloonValue,
+    bridge->balloon = zBalloonGenerator::GetInstance()->ActivateNextAvailable(&bridge->balloonAdapter, bridge->balloonPos, kBridgeBalloonValue,
                                                                               kBridgeBalloonGroup);
     bridge->balloonRiseTimer = zVyrnFloatingBridge::kBalloonRiseTime;
     // With no cluster free the bridge stays without a balloon, and there is no cord to lay out.
     if (zBalloonCluster* balloon = bridge->balloon) {
         zVyrnSpring& cord = balloon->cord;
         cord.Setup(kCordHalfLength, kCordNodes, kCordForce, kCordRefinements);
-        const float k = bridge->balloonRiseTimer / zVyrnFloatingBridge::kBalloonRiseTime;
-        const xVec3& p = bridge->balloonPos;
-        cord.root = xVec3Sum({p.x, p.y - kCordRootDrop - kCordRootRiseDrop * k, p.z}, xVec3Scaled(bridge->bodyMat.right, -kCordRootRiseAlong * k));
+        cord.root = bridge->StringRoot(1.0f);
         cord.Align(balloon->GetCurrentAbsAttachPoint(), kCordAlignPasses);
     }
-    bridge->useIconShown = false;
 }
 
 } // namespace

@@ -27,36 +27,72 @@ struct zHouseAsset {
 };
 static_assert(sizeof(zHouseAsset) == 160 && offsetof(zHouseAsset, rendPhysModel) == 16);
 
+/// A pool of ten floating objects: the area where the old man starts it, the objects' body and
+/// flight, the balloon clusters that carry them and the string between them.
 struct zVyrnFloatingObjectGeneratorAsset {
     xBaseAsset base;
-    uint8_t at16[16];
+    vec3 interactPos;
+    BE<float> interactRadius;
     RenderedPhysicsModelAsset rpmAsset;
-    uint8_t at144[64];
+    vec3 objAttachPoint; ///< from the object's body to the string's root
+    BE<float> velDown;   ///< a balloon-carried object sinks at this speed
+    BE<float> linDamp;   ///< per second
+    BE<float> bumpSpeedFactor;
+    BE<float> meleeSpeedFactor;
+    BE<float> superMeleeSpeedFactor;
+    uint8_t isPlatformType;
+    uint8_t pad177[3];
+    vec3 destination;
+    vec3 balloonPos;
+    uint8_t pad204[4];
     World::ModelInstanceAsset balloonModel;
-    uint8_t at272[16];
+    vec3 balloonAttachPoint;
+    BE<float> lifeSpan; ///< seconds
     SoundBankSource soundBounce;
-    uint8_t at300[20];
+    uint8_t numBalloons; ///< 0: the string's root stays where it is
+    uint8_t pad301[3];
+    BE<float> cordLength;
+    BE<float> cordForceUp;
+    uint8_t cordNodes;
+    uint8_t pad313[7];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zVyrnFloatingObjectGeneratorAsset* asset);
 };
-static_assert(sizeof(zVyrnFloatingObjectGeneratorAsset) == 320 && offsetof(zVyrnFloatingObjectGeneratorAsset, rpmAsset) == 32 &&
-              offsetof(zVyrnFloatingObjectGeneratorAsset, balloonModel) == 208 && offsetof(zVyrnFloatingObjectGeneratorAsset, soundBounce) == 288);
+static_assert(sizeof(zVyrnFloatingObjectGeneratorAsset) == 320 && offsetof(zVyrnFloatingObjectGeneratorAsset, interactPos) == 16 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, interactRadius) == 28 && offsetof(zVyrnFloatingObjectGeneratorAsset, rpmAsset) == 32 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, objAttachPoint) == 144 && offsetof(zVyrnFloatingObjectGeneratorAsset, velDown) == 156 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, linDamp) == 160 && offsetof(zVyrnFloatingObjectGeneratorAsset, meleeSpeedFactor) == 168 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, isPlatformType) == 176 && offsetof(zVyrnFloatingObjectGeneratorAsset, destination) == 180 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, balloonPos) == 192 && offsetof(zVyrnFloatingObjectGeneratorAsset, balloonModel) == 208 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, balloonAttachPoint) == 272 && offsetof(zVyrnFloatingObjectGeneratorAsset, lifeSpan) == 284 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, soundBounce) == 288 && offsetof(zVyrnFloatingObjectGeneratorAsset, numBalloons) == 300 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, cordLength) == 304 && offsetof(zVyrnFloatingObjectGeneratorAsset, cordForceUp) == 308 &&
+              offsetof(zVyrnFloatingObjectGeneratorAsset, cordNodes) == 312);
 
+/// A bridge raised by a balloon: its start area, body, animation set, sounds and where the
+/// balloon's string ends once risen.
 struct zVyrnFloatingBridgeAsset {
-    xBaseAsset base;
-    uint8_t at16[32];
+    InteractionVyrnWithIcons base;
+    vec3 interactPos;
+    BE<float> interactRadius;
+    uint8_t pad44[4];
     RenderedPhysicsModelAsset rpmAsset;
-    uint8_t at160[20];
+    uid AnimationSetID;
+    vec3 Scale;
     SoundBankSource SoundRising;
     SoundBankSource SoundCollapsing;
-    uint8_t at204[12];
+    vec3 balloonPos;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zVyrnFloatingBridgeAsset* asset);
 };
-static_assert(sizeof(zVyrnFloatingBridgeAsset) == 224 && offsetof(zVyrnFloatingBridgeAsset, rpmAsset) == 48 &&
+static_assert(sizeof(zVyrnFloatingBridgeAsset) == 224 && offsetof(zVyrnFloatingBridgeAsset, interactPos) == 28 &&
+              offsetof(zVyrnFloatingBridgeAsset, interactRadius) == 40 && offsetof(zVyrnFloatingBridgeAsset, rpmAsset) == 48 &&
+              offsetof(zVyrnFloatingBridgeAsset, AnimationSetID) == 160 && offsetof(zVyrnFloatingBridgeAsset, Scale) == 168 &&
               offsetof(zVyrnFloatingBridgeAsset, SoundRising) == 180 && offsetof(zVyrnFloatingBridgeAsset, SoundCollapsing) == 192 &&
-              offsetof(zVyrnFloatingBridgeAsset, EventLinksNew) == 216);
+              offsetof(zVyrnFloatingBridgeAsset, balloonPos) == 204 && offsetof(zVyrnFloatingBridgeAsset, EventLinksNew) == 216);
 
 /// A mass-spring rope's layout: its two ends, whether the bottom is pinned, and its vertex count.
 struct VyrnSpringAsset {

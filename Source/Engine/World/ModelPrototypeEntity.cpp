@@ -283,8 +283,9 @@ void ModelPrototypeEntity::ReleaseAndFree() {
 void ModelPrototypeEntity::Deactivate() { ReleaseAndFree(); }
 
 const ModelPrototypeEntity* FindModelPrototype(uint64_t id) {
-    if (id == 0) return nullptr;
-    const EntityHandleBase* h = GetEntityManager()->FindHandle(id);
+    const EntityManager* manager = GetEntityManager();
+    if (id == 0 || !manager) return nullptr;
+    const EntityHandleBase* h = manager->FindHandle(id);
     return h && h->entity && h->typeID == kModelTid ? static_cast<const ModelPrototypeEntity*>(h->entity) : nullptr;
 }
 

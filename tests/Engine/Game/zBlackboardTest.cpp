@@ -2,6 +2,7 @@
 #include "Engine/Game/zBlackboard.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zVyrnFloatingObject.h"
 #include "Engine/Schema/BTLeafRecords.h"
 #include "tests/TestSupport.h"
 
@@ -264,8 +265,11 @@ TEST_F(zBlackboardTest, TheBbTraceTellsEachWriteWithItsValue) {
     board.AddVariable<float>(0x22, 0);
     board.AddVariable<xVec3>(0x23, xVec3{});
     board.AddVariable<xBase*>(0x24, nullptr);
+    board.AddVariable<zVyrnFloatingObject*>(0x25, nullptr);
     xBase owner;
     owner.id = 0xABC;
+    zVyrnFloatingObject floating;
+    floating.id = 0xF10A7;
     board.SetTraceOwner(&owner);
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Bb));
@@ -274,12 +278,14 @@ TEST_F(zBlackboardTest, TheBbTraceTellsEachWriteWithItsValue) {
     board.Write<xVec3>(0x23, xVec3{1, 2.5f, -3});
     board.Write<xBase*>(0x24, &owner);
     board.Write<xBase*>(0x24, nullptr);
+    board.Write<zVyrnFloatingObject*>(0x25, &floating);
     Host::GetHarness().SetTraces(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "bb 0x0000000000000ABC 0x00000011 -4\n"
                                                       "bb 0x0000000000000ABC 0x00000022 0.100000001\n"
                                                       "bb 0x0000000000000ABC 0x00000023 (1,2.5,-3)\n"
                                                       "bb 0x0000000000000ABC 0x00000024 0x0000000000000ABC\n"
-                                                      "bb 0x0000000000000ABC 0x00000024 0\n");
+                                                      "bb 0x0000000000000ABC 0x00000024 0\n"
+                                                      "bb 0x0000000000000ABC 0x00000025 0x00000000000F10A7\n");
 }
 
 } // namespace

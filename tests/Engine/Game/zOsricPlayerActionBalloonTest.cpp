@@ -1,7 +1,7 @@
 // The old man's balloon: entered at a floating-object generator or a floating bridge only; five
 // presses of the activity button or a strong shake blow it up, four fail; at a bridge the success
-// asks for a balloon cluster of the bridge group, starts the string's rise and takes the use icon
-// away, and without a free cluster no cord is laid out.
+// asks for a balloon cluster of the bridge group and starts the string's rise, and without a free
+// cluster no cord is laid out.
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zOsricPlayerActionBalloon.h"
 #include "Engine/Game/zVyrnFloatingBridge.h"
@@ -102,8 +102,7 @@ TEST_F(zOsricPlayerBalloonTest, AtABridgeWithoutAFreeClusterTheStringRisesButNoC
     ASSERT_EQ(BlowWith(5, 0), "BlowBalloonOut");
     // Both bridge clusters are taken, so the bridge holds none.
     EXPECT_EQ(bridge_.balloon, nullptr);
-    EXPECT_FLOAT_EQ(bridge_.balloonRiseTimer, 1.6667f);
-    EXPECT_FALSE(bridge_.useIconShown);
+    EXPECT_FLOAT_EQ(bridge_.balloonRiseTimer, 5.0f / 3.0f);
     zBalloonGenerator::Destroy();
 }
 

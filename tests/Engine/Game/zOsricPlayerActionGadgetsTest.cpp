@@ -4,8 +4,10 @@
 // when its transition is not taken.
 #include "Engine/Game/zOsricPlayerActionGadgets.h"
 #include "Engine/Game/zVyrnFloatingObjectGenerator.h"
+#include "zVyrnFloatingObjectTestSupport.h"
 #include "Engine/Core/x/xModel.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "zOsricPlayerGadgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +23,17 @@ class zOsricPlayerGadgetsTest : public OsricGadgetTest {
 protected:
     void SetUp() override {
         OsricGadgetTest::SetUp();
-        zVyrnFloatingObjectGeneratorForget();
+        Physics::HavokStartup();
+        zBalloonGenerator::Destroy();
+        FloatingGeneratorBuild(generator_, record_);
         Table({&aid_, &tank_});
         p_.generator = &generator_;
     }
     void TearDown() override {
-        zVyrnFloatingObjectGeneratorForget();
+        generator_.Reset();
+        for (zVyrnFloatingObject& o : generator_.pool) o.rpModel.Destroy();
+        zBalloonGenerator::Destroy();
+        Physics::HavokShutdown();
         OsricGadgetTest::TearDown();
     }
     xAnimTransition* EntryInto(const char* dest) {
@@ -37,7 +44,8 @@ protected:
 
     zOsricPlayerHearingAid aid_;
     zOsricPlayerHeliumTank tank_;
-    xBase generator_{};
+    Zozu::zVyrnFloatingObjectGeneratorAsset record_ = FloatingGeneratorRecord();
+    zVyrnFloatingObjectGenerator generator_;
 };
 
 TEST_F(zOsricPlayerGadgetsTest, TheSpecialSoundButtonSpendsOneBatteryOnTheHearingAid) {
@@ -95,7 +103,7 @@ TEST_F(zOsricPlayerGadgetsTest, AnItemClaimedForATransitionNotTakenGoesBackAtThe
     EXPECT_EQ(Current(), zCommonActionID::Idle);
     EXPECT_EQ(zPlayer::inventory.numBattery, 1);
     EXPECT_EQ(zPlayer::inventory.numTank, 1);
-    EXPECT_EQ(zVyrnFloatingObjectGeneratorLatest().count, 0u);
+    EXPECT_EQ(generator_.firstInactive, 0);
 }
 
 TEST_F(zOsricPlayerGadgetsTest, TheTankIsRefusedForTwoSecondsAfterAUse) {
@@ -104,10 +112,10 @@ TEST_F(zOsricPlayerGadgetsTest, TheTankIsRefusedForTwoSecondsAfterAUse) {
     std::vector<int> releasedAt;
     for (int tenth = 0; tenth <= 22; ++tenth) {
         const bool press = tenth == 0 || tenth == 10 || tenth == 21;
-        const uint32_t before = zVyrnFloatingObjectGeneratorLatest().count;
+        const int before = generator_.firstInactive;
         Frame(press ? std::initializer_list<zPlayerInputNS::Action>{GAMEACTION_SPECIAL_MISC} : std::initializer_list<zPlayerInputNS::Action>{},
               tenth == 0 ? 0.0f : dt);
-        if (zVyrnFloatingObjectGeneratorLatest().count != before) releasedAt.push_back(tenth);
+        if (generator_.firstInactive != before) releasedAt.push_back(tenth);
         if (Current() == zOsricActionID::HeliumTank) BackToIdle();
     }
     EXPECT_EQ(releasedAt, (std::vector<int>{0, 21}));
@@ -144,12 +152,15 @@ TEST_F(zOsricPlayerGadgetsTest, TheFloatingObjectGoesTwoAheadOfTheHandBoneAndOne
     Host::GetHarness().SetTraces(0);
     ASSERT_EQ(Current(), zOsricActionID::HeliumTank);
     EXPECT_STREQ(Playing(), "HeliumTank");
-    const zVyrnFloatingObjectRelease& r = zVyrnFloatingObjectGeneratorLatest();
-    EXPECT_EQ(r.generator, &generator_);
-    EXPECT_FLOAT_EQ(r.position.x, 5.0f);
-    EXPECT_FLOAT_EQ(r.position.y, 1.5f);
-    EXPECT_FLOAT_EQ(r.position.z, 4.0f);
-    EXPECT_FLOAT_EQ(r.direction.z, 1.0f);
+    // Thrown as a balloon animal from there, along his facing at 9 units a second.
+    const zVyrnFloatingObject& thrown = generator_.pool[0];
+    ASSERT_TRUE(thrown.isActive);
+    EXPECT_TRUE(thrown.IsBalloonAnimal());
+    const xVec3 at = thrown.rpModel.GetPhysicsPosition();
+    EXPECT_FLOAT_EQ(at.x, 5.0f);
+    EXPECT_FLOAT_EQ(at.y, 1.5f);
+    EXPECT_FLOAT_EQ(at.z, 4.0f);
+    EXPECT_FLOAT_EQ(thrown.rpModel.physicsRigidBody->linearVelocity().z, 9.0f);
     EXPECT_FLOAT_EQ(tank_.rechargeTimer, 2.0f);
     EXPECT_NE(out.find("event 0x0000000000000D01 0x0000000000000D01 0x9094D560"), std::string::npos) << out;
 }
