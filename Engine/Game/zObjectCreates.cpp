@@ -148,6 +148,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
+    // Levers and branch switches.
+    {Tid("BranchSwitch"), &RTTID_CreateAs<Zozu::zBranchSwitchAsset>},
 };
 
 const bool gCreatesRegistered = [] {

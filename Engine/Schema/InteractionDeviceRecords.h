@@ -254,18 +254,32 @@ static_assert(sizeof(zRopeCutAsset) == 128 && offsetof(zRopeCutAsset, field) == 
               offsetof(zRopeCutAsset, Script) == 96 && offsetof(zRopeCutAsset, JoryRopeCutAnim) == 104 && offsetof(zRopeCutAsset, Alive) == 112 &&
               offsetof(zRopeCutAsset, EventLinksNew) == 116);
 
+/// A branch switch: a branch that bends under the characters standing on it and snaps.
 struct zBranchSwitchAsset {
     xBaseAsset base; ///< as xBaseScene
     World::ModelInstanceAsset ModelInstance;
-    uint8_t at80[84];
+    vec3 Pos;
+    Rotation3 OriginalOrientation;  ///< at rest (state 0)
+    Rotation3 LightBendOrientation; ///< state 1
+    Rotation3 HeavyBendOrientation; ///< state 2
+    Rotation3 MaxBendOrientation;   ///< state 3
+    Rotation3 SnapOrientation;      ///< state 4, snapped
+    BE<float> MaxBendTimer;         ///< seconds at full bend before the snap
+    BE<float> BendSpeed;            ///< spring response while bending and snapping
+    BE<float> RestoreSpeed;         ///< spring response while straightening
     SoundBankSource SoundBend;
     SoundBankSource SoundRestore;
     SoundBankSource SoundSnap;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zBranchSwitchAsset* asset);
 };
-static_assert(sizeof(zBranchSwitchAsset) == 208 && offsetof(zBranchSwitchAsset, ModelInstance) == 16 && offsetof(zBranchSwitchAsset, SoundBend) == 164 &&
+static_assert(sizeof(zBranchSwitchAsset) == 208 && offsetof(zBranchSwitchAsset, ModelInstance) == 16 && offsetof(zBranchSwitchAsset, Pos) == 80 &&
+              offsetof(zBranchSwitchAsset, OriginalOrientation) == 92 && offsetof(zBranchSwitchAsset, LightBendOrientation) == 104 &&
+              offsetof(zBranchSwitchAsset, HeavyBendOrientation) == 116 && offsetof(zBranchSwitchAsset, MaxBendOrientation) == 128 &&
+              offsetof(zBranchSwitchAsset, SnapOrientation) == 140 && offsetof(zBranchSwitchAsset, MaxBendTimer) == 152 &&
+              offsetof(zBranchSwitchAsset, BendSpeed) == 156 && offsetof(zBranchSwitchAsset, RestoreSpeed) == 160 && offsetof(zBranchSwitchAsset, SoundBend) == 164 &&
               offsetof(zBranchSwitchAsset, SoundRestore) == 176 && offsetof(zBranchSwitchAsset, SoundSnap) == 188 &&
               offsetof(zBranchSwitchAsset, EventLinksNew) == 200);
 
