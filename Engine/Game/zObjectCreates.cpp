@@ -150,6 +150,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
     // Levers and branch switches.
     {Tid("BranchSwitch"), &RTTID_CreateAs<Zozu::zBranchSwitchAsset>},
+    {Tid("Lever"), &RTTID_CreateAs<Zozu::zLeverAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -7,6 +7,7 @@
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLedge.h"
+#include "Engine/Game/zLever.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 void zLedge_Setup(xBase* object) {
@@ -35,12 +36,17 @@ zBranchSwitch* AsBranchSwitch(xBase* object) {
     constexpr uint32_t kTypeBranchSwitch = Util::RTTID_IndexOfName("BranchSwitch");
     return object->typeID == kTypeBranchSwitch ? static_cast<zBranchSwitch*>(object) : nullptr;
 }
+zLever* AsLever(xBase* object) {
+    constexpr uint32_t kTypeLever = Util::RTTID_IndexOfName("Lever");
+    return object->typeID == kTypeLever ? static_cast<zLever*>(object) : nullptr;
+}
 
 } // namespace
 
 void zInteractionDevice_Setup(xBase* object) {
     if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Setup();
+    else if (zLever* lever = AsLever(object)) lever->Setup();
 }
 void zInteractionDevice_Reset(xBase* object) {
     if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
@@ -48,9 +54,9 @@ void zInteractionDevice_Reset(xBase* object) {
 void zInteractionDevice_TimeStep(xBase* object, float dt) {
     if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Update(dt);
+    else if (zLever* lever = AsLever(object)) lever->Update(dt);
 }
-// Waits for Interactive devices (the houses, drag ropes, levers and the other device classes of
-// their own).
+// Waits for Interactive devices (the houses, drag ropes and the other device classes of their own).
 void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).
