@@ -151,6 +151,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Levers and branch switches.
     {Tid("BranchSwitch"), &RTTID_CreateAs<Zozu::zBranchSwitchAsset>},
     {Tid("Lever"), &RTTID_CreateAs<Zozu::zLeverAsset>},
+    {Tid("BoskLever"), &RTTID_CreateAs<Zozu::zBoskLeverAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -158,19 +158,33 @@ static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, field) == 32 && of
               offsetof(zPryAsset, OsricPryAnim) == 96 && offsetof(zPryAsset, Alive) == 104 && offsetof(zPryAsset, OneShot) == 105 &&
               offsetof(zPryAsset, EventLinksNew) == 108);
 
+/// A dog lever: a floor lever whose handle only the dog pulls.
 struct zBoskLeverAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[36];
+    vec3 leverPosition; ///< the handle's
+    Rotation3 leverOrientation;
+    uint8_t pad52[12];
     World::ModelInstanceAsset leverModel;
-    uint8_t at128[48];
+    vec3 Scale; ///< of the handle's right, up and at rows
+    vec3 casingPosition;
+    Rotation3 casingOrientation;
+    uint8_t pad164[12];
     World::ModelInstanceAsset casingModel;
-    uint8_t at240[28];
+    vec3 casingScale;
+    uint8_t pad252[4];
+    uid boskLeverAnim; ///< the dog's animation package for the pull
+    uint8_t Alive;     ///< usable after a reset
+    uint8_t pad265[3];
     LinkAsset EventLinksNew;
     uint8_t at276[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zBoskLeverAsset* asset);
 };
-static_assert(sizeof(zBoskLeverAsset) == 288 && offsetof(zBoskLeverAsset, leverModel) == 64 && offsetof(zBoskLeverAsset, casingModel) == 176 &&
+static_assert(sizeof(zBoskLeverAsset) == 288 && offsetof(zBoskLeverAsset, leverPosition) == 28 && offsetof(zBoskLeverAsset, leverOrientation) == 40 &&
+              offsetof(zBoskLeverAsset, leverModel) == 64 && offsetof(zBoskLeverAsset, Scale) == 128 && offsetof(zBoskLeverAsset, casingPosition) == 140 &&
+              offsetof(zBoskLeverAsset, casingOrientation) == 152 && offsetof(zBoskLeverAsset, casingModel) == 176 &&
+              offsetof(zBoskLeverAsset, casingScale) == 240 && offsetof(zBoskLeverAsset, boskLeverAnim) == 256 && offsetof(zBoskLeverAsset, Alive) == 264 &&
               offsetof(zBoskLeverAsset, EventLinksNew) == 268);
 
 /// A crank: one or two handles whose turning raises a platform.
