@@ -55,8 +55,8 @@ bool Start() {
 }
 
 // A crank, push/pull, bird springboard, swing vine, lever, dog lever or branch switch made from the
-// first blob is set up, stepped and reset as a scene does, with nobody on it. The blob's registry type tells what was made: a record of another
-// type may claim any base type.
+// first blob is set up, stepped and reset as a scene does, with nobody on it. The blob's registry
+// type tells what was made: a record of another type may claim any base type.
 bool IsSteppedDevice(uint32_t type) {
     return type == Util::RTTID_IndexOfName("Crank") || type == Util::RTTID_IndexOfName("PushPull") ||
            type == Util::RTTID_IndexOfName("QuibSpringboard") || type == Util::RTTID_IndexOfName("SwingVine") ||
