@@ -194,10 +194,10 @@ void zLever::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* paramete
         xBase* passenger = passengerId ? zSceneFindObject(passengerId) : sender;
         // Only a live entity can be carried; an id that names asset data alone carries nothing.
         if (!passenger || !(passenger->baseFlags & kBaseIsEntity)) {
-            if (!passengerReported_)
+            if (!passengerReported)
                 OSReport("lever 0x%016llX: 0x%016llX is no live entity to carry; not attached\n", static_cast<unsigned long long>(id),
                          static_cast<unsigned long long>(passengerId ? passengerId : (sender ? sender->id : 0)));
-            passengerReported_ = true;
+            passengerReported = true;
             break;
         }
         DriveAttach(static_cast<World::xOGEntity*>(passenger), flags);

@@ -93,6 +93,7 @@ public:
     xMat4x3 originalMat{};
     zInWorldIcon iconOsric, iconJory;
     zSoundAsset soundLaunch, soundTilt, soundThud;
+    bool passengerReported = false; ///< a passenger that is no live entity was reported
 
 private:
     float DefaultTiltAngle() const;
@@ -113,5 +114,4 @@ private:
     bool LaunchCharacterOnThisSide(const Zozu::LeverLaunch& row);
     const Zozu::LeverLaunch* Rows() const;
     uint32_t RowCount() const;
-    bool passengerReported_ = false;
 };

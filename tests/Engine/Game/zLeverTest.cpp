@@ -7,6 +7,7 @@
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zLever.h"
+#include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerDrive.h"
 #include "SceneObjectTestSupport.h"
@@ -275,6 +276,21 @@ TEST_F(zLeverTest, TheLockIgnoresTheWeightsAndTheDefaultTiltIsTakenAtSetUpAndRes
     zEntEvent(lever, kEventReset, nullptr);
     EXPECT_FLOAT_EQ(lever->pitchAngle, -0.3f);
     EXPECT_EQ(lever->initialWait, 2.0f);
+}
+
+TEST_F(zLeverTest, APassengerIsALiveEntityAndAnIdOfAssetDataAloneCarriesNothing) {
+    zLever* lever = Load();
+    ASSERT_NE(lever, nullptr);
+    const int links = zNeoDrivenLink::Count();
+    alignas(8) uint8_t params[16] = {1, 0, 0};
+    for (int i = 0; i < 8; ++i) params[8 + i] = static_cast<uint8_t>(kTarget >> (56 - 8 * i));
+    zEntEvent(lever, zLever::kEventAttachPassenger, reinterpret_cast<Zozu::EventAny*>(params));
+    EXPECT_EQ(zNeoDrivenLink::Count(), links) << "a direction marker is no entity";
+    EXPECT_TRUE(lever->passengerReported);
+    p_.baseFlags |= kBaseIsEntity;
+    zEntEvent(&p_, 0, lever, zLever::kEventAttachPassenger, nullptr, FE_YES);
+    EXPECT_EQ(zNeoDrivenLink::Count(), links + 1) << "the sender rides";
+    p_.DriveDetach();
 }
 
 TEST_F(zLeverTest, APlayerStandingOnTheBarIsMountedOnIt) {
