@@ -15,7 +15,7 @@
 class zPlayer;
 class zNeoDrivenLink;
 namespace FX {
-class zFXSpawn;
+struct zFXSpawn;
 }
 namespace Zozu {
 struct zLeverAsset;
