@@ -153,6 +153,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
+    // Levers and branch switches.
+    {Tid("BranchSwitch"), &RTTID_CreateAs<Zozu::zBranchSwitchAsset>},
+    {Tid("Lever"), &RTTID_CreateAs<Zozu::zLeverAsset>},
+    {Tid("BoskLever"), &RTTID_CreateAs<Zozu::zBoskLeverAsset>},
 };
 
 const bool gCreatesRegistered = [] {

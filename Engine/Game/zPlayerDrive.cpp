@@ -7,6 +7,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPushPull.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <numbers>
 
@@ -55,6 +56,13 @@ bool IsDevice(const xEnt* e) {
            (IsType(e, kRideSimpleObjectType) && Ride().partOfPushPull && Ride().partOfPushPull(e));
 }
 
+// A lever is no entity: the player stands on it as on a base object, known by its made type.
+World::xOGEntity* LeverUnder(const FloorObject& floor) {
+    constexpr uint32_t kLeverTypeID = Util::RTTID_IndexOfName("Lever");
+    auto* base = floor.type == FLOOR_XBASE ? static_cast<xBase*>(floor.pointer) : nullptr;
+    return base && base->typeID == kLeverTypeID ? static_cast<World::xOGEntity*>(base) : nullptr;
+}
+
 } // namespace
 
 void zPlayer::UpdatePlayerDrive(float dt) {
@@ -68,7 +76,7 @@ void zPlayer::UpdatePlayerDrive(float dt) {
     }
     if (mountDrive) mountTime += dt;
     // A device lets go of a player that left it only once it has held the player a moment.
-    const auto releaseDevice = [&](const xEnt* unless) {
+    const auto releaseDevice = [&](const World::xOGEntity* unless) {
         if (!mountDrive || floorMount == unless || mountTime < kDeviceHoldSeconds) return;
         mountDrive = false;
         floorMount = nullptr;
@@ -79,6 +87,17 @@ void zPlayer::UpdatePlayerDrive(float dt) {
         xEntDriveDismount(&drv, blend);
     };
 
+    if (World::xOGEntity* lever = LeverUnder(floor_object)) {
+        releaseDevice(lever);
+        if (mountDrive && floorMount == lever) return;
+        if (drv.driver) leaveDriver(kDismountForNext);
+        impactOnMount = frame ? frame->vel.y : 0.0f;
+        mountTime = 0.0f;
+        lever->DriveAttach(this, 0);
+        mountDrive = true;
+        floorMount = lever;
+        return;
+    }
     xEnt* under = floor_object.type == FLOOR_XENT ? static_cast<xEnt*>(floor_object.pointer) : nullptr;
     if (!under) {
         releaseDevice(nullptr);

@@ -3,9 +3,12 @@
 #include "Engine/Game/zSceneServices.h"
 
 #include "Engine/Game/zBalloonGenerator.h"
+#include "Engine/Game/zBranchSwitch.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLedge.h"
+#include "Engine/Game/zLever.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 void zLedge_Setup(xBase* object) {
     if (zLedge* ledge = zLedgeOf(object)) ledge->Setup();
@@ -28,19 +31,32 @@ bool IsInteractionDevice(const xBase* object) {
 
 zInteractionVYRN* AsDevice(xBase* object) { return IsInteractionDevice(object) ? static_cast<zInteractionVYRN*>(object) : nullptr; }
 
+// The device classes of their own that step with the interaction devices, known by their made type.
+zBranchSwitch* AsBranchSwitch(xBase* object) {
+    constexpr uint32_t kTypeBranchSwitch = Util::RTTID_IndexOfName("BranchSwitch");
+    return object->typeID == kTypeBranchSwitch ? static_cast<zBranchSwitch*>(object) : nullptr;
+}
+zLever* AsLever(xBase* object) {
+    constexpr uint32_t kTypeLever = Util::RTTID_IndexOfName("Lever");
+    return object->typeID == kTypeLever ? static_cast<zLever*>(object) : nullptr;
+}
+
 } // namespace
 
 void zInteractionDevice_Setup(xBase* object) {
     if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
+    else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Setup();
+    else if (zLever* lever = AsLever(object)) lever->Setup();
 }
 void zInteractionDevice_Reset(xBase* object) {
     if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
 }
 void zInteractionDevice_TimeStep(xBase* object, float dt) {
     if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
+    else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Update(dt);
+    else if (zLever* lever = AsLever(object)) lever->Update(dt);
 }
-// Waits for Interactive devices (the houses, drag ropes, levers and the other device classes of
-// their own).
+// Waits for Interactive devices (the houses, drag ropes and the other device classes of their own).
 void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).

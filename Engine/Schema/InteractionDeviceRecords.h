@@ -158,19 +158,33 @@ static_assert(sizeof(zPryAsset) == 128 && offsetof(zPryAsset, field) == 32 && of
               offsetof(zPryAsset, OsricPryAnim) == 96 && offsetof(zPryAsset, Alive) == 104 && offsetof(zPryAsset, OneShot) == 105 &&
               offsetof(zPryAsset, EventLinksNew) == 108);
 
+/// A dog lever: a floor lever whose handle only the dog pulls.
 struct zBoskLeverAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[36];
+    vec3 leverPosition; ///< the handle's
+    Rotation3 leverOrientation;
+    uint8_t pad52[12];
     World::ModelInstanceAsset leverModel;
-    uint8_t at128[48];
+    vec3 Scale; ///< of the handle's right, up and at rows
+    vec3 casingPosition;
+    Rotation3 casingOrientation;
+    uint8_t pad164[12];
     World::ModelInstanceAsset casingModel;
-    uint8_t at240[28];
+    vec3 casingScale;
+    uint8_t pad252[4];
+    uid boskLeverAnim; ///< the dog's animation package for the pull
+    uint8_t Alive;     ///< usable after a reset
+    uint8_t pad265[3];
     LinkAsset EventLinksNew;
     uint8_t at276[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zBoskLeverAsset* asset);
 };
-static_assert(sizeof(zBoskLeverAsset) == 288 && offsetof(zBoskLeverAsset, leverModel) == 64 && offsetof(zBoskLeverAsset, casingModel) == 176 &&
+static_assert(sizeof(zBoskLeverAsset) == 288 && offsetof(zBoskLeverAsset, leverPosition) == 28 && offsetof(zBoskLeverAsset, leverOrientation) == 40 &&
+              offsetof(zBoskLeverAsset, leverModel) == 64 && offsetof(zBoskLeverAsset, Scale) == 128 && offsetof(zBoskLeverAsset, casingPosition) == 140 &&
+              offsetof(zBoskLeverAsset, casingOrientation) == 152 && offsetof(zBoskLeverAsset, casingModel) == 176 &&
+              offsetof(zBoskLeverAsset, casingScale) == 240 && offsetof(zBoskLeverAsset, boskLeverAnim) == 256 && offsetof(zBoskLeverAsset, Alive) == 264 &&
               offsetof(zBoskLeverAsset, EventLinksNew) == 268);
 
 /// A crank: one or two handles whose turning raises a platform.
@@ -254,18 +268,32 @@ static_assert(sizeof(zRopeCutAsset) == 128 && offsetof(zRopeCutAsset, field) == 
               offsetof(zRopeCutAsset, Script) == 96 && offsetof(zRopeCutAsset, JoryRopeCutAnim) == 104 && offsetof(zRopeCutAsset, Alive) == 112 &&
               offsetof(zRopeCutAsset, EventLinksNew) == 116);
 
+/// A branch switch: a branch that bends under the characters standing on it and snaps.
 struct zBranchSwitchAsset {
     xBaseAsset base; ///< as xBaseScene
     World::ModelInstanceAsset ModelInstance;
-    uint8_t at80[84];
+    vec3 Pos;
+    Rotation3 OriginalOrientation;  ///< at rest (state 0)
+    Rotation3 LightBendOrientation; ///< state 1
+    Rotation3 HeavyBendOrientation; ///< state 2
+    Rotation3 MaxBendOrientation;   ///< state 3
+    Rotation3 SnapOrientation;      ///< state 4, snapped
+    BE<float> MaxBendTimer;         ///< seconds at full bend before the snap
+    BE<float> BendSpeed;            ///< spring response while bending and snapping
+    BE<float> RestoreSpeed;         ///< spring response while straightening
     SoundBankSource SoundBend;
     SoundBankSource SoundRestore;
     SoundBankSource SoundSnap;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zBranchSwitchAsset* asset);
 };
-static_assert(sizeof(zBranchSwitchAsset) == 208 && offsetof(zBranchSwitchAsset, ModelInstance) == 16 && offsetof(zBranchSwitchAsset, SoundBend) == 164 &&
+static_assert(sizeof(zBranchSwitchAsset) == 208 && offsetof(zBranchSwitchAsset, ModelInstance) == 16 && offsetof(zBranchSwitchAsset, Pos) == 80 &&
+              offsetof(zBranchSwitchAsset, OriginalOrientation) == 92 && offsetof(zBranchSwitchAsset, LightBendOrientation) == 104 &&
+              offsetof(zBranchSwitchAsset, HeavyBendOrientation) == 116 && offsetof(zBranchSwitchAsset, MaxBendOrientation) == 128 &&
+              offsetof(zBranchSwitchAsset, SnapOrientation) == 140 && offsetof(zBranchSwitchAsset, MaxBendTimer) == 152 &&
+              offsetof(zBranchSwitchAsset, BendSpeed) == 156 && offsetof(zBranchSwitchAsset, RestoreSpeed) == 160 && offsetof(zBranchSwitchAsset, SoundBend) == 164 &&
               offsetof(zBranchSwitchAsset, SoundRestore) == 176 && offsetof(zBranchSwitchAsset, SoundSnap) == 188 &&
               offsetof(zBranchSwitchAsset, EventLinksNew) == 200);
 

@@ -174,32 +174,49 @@ struct zInteractRopeTieAsset {
 };
 static_assert(sizeof(zInteractRopeTieAsset) == 72 && offsetof(zInteractRopeTieAsset, EventLinksNew) == 60);
 
+/// One launch rule of a lever: who on which side flies to which marker.
+struct LeverLaunch {
+    uint8_t onSide;   ///< 0 side A, 1 side B
+    uint8_t rotateTo; ///< eRotateDir: 0 none, 1 along the launch, 2 the target's own facing
+    uint8_t player;   ///< 0 the boy, 1 the elderly man, 2 the bird, 3 the dog, 4 nobody
+    uint8_t pad3[5];
+    uid target; ///< the direction marker of the landing point
+};
+static_assert(sizeof(LeverLaunch) == 16 && offsetof(LeverLaunch, target) == 8);
+
+/// A teeter-totter lever: a bar on a pivot that tips toward the heavier side and launches.
 struct zLeverAsset {
     xEntAsset ent;
     SoundBankSource SoundLaunch;
     SoundBankSource SoundTilt;
     SoundBankSource SoundThud;
     BE<float> barPosition[3];
-    BE<float> barOrientation[3];
+    BE<float> barOrientation[3]; ///< yaw, pitch, roll at level
     uint8_t pad308[12];
     World::ModelInstanceAsset barModel;
     uid VFXRevealSpawn;
-    uint8_t flags[4];
-    ArrayMember launches;
-    uint8_t DefaultTilt;
+    uint8_t BigLever; ///< stops 7 from the pivot instead of 3
+    uint8_t NoShake;
+    uint8_t SoftResetOnDismount;
+    uint8_t RagdollLaunch;
+    ArrayMember launches; ///< LeverLaunch rules
+    uint8_t DefaultTilt;  ///< 0: +0.3, 1: level, 2: -0.3, other: level
     uint8_t pad405[3];
     BE<float> minLaunchHeight;
-    BE<float> iconPositions[2][3];
+    BE<float> iconJory[3];
+    BE<float> iconOsric[3];
     LinkAsset EventLinksNew;
     uint8_t pad444[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zLeverAsset* asset);
 };
 static_assert(sizeof(zLeverAsset) == 448 && offsetof(zLeverAsset, SoundLaunch) == 248 && offsetof(zLeverAsset, SoundTilt) == 260 &&
               offsetof(zLeverAsset, SoundThud) == 272 && offsetof(zLeverAsset, barPosition) == 284 && offsetof(zLeverAsset, barOrientation) == 296 &&
-              offsetof(zLeverAsset, barModel) == 320 && offsetof(zLeverAsset, VFXRevealSpawn) == 384 && offsetof(zLeverAsset, flags) == 392 &&
+              offsetof(zLeverAsset, barModel) == 320 && offsetof(zLeverAsset, VFXRevealSpawn) == 384 && offsetof(zLeverAsset, BigLever) == 392 &&
+              offsetof(zLeverAsset, SoftResetOnDismount) == 394 && offsetof(zLeverAsset, RagdollLaunch) == 395 &&
               offsetof(zLeverAsset, launches) == 396 && offsetof(zLeverAsset, DefaultTilt) == 404 && offsetof(zLeverAsset, minLaunchHeight) == 408 &&
-              offsetof(zLeverAsset, iconPositions) == 412 && offsetof(zLeverAsset, EventLinksNew) == 436);
+              offsetof(zLeverAsset, iconJory) == 412 && offsetof(zLeverAsset, iconOsric) == 424 && offsetof(zLeverAsset, EventLinksNew) == 436);
 
 /// A dog pack: the fix needs only its base and its link list at +64.
 struct zDogPackAsset {

@@ -49,6 +49,8 @@ const std::map<uint64_t, std::string> kPropOwnBlobs = {{0x0000000200000130, "Mod
 const std::map<uint64_t, std::string> kLanternOwnBlobs = {{0x00000002000001C1, "Model"}, {0x00000002000001C2, "CollisionMeshBlob"}};
 // The step-up obstacles': the same, their collision mesh holding the three boxes.
 const std::map<uint64_t, std::string> kObstacleOwnBlobs = {{0x0000000200000411, "Model"}, {0x0000000200000412, "CollisionMeshBlob"}};
+// The branch switch's plank: the same, its collision mesh one flat box.
+const std::map<uint64_t, std::string> kPlankOwnBlobs = {{0x0000000200000C01, "Model"}, {0x0000000200000C02, "CollisionMeshBlob"}};
 // The walkway's: its model, static geometry with its streams, display list and material, and its
 // collision mesh (its patches' surfaces are the game's objects).
 const std::map<uint64_t, std::string> kWalkwayBlobs = {
@@ -119,7 +121,7 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
-                                     kObstacleOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size())
+                                     kObstacleOwnBlobs.size() + kPlankOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size())
         << "the level's render blobs are the quad's, the dancer's, the props', the walkway's and the fades' chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
