@@ -9,7 +9,6 @@ struct DeviceKindTables {
     const char* name;
     xAnimTable* list;
 };
-DeviceKindTables sBalloonBounceTables{"HouseBalloonBounce", nullptr};
 DeviceKindTables sFloatingBridgeTables{"UpFloatingBridge", nullptr};
 
 xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
@@ -20,15 +19,17 @@ xAnimTable* CreateKindTable(DeviceKindTables& kind, uint64_t setId) {
 
 void RemoveKindTable(DeviceKindTables& kind, uint64_t setId) { AnimationSetTableRemove(&kind.list, setId); }
 
-DeviceKindTables& KindOf(uint32_t type) { return type == OBJ_TYPE_HOUSE_BOUNCE ? sBalloonBounceTables : sFloatingBridgeTables; }
 
 int CreateDeviceTables(uint32_t type, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
-    tables[0] = type == OBJ_TYPE_SPRINGBOARD ? zSpringboard::CreateAnimTable(setId) : CreateKindTable(KindOf(type), setId);
+    if (type == OBJ_TYPE_SPRINGBOARD) tables[0] = zSpringboard::CreateAnimTable(setId);
+    else if (type == OBJ_TYPE_HOUSE_BOUNCE) tables[0] = zHouseBalloonBounce::CreateAnimTable(setId);
+    else tables[0] = CreateKindTable(sFloatingBridgeTables, setId);
     return 1;
 }
 void RemoveDeviceTables(uint32_t type, uint64_t setId) {
     if (type == OBJ_TYPE_SPRINGBOARD) zSpringboard::RemoveAnimTable(setId);
-    else RemoveKindTable(KindOf(type), setId);
+    else if (type == OBJ_TYPE_HOUSE_BOUNCE) zHouseBalloonBounce::RemoveAnimTable(setId);
+    else RemoveKindTable(sFloatingBridgeTables, setId);
 }
 const zAnimSetOwner kDeviceOwner{&CreateDeviceTables, &RemoveDeviceTables};
 
@@ -39,8 +40,6 @@ const bool gDeviceOwnersRegistered = [] {
 }();
 } // namespace
 
-xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sBalloonBounceTables, setId); }
-void zHouseBalloonBounce::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sBalloonBounceTables, setId); }
 xAnimTable* zUpFloatingBridge::CreateAnimTable(unsigned long long setId) { return CreateKindTable(sFloatingBridgeTables, setId); }
 void zUpFloatingBridge::RemoveAnimTable(unsigned long long setId) { RemoveKindTable(sFloatingBridgeTables, setId); }
 

@@ -148,6 +148,12 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},
+    // The flying house, its drag rope and the devices around it.
+    {Tid("House"), &RTTID_CreateAs<Zozu::zHouseAsset>},
+    {Tid("DragRope"), &RTTID_CreateAs<Zozu::zDragRopeAsset>},
+    {Tid("InteractRopeTie"), &RTTID_CreateAs<Zozu::zInteractRopeTieAsset>},
+    {Tid("HouseFloat"), &RTTID_CreateAs<Zozu::zHouseFloatAsset>},
+    {Tid("HouseBalloonBounce"), &RTTID_CreateAs<Zozu::zHouseBalloonBounceAsset>},
 };
 
 const bool gCreatesRegistered = [] {

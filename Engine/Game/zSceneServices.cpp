@@ -3,6 +3,8 @@
 #include "Engine/Game/zSceneServices.h"
 
 #include "Engine/Game/zBalloonGenerator.h"
+#include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLedge.h"
@@ -31,16 +33,21 @@ zInteractionVYRN* AsDevice(xBase* object) { return IsInteractionDevice(object) ?
 } // namespace
 
 void zInteractionDevice_Setup(xBase* object) {
-    if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
+    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Setup();
+    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Setup();
+    else if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
 }
 void zInteractionDevice_Reset(xBase* object) {
-    if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
+    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Reset();
+    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Reset();
+    else if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
 }
 void zInteractionDevice_TimeStep(xBase* object, float dt) {
-    if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
+    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Update(dt);
+    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Update(dt);
+    else if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
 }
-// Waits for Interactive devices (the houses, drag ropes, levers and the other device classes of
-// their own).
+// Waits for Interactive devices (the levers and the other device classes of their own).
 void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).
