@@ -69,9 +69,9 @@ xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) {
     }
     xAnimTableNewState(table, "HouseBounceIdle", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
     xAnimTableNewState(table, "HouseBounceBounce", 0x40, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
-    xAnimTableNewTransition(table, "HouseBounceIdle", "HouseBounceBounce", anBounceCheck, nullptr, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, kBounceBlend, nullptr);
+    xAnimTableNewTransition(table, "HouseBounceIdle", "HouseBounceBounce", nullptr, anBounceCheck, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, kBounceBlend, nullptr);
     xAnimTableNewTransition(table, "HouseBounceBounce", "HouseBounceIdle", nullptr, nullptr, nullptr, 0x10, 0, 0.0f, 0.0f, 0, 0, kBounceBlend, nullptr);
-    xAnimTableNewTransition(table, "HouseBounceBounce", "HouseBounceBounce", anBounceCheck, nullptr, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, kBounceBlend,
+    xAnimTableNewTransition(table, "HouseBounceBounce", "HouseBounceBounce", nullptr, anBounceCheck, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, kBounceBlend,
                             nullptr);
     return table;
 }
