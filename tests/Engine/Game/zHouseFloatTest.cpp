@@ -1,8 +1,14 @@
 // The house float's steering rules and its states: the top speed near an edge, the votes, and the
 // kill, revive and reset events with their traces.
+#include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zHouse.h"
 #include "Engine/Game/zHouseFloat.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zSceneServices.h"
 #include "Platform/Host/Harness.h"
 #include "SceneObjectTestSupport.h"
+#include "Source/Engine/Physics/HavokWorld.h"
+#include "zCommonPlayerTestSupport.h"
 
 #include <sstream>
 #include <string>
@@ -97,6 +103,106 @@ TEST_F(zHouseFloatTest, WithoutItsHouseTheFloatDoesNothingAndSaysSoOnce) {
     EXPECT_NE(out.find("house float 0x0000000000009701: its house does not resolve"), std::string::npos) << out;
     EXPECT_EQ(out.find("does not resolve"), out.rfind("does not resolve"));
     EXPECT_EQ(f->theState, HOUSEFLOAT_Ready);
+}
+
+// The float with its house and rope, and the old man and the boy holding the rope.
+class zHouseFloatFlightTest : public PlayerRigTest<zOsricPlayer, SceneObjectTest> {
+protected:
+    using Rig = PlayerRigTest<zOsricPlayer, SceneObjectTest>;
+    static constexpr uint64_t kFlightRope = 0x9703;
+    void SetUp() override {
+        Rig::SetUp();
+        Physics::HavokStartup();
+        p_.eName = PLAYER_OSRIC;
+        boy_.eName = PLAYER_JORY;
+        boyFrame_.mat = Identity();
+        boy_.frame = &boyFrame_;
+        globals.players.playerArray[0] = &p_;
+        globals.players.playerArray[1] = &boy_;
+        globals.players.numPlayers = 2;
+    }
+    void TearDown() override {
+        p_.rope = boy_.rope = nullptr;
+        p_.houseFloat = boy_.houseFloat = nullptr;
+        boy_.frame = nullptr;
+        if (globals.sceneCur) zSceneExit(0);
+        Physics::HavokShutdown();
+        Rig::TearDown();
+    }
+    zHouseFloat* Load() {
+        const std::vector<TestRecord> records = {
+            {kFloatHouse, "House", 1, "f32 0 0 0  -10 20 0\n  pad 8\n  pad 64\n  u64 0\n  f32 1\n  pad 4\n  f32 1 100 0 1 0", "pad 4", {}, ""},
+            {kFlightRope, "DragRope", 1,
+             "u8 4\n  pad 3\n  f32 10 0 0 0 0\n  u64 " + std::to_string(kFloatHouse) + "\n  f32 0 0 0  0 0 0\n  u8 1\n  pad 3\n  f32 0 0 5\n  u64 0 0", "", {}, ""},
+            FloatRecord()};
+        if (!LoadRecords(records)) return nullptr;
+        zInteractionDevice_Setup(Find(kFlightRope));
+        zInteractionDevice_Setup(Find(kFloatHouse));
+        auto* f = Find<zHouseFloat>(kFloat);
+        f->Setup();
+        p_.rope = boy_.rope = Find<zDragRope>(kFlightRope);
+        return f;
+    }
+    void Stand(const xVec3& man, const xVec3& boy) {
+        frame_.mat.pos = man;
+        boyFrame_.mat.pos = boy;
+    }
+
+    zOsricPlayer boy_;
+    xEntFrame boyFrame_{};
+};
+
+TEST_F(zHouseFloatFlightTest, OnePlayerNearingSendsTheHouseToTheStagingPointAndLeavingStopsIt) {
+    zHouseFloat* f = Load();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->theHouse, nullptr);
+    zHouse* house = f->theHouse;
+    Stand({3.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f});
+    f->TimeStep(0.1f);
+    EXPECT_TRUE(f->toldToPrep);
+    EXPECT_TRUE(house->moveToLocationFlag);
+    EXPECT_TRUE(house->protectedMode);
+    EXPECT_FLOAT_EQ(house->targetLocation.x, -10.0f);
+    EXPECT_FLOAT_EQ(house->targetSpeed, 4.0f) << "twice the float's speed";
+    Stand({30.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f});
+    f->TimeStep(0.1f);
+    EXPECT_FALSE(f->toldToPrep);
+    EXPECT_FALSE(house->moveToLocationFlag);
+    EXPECT_FALSE(house->protectedMode);
+}
+
+TEST_F(zHouseFloatFlightTest, BothInTheStartBoxAreTakenAndTheHouseRisesToTheStart) {
+    zHouseFloat* f = Load();
+    ASSERT_NE(f, nullptr);
+    Stand({0.5f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f});
+    f->TimeStep(0.1f);
+    EXPECT_EQ(f->theState, HOUSEFLOAT_Ready) << "one player alone does not start it";
+    Stand({0.5f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.5f});
+    f->TimeStep(0.1f);
+    EXPECT_EQ(f->theState, HOUSEFLOAT_Rising);
+    EXPECT_EQ(p_.houseFloat, f);
+    EXPECT_EQ(boy_.houseFloat, f);
+    EXPECT_TRUE(p_.zPlayerFlags & 0x10u) << "gravity off";
+    EXPECT_FLOAT_EQ(f->liftTime, -1.5f);
+    EXPECT_TRUE(f->theHouse->noAccel);
+    EXPECT_FLOAT_EQ(f->theHouse->targetLocation.y, 10.0f);
+    EXPECT_FLOAT_EQ(f->playerAvector.x, 4.0f);
+    EXPECT_FLOAT_EQ(f->playerAvector.z, 1.0f) << "4 ahead and one to the side";
+}
+
+TEST_F(zHouseFloatFlightTest, APlayerInCheatModeOrWithANegativeBalloonTimerNeverStartsIt) {
+    zHouseFloat* f = Load();
+    ASSERT_NE(f, nullptr);
+    Stand({0.5f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.5f});
+    p_.cheatMode = true;
+    EXPECT_FALSE(f->checkPlayer(&p_, false));
+    p_.cheatMode = false;
+    p_.balloonTimeLeft = -1.0f;
+    EXPECT_FALSE(f->checkPlayer(&p_, false));
+    p_.balloonTimeLeft = 0.0f;
+    EXPECT_TRUE(f->checkPlayer(&p_, false));
+    p_.rope = nullptr;
+    EXPECT_FALSE(f->checkPlayer(&p_, false)) << "only a player holding a drag rope";
 }
 
 } // namespace
