@@ -22,7 +22,7 @@ const xVec3 kDragRopeDrift{0.0f, -9.81f, 0.0f};
 
 xVec3 DragRopeVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
 
-xVec3 BodyPosition(const PhysicsKit::PhysicsBody* body) {
+xVec3 RopeBodyPosition(const PhysicsKit::PhysicsBody* body) {
     const PhysicsKit::Vec3 p = body->position();
     return {p.x, p.y, p.z};
 }
@@ -147,7 +147,7 @@ void zDragRope::Reset() {
 
 bool zDragRope::EndA_GetPosition(xVec3& out) const {
     if (!rbA) return false;
-    out = xVec3Sum(BodyPosition(rbA), localInA);
+    out = xVec3Sum(RopeBodyPosition(rbA), localInA);
     return true;
 }
 
@@ -157,7 +157,7 @@ bool zDragRope::EndB_GetPosition(xVec3& out, xVec3* out2) const {
         const bool boyFloats = boy && boy->houseFloat;
         out = HandPoint(player1, kOsricHandBone, boyFloats ? xVec3{-0.12f, 0.35f, -0.3f} : xVec3{0.0f, 0.35f, -0.3f});
     } else if (rbB) {
-        out = xVec3Sum(BodyPosition(rbB), localInB);
+        out = xVec3Sum(RopeBodyPosition(rbB), localInB);
     } else if (std::fabs(fixedPointB.x) > 0.001f || std::fabs(fixedPointB.y) > 0.001f || std::fabs(fixedPointB.z) > 0.001f) {
         out = fixedPointB;
     } else {

@@ -33,7 +33,7 @@ xVec3 HouseParamVec(const uint8_t* bytes, int at) {
     return {f[0].Get(), f[1].Get(), f[2].Get()};
 }
 
-float& Axis(xVec3& v, int c) { return c == 0 ? v.x : (c == 1 ? v.y : v.z); }
+float& HouseAxis(xVec3& v, int c) { return c == 0 ? v.x : (c == 1 ? v.y : v.z); }
 
 } // namespace
 
@@ -120,9 +120,9 @@ void zHouse::Update(float dt) {
     const float heightError = e.y + height - p.y;
     if (!moveToLocationFlag) v.y = heightError > 0.0f ? zVYRNHouseNS::yChangeSpeed : -zVYRNHouseNS::yChangeSpeed;
     for (int c = 0; c < 3; ++c) {
-        float& vc = Axis(v, c);
-        const float pc = Axis(p, c);
-        const float tc = Axis(t, c);
+        float& vc = HouseAxis(v, c);
+        const float pc = HouseAxis(p, c);
+        const float tc = HouseAxis(t, c);
         if (!noAccel) {
             const float r = (c == 1 && !moveToLocationFlag) ? heightError : tc - pc;
             if (std::fabs(vc) > std::fabs(r)) vc = r;
