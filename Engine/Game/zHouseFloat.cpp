@@ -1,5 +1,6 @@
 #include "Engine/Game/zHouseFloat.h"
 
+#include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zEntEvent.h"
@@ -218,7 +219,9 @@ void zHouseFloat::updateHFPlayerToHouse(zVYRNPlayer* p, const xVec3& offset, con
     const float dist = std::sqrt(xVec3Dot(step, step));
     const float most = zVYRNHouseFloatNS::playerMoveSpeed * dt;
     if (dist > most) step = xVec3Scaled(step, most / dist);
-    p->LoadCheckPointB(xVec3Sum(at, step), p->frame ? std::atan2(p->frame->mat.at.x, p->frame->mat.at.z) : 0.0f);
+    const xVec3 to = xVec3Sum(at, step);
+    p->PlaceFrame(to, p->frame ? std::atan2(p->frame->mat.at.x, p->frame->mat.at.z) : 0.0f);
+    if (p->pCharacterProxy) xHavok_UpdateCharacterProxyMotionCheat(p->pCharacterProxy, {to.x, to.y, to.z, 0.0f});
 }
 
 bool zHouseFloat::posCheck(const xVec3& a, const xVec3& b, float r) {

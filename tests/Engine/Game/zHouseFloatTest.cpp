@@ -205,4 +205,15 @@ TEST_F(zHouseFloatFlightTest, APlayerInCheatModeOrWithANegativeBalloonTimerNever
     EXPECT_FALSE(f->checkPlayer(&p_, false)) << "only a player holding a drag rope";
 }
 
+TEST_F(zHouseFloatFlightTest, APlayerFollowsItsHangingPointAtFourAndAHalfUnitsASecond) {
+    zHouseFloat* f = Load();
+    ASSERT_NE(f, nullptr);
+    Stand({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    f->updateHFPlayerToHouse(&p_, {0.0f, -1.0f, 0.0f}, {10.0f, -1.0f, 0.0f}, 0.1f);
+    EXPECT_FLOAT_EQ(frame_.mat.pos.x, 0.45f);
+    EXPECT_FLOAT_EQ(frame_.mat.pos.y, 0.0f);
+    f->updateHFPlayerToHouse(&p_, {0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, 0.1f);
+    EXPECT_FLOAT_EQ(frame_.mat.pos.x, 0.5f) << "a point in reach is reached exactly";
+}
+
 } // namespace
