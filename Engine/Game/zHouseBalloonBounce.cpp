@@ -1,6 +1,7 @@
 #include "Engine/Game/zHouseBalloonBounce.h"
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimPackage.h"
@@ -111,9 +112,12 @@ void zHouseBalloonBounce::Setup() {
     balloonMat.up = {0.0f, 1.0f, 0.0f};
     balloonMat.at = {0.0f, 0.0f, 1.0f};
     balloonMat.pos = {asset->balloonPos.x.Get(), asset->balloonPos.y.Get(), asset->balloonPos.z.Get()};
+    xAnimTable* table = HouseBounceTableOf(asset->balloonAnimSet.Get());
     if (ogModel) {
         *xModelMat(ogModel) = balloonMat;
         ogModel->Show();
+        if (table && !ogModel->Anim && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, this, table, ogModel);
+        if (ogModel->Anim) xAnimPlaySetState(&ogModel->Anim->Single[0], ogModel->Anim->Table->StateList, 0.0f);
     }
     playBounceAnim = false;
     SetupIcons();
@@ -137,11 +141,15 @@ void zHouseBalloonBounce::Reset() {
         auto* vp = static_cast<zVYRNPlayer*>(p);
         if (vp->hbb == this) vp->hbb = nullptr;
     });
+    if (ogModel && ogModel->Anim) xAnimPlaySetState(&ogModel->Anim->Single[0], ogModel->Anim->Table->StateList, 0.0f);
     ResetIcons();
 }
 
 void zHouseBalloonBounce::TimeStep(float dt) {
-    if (ogModel) xModelUpdate(ogModel, dt);
+    if (ogModel) {
+        xModelUpdate(ogModel, dt);
+        if (ogModel->Anim) xAnimPlayEval(ogModel->Anim, &ogModel->visModel);
+    }
     UpdateIcons(dt);
 }
 
