@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zDeviceStateTrace.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
@@ -10,7 +11,6 @@
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Platform/Host/Harness.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace {
 constexpr float kFloatTiny = 0.00001f;
 constexpr uint32_t kFloatGravityOff = 0x10;
 constexpr uint32_t kFloatLanding = 0x08;
-constexpr const char* kHouseFloatStateNames[] = {"", "Ready", "Rising", "Going", "Done", "Reset", "Dead"};
+constexpr const char* kHouseFloatStateNames[] = {"", "HOUSEFLOAT_Ready", "HOUSEFLOAT_Rising", "HOUSEFLOAT_Going", "HOUSEFLOAT_Done", "HOUSEFLOAT_Reset", "HOUSEFLOAT_Dead"};
 
 xVec3 FloatVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
 
@@ -71,8 +71,7 @@ void zHouseFloat::Init(const Zozu::zHouseFloatAsset* record) {
 void zHouseFloat::SetState(houseFloatState to) {
     if (to == theState) return;
     theState = to;
-    if (Host::TraceOn(Host::Trace::Device))
-        Host::TracePrint(Host::Trace::Device, "device 0x%016llX state %s", static_cast<unsigned long long>(id), kHouseFloatStateNames[to]);
+    zDeviceTraceState(id, kHouseFloatStateNames[to]);
 }
 
 void zHouseFloat::Setup() {

@@ -89,8 +89,8 @@ TEST_F(zHouseFloatTest, KillAndReviveChangeTheStateAndTraceIt) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(f->theState, HOUSEFLOAT_Ready);
     EXPECT_TRUE(f->Alive);
-    EXPECT_NE(out.find("device 0x0000000000009701 state Dead"), std::string::npos) << out;
-    EXPECT_NE(out.find("device 0x0000000000009701 state Ready"), std::string::npos) << out;
+    EXPECT_NE(out.find("device 0x0000000000009701 state HOUSEFLOAT_Dead"), std::string::npos) << out;
+    EXPECT_NE(out.find("device 0x0000000000009701 state HOUSEFLOAT_Ready"), std::string::npos) << out;
 }
 
 TEST_F(zHouseFloatTest, WithoutItsHouseTheFloatDoesNothingAndSaysSoOnce) {
