@@ -101,7 +101,10 @@ protected:
         zVYRNPlayer::MAXplayerHP = savedHealth_[0];
         zVYRNPlayer::playerHP = savedHealth_[1];
         LogicTest::TearDown();
+        // A test that started the physics kit stops it at its end.
+        if (physics_) Physics::HavokShutdown();
     }
+    bool physics_ = false;
     // Loads six markers at x = 1 .. 6, a trigger and the checkpoints, and sets the markers up.
     void Load(const std::vector<TestRecord>& checkpoints, std::vector<TestLink> triggerLinks = {}) {
         std::vector<TestRecord> records;
@@ -333,6 +336,7 @@ TEST_F(zCheckpointTest, TheActiveCheckpointIsForgottenWhenItsObjectGoes) {
 TEST_F(zCheckpointTest, AResetPutsTheHouseBackAtItsMarkerAndTiesOrFreesItsRopeAsTheCheckpointSays) {
     constexpr uint64_t kCpHouse = 0xE1, kCpRope = 0xE2;
     Physics::HavokStartup();
+    physics_ = true;
     const TestRecord house{kCpHouse, "House", 1, "f32 0 0 0  0 50 0\n  pad 8\n  pad 64\n  u64 0\n  f32 1\n  pad 4\n  f32 1 100 0 1 0", "pad 4", {}, ""};
     const TestRecord rope{kCpRope, "DragRope", 1,
                           "u8 4\n  pad 3\n  f32 10 0 0 0 0\n  u64 " + std::to_string(kCpHouse) + "\n  f32 0 0 0  0 0 0\n  u8 1\n  pad 3\n  f32 30 0 0\n  u64 0 0",
@@ -357,8 +361,7 @@ TEST_F(zCheckpointTest, AResetPutsTheHouseBackAtItsMarkerAndTiesOrFreesItsRopeAs
     xVec3 end{};
     ASSERT_TRUE(Find<zDragRope>(kCpRope)->EndB_GetPosition(end, nullptr));
     EXPECT_FLOAT_EQ(end.x, 6.0f) << "tied at the tie-off point";
-    zSceneExit(0);
-    Physics::HavokShutdown();
+    h->houseModel.Destroy(); // the test's objects outlive the scene; the body goes before the kit stops
 }
 
 } // namespace

@@ -125,9 +125,11 @@ protected:
         p_.rope = boy_.rope = nullptr;
         p_.houseFloat = boy_.houseFloat = nullptr;
         boy_.frame = nullptr;
-        if (globals.sceneCur) zSceneExit(0);
-        Physics::HavokShutdown();
+        // The test's objects outlive the scene: the house gives its body back before the kit stops.
+        if (globals.sceneCur)
+            if (auto* house = Find<zHouse>(kFloatHouse)) house->houseModel.Destroy();
         Rig::TearDown();
+        Physics::HavokShutdown();
     }
     zHouseFloat* Load() {
         const std::vector<TestRecord> records = {

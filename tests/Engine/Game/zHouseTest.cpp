@@ -41,9 +41,10 @@ protected:
         Physics::HavokStartup();
     }
     void TearDown() override {
-        if (globals.sceneCur) zSceneExit(0);
-        Physics::HavokShutdown();
+        // The test's objects outlive the scene: the house gives its body back before the kit stops.
+        if (globals.sceneCur && House()) House()->houseModel.Destroy();
         SceneObjectTest::TearDown();
+        Physics::HavokShutdown();
     }
     /// The scene with the house and, unless `withRope` is false, its rope, both set up.
     bool Load(bool withRope = true, int nodes = 4, bool tied = true) {
@@ -159,6 +160,7 @@ TEST_F(zHouseTest, RopeNodeCountsOutsideTwoToTwentyAreRefusedAtLoad) {
         const std::string out = Host::GetHarness().Captured();
         EXPECT_EQ(Rope(), nullptr) << nodes;
         EXPECT_NE(out.find("not 2 to 20"), std::string::npos) << out;
+        House()->houseModel.Destroy();
         zSceneExit(0);
     }
 }
