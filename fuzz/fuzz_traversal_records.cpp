@@ -1,9 +1,9 @@
 // The traversal devices' records as a level hands them over: ledges, ledge grabs, hoists, shimmies,
 // water, currents, whirlpools, step-ups, jump zones, crawl spaces, slopes, push/pull objects, sinking
-// surfaces, sniff areas, floating-object generators and floating bridges, each made from its blob
-// through its type's create callback, filed in a scene, set up, stepped one frame and reset, beside
-// the objects its record may name (curves, triggers, directions, animation packages, ledges, simple
-// objects).
+// surfaces, sniff areas, floating-object generators and floating bridges, and the flying house with
+// its drag rope, rope ties, floats and bounce balloons, each made from its blob through its type's
+// create callback, filed in a scene, set up, stepped one frame and reset, beside the objects its
+// record may name (curves, triggers, directions, animation packages, ledges, simple objects).
 #include "Engine/Core/x/xMemMgr.h"
 #include "FuzzBlobs.h"
 #include "Engine/Game/zGlobals.h"
@@ -34,6 +34,8 @@ constexpr uint32_t kDeviceTypes[] = {
     RTTID_IndexOfName("PushPull"),
     RTTID_IndexOfName("SinkingSurface"), RTTID_IndexOfName("Snifflist"),
     RTTID_IndexOfName("VyrnFloatingObjectGenerator"), RTTID_IndexOfName("VyrnFloatingBridge"),
+    RTTID_IndexOfName("House"), RTTID_IndexOfName("DragRope"), RTTID_IndexOfName("InteractRopeTie"), RTTID_IndexOfName("HouseFloat"),
+    RTTID_IndexOfName("HouseBalloonBounce"),
 };
 constexpr uint32_t kNeighbourTypes[] = {
     RTTID_IndexOfName("Curve"), RTTID_IndexOfName("TriggerOG"), RTTID_IndexOfName("TriggerEnt"), RTTID_IndexOfName("TriggerPhantom"),
@@ -42,7 +44,7 @@ constexpr uint32_t kNeighbourTypes[] = {
 };
 constexpr size_t kDeviceTypeCount = sizeof kDeviceTypes / sizeof kDeviceTypes[0];
 constexpr size_t kNeighbourTypeCount = sizeof kNeighbourTypes / sizeof kNeighbourTypes[0];
-static_assert(kDeviceTypeCount == 16, "every traversal record type is fuzzed");
+static_assert(kDeviceTypeCount == 21, "every traversal record type is fuzzed");
 
 constexpr uint32_t kLedgeType = RTTID_IndexOfName("Ledge");
 constexpr uint32_t kFuzzScene = 0x46555A5A; // 'FUZZ'

@@ -6,6 +6,8 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zHouse.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -14,6 +16,8 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+
+#include <cstring>
 
 zCheckpoint* zCheckpoint::currentActivePtr = nullptr;
 
@@ -100,6 +104,41 @@ void RestartAtPlacedStarts(zScene* scene) {
         CleanUp(GameLevel(player));
         SwitchOffExtraPlayer(i, player, scene);
     });
+}
+
+// The flying house back at the checkpoint's marker, shown and unprotected, and its drag rope tied
+// off or held by the old man and the boy as the checkpoint says.
+void RestoreHouse(const Zozu::zCheckpointAsset& checkpoint) {
+    constexpr uint32_t kTypeDirection = 86;
+    xBase* marker = zSceneFindObject(checkpoint.HousePosition.Get());
+    xBase* found = zSceneFindObject(checkpoint.house.Get());
+    if (!marker || marker->baseType != kTypeDirection || !found || found->baseType != zHouse::kTypeIndex) return;
+    auto* house = static_cast<zHouse*>(found);
+    xVec3 at{};
+    static_cast<const zDirection*>(marker)->GetLocation(&at);
+    // The warp carries the protected flag, so that a house a float still holds is put back too.
+    uint8_t warp[20] = {};
+    const BE<float> place[3] = {at.x, at.y, at.z};
+    std::memcpy(warp + 4, place, sizeof place);
+    warp[16] = 1;
+    warp[17] = 1;
+    zEntEvent(house, zHouse::kEventWarp, reinterpret_cast<Zozu::EventAny*>(warp));
+    house->ClearProtectedMode();
+    zEntEvent(house, zHouse::kEventShow, nullptr);
+    zDragRope* rope = house->dragRope;
+    if (!rope) return;
+    xVec3 tieOff{};
+    xBase* point = zSceneFindObject(checkpoint.houseTieOffPoint.Get());
+    const bool tieOffKnown = point && point->baseType == kTypeDirection;
+    if (tieOffKnown) static_cast<const zDirection*>(point)->GetLocation(&tieOff);
+    // A checkpoint that ties the house leaves the rope at the tie-off point; one that does not gives
+    // a tied rope back to the old man and the boy.
+    if (checkpoint.houseTie) {
+        if (tieOffKnown) rope->TieAt(tieOff);
+        else OSReport("checkpoint: the house's tie-off point does not resolve; its rope is left as it is\n");
+    } else if (!rope->player1) {
+        rope->GiveToPlayers();
+    }
 }
 
 } // namespace
@@ -209,8 +248,7 @@ void zCheckpoint::SceneReset(zScene* scene) {
 void zCheckpoint::Reset(zScene* scene) {
     zCheckpoint* c = currentActivePtr;
     if (!c) return;
-    // Waits for Interactive devices: the flying house object and its drag rope; the house put back at its
-    // marker, and its rope tied off or held by the old man and the boy as the checkpoint says.
+    RestoreHouse(*c->asset);
     if (zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr) first->ShowPlayer();
     ForEachPlayer([c, scene](int i, zPlayer* player) {
         if (i < c->positionCount) {

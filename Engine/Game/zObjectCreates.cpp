@@ -157,6 +157,12 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BranchSwitch"), &RTTID_CreateAs<Zozu::zBranchSwitchAsset>},
     {Tid("Lever"), &RTTID_CreateAs<Zozu::zLeverAsset>},
     {Tid("BoskLever"), &RTTID_CreateAs<Zozu::zBoskLeverAsset>},
+    // The flying house, its drag rope and the devices around it.
+    {Tid("House"), &RTTID_CreateAs<Zozu::zHouseAsset>},
+    {Tid("DragRope"), &RTTID_CreateAs<Zozu::zDragRopeAsset>},
+    {Tid("InteractRopeTie"), &RTTID_CreateAs<Zozu::zInteractRopeTieAsset>},
+    {Tid("HouseFloat"), &RTTID_CreateAs<Zozu::zHouseFloatAsset>},
+    {Tid("HouseBalloonBounce"), &RTTID_CreateAs<Zozu::zHouseBalloonBounceAsset>},
 };
 
 const bool gCreatesRegistered = [] {

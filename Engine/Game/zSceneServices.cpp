@@ -4,6 +4,8 @@
 
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLedge.h"
@@ -44,19 +46,24 @@ zLever* AsLever(xBase* object) {
 } // namespace
 
 void zInteractionDevice_Setup(xBase* object) {
-    if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
+    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Setup();
+    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Setup();
+    else if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Setup();
     else if (zLever* lever = AsLever(object)) lever->Setup();
 }
 void zInteractionDevice_Reset(xBase* object) {
-    if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
+    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Reset();
+    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Reset();
+    else if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
 }
 void zInteractionDevice_TimeStep(xBase* object, float dt) {
-    if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
+    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Update(dt);
+    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Update(dt);
+    else if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Update(dt);
     else if (zLever* lever = AsLever(object)) lever->Update(dt);
 }
-// Waits for Interactive devices (the houses, drag ropes and the other device classes of their own).
 void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
 // Waits for NPC types and behaviours (zNPCGenericPool::Setup).

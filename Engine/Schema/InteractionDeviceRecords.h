@@ -42,12 +42,28 @@ static_assert(sizeof(zCrawlAsset) == 128 && offsetof(zCrawlAsset, Alive) == 28 &
 
 struct zHouseFloatAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[172];
+    uint8_t Alive;
+    uint8_t pad29[3];
+    vec3 entryZ; ///< the staging point the house is sent to when a player nears
+    vec3 entryA; ///< start of the flight path
+    vec3 entryB; ///< end of the flight path
+    uint8_t pad68[12];
+    BE<float> startArea[4][3];    ///< the inner start box: three rows and a position
+    BE<float> preStartArea[4][3]; ///< the outer pre-start box
+    BE<float> horizontalWidth;
+    BE<float> verticalWidth;
+    BE<float> houseSpeed;
+    BE<float> adjustmentSpeed;
+    uid house;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zHouseFloatAsset* asset);
 };
-static_assert(sizeof(zHouseFloatAsset) == 208 && offsetof(zHouseFloatAsset, EventLinksNew) == 200);
+static_assert(sizeof(zHouseFloatAsset) == 208 && offsetof(zHouseFloatAsset, entryZ) == 32 && offsetof(zHouseFloatAsset, entryB) == 56 &&
+              offsetof(zHouseFloatAsset, startArea) == 80 && offsetof(zHouseFloatAsset, preStartArea) == 128 &&
+              offsetof(zHouseFloatAsset, horizontalWidth) == 176 && offsetof(zHouseFloatAsset, adjustmentSpeed) == 188 &&
+              offsetof(zHouseFloatAsset, house) == 192 && offsetof(zHouseFloatAsset, EventLinksNew) == 200);
 
 struct zStepUpAsset {
     xBaseAsset base; ///< as InteractionVYRN
@@ -91,17 +107,29 @@ static_assert(sizeof(zSniffAsset) == 96 && offsetof(zSniffAsset, Alive) == 28 &&
 
 struct zHouseBalloonBounceAsset {
     InteractionVyrnWithIcons base;
-    uint8_t at28[4];
+    uint8_t Alive;          ///< the balloon is usable after set-up and reset
+    uint8_t pad29[3];
     BE<float> BounceHeight; ///< how high a bounce throws a character
-    uint8_t at36[28];
+    uint8_t IconType;       ///< 1 the old man's, 2 the boy's, 3 either's icon; other: none
+    uint8_t pad37[3];
+    vec3 balloonPos;
+    BE<float> balloonRad;
+    uint8_t pad56[8];
     World::ModelInstanceAsset balloonModel;
-    uint8_t at128[32];
+    uid balloonAnimSet;
+    uid BoskHouseBounceAnim;
+    uid JoryHouseBounceAnim;
+    uid OsricHouseBounceAnim;
     LinkAsset EventLinksNew;
     uint8_t pad168[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zHouseBalloonBounceAsset* asset);
 };
 static_assert(sizeof(zHouseBalloonBounceAsset) == 176 && offsetof(zHouseBalloonBounceAsset, BounceHeight) == 32 &&
+              offsetof(zHouseBalloonBounceAsset, Alive) == 28 && offsetof(zHouseBalloonBounceAsset, IconType) == 36 &&
+              offsetof(zHouseBalloonBounceAsset, balloonPos) == 40 && offsetof(zHouseBalloonBounceAsset, balloonRad) == 52 &&
+              offsetof(zHouseBalloonBounceAsset, balloonAnimSet) == 128 && offsetof(zHouseBalloonBounceAsset, OsricHouseBounceAnim) == 152 &&
               offsetof(zHouseBalloonBounceAsset, balloonModel) == 64 &&
               offsetof(zHouseBalloonBounceAsset, EventLinksNew) == 160);
 

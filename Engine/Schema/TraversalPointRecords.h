@@ -21,11 +21,18 @@ namespace Zozu {
 struct zHouseAsset {
     xBaseAsset base;
     RenderedPhysicsModelAsset rendPhysModel;
-    uint8_t at128[32];
+    BE<float> mass;
+    BE<float> maxLinVel;
+    BE<float> linDamp;
+    BE<float> friction;
+    BE<float> accelY;
+    uint8_t pad148[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zHouseAsset* asset);
 };
-static_assert(sizeof(zHouseAsset) == 160 && offsetof(zHouseAsset, rendPhysModel) == 16);
+static_assert(sizeof(zHouseAsset) == 160 && offsetof(zHouseAsset, rendPhysModel) == 16 && offsetof(zHouseAsset, mass) == 128 &&
+              offsetof(zHouseAsset, friction) == 140 && offsetof(zHouseAsset, accelY) == 144);
 
 /// A pool of ten floating objects: the area where the old man starts it, the objects' body and
 /// flight, the balloon clusters that carry them and the string between them.
@@ -157,22 +164,48 @@ static_assert(sizeof(zJoryRopeAsset) == 112 && offsetof(zJoryRopeAsset, Ledge) =
 
 struct zDragRopeAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[88];
+    uint8_t numNodes; ///< nodes of each string, 2 to 20
+    uint8_t pad17[3];
+    BE<float> ropeLength;
+    BE<float> maxLength;
+    BE<float> ropeThickness;
+    BE<float> dragginPlayerWalkSpeed;
+    BE<float> dragginPlayerRunSpeed;
+    uid cnA;       ///< the house or platform end A is tied to
+    vec3 inA;      ///< end A's offset from that object's body
+    vec3 inB;      ///< end B's offset from body B
+    uint8_t endAttachedTo; ///< 1: end B at `cnB`; else the two humans hold it
+    uint8_t pad73[3];
+    vec3 cnB;
+    uid OsricHousePullAnim;
+    uid JoryHousePullAnim;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zDragRopeAsset* asset);
 };
-static_assert(sizeof(zDragRopeAsset) == 112 && offsetof(zDragRopeAsset, EventLinksNew) == 104);
+static_assert(sizeof(zDragRopeAsset) == 112 && offsetof(zDragRopeAsset, ropeLength) == 20 && offsetof(zDragRopeAsset, cnA) == 40 &&
+              offsetof(zDragRopeAsset, inA) == 48 && offsetof(zDragRopeAsset, inB) == 60 && offsetof(zDragRopeAsset, endAttachedTo) == 72 &&
+              offsetof(zDragRopeAsset, cnB) == 76 && offsetof(zDragRopeAsset, OsricHousePullAnim) == 88 &&
+              offsetof(zDragRopeAsset, JoryHousePullAnim) == 96 && offsetof(zDragRopeAsset, EventLinksNew) == 104);
 
 struct zInteractRopeTieAsset {
-    xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[44];
+    InteractionVyrnWithIcons base;
+    uint8_t pad28[4];
+    uid rope;      ///< the drag rope this post ties
+    vec3 position; ///< the post: centre of the use range and the tied rope's fixed point
+    BE<float> xzRadius;
+    uint8_t tieToPlayer;
+    uint8_t pad57[3];
     LinkAsset EventLinksNew;
     uint8_t pad68[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zInteractRopeTieAsset* asset);
 };
-static_assert(sizeof(zInteractRopeTieAsset) == 72 && offsetof(zInteractRopeTieAsset, EventLinksNew) == 60);
+static_assert(sizeof(zInteractRopeTieAsset) == 72 && offsetof(zInteractRopeTieAsset, rope) == 32 && offsetof(zInteractRopeTieAsset, position) == 40 &&
+              offsetof(zInteractRopeTieAsset, xzRadius) == 52 && offsetof(zInteractRopeTieAsset, tieToPlayer) == 56 &&
+              offsetof(zInteractRopeTieAsset, EventLinksNew) == 60);
 
 /// One launch rule of a lever: who on which side flies to which marker.
 struct LeverLaunch {

@@ -4,8 +4,13 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zHouse.h"
+#include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zMain.h"
 #include "Engine/Game/zVYRNPlayer.h"
+#include "Platform/Physics/PhysicsBody.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <array>
@@ -41,13 +46,17 @@ struct CpFields {
     uint64_t trigger = 0;
     std::vector<uint64_t> markers;
     bool savePoint = false;
+    uint64_t houseMarker = 0, house = 0;
+    bool houseTie = false;
+    uint64_t tieOff = 0;
 };
 
 TestRecord CpRecord(uint64_t id, const CpFields& f) {
     const std::string label = "cp" + std::to_string(id) + "pos";
     std::string before = "u32 " + std::to_string(f.type) + "\n  s32 " + std::to_string(f.index) + "\n  u64 " + std::to_string(f.trigger) + " 0 0\n  ";
     before += f.markers.empty() ? "u32 0 0" : "u32 " + std::to_string(f.markers.size()) + "\n  ptr " + label;
-    before += "\n  u64 0 0\n  u8 0\n  pad 7\n  u64 0\n  u8 " + std::string(f.savePoint ? "1" : "0") + "\n  pad 3";
+    before += "\n  u64 " + std::to_string(f.houseMarker) + " " + std::to_string(f.house) + "\n  u8 " + (f.houseTie ? "1" : "0") + "\n  pad 7\n  u64 " +
+              std::to_string(f.tieOff) + "\n  u8 " + std::string(f.savePoint ? "1" : "0") + "\n  pad 3";
     std::string tail;
     if (!f.markers.empty()) {
         tail = "label " + label + "\n  u64";
@@ -92,7 +101,10 @@ protected:
         zVYRNPlayer::MAXplayerHP = savedHealth_[0];
         zVYRNPlayer::playerHP = savedHealth_[1];
         LogicTest::TearDown();
+        // A test that started the physics kit stops it at its end.
+        if (physics_) Physics::HavokShutdown();
     }
+    bool physics_ = false;
     // Loads six markers at x = 1 .. 6, a trigger and the checkpoints, and sets the markers up.
     void Load(const std::vector<TestRecord>& checkpoints, std::vector<TestLink> triggerLinks = {}) {
         std::vector<TestRecord> records;
@@ -319,6 +331,37 @@ TEST_F(zCheckpointTest, TheActiveCheckpointIsForgottenWhenItsObjectGoes) {
     World::EntityHandleBase* handle = c->handle;
     while (handle->rc.count > 0) handle->Release(Util::Referrer{});
     EXPECT_EQ(zCheckpoint::currentActivePtr, nullptr);
+}
+
+TEST_F(zCheckpointTest, AResetPutsTheHouseBackAtItsMarkerAndTiesOrFreesItsRopeAsTheCheckpointSays) {
+    constexpr uint64_t kCpHouse = 0xE1, kCpRope = 0xE2;
+    Physics::HavokStartup();
+    physics_ = true;
+    const TestRecord house{kCpHouse, "House", 1, "f32 0 0 0  0 50 0\n  pad 8\n  pad 64\n  u64 0\n  f32 1\n  pad 4\n  f32 1 100 0 1 0", "pad 4", {}, ""};
+    const TestRecord rope{kCpRope, "DragRope", 1,
+                          "u8 4\n  pad 3\n  f32 10 0 0 0 0\n  u64 " + std::to_string(kCpHouse) + "\n  f32 0 0 0  0 0 0\n  u8 1\n  pad 3\n  f32 30 0 0\n  u64 0 0",
+                          "", {}, ""};
+    CpFields tied{0, 0, 0, {kCpMarkerBase}};
+    tied.houseMarker = kCpMarkerBase + 3;
+    tied.house = kCpHouse;
+    tied.houseTie = true;
+    tied.tieOff = kCpMarkerBase + 5;
+    Load({CpRecord(kCpFirst, tied), house, rope});
+    zInteractionDevice_Setup(Find(kCpRope));
+    zInteractionDevice_Setup(Find(kCpHouse));
+    auto* h = Find<zHouse>(kCpHouse);
+    ASSERT_NE(h->houseModel.physicsRigidBody, nullptr);
+    h->protectedMode = true;
+    h->HandleEvent(nullptr, zHouse::kEventHide, nullptr);
+    C(kCpFirst)->Activate(false);
+    zCheckpoint::SceneReset(globals.sceneCur);
+    EXPECT_FLOAT_EQ(h->BodyPosition().x, 4.0f) << "at the house marker, even from a protected move";
+    EXPECT_FALSE(h->protectedMode);
+    EXPECT_TRUE(h->visible);
+    xVec3 end{};
+    ASSERT_TRUE(Find<zDragRope>(kCpRope)->EndB_GetPosition(end, nullptr));
+    EXPECT_FLOAT_EQ(end.x, 6.0f) << "tied at the tie-off point";
+    h->houseModel.Destroy(); // the test's objects outlive the scene; the body goes before the kit stops
 }
 
 } // namespace
