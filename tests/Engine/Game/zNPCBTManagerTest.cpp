@@ -2,6 +2,8 @@
 // the combat rosters its template's kind enters.
 #include "BTRuntimeTestSupport.h"
 
+#include "Engine/Core/x/xWMLTypes.h"
+
 #include "Engine/Game/zNPCBTClient.h"
 #include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCBase.h"
@@ -146,6 +148,8 @@ TEST_F(zNPCBTManagerTest, DamageNoticesFromPlayersAndFinishersReachTheBlackboard
     EXPECT_EQ(Event(0x5E5D3D10, &finisher), 1);
     EXPECT_EQ(Var<int>(0x5899C791), 7);
     EXPECT_EQ(Event(0x766A2D85), 1) << "a flee point without a marker is consumed";
+    EXPECT_GE(xWMLTypesParamsBytes(0x766A2D85), 8u) << "the flee point's record holds the marker's id";
+    EXPECT_GE(xWMLTypesParamsBytes(0xB8AF6E07), 13u) << "the trap notice's record holds its kind";
     EXPECT_EQ(Event(0x12345678), 0);
 }
 
