@@ -93,6 +93,12 @@ TEST_F(zNPCBTManagerTest, TheClientRegistersTheNPCVariablesInOrderWithTheirDefau
     for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(small.blackboard.Find(rows[i].id) != nullptr, i < 16) << i;
 }
 
+TEST_F(zNPCBTManagerTest, TheClientMeasuresFromItsNPCsLastPlaceWithoutABody) {
+    EXPECT_EQ(client.GetOwner(), &npc);
+    npc.npcStatus.lastPos = {1.0f, 2.0f, 3.0f};
+    EXPECT_FLOAT_EQ(client.CalcDistanceSquareFromPos({4.0f, 2.0f, 7.0f}), 25.0f);
+}
+
 TEST_F(zNPCBTManagerTest, HitHoldsItsFlagUntilThePostUpdateOfTheSameFrame) {
     Observer observer;
     zDelegateP0<void> delegate = zDelegateP0<void>::Bind<&Observer::Called>(&observer);
