@@ -11,6 +11,7 @@
 #include "Engine/Game/zVyrnCombat.h"
 #include "Engine/Schema/EventAny.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -192,6 +193,9 @@ TEST_F(zNPCBTManagerTest, TheTemplateKindChoosesTheRosterEnteredAtAttachAndLeftA
         const bool inEnemies = zVyrnCombat::numLiveEnemies == enemies + 1, inNonDog = zVyrnCombat::numLiveNonDogEnemies == nondog + 1;
         const bool boss = zVyrnCombat::curBossEnemy == &npc;
         manager.Detached(nullptr);
+        // A closing mark, so that a capture without roster lines still reads as a string.
+        std::fputs("~\n", stdout);
+        std::fflush(stdout);
         const std::string trace = testing::internal::GetCapturedStdout();
         Host::GetHarness().SetTraces(0);
         const std::string roster = c.roster ? c.roster : "";
@@ -202,7 +206,7 @@ TEST_F(zNPCBTManagerTest, TheTemplateKindChoosesTheRosterEnteredAtAttachAndLeftA
         EXPECT_EQ(zVyrnCombat::numLiveNonDogEnemies, nondog);
         EXPECT_EQ(zVyrnCombat::curBossEnemy, nullptr);
         const std::string expected = c.roster ? "npc 0x00000002000C6001 roster " + roster + " in\nnpc 0x00000002000C6001 roster " + roster + " out\n" : "";
-        EXPECT_EQ(trace, expected);
+        EXPECT_EQ(trace, expected + "~\n");
     }
     npc.npcTemplate = nullptr;
 }
