@@ -1,9 +1,14 @@
 // What each NPC kind is made of, the NPC record's entity id and sizes, and the movement actions'
 // animation choice.
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zNPCBTActionAnim.h"
 #include "Engine/Game/zNPCDefinitions.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCRegistry.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,41 @@ TEST(zNPCRegistryTest, MovementTypesChooseTheirStatesWithAShortBlend) {
     }
     zNPCBTActionAnim anim;
     EXPECT_TRUE(anim.IsAnimationStopped(nullptr)) << "nothing plays";
+}
+
+TEST(zNPCRegistryTest, AnAnimationHasStoppedAtTheEndOfAStillNonLoopingStateItAskedForOrAny) {
+    xAnimFile file{};
+    file.Duration = 1.0f;
+    xAnimState state{};
+    state.ID = xStrHash("OTHER");
+    state.Data = &file;
+    xAnimSingle single{};
+    single.State = &state;
+    single.Time = 1.0f;
+    xAnimPlay play{};
+    play.Single = &single;
+    World::xOGModel model;
+    model.Anim = &play;
+    zNPCEntity entity;
+    entity.ogModel = &model;
+
+    zNPCBTActionAnim anim;
+    EXPECT_TRUE(anim.IsAnimationStopped(&entity)) << "no state asked for: any state that has played out";
+    anim.animStateID = xStrHash("WALK");
+    EXPECT_FALSE(anim.IsAnimationStopped(&entity)) << "another state plays";
+    anim.animStateID = state.ID;
+    EXPECT_TRUE(anim.IsAnimationStopped(&entity));
+    state.Flags = 0x10; // loops
+    EXPECT_FALSE(anim.IsAnimationStopped(&entity));
+    state.Flags = 0;
+    single.Time = 0.5f;
+    EXPECT_FALSE(anim.IsAnimationStopped(&entity)) << "before its end";
+    single.Time = 1.0f;
+    single.CurrentSpeed = 1.0f;
+    EXPECT_FALSE(anim.IsAnimationStopped(&entity)) << "still moving";
+    state.Data = nullptr;
+    EXPECT_TRUE(anim.IsAnimationStopped(&entity)) << "a state without animation data";
+    entity.ogModel = nullptr;
 }
 
 } // namespace
