@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -135,11 +136,11 @@ void zLedge::SetupDriver() {
     if (asset->DriveType != kLedgeDrivenByObject) return;
     xBase* object = zSceneFindObject(asset->DriverObject.Get());
     if (!object) return;
-    // Waits for NPC types and behaviours: the entity of an NPC that carries a ledge; until then
-    // such a ledge stays where it was placed.
-    if (Util::RTTID_DerivesFrom(object->typeID, kLedgeNPCTypeIndex)) return;
-    if (!Util::RTTID_DerivesFrom(object->typeID, kLedgeEntTypeIndex)) return;
-    auto* carrier = static_cast<xEnt*>(object);
+    xEnt* carrier = nullptr;
+    // An NPC carries the ledge with its body; an NPC of a kind without one leaves it where it was placed.
+    if (Util::RTTID_DerivesFrom(object->typeID, kLedgeNPCTypeIndex)) carrier = static_cast<zNPCBase*>(object)->npcEntity;
+    else if (Util::RTTID_DerivesFrom(object->typeID, kLedgeEntTypeIndex)) carrier = static_cast<xEnt*>(object);
+    if (!carrier) return;
     xVec3 rows[3], pos;
     if (!zLedgeCarrierPose(carrier, rows, pos)) return;
     driver = carrier;
