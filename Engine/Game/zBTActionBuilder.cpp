@@ -6,6 +6,7 @@
 #include "Engine/Game/zBTActionWrite.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
+#include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
@@ -15,13 +16,16 @@
 #include "Engine/Game/zPlayerAIActionWrite.h"
 #include "Engine/Game/zPlayerAIActionWriteInteractionData.h"
 
+#include <type_traits>
+
 namespace {
 
 using Creator = zBTAction* (*)();
 
 template <typename T>
 zBTAction* Create() {
-    return zBTFactory::Create<T>();
+    if constexpr (std::is_base_of_v<zNPCBTAction, T>) return zNPCBTAction::Create<T>();
+    else return zBTFactory::Create<T>();
 }
 
 // Waits for Hazards and projectiles: the laser turret's actions; until they land their leaves fail at once.

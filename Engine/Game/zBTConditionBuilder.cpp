@@ -10,13 +10,16 @@
 #include "Engine/Game/zNPCBTCondition.h"
 #include "Engine/Game/zPlayerAIBTConditions.h"
 
+#include <type_traits>
+
 namespace {
 
 using ConditionCreator = zBTCondition* (*)();
 
 template <typename T>
 zBTCondition* Create() {
-    return zBTFactory::Create<T>();
+    if constexpr (std::is_base_of_v<zNPCBTCondition, T>) return zNPCBTCondition::Create<T>();
+    else return zBTFactory::Create<T>();
 }
 
 // Waits for Hazards and projectiles: the laser turret's condition; until it lands its leaves are false.

@@ -282,8 +282,6 @@ void zNPCBase::HideEntity() {
     npcEntity->visible = false;
 }
 
-zNPCBase* zNPCBase_AllocatePlain(World::EntityHandleBase* handle) { return World::xOGEntityNew<zNPCBase>(handle); }
-
 World::Entity* zNPCBase_Create(World::EntityHandleBase* handle, void* blobData) {
     auto* asset = static_cast<Zozu::NPCAsset*>(blobData);
     if (!World::xOGEntityRecordFits(handle, asset)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "the record is shorter than an NPC record"));

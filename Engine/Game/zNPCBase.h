@@ -11,6 +11,7 @@
 #include "Engine/Game/zNPCUpdateLOD.h"
 
 class zCombat;
+class zNPCBTClientBase;
 class zNPCCombat;
 class zNPCExtraModel;
 class zNPCFX;
@@ -140,6 +141,7 @@ public:
     xMovePoint* npcMovePoint = nullptr;
     zNPCUpdateLOD npcUpdateLOD;
     zNPCLogic* npcLogic = nullptr;
+    zNPCBTClientBase* btClient = nullptr; ///< the kind's tree client; null when the NPC thinks without one
     zNPCEntity* npcEntity = nullptr; ///< may be null
     zNPCComponent* npcSteeringOld = nullptr;
     zNPCSteering* npcSteering = nullptr; ///< null when the NPC has none
@@ -154,8 +156,6 @@ private:
     void HideEntity();
 };
 
-/// A plain NPC for a type: no kind of its own, its update runs the component fan-out only.
-zNPCBase* zNPCBase_AllocatePlain(World::EntityHandleBase* handle);
 /// The create callback of the NPC records: the NPC of the record's type, loaded from the record,
 /// its level of detail set; a record too short for an NPC is refused.
 World::Entity* zNPCBase_Create(World::EntityHandleBase* handle, void* blobData);

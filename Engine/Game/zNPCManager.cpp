@@ -41,6 +41,7 @@ uint32_t NeverEnters(xAnimTransition*, xAnimSingle*, void*) { return 0; }
 zNPCManager& zNPCManager::Manager() { return gNPCManager; }
 
 void zNPCManager::ModulePrepUse() {
+    zNPCRegistry::InitTypeParameters();
     flg_skipRenders = 1;
     flg_updateWhenPaused = 1;
     flg_updateInCinematic = 1;

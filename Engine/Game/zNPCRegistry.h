@@ -1,10 +1,10 @@
 #pragma once
 // The NPC type registry: the kinds of NPC and of NPC group the game can make, with their names,
-// animation-set kinds and asset type indices, filled before the program starts.
+// animation-set kinds and asset type indices, filled before the program starts. Each kind's class
+// gives its component makers and whether its NPCs have an entity when the NPC module is prepared.
 
-namespace World {
-class EntityHandleBase;
-}
+#include "Engine/Core/x/xOGEntity.h"
+
 class zCreatorI;
 class zNPCBase;
 class zNPCGroupBase;
@@ -40,11 +40,28 @@ using zNPCCreateAnimTableFunction = void (*)(xAnimTable* table);
 /// Makes an NPC group of a type.
 using zNPCGroupAllocateFunction = zNPCGroupBase* (*)(World::EntityHandleBase* handle);
 
-/// One NPC type.
+/// One NPC type. A kind's class overrides `InitTypeParameters` to set `hasEntity`, its creators and
+/// its animation table maker.
 class zNPCType {
 public:
+    zNPCType() = default;
+    zNPCType(const zNPCType&) = delete;
+    zNPCType& operator=(const zNPCType&) = delete;
+    virtual ~zNPCType() = default;
+
     /// Stores the five values; the type has no entity and no creators yet.
     void Setup(eNPCType type, eAnimSetType animSet, const char* name, zNPCAllocateFunction allocate, unsigned int typeIndex);
+
+    virtual bool IsTypeEnabled() const { return true; }
+    virtual bool NeedsRenderHelper() const { return false; }
+    /// Sets `hasEntity`, the creators and the table maker; the plain type has none.
+    virtual void InitTypeParameters() {}
+
+    /// The allocate function of the kind T: a zeroed T from the main heap bound to the handle.
+    template <typename T>
+    static zNPCBase* sAllocateNPC(World::EntityHandleBase* handle) {
+        return World::xOGEntityNew<T>(handle);
+    }
 
     eNPCType npcTypeEnum = eNPCType_Unknown;
     eAnimSetType animSetType = TYPE_UNKNOWN;
@@ -70,12 +87,29 @@ struct zNPCGroupType {
     unsigned int typeIndex = 0;
 };
 
+/// The component makers the NPC kinds share, each made on first use and kept for the program.
+namespace zNPCCreators {
+zCreatorI* BTManager();
+zCreatorI* SingleSteering();
+zCreatorI* SwarmSteering();
+zCreatorI* Perception();
+zCreatorI* Combat();
+zCreatorI* QuickTimeCombat();
+zCreatorI* ExtraModel();
+} // namespace zNPCCreators
+
+/// The components of the generic kinds (NPC generic and generic spawner): an entity, behaviour-tree
+/// logic, single steering, perception, combat and quick-time combat.
+void zNPCTypeSetGenericParameters(zNPCType& type);
+
 class zNPCRegistry {
 public:
     /// The type of a slot, the default type for an empty one.
     static const zNPCType* TypeAt(int slot) { return npcTypes[slot] ? npcTypes[slot] : &npcDefaultType; }
     /// The registered type whose NPC records have that asset type index, or null.
     static const zNPCType* TypeOfAsset(unsigned int typeIndex);
+    /// Every slot's `InitTypeParameters` (empty slots as the default type); once per module preparation.
+    static void InitTypeParameters();
     /// One slot per NPC type; the types not made by this game stay null.
     static zNPCType* npcTypes[eNPCTypeCount];
     static zNPCType npcDefaultType;
@@ -83,11 +117,11 @@ public:
     static zNPCGroupType npcGroupDefaultType;
 };
 
-extern zNPCType npcTypeAnimViewer;
-extern zNPCType npcTypeNPCGeneric;
-extern zNPCType npcTypeGenericSpawner;
-extern zNPCType npcTypeVYRNGeneric;
-extern zNPCType npcTypeGenericSwarm;
-extern zNPCType npcTypeVYRNBiplane;
+extern zNPCType& npcTypeAnimViewer;
+extern zNPCType& npcTypeNPCGeneric;
+extern zNPCType& npcTypeGenericSpawner;
+extern zNPCType& npcTypeVYRNGeneric;
+extern zNPCType& npcTypeGenericSwarm;
+extern zNPCType& npcTypeVYRNBiplane;
 extern zNPCGroupType npcTypeCircle;
 extern zNPCGroupType npcTypeSpaceInvaders;

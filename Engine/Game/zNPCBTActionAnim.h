@@ -1,0 +1,36 @@
+#pragma once
+// The animation choice of the NPC movement actions: the state for a movement type and whether the
+// state the action started has played out.
+
+#include <cstdint>
+
+class zNPCEntity;
+
+namespace Zozu {
+/// How an NPC moves: each kind has its own animation state.
+enum eNPCMoveType : int32_t {
+    eNPCMoveType_Mosey = 0,
+    eNPCMoveType_Walk = 1,
+    eNPCMoveType_Jog = 2,
+    eNPCMoveType_Run = 3,
+    eNPCMoveType_Sprint = 4,
+    eNPCMoveType_Stalk = 5,
+    eNPCMoveType_Charge = 6,
+    eNPCMoveType_Custom = 7,
+};
+} // namespace Zozu
+
+struct zNPCBTActionAnim {
+    /// Chooses the state of `moveType` (the default name where the type has none of its own, the custom
+    /// name for a custom type when it is given and not empty), with a 0.2-second blend from the start.
+    void SetAnimation(Zozu::eNPCMoveType moveType, const char* customName, const char* defaultName);
+    /// Whether the state the action started has played out on `entity`; true when nothing plays.
+    bool IsAnimationStopped(const zNPCEntity* entity) const;
+
+    const char* animationName = nullptr;
+    uint32_t animStateID = 0;
+    float blendTime = 0.0f;
+    float animStartTime = 0.0f;
+    float leanMaxAngle = 0.0f;
+    bool enabled = false;
+};

@@ -1,0 +1,96 @@
+// The NPC kinds this game makes, registered before the program starts; each kind's class names its
+// components when the NPC module is prepared.
+#include "Engine/Game/zNPCAnimViewer.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGroupBase.h"
+#include "Engine/Game/zNPCRegistry.h"
+
+namespace {
+
+/// The animation viewer's kind: no entity and no components; its table comes from the viewer.
+class AnimViewerType final : public zNPCType {
+public:
+    void InitTypeParameters() override { createAnimTable = &zNPCAnimViewer_CreateAnimTable; }
+};
+
+// Waits for NPC types and behaviours: the generic NPC class (its allocation, animation table and
+// after-animation hook); until it registers, the generic kinds make plain NPCs with its components.
+class GenericType final : public zNPCType {
+public:
+    void InitTypeParameters() override { zNPCTypeSetGenericParameters(*this); }
+};
+
+// Waits for NPC types and behaviours: the VYRN generic NPC class (its allocation, animation table and
+// after-animation hook); until it registers, its NPCs are plain ones with its components.
+class VYRNGenericType final : public zNPCType {
+public:
+    void InitTypeParameters() override {
+        hasEntity = true;
+        logicCreator = zNPCCreators::BTManager();
+        steeringCreator = zNPCCreators::SingleSteering();
+        combatCreator = zNPCCreators::Combat();
+        quickTimeCombatCreator = zNPCCreators::QuickTimeCombat();
+        extraModelCreator[0] = extraModelCreator[1] = zNPCCreators::ExtraModel();
+    }
+};
+
+// Waits for NPC types and behaviours: the swarm class (its members and combat reaction table); until
+// it registers, a swarm is a plain NPC with its logic and steering.
+class GenericSwarmType final : public zNPCType {
+public:
+    void InitTypeParameters() override {
+        logicCreator = zNPCCreators::BTManager();
+        steeringCreator = zNPCCreators::SwarmSteering();
+    }
+};
+
+// Waits for NPC types and behaviours: the enemy biplane (its class, logic and steering); until it
+// registers, a biplane is a plain NPC with an entity and combat.
+class VYRNBiplaneType final : public zNPCType {
+public:
+    void InitTypeParameters() override {
+        hasEntity = true;
+        combatCreator = zNPCCreators::Combat();
+    }
+};
+
+AnimViewerType gAnimViewerType;
+GenericType gNPCGenericType;
+GenericType gGenericSpawnerType;
+VYRNGenericType gVYRNGenericType;
+GenericSwarmType gGenericSwarmType;
+VYRNBiplaneType gVYRNBiplaneType;
+
+zNPCBase* AllocatePlainNPC(World::EntityHandleBase* handle) { return zNPCType::sAllocateNPC<zNPCBase>(handle); }
+
+} // namespace
+
+zNPCType& npcTypeAnimViewer = gAnimViewerType;
+zNPCType& npcTypeNPCGeneric = gNPCGenericType;
+zNPCType& npcTypeGenericSpawner = gGenericSpawnerType;
+zNPCType& npcTypeVYRNGeneric = gVYRNGenericType;
+zNPCType& npcTypeGenericSwarm = gGenericSwarmType;
+zNPCType& npcTypeVYRNBiplane = gVYRNBiplaneType;
+// Waits for NPC types and behaviours: the group kinds' own classes (circling and rank formations);
+// until then each group type makes a plain group.
+zNPCGroupType npcTypeCircle{eNPCGroupType_Circle, &zNPCGroupBase_AllocatePlain, 213};
+zNPCGroupType npcTypeSpaceInvaders{eNPCGroupType_SpaceInvaders, &zNPCGroupBase_AllocatePlain, 214};
+
+namespace {
+
+const bool gRegistryFilled = [] {
+    gAnimViewerType.Setup(eNPCType_AnimViewer, NPC_TYPE_ANIMVIEWER, "AnimViewer", &AllocatePlainNPC, 219);
+    gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &AllocatePlainNPC, 222);
+    gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &AllocatePlainNPC, 224);
+    gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &AllocatePlainNPC, 221);
+    gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &AllocatePlainNPC, 225);
+    gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &AllocatePlainNPC, 226);
+    zNPCType* const made[] = {&gAnimViewerType,  &gNPCGenericType,   &gGenericSpawnerType,
+                              &gVYRNGenericType, &gGenericSwarmType, &gVYRNBiplaneType};
+    for (zNPCType* type : made) zNPCRegistry::npcTypes[type->npcTypeEnum] = type;
+    zNPCRegistry::npcGroupTypes[eNPCGroupType_Circle] = &npcTypeCircle;
+    zNPCRegistry::npcGroupTypes[eNPCGroupType_SpaceInvaders] = &npcTypeSpaceInvaders;
+    return true;
+}();
+
+} // namespace
