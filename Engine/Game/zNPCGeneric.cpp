@@ -3,14 +3,20 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zBlackboard.h"
+#include "Engine/Game/zNPCBTBuilders.h"
+#include "Engine/Game/zNPCBTClient.h"
+#include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCPerception.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Platform/Console/OS/OS.h"
@@ -31,6 +37,7 @@ constexpr unsigned int kEventNPCWriteToBlackboard = 0x22B9D578;   // "NPC Write 
 
 // Byte offsets in the template record read by the generic NPC.
 constexpr uint32_t kGenericTemplateUserData = 44;
+constexpr uint32_t kGenericTemplateBehaviorSet = 56;
 constexpr uint32_t kGenericTemplateFlags = 64;
 constexpr uint32_t kGenericTemplateEnableHeadTracking = 70;
 constexpr uint32_t kGenericTemplateLeanSpringTension = 132;
@@ -63,8 +70,6 @@ zNPCGeneric::zNPCGeneric() {
     defaultCombatParams.hitPoints = 1.0f;
 }
 
-zNPCBase* zNPCGeneric_Allocate(World::EntityHandleBase* handle) { return World::xOGEntityNew<zNPCGeneric>(handle); }
-
 void zNPCGeneric::Initialize(const zNPCStatus*) {
     if (npcEntity) npcEntity->SetParameters(&sEntParams);
     const Zozu::NPCTemplate* record = npcAsset ? FindTemplateRecord(npcAsset->NPCTemplate) : nullptr;
@@ -90,6 +95,28 @@ void zNPCGeneric::Initialize(const zNPCStatus*) {
         leanSpring.mVelocityMax = 10.0f;
         maxLean = TemplateValue<float>(record, kGenericTemplateLeanRange);
     }
+}
+
+void zNPCGeneric::SceneSetup() {
+    if (!ownTemplate) return;
+    const Zozu::NPCTemplate* record = ownTemplate->templateRecord;
+    void* clientBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBTClient), alignof(zNPCBTClient), eMemMgrTag_AI);
+    void* actionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBTActionBuilder), alignof(zNPCBTActionBuilder), eMemMgrTag_AI_BT);
+    void* conditionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBTConditionBuilder), alignof(zNPCBTConditionBuilder), eMemMgrTag_AI_BT);
+    if (!clientBlock || !actionBlock || !conditionBlock) {
+        OSReport("zNPCGeneric 0x%016llX: no memory for its behaviour client; it does not think\n", static_cast<unsigned long long>(id));
+        return;
+    }
+    auto* client = new (clientBlock) zNPCBTClient();
+    auto* actions = new (actionBlock) zNPCBTActionBuilder();
+    auto* conditions = new (conditionBlock) zNPCBTConditionBuilder();
+    actions->client = conditions->client = client;
+    actions->npcBase = conditions->npcBase = this;
+    client->owner = this;
+    client->actionBuilder = actions;
+    client->conditionBuilder = conditions;
+    client->SetupClient(TemplateValue<uint64_t>(record, kGenericTemplateBehaviorSet));
+    btClient = client;
 }
 
 void zNPCGeneric::SetTargetsToPlayers() {
@@ -180,7 +207,10 @@ int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu:
     }
 }
 
-void zNPCGeneric::WriteToBlackboard(const Zozu::EventAny*) {}
+void zNPCGeneric::WriteToBlackboard(const Zozu::EventAny* params) {
+    zNPCBTClientBase* client = npcLogic ? static_cast<zNPCBTManager*>(npcLogic)->btClient : nullptr;
+    if (client && params) client->blackboard.Write(reinterpret_cast<const Zozu::BlackboardWritePayload*>(params));
+}
 
 void zNPCGeneric::Render() {
     if (npcEntity) static_cast<zNPCComponent*>(npcEntity)->Render();

@@ -13,11 +13,15 @@ struct xAnimTable;
 /// A generic NPC.
 class zNPCGeneric : public zNPCBase {
 public:
+    /// A new NPC's lean spring: response 10, every other value 0.
     zNPCGeneric();
 
     /// Gives the entity the after-animation hook and takes the template the record names; a template
     /// switches the lean on when its spring tension is above 0.
     void Initialize(const zNPCStatus* status) override;
+    /// Makes the behaviour client and its builders and loads the template's behaviour set; nothing
+    /// without a template.
+    void SceneSetup() override;
     /// Re-registers the players as perception targets, hands the combat parameters over and restarts
     /// head tracking.
     bool Activate(const zNPCStatus* status) override;
@@ -67,5 +71,3 @@ extern const zNPCHitReactionTable sNPCGenericHitReactionTable[2];
 
 /// The 37 animation states every generic NPC has, with no transitions between them.
 void zNPCGeneric_CreateAnimTable(xAnimTable* table);
-/// Makes a generic NPC for a handle (lean spring response 10, every other lean value 0).
-zNPCBase* zNPCGeneric_Allocate(World::EntityHandleBase* handle);

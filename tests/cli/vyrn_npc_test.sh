@@ -24,14 +24,14 @@ npc=$(awk '/^frame / { f = $2; next } /^state app eSceneGameplay$/ { print f, "g
 
 first_play=$(awk '$2 == "gameplay" { print $1; exit }' <<<"$npc")
 expected="$first_play npc $always lod mode=2 actions=0x48
-$first_play npc $always activate -"
+$first_play npc $always activate steering,perception,combat,quicktimecombat,logic"
 [ "$(grep " npc $always " <<<"$npc" | head -n 2)" = "$expected" ] || fail "the always-updating NPC does not activate on the first frame of play: $(grep " npc $always " <<<"$npc" | head -n 2)"
 # Each scene reset deactivates it and the next step activates it again.
-[ "$(grep -c " npc $always activate -$" <<<"$npc")" -eq 3 ] || fail "the always-updating NPC does not come back after each reset: $(grep " npc $always " <<<"$npc")"
+[ "$(grep -c " npc $always activate steering,perception,combat,quicktimecombat,logic$" <<<"$npc")" -eq 3 ] || fail "the always-updating NPC does not come back after each reset: $(grep " npc $always " <<<"$npc")"
 
 high_lines=$(grep " npc $high " <<<"$npc" | cut -d' ' -f2-)
 expected="npc $high lod mode=2 actions=0x48
-npc $high activate -
+npc $high activate steering,perception,combat,quicktimecombat,logic
 npc $high lod mode=2 actions=0x80
 npc $high deactivate"
 [ "$high_lines" = "$expected" ] || fail "the high NPC does not activate and deactivate once: $high_lines"
