@@ -5,6 +5,10 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zBlackboard.h"
+#include "Engine/Game/zNPCBTBuilders.h"
+#include "Engine/Game/zNPCBTClient.h"
+#include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCSteering.h"
@@ -24,6 +28,7 @@ constexpr unsigned int kEventNPCLookAt = 0x5E79657B;
 constexpr unsigned int kEventNPCLookEnd = 0x581FF747;
 constexpr unsigned int kEventNPCWriteToBlackboard = 0x22B9D578;
 constexpr uint64_t kTemplateID = 0x100;
+constexpr uint32_t kHitEventReceived = 0xAD5EB2E8; // NPC_VAR_HIT_EVENT_RECEIVED
 
 /// A steering that turns at a fixed rate and does nothing else.
 class TurningSteering : public zNPCSteering {
@@ -220,6 +225,38 @@ TEST_F(zNPCGenericTest, WriteToBlackboardWithoutAClientDoesNothing) {
     Zozu::BlackboardWritePayload payload{};
     payload.WriteTo = 0xAD5EB2E8u;
     EXPECT_EQ(npc_.SystemEvent(nullptr, &npc_, kEventNPCWriteToBlackboard, reinterpret_cast<Zozu::EventAny*>(&payload)), 0);
+}
+
+TEST_F(zNPCGenericTest, SceneSetupMakesTheClientAndTheWriteEventReachesItsBlackboard) {
+    Make(Template(0, 0, false, 0.0f, 0.0f));
+    npc_.SceneSetup();
+    ASSERT_NE(npc_.btClient, nullptr);
+    EXPECT_EQ(npc_.btClient->owner, &npc_);
+    ASSERT_NE(npc_.btClient->actionBuilder, nullptr);
+    EXPECT_EQ(static_cast<zNPCBTActionBuilder*>(npc_.btClient->actionBuilder)->npcBase, &npc_);
+    EXPECT_EQ(static_cast<zNPCBTConditionBuilder*>(npc_.btClient->conditionBuilder)->npcBase, &npc_);
+
+    zNPCBTManager logic;
+    logic.btClient = npc_.btClient;
+    npc_.npcLogic = &logic;
+    Zozu::BlackboardWritePayload payload{};
+    payload.WriteTo = kHitEventReceived;
+    payload.SourceType = Zozu::eSourceType_Value;
+    payload.VariableOrValueType = Zozu::eBlackboardVariableType_Integer;
+    payload._Integer.WriteType = Zozu::eNumericWriteType_SetTo;
+    payload._Integer.Value = 1;
+    npc_.SystemEvent(nullptr, &npc_, kEventNPCWriteToBlackboard, reinterpret_cast<Zozu::EventAny*>(&payload));
+    int value = 0;
+    ASSERT_TRUE(npc_.btClient->blackboard.Read(kHitEventReceived, value));
+    EXPECT_EQ(value, 1);
+    npc_.npcLogic = nullptr;
+}
+
+TEST_F(zNPCGenericTest, WithoutATemplateSceneSetupMakesNoClient) {
+    asset_.NPCTemplate = 0x999;
+    Make(Template(0, 0, false, 0.0f, 0.0f));
+    npc_.SceneSetup();
+    EXPECT_EQ(npc_.btClient, nullptr);
 }
 
 } // namespace
