@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zBlackboard.h"
@@ -190,7 +191,8 @@ int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu:
     switch (toEvent) {
     case kEventNPCLookAt: {
         headTrackOverrideEnt = nullptr;
-        const uint64_t target = params ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
+        const bool named = params && xWMLTypesParamsBytes(static_cast<int>(toEvent)) >= sizeof(Zozu::EventActionEnt);
+        const uint64_t target = named ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
         // Only objects of the scene can be looked at: a bare record has no position to turn to.
         xBase* object = target ? zSceneFindObject(target) : nullptr;
         if (object && (object->baseFlags & kBaseIsEntity)) headTrackOverrideEnt = static_cast<xEnt*>(object);
@@ -209,7 +211,9 @@ int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu:
 
 void zNPCGeneric::WriteToBlackboard(const Zozu::EventAny* params) {
     zNPCBTClientBase* client = npcLogic ? static_cast<zNPCBTManager*>(npcLogic)->btClient : nullptr;
-    if (client && params) client->blackboard.Write(reinterpret_cast<const Zozu::BlackboardWritePayload*>(params));
+    // A record shorter than a write payload is not applied.
+    if (client && params && xWMLTypesParamsBytes(static_cast<int>(kEventNPCWriteToBlackboard)) >= sizeof(Zozu::BlackboardWritePayload))
+        client->blackboard.Write(reinterpret_cast<const Zozu::BlackboardWritePayload*>(params));
 }
 
 void zNPCGeneric::Render() {
