@@ -10,6 +10,7 @@
 #include "Engine/Game/zNPCBTClient.h"
 #include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCCombat.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Schema/BTLeafRecords.h"
@@ -163,8 +164,22 @@ TEST_F(zNPCGenericTest, TheLeanSettlesOnTheTurnRateOverItsRange) {
     EXPECT_EQ(npc_.leanSpring.mResponse, 5.0f) << "the tension only switches the lean on";
     EXPECT_EQ(npc_.leanSpring.mVelocityMax, 10.0f);
     EXPECT_EQ(npc_.maxLean, 2.0f);
+    // The lean shows as the first blend value of the model's first animation layer.
+    zNPCEntity body;
+    World::xOGModel model;
+    xAnimSingle single{};
+    xAnimPlay play{};
+    play.NumSingle = 1;
+    play.Single = &single;
+    model.Anim = &play;
+    body.ogModel = &model;
+    npc_.npcEntity = &body;
     EXPECT_NEAR(SettledBlend(4.0f, 5.0f), 2.0f, 1e-4f);
+    EXPECT_NEAR(single.BilinearLerp[0], 2.0f, 1e-4f);
     EXPECT_NEAR(SettledBlend(-1.0f, 5.0f), 0.5f, 1e-4f);
+    EXPECT_NEAR(single.BilinearLerp[0], 0.5f, 1e-4f);
+    npc_.npcEntity = nullptr;
+    body.ogModel = nullptr;
 }
 
 TEST_F(zNPCGenericTest, NoTensionLeavesTheLeanOffAndNoRangeGivesNoLean) {
