@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr unsigned int kEventNPCLookAt = 0x5E79657B;              // "NPC Look At"
-constexpr unsigned int kEventNPCLookEnd = 0x581FF747;             // "NPC Look End"
-constexpr unsigned int kEventNPCWriteToBlackboard = 0x22B9D578;   // "NPC Write To Blackboard"
+constexpr unsigned int kGenericEventLookAt = 0x5E79657B;              // "NPC Look At"
+constexpr unsigned int kGenericEventLookEnd = 0x581FF747;             // "NPC Look End"
+constexpr unsigned int kGenericEventWriteToBlackboard = 0x22B9D578;   // "NPC Write To Blackboard"
 
 // Byte offsets in the template record read by the generic NPC.
 constexpr uint32_t kGenericTemplateUserData = 44;
@@ -49,11 +49,11 @@ constexpr uint32_t kGenericTemplateCollectible = 0x4;
 constexpr eFactoryMemType kFactoryMemNPCTemplate = static_cast<eFactoryMemType>(15);
 
 template <typename T>
-T TemplateValue(const Zozu::NPCTemplate* record, uint32_t at) {
+T GenericTemplateValue(const Zozu::NPCTemplate* record, uint32_t at) {
     return Shared::LoadBE<T>(record->values + at);
 }
 
-const Zozu::NPCTemplate* FindTemplateRecord(uint64_t id) {
+const Zozu::NPCTemplate* FindGenericTemplateRecord(uint64_t id) {
     const World::EntityManager* manager = World::GetEntityManager();
     if (!id || !manager) return nullptr;
     return static_cast<const Zozu::NPCTemplate*>(manager->FindRecord(id, Util::RTTID_IndexOfName("NPCTemplate"), sizeof(Zozu::NPCTemplate)));
@@ -73,7 +73,7 @@ zNPCGeneric::zNPCGeneric() {
 
 void zNPCGeneric::Initialize(const zNPCStatus*) {
     if (npcEntity) npcEntity->SetParameters(&sEntParams);
-    const Zozu::NPCTemplate* record = npcAsset ? FindTemplateRecord(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* record = npcAsset ? FindGenericTemplateRecord(npcAsset->NPCTemplate) : nullptr;
     if (record) {
         void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kFactoryMemNPCTemplate);
         if (!block)
@@ -82,7 +82,7 @@ void zNPCGeneric::Initialize(const zNPCStatus*) {
             ownTemplate = new (block) zNPCTemplate();
             ownTemplate->combatParams.hitPoints = 1.0f;
             ownTemplate->Setup(record, this);
-            templateKind.UserData = TemplateValue<uint32_t>(record, kGenericTemplateUserData);
+            templateKind.UserData = GenericTemplateValue<uint32_t>(record, kGenericTemplateUserData);
             if (!ownTemplate->templateAsset) ownTemplate->templateAsset = &templateKind;
             ownTemplate->combatParams.hitReactionTable = const_cast<zNPCHitReactionTable*>(sNPCGenericHitReactionTable);
             ownTemplate->combatParams.hitReactionTableCount = 2;
@@ -90,11 +90,11 @@ void zNPCGeneric::Initialize(const zNPCStatus*) {
         }
     }
     // Without a template there is nothing to lean by: the lean stays off.
-    leanSpringTension = ownTemplate ? TemplateValue<float>(record, kGenericTemplateLeanSpringTension) : 0.0f;
+    leanSpringTension = ownTemplate ? GenericTemplateValue<float>(record, kGenericTemplateLeanSpringTension) : 0.0f;
     if (leanSpringTension > 0.0f) {
         leanSpring.mResponse = 5.0f;
         leanSpring.mVelocityMax = 10.0f;
-        maxLean = TemplateValue<float>(record, kGenericTemplateLeanRange);
+        maxLean = GenericTemplateValue<float>(record, kGenericTemplateLeanRange);
     }
 }
 
@@ -116,7 +116,7 @@ void zNPCGeneric::SceneSetup() {
     client->owner = this;
     client->actionBuilder = actions;
     client->conditionBuilder = conditions;
-    client->SetupClient(TemplateValue<uint64_t>(record, kGenericTemplateBehaviorSet));
+    client->SetupClient(GenericTemplateValue<uint64_t>(record, kGenericTemplateBehaviorSet));
     btClient = client;
 }
 
@@ -133,7 +133,7 @@ bool zNPCGeneric::Activate(const zNPCStatus*) {
     const Zozu::NPCTemplate* record = ownTemplate ? ownTemplate->templateRecord : nullptr;
     if (npcCombat) npcCombat->SetParameters(ownTemplate ? &ownTemplate->combatParams : &defaultCombatParams);
     if (record) {
-        const uint32_t flags = TemplateValue<uint32_t>(record, kGenericTemplateFlags);
+        const uint32_t flags = GenericTemplateValue<uint32_t>(record, kGenericTemplateFlags);
         flying = (flags & kGenericTemplateFlying) != 0;
         collectible = (flags & kGenericTemplateCollectible) != 0;
     }
@@ -189,7 +189,7 @@ void zNPCGeneric::AfterAnimMatrices(zNPCBase* npc, xAnimPlay* play, Math::Matrix
 
 int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
     switch (toEvent) {
-    case kEventNPCLookAt: {
+    case kGenericEventLookAt: {
         headTrackOverrideEnt = nullptr;
         const bool named = params && xWMLTypesParamsBytes(static_cast<int>(toEvent)) >= sizeof(Zozu::EventActionEnt);
         const uint64_t target = named ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
@@ -198,11 +198,11 @@ int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu:
         if (object && (object->baseFlags & kBaseIsEntity)) headTrackOverrideEnt = static_cast<xEnt*>(object);
         return 0;
     }
-    case kEventNPCLookEnd:
+    case kGenericEventLookEnd:
         headTrackOverrideEnt = nullptr;
         headTrackValidPoi = false;
         return 0;
-    case kEventNPCWriteToBlackboard:
+    case kGenericEventWriteToBlackboard:
         WriteToBlackboard(params);
         return 0;
     default: return zNPCBase::SystemEvent(from, to, toEvent, params);
@@ -212,7 +212,7 @@ int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu:
 void zNPCGeneric::WriteToBlackboard(const Zozu::EventAny* params) {
     zNPCBTClientBase* client = npcLogic ? static_cast<zNPCBTManager*>(npcLogic)->btClient : nullptr;
     // A record shorter than a write payload is not applied.
-    if (client && params && xWMLTypesParamsBytes(static_cast<int>(kEventNPCWriteToBlackboard)) >= sizeof(Zozu::BlackboardWritePayload))
+    if (client && params && xWMLTypesParamsBytes(static_cast<int>(kGenericEventWriteToBlackboard)) >= sizeof(Zozu::BlackboardWritePayload))
         client->blackboard.Write(reinterpret_cast<const Zozu::BlackboardWritePayload*>(params));
 }
 
