@@ -281,18 +281,3 @@ void zNPCBase::HideEntity() {
     }
     npcEntity->visible = false;
 }
-
-World::Entity* zNPCBase_Create(World::EntityHandleBase* handle, void* blobData) {
-    auto* asset = static_cast<Zozu::NPCAsset*>(blobData);
-    if (!World::xOGEntityRecordFits(handle, asset)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "the record is shorter than an NPC record"));
-    const zNPCType* npcType = zNPCRegistry::TypeOfAsset(handle->typeID);
-    if (!npcType || !npcType->allocateNPCFunction) return static_cast<World::Entity*>(World::RefuseCreate(handle, "no NPC type makes NPCs of this record"));
-    // Waits for NPC types and behaviours: the kinds' create functions make the NPC's body with it
-    // and give it its parameters; until then an NPC has no body.
-    zNPCBase* npc = npcType->allocateNPCFunction(handle);
-    if (!npc) return nullptr;
-    handle->updateFlags = World::kUpdateRender;
-    npc->Load(npcType, asset, static_cast<unsigned int>(handle->Record().bytes));
-    npc->npcUpdateLOD.Setup(npc);
-    return npc;
-}

@@ -155,7 +155,3 @@ private:
     void ShowEntity();
     void HideEntity();
 };
-
-/// The create callback of the NPC records: the NPC of the record's type, loaded from the record,
-/// its level of detail set; a record too short for an NPC is refused.
-World::Entity* zNPCBase_Create(World::EntityHandleBase* handle, void* blobData);

@@ -9,7 +9,7 @@
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
-#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCDefinitions.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -76,14 +76,23 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
     // NPCs; their templates and counter patterns are read by the NPCs that name them.
-    {Tid("AnimViewer"), &zNPCBase_Create},
-    {Tid("NPCGeneric"), &zNPCBase_Create},
-    {Tid("GenericSpawner"), &zNPCBase_Create},
-    {Tid("VYRNGeneric"), &zNPCBase_Create},
-    {Tid("GenericSwarm"), &zNPCBase_Create},
-    {Tid("VYRNBiplane"), &zNPCBase_Create},
+    {Tid("AnimViewer"), &zNPCDefinitions_Create},
+    {Tid("NPCGeneric"), &zNPCDefinitions_Create},
+    {Tid("GenericSpawner"), &zNPCDefinitions_Create},
+    {Tid("VYRNGeneric"), &zNPCDefinitions_Create},
+    {Tid("GenericSwarm"), &zNPCDefinitions_Create},
+    {Tid("VYRNBiplane"), &zNPCDefinitions_Create},
     {Tid("NPCGroupCircle"), &zNPCGroupBase_Create},
     {Tid("NPCGroupSpaceInvaders"), &zNPCGroupBase_Create},
+    // NPC and NPC group kinds no object of this game uses: their entities are stubs.
+    {Tid("UnnamedNPCGroup212"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("Ilva"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("CorvelHuman"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("Trundler"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("TKGeneric"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("KVJet"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("UnnamedNPC228"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("UnnamedNPC229"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("NPCTemplate"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("NPCCounterPattern"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Level logic.

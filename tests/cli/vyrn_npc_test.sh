@@ -14,6 +14,8 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1400 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,load,state
 
+# The generic kind's components, made at each activation in this order.
+components=steering,perception,combat,quicktimecombat,logic
 high=0x00000002000022B0
 always=0x00000002000022B1
 for npc in $high $always; do
@@ -24,14 +26,14 @@ npc=$(awk '/^frame / { f = $2; next } /^state app eSceneGameplay$/ { print f, "g
 
 first_play=$(awk '$2 == "gameplay" { print $1; exit }' <<<"$npc")
 expected="$first_play npc $always lod mode=2 actions=0x48
-$first_play npc $always activate steering,perception,combat,quicktimecombat,logic"
+$first_play npc $always activate $components"
 [ "$(grep " npc $always " <<<"$npc" | head -n 2)" = "$expected" ] || fail "the always-updating NPC does not activate on the first frame of play: $(grep " npc $always " <<<"$npc" | head -n 2)"
 # Each scene reset deactivates it and the next step activates it again.
-[ "$(grep -c " npc $always activate steering,perception,combat,quicktimecombat,logic$" <<<"$npc")" -eq 3 ] || fail "the always-updating NPC does not come back after each reset: $(grep " npc $always " <<<"$npc")"
+[ "$(grep -c " npc $always activate $components$" <<<"$npc")" -eq 3 ] || fail "the always-updating NPC does not come back after each reset: $(grep " npc $always " <<<"$npc")"
 
 high_lines=$(grep " npc $high " <<<"$npc" | cut -d' ' -f2-)
 expected="npc $high lod mode=2 actions=0x48
-npc $high activate steering,perception,combat,quicktimecombat,logic
+npc $high activate $components
 npc $high lod mode=2 actions=0x80
 npc $high deactivate"
 [ "$high_lines" = "$expected" ] || fail "the high NPC does not activate and deactivate once: $high_lines"

@@ -14,13 +14,13 @@
 
 namespace {
 
-/// The description of an NPC record of `type` with the model `model` (0: none) and `EnemyFlags`.
-std::string NPCRecord(const std::string& id, const std::string& type, const std::string& model, int enemyFlags) {
+/// The description of an NPC record of `type` wearing the character `character` (0: none), with
+/// `EnemyFlags`; its entity record names no model (the character's replaces it).
+std::string NPCRecord(const std::string& id, const std::string& type, const std::string& character, int enemyFlags) {
     return "blob " + id + " " + type + "\n  u64 " + id + "\n  type " + type + "\n  u16 0 0x0001\n  u64 " + id + "\n  type " + type +
-           "\n  u16 0 0x0001\n  u8 0 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0.0 0.0 0.0\n  f32 1.0 2.0 3.0\n  f32 1.0 1.0 1.0\n  pad 12\n  u64 " +
-           model + " 0\n  u32 0 0\n  ptr end" + id + "\n  ptr end" + id +
+           "\n  u16 0 0x0001\n  u8 0 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0.0 0.0 0.0\n  f32 1.0 2.0 3.0\n  f32 1.0 1.0 1.0\n  pad 12\n  u64 0 0\n  u32 0 0\n  ptr end" + id + "\n  ptr end" + id +
            "\n  u16 0 0\n  u32 0\n  f32 0.0 0.0\n  u32 0 0\n  u64 0\n  u64 0\n  pad 24\n  u32 0 0 0 0\n  pad 24\n  pad 20\n  pad 12\n  pad 8\n"
-           "  u64 0 0\n  pad 24\n  u64 0\n  u32 " +
+           "  u64 0 " + character + "\n  pad 24\n  u64 0\n  u32 " +
            std::to_string(enemyFlags) + "\n  pad 4\n  u64 0 0\n  u32 0\n  u32 0 0\n  pad 4\n  pad 8\n  u32 1\n  f32 10.0 5.0 5.0\n  label end" + id + "\n";
 }
 
@@ -34,8 +34,9 @@ protected:
 
 TEST_F(zNPCLoadTest, RecordsMakeLoadedNPCsAndGroupsHoldTheOnesTheSceneHas) {
     const std::string description = "domain logic\nparcel P\n"
-                                     "blob 0x500 RawBlob\n  u32 1 2 3 4\n" +
-                                     NPCRecord("0x501", "NPCGeneric", "0x500", 1) + NPCRecord("0x502", "VYRNGeneric", "0x500", 0) +
+                                     "blob 0x500 RawBlob\n  u32 1 2 3 4\n"
+                                     "blob 0x520 CharacterAssets\n  u64 0x500\n  pad 216\n" +
+                                     NPCRecord("0x501", "NPCGeneric", "0x520", 1) + NPCRecord("0x502", "VYRNGeneric", "0x520", 0) +
                                      NPCRecord("0x503", "NPCGeneric", "0", 1) +
                                      "blob 0x510 NPCGroupCircle\n  u64 0x510\n  type NPCGroupCircle\n  u16 0 1\n  u32 4\n  ptr ids\n  u32 0 0\n"
                                      "  label ids\n  u64 0x502 0 0x5FF 0x501\n";
@@ -57,6 +58,7 @@ TEST_F(zNPCLoadTest, RecordsMakeLoadedNPCsAndGroupsHoldTheOnesTheSceneHas) {
     ASSERT_NE(present->npcUpdateLOD.lodCylinder, nullptr);
     EXPECT_EQ(present->npcUpdateLOD.lodCylinder->Radius, 10.0f);
     EXPECT_EQ(present->eventFunc, &zNPCBase::EventWrapper);
+    EXPECT_EQ(present->npcAsset->EntAsset.modelInstance.modelPrototypeID.Get(), 0x500u) << "the character's model";
 
     EXPECT_EQ(modelless->modelAsset, nullptr);
     EXPECT_FALSE(modelless->present) << "an NPC without a findable model is never loaded";
