@@ -1,9 +1,11 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one; then the first blob's entity is made and given back inside a memory
-// level (an NPC template is read as its NPC reads it), the others standing for the blobs its record
+// level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
+// made by their create functions), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
@@ -110,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             zNPCTemplate npcTemplate;
             npcTemplate.Setup(reinterpret_cast<const Zozu::NPCTemplate*>(record.data), nullptr);
         }
+        // An action set is read by the NPC whose template names it.
+        if (handles[0]->typeID == Util::RTTID_IndexOfName("ActionSet")) zNPCActionSetTypeIDs(1);
         xMemPopBase(level);
     }
     CheckNothingHeld(mgr.FindHandle(kImageID));

@@ -7,6 +7,8 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 
+#include <iterator>
+
 namespace {
 
 /// The state of each movement type; null where the caller's name is taken.
@@ -17,7 +19,7 @@ constexpr float kMoveAnimBlendTime = 0.2f;
 
 void zNPCBTActionAnim::SetAnimation(Zozu::eNPCMoveType moveType, const char* customName, const char* defaultName) {
     const char* name = defaultName;
-    if (moveType >= 0 && moveType < static_cast<int>(std::size(kMoveTypeStates)) && kMoveTypeStates[moveType]) name = kMoveTypeStates[moveType];
+    if (moveType < std::size(kMoveTypeStates) && kMoveTypeStates[moveType]) name = kMoveTypeStates[moveType];
     else if (moveType == Zozu::eNPCMoveType_Custom && customName && customName[0]) name = customName;
     animationName = name;
     animStateID = name ? xStrHash(name) : 0;

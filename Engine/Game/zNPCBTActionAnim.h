@@ -2,23 +2,11 @@
 // The animation choice of the NPC movement actions: the state for a movement type and whether the
 // state the action started has played out.
 
+#include "Engine/Schema/NPCActions.h"
+
 #include <cstdint>
 
 class zNPCEntity;
-
-namespace Zozu {
-/// How an NPC moves: each kind has its own animation state.
-enum eNPCMoveType : int32_t {
-    eNPCMoveType_Mosey = 0,
-    eNPCMoveType_Walk = 1,
-    eNPCMoveType_Jog = 2,
-    eNPCMoveType_Run = 3,
-    eNPCMoveType_Sprint = 4,
-    eNPCMoveType_Stalk = 5,
-    eNPCMoveType_Charge = 6,
-    eNPCMoveType_Custom = 7,
-};
-} // namespace Zozu
 
 struct zNPCBTActionAnim {
     /// Chooses the state of `moveType` (the default name where the type has none of its own, the custom

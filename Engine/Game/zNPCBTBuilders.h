@@ -28,6 +28,9 @@ public:
     }
 
     zNPCBase* npcBase = nullptr;
+    /// The type ids of the NPC's action set, filled by the NPC that makes the builder.
+    uint32_t actionCount = 0;
+    uint32_t* actions = nullptr;
 };
 
 /// The condition builder of one NPC family's trees.

@@ -53,11 +53,11 @@ void TraceRoster(const zNPCBase* npc, NPCRoster roster, const char* change) {
 
 /// Whether the event's parameter record holds `bytes` bytes: the event table's size for the event is
 /// what its senders' records are checked against.
-bool ParamsHold(unsigned int event, const Zozu::EventAny* params, unsigned int bytes) {
+bool EventParamsHold(unsigned int event, const Zozu::EventAny* params, unsigned int bytes) {
     return params && xWMLTypesParamsBytes(static_cast<int>(event)) >= bytes;
 }
 
-const unsigned char* Bytes(const Zozu::EventAny* params) { return reinterpret_cast<const unsigned char*>(params); }
+const unsigned char* EventParamBytes(const Zozu::EventAny* params) { return reinterpret_cast<const unsigned char*>(params); }
 
 } // namespace
 
@@ -115,19 +115,19 @@ int zNPCBTManager::SystemEvent(xBase* from, xBase*, unsigned int event, Zozu::Ev
         bb.Write(NPC_VAR_HIT_EVENT_RECEIVED, 1);
         return 1;
     case kBTManagerEventTrapEnter:
-        if (ParamsHold(event, params, 12)) {
-            const unsigned char* p = Bytes(params);
+        if (EventParamsHold(event, params, 12)) {
+            const unsigned char* p = EventParamBytes(params);
             bb.Write(NPC_VAR_TRAP_POS, xVec3{Shared::LoadBE<float>(p), Shared::LoadBE<float>(p + 4), Shared::LoadBE<float>(p + 8)});
         }
-        if (ParamsHold(event, params, 13)) bb.Write(NPC_VAR_TRAP_TYPE, static_cast<int>(Bytes(params)[12]));
+        if (EventParamsHold(event, params, 13)) bb.Write(NPC_VAR_TRAP_TYPE, static_cast<int>(EventParamBytes(params)[12]));
         bb.Write(NPC_VAR_TRAP_ENTER_EVENT_RECEIVED, 1);
         return 1;
     case kBTManagerEventTrapExit:
         bb.Write(NPC_VAR_TRAP_EXIT_EVENT_RECEIVED, 1);
         return 1;
     case kBTManagerEventSetFleePoint:
-        if (ParamsHold(event, params, 8)) {
-            if (zDirection* marker = zDirectionOf(zSceneFindObject(Shared::LoadBE<uint64_t>(Bytes(params))))) {
+        if (EventParamsHold(event, params, 8)) {
+            if (zDirection* marker = zDirectionOf(zSceneFindObject(Shared::LoadBE<uint64_t>(EventParamBytes(params))))) {
                 xVec3 facing;
                 marker->GetDirection(&facing);
                 bb.Write(NPC_VAR_FLEE_POS, *marker->GetLocation());
@@ -139,7 +139,7 @@ int zNPCBTManager::SystemEvent(xBase* from, xBase*, unsigned int event, Zozu::Ev
         if (from && from->baseType == kPlayerTypeIndex) bb.Write(NPC_VAR_MELEE_PLAYER, static_cast<zPlayer*>(from));
         return 1;
     case kBTManagerEventCombatFinisher:
-        if (ParamsHold(event, params, 4)) bb.Write(NPC_VAR_CURRENT_PROJECTILE_ID, Shared::LoadBE<int32_t>(Bytes(params)));
+        if (EventParamsHold(event, params, 4)) bb.Write(NPC_VAR_CURRENT_PROJECTILE_ID, Shared::LoadBE<int32_t>(EventParamBytes(params)));
         return 1;
     default:
         return 0;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr unsigned int kAnimViewerRecordType = 219;
 
-const Zozu::CharacterAssets* FindCharacter(uint64_t id) {
+const Zozu::CharacterAssets* FindNPCCharacter(uint64_t id) {
     const World::EntityManager* manager = World::GetEntityManager();
     if (!id || !manager) return nullptr;
     return static_cast<const Zozu::CharacterAssets*>(manager->FindRecord(id, Util::RTTID_IndexOfName("CharacterAssets"), sizeof(Zozu::CharacterAssets)));
@@ -23,9 +23,9 @@ const Zozu::CharacterAssets* FindCharacter(uint64_t id) {
 
 /// The character the NPC wears: the viewer's for the animation viewer, else the record's, else its
 /// template's first id; null when none is named or loaded.
-const Zozu::CharacterAssets* CharacterOf(const Zozu::NPCAsset& asset, unsigned int typeIndex) {
+const Zozu::CharacterAssets* NPCCharacterOf(const Zozu::NPCAsset& asset, unsigned int typeIndex) {
     if (typeIndex == kAnimViewerRecordType) {
-        if (const Zozu::CharacterAssets* viewed = FindCharacter(zNPCAnimViewer_ModelAssetID(0))) return viewed;
+        if (const Zozu::CharacterAssets* viewed = FindNPCCharacter(zNPCAnimViewer_ModelAssetID(0))) return viewed;
     }
     uint64_t id = asset.ChrAssetID.Get();
     if (!id && asset.NPCTemplate.Get() != 0) {
@@ -33,11 +33,11 @@ const Zozu::CharacterAssets* CharacterOf(const Zozu::NPCAsset& asset, unsigned i
         const void* record = manager ? manager->FindRecord(asset.NPCTemplate, Util::RTTID_IndexOfName("NPCTemplate"), sizeof(Zozu::NPCTemplate)) : nullptr;
         if (record) id = Shared::LoadBE<uint64_t>(static_cast<const unsigned char*>(record));
     }
-    return FindCharacter(id);
+    return FindNPCCharacter(id);
 }
 
 /// A body for the NPC from scene memory, bound to the NPC's handle; null when memory runs out.
-zNPCEntity* MakeEntity(World::EntityHandleBase* handle) {
+zNPCEntity* MakeNPCEntity(World::EntityHandleBase* handle) {
     void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCEntity), alignof(zNPCEntity), eMemMgrTag_EntityMisc);
     if (!block) return nullptr;
     auto* entity = new (block) zNPCEntity();
@@ -88,12 +88,12 @@ World::Entity* zNPCDefinitions_Create(World::EntityHandleBase* handle, void* blo
     header.id = zNPCDefinitions_EntityID(asset->base.id.Get());
     header.baseType = kNPCTypeIndex;
     header.linkCount = asset->base.linkCount.Get();
-    const Zozu::CharacterAssets* character = CharacterOf(*asset, typeIndex);
+    const Zozu::CharacterAssets* character = NPCCharacterOf(*asset, typeIndex);
     asset->EntAsset.modelInstance.modelPrototypeID = character ? character->ModelInstance.modelPrototypeID.Get() : 0;
 
     npc->Load(npcType, asset, recordBytes);
     if (npcType->hasEntity) {
-        npc->npcEntity = MakeEntity(handle);
+        npc->npcEntity = MakeNPCEntity(handle);
         if (!npc->npcEntity) OSReport("NPC 0x%016llX: no memory for its body\n", static_cast<unsigned long long>(asset->base.id.Get()));
     }
     npc->Initialize(&npc->npcStatus);

@@ -9,13 +9,13 @@
 namespace {
 
 /// The animation viewer's kind: no entity and no components; its table comes from the viewer.
-class AnimViewerType final : public zNPCType {
+class AnimViewerKindType final : public zNPCType {
 public:
     void InitTypeParameters() override { createAnimTable = &zNPCAnimViewer_CreateAnimTable; }
 };
 
 /// The generic kinds: the generic NPC's components and animation table.
-class GenericType final : public zNPCType {
+class GenericKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         zNPCTypeSetGenericParameters(*this);
@@ -25,7 +25,7 @@ public:
 
 // Waits for NPC types and behaviours: the VYRN generic NPC class (its allocation, animation table and
 // after-animation hook); until it registers, its NPCs are plain ones with its components.
-class VYRNGenericType final : public zNPCType {
+class VYRNGenericKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         hasEntity = true;
@@ -39,7 +39,7 @@ public:
 
 // Waits for NPC types and behaviours: the swarm class (its members and combat reaction table); until
 // it registers, a swarm is a plain NPC with its logic and steering.
-class GenericSwarmType final : public zNPCType {
+class GenericSwarmKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         logicCreator = zNPCCreators::BTManager();
@@ -49,7 +49,7 @@ public:
 
 // Waits for NPC types and behaviours: the enemy biplane (its class, logic and steering); until it
 // registers, a biplane is a plain NPC with an entity and combat.
-class VYRNBiplaneType final : public zNPCType {
+class VYRNBiplaneKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         hasEntity = true;
@@ -57,12 +57,12 @@ public:
     }
 };
 
-AnimViewerType gAnimViewerType;
-GenericType gNPCGenericType;
-GenericType gGenericSpawnerType;
-VYRNGenericType gVYRNGenericType;
-GenericSwarmType gGenericSwarmType;
-VYRNBiplaneType gVYRNBiplaneType;
+AnimViewerKindType gAnimViewerType;
+GenericKindType gNPCGenericType;
+GenericKindType gGenericSpawnerType;
+VYRNGenericKindType gVYRNGenericType;
+GenericSwarmKindType gGenericSwarmType;
+VYRNBiplaneKindType gVYRNBiplaneType;
 
 zNPCBase* AllocatePlainNPC(World::EntityHandleBase* handle) { return zNPCType::sAllocateNPC<zNPCBase>(handle); }
 

@@ -82,6 +82,7 @@ constexpr ParamsBytes kLonger[] = {
     {RecordId("EventActionPlayMovie"), 24},                 // two words and two ids
     {RecordId("EventActionHit"), offsetof(Zozu::EventActionHit, SentByDestructable) + 1},
     {RecordId("EventActionHudContextAction"), sizeof(Zozu::EventActionHudContextAction)},
+    {RecordId("EventNotifyTrap"), 13},                      // the trap's position and its kind byte
     {RecordId("EventActionSetTextureBlend"), sizeof(Zozu::EventActionSetTextureBlend)},
 };
 

@@ -51,6 +51,16 @@ class NPCCondition final : public zNPCBTCondition {
 public:
     uint32_t GetTypeID() const override { return 0x4444; }
     bool Evaluate() const override { return true; }
+    void Initialize() override { ++inits; }
+    int inits = 0;
+};
+
+/// An NPC action with the base's update, counting its initialisations.
+class PlainNPCAction final : public zNPCBTAction {
+public:
+    uint32_t GetTypeID() const override { return 0x5555; }
+    void Initialize() override { ++inits; }
+    int inits = 0;
 };
 
 class zBTBuilderTest : public zBTLeafTest {
@@ -195,6 +205,22 @@ TEST_F(zBTBuilderTest, NPCBuildersBindTheirFamilyKeepStandardLeavesAndFreeForeig
     EXPECT_EQ(zNPCBTBindCondition(npcCondition, eBT_NPC_FAMILY, npc), npcCondition);
     EXPECT_EQ(npcCondition->npcBase, npc);
     EXPECT_EQ(zNPCBTBindCondition(turretCondition, eBT_NPC_FAMILY, npc), turretCondition) << "conditions of other families stay";
+}
+
+TEST_F(zBTBuilderTest, NPCLeavesAreInitialisedOnceWhenMadeAndKeepTheirRecord) {
+    PlainNPCAction* action = zNPCBTAction::Create<PlainNPCAction>();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->inits, 1);
+    EXPECT_EQ(action->GetBTFamily(), eBT_NPC_FAMILY);
+    EXPECT_EQ(action->Update(0.1f), eTaskState_Running) << "the base keeps running";
+    EXPECT_EQ(action->npcBase, nullptr);
+    EXPECT_EQ(action->btClient, nullptr);
+
+    NPCCondition* condition = zNPCBTCondition::Create<NPCCondition>("label");
+    ASSERT_NE(condition, nullptr);
+    EXPECT_EQ(condition->inits, 1);
+    condition->Setup(&conditionRecord);
+    EXPECT_EQ(condition->asset, &conditionRecord);
 }
 
 TEST_F(zBTBuilderTest, DerivedBuildersHandStandardLeavesOutAsTheyAre) {

@@ -1,12 +1,15 @@
 // NPC and NPC group records loaded through the real loading road: the NPCs they make, their state
 // after the load, and the groups that hold them.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCDefinitions.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "SceneObjectTestSupport.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,39 @@ TEST_F(zNPCLoadTest, RecordsMakeLoadedNPCsAndGroupsHoldTheOnesTheSceneHas) {
     EXPECT_EQ(group->npcs[1], present);
     EXPECT_EQ(present->parentGroup, group);
     EXPECT_EQ(modelless->parentGroup, nullptr);
+}
+
+TEST_F(zNPCLoadTest, TheEntityRecordTakesTheNPCBaseTypeAndAnIdWithItsTopByteMovedUp) {
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\nblob 0x500 RawBlob\n  u32 1 2 3 4\nblob 0x520 CharacterAssets\n  u64 0x500\n  pad 216\n" +
+                          NPCRecord("0x12345678", "NPCGeneric", "0x520", 1) + NPCRecord("0x0000000212345679", "AnimViewer", "0x520", 1)));
+    auto* rewritten = Find<zNPCBase>(0x12345678);
+    auto* kept = Find<zNPCBase>(0x0000000212345679);
+    ASSERT_TRUE(rewritten && kept);
+    EXPECT_EQ(rewritten->npcAsset->EntAsset.base.id.Get(), 0x0000001200345678ull);
+    EXPECT_EQ(rewritten->npcAsset->EntAsset.base.baseType.Get(), 49u);
+    EXPECT_EQ(kept->npcAsset->EntAsset.base.id.Get(), 0x0000000212345679ull);
+    EXPECT_EQ(kept->type, &npcTypeAnimViewer);
+}
+
+TEST_F(zNPCLoadTest, ARecordOfNoRegisteredKindMakesNothing) {
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\nblob 0x500 RawBlob\n  u32 1 2 3 4\n"));
+    World::EntityHandleBase* handle = World::GetEntityManager()->FindHandle(0x500);
+    ASSERT_NE(handle, nullptr);
+    unsigned char record[384] = {};
+    EXPECT_EQ(zNPCDefinitions_Create(handle, record), nullptr);
+    EXPECT_NE(Captured().find("no NPC type is registered for record type"), std::string::npos) << Captured();
+}
+
+TEST_F(zNPCLoadTest, AnActionSetGivesTheTypeIdsOfItsEntriesOrNoneWhenTheyLeaveItsBlob) {
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n"
+                          "blob 0x600 ActionSet\n  u32 0\n  u32 2\n  ptr rows\n  label rows\n  u32 0xAA 0 0xBB 0\n"
+                          "blob 0x601 ActionSet\n  u32 0\n  u32 9\n  ptr rows1\n  label rows1\n  u32 0xAA 0\n"));
+    const zNPCActionList list = zNPCActionSetTypeIDs(0x600);
+    ASSERT_EQ(list.count, 2u);
+    EXPECT_EQ(list.ids[0], 0xAAu);
+    EXPECT_EQ(list.ids[1], 0xBBu);
+    EXPECT_EQ(zNPCActionSetTypeIDs(0x601).count, 0u) << "nine entries do not fit";
+    EXPECT_EQ(zNPCActionSetTypeIDs(0x6FF).count, 0u) << "a missing set";
 }
 
 } // namespace

@@ -31,9 +31,13 @@ TEST(zStaticTablesTest, TheRegistryHoldsTheGamesNpcTypesAndNothingElse) {
         EXPECT_STREQ(t->typeName, c.name);
         EXPECT_EQ(t->animSetType, c.animSet);
         EXPECT_EQ(t->npcTID_ID, c.typeIndex);
-        EXPECT_FALSE(t->hasEntity);
+        EXPECT_EQ(zNPCRegistry::TypeOfAsset(c.typeIndex), t);
     }
-    for (int slot = 6; slot < eNPCTypeCount; ++slot) EXPECT_EQ(zNPCRegistry::npcTypes[slot], nullptr) << slot;
+    for (int slot = 6; slot < eNPCTypeCount; ++slot) {
+        EXPECT_EQ(zNPCRegistry::npcTypes[slot], nullptr) << slot;
+        EXPECT_EQ(zNPCRegistry::TypeAt(slot), &zNPCRegistry::npcDefaultType) << "an empty slot reads as the default type";
+    }
+    EXPECT_EQ(zNPCRegistry::npcDefaultType.allocateNPCFunction, nullptr);
     EXPECT_EQ(zNPCRegistry::npcDefaultType.npcTypeEnum, eNPCType_Unknown);
     EXPECT_STREQ(zNPCRegistry::npcDefaultType.typeName, "");
     EXPECT_EQ(zNPCRegistry::npcGroupTypes[eNPCGroupType_SpaceInvaders]->typeIndex, 214u);
