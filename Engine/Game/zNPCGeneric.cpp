@@ -8,6 +8,7 @@
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zBlackboard.h"
+#include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCBTBuilders.h"
 #include "Engine/Game/zNPCBTClient.h"
 #include "Engine/Game/zNPCBTManager.h"
@@ -38,6 +39,7 @@ constexpr unsigned int kGenericEventWriteToBlackboard = 0x22B9D578;   // "NPC Wr
 
 // Byte offsets in the template record read by the generic NPC.
 constexpr uint32_t kGenericTemplateUserData = 44;
+constexpr uint32_t kGenericTemplateActionSet = 48;
 constexpr uint32_t kGenericTemplateBehaviorSet = 56;
 constexpr uint32_t kGenericTemplateFlags = 64;
 constexpr uint32_t kGenericTemplateEnableHeadTracking = 70;
@@ -113,6 +115,9 @@ void zNPCGeneric::SceneSetup() {
     auto* conditions = new (conditionBlock) zNPCBTConditionBuilder();
     actions->client = conditions->client = client;
     actions->npcBase = conditions->npcBase = this;
+    const zNPCActionList list = zNPCActionSetTypeIDs(GenericTemplateValue<uint64_t>(record, kGenericTemplateActionSet));
+    actions->actionCount = list.count;
+    actions->actions = list.ids;
     client->owner = this;
     client->actionBuilder = actions;
     client->conditionBuilder = conditions;

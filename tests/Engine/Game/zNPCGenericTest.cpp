@@ -45,9 +45,9 @@ public:
 };
 
 /// A template record (280 bytes): name hash, flags, head tracking, lean tension and range.
-std::string Template(uint32_t userData, uint32_t flags, bool headTracking, float tension, float range) {
+std::string Template(uint32_t userData, uint32_t flags, bool headTracking, float tension, float range, uint64_t actionSet = 0) {
     return "blob " + std::to_string(kTemplateID) + " NPCTemplate\n  u64 0\n  pad 36\n  u32 " + std::to_string(userData) +
-           "\n  u64 0 0\n  u32 " + std::to_string(flags) + "\n  pad 2\n  u8 " + (headTracking ? "1" : "0") + "\n  pad 61\n  f32 " +
+           "\n  u64 " + std::to_string(actionSet) + " 0\n  u32 " + std::to_string(flags) + "\n  pad 2\n  u8 " + (headTracking ? "1" : "0") + "\n  pad 61\n  f32 " +
            std::to_string(tension) + " " + std::to_string(range) + "\n  pad 112\n  u32 0 0\n  pad 4\n  u64 0 0\n";
 }
 
@@ -243,13 +243,18 @@ TEST_F(zNPCGenericTest, WriteToBlackboardWithoutAClientDoesNothing) {
 }
 
 TEST_F(zNPCGenericTest, SceneSetupMakesTheClientAndTheWriteEventReachesItsBlackboard) {
-    Make(Template(0, 0, false, 0.0f, 0.0f));
+    // An action set of two 8-byte entries whose first words are the action type ids.
+    Make(Template(0, 0, false, 0.0f, 0.0f, 0x600) + "blob 0x600 ActionSet\n  u32 0 2\n  ptr entries\n  label entries\n  u32 0xAA 0 0xBB 0\n");
     npc_.SceneSetup();
     ASSERT_NE(npc_.btClient, nullptr);
     EXPECT_EQ(npc_.btClient->owner, &npc_);
     ASSERT_NE(npc_.btClient->actionBuilder, nullptr);
     EXPECT_EQ(static_cast<zNPCBTActionBuilder*>(npc_.btClient->actionBuilder)->npcBase, &npc_);
     EXPECT_EQ(static_cast<zNPCBTConditionBuilder*>(npc_.btClient->conditionBuilder)->npcBase, &npc_);
+    const auto* actions = static_cast<zNPCBTActionBuilder*>(npc_.btClient->actionBuilder);
+    ASSERT_EQ(actions->actionCount, 2u);
+    EXPECT_EQ(actions->actions[0], 0xAAu);
+    EXPECT_EQ(actions->actions[1], 0xBBu);
 
     zNPCBTManager logic;
     logic.btClient = npc_.btClient;
