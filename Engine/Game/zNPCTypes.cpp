@@ -2,6 +2,7 @@
 // components when the NPC module is prepared.
 #include "Engine/Game/zNPCAnimViewer.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zNPCRegistry.h"
 
@@ -13,11 +14,13 @@ public:
     void InitTypeParameters() override { createAnimTable = &zNPCAnimViewer_CreateAnimTable; }
 };
 
-// Waits for NPC types and behaviours: the generic NPC class (its allocation, animation table and
-// after-animation hook); until it registers, the generic kinds make plain NPCs with its components.
+/// The generic kinds: the generic NPC's components and animation table.
 class GenericKindType final : public zNPCType {
 public:
-    void InitTypeParameters() override { zNPCTypeSetGenericParameters(*this); }
+    void InitTypeParameters() override {
+        zNPCTypeSetGenericParameters(*this);
+        createAnimTable = &zNPCGeneric_CreateAnimTable;
+    }
 };
 
 // Waits for NPC types and behaviours: the VYRN generic NPC class (its allocation, animation table and
@@ -80,8 +83,10 @@ namespace {
 
 const bool gRegistryFilled = [] {
     gAnimViewerType.Setup(eNPCType_AnimViewer, NPC_TYPE_ANIMVIEWER, "AnimViewer", &AllocatePlainNPC, 219);
-    gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &AllocatePlainNPC, 222);
-    gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &AllocatePlainNPC, 224);
+    gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &zNPCType::sAllocateNPC<zNPCGeneric>, 222);
+    // Waits for NPC types and behaviours: the generic spawner's class (its enemy list and spawning);
+    // until then its NPCs are plain generic NPCs.
+    gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGeneric>, 224);
     gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &AllocatePlainNPC, 221);
     gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &AllocatePlainNPC, 225);
     gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &AllocatePlainNPC, 226);

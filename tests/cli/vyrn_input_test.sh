@@ -20,19 +20,22 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --input="
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
 # after it. The health bar's and the ability counters' announcements follow the fights and the
-# items, not the pads.
+# items, not the pads. The level's live enemy (its generic NPC) starts a combat choice, which shows
+# the abilities at once and again after the reset's hide.
 lines=$(grep -E '^(input|hud) ' <<<"$out" | grep -v -E '^hud "Set (Current Health|Max Health|Special Ability)"')
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
 hud "Set Player" 1 -1
 hud "Player 2 Join Drop" 0
 hud "Set Player" 2 -1
+hud "Show HUD Abilities Now"
 input player2Port=1
 input 1 join port=1
 hud "Set Player" 1 1
 hud "Player 2 Join Drop" 1
 hud "Player 2 Join Drop" 1
 hud "Hide HUD Abilities"
+hud "Show HUD Abilities"
 input 1 dropbox open'
 [ "$lines" = "$expected" ] || fail "remote 1 does not join and then ask to drop: $lines"
 

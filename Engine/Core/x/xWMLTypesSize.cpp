@@ -2,6 +2,7 @@
 // the event trace read of it, so that a record that would run past its blob is refused at load.
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Schema/AnimEventParams.h"
+#include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/PlayerEventParams.h"
@@ -29,6 +30,7 @@ struct ParamsBytes {
 constexpr ParamsBytes kLonger[] = {
     {RecordId("EventActionOneWidget"), 8},
     {RecordId("EventActionEnt"), sizeof(Zozu::EventActionEnt)},
+    {RecordId("EventActionNPCWriteToBlackboard"), sizeof(Zozu::BlackboardWritePayload)},
     {RecordId("EventActionDirection"), 8},
     {RecordId("EventActionMovePoint"), 8},
     {RecordId("EventActionLightKit"), sizeof(Zozu::EventActionLightKit)},

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the demo disc with the NPC, tree and blackboard traces and checks the first level's generic
+# NPC of the "Alpha" kind: it enters the enemies' roster, its entity goes by the rewritten id, and in
+# the frame the timer hits it its hit flag goes to 1 and, after the update, back to 0.
+# Usage: vyrn_generic_npc_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+
+build_demo_disc "$source_dir" "$tool"
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,bt,bb,ent,events,load
+
+record=0x0000000002000C70
+entity=0x0000000200000C70
+hit_flag=0xAD5EB2E8
+grep -qx "entity $record NPCGeneric created" <<<"$out" || fail "the generic NPC is not created: $(grep "^entity $record" <<<"$out")"
+grep -qx "npc $record roster enemies in" <<<"$out" || fail "the generic NPC does not enter the enemies' roster: $(grep "^npc $record" <<<"$out" | head -n 5)"
+grep -q "^ent $entity " <<<"$out" || fail "the generic NPC's entity does not go by the rewritten id: $(grep "^ent " <<<"$out" | head -n 5)"
+
+lines=$(awk '/^frame / { f = $2; next } { print f, $0 }' <<<"$out")
+hit_frame=$(awk -v r="$record" '$2 == "event" && $4 == r && $5 == "Hit" { print $1; exit }' <<<"$lines")
+[ -n "$hit_frame" ] || fail "the timer does not hit the generic NPC"
+flags=$(awk -v f="$hit_frame" -v r="$record" -v v="$hit_flag" '$1 == f && $2 == "bb" && $3 == r && $4 == v { print $5 }' <<<"$lines" | tr '\n' ' ')
+[ "${flags% }" = "1 0" ] || fail "in the frame of the hit the hit flag is written \"$flags\", not 1 then 0"
+finish
