@@ -1,5 +1,10 @@
 #include "tests/Platform/Sound/KitTestSupport.h"
 
+#include "Platform/Host/FrontEnd.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const char* const kMusic = "project MUSCs\n"
@@ -246,6 +251,47 @@ TEST_F(EventSystemTest, TheTestSwitchFailsAChosenCall) {
     EXPECT_EQ(jingle->start(), FMOD_ERR_MEMORY);
     controls.ClearFailures();
     EXPECT_EQ(jingle->start(), FMOD_OK);
+}
+
+// A front end that keeps what it is given to play.
+std::vector<int16_t> gHeard;
+bool FakeOpen(char*, size_t) { return true; }
+void FakeShow(const void*, uint32_t, uint32_t) {}
+void FakePoll(void (*)(const Host::InputEvent&)) {}
+void FakeQueue(const int16_t* samples, uint32_t frames) { gHeard.assign(samples, samples + 2 * frames); }
+constexpr Host::FrontEnd kHearing = {FakeOpen, FakeShow, FakePoll, FakeQueue};
+
+int32_t Loudest(const std::vector<int16_t>& samples) {
+    int32_t loudest = 0;
+    for (int16_t s : samples) loudest = std::max(loudest, int32_t(std::abs(s)));
+    return loudest;
+}
+
+TEST_F(EventSystemTest, AnOpenWindowHearsTheAudibleEventsAndHeadlessNothingIsMixed) {
+    FMOD::Event* jingle = nullptr;
+    ASSERT_EQ(level_->getEventByIndex(1, FMOD_EVENT_DEFAULT, &jingle), FMOD_OK);
+    jingle->start();
+    gHeard.clear();
+    Advance(10);
+    EXPECT_TRUE(gHeard.empty());
+    const Host::FrontEnd* built = Host::BuiltFrontEnd();
+    Host::SetBuiltFrontEnd(&kHearing);
+    Host::GetHarness().SetWindowOpen(true);
+    Advance(10);
+    // 10 ms at 32,000 frames a second, two channels; the sine's crest is 8000 at full volume.
+    EXPECT_EQ(gHeard.size(), 640u);
+    EXPECT_GT(Loudest(gHeard), 7000);
+    FMOD::EventCategory* music = nullptr;
+    ASSERT_EQ(events_->getCategory("music", &music), FMOD_OK);
+    music->setVolume(0.5f);
+    Advance(10);
+    EXPECT_LT(Loudest(gHeard), 4100);
+    EXPECT_GT(Loudest(gHeard), 3500);
+    music->setMute(true);
+    Advance(10);
+    EXPECT_EQ(Loudest(gHeard), 0);
+    Host::GetHarness().SetWindowOpen(false);
+    Host::SetBuiltFrontEnd(built);
 }
 
 class KitLoadTest : public KitTestBase {};
