@@ -378,3 +378,26 @@ TEST_F(KitLoadTest, TheLowLevelSystemKeepsItsSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SoundFailOptionTest, TheOptionArmsTheSwitchAndABadOneIsRefused) {
+    SoundControls& controls = Host::GetHarness().Sound();
+    controls.ClearFailures();
+    const struct {
+        const char* text;
+        bool ok;
+    } cases[] = {
+        {"EventSystem::load=23", true}, {"Event::start=43,2", true}, {"=23", false},
+        {"EventSystem::load", false},  {"EventSystem::load=x", false}, {"EventSystem::load=23,0", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(controls.ParseFailure(c.text), c.ok) << c.text;
+    FMOD_RESULT r = FMOD_OK;
+    EXPECT_TRUE(controls.ShouldFail("Event::start", &r));
+    EXPECT_EQ(r, FMOD_ERR_MEMORY);
+    EXPECT_TRUE(controls.ShouldFail("Event::start", &r));
+    EXPECT_FALSE(controls.ShouldFail("Event::start", &r));
+    controls.ClearFailures();
+}
+
+} // namespace
