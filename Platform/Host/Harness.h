@@ -13,6 +13,7 @@
 class DVDControls;
 class GXCallLog;
 class GXWorkerControls;
+class SoundControls;
 
 namespace Host {
 
@@ -206,6 +207,8 @@ public:
     GXCallLog& GXCalls();
     /// The graphics pipe's drawing workers (Platform/Console/GX/GXWorkers.h).
     GXWorkerControls& GXWorkers();
+    /// The audio kit's test controls (Platform/Sound/SoundControls.h).
+    SoundControls& Sound();
 
     /// Puts the harness back into its start state (tests).
     void Reset();
