@@ -3,6 +3,7 @@
 // save system; set-up prepares the scene, restores its saved state and sends the start events; play
 // starts; leaving resets rumble and lets the cameras and the scene go. Sound preloading waits for
 // sound.
+#include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zGameScene.h"
 
@@ -184,7 +185,11 @@ bool zGameSetup() {
     zSceneSetup();
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
     zSceneStoreCheckPoint(0);
-    // Sound preloading and the sound settings of a level start wait for sound.
+    zSoundModule* sound = GlobalGetSoundModule();
+    sound->UnPauseMaster();
+    zSoundModule::SoundCategorySetVolume("SFX", 0.0f);
+    zSoundModule::SoundCategorySetMute("master", false);
+    sound->SetMasterFade(1.0f, true, true);
     SendStartEvents();
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     for (zViewport& v : zViewportNS::viewports)

@@ -1,6 +1,7 @@
 #pragma once
 // The game's side of the audio kit's named sound categories: the seven names the game drives, with the
-// volume, pause and mute it last gave each, so that `--trace=sound` shows every change once.
+// volume, pause and mute it last gave each (so that `--trace=sound` shows every change once), each
+// setting handed on to the kit's category of that name when the loaded projects hold one.
 
 /// One named category of the event projects ("master", "music", "UImusic", "SFX", "UI", "dialog",
 /// "UI_Dialog").

@@ -4,7 +4,11 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zSoundAsset.h"
 #include "Engine/Game/zSoundCategory.h"
+#include "Engine/Game/zSoundFile.h"
 #include "Engine/Game/zWiimoteSpeakerController.h"
+#include "Platform/Sound/EventSystem.h"
+#include "Platform/Sound/System.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Platform/Console/SC/SC.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/System/Game.h"
@@ -14,8 +18,15 @@
 #include "Source/Engine/TRC/WiiDVDError.h"
 
 #include <cstdio>
+#include <cstring>
+
+FMOD::EventSystem* fmodEventSys = nullptr;
+FMOD::System* fmodSys = nullptr;
 
 namespace {
+constexpr int kSoundPoolBytes = 0x840000;
+constexpr int kSoundChannels = 384;
+constexpr unsigned int kSoundStreamBufferBytes = 0x8000;
 constexpr float kUIMusicFadeSeconds = 0.5f;
 constexpr float kUIFadeSeconds = 1.5f;
 constexpr float kUIFadeStartSeconds = 2.0f;
@@ -37,18 +48,52 @@ int SpeakerModeFor(uint8_t soundMode) {
 zSoundModule::zSoundModule() { events.stage[2] = System::kEventStartup | System::kEventShutdown | System::kEventUpdate; }
 
 void zSoundModule::Startup(int) {
+    if (fmodEventSys) Shutdown(0);
     masterVolumeMusic = masterVolumeSFX = masterVolumeCine = 1.0f;
     masterVolumeChanged = false;
+    soundMemory = Memory::AllocPhysicalMemory(kSoundPoolBytes, 16, Memory::PHYS_MEM_SECONDARY);
+    if (soundMemory) FMOD_Memory_Initialize(soundMemory, kSoundPoolBytes, nullptr, nullptr, nullptr, FMOD_MEMORY_SECONDARY);
+    if (!soundMemory || FMOD_EventSystem_Create(&fmodEventSys) != FMOD_OK) {
+        OSReport("sound: the audio kit did not start; the game goes on silent\n");
+        fmodEventSys = nullptr;
+    }
+    if (fmodEventSys) fmodEventSys->getSystemObject(&fmodSys);
     const int speakerMode = SpeakerModeFor(SCGetSoundMode());
+    if (fmodSys) {
+        if (speakerMode != 0) fmodSys->setSpeakerMode(static_cast<FMOD_SPEAKERMODE>(speakerMode));
+        fmodEventSys->init(kSoundChannels, FMOD_INIT_NORMAL, nullptr, FMOD_EVENT_INIT_NORMAL);
+        fmodSys->setStreamBufferSize(kSoundStreamBufferBytes, FMOD_TIMEUNIT_RAWBYTES);
+        fmodSys->setFileSystem(zSoundFile_Open, zSoundFile_Close, zSoundFile_Read, zSoundFile_Seek, -1);
+    }
     const StartupConfig* config = System::config;
     const char* root = config && config->io.mediaIO.contentRoot ? config->io.mediaIO.contentRoot : ".";
     const char delimiter = config && config->io.mediaIO.pathDelim ? config->io.mediaIO.pathDelim : '/';
-    if (!System::gSysForceExit) std::snprintf(mediaPath, sizeof mediaPath, "%s%c%s", root, delimiter, "media");
-    Host::TracePrint(Host::Trace::Sound, "sound init pool=0x840000 speaker=%d channels=384 stream=0x8000 media=%s", speakerMode, mediaPath);
+    if (!System::gSysForceExit) {
+        char path[sizeof mediaPath];
+        std::snprintf(path, sizeof path, "%s%c%s", root, delimiter, "media");
+        if (fmodEventSys) fmodEventSys->setMediaPath(path);
+        std::memcpy(mediaPath, path, sizeof mediaPath);
+    }
+    Host::TracePrint(Host::Trace::Sound, "sound init pool=0x%X speaker=%d channels=%d stream=0x%X media=%s", kSoundPoolBytes, speakerMode,
+                     kSoundChannels, kSoundStreamBufferBytes, mediaPath);
     TRC::SetSoundControlCallbacks(TRCPauseMaster, TRCUnPauseMaster);
 }
 
-void zSoundModule::Shutdown(int) {}
+void zSoundModule::Shutdown(int) {
+    loadingEventList.Clear();
+    if (fmodEventSys) {
+        fmodEventSys->unload();
+        fmodEventSys->release();
+    }
+    fmodEventSys = nullptr;
+    fmodSys = nullptr;
+    if (soundMemory) Memory::FreePhysicalMemory(soundMemory, kSoundPoolBytes, Memory::PHYS_MEM_SECONDARY);
+    soundMemory = nullptr;
+}
+
+void zSoundModule::SceneSetup() {
+    if (!System::gSysForceExit && fmodSys) fmodSys->set3DNumListeners(1);
+}
 
 void zSoundModule::Update(int) {
     if (System::gSoundReadyToExit) return;
@@ -56,15 +101,24 @@ void zSoundModule::Update(int) {
         PauseMaster();
         wasMuted_ = true;
     }
-    // No stream can starve until streamed events play, so the hold ends the frame it began.
-    if (wasMuted_) {
+    if (wasMuted_ && !AnyStreamStarving()) {
         UnPauseMaster();
         wasMuted_ = false;
     }
     UpdateMenuFadeIns(Globals::dt);
     if (fadeCurrentTime > 0.0f) UpdateMasterFade(Globals::dt);
     AnimSFXInstances_Update();
+    UpdateLoadingEvents();
+    UpdateRegistered3DSounds();
+    // Waits for Audio and rumble: the programmatic sounds' update and the retiring of physics sound
+    // sources marked for deletion.
+    if (fmodSys) fmodSys->update();
+    if (fmodEventSys) fmodEventSys->update();
     masterVolumeChanged = false;
+    if (System::gSysForceExit) {
+        Shutdown(0);
+        System::gSoundReadyToExit = true;
+    }
 }
 
 void zSoundModule::UpdateMenuFadeIns(float dt) {
@@ -109,12 +163,6 @@ void zSoundModule::UpdateMasterFade(float dt) {
     else SoundCategorySetVolume("dialog", masterVolumeDialog * fadeFraction);
     SoundCategorySetVolume("music", masterVolumeMusic * fadeFraction);
     SoundCategorySetVolume("SFX", masterVolumeSFX * fadeFraction);
-}
-
-void zSoundModule::ApplyFadedVolumes() {
-    SoundCategorySetVolume("music", masterVolumeMusic * fadeFraction);
-    SoundCategorySetVolume("SFX", masterVolumeSFX * fadeFraction);
-    SoundCategorySetVolume("dialog", masterVolumeDialog * fadeFraction);
 }
 
 void zSoundModule::SetMasterVolumeMusic(float volume) {
@@ -234,29 +282,11 @@ void zSoundModule::TRCUnPauseMaster() {
 }
 
 namespace {
-// The events the stand-in hands out: one per sound that may play at once.
-zSoundEvent gEvents[128];
-} // namespace
-
-zSoundEvent* zSoundModule::Play(zSoundAsset* asset, int, int, const char*, int) {
-    if (!asset || asset->indicesCount <= 0) return nullptr;
-    for (zSoundEvent& event : gEvents) {
-        if (event.playing) continue;
-        event = zSoundEvent{};
-        event.playing = true;
-        event.looping = asset->loops;
-        return &event;
-    }
-    return nullptr;
-}
-
-void zSoundModule::Stop(zSoundEvent* event) {
-    if (event) event->playing = false;
-}
-
-namespace {
 zSoundModule gSoundModule;
 System::ModuleRegistrator gSoundRegistrator(&gSoundModule, "SoundModule");
 } // namespace
 
 zSoundModule* GlobalGetSoundModule() { return &gSoundModule; }
+
+FMOD::System* zGetFMODSystem() { return fmodSys; }
+FMOD::EventSystem* zGetFMODEventSystem() { return fmodEventSys; }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Engine/Game/zSoundEventRing.h"
+#include "Platform/Sound/SoundKit.h"
 #include "Source/Engine/System/Module.h"
 
 class zSoundAsset;
-struct zSoundEvent;
 
 /// The sound module over the audio kit: stage 2 Startup, Shutdown and Update; the master volumes, the
 /// master fade, the menu fade-ins and the pauses of the named sound categories.
@@ -16,6 +17,8 @@ public:
     void Shutdown(int stage) override;
     /// The disc-error hold of "master", the HOME menu window, the menu fade-ins and the master fade.
     void Update(int stage) override;
+    /// One 3-D listener for the scene.
+    void SceneSetup();
 
     void SetMasterVolumeMusic(float volume);
     void SetMasterVolumeSFX(float volume);
@@ -47,11 +50,23 @@ public:
     /// The HOME button menu closes: game sound resumes after a second of silence and a 2-second rise.
     static void TRCUnPauseMaster();
 
-    /// Starts the asset's sound (variant -1: its default one); the event, or null when the asset has no
-    /// index path or every event of the stand-in table is playing.
-    zSoundEvent* Play(zSoundAsset* asset, int, int variant, const char* label, int);
-    /// Stops an event at once; nothing for null.
-    void Stop(zSoundEvent* event);
+    /// Finds the asset's event along its index path (explicit `index` with `mode` 2, by name with
+    /// `eventName`, by surface with `surface` >= 0, else the next of the sequential walk) and starts it;
+    /// null when there is none.
+    FMOD::Event* Play(zSoundAsset* asset, int mode, int index, const char* eventName, int surface);
+    /// Stops an event (not at once); nothing for null.
+    void Stop(FMOD::Event* event);
+    /// Event `index` of the group (`mode` 2) or the next of the sequential walk (`mode` 0) whose
+    /// level and path live in the caller.
+    FMOD::Event* GetEvent(FMOD::EventGroup* group, int mode, int32_t& level, int32_t* path, unsigned flags, int index);
+    /// The group's event whose user property `property` is `wanted`, else the last whose value is `fallback`.
+    FMOD::Event* GetEvent(FMOD::EventGroup* group, const char* property, const char* wanted, const char* fallback, unsigned flags);
+    /// Frees the loaded data of every top-level group of the project.
+    void FreeEventData(const char* project);
+    /// Loads the data of every top-level group of the project; whether the last request succeeded.
+    bool LoadGroupData(const char* project, bool nonBlocking);
+    void Set3DListenerAttributes(int count, int index, const FMOD_VECTOR* pos, const FMOD_VECTOR* vel, const FMOD_VECTOR* forward,
+                                 const FMOD_VECTOR* upward);
 
     float masterVolumeMusic = 1.0f;
     float masterVolumeSFX = 1.0f;
@@ -59,6 +74,7 @@ public:
     float masterVolumeDialog = 0.0f;
     bool masterVolumeChanged = false; ///< a master volume was set this frame
     char mediaPath[256] = {};
+    void* soundMemory = nullptr; ///< the audio kit's only memory pool
     float fadeFraction = 0.0f; ///< the master fade's factor, 0..1
     float fadeCurrentTime = 0.0f; ///< seconds left in the master fade
     float fadeTotalTime = 1.0f;
@@ -67,15 +83,23 @@ public:
     int32_t unPauseFromSystemCount = 0; ///< frames since the HOME button menu closed
     float hackFadeInUIMusicTime = 0.0f;
     float hackFadeInUITime = 0.0f;
+    zSoundEventRing loadingEventList; ///< streamed events started paused until loaded
 
 private:
     void UpdateMenuFadeIns(float dt);
     void UpdateMasterFade(float dt);
-    /// "music", "SFX" and "dialog" at their master volumes times the fade.
-    void ApplyFadedVolumes();
+    /// Unpauses the streamed events whose data has loaded.
+    void UpdateLoadingEvents();
+    /// Places the registered 3-D sounds that moved and can be heard.
+    void UpdateRegistered3DSounds();
+    /// Whether a registered stream is starving.
+    bool AnyStreamStarving() const;
 
     bool wasMuted_ = false; ///< "master" is held paused after a disc error
 };
 
 /// The sound module.
 zSoundModule* GlobalGetSoundModule();
+/// The audio kit's low-level system and event system; null before the start and after the shut-down.
+FMOD::System* zGetFMODSystem();
+FMOD::EventSystem* zGetFMODEventSystem();

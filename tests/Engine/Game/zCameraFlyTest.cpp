@@ -6,6 +6,7 @@
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMain.h"
+#include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -79,8 +80,8 @@ protected:
     void ExpectHeld(bool held, const char* when) {
         EXPECT_EQ(player_.controlOff, held ? kFlyTestOwner : 0u) << when;
         EXPECT_EQ(zUI::bAllowInput, !held) << when;
-        EXPECT_EQ(GlobalGetSoundModule()->masterPaused, held) << when;
-        EXPECT_EQ(GlobalGetSoundModule()->sfxMuted, held) << when;
+        EXPECT_EQ(zSoundCategory::Find("master")->Paused(), held) << when;
+        EXPECT_EQ(zSoundCategory::Find("SFX")->Muted(), held) << when;
     }
     // Runs the flight past its last key.
     static void FlyToTheEnd(zCameraFly* fly) {
