@@ -18,6 +18,7 @@ constexpr ToolCommand kCommands[] = {
     {"skeleton", "build DESC OUT", "write the blob of a skeleton from its description, as pack-description text", RunSkeletonCommand},
     {"anim", "build DESC OUT | check FILE", "write a compressed animation blob from its description, or check such a blob and print its counts", RunAnimCommand},
     {"wallnet", "build DESC OUT", "write the record of a wall net from its description (vertices, bounds, triangles), as pack-description text", RunWallNetCommand},
+    {"sound", "build DESC OUT", "write an event project of the audio kit (categories, groups, events, properties, 16-bit PCM) from its description", RunSoundCommand},
 };
 
 void PrintUsage(std::FILE* err) {

@@ -61,3 +61,6 @@ int RunSkeletonCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `wallnet build DESC OUT`: the pack-description text of a wall net's record from its description
 /// (tools/WallNetDescription.h). Exit status 1 for a bad description or an unwritable file.
 int RunWallNetCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `sound build DESC OUT`: an event project of the audio kit from its description
+/// (Platform/Sound/SoundProjectWriter.h). Exit status 1 for a bad description or an unwritable file.
+int RunSoundCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

@@ -1,6 +1,8 @@
 #include "Platform/Host/Harness.h"
 
 #include "Platform/Console/DVD/DVDControls.h"
+#include "Platform/Console/Speaker/Speaker.h"
+#include "Platform/Sound/SoundControls.h"
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/VI/VIControls.h"
@@ -450,6 +452,8 @@ void Harness::Reset() {
     GXCalls().SetRecordOnly(false);
     GXCalls().Clear();
     GXWorkers().Reset();
+    Sound().Reset();
+    SpeakerTestReset();
     VIResetOutput();
     GetInputScript().Clear();
 }

@@ -65,9 +65,12 @@ struct SpeakerBlock {
 /// Blocks sent since the last reset (the most recent 4096 are kept).
 int32_t SpeakerTestBlockCount();
 const SpeakerBlock* SpeakerTestBlock(int32_t index);
+/// Takes a remote away (its speaker calls answer WPAD_ERR_NO_CONTROLLER) or gives it back; every
+/// remote is there from the start.
+void SpeakerTestSetConnected(int32_t channel, bool connected);
 /// Holds a channel busy (WPADCanSendStreamData false) or frees it.
 void SpeakerTestSetBusy(int32_t channel, bool busy);
 /// The state of a speaker: WPAD_SPEAKER_OFF, _ON or _PLAY.
 uint32_t SpeakerTestState(int32_t channel);
-/// Speakers off, blocks forgotten, nothing held busy.
+/// Speakers off, every remote there, blocks forgotten, nothing held busy.
 void SpeakerTestReset();
