@@ -135,7 +135,7 @@ void zCameraFly::Play() {
     sound->SoundCategorySetMute("SFX", true);
     // Waits for Audio and rumble: the music event's callback, which would call SyncPointCallBack
     // with this object when the music's first sound starts.
-    assetSound.Play(0);
+    assetSound.Play(0, -1, nullptr);
     if (!assetSound.event) StartFlight();
     else waitingForMusic = true;
     zUI::bAllowInput = false;

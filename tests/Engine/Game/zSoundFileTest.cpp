@@ -67,7 +67,8 @@ TEST_F(zSoundFileTest, MissingFilesAndNullArgumentsGiveTheKitsResults) {
 }
 
 TEST_F(zSoundFileTest, AFullPoolRefusesTheHandle) {
-    ASSERT_EQ(FMOD_Memory_Initialize(pool_, 16, nullptr, nullptr, nullptr, FMOD_MEMORY_SECONDARY), FMOD_OK);
+    while (FMOD::Memory::alloc(32)) {
+    }
     unsigned int size = 0;
     void* handle = nullptr;
     EXPECT_EQ(zSoundFile_Open("media/EN_US/hundred.bin", 0, &size, &handle, nullptr), FMOD_ERR_MEMORY);
