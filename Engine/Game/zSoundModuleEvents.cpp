@@ -224,7 +224,12 @@ void zSoundModule::Set3DListenerAttributes(int count, int index, const FMOD_VECT
     int current = 0;
     if (zGetFMODSystem()->get3DNumListeners(&current) == FMOD_OK && current != count && count >= 1 && count <= 4) zGetFMODSystem()->set3DNumListeners(count);
     zGetFMODSystem()->set3DListenerAttributes(index, pos, vel, forward, upward);
-    if (pos) Host::TracePrint(Host::Trace::Sound, "sound listener %d %.9g %.9g %.9g", index, pos->x, pos->y, pos->z);
+    // Traced when the listener moves, not every frame it stays.
+    static FMOD_VECTOR traced[4] = {};
+    if (pos && index >= 0 && index < 4 && (traced[index].x != pos->x || traced[index].y != pos->y || traced[index].z != pos->z)) {
+        traced[index] = *pos;
+        Host::TracePrint(Host::Trace::Sound, "sound listener %d %.9g %.9g %.9g", index, pos->x, pos->y, pos->z);
+    }
 }
 
 void zSoundModule::UpdateLoadingEvents() {
