@@ -20,9 +20,32 @@ struct SdlWindow {
     SDL_Texture* texture = nullptr;
     uint32_t width = 0, height = 0; ///< of the texture
     SDL_GameController* controllers[Frontend::kHostPads] = {};
+    SDL_AudioDeviceID audio = 0; ///< 0: the host gives no sound; the window goes on without it
     Frontend::HostPads pads;
     uint8_t rgb[kSdlMaxWidth * kSdlMaxHeight * 3];
 } gSdl;
+
+// Sound is queued as the audio kit mixes it, at each of its updates, on the game's own thread.
+void SdlOpenAudio() {
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(Host::kFrontEndSoundRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !(gSdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0))) {
+        std::fprintf(stderr, "vyrn: window: no sound: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_PauseAudioDevice(gSdl.audio, 0);
+}
+
+void SdlQueueSound(const int16_t* samples, uint32_t frames) {
+    // More than a quarter of a second waiting means the game runs ahead of the host's clock: drop
+    // this mix rather than let the sound fall further behind the picture.
+    constexpr uint32_t kMostQueuedBytes = Host::kFrontEndSoundRate / 4 * 4;
+    if (!gSdl.audio || SDL_GetQueuedAudioSize(gSdl.audio) > kMostQueuedBytes) return;
+    SDL_QueueAudio(gSdl.audio, samples, frames * 4);
+}
 
 bool SdlOpen(char* why, size_t whySize) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 ||
@@ -35,6 +58,7 @@ bool SdlOpen(char* why, size_t whySize) {
     SDL_SetRenderDrawColor(gSdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(gSdl.renderer);
     SDL_RenderPresent(gSdl.renderer);
+    SdlOpenAudio();
     return true;
 }
 
@@ -126,7 +150,7 @@ void SdlPoll(void (*play)(const Host::InputEvent& event)) {
     gSdl.pads.Play(play);
 }
 
-constexpr Host::FrontEnd kSdlFrontEnd = {SdlOpen, SdlShow, SdlPoll};
+constexpr Host::FrontEnd kSdlFrontEnd = {SdlOpen, SdlShow, SdlPoll, SdlQueueSound};
 
 const bool gSdlInstalled = [] {
     Host::SetBuiltFrontEnd(&kSdlFrontEnd);

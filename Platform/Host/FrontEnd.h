@@ -19,7 +19,13 @@ struct FrontEnd {
     /// Plays what the keyboard, the game controllers and the window did since the last call, as
     /// controller script lines that take effect at once.
     void (*poll)(void (*play)(const InputEvent& event));
+    /// Plays `frames` frames of interleaved 16-bit stereo at kFrontEndSoundRate after what it has
+    /// queued (the audio kit's mix of each update); null when the front end plays no sound.
+    void (*queueSound)(const int16_t* samples, uint32_t frames) = nullptr;
 };
+
+/// Frames per second of the sound the front end plays.
+constexpr uint32_t kFrontEndSoundRate = 32000;
 
 /// Installs the front end of this build (null: the build has none).
 void SetBuiltFrontEnd(const FrontEnd* frontEnd);

@@ -39,6 +39,7 @@ const char kUsage[] =
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
     "  --settings=FILE       console settings (language, aspect, progressive, sound, video, dtv, scan)\n"
     "  --dump-frames=DIR[,EVERY]  write every (EVERY-th) frame shown as DIR/frame-NNNNNN.png\n"
+    "  --sound-fail=CALL=RESULT[,TIMES]  the audio kit's call CALL (as Class::method) returns RESULT, TIMES times\n"
     "  --window              show the picture in a window; keyboard and game controllers are the remotes\n"
     "                        (only in a build configured with -DVYRN_WINDOW=ON)\n"
     "  --help                print this list\n";
@@ -163,7 +164,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             if (!OpenWindow()) return false;
             continue;
         }
-        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--press", "--settings", "--dump-frames"};
+        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--press", "--settings", "--dump-frames", "--sound-fail"};
         bool known = false;
         for (const char* name : kValued) known = known || is(name);
         if (!known) return UsageError("unknown option '%s'", arg);
@@ -184,6 +185,8 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             if (!GetInputScript().Load(value)) return UsageError("bad controller script '%s'", value);
         } else if (is("--press")) {
             if (!GetInputScript().AddPresses(value)) return UsageError("--press takes reset@FRAME or power@FRAME, comma-separated, not '%s'", value);
+        } else if (is("--sound-fail")) {
+            if (!Sound().ParseFailure(value)) return UsageError("--sound-fail takes CALL=RESULT or CALL=RESULT,TIMES, not '%s'", value);
         } else if (is("--settings")) {
             if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
         } else if (!ParseDumpFrames(value)) {

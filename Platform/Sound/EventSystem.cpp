@@ -1,6 +1,7 @@
 #include "Platform/Sound/EventSystem.h"
 
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Sound/KitMixer.h"
 #include "Platform/Sound/KitObjects.h"
 
 #include <cstdio>
@@ -111,6 +112,8 @@ FMOD_RESULT FMOD::EventSystem::update() {
         for (uint32_t e = 0; e < p->view.header->eventCount; ++e)
             if (p->events[e].data == DataState::Loading) KitLoadEventData(p->events[e]);
     }
+    // The window hears the time just passed from where each event stood; headless nothing is mixed.
+    KitMix(kit, step);
     KitForEachInstance(kit, [step](KitInstance& i) {
         if (!i.playing || i.def->data != DataState::Loaded) return;
         if (!i.started) {

@@ -17,7 +17,9 @@ FMOD_RESULT KitReadFile(const char* path, uint32_t offset, uint32_t bytes, uint8
     FMOD_RESULT r = s.open(path, 0, &size, &handle, &user);
     if (r != FMOD_OK) return r;
     *fileSize = size;
-    const uint32_t rounded = (bytes + 31u) & ~31u;
+    // Never past what open reported: the rest of a short file is simply not there.
+    const uint32_t wanted = offset >= size ? 0 : (bytes < size - offset ? bytes : size - offset);
+    const uint32_t rounded = (wanted + 31u) & ~31u;
     uint8_t* buffer = rounded ? static_cast<uint8_t*>(FMOD::Memory::alloc(rounded)) : nullptr;
     if (rounded && !buffer) {
         s.close(handle, user);

@@ -4,6 +4,7 @@
 #include "Platform/Sound/KitObjects.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -48,6 +49,25 @@ void SoundControls::FailCall(const char* call, FMOD_RESULT result, int32_t times
 }
 
 void SoundControls::ClearFailures() { FailCall("", FMOD_OK, 0); }
+
+bool SoundControls::ParseFailure(const char* text) {
+    const char* equals = std::strchr(text, '=');
+    if (!equals || equals == text || size_t(equals - text) >= sizeof Switch().call) return false;
+    char call[sizeof Switch().call] = {};
+    std::memcpy(call, text, size_t(equals - text));
+    char* end = nullptr;
+    const long result = std::strtol(equals + 1, &end, 10);
+    if (end == equals + 1 || result < 0 || result > 1000) return false;
+    long times = -1;
+    if (*end == ',') {
+        const char* from = end + 1;
+        times = std::strtol(from, &end, 10);
+        if (end == from || times < 1) return false;
+    }
+    if (*end != '\0') return false;
+    FailCall(call, FMOD_RESULT(result), int32_t(times));
+    return true;
+}
 
 bool SoundControls::ShouldFail(const char* call, FMOD_RESULT* result) {
     FailSwitch& s = Switch();

@@ -14,6 +14,8 @@ public:
     /// (-1: until cleared). One switch at a time; a new one replaces the old.
     void FailCall(const char* call, FMOD_RESULT result, int32_t times = -1);
     void ClearFailures();
+    /// The same from the text "CALL=RESULT[,TIMES]" (option --sound-fail); false for a malformed one.
+    bool ParseFailure(const char* text);
     /// Whether the call named `call` fails now (consumes one of the switch's times); the result in `result`.
     bool ShouldFail(const char* call, FMOD_RESULT* result);
 
