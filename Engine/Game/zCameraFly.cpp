@@ -88,7 +88,7 @@ zCameraFly::~zCameraFly() {
     // Nothing is told of an end while the object goes: the flight stops without "Done".
     if (ngFly && globals.runningCameraFly == this) ngFly->Stop();
     if (waitingForMusic || globals.runningCameraFly == this) GiveBack();
-    // Waits for Audio and rumble: the sound registry, from which the music would be taken out here.
+    zSoundAsset_Unregister(&assetSound);
 }
 
 void zCameraFly::Setup() {
