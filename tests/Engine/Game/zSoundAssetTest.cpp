@@ -2,6 +2,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zSoundAsset.h"
 #include "Engine/Game/zSoundAssetRegistry.h"
+#include "Engine/Game/zSoundEventRing.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,29 @@ TEST_F(zSoundAssetTest, ReleasingABankUnregistersOnlyTheSoundsOfThatWholeName) {
     zSoundAsset_Unregister(&b); // no longer there: left alone
     EXPECT_EQ(Registered(), 1);
     EXPECT_EQ(zSoundAssetRegistry::Get().At(0), &d);
+}
+
+} // namespace
+
+namespace {
+
+TEST(zSoundEventRingTest, AFullRingOfStreamedStartsHandsBackItsOldestToBeUnpaused) {
+    zSoundEventRing ring;
+    std::vector<std::unique_ptr<char[]>> events;
+    auto event = [&events](int) {
+        events.push_back(std::make_unique<char[]>(1));
+        return reinterpret_cast<FMOD::Event*>(events.back().get());
+    };
+    FMOD::Event* first = event(0);
+    EXPECT_EQ(ring.Push(first), nullptr);
+    for (int i = 1; i < 100; ++i) EXPECT_EQ(ring.Push(event(i)), nullptr);
+    FMOD::Event* second = ring.At(1);
+    EXPECT_EQ(ring.Push(event(100)), first);
+    EXPECT_EQ(ring.size, 100);
+    EXPECT_EQ(ring.At(0), second);
+    ring.RemoveAt(0); // the last takes its place
+    EXPECT_EQ(ring.size, 99);
+    EXPECT_EQ(ring.At(0), reinterpret_cast<FMOD::Event*>(events.back().get()));
 }
 
 } // namespace
