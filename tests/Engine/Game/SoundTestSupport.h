@@ -34,10 +34,11 @@ inline zSoundModule* SoundTestStart(std::initializer_list<const char*> banks) {
     return sound;
 }
 
-/// Releases the banks, forgets every registered sound and shuts the kit down.
+/// Forgets every registered sound, releases the banks and shuts the kit down.
 inline void SoundTestStop() {
-    while (SoundBankCount() > 0) ReleaseSoundBankByIndex(0);
+    // The tests' sounds have gone with their scopes: the registry forgets them before the banks go.
     zSoundAssetRegistry::Get().Clear();
+    while (SoundBankCount() > 0) ReleaseSoundBankByIndex(0);
     if (zGetFMODEventSystem()) GlobalGetSoundModule()->Shutdown(0);
     System::gSoundReadyToExit = System::gSysForceExit = false;
 }
