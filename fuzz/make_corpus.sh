@@ -380,3 +380,23 @@ curves() { printf '\x01'; line_curve '00000000 00000000 00000000'; printf '\xB1\
 { curves; printf '\xB1\x0B\x00'; curve_camera 1 1; } >"$out/fuzz_curve_camera/one-bead.bin"
 { curves; printf '\xB1\x0B\x00'; curve_camera 3 2; } >"$out/fuzz_curve_camera/beads-past-blob.bin"
 { printf '\x00'; curve_camera 2 2; printf '\xB1\x0B'; curves; } >"$out/fuzz_curve_camera/curves-after.bin"
+
+# fuzz_sound_project: event projects of the audio kit: nested groups with 2-D and 3-D events,
+# user properties of each type, a looping stream; and the smallest project.
+mkdir -p "$out/fuzz_sound_project"
+cat >"$work/sound.txt" <<'DESC'
+project MUSCs
+category music
+category theme parent=music volume=0.5
+group Level
+group Level/Birds
+event Level/theme category=theme loop stream ms=40
+property CHAR int 2
+property ANIM string noStop
+event Level/Birds/tweet 3d min=2 max=40 instances=3 ms=20 rate=16000
+property SURFACE string default
+property gain float 0.25
+DESC
+"$tool" sound build "$work/sound.txt" "$out/fuzz_sound_project/level.fev" >/dev/null
+printf 'project P\ngroup G\nevent G/e\n' >"$work/small.txt"
+"$tool" sound build "$work/small.txt" "$out/fuzz_sound_project/small.fev" >/dev/null

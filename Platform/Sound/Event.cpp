@@ -21,6 +21,22 @@ const ProjectProperty* UserProperty(const KitEventDef& def, const char* name) {
     return nullptr;
 }
 
+// Writes the property's value to `value` when it is of type `type`.
+template <typename T>
+FMOD_RESULT ReadUserProperty(const KitInstance& e, const char* name, uint32_t type, T* value) {
+    if (!name || !value) return FMOD_ERR_INVALID_PARAM;
+    const ProjectProperty* p = UserProperty(*e.def, name);
+    if (!p) return FMOD_ERR_EVENT_NOTFOUND;
+    if (p->type != type) return FMOD_ERR_INVALID_PARAM;
+    if constexpr (sizeof(T) == 4) {
+        const uint32_t bits = p->value;
+        std::memcpy(value, &bits, 4);
+    } else {
+        *value = e.def->group->project->view.String(p->value);
+    }
+    return FMOD_OK;
+}
+
 } // namespace
 
 namespace Sound {
@@ -139,18 +155,24 @@ FMOD_RESULT FMOD::Event::get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* vel
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD::Event::getProperty(const char* name, void* value, bool) {
+FMOD_RESULT FMOD::Event::getProperty(const char* name, int32_t* value, bool) {
     KIT_CALL("Event::getProperty");
-    if (!name || !value) return FMOD_ERR_INVALID_PARAM;
-    const KitEventDef& def = *Self(this).def;
-    const ProjectProperty* p = UserProperty(def, name);
-    if (!p) return FMOD_ERR_EVENT_NOTFOUND;
-    if (p->type == kPropertyString) *static_cast<const char**>(value) = def.group->project->view.String(p->value);
-    else {
-        const uint32_t bits = p->value;
-        std::memcpy(value, &bits, 4);
-    }
-    return FMOD_OK;
+    return ReadUserProperty(Self(this), name, kPropertyInt, value);
+}
+
+FMOD_RESULT FMOD::Event::getProperty(const char* name, float* value, bool) {
+    KIT_CALL("Event::getProperty");
+    return ReadUserProperty(Self(this), name, kPropertyFloat, value);
+}
+
+FMOD_RESULT FMOD::Event::getProperty(const char* name, const char** value, bool) {
+    KIT_CALL("Event::getProperty");
+    return ReadUserProperty(Self(this), name, kPropertyString, value);
+}
+
+FMOD_RESULT FMOD::Event::getProperty(const char* name, char** value, bool) {
+    KIT_CALL("Event::getProperty");
+    return ReadUserProperty(Self(this), name, kPropertyString, const_cast<const char**>(value));
 }
 
 FMOD_RESULT FMOD::Event::getPropertyByIndex(int index, void* value, bool) {

@@ -23,9 +23,13 @@ public:
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                 const FMOD_VECTOR* orientation = nullptr);
     FMOD_RESULT get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* velocity, FMOD_VECTOR* orientation = nullptr);
-    /// A user property by name: writes an int32_t, a float or a const char* to `value` by the
-    /// property's type. FMOD_ERR_EVENT_NOTFOUND when the event has none of that name.
-    FMOD_RESULT getProperty(const char* name, void* value, bool this_instance = false);
+    /// A user property by name, read as the type the caller holds: FMOD_ERR_EVENT_NOTFOUND when the
+    /// event has none of that name, FMOD_ERR_INVALID_PARAM (value untouched) when the project gives it
+    /// another type. (Typed, so that a project can never make the kit write more than the caller has.)
+    FMOD_RESULT getProperty(const char* name, int32_t* value, bool this_instance = false);
+    FMOD_RESULT getProperty(const char* name, float* value, bool this_instance = false);
+    FMOD_RESULT getProperty(const char* name, const char** value, bool this_instance = false);
+    FMOD_RESULT getProperty(const char* name, char** value, bool this_instance = false);
     /// A built-in property (FMOD_EVENT_PROPERTY) by index, written as above.
     FMOD_RESULT getPropertyByIndex(int index, void* value, bool this_instance = false);
     /// Writes a built-in property (VOLUME, PITCH, 3D distances: float) of this instance.

@@ -1,5 +1,6 @@
 #include "Platform/Sound/KitMixer.h"
 
+#include "Platform/Console/AX/AX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/FrontEnd.h"
 
@@ -29,10 +30,10 @@ float Attenuation(const KitEventSystem& kit, const KitInstance& i) {
     return 1.0f - (d - i.minDistance) / (i.maxDistance - i.minDistance);
 }
 
-void MixOne(const KitEventSystem& kit, const KitInstance& i, uint32_t frames) {
+void MixOne(const KitEventSystem& kit, const KitInstance& i, uint32_t frames, float master) {
     const KitEventDef& def = *i.def;
     if (!def.samples || def.sampleCount == 0) return;
-    const float gain = i.volume * def.category->EffectiveVolume() * Attenuation(kit, i);
+    const float gain = master * i.volume * def.category->EffectiveVolume() * Attenuation(kit, i);
     if (gain <= 0.0f) return;
     const double rate = double(def.record->sampleRate) * (i.pitch > 0.0f ? i.pitch : 1.0f);
     const double start = double(i.playedTicks) / double(OSMillisecondsToTicks(1000)) * rate;
@@ -59,8 +60,10 @@ void KitMix(KitEventSystem& kit, int64_t ticks) {
     gMix.carry = scaled % perSecond;
     if (frames > kMixFrames) frames = kMixFrames;
     for (uint32_t f = 0; f < frames; ++f) gMix.sum[f] = 0;
-    KitForEachInstance(kit, [&kit, frames](KitInstance& i) {
-        if (i.Audible()) MixOne(kit, i, uint32_t(frames));
+    // The console mixer's master volume (lowered by the console rules during a disc error) over all.
+    const float master = float(AXGetMasterVolume()) / float(AX_MAX_VOLUME);
+    KitForEachInstance(kit, [&kit, frames, master](KitInstance& i) {
+        if (i.Audible()) MixOne(kit, i, uint32_t(frames), master);
     });
     for (uint32_t f = 0; f < frames; ++f) {
         const int32_t v = gMix.sum[f] < -32768 ? -32768 : gMix.sum[f] > 32767 ? 32767 : gMix.sum[f];

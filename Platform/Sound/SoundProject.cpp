@@ -95,6 +95,7 @@ bool SoundProjectCheck(const uint8_t* bytes, size_t size, size_t fileSize, Proje
         const ProjectCategory& c = v.categories[i];
         const float volume = c.volume;
         if (!StringOk(v, c.name)) return why = "a category's name lies outside the string table", false;
+        if (std::strlen(v.String(c.name)) > 31) return why = "a category's name is longer than 31 characters", false;
         if (int32_t(c.parent) < -1 || int32_t(c.parent) >= int32_t(i)) return why = "a category's parent is not an earlier category", false;
         if (!(volume >= 0.0f && volume <= 1.0f)) return why = "a category's volume is outside 0..1", false;
     }

@@ -12,7 +12,7 @@
 //   20  4  group count G           24 4  group table offset     28 4  event count E
 //   32  4  event table offset      36 4  property count P       40 4  property table offset
 //   44  4  string table offset     48 4  string table size
-//   Category (12 bytes): name, parent (signed: -1 "master", else an earlier category), volume (float 0..1)
+//   Category (12 bytes): name (at most 31 characters), parent (signed: -1 "master", else an earlier category), volume (float 0..1)
 //   Group (8 bytes): name, parent (signed: -1 top level, else an earlier group)
 //   Event (56 bytes): name, group (index), category (signed: -1 "master"), mode (0x08 2-D, 0x10 3-D),
 //     flags (bit 0 loops, bit 1 streams), volume (float), min distance, max distance (floats),

@@ -84,7 +84,8 @@ const char* ParseLine(ProjectDesc& p, std::istringstream& in, const std::string&
     }
     if (p.name.empty()) return "the description must start with 'project'";
     if (op == "category") {
-        if (!(in >> a) || a == "master" || FindCategory(p, a) != -2) return "category needs a new name";
+        if (!(in >> a) || a == "master" || a.size() > 31 || FindCategory(p, a) != -2)
+            return "category needs a new name of at most 31 characters";
         int32_t parent = -1;
         double volume = 1;
         while (in >> b) {

@@ -3,7 +3,7 @@
 // blank lines and everything after '#' are skipped:
 //
 //   project NAME                   the project's name, 1 to 31 characters (required, first)
-//   category NAME [parent=NAME] [volume=V]
+//   category NAME [parent=NAME] [volume=V]   (NAME at most 31 characters)
 //                                  a category under "master" or under an earlier category; volume 0..1 (1)
 //   group PATH                     a group: "Level" at the top, "Level/Birds" inside "Level" (declared first)
 //   event PATH/NAME [category=NAME] [3d] [min=F] [max=F] [loop] [stream] [instances=N] [volume=V]

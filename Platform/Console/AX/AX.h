@@ -1,6 +1,6 @@
 #pragma once
-// The console's audio interface and mixer as the engine reaches them: start-up and the master volume
-// for now; the sound kit's layer will put the mixer behind them.
+// The console's audio interface and mixer as the engine reaches them: start-up and the master volume.
+// The audio kit's mix (Platform/Sound, heard only with the window) goes out at this master volume.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #include "tests/Platform/Sound/KitTestSupport.h"
 
+#include "Platform/Console/AX/AX.h"
 #include "Platform/Host/FrontEnd.h"
 
 #include <algorithm>
@@ -79,6 +80,12 @@ TEST_F(EventSystemTest, PropertiesByNameAndIndex) {
     EXPECT_EQ(theme->getProperty("ANIM", &anim), FMOD_OK);
     EXPECT_STREQ(anim, "noStop");
     EXPECT_EQ(tweet->getProperty("ANIM", &anim), FMOD_ERR_EVENT_NOTFOUND);
+    // A property of another type than the one asked for is refused, the value left alone.
+    character = 7;
+    EXPECT_EQ(theme->getProperty("ANIM", &character), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(character, 7);
+    EXPECT_EQ(theme->getProperty("CHAR", &anim), FMOD_ERR_INVALID_PARAM);
+    EXPECT_STREQ(anim, "noStop");
     int32_t mode = 0;
     EXPECT_EQ(tweet->getPropertyByIndex(FMOD_EVENTPROPERTY_MODE, &mode), FMOD_OK);
     EXPECT_EQ(mode, 0x10);
@@ -277,6 +284,7 @@ TEST_F(EventSystemTest, AnOpenWindowHearsTheAudibleEventsAndHeadlessNothingIsMix
     const Host::FrontEnd* built = Host::BuiltFrontEnd();
     Host::SetBuiltFrontEnd(&kHearing);
     Host::GetHarness().SetWindowOpen(true);
+    AXSetMasterVolume(AX_MAX_VOLUME);
     Advance(10);
     // 10 ms at 32,000 frames a second, two channels; the sine's crest is 8000 at full volume.
     EXPECT_EQ(gHeard.size(), 640u);
@@ -287,6 +295,12 @@ TEST_F(EventSystemTest, AnOpenWindowHearsTheAudibleEventsAndHeadlessNothingIsMix
     Advance(10);
     EXPECT_LT(Loudest(gHeard), 4100);
     EXPECT_GT(Loudest(gHeard), 3500);
+    // The console mixer's master volume scales the whole mix.
+    AXSetMasterVolume(AX_MAX_VOLUME / 2);
+    Advance(10);
+    EXPECT_LT(Loudest(gHeard), 2100);
+    EXPECT_GT(Loudest(gHeard), 1700);
+    AXSetMasterVolume(AX_MAX_VOLUME);
     music->setMute(true);
     Advance(10);
     EXPECT_EQ(Loudest(gHeard), 0);
