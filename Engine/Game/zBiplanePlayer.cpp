@@ -302,7 +302,7 @@ void zBiplanePlayer::Exit() {
 }
 
 void BiplaneEngineSound::Play(float goal) {
-    if (engineSound.IsInitialized()) engineSound.Play(0);
+    if (engineSound.IsInitialized()) engineSound.Play(0, -1, nullptr);
     primaryParameter = parameter.mCurrent;
     parameter.mGoal = goal;
     isPlaying = true;

@@ -88,7 +88,7 @@ zCameraFly::~zCameraFly() {
     // Nothing is told of an end while the object goes: the flight stops without "Done".
     if (ngFly && globals.runningCameraFly == this) ngFly->Stop();
     if (waitingForMusic || globals.runningCameraFly == this) GiveBack();
-    // Waits for Audio and rumble: the sound registry, from which the music would be taken out here.
+    zSoundAsset_Unregister(&assetSound);
 }
 
 void zCameraFly::Setup() {
@@ -135,7 +135,7 @@ void zCameraFly::Play() {
     sound->SoundCategorySetMute("SFX", true);
     // Waits for Audio and rumble: the music event's callback, which would call SyncPointCallBack
     // with this object when the music's first sound starts.
-    assetSound.Play(0);
+    assetSound.Play(0, -1, nullptr);
     if (!assetSound.event) StartFlight();
     else waitingForMusic = true;
     zUI::bAllowInput = false;

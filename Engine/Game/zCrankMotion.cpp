@@ -268,7 +268,7 @@ void zCrank::TimeStep(float dt) {
 
 void zCrank::Land() {
     soundThud.SetPosition(&platformMat.pos);
-    soundThud.Play(0);
+    soundThud.Play(0, -1, nullptr);
     for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i)
         if (zPlayer* p = globals.players.playerArray[i]) static_cast<zCommonPlayer*>(p)->Rumble(kLandingRumble);
 }

@@ -1,8 +1,10 @@
 // The game's scene entry: a load starts the loading screen and installs the shut-down consent once,
 // then steps the scene's load, binds the players to the scene's player records and waits out the
-// save system; set-up prepares the scene, restores its saved state and sends the start events; play
-// starts; leaving resets rumble and lets the cameras and the scene go. Sound preloading waits for
-// sound.
+// save system; set-up preloads the scene's sounds, prepares the scene, restores its saved state, fades
+// the sound in and sends the start events; play starts; leaving resets rumble and lets the cameras and
+// the scene go.
+#include "Engine/Game/zSoundAsset.h"
+#include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zGameScene.h"
 
@@ -180,11 +182,20 @@ bool zGameInit(uint32_t sceneId, const char* path) {
 bool zGameSetup() {
     if (TRC::IsShutdownInProgress()) return false;
     globals.beforeFirstFrame = true;
+    // The preload's thread is waited for here, so every run ends it on the same frame.
+    zSoundAsset_Fix();
+    zSoundAsset_Preload_Start();
+    zSoundAsset_Preload_Step();
     zScene* scene = globals.sceneCur;
     zSceneSetup();
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
     zSceneStoreCheckPoint(0);
-    // Sound preloading and the sound settings of a level start wait for sound.
+    zSoundAsset_Fix();
+    zSoundModule* sound = GlobalGetSoundModule();
+    sound->UnPauseMaster();
+    zSoundModule::SoundCategorySetVolume("SFX", 0.0f);
+    zSoundModule::SoundCategorySetMute("master", false);
+    sound->SetMasterFade(1.0f, true, true);
     SendStartEvents();
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
     for (zViewport& v : zViewportNS::viewports)

@@ -3,6 +3,7 @@
 #include "Engine/Game/zAnimList.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zBiplaneCurve.h"
+#include "Engine/Game/zSoundBank.h"
 #include "Engine/Game/zStepUp.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zEnv.h"
@@ -23,6 +24,7 @@
 #include "Engine/Schema/PlayerAICommand.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/ScreenFade.h"
+#include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -172,6 +174,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("InteractRopeTie"), &RTTID_CreateAs<Zozu::zInteractRopeTieAsset>},
     {Tid("HouseFloat"), &RTTID_CreateAs<Zozu::zHouseFloatAsset>},
     {Tid("HouseBalloonBounce"), &RTTID_CreateAs<Zozu::zHouseBalloonBounceAsset>},
+    // Sound banks and sounds for the remotes' speakers.
+    {Tid("SoundBankWrap"), &RTTID_CreateAs<World::SoundBankWrap>},
+    {Tid("SoundWiimoteSpeaker"), &RTTID_CreateAs<Zozu::zSoundWiimoteSpeakerAsset>},
 };
 
 const bool gCreatesRegistered = [] {

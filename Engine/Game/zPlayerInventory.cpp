@@ -224,7 +224,7 @@ void zPlayerInventory::ClearSaved() {
 
 void zPlayerInventory::CollectBadge(const xVec3& position, int gold, int silver, int bronze, int health, float chance) {
     if (Draw() > static_cast<double>(chance)) return;
-    if (soundSource.IsInitialized()) soundSource.Play(0);
+    if (soundSource.IsInitialized()) soundSource.Play(0, -1, nullptr);
     struct Kind {
         zBadgeAnimation* pool;
         int size;

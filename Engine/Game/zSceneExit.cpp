@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xRumble.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Engine/Game/zWiimoteSpeakerController.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zBTFactory.h"
@@ -107,6 +108,7 @@ void zSceneExit(int beginReload) {
     zSceneUnapplyLightKit();
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     zBTFactory::SceneExit();
+    zWiimoteSpeakerController::GetInstance()->SetEnable(false);
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

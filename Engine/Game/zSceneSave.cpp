@@ -133,7 +133,7 @@ void SaveGlobal(zScene* scene, xSerial& s) {
     zCameraFly_Save(&s);
     zSoundModule* sound = GlobalGetSoundModule();
     s.Write(sound ? sound->masterVolumeMusic : 1.0f);
-    s.Write(sound ? sound->masterVolumeEffects : 1.0f);
+    s.Write(sound ? sound->masterVolumeSFX : 1.0f);
     s.Write(sound ? sound->masterVolumeCine : 1.0f);
     s.Write(static_cast<char>(zViewportGetInvertCameraControlVertical(0)));
     s.Write(static_cast<char>(zViewportGetInvertCameraControlHorizontal(0)));
@@ -160,9 +160,12 @@ void LoadGlobal(zScene* scene, xSerial& s) {
     for (int& v : volumes) s.Read(&v, 4, 1);
     if (sound) {
         const bool saved = SaveDataExists();
-        sound->masterVolumeMusic = saved ? std::bit_cast<float>(volumes[0]) : 1.0f;
-        sound->masterVolumeEffects = saved ? std::bit_cast<float>(volumes[1]) : 1.0f;
-        sound->masterVolumeCine = saved ? std::bit_cast<float>(volumes[2]) : 1.0f;
+        sound->SetMasterVolumeMusic(saved ? std::bit_cast<float>(volumes[0]) : 1.0f);
+        sound->SetMasterVolumeSFX(saved ? std::bit_cast<float>(volumes[1]) : 1.0f);
+        // The saved cinematic volume serves the dialogue too.
+        const float cine = saved ? std::bit_cast<float>(volumes[2]) : 1.0f;
+        sound->SetMasterVolumeCine(cine);
+        sound->SetMasterVolumeDialog(cine);
     }
     // The saved camera inversion is read past: a load leaves every viewport's camera stick as the
     // game sets it, vertical inversion off and horizontal inversion on.

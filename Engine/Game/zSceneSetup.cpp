@@ -20,6 +20,9 @@
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundModule.h"
+#include "Engine/Game/zSoundWiimoteSpeaker.h"
+#include "Engine/Game/zWiimoteSpeakerController.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
@@ -51,7 +54,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, Waiting},
-    {177, Waiting}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
+    {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},
     {116, zLedge_Setup},
@@ -87,6 +90,7 @@ void zSceneSetup() {
     scene->flags = 1;
     zModule::Mgr_ScenePostInit();
     xSceneMovePointSetup(scene);
+    GlobalGetSoundModule()->SceneSetup();
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up comes between the scene objects and the effect spawns.
         if (step.type == kSceneSetupFirstAfterPlayers) {
@@ -106,12 +110,15 @@ void zSceneSetup() {
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);
     zVYRNPlayer::AttachUIImages();
-    // Sound, the remote speaker and the scene's fade movie wait for their subsystems.
+    zWiimoteSpeakerController::GetInstance()->SceneSetup();
+    zWiimoteSpeakerController::GetInstance()->SetEnable(true);
+    // The scene's fade movie waits for its subsystem.
     if ((gGameCheats.vyrnBlackWhiteStoryLevel && zSceneIsVyrnGameLevel()) || (gGameCheats.vyrnBlackWhiteMPLevel && zSceneIsMultiplayerLevel()))
         zSceneSetBWSwitchParams(1.0f, false);
     if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();
     if (gGameCheats.vyrnActionJory) zJoryPlayer_GoToActionJory();
     zPlayerAI::SceneReset();
+    GlobalGetSoundModule()->StartOfLevelUnmuteSound();
     gInSceneSetup = false;
     zSceneTrace("setup");
 }

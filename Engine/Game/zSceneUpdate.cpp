@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zCameraFly.h"
@@ -171,6 +172,7 @@ void zSceneUpdate(float elapsedSec) {
     // The moves drivers reported since the last drive step reach their passengers before the modules step.
     zNeoDrivenLink::ProcessMoves(elapsedSec);
     zPlayer::inventory.Update(elapsedSec);
+    zSoundAsset_Update3DListener();
     zModule::Mgr_Timestep(elapsedSec);
     // Trigger entities update here, before the simple objects, once they are built.
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);

@@ -54,7 +54,8 @@ constexpr TraceName kTraceNames[] = {
     {"ent", Trace::Ent}, {"motion", Trace::Motion}, {"render", Trace::Render}, {"physics", Trace::Physics},
     {"anim", Trace::Anim}, {"camera", Trace::Camera}, {"player", Trace::Player}, {"combat", Trace::Combat}, {"rumble", Trace::Rumble}, {"input", Trace::Input}, {"hud", Trace::Hud}, {"ctx", Trace::Ctx}, {"switch", Trace::Switch}, {"inventory", Trace::Inventory}, {"biplane", Trace::Biplane},
     {"fade", Trace::Fade}, {"device", Trace::Device},
-    {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}, {"ai", Trace::Ai}, {"path", Trace::Path}};
+    {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}, {"ai", Trace::Ai}, {"path", Trace::Path},
+    {"sound", Trace::Sound}, {"speaker", Trace::Speaker}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -48,6 +48,8 @@ enum class Trace : uint32_t {
     Npc = 1u << 26,       ///< NPCs' level-of-detail changes, activations, deactivations and deaths
     Ai = 1u << 27,        ///< the companion AI's pad, chosen command sets and commands given and taken
     Path = 1u << 28,      ///< path searches started and ended, and each change of a path finder's evaluation
+    Sound = 1u << 29,     ///< the audio kit's start, project loads, plays and stops, category changes, listeners
+    Speaker = 1u << 30,   ///< every block sent to a remote's speaker
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

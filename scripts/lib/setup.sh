@@ -97,6 +97,10 @@ vyrn_demo_disc() {
     "$tool" pack build demo/plyb.pack.txt "$disc/packs/plyb.PQ" || return 1
     mkdir -p "$disc/FMV"
     "$tool" movie build demo/movie.txt "$disc/FMV/V101.BIK" >/dev/null || return 1
+    mkdir -p "$disc/media/EN_US"
+    for project in MNUIs MUSCs DIALs; do
+        "$tool" sound build "demo/sound/$project.txt" "$disc/media/EN_US/$project.fev" >/dev/null || return 1
+    done
 }
 
 # vyrn_biplane_disc DISC OUT: a copy of the demo's disc folder whose INI file boots the sky level,

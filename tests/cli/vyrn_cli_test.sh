@@ -70,12 +70,13 @@ printf '0 0 connect\n3 0 buttons a+q\n' >"$work/bad-input.txt"
 expect_status 2 "$vyrn" --frames=2 --input="$work/bad-input.txt"
 grep -q "bad-input.txt:2:" <<<"$err" || fail "a malformed controller script does not name its line: $err"
 
-# Reset then power in one frame: a restart at the top of that frame.
+# Reset then power in one frame: a restart once the sound module has shut the audio kit down.
 printf '0 0 connect\n20 reset\n20 power\n' >"$work/reset-power.txt"
 expect_status 0 "$vyrn" --frames=100 --trace=frame --input="$work/reset-power.txt"
 grep -q "OSRestart called!" <<<"$err" || fail "reset then power does not restart: $err"
 grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 19 dt=0.0166666675 idt=60" ] || fail "the restart is not at the top of frame 20: $(tail -n 1 <<<"$out")"
+# The sound module shuts the audio kit down in the frame the exit begins; the restart follows at the top of the next.
+[ "$(tail -n 1 <<<"$out")" = "frame 20 dt=0.0172413792 idt=58" ] || fail "the restart is not at the top of frame 21: $(tail -n 1 <<<"$out")"
 expect_status 0 "$vyrn" --frames=100 --press=power@5
 grep -q "vyrn: exit power-off" <<<"$err" || fail "--press=power@5 does not power off: $err"
 expect_status 2 "$vyrn" --press=jump@5

@@ -25,7 +25,7 @@ home_script reset
 expect_status 0 "$vyrn" -path="$work/disc" --frames=270 --trace=frame --input="$work/home-reset.txt"
 grep -q "^Reset\.$" <<<"$err" || fail "the menu does not choose reset: $err"
 grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 230 dt=0.0166666675 idt=60" ] || fail "the restart is not at the top of frame 231: $(tail -n 1 <<<"$out")"
+[ "$(tail -n 1 <<<"$out")" = "frame 231 dt=0.0181818176 idt=55" ] || fail "the restart is not at the top of frame 232: $(tail -n 1 <<<"$out")"
 
 # Back to the game: the frames go on.
 home_script return

@@ -83,6 +83,7 @@ void OSYieldThread();
 void OSSleepTicks(OSTime ticks);
 /// Console ticks in a number of milliseconds.
 inline OSTime OSMillisecondsToTicks(OSTime ms) { return ms * (OSGetBusClock() / 4) / 1000; }
+inline OSTime OSNanosecondsToTicks(OSTime ns) { return ns * (OSGetBusClock() / 4) / 1000000000; }
 /// The calling thread's record (the initial thread and foreign threads get one on first call).
 OSThread* OSGetCurrentThread();
 void OSSetThreadSpecific(int slot, void* value);
@@ -107,6 +108,10 @@ void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHand
 void OSCancelAlarm(OSAlarm* alarm);
 /// Runs the handlers of every alarm whose time has come (called when the clock advances).
 void OSFireDueAlarms();
+/// Holds alarm handlers off until the matching restore (the handlers themselves may nest it); returns
+/// the level to hand back.
+bool OSDisableInterrupts();
+void OSRestoreInterrupts(bool level);
 
 // ---- Reset and power buttons, exits ---------------------------------------------------------------
 using OSResetCallback = void (*)();

@@ -59,3 +59,10 @@ void OSFireDueAlarms() {
         due->handler(due, nullptr);
     }
 }
+
+bool OSDisableInterrupts() {
+    gAlarmLock.lock();
+    return true;
+}
+
+void OSRestoreInterrupts(bool) { gAlarmLock.unlock(); }

@@ -70,9 +70,9 @@ blob 0x300 AnimationSet
   label subid
   str " none"
   label step
-  str "Step"
+  str "SFXs.Step"
   label breath
-  str "Breath"
+  str "SFXs.Breath"
 )";
 }
 
@@ -164,7 +164,7 @@ TEST_F(AnimationSetReadTest, AWholeRecordGivesEachTableItsStateWithItsOwnEffects
         EXPECT_EQ(step->endTime, 1.5f);
         EXPECT_EQ(step->surfaceTypeID, 0u);
         EXPECT_FALSE(step->bIsPlaying);
-        EXPECT_STREQ(step->SoundAsset.soundSourceName, "Step");
+        EXPECT_STREQ(step->SoundAsset.soundSourceName, "SFXs.Step");
         EXPECT_TRUE(step->SoundAsset.streamed);
         ASSERT_EQ(step->SoundAsset.indicesCount, 2);
         EXPECT_EQ(step->SoundAsset.indicesTree[0], 5);
@@ -173,7 +173,7 @@ TEST_F(AnimationSetReadTest, AWholeRecordGivesEachTableItsStateWithItsOwnEffects
         ASSERT_NE(breath, nullptr);
         EXPECT_EQ(breath->startTime, 0.0f);
         EXPECT_EQ(breath->endTime, 0.0f);
-        EXPECT_STREQ(breath->SoundAsset.soundSourceName, "Breath");
+        EXPECT_STREQ(breath->SoundAsset.soundSourceName, "SFXs.Breath");
         EXPECT_FALSE(breath->SoundAsset.streamed);
         EXPECT_EQ(breath->Next, nullptr);
     }
@@ -206,14 +206,14 @@ TEST_F(AnimationSetReadTest, WithoutSoundEffectsTheSoundsAreListedButNeitherInit
 }
 
 TEST_F(AnimationSetReadTest, AnIndexPathOfTooManyIndicesLeavesThatSoundSilentAndIsReported) {
-    // Nine indices: more than a path holds.
-    ASSERT_NE(Read(9), nullptr);
+    // Seventeen indices: more than a path holds.
+    ASSERT_NE(Read(17), nullptr);
     const xAnimSoundEffect* step = Jump(0)->SoundEffects;
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->SoundAsset.soundSourceName, nullptr);
-    EXPECT_STREQ(step->Next->SoundAsset.soundSourceName, "Breath");
+    EXPECT_STREQ(step->Next->SoundAsset.soundSourceName, "SFXs.Breath");
     EXPECT_EQ(AnimationSoundQueueCount(), 2);
-    EXPECT_NE(Captured().find("the sound Step has a bad index path"), std::string::npos);
+    EXPECT_NE(Captured().find("the sound SFXs.Step has a bad index path"), std::string::npos);
 }
 
 // Sets whose stored offsets make a relocation change a count the set is read by: the entry list

@@ -6,6 +6,8 @@
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMain.h"
+#include "Engine/Game/SoundTestSupport.h"
+#include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -53,6 +55,9 @@ protected:
         std::string description = "domain logic\nparcel P\n" + FlightBlob();
         for (const TestRecord& r : {FlyRecord(kFlyA, kFlightBlob, false), FlyRecord(kFlyMusic, kFlightBlob, true), FlyRecord(kFlyLost, kMissingBlob, false)})
             description += Describe(r);
+        // The fly-through's music: a project whose first event loops.
+        Write("media/EN_US/MUSCs.fev", SoundProjectFile("project MUSCs\ncategory music\ngroup Level\nevent Level/theme category=music loop ms=100\n"));
+        SoundTestStart({"MUSCs.fdp"});
         ASSERT_TRUE(LoadScene(description));
         for (uint64_t id : {kFlyA, kFlyMusic, kFlyLost}) Find<zCameraFly>(id)->Setup();
         zCameraFly_SceneInit();
@@ -68,6 +73,7 @@ protected:
         globals.players.playerArray[0] = nullptr;
         globals.players.numPlayers = 0;
         zViewportGetCamera(0)->SceneExit();
+        SoundTestStop();
         LogicTest::TearDown();
         GlobalGetSoundModule()->UnPauseMaster();
         GlobalGetSoundModule()->SoundCategorySetMute("SFX", false);
@@ -79,8 +85,8 @@ protected:
     void ExpectHeld(bool held, const char* when) {
         EXPECT_EQ(player_.controlOff, held ? kFlyTestOwner : 0u) << when;
         EXPECT_EQ(zUI::bAllowInput, !held) << when;
-        EXPECT_EQ(GlobalGetSoundModule()->masterPaused, held) << when;
-        EXPECT_EQ(GlobalGetSoundModule()->sfxMuted, held) << when;
+        EXPECT_EQ(zSoundCategory::Find("master")->Paused(), held) << when;
+        EXPECT_EQ(zSoundCategory::Find("SFX")->Muted(), held) << when;
     }
     // Runs the flight past its last key.
     static void FlyToTheEnd(zCameraFly* fly) {

@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zSoundModule.h"
 #include "TestSupport.h"
 
@@ -17,7 +18,7 @@ protected:
         EngineTest::SetUp();
         globals.noMovies = 1;
         sceneFade = SceneFade{};
-        GlobalGetSoundModule()->masterPaused = false;
+        zSoundCategory::ResetAll();
     }
     void TearDown() override {
         globals.noMovies = 0;
@@ -52,7 +53,7 @@ TEST_F(zFMVTest, MoviesSwitchedOffPlayNothingAndLeaveTheNextFrameTimeAlone) {
 TEST_F(zFMVTest, ThePlaybackPausesTheMasterSoundOnlyWhileItRunsAndEndsNormally) {
     Graphics::MovieData m = Request("V11");
     EXPECT_EQ(PlayMovieTemp(&m), Graphics::eMovieEnd);
-    EXPECT_FALSE(GlobalGetSoundModule()->masterPaused);
+    EXPECT_FALSE(zSoundCategory::Find("master")->Paused());
     EXPECT_FALSE(globals.fmvPlaying);
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Platform/Console/OS/OS.h"
 #include "TestSupport.h"
@@ -115,17 +116,18 @@ TEST_F(zGameTest, SwitchEventsChangeModeAndStateAndRepeatsDoNothing) {
 TEST_F(zGameTest, PausingHoldsSoundAndTheCinematicAndResumingFromLoadReleasesThem) {
     zCinematic cinematic;
     globals.runningCinematic = &cinematic;
-    zSoundModule* sound = GlobalGetSoundModule();
+    zSoundCategory::ResetAll();
     zGameStateSwitch(eGameState_Playing);
     SwitchEvent(kGameEventSwitchPause, 0);
     EXPECT_TRUE(cinematic.paused);
-    EXPECT_TRUE(sound->categoriesPaused);
+    EXPECT_TRUE(zSoundCategory::Find("music")->Paused());
+    EXPECT_FALSE(zSoundCategory::Find("UI")->Paused());
     zGameStateSwitch(eLoadState_Loading);
     EXPECT_TRUE(cinematic.paused);
     SwitchEvent(kGameEventSwitchGame, 1);
     EXPECT_FALSE(cinematic.paused);
-    EXPECT_FALSE(sound->categoriesPaused);
-    EXPECT_FALSE(sound->masterMuted);
+    EXPECT_FALSE(zSoundCategory::Find("music")->Paused());
+    EXPECT_FALSE(zSoundCategory::Find("master")->Muted());
     // Into Save pauses too; back into play with a portal pending mutes the master.
     zSceneOpen(zSceneIdOf("JU01"));
     zGameStateSwitch(eSaveState_Saving);
@@ -133,7 +135,7 @@ TEST_F(zGameTest, PausingHoldsSoundAndTheCinematicAndResumingFromLoadReleasesThe
     zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
     zGameStateSwitch(eGameState_Playing);
     EXPECT_FALSE(cinematic.paused);
-    EXPECT_TRUE(sound->masterMuted);
+    EXPECT_TRUE(zSoundCategory::Find("master")->Muted());
     globals.runningCinematic = nullptr;
 }
 

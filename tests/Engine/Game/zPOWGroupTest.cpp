@@ -1,4 +1,5 @@
 // Physics object groups: layouts, knock-backs, lifetimes, resets, the factory's limit and drivers.
+#include "Engine/Game/SoundTestSupport.h"
 #include "Engine/Game/zPOWGroup.h"
 
 #include "Engine/Core/x/xHavok.h"
@@ -495,11 +496,11 @@ TEST_F(zPOWGroupTest, APropTakesAPhysicsSoundWhenItsRecordNamesOneKeepsItOverARe
         bool sounds;
     };
     const Case cases[] = {
-        {"a named hit sound with its index list", "hit", 1, kSoundBytes, true},
-        {"a name whose index list is empty", "hit", 0, kSoundBytes, false},
+        {"a named hit sound with its index list", "PHYs.fdp", 1, kSoundBytes, true},
+        {"a name whose index list is empty", "PHYs.fdp", 0, kSoundBytes, false},
         {"no name", "", 1, kSoundBytes, false},
-        {"an index list of 3 whose blob ends after the first index", "hit", 3, 24, false},
-        {"a name whose blob ends before its end", "hit", 1, 2, false},
+        {"an index list of 3 whose blob ends after the first index", "PHYs.fdp", 3, 24, false},
+        {"a name whose blob ends before its end", "PHYs.fdp", 1, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -544,7 +545,7 @@ TEST_F(zPOWGroupTest, APropTakesAPhysicsSoundWhenItsRecordNamesOneKeepsItOverARe
 }
 
 TEST_F(zPOWGroupTest, WithEveryPhysicsSoundInUseAPropIsSilent) {
-    SetHitSound("hit", 1);
+    SetHitSound("PHYs.fdp", 1);
     for (int i = 0; i < zSoundSourcesPhysics::kPoolSize; ++i) ASSERT_NE(zSoundSourcesPhysics::GetInstance(), nullptr);
     SetPoint(1, {0, 1, 0});
     zPOWGroup& g = Make();
@@ -554,7 +555,10 @@ TEST_F(zPOWGroupTest, WithEveryPhysicsSoundInUseAPropIsSilent) {
 
 TEST_F(zPOWGroupTest, APropLandingOnTheFloorSoundsItsHitAsTheGroupsObject) {
     System::TimeModule().Startup(0);
-    SetHitSound("hit", 1);
+    SoundDisc disc;
+    disc.WriteProject("project PHYs\ngroup Contact\nevent Contact/thud ms=100\nproperty SURFACE string default\n");
+    SoundTestStart({"PHYs.fdp"});
+    SetHitSound("PHYs.fdp", 1);
     Object()->PhysicsData.settleTimer = 10.0f; // a group that settles adds its props awake
     SetPoint(1, {0, 1, 0});
     zPOWGroup& g = Make();
@@ -579,4 +583,6 @@ TEST_F(zPOWGroupTest, APropLandingOnTheFloorSoundsItsHitAsTheGroupsObject) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("physics sound 0x0000000000006000 hit volume "), std::string::npos) << out;
     xHavok_RemoveFromSimWorld(floor);
+    Unmake();
+    SoundTestStop();
 }

@@ -211,8 +211,8 @@ TEST_F(zSceneFadeTest, TheSetUpFadesInFromBlackOverOneSecond) {
     EXPECT_EQ(sceneFade.movie->id, 0x50u);
     EXPECT_EQ(sceneFade.state, SceneFade::kFadingIn);
     EXPECT_FALSE(zSceneIsNotFading());
-    EXPECT_EQ(Sound().masterFade, 1.0f);
-    EXPECT_TRUE(Sound().masterFadeIn);
+    EXPECT_EQ(Sound().fadeTotalTime, 1.0f);
+    EXPECT_TRUE(Sound().isFadeIn);
     zSceneFadeUpdate(0.5f);
     EXPECT_FALSE(zSceneIsNotFading());
     zSceneFadeUpdate(0.5f);
@@ -226,7 +226,7 @@ TEST_F(zSceneFadeTest, AFadeOutCallsItsCallbackOnceTheScreenIsBlack) {
     zSceneFadeUpdate(1.0f);
     zSceneFadeOut(&CountCallback, true);
     EXPECT_EQ(sceneFade.state, SceneFade::kFadingOut);
-    EXPECT_FALSE(Sound().masterFadeIn);
+    EXPECT_FALSE(Sound().isFadeIn);
     zSceneFadeOut(nullptr, false); // while fading out, no callback leaves the one there
     zSceneFadeUpdate(0.99f);
     EXPECT_EQ(gCallbacks, 0);
@@ -247,7 +247,8 @@ TEST_F(zSceneFadeTest, BlackAndResetCompletesAtTheNextUpdate) {
     zScreenFadeSetup();
     zSceneBlackAndResetRightAway();
     EXPECT_EQ(sceneFade.fadeOutCB, &zSceneReset);
-    EXPECT_EQ(Sound().masterFade, -1.0f);
+    EXPECT_EQ(Sound().fadeFraction, 0.0f); // silenced at once
+    EXPECT_EQ(Sound().fadeCurrentTime, 0.0f);
     const int resets = numResets;
     zSceneFadeUpdate(0.0f);
     EXPECT_EQ(numResets, resets + 1);

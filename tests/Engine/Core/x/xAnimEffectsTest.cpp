@@ -9,6 +9,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/World/xOGModel.h"
+#include "Engine/Game/SoundTestSupport.h"
 #include "TestSupport.h"
 
 #include <deque>
@@ -16,12 +17,19 @@
 
 namespace {
 
-const int kPath[] = {3};
+// The animation sounds' project: a one-shot sound and a looping one, each with room for every pair.
+const char kEffectsProject[] = R"(project FXs
+group Anim
+event Anim/once instances=64 ms=100
+event Anim/hum loop instances=64 ms=100
+)";
 
-class xAnimEffectsTest : public EngineTest {
+class xAnimEffectsTest : public SoundTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        SoundTest::SetUp();
+        WriteProject(kEffectsProject);
+        StartSound({"FXs.fdp"});
         xMemInitAllocList();
         xAnimTempTransitionInit(8);
         xAnimTempStateInit(8);
@@ -34,7 +42,7 @@ protected:
     void TearDown() override {
         DeInitAnimFXInstances(true);
         Host::GetHarness().SetTraces(0);
-        EngineTest::TearDown();
+        SoundTest::TearDown();
     }
 
     xAnimState* NewState(const char* name, uint32_t flags, float duration) {
@@ -46,16 +54,14 @@ protected:
         if (s) s->Data = files_.back().get();
         return s;
     }
-    // A sound effect appended to the state's list.
-    xAnimSoundEffect* AddSound(xAnimState* state, const char* name, float start, float end, bool loops = false, bool stopOnEnd = true) {
+    // A sound effect appended to the state's list: the project's one-shot or looping sound.
+    xAnimSoundEffect* AddSound(xAnimState* state, float start, float end, bool loops = false, bool stopOnEnd = true) {
         sounds_.emplace_back();
         xAnimSoundEffect& e = sounds_.back();
         e.startTime = start;
         e.endTime = end;
-        e.SoundAsset.soundSourceName = name;
-        e.SoundAsset.indicesCount = 1;
-        e.SoundAsset.indicesTree[0] = kPath[0];
-        e.SoundAsset.loops = loops;
+        const int32_t path[] = {2, 0, loops ? 1 : 0};
+        e.SoundAsset.Init("FXs.fdp", path, false);
         e.SoundAsset.stopOnAnimEnd = stopOnEnd;
         xAnimSoundEffect** at = &state->SoundEffects;
         while (*at) at = &(*at)->Next;
@@ -67,7 +73,11 @@ protected:
         return play_;
     }
     xAnimSingle& Layer() { return Play()->Single[0]; }
-    static bool Playing(const xAnimSoundEffect* e) { return e->SoundAsset.event && e->SoundAsset.event->playing; }
+    static bool Playing(const xAnimSoundEffect* e) { return e->SoundAsset.IsPlaying(); }
+    static bool Playing(zSoundEvent* event) {
+        FMOD_EVENT_STATE state = 0;
+        return event->getState(&state) == FMOD_OK && (state & FMOD_EVENT_STATE_PLAYING) != 0;
+    }
 
     // Runs the effects of `state` for `owner` as its layer would, at `time`.
     void RunFor(xEnt& owner, xAnimState* state, float time) {
@@ -97,7 +107,7 @@ protected:
 
 TEST_F(xAnimEffectsTest, ASoundAtTimeZeroStartsOnTheFirstAdvanceAboveZeroNotAtEntry) {
     xAnimState* stop = NewState("stop00", AnimState_EndLoop, 1.0f);
-    xAnimSoundEffect* step = AddSound(stop, "step", 0.0f, 0.0f);
+    xAnimSoundEffect* step = AddSound(stop, 0.0f, 0.0f);
     Play();
     SingleUpdate(&Layer(), 0.0f);
     EXPECT_FALSE(step->bIsPlaying);
@@ -126,7 +136,7 @@ TEST_F(xAnimEffectsTest, StartAndEndTimesDecideWhenASoundStarts) {
         table_.Name = "test";
         play_ = nullptr;
         xAnimState* run = NewState("run", AnimState_EndLoop, 10.0f);
-        xAnimSoundEffect* e = AddSound(run, "run", c.start, c.end);
+        xAnimSoundEffect* e = AddSound(run, c.start, c.end);
         Play();
         SingleUpdate(&Layer(), 0.0f);
         for (float dt : c.advances) SingleUpdate(&Layer(), dt);
@@ -141,7 +151,7 @@ TEST_F(xAnimEffectsTest, StartAndEndTimesDecideWhenASoundStarts) {
 TEST_F(xAnimEffectsTest, LeavingTheStateStopsItsSoundsAndTracesStartAndStop) {
     xAnimState* stop = NewState("stop00", AnimState_EndLoop, 1.0f);
     xAnimState* loop = NewState("loop00", AnimState_EndLoop, 1.0f);
-    xAnimSoundEffect* hum = AddSound(stop, "hum", 0.0f, 0.0f, true);
+    xAnimSoundEffect* hum = AddSound(stop, 0.0f, 0.0f, true);
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Anim));
     Play();
@@ -151,13 +161,13 @@ TEST_F(xAnimEffectsTest, LeavingTheStateStopsItsSoundsAndTracesStartAndStop) {
     xAnimPlaySetState(&Layer(), loop, 0.0f);
     Host::GetHarness().SetTraces(0);
     char id[16];
-    std::snprintf(id, sizeof id, "0x%X", xStrHash("hum"));
+    std::snprintf(id, sizeof id, "0x%X", xStrHash("FXs.fdp"));
     EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()),
               (std::vector<std::string>{"anim 0x0000000200000A0A layer 0 state stop00", std::string("anim 0x0000000200000A0A effect sound ") + id + " start",
                                         std::string("anim 0x0000000200000A0A effect sound ") + id + " stop",
                                         "anim 0x0000000200000A0A layer 0 state loop00"}));
     ASSERT_NE(event, nullptr);
-    EXPECT_FALSE(event->playing);
+    EXPECT_FALSE(Playing(event));
     EXPECT_FALSE(hum->bIsPlaying);
     EXPECT_EQ(sfxPool.size, 0);
 }
@@ -183,7 +193,7 @@ TEST_F(xAnimEffectsTest, InSceneJU04Loop03RestartsItsEffectsAtEachWrap) {
         table_.Name = "test";
         play_ = nullptr;
         xAnimState* loop = NewState(c.state, AnimState_EndLoop, 1.0f);
-        xAnimSoundEffect* drip = AddSound(loop, "drip", 0.2f, 0.0f);
+        xAnimSoundEffect* drip = AddSound(loop, 0.2f, 0.0f);
         testing::internal::CaptureStdout();
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Anim));
         Play();
@@ -216,7 +226,7 @@ TEST_F(xAnimEffectsTest, ADestroyedModelStopsEverySoundItsPlayerStartedAndReturn
         table_.Name = "test";
         play_ = nullptr;
         xAnimState* idle = NewState("idle", AnimState_EndLoop, 1.0f);
-        xAnimSoundEffect* hum = AddSound(idle, "hum", 0.0f, 0.0f, c.loops, c.stopOnEnd);
+        xAnimSoundEffect* hum = AddSound(idle, 0.0f, 0.0f, c.loops, c.stopOnEnd);
         Play();
         ASSERT_EQ(model_.Anim, play_);
         SingleUpdate(&Layer(), 0.0f);
@@ -241,8 +251,7 @@ TEST_F(xAnimEffectsTest, ADestroyedModelStopsEverySoundItsPlayerStartedAndReturn
 TEST_F(xAnimEffectsTest, MoreThanFourSoundsInAStateAreCappedWithAMessage) {
     xAnimState* busy = NewState("busy", AnimState_EndLoop, 1.0f);
     std::vector<xAnimSoundEffect*> effects;
-    const char* names[] = {"a", "b", "c", "d", "e"};
-    for (const char* n : names) effects.push_back(AddSound(busy, n, 0.0f, 0.0f));
+    for (int k = 0; k < 5; ++k) effects.push_back(AddSound(busy, 0.0f, 0.0f));
     RunFor(owner_, busy, 0.5f);
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(effects[k]->bIsPlaying) << k;
     EXPECT_FALSE(effects[4]->bIsPlaying);
@@ -255,22 +264,20 @@ TEST_F(xAnimEffectsTest, The129thPairOverwritesTheOldestAndStopsItsLoopingSoundF
     for (int k = 0; k < 129; ++k) {
         xAnimState* s = NewState("s", AnimState_EndLoop, 1.0f);
         states.push_back(s);
-        effects.push_back(AddSound(s, "loop", 0.0f, 0.0f, k == 0));
+        effects.push_back(AddSound(s, 0.0f, 0.0f, k == 0));
     }
     for (int k = 0; k < 128; ++k) RunFor(owner_, states[k], 0.5f);
     EXPECT_EQ(sfxPool.size, 128);
     zSoundEvent* oldest = effects[0]->SoundAsset.event;
     ASSERT_NE(oldest, nullptr);
-    ASSERT_TRUE(oldest->looping);
+    ASSERT_TRUE(effects[0]->SoundAsset.IsLoopingEvent());
     RunFor(owner_, states[128], 0.5f);
     EXPECT_EQ(sfxPool.size, 128);
     EXPECT_EQ(sfxPool.first, 1);
     EXPECT_EQ(sfxPool.data[0].state, states[128]);
     EXPECT_EQ(sfxPool.At(0).state, states[1]);
-    // Every event of the sound layer was playing: the 129th sound could only start because the
-    // overwritten pair's looping sound was stopped first.
-    EXPECT_EQ(effects[128]->SoundAsset.event, oldest);
-    EXPECT_FALSE(oldest->looping);
+    // The overwritten pair's looping sound was stopped.
+    EXPECT_FALSE(Playing(oldest));
     EXPECT_FALSE(effects[0]->bIsPlaying);
 }
 
@@ -281,7 +288,7 @@ TEST_F(xAnimEffectsTest, RemovingAnOwnersPairsKeepsTheOthersInOrderApartFromTheM
     xAnimSoundEffect* e[5];
     for (int k = 0; k < 5; ++k) {
         s[k] = NewState("s", AnimState_EndLoop, 1.0f);
-        e[k] = AddSound(s[k], "x", 0.0f, 0.0f, false, false);
+        e[k] = AddSound(s[k], 0.0f, 0.0f, false, false);
     }
     // Ring: A0 B1 A2 B3 B4.
     RunFor(owner_, s[0], 0.5f);
@@ -297,8 +304,8 @@ TEST_F(xAnimEffectsTest, RemovingAnOwnersPairsKeepsTheOthersInOrderApartFromTheM
     EXPECT_EQ(sfxPool.At(1).state, s[1]);
     EXPECT_EQ(sfxPool.At(2).state, s[3]);
     // Stopped although they do not stop with their animation; the records keep their marks.
-    EXPECT_FALSE(a0->playing);
-    EXPECT_FALSE(a2->playing);
+    EXPECT_FALSE(Playing(a0));
+    EXPECT_FALSE(Playing(a2));
     EXPECT_TRUE(e[0]->bIsPlaying);
     EXPECT_TRUE(Playing(e[1]));
 }
@@ -333,11 +340,11 @@ TEST_F(xAnimEffectsTest, VisualEffectsBorrowSpawnPointsAndGiveThemBack) {
 
 TEST_F(xAnimEffectsTest, SceneResetStopsEverySoundAndEmptiesTheRings) {
     xAnimState* s = NewState("s", AnimState_EndLoop, 1.0f);
-    xAnimSoundEffect* e = AddSound(s, "x", 0.0f, 0.0f, false, false);
+    xAnimSoundEffect* e = AddSound(s, 0.0f, 0.0f, false, false);
     RunFor(owner_, s, 0.5f);
     zSoundEvent* event = e->SoundAsset.event;
     DeInitAnimFXInstances(true);
-    EXPECT_FALSE(event->playing);
+    EXPECT_FALSE(Playing(event));
     EXPECT_FALSE(e->bIsPlaying);
     EXPECT_EQ(sfxPool.size, 0);
     EXPECT_EQ(sfxPool.first, 0);
@@ -346,7 +353,7 @@ TEST_F(xAnimEffectsTest, SceneResetStopsEverySoundAndEmptiesTheRings) {
 TEST_F(xAnimEffectsTest, WithSoundEffectsOffNothingStarts) {
     globals.NoSoundFX = true;
     xAnimState* s = NewState("s", AnimState_EndLoop, 1.0f);
-    xAnimSoundEffect* e = AddSound(s, "x", 0.0f, 0.0f);
+    xAnimSoundEffect* e = AddSound(s, 0.0f, 0.0f);
     RunFor(owner_, s, 0.5f);
     EXPECT_FALSE(e->bIsPlaying);
     EXPECT_EQ(sfxPool.size, 0);

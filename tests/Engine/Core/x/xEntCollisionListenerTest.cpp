@@ -6,6 +6,7 @@
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/System/Time.h"
+#include "Engine/Game/SoundTestSupport.h"
 #include "TestSupport.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 
@@ -34,18 +35,27 @@ TEST(xCombinedFrictionTest, TheGeometricMeanWithinItsRange) {
 
 // A body whose game object is a projectile's physics body with hit, scrape and roll sounds; the
 // other body has no game object. The console clock is driven by hand.
-class xEntCollisionListenerTest : public EngineTest {
+// The physics sounds' project: one contact sound for every surface.
+const char kPhysicsSoundProject[] = R"(project PHYs
+group Contact
+event Contact/thud instances=8 ms=100
+property SURFACE string default
+)";
+
+class xEntCollisionListenerTest : public SoundTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        SoundTest::SetUp();
+        WriteProject(kPhysicsSoundProject);
+        StartSound({"PHYs.fdp"});
         kit_.Start();
         System::TimeModule().Startup(0);
         zSoundSourcesPhysics::ResetPool();
         sounds_ = zSoundSourcesPhysics::GetInstance();
         const int32_t indices[] = {1, 0};
-        sounds_->m_soundHit.Init("hit", indices, false);
-        sounds_->m_soundScrape.Init("scrape", indices, false);
-        sounds_->m_soundRoll.Init("roll", indices, false);
+        sounds_->m_soundHit.Init("PHYs.fdp", indices, false);
+        sounds_->m_soundScrape.Init("PHYs.fdp", indices, false);
+        sounds_->m_soundRoll.Init("PHYs.fdp", indices, false);
         sounds_->m_soundPhysicsData = {1.0f, 5.0f, 0.5f, 4.0f, 0.0f};
         projectile_.soundSourcesPhysics = sounds_;
         object_.id = 0xABCD;
@@ -70,7 +80,7 @@ protected:
         shape_->removeReference();
         zSoundSourcesPhysics::ResetPool();
         kit_.Release();
-        EngineTest::TearDown();
+        SoundTest::TearDown();
     }
     static void Advance(double seconds) { Host::GetHarness().AdvanceClock(static_cast<int64_t>(seconds * static_cast<double>(OSGetBusClock() / 4))); }
     void Impact(float speed) {
@@ -158,7 +168,7 @@ TEST_F(xEntCollisionListenerTest, ScrapingStartsAfterTenStepsAndStopsAfterTenWit
     EXPECT_TRUE(listener_->m_IsPlayingScrape);
     Slide(0.0f);
     EXPECT_FALSE(listener_->m_IsPlayingScrape);
-    EXPECT_TRUE(sounds_->m_soundScrape.event->stopping);
+    EXPECT_EQ(sounds_->m_soundScrape.event, nullptr);
 }
 
 TEST_F(xEntCollisionListenerTest, TheContactTakesTheBodiesCombinedFriction) {
