@@ -157,7 +157,7 @@ void zBranchSwitch::Update(float dt) {
             mCurrentR.mResponse = asset->RestoreSpeed.Get();
             SetLayer(eFixedNoCamLayer);
             soundSnap.Stop(false);
-            soundRestore.Play(0);
+            soundRestore.Play(0, -1, nullptr);
             mPlaying = kPlayingRestore;
         } else {
             w = kMaxWeight;
@@ -196,7 +196,7 @@ void zBranchSwitch::StartSound(PlayingSound sound) {
     if (sound == kPlayingNone || sound == mPlaying) return;
     if (sound != kPlayingBend) soundBend.Stop(false);
     if (sound != kPlayingRestore) soundRestore.Stop(false);
-    (sound == kPlayingBend ? soundBend : sound == kPlayingRestore ? soundRestore : soundSnap).Play(0);
+    (sound == kPlayingBend ? soundBend : sound == kPlayingRestore ? soundRestore : soundSnap).Play(0, -1, nullptr);
     mPlaying = sound;
 }
 

@@ -311,7 +311,7 @@ void zJoryRope::Start(zPlayer* p) {
         ropeLengthTotal = RopeLengthFromHit(collector.hasHit, collector.fraction);
     }
     soundLower.SetPosition(p->frame ? &p->frame->mat.pos : nullptr);
-    soundLower.Play(0);
+    soundLower.Play(0, -1, nullptr);
     wasPulling = isPulling = false;
 }
 

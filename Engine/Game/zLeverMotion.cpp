@@ -138,7 +138,7 @@ void zLever::TeeterTotterUpdate(float dt) {
         } else {
             if (leftStop) {
                 soundTilt.SetPosition(&barMat.pos);
-                soundTilt.Play(0);
+                soundTilt.Play(0, -1, nullptr);
             }
             dusted = false;
         }
@@ -159,7 +159,7 @@ void zLever::AtStop(float sign) {
     xVec3 thud = xVec3Sum(barMat.pos, xVec3Scaled(barMat.right, -sign * reach));
     if (!asset->BigLever) thud.y -= 1.0f;
     soundThud.SetPosition(&thud);
-    soundThud.Play(0);
+    soundThud.Play(0, -1, nullptr);
     for (int i = 0; i < onSideATotal; ++i) static_cast<zCommonPlayer*>(onSideA[i])->Rumble(kLeverThudRumble);
     for (int i = 0; i < onSideBTotal; ++i) static_cast<zCommonPlayer*>(onSideB[i])->Rumble(kLeverThudRumble);
     if (!fxSpawnPtReveal_Asset) return;
@@ -184,7 +184,7 @@ void zLever::LaunchUpdate(float dt) {
     const bool launchedB = LaunchSide(delayToLaunchB, bIndex, 1, dt);
     if (launchedA || launchedB) {
         soundLaunch.SetPosition(&barMat.pos);
-        soundLaunch.Play(0);
+        soundLaunch.Play(0, -1, nullptr);
     }
     launchOnSideA = launchOnSideB = false;
 }

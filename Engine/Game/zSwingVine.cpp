@@ -417,8 +417,8 @@ xVec3 zSwingVine::GetPosOfPlayer(zPlayer* p) {
 
 bool zSwingVine::GetLanding(const xVec3& from, xVec3& out) {
     releaseSoundAt = from;
+    soundRelease.Play(0, -1, nullptr);
     soundRelease.SetPosition(&releaseSoundAt);
-    soundRelease.Play(0);
     const xVec3 ahead = swingDir == SWING_NEGATIVE ? xVec3Scaled(axis, -1.0f) : axis;
     bool found = false;
     float best = 0.0f;
@@ -475,8 +475,8 @@ void zSwingVine::Start(zPlayer* p) {
     if (attachedPlayer) return;
     const xVec3* where = p->frame ? &p->frame->mat.pos : nullptr;
     for (zSoundAsset* sound : {&soundGrab, &soundLower}) {
+        sound->Play(0, -1, nullptr);
         sound->SetPosition(where);
-        sound->Play(0);
     }
     attachedPlayer = p;
     swingDir = SWING_NONE;

@@ -196,7 +196,7 @@ void zVyrnFloatingObject::Bounce(float dt, xVec3& v) {
         }
         if (bounceCount <= kFloatLoudBounces && soundBounce.IsInitialized()) {
             soundBounce.SetPosition(&position);
-            soundBounce.Play(0);
+            soundBounce.Play(0, -1, nullptr);
         }
     }
     const float h = bounced ? kFloatXZSpeedDecrease : 1.0f;

@@ -3,6 +3,7 @@
 // freed bottom pin, the two angle limits, the landing choice, the swing push and the leaves' layout.
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zSwingVine.h"
+#include "SoundTestSupport.h"
 #include "zVYRNHumanPlayerActionTieSwingSupport.h"
 
 #include <gtest/gtest.h>
@@ -194,25 +195,31 @@ TEST_F(zSwingVineTest, TheForceStaysWithinZeroAndTwoHundredAndReverseStopsAForce
 }
 
 TEST_F(zSwingVineTest, TheGrabSoundsTheGrabAndLowerTheLandingSoundsWhereItWasSoughtAndAResetSilencesThem) {
-    const int32_t path[] = {1, 3};
-    vine_.soundGrab.Init("vine_grab", path, false);
-    vine_.soundLower.Init("vine_lower", path, false);
-    vine_.soundRelease.Init("vine_release", path, false);
+    SoundDisc disc;
+    disc.WriteProject("project VINEs\ngroup Vine\nevent Vine/swish 3d ms=100\n");
+    SoundTestStart({"VINEs.fdp"});
+    const int32_t path[] = {1, 0};
+    vine_.soundGrab.Init("VINEs.fdp", path, false);
+    vine_.soundLower.Init("VINEs.fdp", path, false);
+    vine_.soundRelease.Init("VINEs.fdp", path, false);
     p_.eName = PLAYER_OSRIC;
     p_.vine = &vine_;
     vine_.Start(&p_);
-    ASSERT_TRUE(vine_.soundGrab.event && vine_.soundLower.event);
-    EXPECT_TRUE(vine_.soundGrab.event->playing && vine_.soundLower.event->playing);
+    EXPECT_TRUE(vine_.soundGrab.IsPlaying());
+    EXPECT_TRUE(vine_.soundLower.IsPlaying());
     EXPECT_EQ(vine_.soundRelease.event, nullptr);
     xVec3 out{};
     vine_.GetLanding({1.0f, 2.5f, 0.0f}, out);
     ASSERT_NE(vine_.soundRelease.event, nullptr) << "played even when no landing is found";
-    EXPECT_FLOAT_EQ(vine_.soundRelease.event->position.x, 1.0f);
-    EXPECT_FLOAT_EQ(vine_.soundRelease.event->position.y, 2.5f);
+    FMOD_VECTOR at{};
+    ASSERT_EQ(vine_.soundRelease.event->get3DAttributes(&at, nullptr), FMOD_OK);
+    EXPECT_FLOAT_EQ(at.x, 1.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.5f);
     vine_.Reset();
     EXPECT_EQ(vine_.soundGrab.event, nullptr);
     EXPECT_EQ(vine_.soundLower.event, nullptr);
     EXPECT_EQ(vine_.soundRelease.event, nullptr);
+    SoundTestStop();
 }
 
 TEST_F(zSwingVineTest, TheLandingIsTheNearestMarkerAheadAndNotThreeUnitsAbove) {
