@@ -3,6 +3,7 @@
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/HavokPrimObj.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xRenderedPhysicsModel.h"
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -38,6 +39,7 @@ void ReleaseKitCompanions(bool kitStopping) {
         globals.players.ForEach([](zPlayer* p) { p->HavokRelease(); });
         if (globals.sceneCur)
             zSceneForEachOfType(globals.sceneCur, Util::RTTID_IndexOfName("Crank"), [](xBase* b) { static_cast<zCrank*>(b)->HavokRelease(); });
+        RenderedPhysicsModel::ReleaseAllBodies();
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();
         CHavokShapeBuilder::DestroyInstance();

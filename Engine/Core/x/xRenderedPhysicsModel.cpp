@@ -144,6 +144,9 @@ bool RenderedPhysicsModel::SetupBody(const World::ModelInstanceAsset* model, con
     }
     physicsRigidBody->setUserData(userData);
     physicsOff_ = true; // out of the world, on our reference alone
+    nextWithBody_ = firstWithBody_;
+    if (firstWithBody_) firstWithBody_->prevWithBody_ = this;
+    firstWithBody_ = this;
     if (doRenderPhysicsOn) {
         PhysicsOn();
         RenderOn();
@@ -213,6 +216,15 @@ void RenderedPhysicsModel::ReleaseBody() {
     physicsRigidBody->removeReference();
     physicsRigidBody = nullptr;
     physicsOff_ = false;
+    (prevWithBody_ ? prevWithBody_->nextWithBody_ : firstWithBody_) = nextWithBody_;
+    if (nextWithBody_) nextWithBody_->prevWithBody_ = prevWithBody_;
+    prevWithBody_ = nextWithBody_ = nullptr;
+}
+
+RenderedPhysicsModel* RenderedPhysicsModel::firstWithBody_ = nullptr;
+
+void RenderedPhysicsModel::ReleaseAllBodies() {
+    while (firstWithBody_) firstWithBody_->ReleaseBody();
 }
 
 void RenderedPhysicsModel::UseOGModel(World::xOGModel* model) {

@@ -17,6 +17,15 @@ struct RenderedPhysicsModelAsset;
 
 class RenderedPhysicsModel {
 public:
+    RenderedPhysicsModel() = default;
+    RenderedPhysicsModel(const RenderedPhysicsModel&) = delete;
+    RenderedPhysicsModel& operator=(const RenderedPhysicsModel&) = delete;
+    ~RenderedPhysicsModel() { ReleaseBody(); }
+
+    /// Releases the body of every model that holds one: the physics kit stops while the level's
+    /// objects still stand when the program ends.
+    static void ReleaseAllBodies();
+
     struct rpmHavokSetupInfo {
         float mass;
         float friction;
@@ -86,4 +95,8 @@ private:
     void ReleaseBody();
 
     bool physicsOff_ = false; ///< out of the world by PhysicsOff, holding our reference
+    /// The models holding a body, linked while they hold it.
+    RenderedPhysicsModel* prevWithBody_ = nullptr;
+    RenderedPhysicsModel* nextWithBody_ = nullptr;
+    static RenderedPhysicsModel* firstWithBody_;
 };

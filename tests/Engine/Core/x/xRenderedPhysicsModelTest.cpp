@@ -92,6 +92,23 @@ TEST_F(xRenderedPhysicsModelTest, DestroyReleasesABodyNeverAdded) {
     EXPECT_EQ(PhysicsKit::PhysicsReferenced::LiveObjects(), live);
 }
 
+// When the program ends the physics kit stops while the level's objects stand: every model still
+// holding a body gives it back, in the world or not, and a later Destroy finds nothing to release.
+TEST_F(xRenderedPhysicsModelTest, ReleasingAllBodiesFreesEveryModelsBody) {
+    const uint32_t live = PhysicsKit::PhysicsReferenced::LiveObjects();
+    RenderedPhysicsModel second, third;
+    ASSERT_TRUE(rpm_.Setup(&asset_, 0, 0, true, World::ModelInstanceArticle::eDontCastShadow));
+    ASSERT_TRUE(second.Setup(&asset_, 0, 0, false, World::ModelInstanceArticle::eDontCastShadow));
+    ASSERT_TRUE(third.Setup(&asset_, 0, 0, true, World::ModelInstanceArticle::eDontCastShadow));
+    third.Destroy();
+    RenderedPhysicsModel::ReleaseAllBodies();
+    EXPECT_EQ(rpm_.physicsRigidBody, nullptr);
+    EXPECT_EQ(second.physicsRigidBody, nullptr);
+    EXPECT_EQ(xHavok_GetWorld()->bodyCount(), 0);
+    EXPECT_EQ(PhysicsKit::PhysicsReferenced::LiveObjects(), live);
+    second.Destroy();
+}
+
 // A model that names a prototype but comes without the blob holding its record cannot be checked:
 // its body is made, nothing is drawn, and the model is reported.
 TEST_F(xRenderedPhysicsModelTest, AModelWithoutItsRecordGetsItsBodyAndIsNotDrawn) {
