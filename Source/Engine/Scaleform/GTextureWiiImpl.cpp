@@ -145,7 +145,8 @@ bool GTextureWiiImpl::InitTexture(GImageBase* image, int width, int height) {
         filled = TileDxt(*image, gxWidth, gxHeight, &levels);
         mipmap = true;
     } else if (image->Format != GImageBase::Image_RGB_888 && image->Width == gxWidth && image->Height == gxHeight) {
-        filled = TileOwnLevels(*image, levels);
+        levels = TileOwnLevels(*image, levels);
+        filled = true;
         mipmap = levels > 1;
     } else {
         filled = TileResized(*image, gxWidth, gxHeight, levels);
@@ -179,16 +180,17 @@ bool GTextureWiiImpl::TileDxt(const GImageBase& image, uint32_t gxWidth, uint32_
     return taken > 0;
 }
 
-bool GTextureWiiImpl::TileOwnLevels(const GImageBase& image, uint32_t levels) {
+uint32_t GTextureWiiImpl::TileOwnLevels(const GImageBase& image, uint32_t levels) {
     const int bytes = image.Format == GImageBase::Image_A_8 ? 1 : 4;
     uint8_t* dst = LoadTextureTile(pTexData, image.pData, image.Width, image.Height, bytes, int(image.Pitch));
-    for (uint32_t level = 1; level < std::min(levels, image.MipMapCount); ++level) {
+    uint32_t taken = 1;
+    for (; taken < std::min(levels, image.MipMapCount); ++taken) {
         uint32_t w = 0, h = 0;
-        const uint8_t* data = image.GetMipMapLevelData(level, &w, &h);
+        const uint8_t* data = image.GetMipMapLevelData(taken, &w, &h);
         if (!data) break;
         dst = LoadTextureTile(dst, data, w, h, bytes, int(w) * bytes);
     }
-    return true;
+    return taken;
 }
 
 bool GTextureWiiImpl::TileResized(const GImageBase& image, uint32_t gxWidth, uint32_t gxHeight, uint32_t levels) {

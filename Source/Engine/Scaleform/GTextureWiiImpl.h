@@ -35,6 +35,8 @@ public:
     void NotifyChange(GRenderer* renderer, int changeType);
     /// The renderer lets the texture go: its texels are freed and its handlers told (change 2).
     void ReleasedByRenderer();
+    /// Bytes of the texels this texture owns (all levels).
+    size_t TexelBytes() const { return texBytes; }
     /// Frees the texels and zeroes the sizes.
     void FreeTexels();
 
@@ -51,8 +53,9 @@ public:
     bool IsTransparent = false;
 
 private:
-    /// Tiles an image whose sides already match the GX size, its own levels from its own data.
-    bool TileOwnLevels(const GImageBase& image, uint32_t levels);
+    /// Tiles an image whose sides already match the GX size, its own levels from its own data; the
+    /// number of levels it held.
+    uint32_t TileOwnLevels(const GImageBase& image, uint32_t levels);
     /// Resizes the image to the GX size and tiles it, with a generated chain of `levels`.
     bool TileResized(const GImageBase& image, uint32_t gxWidth, uint32_t gxHeight, uint32_t levels);
     bool TileDxt(const GImageBase& image, uint32_t gxWidth, uint32_t gxHeight, uint32_t* levelsTaken);

@@ -17,7 +17,7 @@
 
 class MovieRendererTest : public EngineTest {
 protected:
-    static constexpr int kSide = 64;
+    static constexpr int kSide = 96;
 
     void SetUp() override {
         EngineTest::SetUp();
