@@ -307,10 +307,10 @@ uint64_t UIMovieBitmapBytes(uint32_t format, uint32_t width, uint32_t height, ui
     return total;
 }
 
-bool UIMovieCheck(const uint8_t* bytes, size_t size, MovieView& view, MovieCounts& counts, const char*& why)
+namespace {
+
+bool CheckWholeMovie(const uint8_t* bytes, size_t size, MovieView& view, MovieCounts& counts, const char*& why)
 {
-    view = MovieView{};
-    counts = MovieCounts{};
     if (bytes == nullptr || size < sizeof(MovieHeader)) {
         why = "the file is shorter than a movie header";
         return false;
@@ -364,15 +364,25 @@ bool UIMovieCheck(const uint8_t* bytes, size_t size, MovieView& view, MovieCount
     view.frames = reinterpret_cast<const MovieFrame*>(bytes + header->frameOffset);
     view.functions = reinterpret_cast<const MovieFunction*>(bytes + header->functionOffset);
     view.actions = reinterpret_cast<const MovieAction*>(bytes + header->actionOffset);
-    if (!check.Bitmaps() || !check.Fonts() || !check.Frames(counts) || !check.Functions() || !check.Actions()) {
-        view = MovieView{};
-        counts = MovieCounts{};
+    if (!check.Bitmaps() || !check.Fonts() || !check.Frames(counts) || !check.Functions() || !check.Actions())
         return false;
-    }
     counts.frames = header->frameCount;
     counts.bitmaps = header->bitmapCount;
     counts.actions = header->actionCount;
     return true;
+}
+
+} // namespace
+
+bool UIMovieCheck(const uint8_t* bytes, size_t size, MovieView& view, MovieCounts& counts, const char*& why)
+{
+    view = MovieView{};
+    counts = MovieCounts{};
+    if (CheckWholeMovie(bytes, size, view, counts, why))
+        return true;
+    view = MovieView{};
+    counts = MovieCounts{};
+    return false;
 }
 
 } // namespace UIMovie
