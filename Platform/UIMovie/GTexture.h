@@ -1,33 +1,37 @@
 #pragma once
-// A picture a renderer holds for the movie kit: made by the renderer, filled from an image or by size
-// and then updated piecewise, and reference counted by the kit.
+// The movie kit's texture: a picture the renderer made from a kit image, or an empty one sized for
+// partial updates (the glyph cache). The renderer back end implements it.
 
 #include "Platform/UIMovie/GImageBase.h"
+#include "Platform/UIMovie/GRect.h"
 #include "Platform/UIMovie/GRefCountBase.h"
-#include "Platform/UIMovie/GTypes.h"
 
 class GRenderer;
 
 class GTexture : public GRefCountBase {
 public:
-    /// Told when the texture's texels change (0) or its renderer lets it go (2).
+    /// One rectangle of an update: the source texels `src` (right and bottom exclusive) go to `dest`.
+    struct UpdateRect {
+        GPoint<int> dest;
+        GRectI src;
+    };
+
+    /// Told when a texture's texels change (event 0) or its renderer drops them (event 2).
     class ChangeHandler {
     public:
+        enum Event : int { Event_DataChange = 0, Event_DataLost = 2 };
         virtual ~ChangeHandler() = default;
-        virtual void OnChange(GRenderer* renderer, int changeType) = 0;
-    };
-    enum ChangeType : int { Change_Update = 0, Change_RendererReleased = 2 };
-
-    /// Source rectangle `src` of an image copied to `dest` of the texture.
-    struct UpdateRect {
-        GPoint dest;
-        GRect<int> src;
+        virtual void OnChange(GRenderer* renderer, int event) = 0;
     };
 
-    virtual bool InitTexture(GImageBase* image, int width, int height) = 0;
-    virtual bool InitTextureFromFile(const char* path, int width, int height) = 0;
-    virtual bool InitTexture(int width, int height, GImageBase::ImageFormat format, int mipLevels, int targetWidth, int targetHeight) = 0;
-    virtual void Update(int level, int n, const UpdateRect* rects, const GImageBase* image) = 0;
+    /// Builds the texture from an image; width and height 0 take the image's. A null image empties it.
+    virtual bool InitTexture(GImageBase* image, int width = 0, int height = 0) = 0;
+    virtual bool InitTextureFromFile(const char* filename, int width = 0, int height = 0) = 0;
+    /// An empty texture of width × height for later updates, shown at the target size (0: its own).
+    virtual bool InitTexture(int width, int height, GImageBase::ImageFormat format, int mipLevels, int targetWidth,
+        int targetHeight) = 0;
+    /// Copies `count` rectangles of the image into mip level `level`.
+    virtual bool Update(int level, int count, const UpdateRect* rects, const GImageBase* image) = 0;
     virtual GRenderer* GetRenderer() const = 0;
     virtual bool IsDataValid() const = 0;
     virtual void* GetUserData() const = 0;

@@ -103,7 +103,7 @@ void GRendererWiiImpl::GFxFillStyle::SetBitmapText(GTexture* texture, const Cxfo
     Fill.pTexture = texture;
     Fill.WrapMode = Wrap_Clamp;
     Fill.SampleMode = Sample_Linear;
-    Fill.TextureMatrix.SetIdentity();
+    Fill.TextureMatrix = GMatrix2D::Identity();
     BitmapColorTransform = WithAlphaMultiplierNotNegative(cxform);
 }
 
@@ -186,7 +186,7 @@ bool GRendererWiiImpl::GFxFillStyle::Apply(GRendererWiiImpl* renderer, const GMa
         break;
     case FM_Gouraud: {
         GTextureWiiImpl* second = FillTextureOf(Fill2);
-        const bool twoTextures = texture && second && GouraudType >= GFill_2TextureColor;
+        const bool twoTextures = texture && second && GouraudType >= GFill_2Texture;
         const bool factorChannel = renderer->VertexFmt != Vertex_XY16iC32;
         SetVertexColorChannels(true);
         if (!texture) {

@@ -56,7 +56,7 @@ void GRendererWiiImpl::BeginFrame() {
 
 void GRendererWiiImpl::EndFrame() {
     if (pRenderSync) pRenderSync->EndFrame();
-    for (uint32_t i = 0; i < Handlers.Count(); ++i) Handlers.At(i)->OnEvent(this, Event_EndFrame);
+    for (uint32_t i = 0; i < Handlers.Count(); ++i) Handlers.At(i)->OnEvent(this, EventHandler::Event_EndFrame);
 }
 
 bool GRendererWiiImpl::ReserveBlendStack(int capacity) {
@@ -98,7 +98,7 @@ void GRendererWiiImpl::BeginDisplay(GColor background, const GViewport& viewport
     GXSetProjection(projection, GX_ORTHOGRAPHIC);
 
     const float left = float(viewport.Left), top = float(viewport.Top), width = float(viewport.Width), height = float(viewport.Height);
-    if (pRmode && pRmode->field_rendering && !(viewport.Flags & GViewport::View_IsRenderTexture))
+    if (pRmode && pRmode->field_rendering && !(viewport.Flags & GViewport::View_NoFieldJitter))
         GXSetViewportJitter(left, top, width, height, 0, 1, VIGetNextField());
     else
         GXSetViewport(left, top, width, height, 0, 1);
@@ -177,7 +177,7 @@ void GRendererWiiImpl::ReleaseResources() {
         texture->Release();
     }
     if (ModeSet) ResetVideoMode();
-    for (uint32_t i = 0; i < Handlers.Count(); ++i) Handlers.At(i)->OnEvent(this, Event_ReleaseResources);
+    for (uint32_t i = 0; i < Handlers.Count(); ++i) Handlers.At(i)->OnEvent(this, EventHandler::Event_Release);
 }
 
 GRenderSyncWii* GRendererWiiImpl::CreateRenderSync_DrawSync() { return new (std::nothrow) GRenderSyncWii_DrawSync(); }

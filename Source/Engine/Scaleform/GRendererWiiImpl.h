@@ -52,7 +52,7 @@ public:
     void SetCxform(const Cxform& cxform) override { CurrentCxform = cxform; }
     void PushBlendMode(BlendType mode) override;
     void PopBlendMode() override;
-    void PushUserData(void*) override {}
+    bool PushUserData(void*) override { return false; }
     void PopUserData() override {}
     void SetVertexData(const void* data, int count, VertexFormat format, CacheProvider* cache) override;
     void SetIndexData(const void* data, int count, IndexFormat format, CacheProvider* cache) override;
@@ -71,7 +71,7 @@ public:
     void DisableMask() override;
     void GetRenderStats(Stats* stats, bool reset) override;
     void ReleaseResources() override;
-    void AddEventHandler(EventHandler* handler) override { Handlers.Add(handler); }
+    bool AddEventHandler(EventHandler* handler) override { return Handlers.Add(handler); }
     void RemoveEventHandler(EventHandler* handler) override { Handlers.Remove(handler); }
 
     GRenderSyncWii* CreateRenderSync_DrawSync() override;

@@ -60,7 +60,7 @@ size_t ChainBytes(GXTexFmt format, uint32_t w, uint32_t h, uint32_t levels) {
 /// Whether the image's base level lies within its data.
 bool BaseLevelFits(const GImageBase& image) {
     if (!image.pData || image.Width == 0 || image.Height == 0) return false;
-    if (image.Format == GImageBase::Image_DXT1) return GImageBase::GetMipMapLevelSize(image.Format, image.Width, image.Height) <= image.DataSize;
+    if (image.Format == GImageBase::Image_DXT1) return GImageBase::GetLevelSize(image.Format, image.Width, image.Height) <= image.DataSize;
     const size_t row = size_t(image.Width) * GImageBase::GetBytesPerPixel(image.Format);
     return image.Pitch >= row && size_t(image.Pitch) * (image.Height - 1) + row <= image.DataSize;
 }
@@ -107,13 +107,13 @@ void GTextureWiiImpl::FreeTexels() {
 
 void GTextureWiiImpl::ReleasedByRenderer() {
     FreeTexels();
-    NotifyChange(pRenderer, Change_RendererReleased);
+    NotifyChange(pRenderer, ChangeHandler::Event_DataLost);
 }
 
 bool GTextureWiiImpl::InitTexture(GImageBase* image, int width, int height) {
     FreeTexels();
     if (!image) {
-        NotifyChange(pRenderer, Change_Update);
+        NotifyChange(pRenderer, ChangeHandler::Event_DataChange);
         return true;
     }
     GXTexFmt format;
@@ -161,7 +161,7 @@ bool GTextureWiiImpl::InitTexture(GImageBase* image, int width, int height) {
     GXInitTexObj(&Tex, pTexData, uint16_t(gxWidth), uint16_t(gxHeight), format, GX_CLAMP, GX_CLAMP, mipmap);
     if (mipmap) GXInitTexObjLOD(&Tex, GX_LIN_MIP_LIN, GX_LINEAR, 0, float(levels - 1), -0.5f, false, false, GX_ANISO_1);
     DCFlushRange(pTexData, uint32_t(texBytes));
-    NotifyChange(pRenderer, Change_Update);
+    NotifyChange(pRenderer, ChangeHandler::Event_DataChange);
     return true;
 }
 
@@ -241,21 +241,21 @@ bool GTextureWiiImpl::InitTexture(int width, int height, GImageBase::ImageFormat
     LastUse = kNoFence;
     GXInitTexObj(&Tex, pTexData, uint16_t(width), uint16_t(height), gxFormat, GX_CLAMP, GX_CLAMP, mipLevels != 0);
     GXInitTexObjLOD(&Tex, GX_LIN_MIP_LIN, GX_LINEAR, 0, float(mipLevels), -0.5f, false, false, GX_ANISO_1);
-    NotifyChange(pRenderer, Change_Update);
+    NotifyChange(pRenderer, ChangeHandler::Event_DataChange);
     return true;
 }
 
-void GTextureWiiImpl::Update(int level, int n, const UpdateRect* rects, const GImageBase* image) {
+bool GTextureWiiImpl::Update(int level, int n, const UpdateRect* rects, const GImageBase* image) {
     // Only textures made by size have room laid out for updates.
-    if (TexSize == 0 || !image || !rects || n <= 0 || level < 0 || !BaseLevelFits(*image)) return;
+    if (TexSize == 0 || !image || !rects || n <= 0 || level < 0 || level > kMaxLevels || !BaseLevelFits(*image)) return false;
     int texelBytes;
     switch (image->Format) {
     case GImageBase::Image_ARGB_8888:
     case GImageBase::Image_RGB_888: texelBytes = 4; break;
     case GImageBase::Image_A_8: texelBytes = 1; break;
-    default: return;
+    default: return false;
     }
-    if ((texelBytes == 1) != IsAlpha) return;
+    if ((texelBytes == 1) != IsAlpha) return false;
     const uint32_t sourceBytes = GImageBase::GetBytesPerPixel(image->Format);
     if (LastUse != kNoFence && pRenderer && pRenderer->pRenderSync) pRenderer->pRenderSync->WaitFence(LastUse);
 
@@ -264,7 +264,7 @@ void GTextureWiiImpl::Update(int level, int n, const UpdateRect* rects, const GI
     size_t start = 0;
     for (int i = 0; i < level; ++i, w = Half(w), h = Half(h)) start += LevelBytes(format, w, h);
     const size_t levelBytes = LevelBytes(format, w, h);
-    if (start + levelBytes > size_t(TexSize)) return;
+    if (start + levelBytes > size_t(TexSize)) return false;
     uint8_t* base = pTexData + start;
     const uint32_t roundedWidth = IsAlpha ? (w + 7) & ~7u : (w + 3) & ~3u;
 
@@ -296,7 +296,8 @@ void GTextureWiiImpl::Update(int level, int n, const UpdateRect* rects, const GI
     }
     DCFlushRange(base, uint32_t(levelBytes));
     GXInvalidateTexAll();
-    NotifyChange(pRenderer, Change_Update);
+    NotifyChange(pRenderer, ChangeHandler::Event_DataChange);
+    return true;
 }
 
 bool GTextureWiiImpl::InitTextureFromTexObj(GXTexObj* texObj, int width, int height, bool isAlpha, GXTexObj* alphaTexObj) {
@@ -308,7 +309,7 @@ bool GTextureWiiImpl::InitTextureFromTexObj(GXTexObj* texObj, int width, int hei
     IsAlpha = isAlpha;
     IsTransparent = alphaTexObj != nullptr;
     if (alphaTexObj) AlphaTex = *alphaTexObj;
-    NotifyChange(pRenderer, Change_Update);
+    NotifyChange(pRenderer, ChangeHandler::Event_DataChange);
     return true;
 }
 

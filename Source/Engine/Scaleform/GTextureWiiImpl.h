@@ -15,6 +15,7 @@ class GTextureWiiImpl final : public GTextureWii {
 public:
     static constexpr uint32_t kNoFence = 0xFFFFFFFF;
     static constexpr int kMaxSide = 1024;
+    static constexpr int kMaxLevels = 11; ///< a 1024-texel side halves 10 times
 
     explicit GTextureWiiImpl(GRendererWiiImpl* renderer);
     ~GTextureWiiImpl() override;
@@ -22,7 +23,7 @@ public:
     bool InitTexture(GImageBase* image, int width, int height) override;
     bool InitTextureFromFile(const char*, int, int) override { return false; }
     bool InitTexture(int width, int height, GImageBase::ImageFormat format, int mipLevels, int targetWidth, int targetHeight) override;
-    void Update(int level, int n, const UpdateRect* rects, const GImageBase* image) override;
+    bool Update(int level, int n, const UpdateRect* rects, const GImageBase* image) override;
     GRenderer* GetRenderer() const override;
     bool IsDataValid() const override { return Width != 0; }
     void* GetUserData() const override { return UserHandle; }

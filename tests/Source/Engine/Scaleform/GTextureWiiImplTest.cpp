@@ -187,7 +187,7 @@ TEST_F(MovieTextureTest, UpdatesWriteRectanglesIntoDynamicTextures) {
     GImageBase image = Image(GImageBase::Image_RGB_888, 2, 1, rgb);
     // Texel (5, 6): tile 1 of tile row 1 (byte 128 + 64), row 2, column 1 of the tile.
     GTexture::UpdateRect rect{{5, 6}, {0, 0, 2, 1}};
-    texture->Update(0, 1, &rect, &image);
+    EXPECT_TRUE(texture->Update(0, 1, &rect, &image));
     const uint8_t* ar = texture->pTexData + 4 * 8 * 4 + 64 + 2 * 8 + 1 * 2;
     EXPECT_EQ(ar[0], 0xFF); // alpha left opaque
     EXPECT_EQ(ar[1], 10);
@@ -206,7 +206,7 @@ TEST_F(MovieTextureTest, UpdatesWriteRectanglesIntoDynamicTextures) {
     std::vector<uint8_t> argb(4 * 4 * 4, 0);
     GImageBase still = Image(GImageBase::Image_ARGB_8888, 4, 4, argb);
     ASSERT_TRUE(fixed->InitTexture(&still, 0, 0));
-    fixed->Update(0, 1, &rect, &image);
+    EXPECT_FALSE(fixed->Update(0, 1, &rect, &image));
     EXPECT_EQ(fixed->pTexData[1], 0);
     fixed->Release();
 }
