@@ -301,3 +301,94 @@ TEST_F(MovieRendererTest, ReleasingResourcesEmptiesTheTextures) {
 }
 
 } // namespace
+
+namespace {
+
+/// Fences counted by hand, so a test sees what the renderer set and waited on.
+class RecordingSync : public Scaleform::GRenderSyncWii {
+public:
+    uint32_t SetFence() override { return next++; }
+    void WaitFence(uint32_t fence) override { waited.push_back(fence); }
+    uint32_t next = 7;
+    std::vector<uint32_t> waited;
+};
+
+TEST_F(MovieRendererTest, RenderSyncFencesDynamicTexturesBetweenDrawAndUpdate) {
+    Scaleform::GRenderSyncWii* drawSync = renderer->CreateRenderSync_DrawSync();
+    ASSERT_NE(drawSync, nullptr);
+    EXPECT_EQ(drawSync->SetFence(), 0u);
+    EXPECT_EQ(drawSync->SetFence(), 1u);
+    EXPECT_EQ(drawSync->SetFence(), 2u);
+    delete drawSync;
+
+    RecordingSync sync;
+    renderer->SetDependentVideoMode(&mode, &sync, 0, 0);
+    GRenderer::RenderCaps caps;
+    ASSERT_TRUE(renderer->GetRenderCaps(&caps));
+    EXPECT_EQ(caps.CapBits, 0x330Du);
+
+    auto* texture = static_cast<Scaleform::GTextureWiiImpl*>(renderer->CreateTexture());
+    ASSERT_TRUE(texture->InitTexture(8, 8, GImageBase::Image_A_8, 0, 0, 0));
+    BeginDisplay();
+    GRenderer::BitmapDesc quad{{0, 0, 8, 8}, {0, 0, 1, 1}, GColor(0xFFFFFFFFu)};
+    renderer->DrawBitmaps(&quad, 1, 0, 1, texture, GMatrix2D(), nullptr);
+    EXPECT_EQ(texture->LastUse, 7u);
+    std::vector<uint8_t> texel = {0x80};
+    GImageBase image;
+    image.Format = GImageBase::Image_A_8;
+    image.Width = image.Height = image.Pitch = 1;
+    image.pData = texel.data();
+    image.DataSize = 1;
+    GTexture::UpdateRect rect{{0, 0}, {0, 0, 1, 1}};
+    EXPECT_TRUE(texture->Update(0, 1, &rect, &image));
+    EXPECT_EQ(sync.waited, std::vector<uint32_t>{7});
+    texture->Release();
+    renderer->ResetVideoMode();
+}
+
+TEST_F(MovieRendererTest, MasksDeeperThanTwentyFiveLevelsHideTheirContent) {
+    BeginDisplay();
+    renderer->FillStyleColor(GColor(0xFFFFFFFFu));
+    renderer->BeginSubmitMask(GRenderer::Mask_Clear);
+    DrawRect(0, 0, 96, 96);
+    renderer->EndSubmitMask();
+    for (int level = 2; level <= 26; ++level) {
+        renderer->BeginSubmitMask(GRenderer::Mask_Increment);
+        DrawRect(0, 0, 96, 96);
+        renderer->EndSubmitMask();
+        if (level == 25) {
+            DrawRect(0, 0, 48, 96);
+            EXPECT_EQ(Pixel(10, 10), (std::array<int, 3>{0xFF, 0xFF, 0xFF}));
+        }
+    }
+    DrawRect(48, 0, 96, 96);
+    EXPECT_EQ(Pixel(60, 10), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(MovieRendererTest, AlphaOnlyBitmapDrawsTheTransformColourWithTexelAlpha) {
+    auto* texture = static_cast<Scaleform::GTextureWiiImpl*>(renderer->CreateTexture());
+    std::vector<uint8_t> alpha(4 * 4, 0xFF);
+    GImageBase image;
+    image.Format = GImageBase::Image_A_8;
+    image.Width = image.Height = image.Pitch = 4;
+    image.pData = alpha.data();
+    image.DataSize = uint32_t(alpha.size());
+    ASSERT_TRUE(texture->InitTexture(&image, 0, 0));
+    BeginDisplay();
+    GRenderer::Cxform tint; // white becomes (255, 0, 128)
+    tint.M_[1][0] = 0;
+    tint.M_[2][0] = 0.5f;
+    renderer->SetCxform(tint);
+    GRenderer::FillTexture fill;
+    fill.pTexture = texture;
+    fill.TextureMatrix = GMatrix2D::Scaling(4.0f / 96, 4.0f / 96);
+    renderer->FillStyleBitmap(&fill);
+    DrawRect(0, 0, 96, 96);
+    const auto got = Pixel(40, 40);
+    EXPECT_EQ(got[0], 0xFF);
+    EXPECT_EQ(got[1], 0);
+    EXPECT_NEAR(got[2], 0x7F, 1);
+    texture->Release();
+}
+
+} // namespace
