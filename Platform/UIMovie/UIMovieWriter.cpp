@@ -897,8 +897,12 @@ bool WriteMovie(MovieDesc& movie, std::vector<uint8_t>& out, std::string& error)
                 continue;
             item.record.vertexCount = uint32_t(item.vertices.size());
             item.record.vertexOffset = dataAt();
-            for (const MovieVertex& vertex : item.vertices)
-                AppendRecord(data, &vertex, sizeof(vertex));
+            for (const MovieVertex& vertex : item.vertices) {
+                if (item.record.primitive == kPrimitiveLineStrip)
+                    AppendRecord(data, &vertex, sizeof(MovieLineVertex));
+                else
+                    AppendRecord(data, &vertex, sizeof(vertex));
+            }
             item.record.indexCount = uint32_t(item.indices.size());
             item.record.indexOffset = dataAt();
             for (const uint16_t index : item.indices) {
