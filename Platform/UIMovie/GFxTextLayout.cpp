@@ -74,3 +74,52 @@ int GFxLayoutText(const UIMovie::MovieView& movie, uint32_t font, const uint32_t
     }
     return quadCount;
 }
+
+float GFxMeasureText(const UIMovie::MovieView& movie, uint32_t font, const uint32_t* codes, int count, float fontSize)
+{
+    if (font >= movie.header->fontCount)
+        return 0.0f;
+    const UIMovie::MovieFont& record = movie.fonts[font];
+    const float scale = fontSize / record.emHeight;
+    float width = 0.0f;
+    for (int i = 0; i < count; ++i)
+        if (const UIMovie::MovieGlyph* glyph = FindMovieGlyph(movie, record, codes[i]))
+            width += glyph->advance * scale;
+    return width;
+}
+
+int GFxWrapText(const UIMovie::MovieView& movie, uint32_t font, const uint32_t* codes, int count, float fontSize,
+    float width, GFxTextLine* lines, int capacity)
+{
+    int lineCount = 0;
+    int lineStart = 0;
+    int lineEnd = 0;  // end of the last whole word on the line
+    int position = 0;
+    const auto close = [&](int end, int next) {
+        if (lineCount < capacity)
+            lines[lineCount++] = {lineStart, end - lineStart};
+        lineStart = next;
+        lineEnd = next;
+    };
+    while (position < count && lineCount < capacity) {
+        if (codes[position] == '\n') {
+            close(position, position + 1);
+            position = lineStart;
+            continue;
+        }
+        int wordEnd = position;
+        while (wordEnd < count && codes[wordEnd] != ' ' && codes[wordEnd] != '\n')
+            ++wordEnd;
+        const float lineWidth = GFxMeasureText(movie, font, codes + lineStart, wordEnd - lineStart, fontSize);
+        if (width > 0.0f && lineWidth > width && lineEnd > lineStart) {
+            close(lineEnd, lineEnd + 1);  // the space after the last word that fits is dropped
+            position = lineStart;
+            continue;
+        }
+        lineEnd = wordEnd;
+        position = wordEnd < count && codes[wordEnd] == ' ' ? wordEnd + 1 : wordEnd;
+    }
+    if (lineStart < count && lineCount < capacity)
+        lines[lineCount++] = {lineStart, count - lineStart};
+    return lineCount;
+}

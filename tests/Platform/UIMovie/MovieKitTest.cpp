@@ -1,5 +1,6 @@
 // Movies loaded through the opener, run by their actions and drawn through a recording renderer:
-// what a view asks of the back end for fills, masks, blends, lines and text.
+// what a view and the draw-text manager ask of the back end for fills, masks, blends, lines and text.
+#include "Platform/UIMovie/GFxDrawText.h"
 #include "Platform/UIMovie/GFxLoader.h"
 #include "Platform/UIMovie/GFxMovieView.h"
 #include "Platform/UIMovie/GImageInfo.h"
@@ -92,7 +93,7 @@ public:
     std::string names;
 };
 
-class MovieViewTest : public EngineTest {
+class MovieKitTest : public EngineTest {
 protected:
     void SetUp() override
     {
@@ -142,7 +143,7 @@ protected:
     std::vector<uint8_t> bytes;
 };
 
-TEST_F(MovieViewTest, LoadsThroughTheOpenerAndAsksTheCreatorForImports)
+TEST_F(MovieKitTest, LoadsThroughTheOpenerAndAsksTheCreatorForImports)
 {
     Register("hud.uim", kHud);
     GFxMovieDef* movie = loader->CreateMovie("ui/hud.uim");
@@ -158,7 +159,7 @@ TEST_F(MovieViewTest, LoadsThroughTheOpenerAndAsksTheCreatorForImports)
     movie->Release();
 }
 
-TEST_F(MovieViewTest, RefusesMissingAndDamagedFiles)
+TEST_F(MovieKitTest, RefusesMissingAndDamagedFiles)
 {
     EXPECT_EQ(loader->CreateMovie("none.uim"), nullptr);
     EXPECT_STREQ(loader->GetLastError(), "no file of that name");
@@ -172,7 +173,7 @@ TEST_F(MovieViewTest, RefusesMissingAndDamagedFiles)
     EXPECT_STREQ(loader->GetLastError(), "the loader has no file opener");
 }
 
-TEST_F(MovieViewTest, ActionsCallTheHostAndMoveBetweenFrames)
+TEST_F(MovieKitTest, ActionsCallTheHostAndMoveBetweenFrames)
 {
     Register("hud.uim", kHud);
     GFxMovieDef* movie = loader->CreateMovie("hud.uim");
@@ -216,7 +217,7 @@ TEST_F(MovieViewTest, ActionsCallTheHostAndMoveBetweenFrames)
     movie->Release();
 }
 
-TEST_F(MovieViewTest, DisplayDrawsFillsMasksBlendsLinesAndText)
+TEST_F(MovieKitTest, DisplayDrawsFillsMasksBlendsLinesAndText)
 {
     Register("hud.uim", kHud);
     GFxMovieDef* movie = loader->CreateMovie("hud.uim");
@@ -262,7 +263,7 @@ TEST_F(MovieViewTest, DisplayDrawsFillsMasksBlendsLinesAndText)
     movie->Release();
 }
 
-TEST_F(MovieViewTest, MovieDrawsNothingWithoutARenderer)
+TEST_F(MovieKitTest, MovieDrawsNothingWithoutARenderer)
 {
     loader->SetRenderConfig(nullptr);
     Register("hud.uim", kHud);
@@ -274,6 +275,55 @@ TEST_F(MovieViewTest, MovieDrawsNothingWithoutARenderer)
     EXPECT_TRUE(renderer->calls.empty());
     view->Release();
     movie->Release();
+}
+
+TEST_F(MovieKitTest, DrawTextWrapsAlignsAndFindsMappedFonts)
+{
+    auto* map = new GFxFontMap();
+    ASSERT_TRUE(map->MapFont("$font_bodyText", "small", GFxFontMap::MFF_Original, 0.5f));
+    loader->SetFontMap(map);
+    map->Release();
+    Register("fonts.uim", kHud);
+    GFxMovieDef* fonts = loader->CreateMovie("fonts.uim");
+    ASSERT_NE(fonts, nullptr);
+    GFxDrawTextManager* manager = GFxDrawTextManager::Create(fonts);
+    ASSERT_NE(manager, nullptr);
+    manager->SetState(GFxState::State_RenderConfig, config);
+    GFxDrawTextManager::TextParams params = manager->GetDefaultTextParams();
+    params.SetFontName("$font_bodyText");
+    params.FontSize = 32.0f;  // 16 after the map's scale: advances 20 ("A", "B") and 10 (" ")
+    params.HAlign = GFxDrawTextManager::Align_Center;
+    params.VAlign = GFxDrawTextManager::VAlign_Center;
+    manager->SetDefaultTextParams(params);
+
+    // "AB AB" is 90 wide: in 60 it wraps into two lines of 40.
+    const GSizeF whole = manager->GetTextExtent("AB AB");
+    EXPECT_FLOAT_EQ(whole.Width, 90.0f);
+    EXPECT_FLOAT_EQ(whole.Height, 16.0f);
+    const GSizeF wrapped = manager->GetTextExtent("AB AB", 60.0f);
+    EXPECT_FLOAT_EQ(wrapped.Width, 40.0f);
+    EXPECT_FLOAT_EQ(wrapped.Height, 32.0f);
+
+    GFxDrawText* text = manager->CreateText("AB AB", GRectF{100.0f, 10.0f, 160.0f, 82.0f});
+    ASSERT_NE(text, nullptr);
+    GViewport viewport;
+    viewport.Width = 640;
+    viewport.Height = 480;
+    renderer->calls.clear();
+    manager->BeginDisplay(viewport);
+    text->Display();
+    manager->EndDisplay();
+    // Two lines of 16 centred in a box 72 high start 20 down; each line centred in 60 starts at 10.
+    const std::vector<std::string> expected = {"BeginDisplay 00000000 640x480 0 640 0 480", "CreateTexture",
+        "SetCxform alpha 1", "DrawBitmaps 0 2 at 100 [10,26 FFFFFFFF] [30,46 FFFFFFFF]",
+        "DrawBitmaps 0 2 at 100 [10,26 FFFFFFFF] [30,46 FFFFFFFF]", "EndDisplay"};
+    EXPECT_EQ(renderer->calls, expected);
+
+    params.SetFontName("unknown");
+    EXPECT_FLOAT_EQ(manager->GetTextExtent("AB", 0.0f, &params).Width, 0.0f);
+    text->Release();
+    manager->Release();
+    fonts->Release();
 }
 
 } // namespace
