@@ -522,10 +522,10 @@ const char* MovieParser::Glyph(const std::vector<std::string>& words)
     if (font.glyphs.size() >= kMaxGlyphs)
         return "a font has at most 1024 glyphs";
     uint32_t code = 0;
-    if (words[1].size() == 1 && !(words[1][0] >= '0' && words[1][0] <= '9'))
+    if (words[1].size() == 1)
         code = uint8_t(words[1][0]);
     else if (!ParseUnsigned(words[1], 0x10FFFF, code))
-        return "a glyph's code is a character or a number";
+        return "a glyph's code is one character or a number of two or more digits";
     uint32_t box[4] = {};
     for (int i = 0; i < 4; ++i)
         if (!ParseUnsigned(words[size_t(2 + i)], 0xFFFF, box[i]))
