@@ -4,6 +4,8 @@
 
 #include "Platform/UIMovie/GRenderer.h"
 
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
