@@ -4,7 +4,6 @@
 
 #include "Platform/UIMovie/GRenderer.h"
 
-
 #include <cstdio>
 #include <string>
 #include <vector>
