@@ -28,7 +28,8 @@
 //           alpha a multiplier and an offset (floats)
 //     60  4 colour (ARGB: solid fill, line, text)   64 4 bitmap (bitmap fill) or font (text field)
 //     68  4 wrap (0 repeat, 1 clamp)                72 24 fill matrix: shape units to bitmap texels
-//     96  4 vertex count   100 4 vertex offset (data; 8-byte vertices: x, y signed 16-bit, colour ARGB)
+//     96  4 vertex count   100 4 vertex offset (data; 8-byte vertices of triangles: x, y signed 16-bit,
+//           colour ARGB; 4-byte vertices of line strips: x, y)
 //     104 4 index count    108 4 index offset (data; unsigned 16-bit, three per triangle)
 //     112 4 name (instance name; a text field's variable)                116 4 text (initial text)
 //     120 4 font size (float)   124 4 alignment (0 left, 1 centre, 2 right)
@@ -162,6 +163,11 @@ struct MovieVertex {
     BE<uint32_t> color;
 };
 static_assert(sizeof(MovieVertex) == 8);
+
+struct MovieLineVertex {
+    BE<int16_t> x, y;
+};
+static_assert(sizeof(MovieLineVertex) == 4);
 
 struct MovieFunction {
     BE<uint32_t> name;

@@ -132,7 +132,8 @@ bool MovieChecker::Geometry(const MovieItem& item)
     const uint32_t indexCount = item.indexCount;
     if (vertexCount == 0 || vertexCount > kMaxItemVertices)
         return Fail("a shape has no vertices or more than 65535");
-    if (!Data(item.vertexOffset, vertexCount, sizeof(MovieVertex), "a shape's vertices lie outside the data area"))
+    const size_t stride = item.primitive == kPrimitiveLineStrip ? sizeof(MovieLineVertex) : sizeof(MovieVertex);
+    if (!Data(item.vertexOffset, vertexCount, stride, "a shape's vertices lie outside the data area"))
         return false;
     if (item.primitive == kPrimitiveLineStrip) {
         if (item.kind != kItemShape)

@@ -37,6 +37,7 @@ struct MovieView {
     const uint8_t* At(uint32_t offset) const { return bytes + offset; }
     const MovieItem* Items(const MovieFrame& frame) const;
     const MovieGlyph* Glyphs(const MovieFont& font) const;
+    /// Vertices of a triangle list; a line strip's are MovieLineVertex records at the same place.
     const MovieVertex* Vertices(const MovieItem& item) const;
     /// Big-endian 16-bit indices.
     const BE<uint16_t>* Indices(const MovieItem& item) const;

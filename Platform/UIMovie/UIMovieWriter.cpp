@@ -107,7 +107,7 @@ bool SplitMovieLine(const std::string& line, std::vector<std::string>& words)
     return true;
 }
 
-bool ParseUnsigned(const std::string& text, uint64_t limit, uint32_t& value)
+bool ParseMovieUnsigned(const std::string& text, uint64_t limit, uint32_t& value)
 {
     if (text.empty() || text[0] == '-' || text[0] == '+')
         return false;
@@ -119,7 +119,7 @@ bool ParseUnsigned(const std::string& text, uint64_t limit, uint32_t& value)
     return true;
 }
 
-bool ParseFloat(const std::string& text, float& value)
+bool ParseMovieFloat(const std::string& text, float& value)
 {
     if (text.empty())
         return false;
@@ -128,7 +128,7 @@ bool ParseFloat(const std::string& text, float& value)
     return *end == '\0' && std::isfinite(value);
 }
 
-bool ParseInt16(const std::string& text, int16_t& value)
+bool ParseMovieInt16(const std::string& text, int16_t& value)
 {
     if (text.empty())
         return false;
@@ -140,7 +140,7 @@ bool ParseInt16(const std::string& text, int16_t& value)
     return true;
 }
 
-bool ParseFloatList(const std::string& text, BE<float>* values, size_t count)
+bool ParseMovieFloatList(const std::string& text, BE<float>* values, size_t count)
 {
     size_t start = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -148,7 +148,7 @@ bool ParseFloatList(const std::string& text, BE<float>* values, size_t count)
         if ((comma == std::string::npos) != (i + 1 == count))
             return false;
         float value = 0.0f;
-        if (!ParseFloat(text.substr(start, comma - start), value))
+        if (!ParseMovieFloat(text.substr(start, comma - start), value))
             return false;
         values[i] = value;
         start = comma + 1;
@@ -156,15 +156,15 @@ bool ParseFloatList(const std::string& text, BE<float>* values, size_t count)
     return true;
 }
 
-bool ParseSize(const std::string& text, uint32_t limit, uint32_t& width, uint32_t& height)
+bool ParseMovieSize(const std::string& text, uint32_t limit, uint32_t& width, uint32_t& height)
 {
     const size_t x = text.find('x');
-    return x != std::string::npos && ParseUnsigned(text.substr(0, x), limit, width)
-        && ParseUnsigned(text.substr(x + 1), limit, height);
+    return x != std::string::npos && ParseMovieUnsigned(text.substr(0, x), limit, width)
+        && ParseMovieUnsigned(text.substr(x + 1), limit, height);
 }
 
 /// Splits "key=value"; false when there is no '='.
-bool SplitOption(const std::string& word, std::string& key, std::string& value)
+bool SplitMovieOption(const std::string& word, std::string& key, std::string& value)
 {
     const size_t eq = word.find('=');
     if (eq == std::string::npos)
@@ -174,13 +174,13 @@ bool SplitOption(const std::string& word, std::string& key, std::string& value)
     return true;
 }
 
-void AppendRecord(std::vector<uint8_t>& out, const void* record, size_t size)
+void AppendMovieRecord(std::vector<uint8_t>& out, const void* record, size_t size)
 {
     const auto* bytes = static_cast<const uint8_t*>(record);
     out.insert(out.end(), bytes, bytes + size);
 }
 
-void AlignTo4(std::vector<uint8_t>& out)
+void AlignMovieTo4(std::vector<uint8_t>& out)
 {
     while (out.size() % 4 != 0)
         out.push_back(0);
@@ -328,7 +328,7 @@ const char* MovieParser::Line(const std::vector<std::string>& words)
             function.record.name = movie_.Intern(words[1]);
         } else {
             uint32_t code = 0;
-            if (!ParseUnsigned(words[1], 0xFFFFFFFF, code) || code == 0)
+            if (!ParseMovieUnsigned(words[1], 0xFFFFFFFF, code) || code == 0)
                 return "a key code is a number above 0";
             function.record.keyCode = code;
         }
@@ -376,16 +376,16 @@ const char* MovieParser::Movie(const std::vector<std::string>& words)
     uint32_t background = 0xFF000000;
     std::string key, value;
     for (size_t i = 1; i < words.size(); ++i) {
-        if (!SplitOption(words[i], key, value))
+        if (!SplitMovieOption(words[i], key, value))
             return "movie options are key=value";
         if (key == "stage") {
-            if (!ParseSize(value, kMaxStageSide, width, height) || width == 0 || height == 0)
+            if (!ParseMovieSize(value, kMaxStageSide, width, height) || width == 0 || height == 0)
                 return "stage=WxH with sides 1..4096";
         } else if (key == "rate") {
-            if (!ParseFloat(value, rate) || rate <= 0.0f || rate > 240.0f)
+            if (!ParseMovieFloat(value, rate) || rate <= 0.0f || rate > 240.0f)
                 return "rate is a number within 0..240";
         } else if (key == "background") {
-            if (!ParseUnsigned(value, 0xFFFFFFFF, background))
+            if (!ParseMovieUnsigned(value, 0xFFFFFFFF, background))
                 return "background is a colour 0xAARRGGBB";
         } else {
             return "unknown movie option";
@@ -428,17 +428,17 @@ const char* MovieParser::Bitmap(const std::vector<std::string>& words)
         return "bitmap formats are argb, rgb, a8, dxt1 and import";
     uint32_t width = 0;
     uint32_t height = 0;
-    if (words.size() < 4 || !ParseSize(words[3], kMaxBitmapSide, width, height) || width == 0 || height == 0)
+    if (words.size() < 4 || !ParseMovieSize(words[3], kMaxBitmapSide, width, height) || width == 0 || height == 0)
         return "a bitmap's size is WxH with sides 1..4096";
     uint32_t mips = 1;
     BitmapPattern pattern;
     const uint64_t valueLimit = code == kBitmapA8 ? 0xFF : 0xFFFFFFFF;
     std::string key, value;
     for (size_t i = 4; i < words.size(); ++i) {
-        if (!SplitOption(words[i], key, value))
+        if (!SplitMovieOption(words[i], key, value))
             return "bitmap options are key=value";
         if (key == "mips") {
-            if (!ParseUnsigned(value, kMaxMipLevels, mips) || mips == 0)
+            if (!ParseMovieUnsigned(value, kMaxMipLevels, mips) || mips == 0)
                 return "mips is 1..13";
             continue;
         }
@@ -450,10 +450,10 @@ const char* MovieParser::Bitmap(const std::vector<std::string>& words)
         const size_t wanted = key == "solid" ? 1 : key == "checker" ? 3 : key == "gradient" ? 2 : 0;
         if (wanted == 0)
             return "unknown bitmap option";
-        if (parts.size() != wanted || !ParseUnsigned(parts[0], valueLimit, pattern.first)
-            || (wanted > 1 && !ParseUnsigned(parts[1], valueLimit, pattern.second)))
+        if (parts.size() != wanted || !ParseMovieUnsigned(parts[0], valueLimit, pattern.first)
+            || (wanted > 1 && !ParseMovieUnsigned(parts[1], valueLimit, pattern.second)))
             return "a bitmap pattern's values are malformed (a8 takes 0..255)";
-        if (wanted == 3 && (!ParseUnsigned(parts[2], kMaxBitmapSide, pattern.cell) || pattern.cell == 0))
+        if (wanted == 3 && (!ParseMovieUnsigned(parts[2], kMaxBitmapSide, pattern.cell) || pattern.cell == 0))
             return "a checker's cell is 1..4096 texels";
         pattern.kind = key == "solid" ? BitmapPattern::Solid
             : key == "checker"        ? BitmapPattern::Checker
@@ -487,7 +487,7 @@ const char* MovieParser::Font(const std::vector<std::string>& words)
     bool haveAtlas = false;
     bool haveEm = false;
     for (size_t i = 2; i < words.size(); ++i) {
-        if (!SplitOption(words[i], key, value))
+        if (!SplitMovieOption(words[i], key, value))
             return "font options are key=value";
         if (key == "atlas") {
             const int atlas = FindBitmap(value);
@@ -497,7 +497,7 @@ const char* MovieParser::Font(const std::vector<std::string>& words)
             haveAtlas = true;
         } else if (key == "em") {
             float em = 0.0f;
-            if (!ParseFloat(value, em) || em <= 0.0f)
+            if (!ParseMovieFloat(value, em) || em <= 0.0f)
                 return "em is a positive number";
             font.record.emHeight = em;
             haveEm = true;
@@ -522,19 +522,19 @@ const char* MovieParser::Glyph(const std::vector<std::string>& words)
     if (font.glyphs.size() >= kMaxGlyphs)
         return "a font has at most 1024 glyphs";
     uint32_t code = 0;
-    if (words[1].size() == 1 && !(words[1][0] >= '0' && words[1][0] <= '9'))
+    if (words[1].size() == 1)
         code = uint8_t(words[1][0]);
-    else if (!ParseUnsigned(words[1], 0x10FFFF, code))
-        return "a glyph's code is a character or a number";
+    else if (!ParseMovieUnsigned(words[1], 0x10FFFF, code))
+        return "a glyph's code is one character or a number of two or more digits";
     uint32_t box[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (!ParseUnsigned(words[size_t(2 + i)], 0xFFFF, box[i]))
+        if (!ParseMovieUnsigned(words[size_t(2 + i)], 0xFFFF, box[i]))
             return "a glyph's rectangle is 4 numbers 0..65535";
     const MovieBitmap& atlas = movie_.bitmaps[font.record.atlas].record;
     if (box[0] + box[2] > atlas.width || box[1] + box[3] > atlas.height)
         return "a glyph lies outside its font's atlas";
     float advance = 0.0f;
-    if (!ParseFloat(words[6], advance))
+    if (!ParseMovieFloat(words[6], advance))
         return "a glyph's advance is a number";
     MovieGlyph glyph{};
     glyph.code = code;
@@ -568,12 +568,12 @@ ItemDesc& MovieParser::NewItem(uint8_t kind)
 const char* MovieParser::ItemOption(MovieItem& item, const std::string& key, const std::string& value)
 {
     if (key == "matrix")
-        return ParseFloatList(value, item.matrix, 6) ? nullptr : "matrix=A,B,TX,C,D,TY";
+        return ParseMovieFloatList(value, item.matrix, 6) ? nullptr : "matrix=A,B,TX,C,D,TY";
     if (key == "cxform")
-        return ParseFloatList(value, item.cxform, 8) ? nullptr : "cxform=RM,RA,GM,GA,BM,BA,AM,AA";
+        return ParseMovieFloatList(value, item.cxform, 8) ? nullptr : "cxform=RM,RA,GM,GA,BM,BA,AM,AA";
     if (key == "color") {
         uint32_t color = 0;
-        if (!ParseUnsigned(value, 0xFFFFFFFF, color))
+        if (!ParseMovieUnsigned(value, 0xFFFFFFFF, color))
             return "color is 0xAARRGGBB";
         item.color = color;
         return nullptr;
@@ -610,7 +610,7 @@ const char* MovieParser::Shape(const std::vector<std::string>& words, uint8_t ki
     item.record.primitive = primitive;
     std::string key, value;
     for (size_t i = first; i < words.size(); ++i) {
-        if (!SplitOption(words[i], key, value))
+        if (!SplitMovieOption(words[i], key, value))
             return "item options are key=value";
         if (kind == kItemShape && key == "fill") {
             if (value == "solid")
@@ -631,7 +631,7 @@ const char* MovieParser::Shape(const std::vector<std::string>& words, uint8_t ki
                 return "wrap is repeat or clamp";
             item.record.wrap = value == "clamp" ? 1 : 0;
         } else if (kind == kItemShape && key == "fillmatrix") {
-            if (!ParseFloatList(value, item.record.fillMatrix, 6))
+            if (!ParseMovieFloatList(value, item.record.fillMatrix, 6))
                 return "fillmatrix=A,B,TX,C,D,TY";
         } else if (const char* why = ItemOption(item.record, key, value)) {
             return why;
@@ -653,7 +653,7 @@ const char* MovieParser::Text(const std::vector<std::string>& words)
     bool haveSize = false;
     std::string key, value;
     for (size_t i = 2; i < words.size(); ++i) {
-        if (!SplitOption(words[i], key, value)) {
+        if (!SplitMovieOption(words[i], key, value)) {
             if (i + 1 != words.size())
                 return "a text field's text comes last";
             record.text = movie_.Intern(words[i]);
@@ -669,14 +669,14 @@ const char* MovieParser::Text(const std::vector<std::string>& words)
             haveFont = true;
         } else if (key == "size") {
             float size = 0.0f;
-            if (!ParseFloat(value, size) || size <= 0.0f)
+            if (!ParseMovieFloat(value, size) || size <= 0.0f)
                 return "size is a positive number";
             record.fontSize = size;
             haveSize = true;
         } else if (key == "box") {
             uint32_t width = 0;
             uint32_t height = 0;
-            if (!ParseSize(value, kMaxStageSide, width, height))
+            if (!ParseMovieSize(value, kMaxStageSide, width, height))
                 return "box=WxH";
             record.textWidth = float(width);
             record.textHeight = float(height);
@@ -709,9 +709,9 @@ const char* MovieParser::Vertex(const std::vector<std::string>& words)
     int16_t x = 0;
     int16_t y = 0;
     uint32_t color = movie_.geometry->record.color;
-    if (!ParseInt16(words[1], x) || !ParseInt16(words[2], y))
+    if (!ParseMovieInt16(words[1], x) || !ParseMovieInt16(words[2], y))
         return "a vertex's coordinates are -32768..32767";
-    if (words.size() == 4 && !ParseUnsigned(words[3], 0xFFFFFFFF, color))
+    if (words.size() == 4 && !ParseMovieUnsigned(words[3], 0xFFFFFFFF, color))
         return "a vertex's colour is 0xAARRGGBB";
     MovieVertex vertex{};
     vertex.x = x;
@@ -729,7 +729,7 @@ const char* MovieParser::Triangle(const std::vector<std::string>& words)
         return "t I J K";
     for (size_t i = 1; i < 4; ++i) {
         uint32_t index = 0;
-        if (!ParseUnsigned(words[i], 0xFFFF, index) || index >= movie_.geometry->vertices.size())
+        if (!ParseMovieUnsigned(words[i], 0xFFFF, index) || index >= movie_.geometry->vertices.size())
             return "a triangle's index names no vertex of its shape";
         movie_.geometry->indices.push_back(uint16_t(index));
     }
@@ -746,7 +746,7 @@ const char* MovieParser::Rect(const std::vector<std::string>& words)
         return "rect X Y W H [C C C C]";
     int16_t box[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (!ParseInt16(words[size_t(1 + i)], box[i]))
+        if (!ParseMovieInt16(words[size_t(1 + i)], box[i]))
             return "a rect's numbers are -32768..32767";
     const int corners[4][2] = {{box[0], box[1]}, {box[0] + box[2], box[1]}, {box[0] + box[2], box[1] + box[3]},
         {box[0], box[1] + box[3]}};
@@ -758,7 +758,7 @@ const char* MovieParser::Rect(const std::vector<std::string>& words)
         if (corners[i][0] > 32767 || corners[i][1] > 32767)
             return "a rect reaches past 32767";
         uint32_t color = item.record.color;
-        if (words.size() == 9 && !ParseUnsigned(words[size_t(5 + i)], 0xFFFFFFFF, color))
+        if (words.size() == 9 && !ParseMovieUnsigned(words[size_t(5 + i)], 0xFFFFFFFF, color))
             return "a rect's colours are 0xAARRGGBB";
         MovieVertex vertex{};
         vertex.x = int16_t(corners[i][0]);
@@ -802,7 +802,7 @@ const char* MovieParser::Action(const std::vector<std::string>& words)
         action.callee = words[2];
     } else if (op == "goto") {
         uint32_t frame = 0;
-        if (words.size() != 3 || !ParseUnsigned(words[2], kMaxFrames, frame) || frame == 0)
+        if (words.size() != 3 || !ParseMovieUnsigned(words[2], kMaxFrames, frame) || frame == 0)
             return "action goto FRAME (frames count from 1)";
         record.op = kActionGotoFrame;
         record.a = frame - 1;
@@ -877,7 +877,7 @@ bool WriteMovie(MovieDesc& movie, std::vector<uint8_t>& out, std::string& error)
 
     std::vector<uint8_t> data;
     const auto dataAt = [&]() {
-        AlignTo4(data);
+        AlignMovieTo4(data);
         return offset + uint32_t(data.size());
     };
     for (BitmapDesc& bitmap : movie.bitmaps) {
@@ -889,7 +889,7 @@ bool WriteMovie(MovieDesc& movie, std::vector<uint8_t>& out, std::string& error)
         font.record.glyphOffset = dataAt();
         font.record.glyphCount = uint32_t(font.glyphs.size());
         for (const MovieGlyph& glyph : font.glyphs)
-            AppendRecord(data, &glyph, sizeof(glyph));
+            AppendMovieRecord(data, &glyph, sizeof(glyph));
     }
     for (size_t i = 0; i < movie.frames.size(); ++i) {
         for (ItemDesc& item : movie.frames[i].items) {
@@ -897,37 +897,41 @@ bool WriteMovie(MovieDesc& movie, std::vector<uint8_t>& out, std::string& error)
                 continue;
             item.record.vertexCount = uint32_t(item.vertices.size());
             item.record.vertexOffset = dataAt();
-            for (const MovieVertex& vertex : item.vertices)
-                AppendRecord(data, &vertex, sizeof(vertex));
+            for (const MovieVertex& vertex : item.vertices) {
+                if (item.record.primitive == kPrimitiveLineStrip)
+                    AppendMovieRecord(data, &vertex, sizeof(MovieLineVertex));
+                else
+                    AppendMovieRecord(data, &vertex, sizeof(vertex));
+            }
             item.record.indexCount = uint32_t(item.indices.size());
             item.record.indexOffset = dataAt();
             for (const uint16_t index : item.indices) {
                 const BE<uint16_t> stored(index);
-                AppendRecord(data, &stored, sizeof(stored));
+                AppendMovieRecord(data, &stored, sizeof(stored));
             }
         }
         frames[i].itemCount = uint32_t(movie.frames[i].items.size());
         frames[i].itemOffset = dataAt();
         for (const ItemDesc& item : movie.frames[i].items)
-            AppendRecord(data, &item.record, sizeof(item.record));
+            AppendMovieRecord(data, &item.record, sizeof(item.record));
     }
-    AlignTo4(data);
+    AlignMovieTo4(data);
     header.dataSize = uint32_t(data.size());
 
     out.clear();
-    AppendRecord(out, &header, sizeof(header));
+    AppendMovieRecord(out, &header, sizeof(header));
     for (const BitmapDesc& bitmap : movie.bitmaps)
-        AppendRecord(out, &bitmap.record, sizeof(bitmap.record));
+        AppendMovieRecord(out, &bitmap.record, sizeof(bitmap.record));
     for (const FontDesc& font : movie.fonts)
-        AppendRecord(out, &font.record, sizeof(font.record));
+        AppendMovieRecord(out, &font.record, sizeof(font.record));
     for (const MovieFrame& frame : frames)
-        AppendRecord(out, &frame, sizeof(frame));
+        AppendMovieRecord(out, &frame, sizeof(frame));
     for (const FunctionDesc& function : movie.functions)
-        AppendRecord(out, &function.record, sizeof(function.record));
+        AppendMovieRecord(out, &function.record, sizeof(function.record));
     for (const MovieAction& action : actions)
-        AppendRecord(out, &action, sizeof(action));
+        AppendMovieRecord(out, &action, sizeof(action));
     out.insert(out.end(), movie.strings.begin(), movie.strings.end());
-    AlignTo4(out);
+    AlignMovieTo4(out);
     out.insert(out.end(), data.begin(), data.end());
     return true;
 }

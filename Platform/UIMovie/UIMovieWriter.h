@@ -10,7 +10,8 @@
 //                                  N levels, each drawn from the pattern at its own size
 //   bitmap NAME import             a bitmap the loader imports by name
 //   font NAME atlas=BITMAP em=H    a bitmap font over an a8 atlas bitmap
-//   glyph CODE X Y W H ADVANCE     a glyph of the last font: CODE a number or one quoted character
+//   glyph CODE X Y W H ADVANCE     a glyph of the last font: CODE one character (quoted when a space)
+//                                  or a character code of two or more digits (65, 0x41)
 //   frame                          a new frame; the items and actions below belong to it
 //   shape triangles|lines [fill=solid|gradient|bitmap] [color=C] [bitmap=NAME] [wrap=repeat|clamp]
 //         [fillmatrix=A,B,TX,C,D,TY] [matrix=A,B,TX,C,D,TY] [cxform=RM,RA,GM,GA,BM,BA,AM,AA]

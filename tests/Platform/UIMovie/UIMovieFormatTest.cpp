@@ -21,6 +21,7 @@ const char* const kMovie = "movie stage=640x480 rate=30 background=0xFF102030\n"
                            "font small atlas=atlas em=8\n"
                            "glyph A 0 0 8 8 9\n"
                            "glyph 66 8 0 8 8 9\n"
+                           "glyph 7 0 0 8 8 9\n"
                            "frame\n"
                            "shape triangles fill=solid color=0xFF112233\n"
                            "rect 0 0 100 50\n"
@@ -109,6 +110,7 @@ TEST(UIMovieFormat, BuildsAndReadsBackEveryKindOfContent)
     const MovieGlyph* glyphs = view.Glyphs(view.fonts[0]);
     EXPECT_EQ(glyphs[0].code, uint32_t('A'));
     EXPECT_EQ(glyphs[1].code, 66u);
+    EXPECT_EQ(glyphs[2].code, uint32_t('7'));  // one character is that character, digits too
 
     EXPECT_EQ(view.functions[1].keyCode, 13u);
     const MovieAction& call = view.actions[view.functions[1].firstAction];
