@@ -400,3 +400,7 @@ DESC
 "$tool" sound build "$work/sound.txt" "$out/fuzz_sound_project/level.fev" >/dev/null
 printf 'project P\ngroup G\nevent G/e\n' >"$work/small.txt"
 "$tool" sound build "$work/small.txt" "$out/fuzz_sound_project/small.fev" >/dev/null
+
+# fuzz_uimovie: the demo's UI movie (every fill, nested masks, a bitmap font, actions).
+mkdir -p "$out/fuzz_uimovie"
+"$tool" uimovie build demo/hud.uimovie.txt "$out/fuzz_uimovie/hud.uim" >/dev/null

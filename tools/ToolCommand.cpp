@@ -19,6 +19,8 @@ constexpr ToolCommand kCommands[] = {
     {"anim", "build DESC OUT | check FILE", "write a compressed animation blob from its description, or check such a blob and print its counts", RunAnimCommand},
     {"wallnet", "build DESC OUT", "write the record of a wall net from its description (vertices, bounds, triangles), as pack-description text", RunWallNetCommand},
     {"sound", "build DESC OUT", "write an event project of the audio kit (categories, groups, events, properties, 16-bit PCM) from its description", RunSoundCommand},
+    {"uimovie", "build DESC OUT | check FILE", "write a UI movie (stage, bitmaps, fonts, frames of shapes, masks and text fields, actions) from its description, or read one back and print its counts",
+     RunUIMovieCommand},
 };
 
 void PrintUsage(std::FILE* err) {

@@ -64,3 +64,6 @@ int RunWallNetCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `sound build DESC OUT`: an event project of the audio kit from its description
 /// (Platform/Sound/SoundProjectWriter.h). Exit status 1 for a bad description or an unwritable file.
 int RunSoundCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `uimovie build DESC OUT` writes a UI movie from its description; `uimovie check FILE` reads one back
+/// and prints its counts, or the reader's fault.
+int RunUIMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

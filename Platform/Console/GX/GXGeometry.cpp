@@ -64,6 +64,10 @@ void GXPosition2f32(float x, float y) {
     Put(x);
     Put(y);
 }
+void GXPosition2s16(int16_t x, int16_t y) {
+    Put(x);
+    Put(y);
+}
 void GXPosition3s16(int16_t x, int16_t y, int16_t z) {
     Put(x);
     Put(y);

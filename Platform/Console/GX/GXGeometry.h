@@ -25,6 +25,7 @@ void GXEnd();
 void GXMatrixIndex1u8(uint8_t index);
 void GXPosition3f32(float x, float y, float z);
 void GXPosition2f32(float x, float y);
+void GXPosition2s16(int16_t x, int16_t y);
 void GXPosition3s16(int16_t x, int16_t y, int16_t z);
 void GXPosition3u8(uint8_t x, uint8_t y, uint8_t z);
 void GXPosition1x8(uint8_t index);

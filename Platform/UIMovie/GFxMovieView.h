@@ -1,0 +1,97 @@
+#pragma once
+// A playing instance of a movie: its frame, play state, variables and handlers; runs the movie's
+// actions and draws the current frame through the movie's renderer.
+
+#include "Platform/UIMovie/GFxExternalInterface.h"
+#include "Platform/UIMovie/GFxFSCommandHandler.h"
+#include "Platform/UIMovie/GFxValue.h"
+#include "Platform/UIMovie/GRenderer.h"
+#include "Platform/UIMovie/GFxWStringBuffer.h"
+#include "Platform/UIMovie/GViewport.h"
+#include "Platform/UIMovie/UIMovieReader.h"
+
+#include <cstdint>
+
+class GFxMovieDef;
+
+class GFxMovieView : public GRefCountBase {
+public:
+    static constexpr int kMaxVariables = 64;
+    static constexpr int kMaxVariableName = 63;
+    static constexpr int kMaxVariableText = 255;
+    static constexpr int kMaxTextQuads = 256;
+    static constexpr int kMaxCallDepth = 8;
+    /// Frames one Advance or GotoFrame may enter, so that go-to loops in a movie end.
+    static constexpr int kMaxFrameEntries = 16;
+
+    /// A view of the movie (taking a reference to it), or null when the kit has no memory.
+    static GFxMovieView* Create(GFxMovieDef* movie);
+
+    GFxMovieDef* GetMovieDef() const { return movie_; }
+    void SetViewport(const GViewport& viewport) { viewport_ = viewport; }
+    const GViewport& GetViewport() const { return viewport_; }
+    /// 0 draws no background, 1 the movie's own.
+    void SetBackgroundAlpha(float alpha) { backgroundAlpha_ = alpha; }
+    // The handlers take a reference; null removes them.
+    void SetFSCommandHandler(GFxFSCommandHandler* handler);
+    void SetExternalInterface(GFxExternalInterface* handler);
+    /// The answer of the ExternalInterface call being made.
+    void SetExternalInterfaceRetVal(const GFxValue& value) { externalResult_ = value; }
+    const GFxValue& GetExternalInterfaceRetVal() const { return externalResult_; }
+
+    /// Moves time on: the first call enters frame 1; a playing movie then enters a frame per
+    /// frame interval, back to the first after the last.
+    void Advance(float deltaSeconds);
+    /// Enters the frame (0-based) and runs its actions; false for a frame the movie lacks.
+    bool GotoFrame(uint32_t frame);
+    uint32_t GetCurrentFrame() const { return frame_; }
+    bool IsPlaying() const { return playing_; }
+    void SetPlaying(bool playing) { playing_ = playing; }
+    /// Runs a named function of the movie; false when it has none of that name.
+    bool Invoke(const char* functionName);
+    /// Runs the movie's handler of the key; false when it has none.
+    bool HandleKeyEvent(uint32_t keyCode);
+    /// Sets a variable (a text field shows the variable of its name); false when the name or text is
+    /// too long or the table is full.
+    bool SetVariable(const char* name, const char* value);
+    /// The variable's text, or null when it is not set.
+    const char* GetVariable(const char* name) const;
+
+    /// Draws the current frame over the viewport through the movie's renderer.
+    void Display();
+
+private:
+    struct Variable {
+        char name[kMaxVariableName + 1];
+        char text[kMaxVariableText + 1];
+    };
+
+    explicit GFxMovieView(GFxMovieDef* movie);
+    ~GFxMovieView() override;
+    void EnterFrames(uint32_t frame);
+    void RunActions(uint32_t first, uint32_t count, int depth);
+    void RunAction(const UIMovie::MovieAction& action, int depth);
+    void DrawItem(GRenderer& renderer, const UIMovie::MovieItem& item);
+    void DrawGeometry(GRenderer& renderer, const UIMovie::MovieItem& item);
+    void DrawText(GRenderer& renderer, const UIMovie::MovieItem& item);
+    const char* TextOf(const UIMovie::MovieItem& item);
+
+    GFxMovieDef* movie_;
+    GViewport viewport_;
+    float backgroundAlpha_ = 1.0f;
+    GFxFSCommandHandler* commandHandler_ = nullptr;
+    GFxExternalInterface* externalInterface_ = nullptr;
+    GFxValue externalResult_;
+    uint32_t frame_ = 0;
+    bool started_ = false;
+    bool playing_ = true;
+    float elapsed_ = 0.0f;
+    bool pendingGoto_ = false;
+    uint32_t pendingFrame_ = 0;
+    int variableCount_ = 0;
+    Variable variables_[kMaxVariables];
+    uint32_t codes_[kMaxVariableText + 1];
+    GFxWStringBuffer translation_;
+    GRenderer::BitmapDesc quads_[kMaxTextQuads];
+    const UIMovie::MovieItem* maskStack_[UIMovie::kMaxMaskDepth];
+};
