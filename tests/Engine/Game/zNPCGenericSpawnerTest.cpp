@@ -375,3 +375,28 @@ TEST_F(zNPCGenericSpawnerTest, SpawnerActionsFailInAnotherNPCsTree) {
 }
 
 } // namespace
+
+namespace {
+
+class zNPCGenericPoolRecordTest : public WorldTest {};
+
+TEST_F(zNPCGenericPoolRecordTest, APoolWhoseIdsRunPastItsBlobIsRefused) {
+    for (uint32_t listed : {1u, 2u}) {
+        RecordBytes r;
+        r.U64(0x800 + listed).U32(Zozu::WmlTypeID("NPCGenericPool")).U16(0).U16(1).U32(listed).U32(24).U64(0x100);
+        World::EntityHandleBase* h = Put(0x800 + listed, "NPCGenericPool", r.b);
+        ASSERT_NE(h, nullptr);
+        ClearCaptured();
+        h->Activate(Util::Referrer{});
+        if (listed == 1) {
+            ASSERT_NE(h->entity, nullptr) << Captured();
+            EXPECT_EQ(static_cast<zNPCGenericPool*>(h->entity)->Count(), 1u);
+        } else {
+            EXPECT_EQ(h->entity, nullptr);
+            EXPECT_NE(Captured().find("its NPC ids run past its blob"), std::string::npos) << Captured();
+        }
+        h->Release(Util::Referrer{});
+    }
+}
+
+} // namespace
