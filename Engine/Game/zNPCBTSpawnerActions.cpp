@@ -25,15 +25,15 @@ constexpr float kSpawnTipUpdatePeriod = 0.016667f;
 /// The tipping stops once the second row points this far up.
 constexpr float kSpawnTipUprightY = 0.99f;
 
-zNPCGenericSpawner* SpawnerOf(const zNPCBTAction& action) { return zNPCGenericSpawnerOf(action.npcBase); }
+zNPCGenericSpawner* SpawnActionSpawner(const zNPCBTAction& action) { return zNPCGenericSpawnerOf(action.npcBase); }
 
-xVec3 PlacedPosition(const zNPCGeneric* npc) {
+xVec3 SpawnPlacedPosition(const zNPCGeneric* npc) {
     const auto& pos = npc->npcAsset->EntAsset.Pos;
     return {pos[0].Get(), pos[1].Get(), pos[2].Get()};
 }
 
 /// Present, alive and activated; false (and neither present nor alive) when activation failed.
-bool SpawnPoolNPC(zNPCGeneric* npc) {
+bool SpawnActionSpawnNPC(zNPCGeneric* npc) {
     npc->Spawn();
     if (npc->activated) return true;
     npc->present = npc->alive = false;
@@ -42,7 +42,7 @@ bool SpawnPoolNPC(zNPCGeneric* npc) {
 
 /// The thrown NPC's orientation: second row against the launch direction, first row level and
 /// across the throw. A vertical throw is across the spawner's facing.
-xMat4x3 ThrowOrientation(const xVec3& velocity, const xVec3& spawnerAt, const xVec3& from) {
+xMat4x3 SpawnThrowOrientation(const xVec3& velocity, const xVec3& spawnerAt, const xVec3& from) {
     const xVec3 v = xVec3UnitOrSelf(velocity);
     xVec3 h{velocity.x, 0.0f, velocity.z};
     if (h.length2() < 1e-10f) h = {spawnerAt.x, 0.0f, spawnerAt.z};
@@ -79,7 +79,7 @@ void zNPCBT_GenericSpawnerInit_Action::Setup(const Zozu::ActionBase* record) {
 }
 
 eTaskState zNPCBT_GenericSpawnerInit_Action::Update(float) {
-    const zNPCGenericSpawner* spawner = SpawnerOf(*this);
+    const zNPCGenericSpawner* spawner = SpawnActionSpawner(*this);
     if (!spawner) return eTaskState_Fail;
     if (asset && btClient && spawner->assetSpawner)
         btClient->blackboard.Write<float>(asset->spawnDelayVar.Get(), spawner->assetSpawner->spawnDelay.Get());
@@ -87,11 +87,11 @@ eTaskState zNPCBT_GenericSpawnerInit_Action::Update(float) {
 }
 
 eTaskState zNPCBT_Spawner_SetRotateToFaceVariable::Update(float) {
-    zNPCGenericSpawner* spawner = SpawnerOf(*this);
+    zNPCGenericSpawner* spawner = SpawnActionSpawner(*this);
     if (!spawner) return eTaskState_Fail;
     spawner->myReservedNPC = spawner->ReserveNext();
     if (!spawner->myReservedNPC) return eTaskState_Fail;
-    const bool written = btClient && btClient->blackboard.Write<xVec3>(NPC_VAR_ROTATE_TO_FACE_POS, PlacedPosition(spawner->myReservedNPC));
+    const bool written = btClient && btClient->blackboard.Write<xVec3>(NPC_VAR_ROTATE_TO_FACE_POS, SpawnPlacedPosition(spawner->myReservedNPC));
     return written ? eTaskState_Complete : eTaskState_Fail;
 }
 
@@ -99,7 +99,7 @@ void zNPCBT_InstantSpawnNPC_Action::Begin() {
     asset = static_cast<const Zozu::Action_NPC_InstantSpawnNPC*>(actionAsset);
     NPCToSpawn = nullptr;
     pMovePoint = nullptr;
-    zNPCGenericSpawner* spawner = SpawnerOf(*this);
+    zNPCGenericSpawner* spawner = SpawnActionSpawner(*this);
     if (!spawner) return;
     NPCToSpawn = spawner->ReserveNext();
     if (!NPCToSpawn) return;
@@ -117,16 +117,16 @@ void zNPCBT_InstantSpawnNPC_Action::Begin() {
 }
 
 eTaskState zNPCBT_InstantSpawnNPC_Action::Update(float) {
-    zNPCGenericSpawner* spawner = SpawnerOf(*this);
+    zNPCGenericSpawner* spawner = SpawnActionSpawner(*this);
     if (!spawner || !NPCToSpawn || !launching) return eTaskState_Fail;
-    const bool spawned = SpawnPoolNPC(NPCToSpawn);
+    const bool spawned = SpawnActionSpawnNPC(NPCToSpawn);
     if (spawned && pMovePoint && asset && asset->SetMovePoint) NPCToSpawn->npcMovePoint = pMovePoint;
     spawner->RemoveFromReserved(NPCToSpawn);
     return spawned ? eTaskState_Complete : eTaskState_Fail;
 }
 
 void zNPCBT_InstantSpawnNPC_Action::End() {
-    zNPCBTSpawnerEndSpawn(SpawnerOf(*this), NPCToSpawn);
+    zNPCBTSpawnerEndSpawn(SpawnActionSpawner(*this), NPCToSpawn);
     NPCToSpawn = nullptr;
     launching = false;
 }
@@ -138,7 +138,7 @@ void zNPCBT_SpawnPreallocatedNPC_Action::Setup(const Zozu::ActionBase* record) {
 
 void zNPCBT_SpawnPreallocatedNPC_Action::Begin() {
     NPCToSpawn = nullptr;
-    zNPCGenericSpawner* spawner = SpawnerOf(*this);
+    zNPCGenericSpawner* spawner = SpawnActionSpawner(*this);
     if (!spawner || !asset) return;
     if (spawner->myReservedNPC) {
         NPCToSpawn = spawner->myReservedNPC;
@@ -155,7 +155,7 @@ void zNPCBT_SpawnPreallocatedNPC_Action::Begin() {
     if (bone >= 0 && own && own->ogModel && xModelGetBoneMatNoScale(&boneMat, own->ogModel, bone)) initPos = boneMat.pos;
     else if (ownMat) initPos = xVec3Sum(ownMat->pos, xVec3Scaled(ownMat->at, asset->atDistance.Get()));
     else spawner->GetPosition(&initPos);
-    targetPos = PlacedPosition(NPCToSpawn);
+    targetPos = SpawnPlacedPosition(NPCToSpawn);
 
     const float gravity = asset->gravity.Get();
     if (!zNPCGenericSpawner::CalcLaunchVelocity(&initPos, &targetPos, asset->h0.Get(), gravity, &initVel, &t, &maxHeight, &tMax)) {
@@ -165,7 +165,7 @@ void zNPCBT_SpawnPreallocatedNPC_Action::Begin() {
     }
 
     const xVec3 spawnerAt = ownMat ? ownMat->at : xVec3{0.0f, 0.0f, 1.0f};
-    const xMat4x3 orientation = ThrowOrientation(initVel, spawnerAt, initPos);
+    const xMat4x3 orientation = SpawnThrowOrientation(initVel, spawnerAt, initPos);
     if (zNPCEntity* entity = NPCToSpawn->npcEntity) {
         if (entity->asset) xEntReset(entity, initPos, xVec3{0.0f, 0.0f, 0.0f});
         zNPCGenericPool_PlaceNPC(entity, orientation);
@@ -182,11 +182,11 @@ void zNPCBT_SpawnPreallocatedNPC_Action::Begin() {
 }
 
 eTaskState zNPCBT_SpawnPreallocatedNPC_Action::Update(float dt) {
-    zNPCGenericSpawner* spawner = SpawnerOf(*this);
+    zNPCGenericSpawner* spawner = SpawnActionSpawner(*this);
     if (!spawner || !NPCToSpawn || !launching) return eTaskState_Fail;
     t_passed += dt;
     if (t_passed >= t) {
-        const bool spawned = SpawnPoolNPC(NPCToSpawn);
+        const bool spawned = SpawnActionSpawnNPC(NPCToSpawn);
         spawner->RemoveFromReserved(NPCToSpawn);
         return spawned ? eTaskState_Complete : eTaskState_Fail;
     }
@@ -209,7 +209,7 @@ eTaskState zNPCBT_SpawnPreallocatedNPC_Action::Update(float dt) {
 }
 
 void zNPCBT_SpawnPreallocatedNPC_Action::End() {
-    zNPCBTSpawnerEndSpawn(SpawnerOf(*this), NPCToSpawn);
+    zNPCBTSpawnerEndSpawn(SpawnActionSpawner(*this), NPCToSpawn);
     NPCToSpawn = nullptr;
     launching = false;
 }

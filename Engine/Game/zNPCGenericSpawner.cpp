@@ -14,7 +14,7 @@ namespace {
 /// the start.
 constexpr float kLaunchBlendRange = 15.0f;
 
-constexpr uint32_t kTypeNPCPool = Util::RTTID_IndexOfName("NPCGenericPool");
+constexpr uint32_t kSpawnerPoolType = Util::RTTID_IndexOfName("NPCGenericPool");
 
 } // namespace
 
@@ -39,7 +39,7 @@ bool zNPCGenericSpawner::Activate(const zNPCStatus* status) {
     spawningEnabled = true;
     assetSpawner = SpawnerRecord();
     xBase* pool = assetSpawner ? zSceneFindObject(assetSpawner->enemyList.Get()) : nullptr;
-    genericPool = pool && pool->baseType == kTypeNPCPool ? static_cast<zNPCGenericPool*>(pool) : nullptr;
+    genericPool = pool && pool->baseType == kSpawnerPoolType ? static_cast<zNPCGenericPool*>(pool) : nullptr;
     myReservedNPC = nullptr;
     return activated;
 }
