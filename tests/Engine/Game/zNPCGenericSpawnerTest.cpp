@@ -329,6 +329,49 @@ TEST_F(zNPCGenericSpawnerTest, TheNPCAimedAtIsTheOneThrownNextAndEveryRunCountsT
     EXPECT_EQ(aim->Update(0.0f), eTaskState_Fail);
 }
 
+TEST_F(zNPCGenericSpawnerTest, AThrowLeavesFromInFrontOfTheSpawnerAndItsApexFollowsTheTarget) {
+    zNPCEntity spawnerBody, thrownBody;
+    xEntFrame spawnerFrame{}, thrownFrame{};
+    spawnerFrame.mat.right = {1, 0, 0};
+    spawnerFrame.mat.up = {0, 1, 0};
+    spawnerFrame.mat.at = {0, 0, 1};
+    spawnerFrame.mat.pos = {1, 0, 1};
+    spawnerBody.frame = &spawnerFrame;
+    thrownBody.frame = &thrownFrame;
+    spawner.npcEntity = &spawnerBody;
+    auto record = Zeroed<Zozu::Action_NPC_SpawnPreallocatedNPC>();
+    record.atDistance = 2.0f;
+    record.spawnBone = -1;
+    record.h0 = 2.0f;
+    record.gravity = 9.8f;
+    auto* thrower = Build<zNPCBT_SpawnPreallocatedNPC_Action>(&record);
+    struct Case {
+        float targetY, maxHeight;
+    };
+    for (const Case& c : {Case{20.0f, 20.0f}, Case{0.0f, 2.0f}, Case{-20.0f, 0.0f}}) {
+        for (int k = 0; k < 3; ++k) records[0].EntAsset.Pos[k] = k == 1 ? c.targetY : 8.0f;
+        npcs[0].npcEntity = &thrownBody;
+        npcs[0].present = false;
+        thrower->Begin();
+        ASSERT_EQ(thrower->NPCToSpawn, &npcs[0]) << c.targetY;
+        EXPECT_EQ(thrower->initPos.x, 1.0f);
+        EXPECT_EQ(thrower->initPos.y, 0.0f);
+        EXPECT_EQ(thrower->initPos.z, 3.0f) << "two units in front of the spawner";
+        EXPECT_NEAR(thrower->maxHeight, c.maxHeight, 1e-4f) << c.targetY;
+        const xVec3 v = xVec3UnitOrSelf(thrower->initVel);
+        EXPECT_NEAR(thrownFrame.mat.up.x, -v.x, 1e-5f);
+        EXPECT_NEAR(thrownFrame.mat.up.y, -v.y, 1e-5f);
+        EXPECT_EQ(thrownFrame.mat.pos.z, 3.0f) << "the NPC starts at the launch point";
+        EXPECT_EQ(thrower->Update(0.1f), eTaskState_Running);
+        EXPECT_NEAR(thrownFrame.mat.pos.y, thrower->initVel.y * 0.1f - 0.5f * 9.8f * 0.01f, 1e-4f) << c.targetY;
+        EXPECT_NEAR(thrownFrame.mat.pos.x, 1.0f + thrower->initVel.x * 0.1f, 1e-4f);
+        thrower->End();
+        pool.Release(&npcs[0]);
+    }
+    spawner.npcEntity = nullptr;
+    npcs[0].npcEntity = nullptr;
+}
+
 TEST_F(zNPCGenericSpawnerTest, ALimitOfZeroNeverStopsSpawning) {
     spawnerRecord.spawnLimit = 0;
     auto record = Zeroed<Zozu::Action_NPC_InstantSpawnNPC>();
