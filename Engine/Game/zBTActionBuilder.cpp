@@ -7,6 +7,7 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTAction.h"
+#include "Engine/Game/zNPCBTSpawnerActions.h"
 #include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
@@ -60,8 +61,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Croc_Boss_Write_KO_Drift_Point", "Action_NPC_Croc_Boss_Write_Target_Position", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
     "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
-    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit", "Action_NPC_GenericSpawnerInit", "Action_NPC_InstantSpawnNPC",
-    "Action_NPC_SpawnPreallocatedNPC", "Action_NPC_Spawner_SetRotateToFaceVariable", "Action_NPC_Set_CombatCurHitPoints",
+    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit", "Action_NPC_Set_CombatCurHitPoints",
     "Action_NPC_Snake_Boss_Tail_Update", "Action_NPC_Snake_Boss_Write_Target_Position", "Action_NPC_Spider_FaceTarget",
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
@@ -70,7 +70,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Write_CurrentPosition"};
 
 constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
-constexpr std::array<zBTTypeRow<Creator>, 23> kBuilt{{
+constexpr std::array<zBTTypeRow<Creator>, 27> kBuilt{{
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
     {Zozu::WmlTypeID("Action_HandleEvent"), &Create<zBTActionHandleEvent>},
@@ -94,6 +94,11 @@ constexpr std::array<zBTTypeRow<Creator>, 23> kBuilt{{
     {zPlayerAIActionQuibSpringboard::kTypeID, &Create<zPlayerAIActionQuibSpringboard>},
     {zPlayerAIActionBoskDig::kTypeID, &Create<zPlayerAIActionBoskDig>},
     {zPlayerAIActionGetOutOfVineSwing::kTypeID, &Create<zPlayerAIActionGetOutOfVineSwing>},
+    // The generic spawner's actions.
+    {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
+    {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},
+    {zNPCBT_SpawnPreallocatedNPC_Action::kTypeID, &Create<zNPCBT_SpawnPreallocatedNPC_Action>},
+    {zNPCBT_Spawner_SetRotateToFaceVariable::kTypeID, &Create<zNPCBT_Spawner_SetRotateToFaceVariable>},
 }};
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
