@@ -26,6 +26,16 @@ GFxLoader::~GFxLoader()
     SetFontMap(nullptr);
 }
 
+void* GFxLoader::operator new(size_t size) noexcept
+{
+    return GMemory::Alloc(size);
+}
+
+void GFxLoader::operator delete(void* block) noexcept
+{
+    GMemory::Free(block);
+}
+
 void GFxLoader::SetFileOpener(GFxFileOpener* opener) { ReplaceLoaderState(opener_, opener); }
 void GFxLoader::SetRenderConfig(GFxRenderConfig* config) { ReplaceLoaderState(renderConfig_, config); }
 void GFxLoader::SetTranslator(GFxTranslator* translator) { ReplaceLoaderState(translator_, translator); }

@@ -19,6 +19,9 @@ public:
     GFxLoader(const GFxLoader&) = delete;
     GFxLoader& operator=(const GFxLoader&) = delete;
     ~GFxLoader();
+    /// Loaders live in the kit's memory like every kit object: null without an allocator or room.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
     // Each setter takes a reference to the new state and drops the old one; null removes it.
     void SetFileOpener(GFxFileOpener* opener);

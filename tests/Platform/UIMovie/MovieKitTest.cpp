@@ -104,14 +104,15 @@ protected:
         renderer = new RecordingRenderer();
         config = new GFxRenderConfig(renderer, 0);
         creator = new NamedImageCreator();
-        loader = new (storage) GFxLoader();
+        loader = new GFxLoader();
+        ASSERT_NE(loader, nullptr);
         loader->SetFileOpener(opener);
         loader->SetRenderConfig(config);
         loader->SetImageCreator(creator);
     }
     void TearDown() override
     {
-        loader->~GFxLoader();
+        delete loader;
         creator->Release();
         config->Release();
         renderer->Release();
@@ -138,7 +139,6 @@ protected:
     RecordingRenderer* renderer = nullptr;
     GFxRenderConfig* config = nullptr;
     NamedImageCreator* creator = nullptr;
-    alignas(GFxLoader) unsigned char storage[sizeof(GFxLoader)];
     GFxLoader* loader = nullptr;
     std::vector<uint8_t> bytes;
 };
