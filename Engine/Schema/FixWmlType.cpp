@@ -189,6 +189,8 @@ unsigned int TypedRecordBytes(int type) {
     if (leaf) return leaf;
     const unsigned int companionLeaf = PlayerAILeafRecordBytes(type);
     if (companionLeaf) return companionLeaf;
+    const unsigned int npcLeaf = NPCLeafRecordBytes(type);
+    if (npcLeaf) return npcLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);
     return command ? command : xWMLTypesParamsBytes(type);
 }
