@@ -9,6 +9,7 @@
 #include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Game/zNPCBTMoveToAction.h"
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
+#include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
 #include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
@@ -45,7 +46,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_FadeOut", "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
     "Action_NPC_FollowProjectile", "Action_NPC_GenerateCollectibles", "Action_NPC_Hide", "Action_NPC_Hit", "Action_NPC_Jump",
     "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_Orbit",
-    "Action_NPC_PathThruMPsShifted", "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
+    "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
     "Action_NPC_PlayFX", "Action_NPC_PlayNPCFX", "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
     "Action_NPC_Reset_CurrentPlayer", "Action_NPC_Rotate_To_Face", "Action_NPC_SetCollectible", "Action_NPC_SetCollides",
     "Action_NPC_SetFlying", "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable", "Action_NPC_Set_NeedCombatCleanup",
@@ -72,7 +73,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Write_CurrentPosition"};
 
 constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
-constexpr std::array<zBTTypeRow<Creator>, 25> kBuilt{{
+constexpr std::array<zBTTypeRow<Creator>, 26> kBuilt{{
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
     {Zozu::WmlTypeID("Action_HandleEvent"), &Create<zBTActionHandleEvent>},
@@ -98,11 +99,13 @@ constexpr std::array<zBTTypeRow<Creator>, 25> kBuilt{{
     {zPlayerAIActionGetOutOfVineSwing::kTypeID, &Create<zPlayerAIActionGetOutOfVineSwing>},
     // NPC movement.
     {zNPCBTMoveToAction::kTypeID, &Create<zNPCBTMoveToAction>},
+    {zNPCBTPathThruMPsShiftedAction::kTypeID, &Create<zNPCBTPathThruMPsShiftedAction>},
     {zNPCBTPathFollowMPAction::kTypeID, &Create<zNPCBTPathFollowMPAction>},
 }};
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
 static_assert(zNPCBTMoveToAction::kTypeID == Zozu::WmlTypeID("Action_NPC_MoveTo") &&
+              zNPCBTPathThruMPsShiftedAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathThruMPsShifted") &&
               zNPCBTPathFollowMPAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathFollowMP"));
 static_assert(kTable.size() == 146 && zBTTypeTableUnique(kTable));
 

@@ -2,13 +2,12 @@
 
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Game/zBTClient.h"
+#include "Engine/Game/zNPCBTChooseSupport.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zNPCVars.h"
-#include "Engine/Game/zScene.h"
 #include "Engine/Game/zVariable.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 
 namespace {
 
@@ -42,10 +41,8 @@ bool zNPCBTPathFollowMPAction::FindStart(xMovePoint*& start, Zozu::eNPCMoveType&
         const auto* params = reinterpret_cast<const Zozu::EventActionFollowPath*>(request.dataPointer);
         moveType = static_cast<Zozu::eNPCMoveType>(static_cast<uint32_t>(params->moveType));
         // The request names its start by uid: only a move point can start a path.
-        xBase* named = zSceneFindObject(params->paramWidgetAssetID);
-        if (!named || named->baseType != Util::RTTID_IndexOfName("MovePoint")) return false;
-        start = static_cast<xMovePoint*>(named);
-        return true;
+        start = zNPCBTFindMovePoint(params->paramWidgetAssetID);
+        return start != nullptr;
     }
     if (blackboard) blackboard->Read(NPC_VAR_TARGET_MP, start);
     if (!start) start = npcBase->npcMovePoint;

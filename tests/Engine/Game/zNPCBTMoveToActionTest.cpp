@@ -268,7 +268,8 @@ TEST_F(MoveToTest, TheBuilderMakesEachMovementClassFromItsTypeId) {
     builder.client = &client;
     builder.npcBase = &npc;
     const Zozu::Action_NPC_PathThruMPsShifted shifted = Zeroed<Zozu::Action_NPC_PathThruMPsShifted>();
-    for (const auto& [name, id] : {std::pair{"Action_NPC_MoveTo", 0xEE05B233u}, std::pair{"Action_NPC_PathFollowMP", 0x3DE3F5BCu}}) {
+    for (const auto& [name, id] : {std::pair{"Action_NPC_MoveTo", 0xEE05B233u}, std::pair{"Action_NPC_PathThruMPsShifted", 0x90416D1Cu},
+                                   std::pair{"Action_NPC_PathFollowMP", 0x3DE3F5BCu}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Zozu::WmlTypeID(name), id);
         zBTAction* built = builder.Build(static_cast<int>(id), reinterpret_cast<const Zozu::ActionBase*>(&shifted));

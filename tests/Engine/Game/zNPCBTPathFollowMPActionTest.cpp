@@ -1,6 +1,8 @@
-// The NPC path-follow action on move points loaded into a scene: where it starts, how it ends at a
-// point without children, the hand-over of the last point, and a request naming no move point.
+// The NPC path-following actions on move points loaded into a scene. Path follow: where it starts,
+// how it ends at a point without children, the hand-over of the last point, and a request naming no
+// move point. Shifted path: lanes, waypoints shifted into the lane and the walk to the destination.
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
+#include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
 
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Game/zNPCBase.h"
@@ -18,9 +20,10 @@ namespace {
 constexpr uint64_t kPointA = 0xA1, kPointB = 0xB1, kPointC = 0xC1, kCounter = 0xD1;
 const uint32_t kRequestVariable = 0x7E57F011;
 
+/// A switched-on move point of weight 1 whose path variance is 1.
 TestRecord PathPoint(uint64_t id, const xVec3& pos, const std::vector<uint64_t>& children) {
     std::ostringstream before;
-    before << "f32 " << pos.x << " " << pos.y << " " << pos.z << "\n  u16 1 " << Zozu::kMovePointOn << "\n  f32 0 0\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  ";
+    before << "f32 " << pos.x << " " << pos.y << " " << pos.z << "\n  u16 1 " << Zozu::kMovePointOn << "\n  f32 0 1\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  ";
     std::string tail;
     if (children.empty()) {
         before << "u32 0 0";
@@ -40,6 +43,8 @@ protected:
         xMovePoint* none = nullptr;
         ASSERT_TRUE(client.blackboard.AddVariable(NPC_VAR_TARGET_MP, none));
         ASSERT_TRUE(client.blackboard.AddVariable(kRequestVariable, zVariableEventData{}));
+        ASSERT_TRUE(client.blackboard.AddVariable(NPC_VAR_CURRENT_DESTINATION, xVec3{0.0f, 0.0f, 0.0f}));
+        ASSERT_TRUE(client.blackboard.AddVariable(NPC_VAR_PATH_SHIFT_PERCENT, 0.0f));
         frame.mat.right = {1.0f, 0.0f, 0.0f};
         frame.mat.up = {0.0f, 1.0f, 0.0f};
         frame.mat.at = {0.0f, 0.0f, 1.0f};
@@ -78,7 +83,8 @@ protected:
         action.npcBase = &npc;
         action.Begin();
     }
-    eTaskState Run(float seconds) {
+    eTaskState Run(float seconds) { return Run(action, seconds); }
+    eTaskState Run(zNPCBTAction& action, float seconds) {
         const float dt = 1.0f / 60.0f;
         for (float t = 0.0f; t < seconds; t += dt) {
             frame.oldvel = frame.vel; // as the entity starts its frame
@@ -169,6 +175,123 @@ TEST_F(PathFollowTest, ARequestStartsAtItsMovePointAndFailsWhenItNamesSomethingE
     other.Begin();
     EXPECT_EQ(other.Update(1.0f / 60.0f), eTaskState_Fail);
     other.End();
+}
+
+class ShiftedPathTest : public PathFollowTest {
+protected:
+    void SetUp() override {
+        PathFollowTest::SetUp();
+        shiftedRecord = Zeroed<Zozu::Action_NPC_PathThruMPsShifted>();
+        shiftedRecord.MoveTo.MovementData.MoveType = Zozu::eNPCMoveType_Custom;
+        shiftedRecord.MoveTo.MovementData.Custom.MaxSpeed = 4.0f;
+        shiftedRecord.MoveTo.MovementData.Custom.MaxAcceleration = 16.0f;
+        shiftedRecord.MoveTo.MovementData.Custom.TurnSpring = -1.0f;
+        shiftedRecord.LaneMax = 3;
+    }
+    void Begin(zNPCBTPathThruMPsShiftedAction& shifted) {
+        shifted.SetBTClient(&client);
+        shifted.SetAsset(reinterpret_cast<const Zozu::ActionBase*>(&shiftedRecord));
+        shifted.npcBase = &npc;
+        shifted.Initialize();
+        shifted.Setup(shifted.actionAsset);
+        shifted.Begin();
+    }
+    float Shift() {
+        float shift = 0.0f;
+        EXPECT_TRUE(client.blackboard.Read(NPC_VAR_PATH_SHIFT_PERCENT, shift));
+        return shift;
+    }
+    xVec3 Destination() {
+        xVec3 at{};
+        EXPECT_TRUE(client.blackboard.Read(NPC_VAR_CURRENT_DESTINATION, at));
+        return at;
+    }
+
+    Zozu::Action_NPC_PathThruMPsShifted shiftedRecord;
+};
+
+TEST_F(ShiftedPathTest, SuccessiveRunsTakeTheLanesInTurn) {
+    // Three lanes: -100, 0, +100 and round again; the count goes on from earlier runs.
+    float shifts[4];
+    for (float& shift : shifts) {
+        zNPCBTPathThruMPsShiftedAction shifted;
+        Begin(shifted);
+        shift = Shift();
+        shifted.End();
+    }
+    const float lanes[] = {-100.0f, 0.0f, 100.0f};
+    int first = 0;
+    while (first < 3 && lanes[first] != shifts[0]) ++first;
+    ASSERT_LT(first, 3) << shifts[0];
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(shifts[i], lanes[(first + i) % 3]) << i;
+
+    shiftedRecord.LaneMax = 1;
+    zNPCBTPathThruMPsShiftedAction single;
+    Begin(single);
+    EXPECT_EQ(Shift(), 0.0f);
+    single.End();
+}
+
+TEST_F(ShiftedPathTest, WithoutAMovePointItIsAPlainMoveToAfterChoosingALane) {
+    ASSERT_TRUE(client.blackboard.Write(NPC_VAR_CURRENT_DESTINATION, xVec3{0.0f, 0.0f, 5.0f}));
+    ASSERT_TRUE(client.blackboard.Write(NPC_VAR_PATH_SHIFT_PERCENT, 55.0f));
+    zNPCBTPathThruMPsShiftedAction shifted;
+    Begin(shifted);
+    EXPECT_TRUE(shifted.initialized);
+    EXPECT_NE(Shift(), 55.0f) << "a lane was written";
+    EXPECT_EQ(Destination().z, 5.0f);
+    ASSERT_EQ(Run(shifted, 10.0f), eTaskState_Complete);
+    EXPECT_GT(frame.mat.pos.z, 4.5f - 1e-4f);
+    shifted.End();
+}
+
+TEST_F(ShiftedPathTest, WalksTheNetworkInItsLaneAndEndsAtTheDestination) {
+    ASSERT_TRUE(LoadChain());
+    npc.npcMovePoint = P(kPointA);
+    ASSERT_TRUE(client.blackboard.Write(NPC_VAR_CURRENT_DESTINATION, xVec3{0.0f, 0.0f, 13.0f}));
+    zNPCBTPathThruMPsShiftedAction shifted;
+    Begin(shifted);
+    ASSERT_TRUE(shifted.initialized);
+    EXPECT_EQ(shifted.target, P(kPointC));
+    EXPECT_EQ(shifted.current, P(kPointA));
+    // Heading +Z out of A: the lane lies along -X by shift% of the variance 1.
+    const float s = 0.01f * Shift();
+    EXPECT_FLOAT_EQ(Destination().x, -s);
+    EXPECT_FLOAT_EQ(Destination().z, 0.0f);
+    float laneX[3] = {};
+    int waypoints = 0;
+    eTaskState state = eTaskState_Running;
+    for (int frameNo = 0; frameNo < 1200 && state == eTaskState_Running; ++frameNo) {
+        const xVec3 before = Destination();
+        frame.oldvel = frame.vel;
+        state = shifted.Update(1.0f / 60.0f);
+        steering.PostUpdate(1.0f / 60.0f);
+        const xVec3 after = Destination();
+        if (state == eTaskState_Running && (after.x != before.x || after.z != before.z) && waypoints < 3) laneX[waypoints++] = after.x;
+    }
+    ASSERT_EQ(state, eTaskState_Complete);
+    ASSERT_EQ(waypoints, 3) << "B and C in the lane, then the destination itself";
+    EXPECT_FLOAT_EQ(laneX[0], -s);
+    EXPECT_FLOAT_EQ(laneX[1], -s);
+    EXPECT_EQ(laneX[2], 0.0f);
+    EXPECT_GT(frame.mat.pos.z, 12.5f - 1e-3f);
+    EXPECT_EQ(shifted.current, nullptr);
+    shifted.End();
+}
+
+TEST_F(ShiftedPathTest, AMissingDestinationVariableFailsTheAction) {
+    zBTLeafTestClient bare;
+    ASSERT_TRUE(bare.blackboard.Setup(zBTClient::kBlackboardSlots));
+    zNPCBTPathThruMPsShiftedAction shifted;
+    shifted.SetBTClient(&bare);
+    shifted.SetAsset(reinterpret_cast<const Zozu::ActionBase*>(&shiftedRecord));
+    shifted.npcBase = &npc;
+    shifted.Initialize();
+    shifted.Setup(shifted.actionAsset);
+    shifted.Begin();
+    EXPECT_FALSE(shifted.initialized);
+    EXPECT_EQ(shifted.Update(1.0f / 60.0f), eTaskState_Fail);
+    shifted.End();
 }
 
 } // namespace
