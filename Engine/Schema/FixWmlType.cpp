@@ -10,6 +10,7 @@
 #include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/NPCChooseRecords.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
 #include "Engine/Schema/Scene.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -189,6 +190,10 @@ unsigned int TypedRecordBytes(int type) {
     if (leaf) return leaf;
     const unsigned int companionLeaf = PlayerAILeafRecordBytes(type);
     if (companionLeaf) return companionLeaf;
+    const unsigned int npcLeaf = NPCLeafRecordBytes(type);
+    if (npcLeaf) return npcLeaf;
+    const unsigned int npcChooseLeaf = NPCChooseLeafRecordBytes(type);
+    if (npcChooseLeaf) return npcChooseLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);
     return command ? command : xWMLTypesParamsBytes(type);
 }
