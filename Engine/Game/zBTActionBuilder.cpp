@@ -58,13 +58,11 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Biplane_SelectTarget", "Action_NPC_Biplane_SetAttacked", "Action_NPC_Biplane_SpecialMove",
     "Action_NPC_Biplane_StartPatrol",
     "Action_NPC_DamagePlayerInRange",
-    "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated", 
+    "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated",
     "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
     "Action_NPC_FollowProjectile", "Action_NPC_Hit",
     "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_Orbit",
-    
     "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
-    
     "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable",
     "Action_NPC_Shoot", "Action_NPC_Squish",
     "Action_NPC_Strike", "Action_NPC_Stun",
@@ -83,7 +81,8 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
     "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
-    "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination"};
+    "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination"
+};
 
 constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
 constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({

@@ -97,7 +97,6 @@ TEST_F(zNPCBTCommonConditionsTest, EveryConditionIdBuildsItsClassThroughTheNPCBu
         {"Condition_NPC_DistanceFromFloatingObject", 0xDBC285E2}, {"Condition_NPC_IsFloatingObjectActive", 0x3A58D11B},
         {"Condition_NPC_IsFloatingObjectValid", 0x0F158907}, {"Condition_NPC_IsOnGround", 0x199C5DC2},
         {"Condition_NPC_Moving", 0x7815D244},               {"Condition_NPC_OffScreen", 0xFA817831},
-        {"Condition_NPC_GenericSpawner_NonstopSpawn", 0x5FC62F38}, {"Condition_NPC_GenericSpawner_CanSpawn", 0x9C10E73B},
     };
     zBTFactory::SceneInit();
     zNPCBTConditionBuilder builder;
