@@ -14,6 +14,7 @@
 #include "Engine/Game/zNPCBTModelActions.h"
 #include "Engine/Game/zNPCBTPlayAnimationActions.h"
 #include "Engine/Game/zNPCBTRotateToFaceAction.h"
+#include "Engine/Game/zNPCBTSpawnerActions.h"
 #include "Engine/Game/zNPCBTMoveToAction.h"
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
 #include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
@@ -75,8 +76,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Croc_Boss_Write_KO_Drift_Point", "Action_NPC_Croc_Boss_Write_Target_Position", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
     "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
-    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit", "Action_NPC_GenericSpawnerInit", "Action_NPC_InstantSpawnNPC",
-    "Action_NPC_SpawnPreallocatedNPC", "Action_NPC_Spawner_SetRotateToFaceVariable", "Action_NPC_Set_CombatCurHitPoints",
+    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit", "Action_NPC_Set_CombatCurHitPoints",
     "Action_NPC_Snake_Boss_Tail_Update", "Action_NPC_Snake_Boss_Write_Target_Position", "Action_NPC_Spider_FaceTarget",
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
@@ -152,6 +152,11 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTGenerateCollectiblesAction::kTypeID, &Create<zNPCBTGenerateCollectiblesAction>},
     {zNPCBTStartHeadTrackingAction::kTypeID, &Create<zNPCBTStartHeadTrackingAction>},
     {zNPCBTStopHeadTrackingAction::kTypeID, &Create<zNPCBTStopHeadTrackingAction>},
+    // The generic spawner's actions.
+    {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
+    {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},
+    {zNPCBT_SpawnPreallocatedNPC_Action::kTypeID, &Create<zNPCBT_SpawnPreallocatedNPC_Action>},
+    {zNPCBT_Spawner_SetRotateToFaceVariable::kTypeID, &Create<zNPCBT_Spawner_SetRotateToFaceVariable>},
 });
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));

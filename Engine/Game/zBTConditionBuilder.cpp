@@ -33,12 +33,11 @@ constexpr const char* kNPCConditions[] = {
     "Condition_NPC_Biplane_EnemyPlaneVisible", "Condition_NPC_Biplane_PlayerAttacking",
     "Condition_NPC_Biplane_PlayerUnderAttack", "Condition_NPC_Biplane_TargetChanged",
     "Condition_NPC_Biplane_TargetIsPlane", "Condition_NPC_Biplane_TargetIsStatic",
-    "Condition_NPC_Croc_Player_In_Attack_Range", "Condition_NPC_GenericSpawner_CanSpawn",
-    "Condition_NPC_GenericSpawner_NonstopSpawn", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
+    "Condition_NPC_Croc_Player_In_Attack_Range", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
 };
 
 constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions) + std::size(kNPCConditions);
-constexpr std::array<zBTTypeRow<ConditionCreator>, 51> kBuiltConditions{{
+constexpr std::array<zBTTypeRow<ConditionCreator>, 53> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -76,6 +75,8 @@ constexpr std::array<zBTTypeRow<ConditionCreator>, 51> kBuiltConditions{{
     {zNPCBTInHearingAidRangeCondition::kTypeID, &Create<zNPCBTInHearingAidRangeCondition>},
     {zNPCBTOffScreenCondition::kTypeID, &Create<zNPCBTOffScreenCondition>},
     {zNPCBTSwarmKilledByPlayerCondition::kTypeID, &Create<zNPCBTSwarmKilledByPlayerCondition>},
+    {zNPCBT_GenericSpawner_NonstopSpawn_Condition::kTypeID, &Create<zNPCBT_GenericSpawner_NonstopSpawn_Condition>},
+    {zNPCBT_GenericSpawner_CanSpawn_Condition::kTypeID, &Create<zNPCBT_GenericSpawner_CanSpawn_Condition>},
     {zNPCBTPlayerInVisibleRangeCondition::kTypeID, &Create<zNPCBTPlayerInVisibleRangeCondition>},
     {zNPCBTPlayerInAttackRangeCondition::kTypeID, &Create<zNPCBTPlayerInAttackRangeCondition>},
     {zNPCBTCurrPlayerIsPlayerCondition::kTypeID, &Create<zNPCBTCurrPlayerIsPlayerCondition>},

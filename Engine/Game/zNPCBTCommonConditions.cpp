@@ -9,6 +9,7 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCQuickTimeCombat.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zNPCVars.h"
@@ -322,4 +323,14 @@ bool zNPCBTOffScreenCondition::Evaluate() const {
     });
     xVec2 screen{};
     return !zViewportWorldToScreen(viewport, zNPCBTPosition(npcBase), screen);
+}
+
+bool zNPCBT_GenericSpawner_NonstopSpawn_Condition::Evaluate() const {
+    const zNPCGenericSpawner* spawner = zNPCGenericSpawnerOf(npcBase);
+    return spawner && spawner->doNonstopSpawn;
+}
+
+bool zNPCBT_GenericSpawner_CanSpawn_Condition::Evaluate() const {
+    const zNPCGenericSpawner* spawner = zNPCGenericSpawnerOf(npcBase);
+    return spawner && spawner->spawningEnabled;
 }

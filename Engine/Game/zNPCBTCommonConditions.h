@@ -328,3 +328,19 @@ public:
     uint32_t GetTypeID() const override { return kTypeID; }
     bool Evaluate() const override;
 };
+
+/// The NPC is a generic spawner set to spawn without pause; false for any other NPC.
+class zNPCBT_GenericSpawner_NonstopSpawn_Condition final : public zNPCBTCondition {
+public:
+    static constexpr uint32_t kTypeID = Zozu::WmlTypeID("Condition_NPC_GenericSpawner_NonstopSpawn");
+    uint32_t GetTypeID() const override { return kTypeID; }
+    bool Evaluate() const override;
+};
+
+/// The NPC is a generic spawner whose spawning is enabled; false for any other NPC.
+class zNPCBT_GenericSpawner_CanSpawn_Condition final : public zNPCBTCondition {
+public:
+    static constexpr uint32_t kTypeID = Zozu::WmlTypeID("Condition_NPC_GenericSpawner_CanSpawn");
+    uint32_t GetTypeID() const override { return kTypeID; }
+    bool Evaluate() const override;
+};

@@ -233,3 +233,10 @@ void zNPCGeneric::Uninitialize(zNPCStatus*) {
     ownTemplate = nullptr;
     npcTemplate = nullptr;
 }
+
+zNPCGeneric* zNPCGenericOf(xBase* object) {
+    constexpr uint32_t kTypeNPCGeneric = Util::RTTID_IndexOfName("NPCGeneric");
+    constexpr uint32_t kTypeGenericSpawner = Util::RTTID_IndexOfName("GenericSpawner");
+    if (!object || (object->baseType != kTypeNPCGeneric && object->baseType != kTypeGenericSpawner)) return nullptr;
+    return static_cast<zNPCGeneric*>(object);
+}

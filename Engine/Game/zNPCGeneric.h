@@ -66,6 +66,9 @@ private:
     zNPCCombatParams defaultCombatParams; ///< one hit point and no tables, for an NPC without template
 };
 
+/// The object as a generic NPC (placed as a generic NPC or a generic spawner); null for anything else.
+zNPCGeneric* zNPCGenericOf(xBase* object);
+
 /// How a generic NPC takes hits: general hits are left to the combat code, knockbacks do damage.
 extern const zNPCHitReactionTable sNPCGenericHitReactionTable[2];
 

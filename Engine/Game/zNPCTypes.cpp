@@ -3,6 +3,7 @@
 #include "Engine/Game/zNPCAnimViewer.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCGeneric.h"
+#include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zNPCRegistry.h"
 
@@ -84,9 +85,7 @@ namespace {
 const bool gRegistryFilled = [] {
     gAnimViewerType.Setup(eNPCType_AnimViewer, NPC_TYPE_ANIMVIEWER, "AnimViewer", &AllocatePlainNPC, 219);
     gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &zNPCType::sAllocateNPC<zNPCGeneric>, 222);
-    // Waits for NPC types and behaviours: the generic spawner's class (its enemy list and spawning);
-    // until then its NPCs are plain generic NPCs.
-    gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGeneric>, 224);
+    gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGenericSpawner>, 224);
     gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &AllocatePlainNPC, 221);
     gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &AllocatePlainNPC, 225);
     gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &AllocatePlainNPC, 226);

@@ -10,6 +10,7 @@
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zNPCDefinitions.h"
+#include "Engine/Game/zNPCGenericPool.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -84,6 +85,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("VYRNBiplane"), &zNPCDefinitions_Create},
     {Tid("NPCGroupCircle"), &zNPCGroupBase_Create},
     {Tid("NPCGroupSpaceInvaders"), &zNPCGroupBase_Create},
+    {Tid("NPCGenericPool"), &zNPCGenericPool::Create},
     // NPC and NPC group kinds no object of this game uses: their entities are stubs.
     {Tid("UnnamedNPCGroup212"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("Ilva"), &RTTID_CreateAs<Zozu::UIDReference>},

@@ -10,6 +10,7 @@
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zLever.h"
+#include "Engine/Game/zNPCGenericPool.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 void zLedge_Setup(xBase* object) {
@@ -66,8 +67,10 @@ void zInteractionDevice_TimeStep(xBase* object, float dt) {
 }
 void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
-// Waits for NPC types and behaviours (zNPCGenericPool::Setup).
-void zNPCGenericPool_Setup(xBase*) {}
+void zNPCGenericPool_Setup(xBase* pool) {
+    constexpr uint32_t kTypeNPCPool = Util::RTTID_IndexOfName("NPCGenericPool");
+    if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
+}
 
 // Waits for Hazards and projectiles (the hazards' Setup and Update).
 void zHazard_Setup(xBase*) {}

@@ -11,6 +11,7 @@
 #include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/NPCChooseRecords.h"
+#include "Engine/Schema/NPCSpawnerLeafRecords.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
 #include "Engine/Schema/Scene.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -194,6 +195,8 @@ unsigned int TypedRecordBytes(int type) {
     if (npcLeaf) return npcLeaf;
     const unsigned int npcChooseLeaf = NPCChooseLeafRecordBytes(type);
     if (npcChooseLeaf) return npcChooseLeaf;
+    const unsigned int spawnerLeaf = NPCSpawnerLeafRecordBytes(type);
+    if (spawnerLeaf) return spawnerLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);
     return command ? command : xWMLTypesParamsBytes(type);
 }

@@ -69,17 +69,23 @@ uint32_t ContactShapeKey(int index) { return index >= 0 ? static_cast<uint32_t>(
 
 bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
                                 const btCollisionObjectWrapper* wrap1, int, int index1) {
+    ContactFound(point, wrap0->getCollisionObject(), index0, wrap1->getCollisionObject(), index1, ContactPointKind::Manifold);
+    return false;
+}
+
+void PhysicsWorld::ContactFound(btManifoldPoint& point, const btCollisionObject* object0, int index0, const btCollisionObject* object1,
+                                int index1, ContactPointKind kind) {
     if (point.m_userPersistentData != nullptr) {
         UnpackMaterial(point.m_userPersistentData, point.m_combinedFriction, point.m_combinedRestitution);
-        return false;
+        return;
     }
     if (point.getLifeTime() != 0) {
-        return false;
+        return;
     }
-    PhysicsBody* a = ContactBody(wrap0->getCollisionObject());
-    PhysicsBody* b = ContactBody(wrap1->getCollisionObject());
+    PhysicsBody* a = ContactBody(object0);
+    PhysicsBody* b = ContactBody(object1);
     if (a == nullptr || b == nullptr) {
-        return false;
+        return;
     }
     // The normal points from B to A; A's point closes on B's at the speed along -normal.
     const btVector3& n = point.m_normalWorldOnB;
@@ -94,7 +100,10 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
                             ContactShapeKey(index0),
                             ContactShapeKey(index1),
                             point.m_combinedFriction,
-                            point.m_combinedRestitution};
+                            point.m_combinedRestitution,
+                            a->shape()->type(),
+                            b->shape()->type(),
+                            kind};
     ContactPointEvent seenByB = event;
     seenByB.self = b;
     seenByB.other = a;
@@ -102,6 +111,8 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
     seenByB.normal = FromBullet(-n);
     seenByB.shapeKeySelf = ContactShapeKey(index1);
     seenByB.shapeKeyOther = ContactShapeKey(index0);
+    seenByB.shapeTypeSelf = event.shapeTypeOther;
+    seenByB.shapeTypeOther = event.shapeTypeSelf;
     a->callAddedListeners(event);
     b->callAddedListeners(seenByB);
     a->callContactListeners(event);
@@ -111,7 +122,6 @@ bool PhysicsWorld::ContactAdded(btManifoldPoint& point, const btCollisionObjectW
     point.m_combinedFriction = seenByB.friction;
     point.m_combinedRestitution = seenByB.restitution;
     point.m_userPersistentData = PackMaterial(seenByB.friction, seenByB.restitution);
-    return false;
 }
 
 void PhysicsWorld::ContactEnded(btPersistentManifold* const& manifold) {

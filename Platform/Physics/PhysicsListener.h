@@ -3,6 +3,7 @@
 // object) from inside its callback; the world finishes the round without it.
 
 #include "Platform/Physics/PhysicsMath.h"
+#include "Platform/Physics/PhysicsShape.h"
 
 #include <cstdint>
 
@@ -22,6 +23,13 @@ public:
     virtual void entityDeletedCallback(PhysicsWorldObject* object) { static_cast<void>(object); }
 };
 
+/// How a contact point was found: by the step's collision detection on the bodies as they stand,
+/// or by the sweep of a body moving faster than its continuous-collision threshold in the step.
+enum class ContactPointKind : uint8_t {
+    Manifold,
+    TimeOfImpact,
+};
+
 /// A new contact point between two bodies, before the step's solver uses it. `self` is the body the
 /// listener is attached to, `other` the body it touches; the position lies on `other`, the normal
 /// points from `other` to `self`. Friction and restitution may be written: the solver uses them for
@@ -39,6 +47,10 @@ struct ContactPointEvent {
     uint32_t shapeKeyOther;
     float friction;
     float restitution;
+    /// The kinds of the two bodies' whole shapes: a list shape's parts are told apart by the keys.
+    ShapeType shapeTypeSelf;
+    ShapeType shapeTypeOther;
+    ContactPointKind kind;
 };
 
 /// The contact points of a pair of bodies in a step, after collision detection and before the solver.

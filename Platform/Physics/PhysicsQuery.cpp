@@ -284,6 +284,9 @@ void PhysicsWorld::getPenetrations(const PhysicsCollidable& collidable, CdBodyPa
     parts_->broadphase->aabbTest(gather.aabbMin, gather.aabbMax, gather);
     gather.sort();
     for (const PhysicsCollidable* other : gather.found) {
+        if (collector.earlyOut()) {
+            return;
+        }
         if (SurelyPenetrate(collidable, *other)) {
             collector.addCdBodyPair(collidable, *other);
             continue;

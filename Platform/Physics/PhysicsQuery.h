@@ -124,6 +124,12 @@ class CdBodyPairCollector {
 public:
     virtual ~CdBodyPairCollector() = default;
     virtual void addCdBodyPair(const PhysicsCollidable& a, const PhysicsCollidable& b) = 0;
+    /// Set by a collector that has heard enough: the query it runs in offers it no further pair.
+    bool earlyOut() const { return earlyOut_; }
+    void setEarlyOut(bool stop) { earlyOut_ = stop; }
+
+private:
+    bool earlyOut_ = false;
 };
 
 /// Keeps every pair; the first few without going to the heap.
@@ -136,7 +142,11 @@ public:
     void addCdBodyPair(const PhysicsCollidable& a, const PhysicsCollidable& b) override { pairs_.push(Pair{&a, &b}); }
     int pairCount() const { return pairs_.size(); }
     const Pair& pair(int i) const { return pairs_[i]; }
-    void reset() { pairs_.clear(); }
+    /// Forgets the pairs and lets the next query run to its end.
+    void reset() {
+        pairs_.clear();
+        setEarlyOut(false);
+    }
 
 private:
     static constexpr int kRoom = 32;

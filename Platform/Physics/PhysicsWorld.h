@@ -12,6 +12,7 @@
 
 #include "Platform/Physics/PhysicsArray.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsListener.h"
 #include "Platform/Physics/PhysicsMath.h"
 #include "Platform/Physics/PhysicsQuery.h"
 #include "Platform/Physics/PhysicsReferenced.h"
@@ -150,6 +151,10 @@ private:
     static bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
                              const btCollisionObjectWrapper* wrap1, int part1, int index1);
     static void ContactEnded(btPersistentManifold* const& manifold);
+    /// A point of the two objects (parts by index, -1 for none) found by collision detection or by a
+    /// sweep: new ones go to both bodies' listeners; one seen before gets its kept material back.
+    static void ContactFound(btManifoldPoint& point, const btCollisionObject* object0, int index0, const btCollisionObject* object1,
+                             int index1, ContactPointKind kind);
 
     WorldInfo info_;
     WorldParts* parts_ = nullptr;

@@ -29,8 +29,9 @@ struct WorldPairFilter : btOverlapFilterCallback {
     }
 };
 
-// The inner engine's world with one addition: contact-process listeners run between collision
-// detection and the solver, so that what they write (surface velocities) acts in the same step.
+// The inner engine's world with two additions: contact-process listeners run between collision
+// detection and the solver, so that what they write (surface velocities) acts in the same step; and
+// the contact points predicted for swept bodies reach the contact listeners.
 class SteppedWorld : public btDiscreteDynamicsWorld {
 public:
     SteppedWorld(PhysicsWorld* owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -39,6 +40,18 @@ public:
     void solveConstraints(btContactSolverInfo& solverInfo) override {
         owner_->reportContacts();
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    }
+    // The points that the sweep of fast bodies predicts are contacts of their own kind: the inner
+    // engine makes them without telling the contact hook.
+    void createPredictiveContacts(btScalar timeStep) override {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        for (int m = 0; m < m_predictiveManifolds.size(); ++m) {
+            btPersistentManifold* manifold = m_predictiveManifolds[m];
+            for (int i = 0; i < manifold->getNumContacts(); ++i) {
+                PhysicsWorld::ContactFound(manifold->getContactPoint(i), manifold->getBody0(), -1, manifold->getBody1(), -1,
+                                           ContactPointKind::TimeOfImpact);
+            }
+        }
     }
 
 private:

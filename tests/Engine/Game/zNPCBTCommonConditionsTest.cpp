@@ -97,6 +97,7 @@ TEST_F(zNPCBTCommonConditionsTest, EveryConditionIdBuildsItsClassThroughTheNPCBu
         {"Condition_NPC_DistanceFromFloatingObject", 0xDBC285E2}, {"Condition_NPC_IsFloatingObjectActive", 0x3A58D11B},
         {"Condition_NPC_IsFloatingObjectValid", 0x0F158907}, {"Condition_NPC_IsOnGround", 0x199C5DC2},
         {"Condition_NPC_Moving", 0x7815D244},               {"Condition_NPC_OffScreen", 0xFA817831},
+        {"Condition_NPC_GenericSpawner_NonstopSpawn", 0x5FC62F38}, {"Condition_NPC_GenericSpawner_CanSpawn", 0x9C10E73B},
     };
     zBTFactory::SceneInit();
     zNPCBTConditionBuilder builder;
@@ -270,6 +271,8 @@ TEST_F(zNPCBTCommonConditionsTest, StateOfTheNPCItself) {
     auto swarm = Zeroed<Zozu::Condition_NPC_Word>();
     swarm.Value = 1;
     EXPECT_FALSE(Evaluate<zNPCBTSwarmKilledByPlayerCondition>(swarm));
+    EXPECT_FALSE(Evaluate<zNPCBT_GenericSpawner_CanSpawn_Condition>()) << "not a spawner";
+    EXPECT_FALSE(Evaluate<zNPCBT_GenericSpawner_NonstopSpawn_Condition>());
     auto moving = Zeroed<Zozu::Condition_NPC_Moving>();
     moving.Speed = 2.0f;
     bodyFrame.vel = {2.0f, 0.0f, 0.0f};

@@ -240,3 +240,61 @@ TEST_F(PhysicsContactTest, APointIsAddedBeforeItIsConfirmedAndTheLostPairIsRemov
     EXPECT_EQ(log.removedOther, floor_);
     crate_->removeContactListener(&log);
 }
+
+TEST_F(PhysicsContactTest, AConfirmedContactNamesBothShapesKindsAndAListShapesPart) {
+    PhysicsShape* parts[] = {PhysicsShape::createBox(Vec3{0.5f, 0.5f, 0.5f}, 0.0f), PhysicsShape::createSphere(0.5f)};
+    PhysicsShape* list = PhysicsShape::createList(parts, 2);
+    BodyInfo info;
+    info.shape = list;
+    info.position = Vec3{3, 1.0f, 0};
+    SetShapeVolumeMassProperties(info, list, 1.0f);
+    PhysicsBody* cluster = PhysicsBody::create(info);
+    world_->addBody(cluster);
+    ContactLog onCluster, onFloor;
+    cluster->addContactListener(&onCluster);
+    floor_->addContactListener(&onFloor);
+    Run(40);
+    ASSERT_GT(onCluster.points, 0);
+    EXPECT_EQ(onCluster.last.shapeTypeSelf, ShapeType::List);
+    EXPECT_EQ(onCluster.last.shapeTypeOther, ShapeType::Box);
+    EXPECT_LT(onCluster.last.shapeKeySelf, 2u) << "the touching part of the list";
+    ASSERT_GT(onFloor.points, 0);
+    // The floor also touches the crate; its last point may be either.
+    if (onFloor.last.other == cluster) {
+        EXPECT_EQ(onFloor.last.shapeTypeSelf, ShapeType::Box);
+        EXPECT_EQ(onFloor.last.shapeTypeOther, ShapeType::List);
+    }
+    world_->removeBody(cluster);
+    cluster->removeReference();
+    list->removeReference();
+    for (PhysicsShape* p : parts) p->removeReference();
+}
+
+TEST_F(PhysicsContactTest, AContactOfABodySweptInItsStepIsATimeOfImpactOne) {
+    ContactLog resting;
+    crate_->addContactListener(&resting);
+    crate_->setPosition(Vec3{0, 0.6f, 0});
+    Run(20);
+    ASSERT_GT(resting.points, 0);
+    EXPECT_EQ(resting.last.kind, ContactPointKind::Manifold) << "a slow crate is not swept";
+
+    PhysicsShape* pellet = PhysicsShape::createSphere(0.1f);
+    BodyInfo info;
+    info.shape = pellet;
+    info.position = Vec3{5, 0.5f, 0};
+    info.linearVelocity = Vec3{0, -60.0f, 0};
+    info.quality = MotionQuality::Bullet;
+    SetShapeVolumeMassProperties(info, pellet, 0.1f);
+    PhysicsBody* shot = PhysicsBody::create(info);
+    ContactLog fast;
+    shot->addContactListener(&fast);
+    world_->addBody(shot);
+    Run(1);
+    EXPECT_GT(fast.points, 0) << "the sweep finds the floor within the pellet's first step";
+    EXPECT_EQ(fast.last.kind, ContactPointKind::TimeOfImpact);
+    EXPECT_EQ(fast.last.other, floor_);
+    EXPECT_GT(fast.last.position.y, -0.05f) << "on the floor's top";
+    world_->removeBody(shot);
+    shot->removeReference();
+    pellet->removeReference();
+}

@@ -207,6 +207,37 @@ TEST_F(PhysicsQueryTest, PenetrationsListOnlyWhatIsSunkIntoTheProbe) {
     EXPECT_EQ(pairs.pair(0).a, &touching);
 }
 
+namespace {
+
+/// Keeps the first pair and asks for no more.
+class FirstPairCollector : public AllCdBodyPairCollector {
+public:
+    void addCdBodyPair(const PhysicsCollidable& a, const PhysicsCollidable& b) override {
+        AllCdBodyPairCollector::addCdBodyPair(a, b);
+        setEarlyOut(true);
+    }
+};
+
+} // namespace
+
+TEST_F(PhysicsQueryTest, ACollectorThatHasHeardEnoughStopsThePenetrationQuery) {
+    Held<PhysicsShape> probe(PhysicsShape::createSphere(6.0f));
+    PhysicsCollidable big(probe, Transform{Quat{}, Vec3{0, 5, 15.0f}}, 0); // into the wall, the ball and the floor
+    AllCdBodyPairCollector all;
+    world_->getPenetrations(big, all);
+    ASSERT_EQ(all.pairCount(), 3);
+    FirstPairCollector first;
+    world_->getPenetrations(big, first);
+    EXPECT_EQ(first.pairCount(), 1);
+    EXPECT_TRUE(first.earlyOut());
+    world_->getPenetrations(big, first);
+    EXPECT_EQ(first.pairCount(), 1) << "a collector that stopped hears nothing more";
+    first.reset();
+    EXPECT_FALSE(first.earlyOut());
+    world_->getPenetrations(big, first);
+    EXPECT_EQ(first.pairCount(), 1);
+}
+
 // One body at a time beside the probe, away from the fixed world; whether the body is listed follows
 // from the shapes' geometry alone: deep inside, sunk a little across a face, or clear of the surface
 // while inside the probe's box (a turned box's corner, a rounded edge, a capsule's cap).

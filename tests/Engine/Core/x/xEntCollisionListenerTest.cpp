@@ -74,7 +74,7 @@ protected:
     }
     static void Advance(double seconds) { Host::GetHarness().AdvanceClock(static_cast<int64_t>(seconds * static_cast<double>(OSGetBusClock() / 4))); }
     void Impact(float speed) {
-        PhysicsKit::ContactPointEvent e{self_, other_, {}, {0, 1, 0}, 0.0f, speed, kNoKey, kNoKey, 0.5f, 0.4f};
+        PhysicsKit::ContactPointEvent e{self_, other_, {}, {0, 1, 0}, 0.0f, speed, kNoKey, kNoKey, 0.5f, 0.4f, PhysicsKit::ShapeType::Box, PhysicsKit::ShapeType::Box, PhysicsKit::ContactPointKind::Manifold};
         listener_->contactPointConfirmedCallback(e);
     }
     // One step of the pair's contact with the other body sliding at `speed` along the contact.
@@ -164,7 +164,7 @@ TEST_F(xEntCollisionListenerTest, ScrapingStartsAfterTenStepsAndStopsAfterTenWit
 TEST_F(xEntCollisionListenerTest, TheContactTakesTheBodiesCombinedFriction) {
     self_->setFriction(0.5f);
     other_->setFriction(0.8f);
-    PhysicsKit::ContactPointEvent e{self_, other_, {}, {0, 1, 0}, 0.0f, 0.0f, kNoKey, kNoKey, 1.0f, 0.4f};
+    PhysicsKit::ContactPointEvent e{self_, other_, {}, {0, 1, 0}, 0.0f, 0.0f, kNoKey, kNoKey, 1.0f, 0.4f, PhysicsKit::ShapeType::Box, PhysicsKit::ShapeType::Box, PhysicsKit::ContactPointKind::Manifold};
     listener_->contactPointConfirmedCallback(e);
     EXPECT_NEAR(e.friction, 0.632455532f, 1e-6f);
 }
