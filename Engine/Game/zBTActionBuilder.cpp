@@ -7,7 +7,26 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTAction.h"
+#include "Engine/Game/zNPCBTCollectibleActions.h"
+#include "Engine/Game/zNPCBTFXActions.h"
+#include "Engine/Game/zNPCBTHeadTrackingActions.h"
+#include "Engine/Game/zNPCBTIdleAction.h"
+#include "Engine/Game/zNPCBTModelActions.h"
+#include "Engine/Game/zNPCBTPlayAnimationActions.h"
+#include "Engine/Game/zNPCBTRotateToFaceAction.h"
 #include "Engine/Game/zNPCBTSpawnerActions.h"
+#include "Engine/Game/zNPCBTMoveToAction.h"
+#include "Engine/Game/zNPCBTPathFollowMPAction.h"
+#include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
+#include "Engine/Game/zNPCBTFaceFromEventAction.h"
+#include "Engine/Game/zNPCBTJumpAction.h"
+#include "Engine/Game/zNPCBTSetFlyingAction.h"
+#include "Engine/Game/zNPCBTStopAction.h"
+#include "Engine/Game/zNPCBTTeleportAction.h"
+#include "Engine/Game/zNPCBTWriteMovePointActions.h"
+#include "Engine/Game/zNPCBTWritePlayerActions.h"
+#include "Engine/Game/zNPCBTWritePositionActions.h"
+#include "Engine/Game/zNPCBTWriteTargetPlayerAction.h"
 #include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
@@ -39,24 +58,20 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Biplane_ChaseSpecialWeapon", "Action_NPC_Biplane_MoveToHouseAttack", "Action_NPC_Biplane_Patrol",
     "Action_NPC_Biplane_SelectTarget", "Action_NPC_Biplane_SetAttacked", "Action_NPC_Biplane_SpecialMove",
     "Action_NPC_Biplane_StartPatrol",
-    "Action_NPC_Idle", "Action_NPC_Write_ClosestPlayer", "Action_NPC_BadgeCollected", "Action_NPC_DamagePlayerInRange",
-    "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated", "Action_NPC_FaceFromEvent", "Action_NPC_FadeIn",
-    "Action_NPC_FadeOut", "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
-    "Action_NPC_FollowProjectile", "Action_NPC_GenerateCollectibles", "Action_NPC_Hide", "Action_NPC_Hit", "Action_NPC_Jump",
-    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_MoveTo", "Action_NPC_Orbit", "Action_NPC_PathFollowMP",
-    "Action_NPC_PathThruMPsShifted", "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
-    "Action_NPC_PlayFX", "Action_NPC_PlayNPCFX", "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
-    "Action_NPC_Reset_CurrentPlayer", "Action_NPC_Rotate_To_Face", "Action_NPC_SetCollectible", "Action_NPC_SetCollides",
-    "Action_NPC_SetFlying", "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable", "Action_NPC_Set_NeedCombatCleanup",
-    "Action_NPC_Set_NeedCombatTargetingCleanup", "Action_NPC_Shoot", "Action_NPC_Show", "Action_NPC_Squish",
-    "Action_NPC_StartHeadTracking", "Action_NPC_Stop", "Action_NPC_StopHeadTracking", "Action_NPC_Strike", "Action_NPC_Stun",
+    "Action_NPC_DamagePlayerInRange",
+    "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated",
+    "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
+    "Action_NPC_FollowProjectile", "Action_NPC_Hit",
+    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_Orbit",
+    "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
+    "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable",
+    "Action_NPC_Shoot", "Action_NPC_Squish",
+    "Action_NPC_Strike", "Action_NPC_Stun",
     "Action_NPC_SwarmFlock", "Action_NPC_SwarmFlutter", "Action_NPC_SwarmMoveTo", "Action_NPC_SwarmPathFollowCircle",
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
-    "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_Teleport", "Action_NPC_UpdateVYRNBugCatchingContextAction",
-    "Action_NPC_Write_ChildMovePoint", "Action_NPC_Write_LockedPlayer", "Action_NPC_Write_NetworkMovePoint",
-    "Action_NPC_Write_PatrolMovePoint", "Action_NPC_Write_PatrolMovePointShifted", "Action_NPC_Write_PlayerPosition",
-    "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos", "Action_NPC_Write_TargetPlayer",
-    "Action_NPC_Write_TrapPosition", "Action_NPC_Write_WanderPosition", "Action_NPC_CleanupCombat", "Action_NPC_Croc_Boss_Brain",
+    "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
+    "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
+    "Action_NPC_CleanupCombat", "Action_NPC_Croc_Boss_Brain",
     "Action_NPC_Croc_Boss_KO_Drift", "Action_NPC_Croc_Boss_Knock_Out_On_Bsp_Contact",
     "Action_NPC_Croc_Boss_Write_KO_Drift_Point", "Action_NPC_Croc_Boss_Write_Target_Position", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
@@ -66,11 +81,11 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
     "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
-    "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination", "Action_NPC_Write_BlackboardUidPosition",
-    "Action_NPC_Write_CurrentPosition"};
+    "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination"
+};
 
 constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
-constexpr std::array<zBTTypeRow<Creator>, 27> kBuilt{{
+constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
     {Zozu::WmlTypeID("Action_HandleEvent"), &Create<zBTActionHandleEvent>},
@@ -94,14 +109,60 @@ constexpr std::array<zBTTypeRow<Creator>, 27> kBuilt{{
     {zPlayerAIActionQuibSpringboard::kTypeID, &Create<zPlayerAIActionQuibSpringboard>},
     {zPlayerAIActionBoskDig::kTypeID, &Create<zPlayerAIActionBoskDig>},
     {zPlayerAIActionGetOutOfVineSwing::kTypeID, &Create<zPlayerAIActionGetOutOfVineSwing>},
+    // NPC movement.
+    {zNPCBTMoveToAction::kTypeID, &Create<zNPCBTMoveToAction>},
+    {zNPCBTPathThruMPsShiftedAction::kTypeID, &Create<zNPCBTPathThruMPsShiftedAction>},
+    {zNPCBTPathFollowMPAction::kTypeID, &Create<zNPCBTPathFollowMPAction>},
+    // The NPC actions that choose a player, a move point or a position, and the small movement ones.
+    {zNPCBTWriteLockedPlayerAction::kTypeID, &Create<zNPCBTWriteLockedPlayerAction>},
+    {zNPCBTWriteClosestPlayerAction::kTypeID, &Create<zNPCBTWriteClosestPlayerAction>},
+    {zNPCBTWriteTargetPlayerAction::kTypeID, &Create<zNPCBTWriteTargetPlayerAction>},
+    {zNPCBTResetCurrentPlayerAction::kTypeID, &Create<zNPCBTResetCurrentPlayerAction>},
+    {zNPCBTSetNeedCombatCleanupAction::kTypeID, &Create<zNPCBTSetNeedCombatCleanupAction>},
+    {zNPCBTSetNeedCombatTargetingCleanupAction::kTypeID, &Create<zNPCBTSetNeedCombatTargetingCleanupAction>},
+    {zNPCBTWritePatrolMovePointAction::kTypeID, &Create<zNPCBTWritePatrolMovePointAction>},
+    {zNPCBTWritePatrolMovePointShiftedAction::kTypeID, &Create<zNPCBTWritePatrolMovePointShiftedAction>},
+    {zNPCBTWriteNetworkMovePointAction::kTypeID, &Create<zNPCBTWriteNetworkMovePointAction>},
+    {zNPCBTWriteChildMovePointAction::kTypeID, &Create<zNPCBTWriteChildMovePointAction>},
+    {zNPCBTWriteWanderPositionAction::kTypeID, &Create<zNPCBTWriteWanderPositionAction>},
+    {zNPCBTWritePlayerPositionAction::kTypeID, &Create<zNPCBTWritePlayerPositionAction>},
+    {zNPCBTWriteTrapPositionAction::kTypeID, &Create<zNPCBTWriteTrapPositionAction>},
+    {zNPCBTWriteCurrentPosition::kTypeID, &Create<zNPCBTWriteCurrentPosition>},
+    {zNPCBTWriteBlackboardUidPosition::kTypeID, &Create<zNPCBTWriteBlackboardUidPosition>},
+    {zNPCBTStopAction::kTypeID, &Create<zNPCBTStopAction>},
+    {zNPCBTFaceFromEventAction::kTypeID, &Create<zNPCBTFaceFromEventAction>},
+    {zNPCBTJumpAction::kTypeID, &Create<zNPCBTJumpAction>},
+    {zNPCBTTeleportAction::kTypeID, &Create<zNPCBTTeleportAction>},
+    {zNPCBTSetFlyingAction::kTypeID, &Create<zNPCBTSetFlyingAction>},
+    // The everyday NPC actions.
+    {zNPCBTIdleAction::kTypeID, &Create<zNPCBTIdleAction>},
+    {zNPCBTPlayFXAction::kTypeID, &Create<zNPCBTPlayFXAction>},
+    {zNPCBTPlayNPCFXAction::kTypeID, &Create<zNPCBTPlayNPCFXAction>},
+    {zNPCBTPlayEELFXAction::kTypeID, &Create<zNPCBTPlayEELFXAction>},
+    {zNPCBTPlayAnimationAction::kTypeID, &Create<zNPCBTPlayAnimationAction>},
+    {zNPCBTPlayAnimationTypeAction::kTypeID, &Create<zNPCBTPlayAnimationTypeAction>},
+    {zNPCBTBadgeCollectedAction::kTypeID, &Create<zNPCBTBadgeCollectedAction>},
+    {zNPCBTRotateToFaceAction::kTypeID, &Create<zNPCBTRotateToFaceAction>},
+    {zNPCBTShowAction::kTypeID, &Create<zNPCBTShowAction>},
+    {zNPCBTHideAction::kTypeID, &Create<zNPCBTHideAction>},
+    {zNPCBTFadeInAction::kTypeID, &Create<zNPCBTFadeInAction>},
+    {zNPCBTFadeOutAction::kTypeID, &Create<zNPCBTFadeOutAction>},
+    {zNPCBTSetCollidesAction::kTypeID, &Create<zNPCBTSetCollidesAction>},
+    {zNPCBTSetCollectibleAction::kTypeID, &Create<zNPCBTSetCollectibleAction>},
+    {zNPCBTGenerateCollectiblesAction::kTypeID, &Create<zNPCBTGenerateCollectiblesAction>},
+    {zNPCBTStartHeadTrackingAction::kTypeID, &Create<zNPCBTStartHeadTrackingAction>},
+    {zNPCBTStopHeadTrackingAction::kTypeID, &Create<zNPCBTStopHeadTrackingAction>},
     // The generic spawner's actions.
     {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},
     {zNPCBT_SpawnPreallocatedNPC_Action::kTypeID, &Create<zNPCBT_SpawnPreallocatedNPC_Action>},
     {zNPCBT_Spawner_SetRotateToFaceVariable::kTypeID, &Create<zNPCBT_Spawner_SetRotateToFaceVariable>},
-}};
+});
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
+static_assert(zNPCBTMoveToAction::kTypeID == Zozu::WmlTypeID("Action_NPC_MoveTo") &&
+              zNPCBTPathThruMPsShiftedAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathThruMPsShifted") &&
+              zNPCBTPathFollowMPAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathFollowMP"));
 static_assert(kTable.size() == 146 && zBTTypeTableUnique(kTable));
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Engine/Game/zBTConditionPlayer.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
+#include "Engine/Game/zNPCBTCommonConditions.h"
 #include "Engine/Game/zNPCBTCondition.h"
 #include "Engine/Game/zPlayerAIBTConditions.h"
 
@@ -27,26 +28,16 @@ constexpr const char* kLaserTurretConditions[] = {"Condition_LaserTurret_HasDart
 // Waits for NPC types and behaviours: the enemy biplanes' and the NPC kinds' conditions; until they
 // land their leaves are false.
 constexpr const char* kNPCConditions[] = {
-    "Condition_NPC_Biplane_AnyNPCUnderAttack", "Condition_NPC_Biplane_AvoidPlane", "Condition_NPC_Biplane_ChaseSpecWeap",
-    "Condition_NPC_Biplane_EnemyInSights", "Condition_NPC_Biplane_EnemyPlaneVisible", "Condition_NPC_Biplane_PlayerAttacking",
-    "Condition_NPC_Biplane_PlayerUnderAttack", "Condition_NPC_Biplane_TargetChanged", "Condition_NPC_Biplane_TargetIsPlane",
-    "Condition_NPC_Biplane_TargetIsStatic",
-    "Condition_NPC_Active", "Condition_NPC_Alive", "Condition_NPC_CheckPlayerType", "Condition_NPC_CounterFail",
-    "Condition_NPC_CounterNone", "Condition_NPC_CounterSuccess", "Condition_NPC_CurrPlayerIsHuman",
-    "Condition_NPC_CurrPlayerIsPlayer", "Condition_NPC_Defeated", "Condition_NPC_DistanceFromFloatingObject",
-    "Condition_NPC_EnteredTrap", "Condition_NPC_ExitedTrap", "Condition_NPC_Hit", "Condition_NPC_HitCount",
-    "Condition_NPC_InHearingAidRange", "Condition_NPC_IsFloatingObjectActive", "Condition_NPC_IsFloatingObjectValid",
-    "Condition_NPC_IsOnGround", "Condition_NPC_IsPlayerValid", "Condition_NPC_IsToLockedPlayerSide",
-    "Condition_NPC_LastLiveEnemy", "Condition_NPC_LockedPlayerIsHuman", "Condition_NPC_Moving",
-    "Condition_NPC_NeedCombatCleanup", "Condition_NPC_NeedCombatTargetingCleanup", "Condition_NPC_OffScreen",
-    "Condition_NPC_PlayerInAttackRange", "Condition_NPC_PlayerInVisibleRange", "Condition_NPC_PlayerIsBeingAttacked",
-    "Condition_NPC_PlayerIsHuman", "Condition_NPC_PlayerIsPlayer", "Condition_NPC_PlayerIsTargetable",
-    "Condition_NPC_SpecialAbilityOn", "Condition_NPC_Croc_Player_In_Attack_Range", "Condition_NPC_GenericSpawner_CanSpawn",
-    "Condition_NPC_GenericSpawner_NonstopSpawn", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
-    "Condition_NPC_Swarm_KilledByPlayer"};
+    "Condition_NPC_Biplane_AnyNPCUnderAttack", "Condition_NPC_Biplane_AvoidPlane",
+    "Condition_NPC_Biplane_ChaseSpecWeap", "Condition_NPC_Biplane_EnemyInSights",
+    "Condition_NPC_Biplane_EnemyPlaneVisible", "Condition_NPC_Biplane_PlayerAttacking",
+    "Condition_NPC_Biplane_PlayerUnderAttack", "Condition_NPC_Biplane_TargetChanged",
+    "Condition_NPC_Biplane_TargetIsPlane", "Condition_NPC_Biplane_TargetIsStatic",
+    "Condition_NPC_Croc_Player_In_Attack_Range", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
+};
 
 constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions) + std::size(kNPCConditions);
-constexpr std::array<zBTTypeRow<ConditionCreator>, 17> kBuiltConditions{{
+constexpr std::array<zBTTypeRow<ConditionCreator>, 53> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -64,6 +55,42 @@ constexpr std::array<zBTTypeRow<ConditionCreator>, 17> kBuiltConditions{{
     {zPlayerAIBTConditionShouldKeepDoing::kTypeID, &Create<zPlayerAIBTConditionShouldKeepDoing>},
     {zPlayerAIBTConditionStartFollow::kTypeID, &Create<zPlayerAIBTConditionStartFollow>},
     {zPlayerAIBTConditionStopFollow::kTypeID, &Create<zPlayerAIBTConditionStopFollow>},
+    {zNPCBTNeedCombatCleanupCondition::kTypeID, &Create<zNPCBTNeedCombatCleanupCondition>},
+    {zNPCBTNeedCombatTargetingCleanupCondition::kTypeID, &Create<zNPCBTNeedCombatTargetingCleanupCondition>},
+    {zNPCBTCounterSuccessCondition::kTypeID, &Create<zNPCBTCounterSuccessCondition>},
+    {zNPCBTCounterFailCondition::kTypeID, &Create<zNPCBTCounterFailCondition>},
+    {zNPCBTCounterNoneCondition::kTypeID, &Create<zNPCBTCounterNoneCondition>},
+    {zNPCBTLockedPlayerIsHumanCondition::kTypeID, &Create<zNPCBTLockedPlayerIsHumanCondition>},
+    {zNPCBTCurrPlayerIsHumanCondition::kTypeID, &Create<zNPCBTCurrPlayerIsHumanCondition>},
+    {zNPCBTDefeatedCondition::kTypeID, &Create<zNPCBTDefeatedCondition>},
+    {zNPCBTActiveCondition::kTypeID, &Create<zNPCBTActiveCondition>},
+    {zNPCBTHitCondition::kTypeID, &Create<zNPCBTHitCondition>},
+    {zNPCBTEnteredTrapCondition::kTypeID, &Create<zNPCBTEnteredTrapCondition>},
+    {zNPCBTExitedTrapCondition::kTypeID, &Create<zNPCBTExitedTrapCondition>},
+    {zNPCBTAliveCondition::kTypeID, &Create<zNPCBTAliveCondition>},
+    {zNPCBTLastLiveEnemyCondition::kTypeID, &Create<zNPCBTLastLiveEnemyCondition>},
+    {zNPCBTIsOnGroundCondition::kTypeID, &Create<zNPCBTIsOnGroundCondition>},
+    {zNPCBTIsFloatingObjectActiveCondition::kTypeID, &Create<zNPCBTIsFloatingObjectActiveCondition>},
+    {zNPCBTIsFloatingObjectValidCondition::kTypeID, &Create<zNPCBTIsFloatingObjectValidCondition>},
+    {zNPCBTInHearingAidRangeCondition::kTypeID, &Create<zNPCBTInHearingAidRangeCondition>},
+    {zNPCBTOffScreenCondition::kTypeID, &Create<zNPCBTOffScreenCondition>},
+    {zNPCBTSwarmKilledByPlayerCondition::kTypeID, &Create<zNPCBTSwarmKilledByPlayerCondition>},
+    {zNPCBT_GenericSpawner_NonstopSpawn_Condition::kTypeID, &Create<zNPCBT_GenericSpawner_NonstopSpawn_Condition>},
+    {zNPCBT_GenericSpawner_CanSpawn_Condition::kTypeID, &Create<zNPCBT_GenericSpawner_CanSpawn_Condition>},
+    {zNPCBTPlayerInVisibleRangeCondition::kTypeID, &Create<zNPCBTPlayerInVisibleRangeCondition>},
+    {zNPCBTPlayerInAttackRangeCondition::kTypeID, &Create<zNPCBTPlayerInAttackRangeCondition>},
+    {zNPCBTCurrPlayerIsPlayerCondition::kTypeID, &Create<zNPCBTCurrPlayerIsPlayerCondition>},
+    {zNPCBTPlayerIsPlayerCondition::kTypeID, &Create<zNPCBTPlayerIsPlayerCondition>},
+    {zNPCBTPlayerIsHumanCondition::kTypeID, &Create<zNPCBTPlayerIsHumanCondition>},
+    {zNPCBTPlayerIsTargetableCondition::kTypeID, &Create<zNPCBTPlayerIsTargetableCondition>},
+    {zNPCBTPlayerIsBeingAttackedCondition::kTypeID, &Create<zNPCBTPlayerIsBeingAttackedCondition>},
+    {zNPCBTIsPlayerValidCondition::kTypeID, &Create<zNPCBTIsPlayerValidCondition>},
+    {zNPCBTHitCountCondition::kTypeID, &Create<zNPCBTHitCountCondition>},
+    {zNPCBTCheckPlayerTypeCondition::kTypeID, &Create<zNPCBTCheckPlayerTypeCondition>},
+    {zNPCBTSpecialAbilityOnCondition::kTypeID, &Create<zNPCBTSpecialAbilityOnCondition>},
+    {zNPCBTIsToLockedPlayerSideCondition::kTypeID, &Create<zNPCBTIsToLockedPlayerSideCondition>},
+    {zNPCBTMovingCondition::kTypeID, &Create<zNPCBTMovingCondition>},
+    {zNPCBTDistanceFromFloatingObjectCondition::kTypeID, &Create<zNPCBTDistanceFromFloatingObjectCondition>},
 }};
 constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kLaserTurretConditions, kNPCConditions);
 static_assert(kConditionTable.size() == 66 && zBTTypeTableUnique(kConditionTable));

@@ -45,6 +45,13 @@ void zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(FX::zFXSpawn* point) {
     if (index >= 0 && index < kPoolSize) gLent[index] = false;
 }
 
+void zFXScriptSpawnPtMgr::KillPoolSpawnPoint(FX::zFXSpawn* point) {
+    if (!point) return;
+    *point = FX::zFXSpawn{};
+    const long index = point - gPoolPoints;
+    if (index >= 0 && index < kPoolSize) gLent[index] = false;
+}
+
 void zFXScriptSpawnPtMgr::Reset() {
     for (int i = 0; i < kPoolSize; ++i) gLent[i] = false;
     for (FX::zFXSpawn*& t : gTemplates) t = nullptr;

@@ -51,6 +51,8 @@ struct zFXScriptSpawnPtMgr {
     static FX::zFXSpawn* GetNewPoolSpawnPoint(const char* label);
     /// Marks the point returnable, stops its effect and forgets its driver; nothing for null.
     static void ReturnPoolSpawnPoint(FX::zFXSpawn* point);
+    /// Takes the point back at once: its effect stops immediately and it is free; nothing for null.
+    static void KillPoolSpawnPoint(FX::zFXSpawn* point);
     /// Every point back in the pool and no template known (scene change).
     static void Reset();
     /// Makes a template findable by its id; false when the table is full.

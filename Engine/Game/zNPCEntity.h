@@ -77,6 +77,8 @@ public:
     void EnableCollision();
     /// Takes collision out of the world and hides the model: the reverse of activation.
     void DisableCollision();
+    /// Takes phantom, proxy and physics system out of the world, leaving the body without collision.
+    void RemoveCollision();
     /// At most four listeners; each also goes on the proxy once it exists.
     void RegisterCollisionListener(zNPCCollisionListener* listener);
     /// Starts a transition to the table's state `stateID`; nothing for a state the table lacks.

@@ -112,7 +112,7 @@ void zNPCEntity::EnableCollision() {
     shape->removeReference();
 }
 
-void zNPCEntity::DisableCollision() {
+void zNPCEntity::RemoveCollision() {
     // The world held the phantom's first reference, the proxy holds the other.
     if (pPhantomObject) {
         xHavok_RemoveFromSimWorld(pPhantomObject);
@@ -125,6 +125,10 @@ void zNPCEntity::DisableCollision() {
     if (physicsObject.physicsSystem) xHavok_RemoveFromSimWorld(physicsObject.physicsSystem);
     physicsObject.Cleanup();
     collisionType = eNPCEntityCollType_None;
+}
+
+void zNPCEntity::DisableCollision() {
+    RemoveCollision();
     if (visible && (flags & kEntVisible)) {
         flags &= static_cast<uint8_t>(~kEntVisible);
         HideModel();

@@ -12,9 +12,12 @@ struct NPC_Combat;
 struct NPCTemplate;
 }
 
-/// The kind an NPC's template names: `UserData` is a name hash of the NPC's kind.
+/// The kind an NPC's template names: `UserData` is a name hash of the NPC's kind; the ranges are
+/// how far the NPC sees and strikes.
 struct zNPCTemplateAsset {
     uint32_t UserData = 0;
+    float VisibleRange = 0.0f;
+    float AttackRange = 0.0f;
 };
 
 /// One movement kind: how fast, how quickly and how tightly the NPC moves.

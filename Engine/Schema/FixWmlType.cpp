@@ -10,6 +10,7 @@
 #include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/NPCChooseRecords.h"
 #include "Engine/Schema/NPCSpawnerLeafRecords.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
 #include "Engine/Schema/Scene.h"
@@ -190,6 +191,10 @@ unsigned int TypedRecordBytes(int type) {
     if (leaf) return leaf;
     const unsigned int companionLeaf = PlayerAILeafRecordBytes(type);
     if (companionLeaf) return companionLeaf;
+    const unsigned int npcLeaf = NPCLeafRecordBytes(type);
+    if (npcLeaf) return npcLeaf;
+    const unsigned int npcChooseLeaf = NPCChooseLeafRecordBytes(type);
+    if (npcChooseLeaf) return npcChooseLeaf;
     const unsigned int spawnerLeaf = NPCSpawnerLeafRecordBytes(type);
     if (spawnerLeaf) return spawnerLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);

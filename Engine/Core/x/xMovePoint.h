@@ -36,6 +36,10 @@ public:
     xMovePoint* NetworkGetRandom(bool excludeSelf);
     /// The first two points after this one on the shortest path to `goal`; null where there are none.
     void NetworkGetNextOnPath_Test(xMovePoint* goal, xMovePoint** next, xMovePoint** next2);
+    /// This point moved sideways, across the path through it, by `shiftPercent` of its record's path
+    /// variance; a given point stands in for the position beside it, and every argument may be null.
+    xVec3 GetPosShifted(const xVec3* prevPos, const xMovePoint* prevMP, const xVec3* nextPos, const xMovePoint* nextMP,
+                        float shiftPercent) const;
 
     const Zozu::xMovePointAsset* asset = nullptr;
     xVec3 pos = {0, 0, 0}; ///< the record's position, in host order
@@ -59,6 +63,10 @@ public:
     xMovePoint* traversalParent = nullptr;
     float shortestPathDistance = 0.0f;
 };
+
+/// The sideways shift, from -100 to +100 percent, of lane `laneNumber` among `laneMax` lanes spread
+/// evenly across a path; 0 with fewer than two lanes.
+float xMovePointLaneShiftPercent(uint32_t laneMax, uint32_t laneNumber);
 
 /// Ends a priority list instead of null (a null `listNext` means the point is in no list).
 xMovePoint* xMovePointListEnd();

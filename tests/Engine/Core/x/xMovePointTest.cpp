@@ -5,6 +5,7 @@
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 #include "tests/Engine/Core/x/RandFeed.h"
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 
@@ -19,12 +20,13 @@ struct Point {
     std::vector<uint64_t> children;
     int weight = 1;
     int flags = Zozu::kMovePointOn;
+    float pathVariance = 0.0f;
 };
 
 TestRecord MovePoint(const Point& p) {
     std::ostringstream before;
     before << "f32 " << p.pos.x << " " << p.pos.y << " " << p.pos.z << "\n  u16 " << p.weight << " " << p.flags
-           << "\n  f32 0 0\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  ";
+           << "\n  f32 0 " << p.pathVariance << "\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  ";
     std::string tail;
     if (p.children.empty()) {
         before << "u32 0 0";
@@ -282,3 +284,60 @@ TEST_F(xMovePointTest, EventsSwitchAndResetAPoint) {
 }
 
 } // namespace
+
+TEST_F(xMovePointTest, AShiftedPositionLiesAcrossThePathThroughThePoint) {
+    // Variance 2 and 50 percent: one unit to the side, on the left of the walking direction.
+    const float c4 = std::cos(4.0f * 3.14159265f / 180.0f), s4 = std::sin(4.0f * 3.14159265f / 180.0f);
+    const float c6 = std::cos(6.0f * 3.14159265f / 180.0f), s6 = std::sin(6.0f * 3.14159265f / 180.0f);
+    const float c2 = std::cos(2.0f * 3.14159265f / 180.0f), s2 = std::sin(2.0f * 3.14159265f / 180.0f);
+    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {}, 1, Zozu::kMovePointOn, 2.0f},
+                              {kB, {-10, 0, 0}, {}},
+                              {kC, {0, 0, 10}, {}},
+                              {kD, {10 * c4, 0, 10 * s4}, {}},
+                              {kE, {10 * c6, 0, 10 * s6}, {}}}));
+    const xVec3 behind{-10, 0, 0}, ahead{10, 0, 0};
+    struct Case {
+        const char* what;
+        const xVec3* prevPos;
+        uint64_t prevMP;
+        const xVec3* nextPos;
+        uint64_t nextMP;
+        float percent;
+        xVec3 expected;
+    };
+    const Case cases[] = {
+        {"no shift", &behind, 0, &ahead, 0, 0.0f, {0, 0, 0}},
+        {"straight on", &behind, 0, &ahead, 0, 50.0f, {0, 0, 1}},
+        {"other lane", &behind, 0, &ahead, 0, -100.0f, {0, 0, -2}},
+        {"a point replaces the position", &ahead, kB, nullptr, 0, 50.0f, {0, 0, 1}},
+        {"only the way out", nullptr, 0, nullptr, kC, 50.0f, {-1, 0, 0}},
+        {"neither way", nullptr, 0, nullptr, 0, 50.0f, {0, 0, 0}},
+        {"previous on the point", &g_O3, 0, nullptr, 0, 50.0f, {0, 0, 0}},
+        {"a right angle keeps the way in", nullptr, kB, nullptr, kC, 50.0f, {0, 0, 1}},
+        {"4 degrees are blended", nullptr, kB, nullptr, kD, 50.0f, {-s2, 0, c2}},
+        {"6 degrees keep the way in", nullptr, kB, nullptr, kE, 50.0f, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const xVec3 got = P(kA)->GetPosShifted(c.prevPos, c.prevMP ? P(c.prevMP) : nullptr, c.nextPos,
+                                               c.nextMP ? P(c.nextMP) : nullptr, c.percent);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
+        EXPECT_FLOAT_EQ(got.y, c.expected.y);
+        EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
+    }
+    // Without path variance no shift moves the point.
+    const xVec3 still = P(kB)->GetPosShifted(&behind, nullptr, nullptr, P(kA), 100.0f);
+    EXPECT_FLOAT_EQ(still.x, -10.0f);
+    EXPECT_FLOAT_EQ(still.z, 0.0f);
+}
+
+TEST_F(xMovePointTest, LanesSpreadEvenlyFromLeftToRight) {
+    const float three[] = {-100, 0, 100, -100, 0};
+    for (uint32_t n = 0; n < 5; ++n) EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(3, n), three[n]) << n;
+    EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(2, 0), -100.0f);
+    EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(2, 1), 100.0f);
+    for (uint32_t n = 0; n < 3; ++n) {
+        EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(0, n), 0.0f);
+        EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(1, n), 0.0f);
+    }
+}
