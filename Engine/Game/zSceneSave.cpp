@@ -166,7 +166,13 @@ void LoadGlobal(zScene* scene, xSerial& s) {
         sound->masterVolumeEffects = saved ? std::bit_cast<float>(volumes[1]) : 1.0f;
         sound->masterVolumeCine = saved ? std::bit_cast<float>(volumes[2]) : 1.0f;
     }
-    xRumble::Manager::Get()->RumbleLoad(&s);
+    // Without a save the area holds zeros, which would switch every controller's rumble off.
+    if (SaveDataExists()) {
+        xRumble::Manager::Get()->RumbleLoad(&s);
+    } else {
+        char unsaved = 0;
+        s.Read(&unsaved);
+    }
     // The saved camera inversion is read past: a load leaves every viewport's camera stick as the
     // game sets it, vertical inversion off and horizontal inversion on.
     char inversion[2] = {};
