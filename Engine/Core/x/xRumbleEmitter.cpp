@@ -173,7 +173,8 @@ bool boxEmitter::GetIntensity(const xVec3& playerPos, float& intensity) const {
 emitterBase* FindEmitter(uint64_t id) {
     xBase* object = id ? zSceneFindObject(id) : nullptr;
     if (!object) return nullptr;
-    const uint32_t type = object->baseType;
+    // The registry's type of the object, not its record's claim: a record may name any base type.
+    const uint32_t type = object->typeID;
     const bool rumble = type == Util::RTTID_IndexOfName("Rumble") || type == Util::RTTID_IndexOfName("Rumble_Spherical_Emitter") ||
                         type == Util::RTTID_IndexOfName("Rumble_Box_Emitter");
     return rumble ? static_cast<emitterBase*>(object) : nullptr;

@@ -247,8 +247,10 @@ void WPADControlMotor(int32_t channel, uint32_t command) {
     Channel* c = Get(channel);
     if (!c || !c->connected) return;
     const bool on = command == PAD_MOTOR_RUMBLE;
-    if (c->motor != on) Host::TracePrint(Host::Trace::Rumble, "rumble port=%d motor=%s", channel, on ? "on" : "off");
+    if (c->motor == on) return;
     c->motor = on;
+    Host::TracePrint(Host::Trace::Rumble, "rumble port=%d motor=%s", channel, on ? "on" : "off");
+    if (const Host::FrontEnd* frontEnd = Host::OpenFrontEnd(); frontEnd && frontEnd->rumble) frontEnd->rumble(channel, on);
 }
 
 void WPADSetAutoSleepTime(uint8_t) {}
