@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace vyrn_test {
@@ -13,6 +14,8 @@ namespace vyrn_test {
 template <typename Step>
 int PlayerRumbles(Step step) {
     testing::internal::CaptureStdout();
+    // Never an empty capture: the test framework would ask for 0 bytes, which this program's new refuses.
+    std::fputs("rumbles\n", stdout);
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Rumble));
     step();
     Host::GetHarness().SetTraces(0);

@@ -285,11 +285,12 @@ TEST_F(zCommonPlayerHealthTest, HitsRumbleByKindAndAnotherPlayersHitCollectsBadg
         zCombatDamageInfo info = Hit(1.0f, c.source, c.flags);
         info.from = c.fromPlayer ? &other : nullptr;
         testing::internal::CaptureStdout();
+        std::fputs("hit\n", stdout); // never an empty capture, which asks this program's new for 0 bytes
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Rumble));
         p_.Damage(info);
         Host::GetHarness().SetTraces(0);
         const std::string out = testing::internal::GetCapturedStdout();
-        std::string expected;
+        std::string expected = "hit\n";
         for (int e : c.entries) {
             const std::pair<const char*, const char*> timeAndIntensity[] = {{"0.49", "0.3"}, {"", ""}, {"1", "0.7"}, {"", ""}, {"0.25", "0.3"}};
             expected += "rumble 0 effect=" + std::to_string(e) + " time=" + timeAndIntensity[e].first + " intensity=" + timeAndIntensity[e].second + "\n";
