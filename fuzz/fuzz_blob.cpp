@@ -1,10 +1,12 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one; then the first blob's entity is made and given back inside a memory
 // level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
-// made by their create functions), the others standing for the blobs its record
+// made by their create functions; a rumble object is asked for its strength and sent its events), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xRumbleEmitter.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zScene.h"
@@ -78,6 +80,20 @@ void RunDevice(const World::EntityHandleBase* h) {
     zTriggerClearObservers();
 }
 
+// A rumble effect or emitter made from the first blob is asked for its strength and started and
+// stopped in the first viewport and on the first player's controller.
+void RunRumble() {
+    xRumble::emitterBase* emitter = xRumble::FindEmitter(1);
+    if (!emitter) return;
+    float strength = 0.0f;
+    emitter->GetIntensity({0.0f, 0.0f, 0.0f}, strength);
+    Zozu::EventActionPlay first;
+    first.param0 = 1;
+    for (uint32_t event : {xRumble::kEventStartRumbleEffect, xRumble::kEventStartRumbleOnPlayerPad, xRumble::kEventStopRumbleEffect})
+        emitter->eventFunc(nullptr, emitter, event, &first);
+    xRumble::Manager::Get()->Reset();
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -109,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int level = xMemPushBase();
         handles[0]->Activate(Util::Referrer{});
         RunDevice(handles[0]);
+        RunRumble();
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

@@ -1,4 +1,7 @@
 #include "Engine/Game/zCombat.h"
+#include "Engine/Core/x/xRumbleEmitter.h"
+#include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimPlay.h"
@@ -141,8 +144,8 @@ void zCombat::StartRumble(float dtScaled) const {
     if (!runningAttack || runningAttack->rumbleEffect.emitterID == 0) return;
     const float start = runningAttack->rumbleEffect.startTime;
     if (!(runningAttackTimer < start && start <= runningAttackTimer + dtScaled)) return;
-    // Waits for Audio and rumble: the rumble emitter objects; the one of this id would be added here
-    // to the rumble manager for viewport 0 and the pad at game port 0.
+    if (xRumble::emitterBase* emitter = xRumble::FindEmitter(runningAttack->rumbleEffect.emitterID))
+        xRumble::Manager::Get()->Add(0u, zPlayerInputNS::GetPadAtGamePort(0), emitter);
 }
 
 void zCombat::PlaceHitSpheres(xEnt* owner, bool first) {

@@ -5,7 +5,7 @@
 // rumble, the three Default frame steps, the events every character answers and the fly cheat.
 
 #include "Engine/Core/x/xMat.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xSpringy.h"
 #include "Engine/Game/zBoneTracker.h"
 #include "Engine/Game/zCombat.h"
@@ -127,8 +127,9 @@ constexpr float kLimitedTurnAngle = 0.523599f;
 
 class zCommonPlayer : public zPlayer {
 public:
-    /// The table of the party's shared rumble effects, filled by SetupRumbles.
-    static xRumble::compositeEffect rumbleEffects[kPlayerRumbleEffects];
+    /// The party's shared rumble effects and their values, filled by SetupRumbles.
+    static xRumble::effectAsset rumbleEffectAssets[kPlayerRumbleEffects];
+    static xRumble::effect rumbleEffects[kPlayerRumbleEffects];
 
     zCommonPlayer();
 

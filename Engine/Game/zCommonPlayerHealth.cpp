@@ -1,5 +1,6 @@
 // A character's health and damage: the immunities, invulnerability after a hit, the reaction the hit
 // actions play, knock-back and rumble; health given, regenerated and reset; the shared rumble table.
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zCommonPlayer.h"
 
 #include "Engine/Core/x/xEnt.h"
@@ -21,7 +22,8 @@
 #include <cassert>
 #include <cmath>
 
-xRumble::compositeEffect zCommonPlayer::rumbleEffects[kPlayerRumbleEffects];
+xRumble::effectAsset zCommonPlayer::rumbleEffectAssets[kPlayerRumbleEffects];
+xRumble::effect zCommonPlayer::rumbleEffects[kPlayerRumbleEffects];
 
 namespace {
 
@@ -285,16 +287,16 @@ void zCommonPlayer::InitCombat(zCombatAttack* stateTable, uint16_t tableSize) {
 void zCommonPlayer::Rumble(int index) {
     assert(index >= 0 && index < kPlayerRumbleEffects);
     if (AIDriven() || !pad) return;
-    const xRumble::compositeEffect& effect = rumbleEffects[index];
-    xRumble::Manager::Get()->Add(viewportIndex, pad, &effect);
+    const xRumble::effectAsset& effect = rumbleEffectAssets[index];
+    xRumble::Manager::Get()->Add(static_cast<unsigned int>(viewportIndex), pad, &rumbleEffects[index]);
     Host::TracePrint(Host::Trace::Rumble, "rumble %d effect=%d time=%g intensity=%g", playerIndex, index,
-                     static_cast<double>(effect.asset.time), static_cast<double>(effect.asset.intensity));
+                     static_cast<double>(effect.time.Get()), static_cast<double>(effect.intensity.Get()));
 }
 
 void zCommonPlayer::SetupRumbles() {
     struct Row {
         float time, intensity;
-        uint32_t type;
+        uint8_t type;
         float shakeMagnitude, shakeRotationalMagnitude;
     };
     constexpr Row kRows[kPlayerRumbleEffects] = {
@@ -303,6 +305,16 @@ void zCommonPlayer::SetupRumbles() {
     };
     for (int i = 0; i < kPlayerRumbleEffects; ++i) {
         const Row& r = kRows[i];
-        rumbleEffects[i].asset = {r.time, r.intensity, PLAYER_RUMBLE_ID, r.type, 0.1f, r.shakeMagnitude, 0.1f, r.shakeRotationalMagnitude};
+        xRumble::effectAsset& a = rumbleEffectAssets[i];
+        a = {};
+        a.time = r.time;
+        a.intensity = r.intensity;
+        a.id = PLAYER_RUMBLE_ID;
+        a.type = r.type;
+        a.param1 = 0.1f;
+        a.shakeMagnitude = r.shakeMagnitude;
+        a.shakeCycleMax = 0.1f;
+        a.shakeRotationalMagnitude = r.shakeRotationalMagnitude;
+        rumbleEffects[i].pEffectAsset = &a;
     }
 }

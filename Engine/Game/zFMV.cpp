@@ -1,13 +1,13 @@
 #include "Engine/Game/zFMV.h"
 
 #include "Engine/Core/Wii/iFMV.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xSubTitles.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Schema/Subtitles.h"
-#include "Source/Engine/IO/Pad/ConsolePadDevice.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/System/StartupConfig.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -32,9 +32,11 @@ unsigned int zFMVPlay(const char* name, unsigned int buttonMask, float f, bool s
     int result = iFMVPlay(path, buttonMask, f, skippable);
     if (result == kFMVNotPlayed) {
         std::snprintf(path, sizeof path, "FMV%c%s", delim, name);
-        // No rumble manager exists yet to switch rumble off for the attempt; stopping it is what we can do.
-        IO::ConsolePadDevice::StopAllRumble();
+        xRumble::Manager* rumble = xRumble::Manager::Get();
+        rumble->ClearRumbling();
+        rumble->EnableRumbling(false);
         result = iFMVPlay(path, buttonMask, f, skippable);
+        rumble->EnableRumbling(true);
     }
     // The player inputs keep no pressed state to clear yet, and the game loop's next frame time comes
     // from fmvJustFinished alone, so the time spent in the movie is not counted either way.
@@ -54,7 +56,7 @@ Graphics::movieEndCode PlayMovieTempEndCode(unsigned int playerResult) {
 Graphics::movieEndCode PlayMovieTemp(Graphics::MovieData* m) {
     zSoundModule::TRCPauseMaster();
     globals.fmvPlaying = true;
-    IO::ConsolePadDevice::StopAllRumble();
+    xRumble::Manager::Get()->ClearRumbling();
     void* subtitles = m->subtitlesID && World::GetEntityManager() ? World::GetEntityManager()->FindRecord(m->subtitlesID, Util::RTTID_IndexOfName("Subtitles"),
                                                                                                        sizeof(Zozu::xSubtitlesAsset))
                                                                   : nullptr;

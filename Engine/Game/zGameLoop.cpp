@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xSubTitles.h"
 #include "Engine/Core/x/xTRC.h"
 #include "Engine/Game/PerfDisplay.h"
@@ -150,7 +150,7 @@ void UpdateRumble() {
     const bool paused = gGameMode == eGameMode_Pause || gGameMode == eGameMode_Save;
     globals.players.ForEach([paused](zPlayer* p) {
         if (p->playerInput && !p->playerInput->IsPadDisabled())
-            xRumble::Manager::Get()->Update(p->playerInput, p->position, sTimeElapsed, paused);
+            xRumble::Manager::Get()->Update(p->playerInput, p->Position(), sTimeElapsed, paused);
     });
 }
 

@@ -8,7 +8,7 @@
 #include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zGameScene.h"
 
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"

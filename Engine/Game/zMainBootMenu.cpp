@@ -1,7 +1,7 @@
 #include "Engine/Game/zMainBootMenu.h"
 
 #include "Engine/Core/Wii/iSystem.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameScene.h"

@@ -24,6 +24,7 @@
 #include "Engine/Schema/Navigation.h"
 #include "Engine/Schema/PlayerAICommand.h"
 #include "Engine/Schema/Reference.h"
+#include "Engine/Schema/Rumble.h"
 #include "Engine/Schema/ScreenFade.h"
 #include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
@@ -58,6 +59,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("MG2PCamera"), &RTTID_CreateAs<Zozu::zMG2PCamAsset>},
     {Tid("ScreenFade"), &RTTID_CreateAs<Zozu::ScreenFade>},
     {Tid("transition_time"), &RTTID_CreateAs<Zozu::transition_time>},
+    // Rumble effects and their emitters.
+    {Tid("Rumble"), &RTTID_CreateAs<Zozu::Rumble>},
+    {Tid("Rumble_Spherical_Emitter"), &RTTID_CreateAs<Zozu::Rumble_Spherical_Emitter>},
+    {Tid("Rumble_Box_Emitter"), &RTTID_CreateAs<Zozu::Rumble_Box_Emitter>},
     // Data-only records, read by other objects or by none: their entities are stubs.
     {Tid("RawAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UIDReference"), &RTTID_CreateAs<Zozu::UIDReference>},

@@ -3,7 +3,7 @@
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zWiimoteSpeakerController.h"
 #include "Engine/Core/x/xST.h"

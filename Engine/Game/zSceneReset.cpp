@@ -5,7 +5,7 @@
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zCamMarker.h"

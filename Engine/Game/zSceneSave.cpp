@@ -1,6 +1,7 @@
 // The scene's state in the serializer: the players' statics, the screen offsets, the scene's flagged
 // objects in its own client, the game's global state with the global persistent objects, and the
 // achievements. Loading reads the same clients in the same order.
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xGroup.h"
@@ -129,12 +130,13 @@ bool SerializerRunning() { return g_serinit > 0; }
 bool SaveDataExists() { return TRC::trcModule->saveLoad.lastRequestSucceeded; }
 
 void SaveGlobal(zScene* scene, xSerial& s) {
-    // Cinematics and rumble write their state here once they are built.
+    // Cinematics write their state here once they are built.
     zCameraFly_Save(&s);
     zSoundModule* sound = GlobalGetSoundModule();
     s.Write(sound ? sound->masterVolumeMusic : 1.0f);
     s.Write(sound ? sound->masterVolumeSFX : 1.0f);
     s.Write(sound ? sound->masterVolumeCine : 1.0f);
+    xRumble::Manager::Get()->RumbleSave(&s);
     s.Write(static_cast<char>(zViewportGetInvertCameraControlVertical(0)));
     s.Write(static_cast<char>(zViewportGetInvertCameraControlHorizontal(0)));
     s.Write(static_cast<long long>(globals.gameTimer));
@@ -166,6 +168,13 @@ void LoadGlobal(zScene* scene, xSerial& s) {
         const float cine = saved ? std::bit_cast<float>(volumes[2]) : 1.0f;
         sound->SetMasterVolumeCine(cine);
         sound->SetMasterVolumeDialog(cine);
+    }
+    // Without a save the area holds zeros, which would switch every controller's rumble off.
+    if (SaveDataExists()) {
+        xRumble::Manager::Get()->RumbleLoad(&s);
+    } else {
+        char unsaved = 0;
+        s.Read(&unsaved);
     }
     // The saved camera inversion is read past: a load leaves every viewport's camera stick as the
     // game sets it, vertical inversion off and horizontal inversion on.

@@ -150,7 +150,15 @@ void SdlPoll(void (*play)(const Host::InputEvent& event)) {
     gSdl.pads.Play(play);
 }
 
-constexpr Host::FrontEnd kSdlFrontEnd = {SdlOpen, SdlShow, SdlPoll, SdlQueueSound};
+// The remote's motor knows only on and off: its stand-in shakes at full strength until told to stop.
+void SdlRumble(int32_t channel, bool on) {
+    constexpr uint32_t kSdlRumbleLongestMs = 0xFFFFFFFFu;
+    if (channel < 0 || channel >= Frontend::kHostPads || !gSdl.controllers[channel]) return;
+    const uint16_t strength = on ? 0xFFFF : 0;
+    SDL_GameControllerRumble(gSdl.controllers[channel], strength, strength, on ? kSdlRumbleLongestMs : 0);
+}
+
+constexpr Host::FrontEnd kSdlFrontEnd = {SdlOpen, SdlShow, SdlPoll, SdlQueueSound, SdlRumble};
 
 const bool gSdlInstalled = [] {
     Host::SetBuiltFrontEnd(&kSdlFrontEnd);

@@ -22,6 +22,9 @@ struct FrontEnd {
     /// Plays `frames` frames of interleaved 16-bit stereo at kFrontEndSoundRate after what it has
     /// queued (the audio kit's mix of each update); null when the front end plays no sound.
     void (*queueSound)(const int16_t* samples, uint32_t frames) = nullptr;
+    /// Starts or stops the rumble of the host controller that stands in for remote `channel`; null
+    /// when the front end has no rumble.
+    void (*rumble)(int32_t channel, bool on) = nullptr;
 };
 
 /// Frames per second of the sound the front end plays.

@@ -8,6 +8,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
 #include "Platform/Host/FrontEnd.h"
+#include "Platform/Host/Harness.h"
 #include "Platform/Host/InputScript.h"
 
 #include <cmath>
@@ -244,7 +245,12 @@ void WPADSetDataFormat(int32_t channel, int32_t format) {
 void WPADControlMotor(int32_t channel, uint32_t command) {
     PrepareStates();
     Channel* c = Get(channel);
-    if (c && c->connected) c->motor = command == PAD_MOTOR_RUMBLE;
+    if (!c || !c->connected) return;
+    const bool on = command == PAD_MOTOR_RUMBLE;
+    if (c->motor == on) return;
+    c->motor = on;
+    Host::TracePrint(Host::Trace::Rumble, "rumble port=%d motor=%s", channel, on ? "on" : "off");
+    if (const Host::FrontEnd* frontEnd = Host::OpenFrontEnd(); frontEnd && frontEnd->rumble) frontEnd->rumble(channel, on);
 }
 
 void WPADSetAutoSleepTime(uint8_t) {}

@@ -2,6 +2,7 @@
 // for three seconds (less when its curve ends or after a "Kill"), explodes, and is reset once four
 // seconds have passed; without a curve it explodes at once. Its table is filled by its own actions.
 #include "Engine/Game/zBiplanePlayerFallToDeath.h"
+#include "Engine/Core/x/xRumbleManager.h"
 
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xHavok.h"

@@ -2,6 +2,7 @@
 // gun's rate, muzzles and spread, each plane's own shot clock, the damage by plane and the team
 // mates it spares, and the special maneuver offer.
 #include "Engine/Game/zBiplanePlayerFlyAndShoot.h"
+#include "Engine/Core/x/xRumbleManager.h"
 
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zBiplanePlayer.h"

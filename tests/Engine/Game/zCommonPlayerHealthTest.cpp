@@ -2,6 +2,7 @@
 // hit, reactions and knock-back by source, rumble, the traces, health given and reset, the health
 // events and the delivery of hits through the combat system.
 #include "Engine/Core/x/xModel.h"
+#include "tests/Engine/Game/PlayerRumbleCount.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zEntEvent.h"
@@ -279,50 +280,48 @@ TEST_F(zCommonPlayerHealthTest, HitsRumbleByKindAndAnotherPlayersHitCollectsBadg
     };
     TestCommonPlayer other;
     other.baseType = kPlayerTypeIndex;
-    testing::internal::CaptureStdout();
-    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Rumble));
     for (const Case& c : cases) {
         Fresh();
-        xRumble::Manager::Get()->Reset();
         zCombatDamageInfo info = Hit(1.0f, c.source, c.flags);
         info.from = c.fromPlayer ? &other : nullptr;
+        testing::internal::CaptureStdout();
+        std::fputs("hit\n", stdout); // never an empty capture, which asks this program's new for 0 bytes
+        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Rumble));
         p_.Damage(info);
-        const xRumble::Manager& m = *xRumble::Manager::Get();
-        ASSERT_EQ(m.KeptCount(), static_cast<int>(c.entries.size())) << "source " << c.source;
-        for (size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(m.Kept(static_cast<int>(i)).effect, &zCommonPlayer::rumbleEffects[c.entries[i]]);
+        Host::GetHarness().SetTraces(0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        std::string expected = "hit\n";
+        for (int e : c.entries) {
+            const std::pair<const char*, const char*> timeAndIntensity[] = {{"0.49", "0.3"}, {"", ""}, {"1", "0.7"}, {"", ""}, {"0.25", "0.3"}};
+            expected += "rumble 0 effect=" + std::to_string(e) + " time=" + timeAndIntensity[e].first + " intensity=" + timeAndIntensity[e].second + "\n";
+        }
+        EXPECT_EQ(out, expected) << "source " << c.source;
         EXPECT_FLOAT_EQ(p_.GetCurrentHitPoints(), c.hpAfter) << "source " << c.source;
     }
-    Host::GetHarness().SetTraces(0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("rumble 0 effect=0 time=0.49 intensity=0.3\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("rumble 0 effect=2 time=1 intensity=0.7\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("rumble 0 effect=4 time=0.25 intensity=0.3\n"), std::string::npos) << out;
 
     // The AI's pad never rumbles.
-    xRumble::Manager::Get()->Reset();
     p_.playerInput = &ai_;
-    p_.Rumble(0);
-    EXPECT_EQ(xRumble::Manager::Get()->AddedCount(), 0u);
+    EXPECT_EQ(vyrn_test::PlayerRumbles([&] { p_.Rumble(0); }), 0);
 }
 
 TEST_F(zCommonPlayerHealthTest, TheRumbleTableHoldsTheSixPlayerEffects) {
     struct Row {
         float time, intensity;
-        uint32_t type;
+        uint8_t type;
         float shakeMagnitude, shakeRotational;
     };
     const Row rows[kPlayerRumbleEffects] = {{0.49f, 0.3f, 3, 0.1f, 1.0f}, {1.0f, 0.5f, 3, 0.4f, 2.0f}, {1.0f, 0.7f, 3, 0.8f, 3.0f},
                                             {0.25f, 0.5f, 3, 0.1f, 1.0f}, {0.25f, 0.3f, 3, 0.1f, 1.0f}, {0.3f, 0.2f, 0, 0.1f, 1.0f}};
     for (int i = 0; i < kPlayerRumbleEffects; ++i) {
-        const xRumble::effectAsset& a = zCommonPlayer::rumbleEffects[i].asset;
-        EXPECT_FLOAT_EQ(a.time, rows[i].time) << i;
-        EXPECT_FLOAT_EQ(a.intensity, rows[i].intensity) << i;
+        const xRumble::effectAsset& a = *zCommonPlayer::rumbleEffects[i].pEffectAsset;
+        EXPECT_FLOAT_EQ(a.time.Get(), rows[i].time) << i;
+        EXPECT_FLOAT_EQ(a.intensity.Get(), rows[i].intensity) << i;
         EXPECT_EQ(a.type, rows[i].type) << i;
-        EXPECT_FLOAT_EQ(a.param1, 0.1f) << i;
-        EXPECT_FLOAT_EQ(a.shakeMagnitude, rows[i].shakeMagnitude) << i;
-        EXPECT_FLOAT_EQ(a.shakeCycleMax, 0.1f) << i;
-        EXPECT_FLOAT_EQ(a.shakeRotationalMagnitude, rows[i].shakeRotational) << i;
-        EXPECT_EQ(a.id, 0x504C594Au) << "\"PLYJ\"";
+        EXPECT_FLOAT_EQ(a.param1.Get(), 0.1f) << i;
+        EXPECT_FLOAT_EQ(a.shakeMagnitude.Get(), rows[i].shakeMagnitude) << i;
+        EXPECT_FLOAT_EQ(a.shakeCycleMax.Get(), 0.1f) << i;
+        EXPECT_FLOAT_EQ(a.shakeRotationalMagnitude.Get(), rows[i].shakeRotational) << i;
+        EXPECT_EQ(a.id.Get(), 0x504C594Au) << "\"PLYJ\"";
     }
 }
 

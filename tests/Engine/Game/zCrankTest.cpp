@@ -2,7 +2,8 @@
 // grabbing, letting go, the full height and unwinding, the frame's raising, tilting and falling back
 // with its thud and rumble, the icons, the events the crank answers and its queries.
 #include "Engine/Core/x/xAnimFile.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
+#include "tests/Engine/Game/PlayerRumbleCount.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zDirection.h"
@@ -238,16 +239,13 @@ TEST_F(zCrankTest, TheFirstFallIsSevenTimesAsFastAndLandingThudsAndRumblesOnlyAf
     // Landing within a second of the set-up: silent.
     crank->Reset();
     crank->megaDrop = 1;
-    const uint32_t before = xRumble::Manager::Get()->AddedCount();
     crank->heightRaised = 0.01f;
-    crank->TimeStep(kDt);
+    EXPECT_EQ(vyrn_test::PlayerRumbles([&] { crank->TimeStep(kDt); }), 0) << "within the first second";
     EXPECT_EQ(crank->heightRaised, 0.0f);
-    EXPECT_EQ(xRumble::Manager::Get()->AddedCount(), before) << "within the first second";
     for (int i = 0; i < 10; ++i) crank->TimeStep(kDt);
     crank->heightRaised = 0.01f;
-    crank->TimeStep(kDt);
+    EXPECT_EQ(vyrn_test::PlayerRumbles([&] { crank->TimeStep(kDt); }), 1) << "pattern 3 for the player";
     EXPECT_EQ(crank->heightRaised, 0.0f);
-    EXPECT_EQ(xRumble::Manager::Get()->AddedCount(), before + 1) << "pattern 3 for the player";
 }
 
 TEST_F(zCrankTest, ACrankWhoseFirstTravelRunsDownSinksBackUpToItsOrigin) {

@@ -3,7 +3,8 @@
 // set-up, launches of the far side after a landing from high enough and after an event, the swing
 // after an event's launch, the soft reset after dismounting, locks, and riding the bar.
 #include "Engine/Core/x/xLogicEvents.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleManager.h"
+#include "tests/Engine/Game/PlayerRumbleCount.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zLever.h"
@@ -152,24 +153,21 @@ TEST_F(zLeverTest, TheSidesWeighTheirCharactersAndTheBarTipsTowardTheHeavierAtTw
 TEST_F(zLeverTest, TheBarStopsAtThreeTenthsAndThudsOnlyAfterTheQuietTwoSeconds) {
     zLever* lever = Load();
     ASSERT_NE(lever, nullptr);
-    xRumble::Manager* rumble = xRumble::Manager::Get();
-    const uint32_t before = rumble->AddedCount();
     Stand(lever, PLAYER_OSRIC, -2.0f);
-    Frames(lever, 12);
+    int rumbles = vyrn_test::PlayerRumbles([&] { Frames(lever, 12); });
     EXPECT_FLOAT_EQ(lever->pitchAngle, 0.3f) << "tipped toward B and held";
     EXPECT_TRUE(lever->dusted);
-    EXPECT_EQ(rumble->AddedCount(), before) << "within two seconds of set-up";
+    EXPECT_EQ(rumbles, 0) << "within two seconds of set-up";
 
     Frames(lever, 110);
     Stand(lever, PLAYER_OSRIC, 2.0f);
     Frames(lever, 17);
     EXPECT_GT(lever->pitchAngle, -0.3f);
     EXPECT_FALSE(lever->dusted);
-    Frames(lever, 2); // the last step ends at the stop (within the sum's rounding)
+    rumbles = vyrn_test::PlayerRumbles([&] { Frames(lever, 2); }); // the last step ends at the stop (within the sum's rounding)
     EXPECT_EQ(lever->pitchAngle, -0.3f);
-    EXPECT_EQ(rumble->AddedCount(), before + 1) << "the thud rumbles its rider once";
-    Frames(lever, 30);
-    EXPECT_EQ(rumble->AddedCount(), before + 1) << "no second thud at the same stop";
+    EXPECT_EQ(rumbles, 1) << "the thud rumbles its rider once";
+    EXPECT_EQ(vyrn_test::PlayerRumbles([&] { Frames(lever, 30); }), 0) << "no second thud at the same stop";
 }
 
 TEST_F(zLeverTest, ALandingFromHighEnoughLaunchesTheFarSideAfterSixHundredths) {

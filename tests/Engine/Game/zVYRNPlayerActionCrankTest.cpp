@@ -2,6 +2,8 @@
 // turning, half a second at most), the turning speed from the remote's shakes with the crank's
 // start and stop events, the crank animation at twice that speed, the rumble near the greatest tilt
 // and the throw off at it, letting go, and the end that lowers the crank's megaDrop.
+#include "tests/Engine/Game/PlayerRumbleCount.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zVYRNPlayerActionCrank.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -172,9 +174,9 @@ TEST_F(zPlayerCrankTest, WithinFiveDegreesOfTheGreatestTiltTheRemoteRumblesAtEac
     Hold(true);
     for (const Case& c : cases) {
         device_.radsPlatformRotated = c.tilt;
-        const uint32_t before = xRumble::Manager::Get()->AddedCount();
-        EXPECT_EQ(OnState(zPlayerCrank::anTiltedOut, "Crank01"), c.thrown ? 1u : 0u) << c.tilt;
-        EXPECT_EQ(xRumble::Manager::Get()->AddedCount(), before + (c.rumbles ? 1u : 0u)) << c.tilt;
+        uint32_t thrown = 0;
+        EXPECT_EQ(vyrn_test::PlayerRumbles([&] { thrown = OnState(zPlayerCrank::anTiltedOut, "Crank01"); }), c.rumbles ? 1 : 0) << c.tilt;
+        EXPECT_EQ(thrown, c.thrown ? 1u : 0u) << c.tilt;
     }
 }
 

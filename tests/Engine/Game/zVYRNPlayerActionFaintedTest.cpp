@@ -3,6 +3,7 @@
 // bottomless drop and its float down, the respawn requests, the party-down fade, the floating
 // test the companion asks, and the water volume's animations for the faint states.
 #include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zAnimPackage.h"

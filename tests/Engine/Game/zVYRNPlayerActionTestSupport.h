@@ -7,6 +7,7 @@
 // is ground under the feet, and may hold the player under a ceiling.
 
 #include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"

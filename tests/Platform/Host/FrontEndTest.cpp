@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +31,9 @@ void FakePoll(void (*play)(const Host::InputEvent& event)) {
     for (const Host::InputEvent& e : gToPlay) play(e);
     gToPlay.clear();
 }
-constexpr Host::FrontEnd kFake = {FakeOpen, FakeShow, FakePoll};
+std::vector<std::pair<int32_t, bool>> gRumbles;
+void FakeRumble(int32_t channel, bool on) { gRumbles.emplace_back(channel, on); }
+constexpr Host::FrontEnd kFake = {FakeOpen, FakeShow, FakePoll, nullptr, FakeRumble};
 
 class FrontEndTest : public EngineTest {
 protected:
@@ -41,6 +44,7 @@ protected:
         gToPlay.clear();
         gOpens = true;
         gOpenCalls = 0;
+        gRumbles.clear();
     }
     void TearDown() override {
         Host::SetBuiltFrontEnd(built_);
@@ -114,6 +118,21 @@ TEST_F(FrontEndTest, TheWindowsInputDrivesTheRemotesAfterTheScriptsLinesOfTheFra
     KPADStatus s[PAD_MAX_SAMPLES];
     ASSERT_EQ(KPADRead(0, s, PAD_MAX_SAMPLES), 1);
     EXPECT_EQ(s[0].hold, PAD_BUTTON_B);
+}
+
+TEST_F(FrontEndTest, TheWindowRumblesARemotesControllerWhileItsMotorRuns) {
+    Host::SetBuiltFrontEnd(&kFake);
+    Host::GetHarness().SetWindowOpen(true);
+    const char script[] = "0 1 connect\n";
+    ASSERT_TRUE(Host::GetInputScript().Parse(script, sizeof script - 1, "test"));
+    KPADInit();
+    VIWaitForRetrace();
+    WPADControlMotor(1, PAD_MOTOR_RUMBLE);
+    WPADControlMotor(1, PAD_MOTOR_RUMBLE);
+    WPADControlMotor(2, PAD_MOTOR_RUMBLE); // not connected
+    WPADControlMotor(1, PAD_MOTOR_STOP);
+    const std::vector<std::pair<int32_t, bool>> expected = {{1, true}, {1, false}};
+    EXPECT_EQ(gRumbles, expected) << "only the changes of a connected remote";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "Engine/Core/x/xCamShake.h"
 
 #include "Engine/Core/x/xCam.h"
-#include "Engine/Core/x/xRumble.h"
+#include "Engine/Core/x/xRumbleEmitter.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zViewport.h"
@@ -119,13 +120,16 @@ TEST_F(xCamShakeTest, TheGroupShakesItsViewAfterItsUpdateAndKeepsItsOwnMatrix) {
 TEST_F(xCamShakeTest, ARumbleEffectWithAShakeStartsItsViewportsShakeAndOneWithoutTimeEndsIt) {
     xCamShake& shake1 = zViewportGetCamera(1)->camGroup.shake;
     shake1 = {};
-    xRumble::compositeEffect effect{};
-    effect.asset.time = 1.5f;
-    effect.asset.shakeMagnitude = 0.3f;
-    effect.asset.shakeCycleMax = 0.2f;
-    effect.asset.shakeRotationalMagnitude = 0.4f;
+    xRumble::effectAsset values{};
+    values.time = 1.5f;
+    values.shakeMagnitude = 0.3f;
+    values.shakeCycleMax = 0.2f;
+    values.shakeRotationalMagnitude = 0.4f;
+    xRumble::effect effect;
+    effect.pEffectAsset = &values;
     xRumble::Manager& rumble = *xRumble::Manager::Get();
-    rumble.Add(1, nullptr, &effect);
+    rumble.Reset();
+    EXPECT_TRUE(rumble.Add(1u, 0, &effect));
     EXPECT_TRUE(shake1.isActive);
     EXPECT_EQ(shake1.maxTime, 1.5f);
     EXPECT_EQ(shake1.magnitude, 0.3f);
@@ -137,13 +141,16 @@ TEST_F(xCamShakeTest, ARumbleEffectWithAShakeStartsItsViewportsShakeAndOneWithou
     EXPECT_EQ(shake1.dir.x, 1.0f); // horizontal
     EXPECT_FALSE(zViewportGetCamera(0)->camGroup.shake.isActive);
 
-    xRumble::compositeEffect still = effect;
-    still.asset.shakeMagnitude = still.asset.shakeRotationalMagnitude = 0.0f;
-    still.asset.time = 0.0f;
-    rumble.Add(1, nullptr, &still);
+    xRumble::effectAsset stillValues = values;
+    stillValues.shakeMagnitude = 0.0f;
+    stillValues.shakeRotationalMagnitude = 0.0f;
+    stillValues.time = 0.0f;
+    xRumble::effect still;
+    still.pEffectAsset = &stillValues;
+    rumble.Add(1u, 1, &still);
     EXPECT_TRUE(shake1.isActive) << "an effect without a shake leaves it alone";
-    effect.asset.time = 0.0f;
-    rumble.Add(1, nullptr, &effect);
+    values.time = 0.0f;
+    rumble.Add(1u, 2, &effect);
     EXPECT_FALSE(shake1.isActive);
     rumble.Reset();
 }
