@@ -26,7 +26,7 @@ void zSoundsNamed_EventCB(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAn
 
 // The string whose engine address is the parameter's first word, or null when there is none there.
 const char* NameOfParameter(const Zozu::EventAny* param) {
-    if (!param || !Console::RegionContains(param, 4)) return nullptr;
+    if (!param) return nullptr;
     const uint32_t address = Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(param));
     if (address == 0 || address >= Console::GetRegion().size) return nullptr;
     const char* name = static_cast<const char*>(Console::HostPointerOf(address));
