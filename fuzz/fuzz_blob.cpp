@@ -7,10 +7,13 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zSoundFX.h"
+#include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Game/zTriggerObservers.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "FuzzBlobs.h"
@@ -94,6 +97,23 @@ void RunRumble() {
     xRumble::Manager::Get()->Reset();
 }
 
+// A music object, emitter or named list made from the first blob is set up and played as a scene
+// does; the music steps a frame.
+void RunSound(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    if (h->typeID == zInteractiveMusic::kTypeIndex) {
+        auto* music = static_cast<zInteractiveMusic*>(object);
+        music->HandleEvent(kEventMusicPlay);
+        music->Update(1.0f / 60.0f);
+    } else if (h->typeID == zSoundFX::kTypeIndex) {
+        static_cast<zSoundFX*>(object)->Setup();
+        static_cast<zSoundFX*>(object)->HandleEvent(kEventSoundFXPlay);
+    } else if (h->typeID == zSoundsNamed::kTypeIndex) {
+        static_cast<zSoundsNamed*>(object)->Setup();
+    }
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -126,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         handles[0]->Activate(Util::Referrer{});
         RunDevice(handles[0]);
         RunRumble();
+        RunSound(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

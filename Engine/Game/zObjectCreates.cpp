@@ -26,6 +26,8 @@
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/Rumble.h"
 #include "Engine/Schema/ScreenFade.h"
+#include "Engine/Schema/InteractiveMusic.h"
+#include "Engine/Schema/SoundMask.h"
 #include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -184,6 +186,12 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Sound banks and sounds for the remotes' speakers.
     {Tid("SoundBankWrap"), &RTTID_CreateAs<World::SoundBankWrap>},
     {Tid("SoundWiimoteSpeaker"), &RTTID_CreateAs<Zozu::zSoundWiimoteSpeakerAsset>},
+    // Placed and named sounds, sound masks, the interactive music and its zones.
+    {Tid("SoundFX"), &RTTID_CreateAs<Zozu::zSoundFXAsset>},
+    {Tid("SoundsNamed"), &RTTID_CreateAs<Zozu::zSoundsNamedAsset>},
+    {Tid("SoundMask"), &RTTID_CreateAs<Zozu::zSoundMaskAsset>},
+    {Tid("InteractiveMusic"), &RTTID_CreateAs<Zozu::zInteractiveMusicAsset>},
+    {Tid("ZoneMarker"), &RTTID_CreateAs<Zozu::ZoneMarker>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -4,6 +4,9 @@
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zSoundFX.h"
+#include "Engine/Game/zSoundMaskGeometry.h"
+#include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zWiimoteSpeakerController.h"
 #include "Engine/Core/x/xST.h"
@@ -22,6 +25,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/System/Game.h"
 
 #include <algorithm>
 
@@ -102,8 +106,14 @@ void zSceneExit(int beginReload) {
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);
     zModule::Mgr_SceneExit();
     DeInitAnimFXInstances(false);
+    zSoundFX_SceneExit();
+    if (!System::gSysForceExit) {
+        GlobalGetSoundModule()->soundProgAssetManager.releaseAll();
+        GlobalGetSoundModule()->loadingEventList.Clear();
+    }
     zSceneSave(scene, true);
     zModule::Mgr_SceneFinish();
+    zSoundMaskGeometry_SceneExit();
     zBalloonGenerator_Destroy();
     zSceneUnapplyLightKit();
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });

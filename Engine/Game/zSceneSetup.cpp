@@ -20,7 +20,13 @@
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zInteractiveMusic.h"
+#include "Engine/Game/zReverbManager.h"
+#include "Engine/Game/zSoundFX.h"
+#include "Engine/Game/zSoundMaskGeometry.h"
 #include "Engine/Game/zSoundModule.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Game/zSoundWiimoteSpeaker.h"
 #include "Engine/Game/zWiimoteSpeakerController.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -53,7 +59,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
-    {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, Waiting},
+    {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
     {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},
@@ -66,7 +72,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {128, zInteractionDevice_Setup}, {129, zInteractionDevice_Setup}, {131, zInteractionDevice_Setup},
     {132, zInteractionDevice_Setup}, {108, zInteractionDevice_Setup}, {109, zInteractionDevice_Setup},
     {159, zNavMarker_Setup}, {160, zNavLink_Setup}, {134, zInteractionDevice_Setup}, {149, zInteractionDevice_Setup},
-    {150, zInteractionDevice_Setup}, {151, zInteractionDevice_Setup}, {154, Waiting}, {173, Waiting},
+    {150, zInteractionDevice_Setup}, {151, zInteractionDevice_Setup}, {154, Waiting}, {173, zInteractiveMusic_Setup},
     {119, zInteractionDevice_Setup}, {162, zInteractionDevice_Setup}, {171, zHazard_Setup}, {176, zHazard_Setup},
     {110, zInteractionDevice_Setup}, {155, zInteractionDevice_Setup}, {135, zInteractionDevice_Setup},
     {137, zInteractionDevice_Setup}, {133, zInteractionDevice_Setup}, {138, zInteractionDevice_Setup},
@@ -91,15 +97,18 @@ void zSceneSetup() {
     zModule::Mgr_ScenePostInit();
     xSceneMovePointSetup(scene);
     GlobalGetSoundModule()->SceneSetup();
+    zSoundsNamed_SceneSetup();
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up comes between the scene objects and the effect spawns.
         if (step.type == kSceneSetupFirstAfterPlayers) {
+            zSoundSourcesPhysics::DeInitInstances();
             globals.players.ForEach([](zPlayer* p) { p->SceneSetup(); });
             zPlayerSwitcher::SceneSetup();
             zStoryMoment::GetInstance()->active = false;
         }
         zSceneForEachOfType(scene, step.type, step.setup);
     }
+    zSoundMaskGeometry_SceneSetup();
     zPlayerInputPadMgr::zPlayerInputSceneSetup();
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
     zSceneMarkVisited();
@@ -109,6 +118,8 @@ void zSceneSetup() {
     zUpdateCullSceneSetup(scene);
     zModule::Mgr_ScenePostSetup();
     zCheckpoint::SceneReset(scene);
+    ReverbManager::Instance()->Clear();
+    ReverbManager::Instance()->ChangeTo(ReverbManager::REVERB_NONE, ReverbManager::REVERB_FADETIME_DEFAULT);
     zVYRNPlayer::AttachUIImages();
     zWiimoteSpeakerController::GetInstance()->SceneSetup();
     zWiimoteSpeakerController::GetInstance()->SetEnable(true);

@@ -19,6 +19,7 @@
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
+#include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
@@ -95,6 +96,9 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, globals.runningCameraFly != nullptr}); return;
     case kPOWGroupTypeIndex:
         if (!paused) static_cast<zPOWGroup*>(object)->Update(dt);
+        return;
+    case zInteractiveMusic::kTypeIndex:
+        if (!paused) static_cast<zInteractiveMusic*>(object)->Update(dt);
         return;
     case 104:
     case 156:

@@ -1,4 +1,6 @@
 #include "Engine/Game/zSoundModule.h"
+#include "Engine/Game/zSoundMaskGeometry.h"
+#include "Engine/Game/zSoundSourcesPhysics.h"
 
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Game/zGlobals.h"
@@ -80,7 +82,9 @@ void zSoundModule::Startup(int) {
 }
 
 void zSoundModule::Shutdown(int) {
+    soundProgAssetManager.releaseAll();
     loadingEventList.Clear();
+    zSoundMaskGeometry_SceneExit(); // its memory is the kit's
     if (fmodEventSys) {
         fmodEventSys->unload();
         fmodEventSys->release();
@@ -110,8 +114,8 @@ void zSoundModule::Update(int) {
     AnimSFXInstances_Update();
     UpdateLoadingEvents();
     UpdateRegistered3DSounds();
-    // Waits for Audio and rumble: the programmatic sounds' update and the retiring of physics sound
-    // sources marked for deletion.
+    soundProgAssetManager.updateSound();
+    zSoundSourcesPhysics::RetireScheduled();
     if (fmodSys) fmodSys->update();
     if (fmodEventSys) fmodEventSys->update();
     masterVolumeChanged = false;

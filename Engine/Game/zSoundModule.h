@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/Game/zSoundEventRing.h"
+#include "Engine/Game/zSoundProgMgr.h"
 #include "Platform/Sound/SoundKit.h"
 #include "Source/Engine/System/Module.h"
 
@@ -84,6 +85,7 @@ public:
     float hackFadeInUIMusicTime = 0.0f;
     float hackFadeInUITime = 0.0f;
     zSoundEventRing loadingEventList; ///< streamed events started paused until loaded
+    zSoundProgMgr soundProgAssetManager; ///< the programmatic sounds refreshed every frame
 
 private:
     void UpdateMenuFadeIns(float dt);

@@ -10,8 +10,37 @@
 
 namespace {
 
-zSoundSourcesPhysics gPhysicsSoundPool[zSoundSourcesPhysics::kPoolSize];
-int gPhysicsSoundNext = 0;
+zSoundSourcesPhysics ms_slotsPhysStorage[zSoundSourcesPhysics::kPoolSize];
+
+// The pool as a ring: the in-use sources are entries first .. first + size - 1, the free ones follow.
+struct PhysicsSoundRing {
+    zSoundSourcesPhysics* data[zSoundSourcesPhysics::kPoolSize];
+    int first = 0;
+    int size = 0;
+    PhysicsSoundRing() {
+        for (int i = 0; i < zSoundSourcesPhysics::kPoolSize; ++i) data[i] = &ms_slotsPhysStorage[i];
+    }
+    zSoundSourcesPhysics*& At(int k) { return data[(first + k) % zSoundSourcesPhysics::kPoolSize]; }
+    // Gives back in-use entry k: the last in-use entry takes its place.
+    void Release(int k) {
+        zSoundSourcesPhysics* released = At(k);
+        At(k) = At(size - 1);
+        At(size - 1) = released;
+        if (--size == 0) first = 0;
+    }
+};
+PhysicsSoundRing sPhysQueue;
+
+// Stops the three sounds (not at once, not once sound is gone) and takes them out of the registry.
+void StopAndUnregister(zSoundSourcesPhysics& source) {
+    for (zSoundAsset* sound : {&source.m_soundHit, &source.m_soundScrape, &source.m_soundRoll}) {
+        if (!System::gSoundReadyToExit) {
+            if (sound->event && !System::gSysForceExit) sound->Stop(false);
+            sound->max3Ddistance = 0.0f;
+        }
+        zSoundAsset_Unregister(sound);
+    }
+}
 
 // A source's name and index list (big-endian words, a count and then the indices) as far as they
 // lie inside the blob: the name must end inside it, and the words read must lie in it.
@@ -75,22 +104,39 @@ bool zSoundSourcesPhysics::ValidateAssets(const Zozu::SoundSourcesPhysics& sound
 }
 
 zSoundSourcesPhysics* zSoundSourcesPhysics::GetInstance() {
-    for (int tried = 0; tried < kPoolSize; ++tried) {
-        zSoundSourcesPhysics& candidate = gPhysicsSoundPool[gPhysicsSoundNext];
-        gPhysicsSoundNext = (gPhysicsSoundNext + 1) % kPoolSize;
-        if (candidate.m_inUse && candidate.m_bScheduledForDelete) candidate.m_inUse = false; // the sound module's take-back
-        if (!candidate.m_inUse) {
-            candidate = zSoundSourcesPhysics{};
-            candidate.m_inUse = true;
-            return &candidate;
-        }
-    }
-    return nullptr;
+    // A full pool first takes back what has been retired since the module's last update.
+    if (sPhysQueue.size == kPoolSize) RetireScheduled();
+    if (sPhysQueue.size == kPoolSize) return nullptr;
+    zSoundSourcesPhysics* taken = sPhysQueue.At(sPhysQueue.size++);
+    *taken = zSoundSourcesPhysics{};
+    return taken;
 }
 
+void zSoundSourcesPhysics::RetireScheduled() {
+    for (int k = 0; k < sPhysQueue.size;) {
+        zSoundSourcesPhysics& source = *sPhysQueue.At(k);
+        if (!source.m_bScheduledForDelete) {
+            ++k;
+            continue;
+        }
+        StopAndUnregister(source);
+        source.m_bScheduledForDelete = false;
+        sPhysQueue.Release(k);
+    }
+}
+
+void zSoundSourcesPhysics::DeInitInstances() {
+    while (sPhysQueue.size > 0) {
+        StopAndUnregister(*sPhysQueue.At(0));
+        sPhysQueue.Release(0);
+    }
+}
+
+int zSoundSourcesPhysics::InUseCount() { return sPhysQueue.size; }
+
 void zSoundSourcesPhysics::ResetPool() {
-    for (zSoundSourcesPhysics& s : gPhysicsSoundPool) s = zSoundSourcesPhysics{};
-    gPhysicsSoundNext = 0;
+    for (zSoundSourcesPhysics& s : ms_slotsPhysStorage) s = zSoundSourcesPhysics{};
+    sPhysQueue = PhysicsSoundRing{};
 }
 
 void zSoundSourcesPhysics::Init(const Zozu::SoundSourcesPhysics& sounds, const World::BlobSpan& blob) {
@@ -101,6 +147,18 @@ void zSoundSourcesPhysics::Init(const Zozu::SoundSourcesPhysics& sounds, const W
     InitSound(m_soundHit, sounds.SoundHit, blob);
     InitSound(m_soundScrape, sounds.SoundScrape, blob);
     InitSound(m_soundRoll, sounds.SoundRoll, blob);
+}
+
+void zSoundSourcesPhysics::Stop() {
+    if (System::gSoundReadyToExit) return;
+    for (zSoundAsset* sound : {&m_soundHit, &m_soundScrape, &m_soundRoll}) {
+        if (sound->event && !System::gSysForceExit) sound->Stop(false);
+        sound->max3Ddistance = 0.0f;
+    }
+}
+
+void zSoundSourcesPhysics::DeInit() {
+    for (zSoundAsset* sound : {&m_soundHit, &m_soundScrape, &m_soundRoll}) zSoundAsset_Unregister(sound);
 }
 
 void zSoundSourcesPhysics::ScheduleForDelete() {

@@ -6,9 +6,17 @@
 #include "Engine/Schema/SoundBankSource.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct zInteractiveMusicAsset {
+    /// Makes the music object; a record with fewer than ten tracks is refused.
+    static World::Entity* Create(World::EntityHandleBase* handle, zInteractiveMusicAsset* asset);
+
     xBaseAsset base;
     SoundBankSource Music;
     ArrayMember Tracks;
@@ -26,7 +34,12 @@ static_assert(sizeof(zInteractiveMusicAsset) == 48 && offsetof(zInteractiveMusic
 
 /// A box or sphere zone of the music.
 struct ZoneMarker {
-    uint8_t shape[48]; ///< Box or Sphere
+    /// Markers are only data: a stub entity.
+    static World::Entity* Create(World::EntityHandleBase* handle, ZoneMarker* asset);
+
+    /// Box: three rows of four floats, the first three columns the full edge vectors, the fourth the
+    /// centre. Sphere: the centre, then the radius.
+    uint8_t shape[48];
     BE<uint32_t> Shape;
     uint8_t pad[4];
     uid id;

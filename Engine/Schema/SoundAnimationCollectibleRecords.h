@@ -27,6 +27,9 @@ struct SoundNamed {
 static_assert(sizeof(SoundNamed) == 16 && offsetof(SoundNamed, BankSource) == 4);
 
 struct zSoundsNamedAsset {
+    /// Makes the named-sound list; a sound table outside the blob is refused.
+    static World::Entity* Create(World::EntityHandleBase* handle, zSoundsNamedAsset* asset);
+
     xBaseAsset base; ///< as SoundEntity
     ArrayMember Sounds; ///< SoundNamed elements
     LinkAsset EventLinksNew;
@@ -36,6 +39,8 @@ struct zSoundsNamedAsset {
 static_assert(sizeof(zSoundsNamedAsset) == 32 && offsetof(zSoundsNamedAsset, Sounds) == 16 && offsetof(zSoundsNamedAsset, EventLinksNew) == 24);
 
 struct zSoundFXAsset {
+    static World::Entity* Create(World::EntityHandleBase* handle, zSoundFXAsset* asset);
+
     xBaseAsset base; ///< as SoundEntity
     BE<float> pos[3];
     uint8_t pad28[4];

@@ -67,6 +67,7 @@ FMOD_RESULT FMOD::Event::start() {
     e.playing = true;
     e.started = false;
     e.playedTicks = 0;
+    for (KitParameter& p : e.parameters) p.keyedOff = false;
     e.startOrder = ++Kit()->startCounter;
     if (e.def->data == DataState::Loaded) {
         e.started = true;
@@ -208,8 +209,15 @@ FMOD_RESULT FMOD::Event::setPropertyByIndex(int index, void* value, bool) {
 FMOD_RESULT FMOD::Event::getParameterByIndex(int index, EventParameter** parameter) {
     KIT_CALL("Event::getParameterByIndex");
     if (!parameter) return FMOD_ERR_INVALID_PARAM;
-    *parameter = index == -1 || index == 0 ? &Self(this).parameter : nullptr;
+    *parameter = index >= -1 && index < kKitEventParameters ? &Self(this).parameters[index < 0 ? 0 : index] : nullptr;
     return *parameter ? FMOD_OK : FMOD_ERR_EVENT_NOTFOUND;
+}
+
+FMOD_RESULT FMOD::Event::getParameter(const char* name, EventParameter** parameter) {
+    KIT_CALL("Event::getParameter");
+    if (!name || !parameter) return FMOD_ERR_INVALID_PARAM;
+    *parameter = nullptr;
+    return FMOD_ERR_EVENT_NOTFOUND;
 }
 
 FMOD_RESULT FMOD::Event::getInfo(int* index, char** name, FMOD_EVENT_INFO* info) {
@@ -250,5 +258,23 @@ FMOD_RESULT FMOD::EventParameter::getValue(float* value) {
     KIT_CALL("EventParameter::getValue");
     if (!value) return FMOD_ERR_INVALID_PARAM;
     *value = static_cast<KitParameter*>(this)->value;
+    return FMOD_OK;
+}
+
+FMOD_RESULT FMOD::EventParameter::keyOff() {
+    KIT_CALL("EventParameter::keyOff");
+    static_cast<KitParameter*>(this)->keyedOff = true;
+    return FMOD_OK;
+}
+
+FMOD_RESULT FMOD::EventParameter::getKeyedOff(bool* keyedOff) {
+    if (!keyedOff) return FMOD_ERR_INVALID_PARAM;
+    *keyedOff = static_cast<KitParameter*>(this)->keyedOff;
+    return FMOD_OK;
+}
+
+FMOD_RESULT FMOD::EventParameter::getRange(float* rangemin, float* rangemax) {
+    if (rangemin) *rangemin = 0.0f;
+    if (rangemax) *rangemax = 1.0f;
     return FMOD_OK;
 }

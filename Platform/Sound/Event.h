@@ -34,8 +34,10 @@ public:
     FMOD_RESULT getPropertyByIndex(int index, void* value, bool this_instance = false);
     /// Writes a built-in property (VOLUME, PITCH, 3D distances: float) of this instance.
     FMOD_RESULT setPropertyByIndex(int index, void* value, bool this_instance = false);
-    /// Parameter `index`; -1 is the primary parameter.
+    /// Parameter `index` (0..9); -1 is the primary parameter, the same as 0.
     FMOD_RESULT getParameterByIndex(int index, EventParameter** parameter);
+    /// A parameter by name: FMOD_ERR_EVENT_NOTFOUND, since our projects name no parameters.
+    FMOD_RESULT getParameter(const char* name, EventParameter** parameter);
     /// Its index in its group, its name and information (lengthms -1 when it loops).
     FMOD_RESULT getInfo(int* index, char** name, FMOD_EVENT_INFO* info);
     FMOD_RESULT getParentGroup(EventGroup** group);
@@ -51,6 +53,11 @@ class EventParameter {
 public:
     FMOD_RESULT setValue(float value);
     FMOD_RESULT getValue(float* value);
+    /// Releases the parameter's sustain point: it runs on past it (our events hold none; it is kept).
+    FMOD_RESULT keyOff();
+    /// The range the parameter moves in: 0 to 1 for every parameter of our events.
+    FMOD_RESULT getRange(float* rangemin, float* rangemax);
+    FMOD_RESULT getKeyedOff(bool* keyedOff);
 
 protected:
     EventParameter() = default;

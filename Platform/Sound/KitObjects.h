@@ -43,8 +43,11 @@ struct KitChannel : FMOD::Channel {
 struct KitChannelGroup : FMOD::ChannelGroup {
     struct KitInstance* instance;
 };
+/// Parameters of every event: a music event's layers use ten.
+constexpr int kKitEventParameters = 10;
 struct KitParameter : FMOD::EventParameter {
     float value;
+    bool keyedOff;
 };
 
 /// One instance of an event (or the definition's information-only handle).
@@ -58,7 +61,7 @@ struct KitInstance : FMOD::Event {
     void* userdata;
     int64_t playedTicks; ///< console time it has played unpaused since `start`
     uint64_t startOrder;
-    KitParameter parameter;
+    KitParameter parameters[kKitEventParameters]; ///< index 0 is also the primary parameter
     KitChannelGroup channels;
     KitChannel channel;
     /// Plays audibly now: started, its data loaded, neither it nor its category paused.

@@ -116,6 +116,7 @@ class EventCategory;
 class EventParameter;
 class ChannelGroup;
 class Channel;
+class Geometry;
 } // namespace FMOD
 
 using FMOD_EVENT_CALLBACK = FMOD_RESULT (*)(FMOD::Event* event, FMOD_EVENT_CALLBACKTYPE type, void* param1,

@@ -18,6 +18,8 @@ public:
     FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK open, FMOD_FILE_CLOSECALLBACK close, FMOD_FILE_READCALLBACK read,
                               FMOD_FILE_SEEKCALLBACK seek, int blockalign);
     FMOD_RESULT update();
+    /// An occlusion geometry for up to `maxPolygons` polygons of `maxVertices` vertices in all, from the pool.
+    FMOD_RESULT createGeometry(int maxPolygons, int maxVertices, Geometry** geometry);
     FMOD_RESULT get3DNumListeners(int* count);
     /// 1 to 4 listeners; another count is FMOD_ERR_INVALID_PARAM.
     FMOD_RESULT set3DNumListeners(int count);

@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 87 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 90 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -102,4 +102,22 @@ grep -qx "event $conditional $dispatcher ForceSceneReset param 0x00000002 link 3
 for made in "0x00000002000000C0 CinematicBlob" "0x00000002000000C1 CameraFlyBlob"; do
     grep -qx "entity $made created" <<<"$out" || fail "the $made entity is not created: $(grep '^entity' <<<"$out" | head -n 5)"
 done
+
+# The level's sound: the masks' 8 quads make a geometry sized for 9 polygons, and the scene's begin
+# starts the music with its base layer high and the other nine low.
+grep -qx "sound geometry polys=9 verts=36" <<<"$out" || fail "the sound masks make no geometry: $(grep '^sound geometry' <<<"$out")"
+[ "$(grep -c '^sound polygon ' <<<"$out")" = 8 ] || fail "the geometry does not hold the masks' 8 quads"
+grep -qx "sound play MUSCs ju01_theme" <<<"$out" || fail "the level's music does not start"
+music=$(grep -A10 -x "sound play MUSCs ju01_theme" <<<"$out" | grep '^sound param ' | head -n 10)
+expected="sound param MUSCs ju01_theme 0 1
+sound param MUSCs ju01_theme 1 0
+sound param MUSCs ju01_theme 2 0
+sound param MUSCs ju01_theme 3 0
+sound param MUSCs ju01_theme 4 0
+sound param MUSCs ju01_theme 5 0
+sound param MUSCs ju01_theme 6 0
+sound param MUSCs ju01_theme 7 0
+sound param MUSCs ju01_theme 8 0
+sound param MUSCs ju01_theme 9 0"
+[ "$music" = "$expected" ] || fail "the music's ten parameters do not start at their tracks' values: $music"
 finish

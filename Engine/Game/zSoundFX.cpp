@@ -1,0 +1,88 @@
+#include "Engine/Game/zSoundFX.h"
+
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zDeviceSound.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundModule.h"
+#include "Platform/Sound/Event.h"
+#include "Source/Engine/System/Game.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Shared/ByteOrder.h"
+
+namespace {
+void zSoundFX_EventCB(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny*) { static_cast<zSoundFX*>(to)->HandleEvent(toEvent); }
+} // namespace
+
+World::Entity* Zozu::zSoundFXAsset::Create(World::EntityHandleBase* handle, zSoundFXAsset* asset) {
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
+    zSoundFX* object = World::xOGEntityNew<zSoundFX>(handle);
+    if (!object) return nullptr;
+    object->zsa.stopOnAnimEnd = true;
+    object->Init(asset, handle);
+    return object;
+}
+
+void zSoundFX::Init(const Zozu::zSoundFXAsset* record, const World::EntityHandleBase* handle) {
+    xBaseInit(this, &record->base);
+    asset = record;
+    eventFunc = zSoundFX_EventCB;
+    recordPos = xVec3{record->pos[0].Get(), record->pos[1].Get(), record->pos[2].Get()};
+    zDeviceSoundInit(zsa, record->source, handle);
+}
+
+void zSoundFX::Reset() {
+    const uint64_t attach = asset ? asset->attach.Get() : 0;
+    attachedTo = attach ? zSceneFindObject(attach) : nullptr;
+}
+
+void zSoundFX::SceneExit() { zSoundAsset_Unregister(&zsa); }
+
+const xVec3* zSoundFX::TrackedPosition() {
+    // The followed entity is looked up by its id each time, so an entity that has gone is never read.
+    Reset();
+    if (!attachedTo) return &recordPos;
+    if (Util::RTTID_DerivesFrom(attachedTo->baseType, kNPCTypeIndex)) {
+        // Waits for NPC types and behaviours: a swarm NPC's average position; a swarm follows its body.
+        const zNPCEntity* body = static_cast<zNPCBase*>(attachedTo)->npcEntity;
+        return body && body->frame ? &body->frame->mat.pos : tracked_;
+    }
+    if (attachedTo->baseFlags & kBaseIsEntity) {
+        if (const xMat4x3* mat = static_cast<xEnt*>(attachedTo)->GetMat()) return &mat->pos;
+    }
+    return &recordPos;
+}
+
+void zSoundFX::HandleEvent(unsigned int event) {
+    if (globals.NoSoundFX) return;
+    switch (event) {
+    case kEventSoundFXPlay:
+        if (zsa.indicesCount > 0) zsa.event = GlobalGetSoundModule()->Play(&zsa, 0, -1, nullptr, -1);
+        tracked_ = TrackedPosition();
+        if (tracked_) zsa.SetPosition(tracked_);
+        break;
+    case kEventSoundFXKeyOff:
+        if (!System::gSoundReadyToExit && zsa.event) {
+            FMOD::EventParameter* primary = nullptr;
+            if (zsa.event->getParameterByIndex(-1, &primary) == FMOD_OK && primary) primary->keyOff();
+        }
+        break;
+    case kEventSoundFXStop:
+        if (System::gSoundReadyToExit) break;
+        if (zsa.event && !System::gSysForceExit) zsa.event->stop(false);
+        zsa.max3Ddistance = 0.0f;
+        break;
+    default: break;
+    }
+}
+
+void zSoundFX_Setup(xBase* object) {
+    if (object->baseType == zSoundFX::kTypeIndex) static_cast<zSoundFX*>(object)->Setup();
+}
+
+void zSoundFX_SceneExit() {
+    if (zScene* scene = globals.sceneCur)
+        zSceneForEachOfType(scene, zSoundFX::kTypeIndex, [](xBase* object) { static_cast<zSoundFX*>(object)->SceneExit(); });
+}
