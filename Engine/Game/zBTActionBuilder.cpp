@@ -7,6 +7,9 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTAction.h"
+#include "Engine/Game/zNPCBTMoveToAction.h"
+#include "Engine/Game/zNPCBTPathFollowMPAction.h"
+#include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
 #include "Engine/Game/zNPCBTFaceFromEventAction.h"
 #include "Engine/Game/zNPCBTJumpAction.h"
 #include "Engine/Game/zNPCBTSetFlyingAction.h"
@@ -51,8 +54,8 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated", "Action_NPC_FadeIn",
     "Action_NPC_FadeOut", "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
     "Action_NPC_FollowProjectile", "Action_NPC_GenerateCollectibles", "Action_NPC_Hide", "Action_NPC_Hit",
-    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_MoveTo", "Action_NPC_Orbit", "Action_NPC_PathFollowMP",
-    "Action_NPC_PathThruMPsShifted", "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
+    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_Orbit",
+    "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
     "Action_NPC_PlayFX", "Action_NPC_PlayNPCFX", "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
     "Action_NPC_Rotate_To_Face", "Action_NPC_SetCollectible", "Action_NPC_SetCollides",
     "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable",
@@ -100,6 +103,10 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zPlayerAIActionQuibSpringboard::kTypeID, &Create<zPlayerAIActionQuibSpringboard>},
     {zPlayerAIActionBoskDig::kTypeID, &Create<zPlayerAIActionBoskDig>},
     {zPlayerAIActionGetOutOfVineSwing::kTypeID, &Create<zPlayerAIActionGetOutOfVineSwing>},
+    // NPC movement.
+    {zNPCBTMoveToAction::kTypeID, &Create<zNPCBTMoveToAction>},
+    {zNPCBTPathThruMPsShiftedAction::kTypeID, &Create<zNPCBTPathThruMPsShiftedAction>},
+    {zNPCBTPathFollowMPAction::kTypeID, &Create<zNPCBTPathFollowMPAction>},
     // The NPC actions that choose a player, a move point or a position, and the small movement ones.
     {zNPCBTWriteLockedPlayerAction::kTypeID, &Create<zNPCBTWriteLockedPlayerAction>},
     {zNPCBTWriteClosestPlayerAction::kTypeID, &Create<zNPCBTWriteClosestPlayerAction>},
@@ -124,6 +131,9 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
 });
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
+static_assert(zNPCBTMoveToAction::kTypeID == Zozu::WmlTypeID("Action_NPC_MoveTo") &&
+              zNPCBTPathThruMPsShiftedAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathThruMPsShifted") &&
+              zNPCBTPathFollowMPAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathFollowMP"));
 static_assert(kTable.size() == 146 && zBTTypeTableUnique(kTable));
 
 } // namespace

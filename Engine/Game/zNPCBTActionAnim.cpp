@@ -37,3 +37,11 @@ bool zNPCBTActionAnim::IsAnimationStopped(const zNPCEntity* entity) const {
     if (single->Time < state->Data->Duration) return false;
     return single->CurrentSpeed == 0.0f;
 }
+
+void zNPCBTActionAnim::Start(zNPCEntity* entity) const {
+    if (!enabled || !entity) return;
+    const xAnimPlay* play = entity->ogModel ? entity->ogModel->Anim : nullptr;
+    const xAnimState* playing = play && play->Single ? play->Single[0].State : nullptr;
+    if (playing && playing->ID == animStateID && !IsAnimationStopped(entity)) return;
+    entity->SetAnimState(animStateID, blendTime, animStartTime, animationName);
+}

@@ -14,6 +14,8 @@ struct zNPCBTActionAnim {
     void SetAnimation(Zozu::eNPCMoveType moveType, const char* customName, const char* defaultName);
     /// Whether the state the action started has played out on `entity`; true when nothing plays.
     bool IsAnimationStopped(const zNPCEntity* entity) const;
+    /// When enabled, starts the state on `entity` unless it already plays it and has not stopped.
+    void Start(zNPCEntity* entity) const;
 
     const char* animationName = nullptr;
     uint32_t animStateID = 0;

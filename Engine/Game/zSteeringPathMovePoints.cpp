@@ -40,10 +40,11 @@ void zSteeringPathMovePoints::StartLeg() {
     if (currMP->spl) {
         splinePath.spline = currMP->spl;
         // The spline's control points are not stops of their own: on to the leg's end point.
-        do {
+        for (int step = 0; step < kMaxSplineSteps; ++step) {
             if (currMP->numChildren == 0 || !currMP->children[0]) break;
             currMP = currMP->children[0];
-        } while (currMP->bezIndex != 0);
+            if (currMP->bezIndex == 0) break;
+        }
         currPath = &splinePath;
         return;
     }

@@ -14,6 +14,13 @@ public:
     void GetFuturePointOnPath(xVec3& out, const xVec3& p, float ahead) override;
     void GetUpVecAtPoint(xVec3& out, const xVec3& p) const override;
     bool IsPathEnd() const override { return currMP == nullptr; }
+    /// Builds the leg from `prevMP` to the newly chosen `currMP`: along its spline (moving `currMP`
+    /// on past the spline's control points), else the straight segment.
+    void StartLeg();
+
+    /// Most control points a spline leg passes before its end point; a network whose first
+    /// children cycle through control points stops there.
+    static constexpr int kMaxSplineSteps = 16;
 
     xMovePoint* currMP = nullptr; ///< the move point approached; null = ended
     xMovePoint* prevMP = nullptr;
@@ -21,8 +28,4 @@ public:
     zSteeringPathSpline splinePath;
     zSteeringPath* currPath = &linePath;
     float arriveTol2 = 0.0f;
-
-private:
-    /// The leg from `prevMP` to the newly chosen `currMP`.
-    void StartLeg();
 };

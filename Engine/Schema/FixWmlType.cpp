@@ -190,6 +190,8 @@ unsigned int TypedRecordBytes(int type) {
     if (leaf) return leaf;
     const unsigned int companionLeaf = PlayerAILeafRecordBytes(type);
     if (companionLeaf) return companionLeaf;
+    const unsigned int npcLeaf = NPCLeafRecordBytes(type);
+    if (npcLeaf) return npcLeaf;
     const unsigned int npcChooseLeaf = NPCChooseLeafRecordBytes(type);
     if (npcChooseLeaf) return npcChooseLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);

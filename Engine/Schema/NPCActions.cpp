@@ -1,11 +1,37 @@
 #include "Engine/Schema/NPCActions.h"
 
+#include "Engine/Schema/WmlTypeID.h"
+
+#include <cstring>
+
 namespace Zozu {
 
 bool NPC_Action_MovementData::Fix(Fixup& f, uint32_t at) {
     uint32_t moveType = 0;
     if (!f.Read(at + offsetof(NPC_Action_MovementData, MoveType), 4, "MoveType", moveType)) return false;
-    return moveType != eNPCMoveType_Custom || f.Always(at + offsetof(NPC_Action_MovementData, Custom.AnimationName), "Custom.AnimationName");
+    if (moveType != eNPCMoveType_Custom) return true;
+    const uint32_t nameAt = at + offsetof(NPC_Action_MovementData, Custom.AnimationName);
+    uint32_t offset = 0;
+    if (!f.Peek(nameAt, "Custom.AnimationName", offset)) return false;
+    // The name is read as a C string: it must end inside the blob.
+    if (offset < f.Bytes() && !std::memchr(f.Record() + offset, 0, f.Bytes() - offset))
+        return f.Fail("Custom.AnimationName", nameAt, "names a string that runs past the blob's end (%u bytes)", f.Bytes());
+    return f.Always(nameAt, "Custom.AnimationName");
+}
+
+unsigned int NPCLeafRecordBytes(int type) {
+    struct Row {
+        uint32_t id;
+        unsigned int bytes;
+    };
+    static constexpr Row kRows[] = {
+        {WmlTypeID("Action_NPC_MoveTo"), sizeof(Action_NPC_MoveTo)},
+        {WmlTypeID("Action_NPC_PathThruMPsShifted"), sizeof(Action_NPC_PathThruMPsShifted)},
+        {WmlTypeID("Action_NPC_PathFollowMP"), sizeof(Action_NPC_PathFollowMP)},
+    };
+    for (const Row& row : kRows)
+        if (row.id == static_cast<uint32_t>(type)) return row.bytes;
+    return 0;
 }
 
 } // namespace Zozu

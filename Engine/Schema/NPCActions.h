@@ -5,6 +5,9 @@
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/RecordMembers.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace Zozu {
 
 enum eNPCMoveType : uint32_t {
@@ -43,6 +46,26 @@ static_assert(sizeof(NPC_Action_MovementData) == 36 && offsetof(NPC_Action_Movem
               offsetof(NPC_Action_MovementData, Heading) == 24 && offsetof(NPC_Action_MovementData, Arrive) == 28 &&
               offsetof(NPC_Action_MovementData, ArriveTolerance) == 32);
 
+/// The move-to settings that the steering-driven movement actions' records begin with.
+struct Action_NPC_MoveTo {
+    NPC_Action_MovementData MovementData;
+    uint8_t UsePathFinding;
+    uint8_t EnableObjectAvoidance;
+    uint8_t CheckForWallNetEdges;
+    uint8_t ExitWhenAnimationIsDone;
+    uint8_t FastMove;
+    uint8_t pad[3];
+};
+static_assert(sizeof(Action_NPC_MoveTo) == 44 && offsetof(Action_NPC_MoveTo, UsePathFinding) == 36 &&
+              offsetof(Action_NPC_MoveTo, EnableObjectAvoidance) == 37 && offsetof(Action_NPC_MoveTo, CheckForWallNetEdges) == 38 &&
+              offsetof(Action_NPC_MoveTo, ExitWhenAnimationIsDone) == 39 && offsetof(Action_NPC_MoveTo, FastMove) == 40);
+
+struct Action_NPC_PathThruMPsShifted {
+    Action_NPC_MoveTo MoveTo;
+    BE<uint32_t> LaneMax;
+};
+static_assert(sizeof(Action_NPC_PathThruMPsShifted) == 48 && offsetof(Action_NPC_PathThruMPsShifted, LaneMax) == 44);
+
 struct Action_NPC_PathFollowMP {
     BE<float> PathWidth;
     BE<uint32_t> MovementVariable;
@@ -51,6 +74,14 @@ struct Action_NPC_PathFollowMP {
     static bool Fix(Fixup& fixup, uint32_t at) { return NPC_Action_MovementData::Fix(fixup, at + offsetof(Action_NPC_PathFollowMP, MovementData)); }
 };
 static_assert(sizeof(Action_NPC_PathFollowMP) == 44 && offsetof(Action_NPC_PathFollowMP, MovementData) == 8);
+
+/// The parameters of the follow-path event: how to move and the move point to start from.
+struct EventActionFollowPath {
+    BE<uint32_t> moveType; ///< an eNPCMoveType
+    uint8_t pad[4];
+    uid paramWidgetAssetID;
+};
+static_assert(sizeof(EventActionFollowPath) == 16 && offsetof(EventActionFollowPath, paramWidgetAssetID) == 8);
 
 /// Known only by the words its fixup touches: movement settings at +4.
 struct Action_NPC_FollowPerceptionTarget {
@@ -99,5 +130,8 @@ struct Action_NPC_PlayEELFX {
     }
 };
 static_assert(sizeof(Action_NPC_PlayEELFX) == 24 && offsetof(Action_NPC_PlayEELFX, BoneIndex) == 8 && offsetof(Action_NPC_PlayEELFX, SectionIndex) == 16);
+
+/// The bytes the record of an NPC leaf type holds (by its type id); 0 for types not listed.
+unsigned int NPCLeafRecordBytes(int type);
 
 } // namespace Zozu

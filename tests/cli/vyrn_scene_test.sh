@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 74 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 77 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -35,7 +35,7 @@ grep -qx "bt tree 0x0000000200006502 built nodes=4" <<<"$before_objects" || fail
 # names nothing is skipped.
 grep -qx "entity 0x00000002000022A0 Curve created" <<<"$out" || fail "the curve is not created"
 [ "$(grep -c '^entity 0x00000002000022A[1-5] MovePoint created$' <<<"$out")" = 5 ] || fail "the move points are not created"
-network=$(grep '^motion movepoint ' <<<"$out" | head -n 5)
+network=$(grep '^motion movepoint 0x00000002000022A' <<<"$out" | head -n 5)
 expected="motion movepoint 0x00000002000022A1 children 1
 motion movepoint 0x00000002000022A2 children 1 ctl 1
 motion movepoint 0x00000002000022A3 children 1 ctl 2

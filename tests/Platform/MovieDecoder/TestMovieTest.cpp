@@ -13,7 +13,7 @@ namespace {
 
 using namespace MovieDecoder;
 
-std::vector<uint8_t> MovieBytes(const std::string& text) {
+std::vector<uint8_t> MovieOf(const std::string& text) {
     std::vector<uint8_t> out;
     std::string error;
     EXPECT_TRUE(BuildTestMovie(text.data(), text.size(), out, error)) << error;
@@ -21,7 +21,7 @@ std::vector<uint8_t> MovieBytes(const std::string& text) {
 }
 
 TEST(TestMovieTest, TheWriterLaysOutTheDocumentedBytes) {
-    const std::vector<uint8_t> movie = MovieBytes("size 64 48  # the picture\nrate 30 2\ntrack 1\n\ntrack 3\nframe 16 128 128\nrepeat 2 235 100 200\n");
+    const std::vector<uint8_t> movie = MovieOf("size 64 48  # the picture\nrate 30 2\ntrack 1\n\ntrack 3\nframe 16 128 128\nrepeat 2 235 100 200\n");
     const std::vector<uint8_t> expected = {
         'V', 'M', 'O', 'V', 0, 1, 0, 0, 0, 0, 0, 64, 0, 0, 0, 48, 0, 0, 0, 3, 0, 0, 0, 30, 0, 0, 0, 2, 0, 0, 0, 2,
         0, 0, 0, 1, 0, 0, 0, 3, 16, 128, 128, 235, 100, 200, 235, 100, 200};
@@ -43,7 +43,7 @@ TEST(TestMovieTest, TheWriterLaysOutTheDocumentedBytes) {
     EXPECT_EQ(c.cb, 200);
     EXPECT_EQ(c.a, 255);
 
-    const std::vector<uint8_t> alpha = MovieBytes("size 1 1\nrate 60\nalpha\nframe 1 2 3 4\n");
+    const std::vector<uint8_t> alpha = MovieOf("size 1 1\nrate 60\nalpha\nframe 1 2 3 4\n");
     ASSERT_TRUE(ReadTestMovie(alpha.data(), alpha.size(), info, why)) << why;
     EXPECT_TRUE(info.alpha);
     EXPECT_EQ(info.rateDivisor, 1u);
@@ -90,7 +90,7 @@ TEST(TestMovieTest, MalformedDescriptionsNameTheirLine) {
 }
 
 TEST(TestMovieTest, TheReaderRefusesAnythingButAWholeTestMovie) {
-    const std::vector<uint8_t> good = MovieBytes("size 64 48\nrate 30\ntrack 1\nrepeat 3 16 128 128\n");
+    const std::vector<uint8_t> good = MovieOf("size 64 48\nrate 30\ntrack 1\nrepeat 3 16 128 128\n");
     struct Case {
         const char* what;
         size_t offset; // byte to set, or SIZE_MAX for none
