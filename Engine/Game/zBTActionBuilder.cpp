@@ -11,7 +11,9 @@
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
 #include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
 #include "Engine/Game/zNPCBTFaceFromEventAction.h"
+#include "Engine/Game/zNPCBTFlutterAction.h"
 #include "Engine/Game/zNPCBTJumpAction.h"
+#include "Engine/Game/zNPCBTOrbitAction.h"
 #include "Engine/Game/zNPCBTSetFlyingAction.h"
 #include "Engine/Game/zNPCBTStopAction.h"
 #include "Engine/Game/zNPCBTTeleportAction.h"
@@ -52,9 +54,9 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Biplane_StartPatrol",
     "Action_NPC_Idle", "Action_NPC_BadgeCollected", "Action_NPC_DamagePlayerInRange",
     "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated", "Action_NPC_FadeIn",
-    "Action_NPC_FadeOut", "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
+    "Action_NPC_FadeOut", "Action_NPC_Flee", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
     "Action_NPC_FollowProjectile", "Action_NPC_GenerateCollectibles", "Action_NPC_Hide", "Action_NPC_Hit",
-    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_Orbit",
+    "Action_NPC_Kill", "Action_NPC_KillFloatingObject",
     "Action_NPC_PlayAnimation", "Action_NPC_PlayAnimationType", "Action_NPC_PlayEELFX",
     "Action_NPC_PlayFX", "Action_NPC_PlayNPCFX", "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
     "Action_NPC_Rotate_To_Face", "Action_NPC_SetCollectible", "Action_NPC_SetCollides",
@@ -128,6 +130,8 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTJumpAction::kTypeID, &Create<zNPCBTJumpAction>},
     {zNPCBTTeleportAction::kTypeID, &Create<zNPCBTTeleportAction>},
     {zNPCBTSetFlyingAction::kTypeID, &Create<zNPCBTSetFlyingAction>},
+    {zNPCBTFlutterAction::kTypeID, &Create<zNPCBTFlutterAction>},
+    {zNPCBTOrbitAction::kTypeID, &Create<zNPCBTOrbitAction>},
 });
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));

@@ -145,6 +145,10 @@ void zNPCBTMoveToAction::Begin() {
 void zNPCBTMoveToAction::UpdateDestination() {
     xVec3 destination{0.0f, 0.0f, 0.0f};
     if (zBlackboard* blackboard = Blackboard()) blackboard->Read(NPC_VAR_CURRENT_DESTINATION, destination);
+    MoveToward(destination);
+}
+
+void zNPCBTMoveToAction::MoveToward(const xVec3& destination) {
     if (!asset->UsePathFinding) {
         SteerAt(destination);
         return;
@@ -172,49 +176,46 @@ bool zNPCBTMoveToAction::IsArrived() {
     return dx * dx + dy * dy + dz * dz < r * r + tolerance * tolerance;
 }
 
-eTaskState zNPCBTMoveToAction::Update(float dt) {
-    UpdateDestination();
-    if (asset->UsePathFinding) {
-        if (updatePathTimer >= 0.0f) {
-            updatePathTimer -= dt;
-            if (updatePathTimer < 0.0f) SearchTo(finalDest);
-        }
-        if (updateDestTimer > 0.0f) updateDestTimer -= dt;
-        xVec3 waypoint{0.0f, 0.0f, 0.0f};
-        eNavLinkActionCode segmentAction = eNavLinkActionCode_None;
-        pathResult = pathFinder.EvaluatePath(NPCPosition(), &waypoint, &segmentAction);
-        switch (pathResult) {
-        case ePathEvalResult_NoPath_OutsideOfWallNet:
-        case ePathEvalResult_NoPath_NoConnection:
-        case ePathEvalResult_NoPath_InvalidSetup:
-        case ePathEvalResult_PathEnd:
-            currentDest = finalDest;
-            actionCode = eNavLinkActionCode_None;
-            break;
-        case ePathEvalResult_Searching: break;
-        default:
-            currentDest = waypoint;
-            actionCode = segmentAction;
-            break;
-        }
-        if (pathResult != ePathEvalResult_Searching) {
-            SteerAt(currentDest);
-            moveToControl.arriveToDest = pathResult == ePathEvalResult_PathEnd && asset->MovementData.Arrive ? 1 : 0;
-        }
+void zNPCBTMoveToAction::StepPathFinding(float dt) {
+    if (!asset->UsePathFinding) return;
+    if (updatePathTimer >= 0.0f) {
+        updatePathTimer -= dt;
+        if (updatePathTimer < 0.0f) SearchTo(finalDest);
     }
-    if (zNPCSteering* steering = GetNPCSteering()) steering->ApplySteering(dt);
+    if (updateDestTimer > 0.0f) updateDestTimer -= dt;
+    xVec3 waypoint{0.0f, 0.0f, 0.0f};
+    eNavLinkActionCode segmentAction = eNavLinkActionCode_None;
+    pathResult = pathFinder.EvaluatePath(NPCPosition(), &waypoint, &segmentAction);
+    switch (pathResult) {
+    case ePathEvalResult_NoPath_OutsideOfWallNet:
+    case ePathEvalResult_NoPath_NoConnection:
+    case ePathEvalResult_NoPath_InvalidSetup:
+    case ePathEvalResult_PathEnd:
+        currentDest = finalDest;
+        actionCode = eNavLinkActionCode_None;
+        break;
+    case ePathEvalResult_Searching: break;
+    default:
+        currentDest = waypoint;
+        actionCode = segmentAction;
+        break;
+    }
+    if (pathResult != ePathEvalResult_Searching) {
+        SteerAt(currentDest);
+        moveToControl.arriveToDest = pathResult == ePathEvalResult_PathEnd && asset->MovementData.Arrive ? 1 : 0;
+    }
+}
 
-    zNPCEntity* body = GetNPCEntity();
+void zNPCBTMoveToAction::StepStuckMeasure(float dt) {
+    const zNPCEntity* body = GetNPCEntity();
     const xVec3* velocity = body ? body->GetVelocity() : nullptr;
     const float speed2 = velocity ? xVec3Dot(*velocity, *velocity) : 0.0f;
     stuckRangeMultiplier.Update(speed2, dt);
+}
 
-    if (asset->ExitWhenAnimationIsDone && actionAnim.IsAnimationStopped(body)) return eTaskState_Complete;
-    if (!endWhenArrived || !body) return eTaskState_Running;
-    if (IsArrived()) {
-        if (asset->MovementData.Arrive) body->frame->vel = {0.0f, 0.0f, 0.0f};
-        return eTaskState_Complete;
-    }
+bool zNPCBTMoveToAction::IsStuck() {
+    const zNPCEntity* body = GetNPCEntity();
+    if (!body) return false;
     xVec3 target = SteeringTarget();
     if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
     const xVec3 at = NPCPosition();
@@ -222,8 +223,23 @@ eTaskState zNPCBTMoveToAction::Update(float dt) {
     float r = zNPCBTHorizontalRadius(body);
     if (npcBase->flying) r = std::min(r, body->npcBound.extent.y);
     const float m = stuckRangeMultiplier.curMultiplier;
-    if (dx * dx + dy * dy + dz * dz < r * r * m * m || stuckRangeMultiplier.AtMax()) return eTaskState_Fail;
-    return eTaskState_Running;
+    return dx * dx + dy * dy + dz * dz < r * r * m * m || stuckRangeMultiplier.AtMax();
+}
+
+eTaskState zNPCBTMoveToAction::Update(float dt) {
+    UpdateDestination();
+    StepPathFinding(dt);
+    if (zNPCSteering* steering = GetNPCSteering()) steering->ApplySteering(dt);
+    StepStuckMeasure(dt);
+
+    zNPCEntity* body = GetNPCEntity();
+    if (asset->ExitWhenAnimationIsDone && actionAnim.IsAnimationStopped(body)) return eTaskState_Complete;
+    if (!endWhenArrived || !body) return eTaskState_Running;
+    if (IsArrived()) {
+        if (asset->MovementData.Arrive) body->frame->vel = {0.0f, 0.0f, 0.0f};
+        return eTaskState_Complete;
+    }
+    return IsStuck() ? eTaskState_Fail : eTaskState_Running;
 }
 
 void zNPCBTMoveToAction::End() {

@@ -5,7 +5,6 @@
 #include "Engine/Game/zNPCBTStopAction.h"
 #include "Engine/Game/zNPCBTTeleportAction.h"
 #include "Engine/Game/zNPCBTWriteMovePointActions.h"
-#include "Engine/Game/zNPCSteering.h"
 #include "Engine/Schema/NPCChooseRecords.h"
 #include "tests/Engine/Game/zNPCBTChooseTestSupport.h"
 
@@ -15,26 +14,7 @@ namespace {
 
 using namespace NPCChooseTest;
 
-constexpr uint64_t kA = 0x41, kB = 0x42, kC = 0x43, kD = 0x44, kCounter = 0x50;
-
-/// A steering that logs the controls it is given and how often it steers.
-class LoggingSteering : public zNPCSteering {
-public:
-    void SetControl(zNPCSteeringControl* c) override { control = c; }
-    void RemoveControl(zNPCSteeringControl* c) override {
-        if (control == c) control = nullptr;
-    }
-    void ApplySteering(float) override { ++applied; }
-    void SnapTurnSpring() override { ++snapped; }
-    const zWallNetPositionXZ* GetWallNetPosition() const override { return nullptr; }
-    float GetCurTurnRate() const override { return 0.0f; }
-    const xVec3* GetSupportVel() const override { return nullptr; }
-    void PreUpdate(float) override {}
-    void PostUpdate(float) override {}
-
-    zNPCSteeringControl* control = nullptr;
-    int applied = 0, snapped = 0;
-};
+constexpr uint64_t kChooseA = 0x41, kChooseB = 0x42, kChooseC = 0x43, kChooseD = 0x44, kChooseCounter = 0x50;
 
 class zNPCBTChooseActionsTest : public Fixture {
 protected:
@@ -55,7 +35,7 @@ protected:
     }
 
     static constexpr unsigned char kZeroRecord[64] = {};
-    LoggingSteering steering_;
+    ChooseSteering steering_;
 };
 
 TEST_F(zNPCBTChooseActionsTest, EveryTypeIdBuildsItsNPCAction) {
@@ -84,6 +64,8 @@ TEST_F(zNPCBTChooseActionsTest, EveryTypeIdBuildsItsNPCAction) {
         {"Action_NPC_Jump", 0x959D267D},
         {"Action_NPC_Teleport", 0x3CF0C7FE},
         {"Action_NPC_SetFlying", 0x725C0C42},
+        {"Action_NPC_Flutter", 0xD9EFDBC9},
+        {"Action_NPC_Orbit", 0xE6C57417},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,10 +105,10 @@ TEST_F(zNPCBTChooseActionsTest, ThePlayerActionsTakeTheNearestHumanAndWriteTheir
 }
 
 TEST_F(zNPCBTChooseActionsTest, APatrolStartsAtTheNPCsPointAndFollowsTheChildrenToTheEnd) {
-    Start({{kA, {0, 0, 0}, {kB}}, {kB, {4, 0, 0}, {kC}}, {kC, {4, 0, 4}, {}}});
+    Start({{kChooseA, {0, 0, 0}, {kChooseB}}, {kChooseB, {4, 0, 0}, {kChooseC}}, {kChooseC, {4, 0, 4}, {}}});
     EXPECT_EQ(Once("Action_NPC_Write_PatrolMovePoint"), eTaskState_Fail) << "no move point, none chosen";
-    npc_.npcMovePoint = MP(kA);
-    const uint64_t expected[] = {kA, kB, kC, kC};
+    npc_.npcMovePoint = MP(kChooseA);
+    const uint64_t expected[] = {kChooseA, kChooseB, kChooseC, kChooseC};
     const xVec3 at[] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {4, 0, 4}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -138,8 +120,8 @@ TEST_F(zNPCBTChooseActionsTest, APatrolStartsAtTheNPCsPointAndFollowsTheChildren
 
 TEST_F(zNPCBTChooseActionsTest, ShiftedPatrolsTakeLanesInTurnAndShiftEveryDestination) {
     // Path variance 2: lane -100 is two units to the right of the way, +100 two to the left.
-    Start({{kA, {0, 0, 0}, {kB}, 2.0f}, {kB, {0, 0, 10}, {kC}, 2.0f}, {kC, {10, 0, 10}, {}}});
-    npc_.npcMovePoint = MP(kA);
+    Start({{kChooseA, {0, 0, 0}, {kChooseB}, 2.0f}, {kChooseB, {0, 0, 10}, {kChooseC}, 2.0f}, {kChooseC, {10, 0, 10}, {}}});
+    npc_.npcMovePoint = MP(kChooseA);
     frame_.mat.pos = {0, 0, -10};
     zNPCBTWritePatrolMovePointShiftedAction::laneNumber = 0;
     auto lanes3 = Zeroed<Zozu::Action_NPC_Write_PatrolMovePointShifted>();
@@ -152,13 +134,13 @@ TEST_F(zNPCBTChooseActionsTest, ShiftedPatrolsTakeLanesInTurnAndShiftEveryDestin
         Board().Write<xMovePoint*>(NPC_VAR_TARGET_MP, nullptr);
         EXPECT_EQ(Once("Action_NPC_Write_PatrolMovePointShifted", three), eTaskState_Complete);
         EXPECT_EQ(Read<float>(NPC_VAR_PATH_SHIFT_PERCENT), lanes[n]);
-        EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_NEXT_TARGET_MP), MP(kB));
+        EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_NEXT_TARGET_MP), MP(kChooseB));
         ExpectAt(Destination(), first[n]);
     }
     // At B the path turns a right angle: the lane is taken across the way in.
     EXPECT_EQ(Once("Action_NPC_Write_PatrolMovePointShifted", three), eTaskState_Complete);
-    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kB));
-    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_NEXT_TARGET_MP), MP(kC));
+    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kChooseB));
+    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_NEXT_TARGET_MP), MP(kChooseC));
     ExpectAt(Destination(), {2, 0, 10});
     // C has no path variance and no children.
     EXPECT_EQ(Once("Action_NPC_Write_PatrolMovePointShifted", three), eTaskState_Complete);
@@ -181,8 +163,8 @@ TEST_F(zNPCBTChooseActionsTest, ShiftedPatrolsTakeLanesInTurnAndShiftEveryDestin
 }
 
 TEST_F(zNPCBTChooseActionsTest, AChildIsDrawnByCountingDownAndPointsNearThePlayerAreLeftOut) {
-    Start({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {1, 0, 0}, {}}, {kC, {2, 0, 0}, {}}, {kD, {3, 0, 0}, {}}});
-    npc_.npcMovePoint = MP(kA);
+    Start({{kChooseA, {0, 0, 0}, {kChooseB, kChooseC, kChooseD}}, {kChooseB, {1, 0, 0}, {}}, {kChooseC, {2, 0, 0}, {}}, {kChooseD, {3, 0, 0}, {}}});
+    npc_.npcMovePoint = MP(kChooseA);
     Player player;
     Place(player, {100, 0, 0}, 1);
     SetPlayers({&player});
@@ -192,7 +174,7 @@ TEST_F(zNPCBTChooseActionsTest, AChildIsDrawnByCountingDownAndPointsNearThePlaye
         uint64_t chosen;
     };
     // Draw mod 3 picks the child; with B near the player a draw of B moves on to C.
-    const Case cases[] = {{0, 0, kB}, {1, 0, kC}, {5, 0, kD}, {3, 0, kB}};
+    const Case cases[] = {{0, 0, kChooseB}, {1, 0, kChooseC}, {5, 0, kChooseD}, {3, 0, kChooseB}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
         Feed({c.draw});
@@ -208,16 +190,16 @@ TEST_F(zNPCBTChooseActionsTest, AChildIsDrawnByCountingDownAndPointsNearThePlaye
     const auto* excluding = &excludingRecord;
     Feed({0});
     EXPECT_EQ(Once("Action_NPC_Write_ChildMovePoint", excluding), eTaskState_Complete);
-    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kC));
+    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kChooseC));
     Feed({2});
     Place(player, {3.2f, 0, 0}, 1);
     EXPECT_EQ(Once("Action_NPC_Write_ChildMovePoint", excluding), eTaskState_Complete);
-    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kC)) << "past the draw the last eligible child";
+    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kChooseC)) << "past the draw the last eligible child";
 
     const unsigned char stopOnFirst[8] = {1};
-    Board().Write<xMovePoint*>(NPC_VAR_TARGET_MP, MP(kD));
+    Board().Write<xMovePoint*>(NPC_VAR_TARGET_MP, MP(kChooseD));
     EXPECT_EQ(Once("Action_NPC_Write_ChildMovePoint", stopOnFirst), eTaskState_Complete);
-    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kD));
+    EXPECT_EQ(Read<xMovePoint*>(NPC_VAR_TARGET_MP), MP(kChooseD));
 
     Player second;
     SetPlayers({&player, &second});
@@ -225,16 +207,16 @@ TEST_F(zNPCBTChooseActionsTest, AChildIsDrawnByCountingDownAndPointsNearThePlaye
 }
 
 TEST_F(zNPCBTChooseActionsTest, AUidGivesAPositionOnlyWhenItNamesAMovePoint) {
-    Start({{kA, {1, 2, 3}, {}}}, {Counter(kCounter, 0)});
+    Start({{kChooseA, {1, 2, 3}, {}}}, {Counter(kChooseCounter, 0)});
     auto uidRecord = Zeroed<Zozu::Action_NPC_Write_BlackboardUidPosition>();
     uidRecord.UidVariable = kUidVar;
     const auto* record = &uidRecord;
     EXPECT_EQ(Once("Action_NPC_Write_BlackboardUidPosition", record), eTaskState_Fail) << "uid 0";
     Board().Write<uint64_t>(kUidVar, 0x9999);
     EXPECT_EQ(Once("Action_NPC_Write_BlackboardUidPosition", record), eTaskState_Fail) << "nothing has that uid";
-    Board().Write<uint64_t>(kUidVar, kCounter);
+    Board().Write<uint64_t>(kUidVar, kChooseCounter);
     EXPECT_EQ(Once("Action_NPC_Write_BlackboardUidPosition", record), eTaskState_Fail) << "not a move point";
-    Board().Write<uint64_t>(kUidVar, kA);
+    Board().Write<uint64_t>(kUidVar, kChooseA);
     EXPECT_EQ(Once("Action_NPC_Write_BlackboardUidPosition", record), eTaskState_Complete);
     ExpectAt(Destination(), {1, 2, 3});
 }
@@ -286,7 +268,7 @@ TEST_F(zNPCBTChooseActionsTest, PositionsComeFromAPlayerTheNPCOrATrapWithOffsets
 }
 
 TEST_F(zNPCBTChooseActionsTest, WanderingWithoutAWallNetGoesAheadOrAroundTheMovePoint) {
-    Start({{kA, {20, 0, 20}, {}}});
+    Start({{kChooseA, {20, 0, 20}, {}}});
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(Once("Action_NPC_Write_WanderPosition"), eTaskState_Complete);
         const xVec3 d = Destination();
@@ -295,13 +277,13 @@ TEST_F(zNPCBTChooseActionsTest, WanderingWithoutAWallNetGoesAheadOrAroundTheMove
         EXPECT_LE(dist, 5.0f + 1e-4f);
         EXPECT_GE(d.z, -1e-4f) << "within a half turn of straight ahead";
     }
-    npc_.npcMovePoint = MP(kA);
+    npc_.npcMovePoint = MP(kChooseA);
     auto radiusRecord = Zeroed<Zozu::Action_NPC_Write_WanderPosition>();
     radiusRecord.WanderRadius = 3.0f;
     const auto* radius3 = &radiusRecord;
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(Once("Action_NPC_Write_WanderPosition", radius3), eTaskState_Complete);
-        const xVec3 d = xVec3Difference(Destination(), MP(kA)->pos);
+        const xVec3 d = xVec3Difference(Destination(), MP(kChooseA)->pos);
         const float dist = std::sqrt(d.x * d.x + d.z * d.z);
         EXPECT_GE(dist, 1.0f - 1e-4f);
         EXPECT_LE(dist, 3.0f + 1e-4f);
@@ -329,7 +311,7 @@ TEST_F(zNPCBTChooseActionsTest, StopBrakesWithTheRecordsAccelerationUntilAborted
 }
 
 TEST_F(zNPCBTChooseActionsTest, TeleportKeepsTheRotationStopsTheNPCAndNeedsAMovePoint) {
-    Start({{kA, {6, 1, -2}, {}}});
+    Start({{kChooseA, {6, 1, -2}, {}}});
     frame_.mat.right = {0, 0, -1};
     frame_.mat.at = {1, 0, 0};
     frame_.vel = {3, 0, 0};
@@ -337,7 +319,7 @@ TEST_F(zNPCBTChooseActionsTest, TeleportKeepsTheRotationStopsTheNPCAndNeedsAMove
     auto eventRecord = Zeroed<Zozu::Action_NPC_Teleport>();
     eventRecord.DestinationVariable = kEventVar;
     const auto* fromEvent = &eventRecord;
-    HoldEvent(zNPCBTTeleportAction::kEventTeleport, kA);
+    HoldEvent(zNPCBTTeleportAction::kEventTeleport, kChooseA);
     zBTAction* teleport = Build("Action_NPC_Teleport", fromEvent);
     teleport->Begin();
     EXPECT_EQ(teleport->Update(0.1f), eTaskState_Complete);
@@ -349,7 +331,7 @@ TEST_F(zNPCBTChooseActionsTest, TeleportKeepsTheRotationStopsTheNPCAndNeedsAMove
 
     HoldEvent(zNPCBTTeleportAction::kEventTeleport, 0x9999);
     EXPECT_EQ(Once("Action_NPC_Teleport", fromEvent), eTaskState_Fail) << "not a move point";
-    HoldEvent(zNPCBTJumpAction::kEventJump, kA);
+    HoldEvent(zNPCBTJumpAction::kEventJump, kChooseA);
     EXPECT_EQ(Once("Action_NPC_Teleport", fromEvent), eTaskState_Fail) << "another event";
 
     Board().Write<xVec3>(NPC_VAR_CURRENT_DESTINATION, {1, 1, 1});
@@ -367,7 +349,7 @@ TEST_F(zNPCBTChooseActionsTest, SetFlyingWritesTheFlag) {
 }
 
 TEST_F(zNPCBTChooseActionsTest, AJumpTakesItsArcFromTheRecordAndCompletesTheUpdateAfterLanding) {
-    Start({{kA, {5, 0, 5}, {}}});
+    Start({{kChooseA, {5, 0, 5}, {}}});
     auto* jump = static_cast<zNPCBTJumpAction*>(Build("Action_NPC_Jump", kZeroRecord));
     EXPECT_EQ(jump->jumpControl.apexHeight, 2.0f);
     EXPECT_EQ(jump->jumpControl.launchVelXZ, 5.0f);
@@ -384,7 +366,7 @@ TEST_F(zNPCBTChooseActionsTest, AJumpTakesItsArcFromTheRecordAndCompletesTheUpda
     record.Height = 3.0f;
     record.UseLaunchVelXZ = 1;
     record.CheckDestination = 1;
-    HoldEvent(zNPCBTJumpAction::kEventJump, kA);
+    HoldEvent(zNPCBTJumpAction::kEventJump, kChooseA);
     jump = static_cast<zNPCBTJumpAction*>(Build("Action_NPC_Jump", &record));
     jump->Begin();
     EXPECT_EQ(steering_.control, &jump->jumpControl);

@@ -8,6 +8,7 @@
 #include "Engine/Game/zNPCBTBuilders.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerAction.h"
@@ -60,6 +61,25 @@ inline void RecordEvent(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) 
     std::snprintf(text, sizeof text, "0x%08X@%llu", event, static_cast<unsigned long long>(to->id));
     Received().push_back(text);
 }
+
+/// A steering that logs the controls it is given and how often it steers.
+class ChooseSteering : public zNPCSteering {
+public:
+    void SetControl(zNPCSteeringControl* c) override { control = c; }
+    void RemoveControl(zNPCSteeringControl* c) override {
+        if (control == c) control = nullptr;
+    }
+    void ApplySteering(float) override { ++applied; }
+    void SnapTurnSpring() override { ++snapped; }
+    const zWallNetPositionXZ* GetWallNetPosition() const override { return nullptr; }
+    float GetCurTurnRate() const override { return 0.0f; }
+    const xVec3* GetSupportVel() const override { return nullptr; }
+    void PreUpdate(float) override {}
+    void PostUpdate(float) override {}
+
+    zNPCSteeringControl* control = nullptr;
+    int applied = 0, snapped = 0;
+};
 
 struct MovePointRecord {
     uint64_t id;

@@ -7,8 +7,8 @@ namespace {
 
 using namespace NPCChooseTest;
 
-constexpr const char* kEnter = "0x9659DB59";
-constexpr const char* kExit = "0xBACE84F5";
+constexpr const char* kTargetEnter = "0x9659DB59";
+constexpr const char* kTargetExit = "0xBACE84F5";
 
 class zNPCBTWriteTargetPlayerActionTest : public Fixture {
 protected:
@@ -119,17 +119,17 @@ TEST_F(zNPCBTWriteTargetPlayerActionTest, TheEventsGoOutOnlyWhenTheChoiceChanges
     record_.NotifyPlayer = 1;
     record_.CheckSwitch = 1;
     ASSERT_EQ(Run(), eTaskState_Complete);
-    EXPECT_EQ(Received(), (std::vector<std::string>{Event(kEnter, near_)}));
+    EXPECT_EQ(Received(), (std::vector<std::string>{Event(kTargetEnter, near_)}));
     Received().clear();
     ASSERT_EQ(Run(), eTaskState_Complete);
     EXPECT_TRUE(Received().empty()) << "unchanged: nothing sent";
     Place(far_, {0, 0, 0.5f}, 0xA2);
     ASSERT_EQ(Run(), eTaskState_Complete);
-    EXPECT_EQ(Received(), (std::vector<std::string>{Event(kExit, near_), Event(kEnter, far_)}));
+    EXPECT_EQ(Received(), (std::vector<std::string>{Event(kTargetExit, near_), Event(kTargetEnter, far_)}));
     Received().clear();
     record_.CheckSwitch = 0;
     ASSERT_EQ(Run(), eTaskState_Complete);
-    EXPECT_EQ(Received(), (std::vector<std::string>{Event(kEnter, far_)})) << "without the check the enter repeats";
+    EXPECT_EQ(Received(), (std::vector<std::string>{Event(kTargetEnter, far_)})) << "without the check the enter repeats";
 }
 
 TEST_F(zNPCBTWriteTargetPlayerActionTest, WithAPeriodItRunsAndScoresAgainWhenThePeriodIsOver) {
