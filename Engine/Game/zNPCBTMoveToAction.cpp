@@ -105,6 +105,7 @@ void zNPCBTMoveToAction::SearchTo(const xVec3& goal) {
 
 void zNPCBTMoveToAction::Begin() {
     asset = reinterpret_cast<const Zozu::Action_NPC_MoveTo*>(actionAsset);
+    if (!asset || !npcBase) return; // a leaf without its record cannot move; Update fails it
     const Zozu::NPC_Action_MovementData& movement = asset->MovementData;
     const auto moveType = static_cast<Zozu::eNPCMoveType>(static_cast<uint32_t>(movement.MoveType));
     // The custom name is a pointer only for the custom type; the animation choice reads it only then.
@@ -160,7 +161,7 @@ xVec3 zNPCBTMoveToAction::SteeringTarget() const {
 
 bool zNPCBTMoveToAction::IsArrived() {
     const zNPCEntity* body = GetNPCEntity();
-    if (!body) return false;
+    if (!body || !asset) return false;
     if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
     const xVec3 target = SteeringTarget();
     const xVec3 at = NPCPosition();
@@ -173,6 +174,7 @@ bool zNPCBTMoveToAction::IsArrived() {
 }
 
 eTaskState zNPCBTMoveToAction::Update(float dt) {
+    if (!asset || !npcBase) return eTaskState_Fail;
     UpdateDestination();
     if (asset->UsePathFinding) {
         if (updatePathTimer >= 0.0f) {
@@ -227,6 +229,7 @@ eTaskState zNPCBTMoveToAction::Update(float dt) {
 }
 
 void zNPCBTMoveToAction::End() {
+    if (!asset || !npcBase) return;
     if (asset->UsePathFinding) pathFinder.CancelSearch();
     if (zNPCSteering* steering = GetNPCSteering()) steering->RemoveControl(&moveToControl);
 }
