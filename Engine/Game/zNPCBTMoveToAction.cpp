@@ -14,10 +14,10 @@
 namespace {
 
 // Path searches: towards a changed destination at most this often, and a full re-plan this often.
-constexpr float kMoveToDestSearchPeriod = 0.5f;
-constexpr float kMoveToReplanPeriod = 2.0f;
+constexpr float kNPCMoveToDestSearchPeriod = 0.5f;
+constexpr float kNPCMoveToReplanPeriod = 2.0f;
 
-bool MoveToSamePoint(const xVec3& a, const xVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool NPCMoveToSamePoint(const xVec3& a, const xVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 } // namespace
 
@@ -99,8 +99,8 @@ void zNPCBTMoveToAction::SteerAt(const xVec3& point) {
 void zNPCBTMoveToAction::SearchTo(const xVec3& goal) {
     finalDest = goal;
     pathFinder.FindPath(NPCPosition(), finalDest, eWallNetUserType_NPC);
-    updateDestTimer = kMoveToDestSearchPeriod;
-    updatePathTimer = kMoveToReplanPeriod;
+    updateDestTimer = kNPCMoveToDestSearchPeriod;
+    updatePathTimer = kNPCMoveToReplanPeriod;
 }
 
 void zNPCBTMoveToAction::Begin() {
@@ -162,7 +162,7 @@ xVec3 zNPCBTMoveToAction::SteeringTarget() const {
 bool zNPCBTMoveToAction::IsArrived() {
     const zNPCEntity* body = GetNPCEntity();
     if (!body || !asset) return false;
-    if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
+    if (asset->UsePathFinding && !(moveToControl.destination.pDest && NPCMoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
     const xVec3 target = SteeringTarget();
     const xVec3 at = NPCPosition();
     const float tolerance = asset->MovementData.ArriveTolerance;
@@ -218,7 +218,7 @@ eTaskState zNPCBTMoveToAction::Update(float dt) {
         return eTaskState_Complete;
     }
     xVec3 target = SteeringTarget();
-    if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
+    if (asset->UsePathFinding && !(moveToControl.destination.pDest && NPCMoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
     const xVec3 at = NPCPosition();
     const float dx = target.x - at.x, dy = npcBase->flying ? target.y - at.y : 0.0f, dz = target.z - at.z;
     float r = zNPCBTHorizontalRadius(body);
