@@ -29,7 +29,7 @@ float FlutterUniform(float lo, float hi) { return lo + (hi - lo) * xrand_GenRand
 } // namespace
 
 bool zNPCBTFlutterAction::TemplateFlies() const {
-    const Zozu::NPCTemplate* record = npcBase->npcTemplate ? npcBase->npcTemplate->templateRecord : nullptr;
+    const Zozu::NPCTemplate* record = npcBase && npcBase->npcTemplate ? npcBase->npcTemplate->templateRecord : nullptr;
     return record && (Shared::LoadBE<uint32_t>(record->values + kFlutterTemplateFlags) & kFlutterTemplateFlying);
 }
 
@@ -54,6 +54,7 @@ xVec3 zNPCBTFlutterAction::PointWithoutWallNet() const {
 
 void zNPCBTFlutterAction::UpdateDestination() {
     const auto* rec = static_cast<const Zozu::Action_NPC_Flutter*>(actionAsset);
+    if (!rec || !npcBase) return;
     const zWallNet* net = npcBase->npcSteering ? npcBase->npcSteering->wallNet : nullptr;
     xVec3 point{};
     // A wall net without triangles offers nowhere to go: the NPC flutters as without one.
@@ -75,6 +76,7 @@ void zNPCBTFlutterAction::UpdateDestination() {
 }
 
 eTaskState zNPCBTFlutterAction::Update(float dt) {
+    if (!asset || !npcBase) return eTaskState_Fail;
     if (zNPCSteering* steering = GetNPCSteering()) steering->ApplySteering(dt);
     StepPathFinding(dt);
     StepStuckMeasure(dt);

@@ -14,10 +14,10 @@
 namespace {
 
 // Path searches: towards a changed destination at most this often, and a full re-plan this often.
-constexpr float kMoveToDestSearchPeriod = 0.5f;
-constexpr float kMoveToReplanPeriod = 2.0f;
+constexpr float kNPCMoveToDestSearchPeriod = 0.5f;
+constexpr float kNPCMoveToReplanPeriod = 2.0f;
 
-bool MoveToSamePoint(const xVec3& a, const xVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool NPCMoveToSamePoint(const xVec3& a, const xVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 } // namespace
 
@@ -99,12 +99,13 @@ void zNPCBTMoveToAction::SteerAt(const xVec3& point) {
 void zNPCBTMoveToAction::SearchTo(const xVec3& goal) {
     finalDest = goal;
     pathFinder.FindPath(NPCPosition(), finalDest, eWallNetUserType_NPC);
-    updateDestTimer = kMoveToDestSearchPeriod;
-    updatePathTimer = kMoveToReplanPeriod;
+    updateDestTimer = kNPCMoveToDestSearchPeriod;
+    updatePathTimer = kNPCMoveToReplanPeriod;
 }
 
 void zNPCBTMoveToAction::Begin() {
     asset = reinterpret_cast<const Zozu::Action_NPC_MoveTo*>(actionAsset);
+    if (!asset || !npcBase) return; // a leaf without its record cannot move; Update fails it
     const Zozu::NPC_Action_MovementData& movement = asset->MovementData;
     const auto moveType = static_cast<Zozu::eNPCMoveType>(static_cast<uint32_t>(movement.MoveType));
     // The custom name is a pointer only for the custom type; the animation choice reads it only then.
@@ -164,8 +165,8 @@ xVec3 zNPCBTMoveToAction::SteeringTarget() const {
 
 bool zNPCBTMoveToAction::IsArrived() {
     const zNPCEntity* body = GetNPCEntity();
-    if (!body) return false;
-    if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
+    if (!body || !asset) return false;
+    if (asset->UsePathFinding && !(moveToControl.destination.pDest && NPCMoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
     const xVec3 target = SteeringTarget();
     const xVec3 at = NPCPosition();
     const float tolerance = asset->MovementData.ArriveTolerance;
@@ -217,7 +218,7 @@ bool zNPCBTMoveToAction::IsStuck() {
     const zNPCEntity* body = GetNPCEntity();
     if (!body) return false;
     xVec3 target = SteeringTarget();
-    if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
+    if (asset->UsePathFinding && !(moveToControl.destination.pDest && NPCMoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
     const xVec3 at = NPCPosition();
     const float dx = target.x - at.x, dy = npcBase->flying ? target.y - at.y : 0.0f, dz = target.z - at.z;
     float r = zNPCBTHorizontalRadius(body);
@@ -227,6 +228,7 @@ bool zNPCBTMoveToAction::IsStuck() {
 }
 
 eTaskState zNPCBTMoveToAction::Update(float dt) {
+    if (!asset || !npcBase) return eTaskState_Fail;
     UpdateDestination();
     StepPathFinding(dt);
     if (zNPCSteering* steering = GetNPCSteering()) steering->ApplySteering(dt);
@@ -243,6 +245,7 @@ eTaskState zNPCBTMoveToAction::Update(float dt) {
 }
 
 void zNPCBTMoveToAction::End() {
+    if (!asset || !npcBase) return;
     if (asset->UsePathFinding) pathFinder.CancelSearch();
     if (zNPCSteering* steering = GetNPCSteering()) steering->RemoveControl(&moveToControl);
 }

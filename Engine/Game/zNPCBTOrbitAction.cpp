@@ -41,6 +41,7 @@ void zNPCBTOrbitAction::Begin() {
     zNPCBTMoveToAction::Begin();
     const auto* rec = static_cast<const Zozu::Action_NPC_Orbit*>(actionAsset);
     player = nullptr;
+    if (!rec || !npcBase) return;
     if (const zBlackboard* bb = Blackboard()) {
         if (rec->PlayerVariable != 0u) bb->Read<zPlayer*>(rec->PlayerVariable, player);
         if (!player) bb->Read<zPlayer*>(NPC_VAR_CURRENT_PLAYER, player);
