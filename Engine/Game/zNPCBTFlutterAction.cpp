@@ -3,16 +3,15 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xrand.h"
+#include "Engine/Game/zIWallNet.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zNPCTemplate.h"
-#include "Engine/Game/zWallNet.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/NPCChooseRecords.h"
 #include "Source/Shared/ByteOrder.h"
 
-#include <algorithm>
 #include <cmath>
 
 static_assert(zNPCBTFlutterAction::kTypeID == 0xD9EFDBC9);
@@ -58,14 +57,7 @@ void zNPCBTFlutterAction::UpdateDestination() {
     const zWallNet* net = npcBase->npcSteering ? npcBase->npcSteering->wallNet : nullptr;
     xVec3 point{};
     // A wall net without triangles offers nowhere to go: the NPC flutters as without one.
-    if (net && net->NumTriangles() > 0) {
-        const int count = net->NumTriangles();
-        const int index = std::min(static_cast<int>(xrand_GenRandFloatLessThanOne() * static_cast<float>(count)), count - 1);
-        xVec3 a{}, b{}, c{};
-        net->Corners(net->Triangle(index), a, b, c);
-        const float s = std::sqrt(xrand_GenRandFloat());
-        const float r2 = xrand_GenRandFloat();
-        point = xVec3Sum(xVec3Sum(xVec3Scaled(a, 1.0f - s), xVec3Scaled(b, s * r2)), xVec3Scaled(c, s * (1.0f - r2)));
+    if (net && zIWallNet::FindRandomPositionOnWallNetXZ(net, point)) {
         point.y += FlutterUniform(rec->MinYOffset, rec->MaxYOffset);
     } else {
         point = PointWithoutWallNet();

@@ -124,6 +124,14 @@ protected:
             ASSERT_TRUE(LoadRecords(records));
             xSceneMovePointSetup(globals.sceneCur);
         }
+        AddVariables();
+    }
+    /// Loads a scene of pack-description blobs, then gives the client its NPC variables.
+    void StartWithBlobs(const std::string& blobs) {
+        ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + blobs));
+        AddVariables();
+    }
+    void AddVariables() {
         ASSERT_TRUE(client_.blackboard.Setup(zBTClient::kBlackboardSlots));
         zBlackboard& bb = client_.blackboard;
         for (uint32_t v : {NPC_VAR_LOCKED_PLAYER, NPC_VAR_CURRENT_PLAYER}) bb.AddVariable<zPlayer*>(v, nullptr);

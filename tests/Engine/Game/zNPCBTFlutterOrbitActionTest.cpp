@@ -1,9 +1,11 @@
 // Fluttering about and circling a player: where the steering is sent, and when the orbit turns.
 #include "Engine/Game/zNPCBTFlutterAction.h"
 #include "Engine/Game/zNPCBTOrbitAction.h"
+#include "Engine/Game/zWallNet.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/NPCChooseRecords.h"
 #include "tests/Engine/Game/zNPCBTChooseTestSupport.h"
+#include "tools/WallNetDescription.h"
 
 #include <cmath>
 
@@ -16,7 +18,6 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         npc_.npcSteering = &steering_;
-        Start();
     }
     void TearDown() override {
         npc_.npcSteering = nullptr;
@@ -31,7 +32,48 @@ protected:
     ChooseSteering steering_;
 };
 
+/// A net of one triangle, (0,1,0) (4,1,0) (0,1,4), and a net of one vertex and no triangle.
+std::string FlutterNets() {
+    std::string one, none, error;
+    EXPECT_TRUE(WallNetTool::BuildWallNetBlob("wallnet 0x300\nflags 1\ntolerance 0.5 0.25\nvertex 0 1 0\nvertex 4 1 0\nvertex 0 1 4\n"
+                                              "bound 0 3\ntriangle 0 1 2\n",
+                                              "net", one, error))
+        << error;
+    EXPECT_TRUE(WallNetTool::BuildWallNetBlob("wallnet 0x301\nvertex 0 0 0\n", "net", none, error)) << error;
+    return one + none;
+}
+
+TEST_F(zNPCBTFlutterOrbitActionTest, OnAOneTriangleWallNetEveryFlutterPointLiesInsideItAndANetWithoutTrianglesCountsAsNone) {
+    StartWithBlobs(FlutterNets());
+    auto record = Zeroed<Zozu::Action_NPC_Flutter>();
+    record.MinYOffset = 1.0f;
+    record.MaxYOffset = 2.0f;
+    steering_.wallNet = Find<zWallNet>(0x300);
+    ASSERT_NE(steering_.wallNet, nullptr);
+    auto* flutter = static_cast<zNPCBTFlutterAction*>(Build("Action_NPC_Flutter", &record));
+    flutter->Begin();
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0) flutter->UpdateDestination();
+        const xVec3 d = Steered(*flutter);
+        EXPECT_NE(steering_.wallNet->FindTriangleIDXZ(d), 255) << d.x << " " << d.z;
+        EXPECT_GE(d.y, 2.0f - 1e-4f);
+        EXPECT_LE(d.y, 3.0f + 1e-4f);
+    }
+    steering_.wallNet = Find<zWallNet>(0x301);
+    ASSERT_NE(steering_.wallNet, nullptr);
+    flutter->UpdateDestination();
+    const xVec3 d = Steered(*flutter);
+    // As without a wall net: 1 to 5 ahead of the NPC, which stands at the origin facing +z.
+    EXPECT_GE(std::sqrt(d.x * d.x + d.z * d.z), 1.0f - 1e-4f);
+    EXPECT_LE(std::sqrt(d.x * d.x + d.z * d.z), 5.0f + 1e-4f);
+    EXPECT_GE(d.z, -1e-4f);
+    EXPECT_GE(d.y, 1.0f - 1e-4f);
+    EXPECT_LE(d.y, 2.0f + 1e-4f);
+    steering_.wallNet = nullptr;
+}
+
 TEST_F(zNPCBTFlutterOrbitActionTest, WithoutAWallNetFlutterPointsLieAheadInTheHeightBandAboveThePlacedHeight) {
+    Start();
     auto placed = Zeroed<Zozu::NPCAsset>();
     placed.EntAsset.Pos[1] = 3.0f;
     npc_.npcAsset = &placed;
@@ -55,6 +97,7 @@ TEST_F(zNPCBTFlutterOrbitActionTest, WithoutAWallNetFlutterPointsLieAheadInTheHe
 }
 
 TEST_F(zNPCBTFlutterOrbitActionTest, OrbitStartsAlongTheXAxisWhenThePlayerStandsOnTheNPCAndLeadsByAFullTurnPerSecond) {
+    Start();
     Player player;
     Place(player, {0, 0, 0}, 1);
     SetPlayers({&player});
@@ -82,6 +125,7 @@ TEST_F(zNPCBTFlutterOrbitActionTest, OrbitStartsAlongTheXAxisWhenThePlayerStands
 }
 
 TEST_F(zNPCBTFlutterOrbitActionTest, OrbitTurnsAboutAgainAndAgainEachTimeAfterAFreshThreeToEightSeconds) {
+    Start();
     Player player;
     Place(player, {0, 0, 4}, 1);
     Board().Write<zPlayer*>(NPC_VAR_CURRENT_PLAYER, &player);
@@ -110,6 +154,7 @@ TEST_F(zNPCBTFlutterOrbitActionTest, OrbitTurnsAboutAgainAndAgainEachTimeAfterAF
 }
 
 TEST_F(zNPCBTFlutterOrbitActionTest, OrbitWithNoPlayerToCircleFails) {
+    Start();
     auto record = Zeroed<Zozu::Action_NPC_Orbit>();
     record.PlayerVariable = NPC_VAR_LOCKED_PLAYER;
     zBTAction* orbit = Build("Action_NPC_Orbit", &record);
