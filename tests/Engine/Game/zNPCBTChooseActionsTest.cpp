@@ -320,14 +320,23 @@ TEST_F(zNPCBTChooseActionsTest, TeleportKeepsTheRotationStopsTheNPCAndNeedsAMove
     eventRecord.DestinationVariable = kEventVar;
     const auto* fromEvent = &eventRecord;
     HoldEvent(zNPCBTTeleportAction::kEventTeleport, kChooseA);
+    entity_.visible = true;
+    entity_.flags |= kEntVisible;
     zBTAction* teleport = Build("Action_NPC_Teleport", fromEvent);
     teleport->Begin();
+    EXPECT_FALSE(entity_.visible) << "hidden while it goes";
     EXPECT_EQ(teleport->Update(0.1f), eTaskState_Complete);
+    EXPECT_FALSE(entity_.visible);
     ExpectAt(frame_.mat.pos, {6, 1, -2});
     ExpectAt(frame_.mat.at, {1, 0, 0});
     ExpectAt(frame_.vel, {0, 0, 0});
     EXPECT_EQ(steering_.snapped, 1);
     teleport->End();
+    EXPECT_TRUE(entity_.visible) << "shown again at the end";
+    npc_.activated = false;
+    teleport->Begin();
+    teleport->End();
+    EXPECT_FALSE(entity_.visible) << "an NPC that is not active stays hidden";
 
     HoldEvent(zNPCBTTeleportAction::kEventTeleport, 0x9999);
     EXPECT_EQ(Once("Action_NPC_Teleport", fromEvent), eTaskState_Fail) << "not a move point";
