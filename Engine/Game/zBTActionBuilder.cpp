@@ -19,7 +19,9 @@
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
 #include "Engine/Game/zNPCBTPathThruMPsShiftedAction.h"
 #include "Engine/Game/zNPCBTFaceFromEventAction.h"
+#include "Engine/Game/zNPCBTFlutterAction.h"
 #include "Engine/Game/zNPCBTJumpAction.h"
+#include "Engine/Game/zNPCBTOrbitAction.h"
 #include "Engine/Game/zNPCBTSetFlyingAction.h"
 #include "Engine/Game/zNPCBTStopAction.h"
 #include "Engine/Game/zNPCBTTeleportAction.h"
@@ -60,9 +62,9 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Biplane_StartPatrol",
     "Action_NPC_DamagePlayerInRange",
     "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated",
-    "Action_NPC_Flee", "Action_NPC_Flutter", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
+    "Action_NPC_Flee", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
     "Action_NPC_FollowProjectile", "Action_NPC_Hit",
-    "Action_NPC_Kill", "Action_NPC_KillFloatingObject", "Action_NPC_Orbit",
+    "Action_NPC_Kill", "Action_NPC_KillFloatingObject",
     "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
     "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable",
     "Action_NPC_Shoot", "Action_NPC_Squish",
@@ -134,6 +136,8 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTJumpAction::kTypeID, &Create<zNPCBTJumpAction>},
     {zNPCBTTeleportAction::kTypeID, &Create<zNPCBTTeleportAction>},
     {zNPCBTSetFlyingAction::kTypeID, &Create<zNPCBTSetFlyingAction>},
+    {zNPCBTFlutterAction::kTypeID, &Create<zNPCBTFlutterAction>},
+    {zNPCBTOrbitAction::kTypeID, &Create<zNPCBTOrbitAction>},
     // The everyday NPC actions.
     {zNPCBTIdleAction::kTypeID, &Create<zNPCBTIdleAction>},
     {zNPCBTPlayFXAction::kTypeID, &Create<zNPCBTPlayFXAction>},

@@ -50,7 +50,7 @@ void zNPCBTFaceFromEventAction::Begin() {
     }
     if (!zNPCBTHasUsableAnimState(GetNPCEntity(), animID)) valid = false;
     zNPCBTSetActionAnim(actionAnim, "UNKNOWN", animID);
-    zNPCBTStartActionAnim(GetNPCEntity(), actionAnim);
+    actionAnim.Start(GetNPCEntity());
 }
 
 eTaskState zNPCBTFaceFromEventAction::Update(float dt) {

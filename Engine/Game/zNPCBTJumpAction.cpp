@@ -35,7 +35,7 @@ void zNPCBTJumpAction::Initialize() {
 
 void zNPCBTJumpAction::PlayAnim(const char* name) {
     zNPCBTSetActionAnim(actionAnim, name, xStrHash(name));
-    zNPCBTStartActionAnim(GetNPCEntity(), actionAnim);
+    actionAnim.Start(GetNPCEntity());
 }
 
 void zNPCBTJumpAction::Begin() {

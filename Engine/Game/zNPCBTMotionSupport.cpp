@@ -20,14 +20,6 @@ void zNPCBTSetActionAnim(zNPCBTActionAnim& anim, const char* name, uint32_t stat
     anim.animStartTime = 0.0f;
 }
 
-void zNPCBTStartActionAnim(zNPCEntity* entity, const zNPCBTActionAnim& anim) {
-    if (!anim.enabled || !entity) return;
-    const xAnimPlay* play = entity->ogModel ? entity->ogModel->Anim : nullptr;
-    const xAnimState* current = play && play->Single ? play->Single[0].State : nullptr;
-    if (current && current->ID == anim.animStateID && !anim.IsAnimationStopped(entity)) return;
-    entity->SetAnimState(anim.animStateID, anim.blendTime, anim.animStartTime, anim.animationName);
-}
-
 xMovePoint* zNPCBTEventMovePoint(const zBlackboard& bb, uint32_t variable, uint32_t eventID) {
     zVariableEventData event;
     if (variable == 0 || !bb.Read<zVariableEventData>(variable, event)) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// What the small NPC movement actions share: an animation state the NPC can play, starting the
-// action's animation without restarting it, and the move point an event's parameters name.
+// What the small NPC movement actions share: an animation state the NPC can play, pointing the
+// action's animation at it, and the move point an event's parameters name.
 
 #include <cstdint>
 
@@ -16,8 +16,6 @@ constexpr uint32_t kNPCAnimStateUnusable = 0x40000000;
 bool zNPCBTHasUsableAnimState(const zNPCEntity* entity, uint32_t stateID);
 /// Points the action animation at a state, blending in over 0.2 s from its start.
 void zNPCBTSetActionAnim(zNPCBTActionAnim& anim, const char* name, uint32_t stateID);
-/// Starts the animation when it is enabled, unless it already plays and has not played out.
-void zNPCBTStartActionAnim(zNPCEntity* entity, const zNPCBTActionAnim& anim);
 /// The move point named by the first 64 bits of the parameters of event `eventID` held in the
 /// event-data variable; null when the variable, the event, its parameters or the move point is missing.
 xMovePoint* zNPCBTEventMovePoint(const zBlackboard& bb, uint32_t variable, uint32_t eventID);

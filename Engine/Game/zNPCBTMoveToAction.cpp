@@ -14,10 +14,10 @@
 namespace {
 
 // Path searches: towards a changed destination at most this often, and a full re-plan this often.
-constexpr float kMoveToDestSearchPeriod = 0.5f;
-constexpr float kMoveToReplanPeriod = 2.0f;
+constexpr float kNPCMoveToDestSearchPeriod = 0.5f;
+constexpr float kNPCMoveToReplanPeriod = 2.0f;
 
-bool MoveToSamePoint(const xVec3& a, const xVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool NPCMoveToSamePoint(const xVec3& a, const xVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 } // namespace
 
@@ -99,12 +99,13 @@ void zNPCBTMoveToAction::SteerAt(const xVec3& point) {
 void zNPCBTMoveToAction::SearchTo(const xVec3& goal) {
     finalDest = goal;
     pathFinder.FindPath(NPCPosition(), finalDest, eWallNetUserType_NPC);
-    updateDestTimer = kMoveToDestSearchPeriod;
-    updatePathTimer = kMoveToReplanPeriod;
+    updateDestTimer = kNPCMoveToDestSearchPeriod;
+    updatePathTimer = kNPCMoveToReplanPeriod;
 }
 
 void zNPCBTMoveToAction::Begin() {
     asset = reinterpret_cast<const Zozu::Action_NPC_MoveTo*>(actionAsset);
+    if (!asset || !npcBase) return; // a leaf without its record cannot move; Update fails it
     const Zozu::NPC_Action_MovementData& movement = asset->MovementData;
     const auto moveType = static_cast<Zozu::eNPCMoveType>(static_cast<uint32_t>(movement.MoveType));
     // The custom name is a pointer only for the custom type; the animation choice reads it only then.
@@ -145,6 +146,10 @@ void zNPCBTMoveToAction::Begin() {
 void zNPCBTMoveToAction::UpdateDestination() {
     xVec3 destination{0.0f, 0.0f, 0.0f};
     if (zBlackboard* blackboard = Blackboard()) blackboard->Read(NPC_VAR_CURRENT_DESTINATION, destination);
+    MoveToward(destination);
+}
+
+void zNPCBTMoveToAction::MoveToward(const xVec3& destination) {
     if (!asset->UsePathFinding) {
         SteerAt(destination);
         return;
@@ -160,8 +165,8 @@ xVec3 zNPCBTMoveToAction::SteeringTarget() const {
 
 bool zNPCBTMoveToAction::IsArrived() {
     const zNPCEntity* body = GetNPCEntity();
-    if (!body) return false;
-    if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
+    if (!body || !asset) return false;
+    if (asset->UsePathFinding && !(moveToControl.destination.pDest && NPCMoveToSamePoint(*moveToControl.destination.pDest, finalDest))) return false;
     const xVec3 target = SteeringTarget();
     const xVec3 at = NPCPosition();
     const float tolerance = asset->MovementData.ArriveTolerance;
@@ -172,61 +177,75 @@ bool zNPCBTMoveToAction::IsArrived() {
     return dx * dx + dy * dy + dz * dz < r * r + tolerance * tolerance;
 }
 
-eTaskState zNPCBTMoveToAction::Update(float dt) {
-    UpdateDestination();
-    if (asset->UsePathFinding) {
-        if (updatePathTimer >= 0.0f) {
-            updatePathTimer -= dt;
-            if (updatePathTimer < 0.0f) SearchTo(finalDest);
-        }
-        if (updateDestTimer > 0.0f) updateDestTimer -= dt;
-        xVec3 waypoint{0.0f, 0.0f, 0.0f};
-        eNavLinkActionCode segmentAction = eNavLinkActionCode_None;
-        pathResult = pathFinder.EvaluatePath(NPCPosition(), &waypoint, &segmentAction);
-        switch (pathResult) {
-        case ePathEvalResult_NoPath_OutsideOfWallNet:
-        case ePathEvalResult_NoPath_NoConnection:
-        case ePathEvalResult_NoPath_InvalidSetup:
-        case ePathEvalResult_PathEnd:
-            currentDest = finalDest;
-            actionCode = eNavLinkActionCode_None;
-            break;
-        case ePathEvalResult_Searching: break;
-        default:
-            currentDest = waypoint;
-            actionCode = segmentAction;
-            break;
-        }
-        if (pathResult != ePathEvalResult_Searching) {
-            SteerAt(currentDest);
-            moveToControl.arriveToDest = pathResult == ePathEvalResult_PathEnd && asset->MovementData.Arrive ? 1 : 0;
-        }
+void zNPCBTMoveToAction::StepPathFinding(float dt) {
+    if (!asset->UsePathFinding) return;
+    if (updatePathTimer >= 0.0f) {
+        updatePathTimer -= dt;
+        if (updatePathTimer < 0.0f) SearchTo(finalDest);
     }
-    if (zNPCSteering* steering = GetNPCSteering()) steering->ApplySteering(dt);
+    if (updateDestTimer > 0.0f) updateDestTimer -= dt;
+    xVec3 waypoint{0.0f, 0.0f, 0.0f};
+    eNavLinkActionCode segmentAction = eNavLinkActionCode_None;
+    pathResult = pathFinder.EvaluatePath(NPCPosition(), &waypoint, &segmentAction);
+    switch (pathResult) {
+    case ePathEvalResult_NoPath_OutsideOfWallNet:
+    case ePathEvalResult_NoPath_NoConnection:
+    case ePathEvalResult_NoPath_InvalidSetup:
+    case ePathEvalResult_PathEnd:
+        currentDest = finalDest;
+        actionCode = eNavLinkActionCode_None;
+        break;
+    case ePathEvalResult_Searching: break;
+    default:
+        currentDest = waypoint;
+        actionCode = segmentAction;
+        break;
+    }
+    if (pathResult != ePathEvalResult_Searching) {
+        SteerAt(currentDest);
+        moveToControl.arriveToDest = pathResult == ePathEvalResult_PathEnd && asset->MovementData.Arrive ? 1 : 0;
+    }
+}
 
-    zNPCEntity* body = GetNPCEntity();
+void zNPCBTMoveToAction::StepStuckMeasure(float dt) {
+    const zNPCEntity* body = GetNPCEntity();
     const xVec3* velocity = body ? body->GetVelocity() : nullptr;
     const float speed2 = velocity ? xVec3Dot(*velocity, *velocity) : 0.0f;
     stuckRangeMultiplier.Update(speed2, dt);
+}
 
+bool zNPCBTMoveToAction::IsStuck() {
+    const zNPCEntity* body = GetNPCEntity();
+    if (!body) return false;
+    xVec3 target = SteeringTarget();
+    if (asset->UsePathFinding && !(moveToControl.destination.pDest && NPCMoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
+    const xVec3 at = NPCPosition();
+    const float dx = target.x - at.x, dy = npcBase->flying ? target.y - at.y : 0.0f, dz = target.z - at.z;
+    float r = zNPCBTHorizontalRadius(body);
+    if (npcBase->flying) r = std::min(r, body->npcBound.extent.y);
+    const float m = stuckRangeMultiplier.curMultiplier;
+    return dx * dx + dy * dy + dz * dz < r * r * m * m || stuckRangeMultiplier.AtMax();
+}
+
+eTaskState zNPCBTMoveToAction::Update(float dt) {
+    if (!asset || !npcBase) return eTaskState_Fail;
+    UpdateDestination();
+    StepPathFinding(dt);
+    if (zNPCSteering* steering = GetNPCSteering()) steering->ApplySteering(dt);
+    StepStuckMeasure(dt);
+
+    zNPCEntity* body = GetNPCEntity();
     if (asset->ExitWhenAnimationIsDone && actionAnim.IsAnimationStopped(body)) return eTaskState_Complete;
     if (!endWhenArrived || !body) return eTaskState_Running;
     if (IsArrived()) {
         if (asset->MovementData.Arrive) body->frame->vel = {0.0f, 0.0f, 0.0f};
         return eTaskState_Complete;
     }
-    xVec3 target = SteeringTarget();
-    if (asset->UsePathFinding && !(moveToControl.destination.pDest && MoveToSamePoint(*moveToControl.destination.pDest, finalDest))) target = finalDest;
-    const xVec3 at = NPCPosition();
-    const float dx = target.x - at.x, dy = npcBase->flying ? target.y - at.y : 0.0f, dz = target.z - at.z;
-    float r = zNPCBTHorizontalRadius(body);
-    if (npcBase->flying) r = std::min(r, body->npcBound.extent.y);
-    const float m = stuckRangeMultiplier.curMultiplier;
-    if (dx * dx + dy * dy + dz * dz < r * r * m * m || stuckRangeMultiplier.AtMax()) return eTaskState_Fail;
-    return eTaskState_Running;
+    return IsStuck() ? eTaskState_Fail : eTaskState_Running;
 }
 
 void zNPCBTMoveToAction::End() {
+    if (!asset || !npcBase) return;
     if (asset->UsePathFinding) pathFinder.CancelSearch();
     if (zNPCSteering* steering = GetNPCSteering()) steering->RemoveControl(&moveToControl);
 }

@@ -77,6 +77,15 @@ protected:
     void SearchTo(const xVec3& goal);
     /// The control's wall-net destination when valid, else the point it steers at.
     xVec3 SteeringTarget() const;
+    /// Steers at `destination`, or with path finding searches towards it at most every 0.5 s and
+    /// not during a navigation-link action.
+    void MoveToward(const xVec3& destination);
+    /// The path finder's timers, search and evaluation for this frame; nothing without path finding.
+    void StepPathFinding(float dt);
+    /// Grows or resets the stuck multiplier by the body's speed.
+    void StepStuckMeasure(float dt);
+    /// Still short of the target yet within the grown stuck range, or stalled for too long.
+    bool IsStuck();
 
     /// Link costs of the path searches; lives as long as the action.
     zNPCSearchMapLinkCostCalculator linkCostCalculator;

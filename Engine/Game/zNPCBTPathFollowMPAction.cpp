@@ -51,6 +51,8 @@ bool zNPCBTPathFollowMPAction::FindStart(xMovePoint*& start, Zozu::eNPCMoveType&
 
 void zNPCBTPathFollowMPAction::Begin() {
     const auto* record = reinterpret_cast<const Zozu::Action_NPC_PathFollowMP*>(actionAsset);
+    path.prevMP = path.currMP = nullptr;
+    if (!record || !npcBase) return; // without its record the path stays ended: Update fails it
     const Zozu::NPC_Action_MovementData& movement = record->MovementData;
     const float tolerance = movement.ArriveTolerance;
     arriveTol2 = tolerance * tolerance;
@@ -128,6 +130,7 @@ eTaskState zNPCBTPathFollowMPAction::Update(float dt) {
 }
 
 void zNPCBTPathFollowMPAction::End() {
+    if (!npcBase) return;
     if (zNPCSteering* steering = GetNPCSteering()) steering->RemoveControl(&followControl);
     if (btClient) btClient->blackboard.Write(NPC_VAR_TARGET_MP, path.prevMP);
 }

@@ -19,6 +19,7 @@ void zNPCBTPathThruMPsShiftedAction::Begin() {
 
 bool zNPCBTPathThruMPsShiftedAction::InitializeMPs() {
     current = target = nullptr;
+    if (!asset || !npcBase) return false;
     zBlackboard* blackboard = Blackboard();
     if (!blackboard || !blackboard->Read(NPC_VAR_CURRENT_DESTINATION, pathThruDest)) return false;
     const auto* record = reinterpret_cast<const Zozu::Action_NPC_PathThruMPsShifted*>(actionAsset);

@@ -25,9 +25,14 @@ namespace {
 
 constexpr float kWanderHalfPi = 1.57079632679f;
 
+/// The rotation of a body without a frame.
+constexpr xMat3x3 kPositionNoRotation{{1, 0, 0}, 0, {0, 1, 0}, 0, {0, 0, 1}, 0};
+
+const xMat3x3& FrameRotation(const xEntFrame* frame) { return frame ? static_cast<const xMat3x3&>(frame->mat) : kPositionNoRotation; }
+
 const xMat3x3& FrameRotation(const zNPCBTAction& action) {
     const zNPCEntity* entity = action.npcBase->npcEntity;
-    return entity && entity->frame ? static_cast<const xMat3x3&>(entity->frame->mat) : static_cast<const xMat3x3&>(g_I3);
+    return FrameRotation(entity ? entity->frame : nullptr);
 }
 
 /// x, y and z along the right, up and forward axes of `rot`.
@@ -93,7 +98,7 @@ eTaskState zNPCBTWritePlayerPositionAction::Update(float) {
     case Zozu::eOffsetType_Absolute: at = xVec3Sum(at, {rec->Offset.x, rec->Offset.y, rec->Offset.z}); break;
     case Zozu::eOffsetType_NPCFrame: at = xVec3Sum(at, InFrame(FrameRotation(*this), rec->Offset)); break;
     case Zozu::eOffsetType_PlayerFrame:
-        at = xVec3Sum(at, InFrame(player->frame ? static_cast<const xMat3x3&>(player->frame->mat) : static_cast<const xMat3x3&>(g_I3), rec->Offset));
+        at = xVec3Sum(at, InFrame(FrameRotation(player->frame), rec->Offset));
         break;
     default: break;
     }

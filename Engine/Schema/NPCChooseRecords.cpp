@@ -25,6 +25,8 @@ unsigned int NPCChooseLeafRecordBytes(int type) {
         {WmlTypeID("Action_NPC_Jump"), sizeof(Action_NPC_Jump)},
         {WmlTypeID("Action_NPC_Teleport"), sizeof(Action_NPC_Teleport)},
         {WmlTypeID("Action_NPC_SetFlying"), sizeof(Action_NPC_SetFlying)},
+        {WmlTypeID("Action_NPC_Flutter"), sizeof(Action_NPC_Flutter)},
+        {WmlTypeID("Action_NPC_Orbit"), sizeof(Action_NPC_Orbit)},
     };
     for (const Row& row : kRows)
         if (row.id == static_cast<uint32_t>(type)) return row.bytes;

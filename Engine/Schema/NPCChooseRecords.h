@@ -3,6 +3,7 @@
 // movement actions: stop, face, jump, teleport and set flying (inside the behaviour-tree asset).
 
 #include "Engine/Schema/BTLeafRecords.h"
+#include "Engine/Schema/NPCActions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -129,6 +130,19 @@ struct Action_NPC_SetFlying : ActionBase {
     uint8_t Value;
 };
 static_assert(sizeof(Action_NPC_SetFlying) == 1);
+
+struct Action_NPC_Flutter : ActionBase {
+    Action_NPC_MoveTo MoveTo;
+    BE<float> MinYOffset; ///< the band of heights added to each flutter point
+    BE<float> MaxYOffset;
+};
+static_assert(sizeof(Action_NPC_Flutter) == 52 && offsetof(Action_NPC_Flutter, MinYOffset) == 44 && offsetof(Action_NPC_Flutter, MaxYOffset) == 48);
+
+struct Action_NPC_Orbit : ActionBase {
+    Action_NPC_MoveTo MoveTo;
+    BE<uint32_t> PlayerVariable; ///< 0: none
+};
+static_assert(sizeof(Action_NPC_Orbit) == 48 && offsetof(Action_NPC_Orbit, PlayerVariable) == 44);
 
 /// The bytes the record of one of these actions must hold; 0 for other types.
 unsigned int NPCChooseLeafRecordBytes(int type);

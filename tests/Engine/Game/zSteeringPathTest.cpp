@@ -115,4 +115,24 @@ TEST(zSteeringPathTest, AMovePointChainWithoutChildrenKeepsItsLastLegAndEndsWith
     ExpectVec(out, {0, 1, 0});
 }
 
+TEST(zSteeringPathTest, ASplineLegWhoseControlPointsCycleStopsAfterItsBound) {
+    // Two control points that are each other's first child: the walk past them would never end.
+    xMovePoint start, first, second;
+    xMovePoint* toSecond[] = {&second};
+    xMovePoint* toFirst[] = {&first};
+    first.numChildren = second.numChildren = 1;
+    first.children = toSecond;
+    second.children = toFirst;
+    first.bezIndex = 1;
+    second.bezIndex = 2;
+    alignas(16) unsigned char splineBytes[16] = {};
+    first.spl = reinterpret_cast<xSpline3*>(splineBytes); // only its presence is read here
+    zSteeringPathMovePoints path;
+    path.prevMP = &start;
+    path.currMP = &first;
+    path.StartLeg();
+    EXPECT_EQ(path.currPath, &path.splinePath);
+    EXPECT_TRUE(path.currMP == &first || path.currMP == &second);
+}
+
 } // namespace zsteeringpathtest

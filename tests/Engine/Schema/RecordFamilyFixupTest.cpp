@@ -308,6 +308,8 @@ const Case kCases[] = {
     {"NPC_Action_MovementData", "", 36, [](Builder& b) { b.Set(20, 7); b.Always(16, 0); }},
     {"NPC_Action_MovementData", "", 36, [](Builder& b) { b.Set(20, 3); b.Set(16, 0); }},
     {"NPC_Action_MovementData", "", 36, [](Builder& b) { b.Set(20, 8); b.Set(16, 4); }},
+    {"NPC_Action_MovementData", "", 36, [](Builder& b) { b.Set(20, 7); b.Set(32, 0x41414141); b.Set(16, 32); },
+     0, 0, "NPC_Action_MovementData: Custom.AnimationName (+16) names a string that runs past the blob's end"},
     {"Action_NPC_PathFollowMP", "", 44, [](Builder& b) { b.Set(28, 7); b.Always(24); }},
     {"Action_NPC_PathFollowMP", "", 44, [](Builder& b) { b.Set(20, 7); b.Set(28, 3); b.Set(24, 4); }},
     {"Action_NPC_FollowPerceptionTarget", "", 40, [](Builder& b) { b.Set(24, 7); b.Always(20); }},
