@@ -3,7 +3,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xLogicEvents.h"
-#include "Engine/Game/zDeviceSound.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zDeviceStateTrace.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
@@ -56,9 +56,9 @@ void zBranchSwitch::Init(Zozu::zBranchSwitchAsset* record) {
     asset = record;
     eventFunc = BranchSwitchEventCB;
     linkArray = &record->EventLinksNew;
-    zDeviceSoundInit(soundBend, record->SoundBend, handle);
-    zDeviceSoundInit(soundRestore, record->SoundRestore, handle);
-    zDeviceSoundInit(soundSnap, record->SoundSnap, handle);
+    zSoundAssetInitFromSource(soundBend, record->SoundBend, handle);
+    zSoundAssetInitFromSource(soundRestore, record->SoundRestore, handle);
+    zSoundAssetInitFromSource(soundSnap, record->SoundSnap, handle);
     mPlaying = kPlayingNone;
 }
 

@@ -7,9 +7,9 @@
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zDeviceDriveAttach.h"
 #include "Engine/Game/zDirection.h"
-#include "Engine/Game/zEntAnimEffects.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -17,13 +17,11 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Math/Quaternion.h"
-#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 #include <initializer_list>
-#include <cstring>
 
 namespace {
 
@@ -94,19 +92,6 @@ float CrankLengthOf(World::xOGModel* model) {
     return z > x ? z : x;
 }
 
-// The thud's name and index path as far as they lie inside the record's blob; a sound that runs
-// past it stays silent.
-void CrankInitThud(zSoundAsset& thud, const Zozu::SoundBankSource& source, const World::EntityHandleBase* handle) {
-    const char* name = source.sourceString.Get();
-    if (!name || !handle) return;
-    const uint64_t room = World::BlobSpan::Of(handle).From(name);
-    if (room == 0 || !std::memchr(name, '\0', room)) return;
-    int32_t indices[1 + zSoundAsset::kMaxIndices] = {};
-    const unsigned char* path = source.indices.Get();
-    const bool hasPath = path && zEntAnimEffectsIndexPath(handle, path, indices);
-    thud.Init(name, hasPath ? indices : nullptr, source.streamed != 0);
-}
-
 } // namespace
 
 World::Entity* Zozu::zCrankAsset::Create(World::EntityHandleBase* handle, zCrankAsset* asset) {
@@ -136,7 +121,7 @@ void zCrank::Init(const Zozu::zCrankAsset* record) {
     type = kInteractionType;
     SetupMainModel();
     maxTilt = kMaxTilt;
-    CrankInitThud(soundThud, record->SoundThud, handle);
+    zSoundAssetInitFromSource(soundThud, record->SoundThud, handle);
 }
 
 bool zCrank::Dual() const { return asset->Dual != 0; }
@@ -302,19 +287,8 @@ void zCrank::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* paramete
         if (body) xHavok_SetCollisionFilterInfo(body, eNoCollisionLayer);
         break;
     case kEventAttachPassenger: {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(parameters);
-        const uint32_t flags = bytes ? (bytes[0] ? 1u : 0u) | (bytes[1] ? 2u : 0u) | (bytes[2] ? 4u : 0u) : 0u;
-        const uint64_t passengerId = bytes ? reinterpret_cast<const BE<uint64_t>*>(bytes + 8)->Get() : 0;
-        xBase* passenger = passengerId ? zSceneFindObject(passengerId) : sender;
-        // Only a live entity can be carried; an id that names asset data alone carries nothing.
-        if (!passenger || !(passenger->baseFlags & kBaseIsEntity)) {
-            if (!passengerReported)
-                OSReport("crank 0x%016llX: 0x%016llX is no live entity to carry; not attached\n", static_cast<unsigned long long>(id),
-                         static_cast<unsigned long long>(passengerId ? passengerId : (sender ? sender->id : 0)));
-            passengerReported = true;
-            break;
-        }
-        DriveAttach(static_cast<World::xOGEntity*>(passenger), flags);
+        uint32_t flags = 0;
+        if (World::xOGEntity* passenger = zDevicePassengerOf("crank", id, sender, parameters, flags, passengerReported)) DriveAttach(passenger, flags);
         break;
     }
     case kEventHold: stopRot = true; break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class xBase;
 namespace World {
 class xOGEntity;
 }
@@ -15,3 +16,8 @@ class xOGEntity;
 /// within 0.00001 of unit length kept, one of almost no length the unit Y axis, any other divided by
 /// its length).
 void zDeviceDriveAttach(World::xOGEntity* device, const xMat4x3& deviceMat, World::xOGEntity* passenger, uint32_t flags);
+
+/// The passenger an "attach passenger" event names: the scene object of the record's id (the sender
+/// without one), only when it is a live entity; `flags` takes the record's three attach flags. Null
+/// otherwise, reported once per device through `reported` (an id naming asset data carries nothing).
+World::xOGEntity* zDevicePassengerOf(const char* device, uint64_t deviceId, xBase* sender, const void* record, uint32_t& flags, bool& reported);

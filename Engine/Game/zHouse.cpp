@@ -208,18 +208,8 @@ void zHouse::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* paramete
         if (!visible) SetVisible(true);
         return;
     case kEventAttachPassenger: {
-        const uint32_t flags = bytes ? (bytes[0] ? 1u : 0u) | (bytes[1] ? 2u : 0u) | (bytes[2] ? 4u : 0u) : 0u;
-        const uint64_t passengerId = bytes ? reinterpret_cast<const BE<uint64_t>*>(bytes + 8)->Get() : 0;
-        xBase* passenger = passengerId ? zSceneFindObject(passengerId) : sender;
-        // Only a live entity can be carried; an id that names asset data alone carries nothing.
-        if (!passenger || !(passenger->baseFlags & kBaseIsEntity)) {
-            if (!passengerReported)
-                OSReport("house 0x%016llX: 0x%016llX is no live entity to carry; not attached\n", static_cast<unsigned long long>(id),
-                         static_cast<unsigned long long>(passengerId ? passengerId : (sender ? sender->id : 0)));
-            passengerReported = true;
-            return;
-        }
-        DriveAttach(static_cast<World::xOGEntity*>(passenger), flags);
+        uint32_t flags = 0;
+        if (World::xOGEntity* passenger = zDevicePassengerOf("house", id, sender, bytes, flags, passengerReported)) DriveAttach(passenger, flags);
         return;
     }
     case kEventDrivenbyOn: DriveOn(); return;

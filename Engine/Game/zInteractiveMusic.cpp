@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xOGStubEntity.h"
 #include "Engine/Core/x/xST.h"
-#include "Engine/Game/zDeviceSound.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zSoundModule.h"
@@ -58,7 +58,7 @@ World::Entity* Zozu::zInteractiveMusicAsset::Create(World::EntityHandleBase* han
     if (!object) return nullptr;
     object->music.stopOnAnimEnd = true;
     object->Init(asset, blob);
-    zDeviceSoundInit(object->music, asset->Music, handle);
+    zSoundAssetInitFromSource(object->music, asset->Music, handle);
     return object;
 }
 

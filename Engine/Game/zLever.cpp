@@ -4,7 +4,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zDeviceDriveAttach.h"
-#include "Engine/Game/zDeviceSound.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zPlayer.h"
@@ -66,9 +66,9 @@ void zLever::Init(Zozu::zLeverAsset* record) {
     eventFunc = LeverEventCB;
     linkArray = &record->EventLinksNew;
     fxSpawnPtReveal_Asset = zFXScriptSpawnPtMgr::FindTemplate(record->VFXRevealSpawn.Get());
-    zDeviceSoundInit(soundLaunch, record->SoundLaunch, handle);
-    zDeviceSoundInit(soundTilt, record->SoundTilt, handle);
-    zDeviceSoundInit(soundThud, record->SoundThud, handle);
+    zSoundAssetInitFromSource(soundLaunch, record->SoundLaunch, handle);
+    zSoundAssetInitFromSource(soundTilt, record->SoundTilt, handle);
+    zSoundAssetInitFromSource(soundThud, record->SoundThud, handle);
 }
 
 float zLever::DefaultTiltAngle() const {
@@ -188,19 +188,8 @@ void zLever::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* paramete
         break;
     case kEventSoftReset: doingSoftReset = true; break;
     case kEventAttachPassenger: {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(parameters);
-        const uint32_t flags = bytes ? (bytes[0] ? 1u : 0u) | (bytes[1] ? 2u : 0u) | (bytes[2] ? 4u : 0u) : 0u;
-        const uint64_t passengerId = bytes ? reinterpret_cast<const BE<uint64_t>*>(bytes + 8)->Get() : 0;
-        xBase* passenger = passengerId ? zSceneFindObject(passengerId) : sender;
-        // Only a live entity can be carried; an id that names asset data alone carries nothing.
-        if (!passenger || !(passenger->baseFlags & kBaseIsEntity)) {
-            if (!passengerReported)
-                OSReport("lever 0x%016llX: 0x%016llX is no live entity to carry; not attached\n", static_cast<unsigned long long>(id),
-                         static_cast<unsigned long long>(passengerId ? passengerId : (sender ? sender->id : 0)));
-            passengerReported = true;
-            break;
-        }
-        DriveAttach(static_cast<World::xOGEntity*>(passenger), flags);
+        uint32_t flags = 0;
+        if (World::xOGEntity* passenger = zDevicePassengerOf("lever", id, sender, parameters, flags, passengerReported)) DriveAttach(passenger, flags);
         break;
     }
     case kEventDrivenbyOn: DriveOn(); break;

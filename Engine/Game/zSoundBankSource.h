@@ -13,5 +13,5 @@ class EntityHandleBase;
 }
 
 /// Initialises `sound` from the record's source; a source without a name, or whose name runs past
-/// the blob, leaves it silent (false).
-bool zSoundAssetInitFromSource(zSoundAsset& sound, const Zozu::SoundBankSource& source, const World::EntityHandleBase* handle);
+/// the blob, leaves it silent.
+void zSoundAssetInitFromSource(zSoundAsset& sound, const Zozu::SoundBankSource& source, const World::EntityHandleBase* handle);

@@ -1,7 +1,7 @@
 #include "Engine/Game/zSoundFX.h"
 
 #include "Engine/Core/x/xEnt.h"
-#include "Engine/Game/zDeviceSound.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
@@ -30,7 +30,7 @@ void zSoundFX::Init(const Zozu::zSoundFXAsset* record, const World::EntityHandle
     asset = record;
     eventFunc = zSoundFX_EventCB;
     recordPos = xVec3{record->pos[0].Get(), record->pos[1].Get(), record->pos[2].Get()};
-    zDeviceSoundInit(zsa, record->source, handle);
+    zSoundAssetInitFromSource(zsa, record->source, handle);
 }
 
 void zSoundFX::Reset() {

@@ -1,7 +1,7 @@
 #include "Engine/Game/zSoundsNamed.h"
 
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/zDeviceSound.h"
+#include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
@@ -76,7 +76,7 @@ void zSoundsNamed::Setup() {
         const uint64_t room = name ? blob.From(name) : 0;
         if (room == 0 || !std::memchr(name, '\0', room)) continue;
         sound.m_name = name;
-        zDeviceSoundInit(sound.m_soundAsset, records[i].BankSource, recordHandle);
+        zSoundAssetInitFromSource(sound.m_soundAsset, records[i].BankSource, recordHandle);
     }
 }
 
