@@ -125,8 +125,8 @@ struct Action_NPC_PlayEELFX {
     ArrayMember SectionIndex;
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return fixup.Always(at + offsetof(Action_NPC_PlayEELFX, BoneIndex.data), "BoneIndex.data") &&
-               fixup.Always(at + offsetof(Action_NPC_PlayEELFX, SectionIndex.data), "SectionIndex.data");
+        return fixup.Array(at + offsetof(Action_NPC_PlayEELFX, BoneIndex), sizeof(BE<uint32_t>), nullptr, "BoneIndex.data") &&
+               fixup.Array(at + offsetof(Action_NPC_PlayEELFX, SectionIndex), sizeof(BE<uint32_t>), nullptr, "SectionIndex.data");
     }
 };
 static_assert(sizeof(Action_NPC_PlayEELFX) == 24 && offsetof(Action_NPC_PlayEELFX, BoneIndex) == 8 && offsetof(Action_NPC_PlayEELFX, SectionIndex) == 16);

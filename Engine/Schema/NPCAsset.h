@@ -63,13 +63,23 @@ struct NPCCounterPattern {
 };
 static_assert(sizeof(NPCCounterPattern) == 12 && offsetof(NPCCounterPattern, Counters) == 4);
 
+/// One entry of an NPC template's collectibles list.
+struct NPCTemplateCollectible {
+    BE<uint32_t> type;
+    uint8_t unused[4];
+    uid spawner;
+};
+static_assert(sizeof(NPCTemplateCollectible) == 16 && offsetof(NPCTemplateCollectible, spawner) == 8);
+
 struct NPCTemplate {
     uint8_t values[252]; ///< model, collision, head-tracking, combat and movement settings
     ArrayMember Collectibles;
     uint8_t pad[4];
     uid animationSets[2];
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return fixup.Always(at + offsetof(NPCTemplate, Collectibles.data), "Collectibles.data"); }
+    static bool Fix(Fixup& fixup, uint32_t at) {
+        return fixup.Array(at + offsetof(NPCTemplate, Collectibles), sizeof(NPCTemplateCollectible), nullptr, "Collectibles.data");
+    }
 };
 static_assert(sizeof(NPCTemplate) == 280 && offsetof(NPCTemplate, Collectibles) == 252 && offsetof(NPCTemplate, animationSets) == 264);
 

@@ -3,6 +3,7 @@
 // Records without fields (show, hide, stop head tracking, most conditions) have no struct.
 
 #include "Engine/Schema/BTLeafRecords.h"
+#include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/RecordMembers.h"
 #include "Engine/Schema/Vectors.h"
 
@@ -101,14 +102,6 @@ struct Action_NPC_GenerateCollectibles : ActionBase {
 };
 static_assert(sizeof(Action_NPC_GenerateCollectibles) == 20 && offsetof(Action_NPC_GenerateCollectibles, Offset) == 4 &&
               offsetof(Action_NPC_GenerateCollectibles, Type) == 16);
-
-/// One entry of an NPC template's collectibles list.
-struct NPCTemplateCollectible {
-    BE<uint32_t> type;
-    uint8_t unused[4];
-    uid spawner;
-};
-static_assert(sizeof(NPCTemplateCollectible) == 16 && offsetof(NPCTemplateCollectible, spawner) == 8);
 
 /// Target type 0: the character code in the first byte; target type 1: a variable id in the word.
 struct Action_NPC_StartHeadTracking : ActionBase {
