@@ -9,6 +9,7 @@
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Game/zVyrnCombat.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
@@ -177,11 +178,12 @@ void zPlayerSwitcher::Announce(zPlayer* b) {
     const int index = HudIndex(b);
     if (index < 0) return;
     zPlayerHudSetPlayer(index, b->eName);
-    if (characterSwitchSnd) {
-        // Waits for Audio and rumble: the sound object's playing state and the position its sound
-        // takes; until then the play event goes to it at every switch.
+    // A switch while the last one still sounds starts nothing new.
+    auto* sound = characterSwitchSnd && characterSwitchSnd->baseType == zSoundFX::kTypeIndex ? static_cast<zSoundFX*>(characterSwitchSnd) : nullptr;
+    if (sound && !sound->zsa.IsPlaying()) {
         zEntEvent(nullptr, 0, characterSwitchSnd, kEventPlaySound, nullptr, FE_NO);
         sndPos = b->Position();
+        sound->zsa.SetPosition(&sndPos);
         zVyrnWiimoteSoundHelper::GetInstance()->Play(eCharacterSwitch, b);
     }
     const bool primary = IsPrimaryGamePort(zPlayerInputNS::GetGamePort(b->playerInput));

@@ -9,6 +9,7 @@
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zPlayerSwitcher.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Game/zVyrnCombat.h"
@@ -112,7 +113,9 @@ protected:
         return out;
     }
 
-    struct SwitchSoundObject : xBase {
+    /// A placed sound that notes the events sent to it (its own sound never plays).
+    struct SwitchSoundObject : zSoundFX {
+        SwitchSoundObject() { baseType = zSoundFX::kTypeIndex; }
         std::vector<unsigned int> events;
     };
 
