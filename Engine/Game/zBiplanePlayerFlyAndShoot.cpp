@@ -16,6 +16,7 @@
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundFX.h"
 #include "Engine/Schema/EventAny.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -56,6 +57,12 @@ const char* FlyStateName(int n) {
 }
 
 FX::zFXSpawn* FlyEffectScript(const char* name) { return zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(name))); }
+
+/// A placed sound of the level by its name; none when it is missing or not a sound.
+zSoundFX* FlySound(const char* name) {
+    xBase* object = zSceneFindEntity(name);
+    return object && object->baseType == zSoundFX::kTypeIndex ? static_cast<zSoundFX*>(object) : nullptr;
+}
 
 float FlyDeadZone(float v) { return std::fabs(v) < kFlyStickDeadZone ? 0.0f : v; }
 
@@ -113,8 +120,8 @@ void zBiplanePlayerFlyAndShoot::Setup() {
     jetFlameObj = reinterpret_cast<xEnt*>(zSceneFindEntity("JetFlame_ref"));
     // Waits for Effects: the glide and boost trails ("Glide_Trail_Ribbon_Emitter_reference",
     // "Fly_Ribbon_Emitter_reference"); until ribbons exist no trail is drawn.
-    // Waits for Audio and rumble: the brake, boost, fall and collide sounds ("buzz_brake_snd_ref" and
-    // the others); until they exist the plane flies silently.
+    brakeSnd = FlySound("buzz_brake_snd_ref");
+    collideSnd = FlySound("buzz_collide_snd_ref");
     zBiplanePlayer* plane = Plane();
     plane->flyingCam.create();
     plane->flyingCam.player = plane;
@@ -268,8 +275,9 @@ void zBiplanePlayerFlyAndShoot::Update(float dt) {
             flight.goalYaw = FlyDeadZone(yaw);
             flight.goalPitch = FlyDeadZone(pitch);
             flight.goalRoll = FlyDeadZone(roll);
-            // Waits for Audio and rumble: the brake sound, played each frame the second stick pulls
-            // below -0.5.
+            zPlayerInput* pad = plane->playerInput;
+            if (brakeSnd && pad && pad->GetStickOffset(1, zPlayerInputNS::PADTYPE_GAME).y < -0.5f)
+                zEntEvent(nullptr, 0, brakeSnd, kEventSoundFXPlay, nullptr, FE_NO);
         }
         StepFlight(dt);
     }
@@ -373,5 +381,8 @@ void zBiplanePlayerFlyAndShoot::Damage(const zCombatDamageInfo& info) {
     } else {
         hitType = xVec3Dot(k, plane->frame->mat.right) > 0.0f ? 2 : 3;
     }
-    // Waits for Audio and rumble: the collide sound at the plane, when it is not already playing.
+    if (collideSnd && plane->frame && !collideSnd->zsa.IsPlaying()) {
+        collideSnd->zsa.Play(0, -1, nullptr);
+        collideSnd->zsa.SetPosition(&plane->frame->mat.pos);
+    }
 }

@@ -36,6 +36,8 @@ constexpr int kMaxEnemies = 7;
 /// The enemies' offsets from the plane, as the radar's enemy list gives them; the count written.
 using zBiplaneEnemyPositionsFn = int (*)(zBiplanePlayer* plane, xVec3* out);
 
+class zSoundFX;
+
 class zBiplanePlayerFlyAndShoot : public zPlayerIdleVYRN {
 public:
     enum eBiplaneSpecialMoveType : int32_t { eBiplaneSM_None = 0, eBiplaneSM_Up = 1, eBiplaneSM_Down = 2 };
@@ -134,6 +136,9 @@ public:
     FX::zFXSpawn* muzzleFlashSpawnPt = nullptr;
     FX::zFXSpawn* boostContrailSpawnPt = nullptr;
     xEnt* jetFlameObj = nullptr;
+    /// The level's placed sounds of braking and of taking a hit (none when missing).
+    zSoundFX* brakeSnd = nullptr;
+    zSoundFX* collideSnd = nullptr;
     xVec3 effectPos{0.0f, 0.5f, 0.5f};
     Gun gun;
 
