@@ -33,7 +33,7 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane, device, ai\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, switch, inventory, biplane, fade, device, bt, bb, npc, ai, path, sound, speaker, proj, bomb, hazard, drive, fx, movie\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -55,7 +55,8 @@ constexpr TraceName kTraceNames[] = {
     {"anim", Trace::Anim}, {"camera", Trace::Camera}, {"player", Trace::Player}, {"combat", Trace::Combat}, {"rumble", Trace::Rumble}, {"input", Trace::Input}, {"hud", Trace::Hud}, {"ctx", Trace::Ctx}, {"switch", Trace::Switch}, {"inventory", Trace::Inventory}, {"biplane", Trace::Biplane},
     {"fade", Trace::Fade}, {"device", Trace::Device},
     {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}, {"ai", Trace::Ai}, {"path", Trace::Path},
-    {"sound", Trace::Sound}, {"speaker", Trace::Speaker}};
+    {"sound", Trace::Sound}, {"speaker", Trace::Speaker}, {"proj", Trace::Proj}, {"bomb", Trace::Bomb},
+    {"hazard", Trace::Hazard}, {"drive", Trace::Drive}, {"fx", Trace::Fx}, {"movie", Trace::Movie}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -92,7 +93,7 @@ const char* FolderFault(const char* folder) {
     return nullptr;
 }
 
-bool ParseTraceList(const char* list, uint32_t& mask) {
+bool ParseTraceList(const char* list, uint64_t& mask) {
     mask = 0;
     const char* p = list;
     while (true) {
@@ -101,7 +102,7 @@ bool ParseTraceList(const char* list, uint32_t& mask) {
         bool known = false;
         for (const TraceName& t : kTraceNames) {
             if (std::strlen(t.name) == len && std::strncmp(t.name, p, len) == 0) {
-                mask |= static_cast<uint32_t>(t.trace);
+                mask |= static_cast<uint64_t>(t.trace);
                 known = true;
             }
         }
@@ -178,7 +179,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
         } else if (is("--clock-script")) {
             if (!LoadClockScript(value)) return UsageError("bad clock script '%s'", value);
         } else if (is("--trace")) {
-            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s' (frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, inventory, biplane, device)", value);
+            if (!ParseTraceList(value, traceMask_)) return UsageError("unknown trace category in '%s'", value);
         } else if (is("--nand")) {
             nandPath_ = value;
         } else if (is("--input")) {

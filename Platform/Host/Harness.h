@@ -18,7 +18,7 @@ class SoundControls;
 namespace Host {
 
 /// Trace categories of `--trace=LIST`; each prints stable one-line records on standard output.
-enum class Trace : uint32_t {
+enum class Trace : uint64_t {
     Frame = 1u << 0,   ///< "frame N dt=... idt=N" once per frame
     Modules = 1u << 1, ///< the dispatch order of every event and stage
     Load = 1u << 2,    ///< pack, domain and entity events
@@ -50,6 +50,12 @@ enum class Trace : uint32_t {
     Path = 1u << 28,      ///< path searches started and ended, and each change of a path finder's evaluation
     Sound = 1u << 29,     ///< the audio kit's start, project loads, plays and stops, category changes, listeners
     Speaker = 1u << 30,   ///< every block sent to a remote's speaker
+    Proj = 1ull << 31,    ///< projectiles emitted and freed
+    Bomb = 1ull << 32,    ///< every bomb queued for sphere damage
+    Hazard = 1ull << 33,  ///< hazards' and reacting level objects' state changes
+    Drive = 1ull << 34,   ///< drive links attached, refused, detached, and the moves they carry
+    Fx = 1ull << 35,      ///< effect spawn points, their widgets, the script pool and the particle batch
+    Movie = 1ull << 36,   ///< UI movies' life cycle, script calls, input and custom texts
 };
 
 /// The scan mode the video output is in at start (settings `scan`).
@@ -113,8 +119,8 @@ public:
     uint32_t FrameLimit() const { return frameLimit_; }
     void SetFrameLimit(uint32_t frames) { frameLimit_ = frames; }
 
-    bool TraceOn(Trace t) const { return (traceMask_ & static_cast<uint32_t>(t)) != 0; }
-    void SetTraces(uint32_t mask) { traceMask_ = mask; }
+    bool TraceOn(Trace t) const { return (traceMask_ & static_cast<uint64_t>(t)) != 0; }
+    void SetTraces(uint64_t mask) { traceMask_ = mask; }
 
     const char* NandPath() const { return nandPath_; }
     /// The NAND folder (tests use a folder of their own); the string must outlive its use.
@@ -218,7 +224,7 @@ private:
     bool OpenWindow();
 
     uint32_t frameLimit_ = 0;
-    uint32_t traceMask_ = 0;
+    uint64_t traceMask_ = 0;
     const char* nandPath_ = nullptr;
     const char* dumpFramesPath_ = nullptr;
     uint32_t dumpFramesEvery_ = 1;
