@@ -159,6 +159,6 @@ bool zNPCSteeringControl::Brake(const xVec3& wantedVel, float dt, xVec3* out) co
 }
 
 void zNPCSteeringControl::TakeMovementStyle() {
-    // Waits for NPC types and behaviours: the template record's MovementStyle; until the template
-    // reads it, the style stays as the behaviour set it.
+    // The template record's layout places no `MovementStyle` among the fields it defines, so no byte of
+    // it can be read as the style: the style stays as the behaviour set it.
 }
