@@ -188,13 +188,7 @@ void zBoskLever::ContextCheckForActivity(zPlayer* p) {
     if (p->eName == PLAYER_BOSK && CanStart(p) && (!bound || bound == this)) {
         iconEnabled = false;
         zVyrnContextActionManager& context = p->actionManager.contextManager;
-        context.DisplayContextActionText(kContextID, p);
-        zVyrnContextAction* offer = context.GetFreeActivity(p, kContextID);
-        if (!offer) return;
-        offer->actionType = eContextKind_Activity;
-        offer->uniqueActionId = kContextID;
-        offer->volumeType = eContextVolume_None;
-        offer->vyrnInteraction = this;
+        if (!context.OfferActivity(p, kContextID, this)) return;
         static_cast<zBoskPlayer*>(p)->leverLink = this;
         p->zPlayerFlags &= ~kBoskFloorReady;
         handleMoveTimer = kHandleTime;

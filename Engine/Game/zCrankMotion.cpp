@@ -142,13 +142,7 @@ bool zCrank::TryGrab(zPlayer* p, bool first) {
     (first ? playerInA : playerInB) = true;
     zVyrnContextActionManager& context = p->actionManager.contextManager;
     const uint8_t id = static_cast<uint8_t>(GetActivityContextID());
-    context.DisplayContextActionText(id, p);
-    zVyrnContextAction* offer = context.GetFreeActivity(p, id);
-    if (!offer) return true;
-    offer->actionType = eContextKind_Activity;
-    offer->uniqueActionId = id;
-    offer->volumeType = eContextVolume_None;
-    offer->vyrnInteraction = this;
+    if (!context.OfferActivity(p, id, this)) return true;
     ++megaDrop;
     holder->crankHold = this;
     (first ? playerA : playerB) = p;

@@ -97,13 +97,7 @@ void zInteractRopeTie::ContextCheckForActivity(zPlayer* p) {
     if (!CanStart(p)) return;
     ++numPlayersIn;
     zVyrnContextActionManager& context = p->actionManager.contextManager;
-    context.DisplayContextActionText(kInteractionType, p);
-    zVyrnContextAction* offer = context.GetFreeActivity(p, kInteractionType);
-    if (!offer) return;
-    offer->actionType = eContextKind_Activity;
-    offer->volumeType = eContextVolume_None;
-    offer->uniqueActionId = kInteractionType;
-    offer->vyrnInteraction = this;
+    if (!context.OfferActivity(p, kInteractionType, this)) return;
     tieDelay = TieDelay(p, FirstPlayerHoldsRope());
 }
 

@@ -196,13 +196,7 @@ void zJoryRope::ContextCheckForActivity(zPlayer* p) {
     }
     iconEnabled = false;
     zVyrnContextActionManager& context = p->actionManager.contextManager;
-    context.DisplayContextActionText(Zozu::eContextActionID_JoryRope, p);
-    zVyrnContextAction* offer = context.GetFreeActivity(p, Zozu::eContextActionID_JoryRope);
-    if (!offer) return;
-    offer->volumeType = eContextVolume_None;
-    offer->actionType = eContextKind_Activity;
-    offer->uniqueActionId = Zozu::eContextActionID_JoryRope;
-    offer->vyrnInteraction = this;
+    if (!context.OfferActivity(p, Zozu::eContextActionID_JoryRope, this)) return;
     if (p->eName == PLAYER_JORY) static_cast<zJoryPlayer*>(p)->joryRope = this;
     joryPlayer = nullptr;
     osricPlayer = nullptr;

@@ -120,12 +120,7 @@ bool zOsricLedgeHoist::CanStart(zPlayer* p) {
 void zOsricLedgeHoist::ContextCheckForActivity(zPlayer* p) {
     if (!CanStart(p)) return;
     zVyrnContextActionManager& context = p->actionManager.contextManager;
-    context.DisplayContextActionText(Zozu::eContextActionID_LedgeHoist, p);
-    zVyrnContextAction* offer = context.GetFreeActivity(p, Zozu::eContextActionID_LedgeHoist);
-    if (!offer) return;
-    offer->volumeType = eContextVolume_None;
-    offer->uniqueActionId = Zozu::eContextActionID_LedgeHoist;
-    offer->vyrnInteraction = this;
+    if (!context.OfferActivity(p, Zozu::eContextActionID_LedgeHoist, this)) return;
 }
 
 void zOsricLedgeHoist::Start(zPlayer* p) {

@@ -60,14 +60,7 @@ zVyrnContextAction* zPryBox::OfferActivity(zPlayer* p, uint8_t contextID, uint8_
     zVyrnContextActionManager& context = p->actionManager.contextManager;
     if (CanStart(p)) {
         iconEnabled = false;
-        context.DisplayContextActionText(contextID, p);
-        zVyrnContextAction* offer = context.GetFreeActivity(p, contextID);
-        if (!offer) return nullptr;
-        offer->actionType = eContextKind_Activity;
-        offer->uniqueActionId = contextID;
-        offer->volumeType = eContextVolume_None;
-        offer->vyrnInteraction = this;
-        return offer;
+        return context.OfferActivity(p, contextID, this);
     }
     if (!starting) {
         iconEnabled = true;

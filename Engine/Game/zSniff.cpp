@@ -251,13 +251,7 @@ buried* zSniff::RevealedSpotInReach() const {
 
 void zSniff::ContextCheckForActivity(zPlayer* p) {
     if (!alive || objectCount == 0 || !RevealedSpotInReach()) return;
-    zVyrnContextActionManager& context = p->actionManager.contextManager;
-    context.DisplayContextActionText(kDigContextID, p);
-    zVyrnContextAction* offer = context.GetFreeActivity(p, kDigContextID);
-    if (!offer) return;
-    offer->actionType = eContextKind_Activity;
-    offer->uniqueActionId = kDigContextID;
-    offer->volumeType = eContextVolume_None;
+    p->actionManager.contextManager.OfferActivity(p, kDigContextID, nullptr);
 }
 
 bool zSniff::inBox(const xVec3& point) const {

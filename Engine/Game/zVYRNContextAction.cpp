@@ -116,6 +116,13 @@ zVyrnContextAction* zVyrnContextActionManager::GetFreeActivity(zPlayer* player, 
     return Fresh(eContextKind_Activity, id);
 }
 
+zVyrnContextAction* zVyrnContextActionManager::OfferActivity(zPlayer* player, uint8_t id, zInteractionVYRN* device) {
+    DisplayContextActionText(id, player);
+    zVyrnContextAction* offer = GetFreeActivity(player, id);
+    if (offer) offer->vyrnInteraction = device;
+    return offer;
+}
+
 zVyrnContextAction* zVyrnContextActionManager::GetFreePresence(zPlayer* player) {
     if (BlockingEnemyNear(player)) return nullptr;
     return Fresh(eContextKind_Presence, Zozu::eContextActionID_None);

@@ -63,6 +63,9 @@ public:
     zVyrnContextAction* GetFreeNavigation(zPlayer* player, uint8_t id);
     /// The same with the activity button, without the jump's exception.
     zVyrnContextAction* GetFreeActivity(zPlayer* player, uint8_t id);
+    /// A device's offer of activity `id`: shows its prompt, then takes an activity candidate (as
+    /// `GetFreeActivity`) naming `device`; null when the activity was not asked for.
+    zVyrnContextAction* OfferActivity(zPlayer* player, uint8_t id, zInteractionVYRN* device);
     /// A presence candidate (no button; its id left 0 for the caller), or null with a blocking
     /// enemy near.
     zVyrnContextAction* GetFreePresence(zPlayer* player);

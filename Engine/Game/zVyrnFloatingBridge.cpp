@@ -157,13 +157,7 @@ void zVyrnFloatingBridge::ContextCheckForActivity(zPlayer* p) {
     zVyrnContextActionManager& context = p->actionManager.contextManager;
     if (CanStart(p)) {
         iconEnabled = false;
-        context.DisplayContextActionText(kContextID, p);
-        zVyrnContextAction* offer = context.GetFreeActivity(p, kContextID);
-        if (!offer) return;
-        offer->actionType = eContextKind_Activity;
-        offer->uniqueActionId = kContextID;
-        offer->volumeType = eContextVolume_None;
-        offer->vyrnInteraction = this;
+        if (!context.OfferActivity(p, kContextID, this)) return;
         return;
     }
     if (starting && (xEntGetAnimFlags(p) & kBridgeShakeAnimFlag)) {

@@ -114,13 +114,7 @@ bool zVyrnFloatingObjectGenerator::CanStart(zPlayer* p) {
 void zVyrnFloatingObjectGenerator::ContextCheckForActivity(zPlayer* p) {
     if (!CanStart(p)) return;
     zVyrnContextActionManager& context = p->actionManager.contextManager;
-    context.DisplayContextActionText(kContextID, p);
-    zVyrnContextAction* offer = context.GetFreeActivity(p, kContextID);
-    if (!offer) return;
-    offer->actionType = eContextKind_Activity;
-    offer->uniqueActionId = kContextID;
-    offer->volumeType = eContextVolume_None;
-    offer->vyrnInteraction = this;
+    if (!context.OfferActivity(p, kContextID, this)) return;
 }
 
 void zVyrnFloatingObjectGenerator::Stop(zPlayer* p) {
