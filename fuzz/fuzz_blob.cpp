@@ -1,12 +1,14 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one; then the first blob's entity is made and given back inside a memory
 // level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
-// made by their create functions; a rumble object is asked for its strength and sent its events), the others standing for the blobs its record
+// made by their create functions; a rumble object is asked for its strength and sent its events; a
+// gradient curve is read), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
@@ -114,6 +116,15 @@ void RunSound(const World::EntityHandleBase* h) {
     }
 }
 
+// A gradient curve made from the first blob is read, exactly and through its table, at both ends,
+// between them and beyond them.
+void RunCurve(const World::EntityHandleBase* h) {
+    if (h->typeID != Util::RTTID_IndexOfName("GradientCurve") || !h->entity) return;
+    const auto* curve = static_cast<const GradientCurve::zGradientCurve*>(h->entity);
+    volatile float sink = 0.0f;
+    for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -147,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunDevice(handles[0]);
         RunRumble();
         RunSound(handles[0]);
+        RunCurve(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

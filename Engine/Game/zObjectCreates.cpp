@@ -128,6 +128,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
     {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},
     {Tid("AnimationSet"), &RTTID_CreateAs<Zozu::AnimationSet>},
+    // Effects' curves.
+    {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -13,6 +13,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zScene.h"
@@ -116,9 +117,8 @@ bool AllFound(const int8_t* list, int first, int last) { return FoundIn(list, fi
 
 void zPlayerInventory::Init() {
     if (!initialized) {
-        // Waits for Effects: the gradient curves of the scene; until they exist a badge flies
-        // linearly in time.
-        const GradientCurve::zGradientCurve* curve = nullptr;
+        // Without the scene's curve a badge flies linearly in time.
+        const GradientCurve::zGradientCurve* curve = GradientCurve::zGradientCurve::Find(xUIDMgrFindUID(xStrHash("VyrnBadgeFlyingPathCurveRef")));
         const float multiplier = zViewportIsWidescreen() ? 1.0f : 0.75f;
         struct Pool {
             zBadgeAnimation* flights;

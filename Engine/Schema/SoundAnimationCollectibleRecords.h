@@ -222,16 +222,35 @@ struct zCinematicAsset {
 };
 static_assert(sizeof(zCinematicAsset) == 48 && offsetof(zCinematicAsset, source) == 24 && offsetof(zCinematicAsset, EventLinksNew) == 36);
 
+/// An interior key of a gradient curve (12 bytes), in stored order.
+struct GradientCurvePoint {
+    BE<float> time;
+    BE<float> val;
+    uint8_t type; ///< easing of the segment that ends here
+    uint8_t pad9[3];
+};
+static_assert(sizeof(GradientCurvePoint) == 12 && offsetof(GradientCurvePoint, type) == 8);
+
 struct GradientCurve {
     xBaseAsset base;
-    uint8_t at16[12];
-    ArrayMember points;
+    BE<float> startVal;
+    BE<float> endVal;
+    uint8_t endInterpType;
+    uint8_t pad25[3];
+    ArrayMember points; ///< GradientCurvePoint elements
     LinkAsset EventLinksNew;
     uint8_t pad44[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the curve's entity: its keys and its baked table; null when the record does not hold or
+    /// the heap has no room.
+    static World::Entity* Create(World::EntityHandleBase* handle, GradientCurve* asset);
+
+    uint32_t PointCount() const { return points.count.Get(); }
+    const GradientCurvePoint& Point(uint32_t k) const { return reinterpret_cast<const GradientCurvePoint*>(points.data.Get())[k]; }
 };
-static_assert(sizeof(GradientCurve) == 48 && offsetof(GradientCurve, points) == 28 && offsetof(GradientCurve, EventLinksNew) == 36);
+static_assert(sizeof(GradientCurve) == 48 && offsetof(GradientCurve, endInterpType) == 24 && offsetof(GradientCurve, points) == 28 &&
+              offsetof(GradientCurve, EventLinksNew) == 36);
 
 struct LensFlareSpawnPt {
     xBaseAsset base;

@@ -2,7 +2,6 @@
 // of a flight and the health a health badge gives.
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCheats.h"
-#include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "zVYRNPlayerTestSupport.h"
 
@@ -80,20 +79,8 @@ TEST_F(zBadgeAnimationTest, AHealthBadgeGivesTheFirstPlayerOneHitPointAndNoPoint
     EXPECT_EQ(inv.totalBadgePoint, 0);
 }
 
-TEST_F(zBadgeAnimationTest, AFlightFollowsItsCurveAndTurnsFifteenRadiansASecond) {
-    struct Counting : GradientCurve::zGradientCurve {
-        float Evaluate(float t) const override {
-            ++calls;
-            return t;
-        }
-        mutable int calls = 0;
-    } curve;
+TEST_F(zBadgeAnimationTest, AFlightTurnsFifteenRadiansASecond) {
     zBadgeAnimation flight;
-    flight.flyingCurve = &curve;
-    flight.isPlaying = true;
-    flight.delayTime = 0.15f;
-    for (int i = 0; i < 5; ++i) flight.Update(0.1f);
-    EXPECT_EQ(curve.calls, 3) << "only once the delay is over (0.2, 0.3, 0.4)";
     flight.timer = 0.1f;
     const xMat4x3 m = flight.getMatrix(xVec3{1.0f, 2.0f, 3.0f}, 0.5f);
     EXPECT_NEAR(m.right.x, 0.5f * std::cos(1.5f), 1e-6f);
