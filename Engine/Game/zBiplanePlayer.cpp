@@ -16,6 +16,7 @@
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zTarget.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zViewport.h"
@@ -91,8 +92,9 @@ void zBiplanePlayer::Init(Zozu::xEntPlayerAsset* record) {
     LEAN_SMOOTH_CONSTANT = 20.0f;
     LEAN_SMOOTH_MINRATE = 1.0f;
     LEAN_MOVE_MAXDEFLECT = 0.5f;
-    // Waits for Audio and rumble: the engine loop's sound reference "VyrnBiplaneEngineSoundRef1" and
-    // its links; until they are read the loop stays unnamed and plays nothing, its throttle kept.
+    // Without the scene's engine sound (or with one without links) the loop plays nothing; its
+    // throttle is kept all the same.
+    zSoundFXInitNamed(engineSound.engineSound, "VyrnBiplaneEngineSoundRef1", true);
     engineSound.parameter = xSpringyF32{};
     engineSound.parameter.mGoal = engineSound.parameter.mCurrent = kBiplaneEngineIdleParameter;
     engineSound.parameter.mResponse = kBiplaneEngineParameterResponse;

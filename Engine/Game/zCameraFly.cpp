@@ -20,9 +20,6 @@ uint64_t gCamFlySkipTable[kCamFlySkipEntries] = {};
 
 namespace {
 
-// The music event reports that its first sound starts.
-constexpr int kMusicFirstSoundStarts = 1;
-
 void zCameraFlyEventCB(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
     static_cast<zCameraFly*>(to)->HandleEvent(from, toEvent, params);
 }
@@ -133,11 +130,17 @@ void zCameraFly::Play() {
     zSoundModule* sound = GlobalGetSoundModule();
     sound->PauseMaster();
     sound->SoundCategorySetMute("SFX", true);
-    // Waits for Audio and rumble: the music event's callback, which would call SyncPointCallBack
-    // with this object when the music's first sound starts.
+    // The music's first sound starts the flight; the kit may report it inside the play itself.
+    waitingForMusic = true;
+    assetSound.userCallback = &zCameraFly::SyncPointCallBack;
+    assetSound.userCallbackData = this;
+    if (assetSound.event) assetSound.event->setCallback(assetSound.userCallback, this);
     assetSound.Play(0, -1, nullptr);
-    if (!assetSound.event) StartFlight();
-    else waitingForMusic = true;
+    if (!assetSound.event) {
+        assetSound.userCallback = nullptr;
+        assetSound.userCallbackData = nullptr;
+        StartFlight();
+    }
     zUI::bAllowInput = false;
     gameCamPos = ViewportGroup(viewportIndex).mat.pos;
 }
@@ -149,11 +152,11 @@ void zCameraFly::StartFlight() {
     ngFly->Play();
 }
 
-int zCameraFly::SyncPointCallBack(void*, int type, void*, void*, void* userData) {
+FMOD_RESULT zCameraFly::SyncPointCallBack(FMOD::Event*, FMOD_EVENT_CALLBACKTYPE type, void*, void*, void* userData) {
     auto* fly = static_cast<zCameraFly*>(userData);
     // Only a flight still waiting starts: a stopped one has given its music up.
-    if (type == kMusicFirstSoundStarts && fly && fly->waitingForMusic && fly->ngFly) fly->StartFlight();
-    return 0;
+    if (type == FMOD_EVENT_CALLBACKTYPE_SOUNDDEF_START && fly && fly->waitingForMusic && fly->ngFly) fly->StartFlight();
+    return FMOD_OK;
 }
 
 void zCameraFly::Stopped() {

@@ -47,8 +47,8 @@ public:
     /// Waiting for its music's first sound.
     bool WaitsForMusic() const { return waitingForMusic; }
 
-    /// The music event's callback: type 1 (its first sound starts) starts the flight of `userData`.
-    static int SyncPointCallBack(void* event, int type, void* p1, void* p2, void* userData);
+    /// The music event's callback: its first sound starting starts the flight of `userData`.
+    static FMOD_RESULT SyncPointCallBack(FMOD::Event* event, FMOD_EVENT_CALLBACKTYPE type, void* p1, void* p2, void* userData);
 
     const Zozu::Flythrough* casset = nullptr;
     World::CameraFlyBlobEntity* ngFly = nullptr;

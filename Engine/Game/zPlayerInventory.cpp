@@ -17,6 +17,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zVyrnQuestCard.h"
@@ -144,8 +145,8 @@ void zPlayerInventory::Init() {
         initialized = true;
     }
     if (!soundInitialized) {
-        // Waits for Audio and rumble: the sound records of the banks; until they are read the
-        // badge sound stays unset and a collection is silent.
+        // Without the scene's badge sound a collection is silent.
+        zSoundFXInitNamed(soundSource, "VyrnBadgeSoundRef", false);
         soundInitialized = true;
     }
     if (!QuestCard) {

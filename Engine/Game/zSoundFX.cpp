@@ -1,6 +1,8 @@
 #include "Engine/Game/zSoundFX.h"
 
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
@@ -10,6 +12,7 @@
 #include "Platform/Sound/Event.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "Source/Shared/ByteOrder.h"
 
 namespace {
@@ -85,4 +88,15 @@ void zSoundFX_Setup(xBase* object) {
 void zSoundFX_SceneExit() {
     if (zScene* scene = globals.sceneCur)
         zSceneForEachOfType(scene, zSoundFX::kTypeIndex, [](xBase* object) { static_cast<zSoundFX*>(object)->SceneExit(); });
+}
+
+bool zSoundFXInitNamed(zSoundAsset& sound, const char* name, bool linksNeeded) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    const uint64_t id = xUIDMgrFindUID(xStrHash(name));
+    const World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
+    if (!handle || handle->typeID != zSoundFX::kTypeIndex) return false;
+    const auto* record = reinterpret_cast<const Zozu::zSoundFXAsset*>(handle->Record().data);
+    if (!World::xOGEntityRecordFits(handle, record) || (linksNeeded && record->base.linkCount.Get() == 0)) return false;
+    zSoundAssetInitFromSource(sound, record->source, handle);
+    return true;
 }

@@ -39,3 +39,7 @@ private:
 void zSoundFX_Setup(xBase* object);
 /// Every emitter of the scene lets its sound go.
 void zSoundFX_SceneExit();
+/// Initialises `sound` from the record of the sound emitter that the scene's name `name` (its
+/// name's UID) gives, when that emitter has links or `linksNeeded` is false; false, leaving `sound`
+/// as it is, when the name gives no such emitter.
+bool zSoundFXInitNamed(zSoundAsset& sound, const char* name, bool linksNeeded);

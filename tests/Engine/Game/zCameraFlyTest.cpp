@@ -11,6 +11,7 @@
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
+#include "Platform/Sound/EventSystem.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <algorithm>
@@ -39,9 +40,10 @@ std::string FlightBlob() {
     return s + "  u32 99\n";
 }
 
-// A fly-through of a blob, without music or with a music index path of one entry.
+// A fly-through of a blob, without music or with a streamed music (whose first sound comes at a
+// later update of the kit) of an index path of one entry.
 TestRecord FlyRecord(uint64_t id, uint64_t blob, bool music) {
-    const std::string source = music ? "u8 0 0 0 0\n  ptr m" + std::to_string(id) + "\n  ptr i" + std::to_string(id) : "u8 0 0 0 0\n  u32 0 0";
+    const std::string source = music ? "u8 1 0 0 0\n  ptr m" + std::to_string(id) + "\n  ptr i" + std::to_string(id) : "u8 0 0 0 0\n  u32 0 0";
     const std::string tail = music ? "label m" + std::to_string(id) + "\n  str \"MUSCs.theme\"\n  align 4\n  label i" + std::to_string(id) + "\n  u32 1 5" : "";
     return {id, "Flythrough", 1, "u64 " + std::to_string(blob) + "\n  " + source, "pad 4", {}, tail};
 }
@@ -169,13 +171,26 @@ TEST_F(zCameraFlyTest, WithMusicTheFlightWaitsForItsFirstSound) {
     EXPECT_EQ(globals.runningCameraFly, nullptr);
     ExpectHeld(true, "waiting");
     // Another report of the music starts nothing; its first sound starts the flight.
-    zCameraFly::SyncPointCallBack(nullptr, 2, nullptr, nullptr, fly);
+    zCameraFly::SyncPointCallBack(nullptr, static_cast<FMOD_EVENT_CALLBACKTYPE>(2), nullptr, nullptr, fly);
     EXPECT_FALSE(fly->ngFly->playing);
-    zCameraFly::SyncPointCallBack(nullptr, 1, nullptr, nullptr, fly);
+    zCameraFly::SyncPointCallBack(nullptr, FMOD_EVENT_CALLBACKTYPE_SOUNDDEF_START, nullptr, nullptr, fly);
     EXPECT_TRUE(fly->ngFly->playing);
     EXPECT_EQ(globals.runningCameraFly, fly);
     zEntEvent(kFlyMusic, kFlyTestStop, nullptr);
     ExpectHeld(false, "after the flight");
+}
+
+TEST_F(zCameraFlyTest, TheKitsReportOfTheMusicsFirstSoundStartsTheFlight) {
+    zCameraFly* fly = Fly(kFlyMusic);
+    zEntEvent(kFlyMusic, kFlyTestPlay, nullptr);
+    ASSERT_TRUE(fly->WaitsForMusic());
+    // The streamed music's data arrives at the kit's next update, which reports its first sound.
+    ASSERT_NE(zGetFMODEventSystem(), nullptr);
+    zGetFMODEventSystem()->update();
+    EXPECT_FALSE(fly->WaitsForMusic());
+    EXPECT_TRUE(fly->ngFly->playing);
+    EXPECT_EQ(globals.runningCameraFly, fly);
+    zEntEvent(kFlyMusic, kFlyTestStop, nullptr);
 }
 
 TEST_F(zCameraFlyTest, MusicThatNeverSoundsHoldsTheGameUntilAStop) {
@@ -195,7 +210,7 @@ TEST_F(zCameraFlyTest, StopOrResetWhileWaitingForMusicGiveEverythingBackWithoutD
         ExpectHeld(false, Ev(event).c_str());
         for (const std::string& l : lines) EXPECT_EQ(l.find(Ev(kFlyTestDone)), std::string::npos) << l;
         // The music reporting late starts nothing.
-        zCameraFly::SyncPointCallBack(nullptr, 1, nullptr, nullptr, fly);
+        zCameraFly::SyncPointCallBack(nullptr, FMOD_EVENT_CALLBACKTYPE_SOUNDDEF_START, nullptr, nullptr, fly);
         EXPECT_FALSE(fly->ngFly->playing) << Ev(event);
         EXPECT_EQ(globals.runningCameraFly, nullptr);
     }

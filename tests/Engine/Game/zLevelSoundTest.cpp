@@ -141,6 +141,19 @@ TEST_F(zLevelSoundTest, AnEmitterPlaysAtItsPositionAndKeepsItsEventThroughStopAn
     EXPECT_TRUE(keyedOff);
 }
 
+TEST_F(zLevelSoundTest, ASceneNameGivesItsEmittersSoundToCodeThatLooksItUp) {
+    const std::string reference = "blob 3000 UIDReference\n  hash VyrnBadgeSoundRef\n  u32 0\n  u64 " + std::to_string(kEmitter) + "\n";
+    ASSERT_TRUE(EnterWithSound(EmitterRecord(1) + reference));
+    zSoundAsset badge;
+    ASSERT_TRUE(zSoundFXInitNamed(badge, "VyrnBadgeSoundRef", false));
+    ASSERT_NE(badge.soundSourceName, nullptr);
+    EXPECT_STREQ(badge.soundSourceName, "SFXs.fdp");
+    zSoundAsset looped;
+    EXPECT_FALSE(zSoundFXInitNamed(looped, "VyrnBadgeSoundRef", true)) << "the emitter has no links";
+    EXPECT_EQ(looped.soundSourceName, nullptr);
+    EXPECT_FALSE(zSoundFXInitNamed(looped, "VyrnBiplaneEngineSoundRef1", false)) << "the scene names no such sound";
+}
+
 TEST_F(zLevelSoundTest, WithoutSoundEffectsAnEmitterIgnoresItsEvents) {
     ASSERT_TRUE(EnterWithSound(EmitterRecord(0)));
     auto* emitter = static_cast<zSoundFX*>(zSceneFindObject(kEmitter));
