@@ -1,7 +1,10 @@
 #pragma once
 // The biplane's ground actions: shells that complete the framework's standard action set. A plane
-// never walks, runs or jumps; its idle only leads into flight, and the others add no transitions.
+// never walks, runs or jumps; its idle only leads into flight, and the others add no transitions. Its
+// fly cheat and custom animations end in flight, not on the ground.
 
+#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
+#include "Engine/Game/zCommonPlayerActionSpecial.h"
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
@@ -45,4 +48,16 @@ public:
 class zBiplanePlayerLedge : public zPlayerLedgeVYRN {
 public:
     void AddActionTransitions(xAnimTable*) override {}
+};
+
+class zBiplanePlayerCheat : public zPlayerCheat {
+public:
+    /// From any state into "Cheat01" ahead of everything; back into flight once the cheat is off.
+    void AddActionTransitions(xAnimTable* table) override;
+};
+
+class zBiplanePlayerCustomAnim : public zPlayerCustomAnim {
+public:
+    /// Every custom animation returns to the flight's "FlyShoot03", whatever the model.
+    void AddActionTransitions(xAnimTable* table) override;
 };

@@ -1,6 +1,5 @@
-// The biplane's table of 22 actions: its ground shells, its fly-and-shoot and crash actions and the
-// engine-level actions it keeps. The engine-level actions not built yet wait in a placeholder that
-// holds the id.
+// The biplane's table of 22 actions: its ground, fly-cheat and custom-animation shells, its
+// fly-and-shoot and crash actions and the engine-level actions it keeps.
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zBiplanePlayerFallToDeath.h"
 #include "Engine/Game/zBiplanePlayerGroundActions.h"
@@ -54,9 +53,9 @@ zPlayerAction* BiplaneNewActionOfId(uint32_t id) {
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zPlayerHitLaunch>();
     case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
     case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStart>();
-    // Waits for Playable characters: the plane's own custom-animation and fly-cheat shells (0x0A and 0x13),
-    // which lead back to its flight instead of the ground idle.
-    default: return zPlayerActionNew<zPendingPlayerAction>(id);
+    case zCommonActionID::CustomAnim: return zPlayerActionNew<zBiplanePlayerCustomAnim>();
+    case zCommonActionID::Cheat: return zPlayerActionNew<zBiplanePlayerCheat>();
+    default: return nullptr;
     }
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t kCheatPriority = 64000;
 constexpr uint32_t kCheatUserFlags = 0x2;
 constexpr uint32_t kDashUserFlags = 0x405;
 constexpr uint32_t kDashCycleUserFlags = 0x415;

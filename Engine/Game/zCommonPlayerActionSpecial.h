@@ -8,6 +8,9 @@
 
 class zPlayerCheat : public zCommonPlayerAction {
 public:
+    /// The cheat's way in goes ahead of every other transition.
+    static constexpr uint16_t kCheatPriority = 64000;
+
     /// Entered from every state by its own transitions, none added by others.
     void AddTransitionsFrom(xAnimTable*, const char*, xAnimTransitionCB, xAnimTransitionCB, uint16_t, float, uint32_t, uint32_t,
                             SpecialActions) override {}

@@ -152,8 +152,32 @@ TEST_F(zBiplanePlayerFallToDeathTest, APlaneOutOfHitPointsLeavesFlightForTheCras
     EXPECT_EQ(p_.actionManager.GetCurrentActionID(), 0x15u);
 }
 
+TEST_F(zBiplanePlayerFallToDeathTest, TheFlyCheatTakesTheFlightOverAndGivesItBack) {
+    xAnimFile file{};
+    xMemPool pool{};
+    xAnimTable* table = nullptr;
+    xAnimPlay* anim = nullptr;
+    xAnimTempTransitionInit(16);
+    xAnimTempStateInit(16);
+    xAnimPoolInit(&pool, 1, 1, 1, 0);
+    BuildActionAnimation(p_.actionManager, 32, file, pool, model_, table, anim);
+    ASSERT_NE(anim, nullptr);
+    p_.modelType = eBMT_Bosk;
+    p_.actionManager.Reset();
+    ASSERT_EQ(p_.actionManager.GetCurrentActionID(), 0x14u);
+    p_.cheatMode = true;
+    xAnimPlayChooseTransition(anim);
+    EXPECT_EQ(p_.actionManager.GetCurrentActionID(), 0x13u);
+    EXPECT_STREQ(anim->Single[0].State->Name, "Cheat01");
+    p_.cheatMode = false;
+    p_.exploded = true; // the flight's own entry checks admit a plane that has been reset
+    xAnimPlayChooseTransition(anim);
+    EXPECT_EQ(p_.actionManager.GetCurrentActionID(), 0x14u) << "back into flight, not onto the ground";
+    EXPECT_STREQ(anim->Single[0].State->Name, "FlyShoot03");
+}
+
 TEST_F(zBiplanePlayerFallToDeathTest, ThePlanesOwnActionsFillItsTable) {
-    const uint32_t own[] = {0x00, 0x02, 0x03, 0x05, 0x06, 0x07, 0x09, 0x14, 0x15};
+    const uint32_t own[] = {0x00, 0x02, 0x03, 0x05, 0x06, 0x07, 0x09, 0x0A, 0x13, 0x14, 0x15};
     for (uint32_t id : own) {
         ASSERT_NE(p_.actionManager.GetAction(id), nullptr);
         EXPECT_FALSE(p_.actionManager.GetAction(id)->IsPending()) << id;
