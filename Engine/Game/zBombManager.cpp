@@ -155,8 +155,11 @@ void zBombManager::UpdateInHavok() {
 
 void zBombManager::QueueDamages(const zBombInfo& bomb) {
     PhysicsKit::PhysicsWorld* world = xHavok_GetWorld();
-    // With the damage queue full, whatever the sphere finds would be dropped: no need to look.
-    if (!world || !(bomb.sphere.r > 0.0f) || pendingDamageCount >= kMaxPendingDamages) return;
+    // With the damage queue full, whatever the sphere finds would be dropped: no need to look. A
+    // sphere that is no sphere (from a record's radius or position out of all range) finds nothing.
+    const xVec3& c = bomb.sphere.center;
+    if (!world || pendingDamageCount >= kMaxPendingDamages) return;
+    if (!(bomb.sphere.r > 0.0f) || !std::isfinite(bomb.sphere.r) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return;
     PhysicsKit::PhysicsShape* shape = PhysicsKit::PhysicsShape::createSphere(bomb.sphere.r);
     if (!shape) return;
     PhysicsKit::Transform at;
@@ -167,7 +170,6 @@ void zBombManager::QueueDamages(const zBombInfo& bomb) {
     hkBombCdBodyPairCollector collector(&probe);
     world->getPenetrations(probe, collector);
 
-    const xVec3& c = bomb.sphere.center;
     for (uint32_t e = 0; e < collector.collidingEntitiesCount; ++e) {
         xEnt* ent = collector.collidingEntities[e].ent;
         const xVec3& pos = collector.collidingEntities[e].pos;

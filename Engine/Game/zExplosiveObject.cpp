@@ -16,6 +16,8 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <cmath>
+
 namespace {
 
 // Body marks: a player's touch and a projectile's (or laser's) hit, each cleared when acted on.
@@ -35,7 +37,8 @@ xVec3 ExplosiveModelPosition(const xEnt* ent) {
     return ent->frame ? ent->frame->mat.pos : xVec3{0.0f, 0.0f, 0.0f};
 }
 
-float WholeDamage(float damage) { return static_cast<float>(static_cast<int>(damage)); }
+// Toward zero; a damage beyond any whole number of an int stays as it is.
+float WholeDamage(float damage) { return std::trunc(damage); }
 
 // Reads a body mark and clears it; false without a body or with the mark clear.
 bool TakeMark(zExplosiveObject* object, uint32_t mark) {

@@ -7,6 +7,7 @@
 #include "zCombatTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -173,6 +174,19 @@ TEST_F(BombManagerTest, ABombQueuedWhileDamagesAreDeliveredIsResolvedInTheSameFr
     EXPECT_EQ(gBombManager.PendingDamageCount(), 1);
     gBombManager.UpdateInUpdate();
     EXPECT_EQ(HitsOf(second).size(), 1u);
+}
+
+TEST_F(BombManagerTest, ASphereOutOfAllRangeFindsNothing) {
+    Target({0.0f, 0.0f, 0.0f}, true);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    Bomb(nullptr, {0.0f, 0.0f, 0.0f}, inf);
+    Bomb(nullptr, {0.0f, 0.0f, 0.0f}, nan);
+    Bomb(nullptr, {nan, 0.0f, 0.0f}, 1.0f);
+    Bomb(nullptr, {0.0f, -inf, 0.0f}, 1.0f);
+    Bomb(nullptr, {0.0f, 0.0f, 0.0f}, -1.0f);
+    gBombManager.UpdateInHavok();
+    EXPECT_EQ(gBombManager.PendingCount(), 0);
+    EXPECT_EQ(gBombManager.PendingDamageCount(), 0);
 }
 
 TEST_F(BombManagerTest, EachQueuedBombIsTraced) {
