@@ -5,6 +5,7 @@
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
 #include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zGeyser.h"
 #include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
@@ -72,6 +73,17 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles (the hazards' Setup and Update).
-void zHazard_Setup(xBase*) {}
-void zHazard_Update(xBase*, zScene*, float) {}
+// Waits for Hazards and projectiles: the bug spawners', explosive objects' and laser turrets' Setup
+// and Update.
+void zHazard_Setup(xBase* hazard) {
+    switch (hazard->baseType) {
+    case zGeyser::kBaseType: static_cast<zGeyser*>(hazard)->Setup(); return;
+    default: return;
+    }
+}
+void zHazard_Update(xBase* hazard, zScene*, float dt) {
+    switch (hazard->baseType) {
+    case zGeyser::kBaseType: static_cast<zGeyser*>(hazard)->Update(dt); return;
+    default: return;
+    }
+}
