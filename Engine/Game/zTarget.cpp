@@ -82,6 +82,13 @@ float zTarget::Aspect() {
     return height != 0 ? static_cast<float>(Graphics::Display::GetScreenWidth()) / static_cast<float>(height) : 0.0f;
 }
 
+float zTarget::HorizontalBound(float aspect) { return aspect >= kTargetWideAspect ? kTargetWideBound : kTargetNarrowBound; }
+
+float zTarget::AimTangent(float fov, float aspect) {
+    const float t = std::tan(0.5f * fov);
+    return aspect < kTargetWideAspect ? t * kTargetNarrowFovScale : t;
+}
+
 void zTarget::SetViewport(int index) {
     viewportIndex = index;
     const uint32_t mask = index >= 0 && index < 4 ? VISIBILITY_MASK_UI_VIEW1 << index : VISIBILITY_MASK_UI;
@@ -94,7 +101,7 @@ void zTarget::Reset() {
     ForEachMarker(&TargetMove);
     cMarkerX = markerGreen ? zUI::GetX(*markerGreen) : 0.0f;
     cMarkerY = markerGreen ? zUI::GetY(*markerGreen) : 0.0f;
-    xMax = Aspect() >= kTargetWideAspect ? kTargetWideBound : kTargetNarrowBound;
+    xMax = HorizontalBound(Aspect());
     xMin = -xMax;
     yMax = kTargetHeightBound;
     yMin = -kTargetHeightBound;
@@ -197,8 +204,7 @@ int zTarget::GetDirection(xVec3& dir, float& dist, const PhysicsKit::PhysicsColl
     const float mx = markerGreen ? zUI::GetX(*markerGreen) : 0.0f, my = markerGreen ? zUI::GetY(*markerGreen) : 0.0f;
     const zCam* cam = TargetCamera(viewportIndex < 0 || viewportIndex >= kViewportCount ? 0 : viewportIndex);
     const float fov = cam && cam->camGroup.primary ? cam->camGroup.primary->fov : 0.0f;
-    float t = std::tan(0.5f * fov);
-    if (Aspect() < kTargetWideAspect) t *= kTargetNarrowFovScale;
+    const float t = AimTangent(fov, Aspect());
     // Both screen axes are divided by the horizontal bound: the crosshair's units are square.
     const float across = xMax != 0.0f ? -t * mx / xMax : 0.0f, up = xMax != 0.0f ? t * my / xMax : 0.0f;
     const xVec3 d = xVec3UnitOrSelf(xVec3Sum(xVec3Sum(xVec3Scaled(m.right, across), xVec3Scaled(m.up, up)), m.at));

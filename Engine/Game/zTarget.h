@@ -53,6 +53,11 @@ public:
     int GetTargetLocation(const xVec3& start, const xVec3& end, xVec3& hit, float& dist, const PhysicsKit::PhysicsCollidable* shape,
                           const PhysicsKit::PhysicsWorldObject* const* list, int length);
 
+    /// The crosshair's horizontal bound for a screen aspect: wide screens get more room.
+    static float HorizontalBound(float aspect);
+    /// The tangent of half the field of view that maps the bound to the view's edge.
+    static float AimTangent(float fov, float aspect);
+
     xVec3 targetPosLocked{}, targetDirLocked{};
     float toHitDistLocked = 0.0f;
     zPlayerInput* pad = nullptr;
