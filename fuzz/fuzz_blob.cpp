@@ -4,6 +4,7 @@
 // made by their create functions; a rumble object is asked for its strength and sent its events), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
@@ -114,6 +115,16 @@ void RunSound(const World::EntityHandleBase* h) {
     }
 }
 
+// A geyser made from the first blob is set up, stepped and reset as a scene does, with no push-pull
+// object to lift.
+void RunGeyser(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("Geyser")) return;
+    zHazard_Setup(object);
+    zHazard_Update(object, nullptr, 1.0f / 60.0f);
+    object->eventFunc(nullptr, object, kEventReset, nullptr);
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -147,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunDevice(handles[0]);
         RunRumble();
         RunSound(handles[0]);
+        RunGeyser(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

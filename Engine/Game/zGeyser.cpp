@@ -48,7 +48,7 @@ float GeyserStepToward(float height, float target, float step) {
 // The push-pull device an id names, or null when it names nothing or something else.
 zPushPull* GeyserPushPullOf(uint64_t id) {
     xBase* object = zSceneFindObject(id);
-    if (!object || object->baseType != Util::RTTID_IndexOfName("PushPull")) return nullptr;
+    if (!object || object->typeID != Util::RTTID_IndexOfName("PushPull")) return nullptr;
     auto* device = static_cast<zPushPull*>(object);
     return device->theObject && device->theObject->frame ? device : nullptr;
 }

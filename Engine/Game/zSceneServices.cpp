@@ -75,15 +75,16 @@ void zNPCGenericPool_Setup(xBase* pool) {
 
 // Waits for Hazards and projectiles: the bug spawners', explosive objects' and laser turrets' Setup
 // and Update.
+namespace {
+// A geyser, known by its made type: a record of another type may claim the geysers' base type.
+zGeyser* AsGeyser(xBase* object) {
+    constexpr uint32_t kTypeGeyser = Util::RTTID_IndexOfName("Geyser");
+    return object->typeID == kTypeGeyser ? static_cast<zGeyser*>(object) : nullptr;
+}
+} // namespace
 void zHazard_Setup(xBase* hazard) {
-    switch (hazard->baseType) {
-    case zGeyser::kBaseType: static_cast<zGeyser*>(hazard)->Setup(); return;
-    default: return;
-    }
+    if (zGeyser* geyser = AsGeyser(hazard)) geyser->Setup();
 }
 void zHazard_Update(xBase* hazard, zScene*, float dt) {
-    switch (hazard->baseType) {
-    case zGeyser::kBaseType: static_cast<zGeyser*>(hazard)->Update(dt); return;
-    default: return;
-    }
+    if (zGeyser* geyser = AsGeyser(hazard)) geyser->Update(dt);
 }
