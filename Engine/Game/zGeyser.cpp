@@ -246,7 +246,9 @@ bool zGeyser::Covers(const zPushPull* object, const xVec3& hole) {
 }
 
 void zGeyser::Update(float dt) {
-    if (disabled) return;
+    // A push-pull device that lost its object since the set-up (its own reset refused it) stops the geyser.
+    const auto placed = [](const zPushPull* device) { return device && device->theObject && device->theObject->frame; };
+    if (disabled || !placed(BoostPushPull) || (isDualGeyser && !placed(BlockPushPull))) return;
     timer += dt;
     float h = 0.0f;
     const GeyserState state = StateAt(timer, h);
