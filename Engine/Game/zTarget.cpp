@@ -56,7 +56,10 @@ float TargetLength(const xVec3& v) { return std::sqrt(xVec3Dot(v, v)); }
 
 xVec4 TargetPoint(const xVec3& v) { return {v.x, v.y, v.z, 0.0f}; }
 
-const zCam* TargetCamera(int viewport) { return viewport >= 0 && viewport < kViewportCount ? zViewportGetCamera(viewport) : nullptr; }
+// Any index other than a split-screen view's means the full screen, which the first view covers.
+int TargetView(int viewport) { return viewport >= 0 && viewport < kViewportCount ? viewport : 0; }
+
+const zCam* TargetCamera(int viewport) { return zViewportGetCamera(TargetView(viewport)); }
 
 } // namespace
 
@@ -148,8 +151,7 @@ bool zTarget::SelfAim() const {
 
 void zTarget::MarkerStatusUpdate() {
     const bool selfAim = SelfAim();
-    const bool viewActive = viewportIndex >= 0 && viewportIndex < kViewportCount && zViewportNS::viewports[viewportIndex].isActive;
-    if (!viewActive) {
+    if (!zViewportNS::viewports[TargetView(viewportIndex)].isActive) {
         HideMarkers();
         return;
     }
@@ -202,7 +204,7 @@ int zTarget::GetDirection(xVec3& dir, float& dist, const PhysicsKit::PhysicsColl
         return 0;
     }
     const float mx = markerGreen ? zUI::GetX(*markerGreen) : 0.0f, my = markerGreen ? zUI::GetY(*markerGreen) : 0.0f;
-    const zCam* cam = TargetCamera(viewportIndex < 0 || viewportIndex >= kViewportCount ? 0 : viewportIndex);
+    const zCam* cam = TargetCamera(viewportIndex);
     const float fov = cam && cam->camGroup.primary ? cam->camGroup.primary->fov : 0.0f;
     const float t = AimTangent(fov, Aspect());
     // Both screen axes are divided by the horizontal bound: the crosshair's units are square.
