@@ -1,11 +1,7 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
-// of any type that has one; then the first blob's entity is made and given back inside a memory
-// level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
-// made by their create functions; a rumble object is asked for its strength and sent its events; a
-// gradient curve is read; an explosive object is hit and reset), the others standing for the blobs
-// its record
-// names. A raw blob 0x100 and a texture 0x200
-// over it stay loaded, for records that name them.
+// of any type that has one; then the first blob's entity is made, exercised as a scene uses its kind
+// (the steps below) and given back inside a memory level, the others standing for the blobs its
+// record names. A raw blob 0x100 and a texture 0x200 over it stay loaded, for records that name them.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
@@ -142,6 +138,16 @@ void RunExplosive(const World::EntityHandleBase* h) {
     gBombManager.SceneInit();
 }
 
+// A geyser made from the first blob is set up, stepped and reset as a scene does, with no push-pull
+// object to lift.
+void RunGeyser(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("Geyser")) return;
+    zHazard_Setup(object);
+    zHazard_Update(object, nullptr, 1.0f / 60.0f);
+    object->eventFunc(nullptr, object, kEventReset, nullptr);
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -177,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSound(handles[0]);
         RunCurve(handles[0]);
         RunExplosive(handles[0]);
+        RunGeyser(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

@@ -176,8 +176,7 @@ void zBiplanePlayer::Reset() {
     SetCurrentHitPoints(maxHP);
     exploded = false;
     if (pCharacterProxy && frame) pCharacterProxy->setPosition({frame->mat.pos.x, frame->mat.pos.y, frame->mat.pos.z});
-    // Waits for Hazards and projectiles: the aim target's ray, which takes the proxy phantom as the
-    // collidable it starts from; until then it is given the phantom's world.
+    // The aim target casts into the world of the plane's own phantom.
     if (target && pPhantomObject) target->havokWorld = pPhantomObject->world();
     const zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
     const zPlayer* second = globals.players.numPlayers > 1 ? globals.players.playerArray[1] : nullptr;
@@ -278,12 +277,12 @@ void zBiplanePlayer::SetJoined(bool joined) {
 
 void zBiplanePlayer::SwitchedToHuman(bool viewports) {
     zVYRNPlayer::SwitchedToHuman(viewports);
-    if (target && pipperEnabled) target->markersEnabled = true;
+    if (target && pipperEnabled) target->ToggleMarkers(true);
 }
 
 void zBiplanePlayer::SwitchedToAI(bool viewports) {
     zVYRNPlayer::SwitchedToAI(viewports);
-    if (target) target->markersEnabled = false;
+    if (target) target->ToggleMarkers(false);
 }
 
 void zBiplanePlayer::TurnedOffCheatMode() {

@@ -24,6 +24,7 @@
 #include "Engine/Schema/BiplaneEventParams.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Physics/PhysicsCollidable.h"
+#include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsWorldObject.h"
 
 #include <algorithm>
@@ -152,14 +153,15 @@ void zBiplanePlayerFlyAndShoot::UpdateAimTarget() {
     zBiplanePlayer* plane = Plane();
     zTarget* target = plane->target;
     if (!target) return;
-    target->markersEnabled = plane->controlOff == 0;
+    target->ToggleMarkers(plane->controlOff == 0);
     if (!target->markersEnabled) return;
-    if (const zCam* cam = plane->viewportIndex >= 0 && plane->viewportIndex < kViewportCount ? zViewportGetCamera(plane->viewportIndex)
-                                                                                                 : nullptr)
-        target->cameraMatrix = cam->camGroup.mat;
-    // Waits for Hazards and projectiles: the aim target's update and its ray through the pointer
-    // (GetDirection), which aim the shots and report what they hit; until then the shots fly along
-    // the camera's view and hit what the target last reported.
+    const zCam* cam = plane->viewportIndex >= 0 && plane->viewportIndex < kViewportCount ? zViewportGetCamera(plane->viewportIndex) : nullptr;
+    if (cam) target->cameraMatrix = target->targetSourceMatrix = cam->camGroup.mat;
+    target->Update(globals.update_dt);
+    const PhysicsKit::PhysicsWorldObject* ignored[2] = {plane->shootFilterList[0], plane->shootFilterList[1]};
+    xVec3 direction{};
+    float distance = 0.0f;
+    target->SetHitDetected(target->GetDirection(direction, distance, nullptr, ignored, 2) != 0);
 }
 
 void zBiplanePlayerFlyAndShoot::PipperShot() {
@@ -172,7 +174,7 @@ void zBiplanePlayerFlyAndShoot::PipperShot() {
     const xMat4x3& aim = target->cameraMatrix;
     PlayShotEffects(xVec3Sum(aim.pos, xVec3Scaled(aim.at, kGunPipperStreakOut)));
     ++gun.shots;
-    xEnt* hit = target->pHitEnt;
+    xEnt* hit = target->hitDetected ? target->pHitEnt : nullptr;
     const zPlayer* primary = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
     if (!hit || hit == primary) return;
     Zozu::EventActionBiplaneHit params{};

@@ -16,6 +16,7 @@
 #include "Engine/Game/zSwim.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Engine/Schema/HazardRecords.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -172,6 +173,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Sinking surfaces and sniff areas.
     {Tid("SinkingSurface"), &RTTID_CreateAs<Zozu::zSinkingSurfaceAsset>},
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
+    // Geysers.
+    {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},

@@ -6,6 +6,7 @@
 #include "Engine/Game/zBranchSwitch.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zExplosiveObject.h"
+#include "Engine/Game/zGeyser.h"
 #include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
@@ -73,11 +74,23 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles (the other hazards' Setup and Update).
+// Waits for Hazards and projectiles: the bug spawners' and laser turrets' Setup and Update.
+namespace {
+// Hazards are known by their made type: a record of another type may claim their base type.
+zGeyser* AsGeyser(xBase* object) {
+    constexpr uint32_t kTypeGeyser = Util::RTTID_IndexOfName("Geyser");
+    return object->typeID == kTypeGeyser ? static_cast<zGeyser*>(object) : nullptr;
+}
+zExplosiveObject* AsExplosive(xBase* object) {
+    return object->typeID == zExplosiveObject::kTypeIndex ? static_cast<zExplosiveObject*>(object) : nullptr;
+}
+} // namespace
 void zHazard_Setup(xBase* hazard) {
-    if (hazard->baseType == zExplosiveObject::kTypeIndex) static_cast<zExplosiveObject*>(hazard)->Setup();
+    if (zGeyser* geyser = AsGeyser(hazard)) geyser->Setup();
+    if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Setup();
 }
 void zHazard_Update(xBase* hazard, zScene*, float dt) {
+    if (zGeyser* geyser = AsGeyser(hazard)) geyser->Update(dt);
     // The explosive object's update takes the engine's scene part, which it does not read.
-    if (hazard->baseType == zExplosiveObject::kTypeIndex) static_cast<zExplosiveObject*>(hazard)->Update(nullptr, dt);
+    if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Update(nullptr, dt);
 }

@@ -1,10 +1,15 @@
-// Waits for the UI widgets and the front end: the flags, the pause type, the letterbox and the pad
-// mask are plain values, no front-end menu or UI timer runs, and there is no UI list to draw.
+// Waits for Text, UI widgets and HUD: the flags, the pause type, the letterbox and the pad mask are
+// plain values, no front-end menu or UI timer runs, there is no UI list to draw, and an element's
+// position is the one it was last given (its show and hide events keep their state, nothing is drawn).
 #include "Engine/Game/zUI.h"
+
+#include "Engine/Game/zUIImage.h"
 
 namespace zUI {
 bool bAllowInput = true;
-}
+float GetX(const zUIImage& element) { return element.x; }
+float GetY(const zUIImage& element) { return element.y; }
+} // namespace zUI
 namespace UIMgr {
 int uiDisabledWhenPadMissing = 0;
 bool returningToTitle = false;

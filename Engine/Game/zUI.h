@@ -1,9 +1,14 @@
 #pragma once
 // The UI widgets and their manager, as the controller rules, the start-up and the game frame use them.
 
+class zUIImage;
+
 namespace zUI {
 extern bool bAllowInput; ///< user-interface input allowed
-}
+/// A UI element's position in UI units, the origin at the screen's centre.
+float GetX(const zUIImage& element);
+float GetY(const zUIImage& element);
+} // namespace zUI
 namespace UIMgr {
 extern int uiDisabledWhenPadMissing;
 extern bool returningToTitle; ///< the interface is on its way back to the title screen

@@ -41,6 +41,7 @@ public:
     int bone = -1;
     xVec3 offset{0.0f, 0.0f, 0.0f};
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f, rotation = 0.0f;
+    uint32_t UIViewportMask = 0x2; ///< the split-screen views it shows in (`VisibilityMask`)
     bool visible = false;
 };
 

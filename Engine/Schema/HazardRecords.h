@@ -6,7 +6,13 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
 #include "Engine/Schema/SoundBankSource.h"
+#include "Engine/Schema/Vectors.h"
 #include "Engine/Schema/xEntAsset.h"
+
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
 
 namespace Zozu {
 
@@ -78,21 +84,41 @@ struct zBugSpawnerAsset {
 static_assert(sizeof(zBugSpawnerAsset) == 144 && offsetof(zBugSpawnerAsset, renderedPhysicsModel) == 16 && offsetof(zBugSpawnerAsset, bugs) == 128 &&
               offsetof(zBugSpawnerAsset, EventLinksNew) == 136);
 
+/// A geyser. Its first 48 bytes after the base hold one hole (single) or two (dual); the accessors
+/// below read the boost and block holes whichever form the record has.
 struct zGeyserAsset {
     xBaseAsset base;
-    uint8_t at16[64];
+    vec3 firstPoint; ///< single: `BoostPoint`; dual: `BlockPoint`
+    uint8_t pad28[4];
+    uid firstPushPull; ///< single: `BoostPushPull`; dual: `BlockPushPull`
+    vec3 secondPoint;  ///< dual: `BoostPoint`
+    uint8_t pad52[4];
+    uid secondPushPull; ///< dual: `BoostPushPull`
+    BE<uint32_t> GeyserType; ///< 0 single, any other value dual
+    uint8_t pad68[12];
     World::ModelInstanceAsset HoleModel;
     World::ModelInstanceAsset SpoutModel;
-    uint8_t at208[36];
+    uid SplashVFX;
+    uid DropletRingVFX;
+    BE<float> Height;
+    BE<float> RadiusMultiplier;
+    BE<float> StayHighTime;
+    BE<float> StayLowTime;
+    BE<float> BoostTime;
     SoundBankSource SoundIdle;
     SoundBankSource SoundShooting;
     LinkAsset EventLinksNew;
     uint8_t pad276[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zGeyserAsset* asset);
 };
 static_assert(sizeof(zGeyserAsset) == 288 && offsetof(zGeyserAsset, HoleModel) == 80 && offsetof(zGeyserAsset, SpoutModel) == 144 &&
-              offsetof(zGeyserAsset, SoundIdle) == 244 && offsetof(zGeyserAsset, SoundShooting) == 256 && offsetof(zGeyserAsset, EventLinksNew) == 268);
+              offsetof(zGeyserAsset, SoundIdle) == 244 && offsetof(zGeyserAsset, SoundShooting) == 256 && offsetof(zGeyserAsset, EventLinksNew) == 268 &&
+              offsetof(zGeyserAsset, firstPushPull) == 32 && offsetof(zGeyserAsset, secondPoint) == 40 && offsetof(zGeyserAsset, secondPushPull) == 56 &&
+              offsetof(zGeyserAsset, GeyserType) == 64 && offsetof(zGeyserAsset, SplashVFX) == 208 && offsetof(zGeyserAsset, DropletRingVFX) == 216 &&
+              offsetof(zGeyserAsset, Height) == 224 && offsetof(zGeyserAsset, RadiusMultiplier) == 228 && offsetof(zGeyserAsset, StayHighTime) == 232 &&
+              offsetof(zGeyserAsset, StayLowTime) == 236 && offsetof(zGeyserAsset, BoostTime) == 240);
 
 struct zLaserTurretAsset {
     xEntAsset ent;
