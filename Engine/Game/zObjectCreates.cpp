@@ -77,6 +77,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("PlayerAnimSeq"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("CustomRobot"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("Destructible"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("DogPack"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("NPC_Combat"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("SurfaceGamePlay"), &RTTID_CreateAs<Zozu::UIDReference>},
