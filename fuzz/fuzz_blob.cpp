@@ -10,6 +10,8 @@
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
+#include "Engine/Game/zProjectileManager.h"
+#include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zSoundFX.h"
@@ -114,6 +116,23 @@ void RunSound(const World::EntityHandleBase* h) {
     }
 }
 
+// A projectile spawner made from the first blob fires through a fresh projectile arena for a few
+// frames (another blob may be its projectile record), hears its events, and its projectiles go
+// with the arena.
+void RunProjectileSpawner(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != kProjectileSpawnerTypeIndex) return;
+    auto* spawner = static_cast<zProjectileSpawner*>(object);
+    gProjectileManager.ScenePostInit();
+    for (int frame = 0; frame < 3; ++frame) {
+        spawner->Update(0.75f);
+        gProjectileManager.Timestep(0.75f);
+    }
+    for (uint32_t event : {kEventProjectileKilled, kEventProjectileSpawnerDisable, kEventProjectileSpawnerEnable, kEventProjectileSpawnerSceneEnd})
+        spawner->HandleEvent(nullptr, event, nullptr);
+    gProjectileManager.SceneExit();
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -147,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunDevice(handles[0]);
         RunRumble();
         RunSound(handles[0]);
+        RunProjectileSpawner(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.
