@@ -195,6 +195,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Explosive objects and the properties they share.
     {Tid("ExplosiveObject"), &RTTID_CreateAs<Zozu::ExplosiveObject>},
     {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Projectile records, read through their handles by whoever launches them.
+    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
 };
 
 const bool gCreatesRegistered = [] {
