@@ -155,7 +155,8 @@ void zBombManager::UpdateInHavok() {
 
 void zBombManager::QueueDamages(const zBombInfo& bomb) {
     PhysicsKit::PhysicsWorld* world = xHavok_GetWorld();
-    if (!world || !(bomb.sphere.r > 0.0f)) return;
+    // With the damage queue full, whatever the sphere finds would be dropped: no need to look.
+    if (!world || !(bomb.sphere.r > 0.0f) || pendingDamageCount >= kMaxPendingDamages) return;
     PhysicsKit::PhysicsShape* shape = PhysicsKit::PhysicsShape::createSphere(bomb.sphere.r);
     if (!shape) return;
     PhysicsKit::Transform at;

@@ -57,6 +57,7 @@ World::Entity* Zozu::ExplosiveObject::Create(World::EntityHandleBase* handle, Ex
     zEntSimpleObj_Init(object, asset, true, true);
     object->baseType = zExplosiveObject::kTypeIndex;
     object->collType = 4;
+    xEntTraceChange(object);
     object->InstallCallbacks();
     object->FindProperties();
     object->explosionTimer = object->explosiveProperties ? object->explosiveProperties->TouchedExplodeDelay.Get() : 0.0f;
