@@ -77,6 +77,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("PlayerAnimSeq"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("CustomRobot"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("Destructible"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("DogPack"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("NPC_Combat"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("SurfaceGamePlay"), &RTTID_CreateAs<Zozu::UIDReference>},
@@ -124,6 +125,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
     {Tid("PlayerOG"), &RTTID_CreateAs<Zozu::xEntPlayerAsset>},
     {Tid("POWGroup"), &RTTID_CreateAs<Zozu::zPOWGroupAsset>},
+    // Projectile spawners.
+    {Tid("ProjectileSpawner"), &RTTID_CreateAs<Zozu::ProjectileSpawner>},
     // Animations of level objects.
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
     {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},

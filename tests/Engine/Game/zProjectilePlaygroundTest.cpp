@@ -26,10 +26,10 @@ void RecordHit(xBase* from, xBase*, unsigned int event, Zozu::EventAny* params) 
     gHeardHits.push_back({from, event, hit ? hit->damage.Get() : -1.0f, hit ? hit->hitSource.Get() : 0u});
 }
 
-class zProjectilePlaygroundTest : public ProjectileTest {
+class zProjectilePlaygroundTest : public ProjectileRecordTest {
 protected:
     void SetUp() override {
-        ProjectileTest::SetUp();
+        ProjectileRecordTest::SetUp();
         gHeardHits.clear();
         std::memset(&targetAsset_, 0, sizeof targetAsset_);
         targetAsset_.Targettable = 1;
