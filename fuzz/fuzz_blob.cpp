@@ -1,12 +1,16 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one; then the first blob's entity is made and given back inside a memory
 // level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
-// made by their create functions; a rumble object is asked for its strength and sent its events), the others standing for the blobs its record
+// made by their create functions; a rumble object is asked for its strength and sent its events; an
+// explosive object is hit and reset), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
@@ -133,6 +137,19 @@ void RunProjectileSpawner(const World::EntityHandleBase* h) {
     gProjectileManager.SceneExit();
 }
 
+// An explosive object made from the first blob (its properties among the others) is set up, hit,
+// stepped through its blast and reset as a scene does; its bomb goes with the run.
+void RunExplosive(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("ExplosiveObject")) return;
+    auto* explosive = static_cast<zExplosiveObject*>(object);
+    explosive->Setup();
+    zExplosiveObject::StaticHandleEvent(nullptr, explosive, kEventHit, nullptr);
+    explosive->Update(nullptr, 1.0f / 60.0f);
+    zExplosiveObject::StaticHandleEvent(nullptr, explosive, kEventReset, nullptr);
+    gBombManager.SceneInit();
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -167,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRumble();
         RunSound(handles[0]);
         RunProjectileSpawner(handles[0]);
+        RunExplosive(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

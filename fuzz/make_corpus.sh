@@ -141,6 +141,13 @@ for collision in 01 02; do
     { hex '00 01 4D 0000000000000001 AF4D6221 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 196
       hex "$collision"; zeros 23; } >"$out/fuzz_blob/simple-object-$collision.bin"
 done
+# A visible explosive object (type 104) with collision on whose properties (blob 2, type 237) go off
+# at a hit with radius 2 and damage 2.9, a chain with 5 and 1.5, a touch with 1 and 1 after 3 s.
+{ hex '00 01 68 0000000000000001 225C7788 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 196
+  hex '02'; zeros 15; hex '0000000000000002'
+  next '01 ED 0000000000000000 40000000 4039999A 0000000000000000 40A00000 3FC00000'
+  hex '0000000000000000 3F800000 3F800000 40400000 00000000 00000000 00000000'
+} >"$out/fuzz_blob/explosive-object.bin"
 # A room (type 58) whose reference group is the simple object that follows it (no group), and an
 # environment (type 67) with world bounds.
 { hex '00 01 3A 0000000000000001 00000000 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 180

@@ -77,7 +77,6 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("PlayerAnimSeq"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("CustomRobot"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("Destructible"), &RTTID_CreateAs<Zozu::UIDReference>},
-    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("DogPack"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("NPC_Combat"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("SurfaceGamePlay"), &RTTID_CreateAs<Zozu::UIDReference>},
@@ -195,6 +194,11 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SoundMask"), &RTTID_CreateAs<Zozu::zSoundMaskAsset>},
     {Tid("InteractiveMusic"), &RTTID_CreateAs<Zozu::zInteractiveMusicAsset>},
     {Tid("ZoneMarker"), &RTTID_CreateAs<Zozu::ZoneMarker>},
+    // Explosive objects and the properties they share.
+    {Tid("ExplosiveObject"), &RTTID_CreateAs<Zozu::ExplosiveObject>},
+    {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Projectile records, read through their handles by whoever launches them.
+    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
 };
 
 const bool gCreatesRegistered = [] {
