@@ -28,6 +28,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -120,14 +121,16 @@ void RunSound(const World::EntityHandleBase* h) {
     }
 }
 
-// A projectile spawner made from the first blob fires through a fresh projectile arena for a few
-// frames (another blob may be its projectile record), hears its events, and its projectiles go
-// with the arena.
+// A projectile spawner made from the first blob is reset into a physics world of this run and fires
+// through a fresh projectile arena for a few frames (another blob may be its projectile record),
+// hears its events, and its projectiles, muzzle and world go with the run.
 void RunProjectileSpawner(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
     if (!object || h->typeID != kProjectileSpawnerTypeIndex) return;
     auto* spawner = static_cast<zProjectileSpawner*>(object);
+    Physics::HavokStartup();
     gProjectileManager.ScenePostInit();
+    spawner->HandleEvent(nullptr, kEventReset, nullptr);
     for (int frame = 0; frame < 3; ++frame) {
         spawner->Update(0.75f);
         gProjectileManager.Timestep(0.75f);
@@ -135,6 +138,7 @@ void RunProjectileSpawner(const World::EntityHandleBase* h) {
     for (uint32_t event : {kEventProjectileKilled, kEventProjectileSpawnerDisable, kEventProjectileSpawnerEnable, kEventProjectileSpawnerSceneEnd})
         spawner->HandleEvent(nullptr, event, nullptr);
     gProjectileManager.SceneExit();
+    Physics::HavokShutdown();
 }
 
 // An explosive object made from the first blob (its properties among the others) is set up, hit,
