@@ -12,6 +12,8 @@
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
+#include "Engine/Game/zProjectileManager.h"
+#include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zSoundFX.h"
@@ -24,6 +26,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -125,6 +128,26 @@ void RunCurve(const World::EntityHandleBase* h) {
     for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
 }
 
+// A projectile spawner made from the first blob is reset into a physics world of this run and fires
+// through a fresh projectile arena for a few frames (another blob may be its projectile record),
+// hears its events, and its projectiles, muzzle and world go with the run.
+void RunProjectileSpawner(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != kProjectileSpawnerTypeIndex) return;
+    auto* spawner = static_cast<zProjectileSpawner*>(object);
+    Physics::HavokStartup();
+    gProjectileManager.ScenePostInit();
+    spawner->HandleEvent(nullptr, kEventReset, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        spawner->Update(0.75f);
+        gProjectileManager.Timestep(0.75f);
+    }
+    for (uint32_t event : {kEventProjectileKilled, kEventProjectileSpawnerDisable, kEventProjectileSpawnerEnable, kEventProjectileSpawnerSceneEnd})
+        spawner->HandleEvent(nullptr, event, nullptr);
+    gProjectileManager.SceneExit();
+    Physics::HavokShutdown();
+}
+
 // An explosive object made from the first blob (its properties among the others) is set up, hit,
 // stepped through its blast and reset as a scene does; its bomb goes with the run.
 void RunExplosive(const World::EntityHandleBase* h) {
@@ -182,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRumble();
         RunSound(handles[0]);
         RunCurve(handles[0]);
+        RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
         handles[0]->Release(Util::Referrer{});

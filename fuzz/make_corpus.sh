@@ -324,6 +324,14 @@ floor="$out/fuzz_physics_data/floor.bin"
   hex '00000000 00000000 00000000 00000000 0000000000000000'; printf 'jump\0\0'
   next "01 $(printf %02x "$(type_index ComboAnimBlob)") 40000000 41F00000 0000003C"; zeros 48
 } >"$out/fuzz_blob/animation-set.bin"
+# A projectile spawner 1 above the origin firing along +x at speed 8, twice a second, at most two
+# alive, on from the start, its projectile a plain one of 2 s (blob 2) with a sphere body of mass 1.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index ProjectileSpawner)")"
+  hex "0000000000000001 $("$tool" hash ProjectileSpawner | cut -f2 | cut -c3-) 00000001"
+  hex '00000000 3F800000 00000000 3FC90FDB 00000000 00000000 41000000 40000000 00000002 00000000 0000000000000002 01'; zeros 7; zeros 8
+  next "01 $(printf %02x "$(type_index ProjectileAsset)")"; zeros 64; hex '3F800000 3F000000'; zeros 20; zeros 56; zeros 4
+  zeros 16; zeros 56; hex '00000000 00000000 40000000 00000000'; zeros 8; hex '41000000 00000001'; zeros 24; zeros 24
+} >"$out/fuzz_blob/projectile-spawner.bin"
 # Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
 # all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
 fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }

@@ -125,6 +125,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
     {Tid("PlayerOG"), &RTTID_CreateAs<Zozu::xEntPlayerAsset>},
     {Tid("POWGroup"), &RTTID_CreateAs<Zozu::zPOWGroupAsset>},
+    // Projectile spawners.
+    {Tid("ProjectileSpawner"), &RTTID_CreateAs<Zozu::ProjectileSpawner>},
     // Animations of level objects.
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
     {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},
@@ -200,6 +202,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Explosive objects and the properties they share.
     {Tid("ExplosiveObject"), &RTTID_CreateAs<Zozu::ExplosiveObject>},
     {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Projectile records, read through their handles by whoever launches them.
+    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
 };
 
 const bool gCreatesRegistered = [] {
