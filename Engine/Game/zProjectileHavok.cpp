@@ -1,5 +1,7 @@
 #include "Engine/Game/zProjectileHavok.h"
 
+#include "Engine/Game/zProjectile.h"
+
 #include "Engine/Core/x/CHavokShapeBuilder.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPackedSystem.h"
@@ -7,7 +9,6 @@
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsShape.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -15,7 +16,6 @@
 #include "Source/Engine/World/ModelInstanceAsset.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 
-#include <new>
 
 namespace {
 
@@ -24,7 +24,6 @@ using PhysicsKit::Vec3;
 constexpr float kProjectileSphereRadius = 0.25f;
 constexpr float kProjectileMaxLinearVelocity = 200.0f;
 constexpr float kProjectileMaxAngularVelocity = 6.0f;
-constexpr float kProjectileListenerInterval = 0.25f;
 
 Vec3 Kit(const xVec3& v) { return {v.x, v.y, v.z}; }
 xVec3 Game(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -40,18 +39,6 @@ PhysicsKit::Quat RotationOf(const xMat4x3& m) {
 }
 
 } // namespace
-
-ProjectileCollisionListener* ProjectileCollisionListener::Create(PhysicsKit::PhysicsBody* body) {
-    void* block = Memory::AllocGlobalHeap(sizeof(ProjectileCollisionListener), Memory::GlobalHeapMain, eMemMgrTag_Projectile, false);
-    if (!block) {
-        OSReport("zProjectileHavok: no memory for a contact listener\n");
-        return nullptr;
-    }
-    return new (block) ProjectileCollisionListener(body);
-}
-
-ProjectileCollisionListener::ProjectileCollisionListener(PhysicsKit::PhysicsBody* body)
-    : EntCollisionListener(body, kProjectileListenerInterval, kProjectileListenerInterval) {}
 
 void zProjectileHavok::Release() {
     PhysicsKit::PhysicsBody* body = havokSimObj.pRigidBody;

@@ -4,31 +4,16 @@
 // reads it back and may drive it kinematically.
 
 #include "Engine/Core/x/xBase.h"
-#include "Engine/Core/x/xEntCollisionListener.h"
 #include "Engine/Core/x/xMat.h"
-#include "Engine/Game/zProjectile.h"
+#include "Engine/Game/zProjectileCollisionListener.h"
+
+class zProjectile;
 
 namespace World {
 struct ModelInstanceAsset;
 }
 
 constexpr uint32_t kProjectileHavokTypeIndex = 74;
-
-/// A projectile's contact listener: the entity listener's sounds plus the projectile's own state.
-class ProjectileCollisionListener : public EntCollisionListener {
-public:
-    /// A listener from the Main heap (tag Projectile) that the body owns; null with a message when
-    /// the heap has no room.
-    static ProjectileCollisionListener* Create(PhysicsKit::PhysicsBody* body);
-
-    float dampeningFactor = 0.0f;
-    bool collisionFrameDampeningProcessed = false;
-    bool collisionFrameHitProcessed = false;
-    bool collisionFrameRibbonProcessed = false;
-
-private:
-    explicit ProjectileCollisionListener(PhysicsKit::PhysicsBody* body);
-};
 
 struct zProjectileHavokCreateInfo {
     uint32_t collisionLayer = 0;

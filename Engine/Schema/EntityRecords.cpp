@@ -47,6 +47,11 @@ bool CharacterAssets::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool ProjectileAsset::Fix(Fixup& fixup, uint32_t at) {
+    // The kind picks the manager's list and the object made: one past the eight would index past them.
+    const uint32_t kindAt = at + offsetof(ProjectileAsset, projectileUnion) + offsetof(ProjectileUnion, type);
+    uint32_t kind = 0;
+    if (!fixup.Read(kindAt, 4, "projectileUnion.type", kind)) return false;
+    if (kind >= kProjectileKinds) return fixup.Fail("projectileUnion.type", kindAt, "is %u, not a projectile kind (0 to 7)", kind);
     return World::ModelInstanceAsset::Fix(fixup, at + offsetof(ProjectileAsset, ModelInstance)) &&
            PhysicsDataStruct::Fix(fixup, at + offsetof(ProjectileAsset, ProjectilePhysicsData));
 }

@@ -173,17 +173,87 @@ struct Projectile_Physics_Data_Struct {
 };
 static_assert(sizeof(Projectile_Physics_Data_Struct) == 88 && offsetof(Projectile_Physics_Data_Struct, addedGravity) == 84);
 
-/// A projectile; its union, lifetime, explosion and effect settings hold nothing to fix.
+/// The per-kind parameters of a projectile: the kind (0 to 7) and its 56-byte parameter block.
+struct ProjectileUnion {
+    /// A launchable's block.
+    struct Launchable {
+        uint8_t freezeOnGround;
+        uint8_t pad1[3];
+        BE<float> apexHeight;
+    };
+    /// A rollable's block.
+    struct Rollable {
+        uint8_t freezeOnGround;
+        uint8_t pad1[3];
+        BE<float> maxRollSpeed;
+        BE<float> timeToStopMoving;
+        BE<float> targetSpeed;
+        BE<float> minHitSpeed;
+    };
+
+    BE<uint32_t> type; ///< an eProjectileType
+    uint8_t pad4[4];
+    union {
+        Launchable launchable;
+        Rollable rollable;
+        uint8_t raw[56];
+    } u;
+};
+static_assert(sizeof(ProjectileUnion) == 64 && offsetof(ProjectileUnion, u) == 8 && offsetof(ProjectileUnion::Launchable, apexHeight) == 4 &&
+              offsetof(ProjectileUnion::Rollable, maxRollSpeed) == 4 && offsetof(ProjectileUnion::Rollable, timeToStopMoving) == 8 &&
+              offsetof(ProjectileUnion::Rollable, targetSpeed) == 12 && offsetof(ProjectileUnion::Rollable, minHitSpeed) == 16);
+
+/// A finite lifetime: seconds, how long before the end the timeout effect starts, and that effect.
+struct Finite_Lifetime_Struct {
+    BE<float> lifetime;
+    BE<float> TimeFXLeadTime;
+    uid TimeoutFXSpawnID;
+};
+static_assert(sizeof(Finite_Lifetime_Struct) == 16 && offsetof(Finite_Lifetime_Struct, TimeoutFXSpawnID) == 8);
+
+/// How a projectile explodes.
+struct Explodes_Struct {
+    BE<float> explosionRadius;
+    BE<float> damage;
+    uid ExplosionFXSpawnID;
+    uint8_t explodesOnContact;
+    uint8_t explodesOnTimeout;
+    uint8_t damagesOwner;
+    uint8_t pad19[5];
+};
+static_assert(sizeof(Explodes_Struct) == 24 && offsetof(Explodes_Struct, ExplosionFXSpawnID) == 8 && offsetof(Explodes_Struct, explodesOnContact) == 16 &&
+              offsetof(Explodes_Struct, damagesOwner) == 18);
+
+/// A projectile: its model and body, its kind, lifetime, explosion and effects. A kind outside 0 to
+/// 7 is refused.
 struct ProjectileAsset {
+    enum : uint32_t { e_Lifetime_Finite = 0, e_Lifetime_Infinite = 1 };
+    enum : uint32_t { e_Explosion_Explodes = 0, e_Explosion_NeverExplodes = 1 };
+    static constexpr uint32_t kProjectileKinds = 8;
+
     World::ModelInstanceAsset ModelInstance;
     Projectile_Physics_Data_Struct ProjectilePhysicsData;
-    BE<uint32_t> projectileType;
-    uint8_t at156[148];
+    BE<uint32_t> projectileType; ///< as exported; the union's kind is the one that counts
+    uint8_t pad156[4];
+    ProjectileUnion projectileUnion;
+    BE<uint32_t> lifetimeType;
+    uint8_t pad228[4];
+    Finite_Lifetime_Struct lifetime; ///< for e_Lifetime_Finite
+    BE<float> launchSpeed;
+    BE<uint32_t> explosionType;
+    Explodes_Struct explosionBehavior; ///< for e_Explosion_Explodes
+    uid BounceFXSpawnID;
+    uid MuzzleFlashFXSpawnID;
+    uid DecalGenID;
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(ProjectileAsset) == 304 && offsetof(ProjectileAsset, ProjectilePhysicsData) == 64 &&
-              offsetof(ProjectileAsset, projectileType) == 152);
+              offsetof(ProjectileAsset, projectileType) == 152 && offsetof(ProjectileAsset, projectileUnion) == 160 &&
+              offsetof(ProjectileAsset, lifetimeType) == 224 && offsetof(ProjectileAsset, lifetime) == 232 &&
+              offsetof(ProjectileAsset, launchSpeed) == 248 && offsetof(ProjectileAsset, explosionType) == 252 &&
+              offsetof(ProjectileAsset, explosionBehavior) == 256 && offsetof(ProjectileAsset, BounceFXSpawnID) == 280 &&
+              offsetof(ProjectileAsset, MuzzleFlashFXSpawnID) == 288 && offsetof(ProjectileAsset, DecalGenID) == 296);
 
 struct RuntimeEntityAsset {
     World::ModelInstanceAsset ModelInstance;

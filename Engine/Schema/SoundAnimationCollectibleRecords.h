@@ -8,6 +8,7 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/PhysicsDataStruct.h"
 #include "Engine/Schema/RecordMembers.h"
+#include "Engine/Schema/Vectors.h"
 #include "Engine/Schema/xBaseAsset.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
 
@@ -367,8 +368,24 @@ static_assert(sizeof(zPOWGroupAsset) == 160 && offsetof(zPOWGroupAsset, NumObj) 
 /// A projectile spawner; its fix only replaces the type hash (xBaseAsset's).
 struct ProjectileSpawner {
     xBaseAsset base;
-    uint8_t at16[64];
+    vec3 SpawnPosition;
+    Rotation3 LaunchVector; ///< the launch direction is the at axis of this rotation
+    BE<float> ProjectileVelocity;
+    BE<float> SpawnRate; ///< shots a second
+    BE<uint32_t> MaxNumActiveProjectiles;
+    uint8_t pad52[4];
+    uid ProjectileAsset;
+    uint8_t DefaultOn;
+    uint8_t pad65[7];
+    uid VFXSpawn;
+
+    /// The spawner object of the record (zProjectileSpawner).
+    static World::Entity* Create(World::EntityHandleBase* handle, ProjectileSpawner* asset);
 };
-static_assert(sizeof(ProjectileSpawner) == 80);
+static_assert(sizeof(ProjectileSpawner) == 80 && offsetof(ProjectileSpawner, SpawnPosition) == 0x10 &&
+              offsetof(ProjectileSpawner, LaunchVector) == 0x1C && offsetof(ProjectileSpawner, ProjectileVelocity) == 0x28 &&
+              offsetof(ProjectileSpawner, SpawnRate) == 0x2C && offsetof(ProjectileSpawner, MaxNumActiveProjectiles) == 0x30 &&
+              offsetof(ProjectileSpawner, ProjectileAsset) == 0x38 && offsetof(ProjectileSpawner, DefaultOn) == 0x40 &&
+              offsetof(ProjectileSpawner, VFXSpawn) == 0x48);
 
 } // namespace Zozu

@@ -9,6 +9,7 @@
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zPhysicsObject.h"
+#include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"

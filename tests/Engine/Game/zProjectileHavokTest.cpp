@@ -1,3 +1,4 @@
+#include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
 
 #include "Engine/Core/x/xHavok.h"

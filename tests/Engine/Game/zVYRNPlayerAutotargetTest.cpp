@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zCombat.h"
+#include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "TestSupport.h"

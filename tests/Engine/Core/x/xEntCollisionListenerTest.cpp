@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xEntCollisionListener.h"
 
+#include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Platform/Console/OS/OS.h"
