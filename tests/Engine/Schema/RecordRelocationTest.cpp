@@ -106,7 +106,7 @@ std::vector<Case> Cases() {
              S(292, 2) + Count(312, 1, 2) + P(316, 448) + Count(448, 1, 1) + P(452, 456) + A(460) + Count(328, 0, 2) + A(332) + Count(344, 0, 2) +
              A(348) + Count(360, 0, 2) + A(364) + S(372, 1) + A(204) + A(212),
          480},
-        {"ProjectileAsset", "", 304, MI(0) + PDS(64)},
+        {"ProjectileAsset", "", 304, MI(0) + PDS(64) + S(160, 5)},
         {"RuntimeEntityAsset", "", 176, MI(0) + SSP(112)},
         {"NPC_Combat", "two attacks", 12, Count(4, 2) + P(8, 12) + A(32) + A(80)},
     };
