@@ -124,6 +124,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
     {Tid("PlayerOG"), &RTTID_CreateAs<Zozu::xEntPlayerAsset>},
     {Tid("POWGroup"), &RTTID_CreateAs<Zozu::zPOWGroupAsset>},
+    // Projectile spawners.
+    {Tid("ProjectileSpawner"), &RTTID_CreateAs<Zozu::ProjectileSpawner>},
     // Animations of level objects.
     {Tid("AnimList"), &RTTID_CreateAs<Zozu::AnimList>},
     {Tid("AnimPackage"), &RTTID_CreateAs<Zozu::AnimPackage>},

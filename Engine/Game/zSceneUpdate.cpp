@@ -23,6 +23,7 @@
 #include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
@@ -99,6 +100,9 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         return;
     case zInteractiveMusic::kTypeIndex:
         if (!paused) static_cast<zInteractiveMusic*>(object)->Update(dt);
+        return;
+    case kProjectileSpawnerTypeIndex:
+        if (!paused) static_cast<zProjectileSpawner*>(object)->Update(dt);
         return;
     case 104:
     case 156:
