@@ -19,6 +19,7 @@
 #include "Engine/Game/zNPCBTModelActions.h"
 #include "Engine/Game/zNPCBTPlayAnimationActions.h"
 #include "Engine/Game/zNPCBTRotateToFaceAction.h"
+#include "Engine/Game/zNPCBTShootAction.h"
 #include "Engine/Game/zNPCBTSpawnerActions.h"
 #include "Engine/Game/zNPCBTMoveToAction.h"
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
@@ -66,9 +67,8 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Biplane_SelectTarget", "Action_NPC_Biplane_SetAttacked", "Action_NPC_Biplane_SpecialMove",
     "Action_NPC_Biplane_StartPatrol",
     "Action_NPC_FollowFloatingObject",
-    "Action_NPC_FollowProjectile",
     "Action_NPC_KillFloatingObject",
-    "Action_NPC_Shoot", "Action_NPC_Squish",
+    "Action_NPC_Squish",
     "Action_NPC_SwarmFlock", "Action_NPC_SwarmFlutter", "Action_NPC_SwarmMoveTo", "Action_NPC_SwarmPathFollowCircle",
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
     "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
@@ -172,6 +172,8 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTSetCurrentHitPoints::kTypeID, &Create<zNPCBTSetCurrentHitPoints>},
     {zNPCBTFollowPlayerAction::kTypeID, &Create<zNPCBTFollowPlayerAction>},
     {zNPCBTFleeAction::kTypeID, &Create<zNPCBTFleeAction>},
+    {zNPCBTFollowProjectileAction::kTypeID, &Create<zNPCBTFollowProjectileAction>},
+    {zNPCBTShootAction::kTypeID, &Create<zNPCBTShootAction>},
     // The generic spawner's actions.
     {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},

@@ -7,11 +7,14 @@
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zProjectile.h"
+#include "Engine/Game/zProjectileManager.h"
 #include "Engine/Schema/NPCCombatRecords.h"
 
 #include <cmath>
 
-static_assert(zNPCBTFollowPlayerAction::kTypeID == 0x33986A11 && zNPCBTFleeAction::kTypeID == 0x9511909D);
+static_assert(zNPCBTFollowPlayerAction::kTypeID == 0x33986A11 && zNPCBTFollowProjectileAction::kTypeID == 0xC686B2E1 &&
+              zNPCBTFleeAction::kTypeID == 0x9511909D);
 
 void zNPCBTFollowPlayerAction::Begin() {
     if (!PrepareMove("MOVE")) return;
@@ -65,6 +68,29 @@ zPlayer* zNPCBTFollowPlayerAction::GetPlayer() const {
 
 void zNPCBTFollowPlayerAction::UpdateDestination() {
     if (const zPlayer* p = GetPlayer()) MoveToward(zNPCBTPlayerPosition(*p));
+}
+
+zProjectile* zNPCBTFollowProjectileAction::FindProjectile() const {
+    int id = 0;
+    const zBlackboard* bb = Blackboard();
+    if (!bb || !bb->Read(NPC_VAR_CURRENT_PROJECTILE_ID, id)) return nullptr;
+    return zProjectileManager::sFindProjectileFromID(static_cast<unsigned int>(id));
+}
+
+void zNPCBTFollowProjectileAction::Begin() {
+    projectile = FindProjectile();
+    zNPCBTMoveToAction::Begin();
+}
+
+eTaskState zNPCBTFollowProjectileAction::Update(float dt) {
+    // Projectiles are held by id: one freed since the last frame ends the chase.
+    projectile = FindProjectile();
+    if (!projectile) return eTaskState_Fail;
+    return zNPCBTMoveToAction::Update(dt);
+}
+
+void zNPCBTFollowProjectileAction::UpdateDestination() {
+    MoveToward(projectile ? *projectile->GetPos() : xVec3{0.0f, 0.0f, 0.0f});
 }
 
 void zNPCBTFleeAction::Begin() {

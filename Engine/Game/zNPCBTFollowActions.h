@@ -7,6 +7,7 @@
 #include "Engine/Schema/WmlTypeID.h"
 
 class zPlayer;
+class zProjectile;
 
 class zNPCBTFollowPlayerAction : public zNPCBTMoveToAction {
 public:
@@ -31,6 +32,25 @@ public:
 
 private:
     void Unobserve();
+};
+
+class zNPCBTFollowProjectileAction : public zNPCBTMoveToAction {
+public:
+    static constexpr uint32_t kTypeID = Zozu::WmlTypeID("Action_NPC_FollowProjectile");
+
+    uint32_t GetTypeID() const override { return kTypeID; }
+    /// Finds the projectile named by NPC_VAR_CURRENT_PROJECTILE_ID, then starts as a move-to.
+    void Begin() override;
+    /// Fails once the id is missing or its projectile no longer exists.
+    eTaskState Update(float dt) override;
+    /// Steers at the projectile (at the origin without one).
+    void UpdateDestination() override;
+
+    zProjectile* projectile = nullptr;
+
+private:
+    /// The live projectile of the id variable; null when the variable or the projectile is missing.
+    zProjectile* FindProjectile() const;
 };
 
 class zNPCBTFleeAction : public zNPCBTMoveToAction {
