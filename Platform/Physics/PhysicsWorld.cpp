@@ -391,6 +391,7 @@ void PhysicsWorld::removeBodyNow(PhysicsBody* body) {
             removeConstraintNow(constraints_[i]);
         }
     }
+    static_cast<SteppedWorld*>(dynamics_)->forgetPredictiveContacts(body->bulletBody());
     dynamics_->removeRigidBody(body->bulletBody());
     bodies_.removeAt(bodies_.indexOf(body));
     forgetOverlapsWith(body);

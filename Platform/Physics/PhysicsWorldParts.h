@@ -54,6 +54,20 @@ public:
         }
     }
 
+    /// Lets go of the contacts predicted for a body that leaves the world: the inner engine keeps
+    /// them until its next step, when the body may no longer exist.
+    void forgetPredictiveContacts(const btCollisionObject* object) {
+        for (int m = m_predictiveManifolds.size() - 1; m >= 0; --m) {
+            btPersistentManifold* manifold = m_predictiveManifolds[m];
+            if (manifold->getBody0() != object && manifold->getBody1() != object) {
+                continue;
+            }
+            m_dispatcher1->releaseManifold(manifold);
+            m_predictiveManifolds.swap(m, m_predictiveManifolds.size() - 1);
+            m_predictiveManifolds.pop_back();
+        }
+    }
+
 private:
     PhysicsWorld* owner_;
 };

@@ -298,3 +298,26 @@ TEST_F(PhysicsContactTest, AContactOfABodySweptInItsStepIsATimeOfImpactOne) {
     shot->removeReference();
     pellet->removeReference();
 }
+
+// The inner engine keeps a swept body's predicted contacts until its next step; a body deleted in
+// between must not be read there (the sanitizer build catches the read).
+TEST_F(PhysicsContactTest, ASweptBodyLeavingTheWorldBetweenStepsTakesItsPredictedContactsWithIt) {
+    PhysicsShape* pellet = PhysicsShape::createSphere(0.1f);
+    BodyInfo info;
+    info.shape = pellet;
+    info.position = Vec3{5, 0.5f, 0};
+    info.linearVelocity = Vec3{0, -60.0f, 0};
+    info.quality = MotionQuality::Bullet;
+    SetShapeVolumeMassProperties(info, pellet, 0.1f);
+    PhysicsBody* shot = PhysicsBody::create(info);
+    ContactLog fast;
+    shot->addContactListener(&fast);
+    world_->addBody(shot);
+    Run(1);
+    ASSERT_EQ(fast.last.kind, ContactPointKind::TimeOfImpact) << "the pellet's step predicts its contact";
+    shot->removeContactListener(&fast);
+    world_->removeBody(shot);
+    shot->removeReference();
+    Run(2);
+    pellet->removeReference();
+}
