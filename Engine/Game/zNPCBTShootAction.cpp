@@ -27,7 +27,8 @@ bool zNPCBTShootAction::LaunchFrame(xMat4x3& out) const {
     const zNPCEntity* body = npcBase ? npcBase->npcEntity : nullptr;
     if (!rec || !body) return false;
     const int32_t bone = rec->bone;
-    if (bone >= 0) xModelGetBoneMatNoScale(&out, body->ogModel, bone);
+    // A body without a model has no bones: its own frame stands in.
+    if (bone >= 0 && body->ogModel) xModelGetBoneMatNoScale(&out, body->ogModel, bone);
     else if (body->frame) out = body->frame->mat;
     else return false;
     const Zozu::NPCRecordVec3& o = rec->launchPositionOffset;
