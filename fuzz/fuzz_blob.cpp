@@ -1,15 +1,21 @@
 // Blobs as a pack's parcels hand them over: registration with its size, 'HAVK' and the record fixup
 // of any type that has one; then the first blob's entity is made and given back inside a memory
 // level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
-// made by their create functions; a rumble object is asked for its strength and sent its events), the others standing for the blobs its record
+// made by their create functions; a rumble object is asked for its strength and sent its events; an
+// explosive object is hit and reset), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
+#include "Engine/Game/zProjectileManager.h"
+#include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zSoundFX.h"
@@ -114,6 +120,36 @@ void RunSound(const World::EntityHandleBase* h) {
     }
 }
 
+// A projectile spawner made from the first blob fires through a fresh projectile arena for a few
+// frames (another blob may be its projectile record), hears its events, and its projectiles go
+// with the arena.
+void RunProjectileSpawner(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != kProjectileSpawnerTypeIndex) return;
+    auto* spawner = static_cast<zProjectileSpawner*>(object);
+    gProjectileManager.ScenePostInit();
+    for (int frame = 0; frame < 3; ++frame) {
+        spawner->Update(0.75f);
+        gProjectileManager.Timestep(0.75f);
+    }
+    for (uint32_t event : {kEventProjectileKilled, kEventProjectileSpawnerDisable, kEventProjectileSpawnerEnable, kEventProjectileSpawnerSceneEnd})
+        spawner->HandleEvent(nullptr, event, nullptr);
+    gProjectileManager.SceneExit();
+}
+
+// An explosive object made from the first blob (its properties among the others) is set up, hit,
+// stepped through its blast and reset as a scene does; its bomb goes with the run.
+void RunExplosive(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("ExplosiveObject")) return;
+    auto* explosive = static_cast<zExplosiveObject*>(object);
+    explosive->Setup();
+    zExplosiveObject::StaticHandleEvent(nullptr, explosive, kEventHit, nullptr);
+    explosive->Update(nullptr, 1.0f / 60.0f);
+    zExplosiveObject::StaticHandleEvent(nullptr, explosive, kEventReset, nullptr);
+    gBombManager.SceneInit();
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -147,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunDevice(handles[0]);
         RunRumble();
         RunSound(handles[0]);
+        RunProjectileSpawner(handles[0]);
+        RunExplosive(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

@@ -141,6 +141,13 @@ for collision in 01 02; do
     { hex '00 01 4D 0000000000000001 AF4D6221 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 196
       hex "$collision"; zeros 23; } >"$out/fuzz_blob/simple-object-$collision.bin"
 done
+# A visible explosive object (type 104) with collision on whose properties (blob 2, type 237) go off
+# at a hit with radius 2 and damage 2.9, a chain with 5 and 1.5, a touch with 1 and 1 after 3 s.
+{ hex '00 01 68 0000000000000001 225C7788 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 196
+  hex '02'; zeros 15; hex '0000000000000002'
+  next '01 ED 0000000000000000 40000000 4039999A 0000000000000000 40A00000 3FC00000'
+  hex '0000000000000000 3F800000 3F800000 40400000 00000000 00000000 00000000'
+} >"$out/fuzz_blob/explosive-object.bin"
 # A room (type 58) whose reference group is the simple object that follows it (no group), and an
 # environment (type 67) with world bounds.
 { hex '00 01 3A 0000000000000001 00000000 0000 0001 01'; zeros 39; hex '3F800000 3F800000 3F800000'; zeros 180
@@ -317,6 +324,14 @@ floor="$out/fuzz_physics_data/floor.bin"
   hex '00000000 00000000 00000000 00000000 0000000000000000'; printf 'jump\0\0'
   next "01 $(printf %02x "$(type_index ComboAnimBlob)") 40000000 41F00000 0000003C"; zeros 48
 } >"$out/fuzz_blob/animation-set.bin"
+# A projectile spawner 1 above the origin firing along +x at speed 8, twice a second, at most two
+# alive, on from the start, its projectile a plain one of 2 s (blob 2) with a sphere body of mass 1.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index ProjectileSpawner)")"
+  hex "0000000000000001 $("$tool" hash ProjectileSpawner | cut -f2 | cut -c3-) 00000001"
+  hex '00000000 3F800000 00000000 3FC90FDB 00000000 00000000 41000000 40000000 00000002 00000000 0000000000000002 01'; zeros 7; zeros 8
+  next "01 $(printf %02x "$(type_index ProjectileAsset)")"; zeros 64; hex '3F800000 3F000000'; zeros 20; zeros 56; zeros 4
+  zeros 16; zeros 56; hex '00000000 00000000 40000000 00000000'; zeros 8; hex '41000000 00000001'; zeros 24; zeros 24
+} >"$out/fuzz_blob/projectile-spawner.bin"
 # Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
 # all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
 fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }

@@ -3,7 +3,6 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModel.h"
-#include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zGlobals.h"
@@ -19,18 +18,12 @@ namespace {
 
 constexpr uint32_t kExplosiveObjectTypeIndex = Util::RTTID_IndexOfName("ExplosiveObject");
 // Events about a hit: the victim tells the player who hurt it, and who killed it; an explosion tells
-// whom it killed; a player's hit on an NPC entity; an explosive object going off tells itself.
+// whom it killed; a player's hit on an NPC entity.
 constexpr unsigned int kEventPlayerHitPlayer = 0x3BB155B8;
 constexpr unsigned int kEventPlayerKilledPlayer = 0x3250101E;
 constexpr unsigned int kEventKilledByExplosion = 0x866F218B;
 constexpr unsigned int kEventPlayerHitNPC = 0x784CBB4E;
-constexpr unsigned int kEventExplosiveGone = 0xD6094F29;
 constexpr unsigned int kEventHit = Util::WmlTypeID("Hit");
-
-// A chain explosion: who lies this close to one going off follows it after this delay.
-constexpr float kChainExplodeDelay = 0.5f;
-constexpr float kChainAwayKnockback = 5.0f;
-constexpr float kChainUpKnockback = 3.0f;
 
 const zCombatDamageInfo* damage_info_stack[kCombatDamageStackSize];
 int damage_info_count = 0;
@@ -38,11 +31,6 @@ int damage_info_count = 0;
 // Every type derived from the NPC type counts as the NPC type.
 uint32_t KindOf(const xBase* object) {
     return Util::RTTID_DerivesFrom(object->baseType, kNPCTypeIndex) ? kNPCTypeIndex : object->baseType;
-}
-
-xVec3 ExplosivePosition(const xEnt* ent) {
-    if (ent->frame) return ent->frame->mat.pos;
-    return ent->ogModel ? xModelMat(ent->ogModel)->pos : xVec3{0.0f, 0.0f, 0.0f};
 }
 
 void NoticeAttacker(const zCombatDamageInfo& info, xEnt* victim) {
@@ -74,47 +62,9 @@ void DamageNPCEntity(zNPCEntity* entity, const zCombatDamageInfo& info) {
     if (info.from && info.from->baseType == kPlayerTypeIndex) zEntEvent(info.from, 0, entity, kEventPlayerHitNPC, nullptr, FE_NO);
 }
 
-// Its neighbours follow it a moment later; its blast is queued as a bomb when the queue has room.
-void ChainExplode(zExplosiveObject* object) {
-    const float damage = static_cast<float>(static_cast<int>(object->ChainExplodeDamage));
-    const float radius = object->ChainExplodeRadius;
-    object->exploding = true;
-    const xVec3 at = ExplosivePosition(object);
-    if (zScene* scene = globals.sceneCur) {
-        zSceneForEachOfType(scene, kExplosiveObjectTypeIndex, [&](xBase* other) {
-            auto* neighbour = static_cast<zExplosiveObject*>(other);
-            if (neighbour == object || !neighbour->alive) return;
-            const xVec3 p = ExplosivePosition(neighbour);
-            const xVec3 d{p.x - at.x, p.y - at.y, p.z - at.z};
-            const float reach = neighbour->ChainExplodeRadius;
-            if (d.length2() <= reach * reach) neighbour->chainExplodeDelayTimer = kChainExplodeDelay;
-        });
-    }
-    zBombInfo bomb;
-    bomb.sphere = {at, radius};
-    bomb.fromEnt = object;
-    bomb.player_damage = bomb.obj_damage = bomb.npc_damage = damage;
-    bomb.awayKnockback = kChainAwayKnockback;
-    bomb.upKnockback = kChainUpKnockback;
-    bomb.hitSource = eHitSourceEXPLOSION;
-    bomb.hitTarget = zHT_GENERAL;
-    bomb.hitFlags = kDamageHard;
-    // A full queue drops the blast; the object dies all the same.
-    gBombManager.QueueBomb(bomb);
-    object->timerRunning = false;
-    object->chainExplodeDelay = -1.0f;
-    object->shouldExplodeHit = false;
-    object->explosionTimer = 0.0f;
-    object->alive = false;
-    zEntEvent(object, 0, object, kEventExplosiveGone, nullptr, FE_NO);
-    zEntEvent(object, 0, object, Util::WmlTypeID("Killed"), nullptr, FE_NO);
-    zEntEvent(object, 0, object, Util::WmlTypeID("Disable"), nullptr, FE_NO);
-    object->exploding = false;
-}
-
 void DamageExplosive(zExplosiveObject* object, xEnt* victim, const zCombatDamageInfo& info) {
-    if (info.source == eHitSourceEXPLOSION && object->alive && !object->exploding && object->chainExplodeDelayTimer <= 0.0f) {
-        ChainExplode(object);
+    if (info.source == eHitSourceEXPLOSION && object->alive && !object->Inert() && !object->exploding && object->chainExplodeDelayTimer <= 0.0f) {
+        object->Explode(object->ChainExplodeRadius(), object->ChainExplodeDamage());
         return;
     }
     if (!info.from) return;

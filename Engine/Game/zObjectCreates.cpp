@@ -194,6 +194,11 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("SoundMask"), &RTTID_CreateAs<Zozu::zSoundMaskAsset>},
     {Tid("InteractiveMusic"), &RTTID_CreateAs<Zozu::zInteractiveMusicAsset>},
     {Tid("ZoneMarker"), &RTTID_CreateAs<Zozu::ZoneMarker>},
+    // Explosive objects and the properties they share.
+    {Tid("ExplosiveObject"), &RTTID_CreateAs<Zozu::ExplosiveObject>},
+    {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Projectile records, read through their handles by whoever launches them.
+    {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
 };
 
 const bool gCreatesRegistered = [] {

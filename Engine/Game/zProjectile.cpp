@@ -267,19 +267,10 @@ void zProjectile::Explode() {
     if (projectileAsset) {
         const Zozu::Explodes_Struct& explosion = projectileAsset->explosionBehavior;
         // Only an entity can be in the sphere: an owner that is none has nothing to spare.
-        xBase* excluded = explosion.damagesOwner || !owner || !(owner->baseFlags & kBaseIsEntity) ? nullptr : owner;
+        xEnt* excluded = explosion.damagesOwner || !owner || !(owner->baseFlags & kBaseIsEntity) ? nullptr : static_cast<xEnt*>(owner);
         const float damage = explosion.damage.Get();
-        zBombInfo bomb;
-        bomb.sphere.center = *GetPos();
-        bomb.sphere.r = explosion.explosionRadius.Get();
-        bomb.fromEnt = excluded;
-        bomb.player_damage = bomb.obj_damage = bomb.npc_damage = damage;
-        bomb.awayKnockback = kExplosionAwayKnockback;
-        bomb.upKnockback = kExplosionUpKnockback;
-        bomb.hitSource = GetExplosionHitSource();
-        bomb.hitTarget = zHT_GENERAL;
-        bomb.hitFlags = kProjectileExplosionHitFlags;
-        gBombManager.QueueBomb(bomb);
+        sphere_damage(excluded, *GetPos(), explosion.explosionRadius.Get(), damage, damage, damage, kExplosionAwayKnockback, kExplosionUpKnockback,
+                      GetExplosionHitSource(), zHT_GENERAL, kProjectileExplosionHitFlags, nullptr);
     }
     if (explosionFXAsset && !ProjectileSpawnRunning(explosionFXScriptSpawnPoint))
         explosionFXScriptSpawnPoint = EmitEffect(explosionFXAsset, renderEntity.matrix, false);

@@ -5,6 +5,7 @@
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
 #include "Engine/Game/zDragRope.h"
+#include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
@@ -72,6 +73,11 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles (the hazards' Setup and Update).
-void zHazard_Setup(xBase*) {}
-void zHazard_Update(xBase*, zScene*, float) {}
+// Waits for Hazards and projectiles (the other hazards' Setup and Update).
+void zHazard_Setup(xBase* hazard) {
+    if (hazard->baseType == zExplosiveObject::kTypeIndex) static_cast<zExplosiveObject*>(hazard)->Setup();
+}
+void zHazard_Update(xBase* hazard, zScene*, float dt) {
+    // The explosive object's update takes the engine's scene part, which it does not read.
+    if (hazard->baseType == zExplosiveObject::kTypeIndex) static_cast<zExplosiveObject*>(hazard)->Update(nullptr, dt);
+}

@@ -51,11 +51,10 @@ enum CombatPlayer : int32_t { NotInCombat = 0, PickAFighter = 1, InCombat = 2, E
 /// What launching a held projectile asks of the projectiles.
 struct zHitProjectileServices {
     enum Readiness : int32_t { NotReady = 0, LaunchableReady = 1, RollableReady = 2 };
-    /// Waits for Hazards and projectiles: the playground launchables and rollables; until they
-    /// register, no held projectile is launched.
+    /// The playground kinds' own by default; none set: no held projectile is launched.
     Readiness (*readiness)(zProjectile* projectile) = nullptr;
-    void (*launchInDirection)(zProjectile* projectile, const xVec3& velocity) = nullptr;
-    void (*launchAtTarget)(zProjectile* projectile, const xVec3& target) = nullptr;
+    void (*launchInDirection)(zProjectile* projectile, const xVec3& velocity, zPlayer* player) = nullptr;
+    void (*launchAtTarget)(zProjectile* projectile, const xVec3& target, zPlayer* player) = nullptr;
 };
 
 /// The overhead icon's size in pixels at a horizontal distance from the camera.

@@ -6,9 +6,40 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
+#include "Engine/Game/zProjectileVYRNPlaygroundLaunchable.h"
+#include "Engine/Game/zProjectileVYRNPlaygroundRollable.h"
 #include "Engine/Game/zVYRNPlayer.h"
 
-zHitProjectileServices zVYRNPlayer::hitProjectileServices;
+namespace {
+
+// A launchable in flight and a rollable launched within the last second are not launched again.
+zHitProjectileServices::Readiness PlaygroundReadiness(zProjectile* projectile) {
+    if (projectile->projectileType == zProjectile::VYRN_PLAYGROUND_LAUNCHABLE)
+        return static_cast<zProjectileVYRNPlaygroundLaunchable*>(projectile)->recentlyLaunched ? zHitProjectileServices::NotReady
+                                                                                                : zHitProjectileServices::LaunchableReady;
+    if (projectile->projectileType == zProjectile::VYRN_PLAYGROUND_ROLLABLE)
+        return static_cast<zProjectileVYRNPlaygroundRollable*>(projectile)->WasRecentlyLaunched() ? zHitProjectileServices::NotReady
+                                                                                                   : zHitProjectileServices::RollableReady;
+    return zHitProjectileServices::NotReady;
+}
+
+void PlaygroundLaunchInDirection(zProjectile* projectile, const xVec3& velocity, zPlayer* player) {
+    if (projectile->projectileType == zProjectile::VYRN_PLAYGROUND_LAUNCHABLE)
+        static_cast<zProjectileVYRNPlaygroundLaunchable*>(projectile)->LaunchInDirection(velocity, player);
+    else if (projectile->projectileType == zProjectile::VYRN_PLAYGROUND_ROLLABLE)
+        static_cast<zProjectileVYRNPlaygroundRollable*>(projectile)->LaunchInDirection(velocity, player);
+}
+
+void PlaygroundLaunchAtTarget(zProjectile* projectile, const xVec3& target, zPlayer* player) {
+    if (projectile->projectileType == zProjectile::VYRN_PLAYGROUND_LAUNCHABLE)
+        static_cast<zProjectileVYRNPlaygroundLaunchable*>(projectile)->LaunchAtTarget(target, player);
+    else if (projectile->projectileType == zProjectile::VYRN_PLAYGROUND_ROLLABLE)
+        static_cast<zProjectileVYRNPlaygroundRollable*>(projectile)->LaunchAtTarget(target, player);
+}
+
+} // namespace
+
+zHitProjectileServices zVYRNPlayer::hitProjectileServices{&PlaygroundReadiness, &PlaygroundLaunchInDirection, &PlaygroundLaunchAtTarget};
 
 namespace {
 
@@ -49,12 +80,12 @@ void zVYRNPlayer::LaunchHitProjectiles() {
         const zHitProjectileServices::Readiness readiness = services.readiness(projectile);
         if (readiness == zHitProjectileServices::NotReady) continue;
         if (targeted) {
-            if (services.launchAtTarget) services.launchAtTarget(projectile, target);
+            if (services.launchAtTarget) services.launchAtTarget(projectile, target, this);
             continue;
         }
         const xVec3 velocity = readiness == zHitProjectileServices::LaunchableReady
                                    ? xVec3Scaled(xVec3Sum(frame->mat.at, frame->mat.up), kLaunchSpeed)
                                    : xVec3Scaled(frame->mat.at, kRollSpeed);
-        if (services.launchInDirection) services.launchInDirection(projectile, velocity);
+        if (services.launchInDirection) services.launchInDirection(projectile, velocity, this);
     }
 }

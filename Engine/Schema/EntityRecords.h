@@ -9,6 +9,8 @@
 #include "Engine/Schema/xEntAsset.h"
 #include "Source/Engine/World/ImmediateInstanceAsset.h"
 
+#include <cstring>
+
 namespace World {
 class Entity;
 class EntityHandleBase;
@@ -87,8 +89,18 @@ static_assert(sizeof(xSimpleObjAsset) == 288 && offsetof(xSimpleObjAsset, Destru
               offsetof(xSimpleObjAsset, InitialState) == 260 && offsetof(xSimpleObjAsset, Collision) == 264 &&
               offsetof(xSimpleObjAsset, orientRef) == 267 && offsetof(xSimpleObjAsset, EventLinksNew) == 268);
 
-/// An explosive object is laid out and fixed as a simple object.
-using ExplosiveObject = xSimpleObjAsset;
+/// An explosive object: a simple object (laid out and fixed as one) whose last eight bytes name the
+/// properties record it uses; several objects may share one.
+struct ExplosiveObject : xSimpleObjAsset {
+    static constexpr uint32_t kPropertiesAt = 0x118;
+    uint64_t ExplosiveProperties() const {
+        uid id;
+        std::memcpy(&id, reinterpret_cast<const uint8_t*>(this) + kPropertiesAt, sizeof id);
+        return id.Get();
+    }
+    static World::Entity* Create(World::EntityHandleBase* handle, ExplosiveObject* asset);
+};
+static_assert(sizeof(ExplosiveObject) == 288 && ExplosiveObject::kPropertiesAt + sizeof(uid) == sizeof(ExplosiveObject));
 
 /// The base of both trigger records; the trigger shape union (from +256) holds nothing to fix.
 struct TriggerOGBase {

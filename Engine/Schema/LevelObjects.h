@@ -167,27 +167,30 @@ struct FMVReference {
 };
 static_assert(sizeof(FMVReference) == 32 && offsetof(FMVReference, EventLinksNew) == 20);
 
-/// What one kind of explosion spawns, how far it reaches and what it deals.
-struct ExplosionSettings {
-    uid effectSpawn;
-    BE<float> radius;
-    BE<float> damage;
-};
-static_assert(sizeof(ExplosionSettings) == 16);
-
-/// Explosive properties; no type-hash field.
+/// What an explosive object does for each of the three ways it can be set off (a hit, a neighbour's
+/// blast, a player's touch): effect, reach and damage (a whole number is used); no type-hash field.
 struct ExplosiveProperties {
-    ExplosionSettings hit;
-    ExplosionSettings chain;
-    ExplosionSettings touch;
-    BE<float> TouchedExplodeDelay;
+    uid HitExplodeFXSpawn;
+    BE<float> HitExplodeRadius;
+    BE<float> HitExplodeDamage;
+    uid ChainExplodeFXSpawn;
+    BE<float> ChainExplodeRadius; ///< also how near another blast must be to set this one off
+    BE<float> ChainExplodeDamage;
+    uid TouchedExplodeFXSpawn;    ///< played at each touch, while the fuse burns
+    BE<float> TouchedExplodeRadius;
+    BE<float> TouchedExplodeDamage;
+    BE<float> TouchedExplodeDelay; ///< seconds from the first touch to the blast
     BE<float> OverrideMass;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at) { return LinkAsset::Fix(fixup, at + offsetof(ExplosiveProperties, EventLinksNew)); }
 };
-static_assert(sizeof(ExplosiveProperties) == 64 && offsetof(ExplosiveProperties, touch) == 32 &&
-              offsetof(ExplosiveProperties, TouchedExplodeDelay) == 48 && offsetof(ExplosiveProperties, EventLinksNew) == 56);
+static_assert(sizeof(ExplosiveProperties) == 64 && offsetof(ExplosiveProperties, HitExplodeRadius) == 0x08 &&
+              offsetof(ExplosiveProperties, HitExplodeDamage) == 0x0C && offsetof(ExplosiveProperties, ChainExplodeFXSpawn) == 0x10 &&
+              offsetof(ExplosiveProperties, ChainExplodeRadius) == 0x18 && offsetof(ExplosiveProperties, ChainExplodeDamage) == 0x1C &&
+              offsetof(ExplosiveProperties, TouchedExplodeFXSpawn) == 0x20 && offsetof(ExplosiveProperties, TouchedExplodeRadius) == 0x28 &&
+              offsetof(ExplosiveProperties, TouchedExplodeDamage) == 0x2C && offsetof(ExplosiveProperties, TouchedExplodeDelay) == 0x30 &&
+              offsetof(ExplosiveProperties, OverrideMass) == 0x34 && offsetof(ExplosiveProperties, EventLinksNew) == 0x38);
 
 struct Catapult {
     xBaseAsset base;

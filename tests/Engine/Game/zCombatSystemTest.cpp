@@ -66,8 +66,12 @@ protected:
         e->baseFlags = kBaseEnabled | kBaseIsEntity;
         e->eventFunc = CombatTarget::Record;
         e->alive = true;
-        e->ChainExplodeRadius = radius;
-        e->ChainExplodeDamage = damage;
+        properties_.push_back(std::make_unique<Zozu::ExplosiveProperties>());
+        Zozu::ExplosiveProperties* p = properties_.back().get();
+        *p = Zozu::ExplosiveProperties{};
+        p->ChainExplodeRadius = radius;
+        p->ChainExplodeDamage = damage;
+        e->explosiveProperties = p;
         frames_.push_back(std::make_unique<xEntFrame>());
         frames_.back()->mat.pos = at;
         e->frame = frames_.back().get();
@@ -77,6 +81,7 @@ protected:
 
     int savedBombs_ = 0;
     std::vector<std::unique_ptr<zExplosiveObject>> explosives_;
+    std::vector<std::unique_ptr<Zozu::ExplosiveProperties>> properties_;
     std::vector<std::unique_ptr<xEntFrame>> frames_;
 };
 
@@ -263,13 +268,12 @@ TEST_F(CombatSystemTest, AnExplosionSetsOffAnExplosiveObjectItsNeighboursFollowH
     EXPECT_EQ(near->chainExplodeDelayTimer, 0.5f);
     EXPECT_EQ(far->chainExplodeDelayTimer, 0.0f);
     EXPECT_EQ(dead->chainExplodeDelayTimer, 0.0f);
-    EXPECT_EQ(blown->chainExplodeDelayTimer, 0.0f);
+    EXPECT_EQ(blown->chainExplodeDelayTimer, -1.0f);
     EXPECT_FALSE(blown->alive);
     EXPECT_FALSE(blown->exploding);
     EXPECT_FALSE(blown->timerRunning);
     EXPECT_FALSE(blown->shouldExplodeHit);
     EXPECT_EQ(blown->explosionTimer, 0.0f);
-    EXPECT_EQ(blown->chainExplodeDelay, -1.0f);
     EXPECT_EQ(HeardBy(blown, 0xD6094F29), 1);
     EXPECT_EQ(HeardBy(blown, Util::WmlTypeID("Killed")), 1);
     EXPECT_FALSE(blown->IsEnabled());

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/xEntAsset.h"
 #include "tests/Engine/Game/zProjectileTestSupport.h"
@@ -25,10 +26,10 @@ void RecordHit(xBase* from, xBase*, unsigned int event, Zozu::EventAny* params) 
     gHeardHits.push_back({from, event, hit ? hit->damage.Get() : -1.0f, hit ? hit->hitSource.Get() : 0u});
 }
 
-class zProjectilePlaygroundTest : public ProjectileTest {
+class zProjectilePlaygroundTest : public ProjectileRecordTest {
 protected:
     void SetUp() override {
-        ProjectileTest::SetUp();
+        ProjectileRecordTest::SetUp();
         gHeardHits.clear();
         std::memset(&targetAsset_, 0, sizeof targetAsset_);
         targetAsset_.Targettable = 1;
@@ -201,6 +202,26 @@ TEST_F(zProjectilePlaygroundTest, ARollableHitsATargettableEntityOnlyFastEnoughA
     EXPECT_EQ(gHeardHits[0].source, 42u);
     EXPECT_FLOAT_EQ(gHeardHits[0].damage, 1.0f);
     EXPECT_EQ(p.playerOwner, nullptr);
+}
+
+TEST_F(zProjectilePlaygroundTest, APlayersAttackLaunchesAWaitingPlaygroundObjectButNotOneStillFlying) {
+    const zHitProjectileServices& services = zVYRNPlayer::hitProjectileServices;
+    ASSERT_NE(services.readiness, nullptr);
+    zProjectileVYRNPlaygroundLaunchable launchable;
+    ASSERT_TRUE(Launch(launchable));
+    EXPECT_EQ(services.readiness(&launchable), zHitProjectileServices::LaunchableReady);
+    services.launchInDirection(&launchable, {0.0f, 1.0f, 1.0f}, &player_);
+    EXPECT_EQ(launchable.playerOwner, &player_);
+    EXPECT_EQ(services.readiness(&launchable), zHitProjectileServices::NotReady);
+
+    Rollable(100.0f, 1.0f, 1.0f, 0.0f);
+    zProjectileVYRNPlaygroundRollable rollable;
+    ASSERT_TRUE(Launch(rollable));
+    EXPECT_EQ(services.readiness(&rollable), zHitProjectileServices::RollableReady);
+    services.launchInDirection(&rollable, {0.0f, 0.0f, 10.0f}, &player_);
+    EXPECT_EQ(services.readiness(&rollable), zHitProjectileServices::NotReady);
+    zProjectile plain;
+    EXPECT_EQ(services.readiness(&plain), zHitProjectileServices::NotReady);
 }
 
 TEST_F(zProjectilePlaygroundTest, AThrowableIsCarriedAsAKeyframedBodyThatNeitherAgesNorDies) {

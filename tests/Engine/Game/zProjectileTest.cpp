@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kNPCLikeTypeIndex = 200; // any object that takes no decal
 
-class zProjectileTest : public ProjectileTest {
+class zProjectileTest : public ProjectileRecordTest {
 protected:
     void Explosive(float radius, float damage) {
         asset_.explosionType = Zozu::ProjectileAsset::e_Explosion_Explodes;
@@ -37,14 +37,14 @@ protected:
         return &templates_.back();
     }
     void SetUp() override {
-        ProjectileTest::SetUp();
+        ProjectileRecordTest::SetUp();
         templates_.reserve(4);
         level_.baseType = kBSPTypeIndex;
         ownerEnt_.baseFlags = kBaseEnabled | kBaseIsEntity;
     }
     void TearDown() override {
         zFXScriptSpawnPtMgr::Reset();
-        ProjectileTest::TearDown();
+        ProjectileRecordTest::TearDown();
     }
 
     std::vector<FX::zFXSpawn> templates_;

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-class ProjectileTest : public WorldTest {
+class ProjectileRecordTest : public WorldTest {
 protected:
     static constexpr uint64_t kRecordId = 0x0000000200000D40ull;
 

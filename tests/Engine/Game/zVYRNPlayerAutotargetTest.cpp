@@ -45,12 +45,14 @@ protected:
         frame_.mat.up = {0.0f, 1.0f, 0.0f};
         frame_.mat.at = {0.0f, 0.0f, 1.0f};
         player_.frame = &frame_;
+        savedServices_ = zVYRNPlayer::hitProjectileServices;
     }
     void TearDown() override {
         numAutotargetObjects = 0;
-        zVYRNPlayer::hitProjectileServices = {};
+        zVYRNPlayer::hitProjectileServices = savedServices_;
         EngineTest::TearDown();
     }
+    zHitProjectileServices savedServices_;
     /// Registers a target at `at`.
     Target& Place(Target& t, xVec3 at) {
         t.frame.mat.pos = at;
@@ -129,8 +131,8 @@ struct HeldProjectiles {
     static inline std::vector<xVec3> directions, targets;
 
     static zHitProjectileServices::Readiness Readiness(zProjectile*) { return readiness; }
-    static void InDirection(zProjectile*, const xVec3& v) { directions.push_back(v); }
-    static void AtTarget(zProjectile*, const xVec3& t) { targets.push_back(t); }
+    static void InDirection(zProjectile*, const xVec3& v, zPlayer*) { directions.push_back(v); }
+    static void AtTarget(zProjectile*, const xVec3& t, zPlayer*) { targets.push_back(t); }
 };
 
 TEST_F(zVYRNPlayerAutotargetTest, HeldProjectilesFlyAtTheTargetOrAheadByTheirKind) {
