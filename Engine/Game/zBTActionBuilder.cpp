@@ -7,13 +7,19 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTAction.h"
+#include "Engine/Game/zNPCBTAttackTokenActions.h"
 #include "Engine/Game/zNPCBTCollectibleActions.h"
+#include "Engine/Game/zNPCBTCombatStateActions.h"
+#include "Engine/Game/zNPCBTDamagePlayerActions.h"
+#include "Engine/Game/zNPCBTFollowActions.h"
+#include "Engine/Game/zNPCBTReactionActions.h"
 #include "Engine/Game/zNPCBTFXActions.h"
 #include "Engine/Game/zNPCBTHeadTrackingActions.h"
 #include "Engine/Game/zNPCBTIdleAction.h"
 #include "Engine/Game/zNPCBTModelActions.h"
 #include "Engine/Game/zNPCBTPlayAnimationActions.h"
 #include "Engine/Game/zNPCBTRotateToFaceAction.h"
+#include "Engine/Game/zNPCBTShootAction.h"
 #include "Engine/Game/zNPCBTSpawnerActions.h"
 #include "Engine/Game/zNPCBTMoveToAction.h"
 #include "Engine/Game/zNPCBTPathFollowMPAction.h"
@@ -60,15 +66,9 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Biplane_ChaseSpecialWeapon", "Action_NPC_Biplane_MoveToHouseAttack", "Action_NPC_Biplane_Patrol",
     "Action_NPC_Biplane_SelectTarget", "Action_NPC_Biplane_SetAttacked", "Action_NPC_Biplane_SpecialMove",
     "Action_NPC_Biplane_StartPatrol",
-    "Action_NPC_DamagePlayerInRange",
-    "Action_NPC_DamagePlayerOnContact", "Action_NPC_Defeated",
-    "Action_NPC_Flee", "Action_NPC_FollowFloatingObject", "Action_NPC_FollowPlayer",
-    "Action_NPC_FollowProjectile", "Action_NPC_Hit",
-    "Action_NPC_Kill", "Action_NPC_KillFloatingObject",
-    "Action_NPC_ReleaseAttack", "Action_NPC_Remove", "Action_NPC_RequestAttack",
-    "Action_NPC_SetInvulnerable", "Action_NPC_SetUndamageable",
-    "Action_NPC_Shoot", "Action_NPC_Squish",
-    "Action_NPC_Strike", "Action_NPC_Stun",
+    "Action_NPC_FollowFloatingObject",
+    "Action_NPC_KillFloatingObject",
+    "Action_NPC_Squish",
     "Action_NPC_SwarmFlock", "Action_NPC_SwarmFlutter", "Action_NPC_SwarmMoveTo", "Action_NPC_SwarmPathFollowCircle",
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
     "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
@@ -78,7 +78,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Croc_Boss_Write_KO_Drift_Point", "Action_NPC_Croc_Boss_Write_Target_Position", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
     "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
-    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit", "Action_NPC_Set_CombatCurHitPoints",
+    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit",
     "Action_NPC_Snake_Boss_Tail_Update", "Action_NPC_Snake_Boss_Write_Target_Position", "Action_NPC_Spider_FaceTarget",
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
@@ -156,6 +156,24 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTGenerateCollectiblesAction::kTypeID, &Create<zNPCBTGenerateCollectiblesAction>},
     {zNPCBTStartHeadTrackingAction::kTypeID, &Create<zNPCBTStartHeadTrackingAction>},
     {zNPCBTStopHeadTrackingAction::kTypeID, &Create<zNPCBTStopHeadTrackingAction>},
+    // The NPC combat actions, and following and fleeing.
+    {zNPCBTDefeatedAction::kTypeID, &Create<zNPCBTDefeatedAction>},
+    {zNPCBTStunAction::kTypeID, &Create<zNPCBTStunAction>},
+    {zNPCBTHitAction::kTypeID, &Create<zNPCBTHitAction>},
+    {zNPCBTStrikeAction::kTypeID, &Create<zNPCBTStrikeAction>},
+    {zNPCBTDamagePlayerOnContactAction::kTypeID, &Create<zNPCBTDamagePlayerOnContactAction>},
+    {zNPCBTDamagePlayerInRangeAction::kTypeID, &Create<zNPCBTDamagePlayerInRangeAction>},
+    {zNPCBTKillAction::kTypeID, &Create<zNPCBTKillAction>},
+    {zNPCBTRemoveAction::kTypeID, &Create<zNPCBTRemoveAction>},
+    {zNPCBTSetInvulnerableAction::kTypeID, &Create<zNPCBTSetInvulnerableAction>},
+    {zNPCBTSetUndamageableAction::kTypeID, &Create<zNPCBTSetUndamageableAction>},
+    {zNPCBTRequestAttackAction::kTypeID, &Create<zNPCBTRequestAttackAction>},
+    {zNPCBTReleaseAttackAction::kTypeID, &Create<zNPCBTReleaseAttackAction>},
+    {zNPCBTSetCurrentHitPoints::kTypeID, &Create<zNPCBTSetCurrentHitPoints>},
+    {zNPCBTFollowPlayerAction::kTypeID, &Create<zNPCBTFollowPlayerAction>},
+    {zNPCBTFleeAction::kTypeID, &Create<zNPCBTFleeAction>},
+    {zNPCBTFollowProjectileAction::kTypeID, &Create<zNPCBTFollowProjectileAction>},
+    {zNPCBTShootAction::kTypeID, &Create<zNPCBTShootAction>},
     // The generic spawner's actions.
     {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},

@@ -103,13 +103,13 @@ void zNPCBTMoveToAction::SearchTo(const xVec3& goal) {
     updatePathTimer = kNPCMoveToReplanPeriod;
 }
 
-void zNPCBTMoveToAction::Begin() {
+bool zNPCBTMoveToAction::PrepareMove(const char* defaultAnimation) {
     asset = reinterpret_cast<const Zozu::Action_NPC_MoveTo*>(actionAsset);
-    if (!asset || !npcBase) return; // a leaf without its record cannot move; Update fails it
+    if (!asset || !npcBase) return false; // a leaf without its record cannot move; Update fails it
     const Zozu::NPC_Action_MovementData& movement = asset->MovementData;
     const auto moveType = static_cast<Zozu::eNPCMoveType>(static_cast<uint32_t>(movement.MoveType));
     // The custom name is a pointer only for the custom type; the animation choice reads it only then.
-    actionAnim.SetAnimation(moveType, moveType == Zozu::eNPCMoveType_Custom ? movement.Custom.AnimationName.Get() : nullptr, "MOVE");
+    actionAnim.SetAnimation(moveType, moveType == Zozu::eNPCMoveType_Custom ? movement.Custom.AnimationName.Get() : nullptr, defaultAnimation);
     zNPCSteering* steering = GetNPCSteering();
     zNPCBTApplyMoveType(moveToControl, steering, npcBase, moveType, movement.Custom);
 
@@ -134,13 +134,18 @@ void zNPCBTMoveToAction::Begin() {
         SteerAt(NPCPosition());
         pathFinderSetupDone = true;
     }
+    return true;
+}
+
+void zNPCBTMoveToAction::Begin() {
+    if (!PrepareMove("MOVE")) return;
     UpdateDestination();
     if (npcBase->flying) {
         moveToControl.ignoreYComponent = false;
         moveToControl.wanderData.ignoreY = false;
     }
     actionAnim.Start(GetNPCEntity());
-    if (steering) steering->SetControl(&moveToControl);
+    if (zNPCSteering* steering = GetNPCSteering()) steering->SetControl(&moveToControl);
 }
 
 void zNPCBTMoveToAction::UpdateDestination() {

@@ -67,6 +67,9 @@ public:
 protected:
     ~zNPCBTMoveToAction() = default;
 
+    /// The configuration of `Begin` up to the path finder's preparation, with `defaultAnimation` as
+    /// the fall-back state; false for a leaf without its record or NPC.
+    bool PrepareMove(const char* defaultAnimation);
     /// The NPC's blackboard; null while the action has no client.
     zBlackboard* Blackboard() const;
     /// The NPC entity's position; the origin without a body.

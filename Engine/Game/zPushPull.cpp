@@ -37,14 +37,14 @@ constexpr float kOsricStepBack = 0.95f;
 constexpr uint64_t kPlusZOnlyDevice = 0x0000007F000162ADull;
 constexpr uint32_t kObjectHidesModel = 0x200;
 
-constexpr uint32_t kEventIconOn = 0x13881812, kEventIconOff = 0xFEA44D64;
-constexpr uint32_t kEventInteractionDisable = 0xA0B68ADA, kEventDisablePushPull = 0xFF5FEFB3;
-constexpr uint32_t kEventInteractionEnable = 0xE4AA5B49, kEventEnablePushPull = 0x70DD908E;
-constexpr uint32_t kEventShow = 0x27858BA2, kEventHide = 0xAE72E9E5;
-constexpr uint32_t kEventCollisionOn = 0x4B1B1469, kEventCollisionOff = 0x6EDB6DE9;
-constexpr uint32_t kEventShowAndCollide = 0x34716A29, kEventHideAndUncollide = 0xD6094F29;
-constexpr uint32_t kEventDrivenBy = 0x3FE52B13, kEventDrivenbyOn = 0x3954A566, kEventDrivenbyOff = 0x56509F60,
-                   kEventDrivenbyDestroy = 0xF9090A3B;
+constexpr uint32_t kPushPullEventIconOn = 0x13881812, kPushPullEventIconOff = 0xFEA44D64;
+constexpr uint32_t kPushPullEventInteractionDisable = 0xA0B68ADA, kPushPullEventDisablePushPull = 0xFF5FEFB3;
+constexpr uint32_t kPushPullEventInteractionEnable = 0xE4AA5B49, kPushPullEventEnablePushPull = 0x70DD908E;
+constexpr uint32_t kPushPullEventShow = 0x27858BA2, kPushPullEventHide = 0xAE72E9E5;
+constexpr uint32_t kPushPullEventCollisionOn = 0x4B1B1469, kPushPullEventCollisionOff = 0x6EDB6DE9;
+constexpr uint32_t kPushPullEventShowAndCollide = 0x34716A29, kPushPullEventHideAndUncollide = 0xD6094F29;
+constexpr uint32_t kPushPullEventDrivenBy = 0x3FE52B13, kPushPullEventDrivenbyOn = 0x3954A566, kPushPullEventDrivenbyOff = 0x56509F60,
+                   kPushPullEventDrivenbyDestroy = 0xF9090A3B;
 constexpr uint32_t kEventInteractionStart = 0x040653F4;
 
 const xVec3 kPlusX{1.0f, 0.0f, 0.0f}, kMinusX{-1.0f, 0.0f, 0.0f}, kPlusZ{0.0f, 0.0f, 1.0f}, kMinusZ{0.0f, 0.0f, -1.0f};
@@ -544,49 +544,49 @@ void zPushPull::DrivenBy(xBase* sender, const Zozu::EventAny* parameters) {
 
 void zPushPull::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {
     switch (event) {
-    case kEventIconOn:
+    case kPushPullEventIconOn:
     case kEventEnableIcons: iconsEnabled = true; return;
-    case kEventIconOff:
+    case kPushPullEventIconOff:
     case kEventDisableIcons: iconsEnabled = false; return;
     case kEventReset: Reset(); return;
     case kEventDebugReset: DebugReset(); return;
-    case kEventInteractionDisable:
-    case kEventDisablePushPull:
+    case kPushPullEventInteractionDisable:
+    case kPushPullEventDisablePushPull:
         alive = false;
         StopEverybody();
         return;
-    case kEventInteractionEnable:
-    case kEventEnablePushPull: alive = theObject != nullptr; return;
-    case kEventShow: SetVisible(true); return;
-    case kEventHide: SetVisible(false); return;
-    case kEventShowAndCollide:
-        SendToSelf(kEventCollisionOn);
-        SendToSelf(kEventShow);
+    case kPushPullEventInteractionEnable:
+    case kPushPullEventEnablePushPull: alive = theObject != nullptr; return;
+    case kPushPullEventShow: SetVisible(true); return;
+    case kPushPullEventHide: SetVisible(false); return;
+    case kPushPullEventShowAndCollide:
+        SendToSelf(kPushPullEventCollisionOn);
+        SendToSelf(kPushPullEventShow);
         return;
-    case kEventHideAndUncollide:
-        SendToSelf(kEventCollisionOff);
-        SendToSelf(kEventHide);
+    case kPushPullEventHideAndUncollide:
+        SendToSelf(kPushPullEventCollisionOff);
+        SendToSelf(kPushPullEventHide);
         return;
     default: break;
     }
     if (!theObject) return;
     switch (event) {
-    case kEventCollisionOn:
+    case kPushPullEventCollisionOn:
         if (coll) return;
         coll = true;
         if (viss) alive = true;
         theObject->physicsObject.SetCollisionFilter(eKeyFrameObjLayer);
         return;
-    case kEventCollisionOff:
+    case kPushPullEventCollisionOff:
         if (!coll) return;
         coll = false;
         alive = false;
         theObject->physicsObject.SetCollisionFilter(eNoCollisionLayer);
         return;
-    case kEventDrivenBy: DrivenBy(sender, parameters); return;
-    case kEventDrivenbyOn: theObject->DriveOn(); return;
-    case kEventDrivenbyOff: theObject->DriveOff(); return;
-    case kEventDrivenbyDestroy: theObject->DriveDetach(); return;
+    case kPushPullEventDrivenBy: DrivenBy(sender, parameters); return;
+    case kPushPullEventDrivenbyOn: theObject->DriveOn(); return;
+    case kPushPullEventDrivenbyOff: theObject->DriveOff(); return;
+    case kPushPullEventDrivenbyDestroy: theObject->DriveDetach(); return;
     default: return;
     }
 }

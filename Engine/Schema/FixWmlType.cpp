@@ -11,6 +11,7 @@
 #include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/NPCChooseRecords.h"
+#include "Engine/Schema/NPCCombatRecords.h"
 #include "Engine/Schema/NPCSpawnerLeafRecords.h"
 #include "Engine/Schema/RenderedPhysicsModelAsset.h"
 #include "Engine/Schema/Scene.h"
@@ -195,6 +196,8 @@ unsigned int TypedRecordBytes(int type) {
     if (npcLeaf) return npcLeaf;
     const unsigned int npcChooseLeaf = NPCChooseLeafRecordBytes(type);
     if (npcChooseLeaf) return npcChooseLeaf;
+    const unsigned int npcCombatLeaf = NPCCombatLeafRecordBytes(type);
+    if (npcCombatLeaf) return npcCombatLeaf;
     const unsigned int spawnerLeaf = NPCSpawnerLeafRecordBytes(type);
     if (spawnerLeaf) return spawnerLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);

@@ -3,7 +3,8 @@
 # NPC of the "Alpha" kind: it enters the enemies' roster, its entity goes by the rewritten id, and in
 # the frame the timer hits it its hit flag goes to 1 and, after the update, back to 0. Its patrol
 # writes each of its three move points as its destination and its walk completes there, the second
-# and third walks frames after the write.
+# and third walks frames after the write. After its walks it shoots at the players in range: a
+# projectile of the spawner's record owned by its entity.
 # Usage: vyrn_generic_npc_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -13,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=400 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,bt,bb,ent,events,load
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=400 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,bt,bb,ent,events,load,proj
 
 record=0x0000000002000C70
 entity=0x0000000200000C70
@@ -34,4 +35,5 @@ steps=$(awk '{ print $2, $3 }' <<<"$patrol" | tr '\n' ';')
 frames=$(awk '{ print $1 }' <<<"$patrol" | tr '\n' ' ')
 read -r _ _ b_written b_reached c_written c_reached <<<"$frames"
 [ "$b_reached" -gt "$b_written" ] && [ "$c_reached" -gt "$c_written" ] || fail "the patrol's walks end in the frame of their writes: $frames"
+grep -qx "proj emit 0x[0-9A-F]\{8\} kind=0 owner=$entity" <<<"$out" || fail "the generic NPC does not shoot: $(grep '^proj emit' <<<"$out" | head -n 5)"
 finish
