@@ -97,7 +97,7 @@ void CheckForCircularLink() {
 // Takes one link out of its chain and its tree: the passenger and driver stop storing it, its
 // younger sibling takes its place, its own riders' links lose their parent.
 void DetachLink(zNeoDrivenLink& l) {
-    l.flags &= ~kDriveLinkEnabled;
+    l.flags = (l.flags & ~kDriveLinkEnabled) | kDriveLinkDetached;
     if (l.passenger && l.passenger->DriveGetDriver() == &l) l.passenger->DriveSetDriver(nullptr);
     if (!l.olderSiblingLink && l.driver && l.driver->DriveGetDriver() == &l) l.driver->DriveSetDriver(l.siblingLink);
     if (l.siblingLink) l.siblingLink->olderSiblingLink = l.olderSiblingLink;
@@ -145,7 +145,8 @@ void SetParentDriverLink(World::xOGEntity* entity, zNeoDrivenLink* link) {
 void JoinForest(zNeoDrivenLink& n) {
     ForEachDriveLink([&n](zNeoDrivenLink& i) {
         if (n.childLink && n.olderSiblingLink && n.parentLink) return false;
-        if (&i == &n) return true;
+        // A detached link stands outside the forest: joining it would split its driver's chain.
+        if (&i == &n || (i.flags & kDriveLinkDetached)) return true;
         if (i.driver == n.driver && !n.olderSiblingLink) {
             n.parentLink = i.parentLink;
             zNeoDrivenLink* youngest = YoungestOf(&i);
@@ -166,6 +167,14 @@ void JoinForest(zNeoDrivenLink& n) {
         }
         return true;
     });
+}
+
+// Places `n` in the forest and on the entities that store links.
+void JoinLink(zNeoDrivenLink& n) {
+    n.flags &= ~kDriveLinkDetached;
+    JoinForest(n);
+    if (n.passenger->DriveHasDirectDriverLink()) n.passenger->DriveSetDriver(&n);
+    if (n.driver->DriveHasDirectDriverLink()) SetParentDriverLink(n.driver, &n);
 }
 
 void TraceDrive(const char* what, const zNeoDrivenLink& l) {
@@ -288,9 +297,7 @@ bool zNeoDrivenLink::AddChild(World::xOGEntity* driver, World::xOGEntity* passen
         fresh.lastMat = *mat;
         *n = fresh;
     }
-    JoinForest(*n);
-    if (passenger->DriveHasDirectDriverLink()) passenger->DriveSetDriver(n);
-    if (driver->DriveHasDirectDriverLink()) SetParentDriverLink(driver, n);
+    JoinLink(*n);
     if (Host::TraceOn(Host::Trace::Drive))
         Host::TracePrint(Host::Trace::Drive, "drive attach 0x%016llX 0x%016llX flags=0x%02X", DriveIdOf(driver), DriveIdOf(passenger),
                          static_cast<unsigned>(n->flags));
@@ -318,6 +325,8 @@ void zNeoDrivenLink::DriveStatus(World::xOGEntity* passenger, bool on) {
             return false;
         }
         l.flags |= kDriveLinkEnabled;
+        // A link switched on after its detachment joins the forest again, as a new link would.
+        if ((l.flags & kDriveLinkDetached) && l.driver) JoinLink(l);
         if (l.driver) l.driver->DriveAttach(passenger, l.flags);
         return false;
     });
@@ -337,6 +346,15 @@ void zNeoDrivenLink::Moved(World::xOGEntity* entity, bool pass) {
     if (!entity) return;
     if (entity->DriveHasDirectDriverLink() && !pass) {
         if (zNeoDrivenLink* stored = entity->DriveGetDriver()) stored->flags |= kDriveLinkMoved;
+        return;
+    }
+    // Every link an entity drives stands in one sibling chain, and an entity that stores links stores
+    // one of that chain unless it rides: the chain is walked instead of the whole list.
+    zNeoDrivenLink* stored = entity->DriveHasDirectDriverLink() ? entity->DriveGetDriver() : nullptr;
+    if (pass && stored && stored->driver == entity) {
+        ForEachInChain(OldestOf(stored), [entity](zNeoDrivenLink& l) {
+            if (l.driver == entity && (l.flags & kDriveLinkEnabled)) l.flags |= kDriveLinkMoved;
+        });
         return;
     }
     ForEachDriveLink([entity, pass](zNeoDrivenLink& l) {

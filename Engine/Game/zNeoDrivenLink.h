@@ -29,6 +29,10 @@ constexpr uint32_t kDriveLinkActive = kDriveLinkEnabled;
 /// `lastMat` follows the driver's matrix as of the link's last carry.
 constexpr uint32_t kDriveLinkTracksLast = 0x20;
 
+/// Taken out of the forest by a detachment: such a link joins no chain until its slot is refilled
+/// or it is switched on again.
+constexpr uint32_t kDriveLinkDetached = 0x40;
+
 /// Links per block of the scene's link list.
 constexpr int kDriveLinkBlockSize = 128;
 

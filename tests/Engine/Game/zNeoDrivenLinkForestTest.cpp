@@ -234,6 +234,27 @@ TEST_F(DriveForestTest, AReusedSlotOfAnotherPassengerLeavesItsOldChain) {
     EXPECT_EQ(z.moves, 0);
 }
 
+TEST_F(DriveForestTest, ADetachedLinkSwitchedOnAgainRejoinsItsDriversChain) {
+    Rider a(0xA), q(0x51), x(0x52), y(0x53), z(0x54);
+    a.DriveAttach(&q, 0);
+    a.DriveAttach(&x, 0);
+    a.DriveAttach(&y, 0);
+    q.DriveDetach();
+    x.DriveDetach();
+    ASSERT_EQ(a.stored, &L(2));
+    q.DriveOn();
+    EXPECT_EQ(L(2).siblingLink, &L(0));
+    EXPECT_EQ(L(0).olderSiblingLink, &L(2));
+    EXPECT_EQ(q.stored, &L(0));
+    a.DriveAttach(&z, 0);
+    EXPECT_EQ(L(1).passenger, &z) << "the first disabled slot is reused";
+    EXPECT_EQ(L(0).siblingLink, &L(1));
+    a.MoveTo({1, 0, 0});
+    Step();
+    EXPECT_EQ(q.moves + y.moves + z.moves, 3);
+    EXPECT_EQ(x.moves, 0);
+}
+
 TEST_F(DriveForestTest, ACircleOfLinksStopsAfterTheListsSizeAndIsReportedOnce) {
     Rider a(0xA), b(0xB);
     a.DriveAttach(&b, 0);
