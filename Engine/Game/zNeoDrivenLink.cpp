@@ -14,7 +14,7 @@ zNeoDrivenLink* gDriveMoveStack[kDriveMoveStackDepth];
 // A cycle in the forest is reported once per list, not once per frame.
 bool gDriveCycleReported = false;
 
-using LinkList = Util::BlockAllocatorArray<zNeoDrivenLink>;
+using DriveLinkList = Util::BlockAllocatorArray<zNeoDrivenLink>;
 
 unsigned long long DriveIdOf(const World::xOGEntity* e) { return e ? static_cast<unsigned long long>(e->id) : 0ull; }
 
@@ -29,9 +29,9 @@ xMat4x3 DriveIdentity() {
 // Visits every link in index order, block by block, without walking the chain for each index.
 template <typename F>
 void ForEachDriveLink(F&& f) {
-    LinkList& list = zNeoDrivenLink::neoDriveList;
+    DriveLinkList& list = zNeoDrivenLink::neoDriveList;
     int left = list.size;
-    for (LinkList::Block* block = list.blockPool; block && left > 0; block = block->next) {
+    for (DriveLinkList::Block* block = list.blockPool; block && left > 0; block = block->next) {
         zNeoDrivenLink* pool = block->pool;
         const int n = left < list.blockSize ? left : list.blockSize;
         for (int k = 0; k < n; ++k)
@@ -47,7 +47,7 @@ void ReportDriveCycle(const char* where) {
 }
 
 // The oldest link of `link`'s sibling chain; a chain longer than the list is a cycle.
-zNeoDrivenLink* OldestOf(zNeoDrivenLink* link) {
+zNeoDrivenLink* OldestDriveSibling(zNeoDrivenLink* link) {
     const int bound = zNeoDrivenLink::neoDriveList.size;
     for (int steps = 0; link && link->olderSiblingLink; ++steps) {
         if (steps >= bound) {
@@ -59,7 +59,7 @@ zNeoDrivenLink* OldestOf(zNeoDrivenLink* link) {
     return link;
 }
 
-zNeoDrivenLink* YoungestOf(zNeoDrivenLink* link) {
+zNeoDrivenLink* YoungestDriveSibling(zNeoDrivenLink* link) {
     const int bound = zNeoDrivenLink::neoDriveList.size;
     for (int steps = 0; link && link->siblingLink; ++steps) {
         if (steps >= bound) {
@@ -73,7 +73,7 @@ zNeoDrivenLink* YoungestOf(zNeoDrivenLink* link) {
 
 // Every link of the chain that starts at `oldest`, younger siblings in order.
 template <typename F>
-void ForEachInChain(zNeoDrivenLink* oldest, F&& f) {
+void ForEachInDriveChain(zNeoDrivenLink* oldest, F&& f) {
     const int bound = zNeoDrivenLink::neoDriveList.size;
     int steps = 0;
     for (zNeoDrivenLink* c = oldest; c; c = c->siblingLink) {
@@ -88,22 +88,22 @@ void ForEachInChain(zNeoDrivenLink* oldest, F&& f) {
 // Walks every link's sibling chains both ways to their ends; changes nothing.
 void CheckForCircularLink() {
     ForEachDriveLink([](zNeoDrivenLink& link) {
-        OldestOf(&link);
-        YoungestOf(&link);
+        OldestDriveSibling(&link);
+        YoungestDriveSibling(&link);
         return true;
     });
 }
 
 // Takes one link out of its chain and its tree: the passenger and driver stop storing it, its
 // younger sibling takes its place, its own riders' links lose their parent.
-void DetachLink(zNeoDrivenLink& l) {
+void DetachDriveLink(zNeoDrivenLink& l) {
     l.flags = (l.flags & ~kDriveLinkEnabled) | kDriveLinkDetached;
     if (l.passenger && l.passenger->DriveGetDriver() == &l) l.passenger->DriveSetDriver(nullptr);
     if (!l.olderSiblingLink && l.driver && l.driver->DriveGetDriver() == &l) l.driver->DriveSetDriver(l.siblingLink);
     if (l.siblingLink) l.siblingLink->olderSiblingLink = l.olderSiblingLink;
     if (l.olderSiblingLink) l.olderSiblingLink->siblingLink = l.siblingLink;
     else if (l.parentLink && l.parentLink->childLink == &l) l.parentLink->childLink = l.siblingLink;
-    ForEachInChain(l.childLink, [](zNeoDrivenLink& c) { c.parentLink = nullptr; });
+    ForEachInDriveChain(l.childLink, [](zNeoDrivenLink& c) { c.parentLink = nullptr; });
     l.olderSiblingLink = l.siblingLink = l.childLink = l.parentLink = nullptr;
 }
 
@@ -116,7 +116,7 @@ void ForgetStoredLinks() {
     });
 }
 
-int OpenSpot(World::xOGEntity* passenger) {
+int OpenDriveSpot(World::xOGEntity* passenger) {
     int index = 0, firstDisabled = -1, found = -1;
     ForEachDriveLink([&](zNeoDrivenLink& link) {
         if (link.passenger == passenger) {
@@ -137,19 +137,19 @@ void SetParentDriverLink(World::xOGEntity* entity, zNeoDrivenLink* link) {
         return;
     }
     if (stored->passenger == entity) return;
-    entity->DriveSetDriver(OldestOf(stored));
+    entity->DriveSetDriver(OldestDriveSibling(stored));
 }
 
 // Places the new link `n` in the forest: into its driver's sibling chain, under the link that
 // carries its driver, and over the chain its passenger drives.
-void JoinForest(zNeoDrivenLink& n) {
+void JoinDriveForest(zNeoDrivenLink& n) {
     ForEachDriveLink([&n](zNeoDrivenLink& i) {
         if (n.childLink && n.olderSiblingLink && n.parentLink) return false;
         // A detached link stands outside the forest: joining it would split its driver's chain.
         if (&i == &n || (i.flags & kDriveLinkDetached)) return true;
         if (i.driver == n.driver && !n.olderSiblingLink) {
             n.parentLink = i.parentLink;
-            zNeoDrivenLink* youngest = YoungestOf(&i);
+            zNeoDrivenLink* youngest = YoungestDriveSibling(&i);
             if (youngest != &n) {
                 youngest->siblingLink = &n;
                 n.olderSiblingLink = youngest;
@@ -161,8 +161,8 @@ void JoinForest(zNeoDrivenLink& n) {
             i.childLink = &n;
         }
         if (n.passenger == i.driver && !n.childLink) {
-            zNeoDrivenLink* oldest = OldestOf(&i);
-            ForEachInChain(oldest, [&n](zNeoDrivenLink& c) { c.parentLink = &n; });
+            zNeoDrivenLink* oldest = OldestDriveSibling(&i);
+            ForEachInDriveChain(oldest, [&n](zNeoDrivenLink& c) { c.parentLink = &n; });
             n.childLink = oldest;
         }
         return true;
@@ -170,9 +170,9 @@ void JoinForest(zNeoDrivenLink& n) {
 }
 
 // Places `n` in the forest and on the entities that store links.
-void JoinLink(zNeoDrivenLink& n) {
+void JoinDriveLink(zNeoDrivenLink& n) {
     n.flags &= ~kDriveLinkDetached;
-    JoinForest(n);
+    JoinDriveForest(n);
     if (n.passenger->DriveHasDirectDriverLink()) n.passenger->DriveSetDriver(&n);
     if (n.driver->DriveHasDirectDriverLink()) SetParentDriverLink(n.driver, &n);
 }
@@ -183,7 +183,7 @@ void TraceDrive(const char* what, const zNeoDrivenLink& l) {
 }
 
 // Carries one enabled link: the passenger places itself by the driver's matrix now.
-void CarryLink(zNeoDrivenLink& l, float dt) {
+void CarryDriveLink(zNeoDrivenLink& l, float dt) {
     l.flags &= ~kDriveLinkMoved;
     xMat4x3* driverMat = l.driver ? l.driver->DriveGetCurMat() : nullptr;
     if (!driverMat || !l.passenger) return;
@@ -201,7 +201,7 @@ void CarryLink(zNeoDrivenLink& l, float dt) {
 }
 
 // Carries `link`, its subtree and its younger siblings, depth first: children before siblings.
-void MoveTree(zNeoDrivenLink* link, float dt) {
+void MoveDriveTree(zNeoDrivenLink* link, float dt) {
     int top = 0;
     gDriveMoveStack[top++] = link;
     const int bound = zNeoDrivenLink::neoDriveList.size;
@@ -214,14 +214,14 @@ void MoveTree(zNeoDrivenLink* link, float dt) {
             return;
         }
         const bool enabled = (l->flags & kDriveLinkEnabled) != 0;
-        if (enabled) CarryLink(*l, dt);
+        if (enabled) CarryDriveLink(*l, dt);
         const int needed = enabled && l->childLink ? 2 : 1;
         if (top + needed > kDriveMoveStackDepth) {
             ReportDriveCycle("a move");
             return;
         }
         gDriveMoveStack[top++] = l->siblingLink;
-        if (needed == 2) gDriveMoveStack[top++] = OldestOf(l->childLink);
+        if (needed == 2) gDriveMoveStack[top++] = OldestDriveSibling(l->childLink);
     }
 }
 
@@ -275,7 +275,7 @@ bool zNeoDrivenLink::AddChild(World::xOGEntity* driver, World::xOGEntity* passen
     fresh.yaw = yaw;
 
     zNeoDrivenLink* n = nullptr;
-    const int spot = OpenSpot(passenger);
+    const int spot = OpenDriveSpot(passenger);
     if (spot < 0) {
         if (neoDriveList.blockSize == 0) Init();
         if (!neoDriveList.PushBack(fresh)) {
@@ -293,11 +293,11 @@ bool zNeoDrivenLink::AddChild(World::xOGEntity* driver, World::xOGEntity* passen
         }
         RemoveChild(passenger);
         // A slot of another passenger's switched-off link may still stand in its old chain.
-        DetachLink(*n);
+        DetachDriveLink(*n);
         fresh.lastMat = *mat;
         *n = fresh;
     }
-    JoinLink(*n);
+    JoinDriveLink(*n);
     if (Host::TraceOn(Host::Trace::Drive))
         Host::TracePrint(Host::Trace::Drive, "drive attach 0x%016llX 0x%016llX flags=0x%02X", DriveIdOf(driver), DriveIdOf(passenger),
                          static_cast<unsigned>(n->flags));
@@ -310,7 +310,7 @@ void zNeoDrivenLink::RemoveChild(World::xOGEntity* passenger) {
         if (l.passenger != passenger) return true;
         const bool wasEnabled = (l.flags & kDriveLinkEnabled) != 0;
         passenger->DriveSetDriver(nullptr);
-        DetachLink(l);
+        DetachDriveLink(l);
         if (wasEnabled) TraceDrive("detach", l);
         return true;
     });
@@ -326,7 +326,7 @@ void zNeoDrivenLink::DriveStatus(World::xOGEntity* passenger, bool on) {
         }
         l.flags |= kDriveLinkEnabled;
         // A link switched on after its detachment joins the forest again, as a new link would.
-        if ((l.flags & kDriveLinkDetached) && l.driver) JoinLink(l);
+        if ((l.flags & kDriveLinkDetached) && l.driver) JoinDriveLink(l);
         if (l.driver) l.driver->DriveAttach(passenger, l.flags);
         return false;
     });
@@ -352,7 +352,7 @@ void zNeoDrivenLink::Moved(World::xOGEntity* entity, bool pass) {
     // one of that chain unless it rides: the chain is walked instead of the whole list.
     zNeoDrivenLink* stored = entity->DriveHasDirectDriverLink() ? entity->DriveGetDriver() : nullptr;
     if (pass && stored && stored->driver == entity) {
-        ForEachInChain(OldestOf(stored), [entity](zNeoDrivenLink& l) {
+        ForEachInDriveChain(OldestDriveSibling(stored), [entity](zNeoDrivenLink& l) {
             if (l.driver == entity && (l.flags & kDriveLinkEnabled)) l.flags |= kDriveLinkMoved;
         });
         return;
@@ -370,7 +370,7 @@ void zNeoDrivenLink::Moved(World::xOGEntity* entity, bool pass) {
 
 void zNeoDrivenLink::ProcessMoves(float dt) {
     ForEachDriveLink([dt](zNeoDrivenLink& l) {
-        if (l.flags & kDriveLinkMoved) MoveTree(OldestOf(&l), dt);
+        if (l.flags & kDriveLinkMoved) MoveDriveTree(OldestDriveSibling(&l), dt);
         return true;
     });
 }
@@ -380,7 +380,7 @@ void zNeoDrivenLink::Forget(World::xOGEntity* entity) {
     ForEachDriveLink([entity](zNeoDrivenLink& l) {
         if (l.driver != entity && l.passenger != entity) return true;
         const bool wasEnabled = (l.flags & kDriveLinkEnabled) != 0;
-        DetachLink(l);
+        DetachDriveLink(l);
         if (wasEnabled) TraceDrive("detach", l);
         if (l.driver == entity) l.driver = nullptr;
         if (l.passenger == entity) l.passenger = nullptr;
