@@ -20,7 +20,7 @@ class xOGModel;
 
 class xOGEntity : public xBase {
 public:
-    /// No drive link outlives the object it names.
+    /// No drive link is left naming the object once it is gone.
     ~xOGEntity() override;
     void MustUse_xOGEntity() override {}
     /// Destroys the object and frees its memory to the main global heap.
@@ -32,14 +32,15 @@ public:
     virtual bool DrivePrep(xOGEntity*) { return false; }
     /// Makes this object the passenger's driver.
     virtual void DriveAttach(xOGEntity*, uint32_t) {}
-    /// Unlinks the object from its driver and its passengers from it.
+    /// Unlinks the object from its driver; its own passengers stay linked to it.
     virtual void DriveDetach();
-    /// Switches the object's drive links on or off.
+    /// Switches the link the object rides by on or off.
     virtual void DriveOn();
     virtual void DriveOff();
-    /// The object's passengers count its motion from where it stands now.
+    /// Re-attaches the object to its driver and has it placed again at the next drive step.
     virtual void DriveReset();
-    /// The object has moved: its passengers follow (and, for DriveMoved, pass the move on to theirs).
+    /// The object has moved: DriveMoved marks every link it drives, DriveMovedNoPass its stored link;
+    /// the drive step carries marked links with their subtrees.
     virtual void DriveMoved();
     virtual void DriveMovedNoPass();
     /// Places the object, a passenger, by its driver's new matrix `parent`.
