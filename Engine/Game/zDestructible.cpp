@@ -31,6 +31,7 @@ namespace {
 constexpr uint32_t kDestructibleTypeIndex = Util::RTTID_IndexOfName("Destructible");
 constexpr uint32_t kDestructibleRubblePercent = 100;
 constexpr uint32_t kDestructibleDefaultPlayerFilter = 15;
+constexpr float kDestructiblePercentBound = 1.0e9f;
 
 /// The parameter record of the destructible's own re-sent hide, collision, disable and destroy events.
 struct DestructibleFlagParams : Zozu::EventAny {
@@ -334,7 +335,9 @@ void zDestructible_SceneExit(zDestructible*& dest, xEnt*) {
 void zDestructible_UpdateState(xEnt* ent, zDestructible* dest, unsigned int damage, Zozu::EventActionHit* params, bool recursive) {
     dest->currentDamageTotal += damage;
     const float total = static_cast<float>(dest->currentDamageTotal);
-    const uint32_t pct = dest->totalHitPoints == 0 ? 100u : static_cast<uint32_t>(100.0f * total / static_cast<float>(dest->totalHitPoints));
+    // Far past 100 percent every answer is the same; the bound keeps the conversion defined.
+    const float ratio = dest->totalHitPoints == 0 ? 100.0f : 100.0f * total / static_cast<float>(dest->totalHitPoints);
+    const uint32_t pct = ratio < kDestructiblePercentBound ? static_cast<uint32_t>(ratio) : static_cast<uint32_t>(kDestructiblePercentBound);
     zDestructibleState* next = Following(dest);
     if (next && pct >= next->percent) {
         if (zDestructibleState* current = Current(dest)) {

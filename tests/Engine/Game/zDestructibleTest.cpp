@@ -66,7 +66,11 @@ struct Received {
 std::vector<Received> gReceived;
 
 void Record(xBase*, xBase*, unsigned int event, Zozu::EventAny* params) {
-    gReceived.push_back({event, params && *reinterpret_cast<const uint8_t*>(params) != 0});
+    // A re-sent "Hit" says so in its hit record; the other re-sent events in their first byte.
+    bool own = false;
+    if (params && event == kEventDestructibleHit) own = static_cast<const Zozu::EventActionHit*>(params)->SentByDestructable != 0;
+    else if (params) own = *reinterpret_cast<const uint8_t*>(params) != 0;
+    gReceived.push_back({event, own});
 }
 
 class zDestructibleTest : public RenderResourceTest {
