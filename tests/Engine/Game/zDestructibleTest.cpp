@@ -299,6 +299,24 @@ TEST_F(zDestructibleTest, UnusableRecordsMakeNoDestructible) {
     }
 }
 
+TEST_F(zDestructibleTest, ASimpleObjectPassesItsEventsOnAndActsOnTheDestructiblesOwn) {
+    Make(10, kDestructibleAnyHit, 0, {{0, 0}});
+    ent_.destructible = dest_;
+    ent_.eventFunc = zEntSimpleObjEventCB;
+    ent_.flags |= kEntVisible;
+    ent_.collType = 2;
+    Zozu::EventActionHit hit{};
+    hit.damage = 10.0f;
+    hit.hitSource = eHitSourceEXPLOSION;
+    zEntEvent(nullptr, kEventDestructibleHit, &ent_, kEventDestructibleHit, &hit, FE_NO);
+    EXPECT_FALSE(dest_->active);
+    EXPECT_EQ(dest_->currentDamageTotal, 10u) << "the re-sent hit did not count again";
+    EXPECT_FALSE(ent_.IsVisible()) << "hidden";
+    EXPECT_EQ(ent_.collType, 0) << "collision off";
+    EXPECT_FALSE(ent_.IsEnabled()) << "disabled";
+    ent_.destructible = nullptr;
+}
+
 TEST_F(zDestructibleTest, HitSourcesMapToTheirBits) {
     const std::pair<int, uint32_t> cases[] = {{eHitSourceEVENT, 0x1},          {eHitSourceEXPLOSION, 0x4},  {eHitSourceDOT, 0x1000},
                                               {eHitSourceCAVE_WORM, 0x10000},  {eHitSourceDART_GUN, 0x20000}, {eHitSourcePROJECTILE, 0x40000},
