@@ -73,6 +73,7 @@ bool zCatapult::Fire(xEnt* ent, const xVec3& offset) {
     collisionListener = &listener_;
     listener_.attachedTo = body;
     body->addContactListener(&listener_);
+    body->addEntityListener(&listener_);
 
     const xVec3 f = drivenBy && drivenBy->ogModel ? xModelMat(drivenBy->ogModel)->at : xVec3{0.0f, 0.0f, 1.0f};
     const xVec3 s{-f.z, 0.0f, f.x}; // f x up
@@ -132,6 +133,7 @@ void zCatapult::EndFlight(bool insideStep) {
 void zCatapult::DetachListener() {
     if (!listener_.attachedTo) return;
     listener_.attachedTo->removeContactListener(&listener_);
+    listener_.attachedTo->removeEntityListener(&listener_);
     listener_.attachedTo = nullptr;
 }
 
@@ -140,6 +142,13 @@ void zCatapultCollisionListener::contactPointConfirmedCallback(PhysicsKit::Conta
     xEnt* thrown = owner->thrown;
     owner->EndFlight(true);
     if (thrown && thrown->baseType == kCatapultPlayerType) zEntEvent(owner, kEventCatapultKill, thrown, kEventCatapultKill, nullptr, FE_NO);
+}
+
+// The thrown body is destroyed (its entity went): the flight ends with it.
+void zCatapultCollisionListener::entityDeletedCallback(PhysicsKit::PhysicsWorldObject* object) {
+    if (object != attachedTo) return;
+    attachedTo = nullptr;
+    if (owner && owner->body == object) owner->EndFlight(true);
 }
 
 void zCatapult::HandleEvent(xBase*, unsigned int event, Zozu::EventAny* params) {

@@ -27,11 +27,12 @@ constexpr unsigned int kEventCatapultSetThrowTime = 0x137687A1;
 constexpr unsigned int kEventCatapultLaunchDone = 0xDC5763D9;
 constexpr unsigned int kEventCatapultKill = 0x0A20012A;
 
-/// Ends the flight at the thrown body's first confirmed contact. It stays on the body until the
-/// catapult takes it off outside the physics step.
-class zCatapultCollisionListener : public PhysicsKit::PhysicsContactListener {
+/// Ends the flight at the thrown body's first confirmed contact, or when the body goes away. It
+/// stays on the body until the catapult takes it off outside the physics step.
+class zCatapultCollisionListener : public PhysicsKit::PhysicsContactListener, public PhysicsKit::PhysicsEntityListener {
 public:
     void contactPointConfirmedCallback(PhysicsKit::ContactPointEvent& event) override;
+    void entityDeletedCallback(PhysicsKit::PhysicsWorldObject* object) override;
 
     zCatapult* owner = nullptr;
     PhysicsKit::PhysicsBody* attachedTo = nullptr;

@@ -141,6 +141,14 @@ TEST_F(zCatapultTest, AThrownPlayerTouchingAnythingIsKilled) {
     EXPECT_EQ(gThrownHeard, std::vector<unsigned int>{kEventCatapultKill});
 }
 
+TEST_F(zCatapultTest, AThrownBodyThatGoesAwayEndsTheFlight) {
+    Launch();
+    crate_.physicsObject.Cleanup();
+    EXPECT_EQ(catapult_.body, nullptr);
+    catapult_.Update(1.0f / 60.0f);
+    EXPECT_EQ(gCatapultHeard, std::vector<unsigned int>{kEventCatapultLaunchDone});
+}
+
 TEST_F(zCatapultTest, RefusedLaunchesAndDegenerateValues) {
     catapult_.Setup();
     ClearCaptured();
