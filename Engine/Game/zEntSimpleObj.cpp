@@ -209,9 +209,6 @@ void CustomiserMask(zEntSimpleObj* obj, uint32_t bits, bool set) {
     else model->renderCustomizerMask &= ~bits;
 }
 
-// The passenger a "Drivenby" names: the scene object of its id, or the sender without one. Only an
-// entity can be placed by a driver: an id that names no scene object (at most an asset) or an object
-// that is no entity is reported and nothing is linked.
 bool DestructibleWhole(const zEntSimpleObj* obj) { return zDestructible_IsActive(obj->destructible); }
 
 // The model changed: the bodies are made again from it.
@@ -243,6 +240,9 @@ void SwapToDestructibleModel(zEntSimpleObj* obj) {
     }
 }
 
+// The passenger a "Drivenby" names: the scene object of its id, or the sender without one. Only an
+// entity can be placed by a driver: an id that names no scene object (at most an asset) or an object
+// that is no entity is reported and nothing is linked.
 void DrivenBy(zEntSimpleObj* obj, xBase* from, const Zozu::EventAny* params) {
     const auto* drive = static_cast<const Zozu::EventActionDrivenBy*>(params);
     uint32_t linkFlags = 0;
