@@ -99,6 +99,17 @@ crank=$(type_index Crank)
   zeros 12; hex '00 00 00 00 00 01 01 01 01 01 01 00 40000000 3DCCCCCD 00000000 3FC00000'; zeros 16
   hex '00 01 02'; zeros 5; zeros 24; zeros 24; zeros 64; zeros 96; hex '00000000 00000000 00000000'; zeros 20; zeros 64
   hex '3F800000 3F800000 3F800000'; zeros 20; } >"$out/fuzz_blob/crank.bin"
+# A destructible of 100 hit points that every hit counts on, with states at 0 and 50 percent (no
+# models, effects or sounds: their names are the empty string at the end), and a catapult throwing 10
+# ahead and 2 up over an arc of 5 in 2 s; fuzz_blob hits, destroys and resets the one, sets up and
+# steps the other.
+silent='00 000000 000000E0 00000000'
+{ hex "00 01 $(printf %02X "$(type_index Destructible)") 0000000000000001 $("$tool" hash Destructible | cut -f2 | cut -c3-) 00000001"
+  hex "00000064 00000002 00000000 00000000 00000002 00000040"; zeros 8; hex "$silent"; zeros 4
+  for threshold in 00000000 00000032; do hex "$threshold"; zeros 36; hex "$silent $silent $silent"; zeros 4; done
+  zeros 4; } >"$out/fuzz_blob/destructible.bin"
+{ hex "00 01 $(printf %02X "$(type_index Catapult)") 0000000000000001 $("$tool" hash Catapult | cut -f2 | cut -c3-) 00000001"
+  zeros 8; hex '41200000 40000000 00000000 40A00000 40000000'; zeros 12; } >"$out/fuzz_blob/catapult.bin"
 # fuzz_traversal_records: the device type's position in the target's list, a neighbour byte, then the
 # device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
 # (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a

@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zGeyser.h"
@@ -81,6 +82,9 @@ zGeyser* AsGeyser(xBase* object) {
     constexpr uint32_t kTypeGeyser = Util::RTTID_IndexOfName("Geyser");
     return object->typeID == kTypeGeyser ? static_cast<zGeyser*>(object) : nullptr;
 }
+zCatapult* AsCatapult(xBase* object) {
+    return object->typeID == zCatapult::kTypeIndex ? static_cast<zCatapult*>(object) : nullptr;
+}
 zExplosiveObject* AsExplosive(xBase* object) {
     return object->typeID == zExplosiveObject::kTypeIndex ? static_cast<zExplosiveObject*>(object) : nullptr;
 }
@@ -88,9 +92,11 @@ zExplosiveObject* AsExplosive(xBase* object) {
 void zHazard_Setup(xBase* hazard) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Setup();
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Setup();
+    if (zCatapult* catapult = AsCatapult(hazard)) catapult->Setup();
 }
 void zHazard_Update(xBase* hazard, zScene*, float dt) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Update(dt);
     // The explosive object's update takes the engine's scene part, which it does not read.
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Update(nullptr, dt);
+    if (zCatapult* catapult = AsCatapult(hazard)) catapult->Update(dt);
 }

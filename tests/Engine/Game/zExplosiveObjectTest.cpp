@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint64_t kFirst = 0xE1, kSecond = 0xE2, kBadProps = 0xE3;
+constexpr uint64_t kFirstBarrel = 0xE1, kSecondBarrel = 0xE2, kBadBarrelProps = 0xE3;
 constexpr uint64_t kFirstProps = 0xF1, kSecondProps = 0xF2;
 
 struct Props {
@@ -59,13 +59,13 @@ protected:
     bool Load(const Props& first, const Props& second, float secondX = 4.0f) {
         std::string description = "domain logic\nparcel P\n";
         description += PropsBlob(kFirstProps, first) + PropsBlob(kSecondProps, second);
-        description += Describe(Explosive(kFirst, 0.0f, kFirstProps)) + Describe(Explosive(kSecond, secondX, kSecondProps));
+        description += Describe(Explosive(kFirstBarrel, 0.0f, kFirstProps)) + Describe(Explosive(kSecondBarrel, secondX, kSecondProps));
         return LoadScene(description);
     }
     static zExplosiveObject* E(uint64_t id) { return Find<zExplosiveObject>(id); }
     static void Step(float dt) {
-        E(kFirst)->Update(nullptr, dt);
-        E(kSecond)->Update(nullptr, dt);
+        E(kFirstBarrel)->Update(nullptr, dt);
+        E(kSecondBarrel)->Update(nullptr, dt);
     }
     /// The `event` trace of what `body` does.
     template <typename Body>
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(ExplosiveObjectTest, AHitExplodesWithTheHitPairDamageTruncatedAndTheObjectHidesDiesAndDisablesItself) {
     ASSERT_TRUE(Load(Props{}, Props{}, 40.0f));
-    zExplosiveObject* e = E(kFirst);
+    zExplosiveObject* e = E(kFirstBarrel);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->alive);
     EXPECT_EQ(e->explosionTimer, 1.0f);
@@ -134,31 +134,31 @@ TEST_P(ExplosiveChainTest, ANeighbourWithinItsOwnChainRadiusFollowsHalfASecondLa
     second.chainRadius = GetParam().secondChainRadius;
     second.chainDamage = 4.5f;
     ASSERT_TRUE(Load(Props{}, second));
-    zEntEvent(nullptr, 0, E(kFirst), kEventHit, nullptr, FE_NO);
-    E(kFirst)->Update(nullptr, 0.25f);
+    zEntEvent(nullptr, 0, E(kFirstBarrel), kEventHit, nullptr, FE_NO);
+    E(kFirstBarrel)->Update(nullptr, 0.25f);
     ASSERT_EQ(gBombManager.PendingCount(), 1);
-    EXPECT_EQ(E(kSecond)->chainExplodeDelayTimer, GetParam().secondFollows ? 0.5f : -1.0f);
+    EXPECT_EQ(E(kSecondBarrel)->chainExplodeDelayTimer, GetParam().secondFollows ? 0.5f : -1.0f);
     // A hit during the countdown does not set it off early.
-    zEntEvent(nullptr, 0, E(kSecond), kEventHit, nullptr, FE_NO);
-    EXPECT_EQ(E(kSecond)->shouldExplodeHit, !GetParam().secondFollows);
+    zEntEvent(nullptr, 0, E(kSecondBarrel), kEventHit, nullptr, FE_NO);
+    EXPECT_EQ(E(kSecondBarrel)->shouldExplodeHit, !GetParam().secondFollows);
     if (!GetParam().secondFollows) return;
-    E(kSecond)->Update(nullptr, 0.25f);
+    E(kSecondBarrel)->Update(nullptr, 0.25f);
     EXPECT_EQ(gBombManager.PendingCount(), 1) << "0.25 s after the first: not yet";
-    E(kSecond)->Update(nullptr, 0.25f);
+    E(kSecondBarrel)->Update(nullptr, 0.25f);
     ASSERT_EQ(gBombManager.PendingCount(), 2) << "0.5 s after the first";
     const zBombInfo& bomb = gBombManager.Pending(1);
-    EXPECT_EQ(bomb.fromEnt, E(kSecond));
+    EXPECT_EQ(bomb.fromEnt, E(kSecondBarrel));
     EXPECT_EQ(bomb.sphere.r, 5.0f);
     EXPECT_EQ(bomb.sphere.center.x, 4.0f);
     EXPECT_EQ(bomb.npc_damage, 4.0f);
-    EXPECT_FALSE(E(kSecond)->alive);
+    EXPECT_FALSE(E(kSecondBarrel)->alive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, ExplosiveChainTest, testing::Values(ChainCase{5.0f, true}, ChainCase{3.0f, false}));
 
 TEST_F(ExplosiveObjectTest, ATouchStartsTheFuseOnceAndTheBlastUsesTheTouchPair) {
     ASSERT_TRUE(Load(Props{}, Props{}, 40.0f));
-    zExplosiveObject* e = E(kFirst);
+    zExplosiveObject* e = E(kFirstBarrel);
     kit_.Track(e->physicsObject);
     PhysicsKit::PhysicsBody& body = kit_.Give(e->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
     // The players' contact handling marks the body as the object's creation would have prepared it.
@@ -182,7 +182,7 @@ TEST_F(ExplosiveObjectTest, ATouchStartsTheFuseOnceAndTheBlastUsesTheTouchPair) 
 
 TEST_F(ExplosiveObjectTest, TheHitMarkOfAProjectileSetsItOff) {
     ASSERT_TRUE(Load(Props{}, Props{}, 40.0f));
-    zExplosiveObject* e = E(kFirst);
+    zExplosiveObject* e = E(kFirstBarrel);
     kit_.Track(e->physicsObject);
     PhysicsKit::PhysicsBody& body = kit_.Give(e->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
     body.addProperty(444, 1);
@@ -195,12 +195,12 @@ TEST_F(ExplosiveObjectTest, TheHitMarkOfAProjectileSetsItOff) {
 TEST_F(ExplosiveObjectTest, AnObjectWhosePropertiesDoNotResolveIsInertAndSaysSo) {
     Host::GetHarness().SetCapture(true);
     Host::GetHarness().ClearCaptured();
-    std::string description = "domain logic\nparcel P\n" + Describe(Explosive(kBadProps, 0.0f, 0x7777));
+    std::string description = "domain logic\nparcel P\n" + Describe(Explosive(kBadBarrelProps, 0.0f, 0x7777));
     ASSERT_TRUE(LoadScene(description));
     const std::string said = Host::GetHarness().Captured();
     Host::GetHarness().SetCapture(false);
     EXPECT_NE(said.find("explosive object 0x00000000000000E3: properties 0x0000000000007777 do not resolve"), std::string::npos) << said;
-    zExplosiveObject* e = Find<zExplosiveObject>(kBadProps);
+    zExplosiveObject* e = Find<zExplosiveObject>(kBadBarrelProps);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->Inert());
     zEntEvent(nullptr, 0, e, kEventHit, nullptr, FE_NO);
