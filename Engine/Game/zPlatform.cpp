@@ -265,6 +265,9 @@ void zPlatform_Setup(xBase* b) {
     auto* plat = static_cast<zPlatform*>(b);
     zEntSetup(plat);
     xEntMotionSetup(&plat->motion, nullptr);
+    // A mechanism works out its poses from the set-up's axes: the first cycle, which no scene reset
+    // precedes, moves by them as every later one does.
+    xEntMotionReset(&plat->motion, nullptr);
 }
 
 void zPlatform::Reset() {
