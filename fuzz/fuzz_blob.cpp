@@ -7,6 +7,9 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zCatapult.h"
+#include "Engine/Game/zDestructible.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
@@ -16,6 +19,7 @@
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Game/zTriggerObservers.h"
+#include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
@@ -138,6 +142,32 @@ void RunPlatform(const World::EntityHandleBase* h, const Piece* params) {
     plat->Reset();
 }
 
+// A destructible record is given to a simple object, hit through its states, destroyed and reset;
+// a catapult is set up, asked to launch nothing and stepped.
+void RunHazard(const World::EntityHandleBase* h) {
+    if (h->typeID == Util::RTTID_IndexOfName("Destructible")) {
+        zEntSimpleObj owner;
+        owner.id = 0x77;
+        owner.baseFlags = kBaseEnabled | kBaseIsEntity;
+        zDestructible* dest = nullptr;
+        zDestructible_Init(1, dest, &owner, 0);
+        if (!dest) return;
+        zDestructible_RegisterFX(dest);
+        Zozu::EventActionHit hit{};
+        hit.damage = 7.0f;
+        for (int i = 0; i < 4; ++i) zDestructible_EventCB(&owner, nullptr, dest, kEventDestructibleHit, &hit);
+        zDestructible_EventCB(&owner, nullptr, dest, kEventDestructibleDestroy, nullptr);
+        zDestructible_Reset(dest, &owner);
+        zDestructible_SceneExit(dest, &owner);
+    } else if (h->typeID == zCatapult::kTypeIndex) {
+        auto* catapult = static_cast<zCatapult*>(zSceneFindObject(1));
+        if (!catapult) return;
+        catapult->Setup();
+        catapult->Fire(nullptr, {});
+        catapult->Update(1.0f / 60.0f);
+    }
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -172,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRumble();
         RunSound(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
+        RunHazard(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

@@ -29,6 +29,15 @@ void ForgetAutotargetObject(const xBase* object) {
         if (autotargetObjects[i].object == object) autotargetObjects[i].object = nullptr;
 }
 
+void RemoveAutotargetObject(const xBase* object) {
+    for (uint32_t i = 0; i < numAutotargetObjects; ++i) {
+        if (autotargetObjects[i].object != object) continue;
+        autotargetObjects[i] = autotargetObjects[--numAutotargetObjects];
+        autotargetObjects[numAutotargetObjects] = {};
+        return;
+    }
+}
+
 bool GetAutotargetObjectPosition(uint32_t index, xVec3* out) {
     if (index >= numAutotargetObjects || !autotargetObjects[index].object) return false;
     xBase* object = autotargetObjects[index].object;

@@ -25,6 +25,8 @@ extern uint32_t numAutotargetObjects;
 void RegisterAutotargetObject(xBase* object, AutotargetObject::ObjectType type);
 /// Empties the slot of an object that is going away, so that the list never points at freed memory.
 void ForgetAutotargetObject(const xBase* object);
+/// Takes the object off the list for good: the last entry moves into its place.
+void RemoveAutotargetObject(const xBase* object);
 /// Where entry `index` is: an entity's frame position, a phantom's own; false for an empty slot,
 /// another type, an entity without a frame or an index past the list.
 bool GetAutotargetObjectPosition(uint32_t index, xVec3* out);

@@ -8,8 +8,10 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zCamera.h"
+#include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPOWGroup.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/AnimEventParams.h"
@@ -210,6 +212,37 @@ void CustomiserMask(zEntSimpleObj* obj, uint32_t bits, bool set) {
 // The passenger a "Drivenby" names: the scene object of its id, or the sender without one. Only an
 // entity can be placed by a driver: an id that names no scene object (at most an asset) or an object
 // that is no entity is reported and nothing is linked.
+bool DestructibleWhole(const zEntSimpleObj* obj) { return zDestructible_IsActive(obj->destructible); }
+
+// The model changed: the bodies are made again from it.
+void RebuildPhysics(zEntSimpleObj* obj) {
+    xEntRemovePhysics(obj);
+    AddToHavokSimWorld(obj);
+}
+
+// The destructible's state model replaces the object's; the new bodies keep body 0's motion,
+// collision layer and (unless fixed) velocities. A model that cannot be made leaves the old one.
+void SwapToDestructibleModel(zEntSimpleObj* obj) {
+    zDestructible* dest = obj->destructible;
+    dest->swapModel = false;
+    if (!obj->ogModel || !dest->modelInstanceSwap) return;
+    if (!World::xOGModel::SwapRenderModel(obj->ogModel, *dest->modelInstanceSwap, dest->modelSwapOwner)) return;
+    dest->didSwapModel = true;
+    PhysicsKit::PhysicsBody* before = Body0(obj);
+    const PhysicsKit::MotionType motion = before ? before->motionType() : PhysicsKit::MotionType::Fixed;
+    const int layer = before ? obj->storedCollisionLayer : static_cast<int>(eNoCollisionLayer);
+    const PhysicsKit::Vec3 linear = before ? before->linearVelocity() : PhysicsKit::Vec3{};
+    const PhysicsKit::Vec3 angular = before ? before->angularVelocity() : PhysicsKit::Vec3{};
+    RebuildPhysics(obj);
+    if (!Body0(obj)) return;
+    obj->physicsObject.SetMotionType(motion);
+    SetLayer(obj, layer);
+    if (motion != PhysicsKit::MotionType::Fixed) {
+        obj->physicsObject.SetLinearVelocity(linear);
+        obj->physicsObject.SetAngularVelocity(angular);
+    }
+}
+
 void DrivenBy(zEntSimpleObj* obj, xBase* from, const Zozu::EventAny* params) {
     const auto* drive = static_cast<const Zozu::EventActionDrivenBy*>(params);
     uint32_t linkFlags = 0;
@@ -269,8 +302,13 @@ void zEntSimpleObj_Init(zEntSimpleObj* obj, Zozu::xSimpleObjAsset* asset, bool c
     zEntAutoAnimStart(obj);
     zEntReset(obj);
     GiveMagneticCharge(obj);
-    // Destructible records arrive with the hazards; until then no object has one.
-    if (candestroy) obj->destructible = nullptr;
+    if (candestroy) {
+        obj->destructible = nullptr;
+        zPOWGroup_SetDestructibleTest(DestructibleWhole);
+        const uint64_t destructibleId = asset->Destructible.Get();
+        if (obj->baseType == kSimpleObjTypeIndex && obj->ogModel && destructibleId != 0)
+            zDestructible_Init(destructibleId, obj->destructible, obj, static_cast<uint32_t>(asset->ent.modelInstance.modelPrototypeID.Get()));
+    }
     if (asset->Collision == 2) {
         CollisionOn(obj);
     } else {
@@ -372,7 +410,12 @@ void zEntSimpleObj::DriveAttach(World::xOGEntity* passenger, uint32_t linkFlags)
 }
 
 void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*) {
+    if (obj->destructible && obj->destructible->didSwapModel && obj->ogModel) {
+        const World::ModelInstanceAsset& own = obj->SimpleAsset()->ent.modelInstance;
+        if (own.modelPrototypeID.Get() != 0 && World::xOGModel::SwapRenderModel(obj->ogModel, own, obj->handle)) RebuildPhysics(obj);
+    }
     zEntSimpleObj_SetOrientation(obj, AssetOrientation(obj));
+    if (obj->destructible) zDestructible_Reset(obj->destructible, obj);
     if (obj->ogModel) {
         if (!obj->IsVisible()) xEntShow(obj);
         obj->pflags = 0;
@@ -404,6 +447,10 @@ void zEntSimpleObj_DebugReset(zEntSimpleObj* obj, xScene* scene) {
 
 void zEntSimpleObjEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     auto* obj = static_cast<zEntSimpleObj*>(to);
+    if (obj->destructible && !zDestructible_IsOwnEvent(event, params)) {
+        zDestructible_EventCB(to, from, obj->destructible, event, params);
+        if (obj->destructible->swapModel) SwapToDestructibleModel(obj);
+    }
     switch (event) {
     case kEventAnimPlay:
     case kEventAnimPlayLoop:
@@ -463,6 +510,7 @@ void zEntSimpleObjEventCB(xBase* from, xBase* to, unsigned int event, Zozu::Even
     case kEventSetLightKit: SetLightKit(obj, params); break;
     case kEventSetUpdateDistance: SetUpdateDistance(obj, params); break;
     case kEventSetTextureBlend: SetTextureBlend(obj, params); break;
+    case kEventDestructibleSceneBegin: zDestructible_RegisterFX(obj->destructible); break;
     default: break;
     }
     xEntTraceChange(obj);
@@ -482,4 +530,8 @@ void zEntSimpleObj_MgrCustomUpdate(zScene* scene, float dt) {
         if (obj->baseFlags & (kBaseCulled | kBaseRoomHidden)) return;
         obj->update(obj, nullptr, dt);
     });
+}
+
+void zEntSimpleObj_SceneExit(zScene* scene) {
+    ForEachSimpleObject(scene, [](zEntSimpleObj* obj) { zDestructible_SceneExit(obj->destructible, obj); });
 }

@@ -101,3 +101,5 @@ void xEntSetMagnetic(xEnt* ent, bool on);
 void zEntSimpleObj_MgrInit();
 /// Every simple object neither culled nor switched off by its room gets its update.
 void zEntSimpleObj_MgrCustomUpdate(zScene* scene, float dt);
+/// Every simple object lets go of its destructible's sounds.
+void zEntSimpleObj_SceneExit(zScene* scene);

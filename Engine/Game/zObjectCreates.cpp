@@ -181,6 +181,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BoskLever"), &RTTID_CreateAs<Zozu::zBoskLeverAsset>},
     // The flying house, its drag rope and the devices around it.
     {Tid("House"), &RTTID_CreateAs<Zozu::zHouseAsset>},
+    {Tid("Catapult"), &RTTID_CreateAs<Zozu::Catapult>},
     {Tid("DragRope"), &RTTID_CreateAs<Zozu::zDragRopeAsset>},
     {Tid("InteractRopeTie"), &RTTID_CreateAs<Zozu::zInteractRopeTieAsset>},
     {Tid("HouseFloat"), &RTTID_CreateAs<Zozu::zHouseFloatAsset>},

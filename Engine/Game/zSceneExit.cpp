@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
 #include "Engine/Game/zSoundModule.h"
@@ -107,6 +108,7 @@ void zSceneExit(int beginReload) {
     zModule::Mgr_SceneExit();
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
+    zEntSimpleObj_SceneExit(scene);
     if (!System::gSysForceExit) {
         GlobalGetSoundModule()->soundProgAssetManager.releaseAll();
         GlobalGetSoundModule()->loadingEventList.Clear();

@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
@@ -72,6 +73,10 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles (the hazards' Setup and Update).
-void zHazard_Setup(xBase*) {}
-void zHazard_Update(xBase*, zScene*, float) {}
+// Waits for Hazards and projectiles (the other hazards' Setup and Update).
+void zHazard_Setup(xBase* object) {
+    if (object->baseType == zCatapult::kTypeIndex) static_cast<zCatapult*>(object)->Setup();
+}
+void zHazard_Update(xBase* object, zScene*, float dt) {
+    if (object->baseType == zCatapult::kTypeIndex) static_cast<zCatapult*>(object)->Update(dt);
+}

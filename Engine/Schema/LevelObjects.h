@@ -191,12 +191,21 @@ static_assert(sizeof(ExplosiveProperties) == 64 && offsetof(ExplosiveProperties,
 
 struct Catapult {
     xBaseAsset base;
-    uint8_t values[28];
+    uid DrivenBy;                ///< the entity whose model faces the throw; 0: world +z
+    BE<float> TargetDistance;    ///< ahead along the facing
+    BE<float> TargetHeight;      ///< of the landing point above the start
+    BE<float> TargetDrift;       ///< sideways
+    BE<float> ArcHeight;         ///< of the apex above the start
+    BE<float> ThrowTime;         ///< seconds
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
+    /// The catapult object of the record (zCatapult).
+    static World::Entity* Create(World::EntityHandleBase* handle, Catapult* asset);
+
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Catapult, EventLinksNew)); }
 };
-static_assert(sizeof(Catapult) == 56 && offsetof(Catapult, EventLinksNew) == 44);
+static_assert(sizeof(Catapult) == 56 && offsetof(Catapult, DrivenBy) == 16 && offsetof(Catapult, TargetDistance) == 24 &&
+              offsetof(Catapult, ThrowTime) == 40 && offsetof(Catapult, EventLinksNew) == 44);
 
 } // namespace Zozu

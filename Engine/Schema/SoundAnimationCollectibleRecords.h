@@ -56,8 +56,13 @@ static_assert(sizeof(zSoundFXAsset) == 56 && offsetof(zSoundFXAsset, pos) == 16 
 struct DestructibleAsset {
     /// One state (80 bytes) with three sounds.
     struct State {
-        uint8_t at0[40];
-        SoundBankSource sounds[3];
+        BE<uint32_t> threshold; ///< damage percentage at which the state begins
+        uint8_t pad4[4];
+        uid model; ///< a model reference; 0 keeps the model of the state before
+        uid idleFX;
+        uid hitFX;
+        uid switchFX;
+        SoundBankSource sounds[3]; ///< idle, hit, switch
         uint8_t at76[4];
 
         static bool Fix(Fixup& fixup, uint32_t at);

@@ -33,9 +33,9 @@ stepping=$(grep -n '^physics stepping on$' <<<"$out" | cut -d: -f1)
 steps=$(grep '^physics step ' <<<"$out")
 first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
 [ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
-bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 1[01] awake [0-2]$' <<<"$steps" | head -n 3)
+bad=$(grep -v '^physics step [0-9]* dt=0.0166666675 bodies 1[12] awake [0-2]$' <<<"$steps" | head -n 3)
 [ -z "$bad" ] || fail "a step is not of the frame's time with the floor's, the walkway's and the props' bodies: $bad"
-[ "$(grep -c ' bodies 11 ' <<<"$steps")" -gt $(((frames - first) / 2)) ] || fail "the pooled prop's body is mostly out of the world"
+[ "$(grep -c ' bodies 12 ' <<<"$steps")" -gt $(((frames - first) / 2)) ] || fail "the pooled prop's body is mostly out of the world"
 step_frames=$(cut -d' ' -f3 <<<"$steps")
 frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
 [ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"

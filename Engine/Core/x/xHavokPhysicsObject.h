@@ -40,6 +40,7 @@ enum E_HAVOK_COLLIDE_FILTER_LAYER : int {
     eFixedNoCamLayer = 2,
     eKeyFrameObjLayer = 3,
     eDynamicSimpleObjLayer = 4,
+    eShrapnelObjLayer = 5, ///< destructible objects and their pieces
     ePlayerLayer = 13, ///< the players' proxy phantoms
     eCameraLayer = 16, ///< what the cameras' rays test against
     eNPCLayer = 10,         ///< an NPC body that players meet
