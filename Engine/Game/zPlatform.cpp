@@ -1,6 +1,7 @@
 #include "Engine/Game/zPlatform.h"
 
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Game/zDestructible.h"
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModel.h"
@@ -253,11 +254,13 @@ void zPlatform_Init(zPlatform* plat, Zozu::xEntAsset* asset) {
                  static_cast<unsigned>(plat->subType));
     }
     xEntMotionInit(&plat->motion, plat, plat->plat_asset);
-    // Waits for Hazards and projectiles: destructible records; until then no platform is destructible.
     plat->destructible = nullptr;
+    if (const uint64_t dest = pa->Destructible.Get())
+        zDestructible_Init(dest, plat->destructible, plat, static_cast<uint32_t>(asset->modelInstance.modelPrototypeID.Get()));
     xEntReset(plat);
     plat->idle = true;
     plat->idleMax = 0.5f;
+    if (plat->destructible) plat->CollisionFlagOn();
     xEntTraceChange(plat);
 }
 
@@ -272,6 +275,20 @@ void zPlatform_Setup(xBase* b) {
 
 void zPlatform::Reset() {
     baseFlags |= kBaseEnabled;
+    if (destructible) {
+        if (destructible->didSwapModel && ogModel) {
+            const World::ModelInstanceAsset& own = asset->modelInstance;
+            if (own.modelPrototypeID.Get() != 0 && World::xOGModel::SwapRenderModel(ogModel, own, handle)) {
+                xEntRemovePhysics(this);
+                AddToHavokSimWorld(this);
+            }
+        }
+        zDestructible_Reset(destructible, this);
+        if (physicsObject.GetRigidBody(0)) {
+            physicsObject.SetCollisionFilter(eKeyFrameObjLayer);
+            storedCollisionLayer = eKeyFrameObjLayer;
+        }
+    }
     if (ogModel && !IsVisible()) xEntShow(this);
     num_updates = static_cast<int>(xrand_GenRandInt32() & 0x7F);
     zEntReset(this);

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -46,6 +47,8 @@ constexpr unsigned int kPlatEvSetTargetOrient = 0x196CB995;
 constexpr unsigned int kPlatEvTurnToOrient = 0x7DC5D926;
 constexpr unsigned int kPlatEvScaleOwnAxis = 0x2CC4EC2A;
 constexpr unsigned int kPlatEvReverseBelt = 0xDDB7FF53;
+constexpr unsigned int kPlatEvDestroy = Zozu::WmlTypeID("Destroy");
+constexpr unsigned int kPlatEvRegisterFX = 0xD576CA21;
 constexpr uint32_t kPlatDirectionType = 86;
 constexpr float kPlatDegToRad = 0.017453292f;
 constexpr float kPlatTwoPi = 6.2831855f;
@@ -317,12 +320,51 @@ bool FreeMotionEvent(zPlatform* plat, unsigned int event, const Zozu::EventAny* 
     return true;
 }
 
+// Which events a parameter keeps from the destructible: a set first byte for the hide, collision-off,
+// disable and destroy events, a set byte 20 (sent by a destructible) for a hit.
+bool KeptFromDestructible(unsigned int event, const Zozu::EventAny* params) {
+    if (!params) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(params);
+    if (event == kEventCollisionOff || event == kEventInvisible || event == kEventDisable || event == kPlatEvDestroy) return bytes[0] != 0;
+    if (event == kEventHit) return static_cast<const Zozu::EventActionHit*>(params)->SentByDestructable != 0;
+    return false;
+}
+
+// The destructible's state model replaces the platform's; the new bodies keep body 0's motion,
+// collision layer and (unless fixed) velocities. A model that cannot be made leaves the old one.
+void SwapToDestructibleModel(zPlatform* plat) {
+    zDestructible* dest = plat->destructible;
+    dest->swapModel = false;
+    if (!plat->ogModel || !dest->modelInstanceSwap) return;
+    if (!World::xOGModel::SwapRenderModel(plat->ogModel, *dest->modelInstanceSwap, dest->modelSwapOwner)) return;
+    dest->didSwapModel = true;
+    PhysicsKit::PhysicsBody* before = plat->physicsObject.GetRigidBody(0);
+    const PhysicsKit::MotionType motion = before ? before->motionType() : PhysicsKit::MotionType::Fixed;
+    const int layer = before ? plat->storedCollisionLayer : static_cast<int>(eNoCollisionLayer);
+    const PhysicsKit::Vec3 linear = before ? before->linearVelocity() : PhysicsKit::Vec3{};
+    const PhysicsKit::Vec3 angular = before ? before->angularVelocity() : PhysicsKit::Vec3{};
+    xEntRemovePhysics(plat);
+    AddToHavokSimWorld(plat);
+    if (!plat->physicsObject.GetRigidBody(0)) return;
+    plat->physicsObject.SetMotionType(motion);
+    SetLayer(plat, layer);
+    if (motion != PhysicsKit::MotionType::Fixed) {
+        plat->physicsObject.SetLinearVelocity(linear);
+        plat->physicsObject.SetAngularVelocity(angular);
+    }
+}
+
+void DestructibleStep(zPlatform* plat, xBase* from, unsigned int event, Zozu::EventAny* params) {
+    if (!plat->destructible || KeptFromDestructible(event, params)) return;
+    zDestructible_EventCB(plat, from, plat->destructible, event, params);
+    if (plat->destructible->swapModel) SwapToDestructibleModel(plat);
+}
+
 } // namespace
 
 void zPlatformEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     auto* plat = static_cast<zPlatform*>(to);
-    // Waits for Hazards and projectiles: destructible records and zDestructible_EventCB; until then no
-    // platform has a destructible, and the destructible step passes every event on.
+    DestructibleStep(plat, from, event, params);
     if (FreeMotionEvent(plat, event, params)) {
         xEntTraceChange(plat);
         return;
@@ -382,6 +424,9 @@ void zPlatformEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny
     case kPlatEvSetNewMovePoint: SetNewMovePoint(plat, params); break;
     case kEventSetUpdateDistance: SetUpdateDistance(plat, FloatsOf(params, 1)); break;
     case kEventSetLightKit: SetLightKit(plat, params); break;
+    case kPlatEvRegisterFX:
+        if (plat->destructible) zDestructible_RegisterFX(plat->destructible);
+        break;
     case kPlatEvReverseBelt:
         if (plat->subType == Zozu::kMotionCB) plat->beltReverse = !plat->beltReverse;
         break;
