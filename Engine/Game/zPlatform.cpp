@@ -1,6 +1,7 @@
 #include "Engine/Game/zPlatform.h"
 
 #include "Engine/Core/x/xEntUpdate.h"
+#include "Engine/Core/x/xFFX.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xMemMgr.h"
@@ -387,8 +388,10 @@ void zPlatformTranslate(xEnt* ent, xVec3* dpos, xMat4x3* dmat) {
     ++plat->num_updates;
 }
 
-void zPlatform_Shake(zPlatform*, float, float, float) {
-    // Waits for Effects: the entity effect lists and their shake states; until then a landing does not shake the platform.
+void zPlatform_Shake(zPlatform* plat, float, float amplitude, float frequency) {
+    constexpr float kShakeSeconds = 1.0f;
+    // Pools that are used up leave the platform still.
+    xFFXShakeStart(plat, xVec3{0.0f, -amplitude, 0.0f}, kShakeSeconds, frequency, -7.0f / kShakeSeconds);
 }
 
 void zPlatform_ResetAll() {

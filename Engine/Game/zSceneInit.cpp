@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
+#include "Engine/Core/x/xFFX.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xST.h"
@@ -251,6 +252,9 @@ void zSceneInit_Extravaganza() {
     xEntRegisterUpdateCullAccess();
     zModule::Mgr_ScenePrepare();
     zNeoDrivenLink::Init();
+    // Per-entity effects and the shakes they run come from two small pools of the scene's memory.
+    xFFXPoolInit(kFFXPoolSize);
+    xFFXShakePoolInit(kFFXShakePoolSize);
     zModule::Mgr_SceneInit();
     // Every scene starts with the default view walls and tether.
     zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);

@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 
 #include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xFFX.h"
 #include "Engine/Core/x/xMath.h"
 #include "Engine/Core/x/xModel.h"
 #include "Platform/Console/OS/OS.h"
@@ -58,12 +59,6 @@ void FollowPhysics(xEnt* ent) {
     ent->frame->mode = kFrameMatSet;
 }
 
-void RunForceEffects(xEnt* ent, xScene* scene, float dt, xFFX* node) {
-    if (!node) return;
-    RunForceEffects(ent, scene, dt, node->next);
-    if (node->flags & 0x1) node->doEffect(ent, scene, dt, node->fdata);
-}
-
 void ApplyRotation(xEntFrame* frame) {
     if (frame->mode & kFrameEuler) {
         frame->rot.axis.x += frame->drot.axis.x;
@@ -98,7 +93,7 @@ void xEntUpdate(xEnt* ent, xScene* scene, float dt) {
     if (FollowsPhysics(ent)) FollowPhysics(ent);
     if ((ent->pflags & kEntIntegratesVel) && ent->frame) xEntApplyPhysics(ent, scene, dt);
     if ((ent->pflags & kEntMovesByFrame) && ent->frame) xEntMove(ent, scene, dt);
-    RunForceEffects(ent, scene, dt, ent->ffx);
+    xFFXApplyOne(ent->ffx, ent, scene, dt);
     xEntEndUpdate(ent, scene, dt);
 }
 

@@ -245,6 +245,11 @@ void xMat3x3Normalize(xMat3x3* o, const xMat3x3* m) {
     SetRows(o, Normalized(m->right), Normalized(m->up), Normalized(m->at));
 }
 
+float xMat3x3LookAt(xMat3x3* m, const xVec3* a, const xVec3* b) {
+    const xVec3 v = xVec3Difference(*b, *a);
+    return xMat3x3LookVec(m, &v);
+}
+
 float xMat3x3LookVec(xMat3x3* m, const xVec3* v) {
     const xVec3 dir = *v;
     float len;

@@ -74,6 +74,8 @@ void xMat3x3Normalize(xMat3x3* o, const xMat3x3* m);
 /// Frame whose at row is -v normalised (1e-5 rule) with a level right row; returns the reported
 /// length. A vertical at row gives fixed right (1, 0, 0) and up (0, 0, +-1) rows, flags untouched.
 float xMat3x3LookVec(xMat3x3* m, const xVec3* v);
+/// xMat3x3LookVec of b - a: the at row points from b to a.
+float xMat3x3LookAt(xMat3x3* m, const xVec3* a, const xVec3* b);
 /// Frame with at along (x, y, z) and the hint as the right axis; returns |(x, y, z)|. A direction
 /// shorter than 1e-4 copies the rotation of g_I3 and returns 0; a hint parallel to it (or zero)
 /// gives a fixed perpendicular right axis.

@@ -5,7 +5,7 @@
 
 namespace World {
 
-xOGEntity::~xOGEntity() { zNeoDrivenLink::RemoveChild(this); }
+xOGEntity::~xOGEntity() { zNeoDrivenLink::Forget(this); }
 
 void xOGEntity::Deactivate() {
     this->~xOGEntity();

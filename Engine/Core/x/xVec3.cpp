@@ -43,6 +43,14 @@ float xVec3::length() const { return xsqrt(length2()); }
 
 xVec3& xVec3::normalize() { return *this *= 1.0f / length(); }
 
+float xVec3::NormalizeSafe() {
+    const float q = length2();
+    if (q < 1e-10f) return 0.0f;
+    const float len = xsqrt(q);
+    *this *= 1.0f / len;
+    return len;
+}
+
 void v3normalize(float& len, xVec3* o, const xVec3* v) {
     // 1e-5 as a float (0x3727C5AC).
     constexpr float kEps = 1e-5f;

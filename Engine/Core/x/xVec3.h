@@ -27,6 +27,9 @@ struct xVec3 {
     float length() const;
     /// Scales to unit length without a guard: a zero vector becomes non-finite.
     xVec3& normalize();
+    /// Scales to unit length and returns the former length; a vector whose squared length is below
+    /// 1e-10 is left as it is and 0 is returned.
+    float NormalizeSafe();
 };
 static_assert(sizeof(xVec3) == 12);
 

@@ -1,5 +1,6 @@
 #include "Engine/Game/zPlatform.h"
 
+#include "Engine/Core/x/xFFX.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -231,6 +232,27 @@ TEST_F(zPlatformTest, AMotionTypeAboveFiveIsReportedAndDoesNotMove) {
     const xVec3 at = Mat()->pos;
     Frames(5);
     EXPECT_TRUE(Near(Mat()->pos, at));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(zPlatformTest, ALandingShakeTakesARecordAndAShakeStateAndAFourthConcurrentShakeDoesNothing) {
+    xFFXPoolInit(kFFXPoolSize);
+    xFFXShakePoolInit(kFFXShakePoolSize);
+    Make(Zozu::kMotionFM);
+    for (int i = 0; i < 4; ++i) zPlatform_RideShake(&plat_, 0.0f, 0.2f, 37.699112f);
+    int records = 0;
+    for (const xFFX* f = plat_.ffx; f; f = f->next) {
+        ++records;
+        const auto* shake = static_cast<const xFFXShakeState*>(f->fdata);
+        EXPECT_EQ(shake->disp.y, -0.2f);
+        EXPECT_EQ(shake->dur, 1.0f);
+        EXPECT_EQ(shake->freq, 37.699112f);
+        EXPECT_EQ(shake->alpha, -7.0f);
+    }
+    EXPECT_EQ(records, 3);
 }
 
 } // namespace

@@ -306,9 +306,8 @@ TEST_F(zSceneEntTest, CullingSwitchingOffAPlatformSpringboardOrNPCStopsItsBodies
     }
 }
 
-// A passenger follows the move its driver reported in the scene's drive step; the reset restarts the
-// links from where driver and passenger stand before the objects go back to their records, and
-// leaving the scene removes the links.
+// A passenger follows the move its driver reported in the scene's drive step; a reset or leaving
+// the scene removes the links.
 TEST_F(zSceneEntTest, APassengerFollowsItsDriverInTheFrameAndResetAndExitLetGoOfTheLinks) {
     WriteScene({SceneProp(kSceneProp), SceneProp(kScenePlainProp)});
     ASSERT_TRUE(Enter());
@@ -336,10 +335,12 @@ TEST_F(zSceneEntTest, APassengerFollowsItsDriverInTheFrameAndResetAndExitLetGoOf
     EXPECT_EQ(rider->frame->mat.pos.y, 2.0f);
     EXPECT_EQ(rider->frame->mat.pos.z, -7.0f);
 
-    // The passenger stands 9 along x from its driver when the scene resets; both go back to (1, 2, 3),
-    // and the next move of the driver, to (5, 2, 3), carries the passenger from where it stood then.
+    // A reset empties the link list and the passenger forgets its link: the driver's next move, to
+    // (5, 2, 3), leaves the passenger where the reset put it, at (1, 2, 3).
     rider->frame->mat.pos = {20.0f, 2.0f, -7.0f};
     zSceneReset();
+    EXPECT_EQ(zNeoDrivenLink::Size(), 0);
+    EXPECT_EQ(rider->DriveGetDriver(), nullptr);
     ASSERT_EQ(driver->frame->mat.pos.x, 1.0f);
     takeOverUpdates();
     const xVec3 back{5.0f, 2.0f, 3.0f};
@@ -347,9 +348,11 @@ TEST_F(zSceneEntTest, APassengerFollowsItsDriverInTheFrameAndResetAndExitLetGoOf
     zSceneUpdate(0.25f);
     gDriverTarget = nullptr;
     zSceneUpdate(0.25f);
-    EXPECT_EQ(rider->frame->mat.pos.x, 14.0f);
+    EXPECT_EQ(rider->frame->mat.pos.x, 1.0f);
     EXPECT_EQ(rider->frame->mat.pos.y, 2.0f);
     EXPECT_EQ(rider->frame->mat.pos.z, 3.0f);
+    driver->DriveAttach(rider, 0);
+    EXPECT_EQ(zNeoDrivenLink::Count(), 1);
 
     zSceneExit(0);
     EXPECT_EQ(zNeoDrivenLink::Count(), 0) << "no link outlives its scene";

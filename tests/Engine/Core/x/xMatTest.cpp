@@ -308,6 +308,16 @@ TEST_F(XMatTest, LookVec) {
     }
 }
 
+TEST_F(XMatTest, LookAtPointsItsAtRowFromTheSecondPointToTheFirst) {
+    const xVec3 axis{0.0f, 5.0f, 0.0f}, origin{0.0f, 0.0f, 0.0f};
+    xMat3x3 m{};
+    EXPECT_NEAR(xMat3x3LookAt(&m, &axis, &origin), 5.0f, 1e-6f);
+    ExpectRowsNear(m, g_X3, g_NZ3, g_Y3, 1e-6f);
+    const xVec3 a{1.0f, 0.0f, 3.0f}, b{1.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(xMat3x3LookAt(&m, &a, &b), 2.0f, 1e-6f);
+    ExpectVecNear(m.at, g_Z3, 1e-6f);
+}
+
 TEST_F(XMatTest, LookVec4And5) {
     struct Case {
         bool five;

@@ -106,3 +106,14 @@ TEST(XVec3Test, ClosestPointOnSegment) {
 }
 
 } // namespace
+
+TEST(XVec3Test, NormalizeSafeLeavesTooShortVectorsAlone) {
+    xVec3 v{3, 0, 4};
+    EXPECT_FLOAT_EQ(v.NormalizeSafe(), 5.0f);
+    EXPECT_FLOAT_EQ(v.x, 0.6f);
+    EXPECT_FLOAT_EQ(v.z, 0.8f);
+    // Squared length 9e-12, below 1e-10.
+    xVec3 tiny{3e-6f, 0, 0};
+    EXPECT_EQ(tiny.NormalizeSafe(), 0.0f);
+    EXPECT_EQ(tiny.x, 3e-6f);
+}
