@@ -271,6 +271,14 @@ void CameraRelative(zPlatform* plat, const Zozu::EventAny* params) {
     m.DisableLOD();
 }
 
+void SetTextureBlend(zPlatform* plat, const Zozu::EventAny* params) {
+    if (!plat->ogModel || !params) return;
+    const auto* blend = static_cast<const Zozu::EventActionSetTextureBlend*>(params);
+    plat->ogModel->MoveToUpdater(&World::g_modelUpdateDefault);
+    plat->ogModel->StartTextureBlend(blend->blendTime.Get(), blend->blendStart.Get(), blend->blendEnd.Get(), blend->diffuseTextureID.Get(),
+                                     blend->specularTextureID.Get());
+}
+
 void CustomiserMask(zPlatform* plat, uint32_t bits, bool set) {
     if (!plat->ogModel) return;
     if (set) plat->ogModel->renderCustomizerMask |= bits;
@@ -441,6 +449,7 @@ void zPlatformEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny
     case kEventOutlineOn:
         if (plat->ogModel) plat->ogModel->SetOutlineAlpha(1.0f);
         break;
+    case kEventSetTextureBlend: SetTextureBlend(plat, params); break;
     case kPlatEvSetShadowCastDepth: SetShadowCastDepth(plat, FloatsOf(params, 1)); break;
     case kPlatEvOrientToTarget: {
         xBase* target = PlatObjectOf(params ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0);
