@@ -15,6 +15,7 @@
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCTemplate.h"
+#include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
@@ -175,6 +176,29 @@ void RunGeyser(const World::EntityHandleBase* h) {
     object->eventFunc(nullptr, object, kEventReset, nullptr);
 }
 
+// A platform made from the first blob is set up, sent every event it answers with the second blob's
+// bytes (zero-padded to 32) as their parameter record, stepped and reset.
+void RunPlatform(const World::EntityHandleBase* h, const Piece* params) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("Platform")) return;
+    auto* plat = static_cast<zPlatform*>(object);
+    alignas(8) uint8_t block[32] = {};
+    if (params && params->size > 0) std::memcpy(block, params->data, params->size < sizeof block ? params->size : sizeof block);
+    zPlatform_Setup(plat);
+    plat->Reset();
+    constexpr uint32_t kEvents[] = {0x0015A4AF, 0x0B3550F2, 0xF0BBDAE5, 0xC1708237, 0x39F245F0, 0x4996D965, 0x1A4B80B7, 0x3AB378FF,
+                                    0x196CB995, 0x7DC5D926, 0x2CC4EC2B, Zozu::WmlTypeID("scale"), Zozu::WmlTypeID("Set Speed"),
+                                    Zozu::WmlTypeID("Accelerate"), Zozu::WmlTypeID("Reverse"), Zozu::WmlTypeID("Forward"),
+                                    Zozu::WmlTypeID("IncreaseSpeed"), 0x06C193EE, 0xDDB7FF53};
+    for (uint32_t event : kEvents) {
+        zPlatformEventCB(nullptr, plat, event, reinterpret_cast<Zozu::EventAny*>(block));
+        zPlatform_Update(plat, nullptr, 1.0f / 60.0f);
+    }
+    zPlatformEventCB(nullptr, plat, 0x0015A4AF, nullptr);
+    zPlatform_Update(plat, nullptr, 1.0f / 60.0f);
+    plat->Reset();
+}
+
 // A destructible record is given to a simple object, hit through its states, destroyed and reset;
 // a catapult is set up, asked to launch nothing and stepped.
 void RunHazard(const World::EntityHandleBase* h) {
@@ -238,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
+        RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern

@@ -166,7 +166,8 @@ void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
 // object that gives no place.
 bool SpawnerPlace(const xBase* spawner, xVec3& place) {
     switch (spawner->baseType) {
-    case kSimpleObjTypeIndex: {
+    case kSimpleObjTypeIndex:
+    case kPlatformTypeIndex: {
         const auto* object = static_cast<const xEnt*>(spawner);
         if (!object->ogModel) return false;
         place = xModelMat(object->ogModel)->pos;
@@ -178,8 +179,8 @@ bool SpawnerPlace(const xBase* spawner, xVec3& place) {
         place = {marker->asset->location.x.Get(), marker->asset->location.y.Get(), marker->asset->location.z.Get()};
         return true;
     }
-    // Waits for Level mechanics and pickups: the place of a platform's model, of a floating
-    // collectible's drive and of a floating-collectible spawner's record.
+    // Waits for Level mechanics and pickups: the place of a floating collectible's drive and of a
+    // floating-collectible spawner's record.
     default: return false;
     }
 }

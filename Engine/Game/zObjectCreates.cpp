@@ -6,6 +6,7 @@
 #include "Engine/Game/zSoundBank.h"
 #include "Engine/Game/zStepUp.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
@@ -121,6 +122,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BiplaneCurve"), &RTTID_CreateAs<Zozu::zBiplaneCurveAsset>},
     // Game entities.
     {Tid("SimpleObjectOG"), &RTTID_CreateAs<Zozu::xSimpleObjAsset>},
+    {Tid("Platform"), &RTTID_CreateAs<Zozu::xPlatformAsset>},
     {Tid("Env"), &RTTID_CreateAs<Zozu::xEnvAsset>},
     {Tid("BSP"), &RTTID_CreateAs<Zozu::BSP>},
     {Tid("PlayerOG"), &RTTID_CreateAs<Zozu::xEntPlayerAsset>},

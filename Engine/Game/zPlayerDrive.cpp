@@ -5,13 +5,18 @@
 
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPushPull.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <numbers>
 
-zPlayerRideServices gPlayerRideServices{.partOfPushPull = [](const xEnt* e) { return zPushPullOfObject(e) != nullptr; }};
+zPlayerRideServices gPlayerRideServices{.platformDrives = zPlatform_RideDrives,
+                                          .platformShakes = zPlatform_RideShakes,
+                                          .platformShake = zPlatform_RideShake,
+                                          .platformLastVelocity = zPlatform_RideVelocity,
+                                          .partOfPushPull = [](const xEnt* e) { return zPushPullOfObject(e) != nullptr; }};
 
 namespace {
 

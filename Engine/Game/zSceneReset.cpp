@@ -3,6 +3,7 @@
 // switching a player out of play, the autosave and the save reset.
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Game/zPlatform.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xRumbleManager.h"
@@ -46,7 +47,8 @@ void ResetType(uint32_t type) {
     case 107: case 112: case 108: case 109: case 110: case 111: case 152: case 153:
         zSceneForEachOfType(scene, type, zInteractionDevice_Reset);
         return;
-    case 73: case 95: case 92: case 93: case 94: case 52:
+    case 73: zPlatform_ResetAll(); return;
+    case 95: case 92: case 93: case 94: case 52:
         // Platforms, floating collectibles and their spawners and groups, and sound effects reset
         // themselves once the game entities, collectibles and sound are built.
         return;

@@ -8,6 +8,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zEventSpy.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zLetterbox.h"
@@ -58,7 +59,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 } // namespace
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
-    {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
+    {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
     {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},

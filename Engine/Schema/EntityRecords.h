@@ -62,12 +62,14 @@ struct xPlatformAsset {
     LinkAsset EventLinksNew;
     uint8_t shapeAndMotion[64];
     uint8_t CameraCollisionOff; ///< non-zero: camera rays pass through the platform
-    uint8_t at321[15];
+    uint8_t at321[7];
+    uid Destructible; ///< 0: not destructible
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xPlatformAsset* asset);
 };
 static_assert(sizeof(xPlatformAsset) == 336 && offsetof(xPlatformAsset, EventLinksNew) == 248 && offsetof(xPlatformAsset, shapeAndMotion) == 256 &&
-              offsetof(xPlatformAsset, CameraCollisionOff) == 320);
+              offsetof(xPlatformAsset, CameraCollisionOff) == 320 && offsetof(xPlatformAsset, Destructible) == 328);
 
 struct xSimpleObjAsset {
     xEntAsset ent;
