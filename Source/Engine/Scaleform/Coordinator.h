@@ -199,6 +199,9 @@ public:
     bool sfEnabled = true;
 
 private:
+    /// The kit allocator installed before this coordinator's, put back when it goes.
+    GAllocator* previousAllocator = nullptr;
+
     void CreateRenderer();
     void Broadcast(eSFPlayerState state);
     void StartWaitingViews(const char* filename);
