@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/UIMovie/GFxLoader.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/AssetManager/Memory/MemHandle.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Scaleform/FileOpener.h"
