@@ -170,6 +170,7 @@ public:
     struct UnloadedMovie {
         uint64_t* ids;
         int count;
+        char name[kMaxMovieNameLength + 1];
     };
 
     Util::PoolList<MovieNode*> pMovieDefs{kMaxMovies, eMemMgrTag_Scaleform};

@@ -256,7 +256,11 @@ TEST_F(CoordinatorTest, SharedTexturesGoWithTheirLastMovieOnePassAfterItsUnload)
     std::fill(blobs[0]->begin(), blobs[0]->end(), uint8_t{0xEE});
     EXPECT_TRUE(coord->GetMoviesUnloaded());
     // Frame N+1.
+    Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Movie));
+    testing::internal::CaptureStdout();
     ModulePass();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "movie release a.gfx\n");
+    Host::GetHarness().SetTraces(0);
     EXPECT_FALSE(coord->GetMoviesUnloaded());
     EXPECT_EQ(coord->GetTextureNode("own.tga"), nullptr);
     ASSERT_NE(coord->GetTextureNode("shared.tga"), nullptr);
@@ -301,6 +305,22 @@ TEST_F(CoordinatorTest, The513thTextureIsRefusedAndItsMovieStillRegisters) {
     ModulePass();
     ModulePass();
     EXPECT_EQ(coord->pTextures.size, 0);
+}
+
+TEST_F(CoordinatorTest, UnloadsBeyondThePoolBetweenTwoPassesReleaseTheirTexturesAtOnce) {
+    for (int i = 0; i < Coordinator::kMaxMovies; ++i) {
+        ASSERT_TRUE(Register(MovieBlob("m" + std::to_string(i), {{1, "shared.tga"}})));
+        coord->UnloadMovie(("m" + std::to_string(i)).c_str());
+    }
+    ASSERT_TRUE(Register(MovieBlob("last", {{1, "shared.tga"}, {2, "own.tga"}})));
+    ClearCaptured();
+    coord->UnloadMovie("last");
+    EXPECT_NE(Captured().find("released at once"), std::string::npos) << Captured();
+    EXPECT_EQ(coord->GetTextureNode("own.tga"), nullptr);
+    ASSERT_NE(coord->GetTextureNode("shared.tga"), nullptr);
+    ModulePass();
+    ModulePass();
+    EXPECT_EQ(coord->GetTextureNode("shared.tga"), nullptr);
 }
 
 TEST_F(CoordinatorTest, NamesAreKeptTo51Characters) {
