@@ -32,11 +32,16 @@
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/Scaleform/Coordinator.h"
+#include "Source/Engine/Scaleform/ViewNode.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ScaleformBlobEntity.h"
+#include "Source/Engine/World/ScaleformOGAsset.h"
 #include "Source/Engine/World/WorldModule.h"
 
 #include <cstddef>
@@ -225,6 +230,36 @@ void RunHazard(const World::EntityHandleBase* h) {
     }
 }
 
+// A UI movie made from the first blob is loaded and played for an owner; after its release the
+// layer's two passes let its textures go.
+class FuzzMovieOwner final : public World::ScaleformOGAsset {
+public:
+    void sendEvent(void*, const char*, const char*) override {}
+    void externalInterface(GFxValue*, void*, const char*, const GFxValue*, unsigned int) override {}
+    Graphics::Rect2D refreshViewport() override { return {0, 0, 0, 0}; }
+    void stopMovie() override {}
+    void movieStopped() override {}
+    int getDisplayLayer() override { return 0; }
+};
+
+void RunMovie(const World::EntityHandleBase* h) {
+    if (h->typeID != World::kScaleformBlobTid || !h->entity) return;
+    FuzzMovieOwner owner;
+    Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
+    coord.LoadTextures();
+    static_cast<World::ScaleformBlobEntity*>(h->entity)->Play(&owner, "US", 4, {0, 0, 640, 480}, false);
+    coord.StopMovie(&owner);
+    if (Scaleform::ViewNode* view = coord.GetMovieByAsset(&owner)) coord.GraphicsStopMovie(view);
+}
+
+void PassMovies() {
+    Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
+    for (int pass = 0; pass < 2; ++pass) {
+        coord.CleanupMovies();
+        coord.SwitchMovies();
+    }
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -264,7 +299,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunGeyser(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
+        RunMovie(handles[0]);
         handles[0]->Release(Util::Referrer{});
+        PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.
         const Domains::BlobRecord record = handles[0]->Record();

@@ -55,7 +55,7 @@ bool Start() {
 void DriveFly(zCameraFly& fly) {
     fly.Setup();
     fly.HandleEvent(nullptr, kEventCameraFlyPlay, nullptr);
-    zCameraFly::SyncPointCallBack(nullptr, 1, nullptr, nullptr, &fly);
+    zCameraFly::SyncPointCallBack(nullptr, FMOD_EVENT_CALLBACKTYPE_SOUNDDEF_START, nullptr, nullptr, &fly);
     for (int i = 0; i < 4 && fly.ngFly && fly.ngFly->playing; ++i) {
         fly.ngFly->CinematicUpdate(0.25f);
         fly.Timestep(0.25f);
