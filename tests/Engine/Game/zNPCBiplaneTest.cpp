@@ -6,6 +6,7 @@
 #include "Engine/Game/zNPCBiplaneSteering.h"
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Schema/EventAny.h"
 #include "tests/PlatformTest.h"
 
 #include <cmath>
@@ -100,6 +101,39 @@ TEST_F(zNPCBiplaneActiveArrayTest, ActivationOrderGapsClosedEighthRefused) {
     EXPECT_NE(Captured().find("already active"), std::string::npos);
     EXPECT_EQ(zNPCBiplaneActiveArray::GetCount(), 7u);
     for (zNPCBiplane& plane : planes) zNPCBiplaneActiveArray::RemoveElement(&plane);
+}
+
+TEST_F(zNPCBiplaneTest, SpeedAndAttackEvents) {
+    Zozu::EventActionOneFloat speed{};
+    speed.param0 = 50.0f;
+    for (eBiplaneActionType doing : {eBiplaneActionAttacking, eBiplaneActionEvading}) {
+        plane_.currentActionType = doing;
+        plane_.SystemEvent(nullptr, &plane_, kBiplaneEventSetSpeed, &speed);
+        EXPECT_FLOAT_EQ(steering_.currentSpeed, 35.0f) << doing;
+    }
+    plane_.currentActionType = eBiplaneActionPatrolling;
+    plane_.SystemEvent(nullptr, &plane_, kBiplaneEventSetSpeed, &speed);
+    EXPECT_FLOAT_EQ(steering_.currentSpeed, 50.0f);
+    plane_.SystemEvent(nullptr, &plane_, kBiplaneEventResetSpeed, nullptr);
+    EXPECT_FLOAT_EQ(steering_.currentSpeed, 35.0f);
+    plane_.canAttack = true;
+    plane_.SystemEvent(nullptr, &plane_, kBiplaneEventDisableAttack, nullptr);
+    EXPECT_FALSE(plane_.canAttack);
+    plane_.SystemEvent(nullptr, &plane_, kBiplaneEventEnableAttack, nullptr);
+    EXPECT_TRUE(plane_.canAttack);
+}
+
+TEST_F(zNPCBiplaneTest, KillRemovesTheLivingPlaneOnce) {
+    plane_.alive = true;
+    plane_.zNPCBase::alive = plane_.present = true;
+    ASSERT_TRUE(zNPCBiplaneActiveArray::AddElement(&plane_));
+    plane_.SystemEvent(nullptr, &plane_, kBiplaneEventKill, nullptr);
+    EXPECT_FALSE(plane_.alive);
+    EXPECT_FALSE(plane_.zNPCBase::alive);
+    EXPECT_FALSE(plane_.present);
+    EXPECT_EQ(zNPCBiplaneActiveArray::GetCount(), 0u);
+    plane_.SystemEvent(nullptr, &plane_, kBiplaneEventKilled, nullptr);
+    EXPECT_EQ(zNPCBiplaneActiveArray::GetCount(), 0u);
 }
 
 TEST_F(zNPCBiplaneTest, FlightConstantsOfTheGlide) {
