@@ -1,16 +1,26 @@
 #pragma once
-// The enemy biplanes in flight, which the players' radar and auto-aim look for in story scenes.
-//
-// Waits for NPC types and behaviours: the enemy biplanes and their list of active planes; until they
-// are built, whoever flies enemy planes lends the list here (the caller keeps it alive) and the list
-// is read as it stands.
+// The enemy planes in flight, in activation order, which the players' radar and auto-aim read: one
+// instance made on first use and never freed.
 
-class xEnt;
+#include <cstdint>
 
+class zNPCBiplane;
+
+/// The active enemy planes.
 struct zNPCBiplaneActiveArray {
-    /// The active enemy planes, in order; null with a count of 0 ends the lending.
-    static void Lend(xEnt* const* planes, int count);
-    static int GetCount();
-    /// Plane i of the list, or null outside it.
-    static xEnt* GetElement(int i);
+    static constexpr uint32_t kMaxActive = 7;
+
+    /// The one instance, made (zero-filled) on the first call.
+    static zNPCBiplaneActiveArray* GetArray();
+    /// Plane i, or null when i is not below `numActive`.
+    static zNPCBiplane* GetElement(uint32_t i);
+    /// Appends a plane; false, with a message, when the list is full or already holds it.
+    static bool AddElement(zNPCBiplane* plane);
+    /// Removes the plane and closes the gap, keeping the others' order; nothing for a plane not listed.
+    static void RemoveElement(zNPCBiplane* plane);
+    /// `numActive` of the instance.
+    static uint32_t GetCount();
+
+    zNPCBiplane* activeArray[kMaxActive];
+    uint32_t numActive;
 };
