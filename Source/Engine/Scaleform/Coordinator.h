@@ -19,7 +19,6 @@ class GFxMovieDef;
 class GFxRenderConfig;
 class GFxTranslator;
 class GRenderer;
-class GRendererWii;
 
 namespace Graphics {
 class Texture;
@@ -35,6 +34,7 @@ struct ScaleformAsset;
 namespace Scaleform {
 
 class FileOpener;
+class GRendererWii;
 class ViewNode;
 
 /// Which of a movie view's buffers an iteration reads.
@@ -121,8 +121,13 @@ public:
     ViewNode* GetMovieByAsset(const World::ScaleformOGAsset* oga);
     /// The next view of the pass, advancing the cursor; null at the end.
     ViewNode* GetNextMovie(eSFBufferType type);
+    /// Back to the first view without freeing any (the render side's walk of a frame).
+    void ResetMovieIterator() { viewIterRend = pMovieViews.First(); viewTail = pMovieViews.End(); }
     /// Movies were unloaded whose textures the next cleanup releases.
     bool GetMoviesUnloaded() const { return numUpdULMovies != 0; }
+    /// Switches the kit allocator's extended pool on over 10 MiB of asset memory volume 0; it stays
+    /// off when the volume lacks them.
+    void EnableExtendedMemAllocator();
     /// Switches the kit allocator's extended pool off and gives its memory back.
     void DisableExtendedMemAllocator();
     /// Adds a listener of the player state; false (reported) when the list is full.
@@ -201,6 +206,16 @@ private:
     static void ReleaseMovieView(ViewNode* view);
     static void FreeUnloaded(UnloadedMovie* list, unsigned int count);
 };
+
+/// Where the layer reads the localisation code and the three UI fonts of a language (the game's
+/// string tables register it at start).
+struct LocaleSource {
+    const char* (*code)();
+    void (*fontMapping)(uint16_t language, const char** bodyText, const char** displayNumbers, const char** displayText);
+};
+void SetLocaleSource(const LocaleSource& source);
+/// The localisation code of the registered source; "" without one.
+const char* CurrentLocalizationCode();
 
 /// Which of the six font maps a localisation code selects ("KO", "AR", "RU", "JA", "GR"; else 0).
 int FontMapIndexOf(const char* langCode);

@@ -52,6 +52,8 @@ public:
     float buttonRepeater[4] = {};
     float mouseX[4] = {-10.0f, -10.0f, -10.0f, -10.0f};
     float mouseY[4] = {-10.0f, -10.0f, -10.0f, -10.0f};
+    /// The movie the view plays, kept while it waits for the movie to be loaded.
+    char waitingFor[52] = {};
 };
 
 } // namespace Scaleform

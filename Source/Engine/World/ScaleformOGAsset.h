@@ -4,6 +4,8 @@
 
 #include "Source/Engine/Graphics/Rect2D.h"
 
+#include <cstdint>
+
 class GFxValue;
 
 namespace World {
@@ -22,9 +24,14 @@ public:
     virtual void movieStopped() = 0;
     /// Higher layers are drawn over lower ones.
     virtual int getDisplayLayer() = 0;
+    /// The id the movie trace lines show for the owner (its object's id); 0 when it has none.
+    virtual uint32_t traceId() const { return 0; }
 
 protected:
     ~ScaleformOGAsset() = default;
 };
+
+/// The owner's id for trace lines; 0 for none.
+inline uint32_t OwnerIdOf(const ScaleformOGAsset* owner) { return owner ? owner->traceId() : 0; }
 
 } // namespace World
