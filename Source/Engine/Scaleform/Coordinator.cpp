@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/UIMovie/GFxLoader.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
+#include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
 #include "Source/Engine/AssetManager/Memory/MemHandle.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Scaleform/FileOpener.h"
@@ -54,6 +55,7 @@ Coordinator::Coordinator() {
     mBlockAllocator.SetHeap(Memory::GlobalHeapMain, eMemMgrTag_Scaleform);
     mBlockAllocator.Create();
     LockHeap();
+    previousAllocator = GMemory::GetAllocator();
     GMemory::SetAllocator(&mBlockAllocator);
     mLoader = new GFxLoader;
     pFileOpener = new FileOpener;
@@ -94,17 +96,14 @@ Coordinator::~Coordinator() {
     }
     FreeUnloaded(updULMovies, numUpdULMovies);
     FreeUnloaded(rendULMovies, numRendULMovies);
-    if (mLoader) {
-        if (GFxFontLib* fontLib = mLoader->GetFontLib()) (void)fontLib;
-        delete mLoader;
-    }
+    delete mLoader;
     for (GFxFontMap*& map : pFontMap) {
         if (map) map->Release();
         map = nullptr;
     }
     if (pFileOpener) pFileOpener->Release();
     if (pRenderConfig) pRenderConfig->Release();
-    if (GMemory::GetAllocator() == &mBlockAllocator) GMemory::SetAllocator(nullptr);
+    if (GMemory::GetAllocator() == &mBlockAllocator) GMemory::SetAllocator(previousAllocator);
     UnlockHeap();
     mBlockAllocator.Destroy();
 }

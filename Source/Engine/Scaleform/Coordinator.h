@@ -179,6 +179,7 @@ public:
     struct UnloadedMovie {
         uint64_t* ids;
         int count;
+        char name[kMaxMovieNameLength + 1];
     };
 
     Util::PoolList<MovieNode*> pMovieDefs{kMaxMovies, eMemMgrTag_Scaleform};
@@ -208,6 +209,9 @@ public:
     bool sfEnabled = true;
 
 private:
+    /// The kit allocator installed before this coordinator's, put back when it goes.
+    GAllocator* previousAllocator = nullptr;
+
     void CreateRenderer();
     void Broadcast(eSFPlayerState state);
     void StartWaitingViews(const char* filename);

@@ -51,8 +51,9 @@ void FreeScaleformNode(T* node) {
 }
 
 void CopyMovieName(char (&to)[kMaxMovieNameLength + 1], const char* from) {
-    std::strncpy(to, from, kMaxMovieNameLength);
-    to[kMaxMovieNameLength] = '\0';
+    const size_t length = strnlen(from, kMaxMovieNameLength);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
 }
 
 } // namespace
@@ -311,12 +312,22 @@ void Coordinator::UnloadMovie(const char* filename) {
     MovieNode* movie = GetMovieByFilename(filename);
     if (!movie) return;
     // The texture ids are copied, so the asset may go before the cleanup reads them.
-    UnloadedMovie& unloaded = rendULMovies[numRendULMovies++];
     const uint32_t count = movie->sfAsset->numTextures.Get();
-    unloaded.ids = count ? static_cast<uint64_t*>(Memory::AllocGlobalHeap(count * sizeof(uint64_t), Memory::GlobalHeapMain, eMemMgrTag_Scaleform, false)) : nullptr;
-    unloaded.count = unloaded.ids ? static_cast<int>(count) : 0;
-    for (int i = 0; i < unloaded.count; ++i) unloaded.ids[i] = MovieTextureIdAt(movie->sfAsset, static_cast<uint32_t>(i));
-    Host::TracePrint(Host::Trace::Movie, "movie release %s", movie->name);
+    auto* ids = count ? static_cast<uint64_t*>(Memory::AllocGlobalHeap(count * sizeof(uint64_t), Memory::GlobalHeapMain, eMemMgrTag_Scaleform, false)) : nullptr;
+    const int copied = ids ? static_cast<int>(count) : 0;
+    for (int i = 0; i < copied; ++i) ids[i] = MovieTextureIdAt(movie->sfAsset, static_cast<uint32_t>(i));
+    if (numRendULMovies < static_cast<unsigned int>(kMaxMovies)) {
+        UnloadedMovie& unloaded = rendULMovies[numRendULMovies++];
+        unloaded.ids = ids;
+        unloaded.count = copied;
+        CopyMovieName(unloaded.name, movie->name);
+    } else {
+        // More unloads than the pool holds between two passes: these textures go at once.
+        OSReport("Scaleform::Coordinator: %d movies unloaded since the last pass; the textures of \"%s\" are released at once\n",
+                 kMaxMovies, movie->name);
+        UnloadTextures(ids, copied);
+        if (ids) Memory::FreeGlobalHeap(ids, Memory::GlobalHeapMain);
+    }
     if (pFileOpener) pFileOpener->RemoveFile(movie->name);
     if (movie->data) movie->data->Release();
     for (auto* n = pMovieDefs.First(); n != pMovieDefs.End(); n = n->next) {
@@ -361,7 +372,10 @@ void Coordinator::SwitchMovies() {
 }
 
 void Coordinator::CleanupMovies() {
-    for (unsigned int i = 0; i < numUpdULMovies; ++i) UnloadTextures(updULMovies[i].ids, updULMovies[i].count);
+    for (unsigned int i = 0; i < numUpdULMovies; ++i) {
+        UnloadTextures(updULMovies[i].ids, updULMovies[i].count);
+        Host::TracePrint(Host::Trace::Movie, "movie release %s", updULMovies[i].name);
+    }
 }
 
 void Coordinator::UnloadTextures(const uint64_t* ids, int numTextures) {
