@@ -50,8 +50,8 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        // The program's coordinator makes the kit's allocator; the test's movies use it too.
-        Scaleform::Coordinator::GetCoord();
+        // The test's movies use the kit allocator of the program's coordinator.
+        GMemory::SetAllocator(&Scaleform::Coordinator::GetCoord().mBlockAllocator);
         opener = new Scaleform::FileOpener();
         loader = new GFxLoader();
         loader->SetFileOpener(opener);
