@@ -77,7 +77,9 @@ void GFxMovieView::Advance(float deltaSeconds)
 {
     if (!started_) {
         started_ = true;
+        AddRef();
         EnterFrames(0);
+        Release();
         return;
     }
     if (!playing_ || !(deltaSeconds > 0.0f))
@@ -89,7 +91,9 @@ void GFxMovieView::Advance(float deltaSeconds)
     elapsed_ -= interval;
     if (elapsed_ >= interval)
         elapsed_ = 0.0f;  // a long pause moves one frame on, not many
+    AddRef();
     EnterFrames(frame_ + 1 < movie_->GetFrameCount() ? frame_ + 1 : 0);
+    Release();
 }
 
 bool GFxMovieView::GotoFrame(uint32_t frame)
@@ -97,7 +101,9 @@ bool GFxMovieView::GotoFrame(uint32_t frame)
     if (frame >= movie_->GetFrameCount())
         return false;
     started_ = true;
+    AddRef();
     EnterFrames(frame);
+    Release();
     return true;
 }
 
@@ -156,30 +162,34 @@ void GFxMovieView::RunAction(const MovieAction& action, int depth)
 
 bool GFxMovieView::Invoke(const char* functionName)
 {
-    const UIMovie::MovieView& data = movie_->GetData();
-    for (uint32_t i = 0; functionName != nullptr && i < data.header->functionCount; ++i) {
-        const UIMovie::MovieFunction& function = data.functions[i];
-        if (function.keyCode == 0 && std::strcmp(data.String(function.name), functionName) == 0) {
-            pendingGoto_ = false;
-            RunActions(function.firstAction, function.actionCount, 1);
-            if (pendingGoto_)
-                EnterFrames(pendingFrame_);
-            return true;
-        }
-    }
-    return false;
+    return functionName != nullptr && RunFunction(0, functionName);
 }
 
 bool GFxMovieView::HandleKeyEvent(uint32_t keyCode)
 {
+    return keyCode != 0 && RunFunction(keyCode, nullptr);
+}
+
+bool GFxMovieView::RunFunction(uint32_t keyCode, const char* functionName)
+{
     const UIMovie::MovieView& data = movie_->GetData();
-    for (uint32_t i = 0; keyCode != 0 && i < data.header->functionCount; ++i) {
+    for (uint32_t i = 0; i < data.header->functionCount; ++i) {
         const UIMovie::MovieFunction& function = data.functions[i];
-        if (function.keyCode == keyCode) {
+        const bool match = functionName != nullptr
+            ? function.keyCode == 0 && std::strcmp(data.String(function.name), functionName) == 0
+            : function.keyCode == keyCode;
+        if (match) {
+            // Handlers may call back into the view (bounded) or let it go while it runs.
+            if (reentry_ >= kMaxCallDepth)
+                return false;
+            AddRef();
+            ++reentry_;
             pendingGoto_ = false;
             RunActions(function.firstAction, function.actionCount, 1);
             if (pendingGoto_)
                 EnterFrames(pendingFrame_);
+            --reentry_;
+            Release();
             return true;
         }
     }
