@@ -16,7 +16,6 @@
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerAction.h"
-#include "Engine/Game/zVyrnCombat.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Math/Matrix.h"
@@ -253,7 +252,7 @@ TEST_F(zTailTrackerTest, BeginMakesFourteenSpheresOnTheNPCLayerAndEndRemovesThem
     EXPECT_EQ(zTailTracker::timeSinceDamagedPlayer, 100.0f);
     EXPECT_EQ(tracker().playerInvulnerabilityAfterHit, 2.0f);
     Pass();
-    EXPECT_TRUE(zVyrnCombat::bossServices.inRangeOfSnake({1.0f, -0.25f, 5.5f}, 0.6f)) << "near the head sphere";
+    EXPECT_TRUE(tracker().IsInRangeOfSnake({1.0f, -0.25f, 5.5f}, 0.6f)) << "near the head sphere";
     EXPECT_FALSE(tracker().IsInRangeOfSnake({1.0f, -0.25f, 5.5f}, 0.5f));
     action_.End();
     EXPECT_EQ(tracker().npc, nullptr);
