@@ -73,7 +73,6 @@ class zTailTrackerTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        xMemInitAllocList();
         Physics::HavokStartup();
         entity_.owner = &snake_;
         entity_.frame = &frame_;
@@ -329,6 +328,7 @@ TEST_F(zTailTrackerTest, PlayersAboveTheWaterOrAtTheTailsSideAreLeftAloneAndOneA
 }
 
 TEST_F(zTailTrackerTest, TheHeadReachesTheEelOnlyWithTheTailOff) {
+    xMemInitAllocList();
     zBTLeafTestClient client;
     ASSERT_TRUE(client.blackboard.Setup(zBTClient::kBlackboardSlots));
     client.blackboard.AddVariable<int>(NPC_VAR_SNAKE_ATTACK_MODE, 0);
