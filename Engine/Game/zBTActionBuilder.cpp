@@ -35,6 +35,8 @@
 #include "Engine/Game/zNPCBTWritePlayerActions.h"
 #include "Engine/Game/zNPCBTWritePositionActions.h"
 #include "Engine/Game/zNPCBTWriteTargetPlayerAction.h"
+#include "Engine/Game/zNPCSnakeBTActions.h"
+#include "Engine/Game/zVYRNCrocBoss.h"
 #include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
@@ -73,13 +75,11 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
     "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
     "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
-    "Action_NPC_CleanupCombat", "Action_NPC_Croc_Boss_Brain",
-    "Action_NPC_Croc_Boss_KO_Drift", "Action_NPC_Croc_Boss_Knock_Out_On_Bsp_Contact",
-    "Action_NPC_Croc_Boss_Write_KO_Drift_Point", "Action_NPC_Croc_Boss_Write_Target_Position", "Action_NPC_Dog_Attack",
+    "Action_NPC_CleanupCombat", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
     "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
     "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit",
-    "Action_NPC_Snake_Boss_Tail_Update", "Action_NPC_Snake_Boss_Write_Target_Position", "Action_NPC_Spider_FaceTarget",
+    "Action_NPC_Spider_FaceTarget",
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
     "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
@@ -179,6 +179,14 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},
     {zNPCBT_SpawnPreallocatedNPC_Action::kTypeID, &Create<zNPCBT_SpawnPreallocatedNPC_Action>},
     {zNPCBT_Spawner_SetRotateToFaceVariable::kTypeID, &Create<zNPCBT_Spawner_SetRotateToFaceVariable>},
+    // The bosses: the croc and the snake.
+    {zNPCCrocBTBrainAction::kTypeID, &Create<zNPCCrocBTBrainAction>},
+    {zNPCCrocBTWriteTargetPositionAction::kTypeID, &Create<zNPCCrocBTWriteTargetPositionAction>},
+    {zNPCBTCrocBossKnockOutOnContactBspAction::kTypeID, &Create<zNPCBTCrocBossKnockOutOnContactBspAction>},
+    {zNPCCrocBTWriteKODriftPoint::kTypeID, &Create<zNPCCrocBTWriteKODriftPoint>},
+    {zNPCCrocBTKODrift::kTypeID, &Create<zNPCCrocBTKODrift>},
+    {zNPCSnakeBTTailUpdateAction::kTypeID, &Create<zNPCSnakeBTTailUpdateAction>},
+    {zNPCSnakeBTWriteTargetPositionAction::kTypeID, &Create<zNPCSnakeBTWriteTargetPositionAction>},
 });
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));

@@ -9,6 +9,8 @@
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTCommonConditions.h"
 #include "Engine/Game/zNPCBTCondition.h"
+#include "Engine/Game/zNPCSnakeBTActions.h"
+#include "Engine/Game/zVYRNCrocBoss.h"
 #include "Engine/Game/zPlayerAIBTConditions.h"
 
 #include <type_traits>
@@ -33,11 +35,10 @@ constexpr const char* kNPCConditions[] = {
     "Condition_NPC_Biplane_EnemyPlaneVisible", "Condition_NPC_Biplane_PlayerAttacking",
     "Condition_NPC_Biplane_PlayerUnderAttack", "Condition_NPC_Biplane_TargetChanged",
     "Condition_NPC_Biplane_TargetIsPlane", "Condition_NPC_Biplane_TargetIsStatic",
-    "Condition_NPC_Croc_Player_In_Attack_Range", "Condition_NPC_Snake_Boss_TargetRippleAvailable",
 };
 
 constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions) + std::size(kNPCConditions);
-constexpr std::array<zBTTypeRow<ConditionCreator>, 53> kBuiltConditions{{
+constexpr std::array<zBTTypeRow<ConditionCreator>, 55> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -91,6 +92,9 @@ constexpr std::array<zBTTypeRow<ConditionCreator>, 53> kBuiltConditions{{
     {zNPCBTIsToLockedPlayerSideCondition::kTypeID, &Create<zNPCBTIsToLockedPlayerSideCondition>},
     {zNPCBTMovingCondition::kTypeID, &Create<zNPCBTMovingCondition>},
     {zNPCBTDistanceFromFloatingObjectCondition::kTypeID, &Create<zNPCBTDistanceFromFloatingObjectCondition>},
+    // The bosses: the croc and the snake.
+    {zNPCBTCrocPlayerInAttackRangeCondition::kTypeID, &Create<zNPCBTCrocPlayerInAttackRangeCondition>},
+    {zNPCSnakeBTTargetRippleAvailable::kTypeID, &Create<zNPCSnakeBTTargetRippleAvailable>},
 }};
 constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kLaserTurretConditions, kNPCConditions);
 static_assert(kConditionTable.size() == 66 && zBTTypeTableUnique(kConditionTable));

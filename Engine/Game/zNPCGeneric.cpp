@@ -16,6 +16,7 @@
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCPerception.h"
+#include "Engine/Game/zTailTracker.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/BTLeafRecords.h"
@@ -189,7 +190,7 @@ void zNPCGeneric::AfterAnimMatrices(zNPCBase* npc, xAnimPlay* play, Math::Matrix
                                     xVec3* translations, int boneCount) {
     auto* self = static_cast<zNPCGeneric*>(npc);
     self->headTracker.ApplyBoneModificationAfterAnimatrices(play, boneMatrices, quats, scales, translations, boneCount);
-    // Waits for NPC types and behaviours: the snake's tail tracker, which bends the same matrices after the head.
+    zTailTracker::sSingleton.ApplyBoneModificationAfterAnimatrices(play, boneMatrices, quats, scales, translations, boneCount);
 }
 
 int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {

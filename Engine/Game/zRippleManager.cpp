@@ -10,3 +10,7 @@ void zRippleManager::CreateRipple(xVec3 position, xBase* owner) {
     lastPosition = position;
     lastOwner = owner;
 }
+
+const xVec3* zRippleManager::GetNearestEntRipple(const xVec3&) const { return nullptr; }
+
+const xVec3* zRippleManager::GetHighestPriorityPlayerRipple(const xVec3&) const { return nullptr; }

@@ -11,6 +11,11 @@ public:
     static zRippleManager* GetInstance();
     /// A ripple at the position, credited to the owner (may be null).
     void CreateRipple(xVec3 position, xBase* owner);
+    /// Waits for Effects: the water ripples themselves; until they are kept, no ripple is found.
+    /// The position of the entity ripple nearest the point, or null.
+    const xVec3* GetNearestEntRipple(const xVec3& position) const;
+    /// The position of the player ripple of highest priority for the point, or null.
+    const xVec3* GetHighestPriorityPlayerRipple(const xVec3& position) const;
 
     int ripplesMade = 0;
     xVec3 lastPosition{};

@@ -6,9 +6,11 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntSurface.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zRippleManager.h"
+#include "Engine/Game/zTailTracker.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsPhantom.h"
@@ -94,6 +96,8 @@ void zVYRNPlayerCharacterProxyCollisionListener::processConstraintsCallback(Phys
         }
         PhysicsWorldObject* touched = otherSide->owner();
         if (touched && touched->hasProperty(kTouchedByPlayerProperty)) touched->editProperty(kTouchedByPlayerProperty, player->id);
+        const zNPCBase* snake = zTailTracker::sSingleton.npc;
+        if (other && snake && other == static_cast<const xBase*>(snake)) zTailTracker::sSingleton.TouchedByPlayer(player, touched, ToGame(point.normal));
     }
     zPlayerConstrainer::AddCharacterProxyConstrains(player, solverInput);
 }

@@ -19,8 +19,7 @@ struct zVyrnCombatBossServices {
     /// The bounds of the boss's own wall net, registered by the wall nets (zWallNet.h).
     int (*wallNetBoundCount)(const zNPCBase* boss) = nullptr;
     bool (*insideWallNetBound)(const zNPCBase* boss, int bound, const xVec3& point) = nullptr;
-    /// Waits for NPC types and behaviours: the snake's tail tracker; until it registers, no point is
-    /// near the tail.
+    /// The snake's tail spheres, registered by the tail tracker (zTailTracker.h).
     bool (*inRangeOfSnake)(const xVec3& point, float radius) = nullptr;
 };
 

@@ -10,7 +10,9 @@
 #include "Engine/Game/zDeviceDriveAttach.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zRippleManager.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zTailTracker.h"
 #include "Engine/Game/zVyrnFloatingObjectGenerator.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/TraversalPointRecords.h"
@@ -93,6 +95,13 @@ void FloatSpawnEffect(const char* reference, const char* spawnLabel, const xVec3
     if (!script) return;
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(spawnLabel);
     if (point) point->Init(script, nullptr, nullptr, -1, &at, nullptr, nullptr, nullptr, true);
+}
+
+// The body is the head sphere of the snake the tail tracker follows.
+bool IsSnakeHead(const PhysicsKit::PhysicsBody* body) {
+    const zTailTracker& tracker = zTailTracker::sSingleton;
+    if (!body || !tracker.npc || body->userData() != reinterpret_cast<uintptr_t>(static_cast<const xBase*>(tracker.npc))) return false;
+    return tracker.GetSphereIndexFromHavokObject(body) == 0;
 }
 
 } // namespace
@@ -235,8 +244,8 @@ void zVyrnFloatingObject::CollideAndTransferEnergy(const xVec3& n, PhysicsKit::P
     PhysicsKit::PhysicsBody* own = rpModel.physicsRigidBody;
     if (!own || !isActive || die) return;
     zVyrnFloatingObject* otherObject = OfBody(other);
-    // Waits for NPC types and behaviours: the snake-tail tracker, whose tail pops a balloon animal.
-    const bool pops = !balloonAnimal && other && !otherObject && n.y < kFloatPopNormalY;
+    // A balloon animal pops only on the snake's head; anything else under a carried object pops it.
+    const bool pops = balloonAnimal ? IsSnakeHead(other) : other && !otherObject && n.y < kFloatPopNormalY;
     if (pops) {
         popPending = true;
         die = true;

@@ -127,7 +127,7 @@ TEST_F(zBTBuilderTest, TheSharedConstantActionsAreHandedOutUnboundAndUnknownIdsF
     EXPECT_EQ(complete->btClient, nullptr);
     EXPECT_EQ(complete->actionAsset, nullptr);
     EXPECT_EQ(complete->Update(0), eTaskState_Complete);
-    for (const char* name : {"", "Action_NPC_Croc_Boss_KO_Drift", "Action_LaserTurret_Fire", "Action_NPC_Biplane_Patrol", "Action_Unheard"}) {
+    for (const char* name : {"", "Action_NPC_Dog_Attack", "Action_LaserTurret_Fire", "Action_NPC_Biplane_Patrol", "Action_Unheard"}) {
         zBTAction* a = actions.Build(static_cast<int>(name[0] ? WmlTypeID(name) : 0), &actionRecord);
         EXPECT_EQ(a, &zBTAction::gActionAlwaysFail) << name;
         EXPECT_EQ(a->Update(0), eTaskState_Fail);
@@ -160,7 +160,7 @@ TEST_F(zBTBuilderTest, EveryConditionIsBoundAndSetUpSharedOnesIncluded) {
     EXPECT_EQ(yes, &gConditionTrue);
     EXPECT_EQ(yes->btClient, &client);
     EXPECT_EQ(yes->conditionAsset, &conditionRecord);
-    for (const char* name : {"Condition_AlwaysFalse", "Condition_NPC_Croc_Player_In_Attack_Range", "Condition_LaserTurret_HasDartRemain", "Condition_Nope"}) {
+    for (const char* name : {"Condition_AlwaysFalse", "Condition_LaserTurret_HasDartRemain", "Condition_Nope"}) {
         zBTCondition* c = conditions.Build(static_cast<int>(WmlTypeID(name)), &conditionRecord);
         EXPECT_EQ(c, &gConditionFalse) << name;
         EXPECT_EQ(c->btClient, &client) << name;
@@ -236,8 +236,8 @@ TEST_F(zBTBuilderTest, DerivedBuildersHandStandardLeavesOutAsTheyAre) {
         EXPECT_EQ(a->GetTypeID(), static_cast<uint32_t>(write));
         EXPECT_EQ(a->btClient, &client);
     }
-    EXPECT_EQ(npcActions.Build(static_cast<int>(WmlTypeID("Action_NPC_Croc_Boss_Brain")), &actionRecord), &zBTAction::gActionAlwaysFail);
-    EXPECT_EQ(npcConditions.Build(static_cast<int>(WmlTypeID("Condition_NPC_Croc_Player_In_Attack_Range")), &conditionRecord), &gConditionFalse);
+    EXPECT_EQ(npcActions.Build(static_cast<int>(WmlTypeID("Action_NPC_Dog_Attack")), &actionRecord), &zBTAction::gActionAlwaysFail);
+    EXPECT_EQ(npcConditions.Build(static_cast<int>(WmlTypeID("Condition_Nope")), &conditionRecord), &gConditionFalse);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "Engine/Game/zBase.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCSnakeBTActions.h"
+#include "Engine/Game/zTailTracker.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -191,6 +194,27 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ACratePopsOnWhatLiesBelowItButNotOnAnot
     EXPECT_TRUE(a.die);
     generator_.TimeStep(0.1f);
     EXPECT_FALSE(a.isActive);
+}
+
+TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalPopsOnlyOnTheSnakesHead) {
+    Build();
+    ASSERT_TRUE(generator_.ActivateNextAvailable(nullptr, nullptr));
+    zVyrnFloatingObject& a = generator_.pool[0];
+    a.BalloonAnimal(true);
+    zNPCBase snake;
+    zNPCSnakeBTTailUpdateAction tail;
+    zTailTracker& tracker = zTailTracker::sSingleton;
+    tracker.Begin(&tail, &snake);
+    xBase ground{};
+    ground.baseType = 0x3A;
+    Floor(&ground);
+    a.CollideAndTransferEnergy({0.0f, -1.0f, 0.0f}, floor_);
+    EXPECT_FALSE(a.die) << "ground below does not pop a balloon animal";
+    a.CollideAndTransferEnergy({0.0f, -1.0f, 0.0f}, tracker.tailCollisionSphere[3].GetRigidBody(0));
+    EXPECT_FALSE(a.die) << "the tail does not bite";
+    a.CollideAndTransferEnergy({1.0f, 0.0f, 0.0f}, tracker.tailCollisionSphere[0].GetRigidBody(0));
+    EXPECT_TRUE(a.die);
+    tracker.End();
 }
 
 TEST_F(zVyrnFloatingObjectGeneratorTest, APlayersHitMovesTheObjectByItsMeleeFactorOverItsMass) {
