@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xHavokQuery.h"
 #include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCBiplane.h"
 #include "Engine/Game/zNPCBiplaneActiveArray.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
@@ -56,14 +57,20 @@ void RadarPlace(BiplaneTargetTypePosition& entry, const zBiplanePlayer& plane, x
     entry.pos = {screen.x, screen.y, xVec3Dot(d, camera.at) < 0.0f ? -distanceSq : distanceSq};
 }
 
+/// The body of active enemy plane i; null when it has none.
+xEnt* RadarEnemyPlane(uint32_t i) {
+    const zNPCBiplane* plane = zNPCBiplaneActiveArray::GetElement(i);
+    return plane ? plane->npcEntity : nullptr;
+}
+
 } // namespace
 
 int zBiplanePlayer::GetEnemyPositions(xVec3* out) {
     const xVec3 me = RadarPosition(this);
     int written = 0;
     if (RadarStoryScene()) {
-        for (int i = 0; i < zNPCBiplaneActiveArray::GetCount() && written < kRadarMaxEntries; ++i)
-            if (xEnt* enemy = zNPCBiplaneActiveArray::GetElement(i)) out[written++] = xVec3Difference(RadarPosition(enemy), me);
+        for (uint32_t i = 0; i < zNPCBiplaneActiveArray::GetCount() && written < kRadarMaxEntries; ++i)
+            if (xEnt* enemy = RadarEnemyPlane(i)) out[written++] = xVec3Difference(RadarPosition(enemy), me);
         return written;
     }
     globals.players.ForEach([&](zPlayer* p) {
@@ -76,8 +83,8 @@ int zBiplanePlayer::GetEnemyPositions(xVec3* out) {
 int zBiplanePlayer::GetEnemyScreenPositions(BiplaneTargetTypePosition* out) {
     int written = 0;
     if (RadarStoryScene()) {
-        for (int i = 0; i < zNPCBiplaneActiveArray::GetCount() && written < kRadarMaxEntries; ++i) {
-            xEnt* enemy = zNPCBiplaneActiveArray::GetElement(i);
+        for (uint32_t i = 0; i < zNPCBiplaneActiveArray::GetCount() && written < kRadarMaxEntries; ++i) {
+            xEnt* enemy = RadarEnemyPlane(i);
             if (!enemy) continue;
             BiplaneTargetTypePosition& entry = out[written++];
             entry = {eBTT_NPC, {0.0f, 0.0f, 0.0f}, false, false, false};

@@ -2,6 +2,8 @@
 // components when the NPC module is prepared.
 #include "Engine/Game/zNPCAnimViewer.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCBiplane.h"
+#include "Engine/Game/zNPCBiplaneSteering.h"
 #include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGroupBase.h"
@@ -48,12 +50,14 @@ public:
     }
 };
 
-// Waits for NPC types and behaviours: the enemy biplane (its class, logic and steering); until it
-// registers, a biplane is a plain NPC with an entity and combat.
+/// The enemy biplane: an entity, its own flight and combat; no animation table.
+// Waits for NPC types and behaviours: the biplane behaviour manager (family 4 logic); until it lands
+// an enemy plane has no logic component.
 class VYRNBiplaneKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         hasEntity = true;
+        steeringCreator = &gNPCBiplaneSteeringCreator;
         combatCreator = zNPCCreators::Combat();
     }
 };
@@ -88,7 +92,7 @@ const bool gRegistryFilled = [] {
     gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGenericSpawner>, 224);
     gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &AllocatePlainNPC, 221);
     gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &AllocatePlainNPC, 225);
-    gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &AllocatePlainNPC, 226);
+    gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &zNPCType::sAllocateNPC<zNPCBiplane>, 226);
     zNPCType* const made[] = {&gAnimViewerType,  &gNPCGenericType,   &gGenericSpawnerType,
                               &gVYRNGenericType, &gGenericSwarmType, &gVYRNBiplaneType};
     for (zNPCType* type : made) zNPCRegistry::npcTypes[type->npcTypeEnum] = type;

@@ -6,6 +6,7 @@
 # six seconds after the start: all of the Bosk plane's 20 hit points, as a death plane's hit, and
 # the plane crashes. On the way it flies at the Bosk plane's cruise, boost and brake speeds behind its
 # chase camera, its guns hit the target ahead, and four seconds after the crash the level resets.
+# An enemy plane joins the active list and is hit into its light, medium and heavy damage stages.
 # Usage: vyrn_biplane_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -18,7 +19,7 @@ sky="$work/sky"
 vyrn_biplane_disc "$disc" "$sky" || fail "the sky level's disc cannot be made"
 grep -qx 'BOOT=/vyrn/levels/level_ska0/ska0' "$sky/vyrn09.ini" || fail "the sky level's disc does not boot it: $(grep '^BOOT=' "$sky/vyrn09.ini")"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$sky" --nand="$work/nand" --frames=800 --input="$source_dir/demo/biplane.txt" --trace=frame,load,state,scene,events,player,combat,camera,biplane
+expect_status 0 "$vyrn" -path="$sky" --nand="$work/nand" --frames=800 --input="$source_dir/demo/biplane.txt" --trace=frame,load,state,scene,events,player,combat,camera,biplane,npc
 ! grep -E "flight curve|player asset|has no character asset|ScenePlayerMapping|not loaded" <<<"$err" || fail "the sky level reports faults: $err"
 
 # The mapping, the plane and its table: every one of its 22 ids holds an action.
@@ -63,6 +64,11 @@ speeds=$(grep -oE '^biplane 0 model=Bosk speed=(35|55|25) ' <<<"$out" | awk '{pr
 grep -q '^camera vp=0 primary=glide .* fov=1\.8326$' <<<"$out" || fail "the chase camera does not show the plane: $(grep -m 3 '^camera vp=0 primary' <<<"$out")"
 # B held: the guns hit the target ahead.
 grep -q '^event 0x0000000500000010 0x0000000500000020 Hit_Biplane ' <<<"$out" || fail "the guns do not hit the target"
+# The enemy plane joins the list of active planes, and the timers' three hits of 25 of its 100 hit
+# points take it through its damage stages in order (the level's reset starts it over).
+planes=$(grep -E '^npc 0x0000000500000040 (biplane|stage) ' <<<"$out" | head -n 4 | tr '\n' '|')
+[ "$planes" = 'npc 0x0000000500000040 biplane index=0 active=1|npc 0x0000000500000040 stage light|npc 0x0000000500000040 stage medium|npc 0x0000000500000040 stage heavy|' ] ||
+    fail "the enemy plane does not join the list and take its stages: $planes"
 # Four seconds after the crash the story level resets.
 grep -qx 'scene SKA0 reset 1' <<<"$(sed -n '/Crash03/,$p' <<<"$out")" || fail "the level does not reset after the crash: $(grep '^scene' <<<"$out")"
 finish

@@ -2,6 +2,7 @@
 // player far out of reach, players who are not flying skipped, disabled objects set aside, and the
 // squared distance signed by the camera's side.
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zNPCBiplane.h"
 #include "Engine/Game/zNPCBiplaneActiveArray.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-struct RadarTarget : xEnt {
+struct RadarTarget : zNPCEntity {
     xEntFrame place{};
     RadarTarget() { frame = &place; }
     ~RadarTarget() override { frame = nullptr; }
@@ -33,7 +34,7 @@ protected:
         for (RadarTarget& t : targets_) t.baseFlags |= kBaseEnabled;
     }
     void TearDown() override {
-        zNPCBiplaneActiveArray::Lend(nullptr, 0);
+        for (zNPCBiplane& plane : planes_) zNPCBiplaneActiveArray::RemoveElement(&plane);
         globals.sceneCur = nullptr;
         p_.Exit();
         Physics::HavokShutdown();
@@ -43,18 +44,18 @@ protected:
     Zozu::xEntPlayerAsset record_{};
     zScene scene_{};
     RadarTarget targets_[9];
+    zNPCBiplane planes_[7];
 };
 
 TEST_F(zBiplanePlayerRadarTest, EnemyPlanesOfAStoryScene) {
     scene_.sceneID = zSceneIdOf("SKA1");
     globals.sceneCur = &scene_;
-    xEnt* planes[9];
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 7; ++i) {
         targets_[i].place.mat.pos = {static_cast<float>(i), 0.0f, i % 2 ? -10.0f : 10.0f};
-        planes[i] = &targets_[i];
+        planes_[i].npcEntity = &targets_[i];
+        ASSERT_TRUE(zNPCBiplaneActiveArray::AddElement(&planes_[i]));
     }
     frame_.mat.pos = {0.0f, 1.0f, 0.0f};
-    zNPCBiplaneActiveArray::Lend(planes, 9);
     xVec3 offsets[7];
     ASSERT_EQ(p_.GetEnemyPositions(offsets), 7);
     EXPECT_EQ(offsets[2].x, 2.0f);
