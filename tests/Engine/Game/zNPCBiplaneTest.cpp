@@ -6,6 +6,8 @@
 #include "Engine/Game/zNPCBiplaneSteering.h"
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "tests/PlatformTest.h"
 
@@ -225,6 +227,33 @@ TEST_F(zNPCBiplaneTest, HalfLoopEndsAfterMoreThanFourSecondsWithTheNoseLevel) {
     EXPECT_FLOAT_EQ(steering_.roll, 0.25f - 2.0f * 90.0f / 75.0f);
     EXPECT_FLOAT_EQ(steering_.yawModifier, 3.14159265f);
     steering_.RemoveControl(&control);
+}
+
+TEST_F(zNPCBiplaneTest, FinishingTurnWithTheNoseAlongTheFinalDirectionStopsTurning) {
+    // The nose points exactly along the final direction: its side test is 0, which is compared, not
+    // divided by.
+    zNPCBiplaneSpecialControl control;
+    control.finalDirection = {0.0f, 1.0f};
+    steering_.SetControl(&control);
+    control.finishingMove = true;
+    control.yawDir = 1.0f;
+    xVec3 in{0.5f, 0.0f, 0.0f};
+    control.CalculateAcc(&in, 0.1f);
+    EXPECT_EQ(in.x, 0.0f);
+    EXPECT_EQ(control.yawDir, 0.0f);
+    steering_.RemoveControl(&control);
+}
+
+TEST_F(zNPCBiplaneTest, EnemiesAreTheActivePlanesWhileFewerThanThree) {
+    const zPlayerContainer saved = globals.players;
+    globals.players = {};
+    zNPCBiplane others[4];
+    for (zNPCBiplane& other : others) ASSERT_TRUE(zNPCBiplaneActiveArray::AddElement(&other));
+    xBase* enemies[kBiplaneMaxEnemies] = {};
+    ASSERT_EQ(plane_.GetEnemies(enemies), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(enemies[i], &others[i]);
+    for (zNPCBiplane& other : others) zNPCBiplaneActiveArray::RemoveElement(&other);
+    globals.players = saved;
 }
 
 TEST_F(zNPCBiplaneTest, HalfLoopWaitsForALevelNose) {
