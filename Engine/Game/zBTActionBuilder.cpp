@@ -8,6 +8,9 @@
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Game/zNPCBTAttackTokenActions.h"
+#include "Engine/Game/zNPCBiplaneBTActions.h"
+#include "Engine/Game/zNPCBiplaneBTAttackFireAction.h"
+#include "Engine/Game/zNPCBiplaneBTMoveToActions.h"
 #include "Engine/Game/zNPCBTCollectibleActions.h"
 #include "Engine/Game/zNPCBTCombatStateActions.h"
 #include "Engine/Game/zNPCBTDamagePlayerActions.h"
@@ -54,20 +57,18 @@ using Creator = zBTAction* (*)();
 
 template <typename T>
 zBTAction* Create() {
-    if constexpr (std::is_base_of_v<zNPCBTAction, T>) return zNPCBTAction::Create<T>();
+    // The enemy planes' actions are made plain, with no Initialize step.
+    if constexpr (std::is_base_of_v<zNPCBiplaneBTAction, T>) return zBTFactory::Create<T>();
+    else if constexpr (std::is_base_of_v<zNPCBTAction, T>) return zNPCBTAction::Create<T>();
     else return zBTFactory::Create<T>();
 }
 
 // Waits for Hazards and projectiles: the laser turret's actions; until they land their leaves fail at once.
 constexpr const char* kLaserTurretActions[] = {
     "Action_LaserTurret_Fire", "Action_LaserTurret_Hit", "Action_LaserTurret_Lockon"};
-// Waits for NPC types and behaviours: the enemy biplanes' and the NPC kinds' actions; until they land
-// their leaves fail at once.
+// Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
+// once.
 constexpr const char* kNPCActions[] = {
-    "Action_NPC_Biplane_AttackFire", "Action_NPC_Biplane_AttackMove", "Action_NPC_Biplane_Avoid",
-    "Action_NPC_Biplane_ChaseSpecialWeapon", "Action_NPC_Biplane_MoveToHouseAttack", "Action_NPC_Biplane_Patrol",
-    "Action_NPC_Biplane_SelectTarget", "Action_NPC_Biplane_SetAttacked", "Action_NPC_Biplane_SpecialMove",
-    "Action_NPC_Biplane_StartPatrol",
     "Action_NPC_FollowFloatingObject",
     "Action_NPC_KillFloatingObject",
     "Action_NPC_Squish",
@@ -187,6 +188,17 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCCrocBTKODrift::kTypeID, &Create<zNPCCrocBTKODrift>},
     {zNPCSnakeBTTailUpdateAction::kTypeID, &Create<zNPCSnakeBTTailUpdateAction>},
     {zNPCSnakeBTWriteTargetPositionAction::kTypeID, &Create<zNPCSnakeBTWriteTargetPositionAction>},
+    // The enemy planes' actions.
+    {zNPCBiplaneBTAvoidAction::kTypeID, &Create<zNPCBiplaneBTAvoidAction>},
+    {zNPCBiplaneBTAttackMoveAction::kTypeID, &Create<zNPCBiplaneBTAttackMoveAction>},
+    {zNPCBiplaneBTAttackFireAction::kTypeID, &Create<zNPCBiplaneBTAttackFireAction>},
+    {zNPCBiplaneBTStartPatrolAction::kTypeID, &Create<zNPCBiplaneBTStartPatrolAction>},
+    {zNPCBiplaneBTPatrolAction::kTypeID, &Create<zNPCBiplaneBTPatrolAction>},
+    {zNPCBiplaneBTSetAttackedAction::kTypeID, &Create<zNPCBiplaneBTSetAttackedAction>},
+    {zNPCBiplaneBTMoveToHouseAttackAction::kTypeID, &Create<zNPCBiplaneBTMoveToHouseAttackAction>},
+    {zNPCBiplaneBTChaseSpecialWeaponAction::kTypeID, &Create<zNPCBiplaneBTChaseSpecialWeaponAction>},
+    {zNPCBiplaneBTSelectTargetAction::kTypeID, &Create<zNPCBiplaneBTSelectTargetAction>},
+    {zNPCBiplaneBTSpecialMoveAction::kTypeID, &Create<zNPCBiplaneBTSpecialMoveAction>},
 });
 constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));

@@ -9,6 +9,7 @@
 #include "Engine/Game/zBTTypeTable.h"
 #include "Engine/Game/zNPCBTCommonConditions.h"
 #include "Engine/Game/zNPCBTCondition.h"
+#include "Engine/Game/zNPCBiplaneBTConditions.h"
 #include "Engine/Game/zNPCSnakeBTActions.h"
 #include "Engine/Game/zVYRNCrocBoss.h"
 #include "Engine/Game/zPlayerAIBTConditions.h"
@@ -21,24 +22,17 @@ using ConditionCreator = zBTCondition* (*)();
 
 template <typename T>
 zBTCondition* Create() {
-    if constexpr (std::is_base_of_v<zNPCBTCondition, T>) return zNPCBTCondition::Create<T>();
+    // The enemy planes' conditions are made plain, with no Initialize step.
+    if constexpr (std::is_base_of_v<zNPCBTBiplaneBaseCondition, T>) return zBTFactory::Create<T>();
+    else if constexpr (std::is_base_of_v<zNPCBTCondition, T>) return zNPCBTCondition::Create<T>();
     else return zBTFactory::Create<T>();
 }
 
 // Waits for Hazards and projectiles: the laser turret's condition; until it lands its leaves are false.
 constexpr const char* kLaserTurretConditions[] = {"Condition_LaserTurret_HasDartRemain"};
-// Waits for NPC types and behaviours: the enemy biplanes' and the NPC kinds' conditions; until they
-// land their leaves are false.
-constexpr const char* kNPCConditions[] = {
-    "Condition_NPC_Biplane_AnyNPCUnderAttack", "Condition_NPC_Biplane_AvoidPlane",
-    "Condition_NPC_Biplane_ChaseSpecWeap", "Condition_NPC_Biplane_EnemyInSights",
-    "Condition_NPC_Biplane_EnemyPlaneVisible", "Condition_NPC_Biplane_PlayerAttacking",
-    "Condition_NPC_Biplane_PlayerUnderAttack", "Condition_NPC_Biplane_TargetChanged",
-    "Condition_NPC_Biplane_TargetIsPlane", "Condition_NPC_Biplane_TargetIsStatic",
-};
 
-constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions) + std::size(kNPCConditions);
-constexpr std::array<zBTTypeRow<ConditionCreator>, 55> kBuiltConditions{{
+constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions);
+constexpr std::array<zBTTypeRow<ConditionCreator>, 67> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -95,9 +89,22 @@ constexpr std::array<zBTTypeRow<ConditionCreator>, 55> kBuiltConditions{{
     // The bosses: the croc and the snake.
     {zNPCBTCrocPlayerInAttackRangeCondition::kTypeID, &Create<zNPCBTCrocPlayerInAttackRangeCondition>},
     {zNPCSnakeBTTargetRippleAvailable::kTypeID, &Create<zNPCSnakeBTTargetRippleAvailable>},
+    // The enemy planes' conditions.
+    {zNPCBTBiplaneChaseSpecWeapCondition::kTypeID, &Create<zNPCBTBiplaneChaseSpecWeapCondition>},
+    {zNPCBTBiplaneAvoidPlaneCondition::kTypeID, &Create<zNPCBTBiplaneAvoidPlaneCondition>},
+    {zNPCBTBiplaneEnemyPlaneVisibleCondition::kTypeID, &Create<zNPCBTBiplaneEnemyPlaneVisibleCondition>},
+    {zNPCBTBiplaneHouseVisibleCondition::kTypeID, &Create<zNPCBTBiplaneHouseVisibleCondition>},
+    {zNPCBTBiplaneKeepAvoidingCondition::kTypeID, &Create<zNPCBTBiplaneKeepAvoidingCondition>},
+    {zNPCBTBiplaneEnemyInSightsCondition::kTypeID, &Create<zNPCBTBiplaneEnemyInSightsCondition>},
+    {zNPCBTBiplanePlayerAttackingCondition::kTypeID, &Create<zNPCBTBiplanePlayerAttackingCondition>},
+    {zNPCBTBiplanePlayerUnderAttackCondition::kTypeID, &Create<zNPCBTBiplanePlayerUnderAttackCondition>},
+    {zNPCBTBiplaneAnyNPCUnderAttackCondition::kTypeID, &Create<zNPCBTBiplaneAnyNPCUnderAttackCondition>},
+    {zNPCBTBiplaneTargetIsPlaneCondition::kTypeID, &Create<zNPCBTBiplaneTargetIsPlaneCondition>},
+    {zNPCBTBiplaneTargetIsStaticCondition::kTypeID, &Create<zNPCBTBiplaneTargetIsStaticCondition>},
+    {zNPCBTBiplaneTargetChangedCondition::kTypeID, &Create<zNPCBTBiplaneTargetChangedCondition>},
 }};
-constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kLaserTurretConditions, kNPCConditions);
-static_assert(kConditionTable.size() == 66 && zBTTypeTableUnique(kConditionTable));
+constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kLaserTurretConditions);
+static_assert(kConditionTable.size() == 68 && zBTTypeTableUnique(kConditionTable));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "Engine/Game/zNPCAnimViewer.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCBiplane.h"
+#include "Engine/Game/zNPCBiplaneBTManager.h"
 #include "Engine/Game/zNPCBiplaneSteering.h"
 #include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zNPCGenericSpawner.h"
@@ -50,13 +51,12 @@ public:
     }
 };
 
-/// The enemy biplane: an entity, its own flight and combat; no animation table.
-// Waits for NPC types and behaviours: the biplane behaviour manager (family 4 logic); until it lands
-// an enemy plane has no logic component.
+/// The enemy biplane: an entity, its own logic, flight and combat; no animation table.
 class VYRNBiplaneKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         hasEntity = true;
+        logicCreator = &gNPCBiplaneBTManagerCreator;
         steeringCreator = &gNPCBiplaneSteeringCreator;
         combatCreator = zNPCCreators::Combat();
     }

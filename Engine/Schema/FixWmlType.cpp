@@ -10,6 +10,7 @@
 #include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/NPCBiplaneRecords.h"
 #include "Engine/Schema/NPCChooseRecords.h"
 #include "Engine/Schema/NPCCombatRecords.h"
 #include "Engine/Schema/NPCSpawnerLeafRecords.h"
@@ -200,6 +201,8 @@ unsigned int TypedRecordBytes(int type) {
     if (npcCombatLeaf) return npcCombatLeaf;
     const unsigned int spawnerLeaf = NPCSpawnerLeafRecordBytes(type);
     if (spawnerLeaf) return spawnerLeaf;
+    const unsigned int biplaneLeaf = NPCBiplaneLeafRecordBytes(type);
+    if (biplaneLeaf) return biplaneLeaf;
     const unsigned int command = PlayerAICommandDataBytes(type);
     return command ? command : xWMLTypesParamsBytes(type);
 }

@@ -26,6 +26,7 @@ TEST(zNPCRegistryTest, EachKindNamesItsBodyAndComponentMakers) {
         {&npcTypeGenericSpawner, true, true, true, true, true, true, false},
         {&npcTypeVYRNGeneric, true, true, true, false, true, true, true},
         {&npcTypeGenericSwarm, false, true, true, false, false, false, false},
+        {&npcTypeVYRNBiplane, true, true, true, false, true, false, false},
     };
     for (const Case& c : cases) {
         const zNPCType& t = *c.type;
@@ -40,8 +41,7 @@ TEST(zNPCRegistryTest, EachKindNamesItsBodyAndComponentMakers) {
     }
     EXPECT_EQ(npcTypeNPCGeneric.logicCreator, npcTypeGenericSwarm.logicCreator) << "one shared maker per component class";
     EXPECT_NE(npcTypeNPCGeneric.steeringCreator, npcTypeGenericSwarm.steeringCreator) << "single and swarm steering";
-    EXPECT_TRUE(npcTypeVYRNBiplane.hasEntity);
-    EXPECT_NE(npcTypeVYRNBiplane.combatCreator, nullptr);
+    EXPECT_NE(npcTypeVYRNBiplane.logicCreator, npcTypeNPCGeneric.logicCreator) << "the enemy planes' own logic";
 }
 
 TEST(zNPCRegistryTest, AnIdWithNoUpperWordMovesTheTopByteOfItsLowerWordUp) {
