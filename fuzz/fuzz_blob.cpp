@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zGradientCurve.h"
@@ -33,6 +34,7 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
+#include "Source/Engine/World/StringsAssetBlobEntity.h"
 #include "Source/Engine/World/WorldModule.h"
 
 #include <cstddef>
@@ -142,6 +144,18 @@ void RunExplosive(const World::EntityHandleBase* h) {
     gBombManager.SceneInit();
 }
 
+// A string table made from the first blob is searched for each of its keys and for keys around them.
+void RunStrings(const World::EntityHandleBase* h) {
+    if (h->typeID != Util::RTTID_IndexOfName("StringsAsset") || !h->entity || World::StringsAssetBlobEntity::strings != h->entity) return;
+    const World::StringsBlobAsset* table = World::StringsAssetBlobEntity::strings->asset;
+    uint32_t length = 0;
+    for (uint32_t i = 0; i < table->count && i < 64; ++i) {
+        const uint32_t key = table->Keys()[i];
+        for (uint32_t probe : {key - 1, key, key + 1}) NGStrings::findString(probe, &length);
+    }
+    NGStrings::findString("UI_TXT_TITLE", &length);
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -177,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSound(handles[0]);
         RunCurve(handles[0]);
         RunExplosive(handles[0]);
+        RunStrings(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.
