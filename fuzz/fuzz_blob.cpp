@@ -2,8 +2,8 @@
 // of any type that has one; then the first blob's entity is made and given back inside a memory
 // level (an NPC template or action set is read as its NPC reads it; NPC and NPC group records are
 // made by their create functions; a rumble object is asked for its strength and sent its events; a
-// gradient curve is read; an explosive object is hit and reset), the others standing for the blobs
-// its record
+// gradient curve is read; an explosive object is hit and reset; a string table is searched; a UI
+// movie is played and let go), the others standing for the blobs its record
 // names. A raw blob 0x100 and a texture 0x200
 // over it stay loaded, for records that name them.
 #include "Engine/Core/x/xLogicEvents.h"
@@ -29,12 +29,17 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Scaleform/Coordinator.h"
+#include "Source/Engine/Scaleform/ViewNode.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
 #include "Source/Engine/World/StringsAssetBlobEntity.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ScaleformBlobEntity.h"
+#include "Source/Engine/World/ScaleformOGAsset.h"
 #include "Source/Engine/World/WorldModule.h"
 
 #include <cstddef>
@@ -156,6 +161,36 @@ void RunStrings(const World::EntityHandleBase* h) {
     NGStrings::findString("UI_TXT_TITLE", &length);
 }
 
+// A UI movie made from the first blob is loaded and played for an owner; after its release the
+// layer's two passes let its textures go.
+class FuzzMovieOwner final : public World::ScaleformOGAsset {
+public:
+    void sendEvent(void*, const char*, const char*) override {}
+    void externalInterface(GFxValue*, void*, const char*, const GFxValue*, unsigned int) override {}
+    Graphics::Rect2D refreshViewport() override { return {0, 0, 0, 0}; }
+    void stopMovie() override {}
+    void movieStopped() override {}
+    int getDisplayLayer() override { return 0; }
+};
+
+void RunMovie(const World::EntityHandleBase* h) {
+    if (h->typeID != World::kScaleformBlobTid || !h->entity) return;
+    FuzzMovieOwner owner;
+    Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
+    coord.LoadTextures();
+    static_cast<World::ScaleformBlobEntity*>(h->entity)->Play(&owner, "US", 4, {0, 0, 640, 480}, false);
+    coord.StopMovie(&owner);
+    if (Scaleform::ViewNode* view = coord.GetMovieByAsset(&owner)) coord.GraphicsStopMovie(view);
+}
+
+void PassMovies() {
+    Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
+    for (int pass = 0; pass < 2; ++pass) {
+        coord.CleanupMovies();
+        coord.SwitchMovies();
+    }
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -192,7 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunCurve(handles[0]);
         RunExplosive(handles[0]);
         RunStrings(handles[0]);
+        RunMovie(handles[0]);
         handles[0]->Release(Util::Referrer{});
+        PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.
         const Domains::BlobRecord record = handles[0]->Record();

@@ -217,7 +217,7 @@ void GFxMovieView::Display()
 {
     const GFxRenderConfig* config = movie_->GetStates().renderConfig;
     GRenderer* renderer = config != nullptr ? config->GetRenderer() : nullptr;
-    if (renderer == nullptr)
+    if (renderer == nullptr || !visible_)
         return;
     const UIMovie::MovieView& data = movie_->GetData();
     GColor background(data.header->background);

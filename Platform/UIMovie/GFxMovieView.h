@@ -57,8 +57,11 @@ public:
     /// The variable's text, or null when it is not set.
     const char* GetVariable(const char* name) const;
 
-    /// Draws the current frame over the viewport through the movie's renderer.
+    /// Draws the current frame over the viewport through the movie's renderer; an invisible view
+    /// draws nothing.
     void Display();
+    void SetVisible(bool visible) { visible_ = visible; }
+    bool GetVisible() const { return visible_; }
 
 private:
     struct Variable {
@@ -79,6 +82,7 @@ private:
     GFxMovieDef* movie_;
     GViewport viewport_;
     float backgroundAlpha_ = 1.0f;
+    bool visible_ = true;
     GFxFSCommandHandler* commandHandler_ = nullptr;
     GFxExternalInterface* externalInterface_ = nullptr;
     GFxValue externalResult_;

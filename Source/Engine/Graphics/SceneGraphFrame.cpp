@@ -106,7 +106,7 @@ void FinishView(DrawState& d) {
 void RunMovieViewsToEnd() {
     Scaleform::Coordinator& coordinator = Scaleform::Coordinator::GetCoord();
     if (!coordinator.IsEnabled()) return;
-    System::ScopedCriticalSection held(coordinator.lock);
+    System::ScopedCriticalSection held(coordinator.Lock());
     while (coordinator.GetNextMovie(Scaleform::eSFBuffer_Render)) {
     }
     coordinator.ResetMovieIterator();

@@ -1,58 +1,227 @@
 #pragma once
-// The UI movie coordinator, as far as movie blobs register with it and the renderer asks it: it keeps
-// the movies that are loaded, by file name, until the movie layer plays them, and the movie views the
-// renderer walks each frame. The movie views come with the UI movie layer; until then there are none.
+// The UI movie coordinator, one for the whole program: the movies registered from movie blobs, the
+// textures they use, the views playing them (ordered by display layer, highest first) and the
+// listeners of the player state; the movie kit's loader with its opener, fonts and translator, and
+// the kit allocator, whose recursive lock is the coordinator's lock.
 
-#include "Source/Engine/System/CriticalSection.h"
+#include "Source/Engine/Graphics/Rect2D.h"
+#include "Source/Engine/Scaleform/HeapAllocator.h"
+#include "Source/Engine/Util/PoolList.h"
+
+#include <cstdint>
+
+class GFxExternalInterface;
+class GFxFontMap;
+class GFxFSCommandHandler;
+class GFxImageCreator;
+class GFxLoader;
+class GFxMovieDef;
+class GFxRenderConfig;
+class GFxTranslator;
+class GRenderer;
+
+namespace Graphics {
+class Texture;
+}
 
 namespace World {
+class EntityHandleBase;
 class ScaleformBlobEntity;
-}
+class ScaleformOGAsset;
+struct ScaleformAsset;
+} // namespace World
 
 namespace Scaleform {
 
-class MovieView;
+class FileOpener;
+class GRendererWii;
+class ViewNode;
 
 /// Which of a movie view's buffers an iteration reads.
 enum eSFBufferType : int { eSFBuffer_Render = 0, eSFBuffer_Update = 1 };
 
+/// The player state the listeners are told of.
+enum eSFPlayerState : int { eState_Stopped = 0, eState_Started = 1, eState_Unloading = 2 };
+
+/// Told when the movies start (after textures are loaded) and when they are all stopped.
+class ScaleformListener {
+public:
+    virtual void sfPlayerStateChanged(eSFPlayerState state) = 0;
+
+protected:
+    ~ScaleformListener() = default;
+};
+
+/// Names of movies and textures are kept to this many characters.
+constexpr int kMaxMovieNameLength = 51;
+
+/// One registered movie.
+struct MovieNode {
+    World::ScaleformBlobEntity* curNGEntity = nullptr;
+    int size = 0;
+    GFxMovieDef* data = nullptr;
+    const World::ScaleformAsset* sfAsset = nullptr;
+    char assetFont = 0;
+    bool loaded = false;
+    /// The movie's name, cut to kMaxMovieNameLength characters.
+    char name[kMaxMovieNameLength + 1] = {};
+};
+
+/// One texture used by registered movies.
+struct TextureNode {
+    Graphics::Texture* texPtr = nullptr;
+    World::EntityHandleBase* texHandle = nullptr;
+    uint64_t uid = 0;
+    /// The texture's file name (the node's own copy, cut to kMaxMovieNameLength characters).
+    const char* pFilename = filename;
+    int width = 0;
+    int height = 0;
+    bool loaded = false;
+    int refCount = 0;
+    char filename[kMaxMovieNameLength + 1] = {};
+};
+
 class Coordinator {
 public:
-    static constexpr int kMaxMovies = 32;
+    static constexpr int kMaxMovies = 96;
+    static constexpr int kMaxTextures = 512;
+    static constexpr int kMaxViews = 96;
+    static constexpr int kMaxListeners = 32;
+    static constexpr int kFontMapCount = 6;
 
-    /// The coordinator singleton.
+    /// The coordinator of the program, made on the first call.
     static Coordinator& GetCoord();
 
-    /// Registers a movie blob (its textures and movie data); false when the table is full.
-    bool LoadMovie(World::ScaleformBlobEntity* blob, const void* data, int size);
-    /// Removes a loaded movie by its file name; an unknown name is ignored.
+    Coordinator();
+    virtual ~Coordinator();
+    Coordinator(const Coordinator&) = delete;
+    Coordinator& operator=(const Coordinator&) = delete;
+
+    bool IsEnabled() const { return sfEnabled; }
+    void LockHeap() { mBlockAllocator.LockHeap(); }
+    void UnlockHeap() { mBlockAllocator.UnlockHeap(); }
+    /// The coordinator's recursive lock.
+    System::CriticalSection& Lock() { return mBlockAllocator.heapLock; }
+
+    GFxFSCommandHandler* GetFSHandler() const { return fsHandler; }
+    GFxExternalInterface* GetEIHandler() const { return eiHandler; }
+    GRenderer* GetRenderer() const;
+    GFxLoader* GetLoader() const { return mLoader; }
+    /// The handlers every movie view gets and the loader's translator and image creator.
+    void SetHandlers(GFxFSCommandHandler* fs, GFxExternalInterface* ei);
+    void SetTranslator(GFxTranslator* translator);
+    void SetImageCreator(GFxImageCreator* creator);
+    void SetTexturesLoaded(bool loaded, bool unused);
+
+    /// First texture of that file name, or null.
+    TextureNode* GetTextureNode(const char* filename);
+    /// First registered movie of that name, or null.
+    MovieNode* GetMovieByFilename(const char* filename);
+    /// The owner's view (a dying one too), or null; null for all before the first registration.
+    ViewNode* GetMovieByAsset(const World::ScaleformOGAsset* oga);
+    /// The next view of the pass, advancing the cursor; null at the end.
+    ViewNode* GetNextMovie(eSFBufferType type);
+    /// Back to the first view without freeing any (the render side's walk of a frame).
+    void ResetMovieIterator() { viewIterRend = pMovieViews.First(); viewTail = pMovieViews.End(); }
+    /// Movies were unloaded whose textures the next cleanup releases.
+    bool GetMoviesUnloaded() const { return numUpdULMovies != 0; }
+    /// Switches the kit allocator's extended pool on over 10 MiB of asset memory volume 0; it stays
+    /// off when the volume lacks them.
+    void EnableExtendedMemAllocator();
+    /// Switches the kit allocator's extended pool off and gives its memory back.
+    void DisableExtendedMemAllocator();
+    /// Adds a listener of the player state; false (reported) when the list is full.
+    bool AddListener(ScaleformListener* listener);
+    void RemoveListener(ScaleformListener* listener);
+
+    /// Registers the movie of a blob: its textures and a memory file over its bytes. False (reported)
+    /// when the movie or its file has no room.
+    bool LoadMovie(World::ScaleformBlobEntity* ent, const void* pmem, int size);
+    /// Binds new textures to their engine textures and has the kit load every movie not yet loaded,
+    /// font libraries first.
+    void LoadTextures();
+    /// Has the kit load the registered movie; views waiting for it start playing.
+    void InstantiateMovie(const char* filename);
+    /// Starts the movie for an owner (at most one view per owner), ordered by its display layer.
+    void PlayMovie(const char* filename, World::ScaleformOGAsset* oga, const char* langCode, unsigned int viewnum,
+                   Graphics::Rect2D dispRect, bool persist);
+    /// Makes the view's movie view; a view whose movie is not loaded yet waits for it.
+    void GraphicsPlayMovie(ViewNode* viewNode, const char* filename);
+    /// Marks the owner's view dying.
+    void StopMovie(World::ScaleformOGAsset* oga);
+    /// Lets the view's movie view go and detaches its owner (the view is dead).
+    void GraphicsStopMovie(ViewNode* viewNode);
+    void SetPausedByTRC(World::ScaleformOGAsset* oga, bool paused);
+    bool IsDyingMovie(const World::ScaleformOGAsset* oga);
+    bool IsDeadMovie(const World::ScaleformOGAsset* oga);
+    /// Stops every view that is not persistent.
+    void StopAllMovies();
+    void GraphicsStopAllMovies();
+    /// Removes a registered movie and its memory file; its textures go in the pass after next.
     void UnloadMovie(const char* filename);
-    /// The loaded movie of that file name, or null.
-    World::ScaleformBlobEntity* FindMovie(const char* filename) const;
+    /// Releases the textures of the movies on the update-side unload list.
+    void CleanupMovies();
+    /// Drops one reference from each listed texture; unknown ids are passed over.
+    void UnloadTextures(const uint64_t* ids, int numTextures);
+    /// Hands the unloaded movies to the update side, frees dead views, rewinds the cursor.
+    void SwitchMovies();
 
-    /// Whether the movie layer is on (under the coordinator's lock).
-    bool IsEnabled();
-    void SetEnabled(bool on);
-    /// The next movie view of the render iteration, advancing it; null at the end or when stopped.
-    MovieView* GetNextMovie(eSFBufferType type);
-    /// Back to the first movie view, unless the coordinator is stopped.
-    void ResetMovieIterator();
-    bool IsStopped() const { return stopped; }
+    /// A movie whose textures wait for the next cleanup: its id list, copied at unload.
+    struct UnloadedMovie {
+        uint64_t* ids;
+        int count;
+        char name[kMaxMovieNameLength + 1];
+    };
 
-    /// The coordinator's own recursive lock.
-    System::CriticalSection lock{};
+    Util::PoolList<MovieNode*> pMovieDefs{kMaxMovies, eMemMgrTag_Scaleform};
+    Util::PoolList<TextureNode*> pTextures{kMaxTextures, eMemMgrTag_Scaleform};
+    Util::PoolList<ViewNode*> pMovieViews{kMaxViews, eMemMgrTag_Scaleform};
+    Util::PoolList<ScaleformListener*> listeners{kMaxListeners, eMemMgrTag_Scaleform};
+    Util::PoolListBase::NodeHeader* viewIterRend = nullptr;
+    Util::PoolListBase::NodeHeader* viewTail = nullptr;
+    HeapAllocator mBlockAllocator;
+    GFxLoader* mLoader = nullptr;
+    FileOpener* pFileOpener = nullptr;
+    GFxFSCommandHandler* fsHandler = nullptr;
+    GFxExternalInterface* eiHandler = nullptr;
+    GFxFontMap* pFontMap[kFontMapCount] = {};
+    GRendererWii* pRenderer = nullptr;
+    GFxRenderConfig* pRenderConfig = nullptr;
+    UnloadedMovie updULMovies[kMaxMovies] = {};
+    UnloadedMovie rendULMovies[kMaxMovies] = {};
+    char prevLangCode[6] = {};
+    unsigned int numUpdULMovies = 0;
+    unsigned int numRendULMovies = 0;
+    bool firstPlay = true;
+    bool texturesLoaded = false;
+    bool moviesStopped = true;
+    bool firstMovie = true;
+    bool isWidescreen = true;
+    bool sfEnabled = true;
 
 private:
-    struct Loaded {
-        World::ScaleformBlobEntity* blob;
-        const void* data;
-        int size;
-    };
-    Loaded movies[kMaxMovies] = {};
-    bool enabled = false;
-    bool stopped = false;
-    int viewCount = 0;
-    int renderIterator = 0;
+    /// The kit allocator installed before this coordinator's, put back when it goes.
+    GAllocator* previousAllocator = nullptr;
+
+    void CreateRenderer();
+    void Broadcast(eSFPlayerState state);
+    void StartWaitingViews(const char* filename);
+    /// Drops a view's movie view (both references it holds).
+    static void ReleaseMovieView(ViewNode* view);
+    static void FreeUnloaded(UnloadedMovie* list, unsigned int count);
 };
+
+/// Where the layer reads the localisation code and the three UI fonts of a language (the game's
+/// string tables register it at start).
+struct LocaleSource {
+    const char* (*code)();
+    void (*fontMapping)(uint16_t language, const char** bodyText, const char** displayNumbers, const char** displayText);
+};
+void SetLocaleSource(const LocaleSource& source);
+/// The localisation code of the registered source; "" without one.
+const char* CurrentLocalizationCode();
+
+/// Which of the six font maps a localisation code selects ("KO", "AR", "RU", "JA", "GR"; else 0).
+int FontMapIndexOf(const char* langCode);
 
 } // namespace Scaleform

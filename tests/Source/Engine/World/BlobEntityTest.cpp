@@ -178,9 +178,13 @@ TEST_F(RenderResourceTest, AMovieBlobIsLoadedIntoTheCoordinatorWhileItLives) {
     const auto* movie = As<World::ScaleformBlobEntity>(0xC);
     EXPECT_TRUE(movie->deferDestroy);
     EXPECT_STREQ(movie->FileName(), "menu.gfx");
-    EXPECT_EQ(coord.FindMovie("menu.gfx"), movie);
+    ASSERT_NE(coord.GetMovieByFilename("menu.gfx"), nullptr);
+    EXPECT_EQ(coord.GetMovieByFilename("menu.gfx")->curNGEntity, movie);
     H(0xC)->Release(Util::Referrer{});
-    EXPECT_EQ(coord.FindMovie("menu.gfx"), nullptr);
+    EXPECT_EQ(coord.GetMovieByFilename("menu.gfx"), nullptr);
+    coord.SwitchMovies();
+    coord.CleanupMovies();
+    coord.SwitchMovies();
 }
 
 } // namespace
