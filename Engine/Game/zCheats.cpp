@@ -62,8 +62,8 @@ uint64_t LowNibbles(uint64_t history, uint32_t count) { return count >= 16 ? his
 
 void ShowActivation(zScaleform* menu, const char* activationString) {
     if (!menu || !menu->movie) return;
-    const Scaleform::ASValue text{Scaleform::ASValue::String, 0, 0.0f, activationString};
-    Scaleform::SFWrap_InvokeASFunc(menu->movie, "_root.subMenu.ActivateCheat", 1, &text);
+    const char* text[1] = {activationString};
+    Scaleform::SFWrap_InvokeASFunc(menu->movie, "_root.subMenu.ActivateCheat", 1, text);
 }
 
 } // namespace

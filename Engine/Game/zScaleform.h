@@ -4,8 +4,8 @@
 
 #include "Engine/Core/x/xBase.h"
 
-namespace Scaleform {
-class Movie;
+namespace World {
+class ScaleformOGAsset;
 }
 
 /// Type index of UI movie objects.
@@ -32,7 +32,7 @@ public:
 
     unsigned int curPads = 0;     ///< controllers that may drive the movie
     unsigned int curPointers = 0; ///< pointers that may drive it
-    Scaleform::Movie* movie = nullptr;
+    World::ScaleformOGAsset* movie = nullptr; ///< the owner its movie's calls go to
     bool stopped = true;
     bool moviePlaying = false;
     const void* asset = nullptr; ///< the movie's asset record

@@ -156,26 +156,23 @@ void GFxMovieView::RunAction(const MovieAction& action, int depth)
 
 bool GFxMovieView::Invoke(const char* functionName)
 {
-    const UIMovie::MovieView& data = movie_->GetData();
-    for (uint32_t i = 0; functionName != nullptr && i < data.header->functionCount; ++i) {
-        const UIMovie::MovieFunction& function = data.functions[i];
-        if (function.keyCode == 0 && std::strcmp(data.String(function.name), functionName) == 0) {
-            pendingGoto_ = false;
-            RunActions(function.firstAction, function.actionCount, 1);
-            if (pendingGoto_)
-                EnterFrames(pendingFrame_);
-            return true;
-        }
-    }
-    return false;
+    return functionName != nullptr && RunFunction(0, functionName);
 }
 
 bool GFxMovieView::HandleKeyEvent(uint32_t keyCode)
 {
+    return keyCode != 0 && RunFunction(keyCode, nullptr);
+}
+
+bool GFxMovieView::RunFunction(uint32_t keyCode, const char* functionName)
+{
     const UIMovie::MovieView& data = movie_->GetData();
-    for (uint32_t i = 0; keyCode != 0 && i < data.header->functionCount; ++i) {
+    for (uint32_t i = 0; i < data.header->functionCount; ++i) {
         const UIMovie::MovieFunction& function = data.functions[i];
-        if (function.keyCode == keyCode) {
+        const bool match = functionName != nullptr
+            ? function.keyCode == 0 && std::strcmp(data.String(function.name), functionName) == 0
+            : function.keyCode == keyCode;
+        if (match) {
             pendingGoto_ = false;
             RunActions(function.firstAction, function.actionCount, 1);
             if (pendingGoto_)

@@ -2,6 +2,7 @@
 // A playing instance of a movie: its frame, play state, variables and handlers; runs the movie's
 // actions and draws the current frame through the movie's renderer.
 
+#include "Platform/UIMovie/GFxEvent.h"
 #include "Platform/UIMovie/GFxExternalInterface.h"
 #include "Platform/UIMovie/GFxFSCommandHandler.h"
 #include "Platform/UIMovie/GFxValue.h"
@@ -23,6 +24,17 @@ public:
     static constexpr int kMaxCallDepth = 8;
     /// Frames one Advance or GotoFrame may enter, so that go-to loops in a movie end.
     static constexpr int kMaxFrameEntries = 16;
+    /// Elements an array variable keeps (its text joins them with commas, as a script's array
+    /// prints).
+    static constexpr unsigned kMaxArrayElements = 32;
+
+    /// How a variable is set: a normal set needs the path to be there; a sticky one keeps the value
+    /// for a path that is not there yet, which sees it once it appears.
+    enum SetVarType : int { SV_Normal = 0, SV_Sticky = 1, SV_Permanent = 2 };
+    /// What the data of SetVariableArray holds.
+    enum SetArrayType : int { SA_Int = 0, SA_Double = 1, SA_Float = 2, SA_String = 3, SA_StringW = 4, SA_Value = 5 };
+    /// Whether an input event ran a handler of the movie.
+    enum HandleEventResult : int { HE_NotHandled = 0, HE_Handled = 1 };
 
     /// A view of the movie (taking a reference to it), or null when the kit has no memory.
     static GFxMovieView* Create(GFxMovieDef* movie);
@@ -49,11 +61,25 @@ public:
     void SetPlaying(bool playing) { playing_ = playing; }
     /// Runs a named function of the movie; false when it has none of that name.
     bool Invoke(const char* functionName);
+    /// The same with arguments (the movie's functions take none and return nothing: a result asked
+    /// for comes back undefined, or "undefined" when a string is asked for).
+    bool Invoke(const char* functionName, GFxValue* result, const GFxValue* args, unsigned numArgs);
+    /// Whether the movie has the path: a function, a text field or a variable of that name.
+    bool IsAvailable(const char* path) const;
     /// Runs the movie's handler of the key; false when it has none.
     bool HandleKeyEvent(uint32_t keyCode);
+    /// A key down runs the key's handler; key ups and pointer events reach no handler (movies have
+    /// no buttons).
+    HandleEventResult HandleEvent(const GFxEvent& event);
     /// Sets a variable (a text field shows the variable of its name); false when the name or text is
     /// too long or the table is full.
     bool SetVariable(const char* name, const char* value);
+    /// Sets a variable to a script value shown as its text; a normal set of a path the movie lacks
+    /// is refused.
+    bool SetVariable(const char* path, const GFxValue& value, SetVarType setType);
+    /// Sets `count` elements of an array variable from `index` on; elements in between are empty.
+    bool SetVariableArray(SetArrayType type, const char* path, unsigned index, const void* data, unsigned count,
+                          SetVarType setType);
     /// The variable's text, or null when it is not set.
     const char* GetVariable(const char* name) const;
 
@@ -78,6 +104,7 @@ private:
     void DrawGeometry(GRenderer& renderer, const UIMovie::MovieItem& item);
     void DrawText(GRenderer& renderer, const UIMovie::MovieItem& item);
     const char* TextOf(const UIMovie::MovieItem& item);
+    bool RunFunction(uint32_t keyCode, const char* functionName);
 
     GFxMovieDef* movie_;
     GViewport viewport_;

@@ -48,14 +48,11 @@ void xGameInterface::ShowMessageBox(TRC::TRCMsgBox* box) {
     Scaleform::SFWrap_SetASVariable(movie->movie, "_root.promptType", box->promptType);
     if (box->userData) {
         const uintptr_t data = reinterpret_cast<uintptr_t>(box->userData);
-        const Scaleform::ASValue user[2] = {{Scaleform::ASValue::Int, static_cast<int>(data & 0xFF), 0.0f, nullptr},
-                                            {Scaleform::ASValue::Int, static_cast<int>((data >> 8) & 0xFF), 0.0f, nullptr}};
+        const int user[2] = {static_cast<int>(data & 0xFF), static_cast<int>((data >> 8) & 0xFF)};
         Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.SetUserData", 2, user);
     }
     const int image = box->image >= TRC::TRCMsgBox::Image_None && box->image <= TRC::TRCMsgBox::Image_Save ? box->image : 0;
-    auto text = [](const char* s) { return Scaleform::ASValue{Scaleform::ASValue::String, 0, 0.0f, s}; };
-    const Scaleform::ASValue args[6] = {text(box->message), text(box->header), text(box->yesText), text(box->noText),
-                                        text(kImageNames[image]), text(box->defaultNo ? "1" : nullptr)};
+    const char* args[6] = {box->message ? box->message : "", box->header, box->yesText, box->noText, kImageNames[image], box->defaultNo ? "1" : nullptr};
     Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.PlayMessageBoxIn", 6, args);
 }
 

@@ -130,6 +130,15 @@ public:
     void EnableExtendedMemAllocator();
     /// Switches the kit allocator's extended pool off and gives its memory back.
     void DisableExtendedMemAllocator();
+    /// Queues a call of the movie function with string arguments (a null entry is a null) on the
+    /// owner's view; nothing for an owner without a view or with a paused or dying one. The strings
+    /// must live until the layer's next pass.
+    void InvokeASFunc(World::ScaleformOGAsset* oga, const char* funcName, unsigned int numArgs, const char** args);
+    /// Whether the screen is wide: decided once, by the UI viewport of the main screen view, on the
+    /// first call.
+    bool IsWidescreen();
+    /// The wide-screen question has not been asked yet.
+    bool isFirstFunctionCall = true;
     /// Adds a listener of the player state; false (reported) when the list is full.
     bool AddListener(ScaleformListener* listener);
     void RemoveListener(ScaleformListener* listener);

@@ -25,7 +25,7 @@ ViewNode::ViewNode() {
 }
 
 ViewNode::~ViewNode() {
-    // Waits for UI movie layer: the script-call events still queued are deleted with the view.
+    DeletePendingEvents();
     pendingEventsList.SetPool(nullptr, 0);
     if (buffer) Memory::FreeGlobalHeap(buffer, Memory::GlobalHeapMain);
 }
@@ -39,9 +39,7 @@ void ViewNode::RefreshViewport() {
     viewport.BufferHeight = viewport.Height = height;
     viewport.Scale = static_cast<float>(width) / static_cast<float>(height);
     viewport.AspectRatio = 1.0f;
-    // Waits for UI movie layer: the wide-screen test of the UI viewport's pixel aspect; until it
-    // decides, the screen counts as wide, the coordinator's start value.
-    if ((height == 480 || height == 528) && Coordinator::GetCoord().isWidescreen) viewport.AspectRatio = viewport.Scale;
+    if ((height == 480 || height == 528) && Coordinator::GetCoord().IsWidescreen()) viewport.AspectRatio = viewport.Scale;
     viewport.AspectRatio *= height == 528 ? kAspectTrim528 : kAspectTrim480;
     viewport.Scale *= kViewScaleStretch;
     pMovieUpd->SetViewport(viewport);

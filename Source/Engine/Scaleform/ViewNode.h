@@ -29,6 +29,22 @@ public:
     /// Gives the movie view the screen's viewport with the aspect corrections of the UI.
     void RefreshViewport();
 
+    /// Key codes of button bits 0 to 17 (0: none).
+    static const int sfKeyCodeMap[18];
+    /// With `initState`, only records the buttons; else sends the movie the key and mouse events of
+    /// the change (nothing while the view is not drawn).
+    void SetButtonState(int newButtonState, bool initState);
+    /// Moves pointer `portNum` (0 to 3; others are ignored) to (x, y), each -1 to 1, y upward; the
+    /// movie gets a mouse move when the position changed.
+    void SetMouseState(unsigned int portNum, float x, float y);
+    /// Appends the event to the queue; a full queue drops it (reported once per view) and false.
+    bool QueueEvent(SFEventNode* node);
+    /// Applies the queued events to the movie in order and empties the queue; stops applying once an
+    /// event has taken the movie away.
+    void ApplyPendingEvents();
+    /// Empties the queue without applying it.
+    void DeletePendingEvents();
+
     GFxMovieView* pMovieUpd = nullptr;
     World::ScaleformOGAsset* curOGAsset = nullptr;
     Util::PoolListBase* pendingEvents = &pendingEventsList;
@@ -54,6 +70,8 @@ public:
     float mouseY[4] = {-10.0f, -10.0f, -10.0f, -10.0f};
     /// The movie the view plays, kept while it waits for the movie to be loaded.
     char waitingFor[52] = {};
+    /// A full queue has been reported for this view.
+    bool queueFullReported = false;
 };
 
 } // namespace Scaleform

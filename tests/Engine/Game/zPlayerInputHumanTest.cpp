@@ -121,7 +121,7 @@ const HumanScriptCase kHumanCases[] = {
      HumanRumble, "20:motor 21:- 22:motor 23:- 24:motor", {}},
     {"NunchukPlugAndUnplug", "a Nunchuk unplugged and plugged back is reported once each way",
      "0 1 connect\n0 1 ext nunchuk\n20 1 ext none\n40 1 ext nunchuk\n", 1, 10, 60, HumanNunchuk,
-     "10:nunchuk broadcasts 0 last 0x0 0 20:none broadcasts 1 last 0x20 2 40:nunchuk broadcasts 2 last 0x21 2",
+     "10:nunchuk broadcasts 0 last 0xFFFFFFFF 0 20:none broadcasts 1 last 0x20 2 40:nunchuk broadcasts 2 last 0x21 2",
      {"Controller on port 1 has disconnected its nunchuk.\n", "Controller on port 1 has connected its nunchuk.\n"}},
     {"RemoteWithoutNunchuk", "a remote without a Nunchuk reports the disconnection once after it is taken", "0 2 connect\n", 2, 70, 90,
      HumanNunchuk, "70:none broadcasts 1 last 0x20 3", {"Controller on port 2 has disconnected its nunchuk.\n", nullptr}},
