@@ -1,5 +1,3 @@
-// Waits for UI movie layer: the views' script-call queues (Scaleform::ViewNode's pending events), so
-// a pass applies no queued call yet.
 #include "Source/Engine/Scaleform/ScaleformModule.h"
 
 #include "Platform/UIMovie/GFxMovieView.h"
@@ -114,7 +112,9 @@ void ScaleformModule::UpdateView(ViewNode* view) {
         view->refreshViewport = true;
     }
     if (!view->renderMovie) return;
-    if (view->cleared) return;
+    // A script call may stop the movie: what is queued after it is only deleted.
+    view->ApplyPendingEvents();
+    if (view->cleared || !view->pMovieUpd) return;
     view->pMovieUpd->Advance(Globals::ReadDT());
 }
 

@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         heap_.Create();
+        previousAllocator_ = GMemory::GetAllocator();
         GMemory::SetAllocator(&heap_);
         opener_ = new Scaleform::FileOpener();
         recorder_ = new RecordingRenderer();
@@ -55,7 +56,7 @@ protected:
         config_->Release();
         recorder_->Release();
         opener_->Release();
-        GMemory::SetAllocator(nullptr);
+        GMemory::SetAllocator(previousAllocator_);
         heap_.Destroy();
         Host::GetHarness().SetTraces(0);
         EngineTest::TearDown();
@@ -66,6 +67,7 @@ protected:
     }
 
     Scaleform::HeapAllocator heap_;
+    GAllocator* previousAllocator_ = nullptr; ///< the program coordinator's, when other tests made it
     Scaleform::FileOpener* opener_ = nullptr;
     RecordingRenderer* recorder_ = nullptr;
     GFxRenderConfig* config_ = nullptr;

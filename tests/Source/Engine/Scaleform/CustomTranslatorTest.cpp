@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         heap_.Create();
+        previousAllocator_ = GMemory::GetAllocator();
         GMemory::SetAllocator(&heap_);
         saved_ = TRC::RegisterGameStrings(&LookUp);
         // The key hash by hand: h * 131 + c over "TITLE".
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         TRC::RegisterGameStrings(saved_);
-        GMemory::SetAllocator(nullptr);
+        GMemory::SetAllocator(previousAllocator_);
         heap_.Destroy();
         EngineTest::TearDown();
     }
@@ -50,6 +51,7 @@ protected:
     static std::vector<uint32_t> Codes(const char* ascii) { return std::vector<uint32_t>(ascii, ascii + std::strlen(ascii)); }
 
     Scaleform::HeapAllocator heap_;
+    GAllocator* previousAllocator_ = nullptr; ///< the program coordinator's, when other tests made it
     Scaleform::CustomTranslator translator_;
     TRC::StringLookup saved_ = nullptr;
 };

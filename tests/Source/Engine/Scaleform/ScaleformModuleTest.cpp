@@ -8,6 +8,7 @@
 #include "Platform/UIMovie/GFxRenderConfig.h"
 #include "Platform/UIMovie/UIMovieWriter.h"
 #include "Source/Engine/Scaleform/CustomCommandHandler.h"
+#include "Source/Engine/Scaleform/SFEventNode.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/World/ScaleformOGAsset.h"
@@ -76,9 +77,10 @@ protected:
     }
     void TearDown() override {
         Globals::dt = savedDt;
-        coord.reset();
+        // Kit objects go back to the allocator they came from, which goes with the coordinator.
         config->Release();
         recorder->Release();
+        coord.reset();
         EngineTest::TearDown();
     }
     void Register(const std::string& name, const char* movieText = "movie\nframe\nframe\nframe\n", bool font = false) {
@@ -172,6 +174,34 @@ TEST_F(ScaleformModuleTest, AViewWaitsForARealRectangleAndRefreshesTheFrameAfter
     EXPECT_FALSE(view->refreshViewport);
     EXPECT_TRUE(view->renderMovie);
     EXPECT_TRUE(view->pMovieUpd->GetVisible());
+}
+
+TEST_F(ScaleformModuleTest, QueuedCallsAreAppliedInThePassUnlessTheViewIsPaused) {
+    Register("hud.gfx");
+    ModuleOwner owner(1);
+    coord->PlayMovie("hud.gfx", &owner, "US", 4, {0, 0, 640, 480}, false);
+    Start();
+    ViewNode* view = ViewOf(owner);
+    ASSERT_NE(view->pMovieUpd, nullptr);
+    const auto queue = [&](const char* path, double value) {
+        Scaleform::SFEventNode* node = Scaleform::SFEventNode::Create(1);
+        ASSERT_NE(node, nullptr);
+        node->e = Scaleform::eSFEvent_SetASVar;
+        node->SetStr(path);
+        node->arg[0].SetNumber(value);
+        ASSERT_TRUE(view->QueueEvent(node));
+    };
+    queue("score", 3.0);
+    view->paused = true;
+    module.Update(3);
+    module.Update(3);
+    EXPECT_EQ(view->pMovieUpd->GetVariable("score"), nullptr) << "a paused view's queue waits";
+    view->paused = false;
+    view->cleared = true; // a cleared view still has its queue applied
+    module.Update(3);
+    ASSERT_NE(view->pMovieUpd->GetVariable("score"), nullptr);
+    EXPECT_STREQ(view->pMovieUpd->GetVariable("score"), "3");
+    EXPECT_TRUE(view->pendingEventsList.Empty());
 }
 
 TEST_F(ScaleformModuleTest, ADyingViewIsLetGoOnceAndItsOwnerToldOnce) {
