@@ -3,6 +3,7 @@
 // skipped, a dying view is let go once, and each UI viewport draws its own movies.
 #include "Source/Engine/Scaleform/ScaleformModule.h"
 
+#include "Platform/Host/Harness.h"
 #include "Platform/UIMovie/GFxLoader.h"
 #include "Platform/UIMovie/GFxMovieView.h"
 #include "Platform/UIMovie/GFxRenderConfig.h"
@@ -249,15 +250,21 @@ TEST_F(ScaleformModuleTest, MovieCallsReachTheOwnerOfTheCallingView) {
     Scaleform::ExternalInterfaceHandler external(coord.get());
     GFxMovieView* movie = ViewOf(owner)->pMovieUpd;
     EXPECT_EQ(Scaleform::FindCallingView(coord.get(), movie), ViewOf(owner));
+    Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Movie));
+    testing::internal::CaptureStdout();
     commands.Callback(movie, "StartGame", "1");
-    GFxValue arg;
-    arg.SetString("x");
-    external.Callback(movie, "getScore", &arg, 1);
+    GFxValue args[3];
+    args[0].SetString("x");
+    args[1].SetNumber(2.5);
+    args[2].SetBoolean(true);
+    external.Callback(movie, "getScore", args, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "movie fscommand 0x00000000 StartGame 1\nmovie ei 0x00000000 getScore x 2.5 true\n");
+    Host::GetHarness().SetTraces(0);
     EXPECT_TRUE(movie->GetExternalInterfaceRetVal().IsUndefined()) << "an owner that sets no result answers undefined";
     owner.answer = true;
     external.Callback(movie, "getScore", nullptr, 0);
     EXPECT_EQ(movie->GetExternalInterfaceRetVal().GetNumber(), 7.0);
-    EXPECT_EQ(owner.calls, "StartGame(1)getScore/1getScore/0");
+    EXPECT_EQ(owner.calls, "StartGame(1)getScore/3getScore/0");
     EXPECT_EQ(other.calls, "");
     // A movie view of no view calls nobody.
     EXPECT_EQ(Scaleform::FindCallingView(coord.get(), nullptr), nullptr);
