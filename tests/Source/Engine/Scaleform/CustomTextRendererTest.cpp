@@ -133,10 +133,10 @@ TEST_F(CustomTextRendererTest, BoxesBecomeScreenPixelsPlusTheirOffset) {
                                                "BeginDisplay 00000000 640x480 0 640 0 480", "DrawBitmaps 0 1 at 66"};
     EXPECT_EQ(draws, expected);
     // The shown set stays without a change: no second adoption, the same draws.
-    testing::internal::CaptureStdout();
+    EXPECT_FALSE(renderer_->textChanged);
     recorder_->calls.clear();
     renderer_->RenderText();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(renderer_->textCount, 2u);
     EXPECT_FALSE(recorder_->calls.empty());
 }
 
