@@ -19,7 +19,7 @@ constexpr float kShrink = 0.95f;     // of the scale by arrival
 constexpr float kAhead = 1.0f;       // of the camera's facing
 } // namespace
 
-void zBadgeAnimation::Init(uint32_t modelAsset, int32_t points, float multiplier, const GradientCurve::zGradientCurve* curve) {
+void zBadgeAnimation::Init(uint32_t modelAsset, int32_t points, float multiplier, const ::GradientCurve::zGradientCurve* curve) {
     if (initialized) return;
     const World::EntityHandleBase* owner = nullptr;
     if (const World::ModelInstanceAsset* asset = xUIDMgrFindModelInstanceAsset(modelAsset, &owner)) {

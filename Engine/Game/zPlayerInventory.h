@@ -53,7 +53,7 @@ struct zBadgeAnimation {
 
     /// Once: the model of the instance asset of that name hash, taken off the automatic update, and
     /// the flight's value, screen-shape multiplier and curve.
-    void Init(uint32_t modelAsset, int32_t value, float widescreenMultiplier, const GradientCurve::zGradientCurve* curve);
+    void Init(uint32_t modelAsset, int32_t value, float widescreenMultiplier, const ::GradientCurve::zGradientCurve* curve);
     void Update(float dt);
     void Reset() { isPlaying = false; }
     /// A turn about the vertical axis by 15 radians a second of the flight, scaled uniformly.
@@ -66,7 +66,7 @@ struct zBadgeAnimation {
     xVec3 startPoint{0.0f, 0.0f, 0.0f};
     float timer = 0.0f;
     int32_t value = 0;
-    const GradientCurve::zGradientCurve* flyingCurve = nullptr; ///< null: progress linear in time
+    const ::GradientCurve::zGradientCurve* flyingCurve = nullptr; ///< null: progress linear in time
     float widescreenMultiplier = 1.0f;
     float randomPathParameter = 0.0f;
 };

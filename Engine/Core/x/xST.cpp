@@ -9,6 +9,7 @@
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "Source/Engine/AssetManager/Overseer/Coordinator.h"
 #include "Source/Engine/AssetManager/Overseer/LoadSet.h"
+#include "Source/Engine/Scaleform/Coordinator.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cctype>
@@ -402,3 +403,17 @@ void xSTGetFontMapping(LanguageID lang, const char** bodyText, const char** disp
         *displayNumbers = *displayText = "Merit Badge";
     }
 }
+
+namespace {
+
+// The UI movie layer reads the locale and the UI fonts from here.
+void xSTMovieFontMapping(uint16_t language, const char** bodyText, const char** displayNumbers, const char** displayText) {
+    xSTGetFontMapping(static_cast<LanguageID>(language), bodyText, displayNumbers, displayText);
+}
+
+const bool gxSTMovieLocaleRegistered = [] {
+    Scaleform::SetLocaleSource({&xSTGetLocalizationCode, &xSTMovieFontMapping});
+    return true;
+}();
+
+} // namespace

@@ -45,8 +45,11 @@ int FontMapIndexOf(const char* langCode) {
 }
 
 Coordinator& Coordinator::GetCoord() {
-    static Coordinator coordinator;
-    return coordinator;
+    // Made once and never taken down: the movies and the kit objects it holds live for the whole run,
+    // past the heaps' own end at exit.
+    alignas(Coordinator) static unsigned char storage[sizeof(Coordinator)];
+    static Coordinator* coordinator = new (storage) Coordinator;
+    return *coordinator;
 }
 
 Coordinator::Coordinator() {

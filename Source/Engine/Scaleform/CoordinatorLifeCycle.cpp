@@ -108,7 +108,8 @@ void Coordinator::LoadTextures() {
         if (t->loaded) continue;
         t->texHandle = nullptr;
         t->loaded = true;
-        World::EntityHandleBase* h = World::GetEntityManager()->FindHandle(t->uid);
+        World::EntityManager* entities = World::GetEntityManager();
+        World::EntityHandleBase* h = entities ? entities->FindHandle(t->uid) : nullptr;
         if (!h) continue;
         if (!Util::RTTID_DerivesFrom(h->typeID, World::kTextureTid)) {
             OSReport("Scaleform::Coordinator: texture \"%s\" 0x%016llX is a %s, not a texture\n", t->pFilename,
@@ -174,6 +175,7 @@ void Coordinator::StartWaitingViews(const char* filename) {
 void Coordinator::PlayMovie(const char* filename, World::ScaleformOGAsset* oga, const char*, unsigned int viewnum,
                             Graphics::Rect2D dispRect, bool persist) {
     firstPlay = false;
+    if (!oga) return;
     if (!firstMovie) {
         for (auto* n = pMovieViews.First(); n != pMovieViews.End(); n = n->next) {
             if (Util::PoolList<ViewNode*>::Value(n)->curOGAsset == oga) return;

@@ -3,6 +3,7 @@
 // textures one pass later, the listeners, the font map of the locale and the movie blob checks.
 #include "Source/Engine/Scaleform/Coordinator.h"
 
+#include "Platform/UIMovie/GFxFontMap.h"
 #include "Platform/UIMovie/GFxMovieView.h"
 #include "Platform/UIMovie/UIMovieWriter.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
@@ -352,6 +353,20 @@ TEST_F(CoordinatorTest, FontLibrariesAreInstantiatedFirstAndTheListenersToldTheM
 TEST_F(CoordinatorTest, TheLocaleCodeChoosesTheFontMap) {
     const std::pair<const char*, int> cases[] = {{"KO_KR", 1}, {"AR_SA", 2}, {"RU_RU", 3}, {"JA_JP", 4}, {"GR_GR", 5}, {"EN_US", 0}, {"", 0}, {"K", 0}};
     for (const auto& [code, map] : cases) EXPECT_EQ(Scaleform::FontMapIndexOf(code), map) << code;
+}
+
+TEST_F(CoordinatorTest, EachFontMapMapsTheThreeMovieFontsToItsLanguagesFonts) {
+    const GFxFontMap::MapEntry* greek = coord->pFontMap[5]->GetFontMapping("$font_displayNumbers");
+    ASSERT_NE(greek, nullptr);
+    EXPECT_STREQ(greek->NewName, "Arial Greek");
+    EXPECT_EQ(greek->ScaleFactor, 1.0f);
+    EXPECT_EQ(static_cast<int>(greek->Flags), 4);
+    const GFxFontMap::MapEntry* body = coord->pFontMap[1]->GetFontMapping("$font_bodyText");
+    ASSERT_NE(body, nullptr);
+    EXPECT_STREQ(body->NewName, "Interstate-Bold");
+    const GFxFontMap::MapEntry* display = coord->pFontMap[0]->GetFontMapping("$font_displayText");
+    ASSERT_NE(display, nullptr);
+    EXPECT_STREQ(display->NewName, "Merit Badge");
 }
 
 TEST_F(CoordinatorTest, TheExtendedPoolStaysOffWithoutTenMiBOfVolumeZero) {

@@ -4,6 +4,7 @@
 #include "Source/Engine/World/RawBlobEntity.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 #include "Source/Engine/World/ScaleformBlobEntity.h"
+#include "Source/Engine/World/ScaleformOGAsset.h"
 #include "Source/Engine/World/SkeletonBlobEntity.h"
 
 namespace {
@@ -90,6 +91,9 @@ TEST_F(RenderResourceTest, BlobEntitiesRefuseCountsThatRunPastTheirBlobs) {
          "a group's parent is not before it"},
         {"animation tables", &World::ComboAnimBlobEntity::Create, "f32 1 30\n  u32 100\n  pad 38\n  u16 0x10\n  pad 8", "its tables run past the blob's end"},
         {"movie name", &World::ScaleformBlobEntity::Create, "u32 0 0 0 0\n  bytes 4142", "does not end inside the blob"},
+        {"movie texture list", &World::ScaleformBlobEntity::Create, "u32 24 2 0 0\n  str \"m\"\n  pad 6\n  u64 1", "texture list runs outside"},
+        {"movie texture names", &World::ScaleformBlobEntity::Create, "u32 20 1 0 0\n  str \"m\"\n  pad 2\n  u64 1\n  bytes 4142", "texture names run outside"},
+        {"movie data", &World::ScaleformBlobEntity::Create, "u32 0 0 0 99\n  str \"m\"", "data offset lies outside"},
     };
     uint64_t uid = 0x40;
     for (const Case& c : cases) {
@@ -180,6 +184,23 @@ TEST_F(RenderResourceTest, AMovieBlobIsLoadedIntoTheCoordinatorWhileItLives) {
     EXPECT_STREQ(movie->FileName(), "menu.gfx");
     ASSERT_NE(coord.GetMovieByFilename("menu.gfx"), nullptr);
     EXPECT_EQ(coord.GetMovieByFilename("menu.gfx")->curNGEntity, movie);
+    // An owner plays and stops it through the entity.
+    struct MenuOwner final : World::ScaleformOGAsset {
+        void sendEvent(void*, const char*, const char*) override {}
+        void externalInterface(GFxValue*, void*, const char*, const GFxValue*, unsigned int) override {}
+        Graphics::Rect2D refreshViewport() override { return {0, 0, 0, 0}; }
+        void stopMovie() override {}
+        void movieStopped() override {}
+        int getDisplayLayer() override { return 0; }
+    } owner;
+    auto* entity = As<World::ScaleformBlobEntity>(0xC);
+    EXPECT_TRUE(entity->IsDead(&owner));
+    entity->Play(&owner, "US", 4, {0, 0, 640, 480}, false);
+    EXPECT_FALSE(entity->IsDead(&owner));
+    entity->Stop(&owner);
+    EXPECT_TRUE(entity->IsDying(&owner));
+    coord.GraphicsStopMovie(coord.GetMovieByAsset(&owner));
+    EXPECT_TRUE(entity->IsDead(&owner));
     H(0xC)->Release(Util::Referrer{});
     EXPECT_EQ(coord.GetMovieByFilename("menu.gfx"), nullptr);
     coord.SwitchMovies();
