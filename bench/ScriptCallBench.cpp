@@ -37,8 +37,9 @@ public:
 
 void BM_ScriptCallsOverEightViews(benchmark::State& state) {
     Memory::CreateThreadStack(0x80000, 0);
-    // The program's coordinator makes the kit's allocator.
+    // The movies use the kit allocator of the program's coordinator.
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
+    GMemory::SetAllocator(&coord.mBlockAllocator);
     const char* description = "movie\nframe\nfunction _root.Tick\n";
     std::vector<uint8_t> bytes;
     std::string error;

@@ -1,8 +1,8 @@
 // A UI movie file as the kit reads it: checked whole by the reader, every bitmap's levels walked as
 // the renderer reads them, the movie loaded through the engine's opener, run (every function and
-// key handler) and drawn through a renderer that touches every vertex, index and glyph quad it is
-// given; every name the movie holds is then asked of the opener, which has a file and a "tga"
-// texture file over the same bytes.
+// key handler, its names then set as variables and arrays) and drawn through a renderer that
+// touches every vertex, index and glyph quad it is given; every name the movie holds is then asked
+// of the opener, which has a file and a "tga" texture file over the same bytes.
 #include "Platform/UIMovie/GFxLoader.h"
 #include "Platform/UIMovie/GFxMovieView.h"
 #include "Platform/UIMovie/GRenderer.h"
@@ -164,8 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             player->Display();
             const UIMovie::MovieView& m = movie->GetData();
             for (uint32_t i = 0; i < m.header->functionCount; ++i) {
-                if (m.functions[i].keyCode != 0) player->HandleKeyEvent(m.functions[i].keyCode);
+                if (m.functions[i].keyCode != 0) player->HandleEvent(GFxKeyEvent(GFxEvent::KeyDown, m.functions[i].keyCode));
                 else player->Invoke(m.String(m.functions[i].name));
+                player->Display();
+                // The script side over the movie's own names: paths, sticky and normal sets, arrays.
+                const char* name = m.String(m.functions[i].name);
+                const GFxValue values[2] = {GFxValue(double(i)), GFxValue(name)};
+                if (player->IsAvailable(name)) player->SetVariable(name, values[0], GFxMovieView::SV_Normal);
+                player->SetVariableArray(GFxMovieView::SA_Value, name, i % 4, values, 2, GFxMovieView::SV_Sticky);
                 player->Display();
             }
             for (uint32_t f = 0; f < m.header->frameCount && f < 8; ++f) {

@@ -77,7 +77,9 @@ void GFxMovieView::Advance(float deltaSeconds)
 {
     if (!started_) {
         started_ = true;
+        AddRef();
         EnterFrames(0);
+        Release();
         return;
     }
     if (!playing_ || !(deltaSeconds > 0.0f))
@@ -89,7 +91,9 @@ void GFxMovieView::Advance(float deltaSeconds)
     elapsed_ -= interval;
     if (elapsed_ >= interval)
         elapsed_ = 0.0f;  // a long pause moves one frame on, not many
+    AddRef();
     EnterFrames(frame_ + 1 < movie_->GetFrameCount() ? frame_ + 1 : 0);
+    Release();
 }
 
 bool GFxMovieView::GotoFrame(uint32_t frame)
@@ -97,7 +101,9 @@ bool GFxMovieView::GotoFrame(uint32_t frame)
     if (frame >= movie_->GetFrameCount())
         return false;
     started_ = true;
+    AddRef();
     EnterFrames(frame);
+    Release();
     return true;
 }
 
@@ -173,10 +179,17 @@ bool GFxMovieView::RunFunction(uint32_t keyCode, const char* functionName)
             ? function.keyCode == 0 && std::strcmp(data.String(function.name), functionName) == 0
             : function.keyCode == keyCode;
         if (match) {
+            // Handlers may call back into the view (bounded) or let it go while it runs.
+            if (reentry_ >= kMaxCallDepth)
+                return false;
+            AddRef();
+            ++reentry_;
             pendingGoto_ = false;
             RunActions(function.firstAction, function.actionCount, 1);
             if (pendingGoto_)
                 EnterFrames(pendingFrame_);
+            --reentry_;
+            Release();
             return true;
         }
     }

@@ -118,6 +118,7 @@ private:
     bool playing_ = true;
     float elapsed_ = 0.0f;
     bool pendingGoto_ = false;
+    int reentry_ = 0;
     uint32_t pendingFrame_ = 0;
     int variableCount_ = 0;
     Variable variables_[kMaxVariables];

@@ -24,14 +24,15 @@ void Coordinator::InvokeASFunc(World::ScaleformOGAsset* oga, const char* funcNam
 }
 
 bool Coordinator::IsWidescreen() {
-    // Decided once, by whichever asks first: a view's refresh or the game.
+    // Decided once, by whichever asks first: a view's refresh or the game. Until the main screen view
+    // has its UI viewport the start value stands and the question stays open.
     if (!isFirstFunctionCall) return isWidescreen;
-    isFirstFunctionCall = false;
     const Graphics::ScreenView* screen = Graphics::g_mainScreenView;
     for (int i = 0; screen && i < screen->viewportCount; ++i) {
         const Graphics::Viewport* viewport = screen->viewports[i];
         if (viewport && viewport->viewportIndex == Graphics::Viewport::VIEWPORT_UI) {
             isWidescreen = viewport->pixel_aspect > 1.0f;
+            isFirstFunctionCall = false;
             break;
         }
     }

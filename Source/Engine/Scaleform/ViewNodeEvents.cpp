@@ -103,25 +103,29 @@ public:
 
 private:
     void Call(const char* function, const GFxValue* args, unsigned int count) {
-        char text[256] = {};
-        size_t used = 0;
-        for (unsigned int i = 0; i < count && used + 1 < sizeof text; ++i) {
-            if (i) text[used++] = ',';
-            FormatTraceValue(args[i], text + used, sizeof text - used);
-            while (text[used] && used + 1 < sizeof text) ++used;
+        if (Host::TraceOn(Host::Trace::Movie)) {
+            char text[256] = {};
+            size_t used = 0;
+            for (unsigned int i = 0; i < count && used + 1 < sizeof text; ++i) {
+                if (i) text[used++] = ',';
+                FormatTraceValue(args[i], text + used, sizeof text - used);
+                while (text[used] && used + 1 < sizeof text) ++used;
+            }
+            Host::TracePrint(Host::Trace::Movie, "movie call 0x%08X %s%s%s", ownerId_, function, count ? " " : "", text);
         }
-        Host::TracePrint(Host::Trace::Movie, "movie call 0x%08X %s%s%s", ownerId_, function, count ? " " : "", text);
         GFxValue result(GFxValue::VT_ConvertString);
         movie_.Invoke(function, &result, args, count);
     }
     void Set(const char* path, const GFxValue& value) {
-        char text[256];
-        FormatTraceValue(value, text, sizeof text);
-        Host::TracePrint(Host::Trace::Movie, "movie var 0x%08X %s %s", ownerId_, path, text);
+        if (Host::TraceOn(Host::Trace::Movie)) {
+            char text[256];
+            FormatTraceValue(value, text, sizeof text);
+            Host::TracePrint(Host::Trace::Movie, "movie var 0x%08X %s %s", ownerId_, path, text);
+        }
         movie_.SetVariable(path, value, GFxMovieView::SV_Sticky);
     }
     void SetArray(const char* path, const GFxValue* values, unsigned int count) {
-        for (unsigned int i = 0; i < count; ++i) {
+        for (unsigned int i = 0; i < count && Host::TraceOn(Host::Trace::Movie); ++i) {
             char text[256];
             FormatTraceValue(values[i], text, sizeof text);
             Host::TracePrint(Host::Trace::Movie, "movie var 0x%08X %s[%u] %s", ownerId_, path, i, text);

@@ -22,13 +22,14 @@ constexpr int kViewPointers = 4;
 void SendViewKey(ViewNode& view, GFxEvent::EventType type, int key) {
     Host::TracePrint(Host::Trace::Movie, "movie key 0x%08X %s %d", World::OwnerIdOf(view.curOGAsset),
                      type == GFxEvent::KeyDown ? "down" : "up", key);
-    view.pMovieUpd->HandleEvent(GFxKeyEvent(type, static_cast<uint32_t>(key)));
+    // The movie's handler may stop the movie and take the view's movie away.
+    if (view.pMovieUpd) view.pMovieUpd->HandleEvent(GFxKeyEvent(type, static_cast<uint32_t>(key)));
 }
 
 void SendViewMouse(ViewNode& view, GFxEvent::EventType type, int x, int y, unsigned int pointer) {
     const char* what = type == GFxEvent::MouseMove ? "move" : type == GFxEvent::MouseDown ? "down" : "up";
     Host::TracePrint(Host::Trace::Movie, "movie mouse 0x%08X %s %d %d", World::OwnerIdOf(view.curOGAsset), what, x, y);
-    view.pMovieUpd->HandleEvent(GFxMouseEvent(type, 0, static_cast<float>(x), static_cast<float>(y), 0.0f, pointer));
+    if (view.pMovieUpd) view.pMovieUpd->HandleEvent(GFxMouseEvent(type, 0, static_cast<float>(x), static_cast<float>(y), 0.0f, pointer));
 }
 
 // A position of -1 to 1 (y upward) on the movie's 640 x 480 stage, truncated toward zero.

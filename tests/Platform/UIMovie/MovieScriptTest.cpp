@@ -61,3 +61,36 @@ TEST_F(MovieScriptTest, CallsAndKeyDownsRunTheMoviesFunctions) {
 }
 
 } // namespace
+
+namespace {
+
+/// Calls the movie back from its own fscommand, or lets the last reference go.
+class ReenteringHandler : public GFxFSCommandHandler {
+public:
+    void Callback(GFxMovieView* view, const char*, const char*) override {
+        ++calls;
+        if (letGo) {
+            letGo = false;
+            view->Release();
+            return;
+        }
+        view->Invoke("_root.Quit");
+    }
+    int calls = 0;
+    bool letGo = false;
+};
+
+TEST_F(MovieScriptTest, HandlersMayCallBackBoundedAndLetTheViewGoWhileItRuns) {
+    GFxMovieView* view = NewMovieView();
+    ASSERT_NE(view, nullptr);
+    auto* handler = new ReenteringHandler();
+    view->SetFSCommandHandler(handler);
+    EXPECT_TRUE(view->Invoke("_root.Quit"));
+    EXPECT_EQ(handler->calls, GFxMovieView::kMaxCallDepth);
+    handler->letGo = true;
+    EXPECT_TRUE(view->Invoke("_root.Quit"));  // the view's last reference goes inside the call
+    EXPECT_EQ(handler->calls, GFxMovieView::kMaxCallDepth + 1);
+    handler->Release();
+}
+
+} // namespace

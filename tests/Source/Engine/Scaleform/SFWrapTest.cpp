@@ -72,6 +72,11 @@ TEST_F(SFWrapTest, StringCallsKeepPointersAndNullsAndANoArgumentCallHasNoArray) 
               "movie call 0x00000061 _root.Show \"first\",null\n"
               "movie call 0x00000061 _root.Show\n");
     EXPECT_STREQ(view->pMovieUpd->GetVariable("shown"), "yes");
+
+    const std::string longName(60, 'n');
+    SFWrap_InvokeASFunc(&owner, longName.c_str(), 0, nullptr);
+    ASSERT_EQ(QueueSize(view), 1);
+    EXPECT_EQ(std::string(Queued(view, 0)->str), longName.substr(0, 51));
 }
 
 TEST_F(SFWrapTest, BroadcastsReachEveryViewPausedOnesTooAndApplyByType) {

@@ -12,6 +12,7 @@
 #include "Source/Engine/World/ScaleformOGAsset.h"
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,8 +51,8 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        // The program's coordinator makes the kit's allocator; the test's movies use it too.
-        Scaleform::Coordinator::GetCoord();
+        // The test's movies use the kit allocator of the program's coordinator.
+        GMemory::SetAllocator(&Scaleform::Coordinator::GetCoord().mBlockAllocator);
         opener = new Scaleform::FileOpener();
         loader = new GFxLoader();
         loader->SetFileOpener(opener);
@@ -127,7 +128,10 @@ protected:
     static std::string TraceOf(Step step) {
         testing::internal::CaptureStdout();
         step();
-        return testing::internal::GetCapturedStdout();
+        // An end mark, so that the capture is never empty (gtest reads it into an array of its size).
+        std::fputs("end\n", stdout);
+        std::string lines = testing::internal::GetCapturedStdout();
+        return lines.substr(0, lines.size() - 4);
     }
     static int QueueSize(const Scaleform::ViewNode* view) { return view->pendingEventsList.size; }
     /// The event at `index` of the view's queue.

@@ -127,6 +127,10 @@ TEST_F(ViewNodeViewportTest, ANarrowScreenTrimsTheAspectAndTheFirstAnswerStays) 
 TEST_F(ViewNodeViewportTest, AWideScreenTakesItsShape) {
     ScriptTestOwner owner(0x21);
     ViewNode* view = AddView(owner);
+    screen.viewportCount = 0;
+    coord->isWidescreen = false;
+    EXPECT_FALSE(Scaleform::Coordinator::GetCoord().IsWidescreen());  // no UI viewport yet: still open
+    screen.viewportCount = 1;
     ui.pixel_aspect = 1.2f;
     EXPECT_TRUE(Scaleform::Coordinator::GetCoord().IsWidescreen());
     view->RefreshViewport();
