@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDestructible.h"
@@ -39,6 +40,7 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
+#include "Source/Engine/World/StringsAssetBlobEntity.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ScaleformBlobEntity.h"
 #include "Source/Engine/World/ScaleformOGAsset.h"
@@ -230,6 +232,18 @@ void RunHazard(const World::EntityHandleBase* h) {
     }
 }
 
+// A string table made from the first blob is searched for each of its keys and for keys around them.
+void RunStrings(const World::EntityHandleBase* h) {
+    if (h->typeID != Util::RTTID_IndexOfName("StringsAsset") || !h->entity || World::StringsAssetBlobEntity::strings != h->entity) return;
+    const World::StringsBlobAsset* table = World::StringsAssetBlobEntity::strings->asset;
+    uint32_t length = 0;
+    for (uint32_t i = 0; i < table->count && i < 64; ++i) {
+        const uint32_t key = table->Keys()[i];
+        for (uint32_t probe : {key - 1, key, key + 1}) NGStrings::findString(probe, &length);
+    }
+    NGStrings::findString("UI_TXT_TITLE", &length);
+}
+
 // A UI movie made from the first blob is loaded and played for an owner; after its release the
 // layer's two passes let its textures go.
 class FuzzMovieOwner final : public World::ScaleformOGAsset {
@@ -299,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunGeyser(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
+        RunStrings(handles[0]);
         RunMovie(handles[0]);
         handles[0]->Release(Util::Referrer{});
         PassMovies();

@@ -71,6 +71,9 @@ record() { for w in $words; do printf "\\x00\\x00\\x00\\x$(printf %02x "$w")"; d
 for type in 0 17 34 51 68 85 102 119 136 153 170 187 204; do
     { printf "\\x$(printf %02x $((type % 2)))\\x01\\x$(printf %02x "$type")"; record; } >"$out/fuzz_blob/type-$type.bin"
 done
+# The demo's string table (type 38), as the level's pack carries it.
+"$tool" strings build demo/strings.txt "$work/strings.bin" >/dev/null
+{ printf '\x00\x01\x26'; cat "$work/strings.bin"; } >"$out/fuzz_blob/string-table.bin"
 # Every type the engine makes entities of, in records of 16 and of 256 words that each hold 0x30: their
 # offsets point to byte 48 and their counts ask for 48 or more entries there, so that the fix-up or
 # the create callback meets tables that run past the blob. A collision mesh starts with its 'HAVK'

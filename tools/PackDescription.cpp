@@ -8,7 +8,9 @@
 #include "Source/Engine/AssetManager/Loader/PackFormat.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "tools/MeshDescription.h"
+#include "Platform/UIMovie/UIMovieWriter.h"
 #include "tools/PhysicsDescription.h"
+#include "tools/StringTableWriter.h"
 #include "tools/WholeFile.h"
 
 #include <cctype>
@@ -374,6 +376,20 @@ private:
             if (!OnlyPrefixed(out)) return why = "physics comes first in a blob, or right after fnim", false;
             physics_ = std::make_unique<PhysicsBlock>();
             physicsLine_ = line_;
+            return true;
+        }
+        if (op == "uimovie" || op == "strings") {
+            if (w.size() != 2) return why = op + " takes a path", false;
+            const std::string path = Relative(w[1]);
+            std::vector<unsigned char> text;
+            if (ReadWholeFile(path, text, DVD_FILE_MAX) != FileRead::Ok) return why = "cannot read '" + path + "'", false;
+            std::vector<unsigned char> bytes;
+            std::string error;
+            const bool built = op == "uimovie" ? UIMovie::BuildUIMovie(reinterpret_cast<const char*>(text.data()), text.size(), bytes, error)
+                                               : StringTableTool::BuildStringTable(std::string(text.begin(), text.end()), path, bytes, error);
+            if (!built) return why = error, false;
+            if (!Fits(why, static_cast<int64_t>(bytes.size()))) return false;
+            out.insert(out.end(), bytes.begin(), bytes.end());
             return true;
         }
         if (op == "file") {

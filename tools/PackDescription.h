@@ -34,6 +34,10 @@
 //                                             described by the lines between `physics` and `end`
 //                                             (tools/PhysicsDescription.h)
 //   file PATH                                 the bytes of a file (relative to the description)
+//   uimovie PATH                              the UI movie of a description, as `vyrn-tool uimovie build`
+//                                             writes it (Platform/UIMovie/UIMovieWriter.h)
+//   strings PATH                              the string table of a description, as `vyrn-tool
+//                                             strings build` writes it (tools/StringTableWriter.h)
 //
 // Directory description: one "NAME PATH" pair per line, '#' starts a comment.
 

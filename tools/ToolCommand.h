@@ -67,3 +67,6 @@ int RunSoundCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `uimovie build DESC OUT` writes a UI movie from its description; `uimovie check FILE` reads one back
 /// and prints its counts, or the reader's fault.
 int RunUIMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `strings build DESC OUT`: a string table blob from its description (tools/StringTableWriter.h).
+/// Exit status 1 for a bad description or an unwritable file.
+int RunStringsCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

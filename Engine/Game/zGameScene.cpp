@@ -26,6 +26,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Scaleform/SFWrap.h"
 #include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
@@ -187,6 +188,8 @@ bool zGameSetup() {
     zSoundAsset_Preload_Start();
     zSoundAsset_Preload_Step();
     zScene* scene = globals.sceneCur;
+    // The scene's UI movies get their textures and are loaded before its objects set up.
+    Scaleform::SFWrap_LoadTextures();
     zSceneSetup();
     if (!globals.clearXSerializer) zSceneLoad(scene, false);
     zSceneStoreCheckPoint(0);

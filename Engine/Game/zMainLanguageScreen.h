@@ -26,7 +26,8 @@ extern int gLanguageCount;
 extern bool isNorthAmericanRegion;
 extern bool isEuropeRegion;
 
-/// Every language of the game's list is supported.
+/// Every code of the game's list is one the console language table yields (a North-American code
+/// from its North-America column, any other from the other); true for an empty list.
 bool AllOurLanguagesAreSupported();
-/// The code belongs to the European region.
+/// The code is one of the European region's, compared exactly.
 bool IsEuropeRegion(const char* code);

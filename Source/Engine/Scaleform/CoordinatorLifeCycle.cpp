@@ -158,8 +158,8 @@ void Coordinator::InstantiateMovie(const char* filename) {
                 lib->Release();
             }
         }
+        // The UI movie module builds its custom text renderer over the first font library loaded.
         if (GFxFontLib* lib = mLoader->GetFontLib()) lib->AddFontsFrom(movie->data, true);
-        // Waits for Custom text renderer: built over the font library movie by the UI movie module.
     }
     Host::TracePrint(Host::Trace::Movie, "movie instantiate %s", movie->name);
     StartWaitingViews(movie->name);

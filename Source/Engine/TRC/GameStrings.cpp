@@ -12,6 +12,8 @@ StringLookup RegisterGameStrings(StringLookup lookup) {
     return previous;
 }
 
-const char* FindGameString(uint32_t keyHash) { return gLookup ? gLookup(keyHash, nullptr) : nullptr; }
+const char* FindGameString(uint32_t keyHash) { return FindGameString(keyHash, nullptr); }
+
+const char* FindGameString(uint32_t keyHash, uint32_t* length) { return gLookup ? gLookup(keyHash, length) : nullptr; }
 
 } // namespace TRC

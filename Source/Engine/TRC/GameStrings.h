@@ -14,5 +14,7 @@ using StringLookup = const char* (*)(uint32_t keyHash, uint32_t* length);
 StringLookup RegisterGameStrings(StringLookup lookup);
 /// The text of a key by its name hash through the registered lookup; null when there is none.
 const char* FindGameString(uint32_t keyHash);
+/// The same, its length in bytes through `length` (untouched when no table holds the key).
+const char* FindGameString(uint32_t keyHash, uint32_t* length);
 
 } // namespace TRC

@@ -24,6 +24,7 @@
 #include "Source/Engine/World/SkeletonBlobEntity.h"
 #include "Source/Engine/World/SkinGeometryEntity.h"
 #include "Source/Engine/World/StaticGeometryEntity.h"
+#include "Source/Engine/World/StringsAssetBlobEntity.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
 #include "Source/Engine/World/VertexDeclEntity.h"
 
@@ -70,6 +71,7 @@ constexpr RTTID_CreateRow kCreates[] = {
     {Tid("ComboAnimBlob"), &World::ComboAnimBlobEntity::Create},
     {Tid("CameraFlyBlob"), &World::CameraFlyBlobEntity::Create},
     {Tid("CinematicBlob"), &World::CinematicBlobEntity::Create},
+    {Tid("StringsAsset"), &World::StringsBlobAsset::Create},
     // Shaders, textures, vertex declarations and render modes.
     {Tid("RenderMode"), &World::RenderModeEntity::Create},
     {Tid("GenericShader"), &World::GenericShaderEntity::Create},

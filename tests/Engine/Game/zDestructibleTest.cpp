@@ -63,14 +63,14 @@ struct Received {
     unsigned int event;
     bool sentByDestructible;
 };
-std::vector<Received> gReceived;
+std::vector<Received> gDestructibleReceived;
 
 void Record(xBase*, xBase*, unsigned int event, Zozu::EventAny* params) {
     // A re-sent "Hit" says so in its hit record; the other re-sent events in their first byte.
     bool own = false;
     if (params && event == kEventDestructibleHit) own = static_cast<const Zozu::EventActionHit*>(params)->SentByDestructable != 0;
     else if (params) own = *reinterpret_cast<const uint8_t*>(params) != 0;
-    gReceived.push_back({event, own});
+    gDestructibleReceived.push_back({event, own});
 }
 
 class zDestructibleTest : public RenderResourceTest {
@@ -79,7 +79,7 @@ protected:
         RenderResourceTest::SetUp();
         xMemInitAllocList();
         zFXScriptSpawnPtMgr::Reset();
-        gReceived.clear();
+        gDestructibleReceived.clear();
         std::memset(record_, 0, sizeof record_);
         ent_.asset = reinterpret_cast<Zozu::xEntAsset*>(record_);
         ent_.id = 0x1234;
@@ -116,7 +116,7 @@ protected:
     }
 
     bool Got(unsigned int event) const {
-        for (const auto& r : gReceived)
+        for (const auto& r : gDestructibleReceived)
             if (r.event == event && r.sentByDestructible) return true;
         return false;
     }
@@ -258,7 +258,7 @@ TEST_F(zDestructibleTest, ADisabledEntityIsEnabledForTheResentHitOnly) {
     ent_.baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
     Hit(10, eHitSourceEXPLOSION);
     bool resent = false;
-    for (const auto& r : gReceived) resent = resent || (r.event == kEventDestructibleHit && r.sentByDestructible);
+    for (const auto& r : gDestructibleReceived) resent = resent || (r.event == kEventDestructibleHit && r.sentByDestructible);
     EXPECT_TRUE(resent);
     EXPECT_FALSE(ent_.IsEnabled());
 }

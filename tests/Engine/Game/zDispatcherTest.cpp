@@ -15,6 +15,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/World/xOGModel.h"
+#include "tests/Engine/Game/ActiveStringTable.h"
 
 #include <cmath>
 #include <functional>
@@ -476,6 +477,7 @@ TEST_F(zDispatcherTest, SaveInfoNamesTheSlotsLevelAndRefusesALevelIndexOutsideTh
         uint8_t percent;
         const char* title;
     };
+    const ActiveStringTable table; // one without the titles: the dispatcher shows the keys
     for (const Case& c : {Case{1, 42, "UI_TXT_TITLE_BO02"}, Case{0, 100, "UI_TXT_TITLE_JU01"}, Case{2, 7, "N/A"}, Case{255, 7, "N/A"}}) {
         save.headerData[1] = TRC::SaveDataHeader{};
         save.headerData[1].sceneIdx = c.sceneIdx;

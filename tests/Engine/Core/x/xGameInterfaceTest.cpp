@@ -9,6 +9,7 @@
 #include "Source/Engine/TRC/MsgBoxManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/ActiveStringTable.h"
 
 #include <cstring>
 
@@ -159,7 +160,9 @@ TEST_F(xGameInterfaceTest, ReturningToTheMenuSetsThePortal) {
     EXPECT_STREQ(zPortalPending::Get(), "MNUS");
     EXPECT_EQ(gi.GetPlayerPort(), -1);
     EXPECT_FALSE(gi.IsInMainMenu());
-    EXPECT_STREQ(gi.GetGameName(), "");
+    EXPECT_STREQ(gi.GetGameName(), "WRONG LANGUAGE PACKED!"); // no string table loaded
+    const ActiveStringTable table;
+    EXPECT_STREQ(gi.GetGameName(), ""); // a table without the name
 }
 
 } // namespace

@@ -87,7 +87,8 @@ protected:
         return pack;
     }
     /// Registers the blobs of the level's pack that the engine makes entities of: its render
-    /// resources, not its level logic nor its cinematic and fly-through, which play on their own.
+    /// resources, not its level logic nor its cinematic and fly-through, which play on their own, nor
+    /// its UI movies and strings.
     void RegisterRenderBlobs() {
         const PackTool::Pack pack = ReadPack("ju01.pack.txt");
         ASSERT_FALSE(pack.domains.empty());
@@ -95,7 +96,7 @@ protected:
             for (const auto& group : parcel.groups) {
                 for (const PackTool::Blob& b : group.blobs) {
                     const uint32_t tid = Util::RTTID_TypeIndex(b.wmlTypeID);
-                    if (!Util::g_rttidDataTable[tid].createCB || tid == kCinematicTid || tid == kCameraFlyTid) continue;
+                    if (!Util::g_rttidDataTable[tid].createCB || tid == kCinematicTid || tid == kCameraFlyTid || tid == kScaleformTid || tid == kStringsTid) continue;
                     ASSERT_TRUE(Register(b.uid, b.wmlTypeID, b.data)) << std::hex << b.uid << ": " << Captured();
                     registered.push_back(b.uid);
                 }
@@ -116,6 +117,8 @@ protected:
     std::vector<uint64_t> registered;
     static constexpr uint32_t kCinematicTid = Util::RTTID_IndexOfName("CinematicBlob");
     static constexpr uint32_t kCameraFlyTid = Util::RTTID_IndexOfName("CameraFlyBlob");
+    static constexpr uint32_t kScaleformTid = Util::RTTID_IndexOfName("ScaleformBlob");
+    static constexpr uint32_t kStringsTid = Util::RTTID_IndexOfName("StringsAsset");
 };
 
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
