@@ -13,6 +13,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zBTDepot.h"
 #include "Engine/Game/zBTFactory.h"
@@ -249,6 +250,7 @@ void zSceneInit_Extravaganza() {
     // physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
+    zTriggerRegisterServices();
     zModule::Mgr_ScenePrepare();
     zNeoDrivenLink::Init();
     zModule::Mgr_SceneInit();
