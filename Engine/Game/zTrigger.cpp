@@ -244,5 +244,7 @@ void zSceneSetupTriggers() {
 }
 
 zTrigger* zTriggerOf(xBase* object) {
-    return object && Util::RTTID_DerivesFrom(object->baseType, kTrigTypePlayer) ? static_cast<zTrigger*>(object) : nullptr;
+    if (!object) return nullptr;
+    const bool trigger = Util::RTTID_DerivesFrom(object->baseType, kTrigTypePlayer) || Util::RTTID_DerivesFrom(object->baseType, kTrigTypeEntity);
+    return trigger ? static_cast<zTrigger*>(object) : nullptr;
 }

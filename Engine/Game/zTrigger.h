@@ -61,7 +61,7 @@ void zTriggerUpdate(xEnt* ent, xScene* scene, float dt);
 void zTriggerEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);
 /// Gives every polygon trigger of the scene its bounds object; called once all objects exist.
 void zSceneSetupTriggers();
-/// The trigger of the object, or null when it is none.
+/// The trigger of the object (a player or an entity trigger), or null when it is none.
 zTrigger* zTriggerOf(xBase* object);
 /// Hands the players' sweep, the update culling and the power groups the triggers' answers.
 void zTriggerRegisterServices();
