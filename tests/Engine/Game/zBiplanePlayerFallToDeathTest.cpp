@@ -68,6 +68,19 @@ protected:
         zFXScriptSpawnPtMgr::Reset();
         PlayerRigTest::TearDown();
     }
+    // The plane's action animation, built and reset into flight with the dog's model type.
+    xAnimPlay* FlyingAnimation() {
+        xAnimTempTransitionInit(16);
+        xAnimTempStateInit(16);
+        xAnimPoolInit(&animPool_, 1, 1, 1, 0);
+        xAnimTable* table = nullptr;
+        xAnimPlay* anim = nullptr;
+        BuildActionAnimation(p_.actionManager, 32, animFile_, animPool_, model_, table, anim);
+        if (!anim) return nullptr;
+        p_.modelType = eBMT_Bosk;
+        p_.actionManager.Reset();
+        return anim;
+    }
     // The crash begins along both curves set to `curve`; it runs until it explodes (at most 10 s):
     // the seconds it took.
     float SecondsToExplode(const Zozu::zBiplaneCurveAsset* curve) {
@@ -86,6 +99,8 @@ protected:
     zScene scene_{};
     FX::zFXSpawn explosion_{};
     zBiplanePlayerFallToDeath* crash_ = nullptr;
+    xAnimFile animFile_{};
+    xMemPool animPool_{};
 };
 
 TEST_F(zBiplanePlayerFallToDeathTest, TheSpiralExplodesAfterThreeSecondsAndThePlaneIsResetAfterFour) {
@@ -129,17 +144,8 @@ TEST_F(zBiplanePlayerFallToDeathTest, AKillOrAnEndedCurveExplodesAtOnceAndARefus
 }
 
 TEST_F(zBiplanePlayerFallToDeathTest, APlaneOutOfHitPointsLeavesFlightForTheCrashStateOfItsModel) {
-    xAnimFile file{};
-    xMemPool pool{};
-    xAnimTable* table = nullptr;
-    xAnimPlay* anim = nullptr;
-    xAnimTempTransitionInit(16);
-    xAnimTempStateInit(16);
-    xAnimPoolInit(&pool, 1, 1, 1, 0);
-    BuildActionAnimation(p_.actionManager, 32, file, pool, model_, table, anim);
+    xAnimPlay* anim = FlyingAnimation();
     ASSERT_NE(anim, nullptr);
-    p_.modelType = eBMT_Bosk;
-    p_.actionManager.Reset();
     ASSERT_EQ(p_.actionManager.GetCurrentActionID(), 0x14u);
     ASSERT_STREQ(anim->Single[0].State->Name, "FlyShoot03");
     p_.SetCurrentHitPoints(0.0f);
@@ -153,17 +159,8 @@ TEST_F(zBiplanePlayerFallToDeathTest, APlaneOutOfHitPointsLeavesFlightForTheCras
 }
 
 TEST_F(zBiplanePlayerFallToDeathTest, TheFlyCheatTakesTheFlightOverAndGivesItBack) {
-    xAnimFile file{};
-    xMemPool pool{};
-    xAnimTable* table = nullptr;
-    xAnimPlay* anim = nullptr;
-    xAnimTempTransitionInit(16);
-    xAnimTempStateInit(16);
-    xAnimPoolInit(&pool, 1, 1, 1, 0);
-    BuildActionAnimation(p_.actionManager, 32, file, pool, model_, table, anim);
+    xAnimPlay* anim = FlyingAnimation();
     ASSERT_NE(anim, nullptr);
-    p_.modelType = eBMT_Bosk;
-    p_.actionManager.Reset();
     ASSERT_EQ(p_.actionManager.GetCurrentActionID(), 0x14u);
     p_.cheatMode = true;
     xAnimPlayChooseTransition(anim);
