@@ -52,6 +52,8 @@ bool ProjectileSpawnRunning(const FX::zFXSpawn* point) { return point && (point-
 
 zProjectile::zProjectile() { renderEntity.ownerProjectile = this; }
 
+zProjectile::~zProjectile() { zProjectile::Cleanup(); }
+
 float zProjectile::ArcGravity() const {
     const float added = projectileAsset ? projectileAsset->ProjectilePhysicsData.addedGravity.Get() : 0.0f;
     return kProjectileArcGravity - added;

@@ -63,7 +63,8 @@ public:
     static constexpr float kExplosionUpKnockback = 3.0f;
 
     zProjectile();
-    virtual ~zProjectile() = default;
+    /// A projectile cleaned up already (as the manager does before freeing it) has nothing left to give back.
+    virtual ~zProjectile();
     zProjectile(const zProjectile&) = delete;
     zProjectile& operator=(const zProjectile&) = delete;
 

@@ -6,6 +6,9 @@
 #include "Engine/Core/x/xRenderedPhysicsModel.h"
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zScene.h"
 
 #include "Platform/Console/OS/OS.h"
@@ -37,8 +40,14 @@ void ReleaseKitCompanions(bool kitStopping) {
     gUnitSphereProbe.Delete();
     if (kitStopping) {
         globals.players.ForEach([](zPlayer* p) { p->HavokRelease(); });
-        if (globals.sceneCur)
-            zSceneForEachOfType(globals.sceneCur, Util::RTTID_IndexOfName("Crank"), [](xBase* b) { static_cast<zCrank*>(b)->HavokRelease(); });
+        if (zScene* scene = globals.sceneCur) {
+            zSceneForEachOfType(scene, Util::RTTID_IndexOfName("Crank"), [](xBase* b) { static_cast<zCrank*>(b)->HavokRelease(); });
+            // NPC bodies and flying projectiles still stand when the program ends inside a scene.
+            zSceneForEachDerived(scene, Util::RTTID_IndexOfName("NPC_Base"), [](xBase* b) {
+                if (zNPCEntity* entity = static_cast<zNPCBase*>(b)->npcEntity) entity->RemoveCollision();
+            });
+            gProjectileManager.SceneReset();
+        }
         RenderedPhysicsModel::ReleaseAllBodies();
         xHavokPhysicsObject::CleanupAllBuilt();
         xHavok_ReleaseDefaultSphereShape();

@@ -43,6 +43,7 @@ protected:
         ownerEnt_.baseFlags = kBaseEnabled | kBaseIsEntity;
     }
     void TearDown() override {
+        p_.Cleanup(); // before the physics kit stops
         zFXScriptSpawnPtMgr::Reset();
         ProjectileRecordTest::TearDown();
     }

@@ -36,7 +36,6 @@ protected:
         launch_.mat.pos = {0, 100, 0};
     }
     void TearDown() override {
-        for (zProjectile* p : launched_) p->Cleanup();
         kit_.Release();
         WorldTest::TearDown();
     }
@@ -47,9 +46,8 @@ protected:
         std::memcpy(bytes.data(), &asset_, sizeof asset_);
         return Put(id, "ProjectileAsset", bytes);
     }
-    /// Initializes the projectile from the record, to be cleaned up at the end.
+    /// Initializes the projectile from the record; the projectile gives its body back when it goes.
     bool Launch(zProjectile& p, xBase* owner = nullptr) {
-        launched_.push_back(&p);
         return p.Initialize(Record(), launch_, owner);
     }
     static xVec3 Velocity(const zProjectile& p) {
@@ -60,5 +58,4 @@ protected:
     KitBodies kit_;
     Zozu::ProjectileAsset asset_;
     zProjectileLaunchData launch_;
-    std::vector<zProjectile*> launched_;
 };
