@@ -17,7 +17,11 @@
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
+#include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zTrigger.h"
+#include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
@@ -88,8 +92,6 @@ void RunDevice(const World::EntityHandleBase* h) {
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zInteractionDevice_Reset(object);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
-    // The device goes with this run: so do the trigger watchers it left.
-    zTriggerClearObservers();
 }
 
 // A rumble effect or emitter made from the first blob is asked for its strength and started and
@@ -167,6 +169,28 @@ void RunExplosive(const World::EntityHandleBase* h) {
 
 // A geyser made from the first blob is set up, stepped and reset as a scene does, with no push-pull
 // object to lift.
+// A trigger or polygonal volume made from the first blob is set up, asked point and segment
+// questions and reset as a scene does.
+void RunTriggerShapes(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    const xVec3 a{0.0f, 0.0f, 0.0f}, b{1.0f, 2.0f, 3.0f};
+    bool inside = false;
+    if (h->typeID == Util::RTTID_IndexOfName("PolygonalVolume")) {
+        auto* volume = static_cast<zPolygonalVolume*>(object);
+        volume->Setup();
+        volume->IsPointInVolume(&b);
+        volume->RayHitsVolume(a, b, inside);
+        zPolygonalVolumeEventWrapper(nullptr, volume, kEventDebugReset, nullptr);
+    } else if (zTrigger* trigger = h->typeID == Util::RTTID_IndexOfName("TriggerOG") ? zTriggerOf(object) : nullptr) {
+        trigger->PointIntersects(b);
+        trigger->RayHits(a, b, inside);
+        trigger->GetUpdateDistance();
+        zTriggerEventCB(nullptr, trigger, kEventReset, nullptr);
+        zTriggerEventCB(nullptr, trigger, kEventDebugReset, nullptr);
+    }
+}
+
 void RunGeyser(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
     if (!object || h->typeID != Util::RTTID_IndexOfName("Geyser")) return;
@@ -239,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
         RunHazard(handles[0]);
+        RunTriggerShapes(handles[0]);
         handles[0]->Release(Util::Referrer{});
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

@@ -53,6 +53,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("EventSpy"), &RTTID_CreateAs<Zozu::zEventSpyAsset>},
     {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
     {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},
+    {Tid("TriggerOG"), &RTTID_CreateAs<Zozu::zTriggerAsset>},
+    {Tid("PolygonalVolume"), &RTTID_CreateAs<Zozu::zPolygonalVolumeAsset>},
     {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},
     {Tid("binary_poi"), &RTTID_CreateAs<Zozu::binary_poi>},

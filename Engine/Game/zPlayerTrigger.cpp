@@ -9,7 +9,6 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
-#include "Engine/Game/zTriggerObservers.h"
 
 #include <bit>
 #include <cmath>
@@ -112,7 +111,6 @@ bool TrigShapeHit(const zPlayer_CollideTrigger_CB& cb, const xEnt* trigger, bool
 
 void TrigSend(zPlayer* p, xEnt* trigger, unsigned int event) {
     zEntEvent(p, 0, trigger, event, nullptr, FE_NO);
-    zTriggerNotifyObservers(trigger, event, p);
 }
 
 void TrigEnter(zPlayer* p, xEnt* trigger, uint32_t bit, uint32_t* entered) {
@@ -166,6 +164,7 @@ void TrigCollide(const zPlayer_CollideTrigger_CB& cb, xEnt* trigger) {
 } // namespace
 
 bool zPlayerTriggerPointIntersects(const xEnt* trigger, const xVec3& point) {
+    if (gPlayerTriggerServices.pointIntersects) return gPlayerTriggerServices.pointIntersects(trigger, point);
     zPlayer_CollideTrigger_CB still{};
     still.start_pos = still.end_pos = point;
     bool inside = false;

@@ -1,7 +1,7 @@
 #pragma once
 // What the players' trigger sweep asks of the scene's player triggers ("Trigger: Player"). The
-// level triggers fill the entries when they arrive; until then a scene has no player triggers and
-// the sweep sends no trigger event.
+// triggers register the answers at scene start; without them a scene has no player triggers and the
+// sweep sends no trigger event.
 
 #include "Engine/Core/x/xVec3.h"
 
@@ -31,12 +31,14 @@ struct zPlayerTriggerServices {
     bool (*direction)(const xEnt* trigger, xVec3* trigDir) = nullptr;
     /// The segment test of a polygon trigger's volume; `inside` tells whether `end` lies in it.
     bool (*polygonRayHits)(const xEnt* trigger, const xVec3& start, const xVec3& end, bool& inside) = nullptr;
+    /// The trigger's own point test, by every shape.
+    bool (*pointIntersects)(const xEnt* trigger, const xVec3& point) = nullptr;
 };
 
 extern zPlayerTriggerServices gPlayerTriggerServices;
 
-/// Whether the point lies in the player trigger's volume, by its shape (cylinders and circles hold
-/// no point for the players).
+/// Whether the point lies in the player trigger's volume, by its shape; without the trigger's own
+/// test, cylinders and circles hold no point.
 bool zPlayerTriggerPointIntersects(const xEnt* trigger, const xVec3& point);
 /// The current scene's player trigger of that id, or null.
 xEnt* zPlayerTriggerFind(uint64_t id);

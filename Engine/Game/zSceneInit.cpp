@@ -14,6 +14,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zBTDepot.h"
 #include "Engine/Game/zBTFactory.h"
@@ -250,6 +251,7 @@ void zSceneInit_Extravaganza() {
     // physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
+    zTriggerRegisterServices();
     zModule::Mgr_ScenePrepare();
     zNeoDrivenLink::Init();
     // Per-entity effects and the shakes they run come from two small pools of the scene's memory.

@@ -16,7 +16,8 @@
 #include "Engine/Game/zPlayerAI.h"
 #include "Engine/Game/zPlayerAICommand.h"
 #include "Engine/Game/zPlayerAICommandGroup.h"
-#include "Engine/Game/zTriggerObservers.h"
+#include "Engine/Game/zPolygonalVolume.h"
+#include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
@@ -48,6 +49,7 @@ void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
 void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
 void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
+void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup(); }
 // Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
@@ -60,7 +62,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, Waiting}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
-    {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, Waiting}, {96, zInteractionDevice_Setup}, {98, Waiting},
+    {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, PolygonalVolumeSetup}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},
     {116, zLedge_Setup},
@@ -87,8 +89,6 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;
     gInSceneSetup = true;
-    // The zones' watchers of the scene before belong to objects that are gone.
-    zTriggerClearObservers();
     // Scene settings, UID lookups and default models wait for their subsystems.
     zLetterbox::SceneSetup();
     xScreenFade::SceneInit();
@@ -98,6 +98,8 @@ void zSceneSetup() {
     xSceneMovePointSetup(scene);
     GlobalGetSoundModule()->SceneSetup();
     zSoundsNamed_SceneSetup();
+    // Polygon triggers find their bounds before the bounds themselves are set up.
+    zSceneSetupTriggers();
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up comes between the scene objects and the effect spawns.
         if (step.type == kSceneSetupFirstAfterPlayers) {

@@ -38,8 +38,7 @@ World::Entity* SinkingObjectOfType(uint64_t id, const char* typeName) {
     return entity && Util::RTTID_DerivesFrom(entity->typeID, Util::RTTID_IndexOfName(typeName)) ? entity : nullptr;
 }
 
-// Waits for Level mechanics and pickups: the player trigger object (zTrigger); until it arrives no
-// trigger id finds an object, and a surface holds no trigger.
+// The surface's player trigger, when the id names one.
 xEnt* SinkingTriggerOf(const Zozu::uid& id) { return static_cast<xEnt*>(static_cast<xBase*>(SinkingObjectOfType(id.Get(), "TriggerOG"))); }
 
 // The four playable characters are the players that can be linked to a surface.

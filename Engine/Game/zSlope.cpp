@@ -63,8 +63,7 @@ World::Entity* ObjectOfType(uint64_t id, const char* typeName) {
 
 World::CurveEntity* CurveOf(const Zozu::uid& id) { return static_cast<World::CurveEntity*>(ObjectOfType(id.Get(), "Curve")); }
 
-// Waits for Level mechanics and pickups: the player trigger object (zTrigger); until it arrives no
-// trigger id finds an object, and a slope holds no trigger.
+// The slope's player trigger, when the id names one.
 xEnt* TriggerOf(const Zozu::uid& id) {
     return static_cast<xEnt*>(static_cast<xBase*>(ObjectOfType(id.Get(), "TriggerOG")));
 }

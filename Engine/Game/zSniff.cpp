@@ -1,4 +1,6 @@
 #include "Engine/Game/zSniff.h"
+#include "Engine/Game/zPolygonalVolume.h"
+#include "Engine/Game/zTrigger.h"
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xLogicEvents.h"
@@ -52,8 +54,7 @@ xBase* SniffObjectOfType(uint64_t id, const char* typeName) {
     return entity && Util::RTTID_DerivesFrom(entity->typeID, Util::RTTID_IndexOfName(typeName)) ? static_cast<xBase*>(entity) : nullptr;
 }
 
-// Waits for Level mechanics and pickups: the player trigger object (zTrigger); until it arrives no
-// trigger id finds an object, and an area has no trigger to stand in.
+// The area's player trigger, when the id names one.
 xEnt* SniffTriggerOf(uint64_t id) { return static_cast<xEnt*>(SniffObjectOfType(id, "TriggerOG")); }
 
 // The buried object of the record's kind. Waits for Level mechanics and pickups: the floating
@@ -156,9 +157,12 @@ void zSniff::Setup() {
 void zSniff::SetupIcons() {
     zInteractionVYRNWithIcons::SetupIcons();
     xVec3 at{0.0f, 0.0f, 0.0f};
-    // Waits for Level mechanics and pickups: a polygonal trigger's bounds (polygonBounds); until they
-    // arrive its icon stands over the trigger's frame position, as a box's or a sphere's does.
-    if (trigger && trigger->frame) at = trigger->frame->mat.pos;
+    const zTrigger* zone = zTriggerOf(trigger);
+    if (zone && zone->ShapeKind() == kPlayerTriggerPolygon) {
+        if (zone->polygonBounds) at = xVec3Scaled(xVec3Sum(zone->polygonBounds->upper, zone->polygonBounds->lower), 0.5f);
+    } else if (trigger && trigger->frame) {
+        at = trigger->frame->mat.pos;
+    }
     const Zozu::InteractionVyrnWithIcons& record = asset->base;
     at = {at.x + record.IconOffset[0].Get(), at.y + record.IconOffset[1].Get() + kSniffIconRise, at.z + record.IconOffset[2].Get()};
     icon.Setup(xStrHash(kSniffIconPicture), &at, kSniffIconScale, kSniffIconOuterRadius, kSniffIconInnerRadius);

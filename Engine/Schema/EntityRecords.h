@@ -107,6 +107,8 @@ struct TriggerOGBase {
     xEntAsset ent;
     LinkAsset EventLinksNew;
     uint8_t shape[64];
+
+    static World::Entity* Create(World::EntityHandleBase* handle, TriggerOGBase* asset);
 };
 static_assert(sizeof(TriggerOGBase) == 320 && offsetof(TriggerOGBase, EventLinksNew) == 248 && offsetof(TriggerOGBase, shape) == 256);
 

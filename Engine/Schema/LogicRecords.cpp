@@ -76,7 +76,7 @@ bool TriggerPhantomAsset::Fix(Fixup& fixup, uint32_t at) {
 bool SurfaceGamePlay::Fix(Fixup& fixup, uint32_t at) { return FixBaseAndLinks(fixup, at, offsetof(SurfaceGamePlay, EventLinksNew)); }
 
 bool zPolygonalVolumeAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zPolygonalVolumeAsset, Bounds) + offsetof(PVBounds, Points), 0, nullptr,
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zPolygonalVolumeAsset, Bounds) + offsetof(PVBounds, Points), 12, nullptr,
                                                      "Bounds.Points.data");
 }
 

@@ -494,6 +494,7 @@ struct zPolygonalVolumeAsset {
     uint8_t pad28[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zPolygonalVolumeAsset* asset);
 };
 static_assert(sizeof(zPolygonalVolumeAsset) == 32 && offsetof(zPolygonalVolumeAsset, Bounds) == 16 && offsetof(zPolygonalVolumeAsset, Height) == 24);
 

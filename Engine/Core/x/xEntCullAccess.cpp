@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zTrigger.h"
 #include "Source/Engine/Graphics/Model.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -39,8 +40,16 @@ bool EntityModelLodDistance(const xBase* object, float* out) {
     return true;
 }
 
-// Waits for Level mechanics and pickups: a player trigger's own update distance.
-const xUpdateCullEntityAccess kEntityAccess{EntityModelPosition, EntityFramePosition, EntityModelLodDistance, nullptr, EntityPrototypeModel};
+// A trigger's own update distance; false for every other object.
+bool EntityTriggerUpdateDistance(const xBase* object, float* out) {
+    const zTrigger* trigger = zTriggerOf(const_cast<xBase*>(object));
+    if (!trigger) return false;
+    *out = trigger->GetUpdateDistance();
+    return true;
+}
+
+const xUpdateCullEntityAccess kEntityAccess{EntityModelPosition, EntityFramePosition, EntityModelLodDistance, EntityTriggerUpdateDistance,
+                                            EntityPrototypeModel};
 
 } // namespace
 

@@ -8,7 +8,9 @@
 #include "Engine/Game/zPlayerAICommandCondition.h"
 #include "Engine/Game/zPlayerAICommandGroup.h"
 #include "Engine/Game/zPlayerTrigger.h"
-#include "Engine/Game/zTriggerObservers.h"
+#include "Engine/Game/zTrigger.h"
+#include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/WmlTypeID.h"
 #include "zCommonPlayerTestSupport.h"
 
@@ -22,9 +24,16 @@ constexpr unsigned int kCommandTestExitAny = 0x36599286;
 constexpr uint64_t kCommandTestZoneId = 0x5A;
 
 /// A player trigger of the scene: an id and the mask of who is inside.
-class CommandZone : public xEnt {
+class CommandZone : public zTrigger {
 public:
-    uint32_t entered = 0;
+    CommandZone() {
+        baseType = Util::RTTID_IndexOfName("TriggerOG");
+        observers = slots;
+    }
+    void ClearObservers() {
+        for (zTriggerObserver*& slot : slots) slot = nullptr;
+    }
+    zTriggerObserver* slots[kObserverSlots] = {};
 };
 
 /// One condition or action record of a set.
@@ -100,7 +109,7 @@ protected:
     void SetUp() override {
         CommonPlayerTest::SetUp();
         savedServices_ = gPlayerTriggerServices;
-        zTriggerClearObservers();
+        zone_.ClearObservers();
         zone_.id = kCommandTestZoneId;
         gZone = &zone_;
         gPlayerTriggerServices.count = [] { return 1; };
@@ -117,7 +126,7 @@ protected:
         companion_.playerAI.Setup(&companion_);
     }
     void TearDown() override {
-        zTriggerClearObservers();
+        zone_.ClearObservers();
         gPlayerTriggerServices = savedServices_;
         CommonPlayerTest::TearDown();
     }
@@ -173,15 +182,15 @@ TEST_F(zPlayerAICommandTest, OnlyAPersonsEnterAnyOfATriggeringCharacterActivates
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ai));
     zPlayerAICommand& command = Command({{0, {}, {}}});
     command.activeSet = 0;
-    zTriggerNotifyObservers(&zone_, kCommandTestExitAny, &p_);
-    zTriggerNotifyObservers(&zone_, kCommandTestEnterAny, &companion_);
+    zone_.NotifyObservers(kCommandTestExitAny, &p_);
+    zone_.NotifyObservers(kCommandTestEnterAny, &companion_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr) << "an exit, and the AI-driven boy, do nothing";
     p_.eName = PLAYER_QUIB;
-    zTriggerNotifyObservers(&zone_, kCommandTestEnterAny, &p_);
+    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr) << "the bird does not trigger it";
     p_.eName = PLAYER_OSRIC;
     testing::internal::CaptureStdout();
-    zTriggerNotifyObservers(&zone_, kCommandTestEnterAny, &p_);
+    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, &command);
     EXPECT_EQ(command.activeSet, -1);
 
@@ -196,14 +205,14 @@ TEST_F(zPlayerAICommandTest, ACommandForNobodyOrWithoutTriggeringFlagsIsNeverAct
     zPlayerAICommand& nobody = Command({{0, {}, {}}}, 4);
     EXPECT_EQ(nobody.sendTo, 0u);
     EXPECT_EQ(nobody.thePlayer, nullptr);
-    zTriggerNotifyObservers(&zone_, kCommandTestEnterAny, &p_);
+    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr);
     EXPECT_EQ(p_.playerAI.activeCommand, nullptr);
 
-    zTriggerClearObservers();
+    zone_.ClearObservers();
     zPlayerAICommand& unflagged = Command({{0, {}, {}}});
     unflagged.triggeredBy = 0; // as a record with all four flags clear
-    zTriggerNotifyObservers(&zone_, kCommandTestEnterAny, &p_);
+    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr);
 }
 
@@ -260,13 +269,13 @@ TEST_F(zPlayerAICommandTest, AGroupsExitAnyCancelsItsCommandsInEveryCompanion) {
     group.observer = zTriggerObserver::Bind<&zPlayerAICommandGroup::ZoneCallback>(&group);
     zTriggerAddObserver(&zone_, &group.observer);
 
-    zTriggerNotifyObservers(&zone_, kCommandTestEnterAny, &p_);
+    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
     companion_.playerAI.blackboard.Write<int>(PLAYERAI_VAR_COMMAND, 4);
-    zTriggerNotifyObservers(&zone_, kCommandTestExitAny, &companion_);
+    zone_.NotifyObservers(kCommandTestExitAny, &companion_);
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ai));
     EXPECT_EQ(companion_.playerAI.activeCommand, &command) << "the AI-driven boy leaving cancels nothing";
     testing::internal::CaptureStdout();
-    zTriggerNotifyObservers(&zone_, kCommandTestExitAny, &p_);
+    zone_.NotifyObservers(kCommandTestExitAny, &p_);
     Host::GetHarness().SetTraces(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ai 1 group 0x000000000000C0DE off\n");
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr);
@@ -275,7 +284,7 @@ TEST_F(zPlayerAICommandTest, AGroupsExitAnyCancelsItsCommandsInEveryCompanion) {
     // An id that named no command matches every companion without one.
     listed[0] = nullptr;
     companion_.playerAI.blackboard.Write<int>(PLAYERAI_VAR_COMMAND, 4);
-    zTriggerNotifyObservers(&zone_, kCommandTestExitAny, &p_);
+    zone_.NotifyObservers(kCommandTestExitAny, &p_);
     EXPECT_EQ(Code(companion_), 0);
 }
 
