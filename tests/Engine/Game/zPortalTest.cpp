@@ -36,6 +36,7 @@ class zPortalTest : public SceneLifeTest {
 protected:
     void SetUp() override {
         SceneLifeTest::SetUp();
+        sceneFade = SceneFade{};
         WriteScene({PortalRecord(kPortalJU02, "/vyrn/levels/level_ju02/ju02"), PortalRecord(kPortalMenu, "/vyrn/levels/level_wmns/WmNs"),
                     PortalRecord(kPortalShort, "/x/y/abc"), PortalRecord(kPortalMany, "/vyrn/levels/level_ju03/ju03", 5),
                     PortalRecord(kPortalNoSlash, "ju04xyz")});
@@ -44,6 +45,7 @@ protected:
         UIMgr::returningToTitle = false;
         Graphics::SceneGraph::ToggleScaleformRendering(true);
         SceneLifeTest::TearDown();
+        sceneFade = SceneFade{};
     }
     static zPortal* P(uint64_t id) { return static_cast<zPortal*>(zSceneFindObject(id)); }
     static void Send(uint64_t id, unsigned int event) {

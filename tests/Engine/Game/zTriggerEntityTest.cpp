@@ -39,6 +39,7 @@ protected:
         // A sphere of radius 1 around the origin, watching three players.
         auto* record = static_cast<Zozu::TriggerEntityAsset*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(Zozu::TriggerEntityAsset), 0, eMemMgrTag_Trigger));
         record->trigger.ent.subtype = 1;
+        record->trigger.ent.base.baseFlags = kBaseEnabled;
         ShapePutFloats(&record->trigger, 256, {0, 0, 0, 1});
         record_ = record;
         t_.asset = &record->trigger.ent;
@@ -50,7 +51,7 @@ protected:
         t_.eventFunc = EntHear;
         t_.SetFrameFromTransform();
         for (EntWatched& w : watched_) {
-            w.ent.baseType = Util::RTTID_IndexOfName("Player");
+            w.ent.baseType = Util::RTTID_IndexOfName("PlayerOG");
             w.ent.baseFlags = kBaseEnabled | kBaseIsEntity;
             w.ent.frame = &w.frame;
             w.ent.eventFunc = EntHear;
