@@ -10,7 +10,18 @@
 
 namespace {
 
-using namespace Zozu;
+// Named one by one: a namespace-wide using would reach the other sources of a unity batch.
+using Zozu::ActionNode;
+using Zozu::ArrayMember;
+using Zozu::BehaviorTree;
+using Zozu::BTNodeBase;
+using Zozu::ConditionNode;
+using Zozu::DecoratorNode;
+using Zozu::Edge;
+using Zozu::ParallelNode;
+using Zozu::ReferenceNode;
+using Zozu::SelectorNode;
+using Zozu::SequenceNode;
 
 /// Node kinds in the builder's table order.
 enum Kind { kSequence, kSelector, kParallel, kDecorator, kCondition, kAction, kReference, kKinds };

@@ -13,15 +13,12 @@ constexpr float kPolyNormalTinySq = 1e-10f;
 // A segment must run at least this far along a plane's normal to cross it.
 constexpr float kPolyPlaneMinDenom = 0.00001f;
 
-const xVec3* PolyRecordVertices(const Zozu::zPolygonalVolumeAsset* record) {
-    return reinterpret_cast<const xVec3*>(record->Bounds.Points.data.Get());
+// The record's vertices are big-endian floats, three a vertex, at whatever alignment the blob gives.
+const BE<float>* PolyRecordVertices(const Zozu::zPolygonalVolumeAsset* record) {
+    return reinterpret_cast<const BE<float>*>(record->Bounds.Points.data.Get());
 }
 
-float PolyRecordCoord(const xVec3& v, int axis) {
-    // The record's vertices are big-endian floats.
-    const auto* words = reinterpret_cast<const BE<float>*>(&v);
-    return words[axis].Get();
-}
+float PolyRecordCoord(const BE<float>* vertices, int index, int axis) { return vertices[3 * index + axis].Get(); }
 
 } // namespace
 
@@ -61,12 +58,12 @@ void zPolygonalVolume::Setup() {
 
 void zPolygonalVolume::Reset() {
     if (!asset || !vertices || vertexCount <= 0) return;
-    const xVec3* source = PolyRecordVertices(asset);
-    minY = PolyRecordCoord(source[0], 1);
-    upper.x = lower.x = PolyRecordCoord(source[0], 0);
-    upper.z = lower.z = PolyRecordCoord(source[0], 2);
+    const BE<float>* source = PolyRecordVertices(asset);
+    minY = PolyRecordCoord(source, 0, 1);
+    upper.x = lower.x = PolyRecordCoord(source, 0, 0);
+    upper.z = lower.z = PolyRecordCoord(source, 0, 2);
     for (int i = 0; i < vertexCount; ++i) {
-        const float x = PolyRecordCoord(source[i], 0), y = PolyRecordCoord(source[i], 1), z = PolyRecordCoord(source[i], 2);
+        const float x = PolyRecordCoord(source, i, 0), y = PolyRecordCoord(source, i, 1), z = PolyRecordCoord(source, i, 2);
         vertices[i].x = x;
         vertices[i].z = z;
         if (y < minY) minY = y;

@@ -165,7 +165,7 @@ std::vector<Case> Cases() {
         {"CurveCamera", "no arm", 112, B() + L(16) + S(80, 4)},
         {"TriggerPhantom", "", 160, B() + L(16) + Count(100, 2) + P(104, 160) + Count(108, 1) + P(112, 176)},
         {"SurfaceGamePlay", "", 168, B() + L(160)},
-        {"PolygonalVolume", "", 32, B() + A(20)},
+        {"PolygonalVolume", "two vertices", 32, B() + S(16, 2) + A(20)},
         {"WallNet", "3 bounds, 4 vertices, no edges, 2 triangles", 80,
          B() + S(20, 3) + S(24, 4) + S(28, 0) + S(36, 2) + C(52, 80) + C(56, 92) + N(60) + C(64, 140) + C(68, 156) + C(76, 164), 164},
         {"WallNet", "no triangles", 80, B() + S(20, 1) + S(24, 1) + S(28, 1) + S(36, 0) + C(52, 80) + C(56, 84) + C(60, 96) + N(64) + N(68) + N(76)},
