@@ -22,6 +22,8 @@
 #include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrigger.h"
+#include "Engine/Game/zTriggerEntity.h"
+#include "Engine/Game/zPortal.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zSceneServices.h"
@@ -198,6 +200,23 @@ void RunTriggerShapes(const World::EntityHandleBase* h) {
     }
 }
 
+// An entity trigger made from the first blob is set up over the ids it names, stepped and reset; a
+// portal is asked its destination and markers.
+void RunEntityTriggerAndPortal(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    if (h->typeID == Util::RTTID_IndexOfName("TriggerEnt")) {
+        auto* trigger = static_cast<zTriggerEntity*>(object);
+        trigger->DoSetup();
+        trigger->Update(1.0f / 60.0f);
+        zTriggerEntity::EventHandler(nullptr, trigger, kEventDebugReset, nullptr);
+    } else if (h->typeID == Util::RTTID_IndexOfName("Portal")) {
+        auto* portal = static_cast<zPortal*>(object);
+        zPortalGetSceneID(portal);
+        for (uint32_t i = 0; i <= portal->DirectionCount(); ++i) portal->DirectionID(i);
+    }
+}
+
 void RunGeyser(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
     if (!object || h->typeID != Util::RTTID_IndexOfName("Geyser")) return;
@@ -339,6 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunStrings(handles[0]);
         RunMovie(handles[0]);
         RunTriggerShapes(handles[0]);
+        RunEntityTriggerAndPortal(handles[0]);
         handles[0]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern

@@ -1,6 +1,8 @@
 #pragma once
 // The loading screen shown while scenes load.
 
+#include <cstdint>
+
 class zNGLoadingScreen {
 public:
     enum State : int { Idle, Running, Stopping, Stopped };
@@ -16,6 +18,8 @@ public:
     void Cleanup();
 
     State state = Idle;
+    /// The loading screen to show at the next scene change.
+    uint64_t nextLoadingScreenID = 0;
 };
 
 extern zNGLoadingScreen gNGLoadingScreen;

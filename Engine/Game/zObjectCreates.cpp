@@ -55,6 +55,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("MovePoint"), &RTTID_CreateAs<Zozu::xMovePointAsset>},
     {Tid("TriggerPhantom"), &RTTID_CreateAs<Zozu::TriggerPhantomAsset>},
     {Tid("TriggerOG"), &RTTID_CreateAs<Zozu::zTriggerAsset>},
+    {Tid("TriggerEnt"), &RTTID_CreateAs<Zozu::TriggerEntityAsset>},
+    {Tid("Portal"), &RTTID_CreateAs<Zozu::xPortalAsset>},
     {Tid("PolygonalVolume"), &RTTID_CreateAs<Zozu::zPolygonalVolumeAsset>},
     {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},

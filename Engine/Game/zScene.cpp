@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zPortal.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -78,18 +79,26 @@ bool zSceneLoadPackFileStep(uint32_t sceneId, int options) {
 }
 
 uint32_t zPortalPending::GetSceneID() const {
-    if (assetPortal) return 0; // portal objects arrive with the level mechanics
+    if (assetPortal) return zPortalGetSceneID(assetPortal);
     return manualPortal ? zScenePathToID(manualPortal) : 0;
 }
 
-const char* zPortalPending::GetScenePath() const { return assetPortal ? nullptr : manualPortal; }
-int zPortalPending::GetDirectionIDCount() const { return 0; }
-uint64_t zPortalPending::GetDirectionID(int) const { return 0; }
-// Waits for Level mechanics and pickups: the portal object's camera.
-uint64_t zPortalPending::GetCameraID() const { return 0; }
+const char* zPortalPending::GetScenePath() const { return assetPortal ? assetPortal->ScenePath() : manualPortal; }
+int zPortalPending::GetDirectionIDCount() const { return assetPortal ? static_cast<int>(assetPortal->DirectionCount()) : 0; }
+uint64_t zPortalPending::GetDirectionID(int index) const {
+    return assetPortal && index >= 0 ? assetPortal->DirectionID(static_cast<uint32_t>(index)) : 0;
+}
+uint64_t zPortalPending::GetCameraID() const { return assetPortal ? assetPortal->passet->cameraID.Get() : 0; }
 
 void zPortalPending::Set(const char* scenePath) {
-    if (globals.sceneCur) globals.sceneCur->pendingPortal.manualPortal = scenePath;
+    // The caller's text may not outlive the switch: the pending path is a copy.
+    static char sPendingScenePath[kScenePathBytes];
+    if (!globals.sceneCur) return;
+    globals.sceneCur->pendingPortal.assetPortal = nullptr;
+    globals.sceneCur->pendingPortal.manualPortal = nullptr;
+    if (!scenePath) return;
+    std::snprintf(sPendingScenePath, sizeof sPendingScenePath, "%s", scenePath);
+    globals.sceneCur->pendingPortal.manualPortal = sPendingScenePath;
 }
 
 const char* zPortalPending::Get() { return globals.sceneCur ? globals.sceneCur->pendingPortal.manualPortal : nullptr; }

@@ -40,8 +40,8 @@ void zSceneFadeIn() {
     if (sceneFade.movie && sceneFade.state != SceneFade::kFadingIn) StartFadeIn();
 }
 
+// Without a movie the fade still runs its second, so its callback (a portal's switch) comes.
 void zSceneFadeOut(void (*cb)(), bool isFadeOutSound) {
-    if (!sceneFade.movie) return;
     if (sceneFade.state == SceneFade::kFadingOut) {
         if (cb) sceneFade.fadeOutCB = cb;
         return;
@@ -50,7 +50,7 @@ void zSceneFadeOut(void (*cb)(), bool isFadeOutSound) {
         if (cb) cb();
         return;
     }
-    Animate(sceneFade.movie, "_root.AnimateIn");
+    if (sceneFade.movie) Animate(sceneFade.movie, "_root.AnimateIn");
     sceneFade.fadeOutCB = cb;
     sceneFade.timer = 0.0f;
     sceneFade.state = SceneFade::kFadingOut;

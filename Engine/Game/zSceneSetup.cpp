@@ -22,6 +22,7 @@
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zReverbManager.h"
 #include "Engine/Game/zSoundFX.h"
@@ -54,6 +55,7 @@ void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup()
 // Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
+void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }
 
 // The effect spawns, the first type set up after the players.
 constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
@@ -62,7 +64,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
-    {86, DirectionSetup}, {88, EventSpySetup}, {81, Waiting}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
+    {86, DirectionSetup}, {88, EventSpySetup}, {81, EntityTriggerSetup}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
     {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, PolygonalVolumeSetup}, {96, zInteractionDevice_Setup}, {98, Waiting},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},

@@ -28,6 +28,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
+#include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
@@ -46,6 +47,7 @@ namespace {
 constexpr uint64_t kStoryCounterId = 0x390001A0;
 constexpr uint32_t kTypeDragRope = 112;
 constexpr uint32_t kTypeTriggerOG = 80;
+constexpr uint32_t kTypeTriggerEntity = 81;
 constexpr uint32_t kTypeSpringboard = 234;
 
 uint32_t enableScreenAdj = 0;
@@ -182,7 +184,7 @@ void zSceneUpdate(float elapsedSec) {
     zPlayer::inventory.Update(elapsedSec);
     zSoundAsset_Update3DListener();
     zModule::Mgr_Timestep(elapsedSec);
-    // Trigger entities update here, before the simple objects, once they are built.
+    if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) StartPendingSwitch(scene);

@@ -23,7 +23,7 @@ bool xSimpleObjAsset::Fix(Fixup& fixup, uint32_t at) { return FixEntAndLinks(fix
 
 bool TriggerEntityAsset::Fix(Fixup& fixup, uint32_t at) {
     return xPlatformAsset::Fix(fixup, at + offsetof(TriggerEntityAsset, trigger)) &&
-           fixup.Array(at + offsetof(TriggerEntityAsset, Entities), 0, nullptr, "Entities.data");
+           fixup.Array(at + offsetof(TriggerEntityAsset, Entities), 8, nullptr, "Entities.data");
 }
 
 bool NPCFXEntry::Fix(Fixup& fixup, uint32_t at) {

@@ -117,14 +117,17 @@ static_assert(sizeof(TriggerOGBase) == 320 && offsetof(TriggerOGBase, EventLinks
 /// A trigger adds nothing to its base; its fix is the platform's (the same layout as far as fixing goes).
 using zTriggerAsset = TriggerOGBase;
 
+/// A trigger that watches the objects of `Entities` (64-bit ids) and their descendants.
 struct TriggerEntityAsset {
     TriggerOGBase trigger;
     ArrayMember Entities;
-    uint8_t pad328[8];
+    BE<uint32_t> Threshold;
+    uint8_t pad332[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, TriggerEntityAsset* asset);
 };
-static_assert(sizeof(TriggerEntityAsset) == 336 && offsetof(TriggerEntityAsset, Entities) == 320);
+static_assert(sizeof(TriggerEntityAsset) == 336 && offsetof(TriggerEntityAsset, Entities) == 320 && offsetof(TriggerEntityAsset, Threshold) == 328);
 
 enum eNPCFXType : uint32_t {
     eNPCFXTypeOneShot = 0,

@@ -43,9 +43,19 @@ bool zEventSpyAsset::Fix(Fixup& fixup, uint32_t at) {
            fixup.Array(at + offsetof(zEventSpyAsset, events), sizeof(EventArrayElement), &EventArrayElement::Fix, "events.data");
 }
 
+// The destination path is read as a C string: it must end before the blob does.
+static bool PortalPathEndsInBlob(Fixup& fixup, uint32_t at) {
+    uint32_t path = 0;
+    if (!fixup.Peek(at, "sceneID", path)) return false;
+    for (uint32_t i = path; i < fixup.Bytes(); ++i)
+        if (fixup.Record()[i] == 0) return true;
+    return fixup.Fail("sceneID", at, "the scene path does not end inside the blob");
+}
+
 bool xPortalAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(xPortalAsset, sceneID), "sceneID") &&
-           fixup.Array(at + offsetof(xPortalAsset, directionID), 0, nullptr, "directionID.data") &&
+    return xBaseAsset::Fix(fixup, at) && PortalPathEndsInBlob(fixup, at + offsetof(xPortalAsset, sceneID)) &&
+           fixup.Always(at + offsetof(xPortalAsset, sceneID), "sceneID") &&
+           fixup.Array(at + offsetof(xPortalAsset, directionID), 8, nullptr, "directionID.data") &&
            LinkAsset::Fix(fixup, at + offsetof(xPortalAsset, EventLinksNew));
 }
 

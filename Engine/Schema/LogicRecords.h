@@ -272,6 +272,7 @@ struct xPortalAsset {
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, xPortalAsset* asset);
 };
 static_assert(sizeof(xPortalAsset) == 56 && offsetof(xPortalAsset, cameraID) == 16 && offsetof(xPortalAsset, sceneID) == 24 &&
               offsetof(xPortalAsset, loadingScreenID) == 32 && offsetof(xPortalAsset, directionID) == 40 &&

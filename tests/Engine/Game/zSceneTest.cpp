@@ -255,14 +255,18 @@ TEST_F(zSceneFadeTest, BlackAndResetCompletesAtTheNextUpdate) {
     EXPECT_EQ(sceneFade.state, SceneFade::kFadingIn) << "the reset fades back in";
 }
 
-TEST_F(zSceneFadeTest, WithoutTheMovieNothingFadesButABlackAndResetStillEnds) {
+TEST_F(zSceneFadeTest, WithoutTheMovieAFadeOutStillTakesItsSecondAndCallsBack) {
     LoadFadeScene(Movie("SomeOtherMovie_reference"));
     zScreenFadeSetup();
     EXPECT_EQ(sceneFade.movie, nullptr);
     EXPECT_TRUE(zSceneIsNotFading());
     zSceneFadeOut(&CountCallback, true);
-    EXPECT_TRUE(zSceneIsNotFading());
+    EXPECT_FALSE(zSceneIsNotFading());
+    zSceneFadeUpdate(0.5f);
     EXPECT_EQ(gCallbacks, 0);
+    zSceneFadeUpdate(0.5f);
+    EXPECT_EQ(gCallbacks, 1) << "a portal waiting on the fade still leaves";
+    sceneFade = SceneFade{};
     zSceneBlackAndResetRightAway();
     EXPECT_FALSE(zSceneIsNotFading());
     zSceneFadeUpdate(0.0f);

@@ -100,7 +100,7 @@ std::vector<Case> Cases() {
         {"SimpleObjectOG", "", 288, ENT() + L(268)},
         {"ExplosiveObject", "", 288, ENT() + L(268)},
         {"TriggerOG", "", 320, ENT() + L(248)},
-        {"TriggerEnt", "", 336, ENT() + L(248) + A(324)},
+        {"TriggerEnt", "two ids", 336, ENT() + L(248) + S(320, 2) + A(324)},
         {"CharacterAssets", "an extra model, an immediate-instance effect and a loop effect", 224,
          MI(0) + SSP(72) + A(132) + Count(136, 1) + P(140, 224) + MI(224) + A(148) + A(156) + A(164) + A(172) + Count(184, 2) + P(188, 288) +
              S(292, 2) + Count(312, 1, 2) + P(316, 448) + Count(448, 1, 1) + P(452, 456) + A(460) + Count(328, 0, 2) + A(332) + Count(344, 0, 2) +
@@ -155,7 +155,7 @@ std::vector<Case> Cases() {
          B() + A(28) + A(36) + Count(40, 2) + P(44, 48) + S(48, WmlTypeID("Stop Sound by Name")) + P(52, 64) + A(64) + S(56, WmlTypeID("Trip")) +
              P(60, 68) + B(76, "Trip") + L(124)},
         {"Direction", "", 48, B() + L(40)},
-        {"Portal", "", 56, B() + A(24) + A(44) + L(48)},
+        {"Portal", "two markers", 56, B() + A(24) + S(40, 2) + A(44) + L(48)},
         {"Camera", "", 120, B() + L(112)},
         {"MG2PCamera", "", 48, B() + L(36)},
         {"CurveCamera", "one curve", 112, B() + L(16) + S(80, 0) + A(52)},
