@@ -63,7 +63,7 @@ protected:
         EngineTest::TearDown();
     }
     // Links by source event (each to no object), set up with every watched player as a record.
-    void Setup(std::initializer_list<std::pair<unsigned int, unsigned int>> links, uint32_t threshold = 0) {
+    void WatchWith(std::initializer_list<std::pair<unsigned int, unsigned int>> links, uint32_t threshold = 0) {
         auto* array = static_cast<Zozu::LinkAssetBaseNew*>(
             xMemAlloc(Memory::GlobalHeapMain, (links.size() + 1) * sizeof(Zozu::LinkAssetBaseNew), 0, eMemMgrTag_Trigger));
         int n = 0;
@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(zTriggerEntityTest, ThreeEnteringTogetherSendEnterAnyThreeTimes) {
-    Setup({{kEntEnterAny, 0}, {kEntExitAny, 0}});
+    WatchWith({{kEntEnterAny, 0}, {kEntExitAny, 0}});
     ASSERT_TRUE(t_.hasAnyLink);
     ASSERT_FALSE(t_.hasReplyLink || t_.hasThresholdLink);
     Step();
@@ -119,7 +119,7 @@ TEST_F(zTriggerEntityTest, ThreeEnteringTogetherSendEnterAnyThreeTimes) {
 }
 
 TEST_F(zTriggerEntityTest, OneInOneOutSendsNoAnyButAReplyToEachObjectForced) {
-    Setup({{kEntEnterAny, 0}, {kEntEnterReply, kEntReplyAction}, {kEntExitReply, kEntLeaveAction}});
+    WatchWith({{kEntEnterAny, 0}, {kEntEnterReply, kEntReplyAction}, {kEntExitReply, kEntLeaveAction}});
     Place(watched_[0], 0.0f);
     Step();
     EXPECT_EQ(Count(kEntReplyAction, &watched_[0].ent), 1);
@@ -136,7 +136,7 @@ TEST_F(zTriggerEntityTest, OneInOneOutSendsNoAnyButAReplyToEachObjectForced) {
 }
 
 TEST_F(zTriggerEntityTest, ThresholdFiresOnCrossingAndZeroNeverFires) {
-    Setup({{kEntEnterThreshold, 0}, {kEntExitThreshold, 0}}, 2);
+    WatchWith({{kEntEnterThreshold, 0}, {kEntExitThreshold, 0}}, 2);
     Place(watched_[0], 0.0f);
     Step();
     EXPECT_EQ(Count(kEntEnterThreshold), 0);
@@ -151,7 +151,7 @@ TEST_F(zTriggerEntityTest, ThresholdFiresOnCrossingAndZeroNeverFires) {
     Step();
     EXPECT_EQ(Count(kEntExitThreshold, &t_), 1);
 
-    Setup({{kEntEnterThreshold, 0}, {kEntExitThreshold, 0}}, 0);
+    WatchWith({{kEntEnterThreshold, 0}, {kEntExitThreshold, 0}}, 0);
     for (float x : {5.0f, 0.0f, 5.0f}) {
         for (EntWatched& w : watched_) Place(w, x);
         Step();
@@ -160,7 +160,7 @@ TEST_F(zTriggerEntityTest, ThresholdFiresOnCrossingAndZeroNeverFires) {
 }
 
 TEST_F(zTriggerEntityTest, ADisabledTriggerKeepsItsStateAndComparesWithItWhenEnabled) {
-    Setup({{kEntEnterAny, 0}, {kEntExitAny, 0}});
+    WatchWith({{kEntEnterAny, 0}, {kEntExitAny, 0}});
     Place(watched_[0], 0.0f);
     Step();
     t_.baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
@@ -176,7 +176,7 @@ TEST_F(zTriggerEntityTest, ADisabledTriggerKeepsItsStateAndComparesWithItWhenEna
 }
 
 TEST_F(zTriggerEntityTest, ResetForgetsTheCountButNotWhoIsInside) {
-    Setup({{kEntEnterAny, 0}, {kEntEnterReply, kEntReplyAction}});
+    WatchWith({{kEntEnterAny, 0}, {kEntEnterReply, kEntReplyAction}});
     Place(watched_[0], 0.0f);
     Step();
     zEntEvent(nullptr, 0, &t_, 0xA8B93047, nullptr, FE_YES); // "Reset"
