@@ -172,6 +172,8 @@ protected:
     void TearDown() override {
         if (globals.sceneCur) zSceneExit(0);
         sceneFade = SceneFade{};
+        // The loaded scene's table goes with the test, so that no later test reads its freed assets.
+        xSTShutdown();
         LoaderTest::TearDown();
     }
     static World::Entity* CreateMovie(World::EntityHandleBase* handle, void* blob) {
