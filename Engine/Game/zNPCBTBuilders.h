@@ -3,11 +3,14 @@
 // when it belongs to the builder's family. An action of another family (neither the builder's nor
 // the standard one) cannot drive the NPC: it is freed and the tree gets the always-fail action.
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBTActionBuilder.h"
 #include "Engine/Game/zBTConditionBuilder.h"
 #include "Engine/Game/zBTFamily.h"
+#include "Engine/Game/zNPCActionSet.h"
 
 #include <cstdint>
+#include <new>
 
 class zBTAction;
 class zBTCondition;
@@ -48,3 +51,29 @@ using zNPCBTActionBuilder = zNPCFamilyBTActionBuilder<eBT_NPC_FAMILY>;
 using zNPCBiplaneBTActionBuilder = zNPCFamilyBTActionBuilder<eBT_NPC_BIPLANE_FAMILY>;
 using zNPCBTConditionBuilder = zNPCFamilyBTConditionBuilder<eBT_NPC_FAMILY>;
 using zNPCBiplaneBTConditionBuilder = zNPCFamilyBTConditionBuilder<eBT_NPC_BIPLANE_FAMILY>;
+
+/// Makes `npc`'s behaviour client of type Client with its family's two builders (main heap, tags AI
+/// and AI_BT), gives the action builder the types of action set `actionSet` and sets the client up
+/// with behaviour set `behaviorSet`; null when the heap has no room (the caller reports it).
+template <typename Client, BT_FAMILY Family>
+Client* zNPCBTMakeClient(zNPCBase* npc, uint64_t actionSet, uint64_t behaviorSet) {
+    using Actions = zNPCFamilyBTActionBuilder<Family>;
+    using Conditions = zNPCFamilyBTConditionBuilder<Family>;
+    void* clientBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(Client), alignof(Client), eMemMgrTag_AI);
+    void* actionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(Actions), alignof(Actions), eMemMgrTag_AI_BT);
+    void* conditionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(Conditions), alignof(Conditions), eMemMgrTag_AI_BT);
+    if (!clientBlock || !actionBlock || !conditionBlock) return nullptr;
+    auto* client = new (clientBlock) Client();
+    auto* actions = new (actionBlock) Actions();
+    auto* conditions = new (conditionBlock) Conditions();
+    actions->client = conditions->client = client;
+    actions->npcBase = conditions->npcBase = npc;
+    const zNPCActionList list = zNPCActionSetTypeIDs(actionSet);
+    actions->actionCount = list.count;
+    actions->actions = list.ids;
+    client->owner = npc;
+    client->actionBuilder = actions;
+    client->conditionBuilder = conditions;
+    client->SetupClient(behaviorSet);
+    return client;
+}

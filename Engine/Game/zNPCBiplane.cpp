@@ -1,14 +1,12 @@
 #include "Engine/Game/zNPCBiplane.h"
 
 #include "Engine/Core/x/xHavokQuery.h"
-#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zGlobals.h"
-#include "Engine/Game/zNPCActionSet.h"
 #include "Engine/Game/zNPCBTBuilders.h"
 #include "Engine/Game/zNPCBiplaneActiveArray.h"
 #include "Engine/Game/zNPCBiplaneBTClient.h"
@@ -153,26 +151,12 @@ void zNPCBiplane::Initialize(const zNPCStatus*) {
 void zNPCBiplane::SceneSetup() {
     const Zozu::NPCTemplate* record = ownTemplate ? ownTemplate->templateRecord : nullptr;
     if (!record) return;
-    void* clientBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBiplaneBTClient), alignof(zNPCBiplaneBTClient), eMemMgrTag_AI);
-    void* actionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBiplaneBTActionBuilder), alignof(zNPCBiplaneBTActionBuilder), eMemMgrTag_AI_BT);
-    void* conditionBlock =
-        xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBiplaneBTConditionBuilder), alignof(zNPCBiplaneBTConditionBuilder), eMemMgrTag_AI_BT);
-    if (!clientBlock || !actionBlock || !conditionBlock) {
+    zNPCBiplaneBTClient* client = zNPCBTMakeClient<zNPCBiplaneBTClient, eBT_NPC_BIPLANE_FAMILY>(
+        this, Shared::LoadBE<uint64_t>(record->values + kBiplaneTemplateActionSet), Shared::LoadBE<uint64_t>(record->values + kBiplaneTemplateBehaviorSet));
+    if (!client) {
         OSReport("zNPCBiplane 0x%016llX: no memory for its behaviour client; it flies nothing of its own\n", static_cast<unsigned long long>(id));
         return;
     }
-    auto* client = new (clientBlock) zNPCBiplaneBTClient();
-    auto* actions = new (actionBlock) zNPCBiplaneBTActionBuilder();
-    auto* conditions = new (conditionBlock) zNPCBiplaneBTConditionBuilder();
-    actions->client = conditions->client = client;
-    actions->npcBase = conditions->npcBase = this;
-    const zNPCActionList list = zNPCActionSetTypeIDs(Shared::LoadBE<uint64_t>(record->values + kBiplaneTemplateActionSet));
-    actions->actionCount = list.count;
-    actions->actions = list.ids;
-    client->owner = this;
-    client->actionBuilder = actions;
-    client->conditionBuilder = conditions;
-    client->SetupClient(Shared::LoadBE<uint64_t>(record->values + kBiplaneTemplateBehaviorSet));
     btClient = client;
 }
 

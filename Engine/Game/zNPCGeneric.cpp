@@ -104,25 +104,12 @@ void zNPCGeneric::Initialize(const zNPCStatus*) {
 void zNPCGeneric::SceneSetup() {
     if (!ownTemplate) return;
     const Zozu::NPCTemplate* record = ownTemplate->templateRecord;
-    void* clientBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBTClient), alignof(zNPCBTClient), eMemMgrTag_AI);
-    void* actionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBTActionBuilder), alignof(zNPCBTActionBuilder), eMemMgrTag_AI_BT);
-    void* conditionBlock = xMemAlloc(Memory::GlobalHeapMain, sizeof(zNPCBTConditionBuilder), alignof(zNPCBTConditionBuilder), eMemMgrTag_AI_BT);
-    if (!clientBlock || !actionBlock || !conditionBlock) {
+    zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, GenericTemplateValue<uint64_t>(record, kGenericTemplateActionSet),
+                                                                         GenericTemplateValue<uint64_t>(record, kGenericTemplateBehaviorSet));
+    if (!client) {
         OSReport("zNPCGeneric 0x%016llX: no memory for its behaviour client; it does not think\n", static_cast<unsigned long long>(id));
         return;
     }
-    auto* client = new (clientBlock) zNPCBTClient();
-    auto* actions = new (actionBlock) zNPCBTActionBuilder();
-    auto* conditions = new (conditionBlock) zNPCBTConditionBuilder();
-    actions->client = conditions->client = client;
-    actions->npcBase = conditions->npcBase = this;
-    const zNPCActionList list = zNPCActionSetTypeIDs(GenericTemplateValue<uint64_t>(record, kGenericTemplateActionSet));
-    actions->actionCount = list.count;
-    actions->actions = list.ids;
-    client->owner = this;
-    client->actionBuilder = actions;
-    client->conditionBuilder = conditions;
-    client->SetupClient(GenericTemplateValue<uint64_t>(record, kGenericTemplateBehaviorSet));
     btClient = client;
 }
 
