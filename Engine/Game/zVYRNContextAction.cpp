@@ -78,7 +78,8 @@ void zVyrnContextActionManager::SceneReset() {
 }
 
 void zVyrnContextActionManager::SceneExit() {
-    if (actionPool) Memory::FreeGlobalHeap(actionPool, Memory::GlobalHeapMain);
+    // The pool is a block of the scene's memory level, which gives it back when the level pops:
+    // freeing it here too would free it twice.
     actionPool = nullptr;
     // Nothing may be read of the pool once it is gone.
     actionPoolTotal = 0;

@@ -90,6 +90,7 @@ vyrn_demo_disc() {
     "$tool" dir build demo/domains.txt "$disc/domainUID.dir" || return 1
     "$tool" pack build demo/demo.pack.txt "$disc/packs/demo.PQ" || return 1
     "$tool" pack build demo/ju01.pack.txt "$disc/packs/ju01.PQ" || return 1
+    "$tool" pack build demo/ju02.pack.txt "$disc/packs/ju02.PQ" || return 1
     "$tool" pack build demo/plyq.pack.txt "$disc/packs/plyq.PQ" || return 1
     "$tool" pack build demo/plyj.pack.txt "$disc/packs/plyj.PQ" || return 1
     "$tool" pack build demo/plyk.pack.txt "$disc/packs/plyk.PQ" || return 1

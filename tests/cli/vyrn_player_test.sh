@@ -19,6 +19,7 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=335 --trace=p
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
 expected='player mapping JU01 PLYQ PLYJ PLYK
 player mapping SKA0 PLYB
+player mapping JU02 PLYQ PLYJ
 player 0 create PLYQ zOsricPlayer
 player 0 table slots=56 filled=56 waiting=0
 player 1 create PLYJ zJoryPlayer
@@ -38,7 +39,7 @@ player 0 state "Idle01"
 player 0 pos=(-2.0000,0.0100,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0
 player 1 state "Idle01"
 player 1 pos=(2.0000,0.0100,-1.0000) vel=(0.0000,0.0000,0.0000) tier=0'
-start=$(grep -v '^player [01] tuning ' <<<"$out" | head -n 21)
+start=$(grep -v '^player [01] tuning ' <<<"$out" | head -n 22)
 [ "$start" = "$expected" ] || fail "the players' start is not the expected one: $start"
 # Each player prints his fifteen tuning keys once, at his init, in their reading order.
 keys='NormalTurnFactor StoppedTurnSpeedUp AttackTurnFactor AirTurnFactor MoveSpeedNormal MoveSpeedJump AnimWalk AnimRun MoveAcceleration MoveDeceleration SkidStopDeceleration SkidStopDecelTime SkidStopLerpTime MinimumRunTime UseMinimumWalkSpeed'

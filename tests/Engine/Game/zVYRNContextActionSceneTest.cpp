@@ -40,4 +40,20 @@ TEST_F(GestureSceneTest, TheTablesTheSceneUsesReplaceTheDefaultsOfTheirActions) 
     for (GestureData& g : WiiGestureMap) g = {};
 }
 
+// The candidate pool is a block of the scene's memory level: the scene's exit forgets it and the
+// level's pop gives it back, once (a second free would stop the console).
+TEST_F(GestureSceneTest, TheScenesMemoryLevelGivesThePoolBackOnce) {
+    WriteScene({}, "");
+    ASSERT_TRUE(Enter());
+    xMemInitAllocList();
+    const int level = xMemPushBase();
+    zVyrnContextActionManager manager;
+    manager.SceneSetup();
+    ASSERT_NE(manager.actionPool, nullptr);
+    manager.SceneExit();
+    EXPECT_EQ(manager.actionPool, nullptr);
+    xMemPopBase(level);
+    for (GestureData& g : WiiGestureMap) g = {};
+}
+
 } // namespace

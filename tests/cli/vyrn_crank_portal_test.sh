@@ -7,7 +7,11 @@
 # after the devices' step). Shaking the remote turns the handle, the platform rises frame by frame
 # to its full height of 1.5: the crank fires 0x8EA13207, whose link runs the script, lets him go
 # (0xEAC58BC2, 0x1E1E94F9) and his action ends.
-# Usage: vyrn_crank_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# After the level's fourth reset the stick runs him along -z into the entity trigger at the walkway's
+# near end, which watches him: his entry gives "Enter Any" and "Enter Threshold", whose link has the
+# portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
+# UI movies are released one frame after it ends, and the yard loads and sets up with both players.
+# Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
 tool=$2
@@ -16,7 +20,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1860 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2300 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load
 crank=0x0000000200000D00
 # Frame numbers in front of the lines from the level's third reset on.
 late=$(sed -n '/^scene JU01 reset 3$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } { print f ": " $0 }')
@@ -50,4 +54,30 @@ event 0x0000000000000000 $crank 0x1E1E94F9 forced
 player 0 action 0x23->0x00 \"Idle01\""
 [ "$top" = "$expected" ] || fail "the full height does not run the script and let the old man go: $top"
 [ -z "$(sed -n '1,/^scene JU01 reset 3$/p' <<<"$out" | grep -E " $crank 0x(3B9EFBD3|8EA13207) ")" ] || fail "the crank is grabbed before the level's third reset"
+
+trigger=0x0000000200000E20
+portal=0x0000000200000E21
+# Frame numbers in front of the lines from the level's fourth reset on.
+last=$(sed -n '/^scene JU01 reset 4$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } { print f ": " $0 }')
+way=$(grep -E "(event 0x0000000000000000 $trigger (EnterAny|EnterThreshold) forced|event $trigger $portal .*|scene JU0[12] (switch JU02|exit|setup)|movie release .*|player [01] create .*)\$" <<<"$last" |
+    sed 's/^[0-9]*: //; s/ param .*//')
+expected="event 0x0000000000000000 $trigger EnterAny forced
+event $trigger $portal Enable
+event 0x0000000000000000 $trigger EnterThreshold forced
+event $trigger $portal TeleportPlayer
+scene JU01 switch JU02
+scene JU01 exit
+movie release ju01_hud.gfx
+movie release fonts_en.gfx
+player 0 create PLYQ zOsricPlayer
+player 1 create PLYJ zJoryPlayer
+scene JU02 setup"
+[ "$way" = "$expected" ] || fail "the old man does not leave through the portal for the yard: $way"
+entered=$(grep -E "event 0x0000000000000000 $trigger EnterThreshold forced\$" <<<"$last" | cut -d: -f1)
+switched=$(grep -E "scene JU01 switch JU02\$" <<<"$last" | cut -d: -f1)
+exited=$(grep -E "scene JU01 exit\$" <<<"$last" | cut -d: -f1)
+released=$(grep -E "movie release ju01_hud.gfx\$" <<<"$last" | cut -d: -f1)
+[ -n "$entered" ] && [ -n "$switched" ] && [ "$switched" -gt "$entered" ] || fail "the scene switches in frame $switched, not after the entry in frame $entered"
+[ -n "$exited" ] && [ "$released" = $((exited + 1)) ] || fail "the level ends in frame $exited, its movies go in frame $released, not the next"
+grep -q "^domain /vyrn/levels/level_ju02/ju02 state LOADED\$" <<<"$out" || fail "the yard's domain does not load"
 finish
