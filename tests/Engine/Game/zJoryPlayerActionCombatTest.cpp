@@ -6,6 +6,7 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Source/Shared/ByteOrder.h"
@@ -67,11 +68,12 @@ protected:
                 gFinisher.calls.push_back("throw");
                 gFinisher.thrownAt = target;
             },
-            [](xBase*) { gFinisher.calls.push_back("flight"); },
-            [](const zNPCBase*, xVec3* out) {
-                *out = {4.0f, 0.0f, 6.0f};
-                return true;
-            }};
+            [](xBase*) { gFinisher.calls.push_back("flight"); }};
+        // An enemy that is no game generic NPC has no flee point: the throw goes where it stands.
+        enemyFrame_.mat = Identity();
+        enemyFrame_.mat.pos = {4.0f, 0.0f, 6.0f};
+        enemyBody_.frame = &enemyFrame_;
+        enemy_.npcEntity = &enemyBody_;
         enemy_.baseFlags = kBaseEnabled;
         enemy_.eventFunc = FinisherEnemyHears;
         finisher_.player = &p_;
@@ -79,6 +81,8 @@ protected:
     }
     void TearDown() override {
         zJoryPlayerCombatFinisher::services = {};
+        enemy_.npcEntity = nullptr;
+        enemyBody_.frame = nullptr;
         zPlayer::inventory.DogKilled = savedDogKilled_;
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
         PlayerRigTest::TearDown();
@@ -86,6 +90,8 @@ protected:
 
     JoryPortPad pad_;
     zJoryPlayerCombatFinisher finisher_;
+    xEntFrame enemyFrame_{};
+    zNPCEntity enemyBody_;
     zNPCBase enemy_;
     int16_t savedDogKilled_ = 0;
 };
