@@ -11,6 +11,13 @@
 #include "Engine/Game/zNPCNinjaManager.h"
 #include "Engine/Game/zNPCSteeringCollisionHandler.h"
 #include "Engine/Schema/NPCActions.h"
+#include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
+#include "Platform/Physics/PhysicsFilter.h"
+#include "Platform/Physics/PhysicsPhantom.h"
+#include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Physics/HavokWorld.h"
 #include "tests/Engine/Game/zNPCBTChooseTestSupport.h"
 
 #include <cmath>
@@ -259,6 +266,90 @@ TEST_F(zNPCDogBTActionsTest, ARagdollDogRecoversOnceOnTheFirstUpdatePastFourSeco
     EXPECT_EQ(entity_.ragdollListener, nullptr) << "a freed action hears no more";
     EXPECT_EQ(entity_.GetRagdollState(), RAGDOLL_TRANSITION_OFF);
     entity_.ragdollState = RAGDOLL_OFF;
+}
+
+/// The dog's body with a proxy phantom, and a piece of level and a player that own bodies.
+class zNPCDogBTRunContactTest : public zNPCDogBTActionsTest {
+protected:
+    void SetUp() override {
+        zNPCDogBTActionsTest::SetUp();
+        Physics::HavokStartup();
+        ball_ = PhysicsKit::PhysicsShape::createSphere(0.5f);
+        phantom_ = PhysicsKit::PhysicsPhantom::createShape(ball_, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(eNPCLayer));
+        phantom_->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&entity_)));
+        entity_.pPhantomObject = phantom_;
+        entity_.owner = &npc_;
+        const uint32_t types[] = {58, 72};
+        for (int i = 0; i < 2; ++i) {
+            things_[i].baseType = static_cast<uint8_t>(types[i]);
+            PhysicsKit::BodyInfo info;
+            info.shape = ball_;
+            info.motionType = PhysicsKit::MotionType::Fixed;
+            bodies_[i] = PhysicsKit::PhysicsBody::create(info);
+            bodies_[i]->setUserData(reinterpret_cast<uintptr_t>(&things_[i]));
+        }
+    }
+    void TearDown() override {
+        entity_.pPhantomObject = nullptr;
+        entity_.owner = nullptr;
+        for (PhysicsKit::PhysicsBody* b : bodies_) b->removeReference();
+        phantom_->removeReference();
+        ball_->removeReference();
+        Physics::HavokShutdown();
+        zNPCDogBTActionsTest::TearDown();
+    }
+    /// A contact of the dog's phantom with thing `i` at `at`, its normal pointing from the thing to the dog.
+    PhysicsKit::CdPoint Touch(int i, PhysicsKit::Vec3 at, PhysicsKit::Vec3 normal) const {
+        return {at, normal, 0.0f, &phantom_->collidable(), &bodies_[i]->collidable(), 0xFFFFFFFF};
+    }
+    uint32_t Layer() const { return phantom_->filterInfo() & 31u; }
+
+    PhysicsKit::PhysicsShape* ball_ = nullptr;
+    PhysicsKit::PhysicsPhantom* phantom_ = nullptr;
+    PhysicsKit::PhysicsBody* bodies_[2] = {};
+    xBase things_[2]{};
+};
+
+TEST_F(zNPCDogBTRunContactTest, OnlyALevelWallAheadFacingTheRunWithin60DegreesStopsTheCharge) {
+    frame_.vel = {0.0f, 0.0f, 5.0f};
+    struct Case {
+        const char* what;
+        PhysicsKit::CdPoint point;
+        bool stops;
+    };
+    const float n120 = -0.5f, s120 = 0.8660254f;
+    const Case cases[] = {
+        {"a wall head-on", Touch(0, {0, 0, 1}, {0, 0, -1}), true},
+        {"a wall at 60 degrees", Touch(0, {0, 0, 1}, {s120 - 0.001f, 0, n120 - 0.001f}), true},
+        {"a wall along the run", Touch(0, {0, 0, 1}, {1, 0, 0}), false},
+        {"a floor", Touch(0, {0, -1, 0.5f}, {0, 0.75f, -0.66f}), false},
+        {"a wall behind", Touch(0, {0, 0, -1}, {0, 0, -1}), false},
+        {"a player", Touch(1, {0, 0, 1}, {0, 0, -1}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zNPCDogAttackRunCollisionListener listener;
+        auto* run = Make<zNPCDogBTAttackRunAction>("Action_NPC_Dog_AttackRun", nullptr);
+        listener.npc = &npc_;
+        listener.action = run;
+        Physics::CharacterProxySolver solver;
+        listener.processConstraintsCallback(nullptr, &c.point, 1, solver);
+        EXPECT_EQ(run->collided, c.stops);
+    }
+}
+
+TEST_F(zNPCDogBTRunContactTest, TheChargeRunsOnTheNoPlayerLayerAndAnAbortRestoresTheNPCLayer) {
+    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Npc));
+    const Zozu::Action_NPC_MoveTo move{};
+    testing::internal::CaptureStdout();
+    auto* run = Make<zNPCDogBTAttackRunAction>("Action_NPC_Dog_AttackRun", &move);
+    run->Begin();
+    EXPECT_EQ(Layer(), 17u);
+    run->End(); // the tree aborts the charge before its first update
+    EXPECT_EQ(Layer(), 10u);
+    run->Cleanup();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "npc 0x00000000000000C0 layer 17\nnpc 0x00000000000000C0 layer 10\n");
+    Host::GetHarness().SetTraces(0);
 }
 
 } // namespace

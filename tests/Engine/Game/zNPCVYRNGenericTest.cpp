@@ -4,14 +4,21 @@
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zNPCBTClient.h"
 #include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCCombat.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCExtraModel.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCVars.h"
+#include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "SceneObjectTestSupport.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 #include <string>
 #include <vector>
@@ -118,6 +125,71 @@ TEST_F(zNPCVYRNGenericTest, ATemplateGivesOneGeneralHitReactionAndTheFleePointDe
     EXPECT_TRUE(npc_.GetFleePoint(flee));
     EXPECT_EQ(flee.z, 6.0f);
     npc_.npcCombat = nullptr;
+}
+
+TEST_F(zNPCVYRNGenericTest, TwoOfThreeExtraModelsFollowTheFrameFromAnIdentityPlacementAtScaleOne) {
+    // A character whose extra-model list holds three model instances (unnamed models).
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + VYRNTemplate(0) +
+                          "blob 0x700 CharacterAssets\n  pad 136\n  u32 3\n  ptr extras\n  pad 80\n  label extras\n  pad 192\n"));
+    const auto* character = static_cast<const Zozu::CharacterAssets*>(
+        World::GetEntityManager()->FindRecord(0x700, Util::RTTID_IndexOfName("CharacterAssets"), sizeof(Zozu::CharacterAssets)));
+    ASSERT_NE(character, nullptr);
+    const auto* models = reinterpret_cast<const World::ModelInstanceAsset*>(character->ExtraModels.data.Get());
+    xMat3x3Init(&g_I3, &g_X3, &g_Y3, &g_Z3); // as the system's start makes it
+    zNPCExtraModel extras[2];
+    zNPCEntity body;
+    xEntFrame frame{};
+    frame.mat = g_I3;
+    frame.mat.pos = {1.0f, 2.0f, 3.0f};
+    body.frame = &frame;
+    npc_.npcEntity = &body;
+    npc_.npcExtraModels[0] = &extras[0];
+    npc_.npcExtraModels[1] = &extras[1];
+    npc_.Initialize(&npc_.npcStatus);
+    ASSERT_TRUE(npc_.Activate(&npc_.npcStatus));
+    EXPECT_EQ(extras[1].modelInstanceAsset, nullptr) << "no character: nothing to carry";
+    npc_.characterAsset = character;
+    ASSERT_TRUE(npc_.Activate(&npc_.npcStatus));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(extras[i].modelInstanceAsset, &models[i]);
+        EXPECT_TRUE(extras[i].matSet && extras[i].scaleSet);
+        EXPECT_EQ(extras[i].initialMatrix.pos.x, 0.0f);
+        EXPECT_EQ(extras[i].initialMatrix.right.x, 1.0f);
+        EXPECT_EQ(extras[i].initialScale.y, 1.0f);
+    }
+    npc_.Update(1.0f / 60.0f);
+    EXPECT_EQ(extras[0].curMatrix.pos.y, 2.0f);
+    EXPECT_EQ(extras[1].curMatrix.pos.z, 3.0f);
+    npc_.npcExtraModels[0] = npc_.npcExtraModels[1] = nullptr;
+    npc_.npcEntity = nullptr;
+    body.frame = nullptr;
+}
+
+TEST_F(zNPCVYRNGenericTest, DogStartFakeFightTakesTheEventPathToTheTreesAndNothingElseActsOnIt) {
+    struct Watcher {
+        bool Receive(xBase*, unsigned int event, Zozu::EventAny*) {
+            events.push_back(event);
+            return true;
+        }
+        std::vector<unsigned int> events;
+    };
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + VYRNTemplate(0x600) + "blob 0x600 BehaviorSet\n  u32 0 0\n  u32 0 0\n  u64 0\n  u32 0 0\n"));
+    npc_.Initialize(&npc_.npcStatus);
+    npc_.SceneSetup();
+    ASSERT_NE(npc_.btClient, nullptr);
+    zNPCBTManager logic;
+    logic.btClient = npc_.btClient;
+    npc_.npcLogic = &logic;
+    Watcher trees;
+    zBTEventObserver observer = zBTEventObserver::Bind<&Watcher::Receive>(&trees);
+    npc_.btClient->AddEventObserver(&observer);
+    npc_.headTrackValidPoi = true;
+    const unsigned int fakeFight = xWMLTypesEventID("Dog Start Fake Fight");
+    npc_.SystemEvent(nullptr, &npc_, fakeFight, nullptr);
+    EXPECT_EQ(trees.events, std::vector<unsigned int>{fakeFight});
+    EXPECT_TRUE(npc_.headTrackValidPoi);
+    EXPECT_EQ(npc_.headTrackOverrideEnt, nullptr);
+    npc_.btClient->RemoveEventObserver(&observer);
 }
 
 } // namespace
