@@ -1,6 +1,9 @@
 // The dog's actions: circling the player, the charge's target past him, guard turning with its
 // hysteresis, the charge's stall rate and wall stop, letting go of the player, the recovery, the
 // balloon's rise and the hit's knockback and ragdoll recovery.
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zNPCDogBTAttackPrepareAction.h"
 #include "Engine/Game/zNPCDogBTAttackRunAction.h"
@@ -18,9 +21,11 @@
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Game/zNPCBTChooseTestSupport.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -266,6 +271,89 @@ TEST_F(zNPCDogBTActionsTest, ARagdollDogRecoversOnceOnTheFirstUpdatePastFourSeco
     EXPECT_EQ(entity_.ragdollListener, nullptr) << "a freed action hears no more";
     EXPECT_EQ(entity_.GetRagdollState(), RAGDOLL_TRANSITION_OFF);
     entity_.ragdollState = RAGDOLL_OFF;
+}
+
+/// The dog with a model whose animation table holds the states a test names.
+class zNPCDogBTAnimTest : public zNPCDogBTActionsTest {
+protected:
+    void TearDown() override {
+        entity_.ogModel = nullptr;
+        zNPCDogBTActionsTest::TearDown();
+    }
+    /// States that play once; a name starting with '!' is barred by user flag 0x40000000.
+    void GiveStates(std::initializer_list<const char*> names) {
+        table_ = xAnimTableNew("dog", 0, nullptr, nullptr);
+        ASSERT_NE(table_, nullptr);
+        for (const char* name : names) {
+            const bool barred = name[0] == '!';
+            xAnimState* s = xAnimTableNewState(table_, barred ? name + 1 : name, 0, barred ? 0x40000000u : 0u, 1.0f, nullptr, nullptr, 0.0f,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+            ASSERT_NE(s, nullptr);
+            s->Data = &file_;
+        }
+        file_.Duration = 1.0f;
+        play_.NumSingle = 1;
+        play_.Single = &single_;
+        play_.Table = table_;
+        model_.Anim = &play_;
+        entity_.ogModel = &model_;
+    }
+    /// The state `name` has played to its end.
+    void Played(const char* name) {
+        single_.State = xAnimTableGetState(table_, name);
+        single_.Time = file_.Duration;
+        single_.CurrentSpeed = 0.0f;
+    }
+
+    World::xOGModel model_;
+    xAnimTable* table_ = nullptr;
+    xAnimFile file_{};
+    xAnimSingle single_{};
+    xAnimPlay play_{};
+};
+
+TEST_F(zNPCDogBTAnimTest, TheFloatStartsOnceThenAlternatesFidgetAndFloatEachTimeOneStops) {
+    GiveStates({"FLOAT_START", "FLOAT", "FLOAT_FIDGET"});
+    auto* floatOff = Make<zNPCDogBTFloatOffScreenAction>("Action_NPC_Dog_FloatOffScreen", nullptr);
+    floatOff->Begin();
+    EXPECT_STREQ(floatOff->actionAnim.animationName, "FLOAT_START");
+    EXPECT_EQ(floatOff->state, 0u);
+    for (const char* next : {"FLOAT_FIDGET", "FLOAT", "FLOAT_FIDGET"}) {
+        Played(floatOff->actionAnim.animationName);
+        floatOff->Update(1.0f / 60.0f);
+        EXPECT_STREQ(floatOff->actionAnim.animationName, next);
+        EXPECT_EQ(floatOff->state, 1u);
+    }
+    floatOff->End();
+    floatOff->Cleanup();
+
+    GiveStates({"!FLOAT_START", "FLOAT", "FLOAT_FIDGET"});
+    floatOff = Make<zNPCDogBTFloatOffScreenAction>("Action_NPC_Dog_FloatOffScreen", nullptr);
+    floatOff->Begin();
+    EXPECT_STREQ(floatOff->actionAnim.animationName, "FLOAT_FIDGET") << "a barred start is skipped";
+    EXPECT_EQ(floatOff->state, 1u);
+    floatOff->End();
+}
+
+TEST_F(zNPCDogBTAnimTest, TheRecoveryPlaysItsSecondAnimationOnlyWhereTheTableAllowsIt) {
+    for (const char* second : {"ATTACK_END2", "!ATTACK_END2", "NONE"}) {
+        SCOPED_TRACE(second);
+        GiveStates({"ATTACK_END1", second});
+        auto* end = Make<zNPCDogBTAttackEndAction>("Action_NPC_Dog_AttackEnd", nullptr);
+        end->Begin();
+        EXPECT_EQ(steering_.control, &end->stopControl);
+        Played("ATTACK_END1");
+        if (std::string(second) == "ATTACK_END2") {
+            EXPECT_EQ(end->Update(0.1f), eTaskState_Running);
+            EXPECT_EQ(end->attackEndState, 1u);
+            EXPECT_STREQ(end->actionAnim.animationName, "ATTACK_END2");
+            EXPECT_EQ(end->Update(0.1f), eTaskState_Running) << "still playing";
+            Played("ATTACK_END2");
+        }
+        EXPECT_EQ(end->Update(0.1f), eTaskState_Complete);
+        end->End();
+        EXPECT_EQ(steering_.control, nullptr);
+    }
 }
 
 /// The dog's body with a proxy phantom, and a piece of level and a player that own bodies.
