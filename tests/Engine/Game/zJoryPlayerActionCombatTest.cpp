@@ -6,7 +6,12 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCBTClient.h"
+#include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
+#include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Source/Shared/ByteOrder.h"
@@ -137,6 +142,29 @@ TEST_F(zJoryPlayerCombatTest, TheThrowComesOnceWhenTheAnimationFirstPassesTheRel
     finisher_.End();
     EXPECT_EQ(gFinisher.calls.size(), 2u) << "thrown exactly once";
     EXPECT_TRUE(p_.vyrnCombat.targetable);
+}
+
+TEST_F(zJoryPlayerCombatTest, AGameGenericEnemyIsThrownAtTheFleePointItsTreesWereGiven) {
+    zNPCBTClient client;
+    ASSERT_TRUE(client.blackboard.Setup(8));
+    ASSERT_NE(client.blackboard.AddVariable<xVec3>(NPC_VAR_FLEE_POS, {-3.0f, 0.0f, 8.0f}), nullptr);
+    zNPCBTManager logic;
+    logic.btClient = &client;
+    zNPCVYRNGeneric dog;
+    dog.type = &npcTypeVYRNGeneric;
+    dog.npcLogic = &logic;
+    dog.npcEntity = &enemyBody_;
+    dog.baseFlags = kBaseEnabled;
+    dog.eventFunc = FinisherEnemyHears;
+    finisher_.closestNPC = &dog;
+    gFinisher.madeId = 9;
+    finisher_.Begin();
+    finisher_.End();
+    EXPECT_FLOAT_EQ(gFinisher.thrownAt.x, -3.0f);
+    EXPECT_FLOAT_EQ(gFinisher.thrownAt.z, 8.0f);
+    finisher_.closestNPC = &enemy_;
+    dog.npcLogic = nullptr;
+    dog.npcEntity = nullptr;
 }
 
 TEST_F(zJoryPlayerCombatTest, AFinisherCutShortStillThrowsWhenItEnds) {

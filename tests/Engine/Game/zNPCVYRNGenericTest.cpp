@@ -5,7 +5,12 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
+#include "Engine/Game/zBTActionBuilder.h"
+#include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zNPCBTClient.h"
+#include "Engine/Game/zNPCBTHeadTrackingActions.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Schema/NPCCommonLeafRecords.h"
 #include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCEntity.h"
@@ -163,6 +168,34 @@ TEST_F(zNPCVYRNGenericTest, TwoOfThreeExtraModelsFollowTheFrameFromAnIdentityPla
     npc_.npcExtraModels[0] = npc_.npcExtraModels[1] = nullptr;
     npc_.npcEntity = nullptr;
     body.frame = nullptr;
+}
+
+TEST_F(zNPCVYRNGenericTest, HeadTrackingActionsKeepTheObjectLookedAtAndABlendOnlyForANewOne) {
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + VYRNTemplate(0x600) + "blob 0x600 BehaviorSet\n  u32 0 0\n  u32 0 0\n  u64 0\n  u32 0 0\n"));
+    zBTFactory::SceneInit();
+    npc_.type = &npcTypeVYRNGeneric;
+    npc_.Initialize(&npc_.npcStatus);
+    npc_.SceneSetup();
+    ASSERT_NE(npc_.btClient, nullptr);
+    zPlayer player;
+    ASSERT_TRUE(npc_.btClient->blackboard.Write<zPlayer*>(NPC_VAR_CURRENT_PLAYER, &player));
+    Zozu::Action_NPC_StartHeadTracking record{};
+    record.PlayerOrVariable = NPC_VAR_CURRENT_PLAYER;
+    record.TargetType = 1;
+    for (const bool fresh : {true, false}) {
+        zBTAction* start = npc_.btClient->actionBuilder->Build(static_cast<int>(zNPCBTStartHeadTrackingAction::kTypeID), &record);
+        EXPECT_EQ(start->Update(0.0f), eTaskState_Complete);
+        EXPECT_TRUE(npc_.headTrackValidPoi);
+        EXPECT_EQ(npc_.headTrackPoiBase, &player);
+        EXPECT_EQ(npc_.headTrackBlendToLookAt, fresh) << "a blend only toward a new object";
+        EXPECT_EQ(npc_.headTrackPrevLookAtBase, fresh ? nullptr : &player);
+    }
+    zBTAction* stop = npc_.btClient->actionBuilder->Build(static_cast<int>(zNPCBTStopHeadTrackingAction::kTypeID), &record);
+    EXPECT_EQ(stop->Update(0.0f), eTaskState_Complete);
+    EXPECT_FALSE(npc_.headTrackValidPoi);
+    EXPECT_EQ(npc_.headTrackPoiBase, nullptr);
+    npc_.type = nullptr;
+    zBTFactory::SceneExit();
 }
 
 TEST_F(zNPCVYRNGenericTest, DogStartFakeFightTakesTheEventPathToTheTreesAndNothingElseActsOnIt) {
