@@ -169,9 +169,11 @@ void zNPCEntity::UnregisterCollisionListener(zNPCCollisionListener* listener) {
 
 void zNPCEntity::SetPhantomLayer(int layer) {
     if (!pPhantomObject) return;
-    pPhantomObject->setFilterInfo(PhysicsKit::PhysicsFilter::calcFilterInfo(layer));
+    const uint32_t info = PhysicsKit::PhysicsFilter::calcFilterInfo(layer);
+    const bool changes = pPhantomObject->filterInfo() != info;
+    pPhantomObject->setFilterInfo(info);
     if (PhysicsKit::PhysicsWorld* world = pPhantomObject->world()) world->updateCollisionFilter(pPhantomObject);
-    if (Host::TraceOn(Host::Trace::Npc)) {
+    if (changes && Host::TraceOn(Host::Trace::Npc)) {
         const unsigned long long uid = owner ? owner->id : id;
         Host::TracePrint(Host::Trace::Npc, "npc 0x%016llX layer %d", uid, layer);
     }

@@ -436,6 +436,10 @@ TEST_F(zNPCDogBTRunContactTest, TheChargeRunsOnTheNoPlayerLayerAndAnAbortRestore
     run->End(); // the tree aborts the charge before its first update
     EXPECT_EQ(Layer(), 10u);
     run->Cleanup();
+    auto* floatOff = Make<zNPCDogBTFloatOffScreenAction>("Action_NPC_Dog_FloatOffScreen", nullptr);
+    floatOff->Begin();
+    floatOff->End(); // cut short before the collision went off: the layer is set, but does not change
+    EXPECT_EQ(Layer(), 10u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "npc 0x00000000000000C0 layer 17\nnpc 0x00000000000000C0 layer 10\n");
     Host::GetHarness().SetTraces(0);
 }
