@@ -43,6 +43,13 @@
 #include "Engine/Game/zPlayerAIActionDevices.h"
 #include "Engine/Game/zPlayerAIActionFleeFromNPCs.h"
 #include "Engine/Game/zPlayerAIActionIdle.h"
+#include "Engine/Game/zNPCDogBTAttackPrepareAction.h"
+#include "Engine/Game/zNPCDogBTAttackRunAction.h"
+#include "Engine/Game/zNPCDogBTAttackStandActions.h"
+#include "Engine/Game/zNPCDogBTAttackStepActions.h"
+#include "Engine/Game/zNPCDogBTFloatOffScreenAction.h"
+#include "Engine/Game/zNPCDogBTFollowProjectileAction.h"
+#include "Engine/Game/zNPCDogBTHitAction.h"
 #include "Engine/Game/zPlayerAIActionJump.h"
 #include "Engine/Game/zPlayerAIActionMoveTo.h"
 #include "Engine/Game/zPlayerAIActionRotateToFace.h"
@@ -76,15 +83,11 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
     "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
     "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
-    "Action_NPC_CleanupCombat", "Action_NPC_Dog_Attack",
-    "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
-    "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
-    "Action_NPC_Dog_FollowProjectile", "Action_NPC_Dog_Hit",
     "Action_NPC_Spider_FaceTarget",
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
     "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
-    "Action_NPC_Wasp_Write_AttackDestination", "Action_NPC_Write_AttackDestination"
+    "Action_NPC_Wasp_Write_AttackDestination"
 };
 
 constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
@@ -180,6 +183,19 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},
     {zNPCBT_SpawnPreallocatedNPC_Action::kTypeID, &Create<zNPCBT_SpawnPreallocatedNPC_Action>},
     {zNPCBT_Spawner_SetRotateToFaceVariable::kTypeID, &Create<zNPCBT_Spawner_SetRotateToFaceVariable>},
+    // The dog's attack sequence, balloon escape, projectile chase and hit.
+    {zNPCDogBTAttackPrepareAction::kTypeID, &Create<zNPCDogBTAttackPrepareAction>},
+    {zNPCDogBTWriteAttackDestinationAction::kTypeID, &Create<zNPCDogBTWriteAttackDestinationAction>},
+    {zNPCDogBTAttackBeginAction::kTypeID, &Create<zNPCDogBTAttackBeginAction>},
+    {zNPCDogBTAttackIdleAction::kTypeID, &Create<zNPCDogBTAttackIdleAction>},
+    {zNPCDogBTAttackRunAction::kTypeID, &Create<zNPCDogBTAttackRunAction>},
+    {zNPCDogBTAttackJumpAction::kTypeID, &Create<zNPCDogBTAttackJumpAction>},
+    {zNPCDogBTAttackAction::kTypeID, &Create<zNPCDogBTAttackAction>},
+    {zNPCDogBTAttackEndAction::kTypeID, &Create<zNPCDogBTAttackEndAction>},
+    {zNPCDogBTCleanupCombatAction::kTypeID, &Create<zNPCDogBTCleanupCombatAction>},
+    {zNPCDogBTFloatOffScreenAction::kTypeID, &Create<zNPCDogBTFloatOffScreenAction>},
+    {zNPCDogBTFollowProjectileAction::kTypeID, &Create<zNPCDogBTFollowProjectileAction>},
+    {zNPCDogBTHitAction::kTypeID, &Create<zNPCDogBTHitAction>},
     // The bosses: the croc and the snake.
     {zNPCCrocBTBrainAction::kTypeID, &Create<zNPCCrocBTBrainAction>},
     {zNPCCrocBTWriteTargetPositionAction::kTypeID, &Create<zNPCCrocBTWriteTargetPositionAction>},

@@ -9,6 +9,7 @@
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
@@ -117,7 +118,8 @@ void zJoryPlayerCombatFinisher::Release() {
 
 xVec3 zJoryPlayerCombatFinisher::FleePoint() const {
     xVec3 point{0.0f, 0.0f, 0.0f};
-    if (closestNPC && services.fleePoint && services.fleePoint(closestNPC, &point)) return point;
+    // Only a game generic NPC knows where it flees; any other enemy is aimed at where it stands.
+    if (const zNPCVYRNGeneric* enemy = zNPCVYRNGenericOf(closestNPC); enemy && enemy->GetFleePoint(point)) return point;
     const xEntFrame* at = closestNPC && closestNPC->npcEntity ? closestNPC->npcEntity->frame : nullptr;
     return at ? at->mat.pos : player->frame->mat.pos;
 }

@@ -34,8 +34,6 @@ struct zJoryFinisherLaunch {
 /// What the finisher asks of the projectiles and of the enemy it finishes.
 /// Waits for Hazards and projectiles: the projectile manager (its kinds, lists, ids and bodies);
 /// until it registers, no projectile is made and nothing is thrown.
-/// Waits for NPC types and behaviours: the enemy's flee point; until then the boy aims where the
-/// enemy stands.
 struct zJoryFinisherServices {
     /// A projectile of the asset that the scene's reference of that name hash names, launched as
     /// given and owned by the player; its id, 0 when the asset is missing or none was made.
@@ -49,8 +47,6 @@ struct zJoryFinisherServices {
     void (*throwBody)(xBase* projectile, const xVec3& target) = nullptr;
     /// The projectile's muzzle effect when its asset has one, and its age from 0.
     void (*startFlight)(xBase* projectile) = nullptr;
-    /// Where the enemy runs to; false when it cannot say.
-    bool (*fleePoint)(const zNPCBase* enemy, xVec3* out) = nullptr;
 };
 
 class zJoryPlayerMelee : public zPlayerMelee {

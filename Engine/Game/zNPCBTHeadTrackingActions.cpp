@@ -6,6 +6,7 @@
 #include "Engine/Game/zNPCBTConditionSupport.h"
 #include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zVyrnFloatingObject.h"
 #include "Engine/Schema/NPCCommonLeafRecords.h"
@@ -25,7 +26,8 @@ zNPCGeneric* zNPCBTAsGeneric(zNPCBase* npc) {
 
 eTaskState zNPCBTStartHeadTrackingAction::Update(float) {
     zNPCGeneric* generic = zNPCBTAsGeneric(npcBase);
-    if (!generic) return eTaskState_Fail;
+    zNPCVYRNGeneric* game = zNPCVYRNGenericOf(npcBase);
+    if (!generic && !game) return eTaskState_Fail;
     const auto* record = static_cast<const Zozu::Action_NPC_StartHeadTracking*>(actionAsset);
     zPlayer* player = nullptr;
     zVyrnFloatingObject* object = nullptr;
@@ -41,17 +43,37 @@ eTaskState zNPCBTStartHeadTrackingAction::Update(float) {
         }
     }
     if (!player && !object) return eTaskState_Complete;
+    // A player without the centre flag leaves the point as it was.
+    const bool centred = player && (player->baseFlags & kHeadTrackCentreFlag);
+    xVec3 poi{0.0f, 0.0f, 0.0f};
+    if (centred) xEntGetCenterFromAABB(player, poi);
+    else if (object) poi = object->rpModel.GetPhysicsPosition();
+    if (game) {
+        // The game generic NPC follows its object, a floating one too, wherever it moves.
+        xBase* target = player ? static_cast<xBase*>(player) : static_cast<xBase*>(object);
+        game->headTrackValidPoi = true;
+        game->headTrackPrevLookAtBase = game->headTrackPoiBase;
+        game->headTrackPoiBase = target;
+        if (centred || object) game->headTrackPoi = poi;
+        game->headTrackBlendToLookAt = target != game->headTrackPrevLookAtBase;
+        return eTaskState_Complete;
+    }
     xEnt* target = player;
     generic->headTrackValidPoi = true;
     generic->headTrackPrevLookAtEnt = generic->headTrackPoiEnt;
     generic->headTrackPoiEnt = target;
-    if (player && (player->baseFlags & kHeadTrackCentreFlag)) xEntGetCenterFromAABB(player, generic->headTrackPoi);
-    else if (object) generic->headTrackPoi = object->rpModel.GetPhysicsPosition();
+    if (centred || object) generic->headTrackPoi = poi;
     generic->headTrackBlendToLookAt = target != generic->headTrackPrevLookAtEnt;
     return eTaskState_Complete;
 }
 
 eTaskState zNPCBTStopHeadTrackingAction::Update(float) {
+    if (zNPCVYRNGeneric* game = zNPCVYRNGenericOf(npcBase)) {
+        game->headTrackValidPoi = false;
+        game->headTrackPrevLookAtBase = game->headTrackPoiBase = nullptr;
+        game->headTrackOverrideEnt = nullptr;
+        return eTaskState_Complete;
+    }
     zNPCGeneric* generic = zNPCBTAsGeneric(npcBase);
     if (!generic) return eTaskState_Fail;
     generic->headTrackValidPoi = false;

@@ -1,7 +1,7 @@
 #pragma once
-// Starting and stopping a generic NPC's head tracking: the head turns toward a player (by character
-// or variable) or a floating object held in a variable. Other NPC kinds have no head to turn: the
-// actions fail on them.
+// Starting and stopping a generic or game generic NPC's head tracking: the head turns toward a player
+// (by character or variable) or a floating object held in a variable. Other NPC kinds have no head
+// to turn: the actions fail on them.
 
 #include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Schema/WmlTypeID.h"

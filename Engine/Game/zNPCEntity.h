@@ -81,6 +81,12 @@ public:
     void RemoveCollision();
     /// At most four listeners; each also goes on the proxy once it exists.
     void RegisterCollisionListener(zNPCCollisionListener* listener);
+    /// Clears the slot that holds the listener (and its NPC) and takes it off the proxy; nothing for
+    /// one not registered. Safe from inside the proxy's callbacks.
+    void UnregisterCollisionListener(zNPCCollisionListener* listener);
+    /// Puts the proxy's phantom on collision layer `layer` and re-filters it (a change of layer is
+    /// traced as `npc 0xUID layer L`); nothing without a phantom.
+    void SetPhantomLayer(int layer);
     /// Starts a transition to the table's state `stateID`; nothing for a state the table lacks.
     void SetAnimState(uint32_t stateID, float blendTime, float destinationTime, const char* name);
     /// Places the frame (and its previous matrix) at `mat`, at rest; the proxy stays where it is.

@@ -6,14 +6,17 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zNPCCharacterProxyCinfo.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCCollisionListener.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -152,6 +155,28 @@ void zNPCEntity::RegisterCollisionListener(zNPCCollisionListener* listener) {
     }
     // The proxy lists a listener once however often it is given.
     if (pCharacterProxy) pCharacterProxy->addListener(listener);
+}
+
+void zNPCEntity::UnregisterCollisionListener(zNPCCollisionListener* listener) {
+    if (!listener) return;
+    for (zNPCCollisionListener*& l : collisionListeners) {
+        if (l != listener) continue;
+        l = nullptr;
+        listener->npc = nullptr;
+    }
+    if (pCharacterProxy) pCharacterProxy->removeListener(listener);
+}
+
+void zNPCEntity::SetPhantomLayer(int layer) {
+    if (!pPhantomObject) return;
+    const uint32_t info = PhysicsKit::PhysicsFilter::calcFilterInfo(layer);
+    const bool changes = pPhantomObject->filterInfo() != info;
+    pPhantomObject->setFilterInfo(info);
+    if (PhysicsKit::PhysicsWorld* world = pPhantomObject->world()) world->updateCollisionFilter(pPhantomObject);
+    if (changes && Host::TraceOn(Host::Trace::Npc)) {
+        const unsigned long long uid = owner ? owner->id : id;
+        Host::TracePrint(Host::Trace::Npc, "npc 0x%016llX layer %d", uid, layer);
+    }
 }
 
 void zNPCEntity::GetAABBCenter(xVec3& out) const {

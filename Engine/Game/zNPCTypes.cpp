@@ -9,6 +9,7 @@
 #include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ public:
     void InitTypeParameters() override {
         zNPCTypeSetGenericParameters(*this);
         createAnimTable = &zNPCGeneric_CreateAnimTable;
-    }
-};
-
-// Waits for NPC types and behaviours: the VYRN generic NPC class (its allocation, animation table and
-// after-animation hook); until it registers, its NPCs are plain ones with its components.
-class VYRNGenericKindType final : public zNPCType {
-public:
-    void InitTypeParameters() override {
-        hasEntity = true;
-        logicCreator = zNPCCreators::BTManager();
-        steeringCreator = zNPCCreators::SingleSteering();
-        combatCreator = zNPCCreators::Combat();
-        quickTimeCombatCreator = zNPCCreators::QuickTimeCombat();
-        extraModelCreator[0] = extraModelCreator[1] = zNPCCreators::ExtraModel();
     }
 };
 
@@ -65,7 +52,7 @@ public:
 AnimViewerKindType gAnimViewerType;
 GenericKindType gNPCGenericType;
 GenericKindType gGenericSpawnerType;
-VYRNGenericKindType gVYRNGenericType;
+zNPCVYRNGeneric::Type gVYRNGenericType;
 GenericSwarmKindType gGenericSwarmType;
 VYRNBiplaneKindType gVYRNBiplaneType;
 
@@ -90,7 +77,7 @@ const bool gRegistryFilled = [] {
     gAnimViewerType.Setup(eNPCType_AnimViewer, NPC_TYPE_ANIMVIEWER, "AnimViewer", &AllocatePlainNPC, 219);
     gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &zNPCType::sAllocateNPC<zNPCGeneric>, 222);
     gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGenericSpawner>, 224);
-    gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &AllocatePlainNPC, 221);
+    gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &zNPCType::sAllocateNPC<zNPCVYRNGeneric>, 221);
     gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &AllocatePlainNPC, 225);
     gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &zNPCType::sAllocateNPC<zNPCBiplane>, 226);
     zNPCType* const made[] = {&gAnimViewerType,  &gNPCGenericType,   &gGenericSpawnerType,

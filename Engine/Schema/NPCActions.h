@@ -4,6 +4,7 @@
 
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/RecordMembers.h"
+#include "Source/Engine/World/ModelInstanceAsset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -95,29 +96,49 @@ struct Action_NPC_FollowPerceptionTarget {
 static_assert(offsetof(Action_NPC_FollowPerceptionTarget, MovementData.Custom.AnimationName) == 20 &&
               offsetof(Action_NPC_FollowPerceptionTarget, MovementData.MoveType) == 24);
 
+/// The dog's guard stance: names of its standing and turning animations, used when not empty.
 struct Action_NPC_Dog_AttackIdle {
     Pointer32<char> CustomAnimationName;
     Pointer32<char> CustomRotateAnimationName;
 
+    // A 0 offset names nothing: relocating it would point the name at the blob's first bytes.
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return fixup.Always(at + offsetof(Action_NPC_Dog_AttackIdle, CustomAnimationName), "CustomAnimationName") &&
-               fixup.Always(at + offsetof(Action_NPC_Dog_AttackIdle, CustomRotateAnimationName), "CustomRotateAnimationName");
+        return fixup.Optional(at + offsetof(Action_NPC_Dog_AttackIdle, CustomAnimationName), "CustomAnimationName") &&
+               fixup.Optional(at + offsetof(Action_NPC_Dog_AttackIdle, CustomRotateAnimationName), "CustomRotateAnimationName");
     }
 };
 static_assert(sizeof(Action_NPC_Dog_AttackIdle) == 8);
 
-/// Known only by the words its fixup touches.
+/// The dog carried off under a balloon: the balloon's model and its place relative to the dog.
 struct Action_NPC_Dog_FloatOffScreen {
-    uint8_t values[24];
-    Pointer32<unsigned char> word24;
-    Pointer32<unsigned char> word28;
+    World::ModelInstanceAsset BalloonModel;
+    BE<float> BalloonOffset[3];
 
     static bool Fix(Fixup& fixup, uint32_t at) {
-        return fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word24), "word24") &&
-               fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, word28), "word28");
+        return fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, BalloonModel.instanceParams), "BalloonModel.instanceParams") &&
+               fixup.Always(at + offsetof(Action_NPC_Dog_FloatOffScreen, BalloonModel.renderCustomizers), "BalloonModel.renderCustomizers");
     }
 };
-static_assert(offsetof(Action_NPC_Dog_FloatOffScreen, word24) == 24 && offsetof(Action_NPC_Dog_FloatOffScreen, word28) == 28);
+static_assert(sizeof(Action_NPC_Dog_FloatOffScreen) == 76 && offsetof(Action_NPC_Dog_FloatOffScreen, BalloonOffset) == 64);
+
+/// The dog's hit: the delay and speed of its knockback push (and of its ragdoll's launch).
+struct Action_NPC_Dog_Hit {
+    BE<float> KnockbackDelay;
+    BE<float> KnockbackSpeed;
+};
+static_assert(sizeof(Action_NPC_Dog_Hit) == 8 && offsetof(Action_NPC_Dog_Hit, KnockbackSpeed) == 4);
+
+/// Where the dog's charge aims: this far past the player (the variable's, when it names one).
+struct Action_NPC_Write_AttackDestination {
+    BE<float> DistancePastPlayer;
+    BE<uint32_t> PlayerVariable;
+};
+static_assert(sizeof(Action_NPC_Write_AttackDestination) == 8 && offsetof(Action_NPC_Write_AttackDestination, PlayerVariable) == 4);
+
+/// Letting go of the player after an attack.
+struct Action_NPC_CleanupCombat {
+    uint8_t SendCombatEnemyExit;
+};
 
 struct Action_NPC_PlayEELFX {
     uid ElectricArcUID;

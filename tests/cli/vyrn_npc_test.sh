@@ -2,7 +2,8 @@
 # Runs the demo disc as scripts/run does with the NPC trace and checks the first level's two NPCs:
 # the one that always updates activates on the scene's first frame of play and again after each
 # reset; the one high above the walkway activates only while the balloon carries the old man up to
-# it, and deactivates as he sinks away from it, the cameras and the companion never reaching it.
+# it, and deactivates as he sinks away from it, the cameras and the companion never reaching it; the
+# dog's charge changes its collision layer and back once in each cycle.
 # Usage: vyrn_npc_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -42,4 +43,10 @@ on=$(grep " npc $high activate" <<<"$npc" | cut -d' ' -f1)
 off=$(grep " npc $high deactivate" <<<"$npc" | cut -d' ' -f1)
 [ -n "$on" ] && [ -n "$off" ] && [ "$on" -gt 400 ] && [ "$on" -lt 430 ] && [ "$off" -gt "$on" ] && [ "$off" -lt 470 ] ||
     fail "the high NPC is active from frame $on to $off, not while the balloon carries the old man"
+
+# The dog charges once in each cycle of the reset loop: on the layer that passes through players
+# while it runs, back on the NPC layer when the charge ends.
+dog=0x0000000200000DF0
+layers=$(grep " npc $dog layer " <<<"$npc" | cut -d' ' -f5 | tr '\n' ' ')
+[ "$layers" = "17 10 17 10 17 10 " ] || fail "the dog does not charge once a cycle on the no-player layer: $layers"
 finish

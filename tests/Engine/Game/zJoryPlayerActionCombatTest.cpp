@@ -6,6 +6,12 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCBTClient.h"
+#include "Engine/Game/zNPCBTManager.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
+#include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Source/Shared/ByteOrder.h"
@@ -67,11 +73,12 @@ protected:
                 gFinisher.calls.push_back("throw");
                 gFinisher.thrownAt = target;
             },
-            [](xBase*) { gFinisher.calls.push_back("flight"); },
-            [](const zNPCBase*, xVec3* out) {
-                *out = {4.0f, 0.0f, 6.0f};
-                return true;
-            }};
+            [](xBase*) { gFinisher.calls.push_back("flight"); }};
+        // An enemy that is no game generic NPC has no flee point: the throw goes where it stands.
+        enemyFrame_.mat = Identity();
+        enemyFrame_.mat.pos = {4.0f, 0.0f, 6.0f};
+        enemyBody_.frame = &enemyFrame_;
+        enemy_.npcEntity = &enemyBody_;
         enemy_.baseFlags = kBaseEnabled;
         enemy_.eventFunc = FinisherEnemyHears;
         finisher_.player = &p_;
@@ -79,6 +86,8 @@ protected:
     }
     void TearDown() override {
         zJoryPlayerCombatFinisher::services = {};
+        enemy_.npcEntity = nullptr;
+        enemyBody_.frame = nullptr;
         zPlayer::inventory.DogKilled = savedDogKilled_;
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
         PlayerRigTest::TearDown();
@@ -86,6 +95,8 @@ protected:
 
     JoryPortPad pad_;
     zJoryPlayerCombatFinisher finisher_;
+    xEntFrame enemyFrame_{};
+    zNPCEntity enemyBody_;
     zNPCBase enemy_;
     int16_t savedDogKilled_ = 0;
 };
@@ -131,6 +142,29 @@ TEST_F(zJoryPlayerCombatTest, TheThrowComesOnceWhenTheAnimationFirstPassesTheRel
     finisher_.End();
     EXPECT_EQ(gFinisher.calls.size(), 2u) << "thrown exactly once";
     EXPECT_TRUE(p_.vyrnCombat.targetable);
+}
+
+TEST_F(zJoryPlayerCombatTest, AGameGenericEnemyIsThrownAtTheFleePointItsTreesWereGiven) {
+    zNPCBTClient client;
+    ASSERT_TRUE(client.blackboard.Setup(8));
+    ASSERT_NE(client.blackboard.AddVariable<xVec3>(NPC_VAR_FLEE_POS, {-3.0f, 0.0f, 8.0f}), nullptr);
+    zNPCBTManager logic;
+    logic.btClient = &client;
+    zNPCVYRNGeneric dog;
+    dog.type = &npcTypeVYRNGeneric;
+    dog.npcLogic = &logic;
+    dog.npcEntity = &enemyBody_;
+    dog.baseFlags = kBaseEnabled;
+    dog.eventFunc = FinisherEnemyHears;
+    finisher_.closestNPC = &dog;
+    gFinisher.madeId = 9;
+    finisher_.Begin();
+    finisher_.End();
+    EXPECT_FLOAT_EQ(gFinisher.thrownAt.x, -3.0f);
+    EXPECT_FLOAT_EQ(gFinisher.thrownAt.z, 8.0f);
+    finisher_.closestNPC = &enemy_;
+    dog.npcLogic = nullptr;
+    dog.npcEntity = nullptr;
 }
 
 TEST_F(zJoryPlayerCombatTest, AFinisherCutShortStillThrowsWhenItEnds) {
