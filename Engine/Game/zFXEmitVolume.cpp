@@ -26,14 +26,18 @@ constexpr float kVolTwoPi = 6.2831855f;
 constexpr float kVolFullArc = 6.2821856f;
 constexpr float kVolTwoPow32 = 4294967296.0f;
 constexpr float kVolInvTwoPow32 = 1.0f / 4294967296.0f;
-constexpr float kVolInvTwoPow31 = 1.0f / 2147483648.0f;
+// A float holds 24 bits exactly: the draws keep their top 24 bits so that u stays below 1, z below
+// 1 and θ below 2π.
+constexpr int kVolDropBits = 8;
+constexpr float kVolInvTwoPow24 = 1.0f / 16777216.0f;
+constexpr float kVolInvTwoPow23 = 1.0f / 8388608.0f;
 constexpr int kVolBoxVertices = 8;
 constexpr int kVolBoxFaces = 6;
 
 // Independent draws: u uniform in [0, 1), z in [-1, 1), θ in [0, 2π).
-float VolU() { return static_cast<float>(xrand_GenRandInt32()) * kVolInvTwoPow32; }
-float VolZ() { return static_cast<float>(xrand_GenRandInt32()) * kVolInvTwoPow31 - 1.0f; }
-float VolTheta() { return static_cast<float>(xrand_GenRandInt32()) * (kVolTwoPi * kVolInvTwoPow32); }
+float VolU() { return static_cast<float>(xrand_GenRandInt32() >> kVolDropBits) * kVolInvTwoPow24; }
+float VolZ() { return static_cast<float>(xrand_GenRandInt32() >> kVolDropBits) * kVolInvTwoPow23 - 1.0f; }
+float VolTheta() { return static_cast<float>(xrand_GenRandInt32() >> kVolDropBits) * (kVolTwoPi * kVolInvTwoPow24); }
 
 // A point of the unit sphere's surface from one z and one θ draw, scaled per axis.
 xVec3 VolSpherePoint(float sx, float sy, float sz, float& z) {
