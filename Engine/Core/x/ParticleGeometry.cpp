@@ -14,24 +14,24 @@
 
 namespace {
 
-constexpr int kParticleQuadVertices = 4;
+constexpr int kPgQuadVertices = 4;
 // Quads of one list: its vertex references must fit the display list's 16-bit count.
-constexpr int kMaxParticleQuads = 0xFFFF / kParticleQuadVertices;
+constexpr int kPgMaxQuads = 0xFFFF / kPgQuadVertices;
 
 // The list is indexed (so that a sorter can order it) when the geometry's shader indexes its
 // vertices; otherwise its vertices go straight into the display list in written order.
-int IndexRefsFor(World::ImmediatePrototypeEntity* proto, int count) {
+int PgIndexRefsFor(World::ImmediatePrototypeEntity* proto, int count) {
     const World::ImmediateGeometryEntity* ent = proto ? proto->GetImmediateGeometry(0) : nullptr;
     const Graphics::Material* material = ent ? ent->GetMaterial() : nullptr;
     const Graphics::Effect* fx = material ? material->effect : nullptr;
     const bool indexed = fx && fx->shaders && fx->shaders[0].indexedAttribCount > 0;
-    return indexed ? kParticleQuadVertices * count : 0;
+    return indexed ? kPgQuadVertices * count : 0;
 }
 
-int ClampedQuads(int count) { return count < 0 ? 0 : (count > kMaxParticleQuads ? kMaxParticleQuads : count); }
+int PgClampedQuads(int count) { return count < 0 ? 0 : (count > kPgMaxQuads ? kPgMaxQuads : count); }
 
 // Binds the texture to the effect's diffuse map in the block of the level that holds it.
-void BindOverrideTexture(Graphics::Renderable3D& rend, Graphics::Texture* texture) {
+void PgBindOverrideTexture(Graphics::Renderable3D& rend, Graphics::Texture* texture) {
     const Graphics::Geometry* geom = rend.geom;
     const Graphics::Effect* fx = geom ? geom->effect : nullptr;
     if (!fx || fx->diffuseMapHandle == Graphics::Effect::kNoHandle) return;
@@ -53,20 +53,20 @@ void BindOverrideTexture(Graphics::Renderable3D& rend, Graphics::Texture* textur
 } // namespace
 
 ParticleGeometry::ParticleGeometry(int count, World::ImmediatePrototypeEntity* proto)
-    : immCtxt(proto, 0, kParticleQuadVertices * ClampedQuads(count), ClampedQuads(count), IndexRefsFor(proto, ClampedQuads(count)), false,
+    : immCtxt(proto, 0, kPgQuadVertices * PgClampedQuads(count), PgClampedQuads(count), PgIndexRefsFor(proto, PgClampedQuads(count)), false,
               nullptr, nullptr, nullptr, Graphics::PRIM_Quads),
-      total(ClampedQuads(count)) {
+      total(PgClampedQuads(count)) {
     if (total <= 0 && Valid()) immCtxt.state = World::ImmediateContextBase::STATE_ERROR;
     if (Valid()) direct.Open(immCtxt.verts);
 }
 
 void ParticleGeometry::AddVertex(float x, float y, float z, uint32_t color, float tu, float tv) {
-    if (!direct.IsOpen() || voffset >= kParticleQuadVertices * total) return;
+    if (!direct.IsOpen() || voffset >= kPgQuadVertices * total) return;
     GXPosition3f32(x, y, z);
     GXColor1u32(color);
     GXTexCoord2f32(tu, tv);
     ++voffset;
-    count = voffset / kParticleQuadVertices;
+    count = voffset / kPgQuadVertices;
 }
 
 void CommitParticleGeometry(ParticleGeometry& geom, Graphics::Scene* scene, unsigned short visibleMask, Graphics::Texture* inOverrideTexture) {
@@ -76,20 +76,20 @@ void CommitParticleGeometry(ParticleGeometry& geom, Graphics::Scene* scene, unsi
         uint16_t* out = ctx.indices;
         const bool sorted = geom.sorter && geom.sorter->indexGroups && geom.sorter->num >= quads;
         if (sorted) geom.sorter->Sort(quads);
-        const int lastFirst = kParticleQuadVertices * (quads - 1);
+        const int lastFirst = kPgQuadVertices * (quads - 1);
         for (int q = 0; q < quads; ++q) {
-            int first = sorted ? geom.sorter->indexGroups[q].index : kParticleQuadVertices * q;
-            if (first > lastFirst) first = kParticleQuadVertices * q; // a group naming no written quad
-            for (int k = 0; k < kParticleQuadVertices; ++k) *out++ = static_cast<uint16_t>(first + k);
+            int first = sorted ? geom.sorter->indexGroups[q].index : kPgQuadVertices * q;
+            if (first > lastFirst) first = kPgQuadVertices * q; // a group naming no written quad
+            for (int k = 0; k < kPgQuadVertices; ++k) *out++ = static_cast<uint16_t>(first + k);
         }
-        geom.ioffset = kParticleQuadVertices * quads;
+        geom.ioffset = kPgQuadVertices * quads;
     }
     geom.direct.Close();
     if (quads <= 0 || !geom.Valid()) return;
-    ctx.geom->Shrink(kParticleQuadVertices * quads, quads, ctx.indices ? kParticleQuadVertices * quads : 0);
+    ctx.geom->Shrink(kPgQuadVertices * quads, quads, ctx.indices ? kPgQuadVertices * quads : 0);
     Graphics::Renderable3D* rend = ctx.Commit();
     if (!rend) return;
     rend->SetViewportVisibleMask(visibleMask);
-    if (inOverrideTexture) BindOverrideTexture(*rend, inOverrideTexture);
+    if (inOverrideTexture) PgBindOverrideTexture(*rend, inOverrideTexture);
     if (scene) ctx.AddToScene(scene, rend);
 }
