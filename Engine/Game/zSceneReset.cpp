@@ -3,6 +3,7 @@
 // switching a player out of play, the autosave and the save reset.
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Game/zPlatform.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
@@ -77,6 +78,7 @@ void zSceneReset() {
     if (!scene) return;
     gInSceneResetOrInit = true;
     // Spawn points, effects, decals, camera markers and ripples wait for their subsystems.
+    xParticleBatchReset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();
     zBombManager_SceneInit();
