@@ -144,6 +144,10 @@ void zLaserTurret::Reset() {
     LaserTurretAI.StartBehavior();
     visible = (turretAsset->ent.flags & kTurretStartsVisible) != 0;
     xEntHide(this);
+    // A turret killed or hidden before the reset comes back drawn when it comes back visible, unless
+    // its room is switched off: otherwise it would shoot while nobody can see it.
+    if (!visible) turretModel.RenderOff();
+    else if (!(baseFlags & kBaseRoomHidden)) turretModel.RenderOn();
 }
 
 void zLaserTurret::SetBSPVisible(bool on) {

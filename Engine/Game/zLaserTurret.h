@@ -37,7 +37,8 @@ public:
     void Setup();
     /// Moves the gun body to the frame and runs the tree; only while visible and alive.
     void Update(float dt);
-    /// Back to the record's placement, full darts and health, a restarted tree.
+    /// Back to the record's placement, full darts and health, a restarted tree; the gun is drawn as
+    /// the record's visibility says (unless its room is off).
     void Reset();
     void SetBSPVisible(bool on);
     void SetBSPCollision(bool on);

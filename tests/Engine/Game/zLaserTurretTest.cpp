@@ -28,9 +28,11 @@
 #include "SceneObjectTestSupport.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/RandFeed.h"
 
 #include <cmath>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,10 +40,12 @@
 namespace {
 
 constexpr uint64_t kTurretA = 0x9400, kTurretB = 0x9401, kTurretSet = 0x9410, kTurretTree = 0x9411, kTurretFx = 0x9420;
+constexpr uint64_t kTurretMesh = 0x9430, kTurretModel = 0x9431;
 constexpr float kTurretDegree = 0.017453292f;
 
 struct TurretFields {
     uint64_t id = kTurretA;
+    uint64_t model = 0;
     uint8_t flags = 1; ///< bit 0: starts visible
     uint64_t behavior = 0, laserFx = 0, hitFx = 0;
     int32_t owner = 0;
@@ -56,7 +60,7 @@ struct TurretFields {
 TestRecord TurretRecord(const TurretFields& f) {
     const std::string end = "tend" + std::to_string(f.id);
     std::ostringstream before, after;
-    before << "u8 " << int(f.flags) << " 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  u64 0 0\n  u32 0 0\n  ptr " << end
+    before << "u8 " << int(f.flags) << " 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  u64 " << f.model << " 0\n  u32 0 0\n  ptr " << end
            << "\n  ptr " << end << "\n  u16 0 0\n  u32 0\n  f32 0 0\n  u32 0 0\n  u64 0\n  u64 0\n  f32 0 0.5 0.2 0 0.05 0\n  u8 0 0 0 0\n"
            << "  u8 0 0 0 0\n  u32 0 0\n  pad 24\n  f32 0.5 5 0.5 4 0\n  pad 12";
     after << "u64 " << f.behavior << " " << f.laserFx << " " << f.hitFx << "\n  s32 " << f.owner << "\n  f32 " << f.length << " " << f.vOffset << " "
@@ -64,6 +68,14 @@ TestRecord TurretRecord(const TurretFields& f) {
           << f.vLower << " " << f.hRange << " " << f.rotationSpeed << "\n  s32 " << f.fireDelay << "\n  f32 " << f.targetRadius << " " << f.accuracy
           << "\n  pad 12";
     return {f.id, "LaserTurret", 1, before.str(), after.str(), {}, "label " + end};
+}
+
+// A gun model without geometry whose collision mesh is a unit box.
+std::string TurretGunModelBlobs() {
+    return "blob " + std::to_string(kTurretMesh) + " CollisionMeshBlob\n  physics\n    layer 1\n    box s 0.5 0.5 0.5\n    single s\n  end\n"
+           "  u64 0\n  f32 0 0 0 1 1 1\n  u32 0 0\n"
+           "blob " + std::to_string(kTurretModel) + " Model\n  u16 0 0 0 0 0\n  u8 0 0\n  u16 0\n  u8 0 0\n  u32 0\n  u32 0\n  f32 0 0\n"
+           "  u32 0 0\n  u64 0 " + std::to_string(kTurretMesh) + " 0\n  f32 0 0 0 0 0 0\n";
 }
 
 // A behaviour set whose root loops a sequence: darts left, lock on, fire, hit; the loop ends when a
@@ -143,9 +155,10 @@ protected:
         SceneObjectTest::TearDown();
     }
     /// Loads the turrets (and the tree blobs when asked) and sets each up as the scene does.
-    zLaserTurret* Load(std::vector<TurretFields> turrets, bool withTree = false) {
+    zLaserTurret* Load(std::vector<TurretFields> turrets, bool withTree = false, bool withModel = false) {
         std::string description = "domain logic\nparcel P\n";
         if (withTree) description += TurretTreeBlobs();
+        if (withModel) description += TurretGunModelBlobs();
         for (const TurretFields& f : turrets) description += Describe(TurretRecord(f));
         if (!LoadScene(description)) return nullptr;
         if (withTree && !DepotHoldsTree()) return nullptr;
@@ -153,6 +166,7 @@ protected:
             auto* t = Find<zLaserTurret>(f.id);
             if (!t) return nullptr;
             loaded_.push_back(f.id);
+            kit_.Track(t->physicsObject);
             zHazard_Setup(t);
         }
         return Find<zLaserTurret>(turrets.front().id);
@@ -555,6 +569,40 @@ TEST_F(zLaserTurretTest, DamageCostsOneHitAPlayersHitToosKillingHidesItAndResetB
     zLaserTurretEventWrapper(&stranger, n, 0xB1BA1C35, nullptr);
     EXPECT_EQ(n->lifeRemain, -1);
     EXPECT_TRUE(n->visible);
+}
+
+TEST_F(zLaserTurretTest, OnlyTheGunModelIsDrawnAsTheTurretIsShownHiddenKilledAndResetAndItsBodyFollowsTheFrame) {
+    TurretFields shown, hidden;
+    shown.model = hidden.model = kTurretModel;
+    hidden.id = kTurretB;
+    hidden.flags = 0;
+    zLaserTurret* t = Load({shown, hidden}, false, true);
+    ASSERT_NE(t, nullptr);
+    World::xOGModel* gun = t->turretModel.renderModel;
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(t->turretModel.physicsRigidBody, nullptr);
+    EXPECT_EQ(KitBodies::LayerOf(*t->turretModel.physicsRigidBody), eFixedNoCamLayer);
+    EXPECT_EQ(t->turretModel.physicsRigidBody->motionType(), PhysicsKit::MotionType::Keyframed);
+    EXPECT_EQ(t->turretModel.physicsRigidBody->mass(), 10.0f);
+    EXPECT_TRUE(gun->shown);
+    ASSERT_NE(t->ogModel, nullptr);
+    EXPECT_FALSE(t->ogModel->shown) << "the entity's own model is never drawn";
+    zLaserTurret* b = Find<zLaserTurret>(kTurretB);
+    ASSERT_NE(b->turretModel.renderModel, nullptr);
+    EXPECT_FALSE(b->turretModel.renderModel->shown) << "a turret that starts invisible";
+
+    t->frame->mat.pos = {1, 2, 3};
+    zHazard_Update(t, nullptr, 1.0f / 60.0f);
+    const xVec3 at = t->turretModel.GetPhysicsPosition();
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.y, 2.0f);
+    EXPECT_EQ(at.z, 3.0f);
+
+    for (const auto& [event, drawn] : std::vector<std::pair<uint32_t, bool>>{{0xAE72E9E5, false}, {0x27858BA2, true}, {0x0934B2CB, false}, {0xA8B93047, true}}) {
+        zLaserTurretEventWrapper(nullptr, t, event, nullptr);
+        EXPECT_EQ(gun->shown, drawn) << std::hex << event;
+    }
+    EXPECT_EQ(t->lifeRemain, 2) << "a killed turret comes back drawn and alive with the reset";
 }
 
 TEST_F(zLaserTurretTest, DrivenByALiveEntityTheAimFollowsTheDriverAndTheTurretKeepsItsRestPlace) {
