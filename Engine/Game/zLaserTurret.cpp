@@ -10,6 +10,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "Source/Shared/ByteOrder.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kTurretPlayerBaseType = 0x48;
 constexpr uint8_t kTurretStartsVisible = 0x01;
 constexpr uint8_t kTurretCastsShadow = 0x08;
 constexpr float kTurretGunMass = 10.0f;
+static_assert(zLaserTurret::kTypeIndex == Util::RTTID_IndexOfName("LaserTurret"));
 
 unsigned long long TurretUid(uint64_t id) { return static_cast<unsigned long long>(id); }
 

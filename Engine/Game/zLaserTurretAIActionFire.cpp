@@ -21,7 +21,7 @@ void zLaserTurretAIActionFire::Begin() {
             muzzle = xVec3Sum(muzzle, xVec3Scaled(m.up, record.VoffsetOfGun.Get()));
             muzzle = xVec3Sum(muzzle, xVec3Scaled(m.right, record.HoffsetOfGun.Get()));
         }
-        point->Init(fxAsset, nullptr, nullptr, -1, &muzzle, nullptr, nullptr, &m, true);
+        point->Init(fxAsset, nullptr, nullptr, -1, nullptr, nullptr, &muzzle, &m, true);
     }
     --turret->dartRemain;
 }

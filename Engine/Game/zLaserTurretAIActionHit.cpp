@@ -13,12 +13,12 @@
 
 namespace {
 
-void TraceShot(const zLaserTurret* turret, const zPlayer* player, bool hit) {
+void TurretTraceShot(const zLaserTurret* turret, const zPlayer* player, bool hit) {
     Host::TracePrint(Host::Trace::Hazard, "hazard 0x%016llX fire 0x%016llX %s", static_cast<unsigned long long>(turret->id),
                      static_cast<unsigned long long>(player->id), hit ? "hit" : "miss");
 }
 
-void DamagePlayer(zLaserTurret* turret, zPlayer* player) {
+void TurretDamagePlayer(zLaserTurret* turret, zPlayer* player) {
     const float power = turret->turretAsset->FirePower.Get();
     switch (player->eName) {
     case PLAYER_OSRIC:
@@ -59,12 +59,13 @@ void zLaserTurretAIActionHit::Begin() {
     zPlayer* player = zLaserTurretLockedPlayer(*turret);
     if (!player) return;
     const bool hit = zLaserTurretHitRoll(xrand_GenRandInt32()) < static_cast<double>(turret->turretAsset->Accuracy.Get());
-    TraceShot(turret, player, hit);
+    TurretTraceShot(turret, player, hit);
     if (!hit) return;
-    DamagePlayer(turret, player);
+    TurretDamagePlayer(turret, player);
     fxAsset = zFXScriptSpawnPtMgr::FindTemplate(turret->turretAsset->GetHitFX.Get());
     FX::zFXSpawn* point = fxAsset ? zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("Action_LaserTurret_Hit") : nullptr;
     if (!point) return;
+    // The effect follows the player's live position.
     const xMat3x3* orientation = player->frame ? &player->frame->mat : nullptr;
     point->Init(fxAsset, nullptr, nullptr, -1, player->frame ? &player->frame->mat.pos : nullptr, nullptr, nullptr, orientation, true);
 }

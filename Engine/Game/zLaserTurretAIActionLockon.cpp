@@ -20,7 +20,7 @@ constexpr float kLockonTiny2 = 1e-10f;
 xVec3 LockonUnit(const xVec3& v) { return xVec3UnitOrSelf(v); }
 
 /// v expressed in the frame of the rows of `r` (each row divided by its squared length).
-xVec3 InRestFrame(const xMat3x3& r, const xVec3& v) {
+xVec3 LockonInRestFrame(const xMat3x3& r, const xVec3& v) {
     auto along = [&](const xVec3& row) {
         const float l2 = xVec3Dot(row, row);
         return l2 > 0.0f ? xVec3Dot(v, row) / l2 : 0.0f;
@@ -43,7 +43,7 @@ bool zLaserTurretAligned(const xMat4x3& m, const xVec3& d, float targetRadius) {
 bool zLaserTurretAIActionLockon::isInsideRotationBoundary(const xVec3& dir) const {
     const float hRange = turret->turretAsset->HRotationRange.Get();
     const float vUpper = turret->vUpperAngle, vLower = turret->vLowerAngle;
-    const xVec3 l = InRestFrame(turret->MatAfterDriven, dir);
+    const xVec3 l = LockonInRestFrame(turret->MatAfterDriven, dir);
     const xVec3 h = LockonUnit({l.x, 0.0f, l.z});
     if (h.z < std::cos(kLockonPi * hRange / 360.0f)) return false;
     const xVec3 p = LockonUnit(l);
@@ -103,7 +103,7 @@ eTaskState zLaserTurretAIActionLockon::Update(float dt) {
     rotSpring.Update(dt);
     const xVec3 f = LockonUnit(rotSpring.mCurrent);
     const xMat3x3& rest = turret->MatAfterDriven;
-    const xVec3 local = InRestFrame(rest, xVec3Scaled(f, -1.0f));
+    const xVec3 local = LockonInRestFrame(rest, xVec3Scaled(f, -1.0f));
     xMat3x3 look{};
     xMat3x3LookVec(&look, &local);
     xMat4x3& mat = turret->frame->mat;

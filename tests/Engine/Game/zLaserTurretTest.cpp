@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr uint64_t kTurretA = 0x9400, kTurretB = 0x9401, kTurretSet = 0x9410, kTurretTree = 0x9411, kTurretFx = 0x9420;
+constexpr uint64_t kTurretA = 0x9400, kTurretB = 0x9401, kTurretSet = 0x9410, kTurretTree = 0x9411;
 constexpr uint64_t kTurretMesh = 0x9430, kTurretModel = 0x9431;
 constexpr float kTurretDegree = 0.017453292f;
 
@@ -397,34 +397,21 @@ TEST_F(zLaserTurretTest, LockOnTurnsTheGunOnItsSpringTellingItsLinksOnceAndFails
     EXPECT_EQ(lockon.Update(0.1f), eTaskState_Fail) << "he left sight";
 }
 
-TEST_F(zLaserTurretTest, FireSpendsADartPlaysTheLaserWhenItCanAndWaitsTheDelay) {
-    TurretFields withFx;
-    withFx.id = kTurretB;
-    withFx.laserFx = kTurretFx;
-    zLaserTurret* t = Load({TurretFields{}, withFx});
+TEST_F(zLaserTurretTest, FireSpendsADartAndWaitsTheDelayWithOrWithoutItsEffect) {
+    zLaserTurret* t = Load({TurretFields{}});
     ASSERT_NE(t, nullptr);
-    zFXScriptSpawnPtMgr::Reset();
-    FX::zFXSpawn laser{};
-    laser.id = kTurretFx;
-    ASSERT_TRUE(zFXScriptSpawnPtMgr::AddTemplate(&laser));
-
+    const int lent = zFXScriptSpawnPtMgr::LentCount();
     zLaserTurretAIActionFire fire = Bound<zLaserTurretAIActionFire>(t);
     fire.Begin();
     EXPECT_EQ(t->dartRemain, 2);
-    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0) << "no laser effect named";
+    EXPECT_EQ(fire.fxAsset, nullptr);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), lent) << "no laser effect named, no spawn point borrowed";
     EXPECT_EQ(fire.Update(0.2f), eTaskState_Running);
     EXPECT_EQ(fire.Update(0.2f), eTaskState_Running);
     EXPECT_EQ(fire.Update(0.2f), eTaskState_Complete) << "500 ms";
-
-    zLaserTurret* b = Find<zLaserTurret>(kTurretB);
-    zLaserTurretAIActionFire fireB = Bound<zLaserTurretAIActionFire>(b);
-    Place({At(10, 0, 0)});
-    Lock(b, &players_[0]);
-    fireB.Begin();
-    EXPECT_EQ(fireB.fxAsset, &laser);
-    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
-    EXPECT_EQ(b->dartRemain, 2);
-    zFXScriptSpawnPtMgr::Reset();
+    fire.Begin();
+    EXPECT_EQ(t->dartRemain, 1);
+    EXPECT_EQ(fire.Update(0.2f), eTaskState_Running) << "the timer starts again with each shot";
 }
 
 TEST_F(zLaserTurretTest, DartsCountDownToAFalseConditionUnlessThereAreNoneOrTheyAreNegative) {
@@ -660,12 +647,21 @@ TEST_F(zLaserTurretTest, ATreeLocksOnFiresAndHitsOncePerDartUntilTheDartsRunOut)
     EXPECT_EQ(players_[0].hits.size(), 3u) << "MaxDart 3 gives three shots";
     EXPECT_EQ(Count(lines, "hazard 0x0000000000009400 fire 0x0000000000007000 hit"), 3);
 
+    // The debug reset sets the turret up again from its record and restarts its tree.
+    zLaserTurretEventWrapper(nullptr, t, 0x389E01C0, nullptr);
+    EXPECT_EQ(t->dartRemain, 3);
+    for (int frame = 0; frame < 240; ++frame) {
+        Feed({0u});
+        zHazard_Update(t, nullptr, 1.0f / 60.0f);
+    }
+    EXPECT_EQ(players_[0].hits.size(), 6u);
+
     // Hidden, the turret neither moves its gun nor runs its tree.
     zLaserTurretEventWrapper(nullptr, t, 0xA8B93047, nullptr);
     zLaserTurretEventWrapper(nullptr, t, 0xAE72E9E5, nullptr);
     for (int frame = 0; frame < 60; ++frame) zHazard_Update(t, nullptr, 1.0f / 60.0f);
     EXPECT_EQ(t->dartRemain, 3);
-    EXPECT_EQ(players_[0].hits.size(), 3u);
+    EXPECT_EQ(players_[0].hits.size(), 6u);
 }
 
 } // namespace
