@@ -246,6 +246,19 @@ void RunGeyser(const World::EntityHandleBase* h) {
     object->eventFunc(nullptr, object, kEventReset, nullptr);
 }
 
+// A laser turret made from the first blob is set up and stepped as a scene does, hit, driven by
+// nothing, killed, reset, set up again by its debug reset and ended with the scene.
+void RunLaserTurret(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("LaserTurret")) return;
+    zHazard_Setup(object);
+    zHazard_Update(object, nullptr, 1.0f / 60.0f);
+    for (uint32_t event : {0xB1BA1C35u, 0x3FE52B13u, 0x0934B2CBu, kEventReset, kEventDebugReset, 0x2DE3146Bu}) {
+        object->eventFunc(nullptr, object, event, nullptr);
+        zHazard_Update(object, nullptr, 1.0f / 60.0f);
+    }
+}
+
 // A platform made from the first blob is set up, sent every event it answers with the second blob's
 // bytes (zero-padded to 32) as their parameter record, stepped and reset.
 void RunPlatform(const World::EntityHandleBase* h, const Piece* params) {
@@ -375,6 +388,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
+        RunLaserTurret(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);

@@ -113,6 +113,14 @@ silent='00 000000 000000E0 00000000'
   zeros 4; } >"$out/fuzz_blob/destructible.bin"
 { hex "00 01 $(printf %02X "$(type_index Catapult)") 0000000000000001 $("$tool" hash Catapult | cut -f2 | cut -c3-) 00000001"
   zeros 8; hex '41200000 40000000 00000000 40A00000 40000000'; zeros 12; } >"$out/fuzz_blob/catapult.bin"
+# A visible laser turret at the origin owned by player 2: gun 1 long, 0.5 up, 0.25 right; sight 20,
+# 3 darts, 2 hits, power 1.5, elevation limits given upper below lower (-10 and 30), an arc of 90, a
+# spring of 10, 500 ms between shots, a target radius of 0.5 and half its shots hitting; fuzz_blob sets
+# it up, steps it and sends it its events.
+{ hex "00 01 $(printf %02X "$(type_index LaserTurret)") 0000000000000001 $("$tool" hash LaserTurret | cut -f2 | cut -c3-) 0000 0001 01"
+  zeros 39; hex '3F800000 3F800000 3F800000'; zeros 180; zeros 8; zeros 24
+  hex '00000002 3F800000 3F000000 3E800000 41A00000 00000003 00000002 3FC00000 C1200000 41F00000 42B40000 41200000'
+  hex '000001F4 3F000000 42480000'; zeros 12; } >"$out/fuzz_blob/laser-turret.bin"
 # fuzz_traversal_records: the device type's position in the target's list, a neighbour byte, then the
 # device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
 # (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMathNG.h"
+#include "Engine/Game/zLaserTurret.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
@@ -306,7 +307,13 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         static_cast<zPushPull*>(object)->SetBSPVisible(on);
         return true;
     }
-    // The other kinds with switches of their own (geysers, turrets, levers, devices, collectibles,
+    if (object->typeID == zLaserTurret::kTypeIndex) {
+        auto* turret = static_cast<zLaserTurret*>(object);
+        turret->SetBSPVisible(on);
+        turret->SetBSPCollision(on);
+        return true;
+    }
+    // The other kinds with switches of their own (geysers, levers, devices, collectibles,
     // lights, NPCs, effect spawns) switch themselves once they exist; until then nothing is switched here.
     for (uint32_t type : kPassiveMemberTypes)
         if (object->baseType == type) return true;

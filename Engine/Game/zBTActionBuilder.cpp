@@ -6,6 +6,9 @@
 #include "Engine/Game/zBTActionWrite.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
+#include "Engine/Game/zLaserTurretAIActionFire.h"
+#include "Engine/Game/zLaserTurretAIActionHit.h"
+#include "Engine/Game/zLaserTurretAIActionLockon.h"
 #include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Game/zNPCBTAttackTokenActions.h"
 #include "Engine/Game/zNPCBiplaneBTActions.h"
@@ -70,9 +73,6 @@ zBTAction* Create() {
     else return zBTFactory::Create<T>();
 }
 
-// Waits for Hazards and projectiles: the laser turret's actions; until they land their leaves fail at once.
-constexpr const char* kLaserTurretActions[] = {
-    "Action_LaserTurret_Fire", "Action_LaserTurret_Hit", "Action_LaserTurret_Lockon"};
 // Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
 // once.
 constexpr const char* kNPCActions[] = {
@@ -90,7 +90,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_Wasp_Write_AttackDestination"
 };
 
-constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
+constexpr size_t kWaiting = std::size(kNPCActions);
 constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
@@ -215,8 +215,12 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBiplaneBTChaseSpecialWeaponAction::kTypeID, &Create<zNPCBiplaneBTChaseSpecialWeaponAction>},
     {zNPCBiplaneBTSelectTargetAction::kTypeID, &Create<zNPCBiplaneBTSelectTargetAction>},
     {zNPCBiplaneBTSpecialMoveAction::kTypeID, &Create<zNPCBiplaneBTSpecialMoveAction>},
+    // The laser turret's actions.
+    {zLaserTurretAIActionLockon::kTypeID, &Create<zLaserTurretAIActionLockon>},
+    {zLaserTurretAIActionFire::kTypeID, &Create<zLaserTurretAIActionFire>},
+    {zLaserTurretAIActionHit::kTypeID, &Create<zLaserTurretAIActionHit>},
 });
-constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kLaserTurretActions, kNPCActions);
+constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kNPCActions);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
 static_assert(zNPCBTMoveToAction::kTypeID == Zozu::WmlTypeID("Action_NPC_MoveTo") &&
               zNPCBTPathThruMPsShiftedAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathThruMPsShifted") &&

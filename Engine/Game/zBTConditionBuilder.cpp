@@ -7,6 +7,7 @@
 #include "Engine/Game/zBTConditionPlayer.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zBTTypeTable.h"
+#include "Engine/Game/zLaserTurretAIBTConditionHasDartRemain.h"
 #include "Engine/Game/zNPCBTCommonConditions.h"
 #include "Engine/Game/zNPCBTCondition.h"
 #include "Engine/Game/zNPCBiplaneBTConditions.h"
@@ -28,11 +29,7 @@ zBTCondition* Create() {
     else return zBTFactory::Create<T>();
 }
 
-// Waits for Hazards and projectiles: the laser turret's condition; until it lands its leaves are false.
-constexpr const char* kLaserTurretConditions[] = {"Condition_LaserTurret_HasDartRemain"};
-
-constexpr size_t kWaitingConditions = std::size(kLaserTurretConditions);
-constexpr std::array<zBTTypeRow<ConditionCreator>, 67> kBuiltConditions{{
+constexpr std::array<zBTTypeRow<ConditionCreator>, 68> kBuiltConditions{{
     {Zozu::WmlTypeID("Condition_AlwaysTrue"), nullptr},
     {Zozu::WmlTypeID("Condition_AlwaysFalse"), nullptr},
     {Zozu::WmlTypeID("Condition_CheckConditional"), &Create<zBTConditionCheckConditional>},
@@ -102,8 +99,10 @@ constexpr std::array<zBTTypeRow<ConditionCreator>, 67> kBuiltConditions{{
     {zNPCBTBiplaneTargetIsPlaneCondition::kTypeID, &Create<zNPCBTBiplaneTargetIsPlaneCondition>},
     {zNPCBTBiplaneTargetIsStaticCondition::kTypeID, &Create<zNPCBTBiplaneTargetIsStaticCondition>},
     {zNPCBTBiplaneTargetChangedCondition::kTypeID, &Create<zNPCBTBiplaneTargetChangedCondition>},
+    // The laser turret's condition.
+    {zLaserTurretAIBTConditionHasDartRemain::kTypeID, &Create<zLaserTurretAIBTConditionHasDartRemain>},
 }};
-constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size() + kWaitingConditions>(kBuiltConditions, kLaserTurretConditions);
+constexpr auto kConditionTable = zBTTypeTable<ConditionCreator, kBuiltConditions.size()>(kBuiltConditions);
 static_assert(kConditionTable.size() == 68 && zBTTypeTableUnique(kConditionTable));
 
 } // namespace

@@ -24,7 +24,7 @@ constexpr std::array<zBTTypeRow<Creator>, N> zBTTypeTable(const std::array<zBTTy
     std::array<zBTTypeRow<Creator>, N> table{};
     size_t n = 0;
     for (const auto& row : built) table[n++] = row;
-    auto addNames = [&](const auto& names) {
+    [[maybe_unused]] auto addNames = [&](const auto& names) {
         for (const char* name : names) table[n++] = {Zozu::WmlTypeID(name), nullptr};
     };
     (addNames(waiting), ...);

@@ -183,6 +183,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
     // Geysers.
     {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
+    // Laser turrets.
+    {Tid("LaserTurret"), &RTTID_CreateAs<Zozu::zLaserTurretAsset>},
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},

@@ -11,6 +11,7 @@
 #include "Engine/Game/zHouse.h"
 #include "Engine/Game/zInteractionManager.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zLaserTurret.h"
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zLever.h"
 #include "Engine/Game/zNPCGenericPool.h"
@@ -75,7 +76,7 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles: the bug spawners' and laser turrets' Setup and Update.
+// Waits for Hazards and projectiles: the bug spawners' Setup and Update.
 namespace {
 // Hazards are known by their made type: a record of another type may claim their base type.
 zGeyser* AsGeyser(xBase* object) {
@@ -88,15 +89,20 @@ zCatapult* AsCatapult(xBase* object) {
 zExplosiveObject* AsExplosive(xBase* object) {
     return object->typeID == zExplosiveObject::kTypeIndex ? static_cast<zExplosiveObject*>(object) : nullptr;
 }
+zLaserTurret* AsLaserTurret(xBase* object) {
+    return object->typeID == zLaserTurret::kTypeIndex ? static_cast<zLaserTurret*>(object) : nullptr;
+}
 } // namespace
 void zHazard_Setup(xBase* hazard) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Setup();
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Setup();
     if (zCatapult* catapult = AsCatapult(hazard)) catapult->Setup();
+    if (zLaserTurret* turret = AsLaserTurret(hazard)) turret->Setup();
 }
 void zHazard_Update(xBase* hazard, zScene*, float dt) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Update(dt);
     // The explosive object's update takes the engine's scene part, which it does not read.
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Update(nullptr, dt);
     if (zCatapult* catapult = AsCatapult(hazard)) catapult->Update(dt);
+    if (zLaserTurret* turret = AsLaserTurret(hazard)) turret->Update(dt);
 }

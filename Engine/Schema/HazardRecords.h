@@ -120,15 +120,41 @@ static_assert(sizeof(zGeyserAsset) == 288 && offsetof(zGeyserAsset, HoleModel) =
               offsetof(zGeyserAsset, Height) == 224 && offsetof(zGeyserAsset, RadiusMultiplier) == 228 && offsetof(zGeyserAsset, StayHighTime) == 232 &&
               offsetof(zGeyserAsset, StayLowTime) == 236 && offsetof(zGeyserAsset, BoostTime) == 240);
 
+/// A laser turret: its behaviour set, effects, owner, gun geometry, sight, darts, health and aim.
 struct zLaserTurretAsset {
     xEntAsset ent;
     LinkAsset EventLinksNew;
     uid AIBehavior;
-    uint8_t at264[88];
+    uid LaserFX;
+    uid GetHitFX;
+    BE<int32_t> OwnerIndex; ///< 1 to 4: the turret is that player's; otherwise no owner
+    BE<float> LengthOfGun;
+    BE<float> VoffsetOfGun;
+    BE<float> HoffsetOfGun;
+    BE<float> EyesightRadius;
+    BE<int32_t> MaxDart;
+    BE<int32_t> HealthPoint;
+    BE<float> FirePower;
+    BE<float> VUpperAngle; ///< degrees
+    BE<float> VLowerAngle; ///< degrees
+    BE<float> HRotationRange; ///< degrees, the whole arc
+    BE<float> RotationSpeed;
+    BE<int32_t> FireDelay; ///< milliseconds
+    BE<float> TargetRadius;
+    BE<float> Accuracy; ///< percent
+    uint8_t pad340[12];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zLaserTurretAsset* asset);
 };
-static_assert(sizeof(zLaserTurretAsset) == 352 && offsetof(zLaserTurretAsset, EventLinksNew) == 248 && offsetof(zLaserTurretAsset, AIBehavior) == 256);
+static_assert(sizeof(zLaserTurretAsset) == 352 && offsetof(zLaserTurretAsset, EventLinksNew) == 248 && offsetof(zLaserTurretAsset, AIBehavior) == 256 &&
+              offsetof(zLaserTurretAsset, LaserFX) == 264 && offsetof(zLaserTurretAsset, GetHitFX) == 272 && offsetof(zLaserTurretAsset, OwnerIndex) == 280 &&
+              offsetof(zLaserTurretAsset, LengthOfGun) == 284 && offsetof(zLaserTurretAsset, VoffsetOfGun) == 288 &&
+              offsetof(zLaserTurretAsset, HoffsetOfGun) == 292 && offsetof(zLaserTurretAsset, EyesightRadius) == 296 &&
+              offsetof(zLaserTurretAsset, MaxDart) == 300 && offsetof(zLaserTurretAsset, HealthPoint) == 304 && offsetof(zLaserTurretAsset, FirePower) == 308 &&
+              offsetof(zLaserTurretAsset, VUpperAngle) == 312 && offsetof(zLaserTurretAsset, VLowerAngle) == 316 &&
+              offsetof(zLaserTurretAsset, HRotationRange) == 320 && offsetof(zLaserTurretAsset, RotationSpeed) == 324 &&
+              offsetof(zLaserTurretAsset, FireDelay) == 328 && offsetof(zLaserTurretAsset, TargetRadius) == 332 && offsetof(zLaserTurretAsset, Accuracy) == 336);
 
 /// A laser: no type-hash field; its one stored offset is the word at +4.
 struct LaserAsset {

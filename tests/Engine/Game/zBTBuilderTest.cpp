@@ -127,7 +127,7 @@ TEST_F(zBTBuilderTest, TheSharedConstantActionsAreHandedOutUnboundAndUnknownIdsF
     EXPECT_EQ(complete->btClient, nullptr);
     EXPECT_EQ(complete->actionAsset, nullptr);
     EXPECT_EQ(complete->Update(0), eTaskState_Complete);
-    for (const char* name : {"", "Action_NPC_Wasp_Attack", "Action_LaserTurret_Fire", "Action_Unheard"}) {
+    for (const char* name : {"", "Action_NPC_Wasp_Attack", "Action_Unheard"}) {
         zBTAction* a = actions.Build(static_cast<int>(name[0] ? WmlTypeID(name) : 0), &actionRecord);
         EXPECT_EQ(a, &zBTAction::gActionAlwaysFail) << name;
         EXPECT_EQ(a->Update(0), eTaskState_Fail);
@@ -160,7 +160,7 @@ TEST_F(zBTBuilderTest, EveryConditionIsBoundAndSetUpSharedOnesIncluded) {
     EXPECT_EQ(yes, &gConditionTrue);
     EXPECT_EQ(yes->btClient, &client);
     EXPECT_EQ(yes->conditionAsset, &conditionRecord);
-    for (const char* name : {"Condition_AlwaysFalse", "Condition_LaserTurret_HasDartRemain", "Condition_Nope"}) {
+    for (const char* name : {"Condition_AlwaysFalse", "Condition_Nope"}) {
         zBTCondition* c = conditions.Build(static_cast<int>(WmlTypeID(name)), &conditionRecord);
         EXPECT_EQ(c, &gConditionFalse) << name;
         EXPECT_EQ(c->btClient, &client) << name;
