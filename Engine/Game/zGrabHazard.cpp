@@ -1,0 +1,61 @@
+#include "Engine/Game/zGrabHazard.h"
+
+#include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/xAnimPlay.h"
+#include "Engine/Core/x/xModel.h"
+#include "Engine/Game/zAnimSetTables.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zVYRNPlayer.h"
+#include "Platform/Console/OS/OS.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/World/xOGModel.h"
+
+bool zGrabHazardIsHeld(const zVYRNPlayer* p) { return p->trapLink < 0 || p->plantLink < 0 || p->wormLink < 0; }
+
+bool zGrabHazardIsHolding(const zVYRNPlayer* p) { return p->holdingTrap || p->holdingPlant || p->holdingWorm; }
+
+bool zGrabHazardHurt(zVYRNPlayer* p, xBase* from, float damage, eHitSource source) {
+    zCombatDamageInfo info;
+    info.flags = 0;
+    info.from = from;
+    info.damage = damage;
+    info.source = source;
+    info.target = zHT_GENERAL;
+    return p->Damage(info);
+}
+
+bool zGrabHazardSetupAnim(World::xOGModel* model, xBase* owner, xAnimTable** list, uint64_t setId, const char* what, uint64_t uid) {
+    xAnimTable** link = AnimationSetTableFind(list, setId);
+    xAnimTable* table = link ? *link : nullptr;
+    if (!model) {
+        OSReport("%s 0x%016llX: it has no model; it stays off\n", what, static_cast<unsigned long long>(uid));
+        return false;
+    }
+    if (!table) {
+        OSReport("%s 0x%016llX: its animation set 0x%016llX has no table; it stays off\n", what, static_cast<unsigned long long>(uid),
+                 static_cast<unsigned long long>(setId));
+        return false;
+    }
+    if (!model->Anim && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, owner, table, model);
+    if (!model->Anim) {
+        OSReport("%s 0x%016llX: no animation player is left for its model; it stays off\n", what, static_cast<unsigned long long>(uid));
+        return false;
+    }
+    zGrabHazardRestartAnim(model);
+    return true;
+}
+
+void zGrabHazardRestartAnim(World::xOGModel* model) {
+    if (model && model->Anim) xAnimPlaySetState(&model->Anim->Single[0], model->Anim->Table->StateList, 0.0f);
+}
+
+void zGrabHazardAnimate(World::xOGModel* model, float dt) {
+    if (!model) return;
+    xModelUpdate(model, dt);
+    if (model->Anim) xAnimPlayEval(model->Anim, &model->visModel);
+}
+
+void zGrabHazardTraceStatus(uint64_t uid, const char* status) {
+    if (Host::TraceOn(Host::Trace::Hazard)) Host::TracePrint(Host::Trace::Hazard, "hazard 0x%016llX %s", static_cast<unsigned long long>(uid), status);
+}
