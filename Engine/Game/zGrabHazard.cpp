@@ -25,18 +25,15 @@ bool zGrabHazardHurt(zVYRNPlayer* p, xBase* from, float damage, eHitSource sourc
     return p->Damage(info);
 }
 
-bool zGrabHazardSetupAnim(World::xOGModel* model, xBase* owner, xAnimTable** list, uint64_t setId, const char* what, uint64_t uid) {
+xAnimTable* zGrabHazardFindTable(xAnimTable** list, uint64_t setId, const char* what, uint64_t uid) {
     xAnimTable** link = AnimationSetTableFind(list, setId);
-    xAnimTable* table = link ? *link : nullptr;
-    if (!model) {
-        OSReport("%s 0x%016llX: it has no model; it stays off\n", what, static_cast<unsigned long long>(uid));
-        return false;
-    }
-    if (!table) {
-        OSReport("%s 0x%016llX: its animation set 0x%016llX has no table; it stays off\n", what, static_cast<unsigned long long>(uid),
-                 static_cast<unsigned long long>(setId));
-        return false;
-    }
+    if (link && *link) return *link;
+    OSReport("%s 0x%016llX: its animation set 0x%016llX made no table; it stays off\n", what, static_cast<unsigned long long>(uid),
+             static_cast<unsigned long long>(setId));
+    return nullptr;
+}
+
+bool zGrabHazardSetupAnim(World::xOGModel* model, void* owner, xAnimTable* table, const char* what, uint64_t uid) {
     if (!model->Anim && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, owner, table, model);
     if (!model->Anim) {
         OSReport("%s 0x%016llX: no animation player is left for its model; it stays off\n", what, static_cast<unsigned long long>(uid));

@@ -25,10 +25,13 @@ bool zGrabHazardIsHolding(const zVYRNPlayer* player);
 /// normal. Whether the player took it.
 bool zGrabHazardHurt(zVYRNPlayer* player, xBase* from, float damage, eHitSource source);
 
-/// Gives the hazard's model an animation player from the scene's pool on the table of `setId` in
-/// `list`, at the table's first state and time 0. Without the table (or a model, or a scene pool) it
-/// reports `what` and `uid` and returns false: the hazard cannot play and stays off.
-bool zGrabHazardSetupAnim(World::xOGModel* model, xBase* owner, xAnimTable** list, uint64_t setId, const char* what, uint64_t uid);
+/// The table of `setId` in the class's `list`; null, reported with `what` and `uid`, when the set
+/// made none (the hazard then stays off).
+xAnimTable* zGrabHazardFindTable(xAnimTable** list, uint64_t setId, const char* what, uint64_t uid);
+/// Gives the hazard's model an animation player on `table` from the scene's pool, at the table's
+/// first state and time 0. `owner` is what the table's conditions receive as their object (the
+/// hazard as its own class). False, reported, when no player is left for it.
+bool zGrabHazardSetupAnim(World::xOGModel* model, void* owner, xAnimTable* table, const char* what, uint64_t uid);
 /// The model's animation back to its table's first state at time 0.
 void zGrabHazardRestartAnim(World::xOGModel* model);
 /// Advances the model and evaluates its animation: the last work of a hazard's frame.
