@@ -9,11 +9,25 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Source/Engine/World/xOGModel.h"
 
 bool zGrabHazardIsHeld(const zVYRNPlayer* p) { return p->trapLink < 0 || p->plantLink < 0 || p->wormLink < 0; }
 
 bool zGrabHazardIsHolding(const zVYRNPlayer* p) { return p->holdingTrap || p->holdingPlant || p->holdingWorm; }
+
+xVec3 zGrabHazardPlayerPos(const zPlayer* p) {
+    if (p->pCharacterProxy) {
+        const PhysicsKit::Vec3 at = p->pCharacterProxy->getPosition();
+        return {at.x, at.y, at.z};
+    }
+    return p->frame ? p->frame->mat.pos : p->Position();
+}
+
+void zGrabHazardPlacePlayer(zPlayer* p, const xVec3& at) {
+    if (p->pCharacterProxy) p->pCharacterProxy->setPosition({at.x, at.y, at.z});
+    else if (p->frame) p->frame->mat.pos = at;
+}
 
 bool zGrabHazardHurt(zVYRNPlayer* p, xBase* from, float damage, eHitSource source) {
     zCombatDamageInfo info;

@@ -6,12 +6,14 @@
 // the hazard's HandleEvent) and its record's links, and the scene sets it up, resets it and steps it
 // as a device. A held player's own held action takes its controls and counts its struggle.
 
+#include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zHitParameters.h"
 
 #include <cstdint>
 
 struct xAnimTable;
 class xBase;
+class zPlayer;
 class zVYRNPlayer;
 namespace World {
 class xOGModel;
@@ -21,6 +23,10 @@ class xOGModel;
 bool zGrabHazardIsHeld(const zVYRNPlayer* player);
 /// The player has a holding trap, plant or worm (a player untying a knot has its trap).
 bool zGrabHazardIsHolding(const zVYRNPlayer* player);
+/// Where the hazards see a player: its character proxy's position (its frame's without a proxy).
+xVec3 zGrabHazardPlayerPos(const zPlayer* player);
+/// Puts the player's character proxy (its frame, without a proxy) at `at`.
+void zGrabHazardPlacePlayer(zPlayer* player, const xVec3& at);
 /// The hurt of a catch or a bite, sent at once: flags 0, no target, no knockback, hit location or
 /// normal. Whether the player took it.
 bool zGrabHazardHurt(zVYRNPlayer* player, xBase* from, float damage, eHitSource source);
