@@ -183,6 +183,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
     // Geysers.
     {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
+    // Snare traps and their trip wires.
+    {Tid("Trap"), &RTTID_CreateAs<Zozu::zTrapAsset>},
+    {Tid("Trip"), &RTTID_CreateAs<Zozu::zTripAsset>},
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},

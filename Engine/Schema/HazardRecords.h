@@ -18,30 +18,52 @@ namespace Zozu {
 
 struct zTrapAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[4];
-    ArrayMember POWGroup;
-    ArrayMember SimpleObjects;
-    uint8_t at36[28];
-    World::ModelInstanceAsset knotModel;
-    uint8_t at128[48];
+    uint8_t Alive;   ///< the trap works
+    uint8_t pad17[3];
+    ArrayMember POWGroup;      ///< not read
+    ArrayMember SimpleObjects; ///< not read
+    vec3 knotPosition;         ///< the knot model's place and the untie target
+    Rotation3 knotOrientation;
+    uint8_t pad60[4];
+    World::ModelInstanceAsset knotModel; ///< also the source of the knot's collision
+    vec3 knotRopePosition;               ///< the rope's upper end
+    vec3 trapPosition;                   ///< the snare's place, where a caught character is put
+    Rotation3 trapOrientation;
+    uint8_t pad164[12];
     World::ModelInstanceAsset trapModel;
-    uint8_t at240[32];
+    uid OsricTrapAnim; ///< the characters' trapped animation packages
+    uid BoskTrapAnim;
+    uid JoryTrapAnim;
+    uid AnimationSetID; ///< the set whose table the snare plays
     LinkAsset EventLinksNew;
     uint8_t pad280[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zTrapAsset* asset);
 };
 static_assert(sizeof(zTrapAsset) == 288 && offsetof(zTrapAsset, POWGroup) == 20 && offsetof(zTrapAsset, SimpleObjects) == 28 &&
-              offsetof(zTrapAsset, knotModel) == 64 && offsetof(zTrapAsset, trapModel) == 176 && offsetof(zTrapAsset, EventLinksNew) == 272);
+              offsetof(zTrapAsset, knotPosition) == 36 && offsetof(zTrapAsset, knotOrientation) == 48 && offsetof(zTrapAsset, knotModel) == 64 &&
+              offsetof(zTrapAsset, knotRopePosition) == 128 && offsetof(zTrapAsset, trapPosition) == 140 &&
+              offsetof(zTrapAsset, trapOrientation) == 152 && offsetof(zTrapAsset, trapModel) == 176 && offsetof(zTrapAsset, OsricTrapAnim) == 240 &&
+              offsetof(zTrapAsset, BoskTrapAnim) == 248 && offsetof(zTrapAsset, JoryTrapAnim) == 256 && offsetof(zTrapAsset, AnimationSetID) == 264 &&
+              offsetof(zTrapAsset, EventLinksNew) == 272);
 
 struct zTripAsset {
-    xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[40];
+    xBaseAsset base;  ///< as InteractionVYRN
+    uid linkedTrap;   ///< the trap this trip wire warns and springs
+    uint8_t Alive;    ///< the trip wire can fire
+    uint8_t pad25[3];
+    vec3 tripPosition; ///< the centre of both radii
+    Rotation3 tripOrientation; ///< not read
+    BE<uint32_t> tripType;     ///< not read: proximity is the only kind
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zTripAsset* asset);
 };
-static_assert(sizeof(zTripAsset) == 64 && offsetof(zTripAsset, EventLinksNew) == 56);
+static_assert(sizeof(zTripAsset) == 64 && offsetof(zTripAsset, linkedTrap) == 16 && offsetof(zTripAsset, Alive) == 24 &&
+              offsetof(zTripAsset, tripPosition) == 28 && offsetof(zTripAsset, tripOrientation) == 40 && offsetof(zTripAsset, tripType) == 52 &&
+              offsetof(zTripAsset, EventLinksNew) == 56);
 
 struct zManEatingPlantAsset {
     xBaseAsset base; ///< as InteractionVYRN
