@@ -84,14 +84,16 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank, push/pull, bird springboard, swing vine, boy's rope, lever, dog lever or branch switch made
-// from the first blob is set up, stepped and reset as a scene does, with nobody on it. The blob's
-// registry type tells what was made: a record of another type may claim any base type.
+// A crank, push/pull, bird springboard, swing vine, boy's rope, lever, dog lever, branch switch,
+// man-eating plant or cave worm made from the first blob is set up, stepped and reset as a scene
+// does, with nobody on it. The blob's registry type tells what was made: a record of another type
+// may claim any base type.
 bool IsSteppedDevice(uint32_t type) {
     return type == Util::RTTID_IndexOfName("Crank") || type == Util::RTTID_IndexOfName("PushPull") ||
            type == Util::RTTID_IndexOfName("QuibSpringboard") || type == Util::RTTID_IndexOfName("SwingVine") ||
            type == Util::RTTID_IndexOfName("JoryRope") || type == Util::RTTID_IndexOfName("Lever") ||
-           type == Util::RTTID_IndexOfName("BoskLever") || type == Util::RTTID_IndexOfName("BranchSwitch");
+           type == Util::RTTID_IndexOfName("BoskLever") || type == Util::RTTID_IndexOfName("BranchSwitch") ||
+           type == Util::RTTID_IndexOfName("Plant") || type == Util::RTTID_IndexOfName("CaveWorm");
 }
 
 void RunDevice(const World::EntityHandleBase* h) {

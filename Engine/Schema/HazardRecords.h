@@ -67,33 +67,67 @@ static_assert(sizeof(zTripAsset) == 64 && offsetof(zTripAsset, linkedTrap) == 16
 
 struct zManEatingPlantAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[4];
-    ArrayMember SimpleObjects;
-    ArrayMember NPC;
-    uint8_t at36[28];
+    uint8_t Alive;
+    uint8_t pad17[3];
+    ArrayMember SimpleObjects; ///< uids of the loose objects it may swallow and spit
+    ArrayMember NPC;           ///< uids of the NPCs it may swallow
+    vec3 plantPosition;
+    Rotation3 plantOrientation;
+    uint8_t pad60[4];
     World::ModelInstanceAsset plantModel;
-    uint8_t at128[56];
+    vec3 Scale;
+    uint8_t Prone;
+    uint8_t pad141[3];
+    uid OsricPlantAnim;
+    uid BoskPlantAnim;
+    uid QuibPlantAnim;
+    uid JoryPlantAnim;
+    uid AnimationSetID;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zManEatingPlantAsset* asset);
 };
-static_assert(sizeof(zManEatingPlantAsset) == 192 && offsetof(zManEatingPlantAsset, SimpleObjects) == 20 && offsetof(zManEatingPlantAsset, NPC) == 28 &&
-              offsetof(zManEatingPlantAsset, plantModel) == 64 && offsetof(zManEatingPlantAsset, EventLinksNew) == 184);
+static_assert(sizeof(zManEatingPlantAsset) == 192 && offsetof(zManEatingPlantAsset, Alive) == 16 && offsetof(zManEatingPlantAsset, SimpleObjects) == 20 &&
+              offsetof(zManEatingPlantAsset, NPC) == 28 && offsetof(zManEatingPlantAsset, plantPosition) == 36 &&
+              offsetof(zManEatingPlantAsset, plantOrientation) == 48 && offsetof(zManEatingPlantAsset, plantModel) == 64 &&
+              offsetof(zManEatingPlantAsset, Scale) == 128 && offsetof(zManEatingPlantAsset, Prone) == 140 &&
+              offsetof(zManEatingPlantAsset, OsricPlantAnim) == 144 && offsetof(zManEatingPlantAsset, BoskPlantAnim) == 152 &&
+              offsetof(zManEatingPlantAsset, QuibPlantAnim) == 160 && offsetof(zManEatingPlantAsset, JoryPlantAnim) == 168 &&
+              offsetof(zManEatingPlantAsset, AnimationSetID) == 176 && offsetof(zManEatingPlantAsset, EventLinksNew) == 184);
 
 /// A plant trap is laid out and fixed as a man-eating plant, as far as its fix goes.
 using zPlantTrapAsset = zManEatingPlantAsset;
 
 struct zCaveWormAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[32];
+    uint8_t Alive;
+    uint8_t pad17[3];
+    vec3 wormPosition; ///< the top of the tongue's column
+    Rotation3 wormOrientation;
+    uint8_t pad44[4];
     World::ModelInstanceAsset wormModel;
-    uint8_t at112[64];
+    vec3 Scale;
+    uint8_t pad124[4];
+    uid OsricCaveWormAnim;
+    uid BoskCaveWormAnim;
+    uid QuibCaveWormAnim;
+    uid JoryCaveWormAnim;
+    uint8_t TongueLength; ///< 0, 1 or 2: a short, middle or long tongue
+    uint8_t pad161[7];
+    uid AnimationSetID;
     LinkAsset EventLinksNew;
     uint8_t pad184[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zCaveWormAsset* asset);
 };
-static_assert(sizeof(zCaveWormAsset) == 192 && offsetof(zCaveWormAsset, wormModel) == 48 && offsetof(zCaveWormAsset, EventLinksNew) == 176);
+static_assert(sizeof(zCaveWormAsset) == 192 && offsetof(zCaveWormAsset, Alive) == 16 && offsetof(zCaveWormAsset, wormPosition) == 20 &&
+              offsetof(zCaveWormAsset, wormOrientation) == 32 && offsetof(zCaveWormAsset, wormModel) == 48 && offsetof(zCaveWormAsset, Scale) == 112 &&
+              offsetof(zCaveWormAsset, OsricCaveWormAnim) == 128 && offsetof(zCaveWormAsset, BoskCaveWormAnim) == 136 &&
+              offsetof(zCaveWormAsset, QuibCaveWormAnim) == 144 && offsetof(zCaveWormAsset, JoryCaveWormAnim) == 152 &&
+              offsetof(zCaveWormAsset, TongueLength) == 160 && offsetof(zCaveWormAsset, AnimationSetID) == 168 &&
+              offsetof(zCaveWormAsset, EventLinksNew) == 176);
 
 struct zBugSpawnerAsset {
     xBaseAsset base;
