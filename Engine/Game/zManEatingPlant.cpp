@@ -180,7 +180,7 @@ void zManEatingPlant::Setup() {
     checkCount = globals.players.numPlayers + static_cast<int32_t>(asset->NPC.count.Get()) + static_cast<int32_t>(asset->SimpleObjects.count.Get());
     PrepareObjects();
     unusable = !FindAnimation();
-    if (!body) {
+    if (!body && xHavok_GetWorld()) {
         PhysicsKit::BodyInfo info;
         const xVec3 rot{asset->plantOrientation.yaw.Get(), asset->plantOrientation.pitch.Get(), asset->plantOrientation.roll.Get()};
         RenderedPhysicsModel::SetupDefaultHavokInfo(info, &asset->plantModel, plantPosition, rot);
