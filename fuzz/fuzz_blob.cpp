@@ -21,6 +21,7 @@
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zTrap.h"
 #include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zPortal.h"
@@ -227,6 +228,19 @@ void RunGeyser(const World::EntityHandleBase* h) {
     object->eventFunc(nullptr, object, kEventReset, nullptr);
 }
 
+// A snare trap or trip wire made from the first blob is set up, warned, sprung, armed, debug-reset
+// and stepped after each, escaped from and reset as a scene does, with nobody near.
+void RunSnare(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || (h->typeID != Util::RTTID_IndexOfName("Trap") && h->typeID != Util::RTTID_IndexOfName("Trip"))) return;
+    zInteractionDevice_Setup(object);
+    for (uint32_t event : {zTrap::kEventWarning, zTrap::kEventSetOff, zTrap::kEventArm, 0xC601A923u, kEventDebugReset, zTrap::kEventEscape}) {
+        object->eventFunc(nullptr, object, event, nullptr);
+        zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    }
+    zInteractionDevice_Reset(object);
+}
+
 // A platform made from the first blob is set up, sent every event it answers with the second blob's
 // bytes (zero-padded to 32) as their parameter record, stepped and reset.
 void RunPlatform(const World::EntityHandleBase* h, const Piece* params) {
@@ -355,6 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
+        RunSnare(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);

@@ -219,9 +219,11 @@ void zTrap::PlaceModels() {
         *xModelMat(knot) = knotMat;
         knot->Show();
     }
-    // A debug reset builds the knot's body again: the one before leaves the world first.
+    // A debug reset builds the knot's body again: the one before leaves the world first. A knot
+    // without a model has nothing to collide with.
     if (body) xHavok_RemoveFromSimWorld(body);
     body = nullptr;
+    if (!knot) return PlaceSnare();
     PhysicsKit::BodyInfo info;
     RenderedPhysicsModel::SetupDefaultHavokInfo(info, &asset->knotModel, knotMat.pos, {k.yaw.Get(), k.pitch.Get(), k.roll.Get()});
     info.mass = 1.0f;
@@ -233,6 +235,10 @@ void zTrap::PlaceModels() {
         body->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)));
         xHavok_AddToSimWorld(body, PhysicsKit::Activation::Activate);
     }
+    PlaceSnare();
+}
+
+void zTrap::PlaceSnare() {
     const Zozu::Rotation3& t = asset->trapOrientation;
     snareMat = TrapFrame(t.yaw.Get() + std::numbers::pi_v<float>, t.pitch.Get(), t.roll.Get(), TrapVec(asset->trapPosition));
     if (ogModel) {

@@ -143,6 +143,8 @@ public:
 private:
     /// The models placed and shown, the knot's body made anew (an earlier one removed first).
     void PlaceModels();
+    /// The snare turned half round from its record's yaw, at its place, shown.
+    void PlaceSnare();
     void Sway(float dt);
     void DrawRope();
     /// The record names this trap's type and its numbers are finite.
