@@ -336,6 +336,7 @@ void zCaveWorm::Reset() {
     globals.players.ForEach([this, &holds](zPlayer* p) { holds = holds || static_cast<zVYRNPlayer*>(p)->holdingWorm == this; });
     if (holds) Release(false);
     firstLoop = 0;
+    zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base);
     SetStatus(unusable ? CAVEWORM_Disabled : CAVEWORM_Ready);
     CooldownTimeLeft = 2.0f * WormRandom();

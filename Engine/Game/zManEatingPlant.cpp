@@ -36,6 +36,7 @@
 namespace {
 
 constexpr uint32_t kPlantFloorFlag = 8;
+constexpr int kPlantCollideAll = 0; // eCollisionALL: a filter info of 0 meets everything
 constexpr float kPlantBalloonRadius2 = (1.0f + zManEatingPlant::kWarnRadius) * (1.0f + zManEatingPlant::kWarnRadius);
 constexpr float kPlantWarnRadius2 = zManEatingPlant::kWarnRadius * zManEatingPlant::kWarnRadius;
 constexpr float kPlantCapture2 = zManEatingPlant::kCaptureRadius * zManEatingPlant::kCaptureRadius;
@@ -194,7 +195,7 @@ void zManEatingPlant::Setup() {
             xHavok_AddToSimWorld(body, PhysicsKit::Activation::Activate);
         }
     }
-    SetBodyLayer(eUnsetLayer);
+    SetBodyLayer(kPlantCollideAll);
     firstLoop = 0;
     boskAnimPlant = zAnimPackageFindPackage(asset->BoskPlantAnim.Get());
     quibAnimPlant = zAnimPackageFindPackage(asset->QuibPlantAnim.Get());
@@ -338,7 +339,7 @@ bool zManEatingPlant::DetectBalloons(zPlayer* p) {
         if (currentStatus == PLANT_Prone) {
             WarningStep();
         } else {
-            SetBodyLayer(eUnsetLayer);
+            SetBodyLayer(kPlantCollideAll);
             SetStatus(PLANT_Snapping);
             zEntEvent(this, 0, this, kEventSnapped, nullptr, FE_NO);
             CaptureTimeLeft = kHoldTime;
@@ -393,7 +394,7 @@ bool zManEatingPlant::Detect(float dt) {
 }
 
 void zManEatingPlant::CatchPlayer(zVYRNPlayer* p) {
-    SetBodyLayer(eUnsetLayer);
+    SetBodyLayer(kPlantCollideAll);
     zHazardPutPhantomOnLayer(p->pCharacterProxy, eNoCollisionLayer);
     SetStatus(PLANT_Snapping);
     zGrabHazardHurt(p, this, kBite, eHitSourcePLANT);
@@ -411,7 +412,7 @@ void zManEatingPlant::CatchPlayer(zVYRNPlayer* p) {
 }
 
 void zManEatingPlant::CatchObject(uint32_t index, xEnt* object) {
-    SetBodyLayer(eUnsetLayer);
+    SetBodyLayer(kPlantCollideAll);
     simpObjListInfo[index].inBelly = true;
     xEntHide(object);
     object->physicsObject.SetCollisionFilter(eNoCollisionLayer);
@@ -425,7 +426,7 @@ void zManEatingPlant::CatchObject(uint32_t index, xEnt* object) {
 }
 
 void zManEatingPlant::CatchNPC(zNPCBase* npc) {
-    SetBodyLayer(eUnsetLayer);
+    SetBodyLayer(kPlantCollideAll);
     zNPCEntity* entity = npc->npcEntity;
     zHazardPutPhantomOnLayer(entity->GetCharacterProxy(), eNoCollisionLayer);
     xMat4x3 placed = entity->frame->mat;
@@ -502,9 +503,10 @@ void zManEatingPlant::Reset() {
         if (xEnt* object = ListedObject(j)) ReturnObject(j, object, xVec3Sum(plantPosition, {0.0f, kPlantSpitRise, 0.0f}));
         simpObjListInfo[j].inBelly = false;
     }
+    zInteractionVYRN::Reset();
     xBaseReset(this, &asset->base);
     firstWarn = false;
-    SetBodyLayer(eUnsetLayer);
+    SetBodyLayer(kPlantCollideAll);
     waitForProne = false;
     SetStatus(unusable ? PLANT_Disabled : PLANT_Prone);
     keepProne = asset->Prone != 0;
@@ -557,7 +559,7 @@ void zManEatingPlant::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny*
     case kEventDebugReset: DebugReset(); return;
     case kEventProne: SetStatus(PLANT_Prone); return;
     case kEventSnap:
-        SetBodyLayer(eUnsetLayer);
+        SetBodyLayer(kPlantCollideAll);
         SetStatus(PLANT_Snapping);
         return;
     case kEventWarn:

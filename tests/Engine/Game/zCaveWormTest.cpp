@@ -216,6 +216,20 @@ TEST_F(zCaveWormTest, AResetOrADisableLetsTheHeldPlayerGoWithoutABite) {
     }
 }
 
+TEST_F(zCaveWormTest, WithTwoWormsEachDrawsInOnlyThePlayersItHolds) {
+    Prepare(worm_, 0);
+    zCaveWorm other;
+    Prepare(other, 0);
+    Hang(5.0f, 0.5f);
+    worm_.TimeStep(kWormDt);
+    ASSERT_EQ(p_.holdingWorm, &worm_);
+    other.HandleEvent(nullptr, zCaveWorm::kEventLick, nullptr);
+    other.TimeStep(kWormDt);
+    EXPECT_FLOAT_EQ(frame_.mat.pos.x, 0.5f);
+    EXPECT_FLOAT_EQ(frame_.mat.pos.y, kWormTop - 5.0f);
+    EXPECT_EQ(p_.wormLink, -1);
+}
+
 TEST_F(zCaveWormTest, ACheatingPlayerIsNeverCaughtAndIsSetFree) {
     Prepare(worm_, 0);
     p_.cheatMode = true;

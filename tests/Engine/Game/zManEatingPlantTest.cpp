@@ -218,6 +218,22 @@ TEST_F(zManEatingPlantTest, AResetLetsTheHeldPlayerGoAndClosesThePlant) {
     EXPECT_EQ(plant_.Strength, 1);
 }
 
+TEST_F(zManEatingPlantTest, ASwallowedNPCIsKeptThroughReleaseAndDeactivationUntilAReset) {
+    Prepare();
+    zCaveWorm stand; // any object will do: the plant never looks into what it keeps
+    plant_.npcBeingEaten = reinterpret_cast<zNPCBase*>(&stand);
+    plant_.SetStatus(PLANT_Chewing);
+    plant_.HandleEvent(nullptr, zManEatingPlant::kEventRelease, nullptr);
+    EXPECT_EQ(plant_.currentStatus, PLANT_Chewing);
+    EXPECT_EQ(Condition(zManEatingPlant::anReleaseCheck), 0u);
+    plant_.HandleEvent(nullptr, zManEatingPlant::kEventDeactivate, nullptr);
+    EXPECT_EQ(plant_.currentStatus, PLANT_Disabled);
+    EXPECT_NE(plant_.npcBeingEaten, nullptr);
+    plant_.Reset();
+    EXPECT_EQ(plant_.npcBeingEaten, nullptr);
+    EXPECT_EQ(plant_.currentStatus, PLANT_Prone);
+}
+
 TEST_F(zManEatingPlantTest, AClosedPlantOpensOnAWarningOrByItselfOnceItsRestIsOver) {
     Prepare(true);
     EXPECT_EQ(plant_.currentStatus, PLANT_Prone);
