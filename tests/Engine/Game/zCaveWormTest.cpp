@@ -3,6 +3,7 @@
 // struggle that frees without a bite and the delay before a new catch, the lick at nothing, the
 // warning zone once per approach, and the reset and disable that let go without a bite.
 #include "Engine/Game/zCaveWorm.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "PlantWormTestSupport.h"
 
@@ -241,6 +242,52 @@ TEST_F(zCaveWormTest, ACheatingPlayerIsNeverCaughtAndIsSetFree) {
     EXPECT_FLOAT_EQ(p_.originalWormHeight, 0.0f);
     EXPECT_EQ(worm_.currentStatus, CAVEWORM_Ready);
     p_.cheatMode = false;
+}
+
+// The old man's hearing aid within 5 sideways makes a ready worm lick at nothing; he is not caught.
+class zCaveWormHearingAidTest : public PlayerRigTest<zOsricPlayer> {
+protected:
+    void SetUp() override {
+        PlayerRigTest::SetUp();
+        p_.eName = PLAYER_OSRIC;
+        globals.players.playerArray[0] = &p_;
+        globals.players.numPlayers = 1;
+        zCaveWorm::CreateAnimTable(kWormSet);
+        record_.base.id = kWormUid;
+        record_.base.baseType = 127;
+        record_.base.baseFlags = 1;
+        record_.Alive = 1;
+        record_.wormPosition = {0.0f, kWormTop, 0.0f};
+        record_.Scale = {1.0f, 1.0f, 1.0f};
+        record_.AnimationSetID = kWormSet;
+    }
+    void TearDown() override {
+        zCaveWorm::RemoveAnimTable(kWormSet);
+        PlayerRigTest::TearDown();
+    }
+    Zozu::zCaveWormAsset record_{};
+};
+
+TEST_F(zCaveWormHearingAidTest, TheHearingAidWithinFiveSidewaysMakesTheWormLick) {
+    const struct {
+        float side;
+        bool on, licks;
+    } cases[] = {{4.9f, true, true}, {5.0f, true, false}, {1.0f, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        zCaveWorm worm;
+        worm.Init(&record_);
+        worm.Setup();
+        worm.unusable = false;
+        worm.Reset();
+        worm.CooldownTimeLeft = 100.0f;
+        p_.hearingAidOn = c.on;
+        frame_.mat.pos = {c.side, 0.0f, 0.0f};
+        worm.TimeStep(kWormDt);
+        EXPECT_EQ(worm.currentStatus == CAVEWORM_Licking, c.licks);
+        EXPECT_EQ(p_.wormLink, 0);
+    }
+    p_.hearingAidOn = false;
 }
 
 } // namespace
