@@ -4,6 +4,7 @@
 // warning zone once per approach, and the reset and disable that let go without a bite.
 #include "Engine/Game/zCaveWorm.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zVyrnFloatingObjectGenerator.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "PlantWormTestSupport.h"
 
@@ -288,6 +289,29 @@ TEST_F(zCaveWormHearingAidTest, TheHearingAidWithinFiveSidewaysMakesTheWormLick)
         EXPECT_EQ(p_.wormLink, 0);
     }
     p_.hearingAidOn = false;
+}
+
+TEST_F(zCaveWormHearingAidTest, ABalloonAnimalInTheTonguesColumnMakesTheWormLickAndPops) {
+    zVyrnFloatingObjectGenerator generator;
+    generator.baseType = zVyrnFloatingObjectGenerator::kBaseType;
+    p_.generator = &generator;
+    zVyrnFloatingObject& balloon = generator.pool[0];
+    balloon.isActive = true;
+    balloon.balloonAnimal = true;
+    balloon.popTimer = 5.0f;
+    record_.wormPosition = {0.0f, 3.0f, 0.0f}; // the balloon, at the origin, 3 under it
+    zCaveWorm worm;
+    worm.Init(&record_);
+    worm.Setup();
+    worm.unusable = false;
+    worm.Reset();
+    worm.CooldownTimeLeft = 100.0f;
+    frame_.mat.pos = {10.0f, 0.0f, 0.0f};
+    worm.TimeStep(kWormDt);
+    EXPECT_EQ(worm.currentStatus, CAVEWORM_Licking);
+    EXPECT_FLOAT_EQ(balloon.popTimer, 0.0f);
+    balloon.isActive = false;
+    p_.generator = nullptr;
 }
 
 } // namespace

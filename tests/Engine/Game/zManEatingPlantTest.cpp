@@ -4,6 +4,8 @@
 // start. Its animation is stood in for by calling the table's conditions as the table would.
 #include "Engine/Game/zCaveWorm.h"
 #include "Engine/Game/zManEatingPlant.h"
+#include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zVyrnFloatingObjectGenerator.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "PlantWormTestSupport.h"
 
@@ -260,6 +262,60 @@ TEST_F(zManEatingPlantTest, AClosedPlantOpensOnAWarningOrByItselfOnceItsRestIsOv
     open.CooldownTimeLeft = 0.0f;
     EXPECT_EQ(zManEatingPlant::anProneOutCheck(nullptr, nullptr, static_cast<xEffectAttachIntf*>(&open.attach)), 1u);
     EXPECT_EQ(open.currentStatus, PLANT_Warning);
+}
+
+// The old man's balloon animal near a plant: an open plant snaps at it, a closed one only opens; the
+// balloon pops at its next update either way, and the old man, who threw it, is not caught.
+class zManEatingPlantBalloonTest : public PlayerRigTest<zOsricPlayer> {
+protected:
+    void SetUp() override {
+        PlayerRigTest::SetUp();
+        p_.eName = PLAYER_OSRIC;
+        globals.players.playerArray[0] = &p_;
+        globals.players.numPlayers = 1;
+        generator_.baseType = zVyrnFloatingObjectGenerator::kBaseType;
+        p_.generator = &generator_;
+        zManEatingPlant::CreateAnimTable(kPlantSet);
+        record_.base.id = kPlantUid;
+        record_.base.baseType = 125;
+        record_.base.baseFlags = 1;
+        record_.Alive = 1;
+        record_.plantPosition = {0.0f, 2.0f, 0.0f}; // its centre 1.7 above the balloon at the origin
+        record_.Scale = {1.0f, 1.0f, 1.0f};
+        record_.AnimationSetID = kPlantSet;
+    }
+    void TearDown() override {
+        for (zVyrnFloatingObject& o : generator_.pool) o.isActive = false;
+        p_.generator = nullptr;
+        zManEatingPlant::RemoveAnimTable(kPlantSet);
+        PlayerRigTest::TearDown();
+    }
+    zVyrnFloatingObjectGenerator generator_;
+    Zozu::zManEatingPlantAsset record_{};
+};
+
+TEST_F(zManEatingPlantBalloonTest, AnOpenPlantSnapsAtABalloonAnimalAClosedOneOnlyOpens) {
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        zVyrnFloatingObject& balloon = generator_.pool[3];
+        balloon.isActive = true;
+        balloon.balloonAnimal = true;
+        balloon.popTimer = 5.0f;
+        zManEatingPlant plant;
+        plant.Init(&record_);
+        plant.Setup();
+        plant.unusable = false;
+        plant.Reset();
+        plant.CooldownTimeLeft = 0.0f;
+        if (!closed) plant.SetStatus(PLANT_Ready);
+        plant.TimeStep(0.1f);
+        EXPECT_FLOAT_EQ(balloon.popTimer, 0.0f);
+        EXPECT_FLOAT_EQ(plant.CooldownTimeLeft, -1.0f);
+        EXPECT_EQ(plant.currentStatus, closed ? PLANT_Prone : PLANT_Snapping);
+        EXPECT_EQ(plant.waitForProne, closed);
+        EXPECT_FLOAT_EQ(plant.CaptureTimeLeft, closed ? 0.0f : 5.0f);
+        EXPECT_EQ(p_.plantLink, 0);
+    }
 }
 
 } // namespace
