@@ -121,6 +121,14 @@ silent='00 000000 000000E0 00000000'
   zeros 4; } >"$out/fuzz_blob/destructible.bin"
 { hex "00 01 $(printf %02X "$(type_index Catapult)") 0000000000000001 $("$tool" hash Catapult | cut -f2 | cut -c3-) 00000001"
   zeros 8; hex '41200000 40000000 00000000 40A00000 40000000'; zeros 12; } >"$out/fuzz_blob/catapult.bin"
+# A snare trap, alive, its knot at (4, 0, 0) under its rope's upper end (4, 5, 0), the snare at
+# (0, 2, 0), no models, packages or animation set; and a trip wire, armed, at the origin, springing
+# no trap; fuzz_blob sets each up, warns, springs, arms, debug-resets, steps and resets it.
+{ hex "00 01 $(printf %02X "$(type_index Trap)") 0000000000000001 $("$tool" hash Trap | cut -f2 | cut -c3-) 00000001"
+  hex '01000000'; zeros 16; hex '40800000 00000000 00000000'; zeros 16; zeros 64
+  hex '40800000 40A00000 00000000 00000000 40000000 00000000'; zeros 24; zeros 64; zeros 32; zeros 16; } >"$out/fuzz_blob/trap.bin"
+{ hex "00 01 $(printf %02X "$(type_index Trip)") 0000000000000001 $("$tool" hash Trip | cut -f2 | cut -c3-) 00000001"
+  zeros 8; hex '01000000'; zeros 28; zeros 8; } >"$out/fuzz_blob/trip.bin"
 # fuzz_traversal_records: the device type's position in the target's list, a neighbour byte, then the
 # device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
 # (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a
