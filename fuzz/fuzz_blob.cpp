@@ -23,6 +23,7 @@
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zTrap.h"
 #include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zPortal.h"
@@ -87,14 +88,16 @@ bool Start() {
            Insert(kImageID, "RawBlob", kImage, sizeof kImage) && Insert(kTextureID, "Texture", kTexture, sizeof kTexture);
 }
 
-// A crank, push/pull, bird springboard, swing vine, boy's rope, lever, dog lever or branch switch made
-// from the first blob is set up, stepped and reset as a scene does, with nobody on it. The blob's
-// registry type tells what was made: a record of another type may claim any base type.
+// A crank, push/pull, bird springboard, swing vine, boy's rope, lever, dog lever, branch switch,
+// man-eating plant or cave worm made from the first blob is set up, stepped and reset as a scene
+// does, with nobody on it. The blob's registry type tells what was made: a record of another type
+// may claim any base type.
 bool IsSteppedDevice(uint32_t type) {
     return type == Util::RTTID_IndexOfName("Crank") || type == Util::RTTID_IndexOfName("PushPull") ||
            type == Util::RTTID_IndexOfName("QuibSpringboard") || type == Util::RTTID_IndexOfName("SwingVine") ||
            type == Util::RTTID_IndexOfName("JoryRope") || type == Util::RTTID_IndexOfName("Lever") ||
-           type == Util::RTTID_IndexOfName("BoskLever") || type == Util::RTTID_IndexOfName("BranchSwitch");
+           type == Util::RTTID_IndexOfName("BoskLever") || type == Util::RTTID_IndexOfName("BranchSwitch") ||
+           type == Util::RTTID_IndexOfName("Plant") || type == Util::RTTID_IndexOfName("CaveWorm");
 }
 
 void RunDevice(const World::EntityHandleBase* h) {
@@ -259,6 +262,19 @@ void RunLaserTurret(const World::EntityHandleBase* h) {
     }
 }
 
+// A snare trap or trip wire made from the first blob is set up, warned, sprung, armed, debug-reset
+// and stepped after each, escaped from and reset as a scene does, with nobody near.
+void RunSnare(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || (h->typeID != Util::RTTID_IndexOfName("Trap") && h->typeID != Util::RTTID_IndexOfName("Trip"))) return;
+    zInteractionDevice_Setup(object);
+    for (uint32_t event : {zTrap::kEventWarning, zTrap::kEventSetOff, zTrap::kEventArm, 0xC601A923u, kEventDebugReset, zTrap::kEventEscape}) {
+        object->eventFunc(nullptr, object, event, nullptr);
+        zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    }
+    zInteractionDevice_Reset(object);
+}
+
 // A platform made from the first blob is set up, sent every event it answers with the second blob's
 // bytes (zero-padded to 32) as their parameter record, stepped and reset.
 void RunPlatform(const World::EntityHandleBase* h, const Piece* params) {
@@ -389,6 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
         RunLaserTurret(handles[0]);
+        RunSnare(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);

@@ -102,6 +102,14 @@ crank=$(type_index Crank)
   zeros 12; hex '00 00 00 00 00 01 01 01 01 01 01 00 40000000 3DCCCCCD 00000000 3FC00000'; zeros 16
   hex '00 01 02'; zeros 5; zeros 24; zeros 24; zeros 64; zeros 96; hex '00000000 00000000 00000000'; zeros 20; zeros 64
   hex '3F800000 3F800000 3F800000'; zeros 20; } >"$out/fuzz_blob/crank.bin"
+# A man-eating plant at (0, 2, 0), alive and open, listing nothing, and a cave worm at (0, 10, 0) with
+# the longest tongue; no models, packages or animation sets. fuzz_blob sets each up, steps and resets it.
+{ hex "00 01 $(printf %02X "$(type_index Plant)") 0000000000000001 $("$tool" hash Plant | cut -f2 | cut -c3-) 00000001"
+  hex '01000000'; zeros 16; hex '00000000 40000000 00000000'; zeros 16; zeros 64; hex '3F800000 3F800000 3F800000'; zeros 4
+  zeros 40; zeros 8; } >"$out/fuzz_blob/plant.bin"
+{ hex "00 01 $(printf %02X "$(type_index CaveWorm)") 0000000000000001 $("$tool" hash CaveWorm | cut -f2 | cut -c3-) 00000001"
+  hex '01000000 00000000 41200000 00000000'; zeros 16; zeros 64; hex '3F800000 3F800000 3F800000'; zeros 4; zeros 32
+  hex '02'; zeros 7; zeros 24; } >"$out/fuzz_blob/cave-worm.bin"
 # A destructible of 100 hit points that every hit counts on, with states at 0 and 50 percent (no
 # models, effects or sounds: their names are the empty string at the end), and a catapult throwing 10
 # ahead and 2 up over an arc of 5 in 2 s; fuzz_blob hits, destroys and resets the one, sets up and
@@ -121,6 +129,14 @@ silent='00 000000 000000E0 00000000'
   zeros 39; hex '3F800000 3F800000 3F800000'; zeros 180; zeros 8; zeros 24
   hex '00000002 3F800000 3F000000 3E800000 41A00000 00000003 00000002 3FC00000 C1200000 41F00000 42B40000 41200000'
   hex '000001F4 3F000000 42480000'; zeros 12; } >"$out/fuzz_blob/laser-turret.bin"
+# A snare trap, alive, its knot at (4, 0, 0) under its rope's upper end (4, 5, 0), the snare at
+# (0, 2, 0), no models, packages or animation set; and a trip wire, armed, at the origin, springing
+# no trap; fuzz_blob sets each up, warns, springs, arms, debug-resets, steps and resets it.
+{ hex "00 01 $(printf %02X "$(type_index Trap)") 0000000000000001 $("$tool" hash Trap | cut -f2 | cut -c3-) 00000001"
+  hex '01000000'; zeros 16; hex '40800000 00000000 00000000'; zeros 16; zeros 64
+  hex '40800000 40A00000 00000000 00000000 40000000 00000000'; zeros 24; zeros 64; zeros 32; zeros 16; } >"$out/fuzz_blob/trap.bin"
+{ hex "00 01 $(printf %02X "$(type_index Trip)") 0000000000000001 $("$tool" hash Trip | cut -f2 | cut -c3-) 00000001"
+  zeros 8; hex '01000000'; zeros 28; zeros 8; } >"$out/fuzz_blob/trip.bin"
 # fuzz_traversal_records: the device type's position in the target's list, a neighbour byte, then the
 # device's record: its id and its own type index, enabled, followed by 16 or 256 words of 0x30
 # (offsets to byte 48, counts of 48 and more) or by 256 distinct words; the longest also brings a

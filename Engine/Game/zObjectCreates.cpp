@@ -185,6 +185,12 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
     // Laser turrets.
     {Tid("LaserTurret"), &RTTID_CreateAs<Zozu::zLaserTurretAsset>},
+    // Snare traps and their trip wires.
+    {Tid("Trap"), &RTTID_CreateAs<Zozu::zTrapAsset>},
+    {Tid("Trip"), &RTTID_CreateAs<Zozu::zTripAsset>},
+    // Man-eating plants and cave worms.
+    {Tid("Plant"), &RTTID_CreateAs<Zozu::zManEatingPlantAsset>},
+    {Tid("CaveWorm"), &RTTID_CreateAs<Zozu::zCaveWormAsset>},
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},

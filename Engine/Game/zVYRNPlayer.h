@@ -260,6 +260,9 @@ public:
     zTrap* holdingTrap = nullptr;
     zManEatingPlant* holdingPlant = nullptr;
     zCaveWorm* holdingWorm = nullptr;
+    /// While a cave worm holds the player: the tongue below its feet at the catch; after the worm
+    /// lets go: seconds before it can be caught again.
+    float originalWormHeight = 0.0f;
     zSwim* bodyOfWater = nullptr;
     zSlope* slideSurface = nullptr;
     float slideCooldown = 0.0f;

@@ -18,60 +18,116 @@ namespace Zozu {
 
 struct zTrapAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[4];
-    ArrayMember POWGroup;
-    ArrayMember SimpleObjects;
-    uint8_t at36[28];
-    World::ModelInstanceAsset knotModel;
-    uint8_t at128[48];
+    uint8_t Alive;   ///< the trap works
+    uint8_t pad17[3];
+    ArrayMember POWGroup;      ///< not read
+    ArrayMember SimpleObjects; ///< not read
+    vec3 knotPosition;         ///< the knot model's place and the untie target
+    Rotation3 knotOrientation;
+    uint8_t pad60[4];
+    World::ModelInstanceAsset knotModel; ///< also the source of the knot's collision
+    vec3 knotRopePosition;               ///< the rope's upper end
+    vec3 trapPosition;                   ///< the snare's place, where a caught character is put
+    Rotation3 trapOrientation;
+    uint8_t pad164[12];
     World::ModelInstanceAsset trapModel;
-    uint8_t at240[32];
+    uid OsricTrapAnim; ///< the characters' trapped animation packages
+    uid BoskTrapAnim;
+    uid JoryTrapAnim;
+    uid AnimationSetID; ///< the set whose table the snare plays
     LinkAsset EventLinksNew;
     uint8_t pad280[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zTrapAsset* asset);
 };
 static_assert(sizeof(zTrapAsset) == 288 && offsetof(zTrapAsset, POWGroup) == 20 && offsetof(zTrapAsset, SimpleObjects) == 28 &&
-              offsetof(zTrapAsset, knotModel) == 64 && offsetof(zTrapAsset, trapModel) == 176 && offsetof(zTrapAsset, EventLinksNew) == 272);
+              offsetof(zTrapAsset, knotPosition) == 36 && offsetof(zTrapAsset, knotOrientation) == 48 && offsetof(zTrapAsset, knotModel) == 64 &&
+              offsetof(zTrapAsset, knotRopePosition) == 128 && offsetof(zTrapAsset, trapPosition) == 140 &&
+              offsetof(zTrapAsset, trapOrientation) == 152 && offsetof(zTrapAsset, trapModel) == 176 && offsetof(zTrapAsset, OsricTrapAnim) == 240 &&
+              offsetof(zTrapAsset, BoskTrapAnim) == 248 && offsetof(zTrapAsset, JoryTrapAnim) == 256 && offsetof(zTrapAsset, AnimationSetID) == 264 &&
+              offsetof(zTrapAsset, EventLinksNew) == 272);
 
 struct zTripAsset {
-    xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[40];
+    xBaseAsset base;  ///< as InteractionVYRN
+    uid linkedTrap;   ///< the trap this trip wire warns and springs
+    uint8_t Alive;    ///< the trip wire can fire
+    uint8_t pad25[3];
+    vec3 tripPosition; ///< the centre of both radii
+    Rotation3 tripOrientation; ///< not read
+    BE<uint32_t> tripType;     ///< not read: proximity is the only kind
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zTripAsset* asset);
 };
-static_assert(sizeof(zTripAsset) == 64 && offsetof(zTripAsset, EventLinksNew) == 56);
+static_assert(sizeof(zTripAsset) == 64 && offsetof(zTripAsset, linkedTrap) == 16 && offsetof(zTripAsset, Alive) == 24 &&
+              offsetof(zTripAsset, tripPosition) == 28 && offsetof(zTripAsset, tripOrientation) == 40 && offsetof(zTripAsset, tripType) == 52 &&
+              offsetof(zTripAsset, EventLinksNew) == 56);
 
 struct zManEatingPlantAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[4];
-    ArrayMember SimpleObjects;
-    ArrayMember NPC;
-    uint8_t at36[28];
+    uint8_t Alive;
+    uint8_t pad17[3];
+    ArrayMember SimpleObjects; ///< uids of the loose objects it may swallow and spit
+    ArrayMember NPC;           ///< uids of the NPCs it may swallow
+    vec3 plantPosition;
+    Rotation3 plantOrientation;
+    uint8_t pad60[4];
     World::ModelInstanceAsset plantModel;
-    uint8_t at128[56];
+    vec3 Scale;
+    uint8_t Prone;
+    uint8_t pad141[3];
+    uid OsricPlantAnim;
+    uid BoskPlantAnim;
+    uid QuibPlantAnim;
+    uid JoryPlantAnim;
+    uid AnimationSetID;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zManEatingPlantAsset* asset);
 };
-static_assert(sizeof(zManEatingPlantAsset) == 192 && offsetof(zManEatingPlantAsset, SimpleObjects) == 20 && offsetof(zManEatingPlantAsset, NPC) == 28 &&
-              offsetof(zManEatingPlantAsset, plantModel) == 64 && offsetof(zManEatingPlantAsset, EventLinksNew) == 184);
+static_assert(sizeof(zManEatingPlantAsset) == 192 && offsetof(zManEatingPlantAsset, Alive) == 16 && offsetof(zManEatingPlantAsset, SimpleObjects) == 20 &&
+              offsetof(zManEatingPlantAsset, NPC) == 28 && offsetof(zManEatingPlantAsset, plantPosition) == 36 &&
+              offsetof(zManEatingPlantAsset, plantOrientation) == 48 && offsetof(zManEatingPlantAsset, plantModel) == 64 &&
+              offsetof(zManEatingPlantAsset, Scale) == 128 && offsetof(zManEatingPlantAsset, Prone) == 140 &&
+              offsetof(zManEatingPlantAsset, OsricPlantAnim) == 144 && offsetof(zManEatingPlantAsset, BoskPlantAnim) == 152 &&
+              offsetof(zManEatingPlantAsset, QuibPlantAnim) == 160 && offsetof(zManEatingPlantAsset, JoryPlantAnim) == 168 &&
+              offsetof(zManEatingPlantAsset, AnimationSetID) == 176 && offsetof(zManEatingPlantAsset, EventLinksNew) == 184);
 
 /// A plant trap is laid out and fixed as a man-eating plant, as far as its fix goes.
 using zPlantTrapAsset = zManEatingPlantAsset;
 
 struct zCaveWormAsset {
     xBaseAsset base; ///< as InteractionVYRN
-    uint8_t at16[32];
+    uint8_t Alive;
+    uint8_t pad17[3];
+    vec3 wormPosition; ///< the top of the tongue's column
+    Rotation3 wormOrientation;
+    uint8_t pad44[4];
     World::ModelInstanceAsset wormModel;
-    uint8_t at112[64];
+    vec3 Scale;
+    uint8_t pad124[4];
+    uid OsricCaveWormAnim;
+    uid BoskCaveWormAnim;
+    uid QuibCaveWormAnim;
+    uid JoryCaveWormAnim;
+    uint8_t TongueLength; ///< 0, 1 or 2: a short, middle or long tongue
+    uint8_t pad161[7];
+    uid AnimationSetID;
     LinkAsset EventLinksNew;
     uint8_t pad184[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zCaveWormAsset* asset);
 };
-static_assert(sizeof(zCaveWormAsset) == 192 && offsetof(zCaveWormAsset, wormModel) == 48 && offsetof(zCaveWormAsset, EventLinksNew) == 176);
+static_assert(sizeof(zCaveWormAsset) == 192 && offsetof(zCaveWormAsset, Alive) == 16 && offsetof(zCaveWormAsset, wormPosition) == 20 &&
+              offsetof(zCaveWormAsset, wormOrientation) == 32 && offsetof(zCaveWormAsset, wormModel) == 48 && offsetof(zCaveWormAsset, Scale) == 112 &&
+              offsetof(zCaveWormAsset, OsricCaveWormAnim) == 128 && offsetof(zCaveWormAsset, BoskCaveWormAnim) == 136 &&
+              offsetof(zCaveWormAsset, QuibCaveWormAnim) == 144 && offsetof(zCaveWormAsset, JoryCaveWormAnim) == 152 &&
+              offsetof(zCaveWormAsset, TongueLength) == 160 && offsetof(zCaveWormAsset, AnimationSetID) == 168 &&
+              offsetof(zCaveWormAsset, EventLinksNew) == 176);
 
 struct zBugSpawnerAsset {
     xBaseAsset base;

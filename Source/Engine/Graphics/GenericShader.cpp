@@ -88,6 +88,12 @@ void GenericShader::Create(unsigned long long shaderId, int features, void* shad
         vertexChannelCount = s->channelCount;
         vertexStreamCount = s->streamCount;
     }
+    // Immediate geometry writes one 16-bit index per indexed attribute of each vertex reference.
+    indexedAttribCount = 0;
+    if (const Wii_GeometryStateOp* g = geomOps.First<Wii_GeometryStateOp>()) {
+        for (const ChannelInfo* c : {&g->pos, &g->norm, &g->color, &g->uv[0], &g->uv[1], &g->uv[2]})
+            if (c->voffset != ChannelInfo::kAbsent && c->ifmt == GX_INDEX16) ++indexedAttribCount;
+    }
 }
 
 const Wii_ShaderStateOp* GenericShader::Configured() const {

@@ -19,21 +19,15 @@ namespace {
 
 constexpr float kHeldDt = 0.125f;
 
-/// A trap facing +z whose knot lies where a test puts it; it notes the time steps it is given.
-class TrapDouble : public zTrap {
+/// A snare facing +z whose knot lies along +x from its rescuer.
+class HeldTrap : public zTrap {
 public:
-    TrapDouble() {
-        mat.right = {1.0f, 0.0f, 0.0f};
-        mat.up = {0.0f, 1.0f, 0.0f};
-        mat.at = {0.0f, 0.0f, 1.0f};
+    HeldTrap() {
+        snareMat.right = {1.0f, 0.0f, 0.0f};
+        snareMat.up = {0.0f, 1.0f, 0.0f};
+        snareMat.at = {0.0f, 0.0f, 1.0f};
+        untierPos = {1.0f, 0.0f, 0.0f};
     }
-    void Update(float dt) override { updates.push_back(dt); }
-    xVec3 getDirToKnot() override { return knot; }
-    const xMat4x3* GetModelMat() override { return &mat; }
-
-    xMat4x3 mat{};
-    xVec3 knot{1.0f, 0.0f, 0.0f};
-    std::vector<float> updates;
 };
 
 /// A pad a person holds that reports a shake count.
@@ -102,7 +96,7 @@ protected:
     zPlayerCaveWorm worm_;
     zPlayerUntie untie_;
     zPlayerFainted fainted_;
-    TrapDouble trap_;
+    HeldTrap trap_;
     zManEatingPlant plantObject_;
     zCaveWorm wormObject_;
     HeldPad pad_;
@@ -168,7 +162,7 @@ TEST_F(zPlayerHeldTest, ACaughtCharacterHoldsStrugglesAndIsReleasedThroughTheRel
     for (int i = 0; i < 12 && M().currentAction == &trapped_; ++i) Frame(kHeldDt);
     EXPECT_EQ(M().currentAction, &idle_);
     EXPECT_EQ(p_.holdingTrap, nullptr);
-    EXPECT_EQ(trap_.updates, std::vector<float>{-1.0f}) << "the hold ends with a step of -1";
+    EXPECT_EQ(trap_.currentStatus, TRAP_Released) << "the hold ends with the trap's release";
     EXPECT_EQ(p_.currentHitType, eHitType_None);
 }
 
@@ -196,8 +190,8 @@ TEST_F(zPlayerHeldTest, TheDogHangsInTheTrapAndIsLetDownOverAFifthOfASecond) {
 }
 
 TEST_F(zPlayerHeldTest, TheTrappedCharacterTurnsToTheTrapsDirectionAtTenRadiansASecond) {
-    trap_.mat.right = {0.0f, 0.0f, -1.0f};
-    trap_.mat.at = {1.0f, 0.0f, 0.0f}; // a quarter round from the character's facing
+    trap_.snareMat.right = {0.0f, 0.0f, -1.0f};
+    trap_.snareMat.at = {1.0f, 0.0f, 0.0f}; // a quarter round from the character's facing
     p_.holdingTrap = &trap_;
     M().SetCurrentAction(&trapped_);
     Play("TrappedIdle01");
@@ -239,7 +233,7 @@ TEST_F(zPlayerHeldTest, TheRescuerTakesTheKnotTurnsToItAndTheTrapHasItsLastWord)
     EXPECT_FLOAT_EQ(std::fabs(frame_.drot.angle), 5.0f * kHeldDt) << "toward the knot at 5 radians a second";
     for (int i = 0; i < 12 && M().currentAction == &untie_; ++i) Frame(kHeldDt);
     EXPECT_EQ(M().currentAction, &idle_);
-    EXPECT_EQ(trap_.updates, std::vector<float>{-1.0f});
+    EXPECT_EQ(trap_.currentStatus, TRAP_Released);
     EXPECT_EQ(p_.holdingTrap, nullptr);
     EXPECT_EQ(p_.trapLink, 0);
 }

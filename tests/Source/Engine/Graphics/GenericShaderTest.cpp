@@ -313,3 +313,26 @@ TEST_F(GenericShaderTest, AMaterialWithoutARenderModeAfterOneWithItUndoesItsStat
 
 } // namespace
 } // namespace Graphics
+
+namespace Graphics {
+namespace {
+
+// Immediate geometry drawn through indices writes one 16-bit index per attribute the shader's layout
+// indexes: positions, colours and UVs indexed take three, direct ones none, absent ones none.
+TEST_F(GenericShaderTest, TheAttributesTheLayoutIndexesBy16BitsAreCounted) {
+    EXPECT_EQ(shader.indexedAttribCount, 0) << "positions sent directly";
+    const uint8_t indexed[3][8] = {{GX_F32, 0, 0, GX_POS_XYZ, GX_INDEX16, 0, 24, 0},
+                                   {GX_RGBA8, 0, 0, GX_CLR_RGBA, GX_INDEX16, 12, 24, 0},
+                                   {GX_F32, 0, 0, GX_TEX_ST, GX_INDEX16, 16, 24, 0}};
+    std::memcpy(geomTable + 20, indexed[0], 8); // position
+    std::memcpy(geomTable + 36, indexed[1], 8); // colour
+    std::memcpy(geomTable + 44, indexed[2], 8); // first UV set
+    SetShaderFlags(0x80000001);
+    EXPECT_EQ(shader.indexedAttribCount, 3);
+    geomTable[44 + 5] = ChannelInfo::kAbsent;
+    SetShaderFlags(0x80000001);
+    EXPECT_EQ(shader.indexedAttribCount, 2) << "an absent channel is not indexed";
+}
+
+} // namespace
+} // namespace Graphics

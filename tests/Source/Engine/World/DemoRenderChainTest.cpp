@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,11 @@ constexpr uint64_t kFadeBoxModel = 0x0000000200000301;
 const std::map<uint64_t, std::string> kFadeBoxChain = {
     {0x0000000200000301, "ImmediateModel"}, {0x0000000200000302, "ImmediateGeometry"}, {0x0000000200000303, "Material"},
     {0x0000000200000304, "Effect"},         {0x0000000200000305, "GenericShader"},     {0x0000000200000306, "RenderMode"}};
+// The ropes' draw model: the same chain, drawn in the world through indices.
+constexpr uint64_t kRopeModel = 0x0000000200000DE4;
+const std::map<uint64_t, std::string> kRopeChain = {
+    {0x0000000200000DE4, "ImmediateModel"}, {0x0000000200000DE5, "ImmediateGeometry"}, {0x0000000200000DE6, "Material"},
+    {0x0000000200000DE7, "Effect"},         {0x0000000200000DE8, "GenericShader"},     {0x0000000200000DE9, "RenderMode"}};
 
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
@@ -124,8 +130,9 @@ protected:
 TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesEachOnce) {
     RegisterRenderBlobs();
     ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
-                                     kObstacleOwnBlobs.size() + kPlankOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size())
-        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's and the fades' chains";
+                                     kObstacleOwnBlobs.size() + kPlankOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size() +
+                                     kRopeChain.size())
+        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's, the fades' and the ropes' chains";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);
@@ -251,20 +258,23 @@ TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndMaterialOnceEa
     }
 }
 
-TEST_F(DemoRenderChainTest, TheFadesDrawModelTakesItsGeometryAndItsMaterialChainOnceEach) {
+TEST_F(DemoRenderChainTest, TheFadesAndTheRopesDrawModelsTakeTheirGeometryAndMaterialChainOnceEach) {
     RegisterRenderBlobs();
-    Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
-    testing::internal::CaptureStdout();
-    World::Entity* model = Activate(kFadeBoxModel);
-    const std::string activated = testing::internal::GetCapturedStdout();
-    ASSERT_NE(model, nullptr) << Captured();
-    for (const auto& [uid, type] : kFadeBoxChain) {
-        EXPECT_EQ(H(uid)->rc.count, 1) << std::hex << uid;
-        EXPECT_EQ(Count(activated, Line(uid, type, "created")), 1u) << activated;
+    for (const auto& [root, chain] : {std::pair{kFadeBoxModel, &kFadeBoxChain}, std::pair{kRopeModel, &kRopeChain}}) {
+        SCOPED_TRACE(root);
+        Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
+        testing::internal::CaptureStdout();
+        World::Entity* model = Activate(root);
+        const std::string activated = testing::internal::GetCapturedStdout();
+        ASSERT_NE(model, nullptr) << Captured();
+        for (const auto& [uid, type] : *chain) {
+            EXPECT_EQ(H(uid)->rc.count, 1) << std::hex << uid;
+            EXPECT_EQ(Count(activated, Line(uid, type, "created")), 1u) << activated;
+        }
+        EXPECT_EQ(Count(activated, "not created"), 0u) << activated;
+        H(root)->Release(Util::Referrer{});
+        for (const auto& [uid, type] : *chain) EXPECT_EQ(H(uid)->rc.count, 0) << std::hex << uid;
     }
-    EXPECT_EQ(Count(activated, "not created"), 0u) << activated;
-    H(kFadeBoxModel)->Release(Util::Referrer{});
-    for (const auto& [uid, type] : kFadeBoxChain) EXPECT_EQ(H(uid)->rc.count, 0) << std::hex << uid;
 }
 
 } // namespace
