@@ -2,6 +2,7 @@
 // The actions of the small bug NPCs: offering the players the squash and catch context actions,
 // and squashing the bug.
 
+#include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Schema/WmlTypeID.h"
 
