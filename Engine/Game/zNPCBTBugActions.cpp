@@ -62,20 +62,20 @@ void zNPCBTUpdateVYRNBugCatchingContextActionAction::OfferTo(zPlayer* player, co
     }
 }
 
+xMat4x3 zNPCBTBugSplatMatrix(const xMat4x3& bug, float lift) {
+    xMat4x3 decal = bug;
+    xVec3RotateOnAxis(&decal.up, &bug.up, &bug.right, kBugHalfPi);
+    xVec3RotateOnAxis(&decal.at, &bug.at, &bug.right, kBugHalfPi);
+    decal.pos.y += lift;
+    return decal;
+}
+
 void zNPCBTSquishAction::Splat() const {
     zNPCEntity* body = GetNPCEntity();
     if (!body) return;
     if (zDecal* emitter = zDecal::Find(xUIDMgrFindUID(xStrHash("VyrnBugSplatDecalRef")))) {
         emitter->setowner(this);
-        const xMat4x3* m = body->GetMat();
-        if (m) {
-            // Lie flat under the bug: up and at turned a quarter turn about the right axis.
-            xMat4x3 decal = *m;
-            xVec3RotateOnAxis(&decal.up, &m->up, &m->right, kBugHalfPi);
-            xVec3RotateOnAxis(&decal.at, &m->at, &m->right, kBugHalfPi);
-            decal.pos.y += kDecalLift;
-            emitter->emit(decal);
-        }
+        if (const xMat4x3* m = body->GetMat()) emitter->emit(zNPCBTBugSplatMatrix(*m, kDecalLift));
     }
     xBase* sound = zSceneFindObject(xUIDMgrFindUID(xStrHash("VyrnBugSplatSoundRef")));
     if (sound && sound->baseType == zSoundFX::kTypeIndex) static_cast<zSoundFX*>(sound)->zsa.Play(0, -1, nullptr);

@@ -2,11 +2,16 @@
 // The actions of the small bug NPCs: offering the players the squash and catch context actions,
 // and squashing the bug.
 
+#include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zNPCBTAction.h"
 #include "Engine/Schema/WmlTypeID.h"
 
 class zPlayer;
+
+/// Where a bug's splat decal goes: the bug's matrix with its up and at rows turned a quarter turn about
+/// its right row, so that the decal lies flat under the bug, raised by `lift`.
+xMat4x3 zNPCBTBugSplatMatrix(const xMat4x3& bug, float lift);
 
 /// Offers the bug-squash presence to the computer-driven elderly human facing away within 2.25, and
 /// the squash or catch activity to the humans within 3; runs until the tree stops it.
