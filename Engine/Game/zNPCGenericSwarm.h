@@ -122,6 +122,8 @@ private:
     /// Places slot i's body for a new member by the record's spawn form.
     void PlaceNewMember(int slot);
     void UpdateAveragePos();
+    /// The slot whose body this is; -1 for anything else.
+    int SlotOfBody(const xBase* body) const;
 
     zNPCTemplate* ownTemplate = nullptr; ///< from the NPC manager's factory; null without a template
 };
@@ -132,6 +134,9 @@ namespace zNPCGenericSwarmNS {
 extern zDecal* defaultDecalGenerator;
 extern zSoundFX* defaultSplatSound;
 } // namespace zNPCGenericSwarmNS
+
+/// How a swarm's members take hits: death planes and kill events kill them outright.
+extern const zNPCHitReactionTable sGenericSwarmCombatReactionTable[2];
 
 /// The object as a swarm (an NPC whose type is the swarm kind); null for anything else.
 zNPCGenericSwarm* zNPCGenericSwarmOf(xBase* object);
