@@ -15,6 +15,10 @@
 #include "Engine/Game/zNPCBTCombatStateActions.h"
 #include "Engine/Game/zNPCBTDamagePlayerActions.h"
 #include "Engine/Game/zNPCBTFollowActions.h"
+#include "Engine/Game/zNPCBTBugActions.h"
+#include "Engine/Game/zNPCBTFloatingObjectActions.h"
+#include "Engine/Game/zNPCBTSwarmMoveActions.h"
+#include "Engine/Game/zNPCBTSwarmPathActions.h"
 #include "Engine/Game/zNPCBTReactionActions.h"
 #include "Engine/Game/zNPCBTFXActions.h"
 #include "Engine/Game/zNPCBTHeadTrackingActions.h"
@@ -69,12 +73,8 @@ constexpr const char* kLaserTurretActions[] = {
 // Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
 // once.
 constexpr const char* kNPCActions[] = {
-    "Action_NPC_FollowFloatingObject",
-    "Action_NPC_KillFloatingObject",
-    "Action_NPC_Squish",
-    "Action_NPC_SwarmFlock", "Action_NPC_SwarmFlutter", "Action_NPC_SwarmMoveTo", "Action_NPC_SwarmPathFollowCircle",
-    "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
-    "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
+    "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
+    "Action_NPC_Swarm_ResetKilledMembers",
     "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
     "Action_NPC_CleanupCombat", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
@@ -175,6 +175,17 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTFleeAction::kTypeID, &Create<zNPCBTFleeAction>},
     {zNPCBTFollowProjectileAction::kTypeID, &Create<zNPCBTFollowProjectileAction>},
     {zNPCBTShootAction::kTypeID, &Create<zNPCBTShootAction>},
+    // The swarm's movement and path actions, the floating-object and the bug actions.
+    {zNPCBTSwarmMoveToAction::kTypeID, &Create<zNPCBTSwarmMoveToAction>},
+    {zNPCBTSwarmWanderAction::kTypeID, &Create<zNPCBTSwarmWanderAction>},
+    {zNPCBTSwarmFlockAction::kTypeID, &Create<zNPCBTSwarmFlockAction>},
+    {zNPCBTSwarmFlutterAction::kTypeID, &Create<zNPCBTSwarmFlutterAction>},
+    {zNPCBTSwarmPathFollowMPAction::kTypeID, &Create<zNPCBTSwarmPathFollowMPAction>},
+    {zNPCBTSwarmPathFollowCircleAction::kTypeID, &Create<zNPCBTSwarmPathFollowCircleAction>},
+    {zNPCBTFollowFloatingObjectAction::kTypeID, &Create<zNPCBTFollowFloatingObjectAction>},
+    {zNPCBTKillFloatingObjectAction::kTypeID, &Create<zNPCBTKillFloatingObjectAction>},
+    {zNPCBTUpdateVYRNBugCatchingContextActionAction::kTypeID, &Create<zNPCBTUpdateVYRNBugCatchingContextActionAction>},
+    {zNPCBTSquishAction::kTypeID, &Create<zNPCBTSquishAction>},
     // The generic spawner's actions.
     {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},
