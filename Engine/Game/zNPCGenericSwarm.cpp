@@ -366,6 +366,9 @@ void zNPCGenericSwarm::PlaceNewMember(int slot) {
         CreateRandomPopSpawnMat(placed, range, mat, wallNet);
     }
     SwarmPlaceAtRest(*body->frame, mat);
+    // The body takes its frame from its model at each update's start: a member spawned between
+    // updates must not start where the slot's last member died.
+    if (body->ogModel) *xModelMat(body->ogModel) = mat;
 }
 
 void zNPCGenericSwarm::CreateRandomPopSpawnMat(const xVec3& center, float range, xMat4x3& out, const zWallNet* net) const {
