@@ -19,6 +19,7 @@
 #include "Engine/Game/zNPCBTFloatingObjectActions.h"
 #include "Engine/Game/zNPCBTSwarmMoveActions.h"
 #include "Engine/Game/zNPCBTSwarmPathActions.h"
+#include "Engine/Game/zNPCBTSwarmBookkeepingActions.h"
 #include "Engine/Game/zNPCBTReactionActions.h"
 #include "Engine/Game/zNPCBTFXActions.h"
 #include "Engine/Game/zNPCBTHeadTrackingActions.h"
@@ -73,9 +74,6 @@ constexpr const char* kLaserTurretActions[] = {
 // Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
 // once.
 constexpr const char* kNPCActions[] = {
-    "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
-    "Action_NPC_Swarm_ResetKilledMembers",
-    "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
     "Action_NPC_CleanupCombat", "Action_NPC_Dog_Attack",
     "Action_NPC_Dog_AttackBegin", "Action_NPC_Dog_AttackEnd", "Action_NPC_Dog_AttackIdle", "Action_NPC_Dog_AttackJump",
     "Action_NPC_Dog_AttackPrepare", "Action_NPC_Dog_AttackRun", "Action_NPC_Dog_FloatOffScreen",
@@ -186,6 +184,12 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTKillFloatingObjectAction::kTypeID, &Create<zNPCBTKillFloatingObjectAction>},
     {zNPCBTUpdateVYRNBugCatchingContextActionAction::kTypeID, &Create<zNPCBTUpdateVYRNBugCatchingContextActionAction>},
     {zNPCBTSquishAction::kTypeID, &Create<zNPCBTSquishAction>},
+    // The swarm's bookkeeping actions.
+    {zNPCBTWriteSwarmHidePointAction::kTypeID, &Create<zNPCBTWriteSwarmHidePointAction>},
+    {zNPCBTSwarmBugCollectedAction::kTypeID, &Create<zNPCBTSwarmBugCollectedAction>},
+    {zNPCBTSwarmBadgeCollectedAction::kTypeID, &Create<zNPCBTSwarmBadgeCollectedAction>},
+    {zNPCBTSwarmResetKilledMembersAction::kTypeID, &Create<zNPCBTSwarmResetKilledMembersAction>},
+    {zNPCBTWriteSwarmPosKilledByPlayerAsBadgePosAction::kTypeID, &Create<zNPCBTWriteSwarmPosKilledByPlayerAsBadgePosAction>},
     // The generic spawner's actions.
     {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},

@@ -183,6 +183,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
     // Geysers.
     {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
+    // Bug spawners.
+    {Tid("BugSpawner"), &RTTID_CreateAs<Zozu::zBugSpawnerAsset>},
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},

@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zExplosiveObject.h"
@@ -75,7 +76,7 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles: the bug spawners' and laser turrets' Setup and Update.
+// Waits for Hazards and projectiles: the laser turrets' Setup and Update.
 namespace {
 // Hazards are known by their made type: a record of another type may claim their base type.
 zGeyser* AsGeyser(xBase* object) {
@@ -93,10 +94,12 @@ void zHazard_Setup(xBase* hazard) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Setup();
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Setup();
     if (zCatapult* catapult = AsCatapult(hazard)) catapult->Setup();
+    if (zBugSpawner* spawner = zBugSpawnerOf(hazard)) spawner->Setup();
 }
 void zHazard_Update(xBase* hazard, zScene*, float dt) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Update(dt);
     // The explosive object's update takes the engine's scene part, which it does not read.
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Update(nullptr, dt);
     if (zCatapult* catapult = AsCatapult(hazard)) catapult->Update(dt);
+    if (zBugSpawner* spawner = zBugSpawnerOf(hazard)) spawner->Update(dt);
 }

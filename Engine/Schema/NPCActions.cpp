@@ -1,6 +1,8 @@
 #include "Engine/Schema/NPCActions.h"
 
+#include "Engine/Schema/NPCCommonLeafRecords.h"
 #include "Engine/Schema/NPCSwarmActionRecords.h"
+#include "Engine/Schema/NPCSwarmBookkeepingRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 
 #include <cstring>
@@ -38,6 +40,10 @@ unsigned int NPCLeafRecordBytes(int type) {
         {WmlTypeID("Action_NPC_SwarmFlutter"), sizeof(Action_NPC_SwarmFlutter)},
         {WmlTypeID("Action_NPC_SwarmPathFollowMP"), sizeof(Action_NPC_SwarmPathFollowMP)},
         {WmlTypeID("Action_NPC_SwarmPathFollowCircle"), sizeof(Action_NPC_SwarmPathFollowCircle)},
+        // The swarm's bookkeeping actions that read a record.
+        {WmlTypeID("Action_NPC_Swarm_BugCollected"), sizeof(Action_NPC_Swarm_BugCollected)},
+        {WmlTypeID("Action_NPC_Swarm_BadgeCollected"), sizeof(Action_NPC_BadgeCollected)},
+        {WmlTypeID("Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos"), sizeof(Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos)},
     };
     for (const Row& row : kRows)
         if (row.id == static_cast<uint32_t>(type)) return row.bytes;
