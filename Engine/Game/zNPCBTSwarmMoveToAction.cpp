@@ -106,7 +106,10 @@ bool zNPCBTSwarmMoveToAction::Allocate(int n) {
     stuckRangeMultipliers = SwarmMoveArray<zNPCBTStuckRangeMultiplier>(n);
     bool complete = moveToControls && actionAnims && stuckRangeMultipliers;
     for (int i = 0; complete && i < n; ++i) {
-        moveToControls[i] = zBTFactory::Create<zNPCSteeringMoveToControl>();
+        auto* control = zBTFactory::Create<zNPCSteeringMoveToControl>();
+        // The movement actions' start values: without them a member has no acceleration to move by.
+        if (control) zNPCBTMoveToControlDefaults(*control);
+        moveToControls[i] = control;
         actionAnims[i] = zBTFactory::Create<zNPCBTActionAnim>();
         stuckRangeMultipliers[i] = zBTFactory::Create<zNPCBTStuckRangeMultiplier>();
         complete = moveToControls[i] && actionAnims[i] && stuckRangeMultipliers[i];

@@ -1,6 +1,7 @@
 // A swarm's move-to, wander, flock and flutter: when each completes, where it sends the members and
 // how fast.
 #include "Engine/Game/zNPCBTSwarmMoveActions.h"
+#include "Engine/Game/zNPCSwarmSteering.h"
 #include "Engine/Game/zWallNet.h"
 #include "Engine/Schema/NPCSwarmActionRecords.h"
 #include "tests/Engine/Game/zNPCBTSwarmTestSupport.h"
@@ -211,6 +212,50 @@ TEST_F(zNPCBTSwarmMoveActionsTest, FlutterAlternatesGlidesThatDropATenthToAHalfW
         ASSERT_EQ(flutter->Update(0.1f), eTaskState_Running);
     }
     zBTAction::Destroy(flutter);
+}
+
+/// A real swarm under its real steering.
+class zNPCBTSwarmMoveRealSwarmTest : public zNPCBTSwarmMoveActionsTest {
+protected:
+    void SetUp() override {
+        zNPCBTSwarmMoveActionsTest::SetUp();
+        xMemInitAllocList();
+        rig_.Make(3, 100.0f);
+        rig_.swarm.npcSteering = &steering_;
+        steering_.owner = &rig_.swarm;
+        builder_.npcBase = &rig_.swarm;
+    }
+    void TearDown() override {
+        rig_.swarm.npcSteering = nullptr;
+        rig_.Free();
+        zNPCBTSwarmMoveActionsTest::TearDown();
+    }
+    SwarmRig rig_;
+    zNPCSwarmSteering steering_;
+};
+
+TEST_F(zNPCBTSwarmMoveRealSwarmTest, TheSteeringCarriesTheLiveMembersToTheDestinationAndTheMoveCompletes) {
+    Start();
+    rig_.Live({0, 0, 0});
+    rig_.Live({2, 0, 0});
+    ASSERT_TRUE(Board().Write(NPC_VAR_CURRENT_DESTINATION, xVec3{0, 0, 8}));
+    const auto record = MoveRecord(true, 4.0f);
+    auto* move = Begun<zNPCBTSwarmMoveToAction>("Action_NPC_SwarmMoveTo", &record);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(steering_.curControls[i], move->moveToControls[i]);
+    eTaskState state = eTaskState_Running;
+    int frames = 0;
+    const float dt = 1.0f / 60.0f;
+    for (; frames < 60 * 30 && state == eTaskState_Running; ++frames) {
+        state = move->Update(dt);
+        steering_.PostUpdate(dt);
+    }
+    EXPECT_EQ(state, eTaskState_Complete);
+    // Slot 2 never lived: it stalls where it is and counts as done after the stuck time (9.5 s).
+    EXPECT_GE(frames, 9 * 60);
+    const xVec3 first = rig_.swarm.entities[0]->frame->mat.pos;
+    EXPECT_LT(std::hypot(first.x, first.z - 8.0f), 0.5f) << first.x << " " << first.z;
+    zBTAction::Destroy(move);
+    EXPECT_EQ(steering_.curControls[0], nullptr);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // A swarm for the swarm actions: member bodies the test places, and a steering that records the
 // controls it is handed and how often it steers.
 
-#include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zNPCSteeringControl.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "tests/Engine/Game/zNPCBTChooseTestSupport.h"
+#include "tests/Engine/Game/zNPCGenericSwarmTestSupport.h"
 
 namespace SwarmActionTest {
 
@@ -53,7 +53,7 @@ protected:
         swarm_.npcSteering = &steering_;
         builder_.npcBase = &swarm_;
         // The actions draw many numbers: a seeded generator, not the unseeded one's zeros.
-        xrand_RandomInit();
+        SwarmTest::Seed(76);
     }
     void TearDown() override {
         for (zNPCEntity& body : bodies_) body.frame = nullptr;
