@@ -9,7 +9,6 @@
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
@@ -25,11 +24,8 @@ World::Entity* Zozu::zBugSpawnerAsset::Create(World::EntityHandleBase* handle, z
     return World::xOGEntityCreate<zBugSpawner>(handle, asset, World::xOGEntityRecordFits(handle, asset), "the bug spawner record is short");
 }
 
-zBugSpawner::~zBugSpawner() {
-    spawnerModel.Destroy();
-    if (npcBugs) Memory::FreeGlobalHeap(npcBugs, Memory::GlobalHeapMain);
-    npcBugs = nullptr;
-}
+// The entry table goes with the scene's memory level.
+zBugSpawner::~zBugSpawner() { spawnerModel.Destroy(); }
 
 void zBugSpawner::Init(Zozu::zBugSpawnerAsset* record) {
     xBaseInit(this, &record->base);
