@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zBugSpawner.h"
@@ -249,7 +250,7 @@ void RunSwarmAndBugSpawner(const World::EntityHandleBase* h, const Piece* params
     } else if (zBugSpawner* spawner = zBugSpawnerOf(object)) {
         Physics::HavokStartup();
         zHazard_Setup(spawner);
-        for (uint32_t event : {zBugSpawner::kEventHit, 0x388176EAu, 0x4198768Cu, zBugSpawner::kEventReset}) {
+        for (uint32_t event : {zBugSpawner::kEventHit, xWMLTypesEventID("Bug Spawn by Osric"), xWMLTypesEventID("Bug Spawn by Jory"), zBugSpawner::kEventReset}) {
             spawner->HandleEvent(nullptr, event, nullptr);
             zHazard_Update(spawner, nullptr, 1.0f / 60.0f);
         }

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zNPCGenericSwarm.h"
@@ -15,8 +16,15 @@
 
 namespace {
 
-constexpr unsigned int kBugSpawnByOsric = 0x388176EA;
-constexpr unsigned int kBugSpawnByJory = 0x4198768C;
+// The players' answers go by the ids the event table gives them, which are not their names' hashes.
+unsigned int BugSpawnByOsric() {
+    static const unsigned int id = xWMLTypesEventID("Bug Spawn by Osric");
+    return id;
+}
+unsigned int BugSpawnByJory() {
+    static const unsigned int id = xWMLTypesEventID("Bug Spawn by Jory");
+    return id;
+}
 
 } // namespace
 
@@ -74,19 +82,17 @@ void zBugSpawner::EventWrapper(xBase* from, xBase* to, unsigned int event, Zozu:
 }
 
 void zBugSpawner::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny*) {
-    switch (event) {
-    case kEventHit: {
+    if (event == kEventHit) {
         // The hitter is told which spawner it hit, by id: a player answers with its own spawn event.
         Zozu::EventActionEnt spawner{};
         spawner.id = id;
         if (from) zEntEventInternal(this, 0, from, kEventSpawnerHit, &spawner, FE_NO);
-        break;
-    }
-    case kBugSpawnByOsric: Release(kReleasedByOsric); break;
-    case kBugSpawnByJory: Release(kReleasedByJory); break;
-    case kEventReset:
-    case kEventDebugReset: Reset(); break;
-    default: break;
+    } else if (event == BugSpawnByOsric()) {
+        Release(kReleasedByOsric);
+    } else if (event == BugSpawnByJory()) {
+        Release(kReleasedByJory);
+    } else if (event == kEventReset || event == kEventDebugReset) {
+        Reset();
     }
 }
 
