@@ -6,8 +6,10 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -17,6 +19,7 @@
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
+#include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zPolygonalVolume.h"
@@ -275,6 +278,37 @@ void RunSnare(const World::EntityHandleBase* h) {
     zInteractionDevice_Reset(object);
 }
 
+// A swarm made from the first blob is activated, stepped through its spawns, sent its events (the
+// second blob's bytes, zero-padded, as their parameter record) and deactivated and torn down as its
+// scene does; a bug spawner is set up over the ids its entries name, hit, answered and stepped.
+void RunSwarmAndBugSpawner(const World::EntityHandleBase* h, const Piece* params) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    if (zNPCGenericSwarm* swarm = h->typeID == Util::RTTID_IndexOfName("GenericSwarm") ? zNPCGenericSwarmOf(object) : nullptr) {
+        alignas(8) uint8_t block[32] = {};
+        if (params && params->size > 0) std::memcpy(block, params->data, params->size < sizeof block ? params->size : sizeof block);
+        auto* record = reinterpret_cast<Zozu::EventAny*>(block);
+        swarm->CheckSceneSetupValidity();
+        swarm->Activate(&swarm->npcStatus);
+        for (int frame = 0; frame < 4; ++frame) swarm->Update(0.5f);
+        for (uint32_t event : {zNPCGenericSwarm::kEventSpawnMember, zNPCGenericSwarm::kEventKillMember, zNPCGenericSwarm::kEventMemberKilledByPlayer,
+                               zNPCGenericSwarm::kEventMemberKilledByPlayer + 3})
+            swarm->SystemEvent(nullptr, swarm, event, record);
+        swarm->KillWithinDistance({0.0f, 0.0f, 0.0f}, 100.0f, nullptr, true);
+        swarm->DeactivateNPC(&swarm->npcStatus);
+        swarm->Uninitialize(&swarm->npcStatus);
+    } else if (zBugSpawner* spawner = zBugSpawnerOf(object)) {
+        Physics::HavokStartup();
+        zHazard_Setup(spawner);
+        for (uint32_t event : {zBugSpawner::kEventHit, xWMLTypesEventID("Bug Spawn by Osric"), xWMLTypesEventID("Bug Spawn by Jory"), zBugSpawner::kEventReset}) {
+            spawner->HandleEvent(nullptr, event, nullptr);
+            zHazard_Update(spawner, nullptr, 1.0f / 60.0f);
+        }
+        spawner->spawnerModel.Destroy();
+        Physics::HavokShutdown();
+    }
+}
+
 // A platform made from the first blob is set up, sent every event it answers with the second blob's
 // bytes (zero-padded to 32) as their parameter record, stepped and reset.
 void RunPlatform(const World::EntityHandleBase* h, const Piece* params) {
@@ -407,6 +441,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunLaserTurret(handles[0]);
         RunSnare(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
+        RunSwarmAndBugSpawner(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);
         RunMovie(handles[0]);

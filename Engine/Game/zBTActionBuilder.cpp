@@ -18,6 +18,11 @@
 #include "Engine/Game/zNPCBTCombatStateActions.h"
 #include "Engine/Game/zNPCBTDamagePlayerActions.h"
 #include "Engine/Game/zNPCBTFollowActions.h"
+#include "Engine/Game/zNPCBTBugActions.h"
+#include "Engine/Game/zNPCBTFloatingObjectActions.h"
+#include "Engine/Game/zNPCBTSwarmMoveActions.h"
+#include "Engine/Game/zNPCBTSwarmPathActions.h"
+#include "Engine/Game/zNPCBTSwarmBookkeepingActions.h"
 #include "Engine/Game/zNPCBTReactionActions.h"
 #include "Engine/Game/zNPCBTFXActions.h"
 #include "Engine/Game/zNPCBTHeadTrackingActions.h"
@@ -76,13 +81,6 @@ zBTAction* Create() {
 // Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
 // once.
 constexpr const char* kNPCActions[] = {
-    "Action_NPC_FollowFloatingObject",
-    "Action_NPC_KillFloatingObject",
-    "Action_NPC_Squish",
-    "Action_NPC_SwarmFlock", "Action_NPC_SwarmFlutter", "Action_NPC_SwarmMoveTo", "Action_NPC_SwarmPathFollowCircle",
-    "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
-    "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
-    "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
     "Action_NPC_Spider_FaceTarget",
     "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
@@ -178,6 +176,23 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCBTFleeAction::kTypeID, &Create<zNPCBTFleeAction>},
     {zNPCBTFollowProjectileAction::kTypeID, &Create<zNPCBTFollowProjectileAction>},
     {zNPCBTShootAction::kTypeID, &Create<zNPCBTShootAction>},
+    // The swarm's movement and path actions, the floating-object and the bug actions.
+    {zNPCBTSwarmMoveToAction::kTypeID, &Create<zNPCBTSwarmMoveToAction>},
+    {zNPCBTSwarmWanderAction::kTypeID, &Create<zNPCBTSwarmWanderAction>},
+    {zNPCBTSwarmFlockAction::kTypeID, &Create<zNPCBTSwarmFlockAction>},
+    {zNPCBTSwarmFlutterAction::kTypeID, &Create<zNPCBTSwarmFlutterAction>},
+    {zNPCBTSwarmPathFollowMPAction::kTypeID, &Create<zNPCBTSwarmPathFollowMPAction>},
+    {zNPCBTSwarmPathFollowCircleAction::kTypeID, &Create<zNPCBTSwarmPathFollowCircleAction>},
+    {zNPCBTFollowFloatingObjectAction::kTypeID, &Create<zNPCBTFollowFloatingObjectAction>},
+    {zNPCBTKillFloatingObjectAction::kTypeID, &Create<zNPCBTKillFloatingObjectAction>},
+    {zNPCBTUpdateVYRNBugCatchingContextActionAction::kTypeID, &Create<zNPCBTUpdateVYRNBugCatchingContextActionAction>},
+    {zNPCBTSquishAction::kTypeID, &Create<zNPCBTSquishAction>},
+    // The swarm's bookkeeping actions.
+    {zNPCBTWriteSwarmHidePointAction::kTypeID, &Create<zNPCBTWriteSwarmHidePointAction>},
+    {zNPCBTSwarmBugCollectedAction::kTypeID, &Create<zNPCBTSwarmBugCollectedAction>},
+    {zNPCBTSwarmBadgeCollectedAction::kTypeID, &Create<zNPCBTSwarmBadgeCollectedAction>},
+    {zNPCBTSwarmResetKilledMembersAction::kTypeID, &Create<zNPCBTSwarmResetKilledMembersAction>},
+    {zNPCBTWriteSwarmPosKilledByPlayerAsBadgePosAction::kTypeID, &Create<zNPCBTWriteSwarmPosKilledByPlayerAsBadgePosAction>},
     // The generic spawner's actions.
     {zNPCBT_GenericSpawnerInit_Action::kTypeID, &Create<zNPCBT_GenericSpawnerInit_Action>},
     {zNPCBT_InstantSpawnNPC_Action::kTypeID, &Create<zNPCBT_InstantSpawnNPC_Action>},

@@ -49,8 +49,8 @@ bool SelfOrAnyChild(zNPCBase* npc, InRange inRange) {
     const int children = npc->GetNumberOfChildren();
     if (children == 0) return npc->npcEntity && inRange(npc->npcEntity);
     for (int i = 0; i < children; ++i) {
-        const zNPCBase* child = npc->GetChild(i);
-        if (child && child->npcEntity && inRange(child->npcEntity)) return true;
+        zNPCEntity* child = npc->GetChild(i);
+        if (child && inRange(child)) return true;
     }
     return false;
 }

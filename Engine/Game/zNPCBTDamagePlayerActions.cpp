@@ -81,8 +81,7 @@ eTaskState zNPCBTDamagePlayerInRangeAction::Update(float dt) {
         CheckNPCEntityAgainstPlayers(npcBase->npcEntity);
     } else {
         for (int i = 0; i < children; ++i) {
-            const zNPCBase* child = npcBase->GetChild(i);
-            if (child) CheckNPCEntityAgainstPlayers(child->npcEntity);
+            if (zNPCEntity* child = npcBase->GetChild(i)) CheckNPCEntityAgainstPlayers(child);
         }
     }
     return rec->options & Zozu::kDamageInRangeOnce ? eTaskState_Complete : eTaskState_Running;

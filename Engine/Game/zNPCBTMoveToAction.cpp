@@ -62,8 +62,7 @@ void zNPCBTApplyMoveType(zNPCSteeringControl& control, zNPCSteering* steering, c
     if (turnSpring != -1.0f && steering) steering->turnSpringK = turnSpring;
 }
 
-zNPCBTMoveToAction::zNPCBTMoveToAction() {
-    zNPCSteeringMoveToControl& c = moveToControl;
+void zNPCBTMoveToControlDefaults(zNPCSteeringMoveToControl& c) {
     c.wanderData = {{0.0f, 0.0f, 1.0f}, 5.0f, 0.5f, 10.0f, true, false};
     c.wallAvoidanceData = {24.0f, 1.0f, 0.0f, true};
     c.playerAvoidanceData = {20.0f, 30.0f, 3.0f, true, false};
@@ -74,6 +73,10 @@ zNPCBTMoveToAction::zNPCBTMoveToAction() {
     c.arriveTolerance2 = 0.01f;
     c.useWallNet = true;
     c.pidController.Reset(2.5f, 2.0f, 1.0f);
+}
+
+zNPCBTMoveToAction::zNPCBTMoveToAction() {
+    zNPCBTMoveToControlDefaults(moveToControl);
     actionAnim.blendTime = 0.2f;
     actionAnim.enabled = true;
 }

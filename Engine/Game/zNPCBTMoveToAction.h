@@ -32,6 +32,10 @@ float zNPCBTHorizontalRadius(const zNPCEntity* body);
 void zNPCBTApplyMoveType(zNPCSteeringControl& control, zNPCSteering* steering, const zNPCBase* npc, Zozu::eNPCMoveType moveType,
                          const Zozu::CustomStruct& custom);
 
+/// A move-to control as the movement actions start it: wall avoidance on, the other avoidances and
+/// wander off, acceleration 16 (a sphere), squared arrive tolerance 0.01, on the wall net, PID (2.5, 2, 1).
+void zNPCBTMoveToControlDefaults(zNPCSteeringMoveToControl& control);
+
 class zNPCBTMoveToAction : public zNPCBTAction {
 public:
     static constexpr uint32_t kTypeID = 0xEE05B233; // "Action_NPC_MoveTo"

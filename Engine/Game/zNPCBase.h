@@ -58,8 +58,9 @@ public:
     virtual bool IsAutoTargetable() { return activated && alive; }
     /// Where the NPC's sounds play from: its entity's position, else the last stored one.
     virtual const xVec3* GetPositionSound() const;
+    /// The NPC's child bodies (a swarm's members); the plain NPC has none.
     virtual int GetNumberOfChildren() { return 0; }
-    virtual zNPCBase* GetChild(int) const { return nullptr; }
+    virtual zNPCEntity* GetChild(int) const { return nullptr; }
     virtual int GetVariant() { return 0; }
     virtual void Reset() {}
     virtual void Initialize(const zNPCStatus*) {}

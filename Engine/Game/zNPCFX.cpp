@@ -248,6 +248,14 @@ bool zNPCFX::RunFX(uint32_t nameHash) {
     return found;
 }
 
+void zNPCFX::StopFX(uint32_t nameHash) {
+    for (int i = 0; i < kNPCFXSlots; ++i) {
+        if (!FXs[i] || FXs[i]->nameHash != nameHash) continue;
+        FXs[i]->Stop();
+        isRunning[i] = false;
+    }
+}
+
 bool zNPCFX::IsFXRunning(uint32_t nameHash) const {
     for (int i = 0; i < kNPCFXSlots; ++i)
         if (FXs[i] && isRunning[i] && FXs[i]->nameHash == nameHash) return true;

@@ -122,6 +122,8 @@ public:
 
     /// Runs every node of that name; false when none has it.
     bool RunFX(uint32_t nameHash);
+    /// Stops every node of that name.
+    void StopFX(uint32_t nameHash);
     bool IsFXRunning(uint32_t nameHash) const;
     /// The entity the effects attach to.
     zNPCEntity* EffectEntity() const;

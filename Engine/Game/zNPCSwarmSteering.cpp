@@ -14,8 +14,7 @@ zNPCSwarmSteering::zNPCSwarmSteering() {
 int zNPCSwarmSteering::ChildCount() const { return owner ? std::clamp(owner->GetNumberOfChildren(), 0, kMaxChildren) : 0; }
 
 zNPCEntity* zNPCSwarmSteering::ChildBody(int i) const {
-    zNPCBase* child = owner ? owner->GetChild(i) : nullptr;
-    zNPCEntity* body = child ? child->npcEntity : nullptr;
+    zNPCEntity* body = owner ? owner->GetChild(i) : nullptr;
     return body && body->frame ? body : nullptr;
 }
 
@@ -49,10 +48,9 @@ void zNPCSwarmSteering::SetControls(zNPCSteeringControl** controls, int n) {
         }
         zNPCSteeringControl* control = controls[i];
         curControls[i] = control;
-        zNPCBase* child = owner ? owner->GetChild(i) : nullptr;
         control->steering = this;
         control->npcBase = owner;
-        control->npcEntity = child ? child->npcEntity : nullptr;
+        control->npcEntity = owner ? owner->GetChild(i) : nullptr;
         control->wallNetPosition = &wallNetPositions[i];
         control->Enter(previous);
     }

@@ -7,6 +7,7 @@
 #include "Engine/Game/zNPCBiplaneSteering.h"
 #include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zNPCGenericSpawner.h"
+#include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zNPCGroupBase.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zNPCVYRNGeneric.h"
@@ -28,13 +29,15 @@ public:
     }
 };
 
-// Waits for NPC types and behaviours: the swarm class (its members and combat reaction table); until
-// it registers, a swarm is a plain NPC with its logic and steering.
+/// The swarm: no entity of its own and no animation table; trees and the swarm steering move its
+/// members, and death planes and kill events kill them outright.
 class GenericSwarmKindType final : public zNPCType {
 public:
     void InitTypeParameters() override {
         logicCreator = zNPCCreators::BTManager();
         steeringCreator = zNPCCreators::SwarmSteering();
+        zNPCGenericSwarm::sCombatParams.hitReactionTable = const_cast<zNPCHitReactionTable*>(sGenericSwarmCombatReactionTable);
+        zNPCGenericSwarm::sCombatParams.hitReactionTableCount = 2;
     }
 };
 
@@ -78,7 +81,7 @@ const bool gRegistryFilled = [] {
     gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &zNPCType::sAllocateNPC<zNPCGeneric>, 222);
     gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGenericSpawner>, 224);
     gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &zNPCType::sAllocateNPC<zNPCVYRNGeneric>, 221);
-    gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &AllocatePlainNPC, 225);
+    gGenericSwarmType.Setup(eNPCType_GenericSwarm, NPC_TYPE_SWARMER, "GenericSwarm", &zNPCType::sAllocateNPC<zNPCGenericSwarm>, 225);
     gVYRNBiplaneType.Setup(eNPCType_VYRNBiplane, NPC_TYPE_VYRN_BIPLANE, "VYRNBiplane", &zNPCType::sAllocateNPC<zNPCBiplane>, 226);
     zNPCType* const made[] = {&gAnimViewerType,  &gNPCGenericType,   &gGenericSpawnerType,
                               &gVYRNGenericType, &gGenericSwarmType, &gVYRNBiplaneType};

@@ -191,6 +191,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Man-eating plants and cave worms.
     {Tid("Plant"), &RTTID_CreateAs<Zozu::zManEatingPlantAsset>},
     {Tid("CaveWorm"), &RTTID_CreateAs<Zozu::zCaveWormAsset>},
+    // Bug spawners.
+    {Tid("BugSpawner"), &RTTID_CreateAs<Zozu::zBugSpawnerAsset>},
     // Springboards.
     {Tid("Springboard"), &RTTID_CreateAs<Zozu::Springboard>},
     {Tid("QuibSpringboard"), &RTTID_CreateAs<Zozu::zQuibSpringboardAsset>},

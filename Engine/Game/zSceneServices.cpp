@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zExplosiveObject.h"
@@ -76,7 +77,6 @@ void zNPCGenericPool_Setup(xBase* pool) {
     if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
-// Waits for Hazards and projectiles: the bug spawners' Setup and Update.
 namespace {
 // Hazards are known by their made type: a record of another type may claim their base type.
 zGeyser* AsGeyser(xBase* object) {
@@ -98,6 +98,7 @@ void zHazard_Setup(xBase* hazard) {
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Setup();
     if (zCatapult* catapult = AsCatapult(hazard)) catapult->Setup();
     if (zLaserTurret* turret = AsLaserTurret(hazard)) turret->Setup();
+    if (zBugSpawner* spawner = zBugSpawnerOf(hazard)) spawner->Setup();
 }
 void zHazard_Update(xBase* hazard, zScene*, float dt) {
     if (zGeyser* geyser = AsGeyser(hazard)) geyser->Update(dt);
@@ -105,4 +106,5 @@ void zHazard_Update(xBase* hazard, zScene*, float dt) {
     if (zExplosiveObject* explosive = AsExplosive(hazard)) explosive->Update(nullptr, dt);
     if (zCatapult* catapult = AsCatapult(hazard)) catapult->Update(dt);
     if (zLaserTurret* turret = AsLaserTurret(hazard)) turret->Update(dt);
+    if (zBugSpawner* spawner = zBugSpawnerOf(hazard)) spawner->Update(dt);
 }

@@ -7,6 +7,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Platform/Sound/Event.h"
@@ -48,7 +49,8 @@ const xVec3* zSoundFX::TrackedPosition() {
     Reset();
     if (!attachedTo) return &recordPos;
     if (Util::RTTID_DerivesFrom(attachedTo->baseType, kNPCTypeIndex)) {
-        // Waits for NPC types and behaviours: a swarm NPC's average position; a swarm follows its body.
+        // A swarm has no body: its sound follows the middle of its live members.
+        if (zNPCGenericSwarm* swarm = zNPCGenericSwarmOf(attachedTo)) return &swarm->averagePos;
         const zNPCEntity* body = static_cast<zNPCBase*>(attachedTo)->npcEntity;
         return body && body->frame ? &body->frame->mat.pos : tracked_;
     }

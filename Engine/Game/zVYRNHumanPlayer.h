@@ -5,6 +5,7 @@
 // scene asks for, the chase and the fake fight the companion stages with an enemy dog.
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zNPCBugQueries.h"
 #include "Engine/Game/zVYRNPlayer.h"
 
 class zDragRope;
@@ -23,24 +24,22 @@ class PhysicsWorld;
 constexpr uint32_t kCatchableBugBaseType = 221;
 constexpr uint32_t kBugSwarmBaseType = 225;
 
-/// What the humans sense and catch of the bugs.
+/// What the humans sense and catch of the bugs: the NPCs' own answers unless a test puts others in.
 struct zVYRNHumanBugServices {
-    /// Waits for NPC types and behaviours: the catchable bugs and bug swarms; until they register, no
-    /// bug is near and none is caught.
     /// The bug or swarm is activated and collectible; where a bug is.
-    bool (*catchable)(const xBase* bugOrSwarm) = nullptr;
-    xVec3 (*bugPosition)(const xBase* bug) = nullptr;
+    bool (*catchable)(const xBase* bugOrSwarm) = &zNPCBug_Catchable;
+    xVec3 (*bugPosition)(const xBase* bug) = &zNPCBug_Position;
     /// The swarm lies within `distance` of the point.
-    bool (*swarmWithinDistance)(const xBase* swarm, const xVec3& point, float distance) = nullptr;
+    bool (*swarmWithinDistance)(const xBase* swarm, const xVec3& point, float distance) = &zNPCBug_SwarmWithinDistance;
     /// The swarm's member closest to `position` within the cone about `forward` (half angle, reach,
     /// least distance); false when none is.
     bool (*swarmClosestChildInCone)(const xBase* swarm, const xVec3& position, const xVec3& forward, float angle, float reach,
-                                    float least, xVec3* childPosition) = nullptr;
-    /// Kills the swarm's members within `radius` of the point for the killer (on the ground when
-    /// `low`); how many died.
-    int (*swarmKillWithinDistance)(xBase* swarm, const xVec3& point, float radius, zPlayer* killer, bool low) = nullptr;
+                                    float least, xVec3* childPosition) = &zNPCBug_SwarmClosestChildInCone;
+    /// Kills the swarm's members within `radius` of the point for the killer (squished when
+    /// `squish`); how many died.
+    int (*swarmKillWithinDistance)(xBase* swarm, const xVec3& point, float radius, zPlayer* killer, bool squish) = &zNPCBug_SwarmKillWithinDistance;
     /// The swarm is one of flying bugs.
-    bool (*swarmFlying)(const xBase* swarm) = nullptr;
+    bool (*swarmFlying)(const xBase* swarm) = &zNPCBug_SwarmFlying;
 };
 
 class zVYRNHumanPlayer : public zVYRNPlayer {

@@ -25,7 +25,7 @@ bool zCaveWormAsset::Fix(Fixup& fixup, uint32_t at) {
 
 bool zBugSpawnerAsset::Fix(Fixup& fixup, uint32_t at) {
     return xBaseAsset::Fix(fixup, at) && RenderedPhysicsModelAsset::Fix(fixup, at + offsetof(zBugSpawnerAsset, renderedPhysicsModel)) &&
-           fixup.Array(at + offsetof(zBugSpawnerAsset, bugs), 0, nullptr, "bugs.data") && LinkAsset::Fix(fixup, at + offsetof(zBugSpawnerAsset, EventLinksNew));
+           fixup.Array(at + offsetof(zBugSpawnerAsset, bugs), sizeof(zBugSpawnerEntry), nullptr, "bugs.data") && LinkAsset::Fix(fixup, at + offsetof(zBugSpawnerAsset, EventLinksNew));
 }
 
 bool zGeyserAsset::Fix(Fixup& fixup, uint32_t at) {

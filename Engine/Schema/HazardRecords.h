@@ -129,13 +129,27 @@ static_assert(sizeof(zCaveWormAsset) == 192 && offsetof(zCaveWormAsset, Alive) =
               offsetof(zCaveWormAsset, TongueLength) == 160 && offsetof(zCaveWormAsset, AnimationSetID) == 168 &&
               offsetof(zCaveWormAsset, EventLinksNew) == 176);
 
+/// One bug entry of a bug spawner: the swarm it releases, who releases it and how likely.
+struct zBugSpawnerEntry {
+    uint8_t unread0[8];
+    uid swarm;
+    uint8_t unread16[16];
+    uint8_t releasedBy; ///< 0 the old man, 1 the boy, 2 either
+    uint8_t unread33[3];
+    BE<float> probability;
+    uint8_t unread40[8];
+};
+static_assert(sizeof(zBugSpawnerEntry) == 48 && offsetof(zBugSpawnerEntry, swarm) == 8 && offsetof(zBugSpawnerEntry, releasedBy) == 32 &&
+              offsetof(zBugSpawnerEntry, probability) == 36);
+
 struct zBugSpawnerAsset {
     xBaseAsset base;
     RenderedPhysicsModelAsset renderedPhysicsModel;
-    ArrayMember bugs;
+    ArrayMember bugs; ///< of zBugSpawnerEntry
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zBugSpawnerAsset* asset);
 };
 static_assert(sizeof(zBugSpawnerAsset) == 144 && offsetof(zBugSpawnerAsset, renderedPhysicsModel) == 16 && offsetof(zBugSpawnerAsset, bugs) == 128 &&
               offsetof(zBugSpawnerAsset, EventLinksNew) == 136);

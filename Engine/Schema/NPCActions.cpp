@@ -1,5 +1,8 @@
 #include "Engine/Schema/NPCActions.h"
 
+#include "Engine/Schema/NPCCommonLeafRecords.h"
+#include "Engine/Schema/NPCSwarmActionRecords.h"
+#include "Engine/Schema/NPCSwarmBookkeepingRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 
 #include <cstring>
@@ -28,6 +31,19 @@ unsigned int NPCLeafRecordBytes(int type) {
         {WmlTypeID("Action_NPC_MoveTo"), sizeof(Action_NPC_MoveTo)},
         {WmlTypeID("Action_NPC_PathThruMPsShifted"), sizeof(Action_NPC_PathThruMPsShifted)},
         {WmlTypeID("Action_NPC_PathFollowMP"), sizeof(Action_NPC_PathFollowMP)},
+        // The swarm movement and path actions, and the floating-object and bug actions.
+        {WmlTypeID("Action_NPC_FollowFloatingObject"), sizeof(Action_NPC_MoveTo)},
+        {WmlTypeID("Action_NPC_Squish"), sizeof(Action_NPC_Squish)},
+        {WmlTypeID("Action_NPC_SwarmMoveTo"), sizeof(Action_NPC_SwarmMoveTo)},
+        {WmlTypeID("Action_NPC_SwarmWander"), sizeof(Action_NPC_SwarmMoveTo)},
+        {WmlTypeID("Action_NPC_SwarmFlock"), sizeof(Action_NPC_SwarmMoveTo)},
+        {WmlTypeID("Action_NPC_SwarmFlutter"), sizeof(Action_NPC_SwarmFlutter)},
+        {WmlTypeID("Action_NPC_SwarmPathFollowMP"), sizeof(Action_NPC_SwarmPathFollowMP)},
+        {WmlTypeID("Action_NPC_SwarmPathFollowCircle"), sizeof(Action_NPC_SwarmPathFollowCircle)},
+        // The swarm's bookkeeping actions that read a record.
+        {WmlTypeID("Action_NPC_Swarm_BugCollected"), sizeof(Action_NPC_Swarm_BugCollected)},
+        {WmlTypeID("Action_NPC_Swarm_BadgeCollected"), sizeof(Action_NPC_BadgeCollected)},
+        {WmlTypeID("Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos"), sizeof(Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos)},
     };
     for (const Row& row : kRows)
         if (row.id == static_cast<uint32_t>(type)) return row.bytes;

@@ -10,6 +10,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
+#include "tests/Engine/Game/zNPCGenericSwarmTestSupport.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
 
 #include <memory>
@@ -18,13 +19,11 @@
 
 namespace {
 
-/// A single bug or a swarm the test places: catchable, where it is; a swarm kills members within
-/// its own distance test, which includes the radius.
+/// A single bug the test places: catchable, where it is, what it heard.
 class NetRigBug : public zNPCBase {
 public:
     xVec3 at{0.0f, 0.0f, 0.0f};
     int heard = 0;
-    int killed = 0;
 };
 
 /// A person's pad at game port 1, whose remote hears the catch.
@@ -50,14 +49,11 @@ protected:
         swing_ = static_cast<zJoryPlayerNetSwing*>(p_.actionManager.GetAction(zJoryActionID::NetSwing));
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
         zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const NetRigBug*>(b)->at; };
-        zVYRNHumanPlayer::bugServices.swarmKillWithinDistance = [](xBase* s, const xVec3& p, float d, zPlayer*, bool) {
-            auto* swarm = static_cast<NetRigBug*>(s);
-            if (xVec3Difference(swarm->at, p).length2() > d * d) return 0;
-            return ++swarm->killed;
-        };
     }
     void TearDown() override {
         p_.actionManager.contextManager.actionPool = nullptr;
+        if (swarm_.swarm.numberOfSwarmers) zSceneRemoveObject(&scene_, &swarm_.swarm);
+        swarm_.Free();
         for (auto& o : placed_) zSceneRemoveObject(&scene_, o.get());
         zVYRNHumanPlayer::bugServices = {};
         globals.sceneCur = savedScene_;
@@ -94,6 +90,7 @@ protected:
     NetRigPad pad_;
     zJoryPlayerNetSwing* swing_ = nullptr;
     zVyrnContextAction chosen_[1]{};
+    SwarmRig swarm_;
     std::vector<std::unique_ptr<NetRigBug>> placed_;
 };
 
@@ -147,18 +144,27 @@ TEST_F(zJoryPlayerNetSwingTest, EachSwingKindCatchesOnlyWithinItsWindowBothEndsI
     }
 }
 
-TEST_F(zJoryPlayerNetSwingTest, TheLeftSwingReachesASingleBugJustUnderPointEightAndASwarmAtPointEight) {
+TEST_F(zJoryPlayerNetSwingTest, TheLeftSwingReachesASingleBugJustUnderPointEightAndASwarmMemberAtPointEight) {
     p_.nearestBugHeight = 0.5f;
     NetRigBug* near = Bug({0.0f, 0.0f, 0.6f + 0.79f});
     NetRigBug* far = Bug({0.0f, 0.0f, 0.6f - 0.8f});
-    NetRigBug* swarm = Bug({0.8f, 0.0f, 0.6f}, kBugSwarmBaseType);
+    // A real swarm: one member at the sphere's edge, one just past it.
+    swarm_.Make(2, 100.0f);
+    swarm_.swarm.collectible = true;
+    swarm_.Live({0.8f, 0.0f, 0.6f});
+    swarm_.Live({0.0f, 0.0f, 0.6f - 0.81f});
+    zSceneAddObject(&scene_, &swarm_.swarm);
+    const zVYRNHumanBugServices real{};
+    zVYRNHumanPlayer::bugServices.swarmKillWithinDistance = real.swarmKillWithinDistance;
     Swinging(kLeft, 0.2f);
     zVyrnWiimoteSoundHelper::GetInstance()->Reset();
     swing_->Catch();
     EXPECT_EQ(near->heard, 1);
     EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(1), eBugCatch);
     EXPECT_EQ(far->heard, 0);
-    EXPECT_EQ(swarm->killed, 1);
+    EXPECT_FALSE(swarm_.swarm.IsMemberAlive(0)) << "caught, credited to the boy";
+    EXPECT_TRUE(swarm_.swarm.IsMemberAlive(1));
+    EXPECT_EQ(swarm_.swarm.killedMembers, 1u);
     // A bug at least 0.75 high lifts the catch point by 0.9.
     p_.nearestBugHeight = 0.75f;
     NetRigBug* lifted = Bug({0.0f, 0.9f, 0.6f});

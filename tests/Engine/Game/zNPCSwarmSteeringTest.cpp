@@ -9,12 +9,12 @@
 
 namespace {
 
-/// A swarm that claims more children than a steering holds; every child is the same NPC.
+/// A swarm that claims more children than a steering holds; every child is the same body.
 class ManyChildren : public zNPCBase {
 public:
     int GetNumberOfChildren() override { return 100; }
-    zNPCBase* GetChild(int) const override { return child; }
-    zNPCBase* child = nullptr;
+    zNPCEntity* GetChild(int) const override { return child; }
+    zNPCEntity* child = nullptr;
 };
 
 class CountingControl : public zNPCSteeringControl {
@@ -33,18 +33,15 @@ protected:
         frame.mat.at = {0.0f, 0.0f, 1.0f};
         body.frame = &frame;
         body.enabled = true;
-        child.npcEntity = &body;
-        swarm.child = &child;
+        swarm.child = &body;
         steering.owner = &swarm;
     }
     void TearDown() override {
         body.frame = nullptr;
-        child.npcEntity = nullptr;
         EngineTest::TearDown();
     }
     xEntFrame frame{};
     zNPCEntity body;
-    zNPCBase child;
     ManyChildren swarm;
     zNPCSwarmSteering steering;
 };

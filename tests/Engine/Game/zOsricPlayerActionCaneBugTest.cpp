@@ -8,6 +8,7 @@
 #include "Engine/Game/zOsricPlayerActionCaneBug.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
+#include "tests/Engine/Game/zNPCGenericSwarmTestSupport.h"
 #include "zOsricPlayerGadgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,11 @@
 
 namespace {
 
-// A bug NPC or a swarm placed in the scene: where it is, what it heard, how the cane reached it.
+// A bug NPC placed in the scene: where it is and what it heard.
 class CaneBugTarget : public zNPCBase {
 public:
     xVec3 at{0.0f, 0.0f, 0.0f};
     int killedByCatch = 0;
-    struct SwarmKill {
-        xVec3 point;
-        float radius;
-        zPlayer* killer;
-        bool low;
-    };
-    std::vector<SwarmKill> swarmKills;
 };
 
 void CaneBugTargetHears(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
@@ -50,15 +44,12 @@ protected:
         zVYRNHumanPlayer::bugServices = {};
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
         zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const CaneBugTarget*>(b)->at; };
-        zVYRNHumanPlayer::bugServices.swarmKillWithinDistance = [](xBase* s, const xVec3& point, float radius, zPlayer* killer, bool low) {
-            static_cast<CaneBugTarget*>(s)->swarmKills.push_back({point, radius, killer, low});
-            return 1;
-        };
         Table({&cane_});
         offered_ = Zozu::eContextActionID_BugSquish;
     }
     void TearDown() override {
         for (auto& o : placed_) zSceneRemoveObject(&scene_, o.get());
+        swarm_.Free();
         zVYRNHumanPlayer::bugServices = {};
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
         zAchievementsMgr::Clear();
@@ -88,6 +79,7 @@ protected:
     }
 
     zOsricPlayerCaneBug cane_;
+    SwarmRig swarm_;
     zScene scene_;
     zScene* savedScene_ = nullptr;
     bool savedNoSoundFX_ = false;
@@ -158,20 +150,28 @@ TEST_F(zOsricPlayerCaneBugTest, TheTenthSquashedBugEarnsTheAchievementAndEveryOn
     EXPECT_EQ(zPlayer::inventory.numSquishBug, 11);
 }
 
-TEST_F(zOsricPlayerCaneBugTest, SwarmsLoseTheirMembersNearTheSquashPoint) {
-    CaneBugTarget* swarm = Place({9.0f, 9.0f, 9.0f}, kBugSwarmBaseType);
+TEST_F(zOsricPlayerCaneBugTest, SwarmsLoseTheirMembersNearTheSquashPointCreditedToHim) {
+    // The low squash reaches 1 around (0, 0, 0.5), squishing; the high one 1.875 around (0, 1.75, 0).
+    swarm_.Make(4, 100.0f);
+    swarm_.swarm.collectible = true;
+    swarm_.Live({0.0f, 0.0f, 1.5f});
+    swarm_.Live({0.0f, 0.0f, 1.51f});
+    swarm_.Live({0.0f, 3.625f, 0.0f});
+    swarm_.Live({0.0f, 3.7f, 0.0f});
+    zSceneAddObject(&scene_, &swarm_.swarm);
+    zVYRNHumanPlayer::bugServices = {};
+    p_.baseType = Util::RTTID_IndexOfName("PlayerOG"); // as a loaded player's
     SquashAt("CaneBugLow", 0.4f);
+    EXPECT_FALSE(swarm_.swarm.IsMemberAlive(0));
+    EXPECT_TRUE(swarm_.swarm.IsMemberAlive(1));
+    EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(0), eBugSplat);
     SquashAt("CaneBugHigh", 0.25f);
     SquashAt("CaneBugHigh", 0.5f);
-    ASSERT_EQ(swarm->swarmKills.size(), 2u);
-    EXPECT_FLOAT_EQ(swarm->swarmKills[0].point.z, 0.5f);
-    EXPECT_FLOAT_EQ(swarm->swarmKills[0].radius, 1.0f);
-    EXPECT_TRUE(swarm->swarmKills[0].low);
-    EXPECT_EQ(swarm->swarmKills[0].killer, &p_);
-    EXPECT_FLOAT_EQ(swarm->swarmKills[1].point.y, 1.75f);
-    EXPECT_FLOAT_EQ(swarm->swarmKills[1].radius, 1.875f);
-    EXPECT_FALSE(swarm->swarmKills[1].low);
-    EXPECT_EQ(swarm->killedByCatch, 0) << "a swarm is not a single bug";
+    EXPECT_FALSE(swarm_.swarm.IsMemberAlive(2));
+    EXPECT_TRUE(swarm_.swarm.IsMemberAlive(3));
+    EXPECT_EQ(swarm_.swarm.killedMembers, (1u << 0) | (1u << 2)) << "both credited to him";
+    EXPECT_EQ(zPlayer::inventory.numSquishBug, 0) << "a swarm is not a single bug";
+    zSceneRemoveObject(&scene_, &swarm_.swarm);
 }
 
 TEST_F(zOsricPlayerCaneBugTest, ASwingRepeatsOnlyLateInItsClip) {

@@ -8,6 +8,7 @@
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Schema/EventAny.h"
+#include "tests/Engine/Game/zNPCGenericSwarmTestSupport.h"
 #include "zVYRNHumanPlayerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,17 +110,28 @@ TEST_F(zVYRNHumanPlayerTest, BugsAreSensedWithinThreeUnitsAndNoFurtherThan135Deg
 }
 
 TEST_F(zVYRNHumanPlayerTest, WithoutABugNearASwarmWithAMemberAheadIsSensed) {
-    TestBug* swarm = Bug({0.0f, 0.0f, 5.0f}, kBugSwarmBaseType);
-    swarm->swarmRadius = 2.5f;
-    swarm->childInCone = true;
-    swarm->child = {0.0f, 1.25f, 2.0f};
-    EXPECT_TRUE(p_.CheckForBugs(0.0f));
-    EXPECT_FLOAT_EQ(p_.nearestBugHeight, 1.25f);
-    swarm->swarmRadius = 1.5f;
-    EXPECT_FALSE(p_.CheckForBugs(0.0f)) << "the swarm itself is beyond 3 units";
-    swarm->swarmRadius = 2.5f;
-    swarm->childInCone = false;
-    EXPECT_FALSE(p_.CheckForBugs(0.0f)) << "no member ahead";
+    SwarmRig rig;
+    rig.Make(1, 100.0f);
+    rig.swarm.collectible = true;
+    rig.Live({0.0f, 0.0f, 0.0f});
+    zSceneAddObject(&scene_, &rig.swarm);
+    zVYRNHumanPlayer::bugServices = {};
+    xVec3& member = rig.swarm.entities[0]->frame->mat.pos;
+    struct Case {
+        const char* what;
+        xVec3 at;
+        bool sensed;
+    };
+    const Case cases[] = {{"ahead within 3", {0.0f, 1.25f, 2.0f}, true},
+                          {"beyond 3 units", {0.0f, 0.0f, 3.5f}, false},
+                          {"near but behind", {0.0f, 0.0f, -2.0f}, false}};
+    for (const Case& c : cases) {
+        member = c.at;
+        EXPECT_EQ(p_.CheckForBugs(0.0f), c.sensed) << c.what;
+        EXPECT_FLOAT_EQ(p_.nearestBugHeight, c.sensed ? c.at.y : 0.0f) << c.what;
+    }
+    zSceneRemoveObject(&scene_, &rig.swarm);
+    rig.Free();
 }
 
 TEST_F(zVYRNHumanPlayerTest, EachPartnerIsSummonedOnlyWhileHiddenAndSentAwayOnlyWhileVisible) {

@@ -27,15 +27,11 @@ struct HumanHeard {
     unsigned int event;
 };
 
-/// A bug or swarm the test places: an NPC of the bug or swarm type, catchable or not, where it is;
-/// a swarm's nearest member ahead is `child` (none when `childInCone` is false).
+/// A bug the test places: an NPC of the bug type, catchable or not, where it is.
 class TestBug : public zNPCBase {
 public:
     bool catchable = true;
     xVec3 at{0.0f, 0.0f, 0.0f};
-    float swarmRadius = 0.0f;
-    bool childInCone = false;
-    xVec3 child{0.0f, 0.0f, 0.0f};
 };
 
 class HumanPlayerTest : public PlayerRigTest<TestHumanPlayer> {
@@ -57,18 +53,10 @@ protected:
         p_.SetMaximumHitPoints(6.0f);
         p_.SetCurrentHitPoints(6.0f);
         globals.players = {{&p_}, 1};
-        zVYRNHumanPlayer::bugServices = {
-            [](const xBase* b) { return static_cast<const TestBug*>(b)->catchable; },
-            [](const xBase* b) { return static_cast<const TestBug*>(b)->at; },
-            [](const xBase* b, const xVec3& p, float d) {
-                const auto* s = static_cast<const TestBug*>(b);
-                return xVec3Difference(s->at, p).length() - s->swarmRadius < d;
-            },
-            [](const xBase* b, const xVec3&, const xVec3&, float, float, float, xVec3* out) {
-                const auto* s = static_cast<const TestBug*>(b);
-                if (s->childInCone) *out = s->child;
-                return s->childInCone;
-            }};
+        // The single bugs are the test's; the swarms, when a test places one, are real.
+        zVYRNHumanPlayer::bugServices = {};
+        zVYRNHumanPlayer::bugServices.catchable = [](const xBase* b) { return static_cast<const TestBug*>(b)->catchable; };
+        zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const TestBug*>(b)->at; };
     }
     void TearDown() override {
         for (auto& o : placed_) zSceneRemoveObject(&scene_, o.get());

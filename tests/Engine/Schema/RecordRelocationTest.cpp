@@ -199,7 +199,7 @@ std::vector<Case> Cases() {
         {"Plant", "", 192, B() + A(24) + A(32) + MI(64) + L(184)},
         {"PlantTrap", "", 192, B() + A(24) + A(32) + MI(64) + L(184)},
         {"CaveWorm", "", 192, B() + MI(48) + L(176)},
-        {"BugSpawner", "", 144, B() + RPM(16) + A(132) + L(136)},
+        {"BugSpawner", "", 144, B() + RPM(16) + S(128, 0) + A(132) + L(136)},
         {"Geyser", "", 288, B() + MI(80) + MI(144) + SBS(244) + A(260) + Zero(264) + L(268)},
         {"LaserTurret", "", 352, ENT() + L(248)},
         {"LaserAsset", "the word at +4", 8, A(4)},
