@@ -17,12 +17,16 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <cmath>
+
 float zProjectileSpawner::projectileSpawnRadius = 0.3f;
 
 namespace {
 
 /// The muzzle phantom's collision layer (the players').
 constexpr int kSpawnerMuzzleLayer = 13;
+// Shots one update may queue; the spawner fires one a frame, so more only wait.
+constexpr uint32_t kSpawnerMaxQueuedPerUpdate = 64;
 /// Below this squared length a launch vector has no direction.
 constexpr float kSpawnerNoDirection2 = 1e-10f;
 
@@ -120,10 +124,13 @@ void zProjectileSpawner::Update(float dt) {
     if (MuzzleBlocked()) return;
     const float period = 1.0f / rate;
     elapsedTime += dt;
-    while (elapsedTime > period) {
+    // A period too small to change the elapsed time it is taken from would never run out: one update
+    // queues at most a frame's worth of shots and lets the rest of such a backlog go.
+    for (uint32_t queued = 0; elapsedTime > period && queued < kSpawnerMaxQueuedPerUpdate; ++queued) {
         elapsedTime -= period;
         ++numQueued;
     }
+    if (elapsedTime > period) elapsedTime = std::fmod(elapsedTime, period);
     if (numQueued == 0) return;
     Fire();
 }

@@ -128,6 +128,13 @@ TEST_F(zProjectileSpawnerTest, TwoQueuedShotsFireInTwoFramesAndTheRestStaysAccum
     EXPECT_EQ(s_->numQueued, 0u);
 }
 
+TEST_F(zProjectileSpawnerTest, ARateTooHighForTheElapsedTimesPrecisionStillEndsItsUpdate) {
+    ASSERT_TRUE(LoadSpawner({1e9f, 5}));
+    EXPECT_EQ(Step(1.0f).size(), 1u);
+    EXPECT_LE(s_->elapsedTime, 1e-9f);
+    EXPECT_GT(s_->numQueued, 0u);
+}
+
 TEST_F(zProjectileSpawnerTest, AtItsMaximumItWaitsForAFreeAndItsNotice) {
     ASSERT_TRUE(LoadSpawner({1.0f, 1}));
     ASSERT_EQ(Step(1.5f).size(), 1u);
