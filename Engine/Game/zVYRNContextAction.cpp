@@ -78,7 +78,8 @@ void zVyrnContextActionManager::SceneReset() {
 }
 
 void zVyrnContextActionManager::SceneExit() {
-    if (actionPool) Memory::FreeGlobalHeap(actionPool, Memory::GlobalHeapMain);
+    // The pool is a block of the scene's memory level, released with it; freeing it here as well
+    // would free it twice.
     actionPool = nullptr;
     // Nothing may be read of the pool once it is gone.
     actionPoolTotal = 0;
