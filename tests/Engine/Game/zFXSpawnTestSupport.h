@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 /// The widget pools and the script pool of one test's scene, and an entity manager to find
 /// templates by when the test runs none.
@@ -47,6 +48,37 @@ private:
     int level_ = -1;
     bool ownManager_ = false;
 };
+
+/// A spawn point record in the scene's memory with `widgets` widgets without generator or sound:
+/// playing at once when set up (autoStart), chance 1, no play-time limit, one cycle that ends when
+/// the widgets that stop have stopped; each widget starts at 0, never stops by itself, has chance 1
+/// and no variance.
+inline Zozu::FXSpawn* FXSpawnTestRecord(uint64_t id, uint32_t widgets) {
+    const uint32_t bytes = static_cast<uint32_t>(sizeof(Zozu::FXSpawn) + widgets * sizeof(Zozu::FXWidget));
+    auto* block = static_cast<unsigned char*>(xMemAlloc(Memory::GlobalHeapMain, bytes, 0, eMemMgrTag_FXScript));
+    auto* record = reinterpret_cast<Zozu::FXSpawn*>(block);
+    record->base.id = id;
+    record->base.baseType = FX::zFXSpawn::kTypeIndex;
+    record->autoStart = 1;
+    record->Timing.playTime = -1.0f;
+    record->Timing.chance = 1.0f;
+    record->ScriptEvents.count = widgets;
+    record->ScriptEvents.data.Set(block + sizeof(Zozu::FXSpawn));
+    for (uint32_t i = 0; i < widgets; ++i) reinterpret_cast<Zozu::FXWidget*>(block + sizeof(Zozu::FXSpawn))[i].Timing.VarianceChance = 1.0f;
+    return record;
+}
+
+inline Zozu::FXWidget& FXSpawnTestWidget(Zozu::FXSpawn* record, uint32_t i) {
+    return reinterpret_cast<Zozu::FXWidget*>(record->ScriptEvents.data.Get())[i];
+}
+
+/// A placed spawn point of the record, in the scene's memory, not yet set up.
+inline FX::zFXSpawn* FXSpawnTestPlaced(const Zozu::FXSpawn* record) {
+    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::zFXSpawn), 0, eMemMgrTag_EntityMisc);
+    auto* spawn = new (memory) FX::zFXSpawn();
+    EXPECT_TRUE(spawn->ConstructPlaced(record));
+    return spawn;
+}
 
 /// Where the spawn point's own frame stands in the world.
 inline xMat4x3 FXSpawnTestWorld(const FX::zFXSpawn& spawn) {
