@@ -12,6 +12,8 @@
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
+#include "Engine/Game/zFXObjectLocator.h"
+#include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -31,6 +33,7 @@
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/SceneEffects.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
@@ -141,6 +144,24 @@ void RunCurve(const World::EntityHandleBase* h) {
     const auto* curve = static_cast<const GradientCurve::zGradientCurve*>(h->entity);
     volatile float sink = 0.0f;
     for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
+}
+
+// A particle or object system made from the first blob sets its emission volume up (another blob
+// may be its model or curve) and samples a few birth points; the volume records go back.
+void RunEmitVolume(const World::EntityHandleBase* h) {
+    const Domains::BlobRecord record = h->Record();
+    xVec3 points[4];
+    if (!record.data) return;
+    if (h->typeID == Util::RTTID_IndexOfName("FXParticleSystem") && record.bytes >= sizeof(Zozu::FXParticleSystem)) {
+        FX::Particles::zFXParticleLocator locator;
+        if (locator.activate(*reinterpret_cast<const Zozu::FXParticleSystem*>(record.data)))
+            locator.make_locations(points, sizeof(xVec3), 4, 0, nullptr);
+        FX::Particles::EmitVolumesSceneExit();
+    } else if (h->typeID == Util::RTTID_IndexOfName("FXObjectSystem") && record.bytes >= sizeof(Zozu::FXObjectSystem)) {
+        FX::Objects::zFXObjectLocator locator;
+        if (locator.activate(*reinterpret_cast<const Zozu::FXObjectSystem*>(record.data))) locator.make_locations(points, sizeof(xVec3), 4, 0, nullptr);
+        FX::Objects::EmitVolumesSceneExit();
+    }
 }
 
 // A projectile spawner made from the first blob is reset into a physics world of this run and fires
@@ -350,6 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRumble();
         RunSound(handles[0]);
         RunCurve(handles[0]);
+        RunEmitVolume(handles[0]);
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);

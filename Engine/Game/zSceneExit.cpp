@@ -3,6 +3,7 @@
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -15,6 +16,8 @@
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zFXObjectLocator.h"
+#include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
@@ -124,6 +127,11 @@ void zSceneExit(int beginReload) {
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
     FX::zFXSpawn::SceneExit();
+    // The particle blocks and emission volumes live in the scene's memory: nothing may reach them
+    // once it is popped.
+    xParticleBatchSceneExit();
+    FX::Particles::EmitVolumesSceneExit();
+    FX::Objects::EmitVolumesSceneExit();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xFFX.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
+#include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCameraTweak.h"
@@ -248,8 +249,9 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts, particles, decals and ribbons wait for their subsystems. The
-    // physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+    // Button mashers, text boxes, fonts, decals and ribbons wait for their subsystems. The physics
+    // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+    xParticleBatchSceneEnter();
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zTriggerRegisterServices();

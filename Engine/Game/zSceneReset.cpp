@@ -3,6 +3,7 @@
 // switching a player out of play, the autosave and the save reset.
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Game/zPlatform.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
@@ -79,6 +80,7 @@ void zSceneReset() {
     gInSceneResetOrInit = true;
     // Borrowed effects end first; decals, camera markers and ripples wait for their subsystems.
     zFXScriptSpawnPtMgr::Reset();
+    xParticleBatchReset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();
     zBombManager_SceneInit();

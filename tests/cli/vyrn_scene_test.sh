@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound,fx
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -120,4 +120,9 @@ sound param MUSCs ju01_theme 7 0
 sound param MUSCs ju01_theme 8 0
 sound param MUSCs ju01_theme 9 0"
 [ "$music" = "$expected" ] || fail "the music's ten parameters do not start at their tracks' values: $music"
+
+# The particle batch's pass runs every frame of the level, though the level has no particle system.
+batch=$(sed -n '/^scene JU01 setup$/,$p' <<<"$out" | grep '^fx batch ')
+[ "$(grep -c . <<<"$batch")" -gt 100 ] && [ -z "$(grep -vx 'fx batch blocks=0 quads=0' <<<"$batch")" ] ||
+    fail "the particle batch does not trace an empty pass every frame: $(head -n 3 <<<"$batch")"
 finish

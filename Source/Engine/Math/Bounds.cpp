@@ -25,4 +25,12 @@ void ConvertOBBToAABB(Vector& outMin, Vector& outMax, const Vector& boxMin, cons
     outMax.z() = hi[2];
 }
 
+void ConvertAABBToSphere(Vector4& out, const Vector& min, const Vector& max) {
+    const float dx = max.GetScalarX() - min.GetScalarX();
+    const float dy = max.GetScalarY() - min.GetScalarY();
+    const float dz = max.GetScalarZ() - min.GetScalarZ();
+    out = Vector4((min.GetScalarX() + max.GetScalarX()) * 0.5f, (min.GetScalarY() + max.GetScalarY()) * 0.5f,
+                  (min.GetScalarZ() + max.GetScalarZ()) * 0.5f, 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
 } // namespace Math

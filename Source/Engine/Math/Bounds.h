@@ -8,4 +8,7 @@ namespace Math {
 /// outputs are written.
 void ConvertOBBToAABB(Vector& outMin, Vector& outMax, const Vector& boxMin, const Vector& boxMax, const Matrix43& m);
 
+/// The sphere around the box [min, max]: centre its midpoint (xyz), radius (w) half its diagonal.
+void ConvertAABBToSphere(Vector4& out, const Vector& min, const Vector& max);
+
 } // namespace Math

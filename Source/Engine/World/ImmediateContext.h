@@ -38,6 +38,13 @@ public:
     /// Adjusts the renderable's alpha multiplier and adds it to the scene (attaching it first for
     /// the update thread); nothing for a failed context.
     void AddToScene(Graphics::Scene* scene, Graphics::Renderable3D* rend);
+    /// Stores the bounds box and sphere (centre xyz, radius w) on the geometry; nothing for a failed
+    /// context.
+    void SetBroadBound(const Graphics::BroadBound& box, const Math::Vector4& sphere) {
+        if (!geom) return;
+        geom->bbound = box;
+        geom->boundSphere = sphere;
+    }
 
     uint16_t* indices = nullptr;               ///< the geometry's index memory, written by the caller
     ImmediateGeometryEntity* geomEnt = nullptr; ///< the geometry entity chosen from the prototype

@@ -121,6 +121,21 @@ void ImmediateGeometry::Create(const Graphics::Effect* fx, const Graphics::Mater
     indexLodCount = 1;
 }
 
+void ImmediateGeometry::Shrink(int vertices, int prims, int indexCount) {
+    auto* list = static_cast<unsigned char*>(indexBuffer.handle.displayList);
+    const bool direct = indexLods[0].indexCount == 0;
+    if (!list || vertices < 0 || vertices > vertexCount || indexCount < 0 || indexCount > indexLods[0].indexCount) return;
+    const int listCount = direct ? vertices : indexCount;
+    const int64_t listBytes = indexBuffer.handle.headerAndSize >> kSizeShift;
+    const int64_t usedBytes = kListHeaderBytes + (direct ? int64_t{vertices} * vertexSize : int64_t{indexCount} * indexStride);
+    if (usedBytes < listBytes) std::memset(list + usedBytes, 0, static_cast<size_t>(listBytes - usedBytes));
+    Shared::StoreBE<uint32_t>(list, static_cast<uint32_t>(primType) << 16 | static_cast<uint32_t>(listCount));
+    vertexCount = vertices;
+    primCount = prims;
+    indexLods[0].indexCount = indexCount;
+    indexLods[0].indexBuffer = indexBuffer;
+}
+
 void ImmediateGeometry::RenderDetach() {
     Geometry::RenderDetach();
     if (!isRenderThread) this->~ImmediateGeometry();

@@ -23,6 +23,10 @@ public:
     void Create(const Graphics::Effect* fx, const Graphics::Material* mat, Graphics::Effect::ParamData* geomParams,
                 Graphics::Shader::GeometryContext** contexts, Graphics::PrimitiveType prim, int vertices, int prims, int indexCount,
                 Graphics::VertexBuffer* vb, int vbCount, int vertexBytes, bool renderThread, Graphics::PreallocImmediateGeomMem& mem);
+    /// Lowers the counts of a geometry not yet committed to `vertices` vertices, `prims` primitives
+    /// and `indexCount` index references (each at most what it was made for), clearing the unused
+    /// end of its display list so that the pipe reads no stale commands there.
+    void Shrink(int vertices, int prims, int indexCount);
     /// Detached after its frame: a geometry of the update thread ends here.
     void RenderDetach() override;
     /// The detach callback of a temporary renderable: takes it out of its scene, when it has one, and
