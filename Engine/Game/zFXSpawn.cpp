@@ -114,10 +114,9 @@ bool zFXSpawn::ConstructPlaced(const Zozu::FXSpawn* record) {
     return true;
 }
 
-zFXSpawn* zFXSpawn::Find(uint64_t findId) {
-    xBase* object = findId ? zSceneFindObject(findId) : nullptr;
-    return object && object->baseType == kTypeIndex ? static_cast<zFXSpawn*>(object) : nullptr;
-}
+zFXSpawn* zFXSpawn::Of(xBase* object) { return object && object->typeID == kTypeIndex ? static_cast<zFXSpawn*>(object) : nullptr; }
+
+zFXSpawn* zFXSpawn::Find(uint64_t findId) { return findId ? Of(zSceneFindObject(findId)) : nullptr; }
 
 void zFXSpawn::Parse() {
     if (mFlags & kSpawnParsed) return;
@@ -518,7 +517,7 @@ void zFXSpawn::DebugReset() {
     Cleanup();
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* own = manager ? manager->FindHandle(id) : nullptr;
-    const auto* record = own ? static_cast<const Zozu::FXSpawn*>(manager->FindAsset(id)) : nullptr;
+    const auto* record = own && own->typeID == kTypeIndex ? static_cast<const Zozu::FXSpawn*>(manager->FindAsset(id)) : nullptr;
     if (record && !FXSpawnRecordFault(own, record)) {
         const uint32_t count = record->ScriptEvents.count.Get();
         if (count != mNumEvents && !AllocateWidgetArrays(count)) {
@@ -539,7 +538,9 @@ void zFXSpawn::SceneInit() { WidgetPoolsSceneInit(); }
 
 void zFXSpawn::SceneExit() {
     if (zScene* scene = globals.sceneCur)
-        zSceneForEachOfType(scene, kTypeIndex, [](xBase* spawn) { static_cast<zFXSpawn*>(spawn)->ClearOnSceneExit(); });
+        zSceneForEachOfType(scene, kTypeIndex, [](xBase* object) {
+            if (zFXSpawn* spawn = Of(object)) spawn->ClearOnSceneExit();
+        });
     WidgetPoolsSceneExit();
 }
 

@@ -98,6 +98,9 @@ public:
 
     /// The placed spawn point of that id in the scene, or null.
     static zFXSpawn* Find(uint64_t id);
+    /// The object as a spawn point: one made for a spawn point's record (whatever type its record
+    /// claims), else null.
+    static zFXSpawn* Of(xBase* object);
     /// The widget instance pools come up with the scene and go with it.
     static void SceneInit();
     static void SceneExit();

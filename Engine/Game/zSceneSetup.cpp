@@ -57,7 +57,9 @@ void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup()
 // their lists stay empty until then.
 void Waiting(xBase*) {}
 void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }
-void FXSpawnSetup(xBase* object) { static_cast<FX::zFXSpawn*>(object)->Setup(); }
+void FXSpawnSetup(xBase* object) {
+    if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Setup();
+}
 
 // The effect spawns, the first type set up after the players.
 constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;

@@ -99,7 +99,7 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         return;
     case FX::zFXSpawn::kTypeIndex:
         // Paused spawn points stand still unless a cinematic plays.
-        static_cast<FX::zFXSpawn*>(object)->Update(paused && !globals.runningCinematic ? 0.0f : dt);
+        if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Update(paused && !globals.runningCinematic ? 0.0f : dt);
         return;
     case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, globals.runningCameraFly != nullptr}); return;
     case kPOWGroupTypeIndex:

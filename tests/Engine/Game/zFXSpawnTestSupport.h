@@ -76,6 +76,7 @@ inline Zozu::FXWidget& FXSpawnTestWidget(Zozu::FXSpawn* record, uint32_t i) {
 inline FX::zFXSpawn* FXSpawnTestPlaced(const Zozu::FXSpawn* record) {
     void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::zFXSpawn), 0, eMemMgrTag_EntityMisc);
     auto* spawn = new (memory) FX::zFXSpawn();
+    spawn->typeID = FX::zFXSpawn::kTypeIndex;
     EXPECT_TRUE(spawn->ConstructPlaced(record));
     return spawn;
 }
