@@ -7,7 +7,7 @@
 #include <cstdint>
 
 namespace FX {
-class zFXSpawn;
+struct zFXSpawn;
 }
 
 class zFXScriptSpawnPtMgr {

@@ -148,6 +148,12 @@ void zFXSpawn::BaseTransformFromAsset() {
 
 void zFXSpawn::Init(zFXSpawn* copy, xEffectAttachIntf* inDriver, World::xOGModel* inModel, int inAttachBone, const xVec3* inDriverPos,
                     const xVec3* inDriverDPos, const xVec3* inPos, const xMat3x3* inRot, bool inAutoRelease) {
+    // A borrowed point started again without its clean-up first gives back its widgets' instance
+    // numbers: the new draws would otherwise lose them to the pools for the rest of the scene.
+    if ((mFlags & (kSpawnPooled | kSpawnNotSetUp)) == kSpawnPooled) {
+        StopAllFX(true);
+        Cleanup();
+    }
     xBaseInit(this);
     toFree = false;
     mDriver = inDriver;

@@ -50,8 +50,7 @@ struct VarianceValues {
     int32_t mStop;
 };
 
-class zFXSpawn : public World::xOGEntity {
-public:
+struct zFXSpawn : public World::xOGEntity {
     static constexpr uint32_t kTypeIndex = 243;
     /// Widgets a pooled spawn point has room for.
     static constexpr uint32_t kPooledWidgets = 16;

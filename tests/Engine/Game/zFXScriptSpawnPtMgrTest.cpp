@@ -136,6 +136,16 @@ TEST_F(zFXScriptSpawnPtMgrTest, AWidgetWhoseInstancePoolIsExhaustedGetsNoInstanc
     EXPECT_EQ(particles.mNextKey, nextKey);
 }
 
+TEST_F(zFXScriptSpawnPtMgrTest, AStartAgainOnABorrowedPointGivesItsWidgetsNumbersBackFirst) {
+    template_->Parse();
+    template_->mResourceList[0].mType = 242; // an object system
+    NumberPool& objects = FX::WidgetNumberPool(FX::WidgetKind::Objects);
+    FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("again");
+    for (int i = 0; i < 200; ++i) Play(point); // more starts than the pool's 127 numbers
+    EXPECT_NE(point->mLookupList[0], 0) << "the last start still had a number";
+    EXPECT_NE(objects.Draw(), 0u) << "no number was lost";
+}
+
 TEST_F(zFXScriptSpawnPtMgrTest, BetweenSceneExitAndTheNextSetUpThePoolRefusesEverything) {
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("before");
     Play(point);
