@@ -17,6 +17,7 @@
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace FX {
@@ -55,6 +56,13 @@ const char* FXSpawnRecordFault(const World::EntityHandleBase* handle, const Zozu
     if (!World::BlobSpan::Of(handle).Holds(record->ScriptEvents.data.Get(), record->ScriptEvents.count.Get(), sizeof(Zozu::FXWidget)))
         return "its widgets run past its blob";
     return nullptr;
+}
+
+// A variance offset truncated toward zero to whole seconds; a record's value beyond the integers
+// saturates, and one that is no number gives no offset.
+int32_t FXWholeSeconds(float seconds) {
+    if (seconds > -2147483648.0f && seconds < 2147483648.0f) return static_cast<int32_t>(seconds);
+    return seconds > 0.0f ? INT32_MAX : seconds < 0.0f ? INT32_MIN : 0;
 }
 
 void FXTraceSpawn(const zFXSpawn& spawn, const char* what) {
@@ -331,8 +339,8 @@ float zFXSpawn::Advance(float dt) {
                     mFxState[i] = eStopped;
                     continue;
                 }
-                v.mStart = static_cast<int32_t>(w.VarianceStart.Get() * (2.0f * xrand_GenRandFloat() - 1.0f));
-                v.mStop = static_cast<int32_t>(w.VarianceStop.Get() * (2.0f * xrand_GenRandFloat() - 1.0f));
+                v.mStart = FXWholeSeconds(w.VarianceStart.Get() * (2.0f * xrand_GenRandFloat() - 1.0f));
+                v.mStop = FXWholeSeconds(w.VarianceStop.Get() * (2.0f * xrand_GenRandFloat() - 1.0f));
             }
             const float start = w.Start.Get() + static_cast<float>(v.mStart);
             if (mTime >= start) {

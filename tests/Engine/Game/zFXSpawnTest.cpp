@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -121,6 +122,8 @@ TEST_F(zFXSpawnTimelineTest, VarianceShiftsTheStartByWholeSeconds) {
         {1.9f, kThreeQuarterDraw, 0.5f}, // 0.95 truncates to 0
         {2.0f, kThreeQuarterDraw, 1.5f}, // +1
         {2.0f, 0u, 0.25f},               // -2: due at the first update
+        {std::nanf(""), kThreeQuarterDraw, 0.5f}, // a record's variance that is no number shifts nothing
+        {1e30f, kThreeQuarterDraw, -1.0f},        // one beyond the integers saturates: never due
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variance);
