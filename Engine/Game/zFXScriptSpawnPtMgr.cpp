@@ -39,6 +39,7 @@ void FreeScriptSlot(uint32_t i, bool cleanup) {
     spawn.isFree = true;
     spawn.toFree = false;
     spawn.mFlags = 0;
+    spawn.mNumEvents = 0; // nothing of the last effect is stopped again before the next Init
     fxScriptSpawnPtMgr.mNumPool.GiveBack(i + 1);
     Host::TracePrint(Host::Trace::Fx, "fx pool free %u", i);
 }
@@ -99,6 +100,7 @@ FX::zFXSpawn* zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(const char* name) {
         spawn.Cleanup();
         spawn.toFree = false;
         spawn.mFlags = 0;
+        spawn.mNumEvents = 0;
         return LendScriptSlot(i, name);
     }
     Host::TracePrint(Host::Trace::Fx, "fx pool none %s", name ? name : "");
