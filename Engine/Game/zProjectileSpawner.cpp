@@ -17,9 +17,15 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/World/EntityManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 float zProjectileSpawner::projectileSpawnRadius = 0.3f;
 
 namespace {
+
+// Shots one update may queue at most.
+constexpr float kSpawnerMaxQueuedPerUpdate = 1024.0f;
 
 /// The muzzle phantom's collision layer (the players').
 constexpr int kSpawnerMuzzleLayer = 13;
@@ -120,9 +126,13 @@ void zProjectileSpawner::Update(float dt) {
     if (MuzzleBlocked()) return;
     const float period = 1.0f / rate;
     elapsedTime += dt;
-    while (elapsedTime > period) {
-        elapsedTime -= period;
-        ++numQueued;
+    // Every whole period past the first at once, as subtracting them one by one would: a period too
+    // short for the time's precision would never be used up that way. An absurd rate queues a bounded
+    // number of shots and starts its time afresh.
+    if (elapsedTime > period) {
+        const float whole = std::min(std::ceil(elapsedTime / period) - 1.0f, kSpawnerMaxQueuedPerUpdate);
+        elapsedTime = whole < kSpawnerMaxQueuedPerUpdate ? elapsedTime - whole * period : 0.0f;
+        numQueued += static_cast<uint32_t>(whole);
     }
     if (numQueued == 0) return;
     Fire();

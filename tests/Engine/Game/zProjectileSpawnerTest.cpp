@@ -181,6 +181,13 @@ TEST_F(zProjectileSpawnerTest, TheLiveCountNeverGoesBelowZero) {
     EXPECT_EQ(s_->numSpawnedActive, 1u);
 }
 
+TEST_F(zProjectileSpawnerTest, ARateBeyondTheTimesPrecisionQueuesABoundedNumberOfShotsAndGoesOn) {
+    ASSERT_TRUE(LoadSpawner({1e30f, 5}));
+    EXPECT_EQ(Step(0.5f).size(), 1u) << "one shot a frame";
+    EXPECT_EQ(s_->numQueued, 1023u);
+    EXPECT_EQ(s_->elapsedTime, 0.0f);
+}
+
 TEST_F(zProjectileSpawnerTest, RecordsThatCannotFireNeverFire) {
     struct Case {
         const char* what;
