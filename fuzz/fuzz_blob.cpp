@@ -16,6 +16,7 @@
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zFXObjectLocator.h"
 #include "Engine/Game/zFXParticleLocator.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -150,6 +151,30 @@ void RunCurve(const World::EntityHandleBase* h) {
     const auto* curve = static_cast<const GradientCurve::zGradientCurve*>(h->entity);
     volatile float sink = 0.0f;
     for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
+}
+
+// A spawn point made from the first blob is set up, played, stopped and reloaded as a scene does,
+// and lent as a template to a borrowed spawn point that plays it out and frees its slot.
+void RunSpawnPoint() {
+    FX::zFXSpawn* spawn = FX::zFXSpawn::Of(zSceneFindObject(1));
+    if (!spawn) return;
+    FX::zFXSpawn::SceneInit();
+    zFXScriptSpawnPtMgr::Setup();
+    spawn->Setup();
+    spawn->HandleEvent(nullptr, 0x000028BB, nullptr); // "On"
+    for (int i = 0; i < 8; ++i) spawn->Update(0.25f);
+    if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("fuzz")) {
+        point->Init(spawn, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, false);
+        zFXScriptSpawnPtMgr::UpdateAll(0.5f);
+        zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(point);
+        for (int i = 0; i < 3; ++i) zFXScriptSpawnPtMgr::UpdateAll(0.5f);
+    }
+    spawn->HandleEvent(nullptr, 0x0014D3DF, nullptr); // "Off"
+    spawn->HandleEvent(nullptr, 0x389E01C0, nullptr); // the record reloaded
+    spawn->Update(0.25f);
+    zFXScriptSpawnPtMgr::SceneExit();
+    spawn->ClearOnSceneExit();
+    FX::zFXSpawn::SceneExit();
 }
 
 // A particle or object system made from the first blob sets its emission volume up (another blob
@@ -435,6 +460,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSound(handles[0]);
         RunCurve(handles[0]);
         RunEmitVolume(handles[0]);
+        RunSpawnPoint();
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);

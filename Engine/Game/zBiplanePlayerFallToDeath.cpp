@@ -93,12 +93,9 @@ void zBiplanePlayerFallToDeath::Begin() {
     if (curve) plane->flyingCam.StartCurve(curve);
     else plane->instantDeath = true;
     if (!plane->instantDeath && deathSpiralSoundFXScript)
-        if (FX::zFXSpawn* sound = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("Biplane_DeathSpiralSound")) {
+        // The sound's point goes back to the pool by itself once it has played.
+        if (FX::zFXSpawn* sound = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("Biplane_DeathSpiralSound"))
             sound->Init(deathSpiralSoundFXScript, plane, plane->ogModel, -1, nullptr, nullptr, nullptr, nullptr, true);
-            // Waits for Effects: the sound's point goes back when it has played; until the pool can
-            // tell, it goes back at once.
-            zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(sound);
-        }
 }
 
 void zBiplanePlayerFallToDeath::FlightControl(float, float, float) {
@@ -155,7 +152,7 @@ void zBiplanePlayerFallToDeath::Update(float dt) {
         zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(explosionSpawnPt);
         explosionSpawnPt = nullptr;
     }
-    const bool effectDone = !explosionSpawnPt || !(explosionSpawnPt->mFlags & FX::kSpawnBusy);
+    const bool effectDone = !explosionSpawnPt || !explosionSpawnPt->IsRunning();
     if (deathTime > zBiplaneCrashNS::kResetSeconds && effectDone) ResetAfterCrash();
 }
 

@@ -75,10 +75,9 @@ void GunEffect(const char* label, FX::zFXSpawn* script, xEnt* on, const xVec3* a
     if (!script) return;
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(label);
     if (!point) return;
-    point->Init(script, on, on ? on->ogModel : nullptr, -1, at, direction, nullptr, nullptr, true);
-    // Waits for Effects: a one-shot point goes back to the pool when its effect has played; the pool
-    // cannot tell yet, so it goes back at once and the pool never runs dry under a burst of fire.
-    zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(point);
+    // A one-shot point goes back to the pool by itself once its effect has played; it keeps a copy of
+    // the place, which the caller's frame does not outlive.
+    point->Init(script, on, on ? on->ogModel : nullptr, -1, nullptr, direction, at, nullptr, true);
 }
 
 int GunRadarEnemies(zBiplanePlayer* plane, xVec3* out) { return plane->GetEnemyPositions(out); }

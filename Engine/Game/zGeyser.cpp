@@ -176,7 +176,7 @@ void zGeyser::Setup() {
     DropletRingfxAsset = zFXScriptSpawnPtMgr::FindTemplate(asset->DropletRingVFX.Get());
     const auto borrow = [](FX::zFXSpawn* effect, const char* label, const xVec3& at) -> FX::zFXSpawn* {
         FX::zFXSpawn* point = effect ? zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(label) : nullptr;
-        if (point) point->mat.pos = at;
+        if (point) point->mBaseTransform.pos = at;
         return point;
     };
     BoostSplashfxSpawn = borrow(SplashfxAsset, "Geyser_Boost_Splash", BoostPointSplash);

@@ -71,7 +71,7 @@ void SwingTransition(xAnimTable* table, const char* from, const char* to, xAnimT
 void SparkleAt(const zJoryPlayer* boy, const xVec3& at) {
     if (!boy->spawnPtSparkle) return;
     if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("BUG_COLLECTED_SPARKLE"))
-        point->Init(boy->spawnPtSparkle, nullptr, nullptr, -1, &at, nullptr, nullptr, nullptr, true);
+        point->Init(boy->spawnPtSparkle, nullptr, nullptr, -1, nullptr, nullptr, &at, nullptr, true);
 }
 
 // Swarm members within the sphere die, credited to the boy.

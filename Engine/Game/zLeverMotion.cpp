@@ -166,7 +166,7 @@ void zLever::AtStop(float sign) {
     if (fxSpawnPtReveal) zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(fxSpawnPtReveal);
     fxSpawnPtReveal = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("Lever");
     if (!fxSpawnPtReveal) return;
-    fxSpawnPtReveal->Init(fxSpawnPtReveal_Asset, nullptr, nullptr, -1, &thud, nullptr, nullptr, nullptr, true);
+    fxSpawnPtReveal->Init(fxSpawnPtReveal_Asset, nullptr, nullptr, -1, nullptr, nullptr, &thud, nullptr, true);
     fxSpawnPtReveal->SetForcedAgeRate(3.0f);
 }
 

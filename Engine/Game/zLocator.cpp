@@ -259,8 +259,9 @@ void zLocator::SetupVFX() {
 }
 
 void zLocator::MoveSpawnPoint(const xMat4x3& m) {
-    spawnPt->mat = m;
-    spawnPt->mFlags |= FX::kSpawnMoved;
+    spawnPt->mBaseTransform = m;
+    spawnPt->mFlags |= FX::kSpawnOverridden;
+    for (uint32_t i = 0; i < spawnPt->mNumEvents; ++i) spawnPt->UpdateAttachedFX(i, true);
 }
 
 void zLocator::FollowAnimation() {

@@ -28,7 +28,6 @@ void zNPCBTPlayFXAction::UpdateDriverPosition() {
            at.z + m.right.z * offset.x + m.up.z * offset.y + m.at.z * offset.z};
 }
 
-// Waits for Effects: the scene's effect objects; the effect is looked up among the pool's templates.
 void zNPCBTPlayFXAction::Begin() {
     const auto* record = static_cast<const Zozu::Action_NPC_PlayFX*>(actionAsset);
     FX::zFXSpawn* effect = zFXScriptSpawnPtMgr::FindTemplate(record->fx);
@@ -48,17 +47,15 @@ void zNPCBTPlayFXAction::Begin() {
 
 eTaskState zNPCBTPlayFXAction::Update(float) {
     if (!fxSpawn) return eTaskState_Fail;
-    if (static_cast<const Zozu::Action_NPC_PlayFX*>(actionAsset)->bone < 0) {
-        UpdateDriverPosition();
-        fxSpawn->mat.pos = pos;
-    }
-    return (fxSpawn->mFlags & FX::kSpawnBusy) ? eTaskState_Running : eTaskState_Complete;
+    // The spawn point follows `pos`, which it was given as its tracked position.
+    if (static_cast<const Zozu::Action_NPC_PlayFX*>(actionAsset)->bone < 0) UpdateDriverPosition();
+    return fxSpawn->IsRunning() ? eTaskState_Running : eTaskState_Complete;
 }
 
 void zNPCBTPlayFXAction::End() {
     if (!fxSpawn) return;
-    if (static_cast<const Zozu::Action_NPC_PlayFX*>(actionAsset)->kill) zFXScriptSpawnPtMgr::KillPoolSpawnPoint(fxSpawn);
-    else zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(fxSpawn);
+    if (static_cast<const Zozu::Action_NPC_PlayFX*>(actionAsset)->kill) fxSpawn->StopAllFX(true);
+    zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(fxSpawn);
     fxSpawn = nullptr;
 }
 

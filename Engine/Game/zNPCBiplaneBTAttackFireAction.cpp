@@ -60,7 +60,7 @@ public:
 void BiplaneFireEffect(const char* label, FX::zFXSpawn* script, const xVec3& at, const xMat3x3& rotation) {
     if (!script) return;
     if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(label))
-        point->Init(script, nullptr, nullptr, -1, &at, nullptr, nullptr, &rotation, true);
+        point->Init(script, nullptr, nullptr, -1, nullptr, nullptr, &at, &rotation, true);
 }
 
 uint32_t BiplaneActiveIndex(const zNPCBiplane* plane) {

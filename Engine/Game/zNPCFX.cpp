@@ -26,8 +26,6 @@ namespace {
 
 /// Factory memory type of the effect nodes.
 constexpr eFactoryMemType kFXNodeMemType = static_cast<eFactoryMemType>(4);
-/// Spawn-point bits the effects use beside the pool's own.
-constexpr uint32_t kSpawnPaused = 0x80;
 /// Where a script payload keeps its bone and template id.
 constexpr uint32_t kScriptBoneAt = 0;
 constexpr uint32_t kScriptSpawnIDAt = 32;
@@ -87,25 +85,17 @@ void zNPCFXLoopFXScript::Run(zNPCEntity* entity) {
     spawnPoint = PlayAtBone("zNPCFXLoopFXScript::Run", script, entity, attachedBone, false);
 }
 
-bool zNPCFXLoopFXScript::Update(zNPCEntity* entity, float) {
-    if (!spawnPoint) return false;
-    if (entity && entity->ogModel) {
-        xMat4x3 bone;
-        if (xModelGetBoneMatNoScale(&bone, entity->ogModel, attachedBone)) spawnPoint->mat = bone;
-    }
-    spawnPoint->mFlags |= FX::kSpawnMoved;
-    return (spawnPoint->mFlags & FX::kSpawnBusy) != 0;
+bool zNPCFXLoopFXScript::Update(zNPCEntity*, float) {
+    // The spawn point follows the bone it was attached to by itself.
+    return spawnPoint && spawnPoint->IsRunning();
 }
 
 void zNPCFXLoopFXScript::Pause() {
-    if (!spawnPoint || (spawnPoint->mFlags & kSpawnPaused)) return;
-    spawnPoint->mFlags |= kSpawnPaused;
-    // Waits for Effects: hiding and showing a playing composite effect; until then the paused bit
-    // is all that marks it.
+    if (spawnPoint) spawnPoint->SetPaused(true);
 }
 
 void zNPCFXLoopFXScript::Resume() {
-    if (spawnPoint) spawnPoint->mFlags &= ~kSpawnPaused;
+    if (spawnPoint) spawnPoint->SetPaused(false);
 }
 
 void zNPCFXLoopFXScript::Release() {

@@ -27,6 +27,7 @@
 #include "Engine/Schema/PlayerAICommand.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/Rumble.h"
+#include "Engine/Schema/SceneEffects.h"
 #include "Engine/Schema/ScreenFade.h"
 #include "Engine/Schema/InteractiveMusic.h"
 #include "Engine/Schema/SoundMask.h"
@@ -139,6 +140,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("AnimationSet"), &RTTID_CreateAs<Zozu::AnimationSet>},
     // Effects' curves.
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
+    // Effect spawn points.
+    {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -75,7 +75,7 @@ void SparkleAt(const xVec3& point) {
     const zJoryPlayer* jory = zJoryPlayer::GetInstance();
     if (!jory || !jory->spawnPtSparkle) return;
     if (FX::zFXSpawn* spawn = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("BUG_COLLECTED_SPARKLE"))
-        spawn->Init(jory->spawnPtSparkle, nullptr, nullptr, -1, &point, nullptr, nullptr, nullptr, true);
+        spawn->Init(jory->spawnPtSparkle, nullptr, nullptr, -1, nullptr, nullptr, &point, nullptr, true);
 }
 
 } // namespace

@@ -291,7 +291,7 @@ bool zPlayerInventory::LostBadge(int amount, const xVec3& position) {
         if (!kind.asset) continue;
         for (int i = 0; i < kind.count; ++i) {
             FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(kind.label);
-            if (point) point->Init(kind.asset, nullptr, nullptr, 0, &position, nullptr, nullptr, nullptr, false);
+            if (point) point->Init(kind.asset, nullptr, nullptr, 0, nullptr, nullptr, &position, nullptr, false);
         }
     }
     return true;

@@ -46,7 +46,7 @@ xVec3 ProjectileNormalised(const xVec3& v) {
     return length > 0.0f ? xVec3{v.x / length, v.y / length, v.z / length} : v;
 }
 
-bool ProjectileSpawnRunning(const FX::zFXSpawn* point) { return point && (point->mFlags & FX::kSpawnBusy); }
+bool ProjectileSpawnRunning(const FX::zFXSpawn* point) { return point && point->IsRunning(); }
 
 } // namespace
 
@@ -156,8 +156,9 @@ bool zProjectile::ComputeTargetLaunchVector(const xMat4x3& launchMat, const xVec
 FX::zFXSpawn* zProjectile::EmitEffect(FX::zFXSpawn* fx, const xMat4x3& mat, bool follow) {
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(kProjectileSpawnLabel);
     if (!point) return nullptr;
-    // Reclaimable: a projectile does not hand its points back, so the pool may take them again.
-    point->Init(fx, nullptr, nullptr, -1, follow ? GetPos() : &mat.pos, nullptr, nullptr, &mat, true);
+    // Reclaimable: a projectile does not hand its points back, so the pool may take them again. A
+    // placed effect keeps a copy of its position: the caller's matrix does not outlive the call.
+    point->Init(fx, nullptr, nullptr, -1, follow ? GetPos() : nullptr, nullptr, follow ? nullptr : &mat.pos, &mat, true);
     return point;
 }
 

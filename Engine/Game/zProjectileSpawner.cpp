@@ -140,7 +140,7 @@ void zProjectileSpawner::Fire() {
     if (FX::zFXSpawn* effect = effectId ? zFXScriptSpawnPtMgr::FindTemplate(effectId) : nullptr) {
         if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("ProjectileSpawner")) {
             const xVec3 muzzle{spawnerAsset->SpawnPosition.x.Get(), spawnerAsset->SpawnPosition.y.Get(), spawnerAsset->SpawnPosition.z.Get()};
-            point->Init(effect, nullptr, nullptr, -1, &muzzle, nullptr, nullptr, nullptr, true);
+            point->Init(effect, nullptr, nullptr, -1, nullptr, nullptr, &muzzle, nullptr, true);
         }
     }
     zProjectileLaunchData launch;

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
@@ -105,6 +106,7 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    zFXScriptSpawnPtMgr::SceneExit();
     zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);
@@ -124,6 +126,7 @@ void zSceneExit(int beginReload) {
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
+    FX::zFXSpawn::SceneExit();
     // The particle blocks and emission volumes live in the scene's memory: nothing may reach them
     // once it is popped.
     xParticleBatchSceneExit();

@@ -14,6 +14,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zModule.h"
@@ -260,6 +261,9 @@ void zSceneInit_Extravaganza() {
     xFFXPoolInit(kFFXPoolSize);
     xFFXShakePoolInit(kFFXShakePoolSize);
     zModule::Mgr_SceneInit();
+    // The widget instance pools first: the script pool's slots take them over.
+    FX::zFXSpawn::SceneInit();
+    zFXScriptSpawnPtMgr::Setup();
     // Every scene starts with the default view walls and tether.
     zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);
     zPlayerConstrainer::SetConstraints(zPlayerConstrainer::kDefaultNearWall, zPlayerConstrainer::kDefaultFarWall);

@@ -13,6 +13,7 @@
 #include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zCheats.h"
@@ -77,7 +78,8 @@ void zSceneReset() {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     gInSceneResetOrInit = true;
-    // Spawn points, effects, decals, camera markers and ripples wait for their subsystems.
+    // Borrowed effects end first; decals, camera markers and ripples wait for their subsystems.
+    zFXScriptSpawnPtMgr::Reset();
     xParticleBatchReset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();

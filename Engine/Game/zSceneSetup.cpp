@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCheats.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -56,6 +57,9 @@ void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup()
 // their lists stay empty until then.
 void Waiting(xBase*) {}
 void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }
+void FXSpawnSetup(xBase* object) {
+    if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Setup();
+}
 
 // The effect spawns, the first type set up after the players.
 constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
@@ -87,7 +91,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
     {239, Waiting}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
-    {243, Waiting}, {95, Waiting}, {92, Waiting}, {93, Waiting}};
+    {243, FXSpawnSetup}, {95, Waiting}, {92, Waiting}, {93, Waiting}};
 
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;

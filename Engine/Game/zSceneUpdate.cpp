@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
@@ -96,6 +97,10 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case 78:
         if (!paused || static_cast<xTimer*>(object)->runsInPause) xTimerUpdate(object, scene, dt);
         return;
+    case FX::zFXSpawn::kTypeIndex:
+        // Paused spawn points stand still unless a cinematic plays.
+        if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Update(paused && !globals.runningCinematic ? 0.0f : dt);
+        return;
     case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, globals.runningCameraFly != nullptr}); return;
     case kPOWGroupTypeIndex:
         if (!paused) static_cast<zPOWGroup*>(object)->Update(dt);
@@ -120,7 +125,7 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         if (!paused) zInteractionDevice_TimeStep(object, dt);
         return;
     default:
-        // Effect spawns, function generators, UI groups, collectibles, HUD objects and the other
+        // Function generators, UI groups, collectibles, HUD objects and the other
         // types with an update wait for their subsystems; the scene lists hold none of them until then.
         return;
     }
@@ -186,6 +191,7 @@ void zSceneUpdate(float elapsedSec) {
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
+    if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     xScreenFade::render_all();

@@ -120,7 +120,7 @@ eTaskState zNPCCrocBTBrainAction::Update(float dt) {
         if (spawn) {
             const xVec3& a = frame->mat.at;
             const xVec3 at{p.x + kCrocRippleAhead * a.x, kCrocRippleHeight + kCrocRippleAhead * a.y, p.z + kCrocRippleAhead * a.z};
-            spawn->Init(fxAssetCrocRipple, nullptr, nullptr, -1, &at, nullptr, nullptr, &frame->mat, true);
+            spawn->Init(fxAssetCrocRipple, nullptr, nullptr, -1, nullptr, nullptr, &at, &frame->mat, true);
         }
     }
     return eTaskState_Running;

@@ -92,7 +92,7 @@ void zVYRNHumanPlayerCombatBlock::Begin() {
         const zJoryPlayer* jory = zJoryPlayer::GetInstance();
         if (jory && jory->spawnPtSparkle)
             if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("BUG_COLLECTED_SPARKLE"))
-                point->Init(jory->spawnPtSparkle, nullptr, nullptr, -1, &at, nullptr, nullptr, nullptr, true);
+                point->Init(jory->spawnPtSparkle, nullptr, nullptr, -1, nullptr, nullptr, &at, nullptr, true);
     });
 }
 

@@ -94,7 +94,7 @@ void FloatSpawnEffect(const char* reference, const char* spawnLabel, const xVec3
     FX::zFXSpawn* script = zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(reference)));
     if (!script) return;
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(spawnLabel);
-    if (point) point->Init(script, nullptr, nullptr, -1, &at, nullptr, nullptr, nullptr, true);
+    if (point) point->Init(script, nullptr, nullptr, -1, nullptr, nullptr, &at, nullptr, true);
 }
 
 // The body is the head sphere of the snake the tail tracker follows.

@@ -7,6 +7,11 @@
 #include "Engine/Schema/xBaseAsset.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct Ribbon {
@@ -73,6 +78,16 @@ struct FXObjectSystem {
 static_assert(sizeof(FXObjectSystem) == 560 && offsetof(FXObjectSystem, Model) == 48 && offsetof(FXObjectSystem, volumeType) == 448 &&
               offsetof(FXObjectSystem, ModelInstances) == 480);
 
+/// When a widget plays on its spawn point's clock.
+struct FXWidgetTiming {
+    BE<float> Start;          ///< seconds after the cycle start
+    BE<float> Stop;           ///< seconds of running; <= 0: until the spawn point stops it
+    BE<float> VarianceStart;  ///< whole seconds of random shift in (-this, +this)
+    BE<float> VarianceStop;
+    BE<float> VarianceChance; ///< probability that the widget plays in a cycle
+};
+static_assert(sizeof(FXWidgetTiming) == 20 && offsetof(FXWidgetTiming, VarianceChance) == 16);
+
 /// An effect fired by a spawn's script, with its sound.
 struct FXWidget {
     uid Generator;
@@ -80,7 +95,7 @@ struct FXWidget {
     BE<float> Orientation[3];
     uint8_t WorldSpaceOrientation;
     uint8_t pad[3];
-    uint8_t Timing[20];
+    FXWidgetTiming Timing;
     SoundBankSource Sound;
     uint8_t pad1[4];
 
@@ -89,17 +104,43 @@ struct FXWidget {
 static_assert(sizeof(FXWidget) == 72 && offsetof(FXWidget, Offset) == 8 && offsetof(FXWidget, Orientation) == 20 &&
               offsetof(FXWidget, WorldSpaceOrientation) == 32 && offsetof(FXWidget, Timing) == 36 && offsetof(FXWidget, Sound) == 56);
 
+struct FXSpawnCulling {
+    BE<float> cullDistance;
+    BE<int32_t> cullPriority; ///< the larger priority wins when culling is merged
+};
+static_assert(sizeof(FXSpawnCulling) == 8);
+
+struct FXSpawnTiming {
+    BE<float> playTime;  ///< > 0: total over all cycles; 0: one cycle unless looping; < 0: no limit
+    BE<float> cycleTime; ///< <= 0: a cycle ends when every widget that stops has stopped
+    uint8_t loop;
+    uint8_t pad[3];
+    BE<float> chance; ///< probability that a start plays
+    uint8_t pad1[4];
+};
+static_assert(sizeof(FXSpawnTiming) == 20 && offsetof(FXSpawnTiming, chance) == 12);
+
+struct FXSpawnEntity {
+    uid entity;         ///< the object to attach to when none is given; 0: none
+    BE<float> velScale; ///< share of the attachment's velocity inherited; used above 0.001
+    uint8_t bone;
+    uint8_t pad[3];
+};
+static_assert(sizeof(FXSpawnEntity) == 16 && offsetof(FXSpawnEntity, velScale) == 8 && offsetof(FXSpawnEntity, bone) == 12);
+
 struct FXSpawn {
     xBaseAsset base;
     uint8_t autoStart;
     uint8_t pad[3];
     BE<float> position[3];
-    BE<float> orientation[3];
-    uint8_t Culling[8];
-    uint8_t Timing[20];
-    uint8_t Entity[16];
+    BE<float> orientation[3]; ///< yaw, pitch, roll
+    FXSpawnCulling Culling;
+    FXSpawnTiming Timing;
+    FXSpawnEntity Entity;
     ArrayMember ScriptEvents; ///< FXWidget
 
+    /// Makes the placed spawn point; refuses a record whose widgets run past its blob.
+    static World::Entity* Create(World::EntityHandleBase* handle, FXSpawn* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(FXSpawn, ScriptEvents), sizeof(FXWidget), &FXWidget::Fix, "ScriptEvents.data");
     }

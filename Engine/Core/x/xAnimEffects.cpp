@@ -148,7 +148,7 @@ void RunVisualEffects(xAnimSingle* single, xEffectAttachIntf* owner) {
         if (!templ) continue;
         if (!pair->spawnPt[k]) pair->spawnPt[k] = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(state->Name);
         FX::zFXSpawn* point = pair->spawnPt[k];
-        if (!point || !Due(effect, single->Time) || (point->mFlags & FX::kSpawnBusy)) continue;
+        if (!point || !Due(effect, single->Time) || point->IsRunning()) continue;
         point->Init(templ, owner, owner ? owner->GetAttachModel() : nullptr, -1, nullptr, nullptr, nullptr, nullptr, false);
         TraceEffect(owner, "vfx", templateId, "start");
     }

@@ -9,7 +9,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zBiplaneCurve.h"
 #include "Engine/Game/zBiplanePlayer.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/BiplaneCurve.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -47,8 +47,7 @@ protected:
         globals.players = {{&p_}, 1};
         scene_.sceneID = zSceneIdOf("SKM2");
         globals.sceneCur = &scene_;
-        zFXScriptSpawnPtMgr::Reset();
-        zFXScriptSpawnPtMgr::AddTemplate(&explosion_);
+        pools_.Open();
         record_.ent.flags = kEntVisible;
         p_.InitActions();
         p_.Init(&record_);
@@ -58,14 +57,14 @@ protected:
         p_.flags |= kEntVisible;
         p_.GetFlyingCam()->SetStartingTransform(frame_.mat);
         crash_ = static_cast<zBiplanePlayerFallToDeath*>(p_.actionManager.GetAction(0x15));
-        crash_->explosionFXScript = &explosion_;
+        crash_->explosionFXScript = explosion_.get();
     }
     void TearDown() override {
         p_.Exit();
         xRumble::Manager::Get()->Reset();
         Physics::HavokShutdown();
         globals.sceneCur = nullptr;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
         PlayerRigTest::TearDown();
     }
     // The plane's action animation, built and reset into flight with the dog's model type.
@@ -97,7 +96,8 @@ protected:
     Zozu::xEntPlayerAsset record_{};
     const Zozu::zBiplaneCurveAsset* curve_ = nullptr;
     zScene scene_{};
-    FX::zFXSpawn explosion_{};
+    FXSpawnTestPools pools_;
+    FXSpawnTestTemplate explosion_;
     zBiplanePlayerFallToDeath* crash_ = nullptr;
     xAnimFile animFile_{};
     xMemPool animPool_{};
@@ -108,7 +108,7 @@ TEST_F(zBiplanePlayerFallToDeathTest, TheSpiralExplodesAfterThreeSecondsAndThePl
     EXPECT_NEAR(exploded, 3.0f, 2.0f * kCrashFrame);
     EXPECT_FALSE(p_.IsVisible());
     ASSERT_NE(crash_->explosionSpawnPt, nullptr);
-    EXPECT_EQ(crash_->explosionSpawnPt->running, &explosion_);
+    EXPECT_EQ(crash_->explosionSpawnPt->mAsset, explosion_.Record());
     float t = exploded;
     while (p_.actionManager.GetCurrentActionID() == 0x15 && t < 10.0f) {
         crash_->Update(kCrashFrame);

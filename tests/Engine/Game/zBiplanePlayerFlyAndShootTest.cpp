@@ -6,7 +6,7 @@
 
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zBiplanePlayer.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -46,7 +46,7 @@ protected:
         globals.update_dt = kFlyFrame;
         scene_.sceneID = zSceneIdOf("JU01");
         globals.sceneCur = &scene_;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Open();
         savedEnemies_ = zBiplanePlayerFlyAndShoot::enemyPositions;
         zBiplanePlayerFlyAndShoot::enemyPositions = FlyTestEnemies;
         gFlyTestEnemies.clear();
@@ -68,7 +68,7 @@ protected:
         globals.subGameType = savedSubGameType_;
         globals.update_dt = savedDt_;
         globals.sceneCur = nullptr;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
         PlayerRigTest::TearDown();
     }
     // A plane of the given team, at full health, whose box (10 wide and high) stands 50 ahead.
@@ -97,6 +97,7 @@ protected:
 
     Zozu::xEntPlayerAsset record_{};
     zScene scene_{};
+    FXSpawnTestPools pools_;
     zBiplanePlayerFlyAndShoot* fly_ = nullptr;
     zBiplaneEnemyPositionsFn savedEnemies_ = nullptr;
     std::vector<PhysicsKit::PhysicsBody*> bodies_;

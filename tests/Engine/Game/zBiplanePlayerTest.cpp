@@ -7,7 +7,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zCamera.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/BiplaneEventParams.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -35,7 +35,7 @@ protected:
         savedTakeDamage_ = globals.settings.TakeDamage;
         savedSubGameType_ = globals.subGameType;
         globals.settings.TakeDamage = 1;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Open();
     }
     void TearDown() override {
         p_.Exit();
@@ -43,7 +43,7 @@ protected:
         globals.settings.TakeDamage = savedTakeDamage_;
         globals.subGameType = savedSubGameType_;
         globals.sceneCur = nullptr;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
         PlayerRigTest::TearDown();
     }
     void InitPlane() {
@@ -56,15 +56,15 @@ protected:
     void Plane(float maximum, float hp) {
         p_.SetMaximumHitPoints(maximum);
         p_.SetCurrentHitPoints(hp);
-        p_.lightSmokeFXScript = &lightSmoke_;
-        p_.mediumSmokeFXScript = &mediumSmoke_;
-        p_.heavySmokeFXScript = &heavySmoke_;
-        p_.heavyFireFXScript = &heavyFire_;
+        p_.lightSmokeFXScript = lightSmoke_.get();
+        p_.mediumSmokeFXScript = mediumSmoke_.get();
+        p_.heavySmokeFXScript = heavySmoke_.get();
+        p_.heavyFireFXScript = heavyFire_.get();
         p_.invincibleTimer = 0.0f;
         p_.smokeSpawnPt = p_.fireSpawnPt = nullptr;
         zFXScriptSpawnPtMgr::Reset();
     }
-    const FX::zFXSpawn* Smoke() const { return p_.smokeSpawnPt ? p_.smokeSpawnPt->running : nullptr; }
+    const Zozu::FXSpawn* Smoke() const { return p_.smokeSpawnPt ? p_.smokeSpawnPt->mAsset : nullptr; }
     bool Hit(float damage, xBase* from = nullptr, eHitSource source = eHitSourceDART_GUN) {
         zCombatDamageInfo info;
         info.from = from;
@@ -75,7 +75,8 @@ protected:
 
     Zozu::xEntPlayerAsset record_{};
     zScene scene_{};
-    FX::zFXSpawn lightSmoke_{}, mediumSmoke_{}, heavySmoke_{}, heavyFire_{};
+    FXSpawnTestPools pools_;
+    FXSpawnTestTemplate lightSmoke_, mediumSmoke_, heavySmoke_, heavyFire_;
     int savedTakeDamage_ = 0;
     uint32_t savedSubGameType_ = 0;
 };
@@ -156,17 +157,17 @@ TEST_F(zBiplanePlayerTest, ASliverOfHitPointsShowsAsOneWholePoint) {
 TEST_F(zBiplanePlayerTest, SmokeAndFireGrowAsTheHitPointsCrossTheQuarterMarks) {
     struct Case {
         float from, damage;
-        const FX::zFXSpawn* smoke;
-        const FX::zFXSpawn* fire;
+        const Zozu::FXSpawn* smoke;
+        const Zozu::FXSpawn* fire;
     };
-    const Case cases[] = {{6.0f, 1.0f, &heavySmoke_, &heavyFire_}, {11.0f, 1.0f, &mediumSmoke_, nullptr}, {20.0f, 1.0f, &lightSmoke_, nullptr},
+    const Case cases[] = {{6.0f, 1.0f, heavySmoke_.Record(), heavyFire_.Record()}, {11.0f, 1.0f, mediumSmoke_.Record(), nullptr}, {20.0f, 1.0f, lightSmoke_.Record(), nullptr},
                           {19.0f, 1.0f, nullptr, nullptr},           {12.0f, 1.0f, nullptr, nullptr}};
     for (const Case& c : cases) {
         Plane(20.0f, c.from);
         EXPECT_TRUE(Hit(c.damage)) << c.from;
         EXPECT_EQ(p_.GetCurrentHitPoints(), c.from - c.damage);
         EXPECT_EQ(Smoke(), c.smoke) << c.from;
-        EXPECT_EQ(p_.fireSpawnPt ? p_.fireSpawnPt->running : nullptr, c.fire) << c.from;
+        EXPECT_EQ(p_.fireSpawnPt ? p_.fireSpawnPt->mAsset : nullptr, c.fire) << c.from;
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(zBiplanePlayerTest, HalfARepairAtEightOfTwentyGivesEighteenWithLightSmoke
     Plane(20.0f, 8.0f);
     p_.Repair(0.5f);
     EXPECT_EQ(p_.GetCurrentHitPoints(), 18.0f);
-    EXPECT_EQ(Smoke(), &lightSmoke_);
+    EXPECT_EQ(Smoke(), lightSmoke_.Record());
     // Mended past the maximum, the plane is clean.
     p_.Repair(0.5f);
     EXPECT_EQ(p_.GetCurrentHitPoints(), 20.0f);

@@ -1,5 +1,5 @@
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Shared/ByteOrder.h"
 #include "zCommonPlayerTestSupport.h"
@@ -29,37 +29,42 @@ class zCommonPlayerJawEventsTest : public CommonPlayerTest {
 protected:
     void SetUp() override {
         CommonPlayerTest::SetUp();
-        zFXScriptSpawnPtMgr::Reset();
-        effect_.id = 0x0000000200000099;
-        ASSERT_TRUE(zFXScriptSpawnPtMgr::AddTemplate(&effect_));
+        pools_.Open();
+        effect_.Register();
         p_.jawFlapper.Init(&model_, 4, 6, zPlayerJawFlapper::JAWBONE_TALK, 1);
     }
     void TearDown() override {
-        zFXScriptSpawnPtMgr::Reset();
+        effect_.Unregister();
+        pools_.Close();
         CommonPlayerTest::TearDown();
     }
-    FX::zFXSpawn effect_{};
+    FXSpawnTestPools pools_;
+    FXSpawnTestTemplate effect_{0x0000000200000099};
 };
 
 TEST_F(zCommonPlayerJawEventsTest, JawOnTakesLimitsInDegreesThePeriodTheMotionAndTheEffectAtItsBoneAndOffEasesShut) {
-    JawRecord record(zPlayerJawFlapper::JAWBONE_YELL, 10.0f, 40.0f, 0.8f, effect_.id, 9);
+    JawRecord record(zPlayerJawFlapper::JAWBONE_YELL, 10.0f, 40.0f, 0.8f, 0x0000000200000099, 9);
     p_.HandleEvent(nullptr, kJawAnimateOnEvent, record.Params());
     const zPlayerJawFlapper& jaw = p_.jawFlapper;
     EXPECT_FLOAT_EQ(jaw.pitchMin, 10.0f * 0.0174533f);
     EXPECT_FLOAT_EQ(jaw.pitchMax, 40.0f * 0.0174533f);
     EXPECT_EQ(jaw.jawRotationPeriod, 0.8f);
     EXPECT_EQ(jaw.jawAnimationType, zPlayerJawFlapper::JAWBONE_YELL);
-    EXPECT_EQ(jaw.fxSpawnAsset, &effect_);
+    EXPECT_EQ(jaw.fxSpawnAsset, effect_.get());
     EXPECT_EQ(jaw.fxBone, 9);
     EXPECT_EQ(jaw.jawAnimState, zPlayerJawFlapper::JAW_ANIM_ON);
     ASSERT_NE(jaw.fxSpawn, nullptr);
-    EXPECT_EQ(jaw.fxSpawn->running, &effect_);
-    EXPECT_EQ(jaw.fxSpawn->model, &model_);
+    EXPECT_EQ(jaw.fxSpawn->mAsset, effect_.Record());
+    EXPECT_EQ(jaw.fxSpawn->mModel, &model_);
+    EXPECT_EQ(jaw.fxSpawn->mAttachBone, 9);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
 
     p_.HandleEvent(nullptr, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
     EXPECT_EQ(jaw.jawAnimState, zPlayerJawFlapper::JAW_ANIM_BLEND_OFF);
     EXPECT_EQ(jaw.fxSpawn, nullptr);
+    // Given back, the point plays out at the next pool update and is freed at the one after.
+    zFXScriptSpawnPtMgr::UpdateAll(1.0f / 60);
+    zFXScriptSpawnPtMgr::UpdateAll(1.0f / 60);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
 }
 

@@ -6,7 +6,7 @@
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zHitParameters.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
@@ -77,24 +77,20 @@ class zDestructibleTest : public RenderResourceTest {
 protected:
     void SetUp() override {
         RenderResourceTest::SetUp();
-        xMemInitAllocList();
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Open();
         gDestructibleReceived.clear();
         std::memset(record_, 0, sizeof record_);
         ent_.asset = reinterpret_cast<Zozu::xEntAsset*>(record_);
         ent_.id = 0x1234;
         ent_.baseFlags = kBaseEnabled | kBaseIsEntity;
         ent_.eventFunc = Record;
-        for (uint64_t i = 0; i < 4; ++i) {
-            effects_[i] = {};
-            effects_[i].id = kSwitchEffectBase + i;
-            zFXScriptSpawnPtMgr::AddTemplate(&effects_[i]);
-        }
+        for (FXSpawnTestTemplate& effect : effects_) effect.Register();
         savedInventory_ = zPlayer::inventory;
     }
     void TearDown() override {
         zDestructible_SceneExit(dest_, &ent_);
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
+        for (FXSpawnTestTemplate& effect : effects_) effect.Unregister();
         zPlayer::inventory = savedInventory_;
         Host::GetHarness().SetTraces(0);
         RenderResourceTest::TearDown();
@@ -124,7 +120,9 @@ protected:
     alignas(16) unsigned char record_[512];
     zEntSimpleObj ent_;
     zDestructible* dest_ = nullptr;
-    FX::zFXSpawn effects_[4];
+    FXSpawnTestPools pools_;
+    FXSpawnTestTemplate effects_[4] = {FXSpawnTestTemplate{kSwitchEffectBase}, FXSpawnTestTemplate{kSwitchEffectBase + 1},
+                                       FXSpawnTestTemplate{kSwitchEffectBase + 2}, FXSpawnTestTemplate{kSwitchEffectBase + 3}};
     zPlayerInventory savedInventory_;
 };
 
@@ -211,7 +209,7 @@ TEST_F(zDestructibleTest, AFilteredHitStillPlaysTheCurrentStatesHitEffect) {
     Make(100, 0x4, 0, {{0, 0}});
     Hit(10, eHitSourceEXPLOSION);
     const int lent = zFXScriptSpawnPtMgr::LentCount();
-    dest_->states[0].hitFX = &effects_[3];
+    dest_->states[0].hitFX = effects_[3].get();
     Hit(10, 27);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), lent + 1);
     EXPECT_EQ(dest_->currentDamageTotal, 10u);

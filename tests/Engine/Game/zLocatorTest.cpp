@@ -1,5 +1,6 @@
 // Locators: their packed records, the queue they sit in and their start by clip.
 #include "Engine/Game/zLocator.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Source/Engine/World/CinematicPoseSupport.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 
@@ -23,10 +24,21 @@ std::string LocatorRecord(int model, int transitions, const std::vector<float>& 
 
 class LocatorTest : public RenderResourceTest {
 protected:
+    void SetUp() override {
+        RenderResourceTest::SetUp();
+        pools_.Open();
+    }
     void TearDown() override {
         while (zLocators_Count() > 0) zLocators_At(0)->Deactivate();
+        pools_.Close();
         RenderResourceTest::TearDown();
     }
+    /// Two pool updates: a given-back point plays out, then its slot is freed.
+    static void PoolUpdates() {
+        zFXScriptSpawnPtMgr::UpdateAll(0.1f);
+        zFXScriptSpawnPtMgr::UpdateAll(0.1f);
+    }
+    FXSpawnTestPools pools_;
     zLocator* Make(uint64_t uid, const std::string& record) {
         if (!Register("blob " + std::to_string(uid) + " RawBlob\n" + record)) return nullptr;
         return static_cast<zLocator*>(zLocator::Create(H(uid), H(uid)->BlobData()));
@@ -105,12 +117,13 @@ TEST_F(LocatorTest, AMatchingClipStartsItAndTheChannelTogglesOncePerUpdate) {
     EXPECT_FLOAT_EQ(l->mat.pos.x, 1.5f);
     EXPECT_FLOAT_EQ(l->mat.right.x, 1.0f);
     ASSERT_NE(l->spawnPt, nullptr);
-    EXPECT_FLOAT_EQ(l->spawnPt->mat.pos.x, 1.5f);
+    EXPECT_FLOAT_EQ(FXSpawnTestWorld(*l->spawnPt).pos.x, 1.5f);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
     zLocators_Update(1.0f); // past both times: one transition per update
     EXPECT_EQ(l->currentValue, 0);
     EXPECT_EQ(l->currentTimeRange, 1);
     EXPECT_EQ(l->spawnPt, nullptr);
+    PoolUpdates();
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0) << "switched off, the point is back in the pool";
     zLocators_Update(0.1f);
     EXPECT_EQ(l->currentValue, 1);
@@ -120,6 +133,7 @@ TEST_F(LocatorTest, AMatchingClipStartsItAndTheChannelTogglesOncePerUpdate) {
     l->StopVFX();
     EXPECT_FALSE(l->active);
     EXPECT_FLOAT_EQ(l->currentTimer, 0.0f);
+    PoolUpdates();
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
 }
 
@@ -134,10 +148,16 @@ TEST_F(LocatorTest, AModelPastTheCinematicsTableStaysInactive) {
 
 class LocatorFollowTest : public CinematicPoseTest {
 protected:
+    void SetUp() override {
+        CinematicPoseTest::SetUp();
+        pools_.Open();
+    }
     void TearDown() override {
         while (zLocators_Count() > 0) zLocators_At(0)->Deactivate();
+        pools_.Close();
         CinematicPoseTest::TearDown();
     }
+    FXSpawnTestPools pools_;
     zLocator* MakeLocator(uint64_t uid, const std::string& record) {
         if (!Put(uid, "RawBlob", DescribedBlob(record))) return nullptr;
         World::EntityHandleBase* h = Mgr().FindHandle(uid);
@@ -193,8 +213,8 @@ TEST_F(LocatorFollowTest, ALocatorOnABoneFollowsItAsTheCinematicPosesTheModel) {
         ExpectRow(l->mat.right, c.right.x, c.right.y, c.right.z);
         ExpectRow(l->dPos, c.pos.x - c.startPos.x, c.pos.y - c.startPos.y, c.pos.z - c.startPos.z);
         ASSERT_NE(l->spawnPt, nullptr);
-        ExpectRow(l->spawnPt->mat.pos, c.pos.x + 0.5f, c.pos.y + 0.5f, c.pos.z + 0.5f);
-        EXPECT_NE(l->spawnPt->mFlags & FX::kSpawnMoved, 0u);
+        ExpectRow(l->spawnPt->mBaseTransform.pos, c.pos.x + 0.5f, c.pos.y + 0.5f, c.pos.z + 0.5f);
+        EXPECT_NE(l->spawnPt->mFlags & FX::kSpawnOverridden, 0u);
         l->Deactivate();
         uid += 0x100;
     }
@@ -209,12 +229,12 @@ TEST_F(LocatorFollowTest, ALocatorWithItsOwnAnimationPlacesItsSpawnPointByTheFir
     ASSERT_NE(l->assetData, nullptr);
     zLocators_PlayVFX(0x77, nullptr);
     ASSERT_NE(l->spawnPt, nullptr);
-    ExpectRow(l->spawnPt->mat.pos, 0, 0, 0); // with animation data the start is the origin
+    ExpectRow(l->spawnPt->mBaseTransform.pos, 0, 0, 0); // with animation data the start is the origin
     zLocators_Update(0.1f);
-    ExpectRow(l->spawnPt->mat.right, 0, 2, 0);
-    ExpectRow(l->spawnPt->mat.up, -2, 0, 0);
-    ExpectRow(l->spawnPt->mat.at, 0, 0, 2);
-    ExpectRow(l->spawnPt->mat.pos, 1, 2, 3);
+    ExpectRow(l->spawnPt->mBaseTransform.right, 0, 2, 0);
+    ExpectRow(l->spawnPt->mBaseTransform.up, -2, 0, 0);
+    ExpectRow(l->spawnPt->mBaseTransform.at, 0, 0, 2);
+    ExpectRow(l->spawnPt->mBaseTransform.pos, 1, 2, 3);
     ExpectRow(l->dPos, 1, 2, 3);
 }
 

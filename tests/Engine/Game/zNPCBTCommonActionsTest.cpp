@@ -6,7 +6,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zCollectibleSpawner.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zNPCBTBuilders.h"
 #include "Engine/Game/zNPCBTCollectibleActions.h"
 #include "Engine/Game/zNPCBTFXActions.h"
@@ -301,7 +301,9 @@ TEST_F(zNPCBTCommonActionsTest, TheCollectibleQueueHolds64AndOverwritesTheOldest
 }
 
 TEST_F(zNPCBTCommonActionsTest, PlayFXFailsWithoutItsEffectAndKillReturnsThePointAtOnce) {
-    zFXScriptSpawnPtMgr::Reset();
+    FXSpawnTestPools pools;
+    pools.Open();
+    FXSpawnTestTemplate effect(0xF0);
     auto record = Zeroed<Zozu::Action_NPC_PlayFX>();
     record.fx = 0xF0;
     record.bone = -1;
@@ -310,9 +312,7 @@ TEST_F(zNPCBTCommonActionsTest, PlayFXFailsWithoutItsEffectAndKillReturnsThePoin
     Bind(missing, record);
     missing.Begin();
     EXPECT_EQ(missing.Update(0.1f), eTaskState_Fail);
-    FX::zFXSpawn effect{};
-    effect.id = 0xF0;
-    ASSERT_TRUE(zFXScriptSpawnPtMgr::AddTemplate(&effect));
+    effect.Register();
     record.kill = 1;
     zNPCBTPlayFXAction action;
     Bind(action, record);
@@ -320,16 +320,20 @@ TEST_F(zNPCBTCommonActionsTest, PlayFXFailsWithoutItsEffectAndKillReturnsThePoin
     action.Begin();
     ASSERT_NE(action.fxSpawn, nullptr);
     FX::zFXSpawn* point = action.fxSpawn;
-    EXPECT_EQ(point->mat.pos.z, 2.0f) << "the offset in the NPC's frame";
+    const auto placed = [point] { return FXSpawnTestWorld(*point).pos; };
+    EXPECT_EQ(placed().z, 2.0f) << "the offset in the NPC's frame";
     EXPECT_EQ(action.Update(0.1f), eTaskState_Running);
     bodyFrame.mat.pos = {3.0f, 0.0f, 0.0f};
     action.Update(0.1f);
-    EXPECT_EQ(point->mat.pos.x, 3.0f) << "the effect follows the NPC";
+    EXPECT_EQ(placed().x, 3.0f) << "the effect follows the NPC";
     action.End();
     EXPECT_EQ(action.fxSpawn, nullptr);
-    EXPECT_EQ(point->running, nullptr);
+    EXPECT_FALSE(point->IsRunning()) << "killed at once";
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f);
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
-    zFXScriptSpawnPtMgr::Reset();
+    effect.Unregister();
+    pools.Close();
 }
 
 TEST_F(zNPCBTCommonActionsTest, ShowHideCollectibleAndHeadTrackingOnAnotherKind) {

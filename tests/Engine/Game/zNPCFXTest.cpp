@@ -4,7 +4,7 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -30,17 +30,16 @@ class zNPCFXTest : public WallNetTest {
 protected:
     void SetUp() override {
         WallNetTest::SetUp();
-        xMemInitAllocList();
+        pools_.Open();
         gNPCManager.ScenePrepare();
-        zFXScriptSpawnPtMgr::Reset();
-        script.id = kScriptID;
-        zFXScriptSpawnPtMgr::AddTemplate(&script);
+        script.Register();
         ASSERT_TRUE(LoadNets(Square(kCardTexture, 0, 0, 4)));
     }
     void TearDown() override {
         if (fx.owner) fx.Detached(&npc.npcStatus);
         fx.owner = nullptr;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
+        script.Unregister();
         gNPCManager.SceneExit();
         WallNetTest::TearDown();
     }
@@ -65,7 +64,8 @@ protected:
         fx.Attached(&npc.npcStatus);
     }
 
-    FX::zFXSpawn script{};
+    FXSpawnTestPools pools_;
+    FXSpawnTestTemplate script{kScriptID};
     zNPCBase npc;
     zNPCFX fx;
 };
@@ -101,21 +101,24 @@ TEST_F(zNPCFXTest, ALoopRunsWhileItsSpawnPointPlaysAndRestartsOnAFreshOne) {
     EXPECT_TRUE(fx.IsFXRunning(smoke));
     auto* loop = static_cast<zNPCFXLoopFXScript*>(fx.FXs[0]);
     ASSERT_NE(loop->spawnPoint, nullptr);
-    EXPECT_EQ(loop->spawnPoint->running, &script);
-    EXPECT_FALSE(loop->spawnPoint->mFlags & FX::kSpawnReclaimable);
+    EXPECT_EQ(loop->spawnPoint->mAsset, script.Record());
+    EXPECT_FALSE(loop->spawnPoint->mFlags & FX::kSpawnAutoRelease);
     fx.PostUpdate(1.0f / 60);
     EXPECT_TRUE(fx.IsFXRunning(smoke));
-    EXPECT_TRUE(loop->spawnPoint->mFlags & FX::kSpawnMoved);
 
     fx.RunFX(smoke);
-    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1); // the old point went back
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 2);
+    // The old point went back: it plays out at the next pool update and is freed at the one after.
+    zFXScriptSpawnPtMgr::UpdateAll(1.0f / 60);
+    zFXScriptSpawnPtMgr::UpdateAll(1.0f / 60);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
 
     fx.Paused();
     EXPECT_TRUE(loop->spawnPoint->mFlags & 0x80u);
     fx.Resumed();
     EXPECT_FALSE(loop->spawnPoint->mFlags & 0x80u);
 
-    loop->spawnPoint->mFlags &= ~FX::kSpawnBusy; // its effect ended
+    loop->spawnPoint->StopAllFX(true); // its effect ended
     fx.PostUpdate(1.0f / 60);
     EXPECT_FALSE(fx.IsFXRunning(smoke));
 }
@@ -127,6 +130,8 @@ TEST_F(zNPCFXTest, AResetStopsEveryEffect) {
     fx.Reset(&npc.npcStatus);
     EXPECT_FALSE(fx.IsFXRunning(xStrHash("Smoke")));
     EXPECT_FALSE(fx.IsFXRunning(xStrHash("Stars")));
+    zFXScriptSpawnPtMgr::UpdateAll(1.0f / 60);
+    zFXScriptSpawnPtMgr::UpdateAll(1.0f / 60);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
 }
 

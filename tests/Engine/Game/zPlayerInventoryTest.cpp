@@ -2,7 +2,7 @@
 // bugs, abilities, finishes and the counted achievements, with the inventory trace.
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCheats.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnQuestCard.h"
 #include "Platform/Host/Harness.h"
@@ -20,13 +20,13 @@ protected:
         EngineTest::SetUp();
         savedCheats_ = gGameCheats;
         gGameCheats = {};
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Open();
         zAchievementsMgr::Clear();
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
         gGameCheats = savedCheats_;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
         zAchievementsMgr::Clear();
         EngineTest::TearDown();
     }
@@ -43,6 +43,7 @@ protected:
         return lines.substr(0, lines.size() - 4);
     }
 
+    FXSpawnTestPools pools_;
     zPlayerInventory inv_;
     zGameCheats savedCheats_{};
 };
@@ -74,7 +75,7 @@ TEST_F(zPlayerInventoryTest, BadgesAreWorthTenFiveAndOneUpToTheCapAndTheCheatDou
 }
 
 TEST_F(zPlayerInventoryTest, LostBadgesShowHalfTheLossInGoldSilverAndBronzeEffects) {
-    FX::zFXSpawn gold{}, silver{}, bronze{};
+    FXSpawnTestTemplate gold, silver, bronze;
     struct Case {
         int amount;
         int gold, silver, bronze;
@@ -84,7 +85,7 @@ TEST_F(zPlayerInventoryTest, LostBadgesShowHalfTheLossInGoldSilverAndBronzeEffec
             FX::zFXSpawn** slot;
             FX::zFXSpawn* asset;
             int expected;
-        } kinds[] = {{&inv_.lostGoldFxAsset, &gold, c.gold}, {&inv_.lostSilverFxAsset, &silver, c.silver}, {&inv_.lostBronzeFxAsset, &bronze, c.bronze}};
+        } kinds[] = {{&inv_.lostGoldFxAsset, gold.get(), c.gold}, {&inv_.lostSilverFxAsset, silver.get(), c.silver}, {&inv_.lostBronzeFxAsset, bronze.get(), c.bronze}};
         for (const auto& kind : kinds) {
             inv_.lostGoldFxAsset = inv_.lostSilverFxAsset = inv_.lostBronzeFxAsset = nullptr;
             *kind.slot = kind.asset;

@@ -31,24 +31,20 @@ protected:
         d.contactNormal = normal;
         return d;
     }
-    FX::zFXSpawn* Template(uint64_t id) {
-        templates_.push_back(FX::zFXSpawn{});
-        templates_.back().id = id;
-        return &templates_.back();
-    }
     void SetUp() override {
         ProjectileRecordTest::SetUp();
-        templates_.reserve(4);
         level_.baseType = kBSPTypeIndex;
         ownerEnt_.baseFlags = kBaseEnabled | kBaseIsEntity;
     }
     void TearDown() override {
         p_.Cleanup(); // before the physics kit stops
-        zFXScriptSpawnPtMgr::Reset();
+        bounce_.Unregister();
+        timeout_.Unregister();
         ProjectileRecordTest::TearDown();
     }
 
-    std::vector<FX::zFXSpawn> templates_;
+    FXSpawnTestTemplate bounce_{0xB0};
+    FXSpawnTestTemplate timeout_{0x70};
     xBase level_;
     xEnt ownerEnt_;
     zProjectile p_;
@@ -231,13 +227,13 @@ TEST_F(zProjectileTest, AContactWithAnNPCLeavesTheDecalForALaterSurface) {
 
 TEST_F(zProjectileTest, ABounceEffectAlongXIsOrientedAndNotRestartedWhilePlaying) {
     asset_.BounceFXSpawnID = 0xB0;
-    ASSERT_TRUE(zFXScriptSpawnPtMgr::AddTemplate(Template(0xB0)));
+    bounce_.Register();
     ASSERT_TRUE(Launch(p_));
     ASSERT_NE(p_.bounceFXAsset, nullptr);
     p_.ProcessCollision(Contact(&level_, {4, 5, 6}, {1, 0, 0}));
     FX::zFXSpawn* first = p_.bounceFXScriptSpawnPoint;
     ASSERT_NE(first, nullptr);
-    const xMat4x3& m = first->mat;
+    const xMat4x3 m = FXSpawnTestWorld(*first);
     for (const xVec3& row : {m.right, m.up, m.at}) {
         EXPECT_TRUE(std::isfinite(row.x) && std::isfinite(row.y) && std::isfinite(row.z));
         EXPECT_GT(row.x * row.x + row.y * row.y + row.z * row.z, 0.5f);
@@ -247,6 +243,7 @@ TEST_F(zProjectileTest, ABounceEffectAlongXIsOrientedAndNotRestartedWhilePlaying
     EXPECT_EQ(p_.bounceFXScriptSpawnPoint, first);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
     first->Stop();
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f); // its effect plays out
     p_.ProcessCollision(Contact(&level_, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 2);
 }
@@ -254,7 +251,7 @@ TEST_F(zProjectileTest, ABounceEffectAlongXIsOrientedAndNotRestartedWhilePlaying
 TEST_F(zProjectileTest, ATimeoutLeadLongerThanTheLifetimeStartsTheEffectAtOnceAndAgainAfterItEnds) {
     Finite(1.0f, 2.0f);
     asset_.lifetime.TimeoutFXSpawnID = 0x70;
-    ASSERT_TRUE(zFXScriptSpawnPtMgr::AddTemplate(Template(0x70)));
+    timeout_.Register();
     ASSERT_TRUE(Launch(p_));
     p_.Update(0.1f);
     FX::zFXSpawn* first = p_.timeoutFXScriptSpawnPoint;
@@ -262,6 +259,7 @@ TEST_F(zProjectileTest, ATimeoutLeadLongerThanTheLifetimeStartsTheEffectAtOnceAn
     p_.Update(0.1f);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
     first->Stop();
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f); // its effect plays out
     p_.Update(0.1f);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 2);
 }

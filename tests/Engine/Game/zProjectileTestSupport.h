@@ -5,7 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zDecal.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zProjectile.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
@@ -22,7 +22,7 @@ protected:
         WorldTest::SetUp();
         kit_.Start();
         gBombManager.SceneInit();
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Open();
         zDecal::Reset();
         std::memset(&asset_, 0, sizeof asset_);
         Zozu::PhysicsDataStruct& p = asset_.ProjectilePhysicsData.physicsData;
@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override {
         kit_.Release();
+        pools_.Close();
         WorldTest::TearDown();
     }
 
@@ -56,6 +57,7 @@ protected:
     }
 
     KitBodies kit_;
+    FXSpawnTestPools pools_;
     Zozu::ProjectileAsset asset_;
     zProjectileLaunchData launch_;
 };

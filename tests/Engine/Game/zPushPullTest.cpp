@@ -2,7 +2,7 @@
 // the ring of spots, who may start from where, the slots, sliding and turning within the limits with
 // the events the links hear, the dust and the refusals at set-up.
 #include "Engine/Core/x/xWMLTypes.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zPlayerDrive.h"
 #include "Engine/Game/zPushPull.h"
@@ -72,12 +72,13 @@ protected:
         qFrame_.mat = qFrame_.oldmat = Identity();
         q_.frame = &qFrame_;
         q_.pad = q_.playerInput = &qPad_;
-        middle_.id = kDustMiddle;
-        side_.id = kDustSide;
+        pools_.Open();
     }
     void TearDown() override {
         q_.frame = nullptr;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
+        middle_.Unregister();
+        side_.Unregister();
         kit_.Release();
         PlayerRigTest::TearDown();
     }
@@ -103,8 +104,8 @@ protected:
         GiveBox(kBox, {2.5f, 1.0f, 1.5f});
         GiveBox(kWideBox, {3.0f, 1.0f, 1.0f});
         GiveBox(kNarrowBox, {0.5f, 1.0f, 0.5f});
-        zFXScriptSpawnPtMgr::AddTemplate(&middle_);
-        zFXScriptSpawnPtMgr::AddTemplate(&side_);
+        middle_.Register();
+        side_.Register();
         for (const PushPullFields& f : devices) {
             zPushPull* d = Device(f.id);
             if (!d) return false;
@@ -164,7 +165,8 @@ protected:
     zJoryPlayer q_;
     xEntFrame qFrame_{};
     TestHumanPad qPad_;
-    FX::zFXSpawn middle_{}, side_{};
+    FXSpawnTestPools pools_;
+    FXSpawnTestTemplate middle_{kDustMiddle}, side_{kDustSide};
     KitBodies kit_;
 };
 
@@ -370,13 +372,15 @@ TEST_F(zPushPullTest, DustBorrowsReclaimablePointsSoALongPushNeverRunsThePoolDry
     zPushPull* d = Device(kOpenX);
     Place(p_, human_, {-3.5f, -1.0f, 0.0f}, kFacePlusX, kStickPlusX);
     d->Start(&p_);
-    // A burst of three every fifth frame: twelve bursts, more than the pool holds.
+    // Others hold all but six slots; a burst of three every fifth frame makes twelve bursts.
+    for (uint32_t i = 6; i < zFXScriptSpawnPtMgr::kSlotCount; ++i) ASSERT_NE(zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("held"), nullptr);
     for (int i = 0; i < 56; ++i) Frame(d, 0.125f);
     EXPECT_FLOAT_EQ(d->translate.xCurr, 56 * 0.25f) << "no +X limit";
-    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), zFXScriptSpawnPtMgr::kPoolSize);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), static_cast<int>(zFXScriptSpawnPtMgr::kSlotCount));
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("probe");
     ASSERT_NE(point, nullptr) << "a point still playing dust is taken back";
-    EXPECT_EQ(point->running, nullptr) << "cleaned for its new borrower";
+    EXPECT_FALSE(point->IsRunning()) << "cleaned for its new borrower";
+    EXPECT_EQ(point->mFlags, 0u);
 }
 
 TEST_F(zPushPullTest, ACharacterCaughtBySnareLosesHisSlotInTheFramesStep) {

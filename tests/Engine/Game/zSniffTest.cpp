@@ -4,7 +4,7 @@
 // off), the dig and sniff offers, the events, the reset that chooses the real spot again, and the
 // record made through the loading road.
 #include "Engine/Game/zBoskPlayerSniff.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zSniff.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -49,13 +49,13 @@ protected:
         frame_.mat.pos = {0.0f, 0.0f, 0.0f};
         frame_.mat.at = {0.0f, 0.0f, 1.0f};
         p_.pCharacterProxy->setPosition({0.0f, 0.0f, 0.0f});
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Open();
     }
     void TearDown() override {
         area_.SceneExit();
         area_.objects = nullptr;
         area_.objectCount = 0;
-        zFXScriptSpawnPtMgr::Reset();
+        pools_.Close();
         BoskActionTest::TearDown();
     }
     void Spots(std::vector<buried> spots) {
@@ -72,6 +72,7 @@ protected:
 
     Zozu::zSniffAsset record_{};
     SlopeBoxTrigger box_{{0.0f, 0.5f, 0.0f}, {20.0f, 3.0f, 20.0f}};
+    FXSpawnTestPools pools_;
     SniffBuriedProp prop_;
     zSniff area_;
     std::vector<buried> spots_;
@@ -98,8 +99,8 @@ TEST(zSniffConeTest, ASpotOnAnEdgeOfTheConeOrTwoUnitsAboveOrBelowIsOutside) {
 }
 
 TEST_F(zSniffTest, TheSniffRevealsTheSpotsInItsConeAndHoldsThemWhileTheyStayInIt) {
-    FX::zFXSpawn reveal{};
-    area_.fxSpawnPtReveal_Asset = &reveal;
+    FXSpawnTestTemplate reveal;
+    area_.fxSpawnPtReveal_Asset = reveal.get();
     area_.matrix.right = {0, 0, -1};
     Spots({SniffSpot(0, 0, 3), SniffSpot(0, 0, -3), SniffSpot(0, 3, 3), SniffSpot(0, 0, 3, buried_showing)});
     prop_.flags = kEntVisible;
@@ -118,10 +119,10 @@ TEST_F(zSniffTest, TheSniffRevealsTheSpotsInItsConeAndHoldsThemWhileTheyStayInIt
     EXPECT_EQ(Statuses(), (std::vector<int>{2, 1, 1, 3}));
     EXPECT_EQ(spots_[0].exposureTime, 1.0f);
     ASSERT_NE(spots_[0].fxSpawnPtReveal, nullptr);
-    EXPECT_EQ(spots_[0].fxSpawnPtReveal->running, &reveal);
-    EXPECT_EQ(spots_[0].fxSpawnPtReveal->mat.pos.z, 3.0f);
-    EXPECT_EQ(spots_[0].fxSpawnPtReveal->mat.right.z, -1.0f);
-    EXPECT_EQ(spots_[0].fxSpawnPtReveal->forcedAgeRate, 3.0f);
+    EXPECT_EQ(spots_[0].fxSpawnPtReveal->mAsset, reveal.Record());
+    const xMat4x3 revealedAt = FXSpawnTestWorld(*spots_[0].fxSpawnPtReveal);
+    EXPECT_EQ(revealedAt.pos.z, 3.0f);
+    EXPECT_EQ(revealedAt.right.z, -1.0f);
     EXPECT_EQ(spots_[3].fxSpawnPtReveal, nullptr);
     area_.TimeStep(0.25f);
     EXPECT_EQ(spots_[0].exposureTime, 1.0f) << "held while in the cone";
@@ -134,7 +135,7 @@ TEST_F(zSniffTest, TheSniffRevealsTheSpotsInItsConeAndHoldsThemWhileTheyStayInIt
     area_.TimeStep(0.25f);
     EXPECT_EQ(Statuses(), (std::vector<int>{1, 2, 1, 3}));
     EXPECT_EQ(spots_[0].fxSpawnPtReveal, kept) << "the slot stays until the next reveal";
-    EXPECT_FALSE(kept->mFlags & FX::kSpawnBusy) << "its effect plays out";
+    EXPECT_TRUE(kept->mFlags & FX::kSpawnStopping) << "its effect plays out";
 }
 
 TEST_F(zSniffTest, TheDigTakesTheFirstRevealedSpotInReachADecoyOnlyTellsTheObjectTheRealOneShowsItAndEndsTheArea) {
@@ -168,7 +169,6 @@ TEST_F(zSniffTest, TheDigTakesTheFirstRevealedSpotInReachADecoyOnlyTellsTheObjec
 }
 
 TEST_F(zSniffTest, TheDigIsOfferedByARevealedSpotInReachOnlyWhileTheAreaLives) {
-    xMemInitAllocList();
     zVyrnContextActionManager& context = p_.actionManager.contextManager;
     context.SceneSetup();
     human_.SetButtons(zPlayerInputNS::GAMEACTION_ACTIVITY, true); // the dig is taken by its button
@@ -200,7 +200,6 @@ TEST_F(zSniffTest, TheDigIsOfferedByARevealedSpotInReachOnlyWhileTheAreaLives) {
 }
 
 TEST_F(zSniffTest, TheSniffIsOfferedToTheIdleDogInTheAreaAndLinksIt) {
-    xMemInitAllocList();
     zVyrnContextActionManager& context = p_.actionManager.contextManager;
     context.SceneSetup();
     p_.sniffSet = nullptr;

@@ -7,7 +7,7 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xString.h"
-#include "Engine/Game/zFXSpawn.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerInputAI.h"
@@ -93,16 +93,18 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, ABlockCatchesEveryCollectibleBugStrictl
 TEST_F(zVYRNHumanPlayerActionCombatTest, EachCaughtBugSparklesOnlyWhenTheBoyHasHisSparkle) {
     Bug({1.0f, 0.0f, 0.0f});
     Bug({0.0f, 0.0f, 1.0f});
-    FX::zFXSpawn sparkle{};
+    FXSpawnTestPools pools;
+    pools.Open();
+    FXSpawnTestTemplate sparkle;
     zJoryPlayer boy;
     globals.players = {{&boy}, 1};
-    for (FX::zFXSpawn* effect : {static_cast<FX::zFXSpawn*>(nullptr), &sparkle}) {
+    for (FX::zFXSpawn* effect : {static_cast<FX::zFXSpawn*>(nullptr), sparkle.get()}) {
         zFXScriptSpawnPtMgr::Reset();
         boy.spawnPtSparkle = effect;
         p_.actionManager.SetCurrentAction(&block_);
         EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), effect ? 2 : 0) << "one pooled sparkle per caught bug";
     }
-    zFXScriptSpawnPtMgr::Reset();
+    pools.Close();
     globals.players = {{&p_}, 1};
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "Engine/Game/SoundTestSupport.h"
 #include "TestSupport.h"
@@ -311,10 +312,10 @@ TEST_F(xAnimEffectsTest, RemovingAnOwnersPairsKeepsTheOthersInOrderApartFromTheM
 }
 
 TEST_F(xAnimEffectsTest, VisualEffectsBorrowSpawnPointsAndGiveThemBack) {
-    zFXScriptSpawnPtMgr::Reset();
-    FX::zFXSpawn templ{};
-    templ.id = 0x77;
-    ASSERT_TRUE(zFXScriptSpawnPtMgr::AddTemplate(&templ));
+    FXSpawnTestPools pools;
+    pools.Open(false);
+    FXSpawnTestTemplate templ(0x77);
+    templ.Register();
     Zozu::AnimationSet::AnimVFX source{};
     source.FXSpawnID = 0x77;
     xAnimVFX_Effect vfx{};
@@ -329,13 +330,18 @@ TEST_F(xAnimEffectsTest, VisualEffectsBorrowSpawnPointsAndGiveThemBack) {
     ASSERT_EQ(vfxPool.size, 1);
     FX::zFXSpawn* point = vfxPool.At(0).spawnPt[0];
     ASSERT_NE(point, nullptr);
-    EXPECT_EQ(point->running, nullptr); // borrowed, not yet due
+    EXPECT_FALSE(point->IsRunning()); // borrowed, not yet due
     SingleUpdate(&Layer(), 0.5f);
-    EXPECT_EQ(point->running, &templ);
+    EXPECT_TRUE(point->IsRunning());
+    EXPECT_EQ(point->mAsset, templ.Record());
     xAnimPlaySetState(&Layer(), xAnimTableGetState(&table_, "loop00"), 0.0f);
     EXPECT_EQ(vfxPool.size, 0);
+    // Given back, the point plays out at the next pool update and is freed at the one after.
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f);
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
-    zFXScriptSpawnPtMgr::Reset();
+    templ.Unregister();
+    pools.Close();
 }
 
 TEST_F(xAnimEffectsTest, SceneResetStopsEverySoundAndEmptiesTheRings) {
