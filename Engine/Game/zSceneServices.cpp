@@ -29,8 +29,11 @@ constexpr uint32_t kTypeJumpZone = 130, kTypeCurrent = 150, kTypeWhirlpool = 151
 // The devices of the interaction base: the polled rows of the device table, and the currents,
 // whirlpools and jump zones that are never offered. The other device-like types (houses, drag
 // ropes, levers, electric points, breakaway platforms) are classes of their own.
+// A record names its own base type, which need not be the class it was made as: the devices are
+// told apart by the class made (the blob's registry type), so a record claiming another device's
+// type is never stepped as that device.
 bool IsInteractionDevice(const xBase* object) {
-    const uint32_t type = object->baseType;
+    const uint32_t type = object->typeID;
     if (type == kTypeJumpZone || type == kTypeCurrent || type == kTypeWhirlpool) return true;
     for (int r = 1; r < kInteractionInfoCount; ++r)
         if (gInteractionInfo[r].applicablePlayers && gInteractionInfo[r].interactionBaseType == type) return true;
@@ -52,20 +55,20 @@ zLever* AsLever(xBase* object) {
 } // namespace
 
 void zInteractionDevice_Setup(xBase* object) {
-    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Setup();
-    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Setup();
+    if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Setup();
+    else if (object->typeID == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Setup();
     else if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Setup();
     else if (zLever* lever = AsLever(object)) lever->Setup();
 }
 void zInteractionDevice_Reset(xBase* object) {
-    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Reset();
-    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Reset();
+    if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Reset();
+    else if (object->typeID == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Reset();
     else if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
 }
 void zInteractionDevice_TimeStep(xBase* object, float dt) {
-    if (object->baseType == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Update(dt);
-    else if (object->baseType == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Update(dt);
+    if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Update(dt);
+    else if (object->typeID == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Update(dt);
     else if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Update(dt);
     else if (zLever* lever = AsLever(object)) lever->Update(dt);
@@ -74,7 +77,7 @@ void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 
 void zNPCGenericPool_Setup(xBase* pool) {
     constexpr uint32_t kTypeNPCPool = Util::RTTID_IndexOfName("NPCGenericPool");
-    if (pool->baseType == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
+    if (pool->typeID == kTypeNPCPool) static_cast<zNPCGenericPool*>(pool)->Setup();
 }
 
 namespace {

@@ -22,7 +22,7 @@ constexpr uint32_t kCrankType = 0x89, kStepUpType = 0x83;
 /// A device that records its calls and, when asked, offers one activity of its id.
 class RecordingDevice : public zInteractionVYRN {
 public:
-    RecordingDevice(std::vector<std::string>& log, std::string name, uint32_t assetType) : log_(log), name_(std::move(name)) { baseType = assetType; }
+    RecordingDevice(std::vector<std::string>& log, std::string name, uint32_t assetType) : log_(log), name_(std::move(name)) { baseType = typeID = assetType; }
     void ContextCheckForNavigation(zPlayer* p) override { Offer(p, eContextKind_Navigation, "nav"); }
     void ContextCheckForActivity(zPlayer* p) override { Offer(p, eContextKind_Activity, "act"); }
     void ContextCheckForPresence(zPlayer*) override { log_.push_back(name_ + ".presence"); }
