@@ -50,6 +50,8 @@
 #include "Engine/Game/zNPCDogBTFloatOffScreenAction.h"
 #include "Engine/Game/zNPCDogBTFollowProjectileAction.h"
 #include "Engine/Game/zNPCDogBTHitAction.h"
+#include "Engine/Game/zNPCSpiderBTJumpAttackAction.h"
+#include "Engine/Game/zNPCSpiderBTTurnActions.h"
 #include "Engine/Game/zPlayerAIActionJump.h"
 #include "Engine/Game/zPlayerAIActionMoveTo.h"
 #include "Engine/Game/zPlayerAIActionRotateToFace.h"
@@ -83,8 +85,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
     "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
     "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
-    "Action_NPC_Spider_FaceTarget",
-    "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
+    "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
     "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
     "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
     "Action_NPC_Wasp_Write_AttackDestination"
@@ -196,6 +197,10 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCDogBTFloatOffScreenAction::kTypeID, &Create<zNPCDogBTFloatOffScreenAction>},
     {zNPCDogBTFollowProjectileAction::kTypeID, &Create<zNPCDogBTFollowProjectileAction>},
     {zNPCDogBTHitAction::kTypeID, &Create<zNPCDogBTHitAction>},
+    // The spider's leap, push and turn.
+    {zNPCSpiderBTJumpAttackAction::kTypeID, &Create<zNPCSpiderBTJumpAttackAction>},
+    {zNPCSpiderBTKnockbackAction::kTypeID, &Create<zNPCSpiderBTKnockbackAction>},
+    {zNPCSpiderBTFaceTargetAction::kTypeID, &Create<zNPCSpiderBTFaceTargetAction>},
     // The bosses: the croc and the snake.
     {zNPCCrocBTBrainAction::kTypeID, &Create<zNPCCrocBTBrainAction>},
     {zNPCCrocBTWriteTargetPositionAction::kTypeID, &Create<zNPCCrocBTWriteTargetPositionAction>},

@@ -28,6 +28,15 @@ unsigned int NPCLeafRecordBytes(int type) {
         {WmlTypeID("Action_NPC_MoveTo"), sizeof(Action_NPC_MoveTo)},
         {WmlTypeID("Action_NPC_PathThruMPsShifted"), sizeof(Action_NPC_PathThruMPsShifted)},
         {WmlTypeID("Action_NPC_PathFollowMP"), sizeof(Action_NPC_PathFollowMP)},
+        {WmlTypeID("Action_NPC_Spider_JumpAttack"), 16},
+        {WmlTypeID("Action_NPC_Spider_Knockback"), 8},
+        {WmlTypeID("Action_NPC_Wasp_AttackOrbit"), 56},
+        {WmlTypeID("Action_NPC_Wasp_AttackBegin"), 4},
+        {WmlTypeID("Action_NPC_Wasp_Hit"), 4},
+        {WmlTypeID("Action_NPC_Wasp_AttackRun"), 44},
+        {WmlTypeID("Action_NPC_Wasp_FollowPlayer"), 49},
+        {WmlTypeID("Action_NPC_Wasp_AttackEnd"), 52},
+        {WmlTypeID("Action_NPC_Wasp_Write_AttackDestination"), 8},
     };
     for (const Row& row : kRows)
         if (row.id == static_cast<uint32_t>(type)) return row.bytes;
