@@ -52,6 +52,9 @@
 #include "Engine/Game/zNPCDogBTHitAction.h"
 #include "Engine/Game/zNPCSpiderBTJumpAttackAction.h"
 #include "Engine/Game/zNPCSpiderBTTurnActions.h"
+#include "Engine/Game/zNPCWaspBTAttackActions.h"
+#include "Engine/Game/zNPCWaspBTAttackOrbitAction.h"
+#include "Engine/Game/zNPCWaspBTReactionActions.h"
 #include "Engine/Game/zPlayerAIActionJump.h"
 #include "Engine/Game/zPlayerAIActionMoveTo.h"
 #include "Engine/Game/zPlayerAIActionRotateToFace.h"
@@ -85,10 +88,7 @@ constexpr const char* kNPCActions[] = {
     "Action_NPC_SwarmPathFollowMP", "Action_NPC_SwarmWander", "Action_NPC_Swarm_BadgeCollected", "Action_NPC_Swarm_BugCollected",
     "Action_NPC_Swarm_ResetKilledMembers", "Action_NPC_UpdateVYRNBugCatchingContextAction",
     "Action_NPC_Write_SwarmHidePoint", "Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos",
-    "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
-    "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
-    "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
-    "Action_NPC_Wasp_Write_AttackDestination"
+    "Action_NPC_Wasp_FollowFloatingObject"
 };
 
 constexpr size_t kWaiting = std::size(kLaserTurretActions) + std::size(kNPCActions);
@@ -201,6 +201,16 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCSpiderBTJumpAttackAction::kTypeID, &Create<zNPCSpiderBTJumpAttackAction>},
     {zNPCSpiderBTKnockbackAction::kTypeID, &Create<zNPCSpiderBTKnockbackAction>},
     {zNPCSpiderBTFaceTargetAction::kTypeID, &Create<zNPCSpiderBTFaceTargetAction>},
+    // The wasp's circling, attack, reactions and chase.
+    {zNPCWaspBTAttackOrbitAction::kTypeID, &Create<zNPCWaspBTAttackOrbitAction>},
+    {zNPCWaspBTWriteAttackDestinationAction::kTypeID, &Create<zNPCWaspBTWriteAttackDestinationAction>},
+    {zNPCWaspBTAttackBeginAction::kTypeID, &Create<zNPCWaspBTAttackBeginAction>},
+    {zNPCWaspBTAttackRunAction::kTypeID, &Create<zNPCWaspBTAttackRunAction>},
+    {zNPCWaspBTAttackAction::kTypeID, &Create<zNPCWaspBTAttackAction>},
+    {zNPCWaspBTAttackEndAction::kTypeID, &Create<zNPCWaspBTAttackEndAction>},
+    {zNPCWaspBTHitAction::kTypeID, &Create<zNPCWaspBTHitAction>},
+    {zNPCWaspBTStunAction::kTypeID, &Create<zNPCWaspBTStunAction>},
+    {zNPCWaspBTFollowPlayerAction::kTypeID, &Create<zNPCWaspBTFollowPlayerAction>},
     // The bosses: the croc and the snake.
     {zNPCCrocBTBrainAction::kTypeID, &Create<zNPCCrocBTBrainAction>},
     {zNPCCrocBTWriteTargetPositionAction::kTypeID, &Create<zNPCCrocBTWriteTargetPositionAction>},
