@@ -37,7 +37,7 @@ void zNPCSpiderBTKnockbackAction::Begin() {
     stopControl.accLimiter.limitV = {kBrakeMaxAcc, kBrakeMaxAcc, kBrakeMaxAcc};
     stopControl.accLimiter.isSphere = 0;
     if (zNPCSteering* steering = npcBase ? GetNPCSteering() : nullptr) steering->SetControl(&stopControl);
-    stopControl.headingCalcType = static_cast<eHeadingCalcType>(0);
+    stopControl.headingCalcType = eHeadingCalcType_UsePreviousFrameHeading;
     applied = false;
 }
 
