@@ -16,6 +16,7 @@
 #include "tests/Engine/Game/zNPCBTChooseTestSupport.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -76,8 +77,10 @@ protected:
     }
     void Clinging(bool on) { prey_.actionManager.SetCurrentAction(on ? static_cast<zPlayerAction*>(&clinging_) : &standing_); }
     void Shaking(bool on) { shake_.UserFlags = on ? zNPCSpiderBTJumpAttackAction::kShakingAnimFlag : 0u; }
+    /// A leap with a copy of `rec`, kept as long as the test runs (the action reads it throughout).
     zNPCSpiderBTJumpAttackAction* Leap(const Zozu::Action_NPC_Spider_JumpAttack& rec) {
-        auto* leap = static_cast<zNPCSpiderBTJumpAttackAction*>(Build("Action_NPC_Spider_JumpAttack", &rec));
+        records_.push_back(std::make_unique<Zozu::Action_NPC_Spider_JumpAttack>(rec));
+        auto* leap = static_cast<zNPCSpiderBTJumpAttackAction*>(Build("Action_NPC_Spider_JumpAttack", records_.back().get()));
         leap->Begin();
         return leap;
     }
@@ -96,6 +99,7 @@ protected:
     }
 
     ChooseSteering steering_;
+    std::vector<std::unique_ptr<Zozu::Action_NPC_Spider_JumpAttack>> records_;
     SpiderPrey prey_;
     xEntFrame preyFrame_{};
     World::xOGModel preyModel_;

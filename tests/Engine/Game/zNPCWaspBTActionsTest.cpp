@@ -220,7 +220,7 @@ TEST_F(zNPCWaspBTActionsTest, PointsHoverAboveTheNetsPlaneByTheOffsetAndOffItAtT
     stay->End();
 }
 
-TEST_F(zNPCWaspBTActionsTest, TheStrikeBrakesAt50AndTheHitPushesAt50AwayFromTheAttackerOrBackwards) {
+TEST_F(zNPCWaspBTActionsTest, TheStrikeBrakesAt50TheHitPushesAt50AwayFromTheAttackerOrBackwardsAndAStunDrops) {
     Begin(false);
     auto* strike = Make<zNPCWaspBTAttackAction>("Action_NPC_Wasp_Attack", nullptr);
     strike->Begin();
@@ -246,6 +246,13 @@ TEST_F(zNPCWaspBTActionsTest, TheStrikeBrakesAt50AndTheHitPushesAt50AwayFromTheA
     blind->Begin();
     EXPECT_NEAR(steering_.externalVelocityAccum.x, -50.0f, 1e-4f) << "backwards along its facing";
     blind->End();
+
+    frame_.vel = frame_.oldvel = {1.0f, 2.0f, 3.0f};
+    auto* stun = Make<zNPCWaspBTStunAction>("Action_NPC_Wasp_Stun", nullptr);
+    stun->Begin();
+    EXPECT_TRUE(stun->stopControl.forceApplyGravity) << "a stunned wasp drops";
+    EXPECT_EQ(frame_.vel.y + frame_.oldvel.y, 0.0f);
+    stun->End();
 }
 
 class zNPCWaspBTDiveTest : public zNPCWaspBTActionsTest {
