@@ -58,6 +58,11 @@
 #include "Engine/Game/zNPCDogBTFloatOffScreenAction.h"
 #include "Engine/Game/zNPCDogBTFollowProjectileAction.h"
 #include "Engine/Game/zNPCDogBTHitAction.h"
+#include "Engine/Game/zNPCSpiderBTJumpAttackAction.h"
+#include "Engine/Game/zNPCSpiderBTTurnActions.h"
+#include "Engine/Game/zNPCWaspBTAttackActions.h"
+#include "Engine/Game/zNPCWaspBTAttackOrbitAction.h"
+#include "Engine/Game/zNPCWaspBTReactionActions.h"
 #include "Engine/Game/zPlayerAIActionJump.h"
 #include "Engine/Game/zPlayerAIActionMoveTo.h"
 #include "Engine/Game/zPlayerAIActionRotateToFace.h"
@@ -81,11 +86,7 @@ zBTAction* Create() {
 // Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
 // once.
 constexpr const char* kNPCActions[] = {
-    "Action_NPC_Spider_FaceTarget",
-    "Action_NPC_Spider_JumpAttack", "Action_NPC_Spider_Knockback", "Action_NPC_Wasp_Attack", "Action_NPC_Wasp_AttackBegin",
-    "Action_NPC_Wasp_AttackEnd", "Action_NPC_Wasp_AttackOrbit", "Action_NPC_Wasp_AttackRun",
-    "Action_NPC_Wasp_FollowFloatingObject", "Action_NPC_Wasp_FollowPlayer", "Action_NPC_Wasp_Hit", "Action_NPC_Wasp_Stun",
-    "Action_NPC_Wasp_Write_AttackDestination"
+    "Action_NPC_Wasp_FollowFloatingObject"
 };
 
 constexpr size_t kWaiting = std::size(kNPCActions);
@@ -211,6 +212,20 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCDogBTFloatOffScreenAction::kTypeID, &Create<zNPCDogBTFloatOffScreenAction>},
     {zNPCDogBTFollowProjectileAction::kTypeID, &Create<zNPCDogBTFollowProjectileAction>},
     {zNPCDogBTHitAction::kTypeID, &Create<zNPCDogBTHitAction>},
+    // The spider's leap, push and turn.
+    {zNPCSpiderBTJumpAttackAction::kTypeID, &Create<zNPCSpiderBTJumpAttackAction>},
+    {zNPCSpiderBTKnockbackAction::kTypeID, &Create<zNPCSpiderBTKnockbackAction>},
+    {zNPCSpiderBTFaceTargetAction::kTypeID, &Create<zNPCSpiderBTFaceTargetAction>},
+    // The wasp's circling, attack, reactions and chase.
+    {zNPCWaspBTAttackOrbitAction::kTypeID, &Create<zNPCWaspBTAttackOrbitAction>},
+    {zNPCWaspBTWriteAttackDestinationAction::kTypeID, &Create<zNPCWaspBTWriteAttackDestinationAction>},
+    {zNPCWaspBTAttackBeginAction::kTypeID, &Create<zNPCWaspBTAttackBeginAction>},
+    {zNPCWaspBTAttackRunAction::kTypeID, &Create<zNPCWaspBTAttackRunAction>},
+    {zNPCWaspBTAttackAction::kTypeID, &Create<zNPCWaspBTAttackAction>},
+    {zNPCWaspBTAttackEndAction::kTypeID, &Create<zNPCWaspBTAttackEndAction>},
+    {zNPCWaspBTHitAction::kTypeID, &Create<zNPCWaspBTHitAction>},
+    {zNPCWaspBTStunAction::kTypeID, &Create<zNPCWaspBTStunAction>},
+    {zNPCWaspBTFollowPlayerAction::kTypeID, &Create<zNPCWaspBTFollowPlayerAction>},
     // The bosses: the croc and the snake.
     {zNPCCrocBTBrainAction::kTypeID, &Create<zNPCCrocBTBrainAction>},
     {zNPCCrocBTWriteTargetPositionAction::kTypeID, &Create<zNPCCrocBTWriteTargetPositionAction>},

@@ -6,6 +6,8 @@
 #include "Engine/Core/x/xMemPool.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cctype>
@@ -182,6 +184,7 @@ bool zCompLogicAnimViewer::StartCurrentStep() {
 }
 
 void zCompLogicAnimViewer::AllAttached() {
+    if (owner && owner->npcEntity) entityModel = owner->npcEntity->ogModel;
     mCurAnimCycleDuration = 0.0f;
     StartCurrentStep();
     const bool hold = sAnimSequence.mNumSteps == 0 || sAnimSequence.mSteps[sAnimSequence.mCurStep].numRepeats == 0;

@@ -5,6 +5,7 @@
 // The slot table, the sequence, the stepper and the camera are shared by every viewer.
 
 #include "Engine/Core/x/xVec3.h"
+#include "Engine/Game/zNPCLogic.h"
 
 #include <cstdint>
 
@@ -96,7 +97,8 @@ extern zAnimViewerCamera sAnimViewerCamera;
 /// The blend rate of a step's transition: 30 / frames, and 0 (switch at once) for no frames.
 float zAnimViewerBlendRecip(uint32_t blendFrames);
 
-class zCompLogicAnimViewer {
+/// The viewer's logic: the animation viewer NPC's only component besides its body.
+class zCompLogicAnimViewer : public zNPCLogic {
 public:
     float mCurAnimCycleDuration = 0.0f;
     float mAutoActionTimer = 0.0f;
@@ -115,9 +117,10 @@ public:
     static void CreateAnimTable(xAnimTable* table);
     static uint64_t FindCharacterAssetID();
 
-    /// Starts the current step and aims the camera; the first player is hidden by the NPC kind.
-    void AllAttached();
-    void Update(float dt);
+    /// Takes the owner's model (when it has a body), starts the current step and aims the camera;
+    /// the first player is hidden by the NPC kind.
+    void AllAttached() override;
+    void Update(float dt) override;
 
 private:
     /// Starts the current step on the model's player when its slot has a state; false otherwise.

@@ -106,7 +106,7 @@ void zNPCBTMoveToAction::SearchTo(const xVec3& goal) {
     updatePathTimer = kNPCMoveToReplanPeriod;
 }
 
-bool zNPCBTMoveToAction::PrepareMove(const char* defaultAnimation) {
+bool zNPCBTMoveToAction::PrepareMove(const char* defaultAnimation, bool withPathFinder) {
     asset = reinterpret_cast<const Zozu::Action_NPC_MoveTo*>(actionAsset);
     if (!asset || !npcBase) return false; // a leaf without its record cannot move; Update fails it
     const Zozu::NPC_Action_MovementData& movement = asset->MovementData;
@@ -128,7 +128,7 @@ bool zNPCBTMoveToAction::PrepareMove(const char* defaultAnimation) {
     if (steering && steering->steeringCollisionListener) steering->steeringCollisionListener->checkForWallnetEdges = wallNetEdges;
     moveToControl.objectAvoidanceData.enabled = asset->EnableObjectAvoidance != 0;
 
-    if (asset->UsePathFinding) {
+    if (asset->UsePathFinding && withPathFinder) {
         pathFinder.Setup(npcBase);
         linkCostCalculator.npcBase = npcBase;
         pathFinder.SetCostCalculator(&linkCostCalculator);

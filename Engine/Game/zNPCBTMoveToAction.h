@@ -71,9 +71,10 @@ public:
 protected:
     ~zNPCBTMoveToAction() = default;
 
-    /// The configuration of `Begin` up to the path finder's preparation, with `defaultAnimation` as
-    /// the fall-back state; false for a leaf without its record or NPC.
-    bool PrepareMove(const char* defaultAnimation);
+    /// The configuration of `Begin` up to the path finder's preparation (skipped without
+    /// `withPathFinder`), with `defaultAnimation` as the fall-back state; false for a leaf without
+    /// its record or NPC.
+    bool PrepareMove(const char* defaultAnimation, bool withPathFinder = true);
     /// The NPC's blackboard; null while the action has no client.
     zBlackboard* Blackboard() const;
     /// The NPC entity's position; the origin without a body.

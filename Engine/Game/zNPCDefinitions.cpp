@@ -25,7 +25,7 @@ const Zozu::CharacterAssets* FindNPCCharacter(uint64_t id) {
 /// template's first id; null when none is named or loaded.
 const Zozu::CharacterAssets* NPCCharacterOf(const Zozu::NPCAsset& asset, unsigned int typeIndex) {
     if (typeIndex == kAnimViewerRecordType) {
-        if (const Zozu::CharacterAssets* viewed = FindNPCCharacter(zNPCAnimViewer_ModelAssetID(0))) return viewed;
+        if (const Zozu::CharacterAssets* viewed = FindNPCCharacter(zNPCAnimViewer::ModelAssetID(0))) return viewed;
     }
     uint64_t id = asset.ChrAssetID.Get();
     if (!id && asset.NPCTemplate.Get() != 0) {

@@ -14,12 +14,6 @@
 
 namespace {
 
-/// The animation viewer's kind: no entity and no components; its table comes from the viewer.
-class AnimViewerKindType final : public zNPCType {
-public:
-    void InitTypeParameters() override { createAnimTable = &zNPCAnimViewer_CreateAnimTable; }
-};
-
 /// The generic kinds: the generic NPC's components and animation table.
 class GenericKindType final : public zNPCType {
 public:
@@ -52,14 +46,12 @@ public:
     }
 };
 
-AnimViewerKindType gAnimViewerType;
+zNPCAnimViewer::Type gAnimViewerType;
 GenericKindType gNPCGenericType;
 GenericKindType gGenericSpawnerType;
 zNPCVYRNGeneric::Type gVYRNGenericType;
 GenericSwarmKindType gGenericSwarmType;
 VYRNBiplaneKindType gVYRNBiplaneType;
-
-zNPCBase* AllocatePlainNPC(World::EntityHandleBase* handle) { return zNPCType::sAllocateNPC<zNPCBase>(handle); }
 
 } // namespace
 
@@ -77,7 +69,7 @@ zNPCGroupType npcTypeSpaceInvaders{eNPCGroupType_SpaceInvaders, &zNPCGroupBase_A
 namespace {
 
 const bool gRegistryFilled = [] {
-    gAnimViewerType.Setup(eNPCType_AnimViewer, NPC_TYPE_ANIMVIEWER, "AnimViewer", &AllocatePlainNPC, 219);
+    gAnimViewerType.Setup(eNPCType_AnimViewer, NPC_TYPE_ANIMVIEWER, "AnimViewer", &zNPCType::sAllocateNPC<zNPCAnimViewer>, 219);
     gNPCGenericType.Setup(eNPCType_NPCGeneric, NPC_TYPE_GENERIC, "NPCGeneric", &zNPCType::sAllocateNPC<zNPCGeneric>, 222);
     gGenericSpawnerType.Setup(eNPCType_GenericSpawner, NPC_TYPE_GENERIC, "GenericSpawner", &zNPCType::sAllocateNPC<zNPCGenericSpawner>, 224);
     gVYRNGenericType.Setup(eNPCType_VYRNGeneric, NPC_TYPE_VYRN_GENERIC, "VYRNGeneric", &zNPCType::sAllocateNPC<zNPCVYRNGeneric>, 221);

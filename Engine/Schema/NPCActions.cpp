@@ -44,6 +44,16 @@ unsigned int NPCLeafRecordBytes(int type) {
         {WmlTypeID("Action_NPC_Swarm_BugCollected"), sizeof(Action_NPC_Swarm_BugCollected)},
         {WmlTypeID("Action_NPC_Swarm_BadgeCollected"), sizeof(Action_NPC_BadgeCollected)},
         {WmlTypeID("Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos"), sizeof(Action_NPC_Write_SwarmPosKilledByPlayerAsBadgePos)},
+        // The spider's and the wasp's actions that read a record.
+        {WmlTypeID("Action_NPC_Spider_JumpAttack"), 16},
+        {WmlTypeID("Action_NPC_Spider_Knockback"), 8},
+        {WmlTypeID("Action_NPC_Wasp_AttackOrbit"), 56},
+        {WmlTypeID("Action_NPC_Wasp_AttackBegin"), 4},
+        {WmlTypeID("Action_NPC_Wasp_Hit"), 4},
+        {WmlTypeID("Action_NPC_Wasp_AttackRun"), 44},
+        {WmlTypeID("Action_NPC_Wasp_FollowPlayer"), 49},
+        {WmlTypeID("Action_NPC_Wasp_AttackEnd"), 52},
+        {WmlTypeID("Action_NPC_Wasp_Write_AttackDestination"), 8},
     };
     for (const Row& row : kRows)
         if (row.id == static_cast<uint32_t>(type)) return row.bytes;

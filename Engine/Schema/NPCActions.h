@@ -152,6 +152,59 @@ struct Action_NPC_PlayEELFX {
 };
 static_assert(sizeof(Action_NPC_PlayEELFX) == 24 && offsetof(Action_NPC_PlayEELFX, BoneIndex) == 8 && offsetof(Action_NPC_PlayEELFX, SectionIndex) == 16);
 
+/// The spider's leap: the jump's apex, one bite's damage, seconds between bites, seconds of
+/// uninterrupted shaking that throw it off.
+struct Action_NPC_Spider_JumpAttack {
+    BE<float> Height;
+    BE<float> Damage;
+    BE<float> DamageInterval;
+    BE<float> ShakeLength;
+};
+static_assert(sizeof(Action_NPC_Spider_JumpAttack) == 16 && offsetof(Action_NPC_Spider_JumpAttack, ShakeLength) == 12);
+
+/// The spider's push away from the player and how long the action lasts.
+struct Action_NPC_Spider_Knockback {
+    BE<float> PushSpeed;
+    BE<float> PushTime;
+};
+static_assert(sizeof(Action_NPC_Spider_Knockback) == 8 && offsetof(Action_NPC_Spider_Knockback, PushTime) == 4);
+
+/// The wasp's circling: the move, the radius alone with the player, its growth for each other
+/// attacker, and the hover at each leg's end.
+struct Action_NPC_Wasp_AttackOrbit {
+    Action_NPC_MoveTo MoveTo;
+    BE<float> Radius;
+    BE<float> RadiusIncrement;
+    BE<float> IdleTime;
+};
+static_assert(sizeof(Action_NPC_Wasp_AttackOrbit) == 56 && offsetof(Action_NPC_Wasp_AttackOrbit, Radius) == 44 &&
+              offsetof(Action_NPC_Wasp_AttackOrbit, IdleTime) == 52);
+
+/// A wasp step aimed at the player of a blackboard variable (0: the current player).
+struct Action_NPC_Wasp_AttackBegin {
+    BE<uint32_t> PlayerVariable;
+};
+static_assert(sizeof(Action_NPC_Wasp_AttackBegin) == 4);
+using Action_NPC_Wasp_Hit = Action_NPC_Wasp_AttackBegin;
+
+/// The wasp following a player: the move, the variable naming him (0: the current player), and
+/// whether a change of that variable ends the action.
+struct Action_NPC_Wasp_FollowPlayer {
+    Action_NPC_MoveTo MoveTo;
+    BE<uint32_t> PlayerVariable;
+    uint8_t ExitOnPlayerChange;
+};
+static_assert(offsetof(Action_NPC_Wasp_FollowPlayer, PlayerVariable) == 44 && offsetof(Action_NPC_Wasp_FollowPlayer, ExitOnPlayerChange) == 48);
+
+/// The wasp's retreat: the move, how far from the player it ends, the variable naming him.
+struct Action_NPC_Wasp_AttackEnd {
+    Action_NPC_MoveTo MoveTo;
+    BE<float> DistanceFromPlayer;
+    BE<uint32_t> PlayerVariable;
+};
+static_assert(sizeof(Action_NPC_Wasp_AttackEnd) == 52 && offsetof(Action_NPC_Wasp_AttackEnd, DistanceFromPlayer) == 44 &&
+              offsetof(Action_NPC_Wasp_AttackEnd, PlayerVariable) == 48);
+
 /// The bytes the record of an NPC leaf type holds (by its type id); 0 for types not listed.
 unsigned int NPCLeafRecordBytes(int type);
 

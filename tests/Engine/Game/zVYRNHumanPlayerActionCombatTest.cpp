@@ -8,6 +8,14 @@
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xString.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
+#include "Engine/Game/zBTFactory.h"
+#include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zNPCBTBuilders.h"
+#include "Engine/Game/zNPCSpiderBTJumpAttackAction.h"
+#include "Engine/Game/zNPCVars.h"
+#include "Engine/Schema/NPCActions.h"
+#include "Engine/Schema/WmlTypeID.h"
+#include "tests/Engine/Game/zBTLeafTestSupport.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerInputAI.h"
@@ -38,7 +46,26 @@ protected:
         for (uint32_t i = 0; i < m.enableFlagsCount; ++i) m.enableFlags[i] = ~0u;
         table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
         m.AddStates(table_);
+        zBTFactory::SceneInit();
+        ASSERT_TRUE(spiderClient_.blackboard.Setup(zBTClient::kBlackboardSlots));
+        spiderClient_.blackboard.AddVariable<zPlayer*>(NPC_VAR_CURRENT_PLAYER, &p_);
     }
+    void TearDown() override {
+        zBTFactory::SceneExit();
+        HumanPlayerTest::TearDown();
+    }
+    /// A spider leaps at him and clings where it touches him: behind him with `back`, else in front.
+    void Cling(bool back) {
+        zNPCBTActionBuilder builder;
+        builder.client = &spiderClient_;
+        builder.npcBase = NPC({0.0f, 1.0f, back ? -0.3f : 0.3f});
+        leapAction_ = static_cast<zNPCSpiderBTJumpAttackAction*>(
+            builder.Build(static_cast<int>(Zozu::WmlTypeID("Action_NPC_Spider_JumpAttack")), reinterpret_cast<const Zozu::ActionBase*>(&leap_)));
+        leapAction_->Begin();
+        leapAction_->AttachToPlayer(&p_);
+    }
+    /// The spider's leap ends: it lets go of him.
+    void LetGo() { leapAction_->End(); }
     xAnimState* State(const char* name) { return xAnimTableGetState(table_, name); }
     /// The check of a transition from one state into another.
     uint32_t Ask(xAnimTransitionCB check, const char* from, const char* to) {
@@ -63,6 +90,9 @@ protected:
     xAnimTable* table_ = nullptr;
     xAnimTransition transition_{};
     xAnimSingle layer_{};
+    zBTLeafTestClient spiderClient_;
+    Zozu::Action_NPC_Spider_JumpAttack leap_{};
+    zNPCSpiderBTJumpAttackAction* leapAction_ = nullptr;
 };
 
 TEST_F(zVYRNHumanPlayerActionCombatTest, TheBlockNeedsAnEngagedEnemyAndTheActivityButton) {
@@ -159,7 +189,8 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, TheFinisherTakesTheClosestStunnedEnemyA
 }
 
 TEST_F(zVYRNHumanPlayerActionCombatTest, OnePressKeepsTheSpiderStruggleShakingForAThirdOfASecond) {
-    p_.attachedNPC = NPC({0.0f, 1.0f, -0.3f});
+    Cling(true);
+    EXPECT_NE(p_.attachedNPC, nullptr);
     EXPECT_NE(Ask(zVYRNHumanPlayerSpiderAttached::anAttachCheck, "", "SpiderIdle01"), 0u);
     p_.actionManager.SetCurrentAction(&spider_);
     EXPECT_EQ(spider_.masher.player, &p_);
@@ -175,7 +206,7 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, OnePressKeepsTheSpiderStruggleShakingFo
     spider_.Update(0.02f);
     EXPECT_NE(Ask(zVYRNHumanPlayerSpiderAttached::anNoShakeCheck, "SpiderShake01", "SpiderIdle01"), 0u) << "0.31 s after the press";
     EXPECT_EQ(Ask(zVYRNHumanPlayerSpiderAttached::anExitCheck, "SpiderIdle01", "Entry"), 0u) << "still clinging";
-    p_.attachedNPC = nullptr;
+    LetGo();
     EXPECT_NE(Ask(zVYRNHumanPlayerSpiderAttached::anExitCheck, "SpiderIdle01", "Entry"), 0u) << "the spider let go";
 }
 
@@ -277,18 +308,21 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, TheStruggleShowsTheSpiderOnTheSideItCli
     };
     const Case cases[] = {{"on his front", true, false, &front}, {"on his back", true, true, &back}, {"none", false, false, &back}};
     for (const Case& c : cases) {
-        p_.attachedNPC = c.clinging ? NPC({0.0f, 1.0f, 0.0f}) : nullptr;
-        p_.attachOnBack = c.onBack;
+        if (c.clinging) Cling(c.onBack);
+        if (c.clinging) {
+            EXPECT_EQ(p_.attachOnBack, c.onBack) << c.what;
+        }
         zVYRNHumanPlayerSpiderAttached::zVYRNHumanPlayerSpiderBeforeEnter(nullptr, state, nullptr);
         EXPECT_EQ(state->Data, c.plays) << c.what;
+        if (c.clinging) LetGo();
     }
     files.Count = 2;
     files.Files[1] = {xStrHash("side"), &front};
-    p_.attachOnBack = true;
+    Cling(true);
     zVYRNHumanPlayerSpiderAttached::zVYRNHumanPlayerSpiderBeforeEnter(nullptr, state, nullptr);
     EXPECT_EQ(state->Data, &other) << "without the file asked for, the first";
     state->MultiFile = nullptr;
-    p_.attachedNPC = nullptr;
+    LetGo();
 }
 
 TEST_F(zVYRNHumanPlayerActionCombatTest, TheFakeFighterTurnsToTheDogOrElseALiveEnemyWithinThreeUnitsAtTwoPiASecond) {

@@ -318,7 +318,7 @@ const Case kCases[] = {
     {"Action_NPC_Dog_FloatOffScreen", "", 76, [](Builder& b) { b.Always(24); b.Always(28); }},
     {"Action_NPC_PlayEELFX", "", 24, [](Builder& b) { b.Array(8, 2, 4); b.Array(16, 3, 4); }},
     {"Action_NPC_Flee", "", 44, &Moving},
-    {"Action_NPC_Wasp_FollowPlayer", "", 44, &Moving},
+    {"Action_NPC_Wasp_FollowPlayer", "", 49, &Moving},
     {"", "", 44, &Moving, 0, 0, nullptr, 0xCCEA304B},
 
     // Scenes, levels and effects.
