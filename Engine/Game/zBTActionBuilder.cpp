@@ -83,13 +83,6 @@ zBTAction* Create() {
     else return zBTFactory::Create<T>();
 }
 
-// Waits for NPC types and behaviours: the NPC kinds' actions; until they land their leaves fail at
-// once.
-constexpr const char* kNPCActions[] = {
-    "Action_NPC_Wasp_FollowFloatingObject"
-};
-
-constexpr size_t kWaiting = std::size(kNPCActions);
 constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {Zozu::WmlTypeID("Action_AlwaysComplete"), nullptr},
     {Zozu::WmlTypeID("Action_AlwaysFail"), nullptr},
@@ -225,6 +218,7 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zNPCWaspBTAttackEndAction::kTypeID, &Create<zNPCWaspBTAttackEndAction>},
     {zNPCWaspBTHitAction::kTypeID, &Create<zNPCWaspBTHitAction>},
     {zNPCWaspBTStunAction::kTypeID, &Create<zNPCWaspBTStunAction>},
+    {zNPCWaspBTFollowFloatingObjectAction::kTypeID, &Create<zNPCWaspBTFollowFloatingObjectAction>},
     {zNPCWaspBTFollowPlayerAction::kTypeID, &Create<zNPCWaspBTFollowPlayerAction>},
     // The bosses: the croc and the snake.
     {zNPCCrocBTBrainAction::kTypeID, &Create<zNPCCrocBTBrainAction>},
@@ -250,7 +244,7 @@ constexpr auto kBuilt = std::to_array<zBTTypeRow<Creator>>({
     {zLaserTurretAIActionFire::kTypeID, &Create<zLaserTurretAIActionFire>},
     {zLaserTurretAIActionHit::kTypeID, &Create<zLaserTurretAIActionHit>},
 });
-constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size() + kWaiting>(kBuilt, kNPCActions);
+constexpr auto kTable = zBTTypeTable<Creator, kBuilt.size()>(kBuilt);
 static_assert(zPlayerAIActionMoveTo::kTypeID == Zozu::WmlTypeID("Action_MoveTo"));
 static_assert(zNPCBTMoveToAction::kTypeID == Zozu::WmlTypeID("Action_NPC_MoveTo") &&
               zNPCBTPathThruMPsShiftedAction::kTypeID == Zozu::WmlTypeID("Action_NPC_PathThruMPsShifted") &&

@@ -74,3 +74,8 @@ eTaskState zNPCWaspBTFollowPlayerAction::Update(float dt) {
     if (forceExit) return eTaskState_Fail;
     return zNPCBTFollowPlayerAction::Update(dt);
 }
+
+void zNPCWaspBTFollowFloatingObjectAction::Begin() {
+    zNPCBTFollowFloatingObjectAction::Begin();
+    moveToControl.ignoreYComponent = false;
+}

@@ -1,7 +1,9 @@
 #pragma once
-// The wasp's reactions and its chase: a hit knocks it back from the attacker, a stun drops it under
-// gravity, and following a player keeps it at hover height over him.
+// The wasp's reactions and its chases: a hit knocks it back from the attacker, a stun drops it under
+// gravity, following a player keeps it at hover height over him, and it flies straight at a floating
+// object, height and all.
 
+#include "Engine/Game/zNPCBTFloatingObjectActions.h"
 #include "Engine/Game/zNPCBTFollowActions.h"
 #include "Engine/Game/zNPCBTReactionActions.h"
 #include "Engine/Schema/WmlTypeID.h"
@@ -42,4 +44,13 @@ public:
     void PlayerChangedCB();
 
     bool forceExit = false;
+};
+
+/// The common chase of the floating object, flown in three dimensions.
+class zNPCWaspBTFollowFloatingObjectAction : public zNPCBTFollowFloatingObjectAction {
+public:
+    static constexpr uint32_t kTypeID = Zozu::WmlTypeID("Action_NPC_Wasp_FollowFloatingObject");
+
+    uint32_t GetTypeID() const override { return kTypeID; }
+    void Begin() override;
 };

@@ -33,6 +33,7 @@ unsigned int NPCLeafRecordBytes(int type) {
         {WmlTypeID("Action_NPC_PathFollowMP"), sizeof(Action_NPC_PathFollowMP)},
         // The swarm movement and path actions, and the floating-object and bug actions.
         {WmlTypeID("Action_NPC_FollowFloatingObject"), sizeof(Action_NPC_MoveTo)},
+        {WmlTypeID("Action_NPC_Wasp_FollowFloatingObject"), sizeof(Action_NPC_MoveTo)},
         {WmlTypeID("Action_NPC_Squish"), sizeof(Action_NPC_Squish)},
         {WmlTypeID("Action_NPC_SwarmMoveTo"), sizeof(Action_NPC_SwarmMoveTo)},
         {WmlTypeID("Action_NPC_SwarmWander"), sizeof(Action_NPC_SwarmMoveTo)},

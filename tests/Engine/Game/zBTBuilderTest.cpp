@@ -127,7 +127,7 @@ TEST_F(zBTBuilderTest, TheSharedConstantActionsAreHandedOutUnboundAndUnknownIdsF
     EXPECT_EQ(complete->btClient, nullptr);
     EXPECT_EQ(complete->actionAsset, nullptr);
     EXPECT_EQ(complete->Update(0), eTaskState_Complete);
-    for (const char* name : {"", "Action_NPC_Wasp_FollowFloatingObject", "Action_Unheard"}) {
+    for (const char* name : {"", "Action_Unheard"}) {
         zBTAction* a = actions.Build(static_cast<int>(name[0] ? WmlTypeID(name) : 0), &actionRecord);
         EXPECT_EQ(a, &zBTAction::gActionAlwaysFail) << name;
         EXPECT_EQ(a->Update(0), eTaskState_Fail);
@@ -236,7 +236,7 @@ TEST_F(zBTBuilderTest, DerivedBuildersHandStandardLeavesOutAsTheyAre) {
         EXPECT_EQ(a->GetTypeID(), static_cast<uint32_t>(write));
         EXPECT_EQ(a->btClient, &client);
     }
-    EXPECT_EQ(npcActions.Build(static_cast<int>(WmlTypeID("Action_NPC_Wasp_FollowFloatingObject")), &actionRecord), &zBTAction::gActionAlwaysFail);
+    EXPECT_EQ(npcActions.Build(static_cast<int>(WmlTypeID("Action_Nope")), &actionRecord), &zBTAction::gActionAlwaysFail);
     EXPECT_EQ(npcConditions.Build(static_cast<int>(WmlTypeID("Condition_Nope")), &conditionRecord), &gConditionFalse);
 }
 

@@ -238,6 +238,30 @@ TEST_F(zNPCBTFloatingObjectActionsTest, FollowSteersAtTheObjectsBodyAndFailsOnce
     npc_.npcSteering = nullptr;
 }
 
+TEST_F(zNPCBTFloatingObjectActionsTest, TheWaspsChaseIsTheCommonOneFlownInThreeDimensions) {
+    Start();
+    AddFloatingVariable();
+    npc_.npcSteering = &steering_;
+    zVyrnFloatingObject* object = Floating({5, 20, 0});
+    const auto record = Zeroed<Zozu::Action_NPC_MoveTo>();
+    auto* common = static_cast<zNPCBTFollowFloatingObjectAction*>(Build("Action_NPC_FollowFloatingObject", &record));
+    common->Begin();
+    EXPECT_TRUE(common->moveToControl.ignoreYComponent);
+    common->End();
+    zBTAction::Destroy(common);
+    auto* wasp = static_cast<zNPCBTFollowFloatingObjectAction*>(Build("Action_NPC_Wasp_FollowFloatingObject", &record));
+    ASSERT_EQ(wasp->GetTypeID(), 0x24B17B5Bu);
+    wasp->Begin();
+    EXPECT_EQ(wasp->floatingObj, object);
+    EXPECT_FALSE(wasp->moveToControl.ignoreYComponent);
+    EXPECT_EQ(wasp->Update(0.1f), eTaskState_Running);
+    object->isActive = false;
+    EXPECT_EQ(wasp->Update(0.1f), eTaskState_Fail);
+    wasp->End();
+    zBTAction::Destroy(wasp);
+    npc_.npcSteering = nullptr;
+}
+
 TEST_F(zNPCBTFloatingObjectActionsTest, KillPopsOnlyAnActiveObject) {
     Start();
     AddFloatingVariable();
