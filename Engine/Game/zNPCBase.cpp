@@ -240,8 +240,7 @@ int zNPCBase::ForwardEventToComponents(xBase* from, xBase* to, unsigned int toEv
 }
 
 void zNPCBase::Update(float dt) {
-    // Waits for NPC types and behaviours: the NPC kinds' own update around their logic; until then
-    // an NPC runs its components' fan-out and nothing else.
+    // The components' fan-out; the NPC kinds wrap their own update around it.
     PreUpdateAllComponents(dt);
     PostUpdateAllComponents(dt);
 }
