@@ -1,4 +1,5 @@
 #include "Engine/Game/zNPCBiplane.h"
+#include "Engine/Game/zNPCTemplateRecord.h"
 
 #include "Engine/Core/x/xHavokQuery.h"
 #include "Engine/Core/x/xString.h"
@@ -32,24 +33,11 @@
 
 namespace {
 
-constexpr uint32_t kBiplaneTemplateUserData = 44;
-constexpr uint32_t kBiplaneTemplateActionSet = 48;
-constexpr uint32_t kBiplaneTemplateBehaviorSet = 56;
-constexpr uint32_t kBiplaneTemplateFlags = 64;
-constexpr uint32_t kBiplaneTemplateFlying = 0x1;
-constexpr uint32_t kBiplaneTemplateCollectible = 0x4;
-constexpr eFactoryMemType kBiplaneFactoryMemTemplate = static_cast<eFactoryMemType>(15);
 // Base types the plane's tests tell apart.
 constexpr uint32_t kBiplaneNPCEntityType = 48;
 constexpr uint32_t kBiplanePlayerType = 72;
 // Ratios this near 1 are full health.
 constexpr float kBiplaneFullHealthTolerance = 0.00001f;
-
-const Zozu::NPCTemplate* FindBiplaneTemplateRecord(uint64_t id) {
-    const World::EntityManager* manager = World::GetEntityManager();
-    if (!id || !manager) return nullptr;
-    return static_cast<const Zozu::NPCTemplate*>(manager->FindRecord(id, Util::RTTID_IndexOfName("NPCTemplate"), sizeof(Zozu::NPCTemplate)));
-}
 
 FX::zFXSpawn* BiplaneNPCEffectScript(const char* name) { return zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(name))); }
 
@@ -119,16 +107,16 @@ zNPCBiplane* zNPCBiplaneOf(xBase* object) {
 zNPCBiplane::zNPCBiplane() { defaultCombatParams.hitPoints = 1.0f; }
 
 void zNPCBiplane::Initialize(const zNPCStatus*) {
-    const Zozu::NPCTemplate* record = npcAsset ? FindBiplaneTemplateRecord(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
     if (record) {
-        void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kBiplaneFactoryMemTemplate);
+        void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
         if (!block) {
             OSReport("zNPCBiplane 0x%016llX: no room for its template; it has none\n", static_cast<unsigned long long>(id));
         } else {
             ownTemplate = new (block) zNPCTemplate();
             ownTemplate->combatParams.hitPoints = 1.0f;
             ownTemplate->Setup(record, this);
-            templateKind.UserData = Shared::LoadBE<uint32_t>(record->values + kBiplaneTemplateUserData);
+            templateKind.UserData = Shared::LoadBE<uint32_t>(record->values + zNPCTemplateField::kUserData);
             if (!ownTemplate->templateAsset) ownTemplate->templateAsset = &templateKind;
             npcTemplate = ownTemplate;
         }
@@ -152,7 +140,7 @@ void zNPCBiplane::SceneSetup() {
     const Zozu::NPCTemplate* record = ownTemplate ? ownTemplate->templateRecord : nullptr;
     if (!record) return;
     zNPCBiplaneBTClient* client = zNPCBTMakeClient<zNPCBiplaneBTClient, eBT_NPC_BIPLANE_FAMILY>(
-        this, Shared::LoadBE<uint64_t>(record->values + kBiplaneTemplateActionSet), Shared::LoadBE<uint64_t>(record->values + kBiplaneTemplateBehaviorSet));
+        this, Shared::LoadBE<uint64_t>(record->values + zNPCTemplateField::kActionSet), Shared::LoadBE<uint64_t>(record->values + zNPCTemplateField::kBehaviorSet));
     if (!client) {
         OSReport("zNPCBiplane 0x%016llX: no memory for its behaviour client; it flies nothing of its own\n", static_cast<unsigned long long>(id));
         return;
@@ -166,9 +154,9 @@ bool zNPCBiplane::Activate(const zNPCStatus*) {
     const Zozu::NPCTemplate* record = ownTemplate ? ownTemplate->templateRecord : nullptr;
     if (npcCombat) npcCombat->SetParameters(ownTemplate ? &ownTemplate->combatParams : &defaultCombatParams);
     if (record) {
-        const uint32_t flags = Shared::LoadBE<uint32_t>(record->values + kBiplaneTemplateFlags);
-        flying = (flags & kBiplaneTemplateFlying) != 0;
-        collectible = (flags & kBiplaneTemplateCollectible) != 0;
+        const uint32_t flags = Shared::LoadBE<uint32_t>(record->values + zNPCTemplateField::kFlags);
+        flying = (flags & zNPCTemplateField::kFlagFlying) != 0;
+        collectible = (flags & zNPCTemplateField::kFlagCollectible) != 0;
     }
     currentTarget = nullptr;
     collisionListener.owner = this;

@@ -1,4 +1,5 @@
 #include "Engine/Game/zNPCGeneric.h"
+#include "Engine/Game/zNPCTemplateRecord.h"
 
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xBase.h"
@@ -38,29 +39,6 @@ constexpr unsigned int kGenericEventLookAt = 0x5E79657B;              // "NPC Lo
 constexpr unsigned int kGenericEventLookEnd = 0x581FF747;             // "NPC Look End"
 constexpr unsigned int kGenericEventWriteToBlackboard = 0x22B9D578;   // "NPC Write To Blackboard"
 
-// Byte offsets in the template record read by the generic NPC.
-constexpr uint32_t kGenericTemplateUserData = 44;
-constexpr uint32_t kGenericTemplateActionSet = 48;
-constexpr uint32_t kGenericTemplateBehaviorSet = 56;
-constexpr uint32_t kGenericTemplateFlags = 64;
-constexpr uint32_t kGenericTemplateEnableHeadTracking = 70;
-constexpr uint32_t kGenericTemplateLeanSpringTension = 132;
-constexpr uint32_t kGenericTemplateLeanRange = 136;
-constexpr uint32_t kGenericTemplateFlying = 0x1;
-constexpr uint32_t kGenericTemplateCollectible = 0x4;
-/// Factory memory type of the NPC templates.
-constexpr eFactoryMemType kFactoryMemNPCTemplate = static_cast<eFactoryMemType>(15);
-
-template <typename T>
-T GenericTemplateValue(const Zozu::NPCTemplate* record, uint32_t at) {
-    return Shared::LoadBE<T>(record->values + at);
-}
-
-const Zozu::NPCTemplate* FindGenericTemplateRecord(uint64_t id) {
-    const World::EntityManager* manager = World::GetEntityManager();
-    if (!id || !manager) return nullptr;
-    return static_cast<const Zozu::NPCTemplate*>(manager->FindRecord(id, Util::RTTID_IndexOfName("NPCTemplate"), sizeof(Zozu::NPCTemplate)));
-}
 
 } // namespace
 
@@ -76,16 +54,16 @@ zNPCGeneric::zNPCGeneric() {
 
 void zNPCGeneric::Initialize(const zNPCStatus*) {
     if (npcEntity) npcEntity->SetParameters(&sEntParams);
-    const Zozu::NPCTemplate* record = npcAsset ? FindGenericTemplateRecord(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
     if (record) {
-        void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kFactoryMemNPCTemplate);
+        void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
         if (!block)
             OSReport("zNPCGeneric 0x%016llX: no room for its template; it has none\n", static_cast<unsigned long long>(id));
         else {
             ownTemplate = new (block) zNPCTemplate();
             ownTemplate->combatParams.hitPoints = 1.0f;
             ownTemplate->Setup(record, this);
-            templateKind.UserData = GenericTemplateValue<uint32_t>(record, kGenericTemplateUserData);
+            templateKind.UserData = zNPCTemplateRecordValue<uint32_t>(record, zNPCTemplateField::kUserData);
             if (!ownTemplate->templateAsset) ownTemplate->templateAsset = &templateKind;
             ownTemplate->combatParams.hitReactionTable = const_cast<zNPCHitReactionTable*>(sNPCGenericHitReactionTable);
             ownTemplate->combatParams.hitReactionTableCount = 2;
@@ -93,19 +71,19 @@ void zNPCGeneric::Initialize(const zNPCStatus*) {
         }
     }
     // Without a template there is nothing to lean by: the lean stays off.
-    leanSpringTension = ownTemplate ? GenericTemplateValue<float>(record, kGenericTemplateLeanSpringTension) : 0.0f;
+    leanSpringTension = ownTemplate ? zNPCTemplateRecordValue<float>(record, zNPCTemplateField::kLeanSpringTension) : 0.0f;
     if (leanSpringTension > 0.0f) {
         leanSpring.mResponse = 5.0f;
         leanSpring.mVelocityMax = 10.0f;
-        maxLean = GenericTemplateValue<float>(record, kGenericTemplateLeanRange);
+        maxLean = zNPCTemplateRecordValue<float>(record, zNPCTemplateField::kLeanRange);
     }
 }
 
 void zNPCGeneric::SceneSetup() {
     if (!ownTemplate) return;
     const Zozu::NPCTemplate* record = ownTemplate->templateRecord;
-    zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, GenericTemplateValue<uint64_t>(record, kGenericTemplateActionSet),
-                                                                         GenericTemplateValue<uint64_t>(record, kGenericTemplateBehaviorSet));
+    zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, zNPCTemplateRecordValue<uint64_t>(record, zNPCTemplateField::kActionSet),
+                                                                         zNPCTemplateRecordValue<uint64_t>(record, zNPCTemplateField::kBehaviorSet));
     if (!client) {
         OSReport("zNPCGeneric 0x%016llX: no memory for its behaviour client; it does not think\n", static_cast<unsigned long long>(id));
         return;
@@ -126,11 +104,11 @@ bool zNPCGeneric::Activate(const zNPCStatus*) {
     const Zozu::NPCTemplate* record = ownTemplate ? ownTemplate->templateRecord : nullptr;
     if (npcCombat) npcCombat->SetParameters(ownTemplate ? &ownTemplate->combatParams : &defaultCombatParams);
     if (record) {
-        const uint32_t flags = GenericTemplateValue<uint32_t>(record, kGenericTemplateFlags);
-        flying = (flags & kGenericTemplateFlying) != 0;
-        collectible = (flags & kGenericTemplateCollectible) != 0;
+        const uint32_t flags = zNPCTemplateRecordValue<uint32_t>(record, zNPCTemplateField::kFlags);
+        flying = (flags & zNPCTemplateField::kFlagFlying) != 0;
+        collectible = (flags & zNPCTemplateField::kFlagCollectible) != 0;
     }
-    headTrackEnabled = record && record->values[kGenericTemplateEnableHeadTracking] != 0;
+    headTrackEnabled = record && record->values[zNPCTemplateField::kEnableHeadTracking] != 0;
     headTrackPrevLookAtEnt = headTrackPoiEnt = headTrackOverrideEnt = nullptr;
     headTracker.Reset();
     if (headTrackEnabled) {

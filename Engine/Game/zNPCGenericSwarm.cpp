@@ -1,6 +1,7 @@
 // A swarm's life: its members made hidden at creation, its spawn schedule at each activation, the
 // per-frame update and the three ways a new member is placed (pop, copy, emit).
 #include "Engine/Game/zNPCGenericSwarm.h"
+#include "Engine/Game/zNPCTemplateRecord.h"
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
@@ -38,12 +39,6 @@
 
 namespace {
 
-constexpr uint32_t kSwarmTemplateActionSet = 48;
-constexpr uint32_t kSwarmTemplateBehaviorSet = 56;
-constexpr uint32_t kSwarmTemplateFlags = 64;
-constexpr uint32_t kSwarmTemplateFlying = 0x1;
-constexpr uint32_t kSwarmTemplateCollectible = 0x4;
-constexpr eFactoryMemType kSwarmFactoryMemTemplate = static_cast<eFactoryMemType>(15);
 constexpr uint16_t kSwarmBaseFlagNoShow = 0x200;
 constexpr int kSwarmPopAttempts = 4;
 constexpr float kSwarmTinyLength = 0.00001f;
@@ -53,17 +48,6 @@ constexpr float kSwarmTwoPi = 6.28318531f;
 uint32_t SwarmLoopFXName() {
     static const uint32_t name = xStrHash("ActivateFXLoop");
     return name;
-}
-
-const Zozu::NPCTemplate* FindSwarmTemplateRecord(uint64_t id) {
-    const World::EntityManager* manager = World::GetEntityManager();
-    if (!id || !manager) return nullptr;
-    return static_cast<const Zozu::NPCTemplate*>(manager->FindRecord(id, Util::RTTID_IndexOfName("NPCTemplate"), sizeof(Zozu::NPCTemplate)));
-}
-
-template <typename T>
-T SwarmTemplateValue(const Zozu::NPCTemplate* record, uint32_t at) {
-    return Shared::LoadBE<T>(record->values + at);
 }
 
 /// Hides a member: out of the physics world, its model hidden, its animation pairs gone.
@@ -157,9 +141,9 @@ int zNPCGenericSwarm::GetNPCLODPositions(xVec3* out) {
 
 void zNPCGenericSwarm::Initialize(const zNPCStatus*) {
     const Zozu::GenericSwarm* record = SwarmRecord();
-    const Zozu::NPCTemplate* templateRecord = npcAsset ? FindSwarmTemplateRecord(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* templateRecord = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
     if (templateRecord) {
-        void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kSwarmFactoryMemTemplate);
+        void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
         if (!block) {
             OSReport("zNPCGenericSwarm 0x%016llX: no room for its template; it has none\n", static_cast<unsigned long long>(id));
         } else {
@@ -223,8 +207,8 @@ bool zNPCGenericSwarm::CheckSceneSetupValidity() {
 void zNPCGenericSwarm::SceneSetup() {
     if (ownTemplate) {
         const Zozu::NPCTemplate* record = ownTemplate->templateRecord;
-        zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, SwarmTemplateValue<uint64_t>(record, kSwarmTemplateActionSet),
-                                                                             SwarmTemplateValue<uint64_t>(record, kSwarmTemplateBehaviorSet));
+        zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, zNPCTemplateRecordValue<uint64_t>(record, zNPCTemplateField::kActionSet),
+                                                                             zNPCTemplateRecordValue<uint64_t>(record, zNPCTemplateField::kBehaviorSet));
         if (client) btClient = client;
         else OSReport("zNPCGenericSwarm 0x%016llX: no memory for its behaviour client; it does not think\n", static_cast<unsigned long long>(id));
     }
@@ -235,9 +219,9 @@ void zNPCGenericSwarm::SceneSetup() {
 
 bool zNPCGenericSwarm::Activate(const zNPCStatus*) {
     if (ownTemplate && ownTemplate->templateRecord) {
-        const uint32_t flags = SwarmTemplateValue<uint32_t>(ownTemplate->templateRecord, kSwarmTemplateFlags);
-        flying = (flags & kSwarmTemplateFlying) != 0;
-        collectible = (flags & kSwarmTemplateCollectible) != 0;
+        const uint32_t flags = zNPCTemplateRecordValue<uint32_t>(ownTemplate->templateRecord, zNPCTemplateField::kFlags);
+        flying = (flags & zNPCTemplateField::kFlagFlying) != 0;
+        collectible = (flags & zNPCTemplateField::kFlagCollectible) != 0;
     }
     const Zozu::GenericSwarm* record = SwarmRecord();
     const uint64_t hide = record ? record->HidePoint.Get() : 0;

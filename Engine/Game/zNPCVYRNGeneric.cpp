@@ -1,4 +1,5 @@
 #include "Engine/Game/zNPCVYRNGeneric.h"
+#include "Engine/Game/zNPCTemplateRecord.h"
 
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xEnt.h"
@@ -33,27 +34,6 @@ namespace {
 constexpr unsigned int kVYRNEventLookAt = 0x5E79657B;  // "NPC Look At"
 constexpr unsigned int kVYRNEventLookEnd = 0x581FF747; // "NPC Look End"
 
-// Byte offsets in the template record read by the game generic NPC.
-constexpr uint32_t kVYRNTemplateUserData = 44;
-constexpr uint32_t kVYRNTemplateActionSet = 48;
-constexpr uint32_t kVYRNTemplateBehaviorSet = 56;
-constexpr uint32_t kVYRNTemplateFlags = 64;
-constexpr uint32_t kVYRNTemplateEnableHeadTracking = 70;
-constexpr uint32_t kVYRNTemplateFlying = 0x1;
-constexpr uint32_t kVYRNTemplateCollectible = 0x4;
-/// Factory memory type of the NPC templates.
-constexpr eFactoryMemType kVYRNFactoryMemNPCTemplate = static_cast<eFactoryMemType>(15);
-
-template <typename T>
-T VYRNTemplateValue(const Zozu::NPCTemplate* record, uint32_t at) {
-    return Shared::LoadBE<T>(record->values + at);
-}
-
-const Zozu::NPCTemplate* FindVYRNTemplateRecord(uint64_t id) {
-    const World::EntityManager* manager = World::GetEntityManager();
-    if (!id || !manager) return nullptr;
-    return static_cast<const Zozu::NPCTemplate*>(manager->FindRecord(id, Util::RTTID_IndexOfName("NPCTemplate"), sizeof(Zozu::NPCTemplate)));
-}
 
 } // namespace
 
@@ -75,9 +55,9 @@ zNPCVYRNGeneric::zNPCVYRNGeneric() { defaultCombatParams.hitPoints = 1.0f; }
 
 void zNPCVYRNGeneric::Initialize(const zNPCStatus*) {
     if (npcEntity) npcEntity->SetParameters(&sEntParams);
-    const Zozu::NPCTemplate* record = npcAsset ? FindVYRNTemplateRecord(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
     if (!record) return;
-    void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kVYRNFactoryMemNPCTemplate);
+    void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
     if (!block) {
         OSReport("zNPCVYRNGeneric 0x%016llX: no room for its template; it has none\n", static_cast<unsigned long long>(id));
         return;
@@ -85,7 +65,7 @@ void zNPCVYRNGeneric::Initialize(const zNPCStatus*) {
     ownTemplate = new (block) zNPCTemplate();
     ownTemplate->combatParams.hitPoints = 1.0f;
     ownTemplate->Setup(record, this);
-    templateKind.UserData = VYRNTemplateValue<uint32_t>(record, kVYRNTemplateUserData);
+    templateKind.UserData = zNPCTemplateRecordValue<uint32_t>(record, zNPCTemplateField::kUserData);
     if (!ownTemplate->templateAsset) ownTemplate->templateAsset = &templateKind;
     ownTemplate->combatParams.hitReactionTable = const_cast<zNPCHitReactionTable*>(sVYRNGenericHitReactionTable);
     ownTemplate->combatParams.hitReactionTableCount = 1;
@@ -95,8 +75,8 @@ void zNPCVYRNGeneric::Initialize(const zNPCStatus*) {
 void zNPCVYRNGeneric::SceneSetup() {
     if (!ownTemplate) return;
     const Zozu::NPCTemplate* record = ownTemplate->templateRecord;
-    zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, VYRNTemplateValue<uint64_t>(record, kVYRNTemplateActionSet),
-                                                                         VYRNTemplateValue<uint64_t>(record, kVYRNTemplateBehaviorSet));
+    zNPCBTClient* client = zNPCBTMakeClient<zNPCBTClient, eBT_NPC_FAMILY>(this, zNPCTemplateRecordValue<uint64_t>(record, zNPCTemplateField::kActionSet),
+                                                                         zNPCTemplateRecordValue<uint64_t>(record, zNPCTemplateField::kBehaviorSet));
     if (!client) {
         OSReport("zNPCVYRNGeneric 0x%016llX: no memory for its behaviour client; it does not think\n", static_cast<unsigned long long>(id));
         return;
@@ -108,11 +88,11 @@ bool zNPCVYRNGeneric::Activate(const zNPCStatus*) {
     const Zozu::NPCTemplate* record = ownTemplate ? ownTemplate->templateRecord : nullptr;
     if (npcCombat) npcCombat->SetParameters(ownTemplate ? &ownTemplate->combatParams : &defaultCombatParams);
     if (record) {
-        const uint32_t flags = VYRNTemplateValue<uint32_t>(record, kVYRNTemplateFlags);
-        flying = (flags & kVYRNTemplateFlying) != 0;
-        collectible = (flags & kVYRNTemplateCollectible) != 0;
+        const uint32_t flags = zNPCTemplateRecordValue<uint32_t>(record, zNPCTemplateField::kFlags);
+        flying = (flags & zNPCTemplateField::kFlagFlying) != 0;
+        collectible = (flags & zNPCTemplateField::kFlagCollectible) != 0;
     }
-    headTrackEnabled = record && record->values[kVYRNTemplateEnableHeadTracking] != 0;
+    headTrackEnabled = record && record->values[zNPCTemplateField::kEnableHeadTracking] != 0;
     headTrackPrevLookAtBase = headTrackPoiBase = nullptr;
     headTrackOverrideEnt = nullptr;
     headTracker.Reset();
