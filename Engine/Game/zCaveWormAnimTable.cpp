@@ -79,14 +79,8 @@ xAnimTable** zCaveWorm::TableList() { return &sCaveWormTables; }
 
 xAnimTable* zCaveWorm::CreateAnimTable(unsigned long long setId) {
     if (xAnimTable** found = AnimationSetTableFind(&sCaveWormTables, setId); found && *found) return *found;
-    auto* key = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, alignof(uint64_t), eMemMgrTag_ContextObjs, false));
-    if (!key) return nullptr;
-    *key = setId;
-    xAnimTable* table = xAnimTableNew("CaveWorm", 0, key, &sCaveWormTables);
-    if (!table) {
-        Memory::FreeGlobalHeap(key, Memory::GlobalHeapMain);
-        return nullptr;
-    }
+    xAnimTable* table = AnimationSetTableNew(&sCaveWormTables, "CaveWorm", setId);
+    if (!table) return nullptr;
     BuildCaveWormTable(table);
     return table;
 }

@@ -60,14 +60,8 @@ World::Entity* Zozu::zHouseBalloonBounceAsset::Create(World::EntityHandleBase* h
 
 xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) {
     if (xAnimTable* found = HouseBounceTableOf(setId)) return found;
-    auto* key = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, alignof(uint64_t), eMemMgrTag_ContextObjs, false));
-    if (!key) return nullptr;
-    *key = setId;
-    xAnimTable* table = xAnimTableNew("HouseBounce", 0, key, &sHouseBounceTables);
-    if (!table) {
-        Memory::FreeGlobalHeap(key, Memory::GlobalHeapMain);
-        return nullptr;
-    }
+    xAnimTable* table = AnimationSetTableNew(&sHouseBounceTables, "HouseBounce", setId);
+    if (!table) return nullptr;
     xAnimTableNewState(table, "HouseBounceIdle", 0x10, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
     xAnimTableNewState(table, "HouseBounceBounce", 0x40, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
     xAnimTableNewTransition(table, "HouseBounceIdle", "HouseBounceBounce", nullptr, anBounceCheck, nullptr, 0, 0, 0.0f, 0.0f, 0, 0, kBounceBlend, nullptr);

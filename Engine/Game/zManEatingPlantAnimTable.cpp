@@ -103,14 +103,8 @@ xAnimTable** zManEatingPlant::TableList() { return &sPlantTables; }
 
 xAnimTable* zManEatingPlant::CreateAnimTable(unsigned long long setId) {
     if (xAnimTable** found = AnimationSetTableFind(&sPlantTables, setId); found && *found) return *found;
-    auto* key = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, alignof(uint64_t), eMemMgrTag_ContextObjs, false));
-    if (!key) return nullptr;
-    *key = setId;
-    xAnimTable* table = xAnimTableNew("Plant", 0, key, &sPlantTables);
-    if (!table) {
-        Memory::FreeGlobalHeap(key, Memory::GlobalHeapMain);
-        return nullptr;
-    }
+    xAnimTable* table = AnimationSetTableNew(&sPlantTables, "Plant", setId);
+    if (!table) return nullptr;
     BuildPlantTable(table);
     return table;
 }

@@ -121,14 +121,8 @@ void zSpringboard::Place() {
 
 xAnimTable* zSpringboard::CreateAnimTable(unsigned long long setUid) {
     if (xAnimTable* found = TableOf(setUid)) return found;
-    auto* key = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, alignof(uint64_t), eMemMgrTag_ContextObjs, false));
-    if (!key) return nullptr;
-    *key = setUid;
-    xAnimTable* table = xAnimTableNew("Springboard", 0, key, &sSpringboardTables);
-    if (!table) {
-        Memory::FreeGlobalHeap(key, Memory::GlobalHeapMain);
-        return nullptr;
-    }
+    xAnimTable* table = AnimationSetTableNew(&sSpringboardTables, "Springboard", setUid);
+    if (!table) return nullptr;
     BuildBoardTable(table);
     return table;
 }

@@ -270,14 +270,8 @@ void zVyrnFloatingBridge::ResetIcons() {
 
 xAnimTable* zVyrnFloatingBridge::CreateAnimTable(unsigned long long setId) {
     if (xAnimTable* found = BridgeTableOf(setId)) return found;
-    auto* key = static_cast<uint64_t*>(Memory::AllocGlobalHeap(sizeof(uint64_t), Memory::GlobalHeapMain, alignof(uint64_t), eMemMgrTag_ContextObjs, false));
-    if (!key) return nullptr;
-    *key = setId;
-    xAnimTable* table = xAnimTableNew("VyrnFloatingBridge", 0, key, &sFloatingBridgeTables);
-    if (!table) {
-        Memory::FreeGlobalHeap(key, Memory::GlobalHeapMain);
-        return nullptr;
-    }
+    xAnimTable* table = AnimationSetTableNew(&sFloatingBridgeTables, "VyrnFloatingBridge", setId);
+    if (!table) return nullptr;
     BuildBridgeTable(table);
     return table;
 }
