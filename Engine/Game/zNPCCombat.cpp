@@ -5,6 +5,8 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Game/zNPCTemplate.h"
+#include "Engine/Game/zProjectile.h"
+#include "Engine/Game/zProjectileHavok.h"
 
 #include <algorithm>
 
@@ -29,9 +31,22 @@ void Describe(xEnt* npcEnt, const zCombatDamageInfo& damage, eNPCHitReaction rea
 
 zCreator<zNPCCombat, 6> gNPCCombatCreator;
 
-void zNPCCombatCollisionListener::objectInteractionCallback(PhysicsKit::PhysicsCharacterProxy*, PhysicsKit::ProxyObjectInteraction&) {
-    // Waits for Hazards and projectiles: a projectile's handling of what it hits (its ProcessCollision); until
-    // then a projectile touching an NPC's body is left to its own contact listener.
+void zNPCCombatCollisionListener::objectInteractionCallback(PhysicsKit::PhysicsCharacterProxy*, PhysicsKit::ProxyObjectInteraction& event) {
+    // Only a projectile's body answers: the projectile handles what it hit, here the NPC's body.
+    const auto* object = event.body ? reinterpret_cast<xBase*>(event.body->userData()) : nullptr;
+    if (!object || object->baseType != kProjectileHavokTypeIndex) return;
+    const auto* havok = static_cast<const zProjectileHavok*>(object);
+    zProjectile* projectile = havok->GetOwnerProjectile();
+    if (!projectile) return;
+    xMat4x3 placement;
+    xVec3 linear{}, angular{};
+    havok->GetTransform(&placement, &linear, &angular);
+    ProjectileCollisionDetails details;
+    details.hitObject = npc ? npc->npcEntity : nullptr;
+    details.contactPosition = {event.position.x, event.position.y, event.position.z};
+    details.contactNormal = {-event.normal.x, -event.normal.y, -event.normal.z};
+    details.projectileVelocity = linear;
+    projectile->ProcessCollision(details);
 }
 
 void zNPCCombat::Attached(const zNPCStatus*) {

@@ -63,7 +63,7 @@ protected:
     xVec3 Dest(const zNPCBTMoveToAction& a) const { return *a.moveToControl.destination.pDest; }
 
     ChooseSteering steering_;
-    Player player_;
+    NPCChooseTest::Player player_;
     zVyrnCombat registry_;
 };
 
@@ -163,7 +163,7 @@ TEST_F(zNPCWaspBTActionsTest, AnyWriteOfTheCurrentPlayerFailsTheCircleButTheChas
     Current(&player_);
     EXPECT_FALSE(orbit->forceExit) << "End took the observer off";
 
-    Player other;
+    NPCChooseTest::Player other;
     Place(other, {1.0f, 0.0f, 0.0f}, 8);
     for (const bool exits : {false, true}) {
         SCOPED_TRACE(exits);
