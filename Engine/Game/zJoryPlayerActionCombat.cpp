@@ -1,4 +1,5 @@
 #include "Engine/Game/zJoryPlayerActionCombat.h"
+#include "Engine/Game/zJoryFinisherProjectile.h"
 
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
@@ -56,7 +57,8 @@ zJoryFinisherLaunch FinisherLaunch(const zJoryPlayer* jory) {
 
 } // namespace
 
-zJoryFinisherServices zJoryPlayerCombatFinisher::services;
+zJoryFinisherServices zJoryPlayerCombatFinisher::services{&zJoryFinisherEmit, &zJoryFinisherFind, &zJoryFinisherHoldAtBone, &zJoryFinisherThrowBody,
+                                                         &zJoryFinisherStartFlight};
 
 void zJoryPlayerMelee::Begin() { PlayWiimoteSound(); }
 

@@ -31,9 +31,8 @@ struct zJoryFinisherLaunch {
     uint32_t collisionLayer = 0;
 };
 
-/// What the finisher asks of the projectiles and of the enemy it finishes.
-/// Waits for Hazards and projectiles: the projectile manager (its kinds, lists, ids and bodies);
-/// until it registers, no projectile is made and nothing is thrown.
+/// What the finisher asks of the projectiles: the projectile manager's (zJoryFinisherProjectile),
+/// unless a test hands it others.
 struct zJoryFinisherServices {
     /// A projectile of the asset that the scene's reference of that name hash names, launched as
     /// given and owned by the player; its id, 0 when the asset is missing or none was made.

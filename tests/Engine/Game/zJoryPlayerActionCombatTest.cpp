@@ -58,6 +58,7 @@ protected:
         globals.players = {{&p_}, 1};
         *xModelMat(&model_) = Identity();
         gFinisher = FinisherLog{};
+        savedServices_ = zJoryPlayerCombatFinisher::services;
         zJoryPlayerCombatFinisher::services = {
             [](uint32_t name, const zJoryFinisherLaunch& launch, zPlayer*) {
                 gFinisher.emitName = name;
@@ -85,7 +86,7 @@ protected:
         finisher_.closestNPC = &enemy_;
     }
     void TearDown() override {
-        zJoryPlayerCombatFinisher::services = {};
+        zJoryPlayerCombatFinisher::services = savedServices_;
         enemy_.npcEntity = nullptr;
         enemyBody_.frame = nullptr;
         zPlayer::inventory.DogKilled = savedDogKilled_;
@@ -99,6 +100,7 @@ protected:
     zNPCEntity enemyBody_;
     zNPCBase enemy_;
     int16_t savedDogKilled_ = 0;
+    zJoryFinisherServices savedServices_;
 };
 
 TEST_F(zJoryPlayerCombatTest, EverySwingSwishesOnTheBoysRemote) {
