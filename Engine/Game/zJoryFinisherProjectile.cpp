@@ -15,14 +15,6 @@
 #include "Platform/Physics/PhysicsBody.h"
 #include "Source/Engine/World/EntityManager.h"
 
-namespace {
-
-zProjectile* FinisherProjectileOf(xBase* object) {
-    return object && object->baseType == kProjectileHavokTypeIndex ? static_cast<zProjectileHavok*>(object)->GetOwnerProjectile() : nullptr;
-}
-
-} // namespace
-
 uint32_t zJoryFinisherEmit(uint32_t assetName, const zJoryFinisherLaunch& launch, zPlayer* owner) {
     const World::EntityManager* manager = World::GetEntityManager();
     const uint64_t uid = xUIDMgrFindUID(assetName);
@@ -44,7 +36,7 @@ xBase* zJoryFinisherFind(uint32_t id) {
 }
 
 void zJoryFinisherHoldAtBone(xBase* object, int bone, const xVec3& offset) {
-    zProjectile* projectile = FinisherProjectileOf(object);
+    zProjectile* projectile = zProjectileHavokOwnerOf(object);
     if (!projectile || projectile->projectileType != zProjectile::VYRN_PLAYER_THROWABLE) return;
     auto* throwable = static_cast<zProjectileVYRNPlayerThrowable*>(projectile);
     throwable->bone = static_cast<uint32_t>(bone);
@@ -52,7 +44,7 @@ void zJoryFinisherHoldAtBone(xBase* object, int bone, const xVec3& offset) {
 }
 
 void zJoryFinisherThrowBody(xBase* object, const xVec3& target) {
-    zProjectile* projectile = FinisherProjectileOf(object);
+    zProjectile* projectile = zProjectileHavokOwnerOf(object);
     PhysicsKit::PhysicsBody* body = projectile ? projectile->Body() : nullptr;
     if (!body) return;
     xHavok_SetCollisionFilterInfo(body, static_cast<int>(zProjectileLaunchData::kProjectilesLayer));
@@ -72,7 +64,7 @@ void zJoryFinisherThrowBody(xBase* object, const xVec3& target) {
 }
 
 void zJoryFinisherStartFlight(xBase* object) {
-    zProjectile* projectile = FinisherProjectileOf(object);
+    zProjectile* projectile = zProjectileHavokOwnerOf(object);
     if (!projectile) return;
     if (projectile->muzzleFXAsset)
         if (FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("zProjectile")) {

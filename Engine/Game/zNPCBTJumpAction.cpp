@@ -14,14 +14,18 @@
 
 static_assert(zNPCBTJumpAction::kTypeID == 0x959D267D);
 
+void zNPCBTJumpControlDefaults(zNPCSteeringJumpControl& control) {
+    control.maxAcc = 16.0f;
+    control.accLimiter.limitV = {16.0f, 16.0f, 16.0f};
+    control.accLimiter.isSphere = 1;
+    control.apexHeight = 2.0f;
+    control.launchVelXZ = 5.0f;
+    control.maxLaunchVelY = 10.0f;
+    control.useHeight = true;
+}
+
 zNPCBTJumpAction::zNPCBTJumpAction() {
-    jumpControl.maxAcc = 16.0f;
-    jumpControl.accLimiter.limitV = {16.0f, 16.0f, 16.0f};
-    jumpControl.accLimiter.isSphere = 1;
-    jumpControl.apexHeight = 2.0f;
-    jumpControl.launchVelXZ = 5.0f;
-    jumpControl.maxLaunchVelY = 10.0f;
-    jumpControl.useHeight = true;
+    zNPCBTJumpControlDefaults(jumpControl);
     actionAnim.blendTime = 0.2f;
     actionAnim.enabled = true;
 }

@@ -34,3 +34,7 @@ public:
 private:
     void PlayAnim(const char* name);
 };
+
+/// The jump control's values of an NPC's leap: acceleration 16 within a sphere of 16, an apex 2
+/// high, 5 across and at most 10 up.
+void zNPCBTJumpControlDefaults(zNPCSteeringJumpControl& control);

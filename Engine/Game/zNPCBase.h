@@ -117,6 +117,9 @@ public:
     void GetPosition(xVec3* out) const;
     void SetVisible(bool show);
 
+    /// The scene entity an "NPC Look At" record names; null without a record or for an object
+    /// that is no entity (a bare record has no position to turn to).
+    static xEnt* LookAtTarget(unsigned int event, const Zozu::EventAny* params);
     /// The event callback of every NPC: the receiver's `SystemEvent`.
     static void EventWrapper(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params);
 

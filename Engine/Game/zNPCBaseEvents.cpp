@@ -213,3 +213,10 @@ zPlayer* zNPCBase::GetClosestPlayerOnWallnet(bool xzOnly) const {
     });
     return best;
 }
+
+xEnt* zNPCBase::LookAtTarget(unsigned int event, const Zozu::EventAny* params) {
+    const bool named = params && xWMLTypesParamsBytes(static_cast<int>(event)) >= sizeof(Zozu::EventActionEnt);
+    const uint64_t target = named ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
+    xBase* object = target ? zSceneFindObject(target) : nullptr;
+    return object && (object->baseFlags & kBaseIsEntity) ? static_cast<xEnt*>(object) : nullptr;
+}

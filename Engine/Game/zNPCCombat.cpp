@@ -33,14 +33,11 @@ zCreator<zNPCCombat, 6> gNPCCombatCreator;
 
 void zNPCCombatCollisionListener::objectInteractionCallback(PhysicsKit::PhysicsCharacterProxy*, PhysicsKit::ProxyObjectInteraction& event) {
     // Only a projectile's body answers: the projectile handles what it hit, here the NPC's body.
-    const auto* object = event.body ? reinterpret_cast<xBase*>(event.body->userData()) : nullptr;
-    if (!object || object->baseType != kProjectileHavokTypeIndex) return;
-    const auto* havok = static_cast<const zProjectileHavok*>(object);
-    zProjectile* projectile = havok->GetOwnerProjectile();
+    zProjectile* projectile = zProjectileHavokOwnerOf(event.body ? reinterpret_cast<xBase*>(event.body->userData()) : nullptr);
     if (!projectile) return;
     xMat4x3 placement;
     xVec3 linear{}, angular{};
-    havok->GetTransform(&placement, &linear, &angular);
+    projectile->physicsEntity.GetTransform(&placement, &linear, &angular);
     ProjectileCollisionDetails details;
     details.hitObject = npc ? npc->npcEntity : nullptr;
     details.contactPosition = {event.position.x, event.position.y, event.position.z};

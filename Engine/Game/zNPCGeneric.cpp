@@ -160,15 +160,9 @@ void zNPCGeneric::AfterAnimMatrices(zNPCBase* npc, xAnimPlay* play, Math::Matrix
 
 int zNPCGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
     switch (toEvent) {
-    case kGenericEventLookAt: {
-        headTrackOverrideEnt = nullptr;
-        const bool named = params && xWMLTypesParamsBytes(static_cast<int>(toEvent)) >= sizeof(Zozu::EventActionEnt);
-        const uint64_t target = named ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
-        // Only objects of the scene can be looked at: a bare record has no position to turn to.
-        xBase* object = target ? zSceneFindObject(target) : nullptr;
-        if (object && (object->baseFlags & kBaseIsEntity)) headTrackOverrideEnt = static_cast<xEnt*>(object);
+    case kGenericEventLookAt:
+        headTrackOverrideEnt = LookAtTarget(toEvent, params);
         return 0;
-    }
     case kGenericEventLookEnd:
         headTrackOverrideEnt = nullptr;
         headTrackValidPoi = false;

@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zHitParameters.h"
 #include "Engine/Game/zNPCBTConditionSupport.h"
+#include "Engine/Game/zNPCBTJumpAction.h"
 #include "Engine/Game/zNPCBTMotionSupport.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
@@ -75,13 +76,7 @@ void zSpiderJumpPlayerCollisionListener::characterInteractionCallback(PhysicsKit
 }
 
 zNPCSpiderBTJumpAttackAction::zNPCSpiderBTJumpAttackAction() {
-    jumpControl.maxAcc = 16.0f;
-    jumpControl.accLimiter.limitV = {16.0f, 16.0f, 16.0f};
-    jumpControl.accLimiter.isSphere = 1;
-    jumpControl.apexHeight = 2.0f;
-    jumpControl.launchVelXZ = 5.0f;
-    jumpControl.maxLaunchVelY = 10.0f;
-    jumpControl.useHeight = true;
+    zNPCBTJumpControlDefaults(jumpControl);
     stopControl.maxAcc = 10.0f;
     noMoveControl.gravityEnabled = false;
     actionAnim.blendTime = kSpiderAnimBlend;

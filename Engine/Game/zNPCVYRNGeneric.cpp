@@ -156,15 +156,9 @@ void zNPCVYRNGeneric::Render() {
 
 int zNPCVYRNGeneric::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
     switch (toEvent) {
-    case kVYRNEventLookAt: {
-        headTrackOverrideEnt = nullptr;
-        const bool named = params && xWMLTypesParamsBytes(static_cast<int>(toEvent)) >= sizeof(Zozu::EventActionEnt);
-        const uint64_t target = named ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
-        // Only objects of the scene can be looked at: a bare record has no position to turn to.
-        xBase* object = target ? zSceneFindObject(target) : nullptr;
-        if (object && (object->baseFlags & kBaseIsEntity)) headTrackOverrideEnt = static_cast<xEnt*>(object);
+    case kVYRNEventLookAt:
+        headTrackOverrideEnt = LookAtTarget(toEvent, params);
         return 0;
-    }
     case kVYRNEventLookEnd:
         headTrackOverrideEnt = nullptr;
         headTrackValidPoi = false;

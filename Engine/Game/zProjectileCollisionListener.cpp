@@ -21,10 +21,7 @@ constexpr float kProjectileListenerInterval = 0.25f;
 xBase* ProjectileBodyObject(const PhysicsKit::PhysicsBody* body) { return body ? reinterpret_cast<xBase*>(body->userData()) : nullptr; }
 
 // The projectile whose physics part is the body's user data, or null.
-zProjectile* ProjectileOfBody(const PhysicsKit::PhysicsBody* body) {
-    xBase* object = ProjectileBodyObject(body);
-    return object && object->baseType == kProjectileHavokTypeIndex ? static_cast<zProjectileHavok*>(object)->GetOwnerProjectile() : nullptr;
-}
+zProjectile* ProjectileOfBody(const PhysicsKit::PhysicsBody* body) { return zProjectileHavokOwnerOf(ProjectileBodyObject(body)); }
 
 const SurfaceGamePlay* ProjectileSideSurface(const PhysicsKit::PhysicsBody* body, uint32_t shapeKey, PhysicsKit::ShapeType shapeType) {
     const xBase* object = ProjectileBodyObject(body);

@@ -55,3 +55,8 @@ public:
     eHavok_Mode havokMode = NORMAL_HAVOK;
     ProjectileCollisionListener* projectileCollisionListener = nullptr;
 };
+
+/// The projectile whose physics part `object` is (a body's user data); null for any other object.
+inline zProjectile* zProjectileHavokOwnerOf(xBase* object) {
+    return object && object->baseType == kProjectileHavokTypeIndex ? static_cast<zProjectileHavok*>(object)->GetOwnerProjectile() : nullptr;
+}

@@ -74,8 +74,7 @@ void zVYRNPlayer::LaunchHitProjectiles() {
     xVec3 target{};
     const bool targeted = index >= 0 && GetAutotargetObjectPosition(static_cast<uint32_t>(index), &target);
     for (int i = 0; i < count; ++i) {
-        if (!hit[i] || hit[i]->baseType != kProjectileHavokTypeIndex) continue;
-        zProjectile* projectile = static_cast<zProjectileHavok*>(hit[i])->GetOwnerProjectile();
+        zProjectile* projectile = zProjectileHavokOwnerOf(hit[i]);
         if (!projectile) continue;
         const zHitProjectileServices::Readiness readiness = services.readiness(projectile);
         if (readiness == zHitProjectileServices::NotReady) continue;
