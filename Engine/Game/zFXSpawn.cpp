@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelBone.h"
 #include "Engine/Core/x/xrand.h"
+#include "Engine/Game/zFXWidgetKinds.h"
 #include "Engine/Game/zFXWidgetPools.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -63,6 +64,11 @@ const char* FXSpawnRecordFault(const World::EntityHandleBase* handle, const Zozu
 int32_t FXWholeSeconds(float seconds) {
     if (seconds > -2147483648.0f && seconds < 2147483648.0f) return static_cast<int32_t>(seconds);
     return seconds > 0.0f ? INT32_MAX : seconds < 0.0f ? INT32_MIN : 0;
+}
+
+const WidgetKindOps* OpsOf(const ScriptResource& resource) {
+    const WidgetKind kind = WidgetKindOfType(resource.mType);
+    return kind == WidgetKind::None ? nullptr : WidgetKindOpsOf(kind);
 }
 
 void FXTraceSpawn(const zFXSpawn& spawn, const char* what) {
@@ -142,9 +148,55 @@ void zFXSpawn::Parse() {
         zSoundAssetInitFromSource(res.mSoundAsset, w.Sound, handle);
         const WidgetKind kind = WidgetKindOfType(res.mType);
         mLookupList[i] = kind == WidgetKind::None ? -1 : counters[static_cast<int>(kind)]++;
+        if (const WidgetKindOps* ops = kind == WidgetKind::None ? nullptr : WidgetKindOpsOf(kind); ops && ops->parse) ops->parse(*this, i);
         if (w.Timing.Stop.Get() > 0.0f) ++mNumEmittersThatStop;
     }
+    if (!SizeInstanceArrays(counters)) {
+        OSReport("zFXSpawn: no memory for the widget instances of spawn point 0x%016llX; its widgets play their sounds alone\n",
+                 static_cast<unsigned long long>(TraceId()));
+    }
     mFlags |= kSpawnParsed;
+}
+
+bool zFXSpawn::SizeInstanceArrays(const int32_t* counts) {
+    bool complete = true;
+    for (int k = 0; k < kWidgetKindCount; ++k) {
+        const WidgetKindOps* ops = WidgetKindOpsOf(static_cast<WidgetKind>(k));
+        const uint32_t count = static_cast<uint32_t>(counts[k]);
+        if (!ops || ops->instanceBytes == 0 || count == 0) {
+            mInstances[k] = nullptr;
+            mInstanceCapacity[k] = 0;
+            continue;
+        }
+        if (count > mInstanceCapacity[k] || !mInstances[k]) {
+            mInstances[k] = static_cast<unsigned char*>(xMemAlloc(Memory::GlobalHeapMain, count * ops->instanceBytes, 0, eMemMgrTag_FXScript));
+            mInstanceCapacity[k] = mInstances[k] ? count : 0;
+            complete = complete && mInstances[k] != nullptr;
+        }
+    }
+    return complete;
+}
+
+void* zFXSpawn::WidgetElement(uint32_t i) const {
+    if (i >= mNumEvents || mLookupList[i] < 0) return nullptr;
+    const WidgetKind kind = WidgetKindOfType(mResourceList[i].mType);
+    if (kind == WidgetKind::None) return nullptr;
+    const uint32_t k = static_cast<uint32_t>(mLookupList[i]);
+    if (mFlags & kSpawnPooled) return WidgetPoolElement(kind, k);
+    const WidgetKindOps* ops = WidgetKindOpsOf(kind);
+    const int slot = static_cast<int>(kind);
+    if (!ops || !mInstances[slot] || k >= mInstanceCapacity[slot]) return nullptr;
+    return mInstances[slot] + static_cast<size_t>(k) * ops->instanceBytes;
+}
+
+const xVec3* zFXSpawn::VelocityLink(float& scale) const {
+    const float velScale = mAsset ? mAsset->Entity.velScale.Get() : 0.0f;
+    if (velScale > kFXVelScaleFloor && mDriverDPos) {
+        scale = velScale;
+        return mDriverDPos;
+    }
+    scale = 0.0f;
+    return nullptr;
 }
 
 void zFXSpawn::BaseTransformFromAsset() {
@@ -236,6 +288,10 @@ void zFXSpawn::SetupLocal() {
             mFlags |= kSpawnOwnVelocity;
         }
     }
+    for (uint32_t i = 0; i < mNumEvents; ++i) {
+        const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+        if (void* element = WidgetElement(i); ops && ops->make && element) ops->make(*this, i, element);
+    }
     xMat4x3 at;
     MatrixUpdate(&at, FXIdentity(), false);
     mLocalLastPos = at.pos;
@@ -281,10 +337,11 @@ void zFXSpawn::Restart() {
     ResetTimeline();
 }
 
-bool zFXSpawn::IsFinished(uint32_t) const {
-    // Every widget plays as sound only until the kinds' instances exist (see the widget pools), and a
-    // sound-only widget is finished at once.
-    return true;
+bool zFXSpawn::IsFinished(uint32_t i) const {
+    // A widget without an instance plays its sound alone and is finished at once.
+    const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+    const void* element = WidgetElement(i);
+    return !ops || !ops->isFinished || !element || ops->isFinished(*this, i, element);
 }
 
 bool zFXSpawn::AllStopped() const {
@@ -401,12 +458,18 @@ void zFXSpawn::StartFX(uint32_t i) {
     if (sound.soundSourceName && sound.soundSourceName[0])
         if (zSoundModule* module = GlobalGetSoundModule()) sound.event = module->Play(&sound, 0, -1, nullptr, -1);
     mFxState[i] = eRunning;
+    const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+    void* element = WidgetElement(i);
+    xVec3 soundPos{};
+    if (ops && ops->start && element && ops->start(*this, i, element, &soundPos) && sound.event) sound.SetPosition(&soundPos);
     FXTraceWidget(*this, i, "start");
 }
 
-void zFXSpawn::StopFX(uint32_t i, bool) {
+void zFXSpawn::StopFX(uint32_t i, bool inImmediate) {
     if (mFxState[i] != eRunning && mFxState[i] != eFinishing) return;
     mVarianceData[i] = {-1, -1};
+    const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+    if (void* element = WidgetElement(i); ops && ops->stop && element) ops->stop(*this, i, element, inImmediate);
     mFxState[i] = IsFinished(i) ? eStopped : eFinishing;
     FXTraceWidget(*this, i, "stop");
 }
@@ -432,13 +495,28 @@ void zFXSpawn::StopAllFX(bool inImmediate) {
     if (wasPlaying) FXTraceSpawn(*this, "stop");
 }
 
-void zFXSpawn::UpdateAttachedFX(uint32_t, bool force) {
+void zFXSpawn::UpdateAttachedFX(uint32_t i, bool force) {
     if (!mDriver && !mModel && !mDriverPos && !force) return;
-    // A sound-only widget has no instance to move: its sound is placed by the kind that carries it.
+    if (!mAsset || i >= mNumEvents) return;
+    const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+    void* element = WidgetElement(i);
+    if (!ops || !ops->follow || !element) return;
+    const Zozu::FXWidget& w = WidgetOf(mAsset, i);
+    const xVec3 euler{w.Orientation[0].Get(), w.Orientation[1].Get(), w.Orientation[2].Get()};
+    xMat4x3 local = FXIdentity();
+    xMat3x3Euler(&local, &euler);
+    local.pos = {w.Offset[0].Get(), w.Offset[1].Get(), w.Offset[2].Get()};
+    xMat4x3 world;
+    MatrixUpdate(&world, local, w.WorldSpaceOrientation != 0);
+    const bool parentCulled = mDriver && (mDriver->baseFlags & kBaseCulled);
+    ops->follow(*this, i, element, world, parentCulled);
 }
 
-void zFXSpawn::SetVisible(bool) {
-    // A sound-only widget has nothing to show or hide.
+void zFXSpawn::SetVisible(bool visible) {
+    for (uint32_t i = 0; i < mNumEvents; ++i) {
+        const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+        if (void* element = WidgetElement(i); ops && ops->setVisible && element) ops->setVisible(*this, i, element, visible);
+    }
 }
 
 void zFXSpawn::SetBSPVisible(bool visible) {
@@ -455,8 +533,11 @@ void zFXSpawn::SetPaused(bool paused) {
     if (!(mFlags & kSpawnHidden)) SetVisible(!paused);
 }
 
-void zFXSpawn::SetForcedAgeRate(float) {
-    // Only object-system widgets age at a forced rate; sound-only widgets do not age.
+void zFXSpawn::SetForcedAgeRate(float rate) {
+    for (uint32_t i = 0; i < mNumEvents; ++i) {
+        const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+        if (void* element = WidgetElement(i); ops && ops->setForcedAgeRate && element) ops->setForcedAgeRate(element, rate);
+    }
 }
 
 void zFXSpawn::HandleEvent(xBase*, unsigned int event, Zozu::EventAny*) {
@@ -505,6 +586,10 @@ void zFXSpawn::Cleanup() {
     mDriverPos = nullptr;
     mDriverDPos = nullptr;
     mModel = nullptr;
+    for (uint32_t i = 0; i < mNumEvents; ++i) {
+        const WidgetKindOps* ops = OpsOf(mResourceList[i]);
+        if (void* element = WidgetElement(i); ops && ops->cleanup && element) ops->cleanup(*this, i, element);
+    }
     if (mFlags & kSpawnPooled) {
         for (uint32_t i = 0; i < mNumEvents; ++i) {
             const WidgetKind kind = WidgetKindOfType(mResourceList[i].mType);
@@ -523,6 +608,10 @@ void zFXSpawn::ClearOnSceneExit() {
         if (mResourceList[i].mSoundAsset.indicesCount != 0) zSoundAsset_Unregister(&mResourceList[i].mSoundAsset);
     Cleanup();
     mFlags &= ~(kSpawnSetUp | kSpawnParsed);
+    for (int k = 0; k < kWidgetKindCount; ++k) {
+        mInstances[k] = nullptr;
+        mInstanceCapacity[k] = 0;
+    }
 }
 
 void zFXSpawn::DebugReset() {

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Game/zFXWidgetPools.h"
 #include "Engine/Game/zSoundAsset.h"
 
 #include <cstdint>
@@ -94,6 +95,12 @@ struct zFXSpawn : public World::xOGEntity {
     bool IsRunning() const { return (mFlags & kSpawnPlaying) != 0; }
     /// The id traces name the effect by: the template record's.
     uint64_t TraceId() const;
+    /// Widget i's instance: an element of this spawn point's own array of its kind, or of the kind's
+    /// shared pool for a pooled spawn point; null when the widget has none.
+    void* WidgetElement(uint32_t i) const;
+    /// The driver velocity widget instances follow, with its scale in `scale`; null (scale 0) when
+    /// the spawn point inherits no velocity.
+    const xVec3* VelocityLink(float& scale) const;
 
     /// The placed spawn point of that id in the scene, or null.
     static zFXSpawn* Find(uint64_t id);
@@ -128,6 +135,9 @@ struct zFXSpawn : public World::xOGEntity {
     uint32_t mIterations = 0;
     /// A pool slot's lending count: a borrower's generation no longer matches once the slot is lent again.
     uint32_t mGeneration = 0;
+    /// A placed spawn point's own instance arrays, one per kind, and how many instances each holds.
+    unsigned char* mInstances[kWidgetKindCount] = {};
+    uint32_t mInstanceCapacity[kWidgetKindCount] = {};
 
 private:
     /// Per-widget arrays for `count` widgets from the scene's memory; false when there is none.
@@ -142,6 +152,8 @@ private:
     /// One pass of the timeline; returns how far a loop cycle overran (0 when none ended late).
     float Advance(float dt);
     bool AllStopped() const;
+    /// Sizes the own instance arrays for `counts` instances of each kind; false when memory ran out.
+    bool SizeInstanceArrays(const int32_t* counts);
 };
 
 /// Forwards an event to the spawn point's HandleEvent.

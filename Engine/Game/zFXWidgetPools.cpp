@@ -1,6 +1,7 @@
 #include "Engine/Game/zFXWidgetPools.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zFXWidgetKinds.h"
 #include "Platform/Console/OS/OS.h"
 
 namespace FX {
@@ -11,6 +12,7 @@ namespace {
 constexpr uint32_t kWidgetPoolElements[kWidgetKindCount] = {1024, 128, 64, 64, 64, 128, 256};
 
 NumberPool gWidgetPools[kWidgetKindCount];
+unsigned char* gWidgetPoolArrays[kWidgetKindCount];
 
 } // namespace
 
@@ -29,14 +31,23 @@ WidgetKind WidgetKindOfType(int32_t typeIndex) {
 
 NumberPool& WidgetNumberPool(WidgetKind kind) { return gWidgetPools[static_cast<int>(kind)]; }
 
-// Waits for Effects: the instance arrays of particle, object, ribbon and shrapnel systems, lights,
-// decals and models; until the kinds exist their pools hand out numbers only and every widget plays
-// its sound alone.
+void* WidgetPoolElement(WidgetKind kind, uint32_t number) {
+    const int k = static_cast<int>(kind);
+    const WidgetKindOps* ops = WidgetKindOpsOf(kind);
+    if (!ops || !gWidgetPoolArrays[k] || number == 0 || number >= kWidgetPoolElements[k]) return nullptr;
+    return gWidgetPoolArrays[k] + static_cast<size_t>(number) * ops->instanceBytes;
+}
+
+// A kind that is not built has a pool that hands out numbers but no instances to go with them.
 bool WidgetPoolsSceneInit() {
     for (int k = 0; k < kWidgetKindCount; ++k) {
         const uint32_t size = kWidgetPoolElements[k] - 1;
         auto* ring = static_cast<uint32_t*>(xMemAlloc(Memory::GlobalHeapMain, size * sizeof(uint32_t), 0, eMemMgrTag_Particle));
-        if (!ring) {
+        const WidgetKindOps* ops = WidgetKindOpsOf(static_cast<WidgetKind>(k));
+        if (ops && ops->instanceBytes != 0)
+            gWidgetPoolArrays[k] = static_cast<unsigned char*>(
+                xMemAlloc(Memory::GlobalHeapMain, kWidgetPoolElements[k] * ops->instanceBytes, 0, eMemMgrTag_FXScript));
+        if (!ring || (ops && ops->instanceBytes != 0 && !gWidgetPoolArrays[k])) {
             OSReport("zFXSpawn: no memory for the widget instance pools; pooled widgets play their sounds alone\n");
             WidgetPoolsSceneExit();
             return false;
@@ -48,6 +59,7 @@ bool WidgetPoolsSceneInit() {
 
 void WidgetPoolsSceneExit() {
     for (NumberPool& pool : gWidgetPools) pool.Clear();
+    for (unsigned char*& array : gWidgetPoolArrays) array = nullptr;
 }
 
 } // namespace FX

@@ -19,7 +19,10 @@ WidgetKind WidgetKindOfType(int32_t typeIndex);
 /// The number pool of a kind.
 NumberPool& WidgetNumberPool(WidgetKind kind);
 
-/// Rings for all seven pools from the scene's memory; false (with a message) when one cannot be had,
+/// Instance `number` of the kind's shared array; null for number 0, a kind not built, or outside a scene.
+void* WidgetPoolElement(WidgetKind kind, uint32_t number);
+
+/// Rings (and instance arrays of the built kinds) for all seven pools from the scene's memory; false (with a message) when one cannot be had,
 /// which leaves every pool without a ring.
 bool WidgetPoolsSceneInit();
 /// Every pool without ring and numbers.
