@@ -2,6 +2,7 @@
 // of any type that has one; then the first blob's entity is made, exercised as a scene uses its kind
 // (the steps below) and given back inside a memory level, the others standing for the blobs its
 // record names. A raw blob 0x100 and a texture 0x200 over it stay loaded, for records that name them.
+#include "Engine/Core/x/xFunctionGenerator.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
@@ -417,6 +418,26 @@ void RunMovie(const World::EntityHandleBase* h) {
     if (Scaleform::ViewNode* view = coord.GetMovieByAsset(&owner)) coord.GraphicsStopMovie(view);
 }
 
+// A function generator made from the first blob is started, stepped over short and long frames,
+// overridden and stopped; a random model list is reset and reloaded.
+void RunFunctionGeneratorAndModelList(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    if (h->typeID == Util::RTTID_IndexOfName("Function_Generator")) {
+        auto* generator = static_cast<xFunctionGenerator*>(object);
+        object->eventFunc(nullptr, object, xFunctionGenerator::kEventStart, nullptr);
+        for (float dt : {1.0f / 60.0f, 2.5f, 0.0f, 30.0f}) generator->Update(dt);
+        BE<float> widths[2];
+        widths[0] = 0.5f;
+        widths[1] = 0.25f;
+        object->eventFunc(nullptr, object, xFunctionGenerator::kEventFrequencyOverride, reinterpret_cast<Zozu::EventAny*>(widths));
+        generator->Update(3.0f);
+        object->eventFunc(nullptr, object, kEventStop, nullptr);
+    } else if (h->typeID == Util::RTTID_IndexOfName("RandomModelList")) {
+        for (uint32_t event : {kEventReset, kEventDebugReset}) object->eventFunc(nullptr, object, event, nullptr);
+    }
+}
+
 void PassMovies() {
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
     for (int pass = 0; pass < 2; ++pass) {
@@ -473,6 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunMovie(handles[0]);
         RunTriggerShapes(handles[0]);
         RunEntityTriggerAndPortal(handles[0]);
+        RunFunctionGeneratorAndModelList(handles[0]);
         handles[0]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern

@@ -58,6 +58,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("TriggerOG"), &RTTID_CreateAs<Zozu::zTriggerAsset>},
     {Tid("TriggerEnt"), &RTTID_CreateAs<Zozu::TriggerEntityAsset>},
     {Tid("Portal"), &RTTID_CreateAs<Zozu::xPortalAsset>},
+    {Tid("Function_Generator"), &RTTID_CreateAs<Zozu::Function_Generator>},
     {Tid("PolygonalVolume"), &RTTID_CreateAs<Zozu::zPolygonalVolumeAsset>},
     {Tid("Camera_Tweak"), &RTTID_CreateAs<Zozu::Camera_Tweak>},
     {Tid("Camera"), &RTTID_CreateAs<Zozu::xCamAsset>},
@@ -142,6 +143,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect spawn points.
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
+    // Random model lists; particle sinks are inert.
+    {Tid("RandomModelList"), &RTTID_CreateAs<Zozu::zRandomModelListAsset>},
+    {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

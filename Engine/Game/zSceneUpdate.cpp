@@ -3,6 +3,7 @@
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xFunctionGenerator.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Core/x/xTimer.h"
@@ -101,6 +102,9 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         // Paused spawn points stand still unless a cinematic plays.
         if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Update(paused && !globals.runningCinematic ? 0.0f : dt);
         return;
+    case xFunctionGenerator::kTypeIndex:
+        if (!paused) static_cast<xFunctionGenerator*>(object)->Update(dt);
+        return;
     case 76: zScriptUpdate(static_cast<zScript*>(object), dt, zScriptFrame{paused, globals.runningCinematic != nullptr, globals.runningCameraFly != nullptr}); return;
     case kPOWGroupTypeIndex:
         if (!paused) static_cast<zPOWGroup*>(object)->Update(dt);
@@ -125,7 +129,7 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         if (!paused) zInteractionDevice_TimeStep(object, dt);
         return;
     default:
-        // Function generators, UI groups, collectibles, HUD objects and the other
+        // UI groups, collectibles, HUD objects and the other
         // types with an update wait for their subsystems; the scene lists hold none of them until then.
         return;
     }

@@ -60,8 +60,22 @@ struct StringReference {
 static_assert(sizeof(StringReference) == 32 && offsetof(StringReference, EventLinksNew) == 20);
 
 struct Function_Generator {
+    /// Makes the generator, stopped.
+    static World::Entity* Create(World::EntityHandleBase* handle, Function_Generator* record);
+
     xBaseAsset base;
-    uint8_t values[36];
+    BE<float> startCycleWidth; ///< period in seconds at time 0
+    BE<float> middleCycleWidth;
+    BE<float> endCycleWidth;
+    BE<float> startPulseWidth; ///< high duration in seconds at time 0
+    BE<float> middlePulseWidth;
+    BE<float> endPulseWidth;
+    BE<float> middleTime; ///< seconds after the start
+    BE<float> endTime;
+    uint8_t middleEnabled;
+    uint8_t endEnabled; ///< the end key is used and ends the run
+    uint8_t pad1;
+    uint8_t pad2;
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
@@ -69,6 +83,7 @@ struct Function_Generator {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(Function_Generator, EventLinksNew));
     }
 };
-static_assert(sizeof(Function_Generator) == 64 && offsetof(Function_Generator, EventLinksNew) == 52);
+static_assert(sizeof(Function_Generator) == 64 && offsetof(Function_Generator, middleTime) == 40 &&
+              offsetof(Function_Generator, middleEnabled) == 48 && offsetof(Function_Generator, EventLinksNew) == 52);
 
 } // namespace Zozu

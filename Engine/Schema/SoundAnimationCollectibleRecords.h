@@ -214,6 +214,8 @@ struct ParticleSink {
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Nothing reads a sink: it gets an inert stub entity.
+    static World::Entity* Create(World::EntityHandleBase* handle, ParticleSink* record);
 };
 static_assert(sizeof(ParticleSink) == 56 && offsetof(ParticleSink, EventLinksNew) == 48);
 
@@ -271,7 +273,8 @@ struct zRandomModelListAsset {
     /// One model of the list (80 bytes).
     struct Entry {
         World::ModelInstanceAsset model;
-        uint8_t at64[16];
+        BE<float> weight;
+        uint8_t at68[12];
     };
 
     xBaseAsset base;
@@ -279,8 +282,10 @@ struct zRandomModelListAsset {
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the list's entity with the sum of its weights; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, zRandomModelListAsset* record);
 };
-static_assert(sizeof(zRandomModelListAsset::Entry) == 80);
+static_assert(sizeof(zRandomModelListAsset::Entry) == 80 && offsetof(zRandomModelListAsset::Entry, weight) == 64);
 static_assert(sizeof(zRandomModelListAsset) == 32 && offsetof(zRandomModelListAsset, ModelList) == 16 &&
               offsetof(zRandomModelListAsset, EventLinksNew) == 24);
 

@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xOGStubEntity.h"
 
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/UIDReference.h"
 
 namespace World {
@@ -23,3 +24,5 @@ Entity* xOGStubEntityCreate(EntityHandleBase* handle) {
 } // namespace World
 
 World::Entity* Zozu::UIDReference::Create(World::EntityHandleBase* handle, UIDReference*) { return World::xOGStubEntityCreate(handle); }
+
+World::Entity* Zozu::ParticleSink::Create(World::EntityHandleBase* handle, ParticleSink*) { return World::xOGStubEntityCreate(handle); }

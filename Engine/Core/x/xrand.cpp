@@ -14,6 +14,7 @@ namespace {
 using namespace xRandNS;
 
 constexpr int kShift = 397;
+constexpr int kMaxOpenUnitDraws = 64;
 
 inline uint32_t Twist(uint32_t upper, uint32_t lower, uint32_t far) {
     const uint32_t y = (upper & 0x80000000u) | (lower & 0x7FFFFFFFu);
@@ -64,10 +65,13 @@ float xrand_GenRandFloatLessThanOne() {
 }
 
 float xrand_GenRandFloatBetweenZeroOne() {
-    float r;
-    do r = ToUnit(Draw());
-    while (r == 0.0f || r == 1.0f);
-    return r;
+    // A generator that was never seeded sits in the all-zero state, which the twist keeps: it yields
+    // only zeros, so the redraws are bounded and the smallest step above 0 stands for that run.
+    for (int attempt = 0; attempt < kMaxOpenUnitDraws; ++attempt) {
+        const float r = ToUnit(Draw());
+        if (r != 0.0f && r != 1.0f) return r;
+    }
+    return 0x1p-32f;
 }
 
 float xurand() { return ToUnit(Draw()); }

@@ -25,7 +25,8 @@ uint32_t xrand_GenRandInt32();
 float xrand_GenRandFloat();
 /// As xrand_GenRandFloat, with 1.0 replaced by 0.99999.
 float xrand_GenRandFloatLessThanOne();
-/// As xrand_GenRandFloat, drawing again while the result is exactly 0 or 1.
+/// As xrand_GenRandFloat, drawing again while the result is exactly 0 or 1; 2^-32 after 64 draws
+/// in a row that were (only an unseeded generator gives them).
 float xrand_GenRandFloatBetweenZeroOne();
 /// The same value as xrand_GenRandFloat.
 float xurand();

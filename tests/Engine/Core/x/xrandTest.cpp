@@ -70,6 +70,13 @@ TEST_F(XRandTest, BetweenZeroOneDrawsAgainOnZeroAndOne) {
     EXPECT_EQ(Consumed(), 3);
 }
 
+TEST_F(XRandTest, BetweenZeroOneEndsOnAnUnseededGenerator) {
+    std::fill(std::begin(xRandNS::state), std::end(xRandNS::state), 0u);
+    xRandNS::next = xRandNS::state;
+    xRandNS::left = 1;
+    EXPECT_EQ(xrand_GenRandFloatBetweenZeroOne(), 0x1p-32f);
+}
+
 TEST_F(XRandTest, RangeAndYesNo) {
     Feed({0x80000000u});
     EXPECT_EQ(xrand_RandomFloatRange(2.0f, 4.0f), 3.0f);
