@@ -35,6 +35,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zFog.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Schema/AnimEventParams.h"
@@ -438,6 +439,21 @@ void RunFunctionGeneratorAndModelList(const World::EntityHandleBase* h) {
     }
 }
 
+// A fog made from the first blob is activated at once and with a blend, stepped and reloaded.
+void RunFog(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("Fog")) return;
+    zFog_SceneInit();
+    BE<float> time;
+    time = 2.0f;
+    object->eventFunc(nullptr, object, zFog::kEventActivateFog, reinterpret_cast<Zozu::EventAny*>(&time));
+    object->eventFunc(nullptr, object, zFog::kEventActivateFog, reinterpret_cast<Zozu::EventAny*>(&time));
+    zFog_Update(1.0f);
+    object->eventFunc(nullptr, object, kEventDebugReset, nullptr);
+    zFog_Update(5.0f);
+    zFog_SceneInit();
+}
+
 void PassMovies() {
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
     for (int pass = 0; pass < 2; ++pass) {
@@ -495,6 +511,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunTriggerShapes(handles[0]);
         RunEntityTriggerAndPortal(handles[0]);
         RunFunctionGeneratorAndModelList(handles[0]);
+        RunFog(handles[0]);
         handles[0]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern

@@ -1,6 +1,6 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fog, depth planes, fades and screen adjustment; cameras; shrapnel; the party's AI and constraints;
-// portals and end-level scripts) are ignored until it arrives.
+// fades and screen adjustment; cameras; shrapnel; the party's AI and constraints; portals and
+// end-level scripts) are ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xST.h"
@@ -239,11 +239,16 @@ void PlayMovie(Zozu::EventAny* params) {
                           TRC::IsSaveSystemBusy);
 }
 
+constexpr unsigned int kDispatcherEventSetZPlanes = 0xDE4B2002;
+constexpr unsigned int kDispatcherEventSetFogStartEnd = 0x099EBE05;
+constexpr unsigned int kDispatcherEventSetFogColor = 0x76D31F9F;
+
 // Every event whose parameter record is required is ignored without one.
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
     case 0xC657C159: case 0x7B0657E1: case 0xD737947A: case 0x9806953A: case 0x7F49F0E2: case 0xC84A8E19: case 0x79F5749C:
+    case kDispatcherEventSetZPlanes: case kDispatcherEventSetFogStartEnd: case kDispatcherEventSetFogColor:
         return true;
     default: return false;
     }
@@ -271,6 +276,20 @@ void SetSplitScreenMode(const zDispatcherData* d, const Zozu::EventActionSetSpli
         return;
     }
     zViewportSetSplitScreenMode(count, split->orientation.Get() == VERTICAL ? VERTICAL : HORIZONTAL);
+}
+
+// "Set Z Plane Params": negative or crossed planes are refused.
+void SetZPlanes(const Zozu::EventAny* params) {
+    const float nearPlane = Float(params);
+    const float farPlane = Shared::LoadBE<float>(Bytes(params) + 4);
+    if (nearPlane >= 0.0f && farPlane >= 0.0f && nearPlane <= farPlane) zSceneSetZPlaneParams(nearPlane, farPlane);
+}
+
+// Fog start, end and mode; a start beyond the end is refused.
+void SetFogStartEnd(const Zozu::EventAny* params) {
+    const float start = Float(params);
+    const float end = Shared::LoadBE<float>(Bytes(params) + 4);
+    if (start <= end) zSceneSetFogStartEnd(start, end, Shared::LoadBE<uint32_t>(Bytes(params) + 8));
 }
 
 // A light kit for the chosen slots of the scene's light-kit set; id 0 changes nothing.
@@ -344,6 +363,12 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0x8218C6AC: xSubTitlesRender(nullptr, false); break;
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
     case 0xD737947A: SetLightKit(static_cast<Zozu::EventActionLightKitScene*>(params)); break;
+    case kDispatcherEventSetZPlanes: SetZPlanes(params); break;
+    case kDispatcherEventSetFogStartEnd: SetFogStartEnd(params); break;
+    case kDispatcherEventSetFogColor: // "Set Fog Color": three byte values in words
+        zSceneSetFogColor(static_cast<float>(Word(params)) / 255.0f, static_cast<float>(Shared::LoadBE<uint32_t>(Bytes(params) + 4)) / 255.0f,
+                          static_cast<float>(Shared::LoadBE<uint32_t>(Bytes(params) + 8)) / 255.0f);
+        break;
     case 0x9BDDABFB: SetSplitScreenMode(d, static_cast<Zozu::EventActionSetSplitScreenMode*>(params)); break;
     case 0x91F6AA82: // "Camera Y Tracking On"
     case 0x6A709EC4: // "Camera Y Tracking Reset"

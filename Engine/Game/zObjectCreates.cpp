@@ -20,6 +20,7 @@
 #include "Engine/Schema/HazardRecords.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/Fog.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -143,6 +144,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect spawn points.
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
+    // Fog settings.
+    {Tid("Fog"), &RTTID_CreateAs<Zozu::zFogAsset>},
     // Random model lists; particle sinks are inert.
     {Tid("RandomModelList"), &RTTID_CreateAs<Zozu::zRandomModelListAsset>},
     {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},

@@ -13,6 +13,7 @@
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zFog.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
@@ -278,7 +279,8 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
-    // Lights, fog, shrapnel and cinematics wait for their subsystems.
+    // Lights, shrapnel and cinematics wait for their subsystems.
+    zFog_SceneInit();
     zCheckpoint::SceneInit(scene);
     zCameraFly_SceneInit();
     zPlayer::inventory.Init();

@@ -30,6 +30,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
+#include "Engine/Game/zFog.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
@@ -197,6 +198,7 @@ void zSceneUpdate(float elapsedSec) {
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
+    if (!paused) zFog_Update(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     xScreenFade::render_all();
     if (!paused) zSceneFadeUpdate(elapsedSec);
