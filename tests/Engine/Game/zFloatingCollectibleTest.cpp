@@ -1,8 +1,10 @@
 // Floating collectibles made through the loading road: the radius, who draws them in, the flight,
 // the delayed reward and its kinds, the collected event, resets, visibility and riding a driver.
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zMain.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zStandInPlayer.h"
@@ -289,6 +291,46 @@ TEST_F(zFloatingCollectibleTest, ARiderIsCarriedByItsDriversWholeMoveFromWhereve
     EXPECT_NEAR(rider->matrix.pos.x, expected.x, 1e-3f);
     EXPECT_NEAR(rider->matrix.pos.y, expected.y + rider->floatOffset, 1e-3f);
     EXPECT_NEAR(rider->matrix.pos.z, expected.z, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(zFloatingCollectibleTest, TheSaveHoldsTheEnabledBitThenTheCollectedBitAndALoadHidesACollectedOne) {
+    ASSERT_NE(Load({{.id = kFloatingCollectibleA, .flags = 3}, {.id = kFloatingCollectibleB, .flags = 3}}), nullptr);
+    auto* a = Find<zFloatingCollectible>(kFloatingCollectibleA);
+    auto* b = Find<zFloatingCollectible>(kFloatingCollectibleB);
+    zEntEvent(a, zFloatingCollectible::kEventCollectNow, nullptr);
+    b->baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
+    // The serializer the loaded game runs, or one of the game's size table.
+    xSerial probe;
+    probe.setClient(xSerialMakeId("JU01"));
+    const bool started = !probe.ctxtdata;
+    if (started) {
+        ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
+    }
+    xSerial w;
+    w.setClient(xSerialMakeId("JU01"));
+    a->Save(&w);
+    EXPECT_EQ(w.bittally, 2) << "two bits each";
+    b->Save(&w);
+    // Bits from bit 0 of the client's first word: a enabled, a collected, b disabled, b not collected.
+    ASSERT_NE(w.ctxtdata, nullptr);
+    EXPECT_EQ(w.ctxtdata->membuf[0].Get() & 0xFu, 0x3u);
+
+    a->collected = false;
+    a->visible = true;
+    b->baseFlags |= kBaseEnabled;
+    xSerial r;
+    r.setClient(xSerialMakeId("JU01"));
+    a->Load(&r);
+    b->Load(&r);
+    EXPECT_TRUE(a->collected);
+    EXPECT_FALSE(a->visible);
+    EXPECT_FALSE(b->IsEnabled());
+    EXPECT_FALSE(b->visible);
+    if (started) xSerialShutdown();
 }
 
 } // namespace
