@@ -319,8 +319,7 @@ void zFloatingCollectible::UpdateIdle(float dt) {
         if (floatOffset < -kFloatingCollectibleBobAmplitude) {
             floatOffset = -kFloatingCollectibleBobAmplitude;
             floatUp = true;
-            // Waits for Effects: the scene's shared generic idle particle system instance; until it
-            // is kept, no generic particle is emitted at the bottom of a bob.
+            // The shared generic idle particle would be emitted here (see the scene set-up).
         }
     }
     dfloatOffset = prev - floatOffset;
@@ -581,7 +580,8 @@ void zFloatingCollectibleSceneSetup() {
     zFloatingCollectible::balloonPopScriptAsset = FloatingCollectibleEffectOfReference("VyrnBalloonPopSpawnScriptRef");
     zFloatingCollectible::balloonPopCheatScriptAsset = FloatingCollectibleEffectOfReference("VyrnBalloonPopCheatSpawnScriptRef");
     // Waits for Effects: the particle system instance of "FloatingCollectible_GenericParticleRef"
-    // that every collectible of the scene shares; until it is kept, none is made.
+    // that every collectible of the scene shares, emitted from at the bottom of each bob; until it
+    // is kept, none is made and no generic particle is emitted.
 }
 
 void zFloatingCollectibleUpdate(float dt) {
