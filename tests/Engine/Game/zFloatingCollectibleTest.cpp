@@ -10,6 +10,7 @@
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "SceneObjectTestSupport.h"
+#include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -50,10 +51,10 @@ int FloatingCollectibleHealthFlights() {
     return n;
 }
 
-class zFloatingCollectibleTest : public SceneObjectTest {
+class zFloatingCollectibleTest : public LogicTest {
 protected:
     void SetUp() override {
-        SceneObjectTest::SetUp();
+        LogicTest::SetUp();
         globals.players = zPlayerContainer{};
         for (int i = 0; i < 2; ++i) {
             players_[i] = std::make_unique<zStandInPlayer>();
@@ -74,7 +75,7 @@ protected:
         for (auto& p : players_) p->frame = nullptr;
         globals.players = zPlayerContainer{};
         for (zBadgeAnimation& f : zPlayer::inventory.healthBadge) f.isPlaying = false;
-        SceneObjectTest::TearDown();
+        LogicTest::TearDown();
     }
     zFloatingCollectible* Load(const std::vector<FloatingCollectibleSpec>& specs) {
         std::vector<TestRecord> records;
@@ -303,13 +304,8 @@ TEST_F(zFloatingCollectibleTest, TheSaveHoldsTheEnabledBitThenTheCollectedBitAnd
     auto* b = Find<zFloatingCollectible>(kFloatingCollectibleB);
     zEntEvent(a, zFloatingCollectible::kEventCollectNow, nullptr);
     b->baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
-    // The serializer the loaded game runs, or one of the game's size table.
-    xSerial probe;
-    probe.setClient(xSerialMakeId("JU01"));
-    const bool started = !probe.ctxtdata;
-    if (started) {
-        ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
-    }
+    ASSERT_GE(xSerialStartup(80, g_xser_sizeinfo), 1);
+    ASSERT_NE(g_xserdata.bitbuf, nullptr);
     xSerial w;
     w.setClient(xSerialMakeId("JU01"));
     a->Save(&w);
@@ -330,7 +326,7 @@ TEST_F(zFloatingCollectibleTest, TheSaveHoldsTheEnabledBitThenTheCollectedBitAnd
     EXPECT_FALSE(a->visible);
     EXPECT_FALSE(b->IsEnabled());
     EXPECT_FALSE(b->visible);
-    if (started) xSerialShutdown();
+    xSerialShutdown();
 }
 
 } // namespace
