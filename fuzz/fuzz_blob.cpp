@@ -51,6 +51,7 @@
 #include "Source/Engine/Scaleform/Coordinator.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
 #include "Source/Engine/System/ModuleManager.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -144,6 +145,21 @@ void RunSound(const World::EntityHandleBase* h) {
     } else if (h->typeID == zSoundsNamed::kTypeIndex) {
         static_cast<zSoundsNamed*>(object)->Setup();
     }
+}
+
+// A floating collectible made from the first blob is set up, updated, collected by its event,
+// reset and shown again as a scene does.
+void RunFloatingCollectible(const World::EntityHandleBase* h) {
+    if (h->typeID != zFloatingCollectible::kTypeIndex || !h->entity) return;
+    auto* collectible = static_cast<zFloatingCollectible*>(zSceneFindObject(1));
+    if (!collectible) return;
+    collectible->Setup();
+    collectible->Update(1.0f / 30.0f);
+    collectible->HandleEvent(nullptr, zFloatingCollectible::kEventCollectNow, nullptr);
+    collectible->Reset(false);
+    collectible->SetVisible(true, true);
+    collectible->Update(1.0f / 30.0f);
+    collectible->Free();
 }
 
 // A gradient curve made from the first blob is read, exactly and through its table, at both ends,
@@ -496,6 +512,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRumble();
         RunSound(handles[0]);
         RunCurve(handles[0]);
+        RunFloatingCollectible(handles[0]);
         RunEmitVolume(handles[0]);
         RunSpawnPoint();
         RunProjectileSpawner(handles[0]);

@@ -102,6 +102,12 @@ crank=$(type_index Crank)
   zeros 12; hex '00 00 00 00 00 01 01 01 01 01 01 00 40000000 3DCCCCCD 00000000 3FC00000'; zeros 16
   hex '00 01 02'; zeros 5; zeros 24; zeros 24; zeros 64; zeros 96; hex '00000000 00000000 00000000'; zeros 20; zeros 64
   hex '3F800000 3F800000 3F800000'; zeros 20; } >"$out/fuzz_blob/crank.bin"
+# A MinorFood floating collectible at (0, 1, 0) with no model, effects or driver; fuzz_blob sets it
+# up, updates it, collects it by its event, resets and shows it.
+collectible=$(type_index FloatingCollectible)
+{ hex "00 01 $(printf %02X "$collectible") 0000000000000001 $("$tool" hash FloatingCollectible | cut -f2 | cut -c3-) 00000001"; zeros 8
+  zeros 8; zeros 64; hex '00000000 3F800000 00000000 3FC00000 42480000'; zeros 4; zeros 16
+  hex '00 00 00 00 00000000 00000023 00000000'; zeros 8; zeros 8; zeros 8; } >"$out/fuzz_blob/floating-collectible.bin"
 # A man-eating plant at (0, 2, 0), alive and open, listing nothing, and a cave worm at (0, 10, 0) with
 # the longest tongue; no models, packages or animation sets. fuzz_blob sets each up, steps and resets it.
 { hex "00 01 $(printf %02X "$(type_index Plant)") 0000000000000001 $("$tool" hash Plant | cut -f2 | cut -c3-) 00000001"

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMathNG.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zLaserTurret.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
@@ -313,8 +314,13 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         turret->SetBSPCollision(on);
         return true;
     }
-    // The other kinds with switches of their own (geysers, levers, devices, collectibles,
-    // lights, NPCs, effect spawns) switch themselves once they exist; until then nothing is switched here.
+    if (object->baseType == zFloatingCollectible::kTypeIndex) {
+        auto* collectible = static_cast<zFloatingCollectible*>(object);
+        if (!collectible->collected) collectible->SetVisible(on, true);
+        return true;
+    }
+    // The other kinds with switches of their own (geysers, levers, devices, lights, NPCs, effect
+    // spawns) switch themselves once they exist; until then nothing is switched here.
     for (uint32_t type : kPassiveMemberTypes)
         if (object->baseType == type) return true;
     return false;

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xTRC.h"
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/NGStrings.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zBase.h"
 #include "Engine/Game/zCheats.h"
@@ -179,8 +180,10 @@ bool SpawnerPlace(const xBase* spawner, xVec3& place) {
         place = {marker->asset->location.x.Get(), marker->asset->location.y.Get(), marker->asset->location.z.Get()};
         return true;
     }
-    // Waits for Level mechanics and pickups: the place of a floating collectible's drive and of a
-    // floating-collectible spawner's record.
+    case zFloatingCollectible::kTypeIndex:
+        place = const_cast<zFloatingCollectible*>(static_cast<const zFloatingCollectible*>(spawner))->DriveGetCurMat()->pos;
+        return true;
+    // Waits for Level mechanics and pickups: the place in a floating-collectible spawner's record.
     default: return false;
     }
 }

@@ -134,6 +134,12 @@ void zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(FX::zFXSpawn* usedSpawnPt, uint32
     Host::TracePrint(Host::Trace::Fx, "fx pool return %d", SlotOf(usedSpawnPt));
 }
 
+void zFXScriptSpawnPtMgr::ReleasePoolSpawnPoint(FX::zFXSpawn* usedSpawnPt, uint32_t generation) {
+    if (!IsCurrent(usedSpawnPt, generation)) return;
+    usedSpawnPt->StopAllFX(true);
+    FreeScriptSlot(static_cast<uint32_t>(SlotOf(usedSpawnPt)), true);
+}
+
 void zFXScriptSpawnPtMgr::UpdateAll(float dt) {
     if (sInvalidSceneState) return;
     for (uint32_t i = 0; i < kScriptPoolSlots; ++i) {

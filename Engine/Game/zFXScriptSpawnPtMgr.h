@@ -24,6 +24,9 @@ public:
     static void ReturnPoolSpawnPoint(FX::zFXSpawn* usedSpawnPt);
     /// The same, refused when the slot has been lent again since `generation`.
     static void ReturnPoolSpawnPoint(FX::zFXSpawn* usedSpawnPt, uint32_t generation);
+    /// Stops the effect lent at `generation` at once and frees its slot, as a reset does for every
+    /// slot; refused when the slot has been lent again since.
+    static void ReleasePoolSpawnPoint(FX::zFXSpawn* usedSpawnPt, uint32_t generation);
     /// Whether `point` is still the effect lent at `generation`.
     static bool IsCurrent(const FX::zFXSpawn* point, uint32_t generation);
     /// Frees the slots whose effect ended after their return and updates every other lent slot.

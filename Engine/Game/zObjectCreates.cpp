@@ -191,6 +191,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Sinking surfaces and sniff areas.
     {Tid("SinkingSurface"), &RTTID_CreateAs<Zozu::zSinkingSurfaceAsset>},
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
+    // Floating collectibles.
+    {Tid("FloatingCollectible"), &RTTID_CreateAs<Zozu::zFloatingCollectibleAsset>},
     // Geysers.
     {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
     // Laser turrets.

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
@@ -114,6 +115,7 @@ void zSceneExit(int beginReload) {
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
     zEntSimpleObj_SceneExit(scene);
+    zFloatingCollectibleSceneExit();
     if (!System::gSysForceExit) {
         GlobalGetSoundModule()->soundProgAssetManager.releaseAll();
         GlobalGetSoundModule()->loadingEventList.Clear();

@@ -14,6 +14,7 @@
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zCheats.h"
@@ -50,9 +51,11 @@ void ResetType(uint32_t type) {
         zSceneForEachOfType(scene, type, zInteractionDevice_Reset);
         return;
     case 73: zPlatform_ResetAll(); return;
-    case 95: case 92: case 93: case 94: case 52:
-        // Platforms, floating collectibles and their spawners and groups, and sound effects reset
-        // themselves once the game entities, collectibles and sound are built.
+    case zFloatingCollectible::kTypeIndex:
+        zSceneForEachOfType(scene, type, [](xBase* collectible) { static_cast<zFloatingCollectible*>(collectible)->Reset(false); });
+        return;
+    case 92: case 93: case 94: case 52:
+        // The collectible spawners and groups, and sound effects reset themselves once they are built.
         return;
     default: zEntEventAllOfType(nullptr, 0, kEventReset, nullptr, type, FE_YES); return;
     }

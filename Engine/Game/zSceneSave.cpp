@@ -15,6 +15,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zEnt.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
@@ -40,10 +41,10 @@ float oldOffsety = 0.0f;
 namespace {
 
 
-enum class SaveKind { None, Base, Group, MovePoint, Counter, Timer, Reference, Entity };
+enum class SaveKind { None, Base, Group, MovePoint, Counter, Timer, Reference, Entity, Collectible };
 
 // Which routine an object's state goes through; every type deriving from the NPC base saves as it
-// (nothing). Floating collectibles wait for the collectibles.
+// (nothing).
 SaveKind KindOf(uint32_t type) {
     if (Util::RTTID_DerivesFrom(type, kSceneTypeNPCBase)) return SaveKind::None;
     switch (type) {
@@ -54,6 +55,7 @@ SaveKind KindOf(uint32_t type) {
     case 78: return SaveKind::Timer;
     case 189: return SaveKind::Reference;
     case 73: case 77: case 80: return SaveKind::Entity;
+    case zFloatingCollectible::kTypeIndex: return SaveKind::Collectible;
     default: return SaveKind::None;
     }
 }
@@ -79,6 +81,7 @@ void SaveObject(xBase* object, xSerial* s) {
         break;
     }
     case SaveKind::Entity: zEntSave(AsEnt(object), s); break;
+    case SaveKind::Collectible: static_cast<const zFloatingCollectible*>(object)->Save(s); break;
     case SaveKind::None: break;
     }
 }
@@ -98,6 +101,7 @@ void LoadObject(xBase* object, xSerial* s) {
         break;
     }
     case SaveKind::Entity: zEntLoad(AsEnt(object), s); break;
+    case SaveKind::Collectible: static_cast<zFloatingCollectible*>(object)->Load(s); break;
     case SaveKind::None: break;
     }
 }

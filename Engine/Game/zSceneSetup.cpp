@@ -6,6 +6,7 @@
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -56,6 +57,7 @@ void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup()
 // Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
+void FloatingCollectibleSetup(xBase* object) { static_cast<zFloatingCollectible*>(object)->Setup(); }
 void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }
 void FXSpawnSetup(xBase* object) {
     if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Setup();
@@ -91,7 +93,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
     {239, Waiting}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
-    {243, FXSpawnSetup}, {95, Waiting}, {92, Waiting}, {93, Waiting}};
+    {243, FXSpawnSetup}, {95, FloatingCollectibleSetup}, {92, Waiting}, {93, Waiting}};
 
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;
@@ -107,6 +109,7 @@ void zSceneSetup() {
     zSoundsNamed_SceneSetup();
     // Polygon triggers find their bounds before the bounds themselves are set up.
     zSceneSetupTriggers();
+    zFloatingCollectibleSceneSetup();
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up comes between the scene objects and the effect spawns.
         if (step.type == kSceneSetupFirstAfterPlayers) {

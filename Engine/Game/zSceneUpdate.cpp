@@ -20,6 +20,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zPOWGroup.h"
@@ -183,6 +184,7 @@ void zSceneUpdate(float elapsedSec) {
     // The screen adjustment, the cutscene skip, the menu's UI and the cinematic step wait for the
     // pads' menu actions, the cinematics and the UI manager.
     if (globals.runningCameraFly) globals.runningCameraFly->Timestep(elapsedSec);
+    if (!paused || globals.runningCinematic) zFloatingCollectibleUpdate(elapsedSec);
     if (!paused && scene->pendingScriptEndLevel.assetScript && !scene->pendingPortal.IsPending()) {
         zEntEvent(scene->pendingScriptEndLevel.assetScript, kEventRun, nullptr);
         scene->pendingScriptEndLevel.assetScript = nullptr;

@@ -1,4 +1,6 @@
 #include "Engine/Game/zSniff.h"
+
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zTrigger.h"
 
@@ -57,12 +59,21 @@ xBase* SniffObjectOfType(uint64_t id, const char* typeName) {
 // The area's player trigger, when the id names one.
 xEnt* SniffTriggerOf(uint64_t id) { return static_cast<xEnt*>(SniffObjectOfType(id, "TriggerOG")); }
 
-// The buried object of the record's kind. Waits for Level mechanics and pickups: the floating
-// collectible (zFloatingCollectible); until it arrives a collectible is never found and its area
-// switches itself off. Kinds other than 0 and 1 bury nothing.
+// The buried object of the record's kind: an entity (kind 1) or a floating collectible (kind 0).
+// Kinds other than 0 and 1 bury nothing.
 xEnt* SniffBuriedObjectOf(const Zozu::zSniffAsset* asset) {
     if (asset->Type != zSniff::kBuriedEntity) return nullptr;
     return static_cast<xEnt*>(SniffObjectOfType(asset->Object.Get(), "xEnt"));
+}
+
+zFloatingCollectible* SniffBuriedCollectibleOf(const Zozu::zSniffAsset* asset) {
+    if (asset->Type != zSniff::kBuriedCollectible) return nullptr;
+    return static_cast<zFloatingCollectible*>(SniffObjectOfType(asset->Object.Get(), "FloatingCollectible"));
+}
+
+// The buried object of either kind, as the receiver of the area's events.
+xBase* SniffBuriedTargetOf(const zSniff* sniff) {
+    return sniff->buriedObject ? static_cast<xBase*>(sniff->buriedObject) : static_cast<xBase*>(sniff->buriedCollectible);
 }
 
 xVec3 SniffProxyPosition(const zPlayer* dog) { return zSlopeTestPosition(dog); }
@@ -105,6 +116,13 @@ void zSniff::Setup() {
     matrix.at = {1.0f, 0.0f, 0.0f};
     boskAnimSniff = zAnimPackageFindPackage(asset->BoskSniffAnim.Get());
     buriedObject = SniffBuriedObjectOf(asset);
+    buriedCollectible = SniffBuriedCollectibleOf(asset);
+    if (buriedCollectible) {
+        const xVec3 fallback = buriedCollectible->position;
+        HideBuriedObject();
+        SetupSpots(fallback);
+        return;
+    }
     if (!buriedObject) {
         OSReport("sniff area 0x%016llX: its buried object 0x%016llX (kind %u) is missing; the area stays off\n", static_cast<unsigned long long>(id),
                  static_cast<unsigned long long>(asset->Object.Get()), asset->Type);
@@ -117,7 +135,10 @@ void zSniff::Setup() {
         collType = body->filterInfo();
         buriedObject->physicsObject.SetCollisionFilter(eNoCollisionLayer);
     }
+    SetupSpots(fallback);
+}
 
+void zSniff::SetupSpots(const xVec3& fallback) {
     FreeSpots();
     objects = nullptr;
     objectCount = 0;
@@ -169,12 +190,14 @@ void zSniff::SetupIcons() {
 }
 
 void zSniff::HideBuriedObject() {
+    if (buriedCollectible && buriedCollectible->visible) buriedCollectible->SetVisible(false, false);
     if (!buriedObject) return;
     xEntHide(buriedObject);
     if (buriedObject->physicsObject.GetRigidBody(0)) buriedObject->physicsObject.SetCollisionFilter(eNoCollisionLayer);
 }
 
 void zSniff::ShowBuriedObject() {
+    if (buriedCollectible) buriedCollectible->SetVisible(true, false);
     if (!buriedObject) return;
     xEntShow(buriedObject);
     if (PhysicsKit::PhysicsBody* body = buriedObject->physicsObject.GetRigidBody(0)) SniffSetBodyFilter(body, collType);
@@ -198,7 +221,7 @@ void zSniff::Reset() {
     bosk = zBoskPlayer::GetInstance();
     if (!bosk) alive = false;
     xBaseReset(this, &asset->base.base);
-    if (!buriedObject) {
+    if (!buriedObject && !buriedCollectible) {
         alive = false;
         return;
     }
@@ -347,10 +370,18 @@ void zSniff::DigUpObject() {
     zEntEvent(this, 0, this, kEventUnearthed, nullptr, FE_YES);
     spot->status = buried_showing;
     if (spot->fxSpawnPtReveal) spot->fxSpawnPtReveal->Stop();
-    if (buriedObject) zEntEvent(this, 0, buriedObject, kEventUnearthed, nullptr, FE_YES);
+    xBase* target = SniffBuriedTargetOf(this);
+    if (target) zEntEvent(this, 0, target, kEventUnearthed, nullptr, FE_YES);
     if (!spot->real) {
-        if (buriedObject) zEntEvent(this, 0, buriedObject, kEventEmptyDig, nullptr, FE_YES);
+        if (target) zEntEvent(this, 0, target, kEventEmptyDig, nullptr, FE_YES);
         return;
+    }
+    if (buriedCollectible) {
+        zEntEvent(this, 0, this, kEventFound, nullptr, FE_YES);
+        if (!buriedCollectible->collected) {
+            buriedCollectible->SetPosition(spot->pos);
+            buriedCollectible->SetVisible(true, false);
+        }
     }
     if (buriedObject && asset->Type == kBuriedEntity) {
         zEntEvent(this, 0, this, kEventFound, nullptr, FE_YES);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class zFloatingCollectible;
 class xEnt;
 class zBoskPlayer;
 
@@ -105,7 +106,8 @@ public:
     buried* objects = nullptr; ///< objectCount spots in list order; null for none
     uint32_t objectCount = 0;
     Zozu::zSniffAsset* asset = nullptr;
-    xEnt* buriedObject = nullptr;
+    xEnt* buriedObject = nullptr;                        ///< the buried object of kind 1
+    zFloatingCollectible* buriedCollectible = nullptr; ///< the buried object of kind 0
     uint32_t collType = 0; ///< the buried body's collision filter as set-up found it
     zBoskPlayer* bosk = nullptr;
     zAnimPackage* boskAnimSniff = nullptr;
@@ -121,6 +123,9 @@ private:
     /// Every spot's effect back to the pool, unrevealed and not real, then a new real spot.
     void ChooseRealSpot();
     void FreeSpots();
+    /// The candidate spots from the record's markers (`fallback` for a first spot without one), one of
+    /// them chosen as the real one, then the icons.
+    void SetupSpots(const xVec3& fallback);
 
     buried* ownedObjects_ = nullptr; ///< the spots this area allocated, which it frees
 };

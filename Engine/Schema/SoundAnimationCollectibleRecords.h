@@ -328,11 +328,34 @@ struct zFloatingCollectibleAsset {
     LinkAsset EventLinksNew;
     uint8_t pad24[8];
     World::ModelInstanceAsset ModelInstance;
-    uint8_t at96[80];
+    vec3 Position; ///< the home position in world space
+    BE<float> CollectDistance;    ///< not read: the collection radius is fixed
+    BE<float> CollectingVelocity; ///< not read: the flight speed is fixed
+    uint8_t pad116[4];
+    BE<uint64_t> VFXSpawn;        ///< the idle effect's spawn point, 0 for none
+    BE<uint64_t> VFXCollectSpawn; ///< the effect played while flying to the collector, 0 for none
+    uint8_t HasBalloon;
+    uint8_t UseGeneric;
+    uint8_t InitiallyHidden;
+    uint8_t pad139;
+    BE<uint32_t> MotionType; ///< not read
+    BE<uint32_t> uGameName;  ///< the item type (eVYRNFloatingItemType)
+    BE<uint32_t> GameName;   ///< not read
+    uint8_t DriveType;       ///< 0 driven by nothing, 1 by the object DriverObject
+    uint8_t pad153[7];
+    BE<uint64_t> DriverObject;
+    uint8_t pad168[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the collectible; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, zFloatingCollectibleAsset* record);
 };
-static_assert(sizeof(zFloatingCollectibleAsset) == 176 && offsetof(zFloatingCollectibleAsset, ModelInstance) == 32);
+static_assert(sizeof(zFloatingCollectibleAsset) == 176 && offsetof(zFloatingCollectibleAsset, ModelInstance) == 32 &&
+              offsetof(zFloatingCollectibleAsset, Position) == 96 && offsetof(zFloatingCollectibleAsset, CollectDistance) == 108 &&
+              offsetof(zFloatingCollectibleAsset, VFXSpawn) == 120 && offsetof(zFloatingCollectibleAsset, VFXCollectSpawn) == 128 &&
+              offsetof(zFloatingCollectibleAsset, HasBalloon) == 136 && offsetof(zFloatingCollectibleAsset, InitiallyHidden) == 138 &&
+              offsetof(zFloatingCollectibleAsset, MotionType) == 140 && offsetof(zFloatingCollectibleAsset, uGameName) == 144 &&
+              offsetof(zFloatingCollectibleAsset, DriveType) == 152 && offsetof(zFloatingCollectibleAsset, DriverObject) == 160);
 
 struct zBreakawayPlatformAsset {
     xBaseAsset base;

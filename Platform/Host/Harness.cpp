@@ -56,7 +56,8 @@ constexpr TraceName kTraceNames[] = {
     {"fade", Trace::Fade}, {"device", Trace::Device},
     {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}, {"ai", Trace::Ai}, {"path", Trace::Path},
     {"sound", Trace::Sound}, {"speaker", Trace::Speaker}, {"proj", Trace::Proj}, {"bomb", Trace::Bomb},
-    {"hazard", Trace::Hazard}, {"drive", Trace::Drive}, {"fx", Trace::Fx}, {"movie", Trace::Movie}};
+    {"hazard", Trace::Hazard}, {"drive", Trace::Drive}, {"fx", Trace::Fx}, {"movie", Trace::Movie},
+    {"pickup", Trace::Pickup}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

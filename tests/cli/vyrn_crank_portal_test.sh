@@ -8,8 +8,9 @@
 # to its full height of 1.5: the crank fires 0x8EA13207, whose link runs the script, lets him go
 # (0xEAC58BC2, 0x1E1E94F9) and his action ends.
 # After the level's fourth reset the stick runs him along -z into the entity trigger at the walkway's
-# near end, which watches him: his entry gives "Enter Any" and "Enter Threshold", whose link has the
-# portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
+# near end, which watches him: his entry gives "Enter Any" and "Enter Threshold", whose link collects
+# the floating collectible riding the free-motion platform ("collect now"), whose collected event
+# ("CollectedByPlayer") has the portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
 # UI movies are released one frame after it ends, and the yard loads and sets up with both players.
 # Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
@@ -57,14 +58,17 @@ player 0 action 0x23->0x00 \"Idle01\""
 
 trigger=0x0000000200000E20
 portal=0x0000000200000E21
+collectible=0x0000000200000E50
 # Frame numbers in front of the lines from the level's fourth reset on.
 last=$(sed -n '/^scene JU01 reset 4$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } { print f ": " $0 }')
-way=$(grep -E "(event 0x0000000000000000 $trigger (EnterAny|EnterThreshold) forced|event $trigger $portal .*|scene JU0[12] (switch JU02|exit|setup)|movie release .*|player [01] create .*)\$" <<<"$last" |
+way=$(grep -E "(event 0x0000000000000000 $trigger (EnterAny|EnterThreshold) forced|event $trigger ($portal|$collectible) .*|event (0x0000000000000000|$collectible) ($collectible|$portal) (CollectedByPlayer|TeleportPlayer).*|scene JU0[12] (switch JU02|exit|setup)|movie release .*|player [01] create .*)\$" <<<"$last" |
     sed 's/^[0-9]*: //; s/ param .*//')
 expected="event 0x0000000000000000 $trigger EnterAny forced
 event $trigger $portal Enable
 event 0x0000000000000000 $trigger EnterThreshold forced
-event $trigger $portal TeleportPlayer
+event $trigger $collectible 0x0AA2A302
+event 0x0000000000000000 $collectible CollectedByPlayer forced
+event $collectible $portal TeleportPlayer
 scene JU01 switch JU02
 scene JU01 exit
 movie release ju01_hud.gfx

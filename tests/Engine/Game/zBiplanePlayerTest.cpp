@@ -7,10 +7,12 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zCamera.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/BiplaneEventParams.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
@@ -239,6 +241,34 @@ TEST_F(zBiplanePlayerTest, EventsWithoutTheirRecordsChangeNothing) {
     EXPECT_TRUE(p_.GetFlyingCam()->chasingSpecWeap);
     EXPECT_FLOAT_EQ(p_.GetFlyingCam()->swFinalDirection.x, 0.6f);
     EXPECT_FLOAT_EQ(p_.GetFlyingCam()->swFinalDirection.y, 0.8f);
+}
+
+TEST_F(zBiplanePlayerTest, FloatingPickupsRepairThePlaneOrGiveItTheirWeaponAndFoodGivesItNothing) {
+    globals.sceneCur = &scene_;
+    scene_.sceneID = zSceneIdOf("SKA0");
+    p_.eName = PLAYER_BIPLANE;
+    Zozu::zFloatingCollectibleAsset record{};
+    zFloatingCollectible pickup;
+    pickup.asset = &record;
+    pickup.collector = &p_;
+    const struct {
+        uint32_t type;
+        float hp;
+        SpecialWeaponType weapon;
+    } cases[] = {{42, 9.0f, SW_NONE},        {43, 20.0f, SW_NONE}, {41, 4.0f, SW_BALLOON}, {44, 4.0f, SW_HEAVY_DART},
+                 {45, 4.0f, SW_MINE},        {46, 4.0f, SW_TENNIS_BALL}, {47, 4.0f, SW_TURRET}, {35, 4.0f, SW_NONE}};
+    for (const auto& c : cases) {
+        Plane(20.0f, 4.0f);
+        p_.SetSpecWeapType(SW_NONE);
+        record.uGameName = c.type;
+        pickup.collected = false;
+        pickup.visible = true;
+        pickup.Collect();
+        EXPECT_EQ(p_.GetCurrentHitPoints(), c.hp) << c.type;
+        EXPECT_EQ(p_.swType, c.weapon) << c.type;
+        EXPECT_TRUE(pickup.collected);
+    }
+    pickup.collector = nullptr;
 }
 
 TEST_F(zBiplanePlayerTest, TheHeavyDartIsTakenAwayAfterThirtySeconds) {

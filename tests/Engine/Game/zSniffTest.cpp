@@ -5,7 +5,9 @@
 // record made through the loading road.
 #include "Engine/Game/zBoskPlayerSniff.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zSniff.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "SceneObjectTestSupport.h"
@@ -166,6 +168,35 @@ TEST_F(zSniffTest, TheDigTakesTheFirstRevealedSpotInReachADecoyOnlyTellsTheObjec
     gSniffHeard.clear();
     area_.DigUpObject();
     EXPECT_TRUE(gSniffHeard.empty());
+}
+
+TEST_F(zSniffTest, ABuriedFloatingCollectibleIsHiddenThenShownAndMovedToTheRealSpotUnlessCollected) {
+    Zozu::zFloatingCollectibleAsset collectibleRecord{};
+    zFloatingCollectible collectible;
+    collectible.asset = &collectibleRecord;
+    collectible.baseFlags |= kBaseEnabled;
+    collectible.visible = true;
+    record_.Type = zSniff::kBuriedCollectible;
+    area_.buriedObject = nullptr;
+    area_.buriedCollectible = &collectible;
+    area_.eventFunc = SniffHear;
+    area_.Reset();
+    EXPECT_FALSE(collectible.visible) << "buried";
+    area_.bosk = &p_;
+
+    for (const bool collected : {true, false}) {
+        collectible.collected = collected;
+        Spots({SniffSpot(0, 0, 1.2f, buried_revealed, true, 1.0f)});
+        area_.alive = true;
+        gSniffHeard.clear();
+        area_.DigUpObject();
+        EXPECT_EQ(gSniffHeard, (std::vector<std::pair<xBase*, uint32_t>>{{&area_, 0xB51AF549}, {&area_, 0x752D90BB}})) << collected;
+        EXPECT_EQ(collectible.visible, !collected);
+        EXPECT_EQ(collectible.position.z, collected ? 0.0f : 1.2f);
+        EXPECT_EQ(collectibleRecord.Position.z.Get(), collected ? 0.0f : 1.2f) << "its home moves with it";
+        EXPECT_FALSE(area_.alive);
+    }
+    area_.buriedCollectible = nullptr;
 }
 
 TEST_F(zSniffTest, TheDigIsOfferedByARevealedSpotInReachOnlyWhileTheAreaLives) {
