@@ -23,6 +23,7 @@
 #include "Source/Engine/TRC/TRCModule.h"
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,19 @@ protected:
         ASSERT_TRUE(MovieDecoder::BuildTestMovie(description, std::strlen(description), bytes, error)) << error;
         Write(name, std::string(bytes.begin(), bytes.end()));
     }
+    /// Runs `play` and returns the `video movie` trace lines it printed.
+    template <typename Play>
+    static std::string MovieTraces(Play play) {
+        testing::internal::CaptureStdout();
+        play();
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        std::string lines;
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            if (out.compare(at, 12, "video movie ") == 0) lines += out.substr(at, end + 1 - at);
+        return lines;
+    }
     static Graphics::MovieData Queued(const char* name) {
         Graphics::MovieData m{};
         std::strncpy(m.movie, name, sizeof m.movie - 1);
@@ -99,10 +113,9 @@ TEST_F(zFMVPlayTest, AMovieOnlyWithoutTheLanguagePlaysFromTheNeutralPathWithRumb
     char name[12];
     zFMVFileGetName(name, FMV_A);
     ASSERT_STREQ(name, "V3");
-    ClearCaptured();
-    EXPECT_EQ(zFMVPlay(name, 0, 0.1f, true), 0u);
-    EXPECT_EQ(Captured().find("video movie FMV/V3_EN_US tried 1\n"), 0u) << Captured();
-    EXPECT_NE(Captured().find("video movie FMV/V3 tried 0\n"), std::string::npos) << Captured();
+    unsigned int result = 99;
+    EXPECT_EQ(MovieTraces([&] { result = zFMVPlay(name, 0, 0.1f, true); }), "video movie FMV/V3_EN_US tried 1\nvideo movie FMV/V3 tried 0\n");
+    EXPECT_EQ(result, 0u);
     EXPECT_EQ(gFMVPlayTestRumbleAtStart, std::vector<bool>{false});
     EXPECT_TRUE(xRumble::Manager::Get()->rumbleEnabledAll);
     for (const FMVPlayTestInput& input : inputs_) EXPECT_EQ(input.cleared, std::vector<int>{0x2FFFF});
@@ -112,9 +125,9 @@ TEST_F(zFMVPlayTest, AMovieOnlyWithoutTheLanguagePlaysFromTheNeutralPathWithRumb
 
 TEST_F(zFMVPlayTest, ALocalisedMovieKeepsRumbleOn) {
     WriteMovie("FMV/V4_EN_US.BIK");
-    ClearCaptured();
-    EXPECT_EQ(zFMVPlay("V4", 0, 0.1f, false), 0u);
-    EXPECT_EQ(Captured(), "video movie FMV/V4_EN_US tried 0\n");
+    unsigned int result = 99;
+    EXPECT_EQ(MovieTraces([&] { result = zFMVPlay("V4", 0, 0.1f, false); }), "video movie FMV/V4_EN_US tried 0\n");
+    EXPECT_EQ(result, 0u);
     EXPECT_EQ(gFMVPlayTestRumbleAtStart, std::vector<bool>{true});
 }
 
@@ -135,13 +148,10 @@ TEST_F(zFMVPlayTest, TheQueuedMovieEndsAndTellsTheUIMoviesByThePlayersAnswer) {
     for (const Case& c : cases) {
         globals.noMovies = c.noMovies ? 1 : 0;
         Graphics::MovieData m = Queued(c.movie);
-        ClearCaptured();
-        EXPECT_EQ(PlayMovieTemp(&m), c.code) << c.movie;
+        Graphics::movieEndCode code = Graphics::eMovieAbortAll;
+        EXPECT_EQ(MovieTraces([&] { code = PlayMovieTemp(&m); }), c.tried) << c.movie;
+        EXPECT_EQ(code, c.code) << c.movie;
         EXPECT_EQ(Scaleform::SFWrap_LastBroadcastEvent(), c.broadcast) << c.movie;
-        std::string traces;
-        for (size_t at = 0, end; (end = Captured().find('\n', at)) != std::string::npos; at = end + 1)
-            if (Captured().compare(at, 12, "video movie ") == 0) traces += Captured().substr(at, end + 1 - at);
-        EXPECT_EQ(traces, c.tried) << c.movie;
     }
 }
 
