@@ -11,6 +11,7 @@
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMain.h"
 #include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
