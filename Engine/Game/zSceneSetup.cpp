@@ -55,7 +55,7 @@ void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
 void CinematicSetup(xBase* b) { static_cast<zCinematic*>(b)->Setup(); }
 void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup(); }
-// Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
+// Platform, light, trigger, sound, volume, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
 void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }

@@ -9,6 +9,9 @@
 #include "Engine/Game/SoundTestSupport.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCinematic.h"
+#include "Engine/Game/zCollidable.h"
+#include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMain.h"
@@ -458,6 +461,33 @@ TEST_F(zCinematicTest, TheClipOfAFrameIsFoundByTheClipsLengthsInOrder) {
         EXPECT_EQ(clipIdx, k.clipIdx) << k.runningFrame;
         EXPECT_EQ(frameInClip, k.frameInClip) << k.runningFrame;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A collidable passes every event on to its owner, forced and from the same sender; without an owner
+// it passes nothing.
+TEST_F(zCinematicTest, ACollidableRelaysItsEventsToItsOwner) {
+    Load(false);
+    auto* counter = Find<xCounter>(kCineCaller);
+    ASSERT_NE(counter, nullptr);
+    zCollidable part;
+    part.id = 0x42;
+    Zozu::EventActionOneInt step;
+    step.param0 = 3;
+    for (xBase* owner : {static_cast<xBase*>(nullptr), static_cast<xBase*>(counter)}) {
+        part.owner = owner;
+        const std::vector<std::string> lines = EventsOf([&] { zCollidable::EventWrapper(Find(kCineQuiet), &part, kEventIncrement, &step); });
+        if (!owner) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind(Line(kCineQuiet, kCineCaller, Ev(kEventIncrement)) + " param 0x00030000 forced", 0), 0u) << lines[0];
+    }
+    EXPECT_EQ(counter->count, 3);
 }
 
 } // namespace
