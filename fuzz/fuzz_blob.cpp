@@ -12,6 +12,7 @@
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
@@ -478,6 +479,25 @@ void PassMovies() {
     }
 }
 
+// An in-level cinematic made from the first blob is set up (the engine cinematic its record names
+// among the other blobs), played for a few frames with its clips looked up, stopped and reset.
+void RunCinematic(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != kCinematicTypeIndex) return;
+    auto* cinematic = static_cast<zCinematic*>(object);
+    cinematic->Setup();
+    cinematic->Play(nullptr);
+    for (int frame = 0; frame < 4; ++frame) cinematic->Timestep(1.0f / 60.0f);
+    uint64_t clipId = 0;
+    uint32_t clipIdx = 0, frameInClip = 0, frame = 0;
+    for (int32_t probe : {0, 31, 1000, 0x7FFFFFFE}) {
+        cinematic->runningFrame = probe;
+        cinematic->GetCurrentClipAndFrame(clipId, clipIdx, frameInClip, frame);
+    }
+    cinematic->Stop();
+    cinematic->Reset();
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -529,6 +549,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunEntityTriggerAndPortal(handles[0]);
         RunFunctionGeneratorAndModelList(handles[0]);
         RunFog(handles[0]);
+        RunCinematic(handles[0]);
         handles[0]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern

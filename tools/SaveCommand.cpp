@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zMain.h"
 #include "Source/Engine/TRC/SaveFile.h"
 #include "tools/SaveDescription.h"
@@ -65,16 +66,23 @@ int RunCheck(const char* path, std::FILE* out, std::FILE* err) {
 
 std::FILE* gDumpOut = nullptr;
 
-// The global client begins with the table of played fly-throughs, entry by entry (0 is empty).
-void DumpPlayedFlights(xSerial* cursor) {
-    unsigned long long ids[kCamFlySkipEntries] = {};
-    cursor->Read(ids, kCamFlySkipEntries);
-    std::fprintf(gDumpOut, "  flythroughs");
-    for (unsigned long long id : ids) {
-        if (id) std::fprintf(gDumpOut, " 0x%llX", id);
+// One table of ids at the cursor, entry by entry (0 is empty), on a line of its own after its name.
+void DumpIdTable(xSerial* cursor, const char* name, int entries) {
+    unsigned long long ids[kCineSkipEntries] = {};
+    cursor->Read(ids, entries);
+    std::fprintf(gDumpOut, "  %s", name);
+    for (int i = 0; i < entries; ++i) {
+        if (ids[i]) std::fprintf(gDumpOut, " 0x%llX", ids[i]);
         else std::fputs(" 0", gDumpOut);
     }
     std::fprintf(gDumpOut, "\n");
+}
+
+// The global client begins with the table of seen cinematics, then that of played fly-throughs.
+void DumpSeenTables(xSerial* cursor) {
+    static_assert(kCamFlySkipEntries <= kCineSkipEntries);
+    DumpIdTable(cursor, "cinematics", kCineSkipEntries);
+    DumpIdTable(cursor, "flythroughs", kCamFlySkipEntries);
 }
 
 int DumpClient(uint32_t id, xSerial* cursor) {
@@ -89,7 +97,7 @@ int DumpClient(uint32_t id, xSerial* cursor) {
         for (int i = line; i < line + 16 && i < used; ++i) std::fprintf(gDumpOut, " %02X", area[i]);
         std::fprintf(gDumpOut, "\n");
     }
-    if (id == xSerialMakeId("GLBL")) DumpPlayedFlights(cursor);
+    if (id == xSerialMakeId("GLBL")) DumpSeenTables(cursor);
     return 1;
 }
 

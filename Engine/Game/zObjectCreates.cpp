@@ -233,6 +233,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
     // Projectile records, read through their handles by whoever launches them.
     {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // In-level cinematics and movie references.
+    {Tid("CinematicPlayer"), &RTTID_CreateAs<Zozu::zCinematicAsset>},
+    {Tid("FMVReference"), &RTTID_CreateAs<Zozu::FMVReference>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
@@ -279,9 +280,10 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
-    // Lights, shrapnel and cinematics wait for their subsystems.
+    // Lights and shrapnel wait for their subsystems.
     zFog_SceneInit();
     zCheckpoint::SceneInit(scene);
+    zCinematic_SceneInit();
     zCameraFly_SceneInit();
     zPlayer::inventory.Init();
     zCameraTweakGlobal_Init();

@@ -33,7 +33,7 @@ const char kUsage[] =
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, switch, inventory, biplane, fade, device, bt, bb, npc, ai, path, sound, speaker, proj, bomb, hazard, drive, fx, movie\n"
+    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, switch, inventory, biplane, fade, device, bt, bb, npc, ai, path, sound, speaker, proj, bomb, hazard, drive, fx, movie, level\n"
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -57,6 +57,7 @@ constexpr TraceName kTraceNames[] = {
     {"bt", Trace::Bt}, {"bb", Trace::Bb}, {"npc", Trace::Npc}, {"ai", Trace::Ai}, {"path", Trace::Path},
     {"sound", Trace::Sound}, {"speaker", Trace::Speaker}, {"proj", Trace::Proj}, {"bomb", Trace::Bomb},
     {"hazard", Trace::Hazard}, {"drive", Trace::Drive}, {"fx", Trace::Fx}, {"movie", Trace::Movie},
+    {"level", Trace::Level},
     {"pickup", Trace::Pickup}};
 
 int64_t HostMonotonicTicks() {

@@ -56,6 +56,7 @@ enum class Trace : uint64_t {
     Drive = 1ull << 34,   ///< drive links attached, refused, detached, and the moves they carry
     Fx = 1ull << 35,      ///< effect spawn points, their widgets, the script pool and the particle batch
     Movie = 1ull << 36,   ///< UI movies' life cycle, script calls, input and custom texts
+    Level = 1ull << 37,   ///< level set pieces: cinematics, breakaway platforms, hint spheres, spawners
     Pickup = 1ull << 38,  ///< floating collectibles collected and the rewards they grant
 };
 

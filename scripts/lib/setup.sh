@@ -98,8 +98,9 @@ vyrn_demo_disc() {
     "$tool" pack build demo/plyb.pack.txt "$disc/packs/plyb.PQ" || return 1
     mkdir -p "$disc/FMV"
     "$tool" movie build demo/movie.txt "$disc/FMV/V101.BIK" >/dev/null || return 1
+    "$tool" movie build demo/movie-v3.txt "$disc/FMV/V3.BIK" >/dev/null || return 1
     mkdir -p "$disc/media/EN_US"
-    for project in MNUIs MUSCs DIALs; do
+    for project in MNUIs MUSCs DIALs CINEs; do
         "$tool" sound build "demo/sound/$project.txt" "$disc/media/EN_US/$project.fev" >/dev/null || return 1
     done
 }

@@ -51,12 +51,15 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings=
 [ "$(png_size "$work/frames/frame-000002.png")" = 640x528 ] || fail "a PAL frame is not 640x528"
 
 # The level's start queues the demo's movie; the render frame plays it a frame later, all its
-# pictures inside that one frame, so the frame dumped then holds its last (blue) picture.
+# pictures inside that one frame, so the frame dumped then holds its last (blue) picture. The player
+# tries the English file first; the disc has only the one without a language.
 rm -rf "$work/movie" && mkdir -p "$work/movie"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=215 --trace=frame,video --dump-frames="$work/movie"
 with_video="$out"
 expected="video movie V101 queued
 video movie V101 start
+video movie FMV/V101_EN_US tried 1
+video movie FMV/V101 tried 0
 video movie V101 end 0"
 [ "$(grep '^video movie' <<<"$out")" = "$expected" ] || fail "the movie lines are not the expected ones: $(grep '^video movie' <<<"$out")"
 queued=$(awk '/^frame /{n=$2} /^video movie V101 queued/{print n; exit}' <<<"$out")

@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zMain.h"
 #include "Source/Engine/TRC/SaveFile.h"
 #include "TestSupport.h"
@@ -103,16 +104,24 @@ TEST_F(VyrnToolSave, DumpPrintsTheClientAreas) {
     EXPECT_EQ(run.stderrText, "");
 }
 
-TEST_F(VyrnToolSave, DumpListsThePlayedFlyThroughsOfTheGlobalClient) {
+TEST_F(VyrnToolSave, DumpListsTheSeenCinematicsAndThePlayedFlyThroughsOfTheGlobalClient) {
     Write(SlotFile([](xSerial& s) {
+        std::fill(std::begin(gCineSkipTable), std::end(gCineSkipTable), 0);
+        gCineSkipTable[0] = 0x200000E60ull;
+        gCineSkipTable[63] = 0x7;
         const uint64_t played[kCamFlySkipEntries] = {0x2000000F1ull, 0xA2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10};
         std::copy(std::begin(played), std::end(played), gCamFlySkipTable);
         s.setClient(xSerialMakeId("GLBL"));
+        zCinematic_Save(&s);
         zCameraFly_Save(&s);
+        std::fill(std::begin(gCineSkipTable), std::end(gCineSkipTable), 0);
         zCameraFly_SceneInit();
     }));
     ToolRun run({"vyrn-tool", "save", "dump", path_});
     EXPECT_EQ(run.status, 0) << run.stderrText;
+    std::string seen = "  cinematics 0x200000E60";
+    for (int i = 1; i < 63; ++i) seen += " 0";
+    EXPECT_NE(run.stdoutText.find(seen + " 0x7\n"), std::string::npos) << run.stdoutText;
     EXPECT_NE(run.stdoutText.find("  flythroughs 0x2000000F1 0xA2 0 0 0 0 0 0 0 0 0 0 0 0 0 0x10\n"), std::string::npos) << run.stdoutText;
 }
 
