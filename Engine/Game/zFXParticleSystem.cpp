@@ -213,7 +213,9 @@ void zFXParticleSystem::BatchSetup(bool replace) {
 }
 
 void zFXParticleSystem::Emit(float count, const xMat4x3& M, uint32_t poolIdx) const {
-    if (!mLocator.activity || mBatchSysID < 0 || !(count >= 1.0f)) return;
+    // Without a material the batch drops whatever it holds unseen, so nothing is emitted that would
+    // never be aged, drawn or counted off.
+    if (!mLocator.activity || mBatchSysID < 0 || !xParticleBatchNS::systems[mBatchSysID].entity || !(count >= 1.0f)) return;
     count = xParticleBatchRequest(mBatchSysID, count, 0);
     if (!(count >= 1.0f)) return;
     const Zozu::FXParticleSystem& a = *mAsset;
