@@ -216,6 +216,19 @@ TEST_F(zFXParticleSystemTest, ARateOfTwoAndAHalfAtThirtyFramesEmitsOnTheFirstFra
     for (size_t i = 1; i < births.size(); ++i) EXPECT_NEAR(births[i] - births[i - 1], 12, 1) << "0.4 s at 30 frames a second";
 }
 
+TEST_F(zFXParticleSystemTest, WithoutAnEmissionLifetimeTheRateStaysAtItsStart) {
+    Zozu::FXParticleSystem* r = Record();
+    r->EmitRateMin = 3.0f;
+    r->EmitRateMax = 30.0f;
+    r->EmissionLifetime = 0.0f;
+    zFXParticleSystem& system = System(r);
+    SystemInstance& instance = Instance(system);
+    instance.SetRunning(true);
+    for (int frame = 0; frame < 30; ++frame) FX::Particles::Update(kPsFrame30);
+    EXPECT_EQ(instance.mRateLifeTime, 0.0f);
+    EXPECT_NEAR(Alive(instance), 4, 1) << "the first particle, then 3 a second";
+}
+
 TEST_F(zFXParticleSystemTest, ABurstEmitsOnceAndOutOfViewOnlyWhenAgeless) {
     struct Case {
         const char* what;
