@@ -46,12 +46,12 @@ void PtUpdRemove(particle_instance* particles, int i, int& count) {
 
 uint8_t PtUpdColourByte(float minChannel, float maxChannel, float c) {
     const float value = 255.0f * minChannel + c * 255.0f * (maxChannel - minChannel);
-    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+    return static_cast<uint8_t>(Local::Held(value, 0.0f, 255.0f));
 }
 
 uint32_t PtUpdFrame(float animCell, uint32_t frames) {
     if (animCell > -2147483648.0f && animCell < 2147483648.0f) return static_cast<uint32_t>(static_cast<int>(animCell)) % frames;
-    return static_cast<uint32_t>(std::fabs(std::fmod(animCell, static_cast<float>(frames)))) % frames;
+    return static_cast<uint32_t>(Local::Held(std::fabs(std::fmod(animCell, static_cast<float>(frames))), 0.0f, static_cast<float>(frames))) % frames;
 }
 
 xVec3 PtUpdNormalised(const xVec3& v) {
@@ -288,7 +288,7 @@ void zFXParticleSystem::SetupGeometry(unsigned char* records, int count, Particl
         uint8_t rgba[4];
         std::memcpy(rgba, record + S.mOffset_RGBA, sizeof rgba);
         const uint32_t colour = static_cast<uint32_t>(rgba[0]) << 24 | static_cast<uint32_t>(rgba[1]) << 16 | static_cast<uint32_t>(rgba[2]) << 8 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int>(255.0f * std::clamp(alpha, 0.0f, 1.0f))));
+                                static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int>(255.0f * Local::Held(alpha, 0.0f, 1.0f))));
         if (std::fabs(offsetZ) > 0.001f) position = xVec3Sum(position, xVec3Scaled(d, offsetZ / std::sqrt(d2)));
         float rot;
         if (alongTangent) {
