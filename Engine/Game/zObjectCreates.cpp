@@ -149,6 +149,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Random model lists; particle sinks are inert.
     {Tid("RandomModelList"), &RTTID_CreateAs<Zozu::zRandomModelListAsset>},
     {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},
+    // Particle systems.
+    {Tid("FXParticleSystem"), &RTTID_CreateAs<Zozu::FXParticleSystem>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -16,6 +16,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zTrigger.h"
@@ -280,6 +281,7 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
+    FX::Particles::SceneEnter();
     // Lights and shrapnel wait for their subsystems.
     zFog_SceneInit();
     zCheckpoint::SceneInit(scene);

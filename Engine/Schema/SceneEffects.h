@@ -38,12 +38,52 @@ enum class VolumeType : uint32_t { Point = 0, Sphere = 1, Circle = 2, Line = 3, 
 
 struct FXParticleSystem {
     enum TextureDataType : uint32_t { FullTexture = 0, NoAnimation = 1, UseCells = 2, UseCoordList = 3 };
+    enum RotationType : uint32_t { RANDOM_INITIAL = 0, NO_INITIAL_CHANGE = 1, ALONG_INITIAL_TANGENT = 2 };
+    enum DirectionType : uint32_t { ALONG_AXIS = 0, AWAY_AXIS = 1, AROUND_AXIS = 2 };
+    enum RotationUpdateType : uint32_t { None = 0, ByValue = 1, ByAcceleration = 2, AlongTangent = 3 };
 
     xBaseAsset base;
-    uint8_t particleValues[116];
+    uint8_t Burst; ///< ParticleData.Emit.Burst
+    uint8_t pad0[7];
+    uid EmitRateCurve;
+    BE<float> EmitRateMin;
+    BE<float> EmitRateMax; ///< also the burst count
+    BE<float> EmissionLifetime;
+    BE<float> LifetimeBase;
+    BE<float> LifetimeVariance;
+    BE<float> CameraOffsetZ;
+    BE<uint32_t> Rotation; ///< RotationType
+    BE<float> AxisDirection[3];
+    uint8_t AxisWorldSpace;
+    uint8_t pad1[3];
+    BE<uint32_t> DirType; ///< DirectionType
+    BE<float> velHAngle;  ///< degrees
+    BE<float> velWAngle;  ///< degrees
+    BE<float> VelocityMagnitude;
+    BE<float> VelocityVariance;
+    uid VisualEffect;
+    uid OverrideTexture;
+    BE<uint32_t> Rows;
+    BE<uint32_t> Columns;
+    uint8_t ColumnFirst;
+    uint8_t pad2[3];
+    BE<float> FPS;
+    uint8_t RandomStart;
+    uint8_t pad3[3];
     BE<uint32_t> textureDataType; ///< ParticleData.Texture.Animation.TextureData.type
-    ArrayMember UVCoords;         ///< meaningful for UseCoordList only
-    uint8_t particleValues1[56];
+    ArrayMember UVCoords;         ///< UseCoordList: records of four f32; UseCells: StartFrame, EndFrame in its two words
+    uid SpeedScaleCurve;
+    BE<float> SpeedScaleMin;
+    BE<float> SpeedScaleMax;
+    BE<float> SpeedScaleMaxVariance;
+    BE<float> SpeedScaleVariance;
+    BE<float> MaxVelocity;
+    uint8_t pad4[4];
+    BE<uint32_t> RotationUpdate; ///< RotationUpdateType
+    uint8_t pad5[4];
+    uid RotationCurve;
+    BE<float> RotationMin; ///< degrees
+    BE<float> RotationMax;
     ArrayMember AccelerationSystems;
     ArrayMember TurbulenceSystems;
     ArrayMember Attractors;
@@ -51,17 +91,81 @@ struct FXParticleSystem {
     ArrayMember VortexSystems;
     ArrayMember CollisionSystems;
     ArrayMember AttachSystems;
-    uint8_t emitterValues[128];
+    uid WidthCurve;
+    BE<float> WidthMin;
+    BE<float> WidthMax;
+    uid HeightCurve;
+    BE<float> HeightMin;
+    BE<float> HeightMax;
+    BE<float> SizeVariance;
+    uint8_t pad6[4];
+    uid AlphaCurve;
+    BE<float> AlphaMin;
+    BE<float> AlphaMax;
+    uid ColorCurve;
+    BE<float> ColorMin[3]; ///< r, g, b 0 to 1
+    BE<float> ColorMax[3];
+    uid ReemitSystemID;
+    BE<float> ReemitPercent;
+    BE<int32_t> ReemitEmitCount;
+    uint8_t pad7[8];
+    BE<float> cullDistance; ///< negative: the scene's default
+    BE<int32_t> cullPriority;
+    uint8_t motionData[8];
     BE<uint32_t> volumeType; ///< ParticleEmitterParameters.volume_data.type
     uint8_t volumeValues[28];
     World::ModelInstanceAsset ModelInstances; ///< meaningful for a Model volume only
     uint8_t emitterValues1[16];
 
+    uint32_t StartFrame() const { return UVCoords.count.Get(); }
+    uint32_t EndFrame() const { return UVCoords.data.Word(); }
+
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, FXParticleSystem* record);
 };
 static_assert(sizeof(FXParticleSystem) == 496 && offsetof(FXParticleSystem, textureDataType) == 132 && offsetof(FXParticleSystem, UVCoords) == 136 &&
               offsetof(FXParticleSystem, AccelerationSystems) == 200 && offsetof(FXParticleSystem, AttachSystems) == 248 &&
               offsetof(FXParticleSystem, volumeType) == 384 && offsetof(FXParticleSystem, ModelInstances) == 416);
+static_assert(offsetof(FXParticleSystem, Burst) == 0x10 && offsetof(FXParticleSystem, EmitRateCurve) == 0x18 && offsetof(FXParticleSystem, Rotation) == 0x38 &&
+              offsetof(FXParticleSystem, AxisWorldSpace) == 0x48 && offsetof(FXParticleSystem, VelocityVariance) == 0x5c &&
+              offsetof(FXParticleSystem, VisualEffect) == 0x60 && offsetof(FXParticleSystem, FPS) == 0x7c && offsetof(FXParticleSystem, RandomStart) == 0x80 &&
+              offsetof(FXParticleSystem, SpeedScaleCurve) == 0x90 && offsetof(FXParticleSystem, MaxVelocity) == 0xa8 &&
+              offsetof(FXParticleSystem, RotationUpdate) == 0xb0 && offsetof(FXParticleSystem, RotationCurve) == 0xb8 &&
+              offsetof(FXParticleSystem, WidthCurve) == 0x100 && offsetof(FXParticleSystem, SizeVariance) == 0x120 &&
+              offsetof(FXParticleSystem, AlphaCurve) == 0x128 && offsetof(FXParticleSystem, ColorMin) == 0x140 && offsetof(FXParticleSystem, ColorMax) == 0x14c &&
+              offsetof(FXParticleSystem, ReemitSystemID) == 0x158 && offsetof(FXParticleSystem, ReemitEmitCount) == 0x164 &&
+              offsetof(FXParticleSystem, cullDistance) == 0x170 && offsetof(FXParticleSystem, cullPriority) == 0x174);
+
+/// One acceleration of a particle system (20 bytes).
+struct AccelerationEffect {
+    BE<float> Direction[3];
+    BE<float> Magnitude;
+    uint8_t WorldSpace;
+    uint8_t pad[3];
+};
+static_assert(sizeof(AccelerationEffect) == 20 && offsetof(AccelerationEffect, WorldSpace) == 16);
+
+/// The field turbulence of a particle system (16 bytes; only the first is used).
+struct TurbulenceEffect {
+    BE<float> StrengthMax;
+    BE<float> UpdateRate;
+    BE<uint32_t> NumPoints;
+    BE<float> Range;
+};
+static_assert(sizeof(TurbulenceEffect) == 16);
+
+/// One wind of a particle system (16 bytes).
+struct WindEffect {
+    BE<float> Velocity[3];
+    BE<float> Coefficient;
+};
+static_assert(sizeof(WindEffect) == 16);
+
+/// One flip-book frame of a coordinate list (v measured from the top).
+struct UVCoordRecord {
+    BE<float> u0, v0, u1, v1;
+};
+static_assert(sizeof(UVCoordRecord) == 16);
 
 struct FXObjectSystem {
     xBaseAsset base;
