@@ -1,6 +1,11 @@
 #include "Engine/Game/zNPCBTFXActions.h"
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelBone.h"
+#include "Engine/Game/ElectricArc.h"
+#include "Engine/Game/MappedElectricity.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zNPCBTConditionSupport.h"
 #include "Engine/Game/zNPCBase.h"
@@ -8,8 +13,18 @@
 #include "Engine/Game/zNPCFX.h"
 #include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCCommonLeafRecords.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+/// The NPC behaviours' own memory tag for the arcs they make.
+constexpr eMemMgrTag kEELFXArcTag = static_cast<eMemMgrTag>(77);
+} // namespace
 
 void zNPCBTPlayFXAction::Setup(const Zozu::ActionBase*) { fxSpawn = nullptr; }
 
@@ -81,23 +96,55 @@ void zNPCBTPlayNPCFXAction::End() {
     }
 }
 
-void zNPCBTPlayEELFXAction::Setup(const Zozu::ActionBase* record) { asset = reinterpret_cast<const Zozu::Action_NPC_PlayEELFX*>(record); }
+void zNPCBTPlayEELFXAction::Setup(const Zozu::ActionBase* record) {
+    asset = reinterpret_cast<const Zozu::Action_NPC_PlayEELFX*>(record);
+    Deinitialize();
+    xBase* placed = asset ? zSceneFindObject(asset->ElectricArcUID.Get()) : nullptr;
+    // Only a placed arc has the record a private one is made from.
+    if (!placed || placed->typeID != Util::RTTID_IndexOfName("ElectricArc")) return;
+    void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(ElectricArc), alignof(ElectricArc), kEELFXArcTag);
+    if (!block) return;
+    std::memset(block, 0, sizeof(ElectricArc));
+    arc = new (block) ElectricArc();
+    arc->Init(const_cast<Zozu::ElectricArcAsset*>(static_cast<ElectricArc*>(placed)->asset));
+    arc->Setup();
+}
 
-// The two arrays pair up only as far as the shorter one reaches; rows past the arc are skipped.
-eTaskState zNPCBTPlayEELFXAction::Update(float) {
-    for (xVec3& offset : rowOffsets) offset = {0.0f, 0.0f, 0.0f};
-    mappedRows = 0;
+void zNPCBTPlayEELFXAction::Begin() {
+    if (arc) zEntEvent(arc, kEventOn, nullptr);
+}
+
+void zNPCBTPlayEELFXAction::End() {
+    if (arc) zEntEvent(arc, kEventOff, nullptr);
+}
+
+void zNPCBTPlayEELFXAction::Deinitialize() {
+    if (!arc) return;
+    arc->Release();
+    arc->~ElectricArc();
+    Memory::FreeGlobalHeap(arc, Memory::GlobalHeapMain);
+    arc = nullptr;
+}
+
+// The two arrays pair up only as far as the shorter one reaches; only the mapped kinds take rows.
+eTaskState zNPCBTPlayEELFXAction::Update(float dt) {
+    if (!arc) return eTaskState_Running;
+    arc->Update(dt);
+    const uint32_t mode = arc->asset->Mode.Get();
+    if (mode != ElectricArc::enMode_ElectricityMapped && mode != ElectricArc::enMode_LaserMapped) return eTaskState_Running;
     zNPCEntity* entity = GetNPCEntity();
-    if (!asset || !entity || !entity->ogModel) return eTaskState_Running;
-    const uint32_t pairs = std::min(asset->BoneIndex.count.Get(), asset->SectionIndex.count.Get());
     const auto* bones = reinterpret_cast<const BE<uint32_t>*>(asset->BoneIndex.data.Get());
     const auto* rows = reinterpret_cast<const BE<uint32_t>*>(asset->SectionIndex.data.Get());
-    if (!bones || !rows) return eTaskState_Running;
-    for (uint32_t j = 0; j < pairs; ++j) {
-        const uint32_t row = rows[j];
-        if (row >= kMaxMappedRows) continue;
-        rowOffsets[row] = xModelGetBoneLocationNoScale(entity->ogModel, static_cast<int>(bones[j].Get()));
-        ++mappedRows;
+    const uint32_t pairs = bones && rows ? std::min(asset->BoneIndex.count.Get(), asset->SectionIndex.count.Get()) : 0;
+    for (int i = 0; i < arc->builtGeoms; ++i) {
+        auto* geom = static_cast<MappedElectricity*>(arc->GetGeom(i));
+        if (!(geom->flags & 1)) continue;
+        geom->ClearRowOffsets();
+        if (!entity || !entity->ogModel) continue;
+        for (uint32_t j = 0; j < pairs; ++j) {
+            const xVec3 at = xModelGetBoneLocationNoScale(entity->ogModel, static_cast<int>(bones[j].Get()));
+            geom->SetRowOffset(at.x, at.y, at.z, static_cast<int>(rows[j].Get()));
+        }
     }
     return eTaskState_Running;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class ElectricArc;
 namespace FX {
 struct zFXSpawn;
 }
@@ -46,25 +47,25 @@ public:
     bool FXFound = false;
 };
 
-// Waits for Effects: the electric arc itself; the action switches and maps a record of it that
-// draws nothing.
+/// An electric arc of the NPC's own, made from a placed arc's record, whose mapped geometries follow
+/// the NPC's bones.
 class zNPCBTPlayEELFXAction final : public zNPCBTAction {
 public:
     static constexpr uint32_t kTypeID = Zozu::WmlTypeID("Action_NPC_PlayEELFX");
     /// The events the arc receives: "On" and "Off".
     static constexpr uint32_t kEventOn = 0x000028BB;
     static constexpr uint32_t kEventOff = 0x0014D3DF;
-    /// Bone/row pairs an arc maps at most.
-    static constexpr uint32_t kMaxMappedRows = 16;
 
     uint32_t GetTypeID() const override { return kTypeID; }
+    /// Makes the private arc from the record of the placed arc the action names.
     void Setup(const Zozu::ActionBase* asset) override;
-    void Begin() override { lastEvent = kEventOn; }
+    void Begin() override;
+    /// Steps the arc, then feeds the bones' positions into its mapped geometries.
     eTaskState Update(float dt) override;
-    void End() override { lastEvent = kEventOff; }
+    void End() override;
+    /// Frees the private arc.
+    void Deinitialize() override;
 
     const Zozu::Action_NPC_PlayEELFX* asset = nullptr;
-    uint32_t lastEvent = 0;            ///< the last event sent to the arc
-    uint32_t mappedRows = 0;           ///< rows given an offset by the last update
-    xVec3 rowOffsets[kMaxMappedRows]{}; ///< by row index
+    ElectricArc* arc = nullptr;
 };

@@ -238,6 +238,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // In-level cinematics and movie references.
     {Tid("CinematicPlayer"), &RTTID_CreateAs<Zozu::zCinematicAsset>},
     {Tid("FMVReference"), &RTTID_CreateAs<Zozu::FMVReference>},
+    // Electric points and the arcs between them.
+    {Tid("ElectricPoint"), &RTTID_CreateAs<Zozu::ElectricPointAsset>},
+    {Tid("ElectricArc"), &RTTID_CreateAs<Zozu::ElectricArcAsset>},
 };
 
 const bool gCreatesRegistered = [] {

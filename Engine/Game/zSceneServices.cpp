@@ -7,6 +7,8 @@
 #include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDragRope.h"
+#include "Engine/Game/ElectricArc.h"
+#include "Engine/Game/ElectricPoint.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zGeyser.h"
 #include "Engine/Game/zHouse.h"
@@ -40,6 +42,13 @@ bool IsInteractionDevice(const xBase* object) {
     return false;
 }
 
+// Electric points and arcs are known by their made type: a record of another type may claim their base type.
+ElectricPoint* AsElectricPoint(xBase* object) {
+    return object->typeID == Util::RTTID_IndexOfName("ElectricPoint") ? static_cast<ElectricPoint*>(object) : nullptr;
+}
+ElectricArc* AsElectricArc(xBase* object) {
+    return object->typeID == Util::RTTID_IndexOfName("ElectricArc") ? static_cast<ElectricArc*>(object) : nullptr;
+}
 zInteractionVYRN* AsDevice(xBase* object) { return IsInteractionDevice(object) ? static_cast<zInteractionVYRN*>(object) : nullptr; }
 
 // The device classes of their own that step with the interaction devices, known by their made type.
@@ -55,7 +64,9 @@ zLever* AsLever(xBase* object) {
 } // namespace
 
 void zInteractionDevice_Setup(xBase* object) {
-    if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Setup();
+    if (ElectricPoint* point = AsElectricPoint(object)) point->Reset();
+    else if (ElectricArc* arc = AsElectricArc(object)) arc->Setup();
+    else if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Setup();
     else if (object->typeID == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Setup();
     else if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Setup();
@@ -67,7 +78,9 @@ void zInteractionDevice_Reset(xBase* object) {
     else if (zInteractionVYRN* device = AsDevice(object)) device->Reset();
 }
 void zInteractionDevice_TimeStep(xBase* object, float dt) {
-    if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Update(dt);
+    if (ElectricPoint* point = AsElectricPoint(object)) point->Update(dt);
+    else if (ElectricArc* arc = AsElectricArc(object)) arc->Update(dt);
+    else if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Update(dt);
     else if (object->typeID == zDragRope::kTypeIndex) static_cast<zDragRope*>(object)->Update(dt);
     else if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Update(dt);

@@ -67,7 +67,8 @@ bool ElectricPointAsset::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool ElectricArcAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixBaseArrayAndLinks(fixup, at, offsetof(ElectricArcAsset, Geoms), "Geoms.data", offsetof(ElectricArcAsset, EventLinksNew));
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(ElectricArcAsset, Geoms), sizeof(ElectricArcAsset::Cylinder), nullptr, "Geoms.data") &&
+           LinkAsset::Fix(fixup, at + offsetof(ElectricArcAsset, EventLinksNew));
 }
 
 bool ParticleSink::Fix(Fixup& fixup, uint32_t at) { return LinkAsset::Fix(fixup, at + offsetof(ParticleSink, EventLinksNew)); }

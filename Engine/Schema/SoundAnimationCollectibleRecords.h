@@ -186,27 +186,75 @@ struct AnimPackage {
 static_assert(sizeof(AnimPackage::Item) == 32 && offsetof(AnimPackage::Item, blob) == 8 && offsetof(AnimPackage::Item, right) == 24);
 static_assert(sizeof(AnimPackage) == 24 && offsetof(AnimPackage, id) == 8 && offsetof(AnimPackage, VariationNameString) == 16);
 
+/// A placed end point of electric arcs: its own frame, an optional model, and what it travels from
+/// or rides on.
 struct ElectricPointAsset {
     xBaseAsset base;
     World::ModelInstanceAsset ModelInstance;
-    uint8_t at80[32];
+    BE<float> Position[3];
+    BE<float> Orientation[3]; ///< yaw, pitch, roll
+    uid Attach;               ///< a move point to travel from, or an entity to ride on; 0 none
     LinkAsset EventLinksNew;
     uint8_t pad120[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the point's entity.
+    static World::Entity* Create(World::EntityHandleBase* handle, ElectricPointAsset* asset);
 };
 static_assert(sizeof(ElectricPointAsset) == 128 && offsetof(ElectricPointAsset, ModelInstance) == 16 &&
-              offsetof(ElectricPointAsset, EventLinksNew) == 112);
+              offsetof(ElectricPointAsset, Position) == 80 && offsetof(ElectricPointAsset, Orientation) == 92 &&
+              offsetof(ElectricPointAsset, Attach) == 104 && offsetof(ElectricPointAsset, EventLinksNew) == 112);
 
+/// A placed arc stretched between two electric points.
 struct ElectricArcAsset {
+    /// One geometry of an arc.
+    struct Cylinder {
+        BE<uint32_t> rows;
+        BE<uint32_t> cols;
+        BE<float> radius;
+        BE<float> dradius;
+        BE<float> width;
+        BE<uint32_t> frequency;
+        uid modelUID;
+        BE<float> color[4];
+        BE<float> colorPt2[4];
+        BE<float> flicker;
+        BE<float> scale;
+        BE<float> scaleVariation;
+        BE<float> timerIdle;
+        BE<float> timerIdleVariation;
+        BE<int32_t> lockFront;
+        BE<int32_t> lockBack;
+        BE<int32_t> reference;
+        BE<uint32_t> flags; ///< bit 0 enabled
+        uint8_t pad100[4];
+    };
+
     xBaseAsset base;
-    ArrayMember Geoms;
-    uint8_t at24[48];
+    ArrayMember Geoms; ///< Cylinder elements
+    BE<uint32_t> InteractionFlags;
+    BE<uint32_t> DamageFlags;
+    BE<float> DamageAmount;
+    BE<float> DamageTimer;
+    BE<uint32_t> Mode;
+    uint8_t pad44[4];
+    uid Point1;
+    uid Point2;
+    BE<float> ProximityDistance;
+    BE<float> ProximityDetectTimer;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the arc's entity.
+    static World::Entity* Create(World::EntityHandleBase* handle, ElectricArcAsset* asset);
 };
-static_assert(sizeof(ElectricArcAsset) == 80 && offsetof(ElectricArcAsset, Geoms) == 16 && offsetof(ElectricArcAsset, EventLinksNew) == 72);
+static_assert(sizeof(ElectricArcAsset::Cylinder) == 104 && offsetof(ElectricArcAsset::Cylinder, modelUID) == 24 &&
+              offsetof(ElectricArcAsset::Cylinder, color) == 32 && offsetof(ElectricArcAsset::Cylinder, colorPt2) == 48 &&
+              offsetof(ElectricArcAsset::Cylinder, flicker) == 64 && offsetof(ElectricArcAsset::Cylinder, lockFront) == 84 &&
+              offsetof(ElectricArcAsset::Cylinder, flags) == 96);
+static_assert(sizeof(ElectricArcAsset) == 80 && offsetof(ElectricArcAsset, Geoms) == 16 && offsetof(ElectricArcAsset, InteractionFlags) == 24 &&
+              offsetof(ElectricArcAsset, Mode) == 40 && offsetof(ElectricArcAsset, Point1) == 48 && offsetof(ElectricArcAsset, Point2) == 56 &&
+              offsetof(ElectricArcAsset, ProximityDistance) == 64 && offsetof(ElectricArcAsset, EventLinksNew) == 72);
 
 /// A particle sink: no type-hash field; its link list at +48 is all the fix touches.
 struct ParticleSink {
