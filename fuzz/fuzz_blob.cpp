@@ -546,6 +546,34 @@ void RunCinematic(const World::EntityHandleBase* h) {
     cinematic->Reset();
 }
 
+// An electric point or arc made from the first blob is set up, switched on with a grow-in, stepped,
+// given the second blob as an end point, switched off and reset, as a level and its links do.
+void RunElectricArcOrPoint(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || (h->typeID != Util::RTTID_IndexOfName("ElectricArc") && h->typeID != Util::RTTID_IndexOfName("ElectricPoint"))) return;
+    struct Time : Zozu::EventAny {
+        BE<float> time;
+    } time;
+    struct Point : Zozu::EventAny {
+        BE<uint32_t> which;
+        uint8_t pad[4];
+        BE<uint64_t> id;
+    } point;
+    time.time = 0.25f;
+    point.which = 1;
+    point.id = 2;
+    zInteractionDevice_Setup(object);
+    zEntEvent(object, 0x2C9D0683, nullptr);
+    zEntEvent(object, 0x000028BB, &time);
+    zEntEvent(object, 0x95B2D7F7, &point);
+    for (int frame = 0; frame < 4; ++frame) zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    zEntEvent(object, 0x0894CDD1, &point);
+    zEntEvent(object, 0x0014D3DF, &time);
+    zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+    zEntEvent(object, 0xA8B93047, nullptr);
+    zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -599,6 +627,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunFunctionGeneratorAndModelList(handles[0]);
         RunFog(handles[0]);
         RunCinematic(handles[0]);
+        RunElectricArcOrPoint(handles[0]);
         handles[0]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern

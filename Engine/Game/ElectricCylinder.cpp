@@ -171,7 +171,8 @@ void ElectricCylinder::WriteVertices(Zozu::ImmediateVertex* out, const xVec3& st
             const uint32_t red = static_cast<uint32_t>(blend(color.r, colorPt2.r));
             const uint32_t green = static_cast<uint32_t>(blend(color.g, colorPt2.g));
             const uint32_t blue = static_cast<uint32_t>(blend(color.b, colorPt2.b));
-            const float alpha = std::clamp(Alpha(r, blend(color.a, colorPt2.a), flicker), 0.0f, 255.0f);
+            const float alphaRaw = Alpha(r, blend(color.a, colorPt2.a), flicker);
+            const float alpha = alphaRaw > 0.0f ? std::min(alphaRaw, 255.0f) : 0.0f;
             const uint32_t packed = red << 24 | green << 16 | blue << 8 | static_cast<uint32_t>(alpha);
             out[c * rowsCount + r].Assign(p.x, p.y, p.z, packed, t, static_cast<float>(c) / static_cast<float>(colsCount));
         }
