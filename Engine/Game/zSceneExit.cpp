@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
@@ -113,6 +114,7 @@ void zSceneExit(int beginReload) {
     zModule::Mgr_SceneExit();
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
+    zHintSphere_SceneExit();
     zEntSimpleObj_SceneExit(scene);
     if (!System::gSysForceExit) {
         GlobalGetSoundModule()->soundProgAssetManager.releaseAll();
