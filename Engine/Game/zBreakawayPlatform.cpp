@@ -222,12 +222,21 @@ void zBreakawayPlatform::Reset(bool keepPosition) {
     CollisionOn();
     RequestShow();
     ClearPhase();
-    const uint32_t was = breakawayState;
     breakawayState = Idle;
     SetColour(Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     mounted = false;
     breakable = true;
-    if (was != Idle) Host::TracePrint(Host::Trace::Level, "level breakaway 0x%016llX state=0", static_cast<unsigned long long>(id));
+}
+
+void zBreakawayPlatform::ResetByEvent(bool debug) {
+    const uint32_t was = breakawayState;
+    if (debug) DebugReset();
+    else Reset(false);
+    if (was != Idle) TraceState();
+}
+
+void zBreakawayPlatform::TraceState() const {
+    Host::TracePrint(Host::Trace::Level, "level breakaway 0x%016llX state=%u", static_cast<unsigned long long>(id), breakawayState);
 }
 
 void zBreakawayPlatform::RequestShow() {
@@ -292,7 +301,7 @@ void zBreakawayPlatform::ChangeState(uint32_t state) {
     default: break;
     }
     breakawayState = state;
-    Host::TracePrint(Host::Trace::Level, "level breakaway 0x%016llX state=%u", static_cast<unsigned long long>(id), state);
+    TraceState();
 }
 
 void zBreakawayPlatform::Mounted(xEnt* rider) {
@@ -406,9 +415,9 @@ void zBreakawayPlatform::HandleEvent(xBase* sender, uint32_t event, Zozu::EventA
         xEnt* rider = sender && (sender->baseFlags & kBaseIsEntity) ? static_cast<xEnt*>(sender) : nullptr;
         Mounted(rider);
     } else if (event == kBreakawayEventDebugReset) {
-        DebugReset();
+        ResetByEvent(true);
     } else if (event == kEventReset) {
-        Reset(false);
+        ResetByEvent(false);
     } else if (event == kEventRun) {
         stopped = false;
     } else if (event == kEventStop) {

@@ -115,6 +115,9 @@ public:
     bool passengerReported = false;
 
 private:
+    /// A reset asked for by an event, traced when it leaves another state.
+    void ResetByEvent(bool debug);
+    void TraceState() const;
     void ClearPhase();
     void CollisionOff();
     void CollisionOn() { collEnt.chkby = collEnt.penby = kCollisionChecks; }

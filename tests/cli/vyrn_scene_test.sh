@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound,fx
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 112 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 115 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -130,4 +130,8 @@ grep -qx "fx spawn 0x0000000200000DC0 start" <<<"$fx" || fail "the placed spawn 
 batch=$(sed -n '/^scene JU01 setup$/,$p' <<<"$out" | grep '^fx batch ')
 [ "$(grep -c . <<<"$batch")" -gt 100 ] && [ -z "$(grep -vx 'fx batch blocks=0 quads=0' <<<"$batch")" ] ||
     fail "the particle batch does not trace an empty pass every frame: $(head -n 3 <<<"$batch")"
+# The breakaway platform, "Mount"ed by its script, warns, breaks, stays gone and pops back in each
+# cycle of the level: one change of state per line, in that order, before the level's first reset.
+breakaway=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep '^level breakaway 0x0000000200000E70 state=' | cut -d= -f2 | tr '\n' ' ')
+[ "$breakaway" = "1 2 3 4 0 " ] || fail "the breakaway platform does not go through its states once: $breakaway"
 finish
