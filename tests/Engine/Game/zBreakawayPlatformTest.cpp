@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xMovePoint.h"
+#include "Engine/Core/x/xQuat.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zEntEvent.h"
@@ -14,6 +15,7 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,6 +325,55 @@ TEST_F(zBreakawayPlatformTest, ItTravelsBetweenMovePointsWhileIdleAndStopsOnStop
     zEntEvent(nullptr, 0, platform, kEventRun, nullptr, FE_YES);
     Run(platform, 32);
     EXPECT_NEAR(platform->mat.pos.x, 3.0f, 0.05f);
+}
+
+} // namespace
+
+namespace {
+
+// The angle between the rotations of two matrices with unit rows.
+float BreakawayTurnBetween(const xMat3x3& a, const xMat3x3& b) {
+    xQuat qa, qb;
+    xQuatFromMat(&qa, &a);
+    xQuatFromMat(&qb, &b);
+    const float dot = std::fabs(xQuatDot(qa, qb));
+    return 2.0f * std::acos(std::fmin(1.0f, dot));
+}
+
+TEST_F(zBreakawayPlatformTest, AlongACurveItTurnsTowardThePathAtMostHalfATurnASecond) {
+    BreakawayMotion m;
+    m.motionType = 1;
+    m.firstMovePoint = 0x2000E71;
+    m.speed = 2.0f;
+    m.moveFlags = 0x01;
+    // A U-shaped Bezier leg: from (0, 5, 0) through two control points to (0, 5, 4).
+    auto point = [](uint64_t id, float x, float z, int flags, uint64_t next) {
+        std::ostringstream before;
+        before << "f32 " << x << " 5 " << z << "\n  u16 1 " << flags << "\n  f32 0 0\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  u32 1\n  ptr kids" << id;
+        return TestRecord{id, "MovePoint", 1, before.str(), "", {}, "label kids" + std::to_string(id) + "\n  u64 " + std::to_string(next)};
+    };
+    std::vector<TestRecord> records = {{kBreakawayId, "BreakawayPlatform", 1, "", BreakawayFields(m), {}, ""},
+                                       point(0x2000E71, 0.0f, 0.0f, 1, 0x2000E72), point(0x2000E72, 4.0f, 0.0f, 3, 0x2000E73),
+                                       point(0x2000E73, 4.0f, 4.0f, 3, 0x2000E74), point(0x2000E74, 0.0f, 4.0f, 1, 0x2000E71)};
+    ASSERT_TRUE(LoadRecords(records));
+    xSceneMovePointSetup(globals.sceneCur);
+    auto* platform = Find<zBreakawayPlatform>(kBreakawayId);
+    ASSERT_NE(platform, nullptr);
+    platform->Setup();
+    ASSERT_NE(platform->spl, nullptr) << "the first leg is the curve";
+    EXPECT_EQ(platform->mpData.dest->id, 0x2000E74u) << "the leg runs through its control points";
+    float largest = 0.0f;
+    bool limited = false;
+    for (int f = 0; f < 150; ++f) {
+        const xMat3x3 before = platform->mat;
+        platform->Update(kBreakawayDt);
+        const float turn = BreakawayTurnBetween(before, platform->mat);
+        largest = std::fmax(largest, turn);
+        if (turn > std::numbers::pi_v<float> * kBreakawayDt * 0.99f) limited = true;
+    }
+    EXPECT_LE(largest, std::numbers::pi_v<float> * kBreakawayDt + 1e-3f);
+    EXPECT_TRUE(limited) << "the curve asks for more than the limit at least once";
+    EXPECT_GT(platform->mat.pos.x, 1.0f) << "it has travelled along the curve";
 }
 
 } // namespace

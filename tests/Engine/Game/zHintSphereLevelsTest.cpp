@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zHintSoundAsset.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "SceneObjectTestSupport.h"
@@ -187,6 +188,69 @@ TEST_F(zHintSphereLevelsTest, RestartAndResetArmTheSphereFromLevelZero) {
     EXPECT_EQ(sphere->currentLevel, 0);
     EXPECT_EQ(sphere->insideTimer, 0.0f);
     EXPECT_TRUE(sphere->isFinish);
+}
+
+} // namespace
+
+namespace {
+
+// A level's lines, one player's sounds after each other: each starts its delay after the one before,
+// and the sequence holds only the sounds of the level and the player asked for.
+TEST(zHintSoundSourceManagerTest, ALevelsSoundsStartEachAfterItsDelayForThePlayerAskedFor) {
+    zHintSoundAsset sounds[4];
+    const struct {
+        int level, player;
+        float delay;
+    } table[] = {{1, 0, 0.0f}, {1, 0, 0.5f}, {1, 1, 0.0f}, {2, 0, 0.0f}};
+    for (int i = 0; i < 4; ++i) {
+        sounds[i].level = table[i].level;
+        sounds[i].player = table[i].player;
+        sounds[i].Delay = table[i].delay;
+    }
+    zHintSoundSourceManager manager;
+    manager.soundAssetList = sounds;
+    manager.soundAssetCount = 4;
+    globals.update_dt = 0.0f;
+    manager.Play(1, 0);
+    EXPECT_TRUE(manager.isPlaying);
+    EXPECT_EQ(manager.nowPlaying, 0) << "the first sound starts at once";
+    EXPECT_EQ(manager.nextToPlay, 1);
+    EXPECT_TRUE(manager.Update(0.25f));
+    EXPECT_TRUE(manager.Update(0.25f));
+    EXPECT_EQ(manager.nowPlaying, 0) << "half a second has not passed before this update";
+    EXPECT_TRUE(manager.Update(0.25f));
+    EXPECT_EQ(manager.nowPlaying, 1);
+    EXPECT_EQ(manager.nextToPlay, -1) << "the next sound is another player's";
+    EXPECT_FALSE(manager.Update(0.25f)) << "nothing sounds any more";
+    EXPECT_FALSE(manager.isPlaying);
+
+    manager.Play(1, 1);
+    EXPECT_EQ(manager.nowPlaying, 2);
+    manager.Stop();
+    manager.Play(3, 0);
+    EXPECT_EQ(manager.nextToPlay, -1) << "a level without sounds";
+    EXPECT_FALSE(manager.Update(0.0f));
+}
+
+TEST(zHintSoundSourceManagerTest, TheSpeakerRuleFindsAPlayerByIdOrByCharacter) {
+    zOsricPlayer osric, jory;
+    osric.eName = PLAYER_OSRIC;
+    osric.id = 0x500;
+    osric.playerIndex = 0;
+    jory.eName = PLAYER_JORY;
+    jory.id = 0x501;
+    jory.playerIndex = 1;
+    globals.players.playerArray[0] = &osric;
+    globals.players.playerArray[1] = &jory;
+    globals.players.numPlayers = 2;
+    const struct {
+        uint8_t kind;
+        uint64_t id;
+        int index;
+    } cases[] = {{0, 0x501, 1}, {0, 0x999, -1}, {2, 0, 0}, {3, 0, 1}, {4, 0, -1}, {1, 0x500, -1}, {8, 0, -1}};
+    for (const auto& c : cases) EXPECT_EQ(zHintSoundSourceManager::getPlayerIndex(c.kind, c.id), c.index) << int(c.kind) << " " << c.id;
+    globals.players.playerArray[0] = globals.players.playerArray[1] = nullptr;
+    globals.players.numPlayers = 0;
 }
 
 } // namespace
