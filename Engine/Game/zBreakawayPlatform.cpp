@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xString.h"
@@ -25,6 +26,7 @@
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -104,9 +106,19 @@ void zBreakawayPlatform::Init(Zozu::zBreakawayPlatformAsset* record) {
     linkArray = &record->EventLinksNew;
     eventFunc = BreakawayEventCB;
     collEnt.id = id;
-    collEnt.baseType = zCollidable::kBaseType;
+    collEnt.baseType = kCollidableBaseType;
     collEnt.baseFlags = static_cast<uint16_t>(collEnt.baseFlags & kBreakawayCollidableKeptFlags);
     collEnt.handle = handle;
+    // The solid part has a frame of its own, at rest where the platform is shown.
+    if (void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(xEntFrame), 0, eMemMgrTag_UnknownEnt)) {
+        collEnt.frame = new (block) xEntFrame{};
+        xMat4x3 identity{};
+        identity.right = {1.0f, 0.0f, 0.0f};
+        identity.up = {0.0f, 1.0f, 0.0f};
+        identity.at = {0.0f, 0.0f, 1.0f};
+        collEnt.frame->mat = collEnt.frame->oldmat = identity;
+    }
+    collEnt.collisionOn = static_cast<uint8_t>((collEnt.collisionOn & 0x3F) | 0x40);
     visible = false;
     scale = 1.0f;
     breakable = true;
@@ -123,7 +135,7 @@ bool zBreakawayPlatform::KeepsCollision() const { return !IsAnimated() && (asset
 
 zBreakawayPlatform* zBreakawayPlatform::OwnerOf(const xEnt* collidable) {
     constexpr uint32_t kTypeBreakaway = Util::RTTID_IndexOfName("BreakawayPlatform");
-    if (!collidable || collidable->baseType != zCollidable::kBaseType) return nullptr;
+    if (!collidable || collidable->baseType != kCollidableBaseType) return nullptr;
     const xBase* owner = static_cast<const zCollidable*>(collidable)->owner;
     if (!owner || owner->typeID != kTypeBreakaway) return nullptr;
     auto* platform = static_cast<zBreakawayPlatform*>(const_cast<xBase*>(owner));

@@ -27,6 +27,8 @@ struct EventAny;
 class zBreakawayPlatform : public World::xOGEntity {
 public:
     enum State : uint32_t { Idle = 0, Warn = 1, Disappear = 2, Gone = 3, Reappear = 4 };
+    /// The entity type of the platform's solid part.
+    static constexpr uint32_t kCollidableBaseType = 41;
     /// The collision bits of a solid platform.
     static constexpr uint8_t kCollisionChecks = 24;
     /// The start speed of the bob under a new rider, and its deepest sink.
