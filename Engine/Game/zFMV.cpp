@@ -5,6 +5,12 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xSubTitles.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zMenu.h"
+#include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/System/Time.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Schema/Subtitles.h"
@@ -19,6 +25,12 @@ namespace {
 
 constexpr unsigned int kSkipButtons = 0x2FFFF;
 constexpr unsigned int kAbortAll = 4;
+constexpr uint32_t kFMVGamePorts = 4;
+
+int TriedMovie(const char* path, int result) {
+    Host::TracePrint(Host::Trace::Video, "video movie %s tried %d", path, result);
+    return result;
+}
 
 } // namespace
 
@@ -29,18 +41,20 @@ unsigned int zFMVPlay(const char* name, unsigned int buttonMask, float f, bool s
     const char delim = System::config->io.mediaIO.pathDelim;
     char path[kMovieNameMax + 1];
     std::snprintf(path, sizeof path, "FMV%c%s_%s", delim, name, xSTGetLocalizationCode());
-    int result = iFMVPlay(path, buttonMask, f, skippable);
+    int result = TriedMovie(path, iFMVPlay(path, buttonMask, f, skippable));
     if (result == kFMVNotPlayed) {
         std::snprintf(path, sizeof path, "FMV%c%s", delim, name);
         xRumble::Manager* rumble = xRumble::Manager::Get();
         rumble->ClearRumbling();
         rumble->EnableRumbling(false);
-        result = iFMVPlay(path, buttonMask, f, skippable);
+        result = TriedMovie(path, iFMVPlay(path, buttonMask, f, skippable));
         rumble->EnableRumbling(true);
     }
-    // The player inputs keep no pressed state to clear yet, and the game loop's next frame time comes
-    // from fmvJustFinished alone, so the time spent in the movie is not counted either way.
+    // Presses made during the movie do not reach the game.
+    for (uint32_t port = 0; port < kFMVGamePorts; ++port)
+        if (zPlayerInput* pad = zPlayerInputNS::GetPadAtGamePort(port)) pad->ClearPressed(static_cast<int>(kSkipButtons));
     globals.fmvJustFinished = true;
+    time_last = System::GetStartupTime().GetSeconds() - SECS_PER_VBLANK;
     return static_cast<unsigned int>(result);
 }
 
@@ -50,6 +64,8 @@ bool zFMVBlacksOutTheScene(const char* name) {
 
 Graphics::movieEndCode PlayMovieTempEndCode(unsigned int playerResult) {
     if (playerResult == 0) return Graphics::eMovieEnd;
+    // Our movie player answers 0, 1 or 2, never 4: the abort-all answer is kept for a player that
+    // gives it, and is not reached.
     return playerResult == kAbortAll ? Graphics::eMovieAbortAll : Graphics::eMovieAborted;
 }
 

@@ -2,6 +2,8 @@
 // chosen there.
 #include "Engine/Game/zMenu.h"
 
+float time_last = 0.0f;
+
 bool zMenuSetup() { return true; }
 
 uint32_t zMenuLoop(int, char* path) {

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+/// The menu's frame clock: seconds since start-up at its last frame.
+extern float time_last;
+
 /// One step of preparing the menu; true when it is ready.
 bool zMenuSetup();
 /// One step of the menu: the chosen scene's id (0 while nothing is chosen), its path into `path`

@@ -228,6 +228,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("HintSphere"), &RTTID_CreateAs<Zozu::zHintSphereAsset>},
     // Projectile records, read through their handles by whoever launches them.
     {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // In-level cinematics and movie references.
+    {Tid("CinematicPlayer"), &RTTID_CreateAs<Zozu::zCinematicAsset>},
+    {Tid("FMVReference"), &RTTID_CreateAs<Zozu::FMVReference>},
 };
 
 const bool gCreatesRegistered = [] {

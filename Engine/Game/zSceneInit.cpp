@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
@@ -278,8 +279,9 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
-    // Lights, fog, shrapnel and cinematics wait for their subsystems.
+    // Lights, fog and shrapnel wait for their subsystems.
     zCheckpoint::SceneInit(scene);
+    zCinematic_SceneInit();
     zCameraFly_SceneInit();
     zPlayer::inventory.Init();
     zCameraTweakGlobal_Init();

@@ -12,6 +12,7 @@
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDispatcher.h"
 #include "Engine/Game/zEnt.h"
@@ -130,7 +131,7 @@ bool SerializerRunning() { return g_serinit > 0; }
 bool SaveDataExists() { return TRC::trcModule->saveLoad.lastRequestSucceeded; }
 
 void SaveGlobal(zScene* scene, xSerial& s) {
-    // Cinematics write their state here once they are built.
+    zCinematic_Save(&s);
     zCameraFly_Save(&s);
     zSoundModule* sound = GlobalGetSoundModule();
     s.Write(sound ? sound->masterVolumeMusic : 1.0f);
@@ -156,6 +157,7 @@ void SaveGlobal(zScene* scene, xSerial& s) {
 }
 
 void LoadGlobal(zScene* scene, xSerial& s) {
+    zCinematic_Load(&s);
     zCameraFly_Load(&s);
     zSoundModule* sound = GlobalGetSoundModule();
     int volumes[3] = {};

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zCheckpoint.h"
@@ -53,6 +54,7 @@ void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
 void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
 void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
+void CinematicSetup(xBase* b) { static_cast<zCinematic*>(b)->Setup(); }
 void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup(); }
 // Platform, light, trigger, sound, volume, cinematic, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
@@ -70,7 +72,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, EntityTriggerSetup}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
-    {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, PolygonalVolumeSetup}, {96, zInteractionDevice_Setup}, {98, Waiting},
+    {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, PolygonalVolumeSetup}, {96, zInteractionDevice_Setup}, {98, CinematicSetup},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
     {175, zNPCGenericPool_Setup}, {90, zInteractionDevice_Setup}, {91, zInteractionDevice_Setup},
     {116, zLedge_Setup},

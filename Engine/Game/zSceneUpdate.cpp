@@ -12,6 +12,7 @@
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zCameraFly.h"
+#include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zGame.h"
@@ -180,8 +181,9 @@ void zSceneUpdate(float elapsedSec) {
     const bool paused = zGameIsPaused();
     gSceneUpdateTime = elapsedSec;
     zCombatSystemFrameStart();
-    // The screen adjustment, the cutscene skip, the menu's UI and the cinematic step wait for the
-    // pads' menu actions, the cinematics and the UI manager.
+    // The screen adjustment, the cutscene skip and the menu's UI wait for the pads' menu actions and
+    // the UI manager.
+    if (globals.runningCinematic) globals.runningCinematic->Timestep(elapsedSec);
     if (globals.runningCameraFly) globals.runningCameraFly->Timestep(elapsedSec);
     if (!paused && scene->pendingScriptEndLevel.assetScript && !scene->pendingPortal.IsPending()) {
         zEntEvent(scene->pendingScriptEndLevel.assetScript, kEventRun, nullptr);

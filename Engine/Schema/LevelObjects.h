@@ -159,13 +159,14 @@ static_assert(sizeof(Springboard) == 80 && offsetof(Springboard, Location) == 16
 
 struct FMVReference {
     xBaseAsset base;
-    uint8_t values[4];
+    BE<uint32_t> fmv; ///< the movie identifier
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(FMVReference, EventLinksNew)); }
+    static World::Entity* Create(World::EntityHandleBase* handle, FMVReference* asset);
 };
-static_assert(sizeof(FMVReference) == 32 && offsetof(FMVReference, EventLinksNew) == 20);
+static_assert(sizeof(FMVReference) == 32 && offsetof(FMVReference, fmv) == 16 && offsetof(FMVReference, EventLinksNew) == 20);
 
 /// What an explosive object does for each of the three ways it can be set off (a hit, a neighbour's
 /// blast, a player's touch): effect, reach and damage (a whole number is used); no type-hash field.

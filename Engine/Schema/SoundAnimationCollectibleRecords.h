@@ -219,14 +219,15 @@ static_assert(sizeof(ParticleSink) == 56 && offsetof(ParticleSink, EventLinksNew
 
 struct zCinematicAsset {
     xBaseAsset base;
-    uint8_t at16[8];
+    uid CinematicNG; ///< the engine cinematic to play
     SoundBankSource source;
     LinkAsset EventLinksNew;
     uint8_t pad44[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, zCinematicAsset* asset);
 };
-static_assert(sizeof(zCinematicAsset) == 48 && offsetof(zCinematicAsset, source) == 24 && offsetof(zCinematicAsset, EventLinksNew) == 36);
+static_assert(sizeof(zCinematicAsset) == 48 && offsetof(zCinematicAsset, CinematicNG) == 16 && offsetof(zCinematicAsset, source) == 24 && offsetof(zCinematicAsset, EventLinksNew) == 36);
 
 /// An interior key of a gradient curve (12 bytes), in stored order.
 struct GradientCurvePoint {

@@ -42,7 +42,7 @@ FMOD_RESULT ReadUserProperty(const KitInstance& e, const char* name, uint32_t ty
 namespace Sound {
 
 bool KitInstance::Audible() const {
-    return playing && started && !paused && def->data == DataState::Loaded && !def->category->EffectivelyPaused();
+    return playing && started && !paused && def->data == DataState::Loaded && !def->category->EffectivelyPaused(startOrder);
 }
 
 void KitInstance::Stop() {

@@ -18,9 +18,9 @@ bool KitCategory::Within(const KitCategory* ancestor) const {
     return false;
 }
 
-bool KitCategory::EffectivelyPaused() const {
+bool KitCategory::EffectivelyPaused(uint64_t startOrder) const {
     for (const KitCategory* c = this; c; c = c->parent)
-        if (c->paused) return true;
+        if (c->paused && startOrder <= c->pausedAfter) return true;
     return false;
 }
 
@@ -48,7 +48,9 @@ FMOD_RESULT FMOD::EventCategory::getVolume(float* volume) {
 
 FMOD_RESULT FMOD::EventCategory::setPaused(bool paused) {
     KIT_CALL("EventCategory::setPaused");
-    Self(this).paused = paused;
+    KitCategory& c = Self(this);
+    if (paused && !c.paused) c.pausedAfter = Kit()->startCounter;
+    c.paused = paused;
     return FMOD_OK;
 }
 

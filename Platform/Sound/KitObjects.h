@@ -31,8 +31,11 @@ struct KitCategory : FMOD::EventCategory {
     KitCategory* parent; ///< null for "master"
     float volume;
     bool paused, muted;
+    uint64_t pausedAfter; ///< the kit's start counter when it was paused
     bool Within(const KitCategory* ancestor) const;
-    bool EffectivelyPaused() const;
+    /// Whether an event started as `startOrder` is held by a pause here or above. As the console's
+    /// kit pauses the channels playing when a category is paused, events started after the pause play.
+    bool EffectivelyPaused(uint64_t startOrder) const;
     /// Volume through the tree, 0 when muted anywhere on the way.
     float EffectiveVolume() const;
 };

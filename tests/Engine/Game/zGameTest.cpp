@@ -114,29 +114,36 @@ TEST_F(zGameTest, SwitchEventsChangeModeAndStateAndRepeatsDoNothing) {
 }
 
 TEST_F(zGameTest, PausingHoldsSoundAndTheCinematicAndResumingFromLoadReleasesThem) {
+    // The engine cinematic shows the pauses: paused from playing, then made ready to play again.
+    using Engine = World::CinematicBlobEntity;
+    Engine engine;
+    engine.state = Engine::CIN_PLAYING;
     zCinematic cinematic;
+    cinematic.ngCinematic = &engine;
     globals.runningCinematic = &cinematic;
     zSoundCategory::ResetAll();
     zGameStateSwitch(eGameState_Playing);
     SwitchEvent(kGameEventSwitchPause, 0);
-    EXPECT_TRUE(cinematic.paused);
+    EXPECT_EQ(engine.state, Engine::CIN_PAUSED);
     EXPECT_TRUE(zSoundCategory::Find("music")->Paused());
     EXPECT_FALSE(zSoundCategory::Find("UI")->Paused());
     zGameStateSwitch(eLoadState_Loading);
-    EXPECT_TRUE(cinematic.paused);
+    EXPECT_EQ(engine.state, Engine::CIN_PAUSED);
     SwitchEvent(kGameEventSwitchGame, 1);
-    EXPECT_FALSE(cinematic.paused);
+    EXPECT_EQ(engine.state, Engine::CIN_PREPARE_TO_PLAY);
     EXPECT_FALSE(zSoundCategory::Find("music")->Paused());
     EXPECT_FALSE(zSoundCategory::Find("master")->Muted());
     // Into Save pauses too; back into play with a portal pending mutes the master.
     zSceneOpen(zSceneIdOf("JU01"));
+    engine.state = Engine::CIN_PLAYING;
     zGameStateSwitch(eSaveState_Saving);
-    EXPECT_TRUE(cinematic.paused);
+    EXPECT_EQ(engine.state, Engine::CIN_PAUSED);
     zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
     zGameStateSwitch(eGameState_Playing);
-    EXPECT_FALSE(cinematic.paused);
+    EXPECT_EQ(engine.state, Engine::CIN_PREPARE_TO_PLAY);
     EXPECT_TRUE(zSoundCategory::Find("master")->Muted());
     globals.runningCinematic = nullptr;
+    cinematic.ngCinematic = nullptr;
 }
 
 TEST_F(zGameTest, TimedPlayDoesNotCountThePause) {
