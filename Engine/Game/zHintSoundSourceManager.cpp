@@ -1,6 +1,7 @@
 #include "Engine/Game/zHintSoundSourceManager.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHintSoundAsset.h"
@@ -12,6 +13,8 @@
 
 namespace {
 
+constexpr int kHintPitchProperty = 3;
+constexpr float kHintCheatPitch = 0.15f;
 constexpr uint32_t kHintSoundingStates = FMOD_EVENT_STATE_LOADING | FMOD_EVENT_STATE_PLAYING | FMOD_EVENT_STATE_CHANNELSACTIVE;
 
 template <typename T>
@@ -136,7 +139,14 @@ bool zHintSoundSourceManager::Update(float dt) {
         timer += dt;
         return true;
     }
-    if (!System::gSoundReadyToExit) s.Play(0, -1, nullptr);
+    if (!System::gSoundReadyToExit) {
+        s.Play(0, -1, nullptr);
+        // The pitch-up cheat raises the voice.
+        if (gGameCheats.pitchUpDialog && s.event) {
+            float pitch = kHintCheatPitch;
+            s.event->setPropertyByIndex(kHintPitchProperty, &pitch);
+        }
+    }
     const int k = s.GetSpeakingPlayerIndex();
     if (k >= 0 && k < kPlayerSlots) {
         playerActiveSound[k] = &s;

@@ -1,6 +1,7 @@
 // Breakaway platforms made from their records through the loading road: the state timeline of a
 // mounted platform, the bob under a rider, the kinds that drop collision and when, the flash, the
 // rotation that reduces to nothing, travel, the events, and the solid part's relay and ride test.
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xMovePoint.h"
@@ -15,6 +16,7 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -42,14 +44,18 @@ struct BreakawayMotion {
     uint64_t firstMovePoint = 0;
     float speed = 0.0f;
     int moveFlags = 0;
+    uint64_t animationSet = 0; ///< not 0: animated by this set's table
 };
 
 std::string BreakawayFields(const BreakawayMotion& m) {
     std::ostringstream d;
     d << "f32 0 5 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 4\n  pad 64\n  u64 0 0\n  u8 " << m.motionType << "\n  pad 7\n  u64 " << m.firstMovePoint
-      << "\n  f32 " << m.speed << "\n  u8 " << m.moveFlags << "\n  pad 3\n  pad 4\n  u8 1\n  pad 3\n  u8 " << m.flags << " " << m.warning
-      << "\n  pad 2\n  " << m.warningFields << "\n  u8 " << m.breakType << "\n  pad 3\n  " << m.breakFields << "\n  u8 " << m.appear
-      << "\n  pad 3\n  " << m.appearFields << "\n  f32 " << m.delay << " " << m.reappearDelay << "\n  u8 " << (m.buoyancy ? 1 : 0)
+      << "\n  f32 " << m.speed << "\n  u8 " << m.moveFlags << "\n  pad 3\n  pad 4\n  u8 " << (m.animationSet ? 0 : 1) << "\n  pad 3\n  ";
+    if (m.animationSet) d << "u64 " << m.animationSet << "\n  pad 48\n  f32 ";
+    else
+        d << "u8 " << m.flags << " " << m.warning << "\n  pad 2\n  " << m.warningFields << "\n  u8 " << m.breakType << "\n  pad 3\n  " << m.breakFields
+          << "\n  u8 " << m.appear << "\n  pad 3\n  " << m.appearFields << "\n  f32 ";
+    d << m.delay << " " << m.reappearDelay << "\n  u8 " << (m.buoyancy ? 1 : 0)
       << "\n  pad 15";
     return d.str();
 }
@@ -374,6 +380,60 @@ TEST_F(zBreakawayPlatformTest, AlongACurveItTurnsTowardThePathAtMostHalfATurnASe
     EXPECT_LE(largest, std::numbers::pi_v<float> * kBreakawayDt + 1e-3f);
     EXPECT_TRUE(limited) << "the curve asks for more than the limit at least once";
     EXPECT_GT(platform->mat.pos.x, 1.0f) << "it has travelled along the curve";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(zBreakawayPlatformTest, OneTableOfFiveStatesAndThreeTransitionsServesEveryPlatformOfASet) {
+    constexpr uint64_t kSet = 0x2000E7F;
+    xAnimTable* table = zBreakawayPlatform::CreateAnimTable(kSet);
+    ASSERT_NE(table, nullptr);
+    EXPECT_STREQ(table->Name, "Breakaway");
+    EXPECT_EQ(*static_cast<const uint64_t*>(table->UserContext), kSet);
+    EXPECT_EQ(zBreakawayPlatform::CreateAnimTable(kSet), table);
+    const struct {
+        const char* name;
+        uint32_t flags;
+    } states[] = {{"BreakawayIdle", 0x10}, {"BreakawayWarn", 0x20}, {"BreakawayDisappear", 0x20}, {"BreakawayGone", 0x10}, {"BreakawayAppear", 0x20}};
+    for (const auto& row : states) {
+        const xAnimState* s = xAnimTableGetState(table, row.name);
+        ASSERT_NE(s, nullptr) << row.name;
+        EXPECT_EQ(s->Flags & 0xFFu, row.flags) << row.name;
+        EXPECT_EQ(s->Speed, 1.0f) << row.name;
+    }
+    const struct {
+        const char* from;
+        const char* to;
+        xAnimTransitionCB callback;
+    } transitions[] = {{"BreakawayWarn", "BreakawayDisappear", zBreakawayPlatform::anWarnDoneCB},
+                       {"BreakawayDisappear", "BreakawayGone", zBreakawayPlatform::anDisappearDoneCB},
+                       {"BreakawayAppear", "BreakawayIdle", zBreakawayPlatform::anAppearDoneCB}};
+    for (const auto& row : transitions) {
+        SCOPED_TRACE(row.from);
+        const xAnimState* from = xAnimTableGetState(table, row.from);
+        ASSERT_NE(from, nullptr);
+        const xAnimTransition* found = nullptr;
+        for (const xAnimTransitionList* l = from->Default; l; l = l->Next)
+            if (l->T->Dest && std::strcmp(l->T->Dest->Name, row.to) == 0) found = l->T;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Callback, row.callback);
+        EXPECT_EQ(found->Priority, 1);
+        EXPECT_FLOAT_EQ(found->BlendRecip, 1.0f / 0.3f);
+    }
+    zBreakawayPlatform::RemoveAnimTable(kSet);
+}
+
+TEST_F(zBreakawayPlatformTest, AnAnimatedPlatformWithoutItsTableStaysWarnedOnceItWarns) {
+    BreakawayMotion m;
+    m.animationSet = 0x2000E7E;
+    zBreakawayPlatform* platform = Load(m);
+    ASSERT_NE(platform, nullptr);
+    Mount(platform);
+    Run(platform, 3 * 64);
+    EXPECT_EQ(platform->breakawayState, 1u);
+    EXPECT_EQ(platform->collEnt.chkby, 24);
 }
 
 } // namespace
