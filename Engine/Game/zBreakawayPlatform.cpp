@@ -94,8 +94,7 @@ World::Entity* Zozu::zBreakawayPlatformAsset::Create(World::EntityHandleBase* ha
 }
 
 zBreakawayPlatform::~zBreakawayPlatform() {
-    if (ogModel && ogModel->Anim) xAnimPoolFree(ogModel->Anim);
-    if (ogModel) ogModel->Anim = nullptr;
+    // The model is the body's: it goes with its animation player.
     body.Destroy();
     ogModel = collEnt.ogModel = nullptr;
 }
