@@ -173,6 +173,32 @@ TEST_F(zHintSphereLevelsTest, TheTimerRunsOnlyForTheChosenSphereAndTiesGoToTheEa
     EXPECT_NEAR(first->insideTimer, 0.5f, 1e-4f) << "nobody inside: the timer stands";
 }
 
+TEST_F(zHintSphereLevelsTest, WithTwoPlayersInsideTheLevelsSpeakerSpeaksWithOneThatPlayer) {
+    // The level's speaker is the boy (kind 3).
+    TestRecord record = HintRecord(kHintId, 0.1f, {{-1, 0.1f}});
+    const std::string osricLevel = "u64 0\n  u8 0\n";
+    record.tail.replace(record.tail.find(osricLevel), osricLevel.size(), "u64 0\n  u8 3\n");
+    ASSERT_TRUE(Load({record}));
+    zHintSphere* sphere = zHintSphere::Of(Find(kHintId));
+    zOsricPlayer jory;
+    jory.eName = PLAYER_JORY;
+    jory.playerIndex = 1;
+    jory.position[0] = 10.0f;
+    player_.playerIndex = 0;
+    globals.players.playerArray[1] = &jory;
+    globals.players.numPlayers = 2;
+    StandAt(0.0f);
+    for (int f = 0; f < 8; ++f) Frame({kHintId});
+    ASSERT_EQ(sphere->currentLevel, 1);
+    EXPECT_EQ(sphere->soundSource.nowPlayer, 0) << "alone inside, the old man speaks his own lines";
+    jory.position[0] = 0.5f;
+    for (int f = 0; f < 8; ++f) Frame({kHintId});
+    EXPECT_EQ(sphere->currentRepeat, 2);
+    EXPECT_EQ(sphere->soundSource.nowPlayer, 1) << "both inside: the level's speaker";
+    globals.players.playerArray[1] = nullptr;
+    globals.players.numPlayers = 1;
+}
+
 TEST_F(zHintSphereLevelsTest, RestartAndResetArmTheSphereFromLevelZero) {
     ASSERT_TRUE(Load({HintRecord(kHintId, 0.1f, {{1, 0.1f}})}));
     zHintSphere* sphere = zHintSphere::Of(Find(kHintId));
