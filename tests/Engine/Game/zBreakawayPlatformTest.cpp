@@ -437,3 +437,21 @@ TEST_F(zBreakawayPlatformTest, AnAnimatedPlatformWithoutItsTableStaysWarnedOnceI
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(zBreakawayPlatformTest, WithItsVisibleFlagTheModelStaysWhileGoneInTheBreaksEndPose) {
+    BreakawayMotion m;
+    m.delay = 0.0f;
+    m.flags = 0x01;
+    m.appear = 4;
+    zBreakawayPlatform* platform = Load(m);
+    ASSERT_NE(platform, nullptr);
+    Mount(platform);
+    Run(platform, 4 * 64);
+    ASSERT_EQ(platform->breakawayState, 3u);
+    EXPECT_TRUE(platform->visible);
+    EXPECT_NEAR(platform->dispDist * platform->dispDir.y, -2.0f, 0.05f) << "slid down 2 and left there";
+}
+
+} // namespace
