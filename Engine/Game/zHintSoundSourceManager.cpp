@@ -7,6 +7,7 @@
 #include "Engine/Game/zHintSoundAsset.h"
 #include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Schema/HintSphere.h"
+#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
 
 #include <new>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kHintPitchProperty = 3;
+constexpr uint64_t kHintMostSoundBytes = 1u << 24;
 constexpr float kHintCheatPitch = 0.15f;
 constexpr uint32_t kHintSoundingStates = FMOD_EVENT_STATE_LOADING | FMOD_EVENT_STATE_PLAYING | FMOD_EVENT_STATE_CHANNELSACTIVE;
 
@@ -56,6 +58,11 @@ void zHintSoundSourceManager::Init(Zozu::zHintSphereAsset* record, const World::
         for (uint32_t i = 0; i < levels[l].speakers.count.Get(); ++i) count += lines[i].sounds.count.Get();
     }
     if (count == 0) return;
+    if (count * sizeof(zHintSoundAsset) > kHintMostSoundBytes) {
+        OSReport("hint sphere 0x%016llX: %llu sounds are more than a scene can hold; it stays silent\n",
+                 static_cast<unsigned long long>(record->base.id.Get()), static_cast<unsigned long long>(count));
+        return;
+    }
     void* block = xMemAlloc(Memory::GlobalHeapMain, static_cast<unsigned int>(count * sizeof(zHintSoundAsset)), 0, eMemMgrTag_Audio);
     if (!block) return;
     soundAssetList = static_cast<zHintSoundAsset*>(block);
