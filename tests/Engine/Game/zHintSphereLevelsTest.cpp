@@ -7,6 +7,8 @@
 #include "Engine/Game/zHintSoundAsset.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zPlayerInputAI.h"
+#include "Platform/Host/Harness.h"
 #include "SceneObjectTestSupport.h"
 
 #include <sstream>
@@ -197,6 +199,39 @@ TEST_F(zHintSphereLevelsTest, WithTwoPlayersInsideTheLevelsSpeakerSpeaksWithOneT
     EXPECT_EQ(sphere->soundSource.nowPlayer, 1) << "both inside: the level's speaker";
     globals.players.playerArray[1] = nullptr;
     globals.players.numPlayers = 1;
+}
+
+// A person's controller on which the hint button goes down when asked.
+class HintButtonPad : public zPlayerInputAI {
+public:
+    zPlayerInputNS::OwnerType GetOwnerType() override { return zPlayerInputNS::OWNER_HUMAN; }
+    int Pressed(Action which, bool, bool) override { return hint && which == zPlayerInputNS::GAMEACTION_HINT ? 1 : 0; }
+    bool hint = false;
+};
+
+TEST_F(zHintSphereLevelsTest, TheHintButtonReplaysTheCurrentLevelOnlyOnceOneHasPlayed) {
+    ASSERT_TRUE(Load({HintRecord(kHintId, 1.0f, {{1, 10.0f}})}));
+    zHintSphere* sphere = zHintSphere::Of(Find(kHintId));
+    HintButtonPad pad;
+    player_.playerInput = &pad;
+    StandAt(0.0f);
+    Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Level));
+    testing::internal::CaptureStdout();
+    pad.hint = true;
+    Frame({kHintId}); // before the first level: nothing to replay
+    pad.hint = false;
+    for (int f = 0; f < 64; ++f) Frame({kHintId});
+    ASSERT_EQ(sphere->currentLevel, 1);
+    const float timer = sphere->insideTimer;
+    pad.hint = true;
+    Frame({kHintId});
+    pad.hint = false;
+    const std::string out = testing::internal::GetCapturedStdout();
+    Host::GetHarness().SetTraces(0);
+    player_.playerInput = nullptr;
+    EXPECT_EQ(out, "level hint 0x0000000002000E78 level=1\nlevel hint 0x0000000002000E78 level=1\n");
+    EXPECT_EQ(sphere->currentRepeat, 1);
+    EXPECT_NEAR(sphere->insideTimer, timer + kHintDt, 1e-5f) << "a replay leaves the timer running";
 }
 
 TEST_F(zHintSphereLevelsTest, RestartAndResetArmTheSphereFromLevelZero) {
