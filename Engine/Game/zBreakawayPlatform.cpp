@@ -160,7 +160,7 @@ void zBreakawayPlatform::Setup() {
     if (!asset) return;
     body.Setup(&asset->ModelInstance, BreakawayVec(asset->Pos), BreakawayVec(asset->Orientation), 0,
                reinterpret_cast<uintptr_t>(static_cast<xBase*>(&collEnt)), true, World::ModelInstanceArticle::eCastSimpleShadow, handle);
-    body.SetMotionKeyframed();
+    if (body.physicsRigidBody) body.SetMotionKeyframed();
     ogModel = collEnt.ogModel = body.renderModel;
     if (IsAnimated() && ogModel) {
         if (xAnimTable* table = BreakawayTableOf(asset->AnimationSetID.Get()); table && globals.sceneCur)
