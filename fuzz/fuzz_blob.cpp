@@ -12,7 +12,10 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zBugSpawner.h"
+#include "Engine/Game/zHintSphere.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zDestructible.h"
@@ -45,6 +48,7 @@
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Schema/AnimEventParams.h"
+#include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "FuzzBlobs.h"
@@ -546,6 +550,46 @@ void RunCinematic(const World::EntityHandleBase* h) {
     cinematic->Reset();
 }
 
+// A breakaway platform made from the first blob is set up, sent its events with the second blob's
+// bytes (zero-padded to 32) as their parameter record, mounted and stepped through its phases, then
+// reset; a hint sphere is set up, asked about points around its region, made to play each level and
+// stepped, then restarted and reset.
+void RunSetPiece(const World::EntityHandleBase* h, const Piece* params) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    alignas(8) uint8_t block[32] = {};
+    if (params && params->size > 0) std::memcpy(block, params->data, params->size < sizeof block ? params->size : sizeof block);
+    auto* parameters = reinterpret_cast<Zozu::EventAny*>(block);
+    if (h->typeID == Util::RTTID_IndexOfName("BreakawayPlatform")) {
+        auto* platform = static_cast<zBreakawayPlatform*>(object);
+        platform->Setup();
+        for (const char* name : {"Set Speed", "IncreaseSpeed", "Set Update Distance", "Collision Off", "Collision On", "Stop", "Run"})
+            platform->HandleEvent(nullptr, xStrHash(name), parameters);
+        platform->HandleEvent(nullptr, 0x5CA18840, nullptr);
+        platform->HandleEvent(nullptr, xStrHash("Mount"), nullptr);
+        for (int f = 0; f < 600; ++f) platform->Update(1.0f / 30.0f);
+        platform->HandleEvent(nullptr, kEventReset, nullptr);
+        platform->Update(1.0f / 60.0f);
+        platform->body.Destroy();
+    } else if (zHintSphere* sphere = zHintSphere::Of(object)) {
+        sphere->Setup();
+        for (float x : {-2.0f, 0.0f, 0.5f, 3.0f}) sphere->inRange({x, x, x});
+        const int levels = static_cast<int>(sphere->asset->HintLevel.count.Get());
+        for (int level = 0; level <= levels + 1 && level < 8; ++level) {
+            for (int player : {-1, 0, 1}) {
+                sphere->soundSource.Play(level, player);
+                for (int f = 0; f < 4 && sphere->soundSource.Update(1.0f / 60.0f); ++f) {}
+                sphere->soundSource.Stop();
+            }
+        }
+        sphere->UpdateParseOne();
+        zHintSphere_Update(1.0f / 60.0f);
+        sphere->HandleEvent(nullptr, zHintSphere::kEventHintRestart, nullptr);
+        sphere->HandleEvent(nullptr, kEventReset, nullptr);
+        sphere->soundSource.Unregister();
+    }
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -590,6 +634,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunLaserTurret(handles[0]);
         RunSnare(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
+        RunSetPiece(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunSwarmAndBugSpawner(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);

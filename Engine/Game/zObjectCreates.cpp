@@ -10,6 +10,7 @@
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
+#include "Engine/Schema/HintSphere.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zNPCDefinitions.h"
 #include "Engine/Game/zNPCGenericPool.h"
@@ -233,6 +234,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Explosive objects and the properties they share.
     {Tid("ExplosiveObject"), &RTTID_CreateAs<Zozu::ExplosiveObject>},
     {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Breakaway platforms and hint spheres.
+    {Tid("BreakawayPlatform"), &RTTID_CreateAs<Zozu::zBreakawayPlatformAsset>},
+    {Tid("HintSphere"), &RTTID_CreateAs<Zozu::zHintSphereAsset>},
     // Projectile records, read through their handles by whoever launches them.
     {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     // In-level cinematics and movie references.

@@ -8,6 +8,7 @@
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
@@ -115,6 +116,7 @@ void zSceneExit(int beginReload) {
     zModule::Mgr_SceneExit();
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
+    zHintSphere_SceneExit();
     zEntSimpleObj_SceneExit(scene);
     zFloatingCollectibleSceneExit();
     if (!System::gSysForceExit) {

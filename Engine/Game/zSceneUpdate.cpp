@@ -20,6 +20,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zFloatingCollectible.h"
@@ -116,6 +117,10 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case zInteractiveMusic::kTypeIndex:
         if (!paused) static_cast<zInteractiveMusic*>(object)->Update(dt);
         return;
+    case 154:
+        if (!paused)
+            if (zHintSphere* sphere = zHintSphere::Of(object)) sphere->UpdateParseOne();
+        return;
     case kProjectileSpawnerTypeIndex:
         if (!paused) static_cast<zProjectileSpawner*>(object)->Update(dt);
         return;
@@ -196,6 +201,7 @@ void zSceneUpdate(float elapsedSec) {
     WalkUpdateList(scene, elapsedSec, paused);
     // The moves drivers reported since the last drive step reach their passengers before the modules step.
     zNeoDrivenLink::ProcessMoves(elapsedSec);
+    if (!paused) zHintSphere_Update(elapsedSec);
     zPlayer::inventory.Update(elapsedSec);
     zSoundAsset_Update3DListener();
     zModule::Mgr_Timestep(elapsedSec);
