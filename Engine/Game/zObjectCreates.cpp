@@ -142,6 +142,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect spawn points.
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
+    {Tid("FXObjectSystem"), &RTTID_CreateAs<Zozu::FXObjectSystem>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.
