@@ -51,7 +51,9 @@ void ObjectSystemPlaceModel(World::xOGModel& model, const xMat3x3& rot, const xV
 } // namespace
 
 zFXObjectSystem::~zFXObjectSystem() {
-    mLocator.activity = nullptr;
+    // The volume record goes back with its holder: left behind, it would name a freed locator that
+    // the next release writes through.
+    mLocator.release();
     if (ogModel) ogModel->DeferDestroy();
     ogModel = nullptr;
 }

@@ -26,7 +26,7 @@ public:
     /// Shortest lifetime an object gets when its variance reaches its base.
     static constexpr float kMinLifetime = 0.001f;
 
-    /// Frees the emission-volume link and the system's own model.
+    /// Gives its emission-volume record back and destroys the system's own model.
     ~zFXObjectSystem() override;
 
     /// Binds the system to its record; the curves wait for the first set-up of an instance.

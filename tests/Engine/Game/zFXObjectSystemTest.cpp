@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -300,6 +301,19 @@ TEST_F(zFXObjectSystemTest, TheWidgetStartsABurstStraightIntoFinishingAndAForced
     ops->cleanup(*spawn, 0, &inst_);
     EXPECT_FALSE(inst_.mIsRegistered);
     EXPECT_EQ(inst_.mPoolIdx, 0u);
+}
+
+TEST_F(zFXObjectSystemTest, ASystemGoingAwayGivesItsVolumeRecordBackAndTheMovedRecordKeepsItsHolder) {
+    alignas(zFXObjectSystem) unsigned char storage[sizeof(zFXObjectSystem)];
+    auto* gone = new (storage) zFXObjectSystem();
+    gone->Init(&record_);
+    ASSERT_TRUE(gone->mLocator.activate(record_));
+    ASSERT_TRUE(system_.mLocator.activate(record_));
+    ASSERT_EQ(ObjLocal::obj_activities_used, 2);
+    gone->~zFXObjectSystem();
+    EXPECT_EQ(ObjLocal::obj_activities_used, 1);
+    ASSERT_EQ(system_.mLocator.activity, &ObjLocal::obj_activities[0]);
+    EXPECT_EQ(ObjLocal::obj_activities[0].owner, &system_.mLocator);
 }
 
 } // namespace
