@@ -19,6 +19,7 @@
 #include "Engine/Game/zFXObjectSystemInstance.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -214,11 +215,15 @@ void RunObjectSystem() {
         instance.mIsRunning = instance.mIsEmitting = true;
         instance.mEmitAccumulator = 1.0f;
         FX::Objects::GeneratorOf(instance.mPoolIdx)->mForcedAgeRate = 0.5f;
+        // No viewport looks at the run: a cinematic stands in, under which nothing is culled.
+        static int cinematicStandIn = 0;
+        globals.runningCinematic = reinterpret_cast<zCinematic*>(&cinematicStandIn);
         for (int frame = 0; frame < 4; ++frame) FX::Objects::Update(0.5f);
         FX::Objects::FXObjectSystemEventWrapper(nullptr, system, 0x389E01C0, nullptr); // the record reloaded
         FX::Objects::Update(0.5f);
         instance.KillAll();
         FX::Objects::UnregisterInstance(instance);
+        globals.runningCinematic = nullptr;
     }
     FX::Objects::SceneExit();
 }

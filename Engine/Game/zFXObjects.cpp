@@ -30,7 +30,8 @@ namespace {
 // The live counts last traced, per instance number.
 int16_t gObjectsTracedAlive[kMaxInstances + 1] = {};
 
-uint8_t ObjectsChannelByte(float v) { return static_cast<uint8_t>(255.0f * std::clamp(v, 0.0f, 1.0f)); }
+// A channel clamped to [0, 1] in 1/255 steps; one that is no number packs as 0.
+uint8_t ObjectsChannelByte(float v) { return v >= 1.0f ? 255 : v > 0.0f ? static_cast<uint8_t>(255.0f * v) : 0; }
 } // namespace
 
 float Evaluate(const GradientCurve::zGradientCurve* curve, float t, float a, float b) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -270,6 +271,7 @@ TEST_F(zFXObjectSystemTest, TheColourFormPacksClampedChannelsRedFirst) {
     const xVec3 lo{0.0f, 0.0f, 0.0f}, hi{2.0f, 1.0f, 0.5f};
     EXPECT_EQ(ObjLocal::EvaluateColor(nullptr, 0.5f, lo, hi), 0xFF7F3F01u);
     EXPECT_EQ(ObjLocal::EvaluateColor(nullptr, 1.0f, hi, xVec3{-1.0f, 0.0f, 0.0f}), 0x00000001u) << "below 0 packs as 0";
+    EXPECT_EQ(ObjLocal::EvaluateColor(nullptr, 0.5f, lo, xVec3{std::nanf(""), 1.0f, 1.0f}), 0x007F7F01u) << "a channel that is no number packs as 0";
     EXPECT_EQ(ObjLocal::Evaluate(nullptr, 0.25f, 2.0f, 6.0f), 3.0f);
 }
 
