@@ -22,11 +22,14 @@
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zFXObjectLocator.h"
+#include "Engine/Game/zFXObjectSystem.h"
+#include "Engine/Game/zFXObjectSystemInstance.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXParticleSystem.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -189,6 +192,7 @@ void RunSpawnPoint() {
     if (!spawn) return;
     FX::zFXSpawn::SceneInit();
     zFXScriptSpawnPtMgr::Setup();
+    FX::Objects::SceneEnter();
     spawn->Setup();
     spawn->HandleEvent(nullptr, 0x000028BB, nullptr); // "On"
     for (int i = 0; i < 8; ++i) spawn->Update(0.25f);
@@ -204,6 +208,7 @@ void RunSpawnPoint() {
     zFXScriptSpawnPtMgr::SceneExit();
     spawn->ClearOnSceneExit();
     FX::zFXSpawn::SceneExit();
+    FX::Objects::SceneExit();
 }
 
 // A particle system made from the first blob is set up with the particle batch, runs an instance
@@ -264,6 +269,34 @@ void RunEmitVolume(const World::EntityHandleBase* h) {
         if (locator.activate(*reinterpret_cast<const Zozu::FXObjectSystem*>(record.data))) locator.make_locations(points, sizeof(xVec3), 4, 0, nullptr);
         FX::Objects::EmitVolumesSceneExit();
     }
+}
+
+// An object system made from the first blob emits through one started instance in a scene's object
+// pool (another blob may be its model, curve or volume), ages its objects, is reloaded and killed.
+void RunObjectSystem() {
+    FX::Objects::zFXObjectSystem* system = FX::Objects::zFXObjectSystem::Of(zSceneFindObject(1));
+    if (!system || !FX::Objects::SceneEnter()) return;
+    system->ResolveCurves();
+    FX::Objects::SystemInstance instance{};
+    instance.mSystem = system;
+    instance.mUseCulling = {-1.0f, 0};
+    instance.mBaseTransform.transform = g_I3;
+    instance.mIsRegistered = true;
+    if (FX::Objects::RegisterInstance(instance) != 0) {
+        instance.mIsRunning = instance.mIsEmitting = true;
+        instance.mEmitAccumulator = 1.0f;
+        FX::Objects::GeneratorOf(instance.mPoolIdx)->mForcedAgeRate = 0.5f;
+        // No viewport looks at the run: a cinematic stands in, under which nothing is culled.
+        static int cinematicStandIn = 0;
+        globals.runningCinematic = reinterpret_cast<zCinematic*>(&cinematicStandIn);
+        for (int frame = 0; frame < 4; ++frame) FX::Objects::Update(0.5f);
+        FX::Objects::FXObjectSystemEventWrapper(nullptr, system, 0x389E01C0, nullptr); // the record reloaded
+        FX::Objects::Update(0.5f);
+        instance.KillAll();
+        FX::Objects::UnregisterInstance(instance);
+        globals.runningCinematic = nullptr;
+    }
+    FX::Objects::SceneExit();
 }
 
 // A projectile spawner made from the first blob is reset into a physics world of this run and fires
@@ -626,6 +659,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunCurve(handles[0]);
         RunFloatingCollectible(handles[0]);
         RunEmitVolume(handles[0]);
+        RunObjectSystem();
         RunSpawnPoint();
         RunParticleSystem();
         RunProjectileSpawner(handles[0]);

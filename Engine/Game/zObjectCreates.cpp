@@ -152,6 +152,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},
     // Particle systems.
     {Tid("FXParticleSystem"), &RTTID_CreateAs<Zozu::FXParticleSystem>},
+    // Object systems.
+    {Tid("FXObjectSystem"), &RTTID_CreateAs<Zozu::FXObjectSystem>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

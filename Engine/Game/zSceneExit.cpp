@@ -19,7 +19,7 @@
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
-#include "Engine/Game/zFXObjectLocator.h"
+#include "Engine/Game/zFXObjects.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -137,7 +137,7 @@ void zSceneExit(int beginReload) {
     // once it is popped.
     xParticleBatchSceneExit();
     FX::Particles::EmitVolumesSceneExit();
-    FX::Objects::EmitVolumesSceneExit();
+    FX::Objects::SceneExit();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

@@ -17,6 +17,7 @@
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXObjects.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zTrigger.h"
@@ -282,6 +283,7 @@ bool InitObjects(zScene* scene) {
     BuildUpdateList(scene);
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
+    FX::Objects::SceneEnter();
     // Lights and shrapnel wait for their subsystems.
     zFog_SceneInit();
     zCheckpoint::SceneInit(scene);

@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXObjects.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -208,6 +209,8 @@ void zSceneUpdate(float elapsedSec) {
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    // Model particles stand still while the game is paused, unless a cinematic plays.
+    FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) zFog_Update(elapsedSec);

@@ -387,6 +387,15 @@ void xOGModel::SetColorMulAlpha(float alpha) {
     for (int i = 0; i < model.GetRenderableCount(); ++i) model.GetRenderable(i).SetColorMulAlpha(alpha);
 }
 
+void xOGModel::SetColorMultiplier(const Math::Vector4& c) {
+    float* kept[4] = {&colorMultiplier.data.x, &colorMultiplier.data.y, &colorMultiplier.data.z, &colorMultiplier.data.w};
+    const float given[4] = {c.data.x, c.data.y, c.data.z, c.data.w};
+    for (int k = 0; k < 4; ++k)
+        if (given[k] >= 0.0f && given[k] <= 1.0f) *kept[k] = given[k];
+    Graphics::Model& model = mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) model.GetRenderable(i).SetColorMultiplier(colorMultiplier);
+}
+
 void xOGModel::SetOutlineAlpha(float alpha) {
     Graphics::Model& model = mModelArt.model;
     for (int i = 0; i < model.GetRenderableCount(); ++i) {

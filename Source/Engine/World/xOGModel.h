@@ -110,6 +110,8 @@ public:
     /// without that parameter are left alone).
     void SetColorMulAlpha(float alpha);
     void SetOutlineAlpha(float alpha);
+    /// The colour multiplier of every renderable; a component outside [0, 1] keeps its previous value.
+    void SetColorMultiplier(const Math::Vector4& c);
     /// Sets `f` clamped to [0, 1] on every renderable that has a texture-blend parameter.
     void SetTextureBlendFactor(float f);
     /// Binds the diffuse (and, when loaded, specular) texture to the first renderable's material.
