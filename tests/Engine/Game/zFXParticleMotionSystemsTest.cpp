@@ -5,6 +5,7 @@
 #include "Engine/Game/zFXParticleAttractor.h"
 #include "Engine/Game/zFXParticleCollision.h"
 #include "Engine/Game/zFXParticleCollisionShape.h"
+#include "Engine/Game/zFXParticleMotionMath.h"
 #include "Engine/Game/zFXParticleTurbulence.h"
 #include "Engine/Game/zFXParticleVortex.h"
 #include "Engine/Schema/ParticleMotionRecords.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -334,6 +336,26 @@ TEST_F(zFXParticleMotionSystemsTest, EveryTestedRaindropAgesToOneEvenWithNoLevel
     flags = 0;
     EXPECT_FALSE(world.UpdateParticle(loc, dir, age, flags, 0.1f));
     EXPECT_EQ(age, 0.2f);
+}
+
+TEST_F(zFXParticleMotionSystemsTest, AnEmissionFrameLooksAlongTheVelocityWithItsRightRowChosenByTheSmallestComponent) {
+    struct Case {
+        xVec3 dir, right, up, at;
+    } const cases[] = {
+        {{0, 0, 5.0f}, {0, 1.0f, 0}, {1.0f, 0, 0}, {0, 0, 1.0f}},
+        {{3.0f, 0, 4.0f}, {-0.8f, 0, 0.6f}, {0, 1.0f, 0}, {0.6f, 0, 0.8f}},
+        {{0, 0, 0}, {1.0f, 0, 0}, {0, 1.0f, 0}, {0, 0, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        xMat4x3 m;
+        MotionEmitFrame(xVec3{1.0f, 2.0f, 3.0f}, c.dir, m);
+        EXPECT_FLOAT_EQ(m.pos.y, 2.0f);
+        for (const auto& [row, want] : {std::pair{m.right, c.right}, std::pair{m.up, c.up}, std::pair{m.at, c.at}}) {
+            EXPECT_NEAR(row.x, want.x, 1e-5f);
+            EXPECT_NEAR(row.y, want.y, 1e-5f);
+            EXPECT_NEAR(row.z, want.z, 1e-5f);
+        }
+    }
 }
 
 } // namespace
