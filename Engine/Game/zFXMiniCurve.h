@@ -14,6 +14,8 @@ struct MiniCurve {
     /// table, allocated once at full size from the scene's memory. False when no memory was had: the
     /// curve then reads min.
     bool Setup(uint64_t curveId, float min, float max, int samples);
+    /// Gives the table back to the heap.
+    void Free();
     /// Entry (int)(t × mNumPointsMinus1); t outside [0, 1] is held to the table.
     float Evaluate(float t) const {
         if (!mLookupTable) return mFallback;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct xMat4x3;
+
 namespace FX {
 namespace Particles {
 
@@ -58,6 +60,15 @@ extern float sDefaultParticleEmitCullDistance;
 SystemInstance* InstanceAt(uint32_t poolIdx);
 /// The generator data of a table index; a scratch record for index 0 or one out of the table.
 generator_data& GeneratorAt(uint32_t poolIdx);
+/// A registered instance, never run, of the particle system of that id, at the identity: the owner
+/// of particles emitted on another system's behalf (re-emission, collision emission). Null for id 0,
+/// for an id naming no particle system, or without memory.
+SystemInstance* CreateSystemInstanceFrom(uint64_t id);
+/// A frame at `loc` whose at row runs along `dir` (the identity rotation for a still particle): where
+/// a particle emits on another system's behalf.
+xMat4x3 EmitFrameAlong(const xVec3& loc, const xVec3& dir);
+/// The camera matrix of viewport i, or null without one.
+const xMat4x3* CameraMatrix(int viewport);
 
 } // namespace Local
 } // namespace Particles

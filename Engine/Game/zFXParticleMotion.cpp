@@ -15,6 +15,7 @@ void SceneEnter() {}
 void RenewTurbulenceField() {}
 void CreateTurbulence(zFXParticleSystem& system) { system.mTurbulence = nullptr; }
 void DestroyTurbulence(zFXParticleSystem& system) { system.mTurbulence = nullptr; }
+void StepTurbulenceIndex(const zFXParticleSystem&, Local::generator_data&) {}
 void CreateInstanceSystems(SystemInstance& instance) { DestroyInstanceSystems(instance); }
 void DestroyInstanceSystems(SystemInstance& instance) {
     instance.mAttachSystem = nullptr;

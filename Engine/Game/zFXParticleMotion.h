@@ -33,6 +33,9 @@ void CreateTurbulence(zFXParticleSystem& system);
 /// Destroys the system's turbulence (the shared field goes with its last user); mTurbulence null.
 void DestroyTurbulence(zFXParticleSystem& system);
 
+/// An instance's per-frame step of its offset into the turbulence field (the system has a turbulence).
+void StepTurbulenceIndex(const zFXParticleSystem& system, Local::generator_data& generator);
+
 /// Frees the instance's attractors, vortices, collision systems and attach system and creates them
 /// again from its system's records (counts and pointers on the instance).
 void CreateInstanceSystems(SystemInstance& instance);

@@ -52,12 +52,21 @@ public:
     void Emit(float count, const xMat4x3& M, uint32_t poolIdx) const;
     /// Gives up what the system holds outside its entity (turbulence, re-emit instance, locator).
     void Teardown();
+    /// "Reset" restarts the attach trails of its instances; the asset-replaced event rebuilds it.
+    void HandleEvent(unsigned int event);
+    /// The initial rotation, in quarter turns, of a particle born at `loc` along the tangent of the
+    /// circle about M's at axis, as seen by viewport 0's camera.
+    static float TangentRotation(const xVec3& loc, const xMat4x3& M);
 
     /// The block update (see xParticleBatchUpdateFunc).
     static int UpdateParticles(int* written, unsigned char* records, int capacity, int first, unsigned char* block, int count, void* context,
                                xVec3* boundMin, xVec3* boundMax, float dt);
     /// The quads of `count` drawing records for one view.
     static void SetupGeometry(unsigned char* records, int count, ParticleGeometry& geometry, void* context, const Math::Matrix43* camera);
+
+    /// Writes one camera-facing quad into slot `slot`: width and height, turned by `rot` quarter turns.
+    static void AddParticle(ParticleGeometry& geometry, int slot, const xVec3& position, const UVFrame& uv, uint32_t colour, float width, float height,
+                            float rot, const Math::Matrix43& camera);
 
     /// The system an object is, or null.
     static zFXParticleSystem* Of(xBase* object);

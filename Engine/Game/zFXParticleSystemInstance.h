@@ -45,6 +45,8 @@ public:
     void Update(float dt);
     /// (Re)creates the local accelerations and the motion systems from the system's record.
     void CreateMotionSystems();
+    /// Whether some active viewport's camera is within the cull distance (always during a cinematic).
+    bool InView() const;
 
     zFXParticleSystem* mSystem = nullptr;
     MotionSystems::Attach* mAttachSystem = nullptr;

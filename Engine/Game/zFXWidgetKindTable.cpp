@@ -5,7 +5,7 @@ namespace FX {
 // One row per kind; a kind's files fill its row when they are built.
 const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     switch (kind) {
-    case WidgetKind::Particles: return nullptr;
+    case WidgetKind::Particles: return &kParticleWidgetOps;
     case WidgetKind::Objects: return nullptr;
     case WidgetKind::Lights: return nullptr;
     case WidgetKind::Decals: return nullptr;

@@ -142,6 +142,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect spawn points.
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
+    // Particle systems.
+    {Tid("FXParticleSystem"), &RTTID_CreateAs<Zozu::FXParticleSystem>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
@@ -127,6 +128,7 @@ void zSceneExit(int beginReload) {
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
     FX::zFXSpawn::SceneExit();
+    FX::Particles::SceneExit();
     // The particle blocks and emission volumes live in the scene's memory: nothing may reach them
     // once it is popped.
     xParticleBatchSceneExit();

@@ -14,6 +14,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zTrigger.h"
@@ -278,6 +279,7 @@ bool InitObjects(zScene* scene) {
     CollectGlobalPersistent(scene);
     BuildUpdateList(scene);
     zSceneApplyLightKit();
+    FX::Particles::SceneEnter();
     // Lights, fog, shrapnel and cinematics wait for their subsystems.
     zCheckpoint::SceneInit(scene);
     zCameraFly_SceneInit();

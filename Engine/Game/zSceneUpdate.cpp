@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -191,6 +192,7 @@ void zSceneUpdate(float elapsedSec) {
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
+    FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) StartPendingSwitch(scene);

@@ -25,6 +25,9 @@ struct Scene {
     /// Where `LODFadeDistance` lies in `values`.
     static constexpr int kLODFadeDistanceAt = 4;
     float LODFadeDistance() const { return Shared::LoadBE<float>(values + kLODFadeDistanceAt); }
+    /// Where `DefaultParticleCullDistance` lies in `values`.
+    static constexpr int kDefaultParticleCullDistanceAt = 8;
+    float DefaultParticleCullDistance() const { return Shared::LoadBE<float>(values + kDefaultParticleCullDistanceAt); }
 
     static bool Fix(Fixup& fixup, uint32_t at) {
         return fixup.Always(at + offsetof(Scene, ExtraIdle03.data), "ExtraIdle03.data") &&

@@ -121,6 +121,7 @@ struct FXParticleSystem {
     uint32_t EndFrame() const { return UVCoords.data.Word(); }
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    static World::Entity* Create(World::EntityHandleBase* handle, FXParticleSystem* record);
 };
 static_assert(sizeof(FXParticleSystem) == 496 && offsetof(FXParticleSystem, textureDataType) == 132 && offsetof(FXParticleSystem, UVCoords) == 136 &&
               offsetof(FXParticleSystem, AccelerationSystems) == 200 && offsetof(FXParticleSystem, AttachSystems) == 248 &&
