@@ -4,8 +4,6 @@
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Schema/ParticleMotionRecords.h"
 
-struct xMat4x3;
-
 namespace FX::Particles::MotionSystems {
 
 /// Squared lengths are floored at this before a reciprocal square root.
@@ -15,10 +13,5 @@ inline xVec3 MotionVec3Of(const Zozu::MotionVec3& v) { return {v.x.Get(), v.y.Ge
 
 /// dir += (d / |d|) * strength / max(1, |d|^2): a pull along d, capped within one unit.
 void MotionAddCappedInverseSquare(xVec3& dir, const xVec3& d, float strength);
-
-/// The transform a particle emits another system at: positioned at loc, its at-row along dir, its
-/// right-row perpendicular to that in the plane of dir's two largest components (the identity
-/// rotation for a particle at rest).
-void MotionEmitFrame(const xVec3& loc, const xVec3& dir, xMat4x3& out);
 
 } // namespace FX::Particles::MotionSystems

@@ -5,7 +5,7 @@
 #include "Engine/Game/zFXParticleAttractor.h"
 #include "Engine/Game/zFXParticleCollision.h"
 #include "Engine/Game/zFXParticleCollisionShape.h"
-#include "Engine/Game/zFXParticleMotionMath.h"
+#include "Engine/Game/zFXParticleData.h"
 #include "Engine/Game/zFXParticleTurbulence.h"
 #include "Engine/Game/zFXParticleVortex.h"
 #include "Engine/Schema/ParticleMotionRecords.h"
@@ -347,8 +347,7 @@ TEST_F(zFXParticleMotionSystemsTest, AnEmissionFrameLooksAlongTheVelocityWithIts
         {{0, 0, 0}, {1.0f, 0, 0}, {0, 1.0f, 0}, {0, 0, 1.0f}},
     };
     for (const Case& c : cases) {
-        xMat4x3 m;
-        MotionEmitFrame(xVec3{1.0f, 2.0f, 3.0f}, c.dir, m);
+        const xMat4x3 m = FX::Particles::Local::EmitFrameAlong(xVec3{1.0f, 2.0f, 3.0f}, c.dir);
         EXPECT_FLOAT_EQ(m.pos.y, 2.0f);
         for (const auto& [row, want] : {std::pair{m.right, c.right}, std::pair{m.up, c.up}, std::pair{m.at, c.at}}) {
             EXPECT_NEAR(row.x, want.x, 1e-5f);
