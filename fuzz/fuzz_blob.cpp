@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xWMLTypes.h"
@@ -20,8 +21,11 @@
 #include "Engine/Game/zFXParticleAttractor.h"
 #include "Engine/Game/zFXParticleCollision.h"
 #include "Engine/Game/zFXParticleLocator.h"
+#include "Engine/Game/zFXParticleSystem.h"
+#include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFXParticleTurbulence.h"
 #include "Engine/Game/zFXParticleVortex.h"
+#include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
@@ -183,6 +187,45 @@ void RunSpawnPoint() {
     zFXScriptSpawnPtMgr::SceneExit();
     spawn->ClearOnSceneExit();
     FX::zFXSpawn::SceneExit();
+}
+
+// A particle system made from the first blob is set up with the particle batch, runs an instance
+// and emits into blocks that its update ages, moves and writes into drawing records, is reloaded
+// (frames, curves and registration again), and goes with the scene.
+void RunParticleSystem() {
+    using FX::Particles::zFXParticleSystem;
+    zFXParticleSystem* system = zFXParticleSystem::Of(zSceneFindObject(1));
+    if (!system) return;
+    xParticleBatchSceneEnter();
+    FX::Particles::SceneEnter();
+    system->BatchSetup(false);
+    auto* instance = new (xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::Particles::SystemInstance), 0, eMemMgrTag_Particle))
+        FX::Particles::SystemInstance(system);
+    instance->RegisterSelf();
+    instance->SetRunning(true);
+    xMat4x3 at{};
+    at.right = {1.0f, 0.0f, 0.0f};
+    at.up = {0.0f, 1.0f, 0.0f};
+    at.at = {0.0f, 0.0f, 1.0f};
+    system->Emit(8.0f, at, instance->GetPoolIdx());
+    static unsigned char records[kParticleBlockBytes * 2];
+    for (int frame = 0; frame < 3; ++frame) {
+        FX::Particles::Update(0.25f);
+        if (system->mBatchSysID < 0) continue;
+        for (xParticleBatchNS::block_info* b = xParticleBatchNS::systems[system->mBatchSysID].block_list; b; b = b->next) {
+            int written = 0;
+            xVec3 lo{0.0f, 0.0f, 0.0f}, hi{0.0f, 0.0f, 0.0f};
+            const int capacity = static_cast<int>(sizeof records) / system->mOffsetTotal;
+            b->used = zFXParticleSystem::UpdateParticles(&written, records, capacity, 0, b->mem, b->used, system, &lo, &hi, 0.25f);
+        }
+    }
+    system->HandleEvent(0x389E01C0); // the record reloaded
+    instance->SetRunning(false);
+    instance->UnregisterSelf();
+    instance->~SystemInstance();
+    FX::Particles::SceneExit();
+    FX::Particles::EmitVolumesSceneExit();
+    xParticleBatchSceneExit();
 }
 
 // A particle or object system made from the first blob sets its emission volume up (another blob
@@ -526,6 +569,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunEmitVolume(handles[0]);
         RunParticleMotion(handles[0]);
         RunSpawnPoint();
+        RunParticleSystem();
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 namespace FX {
@@ -40,8 +39,10 @@ UVFrame sPSysWholeTexture{0.0f, 1.0f, 1.0f, 0.0f};
 
 /// The record's sizes of the motion lists, in record order.
 constexpr uint32_t kPSysMotionRecordBytes[7] = {20, 16, 16, 16, 32, 80, 40};
-const char* const kPSysMotionListNames[7] = {"AccelerationSystems", "TurbulenceSystems", "Attractors", "WindSystems",
-                                             "VortexSystems",       "CollisionSystems",  "AttachSystems"};
+const char* const kPSysMotionListFaults[7] = {
+    "its AccelerationSystems list runs past its blob", "its TurbulenceSystems list runs past its blob", "its Attractors list runs past its blob",
+    "its WindSystems list runs past its blob",         "its VortexSystems list runs past its blob",     "its CollisionSystems list runs past its blob",
+    "its AttachSystems list runs past its blob"};
 
 // Sample counts are worked out in floats and clamped before they become integers, so a record's
 // huge or non-numeric time never overflows the conversion.
@@ -66,25 +67,6 @@ void PSysAccumulate(xVec3& dir, float& magnitude, const xVec3& v) {
 
 float PSysBipolar() { return 2.0f * xurand() - 1.0f; }
 
-/// Why the record cannot be a particle system's; null when it can.
-const char* PSysRecordFault(const World::EntityHandleBase* handle, const Zozu::FXParticleSystem* record) {
-    if (!World::xOGEntityRecordFits(handle, record)) return "shorter than a particle system's record";
-    const World::BlobSpan blob = World::BlobSpan::Of(handle);
-    const uint32_t textureType = record->textureDataType.Get();
-    if (textureType == Zozu::FXParticleSystem::UseCoordList &&
-        !blob.Holds(record->UVCoords.data.Get(), record->UVCoords.count.Get(), sizeof(Zozu::UVCoordRecord)))
-        return "its UV coordinate list runs past its blob";
-    if (textureType == Zozu::FXParticleSystem::UseCells && record->EndFrame() < record->StartFrame()) return "its last cell comes before its first";
-    const World::ArrayMember* lists = &record->AccelerationSystems;
-    for (int i = 0; i < 7; ++i)
-        if (!blob.Holds(lists[i].data.Get(), lists[i].count.Get(), kPSysMotionRecordBytes[i])) {
-            static char message[64];
-            std::snprintf(message, sizeof message, "its %s list runs past its blob", kPSysMotionListNames[i]);
-            return message;
-        }
-    return nullptr;
-}
-
 template <typename Record>
 const Record* PSysList(const World::ArrayMember& list) {
     return reinterpret_cast<const Record*>(list.data.Get());
@@ -97,6 +79,18 @@ UVFrame PSysCell(uint32_t r, uint32_t c, uint32_t rows, uint32_t columns) {
 }
 
 } // namespace
+
+const char* zFXParticleSystem::RecordFault(const World::BlobSpan& blob, const Zozu::FXParticleSystem& record) {
+    const uint32_t textureType = record.textureDataType.Get();
+    if (textureType == Zozu::FXParticleSystem::UseCoordList &&
+        !blob.Holds(record.UVCoords.data.Get(), record.UVCoords.count.Get(), sizeof(Zozu::UVCoordRecord)))
+        return "its UV coordinate list runs past its blob";
+    if (textureType == Zozu::FXParticleSystem::UseCells && record.EndFrame() < record.StartFrame()) return "its last cell comes before its first";
+    const World::ArrayMember* lists = &record.AccelerationSystems;
+    for (int i = 0; i < 7; ++i)
+        if (!blob.Holds(lists[i].data.Get(), lists[i].count.Get(), kPSysMotionRecordBytes[i])) return kPSysMotionListFaults[i];
+    return nullptr;
+}
 
 void zFXParticleSystem::Construct(const Zozu::FXParticleSystem* asset) {
     mAsset = asset;
@@ -326,7 +320,7 @@ void zFXParticleSystem::HandleEvent(unsigned int event) {
     const World::EntityHandleBase* own = manager ? manager->FindHandle(id) : nullptr;
     const auto* record = own && own->typeID == kTypeIndex ? static_cast<const Zozu::FXParticleSystem*>(manager->FindAsset(id)) : nullptr;
     if (record) {
-        if (const char* fault = PSysRecordFault(own, record)) {
+        if (const char* fault = RecordFault(World::BlobSpan::Of(own), *record)) {
             OSReport("zFXParticleSystem: replaced particle system 0x%016llX is %s; it keeps its record\n", static_cast<unsigned long long>(id), fault);
             return;
         }
@@ -359,11 +353,14 @@ float zFXParticleSystem::TangentRotation(const xVec3& loc, const xMat4x3& M) {
 } // namespace FX
 
 World::Entity* Zozu::FXParticleSystem::Create(World::EntityHandleBase* handle, FXParticleSystem* record) {
-    if (const char* fault = FX::Particles::PSysRecordFault(handle, record)) {
+    using FX::Particles::zFXParticleSystem;
+    const char* fault = World::xOGEntityRecordFits(handle, record) ? zFXParticleSystem::RecordFault(World::BlobSpan::Of(handle), *record)
+                                                                    : "shorter than a particle system's record";
+    if (fault) {
         OSReport("zFXParticleSystem: particle system 0x%016llX is %s; not made\n", static_cast<unsigned long long>(handle->blobUID), fault);
         return nullptr;
     }
-    FX::Particles::zFXParticleSystem* system = World::xOGEntityNew<FX::Particles::zFXParticleSystem>(handle);
+    zFXParticleSystem* system = World::xOGEntityNew<zFXParticleSystem>(handle);
     if (system) system->Construct(record);
     return system;
 }

@@ -13,6 +13,9 @@
 
 class ParticleGeometry;
 struct xMat4x3;
+namespace World {
+class BlobSpan;
+}
 namespace Math {
 class Matrix43;
 }
@@ -67,6 +70,10 @@ public:
     /// Writes one camera-facing quad into slot `slot`: width and height, turned by `rot` quarter turns.
     static void AddParticle(ParticleGeometry& geometry, int slot, const xVec3& position, const UVFrame& uv, uint32_t colour, float width, float height,
                             float rot, const Math::Matrix43& camera);
+
+    /// Why the record cannot be a particle system's (a list running past the blob, cells numbered
+    /// backwards); null when it can.
+    static const char* RecordFault(const World::BlobSpan& blob, const Zozu::FXParticleSystem& record);
 
     /// The system an object is, or null.
     static zFXParticleSystem* Of(xBase* object);

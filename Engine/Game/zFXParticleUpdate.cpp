@@ -239,10 +239,10 @@ int zFXParticleSystem::UpdateParticles(int* written, unsigned char* records, int
 void zFXParticleSystem::AddParticle(ParticleGeometry& geometry, int slot, const xVec3& position, const UVFrame& uv, uint32_t colour, float width,
                                     float height, float rot, const Math::Matrix43& camera) {
     if (ParticleSorter* sorter = geometry.sorter; sorter && sorter->indexGroups) {
-        const int quad = geometry.voffset / 4 + slot;
-        if (quad >= 0 && quad < sorter->num) {
-            sorter->indexGroups[quad].index = static_cast<uint16_t>(geometry.voffset + 4 * slot);
-            sorter->indexGroups[quad].distF = position.x * sorter->viewPlane.x + position.y * sorter->viewPlane.y + position.z * sorter->viewPlane.z -
+        // The list holds this system's quads alone: quad `slot` starts at vertex 4 × slot.
+        if (slot >= 0 && slot < sorter->num) {
+            sorter->indexGroups[slot].index = static_cast<uint16_t>(4 * slot);
+            sorter->indexGroups[slot].distF = position.x * sorter->viewPlane.x + position.y * sorter->viewPlane.y + position.z * sorter->viewPlane.z -
                                               sorter->viewPlane.w;
         }
     }

@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 112 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 114 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -121,13 +121,18 @@ sound param MUSCs ju01_theme 8 0
 sound param MUSCs ju01_theme 9 0"
 [ "$music" = "$expected" ] || fail "the music's ten parameters do not start at their tracks' values: $music"
 
-# The particle batch's pass runs every frame of the level, though the level has no particle system.
-# The placed spawn point starts at set-up; its sound-only widget starts and stops in every cycle.
+# The particle batch's pass runs every frame of the level. The placed spawn point starts at set-up;
+# its sound-only widget starts and stops in every cycle.
 fx=$(grep -E '^fx (spawn|widget) 0x0000000200000DC0 ' <<<"$out")
 grep -qx "fx spawn 0x0000000200000DC0 start" <<<"$fx" || fail "the placed spawn point does not start: $(head -n 3 <<<"$fx")"
 [ "$(grep -A1 -x 'fx widget 0x0000000200000DC0 0 start' <<<"$fx" | sed -n 2p)" = "fx widget 0x0000000200000DC0 0 stop" ] ||
     fail "the spawn point's widget does not start and then stop: $(head -n 4 <<<"$fx")"
 batch=$(sed -n '/^scene JU01 setup$/,$p' <<<"$out" | grep '^fx batch ')
-[ "$(grep -c . <<<"$batch")" -gt 100 ] && [ -z "$(grep -vx 'fx batch blocks=0 quads=0' <<<"$batch")" ] ||
-    fail "the particle batch does not trace an empty pass every frame: $(head -n 3 <<<"$batch")"
+[ "$(grep -c . <<<"$batch")" -gt 100 ] || fail "the particle batch does not trace its pass every frame: $(head -n 3 <<<"$batch")"
+# The spark cloud over the free-motion platform: its instance (table index 1) fills up to about 30
+# live sparks, which the batch keeps in its blocks and draws.
+grep -qx "fx widget 0x0000000200000E80 0 start" <<<"$out" || fail "the spark cloud's particle widget does not start"
+grep -qx "fx particles 1 alive=1" <<<"$out" && grep -qE '^fx particles 1 alive=(2[5-9]|3[0-9])$' <<<"$out" ||
+    fail "the spark cloud does not emit: $(grep '^fx particles' <<<"$out" | head -n 3)"
+grep -qE '^fx batch blocks=[12] quads=(2[5-9]|3[0-9])$' <<<"$batch" || fail "the sparks are not drawn: $(grep -v 'quads=0' <<<"$batch" | head -n 3)"
 finish

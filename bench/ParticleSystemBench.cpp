@@ -1,0 +1,144 @@
+// One frame of a particle system's drawing pass: 1,024 particles in all 64 blocks of the particle
+// batch, each block aged, moved and written into drawing records, then built into camera-facing
+// quads for two viewports. Goal: 3% of a 60 Hz frame (0.5 ms).
+
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xParticleBatch.h"
+#include "Engine/Game/zFXParticleSystem.h"
+#include "Engine/Game/zFXParticleSystemInstance.h"
+#include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zViewport.h"
+#include "Engine/Schema/EmitVolumeAsset.h"
+#include "Engine/Schema/ImmediateVertex.h"
+#include "Engine/Schema/SceneEffects.h"
+#include "Source/Engine/Graphics/BuildBuffer.h"
+#include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/Memory/ThreadStack.h"
+#include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/Graphics/Renderable3D.h"
+#include "Source/Engine/World/ImmediateGeometry.h"
+#include "Source/Engine/World/ImmediateGeometryEntity.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
+#include "Source/Engine/World/MaterialEntity.h"
+#include "Source/Engine/World/WorldPrivate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <new>
+
+namespace {
+
+constexpr double kParticleSystemFrameGoalSeconds = 0.03 * (1.0 / 60.0);
+constexpr int kParticleSystemBenchParticles = 1024;
+
+// The quad prototype the system draws with; its one geometry handle lies right behind it.
+struct ParticleBenchPrototype {
+    World::ImmediatePrototypeEntity proto;
+    World::EntityHandleBase* geometry;
+};
+
+// Ageless particles in a sphere of radius 5 drifting slowly, sized and tinted along their life.
+Zozu::FXParticleSystem* ParticleBenchRecord() {
+    auto* r = static_cast<Zozu::FXParticleSystem*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(Zozu::FXParticleSystem), 0, eMemMgrTag_Particle));
+    r->base.baseType = FX::Particles::zFXParticleSystem::kTypeIndex;
+    r->EmitRateMin = r->EmitRateMax = 1024.0f;
+    r->Burst = 1;
+    r->Rotation = Zozu::FXParticleSystem::RANDOM_INITIAL;
+    r->RotationUpdate = Zozu::FXParticleSystem::ByAcceleration;
+    r->RotationMin = 30.0f;
+    r->RotationMax = 90.0f;
+    r->VelocityMagnitude = 0.5f;
+    r->SpeedScaleMin = 0.5f;
+    r->SpeedScaleMax = 1.5f;
+    r->textureDataType = Zozu::FXParticleSystem::FullTexture;
+    r->Rows = r->Columns = 2;
+    r->FPS = 8.0f;
+    r->WidthMin = r->HeightMin = 0.5f;
+    r->WidthMax = r->HeightMax = 1.0f;
+    r->AlphaMin = 0.5f;
+    r->AlphaMax = 1.0f;
+    r->ColorMax[0] = r->ColorMax[1] = r->ColorMax[2] = 1.0f;
+    r->cullPriority = -2147483647;
+    auto& volume = const_cast<Zozu::EmitVolumeAsset&>(Zozu::EmitVolumeOf(*r));
+    volume.type = static_cast<uint32_t>(Zozu::VolumeType::Sphere);
+    volume.params.sphere.radius = 5.0f;
+    return r;
+}
+
+void BM_ParticleSystemFrame(benchmark::State& state) {
+    Memory::CreateThreadStack(0x80000, 0);
+    xMemInitAllocList();
+    const int level = xMemPushBase();
+    Memory::CreateFrameAllocators();
+    Graphics::g_renderBuildBuffer.Create();
+    Graphics::SceneGraph::CreateLists();
+    Graphics::Shader shader;
+    shader.indexedAttribCount = 1;
+    Graphics::Effect effect;
+    effect.shaders = &shader;
+    World::MaterialEntity material;
+    material.material.effect = &effect;
+    World::ImmediateGeometryEntity geometry;
+    geometry.vertexDeclHash = Zozu::ImmediateVertex::kVertexDeclHash;
+    geometry.builderData.materialEnt = &material;
+    World::EntityHandleBase handle{};
+    handle.entity = &geometry;
+    ParticleBenchPrototype model{};
+    model.proto.geomCount = 1;
+    model.geometry = &handle;
+    alignas(16) static unsigned char sceneMem[16384];
+    Graphics::Scene scene;
+    scene.Create(sceneMem, sizeof sceneMem, 1, 16, 0);
+    World::WorldPrivate::primaryScene = &scene;
+    for (int v = 0; v < 2; ++v) {
+        zViewportNS::viewports[v].isActive = true;
+        Math::Matrix43 camera = Math::_matIdentity;
+        camera.SetPos(static_cast<float>(v) * 3.0f, 0.0f, -20.0f);
+        zViewportNS::viewports[v].viewport3D.SetCameraMatrix(camera);
+    }
+    xParticleBatchSceneEnter();
+    FX::Particles::SceneEnter();
+    auto* system = new (xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::Particles::zFXParticleSystem), 0, eMemMgrTag_EntityMisc))
+        FX::Particles::zFXParticleSystem();
+    system->typeID = FX::Particles::zFXParticleSystem::kTypeIndex;
+    system->Construct(ParticleBenchRecord());
+    system->BatchSetup(false);
+    xParticleBatchNS::systems[system->mBatchSysID].entity = &model.proto;
+    const xParticleBatchNS::internal_system& batch = xParticleBatchNS::systems[system->mBatchSysID];
+    xMat4x3 at{};
+    at.right = {1.0f, 0.0f, 0.0f};
+    at.up = {0.0f, 1.0f, 0.0f};
+    at.at = {0.0f, 0.0f, 1.0f};
+    for (int tries = 0; tries < 64 && batch.units_used < kParticleSystemBenchParticles; ++tries)
+        system->Emit(static_cast<float>(kParticleSystemBenchParticles - batch.units_used), at, 0);
+
+    for (auto _ : state) {
+        xParticleBatchPreRender();
+        Graphics::SceneGraph::RenderFrameEnd();
+        Memory::updateFrameAllocator.Reset();
+    }
+    xParticleBatchPreRender();
+    const auto* drawn = geometry.renderable ? static_cast<const World::ImmediateGeometry*>(geometry.renderable->geom) : nullptr;
+    state.counters["quads_per_view"] = drawn ? drawn->vertexCount / 4 : 0;
+    Graphics::SceneGraph::RenderFrameEnd();
+    state.counters["particles"] = batch.units_used;
+    state.counters["blocks"] = batch.blocks_used;
+    state.counters["goal_ms"] = kParticleSystemFrameGoalSeconds * 1e3;
+
+    system->~zFXParticleSystem();
+    FX::Particles::SceneExit();
+    xParticleBatchSceneExit();
+    for (int v = 0; v < 2; ++v) zViewportNS::viewports[v].isActive = false;
+    World::WorldPrivate::primaryScene = nullptr;
+    Graphics::SceneGraph::DestroyLists();
+    Graphics::g_renderBuildBuffer.Destroy();
+    Memory::DestroyFrameAllocators();
+    xMemPopBase(level);
+    Memory::DestroyThreadStack();
+}
+BENCHMARK(BM_ParticleSystemFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
