@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kCollisionShapeEpsilon = 0.00001f;
 constexpr float kCollisionProbeRadius = 0.01f;
-constexpr float kRainPathLength = 3.0f;
+constexpr float kCollisionRainPathLength = 3.0f;
 
 xVec3 CollisionShapeVec3(const xVec4& v) { return {v.x, v.y, v.z}; }
 xVec4 CollisionShapeVec4(const xVec3& v) { return {v.x, v.y, v.z, 0.0f}; }
@@ -110,7 +110,7 @@ bool Collision::Rain::DoesCollide(xVec3& loc, const xVec3& dir, float& age, floa
     age = 1.0f;
     xVec3 unit = dir;
     if (unit.NormalizeSafe() == 0.0f) return false; // a drop at rest has no path
-    mProbe.SetCylinder(CollisionShapeVec4(loc), xVec4{0.0f, 0.0f, 0.0f, 0.0f}, CollisionShapeVec4(xVec3Scaled(unit, kRainPathLength)),
+    mProbe.SetCylinder(CollisionShapeVec4(loc), xVec4{0.0f, 0.0f, 0.0f, 0.0f}, CollisionShapeVec4(xVec3Scaled(unit, kCollisionRainPathLength)),
                        kCollisionProbeRadius);
     xVec3 nearest = loc, normal = g_O3;
     const bool hit = CollisionForEachTouchedRoom(mProbe, [&](const PhysicsKit::PhysicsArray<CollectedTriangle>& triangles) {
