@@ -60,7 +60,9 @@ void Attach::Step(const xVec3& E) {
 
 void Attach::SetupParticle(xVec3& loc, uint32_t& flags) const {
     const float distance = std::min(xVec3Difference(loc, mLastPos).length() * mInvMaxDistance, 1.0f);
-    const float weight = std::clamp(mCurve.Evaluate(distance), 0.0f, 1.0f);
+    // The weight is packed into 10 bits: a curve value outside [0, 1] (or not a number) is held to it.
+    const float sample = mCurve.Evaluate(distance);
+    const float weight = sample > 0.0f ? (sample < 1.0f ? sample : 1.0f) : 0.0f;
     flags |= (static_cast<uint32_t>(kAttachWeightSteps * weight) & 0x3FFu) << mFlagShift;
     loc = xVec3Difference(loc, mCurrentDiff);
 }
