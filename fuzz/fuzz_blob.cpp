@@ -65,6 +65,7 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
+#include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/StringsAssetBlobEntity.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ScaleformBlobEntity.h"
@@ -199,6 +200,9 @@ void RunParticleSystem() {
     xParticleBatchSceneEnter();
     FX::Particles::SceneEnter();
     system->BatchSetup(false);
+    // A stand-in material, so the system emits: nothing draws here.
+    static World::ImmediatePrototypeEntity material;
+    if (system->mBatchSysID >= 0) xParticleBatchNS::systems[system->mBatchSysID].entity = &material;
     auto* instance = new (xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::Particles::SystemInstance), 0, eMemMgrTag_Particle))
         FX::Particles::SystemInstance(system);
     instance->RegisterSelf();

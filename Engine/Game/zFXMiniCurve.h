@@ -20,8 +20,7 @@ struct MiniCurve {
     float Evaluate(float t) const {
         if (!mLookupTable) return mFallback;
         const float scaled = t * mNumPointsMinus1;
-        int index = scaled > 0.0f ? static_cast<int>(scaled) : 0;
-        if (index > static_cast<int>(mNumPointsMinus1)) index = static_cast<int>(mNumPointsMinus1);
+        const int index = !(scaled > 0.0f) ? 0 : scaled >= mNumPointsMinus1 ? static_cast<int>(mNumPointsMinus1) : static_cast<int>(scaled);
         return mLookupTable[index];
     }
     /// min + range × Evaluate(t).

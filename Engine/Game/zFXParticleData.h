@@ -56,6 +56,10 @@ extern generator_data* sInstanceDataPool;
 /// The scene's cull distance for instances without their own.
 extern float sDefaultParticleEmitCullDistance;
 
+/// v held to [lo, hi]; lo for a value that is no number, so record data never makes a conversion to
+/// an integer overflow.
+inline float Held(float v, float lo, float hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
 /// The instance at a table index, or null (index 0, out of the table, or an empty entry).
 SystemInstance* InstanceAt(uint32_t poolIdx);
 /// The generator data of a table index; a scratch record for index 0 or one out of the table.

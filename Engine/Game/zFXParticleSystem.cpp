@@ -130,13 +130,14 @@ void zFXParticleSystem::UVSetup() {
     switch (a.textureDataType.Get()) {
     case Zozu::FXParticleSystem::FullTexture:
     case Zozu::FXParticleSystem::UseCells: {
-        const bool cells = a.textureDataType.Get() == Zozu::FXParticleSystem::UseCells;
-        const uint64_t first = cells ? a.StartFrame() : 0;
-        for (uint32_t r = 0; r < rows; ++r)
-            for (uint32_t c = 0; c < columns; ++c) {
-                const uint64_t k = columnFirst ? r + static_cast<uint64_t>(c) * rows : c + static_cast<uint64_t>(r) * columns;
-                if (k >= first && k - first < count) list[k - first] = PSysCell(r, c, rows, columns);
-            }
+        // Frame k of the grid's numbering lies at row k / C, column k % C, or down the columns at
+        // row k % R, column k / R; a cell beyond the grid keeps the whole texture.
+        const uint64_t first = a.textureDataType.Get() == Zozu::FXParticleSystem::UseCells ? a.StartFrame() : 0;
+        for (uint64_t i = 0; i < count && rows != 0 && columns != 0; ++i) {
+            const uint64_t k = first + i;
+            const uint64_t r = columnFirst ? k % rows : k / columns, c = columnFirst ? k / rows : k % columns;
+            if (r < rows && c < columns) list[i] = PSysCell(static_cast<uint32_t>(r), static_cast<uint32_t>(c), rows, columns);
+        }
         break;
     }
     case Zozu::FXParticleSystem::UseCoordList: {
@@ -213,7 +214,9 @@ void zFXParticleSystem::BatchSetup(bool replace) {
 }
 
 void zFXParticleSystem::Emit(float count, const xMat4x3& M, uint32_t poolIdx) const {
-    if (!mLocator.activity || mBatchSysID < 0 || !(count >= 1.0f)) return;
+    // Without a material the batch drops whatever it holds unseen, so nothing is emitted that would
+    // never be aged, drawn or counted off.
+    if (!mLocator.activity || mBatchSysID < 0 || !xParticleBatchNS::systems[mBatchSysID].entity || !(count >= 1.0f)) return;
     count = xParticleBatchRequest(mBatchSysID, count, 0);
     if (!(count >= 1.0f)) return;
     const Zozu::FXParticleSystem& a = *mAsset;
@@ -231,7 +234,7 @@ void zFXParticleSystem::Emit(float count, const xMat4x3& M, uint32_t poolIdx) co
     const float lifeBase = a.LifetimeBase.Get(), lifeVariance = a.LifetimeVariance.Get();
     const float scaleVariance = a.SpeedScaleVariance.Get(), scaleMaxVariance = a.SpeedScaleMaxVariance.Get();
     const float hAngle = a.velHAngle.Get() * (kPSysPi / 180.0f), wAngle = a.velWAngle.Get() * (kPSysPi / 180.0f);
-    auto n = static_cast<uint32_t>(std::floor(count));
+    auto n = static_cast<uint32_t>(std::floor(Local::Held(count, 0.0f, static_cast<float>(kParticleBatchBlocks * kParticleBlockBytes))));
     while (n > 0) {
         unsigned char* first = nullptr;
         const int k = xParticleBatchEmit(mBatchSysID, static_cast<int>(n), &first);
@@ -260,11 +263,11 @@ void zFXParticleSystem::Emit(float count, const xMat4x3& M, uint32_t poolIdx) co
             p.dir *= a.VelocityMagnitude.Get() + a.VelocityVariance.Get() * PSysBipolar();
             uint32_t variance = 0;
             if (scaleVariance != 0.0f) {
-                const float extra = std::clamp(1024.0f * xurand() * scaleVariance, 0.0f, 65535.0f);
+                const float extra = Local::Held(1024.0f * xurand() * scaleVariance, 0.0f, 65535.0f);
                 variance |= static_cast<uint32_t>(static_cast<int>(extra)) << 16;
             }
             if (scaleMaxVariance != 0.0f) {
-                const float widen = std::clamp(1024.0f * scaleMaxVariance * PSysBipolar(), -32768.0f, 32767.0f);
+                const float widen = Local::Held(1024.0f * scaleMaxVariance * PSysBipolar(), -32768.0f, 32767.0f);
                 variance |= static_cast<uint16_t>(static_cast<int16_t>(widen));
             }
             p.speedScaleVariance = variance;

@@ -21,40 +21,40 @@ namespace {
 using Local::particle_instance;
 
 /// Alpha at or below half of one 8-bit step draws nothing.
-constexpr float kUpdateInvisibleAlpha = 1.0f / 510.0f;
-constexpr float kUpdatePi = 3.14159265358979323846f;
+constexpr float kPtUpdInvisibleAlpha = 1.0f / 510.0f;
+constexpr float kPtUpdPi = 3.14159265358979323846f;
 /// Quads closer than 2 units are dropped; they fade in up to 7 units.
-constexpr float kUpdateNearCut2 = 4.0f;
-constexpr float kUpdateFadeEnd2 = 49.0f;
-constexpr float kUpdateFadeSpan2 = kUpdateFadeEnd2 - kUpdateNearCut2;
+constexpr float kPtUpdNearCut2 = 4.0f;
+constexpr float kPtUpdFadeEnd2 = 49.0f;
+constexpr float kPtUpdFadeSpan2 = kPtUpdFadeEnd2 - kPtUpdNearCut2;
 
-void UpdateStore(unsigned char* record, uint8_t offset, const void* value, size_t bytes) { std::memcpy(record + offset, value, bytes); }
+void PtUpdStore(unsigned char* record, uint8_t offset, const void* value, size_t bytes) { std::memcpy(record + offset, value, bytes); }
 template <typename T>
-T UpdateLoad(const unsigned char* record, uint8_t offset) {
+T PtUpdLoad(const unsigned char* record, uint8_t offset) {
     T value;
     std::memcpy(&value, record + offset, sizeof value);
     return value;
 }
 
 /// Removes particle i: the last takes its place, the owner's live count drops.
-void UpdateRemove(particle_instance* particles, int i, int& count) {
+void PtUpdRemove(particle_instance* particles, int i, int& count) {
     Local::generator_data& G = Local::GeneratorAt(particles[i].poolIdx);
     G.mParticlesAlive = static_cast<int16_t>(G.mParticlesAlive - 1);
     particles[i] = particles[count - 1];
     --count;
 }
 
-uint8_t UpdateColourByte(float minChannel, float maxChannel, float c) {
+uint8_t PtUpdColourByte(float minChannel, float maxChannel, float c) {
     const float value = 255.0f * minChannel + c * 255.0f * (maxChannel - minChannel);
-    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+    return static_cast<uint8_t>(Local::Held(value, 0.0f, 255.0f));
 }
 
-uint32_t UpdateFrame(float animCell, uint32_t frames) {
+uint32_t PtUpdFrame(float animCell, uint32_t frames) {
     if (animCell > -2147483648.0f && animCell < 2147483648.0f) return static_cast<uint32_t>(static_cast<int>(animCell)) % frames;
-    return static_cast<uint32_t>(std::fabs(std::fmod(animCell, static_cast<float>(frames)))) % frames;
+    return static_cast<uint32_t>(Local::Held(std::fabs(std::fmod(animCell, static_cast<float>(frames))), 0.0f, static_cast<float>(frames))) % frames;
 }
 
-xVec3 UpdateNormalised(const xVec3& v) {
+xVec3 PtUpdNormalised(const xVec3& v) {
     const float len2 = std::max(v.length2(), 1e-24f);
     return xVec3Scaled(v, 1.0f / std::sqrt(len2));
 }
@@ -101,7 +101,7 @@ int zFXParticleSystem::UpdateParticles(int* written, unsigned char* records, int
         if (!skipKillTest && ps[i].poolIdx != remembered) {
             remembered = ps[i].poolIdx;
             if (Local::GeneratorAt(remembered).mKillAll) {
-                while (i < n && ps[i].poolIdx == remembered) UpdateRemove(ps, i, n);
+                while (i < n && ps[i].poolIdx == remembered) PtUpdRemove(ps, i, n);
                 skipKillTest = true;
                 continue;
             }
@@ -111,7 +111,7 @@ int zFXParticleSystem::UpdateParticles(int* written, unsigned char* records, int
         if (p.age >= 1.0f) {
             if (reemit && reemit->mSystem && reemitPercent > 0.0f && xurand() <= reemitPercent)
                 reemit->mSystem->Emit(static_cast<float>(A.ReemitEmitCount.Get()), Local::EmitFrameAlong(p.loc, p.dir), reemit->GetPoolIdx());
-            UpdateRemove(ps, i, n);
+            PtUpdRemove(ps, i, n);
             continue;
         }
         p.age = std::min(p.age + p.ageRate * dt, 1.0f);
@@ -185,12 +185,12 @@ int zFXParticleSystem::UpdateParticles(int* written, unsigned char* records, int
     int drawn = 0;
     for (int end = n; drawn < end;) {
         const float alpha = S.mAlphaCurve.Evaluate(ps[drawn].age);
-        if (alpha <= kUpdateInvisibleAlpha || drawn >= room) {
+        if (alpha <= kPtUpdInvisibleAlpha || drawn >= room) {
             std::swap(ps[drawn], ps[end - 1]);
             --end;
             continue;
         }
-        UpdateStore(records + static_cast<size_t>(first + drawn) * stride, S.mOffset_AlphaF, &alpha, sizeof alpha);
+        PtUpdStore(records + static_cast<size_t>(first + drawn) * stride, S.mOffset_AlphaF, &alpha, sizeof alpha);
         ++drawn;
     }
 
@@ -202,24 +202,24 @@ int zFXParticleSystem::UpdateParticles(int* written, unsigned char* records, int
         const particle_instance& p = ps[i];
         unsigned char* record = records + static_cast<size_t>(first + i) * stride;
         if (rotationType == Zozu::FXParticleSystem::AlongTangent) {
-            UpdateStore(record, S.mOffset_Dir, &p.dir, sizeof p.dir);
+            PtUpdStore(record, S.mOffset_Dir, &p.dir, sizeof p.dir);
         } else {
             const float rot = rotationType == Zozu::FXParticleSystem::ByValue ? p.rot + S.mRotationCurve.Evaluate(p.age) : p.rot;
-            UpdateStore(record, S.mOffset_Rot, &rot, sizeof rot);
+            PtUpdStore(record, S.mOffset_Rot, &rot, sizeof rot);
         }
-        const uint32_t frame = UpdateFrame(p.animCell, S.mUVAnimCount);
-        UpdateStore(record, S.mOffset_UVidx, &frame, sizeof frame);
+        const uint32_t frame = PtUpdFrame(p.animCell, S.mUVAnimCount);
+        PtUpdStore(record, S.mOffset_UVidx, &frame, sizeof frame);
         const float c = S.mColorCurve.Evaluate(p.age);
-        const uint8_t rgba[4] = {UpdateColourByte(colourMin[0], colourMax[0], c), UpdateColourByte(colourMin[1], colourMax[1], c),
-                                 UpdateColourByte(colourMin[2], colourMax[2], c), 0};
-        UpdateStore(record, S.mOffset_RGBA, rgba, sizeof rgba);
+        const uint8_t rgba[4] = {PtUpdColourByte(colourMin[0], colourMax[0], c), PtUpdColourByte(colourMin[1], colourMax[1], c),
+                                 PtUpdColourByte(colourMin[2], colourMax[2], c), 0};
+        PtUpdStore(record, S.mOffset_RGBA, rgba, sizeof rgba);
         const float width = p.scaleDelta + S.mWidthCurve.Evaluate(p.age);
         const float height = p.scaleDelta + S.mHeightCurve.Evaluate(p.age);
-        UpdateStore(record, S.mOffset_Width, &width, sizeof width);
-        UpdateStore(record, S.mOffset_Height, &height, sizeof height);
+        PtUpdStore(record, S.mOffset_Width, &width, sizeof width);
+        PtUpdStore(record, S.mOffset_Height, &height, sizeof height);
         const SystemInstance* instance = Local::InstanceAt(p.poolIdx);
         const xVec3 at = instance && instance->mAttachSystem ? Motion::AttachedLocation(*instance, p) : p.loc;
-        UpdateStore(record, S.mOffset_Loc, &at, sizeof at);
+        PtUpdStore(record, S.mOffset_Loc, &at, sizeof at);
         if (i == 0) lo = hi = at;
         lo = {std::min(lo.x, at.x), std::min(lo.y, at.y), std::min(lo.z, at.z)};
         hi = {std::max(hi.x, at.x), std::max(hi.y, at.y), std::max(hi.z, at.z)};
@@ -251,11 +251,11 @@ void zFXParticleSystem::AddParticle(ParticleGeometry& geometry, int slot, const 
     const xVec3 d = xVec3Difference(position, eye);
     xVec3 A;
     A.cross(d, up);
-    A = UpdateNormalised(A);
+    A = PtUpdNormalised(A);
     xVec3 B;
     B.cross(A, d);
-    B = UpdateNormalised(B);
-    const float theta = (rot - 2.0f) * (0.5f * kUpdatePi);
+    B = PtUpdNormalised(B);
+    const float theta = (rot - 2.0f) * (0.5f * kPtUpdPi);
     const float c = 0.5f * std::cos(theta), s = 0.5f * std::sin(theta);
     const xVec3 P = xVec3Scaled(xVec3Sum(xVec3Scaled(A, c), xVec3Scaled(B, s)), width);
     const xVec3 Q = xVec3Scaled(xVec3Difference(xVec3Scaled(B, c), xVec3Scaled(A, s)), height);
@@ -277,28 +277,28 @@ void zFXParticleSystem::SetupGeometry(unsigned char* records, int count, Particl
     int slot = 0;
     for (int i = 0; i < count; ++i) {
         const unsigned char* record = records + static_cast<size_t>(i) * S.mOffsetTotal;
-        const uint32_t frame = UpdateLoad<uint32_t>(record, S.mOffset_UVidx);
+        const uint32_t frame = PtUpdLoad<uint32_t>(record, S.mOffset_UVidx);
         const UVFrame& uv = S.mUVAnimList[frame < S.mUVAnimCount ? frame : 0];
-        xVec3 position = UpdateLoad<xVec3>(record, S.mOffset_Loc);
+        xVec3 position = PtUpdLoad<xVec3>(record, S.mOffset_Loc);
         const xVec3 d = xVec3Difference(position, eye);
         const float d2 = d.length2();
-        if (d2 < kUpdateNearCut2) continue;
-        float alpha = UpdateLoad<float>(record, S.mOffset_AlphaF);
-        if (d2 < kUpdateFadeEnd2) alpha *= (d2 - kUpdateNearCut2) / kUpdateFadeSpan2;
+        if (d2 < kPtUpdNearCut2) continue;
+        float alpha = PtUpdLoad<float>(record, S.mOffset_AlphaF);
+        if (d2 < kPtUpdFadeEnd2) alpha *= (d2 - kPtUpdNearCut2) / kPtUpdFadeSpan2;
         uint8_t rgba[4];
         std::memcpy(rgba, record + S.mOffset_RGBA, sizeof rgba);
         const uint32_t colour = static_cast<uint32_t>(rgba[0]) << 24 | static_cast<uint32_t>(rgba[1]) << 16 | static_cast<uint32_t>(rgba[2]) << 8 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int>(255.0f * std::clamp(alpha, 0.0f, 1.0f))));
+                                static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int>(255.0f * Local::Held(alpha, 0.0f, 1.0f))));
         if (std::fabs(offsetZ) > 0.001f) position = xVec3Sum(position, xVec3Scaled(d, offsetZ / std::sqrt(d2)));
         float rot;
         if (alongTangent) {
-            const xVec3 dir = UpdateLoad<xVec3>(record, S.mOffset_Dir);
+            const xVec3 dir = PtUpdLoad<xVec3>(record, S.mOffset_Dir);
             const float x = -xVec3Dot(left, dir), y = -xVec3Dot(up, dir);
-            rot = std::fabs(y) < 0.001f ? (x > 0.0f ? 1.0f : -1.0f) : 1.0f + 2.0f * std::atan2(y, x) / kUpdatePi;
+            rot = std::fabs(y) < 0.001f ? (x > 0.0f ? 1.0f : -1.0f) : 1.0f + 2.0f * std::atan2(y, x) / kPtUpdPi;
         } else {
-            rot = UpdateLoad<float>(record, S.mOffset_Rot);
+            rot = PtUpdLoad<float>(record, S.mOffset_Rot);
         }
-        AddParticle(geometry, slot++, position, uv, colour, UpdateLoad<float>(record, S.mOffset_Width), UpdateLoad<float>(record, S.mOffset_Height), rot,
+        AddParticle(geometry, slot++, position, uv, colour, PtUpdLoad<float>(record, S.mOffset_Width), PtUpdLoad<float>(record, S.mOffset_Height), rot,
                     *camera);
     }
     static constexpr UVFrame kInvisibleUV{0.0f, 0.0f, 1.0f, 1.0f};

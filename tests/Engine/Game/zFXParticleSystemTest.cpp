@@ -10,6 +10,7 @@
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXWidgetKinds.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/ImmediateVertex.h"
@@ -27,6 +28,7 @@
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,19 @@ TEST_F(zFXParticleSystemTest, ARateOfTwoAndAHalfAtThirtyFramesEmitsOnTheFirstFra
     ASSERT_EQ(births.size(), 4u);
     EXPECT_EQ(births[0], 0);
     for (size_t i = 1; i < births.size(); ++i) EXPECT_NEAR(births[i] - births[i - 1], 12, 1) << "0.4 s at 30 frames a second";
+}
+
+TEST_F(zFXParticleSystemTest, WithoutAnEmissionLifetimeTheRateStaysAtItsStart) {
+    Zozu::FXParticleSystem* r = Record();
+    r->EmitRateMin = 3.0f;
+    r->EmitRateMax = 30.0f;
+    r->EmissionLifetime = 0.0f;
+    zFXParticleSystem& system = System(r);
+    SystemInstance& instance = Instance(system);
+    instance.SetRunning(true);
+    for (int frame = 0; frame < 30; ++frame) FX::Particles::Update(kPsFrame30);
+    EXPECT_EQ(instance.mRateLifeTime, 0.0f);
+    EXPECT_NEAR(Alive(instance), 4, 1) << "the first particle, then 3 a second";
 }
 
 TEST_F(zFXParticleSystemTest, ABurstEmitsOnceAndOutOfViewOnlyWhenAgeless) {
@@ -507,6 +522,53 @@ TEST_F(zFXParticleSystemTest, TheTableHoldsTheSystemsPlus1024AndAReemitIdOfNoSys
     EXPECT_FALSE(extra.mIsRunning);
     instances.front()->UnregisterSelf();
     EXPECT_EQ(Local::InstanceAt(1), nullptr);
+}
+
+TEST_F(zFXParticleSystemTest, AParticleWidgetRunsAnInstanceOfItsSystemInTheTableUntilCleanedUp) {
+    constexpr uint64_t kPsSystemId = 0x0000000200000E81;
+    Zozu::FXParticleSystem* r = Record();
+    r->base.id = kPsSystemId;
+    r->EmitRateMin = r->EmitRateMax = 2.5f;
+    zFXParticleSystem& system = System(r);
+    // The spawn point and the widget pools live under a memory level above the system's.
+    FXSpawnTestPools pools;
+    pools.Open(false);
+    World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* handle = manager->InsertHandle(kPsSystemId);
+    handle->typeID = zFXParticleSystem::kTypeIndex;
+    handle->entity = &system;
+    system.handle = handle;
+    Zozu::FXSpawn* record = FXSpawnTestRecord(0x0000000200000E80, 1);
+    FXSpawnTestWidget(record, 0).Generator = kPsSystemId;
+    record->Culling.cullDistance = -1.0f; // its priority 0 wins over the system's: the scene's distance
+    FX::zFXSpawn* spawn = FXSpawnTestPlaced(record);
+    const FX::WidgetKindOps& ops = *FX::WidgetKindOpsOf(FX::WidgetKind::Particles);
+    alignas(SystemInstance) unsigned char element[sizeof(SystemInstance)] = {};
+    ops.make(*spawn, 0, element);
+    auto* instance = reinterpret_cast<SystemInstance*>(element);
+    EXPECT_EQ(instance->mSystem, &system);
+    EXPECT_EQ(instance->GetPoolIdx(), 1u);
+    EXPECT_EQ(Local::InstanceAt(1), instance);
+    xVec3 soundAt{};
+    EXPECT_TRUE(ops.start(*spawn, 0, element, &soundAt));
+    ops.follow(*spawn, 0, element, PsAt(1.0f, 2.0f, 3.0f), false);
+    FX::Particles::Update(kPsFrame30);
+    EXPECT_EQ(Alive(*instance), 1);
+    ops.stop(*spawn, 0, element, false);
+    EXPECT_FALSE(ops.isFinished(*spawn, 0, element)) << "its particle still lives";
+    ops.stop(*spawn, 0, element, true);
+    EXPECT_TRUE(Local::GeneratorAt(1).mKillAll) << "an immediate stop kills its particles";
+    Local::GeneratorAt(1).mParticlesAlive = 0;
+    FX::Particles::Update(kPsFrame30);
+    EXPECT_TRUE(ops.isFinished(*spawn, 0, element));
+    ops.cleanup(*spawn, 0, element);
+    EXPECT_EQ(Local::InstanceAt(1), nullptr) << "its table entry is given back";
+    EXPECT_TRUE(ops.isFinished(*spawn, 0, element)) << "a cleaned-up element has nothing alive";
+    spawn->ClearOnSceneExit();
+    handle->entity = nullptr;
+    manager->RemoveHandle(handle);
+    system.handle = nullptr;
+    pools.Close();
 }
 
 } // namespace
