@@ -24,9 +24,14 @@
 #include "Engine/Game/zFXObjectLocator.h"
 #include "Engine/Game/zFXObjectSystem.h"
 #include "Engine/Game/zFXObjectSystemInstance.h"
+#include "Engine/Game/zFXParticleAttach.h"
+#include "Engine/Game/zFXParticleAttractor.h"
+#include "Engine/Game/zFXParticleCollision.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXParticleSystem.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
+#include "Engine/Game/zFXParticleTurbulence.h"
+#include "Engine/Game/zFXParticleVortex.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
@@ -53,6 +58,7 @@
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/ParticleMotionRecords.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
@@ -60,6 +66,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/NewArray.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/Scaleform/Coordinator.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
@@ -297,6 +304,62 @@ void RunObjectSystem() {
         globals.runningCinematic = nullptr;
     }
     FX::Objects::SceneExit();
+}
+
+// The motion lists of a particle system made from the first blob build their motion systems, which
+// push a few particles through a few frames (the attach trail following the instance) and go back.
+void RunParticleMotion(const World::EntityHandleBase* h) {
+    using namespace FX::Particles::MotionSystems;
+    const Domains::BlobRecord record = h->Record();
+    if (!record.data || h->typeID != Util::RTTID_IndexOfName("FXParticleSystem") || record.bytes < sizeof(Zozu::FXParticleSystem)) return;
+    const auto& asset = *reinterpret_cast<const Zozu::FXParticleSystem*>(record.data);
+    constexpr uint32_t kMotionMost = 16;
+    const auto motionCount = [](const Zozu::ArrayMember& list) { return list.count.Get() < kMotionMost ? list.count.Get() : kMotionMost; };
+    const auto* attractors = reinterpret_cast<const Zozu::AttractorEffect*>(asset.Attractors.data.Get());
+    const auto* vortices = reinterpret_cast<const Zozu::VortexEffect*>(asset.VortexSystems.data.Get());
+    const auto* collisions = reinterpret_cast<const Zozu::CollisionEffect*>(asset.CollisionSystems.data.Get());
+    const auto* turbulences = reinterpret_cast<const Zozu::TurbulenceEffect*>(asset.TurbulenceSystems.data.Get());
+    const auto* attaches = reinterpret_cast<const Zozu::AttachEffect*>(asset.AttachSystems.data.Get());
+    Attractor attractor;
+    Vortex vortex;
+    Collision collision;
+    Turbulence turbulence;
+    Attach* attach = asset.AttachSystems.count.Get() ? NewArray<Attach>(Memory::GlobalHeapMain, eMemMgrTag_Particle, 1) : nullptr;
+    if (attach) attach->Create(attaches[0], 0, nullptr);
+    if (asset.TurbulenceSystems.count.Get())
+        turbulence.CreateImpl(turbulences[0].StrengthMax.Get(), 3, turbulences[0].Range.Get(), turbulences[0].NumPoints.Get());
+    const xMat3x3 rotation{g_Y3, 0, g_Z3, 0, g_X3, 0};
+    for (int frame = 0; frame < 3; ++frame) {
+        const xVec3 at{static_cast<float>(frame), 0.5f, -1.0f};
+        for (int i = 0; i < 4; ++i) {
+            xVec3 loc{at.x + 0.3f * static_cast<float>(i), at.y - static_cast<float>(i), at.z}, dir{1.0f - static_cast<float>(i), -2.0f, 0.5f};
+            float age = 0.25f * static_cast<float>(i);
+            uint32_t flags = 0;
+            if (attach) {
+                attach->Update(at);
+                attach->SetupParticle(loc, flags);
+            }
+            for (uint32_t k = 0; k < motionCount(asset.Attractors); ++k) {
+                attractor.Init(attractors[k]);
+                attractor.UpdateFrame(at, 1.0f / 60.0f);
+                attractor.UpdateParticle(loc, dir);
+            }
+            for (uint32_t k = 0; k < motionCount(asset.VortexSystems); ++k) {
+                vortex.Init(vortices[k]);
+                vortex.UpdateFrame(at, rotation, 1.0f / 60.0f);
+                vortex.UpdateParticle(loc, dir);
+            }
+            for (uint32_t k = 0; k < motionCount(asset.CollisionSystems); ++k) {
+                collision.Init(collisions[k], k);
+                collision.UpdateFrame(at);
+                collision.UpdateParticle(loc, dir, age, flags, 1.0f / 60.0f);
+            }
+            turbulence.UpdateParticle(loc, dir, 1.0f / 60.0f, turbulence.NextFieldOffset(frame));
+            if (attach) (void)attach->GetLocation(loc, flags);
+        }
+        Turbulence::RenewFieldVector();
+    }
+    if (attach) DeleteArray(Memory::GlobalHeapMain, attach, 1);
 }
 
 // A projectile spawner made from the first blob is reset into a physics world of this run and fires
@@ -660,6 +723,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunFloatingCollectible(handles[0]);
         RunEmitVolume(handles[0]);
         RunObjectSystem();
+}
+
+        RunParticleMotion(handles[0]);
         RunSpawnPoint();
         RunParticleSystem();
         RunProjectileSpawner(handles[0]);
