@@ -142,6 +142,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect spawn points.
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
+    {Tid("Ribbon"), &RTTID_CreateAs<Zozu::Ribbon>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
@@ -106,6 +107,8 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
+    zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();
     zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);

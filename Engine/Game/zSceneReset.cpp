@@ -13,6 +13,7 @@
 #include "Engine/Game/zCamMarker.h"
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
+#include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
@@ -81,6 +82,7 @@ void zSceneReset() {
     // Borrowed effects end first; decals, camera markers and ripples wait for their subsystems.
     zFXScriptSpawnPtMgr::Reset();
     xParticleBatchReset();
+    zFXRibbonPool_SceneReset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();
     zBombManager_SceneInit();

@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
+#include "Engine/Core/x/xFX.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -191,7 +192,7 @@ void zSceneUpdate(float elapsedSec) {
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
-    if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
+    if (!paused || globals.runningCinematic) xFXUpdate(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     xScreenFade::render_all();
