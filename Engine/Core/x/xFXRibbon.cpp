@@ -273,8 +273,9 @@ void xFXRibbon::eval_joint(const joint_data& j, xColor& color, float& width) {
     const curve_node& node = cfg->curve[index];
     const curve_node& next = cfg->curve[index + 1];
     const float span = next.time - node.time;
-    // Nodes at one time (or out of order) give the later node from its time on.
-    const float u = span > 0.0f ? (t - node.time) / span : (t >= next.time ? 1.0f : 0.0f);
+    // Nodes at one time (or out of order) give the later node from its time on; an age outside the
+    // segment the walk ends on holds the segment's end.
+    const float u = span > 0.0f ? std::clamp((t - node.time) / span, 0.0f, 1.0f) : (t >= next.time ? 1.0f : 0.0f);
     color = {RibbonLerpChannel(node.color.r, next.color.r, u), RibbonLerpChannel(node.color.g, next.color.g, u),
              RibbonLerpChannel(node.color.b, next.color.b, u), RibbonLerpChannel(node.color.a, next.color.a, u)};
     width = RibbonLerp(node.scale, next.scale, u) * scale;
