@@ -17,6 +17,11 @@
 #include "Engine/Game/zFXObjectLocator.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Core/x/xFXRibbon.h"
+#include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zRibbon.h"
+#include "Engine/Core/x/xMat.h"
+#include "Source/Engine/System/Globals.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -175,6 +180,34 @@ void RunSpawnPoint() {
     zFXScriptSpawnPtMgr::SceneExit();
     spawn->ClearOnSceneExit();
     FX::zFXSpawn::SceneExit();
+}
+
+// A ribbon made from the first blob lends a pool ribbon that trails, draws its strip through its
+// curve and fades; the scene's ribbon memory goes with the run.
+void RunRibbon() {
+    zRibbon* ribbon = zRibbon::Of(zSceneFindObject(1));
+    if (!ribbon) return;
+    zFXRibbonPoolInit();
+    xFXRibbon::scene_enter();
+    if (xFXRibbon* r = ribbon->createRibbon()) {
+        xMat4x3 frame = g_I3;
+        for (uint32_t f = 0; f < 8; f += 2) {
+            Globals::updateFrameNumber = f;
+            frame.pos.x = static_cast<float>(f);
+            ribbon->emit(r, frame);
+            xFXRibbon::update_all(0.25f);
+        }
+        if (r->joint_count() >= 2) {
+            static Zozu::ImmediateVertex verts[64];
+            static uint16_t indices[128];
+            if (xFXRibbon::StripVertices(r->joint_count()) <= 64) r->build_strip(verts, indices);
+        }
+        r->StartFade();
+        xFXRibbon::update_all(2.0f);
+        ribbon->destroyRibbon(r);
+    }
+    zFXRibbonPool_SceneExit();
+    Globals::updateFrameNumber = 0;
 }
 
 // A particle or object system made from the first blob sets its emission volume up (another blob
@@ -461,6 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunCurve(handles[0]);
         RunEmitVolume(handles[0]);
         RunSpawnPoint();
+        RunRibbon();
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);

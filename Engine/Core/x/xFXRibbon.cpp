@@ -46,6 +46,20 @@ xVec3 RibbonLerp(const xVec3& a, const xVec3& b, float u) { return {RibbonLerp(a
 
 uint8_t RibbonLerpChannel(uint8_t a, uint8_t b, float u) { return RibbonChannel(static_cast<float>(a) + u * (static_cast<float>(b) - a) + 0.5f); }
 
+/// The Catmull-Rom weights of the samples of a stretch, at u = 0, 1/4, 1/2, 3/4 and 1.
+struct RibbonSampleWeights {
+    float u;
+    float w[4];
+};
+
+constexpr RibbonSampleWeights RibbonWeightsAt(float u) {
+    const float u2 = u * u, u3 = u2 * u;
+    return {u, {-0.5f * u3 + u2 - 0.5f * u, 1.5f * u3 - 2.5f * u2 + 1.0f, -1.5f * u3 + 2.0f * u2 + 0.5f * u, 0.5f * u3 - 0.5f * u2}};
+}
+
+constexpr RibbonSampleWeights kRibbonSampleWeights[kRibbonSamplesPerStretch + 1] = {
+    RibbonWeightsAt(0.0f), RibbonWeightsAt(0.25f), RibbonWeightsAt(0.5f), RibbonWeightsAt(0.75f), RibbonWeightsAt(1.0f)};
+
 /// One joint as the strip needs it.
 struct RibbonKnot {
     xVec3 pos;
@@ -320,10 +334,8 @@ void xFXRibbon::build_strip(Zozu::ImmediateVertex* verts, uint16_t* indices) {
     uint32_t k = 0;
     auto sampleStretch = [&](const RibbonKnot& k0, const RibbonKnot& k1, const RibbonKnot& k2, const RibbonKnot& k3, int count) {
         for (int step = 0; step < count; ++step) {
-            const float u = static_cast<float>(step) / kRibbonSamplesPerStretch;
-            const float u2 = u * u, u3 = u2 * u;
-            const float w0 = -0.5f * u3 + u2 - 0.5f * u, w1 = 1.5f * u3 - 2.5f * u2 + 1.0f;
-            const float w2 = -1.5f * u3 + 2.0f * u2 + 0.5f * u, w3 = 0.5f * u3 - 0.5f * u2;
+            const RibbonSampleWeights& sw = kRibbonSampleWeights[step];
+            const float u = sw.u, w0 = sw.w[0], w1 = sw.w[1], w2 = sw.w[2], w3 = sw.w[3];
             const xVec3 p{w0 * k0.pos.x + w1 * k1.pos.x + w2 * k2.pos.x + w3 * k3.pos.x, w0 * k0.pos.y + w1 * k1.pos.y + w2 * k2.pos.y + w3 * k3.pos.y,
                           w0 * k0.pos.z + w1 * k1.pos.z + w2 * k2.pos.z + w3 * k3.pos.z};
             const xVec3 dir = RibbonLerp(k1.dir, k2.dir, u);
