@@ -111,6 +111,34 @@ TEST_F(zFXRibbonPoolTest, AtSceneExitNotAtResetEveryRibbonDropsItsLinksIntoTheSc
     EXPECT_EQ(Number(zFXRibbonPoolNew()), 0) << "the pool is whole again";
 }
 
+TEST_F(zFXRibbonPoolTest, LiveRibbonsAcrossASceneChangeLeaveThePoolWholeForTheNextScene) {
+    xFXRibbon* lent[40];
+    for (auto& r : lent) r = zFXRibbonPoolNew();
+    for (int f = 0; f < 6; ++f) {
+        for (xFXRibbon* r : lent) r->insert({static_cast<float>(f), 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        xFXRibbon::update_all(1.0f / 60.0f);
+        Globals::updateFrameNumber = ++frame_;
+    }
+    lent[3]->StartFade();
+    EXPECT_EQ(xFXRibbon::activities_used(), 32u);
+    // The scene ends: its memory level goes, a new scene's comes.
+    zFXRibbonPool_SceneExit();
+    xFXRibbon::update_all(1.0f / 60.0f);
+    xMemPopBase(level_);
+    level_ = xMemPushBase();
+    ASSERT_TRUE(xFXRibbon::scene_enter());
+    EXPECT_EQ(xFXRibbon::joint_alloc().free_count(), 128u);
+    for (int i = 0; i < kFXRibbonPoolSize; ++i) {
+        EXPECT_EQ(zFXRibbonPoolAt(i).act, nullptr) << i;
+        EXPECT_FALSE(zFXRibbonPoolInUse(i)) << i;
+    }
+    xFXRibbon* again[kFXRibbonPoolSize];
+    for (int i = 0; i < kFXRibbonPoolSize; ++i) EXPECT_EQ(Number(again[i] = zFXRibbonPoolNew()), i);
+    for (xFXRibbon* r : again) r->insert({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(xFXRibbon::activities_used(), 32u);
+    xFXRibbon::update_all(1.0f / 60.0f);
+}
+
 /// A ribbon record: `nodes` curve nodes right behind it.
 struct RibbonRecordBlock {
     Zozu::Ribbon record;
