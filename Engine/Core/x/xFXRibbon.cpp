@@ -5,6 +5,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/System/Globals.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/ImmediateContext.h"
@@ -145,7 +146,9 @@ void xFXRibbon::set_config(const config_type* config) {
     if (!config) return;
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = manager && config->entity ? manager->FindHandle(config->entity) : nullptr;
-    if (handle && handle->entity) entity = static_cast<World::ImmediatePrototypeEntity*>(handle->entity);
+    // Only an immediate model can draw a strip; an id naming anything else finds nothing.
+    if (handle && handle->entity && handle->typeID == Util::RTTID_IndexOfName("ImmediateModel"))
+        entity = static_cast<World::ImmediatePrototypeEntity*>(handle->entity);
     if (act) {
         // A life of 0 or less (bad data) makes joints die at once and keeps the curve at its start.
         const float life = config->life_time > 0.0f ? config->life_time : 0.0f;
