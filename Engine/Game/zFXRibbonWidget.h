@@ -2,7 +2,7 @@
 // The ribbon widget of effect spawn points: the instance that borrows a pool ribbon for a ribbon
 // entity and trails it behind the spawn point's frame while the widget runs.
 
-#include "Engine/Core/x/xBaseTransform.h"
+#include "Engine/Core/x/xMat.h"
 
 class xFXRibbon;
 class zRibbon;
@@ -11,6 +11,13 @@ namespace FX::Ribbons {
 
 class SystemInstance {
 public:
+    /// The emitter's frame, and the driver's velocity (null when none) taken at `dPosScale`.
+    struct xBaseTransform {
+        xMat4x3 transform;
+        const xVec3* dPos;
+        float dPosScale;
+    };
+
     explicit SystemInstance(zRibbon* system);
 
     /// Borrows a ribbon if it has none (it may stay without), then adds a joint at the frame.
