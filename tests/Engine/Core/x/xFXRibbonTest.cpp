@@ -1,5 +1,7 @@
 #include "Engine/Core/x/xFXRibbon.h"
 
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScene.h"
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Core/x/RibbonTestSupport.h"
 
@@ -207,6 +209,19 @@ TEST_F(xFXRibbonTest, TwoJointsAtOnePlaceTakeTheXAxisAsWidthDirection) {
     std::vector<uint16_t> idx(24);
     ribbon_.build_strip(v.data(), idx.data());
     EXPECT_FLOAT_EQ(ribbon_.joint(1).dir.x, 1.0f);
+}
+
+TEST_F(xFXRibbonTest, InABossLevelJointsStillAgeAndExpire) {
+    zScene boss{};
+    boss.sceneID = zSceneIdOf("JUA3");
+    zScene* saved = globals.sceneCur;
+    globals.sceneCur = &boss;
+    ASSERT_TRUE(zSceneIsBossLevel());
+    Fresh(ribbon_, cfg_);
+    for (int i = 0; i < 4; ++i) Frame(ribbon_);
+    for (int i = 0; i < 70; ++i) ribbon_.update(1.0f / 60.0f);
+    EXPECT_EQ(ribbon_.joint_count(), 0u) << "over a second later every joint has expired";
+    globals.sceneCur = saved;
 }
 
 TEST_F(xFXRibbonTest, JointsAreTakenOnEvenFramesOnly) {
