@@ -35,6 +35,11 @@
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Core/x/xFXRibbon.h"
+#include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zRibbon.h"
+#include "Engine/Core/x/xMat.h"
+#include "Source/Engine/System/Globals.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -258,6 +263,34 @@ void RunParticleSystem() {
     FX::Particles::SceneExit();
     FX::Particles::EmitVolumesSceneExit();
     xParticleBatchSceneExit();
+}
+
+// A ribbon made from the first blob lends a pool ribbon that trails, draws its strip through its
+// curve and fades; the scene's ribbon memory goes with the run.
+void RunRibbon() {
+    zRibbon* ribbon = zRibbon::Of(zSceneFindObject(1));
+    if (!ribbon) return;
+    zFXRibbonPoolInit();
+    xFXRibbon::scene_enter();
+    if (xFXRibbon* r = ribbon->createRibbon()) {
+        xMat4x3 frame = g_I3;
+        for (uint32_t f = 0; f < 8; f += 2) {
+            Globals::updateFrameNumber = f;
+            frame.pos.x = static_cast<float>(f);
+            ribbon->emit(r, frame);
+            xFXRibbon::update_all(0.25f);
+        }
+        if (r->joint_count() >= 2) {
+            static Zozu::ImmediateVertex verts[64];
+            static uint16_t indices[128];
+            if (xFXRibbon::StripVertices(r->joint_count()) <= 64) r->build_strip(verts, indices);
+        }
+        r->StartFade();
+        xFXRibbon::update_all(2.0f);
+        ribbon->destroyRibbon(r);
+    }
+    zFXRibbonPool_SceneExit();
+    Globals::updateFrameNumber = 0;
 }
 
 // A particle or object system made from the first blob sets its emission volume up (another blob
@@ -728,6 +761,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunParticleMotion(handles[0]);
         RunSpawnPoint();
         RunParticleSystem();
+        RunRibbon();
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);

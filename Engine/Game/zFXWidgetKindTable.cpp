@@ -9,7 +9,7 @@ const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     case WidgetKind::Objects: return &kObjectWidgetOps;
     case WidgetKind::Lights: return nullptr;
     case WidgetKind::Decals: return nullptr;
-    case WidgetKind::Ribbons: return nullptr;
+    case WidgetKind::Ribbons: return &kRibbonWidgetOps;
     case WidgetKind::Shrapnel: return nullptr;
     case WidgetKind::Models: return &kModelWidgetOps;
     case WidgetKind::Count:

@@ -154,6 +154,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("FXParticleSystem"), &RTTID_CreateAs<Zozu::FXParticleSystem>},
     // Object systems.
     {Tid("FXObjectSystem"), &RTTID_CreateAs<Zozu::FXObjectSystem>},
+    // Trail ribbons.
+    {Tid("Ribbon"), &RTTID_CreateAs<Zozu::Ribbon>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zHintSphere.h"
@@ -109,6 +110,8 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
+    zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();
     zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);

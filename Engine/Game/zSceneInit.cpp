@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xFFX.h"
+#include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xParticleBatch.h"
@@ -253,7 +254,7 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts, decals and ribbons wait for their subsystems. The physics
+    // Button mashers, text boxes, fonts and decals wait for their subsystems. The physics
     // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     xParticleBatchSceneEnter();
     // Update culling learns how to read the scene's entities before set-up collects them.
@@ -264,6 +265,7 @@ void zSceneInit_Extravaganza() {
     // Per-entity effects and the shakes they run come from two small pools of the scene's memory.
     xFFXPoolInit(kFFXPoolSize);
     xFFXShakePoolInit(kFFXShakePoolSize);
+    xFXRibbon::scene_enter();
     zModule::Mgr_SceneInit();
     // The widget instance pools first: the script pool's slots take them over.
     FX::zFXSpawn::SceneInit();

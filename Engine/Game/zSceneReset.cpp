@@ -14,6 +14,7 @@
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -86,6 +87,7 @@ void zSceneReset() {
     zFXScriptSpawnPtMgr::Reset();
     xParticleBatchReset();
     FX::Particles::BatchDropped();
+    zFXRibbonPool_SceneReset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();
     zBombManager_SceneInit();

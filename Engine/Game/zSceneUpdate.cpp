@@ -10,6 +10,7 @@
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXObjects.h"
+#include "Engine/Core/x/xFX.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -211,7 +212,7 @@ void zSceneUpdate(float elapsedSec) {
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     // Model particles stand still while the game is paused, unless a cinematic plays.
     FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
-    if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
+    if (!paused || globals.runningCinematic) xFXUpdate(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) zFog_Update(elapsedSec);
     if (!paused) StartPendingSwitch(scene);

@@ -21,17 +21,21 @@ struct Ribbon {
     uint8_t pad[3];
     uint8_t emitData[32];
     uid entity;
-    uint8_t size[4];
-    uint8_t autoCalcNorm[4];
-    uint8_t uvAnim[8];
-    ArrayMember curveNodes;
+    BE<float> size;
+    uint8_t autoCalcNorm;
+    uint8_t pad1[3];
+    BE<float> uvAnimU;
+    BE<float> uvAnimV;
+    ArrayMember curveNodes; ///< nodes of 12 bytes: time (f32), colour (R, G, B, A), scale (f32)
 
+    static World::Entity* Create(World::EntityHandleBase* handle, Ribbon* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(Ribbon, curveNodes.data), "curveNodes.data");
     }
 };
 static_assert(sizeof(Ribbon) == 88 && offsetof(Ribbon, emitType) == 20 && offsetof(Ribbon, emitData) == 24 && offsetof(Ribbon, entity) == 56 &&
-              offsetof(Ribbon, uvAnim) == 72 && offsetof(Ribbon, curveNodes) == 80);
+              offsetof(Ribbon, size) == 64 && offsetof(Ribbon, autoCalcNorm) == 68 &&
+              offsetof(Ribbon, uvAnimU) == 72 && offsetof(Ribbon, uvAnimV) == 76 && offsetof(Ribbon, curveNodes) == 80);
 
 /// Emitter volume kinds; only Model carries stored pointers.
 enum class VolumeType : uint32_t { Point = 0, Sphere = 1, Circle = 2, Line = 3, Model = 4, Box = 5, CurveUID = 6 };
