@@ -8,7 +8,7 @@ const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     case WidgetKind::Particles: return nullptr;
     case WidgetKind::Objects: return nullptr;
     case WidgetKind::Lights: return nullptr;
-    case WidgetKind::Decals: return nullptr;
+    case WidgetKind::Decals: return &kDecalWidgetOps;
     case WidgetKind::Ribbons: return nullptr;
     case WidgetKind::Shrapnel: return nullptr;
     case WidgetKind::Models: return nullptr;

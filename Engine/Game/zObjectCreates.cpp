@@ -142,6 +142,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("GradientCurve"), &RTTID_CreateAs<Zozu::GradientCurve>},
     // Effect spawn points.
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
+    // Decal emitters.
+    {Tid("Decal"), &RTTID_CreateAs<Zozu::Decal>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -1,6 +1,7 @@
 // Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
@@ -126,6 +127,7 @@ void zSceneExit(int beginReload) {
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
+    xDecal::scene_exit();
     FX::zFXSpawn::SceneExit();
     // The particle blocks and emission volumes live in the scene's memory: nothing may reach them
     // once it is popped.

@@ -1,6 +1,7 @@
 // The scene's frame: the objects of the update list advance by the frame time, some of them also
 // while the game is paused; then the modules step, the screen fades advance, the pending scene switch
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModelRefAnim.h"
@@ -192,6 +193,9 @@ void zSceneUpdate(float elapsedSec) {
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
+    // While gameplay is frozen decals are drawn but do not age.
+    if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
+    else xDecal::render_all();
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     xScreenFade::render_all();
