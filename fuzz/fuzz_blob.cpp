@@ -3,6 +3,7 @@
 // (the steps below) and given back inside a memory level, the others standing for the blobs its
 // record names. A raw blob 0x100 and a texture 0x200 over it stay loaded, for records that name them.
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
 #include "Engine/Core/x/xRumbleManager.h"
@@ -11,6 +12,7 @@
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
+#include "Engine/Game/zDecal.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
@@ -151,6 +153,28 @@ void RunCurve(const World::EntityHandleBase* h) {
     const auto* curve = static_cast<const GradientCurve::zGradientCurve*>(h->entity);
     volatile float sink = 0.0f;
     for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
+}
+
+// A decal emitter made from the first blob marks the scene (a scene without rooms gathers nothing)
+// through a fresh decal store, which ages its marks over its curve and goes with the run.
+void RunDecal(const World::EntityHandleBase* h) {
+    if (h->typeID != Util::RTTID_IndexOfName("Decal") || !h->entity) return;
+    auto* emitter = static_cast<zDecal*>(h->entity);
+    Physics::HavokStartup();
+    xDecal::scene_enter();
+    xMat4x3 at{};
+    at.right = {1.0f, 0.0f, 0.0f};
+    at.up = {0.0f, 0.0f, 1.0f};
+    at.at = {0.0f, -1.0f, 0.0f};
+    for (int frame = 0; frame < 3; ++frame) {
+        emitter->emit(at);
+        xDecal::update(0.5f);
+    }
+    emitter->setowner(emitter);
+    zDecal::EventCB(nullptr, emitter, 0x389E01C0, nullptr); // the record reloaded
+    emitter->emit(at);
+    xDecal::scene_exit();
+    Physics::HavokShutdown();
 }
 
 // A spawn point made from the first blob is set up, played, stopped and reloaded as a scene does,
@@ -459,6 +483,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRumble();
         RunSound(handles[0]);
         RunCurve(handles[0]);
+        RunDecal(handles[0]);
         RunEmitVolume(handles[0]);
         RunSpawnPoint();
         RunProjectileSpawner(handles[0]);

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zDecal.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
@@ -128,6 +129,7 @@ void zSceneExit(int beginReload) {
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
     xDecal::scene_exit();
+    zDecal::Reset();
     FX::zFXSpawn::SceneExit();
     // The particle blocks and emission volumes live in the scene's memory: nothing may reach them
     // once it is popped.

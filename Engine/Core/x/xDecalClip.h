@@ -4,20 +4,18 @@
 // texture coordinates. A model's mark keeps each vertex as a weighted combination of the model's own
 // vertices, so it can be rebuilt from the model's positions.
 
+#include "Engine/Core/x/xMath3.h"
 #include "Engine/Core/x/xVec3.h"
 
 #include <cstdint>
 
 namespace xDecalClip {
 
+/// Boxes here are in decal space.
+using ::xBox;
+
 /// Outcode bits of a point against the box.
 constexpr uint8_t kOutLowX = 0x01, kOutHighX = 0x02, kOutLowY = 0x04, kOutHighY = 0x08, kOutLowZ = 0x10, kOutHighZ = 0x20;
-
-/// The box in decal space.
-struct xBox {
-    xVec3 upper;
-    xVec3 lower;
-};
 
 /// The outcode of a point: which faces of the box it lies beyond.
 uint8_t outcode(const xVec3& p, const xBox& box);

@@ -51,6 +51,7 @@ protected:
                 tris.insert(tris.end(), {at(i + 1, k), at(i, k + 1), at(i + 1, k + 1)});
             }
         }
+        kit_.Start();
         PhysicsKit::PhysicsShape* floor =
             PhysicsKit::PhysicsShape::createTriangleMesh(verts.data(), static_cast<int>(verts.size()), tris.data(), static_cast<int>(tris.size() / 3));
         kit_.Track(room->physicsObject);

@@ -10,13 +10,9 @@
 
 #include <vector>
 
-namespace {
-
 constexpr uint64_t kDecalTestEmitter = 0x0D20, kDecalTestOther = 0x0D21;
 
 class zDecalTest : public DecalSceneTest {};
-
-} // namespace
 
 TEST_F(zDecalTest, ALifeOfZeroNeverAgesARangeOfZeroProjectsFiveAndTheOwnerIsFoot) {
     ASSERT_TRUE(LoadDecalScene({DecalRecord(kDecalTestEmitter, 10.0f, 0.0f, 0.0f)}));

@@ -18,8 +18,6 @@
 
 using namespace xDecal;
 
-namespace {
-
 class xDecalTest : public DecalSceneTest {
 protected:
     void SetUp() override {
@@ -27,8 +25,6 @@ protected:
         ASSERT_TRUE(LoadDecalScene({}));
     }
 };
-
-} // namespace
 
 TEST_F(xDecalTest, AMarkOnTheLevelIsTheBoxsPieceOfFloorLiftedAHundredthAlongItsNormal) {
     testing::internal::CaptureStdout();
@@ -200,7 +196,7 @@ TEST_F(xDecalTest, TheCurveColoursScalesAndHidesAndALifeOfZeroNeverDivides) {
 
 namespace {
 
-// A model whose first builder is static geometry: a 2 × 2 square at y = 0 in model space, two
+// A model whose first builder is static geometry: a 4 × 4 square at y = 0 in model space, two
 // triangles facing up, vertices in big-endian floats inside the engine's memory.
 struct DecalTestModel {
     Graphics::StaticBuilder builder;
@@ -212,7 +208,7 @@ struct DecalTestModel {
     Math::CollKDTree::Triangle* triangles = nullptr;
 
     bool Make() {
-        const float square[4][3] = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, -1}, {1, 0, 1}};
+        const float square[4][3] = {{-2, 0, -2}, {-2, 0, 2}, {2, 0, -2}, {2, 0, 2}};
         vertices = static_cast<unsigned char*>(xMemAlloc(Memory::GlobalHeapMain, 48, 16, eMemMgrTag_Decal));
         triangles = static_cast<Math::CollKDTree::Triangle*>(xMemAlloc(Memory::GlobalHeapMain, 2 * sizeof(Math::CollKDTree::Triangle), 16, eMemMgrTag_Decal));
         if (!vertices || !triangles) return false;
@@ -245,22 +241,23 @@ TEST_F(xDecalTest, AMarkOnAModelIsKeptInModelSpaceAHundredthTowardsTheProjectorA
     DecalTestModel m;
     ASSERT_TRUE(m.Make());
     const auto* driver = reinterpret_cast<const xMat4x3*>(m.model.Mat);
-    emit(Context(10.0f), Above(5.0f, 0.0f), &m.model, driver, false, nullptr);
+    emit(Context(10.0f), Above(6.0f, 1.0f), &m.model, driver, false, nullptr);
     ASSERT_EQ(decals_used(), 1);
     const decal_instance& d = *decal_at(0);
     EXPECT_EQ(d.driver, driver);
     ASSERT_NE(d.data, nullptr);
-    // Both triangles are cut by the box into a triangle each.
-    EXPECT_EQ(d.data->vert_size, 6);
+    // The box lies inside the second triangle: its square, four points on the triangle's face.
+    EXPECT_EQ(d.data->vert_size, 4);
     EXPECT_EQ(d.data->index_size, 6);
     for (int i = 0; i < d.data->vert_size; ++i) {
         EXPECT_NEAR(d.data->vert[i].y, 0.01f, 1e-5f);
-        EXPECT_NEAR(std::fabs(d.data->vert[i].x), 0.5f, 1e-4f) << "model space: the model stands at x = 5";
+        EXPECT_NEAR(std::fabs(d.data->vert[i].x - 1.0f), 0.5f, 1e-4f) << "model space: the model stands at x = 5";
+        EXPECT_NEAR(std::fabs(d.data->vert[i].z - 1.0f), 0.5f, 1e-4f);
         EXPECT_EQ(d.data->norm[i].y, 0.0f);
     }
     // A model of more than 5,120 vertices is not marked.
     m.builder.vertexCount = kMaxModelVerts + 1;
-    emit(Context(10.0f), Above(5.0f, 0.0f), &m.model, driver, false, nullptr);
+    emit(Context(10.0f), Above(6.0f, 1.0f), &m.model, driver, false, nullptr);
     EXPECT_EQ(decals_used(), 1);
     m.builder.vertexCount = 4;
     emit_env(Context(10.0f), Above(0.5f, 0.5f));
