@@ -185,7 +185,9 @@ decal_instance* create_decal(const emit_context& ec, const xMat4x3* driver, owne
     d->type = DECAL_TYPE_IMMEDIATE;
     if (ec.animRows > 1 || ec.animCols > 1) {
         d->ec.flags |= DECAL_FLAG_ANIMATED;
-        d->startFrame = ec.randomStart ? static_cast<int>(xrand_GenRandInt32() % (ec.animRows * ec.animCols)) : 0;
+        // A grid side of 0 counts as one frame along it, as in the frame pick.
+        const uint32_t frames = (ec.animRows ? ec.animRows : 1) * (ec.animCols ? ec.animCols : 1);
+        d->startFrame = ec.randomStart ? static_cast<int>(xrand_GenRandInt32() % frames) : 0;
     }
     d->uvmat.pos = {0.0f, 0.0f};
     d->uvmat.right = ec.animCols == 0 ? xVec2{1.0f, 0.0f} : xVec2{-1.0f / static_cast<float>(ec.animCols), 0.0f};
@@ -326,6 +328,7 @@ void DecalDraw(const decal_instance& d, Graphics::Scene* scene, bool lit) {
             const auto axis = [&](const xVec3& v) { return r == 0 ? v.x : (r == 1 ? v.y : v.z); };
             xform->worldMat.v[r] = Math::Vector4(axis(w.right), axis(w.up), axis(w.at), axis(w.pos));
         }
+        rend->xform = xform;
     }
     if (lit) rend->SetLightMask(static_cast<uint16_t>(rend->GetLightMask() | 0x8));
     ctx.AddToScene(scene, rend);

@@ -8,6 +8,7 @@
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "Source/Shared/ByteOrder.h"
+#include "tests/Engine/Core/x/DecalTestModel.h"
 #include "tests/Engine/Game/DecalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -194,48 +195,6 @@ TEST_F(xDecalTest, TheCurveColoursScalesAndHidesAndALifeOfZeroNeverDivides) {
     EXPECT_EQ(decal_at(0)->color, 0xFFFFFFFFu) << "held at the first node";
 }
 
-namespace {
-
-// A model whose first builder is static geometry: a 4 × 4 square at y = 0 in model space, two
-// triangles facing up, vertices in big-endian floats inside the engine's memory.
-struct DecalTestModel {
-    Graphics::StaticBuilder builder;
-    Graphics::Builder* builders[1] = {&builder};
-    World::ModelPrototypeEntity proto;
-    World::xOGModel model;
-    const void* streams[1] = {nullptr};
-    unsigned char* vertices = nullptr;
-    Math::CollKDTree::Triangle* triangles = nullptr;
-
-    bool Make() {
-        const float square[4][3] = {{-2, 0, -2}, {-2, 0, 2}, {2, 0, -2}, {2, 0, 2}};
-        vertices = static_cast<unsigned char*>(xMemAlloc(Memory::GlobalHeapMain, 48, 16, eMemMgrTag_Decal));
-        triangles = static_cast<Math::CollKDTree::Triangle*>(xMemAlloc(Memory::GlobalHeapMain, 2 * sizeof(Math::CollKDTree::Triangle), 16, eMemMgrTag_Decal));
-        if (!vertices || !triangles) return false;
-        for (int v = 0; v < 4; ++v)
-            for (int k = 0; k < 3; ++k) Shared::StoreBE<float>(vertices + 12 * v + 4 * k, square[v][k]);
-        const int corners[2][3] = {{0, 1, 2}, {2, 1, 3}};
-        for (int t = 0; t < 2; ++t) {
-            triangles[t].v0.Set(reinterpret_cast<const float*>(vertices + 12 * corners[t][0]));
-            triangles[t].v1flags = static_cast<int32_t>(3 * (corners[t][1] - corners[t][0]) * 4096);
-            triangles[t].v2flags = static_cast<int32_t>(3 * (corners[t][2] - corners[t][0]) * 4096);
-            triangles[t].userdata = 0;
-        }
-        builder.colltree.triangleCount = 2;
-        builder.colltree.triangleList.Set(triangles);
-        builder.vertexCount = 4;
-        streams[0] = vertices;
-        builder.streamData = streams;
-        builder.streamCount = 1;
-        proto.modelProto.desc.builders = builders;
-        proto.modelProto.desc.geomCount = 1;
-        model.mModelArt.protoEnt = &proto;
-        model.Mat[3] = Math::Vector4(5, 0, 0, 0);
-        return true;
-    }
-};
-
-} // namespace
 
 TEST_F(xDecalTest, AMarkOnAModelIsKeptInModelSpaceAHundredthTowardsTheProjectorAndGoesWithTheModel) {
     DecalTestModel m;
@@ -264,4 +223,32 @@ TEST_F(xDecalTest, AMarkOnAModelIsKeptInModelSpaceAHundredthTowardsTheProjectorA
     release_model(&m.model);
     ASSERT_EQ(decals_used(), 1) << "the model's mark went with it";
     EXPECT_EQ(decal_at(0)->driver, nullptr);
+}
+
+TEST_F(xDecalTest, ASceneChangeWithMarksOnAMovingModelLeavesEveryPoolFullForTheNextScene) {
+    DecalTestModel m;
+    ASSERT_TRUE(m.Make());
+    const auto* driver = reinterpret_cast<const xMat4x3*>(m.model.Mat);
+    xDecal::emit_context grouped = Context(10.0f, 5);
+    for (int i = 0; i < 3; ++i) {
+        m.model.Mat[3] = Math::Vector4(5.0f + 0.1f * static_cast<float>(i), 0, 0, 0);
+        emit(grouped, Above(6.0f, 1.0f), &m.model, driver, false, nullptr);
+        emit_env(grouped, Above(0.5f, 0.5f));
+        update(1.0f / 60.0f);
+    }
+    ASSERT_EQ(decals_used(), 6);
+    scene_exit();
+    EXPECT_EQ(decals_used(), 0);
+    // The model going after its scene touches nothing of the store.
+    release_model(&m.model);
+    render_all();
+    update(1.0f / 60.0f);
+    scene_enter();
+    EXPECT_EQ(decals_used(), 0);
+    EXPECT_EQ(meshes_used(), 0);
+    EXPECT_EQ(groups_used(), 0);
+    for (int i = 0; i < kMaxDecals; ++i) emit_env(Context(10.0f, static_cast<uint32_t>(i + 1)), Above(0.5f, 0.5f));
+    EXPECT_EQ(decals_used(), kMaxDecals);
+    EXPECT_EQ(meshes_used(), kMaxDecals);
+    EXPECT_EQ(groups_used(), kMaxDecals);
 }
