@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xFunctionGenerator.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
@@ -18,6 +19,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zCinematic.h"
+#include "Engine/Game/zDecal.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
@@ -195,6 +197,28 @@ void RunCurve(const World::EntityHandleBase* h) {
     const auto* curve = static_cast<const GradientCurve::zGradientCurve*>(h->entity);
     volatile float sink = 0.0f;
     for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
+}
+
+// A decal emitter made from the first blob marks the scene (a scene without rooms gathers nothing)
+// through a fresh decal store, which ages its marks over its curve and goes with the run.
+void RunDecal(const World::EntityHandleBase* h) {
+    if (h->typeID != Util::RTTID_IndexOfName("Decal") || !h->entity) return;
+    auto* emitter = static_cast<zDecal*>(h->entity);
+    Physics::HavokStartup();
+    xDecal::scene_enter();
+    xMat4x3 at{};
+    at.right = {1.0f, 0.0f, 0.0f};
+    at.up = {0.0f, 0.0f, 1.0f};
+    at.at = {0.0f, -1.0f, 0.0f};
+    for (int frame = 0; frame < 3; ++frame) {
+        emitter->emit(at);
+        xDecal::update(0.5f);
+    }
+    emitter->setowner(emitter);
+    zDecal::EventCB(nullptr, emitter, 0x389E01C0, nullptr); // the record reloaded
+    emitter->emit(at);
+    xDecal::scene_exit();
+    Physics::HavokShutdown();
 }
 
 // A spawn point made from the first blob is set up, played, stopped and reloaded as a scene does,
@@ -754,6 +778,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSound(handles[0]);
         RunCurve(handles[0]);
         RunFloatingCollectible(handles[0]);
+        RunDecal(handles[0]);
         RunEmitVolume(handles[0]);
         RunObjectSystem();
 }

@@ -8,7 +8,7 @@ const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     case WidgetKind::Particles: return &kParticleWidgetOps;
     case WidgetKind::Objects: return &kObjectWidgetOps;
     case WidgetKind::Lights: return nullptr;
-    case WidgetKind::Decals: return nullptr;
+    case WidgetKind::Decals: return &kDecalWidgetOps;
     case WidgetKind::Ribbons: return &kRibbonWidgetOps;
     case WidgetKind::Shrapnel: return nullptr;
     case WidgetKind::Models: return &kModelWidgetOps;

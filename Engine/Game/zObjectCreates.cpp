@@ -156,6 +156,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("FXObjectSystem"), &RTTID_CreateAs<Zozu::FXObjectSystem>},
     // Trail ribbons.
     {Tid("Ribbon"), &RTTID_CreateAs<Zozu::Ribbon>},
+    // Decal emitters.
+    {Tid("Decal"), &RTTID_CreateAs<Zozu::Decal>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.

@@ -1,12 +1,14 @@
 // Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zDecal.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zHintSphere.h"
@@ -134,6 +136,8 @@ void zSceneExit(int beginReload) {
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
+    xDecal::scene_exit();
+    zDecal::Reset();
     FX::zFXSpawn::SceneExit();
     FX::Particles::SceneExit();
     // The particle blocks and emission volumes live in the scene's memory: nothing may reach them

@@ -1,6 +1,7 @@
 // The resumable scene init: the player scenes, then the scene's packs (its base scene's first, each
 // under its own memory level), then the per-type object lists, the global persistent objects and the
 // update list. Called once per engine update until it returns true.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
@@ -254,9 +255,10 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts and decals wait for their subsystems. The physics
+    // Button mashers, text boxes and fonts wait for their subsystems. The physics
     // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     xParticleBatchSceneEnter();
+    xDecal::scene_enter();
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zTriggerRegisterServices();

@@ -1,6 +1,7 @@
 // The scene's frame: the objects of the update list advance by the frame time, some of them also
 // while the game is paused; then the modules step, the screen fades advance, the pending scene switch
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xFunctionGenerator.h"
@@ -212,6 +213,9 @@ void zSceneUpdate(float elapsedSec) {
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     // Model particles stand still while the game is paused, unless a cinematic plays.
     FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    // While gameplay is frozen decals are drawn but do not age.
+    if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
+    else xDecal::render_all();
     if (!paused || globals.runningCinematic) xFXUpdate(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) zFog_Update(elapsedSec);

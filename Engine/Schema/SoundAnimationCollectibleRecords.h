@@ -85,15 +85,38 @@ static_assert(sizeof(DestructibleAsset::State) == 80 && offsetof(DestructibleAss
 static_assert(sizeof(DestructibleAsset) == 64 && offsetof(DestructibleAsset, PlayerFilter) == 28 && offsetof(DestructibleAsset, States) == 32 &&
               offsetof(DestructibleAsset, InitialFX) == 40 && offsetof(DestructibleAsset, SoundIdle) == 48);
 
+/// A decal emitter: the box and look of the marks it leaves and how often it may leave one.
 struct Decal {
+    /// A curve node: time, then red, green, blue, alpha and the horizontal and vertical scale.
+    struct CurveNode {
+        BE<float> time;
+        BE<float> values[6];
+    };
+
     xBaseAsset base;
-    uint8_t at16[52];
-    ArrayMember curveNodes;
+    BE<float> emitRate; ///< emissions per second at most
+    BE<float> life;     ///< seconds; 0 or less: 1 s and never ageing
+    BE<float> range;    ///< projection depth; 0 or less: 5
+    uint8_t pad28[4];
+    uid entity; ///< the immediate-geometry prototype the marks are drawn with
+    BE<float> width;
+    BE<float> height;
+    BE<uint32_t> animRows;
+    BE<uint32_t> animCols;
+    BE<float> fps;
+    BE<float> animTime;
+    uint8_t randomStart;
+    uint8_t pad65[3];
+    ArrayMember curveNodes; ///< CurveNode elements
     uint8_t pad76[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// The emitter of the record (defined with the game's decal emitter).
+    static World::Entity* Create(World::EntityHandleBase* handle, Decal* record);
 };
-static_assert(sizeof(Decal) == 80 && offsetof(Decal, curveNodes) == 68);
+static_assert(sizeof(Decal::CurveNode) == 28);
+static_assert(sizeof(Decal) == 80 && offsetof(Decal, emitRate) == 16 && offsetof(Decal, entity) == 32 && offsetof(Decal, width) == 40 &&
+              offsetof(Decal, animRows) == 48 && offsetof(Decal, fps) == 56 && offsetof(Decal, randomStart) == 64 && offsetof(Decal, curveNodes) == 68);
 
 struct AnimList {
     /// One entry (32 bytes) with its sound.

@@ -33,6 +33,7 @@ uint64_t xOGModel::simpleShadowID = 0;
 uint64_t (*xOGModel::findUIDByName)(const char* name) = nullptr;
 void (*xOGModel::bindAnimation)(xOGModel* model) = nullptr;
 void (*xOGModel::releaseAnimations)(xOGModel* model) = nullptr;
+void (*xOGModel::releaseDecals)(const xOGModel* model) = nullptr;
 
 namespace {
 
@@ -370,6 +371,7 @@ void xOGModel::DeferDestroy() {
 
 void xOGModel::Destroy() {
     if (mMemSize == 0) return;
+    if (releaseDecals) releaseDecals(this);
     mModelArt.Destroy();
     this->~xOGModel();
     FreeModelBlock(this);

@@ -73,6 +73,9 @@ public:
     /// The game's release of a model's animations (its player with everything the player started,
     /// and its reference-instance animations), registered at start-up.
     static void (*releaseAnimations)(xOGModel* model);
+    /// The game's removal of the marks that follow a model, registered at start-up; run when the
+    /// model is destroyed.
+    static void (*releaseDecals)(const xOGModel* model);
 
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.
