@@ -21,7 +21,8 @@
 #include <new>
 #include <string>
 
-namespace {
+// Named, not anonymous: the unity build would merge anonymous namespaces and their using-declarations.
+namespace fx_object_system_test {
 
 using FX::Objects::SystemInstance;
 using FX::Objects::zFXObjectSystem;
@@ -318,4 +319,4 @@ TEST_F(zFXObjectSystemTest, ASystemGoingAwayGivesItsVolumeRecordBackAndTheMovedR
     EXPECT_EQ(ObjLocal::obj_activities[0].owner, &system_.mLocator);
 }
 
-} // namespace
+} // namespace fx_object_system_test

@@ -16,7 +16,8 @@
 
 #include <string>
 
-namespace {
+// Named, not anonymous: the unity build would merge anonymous namespaces and their using-declarations.
+namespace fx_object_widget_test {
 
 using FX::Objects::zFXObjectSystem;
 
@@ -151,4 +152,4 @@ TEST_F(zFXObjectWidgetTest, ASpawnPointPlaysItsObjectSystemsBurstAndFinishesWhen
     spawn->ClearOnSceneExit();
 }
 
-} // namespace
+} // namespace fx_object_widget_test

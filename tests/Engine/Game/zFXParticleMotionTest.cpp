@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named, not anonymous: the unity build would merge anonymous namespaces and their using-declarations.
+namespace fx_particle_motion_test {
 
 using namespace FX::Particles;
 
@@ -212,4 +213,4 @@ TEST_F(zFXParticleMotionTest, ASystemsTurbulenceSharesTheFieldAndStepsEachInstan
     EXPECT_EQ(MotionSystems::Turbulence::sTurbulenceField, nullptr);
 }
 
-} // namespace
+} // namespace fx_particle_motion_test
