@@ -124,7 +124,7 @@ std::vector<Case> Cases() {
              A(108) + A(112) + S(124, 3, 1) + Count(180, 0) + A(184) + Count(188, 0) + A(192)},
         {"AnimPackage", "one item", 24, Count(0, 1) + P(4, 24) + A(16)},
         {"ElectricPoint", "", 128, B() + MI(16) + L(112)},
-        {"ElectricArc", "", 80, B() + A(20) + L(72)},
+        {"ElectricArc", "", 80, B() + S(16, 0) + A(20) + L(72)},
         {"ParticleSink", "no type hash", 56, L(48)},
         {"CinematicPlayer", "", 48, B() + SBS(24) + L(36)},
         {"GradientCurve", "", 48, B() + A(32) + L(36)},
