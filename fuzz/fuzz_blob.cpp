@@ -781,8 +781,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunDecal(handles[0]);
         RunEmitVolume(handles[0]);
         RunObjectSystem();
-}
-
         RunParticleMotion(handles[0]);
         RunSpawnPoint();
         RunParticleSystem();
