@@ -276,13 +276,21 @@ static_assert(sizeof(ProjectileAsset) == 304 && offsetof(ProjectileAsset, Projec
 
 struct RuntimeEntityAsset {
     World::ModelInstanceAsset ModelInstance;
-    uid effects[6];
+    uid RibbonEffectID;   ///< ribbon asset entity of the trail; 0 none
+    uid ActiveFXSpawnID;  ///< placed spawn points used as templates; 0 none
+    uid SpawnFXSpawnID;
+    uid DeathFXSpawnID;
+    uid PingFXSpawnID;
+    uid TimeoutFXSpawnID;
     SoundSourcesPhysics SoundsPhysics;
     uint8_t pad168[8];
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(RuntimeEntityAsset) == 176 && offsetof(RuntimeEntityAsset, effects) == 64 && offsetof(RuntimeEntityAsset, SoundsPhysics) == 112);
+static_assert(sizeof(RuntimeEntityAsset) == 176 && offsetof(RuntimeEntityAsset, RibbonEffectID) == 64 &&
+              offsetof(RuntimeEntityAsset, ActiveFXSpawnID) == 72 && offsetof(RuntimeEntityAsset, SpawnFXSpawnID) == 80 &&
+              offsetof(RuntimeEntityAsset, DeathFXSpawnID) == 88 && offsetof(RuntimeEntityAsset, PingFXSpawnID) == 96 &&
+              offsetof(RuntimeEntityAsset, TimeoutFXSpawnID) == 104 && offsetof(RuntimeEntityAsset, SoundsPhysics) == 112);
 
 /// An NPC's combat data: hit points and attacks (48 bytes each, a stored offset at +20).
 struct NPC_Combat {

@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 128 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 130 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -139,4 +139,11 @@ grep -qE '^fx batch blocks=[12] quads=(2[5-9]|3[0-9])$' <<<"$batch" || fail "the
 # cycle of the level: one change of state per line, in that order, before the level's first reset.
 breakaway=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep '^level breakaway 0x0000000200000E70 state=' | cut -d= -f2 | tr '\n' ' ')
 [ "$breakaway" = "1 2 3 4 0 " ] || fail "the breakaway platform does not go through its states once: $breakaway"
+# The function generator, started when the scene begins, shuttles the free-motion platform: before
+# the level's first reset it sends "True", "False", "True", "False", each moving the platform a
+# quarter along world x, out and back.
+edges=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" |
+    grep -E '^event 0x0000000200000FA0 0x0000000200000(FA0 (True|False) forced|DA0 TranslWorldX param 0x(3E|BE)800000 link [01])$' | awk '{print $4}' | tr '\n' ' ')
+[ "$edges" = "True TranslWorldX False TranslWorldX True TranslWorldX False TranslWorldX " ] ||
+    fail "the function generator does not shuttle the platform: $edges"
 finish
