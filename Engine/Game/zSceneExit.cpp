@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
@@ -109,6 +110,8 @@ void zSceneExit(int beginReload) {
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
     zFXScriptSpawnPtMgr::SceneExit();
+    zCollectibleInstancer::Reset();
+    zCollectibleInstancer::Release();
     zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);

@@ -16,6 +16,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
@@ -267,6 +268,7 @@ void zSceneInit_Extravaganza() {
     // The widget instance pools first: the script pool's slots take them over.
     FX::zFXSpawn::SceneInit();
     zFXScriptSpawnPtMgr::Setup();
+    zCollectibleInstancer::Setup();
     // Every scene starts with the default view walls and tether.
     zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);
     zPlayerConstrainer::SetConstraints(zPlayerConstrainer::kDefaultNearWall, zPlayerConstrainer::kDefaultFarWall);
