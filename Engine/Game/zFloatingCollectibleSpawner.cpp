@@ -172,6 +172,10 @@ void zFloatingCollectibleSpawner::Launch() {
             item = static_cast<zFloatingCollectibleGroup*>(entry)->GetFreeCollectible();
         }
         spawnList[i] = item;
+    }
+    // Hidden only once all are drawn: a group hands out a shown item of this launch only when none is left.
+    for (int32_t i = 0; i < collectibleCount; ++i) {
+        zFloatingCollectible* item = spawnList[i];
         if (!item) continue;
         item->SetVisible(false, false);
         item->SetBypass(true);

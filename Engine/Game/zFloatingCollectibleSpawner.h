@@ -39,7 +39,7 @@ public:
     const xMat4x3* GetAttachMat() override;
     const xVec3* GetAttachDPos() override { return nullptr; }
     const xVec3* GetSoundPosition() const override;
-    const SurfaceGamePlay* GetSurface() const override { return nullptr; }
+    const ::SurfaceGamePlay* GetSurface() const override { return nullptr; }
 
     Zozu::zFloatingCollectibleSpawnerAsset* asset = nullptr;
     xBase** collectibleList = nullptr;

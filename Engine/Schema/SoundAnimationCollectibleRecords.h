@@ -4,6 +4,7 @@
 // floating and spawned collectibles, breakaway platforms and pooled physics objects. Byte ranges named
 // by their offset hold members that no fixup touches; the code that reads them names them.
 
+#include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/PhysicsDataStruct.h"
@@ -289,16 +290,6 @@ struct zRandomModelListAsset {
 static_assert(sizeof(zRandomModelListAsset::Entry) == 80 && offsetof(zRandomModelListAsset::Entry, weight) == 64);
 static_assert(sizeof(zRandomModelListAsset) == 32 && offsetof(zRandomModelListAsset, ModelList) == 16 &&
               offsetof(zRandomModelListAsset, EventLinksNew) == 24);
-
-/// The five values of a badge burst, shared by badge spawners that name it.
-struct BadgePoint {
-    BE<int32_t> Gold;
-    BE<int32_t> Silver;
-    BE<int32_t> Bronze;
-    BE<int32_t> Health;
-    BE<float> Probability;
-};
-static_assert(sizeof(BadgePoint) == 20 && offsetof(BadgePoint, Probability) == 16);
 
 struct zFloatingCollectibleSpawnerAsset {
     /// One launch: a floating collectible or a group to draw one from, and where it lands.
