@@ -4,6 +4,7 @@
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zCollectibleSpawner.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Platform/Host/Harness.h"
 #include "SceneObjectTestSupport.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
@@ -78,6 +79,8 @@ TEST_F(zCollectibleSpawnerTest, DelayOneIntervalTwoCountThreeAttemptsAtTheFirstU
     zCollectibleSpawner* spawner = Load({{1.0f, 2.0f, 3, 1.0f}});
     ASSERT_NE(spawner, nullptr);
     Open(spawner);
+    Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Level));
+    testing::internal::CaptureStdout();
     std::vector<int> attemptsAt; // in quarter seconds of elapsed time
     int before = 0;
     for (int step = 1; step <= 32; ++step) {
@@ -85,6 +88,10 @@ TEST_F(zCollectibleSpawnerTest, DelayOneIntervalTwoCountThreeAttemptsAtTheFirstU
         if (HandedOut() != before) attemptsAt.push_back(step);
         before = HandedOut();
     }
+    Host::GetHarness().SetTraces(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "level spawn 0x0000000000009401 slot=0 0x0000000000009501\n"
+                                                      "level spawn 0x0000000000009401 slot=1 0x0000000000009501\n"
+                                                      "level spawn 0x0000000000009401 slot=2 0x0000000000009501\n");
     EXPECT_EQ(attemptsAt, (std::vector<int>{5, 13, 21})) << "elapsed 1.25, 3.25 and 5.25";
     EXPECT_EQ(spawner->pool.size, 0) << "closed once every kind reached its count";
     EXPECT_EQ(spawner->pool.first, 0);

@@ -6,6 +6,7 @@
 #include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Platform/Host/Harness.h"
 #include "SceneObjectTestSupport.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
@@ -169,7 +170,11 @@ TEST_F(zFloatingCollectibleSpawnerTest, EntriesThatAreNeitherCollectiblesNorGrou
     zFloatingCollectibleSpawner* spawner = Load("", {FloatingSpawnerTestRecord(
         1, 1.0f, 1.0f, 0.0f, 0.5f, {{kFloatingSpawnerTestMissing, 0.0f, 0.0f, 0.0f}, {kFloatingSpawnerTestId, 0.0f, 0.0f, 0.0f}, {kFloatingSpawnerTestItemB, 0.0f, 0.0f, 0.0f}})});
     ASSERT_NE(spawner, nullptr);
+    Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Level));
+    testing::internal::CaptureStdout();
     Request(spawner);
+    Host::GetHarness().SetTraces(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "level spawn 0x0000000000009201 slot=2 0x0000000000009512\n");
     EXPECT_EQ(spawner->spawnList[0], nullptr);
     EXPECT_EQ(spawner->spawnList[1], nullptr);
     EXPECT_EQ(spawner->spawnList[2], Item(kFloatingSpawnerTestItemB));
