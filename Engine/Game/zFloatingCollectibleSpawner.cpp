@@ -1,13 +1,17 @@
 #include "Engine/Game/zFloatingCollectibleSpawner.h"
 
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Game/zAnimSetTables.h"
+#include "Engine/Game/zAnimationSet.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFloatingCollectibleGroup.h"
+#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
@@ -43,7 +47,95 @@ bool FloatingCollectibleSpawnerRecordHolds(const World::EntityHandleBase* handle
     return true;
 }
 
+constexpr uint16_t kFloatingCollectibleSpawnerTransitionPriority = 1100;
+constexpr float kFloatingCollectibleSpawnerBlend = 0.15f;
+
+// The animation sets of spawners ask the spawner for their table.
+int CreateFloatingCollectibleSpawnerTables(uint32_t, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
+    tables[0] = zFloatingCollectibleSpawner::CreateAnimTable(setId);
+    return tables[0] ? 1 : 0;
+}
+void RemoveFloatingCollectibleSpawnerTables(uint32_t, uint64_t setId) { zFloatingCollectibleSpawner::RemoveAnimTable(setId); }
+const zAnimSetOwner kFloatingCollectibleSpawnerSetOwner{&CreateFloatingCollectibleSpawnerTables, &RemoveFloatingCollectibleSpawnerTables};
+const bool gFloatingCollectibleSpawnerOwnerRegistered = [] {
+    AnimationSetRegisterOwner(OBJ_TYPE_COLLECTIBLE_SPAWNER, &kFloatingCollectibleSpawnerSetOwner);
+    return true;
+}();
+
 } // namespace
+
+xAnimTable* zFloatingCollectibleSpawner::animSpawnerTables = nullptr;
+
+xAnimTable* zFloatingCollectibleSpawner::CreateAnimTable(unsigned long long setId) {
+    if (xAnimTable** found = AnimationSetTableFind(&animSpawnerTables, setId)) return *found;
+    xAnimTable* table = AnimationSetTableNew(&animSpawnerTables, "CollectibleSpawner", setId);
+    if (!table) return nullptr;
+    struct StateRow {
+        const char* name;
+        uint32_t flags;
+    };
+    static constexpr StateRow kStates[] = {{"SpawnerIdle01", 0x10}, {"SpawnerWarn01", 0x20}, {"SpawnerSpawn01", 0x40}, {"SpawnerEmpty01", 0x10}};
+    for (const StateRow& st : kStates)
+        xAnimTableNewState(table, st.name, st.flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+    struct TransitionRow {
+        const char* from;
+        const char* to;
+        xAnimTransitionCB check;
+        uint32_t flags;
+    };
+    static constexpr TransitionRow kTransitions[] = {
+        {"SpawnerIdle01", "SpawnerWarn01", anWarnCheck, 0},       {"SpawnerWarn01", "SpawnerIdle01", nullptr, 0x10},
+        {"SpawnerIdle01", "SpawnerSpawn01", anSpawnCheck, 0},     {"SpawnerSpawn01", "SpawnerIdle01", anSpawnEndCheck, 0x10},
+        {"SpawnerWarn01", "SpawnerSpawn01", anSpawnCheck, 0},     {"SpawnerIdle01", "SpawnerEmpty01", anEmptyCheck, 0},
+        {"SpawnerEmpty01", "SpawnerIdle01", anNotEmptyCheck, 0},
+    };
+    for (const TransitionRow& t : kTransitions)
+        xAnimTableNewTransition(table, t.from, t.to, nullptr, t.check, nullptr, t.flags, 0, 0.0f, 0.0f, kFloatingCollectibleSpawnerTransitionPriority, 0,
+                                kFloatingCollectibleSpawnerBlend, nullptr);
+    return table;
+}
+
+void zFloatingCollectibleSpawner::RemoveAnimTable(unsigned long long setId) { AnimationSetTableRemove(&animSpawnerTables, setId); }
+
+uint32_t zFloatingCollectibleSpawner::anWarnCheck(xAnimTransition*, xAnimSingle*, void* object) {
+    const auto* spawner = static_cast<const zFloatingCollectibleSpawner*>(object);
+    if (spawner->spawned) return 0;
+    const xVec3 at = FloatingCollectibleSpawnerVec(spawner->asset->Position);
+    const float warn = spawner->asset->WarnDistance.Get();
+    bool near = false;
+    globals.players.ForEach([&](zPlayer* p) {
+        if (!(p->zPlayerFlags & kPlayerFlagVisible)) return;
+        const xVec3 pos = p->frame ? p->frame->mat.pos : p->Position();
+        const float dx = pos.x - at.x, dy = pos.y - at.y, dz = pos.z - at.z;
+        if (dx * dx + dy * dy + dz * dz < warn * warn) near = true;
+    });
+    return near ? 1 : 0;
+}
+
+uint32_t zFloatingCollectibleSpawner::anSpawnCheck(xAnimTransition*, xAnimSingle*, void* object) {
+    auto* spawner = static_cast<zFloatingCollectibleSpawner*>(object);
+    switch (spawner->asset->SpawnerType.Get()) {
+    case zFloatingCollectibleSpawnerAsset::kLauncher: return spawner->isSpawning ? 1 : 0;
+    case zFloatingCollectibleSpawnerAsset::kBadgeSpawner:
+        if (!spawner->isHit) return 0;
+        spawner->isHit = false;
+        return 1;
+    default: return 0;
+    }
+}
+
+uint32_t zFloatingCollectibleSpawner::anSpawnEndCheck(xAnimTransition*, xAnimSingle*, void* object) {
+    const auto* spawner = static_cast<const zFloatingCollectibleSpawner*>(object);
+    return spawner->asset->SpawnerType.Get() == zFloatingCollectibleSpawnerAsset::kLauncher && spawner->isSpawning ? 0 : 1;
+}
+
+uint32_t zFloatingCollectibleSpawner::anEmptyCheck(xAnimTransition*, xAnimSingle*, void* object) {
+    return static_cast<const zFloatingCollectibleSpawner*>(object)->spawned ? 1 : 0;
+}
+
+uint32_t zFloatingCollectibleSpawner::anNotEmptyCheck(xAnimTransition*, xAnimSingle*, void* object) {
+    return static_cast<const zFloatingCollectibleSpawner*>(object)->spawned ? 0 : 1;
+}
 
 World::Entity* zFloatingCollectibleSpawnerAsset::Create(World::EntityHandleBase* handle, zFloatingCollectibleSpawnerAsset* record) {
     if (!FloatingCollectibleSpawnerRecordHolds(handle, record))
@@ -104,6 +196,10 @@ void zFloatingCollectibleSpawner::Setup() {
     spawnerBody.Setup(&asset->ModelInstance, info, kOwnerFloatingCollectibleSpawner, reinterpret_cast<uintptr_t>(static_cast<xBase*>(this)), true,
                       World::ModelInstanceArticle::eDontCastShadow, handle);
     if (spawnerBody.physicsRigidBody) xHavok_SetCollisionFilterInfo(spawnerBody.physicsRigidBody, eFixedNoCamLayer);
+    // Without a table for its animation set the spawner stands still and spawns all the same.
+    xAnimTable** table = AnimationSetTableFind(&animSpawnerTables, asset->AnimationSetID.Get());
+    if (table && *table && ogModel && !ogModel->Anim && globals.sceneCur) xAnimPoolAlloc(&globals.sceneCur->mempool, this, *table, ogModel);
+    if (ogModel && ogModel->Anim) xAnimPlaySetState(&ogModel->Anim->Single[0], ogModel->Anim->Table->StateList, 0.0f);
     PlaceModel();
     ShowModel();
 }
@@ -230,7 +326,9 @@ void zFloatingCollectibleSpawner::Update(float dt) {
     } else if (kind == zFloatingCollectibleSpawnerAsset::kLauncher && isSpawning) {
         UpdateLaunch(dt);
     }
-    if (ogModel) xModelUpdate(ogModel, dt);
+    if (!ogModel) return;
+    xModelUpdate(ogModel, dt);
+    if (ogModel->Anim) xAnimPlayEval(ogModel->Anim, nullptr);
 }
 
 void zFloatingCollectibleSpawner::HandleEvent(xBase* sender, uint32_t event, EventAny*) {

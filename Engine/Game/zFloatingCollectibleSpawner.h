@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class zFloatingCollectible;
+struct xAnimTable;
+struct xAnimTransition;
+struct xAnimSingle;
 namespace Zozu {
 struct BadgePoint;
 struct EventAny;
@@ -32,6 +35,18 @@ public:
     void SetVisible(bool show);
     void Update(float dt);
     void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* param);
+    /// The table of an animation set (built at the first ask), and its removal.
+    static xAnimTable* CreateAnimTable(unsigned long long setId);
+    static void RemoveAnimTable(unsigned long long setId);
+    /// Transition conditions; `object` is the spawner.
+    static uint32_t anWarnCheck(xAnimTransition*, xAnimSingle*, void* object);
+    static uint32_t anSpawnCheck(xAnimTransition*, xAnimSingle*, void* object);
+    static uint32_t anSpawnEndCheck(xAnimTransition*, xAnimSingle*, void* object);
+    static uint32_t anEmptyCheck(xAnimTransition*, xAnimSingle*, void* object);
+    static uint32_t anNotEmptyCheck(xAnimTransition*, xAnimSingle*, void* object);
+    /// The program's spawner tables, one per animation set.
+    static xAnimTable* animSpawnerTables;
+
     /// Where a launched item stands `t` seconds into its flight to `landing`.
     xVec3 ArcPoint(const xVec3& landing, float t) const;
 

@@ -1,5 +1,6 @@
 // Floating-collectible spawners and groups loaded through the level's road: the badge burst window,
 // the launch arcs and landings, what a launch skips, and the groups' parking and recycling.
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFloatingCollectibleGroup.h"
@@ -221,6 +222,30 @@ TEST_F(zFloatingCollectibleSpawnerTest, ALauncherDrawsFromItsGroupAndAnEmptyGrou
     EXPECT_FALSE(Item(kFloatingSpawnerTestItemA)->visible) << "hidden once all are drawn";
     zFloatingCollectibleGroup empty;
     EXPECT_EQ(empty.GetFreeCollectible(), nullptr);
+}
+
+TEST_F(zFloatingCollectibleSpawnerTest, TheAnimationTableIsOnePerSetAndItsConditionsFollowTheSpawner) {
+    xAnimTable* table = zFloatingCollectibleSpawner::CreateAnimTable(0x51);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(zFloatingCollectibleSpawner::CreateAnimTable(0x51), table) << "one table per animation set";
+    int states = 0;
+    for (const xAnimState* st = table->StateList; st; st = st->Next) ++states;
+    EXPECT_EQ(states, 4);
+    EXPECT_STREQ(table->StateList->Name, "SpawnerIdle01");
+    zFloatingCollectibleSpawner::RemoveAnimTable(0x51);
+    EXPECT_EQ(zFloatingCollectibleSpawner::animSpawnerTables, nullptr);
+
+    zFloatingCollectibleSpawner* spawner = Load("", {FloatingSpawnerTestRecord(0, 1.0f, 1.0f, 0.0f, 0.0f, {})});
+    ASSERT_NE(spawner, nullptr);
+    Request(spawner);
+    EXPECT_EQ(zFloatingCollectibleSpawner::anSpawnCheck(nullptr, nullptr, spawner), 1u);
+    EXPECT_EQ(zFloatingCollectibleSpawner::anSpawnCheck(nullptr, nullptr, spawner), 0u) << "once per hit";
+    EXPECT_EQ(zFloatingCollectibleSpawner::anSpawnEndCheck(nullptr, nullptr, spawner), 1u) << "a badge spawner's spawn ends at once";
+    EXPECT_EQ(zFloatingCollectibleSpawner::anEmptyCheck(nullptr, nullptr, spawner), 0u);
+    spawner->spawned = true;
+    EXPECT_EQ(zFloatingCollectibleSpawner::anEmptyCheck(nullptr, nullptr, spawner), 1u);
+    EXPECT_EQ(zFloatingCollectibleSpawner::anNotEmptyCheck(nullptr, nullptr, spawner), 0u);
+    EXPECT_EQ(zFloatingCollectibleSpawner::anWarnCheck(nullptr, nullptr, spawner), 0u) << "never once empty";
 }
 
 } // namespace
