@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xFunctionGenerator.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
@@ -12,18 +13,35 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zBugSpawner.h"
+#include "Engine/Game/zHintSphere.h"
+#include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zCinematic.h"
+#include "Engine/Game/zDecal.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zFXObjectLocator.h"
+#include "Engine/Game/zFXObjectSystem.h"
+#include "Engine/Game/zFXObjectSystemInstance.h"
+#include "Engine/Game/zFXParticleAttach.h"
+#include "Engine/Game/zFXParticleAttractor.h"
+#include "Engine/Game/zFXParticleCollision.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXParticleSystem.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
+#include "Engine/Game/zFXParticleTurbulence.h"
+#include "Engine/Game/zFXParticleVortex.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Core/x/xFXRibbon.h"
+#include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zRibbon.h"
+#include "Engine/Core/x/xMat.h"
+#include "Source/Engine/System/Globals.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
@@ -45,7 +63,9 @@
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Schema/AnimEventParams.h"
+#include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "Engine/Schema/ParticleMotionRecords.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "FuzzBlobs.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
@@ -53,6 +73,7 @@
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Memory/NewArray.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/Scaleform/Coordinator.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
@@ -211,6 +232,28 @@ void RunCurve(const World::EntityHandleBase* h) {
     for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f}) sink = sink + curve->EvaluateFull(t) + curve->Evaluate(t);
 }
 
+// A decal emitter made from the first blob marks the scene (a scene without rooms gathers nothing)
+// through a fresh decal store, which ages its marks over its curve and goes with the run.
+void RunDecal(const World::EntityHandleBase* h) {
+    if (h->typeID != Util::RTTID_IndexOfName("Decal") || !h->entity) return;
+    auto* emitter = static_cast<zDecal*>(h->entity);
+    Physics::HavokStartup();
+    xDecal::scene_enter();
+    xMat4x3 at{};
+    at.right = {1.0f, 0.0f, 0.0f};
+    at.up = {0.0f, 0.0f, 1.0f};
+    at.at = {0.0f, -1.0f, 0.0f};
+    for (int frame = 0; frame < 3; ++frame) {
+        emitter->emit(at);
+        xDecal::update(0.5f);
+    }
+    emitter->setowner(emitter);
+    zDecal::EventCB(nullptr, emitter, 0x389E01C0, nullptr); // the record reloaded
+    emitter->emit(at);
+    xDecal::scene_exit();
+    Physics::HavokShutdown();
+}
+
 // A spawn point made from the first blob is set up, played, stopped and reloaded as a scene does,
 // and lent as a template to a borrowed spawn point that plays it out and frees its slot.
 void RunSpawnPoint() {
@@ -218,6 +261,7 @@ void RunSpawnPoint() {
     if (!spawn) return;
     FX::zFXSpawn::SceneInit();
     zFXScriptSpawnPtMgr::Setup();
+    FX::Objects::SceneEnter();
     spawn->Setup();
     spawn->HandleEvent(nullptr, 0x000028BB, nullptr); // "On"
     for (int i = 0; i < 8; ++i) spawn->Update(0.25f);
@@ -233,6 +277,7 @@ void RunSpawnPoint() {
     zFXScriptSpawnPtMgr::SceneExit();
     spawn->ClearOnSceneExit();
     FX::zFXSpawn::SceneExit();
+    FX::Objects::SceneExit();
 }
 
 // A particle system made from the first blob is set up with the particle batch, runs an instance
@@ -277,6 +322,34 @@ void RunParticleSystem() {
     xParticleBatchSceneExit();
 }
 
+// A ribbon made from the first blob lends a pool ribbon that trails, draws its strip through its
+// curve and fades; the scene's ribbon memory goes with the run.
+void RunRibbon() {
+    zRibbon* ribbon = zRibbon::Of(zSceneFindObject(1));
+    if (!ribbon) return;
+    zFXRibbonPoolInit();
+    xFXRibbon::scene_enter();
+    if (xFXRibbon* r = ribbon->createRibbon()) {
+        xMat4x3 frame = g_I3;
+        for (uint32_t f = 0; f < 8; f += 2) {
+            Globals::updateFrameNumber = f;
+            frame.pos.x = static_cast<float>(f);
+            ribbon->emit(r, frame);
+            xFXRibbon::update_all(0.25f);
+        }
+        if (r->joint_count() >= 2) {
+            static Zozu::ImmediateVertex verts[64];
+            static uint16_t indices[128];
+            if (xFXRibbon::StripVertices(r->joint_count()) <= 64) r->build_strip(verts, indices);
+        }
+        r->StartFade();
+        xFXRibbon::update_all(2.0f);
+        ribbon->destroyRibbon(r);
+    }
+    zFXRibbonPool_SceneExit();
+    Globals::updateFrameNumber = 0;
+}
+
 // A particle or object system made from the first blob sets its emission volume up (another blob
 // may be its model or curve) and samples a few birth points; the volume records go back.
 void RunEmitVolume(const World::EntityHandleBase* h) {
@@ -293,6 +366,90 @@ void RunEmitVolume(const World::EntityHandleBase* h) {
         if (locator.activate(*reinterpret_cast<const Zozu::FXObjectSystem*>(record.data))) locator.make_locations(points, sizeof(xVec3), 4, 0, nullptr);
         FX::Objects::EmitVolumesSceneExit();
     }
+}
+
+// An object system made from the first blob emits through one started instance in a scene's object
+// pool (another blob may be its model, curve or volume), ages its objects, is reloaded and killed.
+void RunObjectSystem() {
+    FX::Objects::zFXObjectSystem* system = FX::Objects::zFXObjectSystem::Of(zSceneFindObject(1));
+    if (!system || !FX::Objects::SceneEnter()) return;
+    system->ResolveCurves();
+    FX::Objects::SystemInstance instance{};
+    instance.mSystem = system;
+    instance.mUseCulling = {-1.0f, 0};
+    instance.mBaseTransform.transform = g_I3;
+    instance.mIsRegistered = true;
+    if (FX::Objects::RegisterInstance(instance) != 0) {
+        instance.mIsRunning = instance.mIsEmitting = true;
+        instance.mEmitAccumulator = 1.0f;
+        FX::Objects::GeneratorOf(instance.mPoolIdx)->mForcedAgeRate = 0.5f;
+        // No viewport looks at the run: a cinematic stands in, under which nothing is culled.
+        static int cinematicStandIn = 0;
+        globals.runningCinematic = reinterpret_cast<zCinematic*>(&cinematicStandIn);
+        for (int frame = 0; frame < 4; ++frame) FX::Objects::Update(0.5f);
+        FX::Objects::FXObjectSystemEventWrapper(nullptr, system, 0x389E01C0, nullptr); // the record reloaded
+        FX::Objects::Update(0.5f);
+        instance.KillAll();
+        FX::Objects::UnregisterInstance(instance);
+        globals.runningCinematic = nullptr;
+    }
+    FX::Objects::SceneExit();
+}
+
+// The motion lists of a particle system made from the first blob build their motion systems, which
+// push a few particles through a few frames (the attach trail following the instance) and go back.
+void RunParticleMotion(const World::EntityHandleBase* h) {
+    using namespace FX::Particles::MotionSystems;
+    const Domains::BlobRecord record = h->Record();
+    if (!record.data || h->typeID != Util::RTTID_IndexOfName("FXParticleSystem") || record.bytes < sizeof(Zozu::FXParticleSystem)) return;
+    const auto& asset = *reinterpret_cast<const Zozu::FXParticleSystem*>(record.data);
+    constexpr uint32_t kMotionMost = 16;
+    const auto motionCount = [](const Zozu::ArrayMember& list) { return list.count.Get() < kMotionMost ? list.count.Get() : kMotionMost; };
+    const auto* attractors = reinterpret_cast<const Zozu::AttractorEffect*>(asset.Attractors.data.Get());
+    const auto* vortices = reinterpret_cast<const Zozu::VortexEffect*>(asset.VortexSystems.data.Get());
+    const auto* collisions = reinterpret_cast<const Zozu::CollisionEffect*>(asset.CollisionSystems.data.Get());
+    const auto* turbulences = reinterpret_cast<const Zozu::TurbulenceEffect*>(asset.TurbulenceSystems.data.Get());
+    const auto* attaches = reinterpret_cast<const Zozu::AttachEffect*>(asset.AttachSystems.data.Get());
+    Attractor attractor;
+    Vortex vortex;
+    Collision collision;
+    Turbulence turbulence;
+    Attach* attach = asset.AttachSystems.count.Get() ? NewArray<Attach>(Memory::GlobalHeapMain, eMemMgrTag_Particle, 1) : nullptr;
+    if (attach) attach->Create(attaches[0], 0, nullptr);
+    if (asset.TurbulenceSystems.count.Get())
+        turbulence.CreateImpl(turbulences[0].StrengthMax.Get(), 3, turbulences[0].Range.Get(), turbulences[0].NumPoints.Get());
+    const xMat3x3 rotation{g_Y3, 0, g_Z3, 0, g_X3, 0};
+    for (int frame = 0; frame < 3; ++frame) {
+        const xVec3 at{static_cast<float>(frame), 0.5f, -1.0f};
+        for (int i = 0; i < 4; ++i) {
+            xVec3 loc{at.x + 0.3f * static_cast<float>(i), at.y - static_cast<float>(i), at.z}, dir{1.0f - static_cast<float>(i), -2.0f, 0.5f};
+            float age = 0.25f * static_cast<float>(i);
+            uint32_t flags = 0;
+            if (attach) {
+                attach->Update(at);
+                attach->SetupParticle(loc, flags);
+            }
+            for (uint32_t k = 0; k < motionCount(asset.Attractors); ++k) {
+                attractor.Init(attractors[k]);
+                attractor.UpdateFrame(at, 1.0f / 60.0f);
+                attractor.UpdateParticle(loc, dir);
+            }
+            for (uint32_t k = 0; k < motionCount(asset.VortexSystems); ++k) {
+                vortex.Init(vortices[k]);
+                vortex.UpdateFrame(at, rotation, 1.0f / 60.0f);
+                vortex.UpdateParticle(loc, dir);
+            }
+            for (uint32_t k = 0; k < motionCount(asset.CollisionSystems); ++k) {
+                collision.Init(collisions[k], k);
+                collision.UpdateFrame(at);
+                collision.UpdateParticle(loc, dir, age, flags, 1.0f / 60.0f);
+            }
+            turbulence.UpdateParticle(loc, dir, 1.0f / 60.0f, turbulence.NextFieldOffset(frame));
+            if (attach) (void)attach->GetLocation(loc, flags);
+        }
+        Turbulence::RenewFieldVector();
+    }
+    if (attach) DeleteArray(Memory::GlobalHeapMain, attach, 1);
 }
 
 // A projectile spawner made from the first blob is reset into a physics world of this run and fires
@@ -579,6 +736,46 @@ void RunCinematic(const World::EntityHandleBase* h) {
     cinematic->Reset();
 }
 
+// A breakaway platform made from the first blob is set up, sent its events with the second blob's
+// bytes (zero-padded to 32) as their parameter record, mounted and stepped through its phases, then
+// reset; a hint sphere is set up, asked about points around its region, made to play each level and
+// stepped, then restarted and reset.
+void RunSetPiece(const World::EntityHandleBase* h, const Piece* params) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    alignas(8) uint8_t block[32] = {};
+    if (params && params->size > 0) std::memcpy(block, params->data, params->size < sizeof block ? params->size : sizeof block);
+    auto* parameters = reinterpret_cast<Zozu::EventAny*>(block);
+    if (h->typeID == Util::RTTID_IndexOfName("BreakawayPlatform")) {
+        auto* platform = static_cast<zBreakawayPlatform*>(object);
+        platform->Setup();
+        for (const char* name : {"Set Speed", "IncreaseSpeed", "Set Update Distance", "Collision Off", "Collision On", "Stop", "Run"})
+            platform->HandleEvent(nullptr, xStrHash(name), parameters);
+        platform->HandleEvent(nullptr, 0x5CA18840, nullptr);
+        platform->HandleEvent(nullptr, xStrHash("Mount"), nullptr);
+        for (int f = 0; f < 600; ++f) platform->Update(1.0f / 30.0f);
+        platform->HandleEvent(nullptr, kEventReset, nullptr);
+        platform->Update(1.0f / 60.0f);
+        platform->body.Destroy();
+    } else if (zHintSphere* sphere = zHintSphere::Of(object)) {
+        sphere->Setup();
+        for (float x : {-2.0f, 0.0f, 0.5f, 3.0f}) sphere->inRange({x, x, x});
+        const int levels = static_cast<int>(sphere->asset->HintLevel.count.Get());
+        for (int level = 0; level <= levels + 1 && level < 8; ++level) {
+            for (int player : {-1, 0, 1}) {
+                sphere->soundSource.Play(level, player);
+                for (int f = 0; f < 4 && sphere->soundSource.Update(1.0f / 60.0f); ++f) {}
+                sphere->soundSource.Stop();
+            }
+        }
+        sphere->UpdateParseOne();
+        zHintSphere_Update(1.0f / 60.0f);
+        sphere->HandleEvent(nullptr, zHintSphere::kEventHintRestart, nullptr);
+        sphere->HandleEvent(nullptr, kEventReset, nullptr);
+        sphere->soundSource.Unregister();
+    }
+}
+
 // Making and releasing an entity gives back every reference it took.
 void CheckNothingHeld(const World::EntityHandleBase* h) {
     if (h && h->rc.count != 0) __builtin_trap();
@@ -615,15 +812,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunCurve(handles[0]);
         RunFloatingCollectible(handles[0]);
         RunCollectibleSpawners(handles[0]);
+        RunDecal(handles[0]);
         RunEmitVolume(handles[0]);
+        RunObjectSystem();
+        RunParticleMotion(handles[0]);
         RunSpawnPoint();
         RunParticleSystem();
+        RunRibbon();
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
         RunLaserTurret(handles[0]);
         RunSnare(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
+        RunSetPiece(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunSwarmAndBugSpawner(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);

@@ -176,7 +176,7 @@ void AttachEntry(xAnimTable* table, xAnimFile* file, const unsigned char* entry,
     }
     AttachEffects(state, *reinterpret_cast<const Zozu::AnimationSet::Animation*>(entry), record, handle);
     const uint64_t hint = ReadAt<uint64_t>(entry, 88);
-    state->TriggerHintSphere = hint != 0 ? reinterpret_cast<zHintSphere*>(zSceneFindObject(hint)) : nullptr;
+    state->TriggerHintSphere = hint != 0 ? zHintSphere::Of(zSceneFindObject(hint)) : nullptr;
     state->isLoopingPool = false;
     state->Speed = ReadAt<float>(entry, 12);
 }

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xModelBone.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xrand.h"
@@ -15,6 +16,8 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInput.h"
+#include "Engine/Game/zRibbon.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Schema/EventAny.h"
@@ -57,6 +60,30 @@ const char* FlyStateName(int n) {
 }
 
 FX::zFXSpawn* FlyEffectScript(const char* name) { return zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(name))); }
+
+zRibbon* FlyTrailRibbon(const char* name) { return zRibbon::Of(zSceneFindObject(xUIDMgrFindUID(xStrHash(name)))); }
+
+// The wing-tip bones the trails start from.
+constexpr int kFlyTrailBones[2] = {67, 68};
+constexpr float kFlyGlideTrailOutboard = 0.7f;
+
+/// The frame a trail is extended by: the bone's position with the camera's rotation.
+xMat4x3 FlyTrailFrame(const zBiplanePlayer* plane, int bone, float outboard) {
+    xMat4x3 at;
+    xModelGetBoneMatNoScale(&at, plane->ogModel, bone);
+    const xVec3 pos = xVec3Sum(at.pos, xVec3Scaled(at.right, outboard));
+    const zCam* cam = plane->viewportIndex >= 0 ? zViewportGetCamera(plane->viewportIndex) : nullptr;
+    if (cam) static_cast<xMat3x3&>(at) = *cam->zCamGetMatrix();
+    at.pos = pos;
+    return at;
+}
+
+void FlyTrailsDestroy(zRibbon* effect, xFXRibbon* (&trails)[2]) {
+    for (xFXRibbon*& trail : trails) {
+        if (trail && effect) effect->destroyRibbon(trail);
+        trail = nullptr;
+    }
+}
 
 /// A placed sound of the level by its name; none when it is missing or not a sound.
 zSoundFX* FlySound(const char* name) {
@@ -118,8 +145,8 @@ void zBiplanePlayerFlyAndShoot::Setup() {
     impactSmokeFXScript = FlyEffectScript("Biplane_ImpactSmoke_reference");
     boostContrailFXScript = FlyEffectScript("Biplane_BoostContrail_reference");
     jetFlameObj = reinterpret_cast<xEnt*>(zSceneFindEntity("JetFlame_ref"));
-    // Waits for Effects: the glide and boost trails ("Glide_Trail_Ribbon_Emitter_reference",
-    // "Fly_Ribbon_Emitter_reference"); until ribbons exist no trail is drawn.
+    ribbonEffect = FlyTrailRibbon("Glide_Trail_Ribbon_Emitter_reference");
+    boostRibbonEffect = FlyTrailRibbon("Fly_Ribbon_Emitter_reference");
     brakeSnd = FlySound("buzz_brake_snd_ref");
     collideSnd = FlySound("buzz_collide_snd_ref");
     zBiplanePlayer* plane = Plane();
@@ -175,6 +202,10 @@ void zBiplanePlayerFlyAndShoot::Begin() {
     plane->crashDelay = 0.0f;
     plane->shouldCrash = false;
     if (plane->frame) plane->frame->vel = {0.0f, 0.0f, 0.0f};
+    // Trails left by an earlier flight go back first, so a revived plane does not hold four.
+    FlyTrailsDestroy(boostRibbonEffect, boostRibbonInstance);
+    if (boostRibbonEffect)
+        for (xFXRibbon*& trail : boostRibbonInstance) trail = boostRibbonEffect->createRibbon();
     eventForceStart = false;
     if (jetFlameObj) {
         static const uint32_t kEventAnimPlayLoop = xStrHash("AnimPlayLoop");
@@ -197,6 +228,8 @@ void zBiplanePlayerFlyAndShoot::End() {
         hudFlashing = false;
     }
     hudKeepFlashing = false;
+    FlyTrailsDestroy(ribbonEffect, ribbonInstance);
+    FlyTrailsDestroy(boostRibbonEffect, boostRibbonInstance);
     ReturnSpawnPoints();
     zBiplanePlayer* plane = Plane();
     if (plane->frame) plane->frame->mode |= 0x20;
@@ -282,6 +315,9 @@ void zBiplanePlayerFlyAndShoot::Update(float dt) {
         StepFlight(dt);
     }
     boosting = flight.boosting;
+    if (boosting && boostRibbonEffect)
+        for (int i = 0; i < 2; ++i)
+            if (boostRibbonInstance[i]) boostRibbonEffect->emit(boostRibbonInstance[i], FlyTrailFrame(plane, kFlyTrailBones[1 - i], 0.0f));
     RibbonFX(dt);
     zPlayerInput* pad = plane->playerInput;
     const bool pipper = plane->pipperEnabled && !plane->IsAI();
@@ -365,9 +401,15 @@ void zBiplanePlayerFlyAndShoot::UpdateLean(float dt) {
 }
 
 void zBiplanePlayerFlyAndShoot::RibbonFX(float dt) {
-    // Waits for Effects: the glide trails at the wing tips, started once the delay has run out; until
-    // ribbons exist only the delay runs.
-    if (glideFXTimer > 0.0f) glideFXTimer -= dt;
+    if (!ribbonEffect) return;
+    glideFXTimer -= dt;
+    if (glideFXTimer <= 0.0f)
+        for (xFXRibbon*& trail : ribbonInstance)
+            if (!trail) trail = ribbonEffect->createRibbon();
+    zBiplanePlayer* plane = Plane();
+    for (int i = 0; i < 2; ++i)
+        if (ribbonInstance[i])
+            ribbonEffect->emit(ribbonInstance[i], FlyTrailFrame(plane, kFlyTrailBones[i], kFlyGlideTrailOutboard * (i == 0 ? -1.0f : 1.0f)));
 }
 
 void zBiplanePlayerFlyAndShoot::Damage(const zCombatDamageInfo& info) {

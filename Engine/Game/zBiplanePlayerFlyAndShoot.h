@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class xEnt;
+class xFXRibbon;
+class zRibbon;
 class zBiplanePlayer;
 struct zCombatDamageInfo;
 namespace FX {
@@ -135,6 +137,11 @@ public:
     FX::zFXSpawn* boostContrailFXScript = nullptr;
     FX::zFXSpawn* muzzleFlashSpawnPt = nullptr;
     FX::zFXSpawn* boostContrailSpawnPt = nullptr;
+    /// The glide and boost trails' ribbon assets, and the live trails (left, right).
+    zRibbon* ribbonEffect = nullptr;
+    zRibbon* boostRibbonEffect = nullptr;
+    xFXRibbon* ribbonInstance[2] = {};
+    xFXRibbon* boostRibbonInstance[2] = {};
     xEnt* jetFlameObj = nullptr;
     /// The level's placed sounds of braking and of taking a hit (none when missing).
     zSoundFX* brakeSnd = nullptr;

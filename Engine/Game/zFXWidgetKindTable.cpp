@@ -6,12 +6,12 @@ namespace FX {
 const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     switch (kind) {
     case WidgetKind::Particles: return &kParticleWidgetOps;
-    case WidgetKind::Objects: return nullptr;
+    case WidgetKind::Objects: return &kObjectWidgetOps;
     case WidgetKind::Lights: return nullptr;
-    case WidgetKind::Decals: return nullptr;
-    case WidgetKind::Ribbons: return nullptr;
+    case WidgetKind::Decals: return &kDecalWidgetOps;
+    case WidgetKind::Ribbons: return &kRibbonWidgetOps;
     case WidgetKind::Shrapnel: return nullptr;
-    case WidgetKind::Models: return nullptr;
+    case WidgetKind::Models: return &kModelWidgetOps;
     case WidgetKind::Count:
     case WidgetKind::None: break;
     }

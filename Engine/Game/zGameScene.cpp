@@ -15,6 +15,7 @@
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
@@ -175,6 +176,7 @@ bool zGameInit(uint32_t sceneId, const char* path) {
         gNGLoadingScreen.Step();
     }
     if (!InitGuts(sceneId, path)) return false;
+    zFXRibbonPoolInit();
     globals.LoadingScene = false;
     gSceneFirstRun = true;
     return true;

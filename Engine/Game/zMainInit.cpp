@@ -1,3 +1,4 @@
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Game/zMainInit.h"
 
 #include "Engine/Core/Wii/iSystem.h"
@@ -206,6 +207,7 @@ bool InitOnce() {
     xAnimBlobEval = &AnimDAE::EvalForFile;
     World::xOGModel::bindAnimation = [](World::xOGModel* model) { xAnimPlayBindModel(model->Anim, model); };
     World::xOGModel::releaseAnimations = &xModelReleaseAnimations;
+    World::xOGModel::releaseDecals = &xDecal::release_model;
 
     zPlayerInputPadMgr::StartUp();
     zPlayerInputPadMgr::zPlayerInputUpdate();

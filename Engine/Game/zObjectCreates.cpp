@@ -10,6 +10,7 @@
 #include "Engine/Game/zEnv.h"
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
+#include "Engine/Schema/HintSphere.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zNPCDefinitions.h"
 #include "Engine/Game/zNPCGenericPool.h"
@@ -151,6 +152,12 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},
     // Particle systems.
     {Tid("FXParticleSystem"), &RTTID_CreateAs<Zozu::FXParticleSystem>},
+    // Object systems.
+    {Tid("FXObjectSystem"), &RTTID_CreateAs<Zozu::FXObjectSystem>},
+    // Trail ribbons.
+    {Tid("Ribbon"), &RTTID_CreateAs<Zozu::Ribbon>},
+    // Decal emitters.
+    {Tid("Decal"), &RTTID_CreateAs<Zozu::Decal>},
     // Effect anchors of cinematics.
     {Tid("Locator"), &zLocator::Create},
     // Traversal devices.
@@ -237,6 +244,9 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Explosive objects and the properties they share.
     {Tid("ExplosiveObject"), &RTTID_CreateAs<Zozu::ExplosiveObject>},
     {Tid("ExplosiveProperties"), &RTTID_CreateAs<Zozu::UIDReference>},
+    // Breakaway platforms and hint spheres.
+    {Tid("BreakawayPlatform"), &RTTID_CreateAs<Zozu::zBreakawayPlatformAsset>},
+    {Tid("HintSphere"), &RTTID_CreateAs<Zozu::zHintSphereAsset>},
     // Projectile records, read through their handles by whoever launches them.
     {Tid("ProjectileAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     // In-level cinematics and movie references.

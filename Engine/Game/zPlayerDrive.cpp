@@ -4,6 +4,7 @@
 #include "Engine/Game/zPlayerDrive.h"
 
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zPlayer.h"
@@ -16,6 +17,7 @@ zPlayerRideServices gPlayerRideServices{.platformDrives = zPlatform_RideDrives,
                                           .platformShakes = zPlatform_RideShakes,
                                           .platformShake = zPlatform_RideShake,
                                           .platformLastVelocity = zPlatform_RideVelocity,
+                                          .partOfBreakaway = [](const xEnt* e) { return zBreakawayPlatform::OwnerOf(e) != nullptr; },
                                           .partOfPushPull = [](const xEnt* e) { return zPushPullOfObject(e) != nullptr; }};
 
 namespace {

@@ -1,14 +1,18 @@
 // Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zDecal.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
@@ -19,7 +23,7 @@
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
-#include "Engine/Game/zFXObjectLocator.h"
+#include "Engine/Game/zFXObjects.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -109,6 +113,8 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
+    zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();
     zCollectibleInstancer::Reset();
     zCollectibleInstancer::Release();
@@ -118,6 +124,7 @@ void zSceneExit(int beginReload) {
     zModule::Mgr_SceneExit();
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
+    zHintSphere_SceneExit();
     zEntSimpleObj_SceneExit(scene);
     zFloatingCollectibleSceneExit();
     if (!System::gSysForceExit) {
@@ -132,13 +139,15 @@ void zSceneExit(int beginReload) {
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     zBTFactory::SceneExit();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
+    xDecal::scene_exit();
+    zDecal::Reset();
     FX::zFXSpawn::SceneExit();
     FX::Particles::SceneExit();
     // The particle blocks and emission volumes live in the scene's memory: nothing may reach them
     // once it is popped.
     xParticleBatchSceneExit();
     FX::Particles::EmitVolumesSceneExit();
-    FX::Objects::EmitVolumesSceneExit();
+    FX::Objects::SceneExit();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

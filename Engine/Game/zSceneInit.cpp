@@ -1,10 +1,12 @@
 // The resumable scene init: the player scenes, then the scene's packs (its base scene's first, each
 // under its own memory level), then the per-type object lists, the global persistent objects and the
 // update list. Called once per engine update until it returns true.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xFFX.h"
+#include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xParticleBatch.h"
@@ -18,6 +20,7 @@
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXObjects.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zTrigger.h"
@@ -253,9 +256,10 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes, fonts, decals and ribbons wait for their subsystems. The physics
+    // Button mashers, text boxes and fonts wait for their subsystems. The physics
     // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     xParticleBatchSceneEnter();
+    xDecal::scene_enter();
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zTriggerRegisterServices();
@@ -264,6 +268,7 @@ void zSceneInit_Extravaganza() {
     // Per-entity effects and the shakes they run come from two small pools of the scene's memory.
     xFFXPoolInit(kFFXPoolSize);
     xFFXShakePoolInit(kFFXShakePoolSize);
+    xFXRibbon::scene_enter();
     zModule::Mgr_SceneInit();
     // The widget instance pools first: the script pool's slots take them over.
     FX::zFXSpawn::SceneInit();
@@ -284,6 +289,7 @@ bool InitObjects(zScene* scene) {
     BuildUpdateList(scene);
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
+    FX::Objects::SceneEnter();
     // Lights and shrapnel wait for their subsystems.
     zFog_SceneInit();
     zCheckpoint::SceneInit(scene);

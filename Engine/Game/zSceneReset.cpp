@@ -1,6 +1,7 @@
 // The scene reset after death or a checkpoint reload: state saved, every player and object back to
 // its start, saved state read again, the start events sent again, the players restarted. Also
 // switching a player out of play, the autosave and the save reset.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xParticleBatch.h"
@@ -14,6 +15,7 @@
 #include "Engine/Game/zCameraTweak.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zCollectibleSpawner.h"
@@ -95,11 +97,13 @@ void zSceneReset() {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     gInSceneResetOrInit = true;
-    // Borrowed effects end first; decals, camera markers and ripples wait for their subsystems.
+    // Borrowed effects end first; camera markers and ripples wait for their subsystems.
     zFXScriptSpawnPtMgr::Reset();
     zCollectibleInstancer::Reset();
+    xDecal::reset();
     xParticleBatchReset();
     FX::Particles::BatchDropped();
+    zFXRibbonPool_SceneReset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();
     zBombManager_SceneInit();

@@ -4,6 +4,7 @@
 
 #include "Engine/Game/zBalloonGenerator.h"
 #include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zCatapult.h"
 #include "Engine/Game/zDragRope.h"
@@ -47,6 +48,10 @@ zBranchSwitch* AsBranchSwitch(xBase* object) {
     constexpr uint32_t kTypeBranchSwitch = Util::RTTID_IndexOfName("BranchSwitch");
     return object->typeID == kTypeBranchSwitch ? static_cast<zBranchSwitch*>(object) : nullptr;
 }
+zBreakawayPlatform* AsBreakaway(xBase* object) {
+    constexpr uint32_t kTypeBreakaway = Util::RTTID_IndexOfName("BreakawayPlatform");
+    return object->typeID == kTypeBreakaway ? static_cast<zBreakawayPlatform*>(object) : nullptr;
+}
 zLever* AsLever(xBase* object) {
     constexpr uint32_t kTypeLever = Util::RTTID_IndexOfName("Lever");
     return object->typeID == kTypeLever ? static_cast<zLever*>(object) : nullptr;
@@ -60,6 +65,7 @@ void zInteractionDevice_Setup(xBase* object) {
     else if (zInteractionVYRN* device = AsDevice(object)) device->Setup();
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Setup();
     else if (zLever* lever = AsLever(object)) lever->Setup();
+    else if (zBreakawayPlatform* breakaway = AsBreakaway(object)) breakaway->Setup();
 }
 void zInteractionDevice_Reset(xBase* object) {
     if (object->typeID == zHouse::kTypeIndex) static_cast<zHouse*>(object)->Reset();
@@ -72,6 +78,7 @@ void zInteractionDevice_TimeStep(xBase* object, float dt) {
     else if (zInteractionVYRN* device = AsDevice(object)) device->TimeStep(dt);
     else if (zBranchSwitch* branch = AsBranchSwitch(object)) branch->Update(dt);
     else if (zLever* lever = AsLever(object)) lever->Update(dt);
+    else if (zBreakawayPlatform* breakaway = AsBreakaway(object)) breakaway->Update(dt);
 }
 void zBalloonGenerator_Destroy() { zBalloonGenerator::Destroy(); }
 

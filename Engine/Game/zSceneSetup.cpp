@@ -41,6 +41,7 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zNavLink.h"
 #include "Engine/Game/zNavMarker.h"
@@ -90,7 +91,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {128, zInteractionDevice_Setup}, {129, zInteractionDevice_Setup}, {131, zInteractionDevice_Setup},
     {132, zInteractionDevice_Setup}, {108, zInteractionDevice_Setup}, {109, zInteractionDevice_Setup},
     {159, zNavMarker_Setup}, {160, zNavLink_Setup}, {134, zInteractionDevice_Setup}, {149, zInteractionDevice_Setup},
-    {150, zInteractionDevice_Setup}, {151, zInteractionDevice_Setup}, {154, Waiting}, {173, zInteractiveMusic_Setup},
+    {150, zInteractionDevice_Setup}, {151, zInteractionDevice_Setup}, {154, zHintSphere_Setup}, {173, zInteractiveMusic_Setup},
     {119, zInteractionDevice_Setup}, {162, zInteractionDevice_Setup}, {171, zHazard_Setup}, {176, zHazard_Setup},
     {110, zInteractionDevice_Setup}, {155, zInteractionDevice_Setup}, {135, zInteractionDevice_Setup},
     {137, zInteractionDevice_Setup}, {133, zInteractionDevice_Setup}, {138, zInteractionDevice_Setup},

@@ -1,6 +1,7 @@
 // The scene's frame: the objects of the update list advance by the frame time, some of them also
 // while the game is paused; then the modules step, the screen fades advance, the pending scene switch
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
+#include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xFunctionGenerator.h"
@@ -9,6 +10,8 @@
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Game/zFXObjects.h"
+#include "Engine/Core/x/xFX.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
@@ -20,6 +23,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zCollectibleSpawner.h"
@@ -118,6 +122,10 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case zInteractiveMusic::kTypeIndex:
         if (!paused) static_cast<zInteractiveMusic*>(object)->Update(dt);
         return;
+    case 154:
+        if (!paused)
+            if (zHintSphere* sphere = zHintSphere::Of(object)) sphere->UpdateParseOne();
+        return;
     case kProjectileSpawnerTypeIndex:
         if (!paused) static_cast<zProjectileSpawner*>(object)->Update(dt);
         return;
@@ -204,13 +212,19 @@ void zSceneUpdate(float elapsedSec) {
     WalkUpdateList(scene, elapsedSec, paused);
     // The moves drivers reported since the last drive step reach their passengers before the modules step.
     zNeoDrivenLink::ProcessMoves(elapsedSec);
+    if (!paused) zHintSphere_Update(elapsedSec);
     zPlayer::inventory.Update(elapsedSec);
     zSoundAsset_Update3DListener();
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
     if (!paused) zEntSimpleObj_MgrCustomUpdate(scene, elapsedSec);
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
-    if (!paused || globals.runningCinematic) zFXScriptSpawnPtMgr::UpdateAll(elapsedSec);
+    // Model particles stand still while the game is paused, unless a cinematic plays.
+    FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    // While gameplay is frozen decals are drawn but do not age.
+    if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
+    else xDecal::render_all();
+    if (!paused || globals.runningCinematic) xFXUpdate(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
     if (!paused) zFog_Update(elapsedSec);
     if (!paused) StartPendingSwitch(scene);

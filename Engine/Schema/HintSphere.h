@@ -6,6 +6,11 @@
 #include "Engine/Schema/SoundBankSource.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 /// One hint sound and the delay before it.
@@ -33,7 +38,11 @@ static_assert(sizeof(HintSpeakerEntry) == 24 && offsetof(HintSpeakerEntry, speak
 
 /// The speakers of one level.
 struct HintLevelEntry {
-    uint8_t values[20];
+    uid speakerID;       ///< who speaks the level when two players are inside, with `speakerKind` 0
+    uint8_t speakerKind; ///< 0 by `speakerID`, 2–7 a character
+    uint8_t pad9[3];
+    BE<int32_t> repeat; ///< plays before the next level: 0 and 1 once, negative for ever
+    BE<float> time;     ///< seconds inside since the level's last play before it plays again
     ArrayMember speakers; ///< HintSpeakerEntry
     uint8_t pad[4];
 
@@ -41,11 +50,35 @@ struct HintLevelEntry {
         return fixup.Array(at + offsetof(HintLevelEntry, speakers), sizeof(HintSpeakerEntry), &HintSpeakerEntry::Fix, "speakers.data");
     }
 };
-static_assert(sizeof(HintLevelEntry) == 32 && offsetof(HintLevelEntry, speakers) == 20);
+static_assert(sizeof(HintLevelEntry) == 32 && offsetof(HintLevelEntry, speakerKind) == 8 && offsetof(HintLevelEntry, repeat) == 12 &&
+              offsetof(HintLevelEntry, time) == 16 && offsetof(HintLevelEntry, speakers) == 20);
 
 struct zHintSphereAsset {
+    /// Makes the sphere; a record whose levels, lines or sounds run past its blob is refused.
+    static World::Entity* Create(World::EntityHandleBase* handle, zHintSphereAsset* asset);
+
+    enum eHintType : uint32_t { Sphere = 0, Box = 1, Attach = 2 };
+
     xBaseAsset base;
-    uint8_t values[76];
+    uint8_t isActive;
+    uint8_t canInterrupt; ///< may cut off another sphere that speaks
+    uint8_t isProtected;  ///< cannot be cut off while it speaks
+    uint8_t pad19[13];
+    union {
+        struct {
+            BE<float> Center[3];
+            BE<float> Radius;
+        } sphere;
+        /// Three rows of the right, up and at axes' and the centre's components.
+        BE<float> Transform[12];
+        struct {
+            uid AttachToWidget;
+            BE<float> Radius;
+        } attach;
+    };
+    BE<uint32_t> HintType;
+    BE<int32_t> Priority;
+    BE<float> FirstHintTime;
     ArrayMember HintLevel; ///< HintLevelEntry
     LinkAsset EventLinksNew;
     uint8_t pad[4];
@@ -57,6 +90,9 @@ struct zHintSphereAsset {
                LinkAsset::Fix(fixup, at + offsetof(zHintSphereAsset, EventLinksNew));
     }
 };
-static_assert(sizeof(zHintSphereAsset) == 112 && offsetof(zHintSphereAsset, HintLevel) == 92 && offsetof(zHintSphereAsset, EventLinksNew) == 100);
+static_assert(sizeof(zHintSphereAsset) == 112 && offsetof(zHintSphereAsset, isProtected) == 18 && offsetof(zHintSphereAsset, Transform) == 32 &&
+              offsetof(zHintSphereAsset, attach.Radius) == 40 && offsetof(zHintSphereAsset, HintType) == 80 &&
+              offsetof(zHintSphereAsset, FirstHintTime) == 88 && offsetof(zHintSphereAsset, HintLevel) == 92 &&
+              offsetof(zHintSphereAsset, EventLinksNew) == 100);
 
 } // namespace Zozu

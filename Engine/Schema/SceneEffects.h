@@ -21,17 +21,21 @@ struct Ribbon {
     uint8_t pad[3];
     uint8_t emitData[32];
     uid entity;
-    uint8_t size[4];
-    uint8_t autoCalcNorm[4];
-    uint8_t uvAnim[8];
-    ArrayMember curveNodes;
+    BE<float> size;
+    uint8_t autoCalcNorm;
+    uint8_t pad1[3];
+    BE<float> uvAnimU;
+    BE<float> uvAnimV;
+    ArrayMember curveNodes; ///< nodes of 12 bytes: time (f32), colour (R, G, B, A), scale (f32)
 
+    static World::Entity* Create(World::EntityHandleBase* handle, Ribbon* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(Ribbon, curveNodes.data), "curveNodes.data");
     }
 };
 static_assert(sizeof(Ribbon) == 88 && offsetof(Ribbon, emitType) == 20 && offsetof(Ribbon, emitData) == 24 && offsetof(Ribbon, entity) == 56 &&
-              offsetof(Ribbon, uvAnim) == 72 && offsetof(Ribbon, curveNodes) == 80);
+              offsetof(Ribbon, size) == 64 && offsetof(Ribbon, autoCalcNorm) == 68 &&
+              offsetof(Ribbon, uvAnimU) == 72 && offsetof(Ribbon, uvAnimV) == 76 && offsetof(Ribbon, curveNodes) == 80);
 
 /// Emitter volume kinds; only Model carries stored pointers.
 enum class VolumeType : uint32_t { Point = 0, Sphere = 1, Circle = 2, Line = 3, Model = 4, Box = 5, CurveUID = 6 };
@@ -169,18 +173,79 @@ static_assert(sizeof(UVCoordRecord) == 16);
 
 struct FXObjectSystem {
     xBaseAsset base;
-    uint8_t objectValues[32];
+    /// A value shaped over an object's life: a curve (0 = none) blending Min to Max, and a per-object spread.
+    struct CurveRange {
+        uid Curve;
+        BE<float> Min;
+        BE<float> Max;
+        BE<float> Variance;
+        uint8_t pad[4];
+    };
+    /// How an object's rotation follows its angle curves.
+    enum RotationUpdateType : uint32_t { None = 0, ByValue = 1, ByAcceleration = 2 };
+
+    BE<float> velDir[3];
+    uint8_t velWorldSpace;
+    uint8_t Burst; ///< emit EmitRate objects once, then stop
+    uint8_t pad0[2];
+    BE<float> EmitRate; ///< objects per second; for a burst, the number of objects
+    BE<float> LifetimeBase; ///< seconds; 0 or less: the object does not age by itself
+    BE<float> LifetimeVariance;
+    uint8_t pad1[4];
     World::ModelInstanceAsset Model; ///< ObjectData.Model.Model
-    uint8_t emitterValues[336];
+    CurveRange Speed; ///< Variance: the spread added to Max
+    BE<float> AccelDirection[3];
+    uint8_t pad2[4];
+    uid AccelCurve;
+    BE<float> AccelMin;
+    BE<float> AccelMax;
+    uint8_t AccelWorldSpace;
+    uint8_t pad3[3];
+    BE<float> AccelCap; ///< cap of the accumulated acceleration speed; 0: none
+    BE<float> Gravity;
+    uint8_t pad4[4];
+    BE<uint32_t> RotationType; ///< RotationUpdateType
+    uint8_t pad5[4];
+    CurveRange Yaw; ///< Min and Max in degrees, Variance in radians
+    CurveRange Pitch;
+    CurveRange Roll;
+    uint8_t UseUpVector;
+    uint8_t pad6[3];
+    BE<float> UpVector[3];
+    CurveRange Width;
+    CurveRange Height;
+    CurveRange Depth;
+    BE<float> SizeVariance; ///< spread added to all three scales
+    uint8_t pad7[4];
+    CurveRange Alpha;
+    uid ColorCurve;
+    BE<float> ColorMin[3];
+    BE<float> ColorMax[3];
+    BE<float> ColorMax2[3]; ///< other end of the per-object range of ColorMax
+    uint8_t pad8[4];
+    BE<float> cullDistance;
+    BE<int32_t> cullPriority;
+    uint8_t pad9[8];
     BE<uint32_t> volumeType; ///< ObjectEmitterParameters.volume_data.type
     uint8_t volumeValues[28];
     World::ModelInstanceAsset ModelInstances; ///< meaningful for a Model volume only
     uint8_t emitterValues1[16];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, FXObjectSystem* record);
     static bool Fix(Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(FXObjectSystem) == 560 && offsetof(FXObjectSystem, Model) == 48 && offsetof(FXObjectSystem, volumeType) == 448 &&
               offsetof(FXObjectSystem, ModelInstances) == 480);
+static_assert(sizeof(FXObjectSystem::CurveRange) == 24 && offsetof(FXObjectSystem::CurveRange, Min) == 8 && offsetof(FXObjectSystem::CurveRange, Variance) == 16);
+static_assert(offsetof(FXObjectSystem, velWorldSpace) == 28 && offsetof(FXObjectSystem, EmitRate) == 32 && offsetof(FXObjectSystem, LifetimeVariance) == 40 &&
+              offsetof(FXObjectSystem, Speed) == 112 && offsetof(FXObjectSystem, AccelDirection) == 136 && offsetof(FXObjectSystem, AccelCurve) == 152 &&
+              offsetof(FXObjectSystem, AccelWorldSpace) == 168 && offsetof(FXObjectSystem, AccelCap) == 172 && offsetof(FXObjectSystem, RotationType) == 184 &&
+              offsetof(FXObjectSystem, Yaw) == 192 && offsetof(FXObjectSystem, Pitch) == 216 && offsetof(FXObjectSystem, Roll) == 240 &&
+              offsetof(FXObjectSystem, UseUpVector) == 264 && offsetof(FXObjectSystem, UpVector) == 268 && offsetof(FXObjectSystem, Width) == 280 &&
+              offsetof(FXObjectSystem, Height) == 304 && offsetof(FXObjectSystem, Depth) == 328 && offsetof(FXObjectSystem, SizeVariance) == 352 &&
+              offsetof(FXObjectSystem, Alpha) == 360 && offsetof(FXObjectSystem, ColorCurve) == 384 && offsetof(FXObjectSystem, ColorMin) == 392 &&
+              offsetof(FXObjectSystem, ColorMax) == 404 && offsetof(FXObjectSystem, ColorMax2) == 416 && offsetof(FXObjectSystem, cullDistance) == 432 &&
+              offsetof(FXObjectSystem, cullPriority) == 436);
 
 /// When a widget plays on its spawn point's clock.
 struct FXWidgetTiming {

@@ -28,7 +28,7 @@ bool DestructibleAsset::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool Decal::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(Decal, curveNodes), 0, nullptr, "curveNodes.data");
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(Decal, curveNodes), sizeof(CurveNode), nullptr, "curveNodes.data");
 }
 
 bool AnimList::Entry::Fix(Fixup& fixup, uint32_t at) { return SoundBankSource::Fix(fixup, at + offsetof(Entry, sound)); }

@@ -86,15 +86,38 @@ static_assert(sizeof(DestructibleAsset::State) == 80 && offsetof(DestructibleAss
 static_assert(sizeof(DestructibleAsset) == 64 && offsetof(DestructibleAsset, PlayerFilter) == 28 && offsetof(DestructibleAsset, States) == 32 &&
               offsetof(DestructibleAsset, InitialFX) == 40 && offsetof(DestructibleAsset, SoundIdle) == 48);
 
+/// A decal emitter: the box and look of the marks it leaves and how often it may leave one.
 struct Decal {
+    /// A curve node: time, then red, green, blue, alpha and the horizontal and vertical scale.
+    struct CurveNode {
+        BE<float> time;
+        BE<float> values[6];
+    };
+
     xBaseAsset base;
-    uint8_t at16[52];
-    ArrayMember curveNodes;
+    BE<float> emitRate; ///< emissions per second at most
+    BE<float> life;     ///< seconds; 0 or less: 1 s and never ageing
+    BE<float> range;    ///< projection depth; 0 or less: 5
+    uint8_t pad28[4];
+    uid entity; ///< the immediate-geometry prototype the marks are drawn with
+    BE<float> width;
+    BE<float> height;
+    BE<uint32_t> animRows;
+    BE<uint32_t> animCols;
+    BE<float> fps;
+    BE<float> animTime;
+    uint8_t randomStart;
+    uint8_t pad65[3];
+    ArrayMember curveNodes; ///< CurveNode elements
     uint8_t pad76[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// The emitter of the record (defined with the game's decal emitter).
+    static World::Entity* Create(World::EntityHandleBase* handle, Decal* record);
 };
-static_assert(sizeof(Decal) == 80 && offsetof(Decal, curveNodes) == 68);
+static_assert(sizeof(Decal::CurveNode) == 28);
+static_assert(sizeof(Decal) == 80 && offsetof(Decal, emitRate) == 16 && offsetof(Decal, entity) == 32 && offsetof(Decal, width) == 40 &&
+              offsetof(Decal, animRows) == 48 && offsetof(Decal, fps) == 56 && offsetof(Decal, randomStart) == 64 && offsetof(Decal, curveNodes) == 68);
 
 struct AnimList {
     /// One entry (32 bytes) with its sound.
@@ -416,15 +439,99 @@ static_assert(sizeof(zFloatingCollectibleAsset) == 176 && offsetof(zFloatingColl
               offsetof(zFloatingCollectibleAsset, DriveType) == 152 && offsetof(zFloatingCollectibleAsset, DriverObject) == 160);
 
 struct zBreakawayPlatformAsset {
+    /// Warning, break and appear kinds of the programmatic motions.
+    enum eWarning : uint8_t { WarnNone = 0, WarnShake = 1, WarnFlash = 2 };
+    enum eBreak : uint8_t { Immediate = 0, Translate = 1, Fall = 2, Shrink = 3, FadeOut = 4, Rotate = 5 };
+    enum eAppear : uint8_t { PopIn = 0, TranslateBack = 1, Expand = 2, FadeIn = 3, NoReappear = 4, RotateBack = 5 };
+    /// An axis and a distance over a duration (Translate, TranslateBack).
+    struct AxisDistance {
+        uint8_t Axis;
+        uint8_t pad[3];
+        BE<float> Distance;
+        BE<float> Duration;
+    };
+    /// An axis, a duration and an angle in degrees (Rotate, RotateBack).
+    struct AxisAngle {
+        uint8_t Axis;
+        uint8_t pad[3];
+        BE<float> Duration;
+        BE<float> Angle;
+    };
+    /// The motions the platform plays itself.
+    struct Programmatic {
+        uint8_t Flags; ///< 0x01 stays visible while gone, 0x02 keeps collision while disappearing
+        uint8_t WarningType;
+        uint8_t pad2[2];
+        union {
+            struct {
+                uint8_t Axis;
+                uint8_t pad[3];
+                BE<float> Duration;
+            } Shake;
+            struct {
+                BE<float> colorMult[3];
+                BE<float> Frequency;
+                BE<float> Duration;
+            } Flash;
+        };
+        uint8_t BreakType;
+        uint8_t pad25[3];
+        union {
+            AxisDistance BreakTranslate;
+            AxisAngle BreakRotate;
+            BE<float> BreakDuration; ///< Fall, Shrink, FadeOut
+        };
+        uint8_t AppearType;
+        uint8_t pad41[3];
+        union {
+            AxisDistance AppearTranslate;
+            AxisAngle AppearRotate;
+            BE<float> AppearDuration; ///< Expand, FadeIn
+        };
+    };
+
+    /// Makes the platform; a short record or one with a number that is not finite is refused.
+    static World::Entity* Create(World::EntityHandleBase* handle, zBreakawayPlatformAsset* asset);
+
     xBaseAsset base;
     LinkAsset EventLinksNew;
-    uint8_t at24[40];
+    BE<float> Pos[3];
+    BE<float> Orientation[3]; ///< yaw, pitch, roll
+    BE<float> Scale[3];
+    uint8_t pad60[4];
     World::ModelInstanceAsset ModelInstance;
-    uint8_t at128[128];
+    uid Surface;
+    uid BreakawayGroupID;
+    uint8_t MotionType; ///< 0 static, else it travels along move points
+    uint8_t pad145[7];
+    uid FirstMovePoint;
+    BE<float> Speed;
+    uint8_t MoveFlags; ///< 0x01 orient, 0x02 bank, 0x04 start stopped, 0x08 keep position
+    uint8_t pad165[3];
+    uint8_t Pad1[4];
+    uint8_t AnimationType; ///< 0 animated by a table, else programmatic
+    uint8_t pad173[3];
+    union {
+        uid AnimationSetID;
+        Programmatic Motion;
+    };
+    BE<float> BreakawayDelay;
+    BE<float> ReappearDelay;
+    uint8_t FakeBuoyancy;
+    uint8_t pad241[15];
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(zBreakawayPlatformAsset) == 256 && offsetof(zBreakawayPlatformAsset, ModelInstance) == 64);
+static_assert(sizeof(zBreakawayPlatformAsset::Programmatic) == 56 && offsetof(zBreakawayPlatformAsset::Programmatic, BreakType) == 24 &&
+              offsetof(zBreakawayPlatformAsset::Programmatic, BreakTranslate) == 28 && offsetof(zBreakawayPlatformAsset::Programmatic, AppearType) == 40 &&
+              offsetof(zBreakawayPlatformAsset::Programmatic, AppearTranslate) == 44);
+static_assert(sizeof(zBreakawayPlatformAsset) == 256 && offsetof(zBreakawayPlatformAsset, Pos) == 24 && offsetof(zBreakawayPlatformAsset, Scale) == 48 &&
+              offsetof(zBreakawayPlatformAsset, ModelInstance) == 64 && offsetof(zBreakawayPlatformAsset, BreakawayGroupID) == 136 &&
+              offsetof(zBreakawayPlatformAsset, MotionType) == 144 && offsetof(zBreakawayPlatformAsset, FirstMovePoint) == 152 &&
+              offsetof(zBreakawayPlatformAsset, Speed) == 160 && offsetof(zBreakawayPlatformAsset, MoveFlags) == 164 &&
+              offsetof(zBreakawayPlatformAsset, AnimationType) == 172 && offsetof(zBreakawayPlatformAsset, Motion) == 176 &&
+              offsetof(zBreakawayPlatformAsset, BreakawayDelay) == 232 && offsetof(zBreakawayPlatformAsset, ReappearDelay) == 236 &&
+              offsetof(zBreakawayPlatformAsset, FakeBuoyancy) == 240);
 
 struct zPOWObjectAsset {
     xBaseAsset base;

@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound,fx
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 119 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 128 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -135,4 +135,8 @@ grep -qx "fx widget 0x0000000200000E80 0 start" <<<"$out" || fail "the spark clo
 grep -qx "fx particles 1 alive=1" <<<"$out" && grep -qE '^fx particles 1 alive=(2[5-9]|3[0-9])$' <<<"$out" ||
     fail "the spark cloud does not emit: $(grep '^fx particles' <<<"$out" | head -n 3)"
 grep -qE '^fx batch blocks=[12] quads=(2[5-9]|3[0-9])$' <<<"$batch" || fail "the sparks are not drawn: $(grep -v 'quads=0' <<<"$batch" | head -n 3)"
+# The breakaway platform, "Mount"ed by its script, warns, breaks, stays gone and pops back in each
+# cycle of the level: one change of state per line, in that order, before the level's first reset.
+breakaway=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep '^level breakaway 0x0000000200000E70 state=' | cut -d= -f2 | tr '\n' ' ')
+[ "$breakaway" = "1 2 3 4 0 " ] || fail "the breakaway platform does not go through its states once: $breakaway"
 finish

@@ -20,7 +20,7 @@ struct xAnimSoundEffect;
 struct xAnimVFX_Effect;
 struct xAnimState;
 struct xAnimTransition;
-struct zHintSphere;
+class zHintSphere;
 
 /// exAnimStateFlags: the layer that plays a state, its end mode (a 3-bit value) and its options.
 constexpr uint32_t AnimState_IndexMask = 0xF;

@@ -33,6 +33,7 @@ uint64_t xOGModel::simpleShadowID = 0;
 uint64_t (*xOGModel::findUIDByName)(const char* name) = nullptr;
 void (*xOGModel::bindAnimation)(xOGModel* model) = nullptr;
 void (*xOGModel::releaseAnimations)(xOGModel* model) = nullptr;
+void (*xOGModel::releaseDecals)(const xOGModel* model) = nullptr;
 
 namespace {
 
@@ -370,6 +371,7 @@ void xOGModel::DeferDestroy() {
 
 void xOGModel::Destroy() {
     if (mMemSize == 0) return;
+    if (releaseDecals) releaseDecals(this);
     mModelArt.Destroy();
     this->~xOGModel();
     FreeModelBlock(this);
@@ -385,6 +387,15 @@ void xOGModel::MoveToUpdater(xOGModelUpdater* to) {
 void xOGModel::SetColorMulAlpha(float alpha) {
     Graphics::Model& model = mModelArt.model;
     for (int i = 0; i < model.GetRenderableCount(); ++i) model.GetRenderable(i).SetColorMulAlpha(alpha);
+}
+
+void xOGModel::SetColorMultiplier(const Math::Vector4& c) {
+    float* kept[4] = {&colorMultiplier.data.x, &colorMultiplier.data.y, &colorMultiplier.data.z, &colorMultiplier.data.w};
+    const float given[4] = {c.data.x, c.data.y, c.data.z, c.data.w};
+    for (int k = 0; k < 4; ++k)
+        if (given[k] >= 0.0f && given[k] <= 1.0f) *kept[k] = given[k];
+    Graphics::Model& model = mModelArt.model;
+    for (int i = 0; i < model.GetRenderableCount(); ++i) model.GetRenderable(i).SetColorMultiplier(colorMultiplier);
 }
 
 void xOGModel::SetOutlineAlpha(float alpha) {

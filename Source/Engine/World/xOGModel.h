@@ -73,6 +73,9 @@ public:
     /// The game's release of a model's animations (its player with everything the player started,
     /// and its reference-instance animations), registered at start-up.
     static void (*releaseAnimations)(xOGModel* model);
+    /// The game's removal of the marks that follow a model, registered at start-up; run when the
+    /// model is destroyed.
+    static void (*releaseDecals)(const xOGModel* model);
 
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.
@@ -110,6 +113,8 @@ public:
     /// without that parameter are left alone).
     void SetColorMulAlpha(float alpha);
     void SetOutlineAlpha(float alpha);
+    /// The colour multiplier of every renderable; a component outside [0, 1] keeps its previous value.
+    void SetColorMultiplier(const Math::Vector4& c);
     /// Sets `f` clamped to [0, 1] on every renderable that has a texture-blend parameter.
     void SetTextureBlendFactor(float f);
     /// Binds the diffuse (and, when loaded, specular) texture to the first renderable's material.

@@ -6,6 +6,11 @@
 
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Core/x/xFXRibbon.h"
+#include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zRibbon.h"
+#include "Engine/Schema/SceneEffects.h"
+#include "Source/Engine/System/Globals.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/EntityRecords.h"
@@ -16,6 +21,7 @@
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace {
@@ -261,6 +267,40 @@ TEST_F(zBiplanePlayerFlyAndShootTest, TheSuggestPromptShowsWhileABalloonCanReach
     p_.SetSpecWeapType(SW_NONE);
     EXPECT_FALSE(fly_->hudFlashing);
     globals.players = {{&p_}, 1};
+}
+
+} // namespace
+
+namespace {
+
+// The plane's trails: boost trails lent at Begin, glide trails a quarter second later, all given back at End.
+TEST_F(zBiplanePlayerFlyAndShootTest, TheGlideTrailsStartAQuarterSecondInAndEveryTrailGoesBackAtTheEnd) {
+    zFXRibbonPoolInit();
+    zFXRibbonPool_SceneExit();
+    ASSERT_TRUE(xFXRibbon::scene_enter());
+    Zozu::Ribbon record{};
+    record.life = 1.0f;
+    record.size = 0.2f;
+    alignas(zRibbon) unsigned char storage[sizeof(zRibbon)];
+    auto* trail = new (storage) zRibbon();
+    trail->init(&record);
+    fly_->ribbonEffect = fly_->boostRibbonEffect = trail;
+    Globals::updateFrameNumber = 0;
+    fly_->Begin();
+    EXPECT_NE(fly_->boostRibbonInstance[0], nullptr);
+    EXPECT_NE(fly_->boostRibbonInstance[1], nullptr);
+    fly_->RibbonFX(0.125f);
+    EXPECT_EQ(fly_->ribbonInstance[0], nullptr) << "the glide trails wait out their quarter second";
+    fly_->RibbonFX(0.125f);
+    ASSERT_NE(fly_->ribbonInstance[0], nullptr);
+    ASSERT_NE(fly_->ribbonInstance[1], nullptr);
+    EXPECT_EQ(fly_->ribbonInstance[0]->joint_count(), 1u);
+    EXPECT_EQ(fly_->ribbonInstance[1]->joint_count(), 1u);
+    fly_->End();
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(zFXRibbonPoolInUse(i)) << i;
+    EXPECT_EQ(xFXRibbon::activities_used(), 0u);
+    zFXRibbonPool_SceneExit();
+    trail->~zRibbon();
 }
 
 } // namespace

@@ -19,9 +19,9 @@ TEST(zHintSphereTest, OnlyAnEnabledSphereThatHasPlayedIsRearmed) {
     for (const Case& c : cases) {
         zHintSphere sphere;
         sphere.baseFlags = c.enabled ? kBaseEnabled : 0;
-        sphere.played = c.played;
+        sphere.isFinish = c.played;
         sphere.Rewind();
-        EXPECT_EQ(sphere.played, c.playedAfter) << "enabled " << c.enabled << ", played " << c.played;
+        EXPECT_EQ(sphere.isFinish, c.playedAfter) << "enabled " << c.enabled << ", played " << c.played;
         EXPECT_EQ(sphere.baseFlags, c.enabled ? kBaseEnabled : 0);
     }
 }
@@ -69,7 +69,7 @@ TEST_F(zHintSphereAnimTest, OnlyATransitionStartedDirectlyRearmsItsHintSphere) {
         ASSERT_TRUE(source && hint);
         zHintSphere sphere;
         sphere.baseFlags = kBaseEnabled;
-        sphere.played = true;
+        sphere.isFinish = true;
         hint->TriggerHintSphere = &sphere;
         xAnimPlay* play = xAnimPoolAlloc(&pool_, static_cast<xEffectAttachIntf*>(&owner_), &table_, &model_);
         ASSERT_NE(play, nullptr);
@@ -88,7 +88,7 @@ TEST_F(zHintSphereAnimTest, OnlyATransitionStartedDirectlyRearmsItsHintSphere) {
         SingleUpdate(&layer, 0.75f);
         SingleUpdate(&layer, 0.5f);
         EXPECT_EQ(layer.State, hint);
-        EXPECT_EQ(sphere.played, c.playedAfter);
+        EXPECT_EQ(sphere.isFinish, c.playedAfter);
         xAnimPoolFree(play);
     }
 }

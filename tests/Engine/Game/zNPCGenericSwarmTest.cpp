@@ -237,7 +237,7 @@ TEST_F(zNPCGenericSwarmTest, TheCaneSquishLeavesAFlatMarkHalfAUnitAboveTheMember
     mat.at = {0, 0, 1};
     S().KillMember(slot, oldMan, true);
     ASSERT_EQ(decal.emitCount, 1);
-    EXPECT_EQ(decal.owner, &S());
+    EXPECT_EQ(decal.emitInfo.owner, zDecal::OwnerId(&S()));
     EXPECT_NEAR(decal.lastMatrix.pos.y, 2.5f, 1e-5f);
     EXPECT_NEAR(decal.lastMatrix.pos.x, 1.0f, 1e-5f);
     // Turned a quarter about its right row: up becomes at, at becomes -up.

@@ -202,7 +202,7 @@ TEST_F(zProjectileTest, ADecalLiesHalfAUnitOutFromAWallOrAFloorAndOnlyOnce) {
         p.ProcessCollision(Contact(&level_, {7, 7, 7}, c.normal));
         EXPECT_EQ(decal.emitCount, 1);
         EXPECT_TRUE(p.decalCast);
-        EXPECT_EQ(decal.owner, &p);
+        EXPECT_EQ(decal.emitInfo.owner, zDecal::OwnerId(&p));
         EXPECT_TRUE(Near(decal.lastMatrix.pos, c.pos));
         EXPECT_TRUE(Near(decal.lastMatrix.right, c.right));
         EXPECT_TRUE(Near(decal.lastMatrix.up, c.up));

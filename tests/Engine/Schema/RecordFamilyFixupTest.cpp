@@ -343,14 +343,21 @@ const Case kCases[] = {
     {"FXParticleSystem", "", 496,
      [](Builder& b) {
          b.Base(); b.Set(132, 3); b.Always(140);
-         for (uint32_t at = 204; at <= 252; at += 8) b.Always(at);
+         for (uint32_t at = 200; at <= 248; at += 8) { b.Set(at, 0); b.Always(at + 4); }
          b.Set(384, 4); b.Model(416);
      }},
     {"FXParticleSystem", "", 496,
      [](Builder& b) {
          b.Base(); b.Set(132, 2); b.Set(140, 8);
-         for (uint32_t at = 204; at <= 252; at += 8) b.Always(at);
+         for (uint32_t at = 200; at <= 248; at += 8) { b.Set(at, 0); b.Always(at + 4); }
          b.Set(384, 1); b.Set(440, 8); b.Set(444, 12);
+     }},
+    {"FXParticleSystem", "one record in each motion list", 496,
+     [](Builder& b) {
+         b.Base(); b.Set(132, 0);
+         const uint32_t motionBytes[] = {20, 16, 16, 16, 32, 80, 40};
+         for (uint32_t i = 0; i < 7; ++i) b.Array(200 + 8 * i, 1, motionBytes[i]);
+         b.Set(384, 0);
      }},
     {"FXObjectSystem", "", 560, [](Builder& b) { b.Base(); b.Model(48); b.Set(448, 4); b.Model(480); }},
     {"FXObjectSystem", "", 560, [](Builder& b) { b.Base(); b.Model(48); b.Set(448, 1); b.Set(504, 8); b.Set(508, 12); }},

@@ -116,7 +116,8 @@ std::vector<Case> Cases() {
         {"SoundFX", "", 56, B() + SBS(40)},
         {"Destructible", "one state", 64, B() + Count(32, 1) + P(36, 64) + SBS(104) + SBS(116) + SBS(128) + SBS(48)},
         {"Destructible", "no states", 64, B() + Count(32, 0) + A(36) + SBS(48)},
-        {"Decal", "", 80, B() + A(72)},
+        {"Decal", "", 80, B() + Count(68, 0) + A(72)},
+        {"Decal", "one curve node", 108, B() + Count(68, 1) + P(72, 80)},
         {"AnimList", "one entry", 8, Count(0, 1) + P(4, 8) + SBS(24)},
         {"AnimationSet", "types 4 and 3, one sound event, one visual effect", 12,
          Count(4, 2) + P(8, 12) + A(12) + A(16) + S(28, 4, 1) + A(44) + Count(84, 1) + P(88, 204) + SBS(212) + Count(92, 1) + P(96, 224) + A(244) +
@@ -249,6 +250,7 @@ std::vector<Case> Cases() {
          "CharacterAssets: NPCFXs.data (+184) holds 16777216 elements of 80 bytes"},
         {"SoundsNamed", "sounds past the end", 32, B() + Count(16, 100) + P(20, 32), 0, 0, "SoundsNamed: Sounds.data (+16) holds 100 elements of 16 bytes"},
         {"Trip", "links past the end", 64, B() + Count(56, 3) + P(60, 64), 128, 0, "Trip: EventLinksArray.data (+56) holds 3 elements of 40 bytes"},
+        {"Decal", "curve nodes past the end", 80, B() + Count(68, 2) + P(72, 80), 128, 0, "Decal: curveNodes.data (+68) holds 2 elements of 28 bytes"},
         {"TriggerPhantom", "included ids past the end", 160, B() + L(16) + Count(100, 3) + P(104, 160), 176, 0,
          "TriggerPhantom: EntitiesInclude.data (+100) holds 3 elements of 8 bytes"},
         {"POWGroup", "trigger ids past the end", 160, B() + L(16) + Count(76, 3) + P(80, 160), 176, 0, "POWGroup: triggers.data (+76) holds 3 elements of 8 bytes"},

@@ -1,0 +1,108 @@
+#include "Engine/Game/zRibbon.h"
+
+#include "Engine/Core/x/xMat.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Schema/SceneEffects.h"
+#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/EntityManager.h"
+
+namespace {
+
+constexpr unsigned int kRibbonDebugReset = 0x389E01C0;
+constexpr uint32_t kRibbonStoredNodeBytes = 12;
+constexpr xFXRibbon::curve_node kRibbonWhiteNode = {0.0f, {255, 255, 255, 255}, 1.0f};
+
+/// What keeps the record from making a ribbon entity; null when it holds.
+const char* RibbonRecordFault(const World::EntityHandleBase* handle, const Zozu::Ribbon* record) {
+    if (!World::xOGEntityRecordFits(handle, record)) return "shorter than a ribbon's record";
+    if (!World::BlobSpan::Of(handle).Holds(record->curveNodes.data.Get(), record->curveNodes.count.Get(), kRibbonStoredNodeBytes))
+        return "its curve nodes run past its blob";
+    return nullptr;
+}
+
+void RibbonEventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
+    if (event != kRibbonDebugReset) return;
+    auto* ribbon = static_cast<zRibbon*>(to);
+    const World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* own = manager ? manager->FindHandle(ribbon->id) : nullptr;
+    const auto* record = own ? static_cast<const Zozu::Ribbon*>(manager->FindAsset(ribbon->id)) : nullptr;
+    if (!record || own->typeID != zRibbon::kTypeIndex) return;
+    if (const char* fault = RibbonRecordFault(own, record)) {
+        OSReport("zRibbon: reloaded ribbon 0x%016llX is %s; it keeps its record\n", static_cast<unsigned long long>(ribbon->id), fault);
+        return;
+    }
+    ribbon->init(record);
+}
+
+} // namespace
+
+void zRibbon::init(const Zozu::Ribbon* record) {
+    asset = record;
+    xBaseInit(this, &record->base);
+    baseType = kTypeIndex;
+    eventFunc = RibbonEventWrapper;
+    const uint32_t count = record->curveNodes.count.Get();
+    const uint32_t copies = count == 0 ? 1 : count;
+    curveNodes = static_cast<xFXRibbon::curve_node*>(xMemAlloc(Memory::GlobalHeapMain, copies * sizeof(xFXRibbon::curve_node), 0, eMemMgrTag_FXRibbon));
+    int32_t size = static_cast<int32_t>(copies);
+    if (!curveNodes) {
+        OSReport("zRibbon: no memory for the %u curve nodes of ribbon 0x%016llX; it draws plain white\n", count, static_cast<unsigned long long>(id));
+        size = 1;
+    } else if (count == 0) {
+        curveNodes[0] = kRibbonWhiteNode;
+    } else {
+        const unsigned char* stored = record->curveNodes.data.Get();
+        for (uint32_t i = 0; i < count; ++i) {
+            const unsigned char* at = stored + i * kRibbonStoredNodeBytes;
+            curveNodes[i].time = reinterpret_cast<const BE<float>*>(at)->Get();
+            curveNodes[i].color = {at[4], at[5], at[6], at[7]};
+            curveNodes[i].scale = reinterpret_cast<const BE<float>*>(at + 8)->Get();
+        }
+    }
+    config.scale = record->size.Get();
+    config.life_time = record->life.Get();
+    config.pivot = 0.5f;
+    config.flags = xFXRibbon::kFlagContinuousU;
+    config.curve = curveNodes ? curveNodes : &kRibbonWhiteNode;
+    config.curve_size = size;
+    config.entity = record->entity.Get();
+    const float u = record->uvAnimU.Get(), v = record->uvAnimV.Get();
+    if (u != 0.0f || v != 0.0f) {
+        config.flags |= xFXRibbon::kFlagScrollUV;
+        config.mUVanim = {u, v};
+    }
+}
+
+xFXRibbon* zRibbon::createRibbon() {
+    xFXRibbon* ribbon = zFXRibbonPoolNew();
+    if (ribbon) ribbon->set_config(&config);
+    return ribbon;
+}
+
+void zRibbon::destroyRibbon(xFXRibbon* ribbon) {
+    if (!ribbon) return;
+    ribbon->clear();
+    zFXRibbonPoolDelete(ribbon);
+}
+
+void zRibbon::emit(xFXRibbon* ribbon, const xMat4x3& frame) const {
+    if (!ribbon) return;
+    if (AutoCalcNorm()) ribbon->insert(frame.pos);
+    else ribbon->insert(frame.pos, frame.up);
+}
+
+bool zRibbon::AutoCalcNorm() const { return asset && asset->autoCalcNorm != 0; }
+
+zRibbon* zRibbon::Of(xBase* object) { return object && object->typeID == kTypeIndex ? static_cast<zRibbon*>(object) : nullptr; }
+
+World::Entity* Zozu::Ribbon::Create(World::EntityHandleBase* handle, Ribbon* record) {
+    if (const char* fault = RibbonRecordFault(handle, record)) {
+        OSReport("zRibbon: ribbon 0x%016llX is %s; not made\n", static_cast<unsigned long long>(handle->blobUID), fault);
+        return nullptr;
+    }
+    zRibbon* ribbon = World::xOGEntityNew<zRibbon>(handle);
+    if (ribbon) ribbon->init(record);
+    return ribbon;
+}
