@@ -78,7 +78,11 @@
 #include "Source/Engine/Scaleform/Coordinator.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
 #include "Source/Engine/System/ModuleManager.h"
+#include "Engine/Game/zCollectibleInstancer.h"
+#include "Engine/Game/zCollectibleSpawner.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleGroup.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -188,6 +192,35 @@ void RunFloatingCollectible(const World::EntityHandleBase* h) {
     collectible->SetVisible(true, true);
     collectible->Update(1.0f / 30.0f);
     collectible->Free();
+}
+
+// A spawner or group made from the first blob is set up, asked to spawn, run through its launch
+// or hand-outs and reset, as a scene does.
+void RunCollectibleSpawners(const World::EntityHandleBase* h) {
+    if (!h->entity) return;
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    if (h->typeID == zFloatingCollectibleSpawner::kTypeIndex) {
+        auto* spawner = static_cast<zFloatingCollectibleSpawner*>(object);
+        spawner->Setup();
+        spawner->HandleEvent(nullptr, zFloatingCollectibleSpawner::kEventSpawnCollectible, nullptr);
+        for (int i = 0; i < 8; ++i) spawner->Update(0.5f);
+        spawner->Reset();
+    } else if (h->typeID == zFloatingCollectibleGroup::kTypeIndex) {
+        auto* group = static_cast<zFloatingCollectibleGroup*>(object);
+        group->Setup();
+        group->Reset();
+        group->GetFreeCollectible();
+    } else if (h->typeID == zCollectibleSpawner::kTypeIndex) {
+        auto* spawner = static_cast<zCollectibleSpawner*>(object);
+        if (!zCollectibleInstancer::Setup()) return;
+        spawner->Setup();
+        spawner->HandleEvent(nullptr, zCollectibleSpawner::kEventSpawnCollectible, nullptr);
+        for (int i = 0; i < 8; ++i) spawner->Update(0.5f);
+        spawner->Reset();
+        zCollectibleInstancer::Reset();
+        zCollectibleInstancer::Release();
+    }
 }
 
 // A gradient curve made from the first blob is read, exactly and through its table, at both ends,
@@ -806,6 +839,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSound(handles[0]);
         RunCurve(handles[0]);
         RunFloatingCollectible(handles[0]);
+        RunCollectibleSpawners(handles[0]);
         RunDecal(handles[0]);
         RunEmitVolume(handles[0]);
         RunObjectSystem();

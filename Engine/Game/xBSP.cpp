@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMathNG.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zLaserTurret.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
@@ -317,6 +318,10 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
     if (object->baseType == zFloatingCollectible::kTypeIndex) {
         auto* collectible = static_cast<zFloatingCollectible*>(object);
         if (!collectible->collected) collectible->SetVisible(on, true);
+        return true;
+    }
+    if (object->baseType == zFloatingCollectibleSpawner::kTypeIndex) {
+        static_cast<zFloatingCollectibleSpawner*>(object)->SetVisible(on);
         return true;
     }
     // The other kinds with switches of their own (geysers, levers, devices, lights, NPCs, effect

@@ -11,6 +11,8 @@
 #include "Engine/Core/x/xTextDepot.h"
 #include "Engine/Game/NGStrings.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zBase.h"
 #include "Engine/Game/zCheats.h"
@@ -183,7 +185,11 @@ bool SpawnerPlace(const xBase* spawner, xVec3& place) {
     case zFloatingCollectible::kTypeIndex:
         place = const_cast<zFloatingCollectible*>(static_cast<const zFloatingCollectible*>(spawner))->DriveGetCurMat()->pos;
         return true;
-    // Waits for Level mechanics and pickups: the place in a floating-collectible spawner's record.
+    case zFloatingCollectibleSpawner::kTypeIndex: {
+        const Zozu::zFloatingCollectibleSpawnerAsset* record = static_cast<const zFloatingCollectibleSpawner*>(spawner)->asset;
+        place = {record->Position.x.Get(), record->Position.y.Get(), record->Position.z.Get()};
+        return true;
+    }
     default: return false;
     }
 }

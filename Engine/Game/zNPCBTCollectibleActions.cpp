@@ -55,7 +55,7 @@ eTaskState zNPCBTGenerateCollectiblesAction::Update(float) {
     if (!spawner) return eTaskState_Fail;
     zNPCEntity* entity = GetNPCEntity();
     const xVec3 bone = entity && entity->ogModel ? xModelGetBoneLocationNoScale(entity->ogModel, static_cast<int>(boneIndex)) : zNPCBTPosition(npcBase);
-    spawner->QueueSlot({bone.x + offset.x, bone.y + offset.y, bone.z + offset.z},
+    spawner->OpenSlot({bone.x + offset.x, bone.y + offset.y, bone.z + offset.z},
                        {kNPCCollectibleScale, kNPCCollectibleScale, kNPCCollectibleScale});
     return eTaskState_Complete;
 }

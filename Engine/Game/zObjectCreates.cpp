@@ -202,6 +202,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("Snifflist"), &RTTID_CreateAs<Zozu::zSniffAsset>},
     // Floating collectibles.
     {Tid("FloatingCollectible"), &RTTID_CreateAs<Zozu::zFloatingCollectibleAsset>},
+    // Collectible spawners and groups.
+    {Tid("FloatingCollectibleSpawner"), &RTTID_CreateAs<Zozu::zFloatingCollectibleSpawnerAsset>},
+    {Tid("FloatingCollectibleGroup"), &RTTID_CreateAs<Zozu::zFloatingCollectibleGroupAsset>},
+    {Tid("CollectibleSpawner"), &RTTID_CreateAs<Zozu::CollectibleSpawnerAsset>},
     // Geysers.
     {Tid("Geyser"), &RTTID_CreateAs<Zozu::zGeyserAsset>},
     // Laser turrets.

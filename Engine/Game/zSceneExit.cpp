@@ -10,6 +10,7 @@
 #include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zDecal.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -115,6 +116,8 @@ void zSceneExit(int beginReload) {
     // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
     zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();
+    zCollectibleInstancer::Reset();
+    zCollectibleInstancer::Release();
     zEntEventAll(nullptr, 0, kEventScenePrepare1, nullptr);
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);

@@ -18,6 +18,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXObjects.h"
 #include "Engine/Game/zFXSpawn.h"
@@ -272,6 +273,7 @@ void zSceneInit_Extravaganza() {
     // The widget instance pools first: the script pool's slots take them over.
     FX::zFXSpawn::SceneInit();
     zFXScriptSpawnPtMgr::Setup();
+    zCollectibleInstancer::Setup();
     // Every scene starts with the default view walls and tether.
     zPlayerConstrainer::SetTether(zPlayerConstrainer::kDefaultTetherRatio);
     zPlayerConstrainer::SetConstraints(zPlayerConstrainer::kDefaultNearWall, zPlayerConstrainer::kDefaultFarWall);

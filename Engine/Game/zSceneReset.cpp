@@ -17,7 +17,11 @@
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
+#include "Engine/Game/zCollectibleInstancer.h"
+#include "Engine/Game/zCollectibleSpawner.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleGroup.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zCheats.h"
@@ -57,8 +61,17 @@ void ResetType(uint32_t type) {
     case zFloatingCollectible::kTypeIndex:
         zSceneForEachOfType(scene, type, [](xBase* collectible) { static_cast<zFloatingCollectible*>(collectible)->Reset(false); });
         return;
-    case 92: case 93: case 94: case 52:
-        // The collectible spawners and groups, and sound effects reset themselves once they are built.
+    case zFloatingCollectibleSpawner::kTypeIndex:
+        zSceneForEachOfType(scene, type, [](xBase* spawner) { static_cast<zFloatingCollectibleSpawner*>(spawner)->Reset(); });
+        return;
+    case zFloatingCollectibleGroup::kTypeIndex:
+        zSceneForEachOfType(scene, type, [](xBase* group) { static_cast<zFloatingCollectibleGroup*>(group)->Reset(); });
+        return;
+    case zCollectibleSpawner::kTypeIndex:
+        zSceneForEachOfType(scene, type, [](xBase* spawner) { static_cast<zCollectibleSpawner*>(spawner)->Reset(); });
+        return;
+    case 52:
+        // Sound effects reset themselves once they are built.
         return;
     default: zEntEventAllOfType(nullptr, 0, kEventReset, nullptr, type, FE_YES); return;
     }
@@ -86,6 +99,7 @@ void zSceneReset() {
     gInSceneResetOrInit = true;
     // Borrowed effects end first; camera markers and ripples wait for their subsystems.
     zFXScriptSpawnPtMgr::Reset();
+    zCollectibleInstancer::Reset();
     xDecal::reset();
     xParticleBatchReset();
     FX::Particles::BatchDropped();

@@ -7,7 +7,10 @@
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zCollectibleSpawner.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleGroup.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntSimpleObj.h"
@@ -61,6 +64,8 @@ void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup()
 // their lists stay empty until then.
 void Waiting(xBase*) {}
 void FloatingCollectibleSetup(xBase* object) { static_cast<zFloatingCollectible*>(object)->Setup(); }
+void FloatingCollectibleSpawnerSetup(xBase* object) { static_cast<zFloatingCollectibleSpawner*>(object)->Setup(); }
+void FloatingCollectibleGroupSetup(xBase* object) { static_cast<zFloatingCollectibleGroup*>(object)->Setup(); }
 void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }
 void FXSpawnSetup(xBase* object) {
     if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Setup();
@@ -96,7 +101,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
     {239, Waiting}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
-    {243, FXSpawnSetup}, {95, FloatingCollectibleSetup}, {92, Waiting}, {93, Waiting}};
+    {243, FXSpawnSetup}, {95, FloatingCollectibleSetup}, {92, FloatingCollectibleSpawnerSetup}, {93, FloatingCollectibleGroupSetup}};
 
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;
@@ -123,6 +128,8 @@ void zSceneSetup() {
         }
         zSceneForEachOfType(scene, step.type, step.setup);
     }
+    // Collectible spawners stand outside the fixed order: they only look up their kinds' collectibles.
+    zSceneForEachOfType(scene, zCollectibleSpawner::kTypeIndex, [](xBase* spawner) { static_cast<zCollectibleSpawner*>(spawner)->Setup(); });
     zSoundMaskGeometry_SceneSetup();
     zPlayerInputPadMgr::zPlayerInputSceneSetup();
     if (!globals.clearXSerializer) zSceneLoad(scene, false);

@@ -26,7 +26,9 @@
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zCollectibleSpawner.h"
 #include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zPOWGroup.h"
@@ -126,6 +128,12 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         return;
     case kProjectileSpawnerTypeIndex:
         if (!paused) static_cast<zProjectileSpawner*>(object)->Update(dt);
+        return;
+    case zFloatingCollectibleSpawner::kTypeIndex:
+        if (!paused) static_cast<zFloatingCollectibleSpawner*>(object)->Update(dt);
+        return;
+    case zCollectibleSpawner::kTypeIndex:
+        if (!paused) static_cast<zCollectibleSpawner*>(object)->Update(dt);
         return;
     case 104:
     case 156:

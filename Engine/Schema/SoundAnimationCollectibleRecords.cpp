@@ -94,16 +94,16 @@ bool zRandomModelListAsset::Fix(Fixup& fixup, uint32_t at) {
 bool zFloatingCollectibleSpawnerAsset::Fix(Fixup& fixup, uint32_t at) {
     return FixBaseAndLinks(fixup, at, offsetof(zFloatingCollectibleSpawnerAsset, EventLinksNew)) &&
            World::ModelInstanceAsset::Fix(fixup, at + offsetof(zFloatingCollectibleSpawnerAsset, ModelInstance)) &&
-           fixup.Array(at + offsetof(zFloatingCollectibleSpawnerAsset, CollectibleList), 0, nullptr, "CollectibleList.data");
+           fixup.Array(at + offsetof(zFloatingCollectibleSpawnerAsset, CollectibleList), sizeof(Entry), nullptr, "CollectibleList.data");
 }
 
 bool zFloatingCollectibleGroupAsset::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zFloatingCollectibleGroupAsset, ItemList), 0, nullptr, "ItemList.data");
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(zFloatingCollectibleGroupAsset, ItemList), sizeof(uint64_t), nullptr, "ItemList.data");
 }
 
 bool CollectibleSpawnerAsset::Fix(Fixup& fixup, uint32_t at) {
-    return FixBaseArrayAndLinks(fixup, at, offsetof(CollectibleSpawnerAsset, Collectibles), "Collectibles.data",
-                                offsetof(CollectibleSpawnerAsset, EventLinksNew));
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(CollectibleSpawnerAsset, Collectibles), sizeof(Kind), nullptr, "Collectibles.data") &&
+           LinkAsset::Fix(fixup, at + offsetof(CollectibleSpawnerAsset, EventLinksNew));
 }
 
 bool zFloatingCollectibleAsset::Fix(Fixup& fixup, uint32_t at) {

@@ -4,6 +4,7 @@
 // floating and spawned collectibles, breakaway platforms and pooled physics objects. Byte ranges named
 // by their offset hold members that no fixup touches; the code that reads them names them.
 
+#include "Engine/Schema/BadgePoint.h"
 #include "Engine/Schema/Fixup.h"
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/PhysicsDataStruct.h"
@@ -362,37 +363,93 @@ static_assert(sizeof(zRandomModelListAsset) == 32 && offsetof(zRandomModelListAs
               offsetof(zRandomModelListAsset, EventLinksNew) == 24);
 
 struct zFloatingCollectibleSpawnerAsset {
+    /// One launch: a floating collectible or a group to draw one from, and where it lands.
+    struct Entry {
+        BE<uint64_t> id;
+        vec3 landing;
+        uint8_t pad20[4];
+    };
+    static constexpr uint32_t kBadgeSpawner = 0;
+    static constexpr uint32_t kLauncher = 1;
+
     xBaseAsset base;
     LinkAsset EventLinksNew;
     uint8_t pad24[8];
     World::ModelInstanceAsset ModelInstance;
-    uint8_t at96[100];
-    ArrayMember CollectibleList;
+    vec3 Position;
+    Rotation3 Orientation;
+    BE<uint64_t> AnimationSetID;
+    vec3 Scale; ///< not read
+    BE<float> WarnDistance;
+    BE<uint32_t> SpawnerType;
+    uint8_t pad148[4];
+    BE<uint64_t> BadgePointRef; ///< 0: the five values below
+    BE<int32_t> Gold;
+    BE<int32_t> Silver;
+    BE<int32_t> Bronze;
+    BE<int32_t> Health;
+    BE<float> Probability;
+    BE<float> FlyingTime;
+    BE<float> FlyingHeight;
+    BE<float> SpawnDelay;
+    BE<float> SpawnInterval;
+    ArrayMember CollectibleList; ///< Entry elements
     uint8_t pad204[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the spawner; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, zFloatingCollectibleSpawnerAsset* record);
 };
+static_assert(sizeof(zFloatingCollectibleSpawnerAsset::Entry) == 24 && offsetof(zFloatingCollectibleSpawnerAsset::Entry, landing) == 8);
 static_assert(sizeof(zFloatingCollectibleSpawnerAsset) == 208 && offsetof(zFloatingCollectibleSpawnerAsset, EventLinksNew) == 16 &&
-              offsetof(zFloatingCollectibleSpawnerAsset, ModelInstance) == 32 && offsetof(zFloatingCollectibleSpawnerAsset, CollectibleList) == 196);
+              offsetof(zFloatingCollectibleSpawnerAsset, ModelInstance) == 32 && offsetof(zFloatingCollectibleSpawnerAsset, Position) == 96 &&
+              offsetof(zFloatingCollectibleSpawnerAsset, Orientation) == 108 && offsetof(zFloatingCollectibleSpawnerAsset, AnimationSetID) == 120 &&
+              offsetof(zFloatingCollectibleSpawnerAsset, WarnDistance) == 140 && offsetof(zFloatingCollectibleSpawnerAsset, SpawnerType) == 144 &&
+              offsetof(zFloatingCollectibleSpawnerAsset, BadgePointRef) == 152 && offsetof(zFloatingCollectibleSpawnerAsset, Gold) == 160 &&
+              offsetof(zFloatingCollectibleSpawnerAsset, Probability) == 176 && offsetof(zFloatingCollectibleSpawnerAsset, FlyingTime) == 180 &&
+              offsetof(zFloatingCollectibleSpawnerAsset, SpawnInterval) == 192 && offsetof(zFloatingCollectibleSpawnerAsset, CollectibleList) == 196);
 
 struct zFloatingCollectibleGroupAsset {
     xBaseAsset base;
-    ArrayMember ItemList;
+    ArrayMember ItemList; ///< u64 ids of floating collectibles
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the group; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, zFloatingCollectibleGroupAsset* record);
 };
 static_assert(sizeof(zFloatingCollectibleGroupAsset) == 24 && offsetof(zFloatingCollectibleGroupAsset, ItemList) == 16);
 
 struct CollectibleSpawnerAsset {
+    /// One kind the spawner hands out: its stand-in collectible and its timing, count and odds.
+    struct Kind {
+        BE<uint64_t> id;
+        uint8_t at8[12]; ///< not read
+        BE<float> delay;
+        BE<float> interval;
+        uint8_t at28[4]; ///< not read
+        BE<int32_t> count;
+        BE<float> probability;
+        uint8_t at40[8]; ///< not read
+    };
+    static constexpr uint32_t kMaxKinds = 4;
+
     xBaseAsset base;
-    uint8_t at16[28];
-    ArrayMember Collectibles;
+    vec3 Position;
+    Rotation3 Orientation; ///< not read
+    uint8_t Driven;        ///< not read
+    uint8_t pad41[3];
+    ArrayMember Collectibles; ///< Kind elements
     LinkAsset EventLinksNew;
     uint8_t pad60[4];
 
     static bool Fix(Fixup& fixup, uint32_t at);
+    /// Makes the spawner; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, CollectibleSpawnerAsset* record);
 };
-static_assert(sizeof(CollectibleSpawnerAsset) == 64 && offsetof(CollectibleSpawnerAsset, Collectibles) == 44 &&
+static_assert(sizeof(CollectibleSpawnerAsset::Kind) == 48 && offsetof(CollectibleSpawnerAsset::Kind, delay) == 20 &&
+              offsetof(CollectibleSpawnerAsset::Kind, count) == 32 && offsetof(CollectibleSpawnerAsset::Kind, probability) == 36);
+static_assert(sizeof(CollectibleSpawnerAsset) == 64 && offsetof(CollectibleSpawnerAsset, Position) == 16 &&
+              offsetof(CollectibleSpawnerAsset, Driven) == 40 && offsetof(CollectibleSpawnerAsset, Collectibles) == 44 &&
               offsetof(CollectibleSpawnerAsset, EventLinksNew) == 52);
 
 struct zFloatingCollectibleAsset {

@@ -32,14 +32,14 @@ stepping=$(grep -n '^physics stepping on$' <<<"$out" | cut -d: -f1)
 [ -z "$(sed -n "1,${stepping:-1}p" <<<"$out" | grep '^physics step ')" ] || fail "the world steps before the first visibility check"
 
 # From then on, one step per frame, numbered as the frame, with the frame's time and the bodies of
-# the room's floor, the walkway, the prop, the lantern, the step-up zone's obstacles, the crank's platform and handle, the branch switch's plank, the sparring NPC's crate, the dog's crate, the geyser's crate, the destructible crate, the two moving platforms, the breakaway platform and the group's pooled prop (out of the world for the two
+# the room's floor, the walkway, the prop, the lantern, the step-up zone's obstacles, the crank's platform and handle, the branch switch's plank, the sparring NPC's crate, the dog's crate, the geyser's crate, the destructible crate, the two moving platforms, the breakaway platform, the collectible launcher and the group's pooled prop (out of the world for the two
 # frames after each scene reset, until the group rebuilds it).
 steps=$(grep '^physics step ' <<<"$out")
 first=$(head -n 1 <<<"$steps" | cut -d' ' -f3)
 [ "$(wc -l <<<"$steps")" = $((frames - first + 1)) ] || fail "not one step per frame from frame $first: $(wc -l <<<"$steps") steps"
-bad=$(grep -Ev '^physics step [0-9]* dt=0.0166666675 bodies (15|16) awake [0-2]$' <<<"$steps" | head -n 3)
+bad=$(grep -Ev '^physics step [0-9]* dt=0.0166666675 bodies (16|17) awake [0-2]$' <<<"$steps" | head -n 3)
 [ -z "$bad" ] || fail "a step is not of the frame's time with the floor's, the walkway's and the props' bodies: $bad"
-[ "$(grep -c ' bodies 16 ' <<<"$steps")" -gt $(((frames - first) / 2)) ] || fail "the pooled prop's body is mostly out of the world"
+[ "$(grep -c ' bodies 17 ' <<<"$steps")" -gt $(((frames - first) / 2)) ] || fail "the pooled prop's body is mostly out of the world"
 step_frames=$(cut -d' ' -f3 <<<"$steps")
 frames_since=$(grep '^frame ' <<<"$out" | awk -v first="$first" '$2 >= first { print $2 }')
 [ "$step_frames" = "$frames_since" ] || fail "the steps are not the frames from $first on, one each"

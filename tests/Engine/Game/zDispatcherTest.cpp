@@ -407,7 +407,7 @@ TEST_F(zDispatcherTest, StoringACheckpointTakesEachPlayersMarkerFromTheNamedObje
 }
 
 TEST_F(zDispatcherTest, GetBadgeStartsFlightsFromTheSpawnersPlaceWithTheNamedBadgePointsCounts) {
-    constexpr uint64_t kMarker = 0x31, kProp = 0x32, kBareProp = 0x33, kCollectible = 0x34, kBadges = 0x51, kNothing = 0x99;
+    constexpr uint64_t kMarker = 0x31, kProp = 0x32, kBareProp = 0x33, kCollectible = 0x34, kLauncher = 0x35, kBadges = 0x51, kNothing = 0x99;
     std::string description = "domain logic\nparcel P\n";
     description += Describe({kDispatcher, "Dispatcher", 1, "", "", {}, ""});
     description += Describe({kMarker, "Direction", 1, "f32 10 0 0\n  f32 0 0 0", "", {}, ""});
@@ -419,6 +419,10 @@ TEST_F(zDispatcherTest, GetBadgeStartsFlightsFromTheSpawnersPlaceWithTheNamedBad
     description += Describe({kCollectible, "FloatingCollectible", 1, "",
                              "pad 8\n  pad 64\n  f32 20 0 0 0 0\n  pad 4\n  u64 0 0\n  u8 0 0 0\n  pad 1\n  u32 0 35 0\n  u8 0\n  pad 7\n  u64 0\n  pad 8",
                              {}, ""});
+    description += Describe({kLauncher, "FloatingCollectibleSpawner", 1, "",
+                             "pad 8\n  pad 64\n  f32 30 0 0 0 0 0\n  u64 0\n  f32 1 1 1 5\n  u32 1\n  pad 4\n  u64 0\n  s32 0 0 0 0\n"
+                             "  f32 1 1 1 0 0\n  u32 0\n  ptr launch\n  pad 4",
+                             {}, "label launch"});
     description += "blob 81 BadgePoint\n  u32 3 2 1 1\n  f32 1.0\n";
     ASSERT_TRUE(LoadScene(description));
     Find<zDirection>(kMarker)->Setup();
@@ -439,6 +443,7 @@ TEST_F(zDispatcherTest, GetBadgeStartsFlightsFromTheSpawnersPlaceWithTheNamedBad
         {"a direction marker: its record's place", kMarker, 0, {1, 0, 0, 0}, {11, 2, 3}, nullptr},
         {"a simple object: its model's place", kProp, 0, {1, 0, 0, 0}, {1, 7, 3}, nullptr},
         {"a floating collectible: its drive matrix's place", kCollectible, 0, {1, 0, 0, 0}, {21, 2, 3}, nullptr},
+        {"a floating-collectible spawner: its record's place", kLauncher, 0, {1, 0, 0, 0}, {31, 2, 3}, nullptr},
         {"the badge point's counts", 0, kBadges, {3, 2, 1, 1}, {1, 2, 3}, nullptr},
         {"a badge point not loaded: the record's own", 0, kNothing, {1, 0, 0, 0}, {1, 2, 3}, nullptr},
         {"a simple object without a model", kBareProp, 0, {0, 0, 0, 0}, {}, "badge spawner 0x0000000000000033 gives no place; no badges"},

@@ -255,10 +255,9 @@ TEST_F(zNPCBTCommonActionsTest, RotateToFaceTurnsAtTheTurnSpeedTowardTheTarget) 
     EXPECT_EQ(unknown.Update(0.5f), eTaskState_Fail);
 }
 
-TEST_F(zNPCBTCommonActionsTest, TheCollectibleQueueHolds64AndOverwritesTheOldest) {
-    zCollectibleSpawner spawner;
-    spawner.id = 0xC011;
-    ASSERT_TRUE(zCollectibleSpawnerRegister(&spawner));
+// The slots the action opens are the collectible spawner's own (its tests cover the ring); here the
+// action finds no spawner: none in the level answers to the entry's id.
+TEST_F(zNPCBTCommonActionsTest, GenerateCollectiblesFailsWithoutATemplateOrASpawnerOfItsType) {
     auto* entries = static_cast<Zozu::NPCTemplateCollectible*>(
         xMemAlloc(Memory::GlobalHeapMain, 2 * sizeof(Zozu::NPCTemplateCollectible), 0, eMemMgrTag_AI_BT));
     ASSERT_NE(entries, nullptr);
@@ -274,30 +273,16 @@ TEST_F(zNPCBTCommonActionsTest, TheCollectibleQueueHolds64AndOverwritesTheOldest
     npcTemplate.templateRecord = &templateRecord;
     auto record = Zeroed<Zozu::Action_NPC_GenerateCollectibles>();
     record.Type = Zozu::eNPCCollectibleType_ShakeVertical;
-    record.Offset.y = 1.0f;
     zNPCBTGenerateCollectiblesAction action;
     Bind(action, record);
     EXPECT_EQ(action.Update(0.0f), eTaskState_Fail) << "no template";
     npc.npcTemplate = &npcTemplate;
-    for (int i = 0; i < 65; ++i) {
-        bodyFrame.mat.pos = {static_cast<float>(i), 0.0f, 0.0f};
-        ASSERT_EQ(action.Update(0.0f), eTaskState_Complete);
-    }
-    EXPECT_EQ(spawner.pool.size, 64);
-    EXPECT_EQ(spawner.pool.first, 1);
-    const zCollectibleSpawner::Slot* reused = spawner.pool.data[0];
-    EXPECT_EQ(reused->pos.x, 64.0f) << "the 65th slot took the oldest";
-    EXPECT_EQ(reused->pos.y, 1.0f);
-    EXPECT_EQ(reused->flags, 1);
-    EXPECT_EQ(reused->scale.x, 2.0f);
-    EXPECT_EQ(reused->scale.y, 2.0f);
-    EXPECT_EQ(reused->scale.z, 2.0f);
+    EXPECT_EQ(action.Update(0.0f), eTaskState_Fail) << "no spawner of that id in the level";
     record.Type = Zozu::eNPCCollectibleType_OnDeath;
-    zNPCBTGenerateCollectiblesAction unregistered;
-    Bind(unregistered, record);
-    EXPECT_EQ(unregistered.Update(0.0f), eTaskState_Fail) << "the entry names no spawner";
+    zNPCBTGenerateCollectiblesAction untyped;
+    Bind(untyped, record);
+    EXPECT_EQ(untyped.Update(0.0f), eTaskState_Fail) << "no entry of that type";
     npc.npcTemplate = nullptr;
-    zCollectibleSpawnerReset();
 }
 
 TEST_F(zNPCBTCommonActionsTest, PlayFXFailsWithoutItsEffectAndKillReturnsThePointAtOnce) {
