@@ -282,11 +282,13 @@ void RunSpawnPoint() {
 
 // A particle system made from the first blob is set up with the particle batch, runs an instance
 // and emits into blocks that its update ages, moves and writes into drawing records, is reloaded
-// (frames, curves and registration again), and goes with the scene.
+// (frames, curves and registration again), and goes with the scene and its physics world, which a
+// collision system's world shape lives in.
 void RunParticleSystem() {
     using FX::Particles::zFXParticleSystem;
     zFXParticleSystem* system = zFXParticleSystem::Of(zSceneFindObject(1));
     if (!system) return;
+    Physics::HavokStartup();
     xParticleBatchSceneEnter();
     FX::Particles::SceneEnter();
     system->BatchSetup(false);
@@ -320,6 +322,7 @@ void RunParticleSystem() {
     FX::Particles::SceneExit();
     FX::Particles::EmitVolumesSceneExit();
     xParticleBatchSceneExit();
+    Physics::HavokShutdown();
 }
 
 // A ribbon made from the first blob lends a pool ribbon that trails, draws its strip through its
@@ -396,13 +399,10 @@ void RunObjectSystem() {
     FX::Objects::SceneExit();
 }
 
-// The motion lists of a particle system made from the first blob build their motion systems, which
-// push a few particles through a few frames (the attach trail following the instance) and go back.
-void RunParticleMotion(const World::EntityHandleBase* h) {
+// The motion lists of a particle system build their motion systems, which push a few particles
+// through a few frames (the attach trail following the instance) and go back.
+void PushParticlesThroughMotion(const Zozu::FXParticleSystem& asset) {
     using namespace FX::Particles::MotionSystems;
-    const Domains::BlobRecord record = h->Record();
-    if (!record.data || h->typeID != Util::RTTID_IndexOfName("FXParticleSystem") || record.bytes < sizeof(Zozu::FXParticleSystem)) return;
-    const auto& asset = *reinterpret_cast<const Zozu::FXParticleSystem*>(record.data);
     constexpr uint32_t kMotionMost = 16;
     const auto motionCount = [](const Zozu::ArrayMember& list) { return list.count.Get() < kMotionMost ? list.count.Get() : kMotionMost; };
     const auto* attractors = reinterpret_cast<const Zozu::AttractorEffect*>(asset.Attractors.data.Get());
@@ -450,6 +450,16 @@ void RunParticleMotion(const World::EntityHandleBase* h) {
         Turbulence::RenewFieldVector();
     }
     if (attach) DeleteArray(Memory::GlobalHeapMain, attach, 1);
+}
+
+// A particle system made from the first blob runs its motion lists in a physics world of this run,
+// which a collision system's world shape lives in.
+void RunParticleMotion(const World::EntityHandleBase* h) {
+    const Domains::BlobRecord record = h->Record();
+    if (!record.data || h->typeID != Util::RTTID_IndexOfName("FXParticleSystem") || record.bytes < sizeof(Zozu::FXParticleSystem)) return;
+    Physics::HavokStartup();
+    PushParticlesThroughMotion(*reinterpret_cast<const Zozu::FXParticleSystem*>(record.data));
+    Physics::HavokShutdown();
 }
 
 // A projectile spawner made from the first blob is reset into a physics world of this run and fires
