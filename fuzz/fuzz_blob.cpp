@@ -728,14 +728,21 @@ void PassMovies() {
 }
 
 // An in-level cinematic made from the first blob is set up (the engine cinematic its record names
-// among the other blobs), played for a few frames with its clips looked up, stopped and reset.
+// among the other blobs, loaded as a scene's blobs are), played for a few frames, its engine
+// cinematic stepped as the cinematic list steps it, with its clips looked up, stopped and reset.
 void RunCinematic(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
     if (!object || h->typeID != kCinematicTypeIndex) return;
     auto* cinematic = static_cast<zCinematic*>(object);
+    World::EntityHandleBase* engine = World::GetEntityManager()->FindHandle(cinematic->asset->CinematicNG.Get());
+    if (engine == h) engine = nullptr;
+    if (engine) engine->Activate(Util::Referrer{});
     cinematic->Setup();
     cinematic->Play(nullptr);
-    for (int frame = 0; frame < 4; ++frame) cinematic->Timestep(1.0f / 60.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        cinematic->Timestep(1.0f / 60.0f);
+        if (cinematic->ngCinematic) cinematic->ngCinematic->CinematicUpdate(1.0f / 60.0f);
+    }
     uint64_t clipId = 0;
     uint32_t clipIdx = 0, frameInClip = 0, frame = 0;
     for (int32_t probe : {0, 31, 1000, 0x7FFFFFFE}) {
@@ -744,6 +751,7 @@ void RunCinematic(const World::EntityHandleBase* h) {
     }
     cinematic->Stop();
     cinematic->Reset();
+    if (engine) engine->Release(Util::Referrer{});
 }
 
 // An electric point or arc made from the first blob is set up, switched on with a grow-in, stepped,
