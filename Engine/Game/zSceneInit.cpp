@@ -31,6 +31,7 @@
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zReference.h"
+#include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
@@ -292,6 +293,7 @@ bool InitObjects(zScene* scene) {
     FX::Objects::SceneEnter();
     // Lights and shrapnel wait for their subsystems.
     zFog_SceneInit();
+    zRippleManager::GetInstance()->SceneEnter();
     zCheckpoint::SceneInit(scene);
     zCinematic_SceneInit();
     zCameraFly_SceneInit();

@@ -35,6 +35,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zProjectileSpawner.h"
+#include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
@@ -214,6 +215,8 @@ void zSceneUpdate(float elapsedSec) {
     zNeoDrivenLink::ProcessMoves(elapsedSec);
     if (!paused) zHintSphere_Update(elapsedSec);
     zPlayer::inventory.Update(elapsedSec);
+    // Ripples age also while the game is paused.
+    zRippleManager::GetInstance()->Update(elapsedSec);
     zSoundAsset_Update3DListener();
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
