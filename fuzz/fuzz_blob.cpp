@@ -60,6 +60,8 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zLensFlare.h"
+#include "Engine/Game/zLensFlareDraw.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Schema/AnimEventParams.h"
@@ -97,6 +99,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -719,6 +722,22 @@ void RunFog(const World::EntityHandleBase* h) {
     zFog_SceneInit();
 }
 
+// A lens flare made from the first blob (with the falloff curve of the second, when it is one) is
+// hidden and shown, asked for its strength at distances of every kind, computed for every viewport
+// with and without rays, passed over and drawn.
+void RunLensFlare(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != zLensFlareSpawnPt::kTypeIndex) return;
+    auto* flare = static_cast<zLensFlareSpawnPt*>(object);
+    for (uint32_t event : {zLensFlareSpawnPt::kEventHide, zLensFlareSpawnPt::kEventShow, kEventReset})
+        object->eventFunc(nullptr, object, event, nullptr);
+    for (float d : {-1.0f, 0.0f, 5.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) (void)flare->Strength(d);
+    for (int viewport = -1; viewport <= kViewportCount; ++viewport)
+        for (bool rays : {true, false}) (void)flare->ComputeLensFlare(viewport, rays);
+    zLensFlareSpawnPt::UpdateAll(1.0f / 60.0f);
+    zLensFlareDraw(*flare, 0, flare->screenPt, 0.5f);
+}
+
 void PassMovies() {
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
     for (int pass = 0; pass < 2; ++pass) {
@@ -851,6 +870,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (handles[0]) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
+        // A lens flare finds its falloff curve among the live entities.
+        const bool curveFirst = handles[0]->typeID == zLensFlareSpawnPt::kTypeIndex && handles[1] &&
+                                handles[1]->typeID == Util::RTTID_IndexOfName("GradientCurve");
+        if (curveFirst) handles[1]->Activate(Util::Referrer{});
         handles[0]->Activate(Util::Referrer{});
         RunDevice(handles[0]);
         RunRumble();
@@ -882,7 +905,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunFog(handles[0]);
         RunCinematic(handles[0]);
         RunElectricArcOrPoint(handles[0]);
+        RunLensFlare(handles[0]);
         handles[0]->Release(Util::Referrer{});
+        if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

@@ -9,6 +9,7 @@
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zLaserTurret.h"
+#include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
@@ -322,6 +323,10 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
     }
     if (object->baseType == zFloatingCollectibleSpawner::kTypeIndex) {
         static_cast<zFloatingCollectibleSpawner*>(object)->SetVisible(on);
+        return true;
+    }
+    if (object->typeID == zLensFlareSpawnPt::kTypeIndex) {
+        static_cast<zLensFlareSpawnPt*>(object)->visible = on;
         return true;
     }
     // The other kinds with switches of their own (geysers, levers, devices, lights, NPCs, effect

@@ -255,6 +255,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Electric points and the arcs between them.
     {Tid("ElectricPoint"), &RTTID_CreateAs<Zozu::ElectricPointAsset>},
     {Tid("ElectricArc"), &RTTID_CreateAs<Zozu::ElectricArcAsset>},
+    // Lens-flare sources.
+    {Tid("LensFlareSpawnPt"), &RTTID_CreateAs<Zozu::LensFlareSpawnPt>},
 };
 
 const bool gCreatesRegistered = [] {
