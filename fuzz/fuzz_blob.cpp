@@ -40,6 +40,8 @@
 #include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zRibbon.h"
+#include "Engine/Game/zShrapnel.h"
+#include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xMat.h"
 #include "Source/Engine/System/Globals.h"
 #include "Engine/Game/zGradientCurve.h"
@@ -254,6 +256,25 @@ void RunDecal(const World::EntityHandleBase* h) {
     zDecal::EventCB(nullptr, emitter, 0x389E01C0, nullptr); // the record reloaded
     emitter->emit(at);
     xDecal::scene_exit();
+    Physics::HavokShutdown();
+}
+
+// A shrapnel definition made from the first blob is thrown into a physics world of this run through
+// the scene's fragment pool (other blobs may be its model references and models), stepped through
+// its delays and fades, and freed with the scene.
+void RunShrapnel(const World::EntityHandleBase* h) {
+    if (h->typeID != FX::Shrapnel::kFragBaseType) return;
+    Physics::HavokStartup();
+    if (FX::Shrapnel::zShrapnel_SceneInit(nullptr)) {
+        (void)FX::Shrapnel::zShrapnel_GetLifetime(1);
+        xMat4x3 at = g_I3;
+        for (int i = 0; i < 2; ++i) FX::Shrapnel::zShrapnel_DefaultInit(nullptr, FX::Shrapnel::zShrapnel_FindAsset(1), at, nullptr);
+        for (int frame = 0; frame < 6; ++frame) {
+            FX::Shrapnel::zShrapnel_Update(0.75f);
+            xHavok_UpdateSimWorld(0.75f);
+        }
+    }
+    FX::Shrapnel::zShrapnel_SceneExit();
     Physics::HavokShutdown();
 }
 
@@ -888,6 +909,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSpawnPoint();
         RunParticleSystem();
         RunRibbon();
+        RunShrapnel(handles[0]);
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);

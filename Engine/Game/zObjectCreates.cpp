@@ -95,6 +95,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("ShrapnelAssetDef"), &RTTID_CreateAs<Zozu::UIDReference>},
     // NPCs; their templates and counter patterns are read by the NPCs that name them.
     {Tid("AnimViewer"), &zNPCDefinitions_Create},
     {Tid("NPCGeneric"), &zNPCDefinitions_Create},

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zDecal.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zCollectibleInstancer.h"
@@ -113,6 +114,8 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    // Fragments give their trails back and leave the physics world before the pools and the world go.
+    FX::Shrapnel::zShrapnel_SceneExit();
     // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
     zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();

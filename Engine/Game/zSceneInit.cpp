@@ -34,6 +34,7 @@
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zPlayerResources.h"
@@ -291,9 +292,10 @@ bool InitObjects(zScene* scene) {
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
     FX::Objects::SceneEnter();
-    // Lights and shrapnel wait for their subsystems.
+    // Lights wait for their subsystem.
     zFog_SceneInit();
     zRippleManager::GetInstance()->SceneEnter();
+    FX::Shrapnel::zShrapnel_SceneInit(scene);
     zCheckpoint::SceneInit(scene);
     zCinematic_SceneInit();
     zCameraFly_SceneInit();

@@ -2,6 +2,7 @@
 // while the game is paused; then the modules step, the screen fades advance, the pending scene switch
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
 #include "Engine/Core/x/xDecal.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xFunctionGenerator.h"
@@ -224,6 +225,7 @@ void zSceneUpdate(float elapsedSec) {
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     // Model particles stand still while the game is paused, unless a cinematic plays.
     FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    FX::Shrapnel::zShrapnel_Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     // While gameplay is frozen decals are drawn but do not age.
     if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
     else xDecal::render_all();

@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 134 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 137 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -146,4 +146,11 @@ edges=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" |
     grep -E '^event 0x0000000200000FA0 0x0000000200000(FA0 (True|False) forced|DA0 TranslWorldX param 0x(3E|BE)800000 link [01])$' | awk '{print $4}' | tr '\n' ' ')
 [ "$edges" = "True TranslWorldX False TranslWorldX True TranslWorldX False TranslWorldX " ] ||
     fail "the function generator does not shuttle the platform: $edges"
+# A second into the level its script switches on the shrapnel spawn point, which throws three
+# fragments: before the level's first reset each goes live, fades and goes back to the pool.
+frags=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep -E '^fx frag [0-9]+ ')
+for what in live fade free; do
+    [ "$(grep -c " $what\$" <<<"$frags")" -eq 3 ] || fail "three fragments do not each go $what once: $(head -n 9 <<<"$frags")"
+done
+[ "$(tail -n 1 <<<"$frags" | cut -d' ' -f4)" = free ] || fail "a fragment outlives its fade: $(tail -n 3 <<<"$frags")"
 finish
