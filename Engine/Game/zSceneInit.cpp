@@ -17,6 +17,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFXParticles.h"
@@ -290,6 +291,7 @@ bool InitObjects(zScene* scene) {
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
     FX::Objects::SceneEnter();
+    Rain::OnSceneEnter();
     // Lights and shrapnel wait for their subsystems.
     zFog_SceneInit();
     zCheckpoint::SceneInit(scene);

@@ -40,6 +40,7 @@
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
@@ -221,6 +222,7 @@ void zSceneUpdate(float elapsedSec) {
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     // Model particles stand still while the game is paused, unless a cinematic plays.
     FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    if (!paused || globals.runningCinematic) Rain::OnSceneUpdate(elapsedSec);
     // While gameplay is frozen decals are drawn but do not age.
     if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
     else xDecal::render_all();
