@@ -64,6 +64,9 @@
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zLensFlareDraw.h"
+#include "Engine/Game/zRain.h"
+#include "Engine/Game/zRainControl.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Schema/AnimEventParams.h"
@@ -759,6 +762,33 @@ void RunLensFlare(const World::EntityHandleBase* h) {
     zLensFlareDraw(*flare, 0, flare->screenPt, 0.5f);
 }
 
+// A rain control made from the first blob is switched on over two viewports with the spawn-point
+// pool open (its splash may name any blob), rained through its fades, reloaded, switched off and
+// killed, and the scene's rain let go.
+void RunRainControl(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Rain::zRainControl::kTypeIndex) return;
+    const int savedCount = zViewportNS::splitscreenCount;
+    zViewportNS::splitscreenCount = 2;
+    for (int v = 0; v < 2; ++v) zViewportNS::viewports[v].viewport3D.rect = {0, 0, 640, v == 0 ? 480 : 0};
+    FX::zFXSpawn::SceneInit();
+    zFXScriptSpawnPtMgr::Setup();
+    Rain::OnSceneEnter();
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventOn, nullptr);
+    for (int frame = 0; frame < 4; ++frame) Rain::OnSceneUpdate(0.25f);
+    object->eventFunc(nullptr, object, kEventDebugReset, nullptr);
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventOn, nullptr);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventOff, nullptr);
+    for (int frame = 0; frame < 4; ++frame) Rain::OnSceneUpdate(0.25f);
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventKill, nullptr);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    Rain::OnSceneExit();
+    zFXScriptSpawnPtMgr::SceneExit();
+    FX::zFXSpawn::SceneExit();
+    zViewportNS::splitscreenCount = savedCount;
+}
+
 void PassMovies() {
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
     for (int pass = 0; pass < 2; ++pass) {
@@ -925,6 +955,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunEntityTriggerAndPortal(handles[0]);
         RunFunctionGeneratorAndModelList(handles[0]);
         RunFog(handles[0]);
+        RunRainControl(handles[0]);
         RunCinematic(handles[0]);
         RunElectricArcOrPoint(handles[0]);
         RunLensFlare(handles[0]);

@@ -148,6 +148,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
     // Fog settings.
     {Tid("Fog"), &RTTID_CreateAs<Zozu::zFogAsset>},
+    // Rain controls.
+    {Tid("RainControl"), &RTTID_CreateAs<Zozu::RainControl>},
     // Random model lists; particle sinks are inert.
     {Tid("RandomModelList"), &RTTID_CreateAs<Zozu::zRandomModelListAsset>},
     {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},

@@ -25,6 +25,7 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zFXObjects.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -151,6 +152,7 @@ void zSceneExit(int beginReload) {
     xParticleBatchSceneExit();
     FX::Particles::EmitVolumesSceneExit();
     FX::Objects::SceneExit();
+    Rain::OnSceneExit();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

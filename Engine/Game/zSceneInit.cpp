@@ -17,6 +17,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFXParticles.h"
@@ -292,6 +293,7 @@ bool InitObjects(zScene* scene) {
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
     FX::Objects::SceneEnter();
+    Rain::OnSceneEnter();
     // Lights wait for their subsystem.
     zFog_SceneInit();
     zRippleManager::GetInstance()->SceneEnter();

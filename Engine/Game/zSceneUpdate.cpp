@@ -42,6 +42,7 @@
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
@@ -226,6 +227,7 @@ void zSceneUpdate(float elapsedSec) {
     // Model particles stand still while the game is paused, unless a cinematic plays.
     FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     FX::Shrapnel::zShrapnel_Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    if (!paused || globals.runningCinematic) Rain::OnSceneUpdate(elapsedSec);
     // While gameplay is frozen decals are drawn but do not age.
     if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
     else xDecal::render_all();
