@@ -17,6 +17,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"
