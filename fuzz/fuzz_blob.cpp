@@ -69,6 +69,9 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
+#include "Engine/Game/zUI.h"
+#include "Engine/Schema/EventActionLegacy.h"
+#include "Engine/Schema/UIWidget.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -852,6 +855,65 @@ void RunElectricArcOrPoint(const World::EntityHandleBase* h) {
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
 }
 
+// A widget of the widget layer made over the first blob's widget record (with its links when it is
+// a controller record) is shown, hidden, selected, given motions and stepped; a motion record as the
+// first blob is played on a widget of a built-in record, on the clock and looping, at many times.
+class FuzzWidget : public zUI {
+public:
+    uint64_t GetSortKey() const override { return id; }
+    void DoRender() const override {}
+};
+
+void RunUIWidgetOrMotion(const World::EntityHandleBase* h) {
+    const Domains::BlobRecord record = h->Record();
+    if (!record.data) return;
+    const bool widgetRecord = h->typeID >= Util::RTTID_IndexOfName("UI_Text") && h->typeID <= Util::RTTID_IndexOfName("ScaleformPlayer");
+    const bool motionRecord = h->typeID == Util::RTTID_IndexOfName("UI_Motion");
+    if (!(widgetRecord && record.bytes >= sizeof(Zozu::zUI)) && !motionRecord) return;
+    Zozu::zUI builtIn{};
+    builtIn.flags = zUI::kFlagVisible | zUI::kFlagSelectMotion | zUI::kFlagUnselectMotion;
+    builtIn.color = 0xFFFFFFFFu;
+    FuzzWidget widget;
+    zUI_Init(&widget, widgetRecord ? reinterpret_cast<Zozu::zUI*>(record.data) : &builtIn);
+    if (h->typeID == Util::RTTID_IndexOfName("UI_Controller") && record.bytes >= sizeof(Zozu::UI_Controller))
+        widget.linkArray = &reinterpret_cast<Zozu::UI_Controller*>(record.data)->EventLinksNew;
+    if (motionRecord) {
+        const auto* motion = reinterpret_cast<const Zozu::UI_Motion*>(record.data);
+        for (bool loop : {false, true}) {
+            for (float t : {0.0f, 0.25f, 0.5f, 1.0f, 2.3f, 7.5f, 1000.0f, -1.0f}) {
+                widget.DoInitMotion();
+                widget.motion = motion;
+                widget.motionLoop = loop;
+                widget.motionFiredEvent = false;
+                widget.motionTime = t;
+                widget.ApplyMotion();
+            }
+        }
+        widget.motion = nullptr;
+        return;
+    }
+    Zozu::EventActionLegacy set{};
+    set.paramWidgetAssetID = 2;
+    const unsigned int events[] = {kEventUIShow, kEventUIHide, kEventUIFocusOnSelect, kEventUIFocusOffUnselect, kEventUIFlipVisibility,
+                                   kEventUIFlipVisibility, kEventUIResetMotion, kEventUIBrighten, kEventUIReset};
+    for (unsigned int event : events) {
+        widget.DoHandleEvent(nullptr, event, nullptr);
+        widget.DoUpdate(0.25f);
+    }
+    for (float loop : {0.0f, 1.0f}) {
+        set.param0 = loop;
+        widget.DoHandleEvent(nullptr, kEventUISetMotion, &set);
+        for (float dt : {1.0f / 60.0f, 0.5f, 3.0f}) widget.DoUpdate(dt);
+    }
+    set.param1 = 1.0f;
+    widget.DoHandleEvent(nullptr, kEventUISetMotion, &set);
+    widget.DoHandleEvent(nullptr, kEventUISetMotion, nullptr);
+    Math::Matrix43 m;
+    widget.GetTransform(m);
+    widget.GetX();
+    widget.DoReset();
+}
+
 // A breakaway platform made from the first blob is set up, sent its events with the second blob's
 // bytes (zero-padded to 32) as their parameter record, mounted and stepped through its phases, then
 // reset; a hint sphere is set up, asked about points around its region, made to play each level and
@@ -959,6 +1021,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunCinematic(handles[0]);
         RunElectricArcOrPoint(handles[0]);
         RunLensFlare(handles[0]);
+        RunUIWidgetOrMotion(handles[0]);
         handles[0]->Release(Util::Referrer{});
         if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();

@@ -401,6 +401,22 @@ floor="$out/fuzz_physics_data/floor.bin"
   next "01 $(printf %02x "$(type_index ProjectileAsset)")"; zeros 64; hex '3F800000 3F000000'; zeros 20; zeros 56; zeros 4
   zeros 16; zeros 56; hex '00000000 00000000 40000000 00000000'; zeros 8; hex '41000000 00000001'; zeros 24; zeros 24
 } >"$out/fuzz_blob/projectile-spawner.bin"
+# A UI controller widget (blob 1) at (-400, 100) anchored top left, visible and focused, whose select
+# motion (blob 2) moves it 100 right over a second with ramps of a quarter second and fades it out
+# (loop point 0.5); fuzz_blob shows, hides, selects and steps the widget, and plays the motion alone.
+ui_widget() {
+  printf "\\x00\\x01\\x$(printf %02x "$(type_index UI_Controller)")"
+  hex "0000000000000001 $("$tool" hash UI_Controller | cut -f2 | cut -c3-) 0000 0001"
+  hex '3F800000 00000000 00000000 C3C80000 00000000 3F800000 00000000 42C80000 00000000 00000000 3F800000 00000000'
+  hex '00000000'; zeros 4; zeros 8; hex '00000043 00000001 FFFFFFFF'; zeros 4; hex '0000000000000002'; zeros 8
+  hex '80'; zeros 7; zeros 32; zeros 4; zeros 4; zeros 8; zeros 8
+  next "01 $(printf %02x "$(type_index UI_Motion)")"
+  hex "0000000000000002 $("$tool" hash UI_Motion | cut -f2 | cut -c3-) 0000 0001"; zeros 8
+  hex '02 00 0000'; zeros 4; zeros 8; hex '0000002C 3F800000 3F000000 00'; zeros 3
+  hex '00000000 00000000 3F800000 3E800000 3E800000 01'; zeros 3; hex '42C80000'; zeros 16
+  hex '00000003 00000000 3F800000 00000000 00000000 01'; zeros 3; hex 'FF00'; zeros 18
+}
+ui_widget >"$out/fuzz_blob/ui-widget-motion.bin"
 # Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
 # all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
 fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }

@@ -18,6 +18,7 @@
 #include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"

@@ -35,6 +35,7 @@
 #include "Engine/Schema/SoundMask.h"
 #include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
+#include "Engine/Schema/UIWidget.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -96,6 +97,7 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("ShrapnelAssetDef"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("UI_Motion"), &RTTID_CreateAs<Zozu::UI_Motion>},
     // NPCs; their templates and counter patterns are read by the NPCs that name them.
     {Tid("AnimViewer"), &zNPCDefinitions_Create},
     {Tid("NPCGeneric"), &zNPCDefinitions_Create},

@@ -17,6 +17,7 @@
 #include "Engine/Game/zMain.h"
 #include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Sound/EventSystem.h"
 #include "Platform/Sound/SoundControls.h"
