@@ -35,6 +35,7 @@
 #include "Engine/Schema/SoundMask.h"
 #include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
+#include "Engine/Schema/UIWidget.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -255,6 +256,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Electric points and the arcs between them.
     {Tid("ElectricPoint"), &RTTID_CreateAs<Zozu::ElectricPointAsset>},
     {Tid("ElectricArc"), &RTTID_CreateAs<Zozu::ElectricArcAsset>},
+    // UI movie objects.
+    {Tid("ScaleformPlayer"), &RTTID_CreateAs<Zozu::zScaleformAsset>},
 };
 
 const bool gCreatesRegistered = [] {
