@@ -165,7 +165,7 @@ void zScaleform::sendEvent(void*, const char* command, const char* args) {
     }
 }
 
-bool zScaleformMenuCommand(zScaleform* movie, const char* name, const char* params) {
+void zScaleformMenuCommand(zScaleform* movie, const char* name, const char* params) {
     if (std::strcmp(name, "Stop") == 0) {
         movie->Stop();
     } else if (std::strcmp(name, "Restart") == 0) {
@@ -186,13 +186,10 @@ bool zScaleformMenuCommand(zScaleform* movie, const char* name, const char* para
         if (zScaleform* sell = zScaleformFind("DEMO_SellScreen_reference")) sell->Play();
     } else if (std::strcmp(name, "ExitDemo") == 0) {
         System::gSysForceExit = true;
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool zScaleformCtrlCommand(zScaleform* movie, const char* name, const char* params) {
+void zScaleformCtrlCommand(zScaleform* movie, const char* name, const char* params) {
     TRC::TRCPadManager& pads = TRC::trcModule->trcPadManager;
     const int n = zScaleformParseInt(params);
     if (std::strcmp(name, "GetPadLock") == 0) {
@@ -235,13 +232,10 @@ bool zScaleformCtrlCommand(zScaleform* movie, const char* name, const char* para
     } else if (std::strcmp(name, "ResetInput") == 0) {
         movie->curPads = movie->Record().padInput;
         movie->curPointers = movie->Record().pointerInput;
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool zScaleformSaveCommand(zScaleform* movie, const char* name, const char* params) {
+void zScaleformSaveCommand(zScaleform* movie, const char* name, const char* params) {
     const int n = zScaleformParseInt(params);
     if (std::strcmp(name, "SaveData") == 0) {
         if (params[0] != '\0') SetAutoSaveSlot(n);
@@ -268,13 +262,10 @@ bool zScaleformSaveCommand(zScaleform* movie, const char* name, const char* para
         SetAutoSaveSlot(0);
         Graphics::ResetFirstTimeMovieStatus();
         zSaveLoadEventCB(movie, movie, kEventSaveLoadBootupCheck, nullptr);
-    } else {
-        return std::strcmp(name, "ChangeStorageDevice") == 0;
     }
-    return true;
 }
 
-bool zScaleformSndsCommand(zScaleform* movie, const char* name, const char* params) {
+void zScaleformSndsCommand(zScaleform* movie, const char* name, const char* params) {
     zSoundModule* sound = GlobalGetSoundModule();
     OneWord word;
     if (std::strcmp(name, "PlaySoundFX") == 0) {
@@ -294,22 +285,12 @@ bool zScaleformSndsCommand(zScaleform* movie, const char* name, const char* para
     } else if (std::strcmp(name, "PlaySoundFXRemote") == 0) {
         const int port = LowestPort(movie->curPads);
         if (std::strcmp(params, "buttonAccept") == 0 && port >= 0) zVyrnWiimoteSoundHelper::GetInstance()->Play(eButtonAccept, port);
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool zScaleformSystemCommand(uint32_t subType, const char* name, const char* params) {
-    if (subType == kMovieSubTypeSysm) {
-        if (std::strcmp(name, "Yes") == 0) TRC::MsgBoxManager::Instance().Response(TRC::TRCMsgBox::Response_Yes);
-        else if (std::strcmp(name, "No") == 0) TRC::MsgBoxManager::Instance().Response(TRC::TRCMsgBox::Response_No);
-        else return false;
-        return true;
-    }
-    if (subType == kMovieSubTypeSyst && std::strcmp(name, "SetLanguage") == 0) {
-        if (LanguageAllowed(params)) xSTSetLocalizationCode(params);
-        return true;
-    }
-    return subType == kMovieSubTypeProf && (std::strcmp(name, "ShowSigninChangedMsgBoxIfNeeded") == 0 || std::strcmp(name, "IgnoreSignIn") == 0);
+void zScaleformSystemCommand(uint32_t subType, const char* name, const char* params) {
+    if (subType == kMovieSubTypeSysm && std::strcmp(name, "Yes") == 0) TRC::MsgBoxManager::Instance().Response(TRC::TRCMsgBox::Response_Yes);
+    if (subType == kMovieSubTypeSysm && std::strcmp(name, "No") == 0) TRC::MsgBoxManager::Instance().Response(TRC::TRCMsgBox::Response_No);
+    // A language code names pack files: only one the game lists is taken.
+    if (subType == kMovieSubTypeSyst && std::strcmp(name, "SetLanguage") == 0 && LanguageAllowed(params)) xSTSetLocalizationCode(params);
 }

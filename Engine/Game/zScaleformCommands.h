@@ -36,14 +36,14 @@ MovieCallName zScaleformSplitCallName(const char* callName);
 /// integer range stop at its ends.
 int zScaleformParseInt(const char* text);
 
-/// The sub-type lists of the command call; false when the name is none of them.
-bool zScaleformMenuCommand(zScaleform* movie, const char* name, const char* params);
-bool zScaleformCtrlCommand(zScaleform* movie, const char* name, const char* params);
-bool zScaleformGameCommand(zScaleform* movie, const char* name, const char* params);
-bool zScaleformMplyCommand(zScaleform* movie, const char* name, const char* params);
-bool zScaleformSaveCommand(zScaleform* movie, const char* name, const char* params);
-bool zScaleformSndsCommand(zScaleform* movie, const char* name, const char* params);
-bool zScaleformSystemCommand(uint32_t subType, const char* name, const char* params);
+/// The sub-type lists of the command call; a name none of them holds does nothing.
+void zScaleformMenuCommand(zScaleform* movie, const char* name, const char* params);
+void zScaleformCtrlCommand(zScaleform* movie, const char* name, const char* params);
+void zScaleformGameCommand(zScaleform* movie, const char* name, const char* params);
+void zScaleformMplyCommand(zScaleform* movie, const char* name, const char* params);
+void zScaleformSaveCommand(zScaleform* movie, const char* name, const char* params);
+void zScaleformSndsCommand(zScaleform* movie, const char* name, const char* params);
+void zScaleformSystemCommand(uint32_t subType, const char* name, const char* params);
 
 /// Sends an event to the movie's dispatcher (nothing without one).
 void zScaleformTellDispatcher(zScaleform* movie, unsigned int event, void* params);

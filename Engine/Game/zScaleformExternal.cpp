@@ -77,43 +77,34 @@ void SendMessage(zScaleform* to, const ExternalCall& call) {
     if (to) Scaleform::SFWrap_InvokeASFunc(to, "_root.Message", call.args ? call.argCount : 0, call.args);
 }
 
-bool MenuCall(const char* name, const ExternalCall& call) {
+void MenuCall(const char* name, const ExternalCall& call) {
     if (std::strcmp(name, "IsFirstBoot") == 0) {
         call.Bool(zScaleformNS::firstBoot);
     } else if (std::strcmp(name, "GetString") == 0) {
-        if (!call.args || call.argCount < 1 || call.args[0].GetType() != GFxValue::VT_String) return true;
+        if (!call.args || call.argCount < 1 || call.args[0].GetType() != GFxValue::VT_String) return;
         const char* key = call.args[0].GetString();
         const char* text = NGStrings::findString(key, nullptr);
         call.String(text ? text : key);
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool CtrlCall(const zScaleform* movie, const char* name, const ExternalCall& call) {
+void CtrlCall(const zScaleform* movie, const char* name, const ExternalCall& call) {
     if (std::strcmp(name, "GetRumbleState") == 0) {
         if (movie->playerPort < static_cast<unsigned int>(xRumble::kRumblePorts)) call.Bool(xRumble::Manager::Get()->rumbleEnabled[movie->playerPort]);
     } else if (std::strcmp(name, "GetPrimaryController") == 0) {
         call.Number(globals.playerPort);
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool SceneCall(const char* name, const ExternalCall& call) {
+void SceneCall(const char* name, const ExternalCall& call) {
     if (std::strcmp(name, "GetLevelIndex") == 0) {
         call.Number(static_cast<int16_t>(zSceneGetLevelIndex()));
     } else if (std::strcmp(name, "GetMultiplayerLevelIndex") == 0) {
         call.Number(zSceneIsMultiplayerLevel() ? LastSceneCharacter() - '0' : -1);
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool SystCall(const char* name, const ExternalCall& call) {
+void SystCall(const char* name, const ExternalCall& call) {
     long long port = 0;
     if (std::strcmp(name, "IsWii") == 0) call.Bool(true);
     else if (std::strcmp(name, "IsX360") == 0 || std::strcmp(name, "IsPS3") == 0) call.Bool(false);
@@ -122,14 +113,13 @@ bool SystCall(const char* name, const ExternalCall& call) {
     else if (std::strcmp(name, "GetDemoType") == 0) call.Number(globals.demoType);
     else if (std::strcmp(name, "GetLanguage") == 0) call.String(xSTGetLocalizationCode());
     else if (std::strcmp(name, "IsNunchukConnected") == 0) {
-        if (!call.Int(0, 0.0, 4294967295.0, port)) return true;
+        if (!call.Int(0, 0.0, 4294967295.0, port)) return;
         zPlayerInput* pad = zPlayerInputNS::GetPadAtGamePort(static_cast<uint32_t>(port));
         call.Bool(pad && pad->NunchukConnected());
-    } else return false;
-    return true;
+    }
 }
 
-bool CollCall(const char* name, const ExternalCall& call) {
+void CollCall(const char* name, const ExternalCall& call) {
     long long card = 0;
     long long value = 0;
     if (std::strcmp(name, "GetCurrentBadgeValue") == 0) {
@@ -138,12 +128,12 @@ bool CollCall(const char* name, const ExternalCall& call) {
         // Waits for Text, UI widgets and HUD: the quest cards' condition types, tallies and totals;
         // a checked card and condition get no answer until then.
         const Zozu::QuestCardEntry* entry = CardArg(call, card);
-        if (!entry || !call.Int(1, 0.0, 4294967295.0, value) || value >= ConditionCount(*entry)) return true;
+        if (!entry || !call.Int(1, 0.0, 4294967295.0, value) || value >= ConditionCount(*entry)) return;
     } else if (std::strcmp(name, "GetConditionCount") == 0) {
         if (const Zozu::QuestCardEntry* entry = CardArg(call, card)) call.Number(ConditionCount(*entry));
     } else if (std::strcmp(name, "IsQuestCardUnlocked") == 0 || std::strcmp(name, "IsQuestCardComplete") == 0) {
         const zVyrnQuestCard* cards = QuestCards();
-        if (!cards || !call.Int(0, 0.0, kQuestCardCount - 1, card)) return true;
+        if (!cards || !call.Int(0, 0.0, kQuestCardCount - 1, card)) return;
         const int above = std::strcmp(name, "IsQuestCardUnlocked") == 0 ? zVyrnQuestCard::kLocked : zVyrnQuestCard::kUnlocked;
         call.Bool(cards->cardStatus[card] > above);
     } else if (std::strcmp(name, "IsMultiPlayerLevelUnlocked") == 0) {
@@ -152,21 +142,18 @@ bool CollCall(const char* name, const ExternalCall& call) {
         // Waits for Text, UI widgets and HUD: the quest cards' collectible tallies and totals.
     } else if (std::strcmp(name, "GetQuestCardCount") == 0) {
         call.Number(QuestCards() ? QuestCards()->CardCount() : 0);
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool SaveCall(const char* name, const ExternalCall& call) {
+void SaveCall(const char* name, const ExternalCall& call) {
     static char slotText[kSaveHeaderTextBytes];
     const bool optional = std::strcmp(name, "GetSlotStr") != 0 && std::strcmp(name, "IsSlotEmpty") != 0;
     const bool known = !optional || std::strcmp(name, "GetSceneIdx") == 0 || std::strcmp(name, "GetGamePercentage") == 0 ||
                        std::strcmp(name, "GetQuestCardsPercentage") == 0 || std::strcmp(name, "GetCollectiblesPercentage") == 0 ||
                        std::strcmp(name, "GetBugsPercentage") == 0;
-    if (!known) return false;
+    if (!known) return;
     const TRC::SaveDataHeader* header = SlotArg(call, optional);
-    if (!header) return true;
+    if (!header) return;
     const bool empty = header->empty != 0;
     if (std::strcmp(name, "GetSlotStr") == 0) {
         zSceneReadHeader(header, slotText, nullptr);
@@ -182,26 +169,24 @@ bool SaveCall(const char* name, const ExternalCall& call) {
         const int index = std::strcmp(name, "GetQuestCardsPercentage") == 0 ? 0 : std::strcmp(name, "GetCollectiblesPercentage") == 0 ? 1 : 2;
         call.Number(empty ? 0 : header->data[index]);
     }
-    return true;
+    return;
 }
 
-bool SndsCall(const char* name, const ExternalCall& call) {
+void SndsCall(const char* name, const ExternalCall& call) {
     const zSoundModule* sound = GlobalGetSoundModule();
     if (std::strcmp(name, "GetSoundFXVolume") == 0) call.Number(sound->masterVolumeSFX);
     else if (std::strcmp(name, "GetMusicVolume") == 0) call.Number(sound->masterVolumeMusic);
     else if (std::strcmp(name, "GetCinematicVolume") == 0) call.Number(sound->masterVolumeCine);
-    else return false;
-    return true;
 }
 
-bool MplyCall(zScaleform* movie, const char* name, const ExternalCall& call) {
+void MplyCall(zScaleform* movie, const char* name, const ExternalCall& call) {
     const int subGameType = globals.subGameType;
     if (std::strcmp(name, "MsgToParent") == 0) {
         SendMessage(movie->parentMovie, call);
     } else if (std::strcmp(name, "MsgToQuads") == 0) {
         for (zScaleform* quad : movie->quadMovies) SendMessage(quad, call);
     } else if (std::strcmp(name, "MsgToSiblings") == 0) {
-        if (!movie->parentMovie) return true;
+        if (!movie->parentMovie) return;
         for (zScaleform* quad : movie->parentMovie->quadMovies)
             if (quad != movie) SendMessage(quad, call);
     } else if (std::strcmp(name, "IsTeamMatch") == 0) {
@@ -212,10 +197,7 @@ bool MplyCall(zScaleform* movie, const char* name, const ExternalCall& call) {
         call.Number(zSceneIsMultiplayerLevel() ? (subGameType & 3) : 0);
     } else if (std::strcmp(name, "GetGameLevel") == 0) {
         call.Number(2 * (LastSceneCharacter() - '1') + subGameType / 4);
-    } else {
-        return false;
     }
-    return true;
 }
 
 } // namespace

@@ -129,7 +129,7 @@ void PlayQuadMovies(zScaleform* movie) {
 
 } // namespace
 
-bool zScaleformGameCommand(zScaleform* movie, const char* name, const char* params) {
+void zScaleformGameCommand(zScaleform* movie, const char* name, const char* params) {
     const int n = zScaleformParseInt(params);
     if (std::strcmp(name, "Unpause") == 0) {
         if (!g_gameInterface.IsMessageBoxVisible()) SwitchToPlaying();
@@ -146,7 +146,7 @@ bool zScaleformGameCommand(zScaleform* movie, const char* name, const char* para
     } else if (std::strcmp(name, "Portal") == 0) {
         // The path names the packs to load: only a scene the game knows is taken.
         const char* path = KnownScenePath(params);
-        if (!path) return true;
+        if (!path) return;
         LeavePause();
         zPortalPending::Set(path);
         zScaleformNS::firstBoot = false;
@@ -184,13 +184,10 @@ bool zScaleformGameCommand(zScaleform* movie, const char* name, const char* para
         TellHuds(movie, kEventShowHud);
     } else if (std::strcmp(name, "SetBlackAndWhite") == 0) {
         if (!gGameCheats.vyrnBlackWhiteMPLevel) zSceneSetBWSwitchParams(kBlackAndWhiteSeconds, n == 0);
-    } else {
-        return false;
     }
-    return true;
 }
 
-bool zScaleformMplyCommand(zScaleform* movie, const char* name, const char* params) {
+void zScaleformMplyCommand(zScaleform* movie, const char* name, const char* params) {
     if (std::strcmp(name, "StartGame") == 0) {
         zScaleformSendCount(movie, kUICounter, kCounterDecrement);
         zHudVyrnNS::mpStats.gameStarted = true;
@@ -211,8 +208,5 @@ bool zScaleformMplyCommand(zScaleform* movie, const char* name, const char* para
         ApplySettings(movie, params);
     } else if (std::strcmp(name, "EnterBattleModeMenu") == 0) {
         zAchievementsMgr::Award(kAerialBattleAchievement, nullptr);
-    } else {
-        return false;
     }
-    return true;
 }

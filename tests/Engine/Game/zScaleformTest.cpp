@@ -391,4 +391,24 @@ TEST_F(MovieObjectTest, SystemMessageAnswersAndExitDemoKeepTheirRules) {
     System::gSysForceExit = false;
 }
 
+TEST_F(MovieObjectTest, AConsoleMessagePausesOnlyTheScenesPauseScreenMovies) {
+    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
+    Zozu::zScaleformAsset pauseRecord{};
+    pauseRecord.base.id = 0x9A05Eu;
+    pauseRecord.movieType = MovieTypePause;
+    zScaleform pauseScreen;
+    zScaleform_Init(&pauseScreen, &pauseRecord);
+    zSceneAddObject(scene, &movie);
+    zSceneAddObject(scene, &pauseScreen);
+    Scaleform::ViewNode* hud = AddView(movie, false);
+    Scaleform::ViewNode* pause = AddView(pauseScreen, false);
+    zScaleform::PauseMoviesForTRC(true);
+    EXPECT_TRUE(pause->pausedByTRC);
+    EXPECT_FALSE(hud->pausedByTRC);
+    zScaleform::PauseMoviesForTRC(false);
+    EXPECT_FALSE(pause->pausedByTRC);
+    zSceneRemoveObject(scene, &pauseScreen);
+    zSceneRemoveObject(scene, &movie);
+}
+
 } // namespace zScaleformTest
