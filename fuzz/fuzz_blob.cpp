@@ -53,6 +53,7 @@
 #include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
+#include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zTrigger.h"
@@ -827,6 +828,28 @@ void RunCinematic(const World::EntityHandleBase* h) {
     if (engine) engine->Release(Util::Referrer{});
 }
 
+// A UI movie object made from the first blob is set up (the movie, dispatcher, sounds, rumble
+// emitter and overlay its record names among the other blobs), played twice, given its events,
+// stepped, stopped twice and left, as a scene and its links do.
+void RunMovieObject(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("ScaleformPlayer")) return;
+    auto* movie = static_cast<zScaleform*>(object);
+    movie->DoSetup();
+    movie->DoReset();
+    movie->Play();
+    movie->Play();
+    for (unsigned int event : {kScaleformEventResetButton, kScaleformEventEnablePointers, kScaleformEventUIInvisible, kScaleformEventUIVisible,
+                               kScaleformEventUnpause, kScaleformEventClearInput})
+        movie->DoHandleEvent(nullptr, event, nullptr);
+    movie->DoUpdate(1.0f / 60.0f);
+    movie->movieStopped();
+    movie->DoUpdate(1.0f / 60.0f);
+    movie->Stop();
+    movie->Stop();
+    movie->DoExit();
+}
+
 // An electric point or arc made from the first blob is set up, switched on with a grow-in, stepped,
 // given the second blob as an end point, switched off and reset, as a level and its links do.
 void RunElectricArcOrPoint(const World::EntityHandleBase* h) {
@@ -1022,6 +1045,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunElectricArcOrPoint(handles[0]);
         RunLensFlare(handles[0]);
         RunUIWidgetOrMotion(handles[0]);
+        RunMovieObject(handles[0]);
         handles[0]->Release(Util::Referrer{});
         if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();

@@ -262,6 +262,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("ElectricArc"), &RTTID_CreateAs<Zozu::ElectricArcAsset>},
     // Lens-flare sources.
     {Tid("LensFlareSpawnPt"), &RTTID_CreateAs<Zozu::LensFlareSpawnPt>},
+    // UI movie objects.
+    {Tid("ScaleformPlayer"), &RTTID_CreateAs<Zozu::zScaleformAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -137,18 +137,36 @@ struct UI_Controller {
 };
 static_assert(sizeof(UI_Controller) == 176 && offsetof(UI_Controller, EventLinksNew) == 168);
 
-/// The UI movie player widget.
+/// The UI movie object: the widget record, then the movie, the objects it talks to, its viewport,
+/// layer and input masks, its kind and its links.
 struct zScaleformAsset {
     zUI ui;
-    uint8_t values[52];
+    uid scaleformNG;     ///< the movie blob
+    uid dispatcher;      ///< receives the movie's commands as events
+    uid sounds;          ///< named sounds for the sound commands; 0 none
+    uid rumbleEmitter;   ///< started by the rumble option; 0 none
+    uid pointers;        ///< the pointer-overlay movie object played with this one; 0 none
+    uint8_t viewnum;     ///< 0..3 a viewport's interface rectangle; 4 the full-screen one
+    uint8_t renderLayer;
+    uint8_t padInput;     ///< ports whose buttons drive the movie; 0x80 the UI's active pads
+    uint8_t pointerInput; ///< ports whose pointers drive it; 0x80 likewise
+    uint8_t stopRendering; ///< the 3-D scene is not drawn while the movie plays
+    uint8_t ignoreGlobalStop;
+    uint8_t reserved[2];
+    BE<uint32_t> movieType;
     LinkAsset EventLinksNew;
     uint8_t pad[12];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, zScaleformAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(zScaleformAsset, EventLinksNew));
     }
 };
-static_assert(sizeof(zScaleformAsset) == 240 && offsetof(zScaleformAsset, EventLinksNew) == 220);
+static_assert(sizeof(zScaleformAsset) == 240 && offsetof(zScaleformAsset, scaleformNG) == 168 && offsetof(zScaleformAsset, dispatcher) == 176 &&
+              offsetof(zScaleformAsset, sounds) == 184 && offsetof(zScaleformAsset, rumbleEmitter) == 192 &&
+              offsetof(zScaleformAsset, pointers) == 200 && offsetof(zScaleformAsset, viewnum) == 208 &&
+              offsetof(zScaleformAsset, stopRendering) == 212 && offsetof(zScaleformAsset, movieType) == 216 &&
+              offsetof(zScaleformAsset, EventLinksNew) == 220);
 
 /// One command of a motion: its kind, timing, whether it runs, and its kind's data.
 struct UIMotionCommandAsset {
