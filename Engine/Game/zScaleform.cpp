@@ -10,6 +10,7 @@
 #include "Engine/Game/zHudVyrnStats.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUIMgrPointer.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
@@ -114,7 +115,7 @@ const Zozu::zScaleformAsset& zScaleform::Record() const {
     return asset ? *asset : kNone;
 }
 
-uint64_t zScaleform::GetSortKey() const { return Record().base.id.Get(); }
+uint64_t zScaleform::GetSortKey() const { return Record().ui.base.id.Get(); }
 
 void zScaleform::DoInit() {
     ngScaleform = nullptr;

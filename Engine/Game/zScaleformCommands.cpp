@@ -17,6 +17,7 @@
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUIMgrPointer.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Engine/Game/zSaveLoad.h"

@@ -3,6 +3,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUIMgrPointer.h"
 #include "Source/Engine/IO/Pad/Pad.h"
 #include "Source/Engine/Scaleform/SFWrap.h"

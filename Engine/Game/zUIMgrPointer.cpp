@@ -1,3 +1,4 @@
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUIMgrPointer.h"
 
 namespace UIMgr {

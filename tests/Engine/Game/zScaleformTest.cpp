@@ -8,6 +8,7 @@
 #include "Engine/Game/zMainLanguageScreen.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUIMgrPointer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Core/x/xST.h"
@@ -394,7 +395,7 @@ TEST_F(MovieObjectTest, SystemMessageAnswersAndExitDemoKeepTheirRules) {
 TEST_F(MovieObjectTest, AConsoleMessagePausesOnlyTheScenesPauseScreenMovies) {
     zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
     Zozu::zScaleformAsset pauseRecord{};
-    pauseRecord.base.id = 0x9A05Eu;
+    pauseRecord.ui.base.id = 0x9A05Eu;
     pauseRecord.movieType = MovieTypePause;
     zScaleform pauseScreen;
     zScaleform_Init(&pauseScreen, &pauseRecord);
