@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ protected:
     }
     /// The ripple lines traced since TraceFx, in order.
     static std::vector<std::string> Ripples() {
+        // Never an empty capture: the engine's allocator gives none for zero bytes.
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
         std::istringstream lines(testing::internal::GetCapturedStdout());
         Host::GetHarness().SetTraces(0);
         std::vector<std::string> out;

@@ -19,6 +19,7 @@
 #include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -112,6 +113,9 @@ protected:
         Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Fx));
         testing::internal::CaptureStdout();
         Process(points, count);
+        // Never an empty capture: the engine's allocator gives none for zero bytes.
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
         const std::string lines = testing::internal::GetCapturedStdout();
         Host::GetHarness().SetTraces(0);
         int reports = 0;
