@@ -1,10 +1,13 @@
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCamera.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zRainControl.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Host/Harness.h"
+#include "tests/Engine/Game/SceneObjectTestSupport.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +334,48 @@ TEST_F(zRainSplashTest, ANewSetupAndTheSceneExitGiveTheSplashesBack) {
     Rain::OnSceneExit();
     EXPECT_EQ(sSpawnPt[0], nullptr);
     EXPECT_EQ(sSpawnResource, nullptr);
+}
+
+// Rain controls made from their records by the level's loading road.
+class zRainControlLoadTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList();
+        Rain::OnSceneEnter();
+    }
+    void TearDown() override {
+        Rain::OnSceneExit();
+        Rain::OnSceneEnter();
+        SceneObjectTest::TearDown();
+    }
+    /// A rain control record of `fields` after its header: intensity, fades, direction, splash, look.
+    static std::string Record(const char* id, const std::string& fields) {
+        return std::string("blob ") + id + " RainControl\n  u64 " + id + "\n  type RainControl\n  u16 0 0x0001\n" + fields;
+    }
+    static constexpr const char* kFull = "  f32 0.5 2.0 0.0\n  f32 0.0 -1.0 0.0\n  u64 0\n  f32 1.0 1.0 10.0 2.0\n  f32 1.0 1.0 1.0 1.0\n  u64 0\n";
+};
+
+TEST_F(zRainControlLoadTest, ALoadedControlDrivesTheRainAndARecordCutShortMakesNone) {
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + Record("0x4A", kFull) + Record("0x4B", "  f32 0.5 2.0 0.0\n")));
+    EXPECT_EQ(zSceneFindObject(0x4B), nullptr) << "a record cut short is refused";
+    xBase* object = zSceneFindObject(0x4A);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->baseType, Rain::zRainControl::kTypeIndex);
+    EXPECT_EQ(object->linkArray, nullptr);
+    zEntEvent(object, Rain::zRainControl::kEventOn, nullptr);
+    EXPECT_TRUE(sEnabled);
+    EXPECT_EQ(sIntensity, 0.5f);
+    EXPECT_EQ(sFadeInRate, 0.5f);
+    // A reload while raining applies the record again.
+    sIntensity = 0.0f;
+    zEntEvent(object, kEventDebugReset, nullptr);
+    EXPECT_EQ(sIntensity, 0.5f);
+    zEntEvent(object, Rain::zRainControl::kEventOff, nullptr);
+    EXPECT_FALSE(sEnabled);
+    sIntensity = 0.0f;
+    zEntEvent(object, kEventDebugReset, nullptr);
+    EXPECT_EQ(sIntensity, 0.0f) << "a reload of a switched-off control changes nothing";
 }
 
 } // namespace zRainTest
