@@ -378,4 +378,26 @@ TEST_F(zRainControlLoadTest, ALoadedControlDrivesTheRainAndARecordCutShortMakesN
     EXPECT_EQ(sIntensity, 0.0f) << "a reload of a switched-off control changes nothing";
 }
 
+TEST_F(zRainSplashTest, ASplashThePoolTookBackIsNeitherMovedNorGivenBackButBorrowedAnew) {
+    Control control(1.0f, 0.001f);
+    control.record.SplashFX = kSplashId;
+    control.Send(Rain::zRainControl::kEventOn);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    ASSERT_NE(sSpawnPt[0], nullptr);
+    // A scene reset frees every lent slot; another borrower takes the one the rain held.
+    zFXScriptSpawnPtMgr::Reset();
+    FX::zFXSpawn* other = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("other");
+    ASSERT_NE(other, nullptr);
+    other->mBaseTransform.pos = {9.0f, 9.0f, 9.0f};
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    EXPECT_EQ(other->mBaseTransform.pos.x, 9.0f) << "the other borrower's effect stays where it was put";
+    EXPECT_TRUE(zFXScriptSpawnPtMgr::IsCurrent(other, other->mGeneration));
+    ASSERT_NE(sSpawnPt[0], nullptr);
+    EXPECT_NE(sSpawnPt[0], other);
+    control.Send(Rain::zRainControl::kEventKill);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    EXPECT_EQ(sSpawnPt[0], nullptr);
+    EXPECT_TRUE(zFXScriptSpawnPtMgr::IsCurrent(other, other->mGeneration)) << "killing the rain gives back only its own";
+}
+
 } // namespace zRainTest
