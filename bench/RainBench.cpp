@@ -3,6 +3,7 @@
 // Goal: under 0.1 ms.
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zRainControl.h"
 #include "Engine/Game/zViewport.h"
@@ -82,6 +83,8 @@ void BM_RainFrame(benchmark::State& state) {
         zViewportNS::viewports[v].viewport3D.rect = {0, 240 * v, 640, 240};
         zViewportNS::viewports[v].viewport3D.SetCameraMatrix(Math::_matIdentity);
     }
+    // New streaks take their places from the game's generator, seeded as a game start seeds it.
+    xrand_RandomInit();
     Rain::OnSceneEnter();
     Graphics::Texture texture{};
     Rain::Local::sScreenImmProto = &model.proto;
@@ -100,8 +103,7 @@ void BM_RainFrame(benchmark::State& state) {
         Memory::updateFrameAllocator.Reset();
     }
     Rain::OnSceneUpdate(1.0f / 60.0f);
-    const auto* drawn = geometry.renderable ? static_cast<const World::ImmediateGeometry*>(geometry.renderable->geom) : nullptr;
-    state.counters["streaks_last_view"] = drawn ? drawn->vertexCount / 4 : 0;
+    state.counters["drawn"] = geometry.renderable != nullptr;
     state.counters["streaks"] = Rain::Local::sNumScreenLines[0] + Rain::Local::sNumScreenLines[1];
     state.counters["goal_ms"] = kRainFrameGoalSeconds * 1e3;
     Graphics::SceneGraph::RenderFrameEnd();

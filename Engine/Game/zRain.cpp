@@ -44,6 +44,15 @@ using namespace Local;
 
 // The counts the `fx rain` trace last told, so that it tells only changes.
 uint32_t sTracedLines[kViewports] = {};
+// The lending of each held splash: a reset of the pool frees the slots, which may then be lent to
+// another borrower, whose effect the rain must not move or give back.
+uint32_t sSpawnGeneration[kViewports] = {};
+
+// Forgets a splash the pool has taken back since it was borrowed.
+void ForgetLostSplashes() {
+    for (int k = 0; k < kViewports; ++k)
+        if (sSpawnPt[k] && !zFXScriptSpawnPtMgr::IsCurrent(sSpawnPt[k], sSpawnGeneration[k])) sSpawnPt[k] = nullptr;
+}
 
 void TraceCount(int v) {
     if (sTracedLines[v] == sNumScreenLines[v]) return;
@@ -75,7 +84,9 @@ void BorrowSplashes(int n) {
     for (int k = 0; k < n; ++k) {
         if (sSpawnPt[k]) continue;
         sSpawnPt[k] = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("Rain_FX");
-        if (sSpawnPt[k]) sSpawnPt[k]->Init(sSpawnResource, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, false);
+        if (!sSpawnPt[k]) continue;
+        sSpawnGeneration[k] = sSpawnPt[k]->mGeneration;
+        sSpawnPt[k]->Init(sSpawnResource, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, false);
     }
 }
 
@@ -132,7 +143,7 @@ void UpdateSplashes(int n) {
         if (sCurrentAmount > 0.0f && k < n) {
             PlaceSplash(*sSpawnPt[k], k, n);
         } else {
-            zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(sSpawnPt[k]);
+            zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(sSpawnPt[k], sSpawnGeneration[k]);
             sSpawnPt[k] = nullptr;
         }
     }
@@ -203,9 +214,9 @@ namespace Local {
 void EventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny* param) { static_cast<zRainControl*>(to)->HandleEvent(event, param); }
 
 void ReturnSplashes() {
-    for (FX::zFXSpawn*& splash : sSpawnPt) {
-        if (splash) zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(splash);
-        splash = nullptr;
+    for (int k = 0; k < kViewports; ++k) {
+        if (sSpawnPt[k]) zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(sSpawnPt[k], sSpawnGeneration[k]);
+        sSpawnPt[k] = nullptr;
     }
 }
 
@@ -236,6 +247,7 @@ void OnSceneExit() {
 
 void OnSceneUpdate(float dt) {
     const int n = ActiveViewports();
+    ForgetLostSplashes();
     if (sEnabled) {
         if (sSpawnResource) BorrowSplashes(n);
         sCurrentAmount = Approach(sCurrentAmount, sIntensity, dt * (sCurrentAmount < sIntensity ? sFadeInRate : sFadeOutRate));

@@ -1,10 +1,13 @@
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCamera.h"
+#include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zRainControl.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Host/Harness.h"
+#include "tests/Engine/Game/SceneObjectTestSupport.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +334,70 @@ TEST_F(zRainSplashTest, ANewSetupAndTheSceneExitGiveTheSplashesBack) {
     Rain::OnSceneExit();
     EXPECT_EQ(sSpawnPt[0], nullptr);
     EXPECT_EQ(sSpawnResource, nullptr);
+}
+
+// Rain controls made from their records by the level's loading road.
+class zRainControlLoadTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList();
+        Rain::OnSceneEnter();
+    }
+    void TearDown() override {
+        Rain::OnSceneExit();
+        Rain::OnSceneEnter();
+        SceneObjectTest::TearDown();
+    }
+    /// A rain control record of `fields` after its header: intensity, fades, direction, splash, look.
+    static std::string Record(const char* id, const std::string& fields) {
+        return std::string("blob ") + id + " RainControl\n  u64 " + id + "\n  type RainControl\n  u16 0 0x0001\n" + fields;
+    }
+    static constexpr const char* kFull = "  f32 0.5 2.0 0.0\n  f32 0.0 -1.0 0.0\n  u64 0\n  f32 1.0 1.0 10.0 2.0\n  f32 1.0 1.0 1.0 1.0\n  u64 0\n";
+};
+
+TEST_F(zRainControlLoadTest, ALoadedControlDrivesTheRainAndARecordCutShortMakesNone) {
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + Record("0x4A", kFull) + Record("0x4B", "  f32 0.5 2.0 0.0\n")));
+    EXPECT_EQ(zSceneFindObject(0x4B), nullptr) << "a record cut short is refused";
+    xBase* object = zSceneFindObject(0x4A);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->baseType, Rain::zRainControl::kTypeIndex);
+    EXPECT_EQ(object->linkArray, nullptr);
+    zEntEvent(object, Rain::zRainControl::kEventOn, nullptr);
+    EXPECT_TRUE(sEnabled);
+    EXPECT_EQ(sIntensity, 0.5f);
+    EXPECT_EQ(sFadeInRate, 0.5f);
+    // A reload while raining applies the record again.
+    sIntensity = 0.0f;
+    zEntEvent(object, kEventDebugReset, nullptr);
+    EXPECT_EQ(sIntensity, 0.5f);
+    zEntEvent(object, Rain::zRainControl::kEventOff, nullptr);
+    EXPECT_FALSE(sEnabled);
+    sIntensity = 0.0f;
+    zEntEvent(object, kEventDebugReset, nullptr);
+    EXPECT_EQ(sIntensity, 0.0f) << "a reload of a switched-off control changes nothing";
+}
+
+TEST_F(zRainSplashTest, ASplashThePoolTookBackIsNeitherMovedNorGivenBackButBorrowedAnew) {
+    Control control(1.0f, 0.001f);
+    control.record.SplashFX = kSplashId;
+    control.Send(Rain::zRainControl::kEventOn);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    ASSERT_NE(sSpawnPt[0], nullptr);
+    // A scene reset frees every lent slot; another borrower takes the one the rain held.
+    zFXScriptSpawnPtMgr::Reset();
+    FX::zFXSpawn* other = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("other");
+    ASSERT_NE(other, nullptr);
+    other->mBaseTransform.pos = {9.0f, 9.0f, 9.0f};
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    EXPECT_EQ(other->mBaseTransform.pos.x, 9.0f) << "the other borrower's effect stays where it was put";
+    EXPECT_TRUE(zFXScriptSpawnPtMgr::IsCurrent(other, other->mGeneration));
+    ASSERT_NE(sSpawnPt[0], nullptr);
+    EXPECT_NE(sSpawnPt[0], other);
+    control.Send(Rain::zRainControl::kEventKill);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    EXPECT_EQ(sSpawnPt[0], nullptr);
+    EXPECT_TRUE(zFXScriptSpawnPtMgr::IsCurrent(other, other->mGeneration)) << "killing the rain gives back only its own";
 }
 
 } // namespace zRainTest
