@@ -145,6 +145,21 @@ TEST_F(zUIMotionTest, AnInvisibleWidgetTakesOnlyVisibilityCommandsAndOnlyWithinT
     EXPECT_TRUE(widget.visible);
 }
 
+TEST_F(zUIMotionTest, AMotionDrivenByAGameValueTakesItsTimeFromItAndNeverFinishesByItself) {
+    MotionRecord m = UIWidgetTest::Motion(1, 1.0f);
+    m.Add<Command::MoveData>(Command::Move, 0.0f, 1.0f).distX = 100.0f;
+    // Type 5 always gives 0; a timer, counter or player that is not there gives 0 too.
+    for (unsigned short type : {5, 1, 2, 6, 7, 11}) {
+        m.motion.parameterType = type;
+        m.motion.parameterWidget = 0x99;
+        EvaluateAt(m, 10.0f);
+        EXPECT_EQ(widget.motionTime, 0.0f) << "type " << type;
+        EXPECT_EQ(widget.motion, &m.motion);
+        EXPECT_TRUE(widget.handled.empty());
+        EXPECT_FLOAT_EQ(X(), 0.0f);
+    }
+}
+
 TEST_F(zUIMotionTest, ALockedWidgetIsNotMoved) {
     MotionRecord m = UIWidgetTest::Motion(1, 1.0f);
     m.Add<Command::MoveData>(Command::Move, 0.0f, 1.0f).distX = 100.0f;
