@@ -144,7 +144,7 @@ public:
     void RemoveListener(ScaleformListener* listener);
 
     /// Registers the movie of a blob: its textures and a memory file over its bytes. False (reported)
-    /// when the movie or its file has no room, or a movie of its name is registered already.
+    /// when the movie or its file has no room.
     bool LoadMovie(World::ScaleformBlobEntity* ent, const void* pmem, int size);
     /// Binds new textures to their engine textures and has the kit load every movie not yet loaded,
     /// font libraries first.

@@ -69,12 +69,6 @@ bool Coordinator::LoadMovie(World::ScaleformBlobEntity* ent, const void* pmem, i
         OSReport("Scaleform::Coordinator: no room for movie \"%s\" (%d registered)\n", MovieNameOf(asset), pMovieDefs.size);
         return false;
     }
-    // Unloads find their movie by name: with two movies of one name, the first blob to go would
-    // take the other's node and memory file, leaving its own over bytes that are gone.
-    if (GetMovieByFilename(MovieNameOf(asset))) {
-        OSReport("Scaleform::Coordinator: a movie \"%s\" is registered already; this one is refused\n", MovieNameOf(asset));
-        return false;
-    }
     MovieNode* movie = NewScaleformNode<MovieNode>();
     if (!movie) return false;
     if (firstMovie) CreateRenderer();

@@ -42,7 +42,7 @@ Entity* ScaleformBlobEntity::Create(EntityHandleBase* h, void* data) {
     e->assetSize = static_cast<int>(size);
     if (!Scaleform::Coordinator::GetCoord().LoadMovie(e, data, e->assetSize)) {
         DestroyEntity(e);
-        return static_cast<Entity*>(RefuseCreate(h, "the movie coordinator refused it"));
+        return static_cast<Entity*>(RefuseCreate(h, "the movie coordinator has no room for it"));
     }
     e->deferDestroy = true;
     return e;

@@ -18,7 +18,7 @@ const char* CheckScaleformAsset(const void* data, uint64_t size);
 class ScaleformBlobEntity : public BlobEntity {
 public:
     /// The create callback. Refuses a blob CheckScaleformAsset faults, and a movie the coordinator
-    /// refuses (no room, or its name registered already).
+    /// has no room for.
     static Entity* Create(EntityHandleBase* h, void* data);
     /// Unloads the movie (when it was loaded) and frees the entity.
     void Deactivate() override;

@@ -293,20 +293,6 @@ TEST_F(CoordinatorTest, ANameListedUnderTwoIdsGivesBackEveryReferenceItsNameTook
     }
 }
 
-TEST_F(CoordinatorTest, ASecondMovieOfARegisteredNameIsRefusedAndTheFirstKeepsItsBytes) {
-    ASSERT_TRUE(Register(MovieBlob("same.gfx", {{0x31, "first.tga"}})));
-    ClearCaptured();
-    EXPECT_FALSE(Register(MovieBlob("same.gfx", {{0x32, "second.tga"}})));
-    EXPECT_NE(Captured().find("a movie \"same.gfx\" is registered already"), std::string::npos) << Captured();
-    EXPECT_EQ(coord->pMovieDefs.size, 1);
-    EXPECT_EQ(coord->GetTextureNode("second.tga"), nullptr);
-    coord->LoadTextures();
-    const Scaleform::MovieNode* movie = coord->GetMovieByFilename("same.gfx");
-    ASSERT_NE(movie, nullptr);
-    EXPECT_EQ(static_cast<const void*>(movie->sfAsset), static_cast<const void*>(blobs[0]->data()));
-    EXPECT_NE(movie->data, nullptr);
-}
-
 TEST_F(CoordinatorTest, FullPoolsRefuseWithAMessage) {
     for (int i = 0; i < Coordinator::kMaxMovies; ++i) ASSERT_TRUE(Register(MovieBlob("m" + std::to_string(i), {})));
     ClearCaptured();
