@@ -159,7 +159,10 @@ void SetLayer(PhysicsKit::PhysicsBody* body, int layer) {
     else body->setFilterInfo(PhysicsKit::PhysicsFilter::calcFilterInfo(layer));
 }
 
-int FragLayer(const zFrag* frag) { return frag->info.projectile.fasset->HasCollision ? eShrapnelObjLayer : eNoCollisionLayer; }
+int FragLayer(const zFrag* frag) {
+    const Zozu::Projectile* fasset = frag->info.projectile.fasset;
+    return fasset && fasset->HasCollision ? eShrapnelObjLayer : eNoCollisionLayer;
+}
 
 } // namespace
 
@@ -347,12 +350,11 @@ void zShrapnel_Update(float dt) {
     for (zFrag* frag = sFirstActiveFrag; frag;) {
         zFrag* next = frag->next;
         if (frag->intraFragCollisionDelay > 0.0f) frag->intraFragCollisionDelay = std::fmax(0.0f, frag->intraFragCollisionDelay - dt);
-        const int layer = FragLayer(frag);
         if (frag->alivetime < 0.0f) {
             frag->alivetime += dt;
             if (frag->alivetime >= 0.0f) {
                 AddFragToWorld(frag);
-                if (frag->intraFragCollisionDelay == 0.0f) SetLayer(frag->havokSimObj, layer);
+                if (frag->intraFragCollisionDelay == 0.0f) SetLayer(frag->havokSimObj, FragLayer(frag));
                 zFragUpdate(frag, frag->alivetime);
             }
         } else {
