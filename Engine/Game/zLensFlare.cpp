@@ -80,8 +80,8 @@ void zLensFlareSpawnPt::Init(const Zozu::LensFlareSpawnPt* inAsset) {
     const auto* records = reinterpret_cast<const Zozu::LensFlareSpawnPt::Spot*>(inAsset->spots.data.Get());
     for (uint32_t i = 0; i < numSpots; ++i) {
         spots[i].ent = LensFlarePrototypeOf(records[i].prototype.Get());
-        spots[i].sizeCurve = GradientCurve::zGradientCurve::Find(records[i].sizeCurve.Get());
-        spots[i].rotCurve = GradientCurve::zGradientCurve::Find(records[i].rotCurve.Get());
+        spots[i].sizeCurve = ::GradientCurve::zGradientCurve::Find(records[i].sizeCurve.Get());
+        spots[i].rotCurve = ::GradientCurve::zGradientCurve::Find(records[i].rotCurve.Get());
     }
 
     // A negative rim count leaves the centre alone rather than sizing a negative table. The table
@@ -103,7 +103,7 @@ void zLensFlareSpawnPt::Init(const Zozu::LensFlareSpawnPt* inAsset) {
             points[k].pos = {center.x + m.right.x * c + m.up.x * s, center.y + m.right.y * c + m.up.y * s, center.z + m.right.z * c + m.up.z * s};
         }
     }
-    alphaFalloffCurve = GradientCurve::zGradientCurve::Find(inAsset->falloffCurve.Get());
+    alphaFalloffCurve = ::GradientCurve::zGradientCurve::Find(inAsset->falloffCurve.Get());
 }
 
 void zLensFlareSpawnPt::UpdateAll(float) {

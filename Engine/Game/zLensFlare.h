@@ -34,8 +34,8 @@ public:
     /// One drawn element: its prototype and its curves (each may be null).
     struct sSpot {
         World::ImmediatePrototypeEntity* ent;
-        const GradientCurve::zGradientCurve* sizeCurve;
-        const GradientCurve::zGradientCurve* rotCurve;
+        const ::GradientCurve::zGradientCurve* sizeCurve;
+        const ::GradientCurve::zGradientCurve* rotCurve;
     };
 
     void Init(const Zozu::LensFlareSpawnPt* inAsset);
@@ -54,7 +54,7 @@ public:
     xVec2 screenPt{};
     float alpha = 0.0f;
     bool visible = false;
-    const GradientCurve::zGradientCurve* alphaFalloffCurve = nullptr;
+    const ::GradientCurve::zGradientCurve* alphaFalloffCurve = nullptr;
     sSpot* spots = nullptr;
     uint32_t numSpots = 0;
 

@@ -454,7 +454,7 @@ TEST_F(zLensFlareTest, ElementsResolveTheirPrototypeAndCurvesAndUnknownIdsGiveNo
     zLensFlareSpawnPt* flare = Load(s);
     ASSERT_NE(flare, nullptr);
     ASSERT_EQ(flare->numSpots, 2u);
-    const GradientCurve::zGradientCurve* ramp = GradientCurve::zGradientCurve::Find(kLensFlareTestCurve);
+    const ::GradientCurve::zGradientCurve* ramp = ::GradientCurve::zGradientCurve::Find(kLensFlareTestCurve);
     ASSERT_NE(ramp, nullptr);
     EXPECT_EQ(flare->spots[0].ent, nullptr);
     EXPECT_EQ(flare->spots[0].sizeCurve, ramp);
