@@ -48,6 +48,15 @@ World::ScaleformBlobEntity* FindMovieEntity(uint64_t id) {
     return static_cast<World::ScaleformBlobEntity*>(handle->entity);
 }
 
+// The record of the dispatcher id when it holds at least a base record (its id is read from it).
+const Zozu::xBaseAsset* FindDispatcherRecord(uint64_t id) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
+    if (!handle) return nullptr;
+    const Domains::BlobRecord record = handle->Record();
+    return record.data && record.bytes >= sizeof(Zozu::xBaseAsset) ? reinterpret_cast<const Zozu::xBaseAsset*>(record.data) : nullptr;
+}
+
 // The scene object of an id when it is a UI movie object, else null.
 zScaleform* FindMovieObject(uint64_t id) {
     xBase* object = id ? zSceneFindObject(id) : nullptr;
@@ -126,9 +135,8 @@ void zScaleform::DoInit() {
 
 void zScaleform::DoSetup() {
     const Zozu::zScaleformAsset& r = Record();
-    const World::EntityManager* manager = World::GetEntityManager();
     ngScaleform = FindMovieEntity(r.scaleformNG.Get());
-    dispatcher = r.dispatcher.Get() && manager ? static_cast<const Zozu::xBaseAsset*>(manager->FindAsset(r.dispatcher.Get())) : nullptr;
+    dispatcher = FindDispatcherRecord(r.dispatcher.Get());
     soundArray = r.sounds.Get() ? zSceneFindObject(r.sounds.Get()) : nullptr;
     if (r.rumbleEmitter.Get()) rumbleEmitter = xRumble::FindEmitter(r.rumbleEmitter.Get());
     pointers = FindMovieObject(r.pointers.Get());

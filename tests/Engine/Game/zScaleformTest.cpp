@@ -84,7 +84,7 @@ protected:
         slots[p] = &pads[p];
     }
     /// The record's masks become the object's, as at scene set-up.
-    void Setup(unsigned int padInput, unsigned int pointerInput) {
+    void Prepare(unsigned int padInput, unsigned int pointerInput) {
         record.padInput = static_cast<uint8_t>(padInput);
         record.pointerInput = static_cast<uint8_t>(pointerInput);
         movie.DoSetup();
@@ -113,7 +113,7 @@ protected:
 };
 
 TEST_F(MovieObjectTest, TwoPlaysAndOneStopKeepItPlayingTheSecondStopRestoresTheRecordsMasks) {
-    Setup(0x1, 0x2);
+    Prepare(0x1, 0x2);
     EXPECT_TRUE(movie.Play());
     EXPECT_TRUE(movie.Play());
     movie.sendEvent(nullptr, "CTRL_AddInput", "3");
@@ -164,7 +164,7 @@ TEST_F(MovieObjectTest, TheMoviePlaysInItsViewportsInterfaceRectangleAndViewnumF
 }
 
 TEST_F(MovieObjectTest, TheStickCountsAsTheDPadOnlyStrictlyPastHalfWay) {
-    Setup(0x1, 0);
+    Prepare(0x1, 0);
     Scaleform::ViewNode* view = AddView(movie, false);
     struct Case {
         float x, y;
@@ -181,7 +181,7 @@ TEST_F(MovieObjectTest, TheStickCountsAsTheDPadOnlyStrictlyPastHalfWay) {
 }
 
 TEST_F(MovieObjectTest, OnlyTheMasksPortsDriveTheMovieAndAPortWithoutAControllerHidesItsPointer) {
-    Setup(0x4, 0x4);
+    Prepare(0x4, 0x4);
     Scaleform::ViewNode* view = AddView(movie, false);
     Plug(0, 1 << IO::PAD_BUTTON_INDEX_A);
     Plug(2, 1 << IO::PAD_BUTTON_INDEX_B);
@@ -200,7 +200,7 @@ TEST_F(MovieObjectTest, OnlyTheMasksPortsDriveTheMovieAndAPortWithoutAController
 
 TEST_F(MovieObjectTest, ADPadPressPutsThatRemotesPointerAsideForTwoSeconds) {
     record.movieType = MovieTypePointers;
-    Setup(0x4, 0x4);
+    Prepare(0x4, 0x4);
     Scaleform::ViewNode* view = AddView(movie, false);
     Plug(2, 1 << IO::PAD_BUTTON_INDEX_LEFT);
     movie.ReadInput(false);
@@ -220,7 +220,7 @@ TEST_F(MovieObjectTest, ADPadPressPutsThatRemotesPointerAsideForTwoSeconds) {
 }
 
 TEST_F(MovieObjectTest, APointerPutAsideForcesAnOrdinaryMoviesPointersOff) {
-    Setup(0x1, 0x1);
+    Prepare(0x1, 0x1);
     Scaleform::ViewNode* view = AddView(movie, false);
     Plug(0);
     pads[0].istate.irPointer = {0.5f, 0.5f, 1.0f, IO::PadIRData::VALID_2};
@@ -234,7 +234,7 @@ TEST_F(MovieObjectTest, APointerPutAsideForcesAnOrdinaryMoviesPointersOff) {
 
 TEST_F(MovieObjectTest, EventsBecomeScriptCallsAndTheStopReachesTheDispatcherOnTheNextUpdate) {
     record.movieType = MovieTypePointers;
-    Setup(0, 0);
+    Prepare(0, 0);
     Scaleform::ViewNode* view = AddView(movie, false);
     Zozu::EventActionOneInt none;
     struct OneWord : Zozu::EventAny {
@@ -257,7 +257,7 @@ TEST_F(MovieObjectTest, EventsBecomeScriptCallsAndTheStopReachesTheDispatcherOnT
 }
 
 TEST_F(MovieObjectTest, CommandsAndQuestionsAsOneTable) {
-    Setup(0, 0);
+    Prepare(0, 0);
     zDispatcherNS::maxLevel = 0;
     const SavedSlots saved;
     TRC::g_saveData.curFileCount = 3;
@@ -309,7 +309,7 @@ TEST_F(MovieObjectTest, CommandsAndQuestionsAsOneTable) {
 }
 
 TEST_F(MovieObjectTest, ExternalCallsWithoutTheirArgumentsOrOutsideWhatTheyIndexLeaveTheResult) {
-    Setup(0, 0);
+    Prepare(0, 0);
     const SavedSlots saved;
     TRC::g_saveData.curFileCount = 3;
     TRC::g_saveData.headerData[0] = TRC::SaveDataHeader{2, 0, 1, 50, {}, {}};
@@ -336,7 +336,7 @@ TEST_F(MovieObjectTest, ExternalCallsWithoutTheirArgumentsOrOutsideWhatTheyIndex
 }
 
 TEST_F(MovieObjectTest, TheLanguageAndTheSceneAMovieNamesMustBeOnesTheGameKnows) {
-    Setup(0, 0);
+    Prepare(0, 0);
     zSceneOpen(zSceneIdOf("MNUS"));
     const int savedCount = gLanguageCount;
     char savedLanguages[kMaxLanguages][kLanguageCodeBytes];
@@ -376,7 +376,7 @@ TEST_F(MovieObjectTest, TheLanguageAndTheSceneAMovieNamesMustBeOnesTheGameKnows)
 }
 
 TEST_F(MovieObjectTest, SystemMessageAnswersAndExitDemoKeepTheirRules) {
-    Setup(0, 0);
+    Prepare(0, 0);
     struct Box : TRC::TRCMsgBox {};
     TRC::MsgBoxManager& boxes = TRC::MsgBoxManager::Instance();
     boxes = TRC::MsgBoxManager();
