@@ -17,8 +17,9 @@ class Builder;
 class Material;
 
 /// The pipe's draw command for a primitive on vertex format 0: the byte a display list starts the
-/// primitive with, followed by its 16-bit vertex count.
-constexpr uint8_t DrawCommand(GXPrimitive p) { return static_cast<uint8_t>(0x80 | p << 3); }
+/// primitive with, followed by its 16-bit vertex count. Display lists leave code 1 out, so every
+/// primitive after quads sits one code above its number.
+constexpr uint8_t DrawCommand(GXPrimitive p) { return static_cast<uint8_t>(0x80 | (p == GX_QUADS ? 0 : p + 1) << 3); }
 
 /// How the vertex references of an index list form primitives, as the draw command that starts them.
 enum PrimitiveType : uint8_t {
@@ -30,6 +31,8 @@ enum PrimitiveType : uint8_t {
     PRIM_LineStrip = DrawCommand(GX_LINESTRIP),
     PRIM_Points = DrawCommand(GX_POINTS),
 };
+static_assert(PRIM_Quads == 0x80 && PRIM_Triangles == 0x90 && PRIM_TriangleStrip == 0x98 && PRIM_TriangleFan == 0xA0 && PRIM_Lines == 0xA8 &&
+              PRIM_LineStrip == 0xB0 && PRIM_Points == 0xB8);
 
 /// One vertex stream of a geometry.
 struct VertexBuffer {
