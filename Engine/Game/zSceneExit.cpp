@@ -29,6 +29,7 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
@@ -113,6 +114,7 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    xLightSceneExit();
     // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
     zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();

@@ -34,6 +34,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zSceneLife.h"
@@ -290,7 +291,8 @@ bool InitObjects(zScene* scene) {
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
     FX::Objects::SceneEnter();
-    // Lights and shrapnel wait for their subsystems.
+    xLightResolveLinks();
+    // Shrapnel waits for its subsystem.
     zFog_SceneInit();
     zCheckpoint::SceneInit(scene);
     zCinematic_SceneInit();
