@@ -81,30 +81,34 @@ float LightDistanceSquared(const xVec3& a, const xVec3& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-/// The frame the followed object places the light by; false when it has none this frame.
-bool LightFollowedMatrix(xBase* object, xMat4x3& out) {
+/// What following an object gives this frame.
+enum class LightFollow { Moved, Stays, Skipped };
+
+/// The frame the followed object places the light by: Moved with `out` set; Stays for an object
+/// without a model (the light keeps its place); Skipped for an NPC without its model component.
+LightFollow LightFollowedMatrix(xBase* object, xMat4x3& out) {
     if (Util::RTTID_DerivesFrom(object->typeID, Util::RTTID_IndexOfName("NPC_Base"))) {
         const zNPCEntity* entity = static_cast<zNPCBase*>(object)->npcEntity;
-        if (!entity || !entity->ogModel) return false;
+        if (!entity || !entity->ogModel) return LightFollow::Skipped;
         out = *xModelMat(entity->ogModel);
-        return true;
+        return LightFollow::Moved;
     }
     if (object->typeID == kLightSpawnPointType) {
         // A spawn point has no model: the light follows the spawn point's own world frame.
         const FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object);
-        if (!spawn) return false;
+        if (!spawn) return LightFollow::Stays;
         xMat4x3 local{};
         local.right = {1.0f, 0.0f, 0.0f};
         local.up = {0.0f, 1.0f, 0.0f};
         local.at = {0.0f, 0.0f, 1.0f};
         spawn->MatrixUpdate(&out, local, false);
-        return true;
+        return LightFollow::Moved;
     }
-    if (!Util::RTTID_DerivesFrom(object->typeID, Util::RTTID_IndexOfName("xOGEntity"))) return false;
+    if (!Util::RTTID_DerivesFrom(object->typeID, Util::RTTID_IndexOfName("xOGEntity"))) return LightFollow::Stays;
     const World::xOGModel* model = static_cast<World::xOGEntity*>(object)->ogModel;
-    if (!model) return false;
+    if (!model) return LightFollow::Stays;
     out = *xModelMat(model);
-    return true;
+    return LightFollow::Moved;
 }
 
 /// The distance rule: black beyond 1.2 times the distance, lit again inside it.
@@ -161,10 +165,11 @@ void LightAdvanceTransition(xLightData& light, float dt) {
 }
 
 void LightUpdateOne(xLightData& light, float dt) {
-    if (light.attachedTo) {
-        xMat4x3 m;
-        // A followed object without a frame this frame (an NPC without its model) skips its light alone.
-        if (!LightFollowedMatrix(light.attachedTo, m)) return;
+    xMat4x3 m{};
+    const LightFollow follow = light.attachedTo ? LightFollowedMatrix(light.attachedTo, m) : LightFollow::Stays;
+    // An NPC without its model component skips its light alone; the pass goes on.
+    if (follow == LightFollow::Skipped) return;
+    if (follow == LightFollow::Moved) {
         const xVec3& o = light.attachedOffset;
         xLightSetPos(&light, {o.x * m.right.x + o.y * m.up.x + o.z * m.at.x + m.pos.x, o.x * m.right.y + o.y * m.up.y + o.z * m.at.y + m.pos.y,
                               o.x * m.right.z + o.y * m.up.z + o.z * m.at.z + m.pos.z});

@@ -197,6 +197,16 @@ TEST_F(xLightTest, ALightFollowingAnNPCWithoutItsModelIsSkippedAlone) {
     Data(kLamp).attachedTo = nullptr;
 }
 
+TEST_F(xLightTest, ALightFollowingAnObjectWithoutAModelStaysWhereItIs) {
+    ASSERT_TRUE(LoadLights({LightRecord(kLamp, {.x = 4.0f}), Timer(kTimer, "1", "0")}));
+    Data(kLamp).attachedTo = Find<xBase>(kTimer);
+    Send(kLamp, xLightEnt::kEventOn, {2.0f});
+    xLightUpdateAll(1.0f);
+    EXPECT_FLOAT_EQ(Data(kLamp).lightPos.x, 4.0f);
+    EXPECT_THAT(NodeRGB(Data(kLamp)), RGB(0.5f, 0.25f, 0.125f)) << "its fade goes on";
+    Data(kLamp).attachedTo = nullptr;
+}
+
 TEST_F(xLightTest, RoomVisibilitySwitchesOffKeepingTheLogicalOn) {
     ASSERT_TRUE(LoadLights({LightRecord(kLamp, {.initiallyOn = 1})}));
     xLightData& lamp = Data(kLamp);
