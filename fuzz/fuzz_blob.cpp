@@ -40,6 +40,8 @@
 #include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zRibbon.h"
+#include "Engine/Game/zShrapnel.h"
+#include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xMat.h"
 #include "Source/Engine/System/Globals.h"
 #include "Engine/Game/zGradientCurve.h"
@@ -51,6 +53,7 @@
 #include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
+#include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zTrigger.h"
@@ -64,8 +67,16 @@
 #include "Engine/Core/x/xLightEffect.h"
 #include "Engine/Core/x/xLightEnt.h"
 #include "Engine/Schema/Light.h"
+#include "Engine/Game/zLensFlare.h"
+#include "Engine/Game/zLensFlareDraw.h"
+#include "Engine/Game/zRain.h"
+#include "Engine/Game/zRainControl.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
+#include "Engine/Game/zUI.h"
+#include "Engine/Schema/EventActionLegacy.h"
+#include "Engine/Schema/UIWidget.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -101,6 +112,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -258,6 +270,25 @@ void RunDecal(const World::EntityHandleBase* h) {
     Physics::HavokShutdown();
 }
 
+// A shrapnel definition made from the first blob is thrown into a physics world of this run through
+// the scene's fragment pool (other blobs may be its model references and models), stepped through
+// its delays and fades, and freed with the scene.
+void RunShrapnel(const World::EntityHandleBase* h) {
+    if (h->typeID != FX::Shrapnel::kFragBaseType) return;
+    Physics::HavokStartup();
+    if (FX::Shrapnel::zShrapnel_SceneInit(nullptr)) {
+        (void)FX::Shrapnel::zShrapnel_GetLifetime(1);
+        xMat4x3 at = g_I3;
+        for (int i = 0; i < 2; ++i) FX::Shrapnel::zShrapnel_DefaultInit(nullptr, FX::Shrapnel::zShrapnel_FindAsset(1), at, nullptr);
+        for (int frame = 0; frame < 6; ++frame) {
+            FX::Shrapnel::zShrapnel_Update(0.75f);
+            xHavok_UpdateSimWorld(0.75f);
+        }
+    }
+    FX::Shrapnel::zShrapnel_SceneExit();
+    Physics::HavokShutdown();
+}
+
 // A spawn point made from the first blob is set up, played, stopped and reloaded as a scene does,
 // and lent as a template to a borrowed spawn point that plays it out and frees its slot.
 void RunSpawnPoint() {
@@ -286,11 +317,13 @@ void RunSpawnPoint() {
 
 // A particle system made from the first blob is set up with the particle batch, runs an instance
 // and emits into blocks that its update ages, moves and writes into drawing records, is reloaded
-// (frames, curves and registration again), and goes with the scene.
+// (frames, curves and registration again), and goes with the scene and its physics world, which a
+// collision system's world shape lives in.
 void RunParticleSystem() {
     using FX::Particles::zFXParticleSystem;
     zFXParticleSystem* system = zFXParticleSystem::Of(zSceneFindObject(1));
     if (!system) return;
+    Physics::HavokStartup();
     xParticleBatchSceneEnter();
     FX::Particles::SceneEnter();
     system->BatchSetup(false);
@@ -324,6 +357,7 @@ void RunParticleSystem() {
     FX::Particles::SceneExit();
     FX::Particles::EmitVolumesSceneExit();
     xParticleBatchSceneExit();
+    Physics::HavokShutdown();
 }
 
 // A ribbon made from the first blob lends a pool ribbon that trails, draws its strip through its
@@ -400,13 +434,10 @@ void RunObjectSystem() {
     FX::Objects::SceneExit();
 }
 
-// The motion lists of a particle system made from the first blob build their motion systems, which
-// push a few particles through a few frames (the attach trail following the instance) and go back.
-void RunParticleMotion(const World::EntityHandleBase* h) {
+// The motion lists of a particle system build their motion systems, which push a few particles
+// through a few frames (the attach trail following the instance) and go back.
+void PushParticlesThroughMotion(const Zozu::FXParticleSystem& asset) {
     using namespace FX::Particles::MotionSystems;
-    const Domains::BlobRecord record = h->Record();
-    if (!record.data || h->typeID != Util::RTTID_IndexOfName("FXParticleSystem") || record.bytes < sizeof(Zozu::FXParticleSystem)) return;
-    const auto& asset = *reinterpret_cast<const Zozu::FXParticleSystem*>(record.data);
     constexpr uint32_t kMotionMost = 16;
     const auto motionCount = [](const Zozu::ArrayMember& list) { return list.count.Get() < kMotionMost ? list.count.Get() : kMotionMost; };
     const auto* attractors = reinterpret_cast<const Zozu::AttractorEffect*>(asset.Attractors.data.Get());
@@ -454,6 +485,16 @@ void RunParticleMotion(const World::EntityHandleBase* h) {
         Turbulence::RenewFieldVector();
     }
     if (attach) DeleteArray(Memory::GlobalHeapMain, attach, 1);
+}
+
+// A particle system made from the first blob runs its motion lists in a physics world of this run,
+// which a collision system's world shape lives in.
+void RunParticleMotion(const World::EntityHandleBase* h) {
+    const Domains::BlobRecord record = h->Record();
+    if (!record.data || h->typeID != Util::RTTID_IndexOfName("FXParticleSystem") || record.bytes < sizeof(Zozu::FXParticleSystem)) return;
+    Physics::HavokStartup();
+    PushParticlesThroughMotion(*reinterpret_cast<const Zozu::FXParticleSystem*>(record.data));
+    Physics::HavokShutdown();
 }
 
 // A projectile spawner made from the first blob is reset into a physics world of this run and fires
@@ -764,6 +805,49 @@ void RunLightOrEffect(const World::EntityHandleBase* h) {
     globals.sceneCur = saved;
 }
 
+// A lens flare made from the first blob (with the falloff curve of the second, when it is one) is
+// hidden and shown, asked for its strength at distances of every kind, computed for every viewport
+// with and without rays, passed over and drawn.
+void RunLensFlare(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != zLensFlareSpawnPt::kTypeIndex) return;
+    auto* flare = static_cast<zLensFlareSpawnPt*>(object);
+    for (uint32_t event : {zLensFlareSpawnPt::kEventHide, zLensFlareSpawnPt::kEventShow, kEventReset})
+        object->eventFunc(nullptr, object, event, nullptr);
+    for (float d : {-1.0f, 0.0f, 5.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) (void)flare->Strength(d);
+    for (int viewport = -1; viewport <= kViewportCount; ++viewport)
+        for (bool rays : {true, false}) (void)flare->ComputeLensFlare(viewport, rays);
+    zLensFlareSpawnPt::UpdateAll(1.0f / 60.0f);
+    zLensFlareDraw(*flare, 0, flare->screenPt, 0.5f);
+}
+
+// A rain control made from the first blob is switched on over two viewports with the spawn-point
+// pool open (its splash may name any blob), rained through its fades, reloaded, switched off and
+// killed, and the scene's rain let go.
+void RunRainControl(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Rain::zRainControl::kTypeIndex) return;
+    const int savedCount = zViewportNS::splitscreenCount;
+    zViewportNS::splitscreenCount = 2;
+    for (int v = 0; v < 2; ++v) zViewportNS::viewports[v].viewport3D.rect = {0, 0, 640, v == 0 ? 480 : 0};
+    FX::zFXSpawn::SceneInit();
+    zFXScriptSpawnPtMgr::Setup();
+    Rain::OnSceneEnter();
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventOn, nullptr);
+    for (int frame = 0; frame < 4; ++frame) Rain::OnSceneUpdate(0.25f);
+    object->eventFunc(nullptr, object, kEventDebugReset, nullptr);
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventOn, nullptr);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventOff, nullptr);
+    for (int frame = 0; frame < 4; ++frame) Rain::OnSceneUpdate(0.25f);
+    object->eventFunc(nullptr, object, Rain::zRainControl::kEventKill, nullptr);
+    Rain::OnSceneUpdate(1.0f / 60.0f);
+    Rain::OnSceneExit();
+    zFXScriptSpawnPtMgr::SceneExit();
+    FX::zFXSpawn::SceneExit();
+    zViewportNS::splitscreenCount = savedCount;
+}
+
 void PassMovies() {
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
     for (int pass = 0; pass < 2; ++pass) {
@@ -773,14 +857,21 @@ void PassMovies() {
 }
 
 // An in-level cinematic made from the first blob is set up (the engine cinematic its record names
-// among the other blobs), played for a few frames with its clips looked up, stopped and reset.
+// among the other blobs, loaded as a scene's blobs are), played for a few frames, its engine
+// cinematic stepped as the cinematic list steps it, with its clips looked up, stopped and reset.
 void RunCinematic(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
     if (!object || h->typeID != kCinematicTypeIndex) return;
     auto* cinematic = static_cast<zCinematic*>(object);
+    World::EntityHandleBase* engine = World::GetEntityManager()->FindHandle(cinematic->asset->CinematicNG.Get());
+    if (engine == h) engine = nullptr;
+    if (engine) engine->Activate(Util::Referrer{});
     cinematic->Setup();
     cinematic->Play(nullptr);
-    for (int frame = 0; frame < 4; ++frame) cinematic->Timestep(1.0f / 60.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        cinematic->Timestep(1.0f / 60.0f);
+        if (cinematic->ngCinematic) cinematic->ngCinematic->CinematicUpdate(1.0f / 60.0f);
+    }
     uint64_t clipId = 0;
     uint32_t clipIdx = 0, frameInClip = 0, frame = 0;
     for (int32_t probe : {0, 31, 1000, 0x7FFFFFFE}) {
@@ -789,6 +880,29 @@ void RunCinematic(const World::EntityHandleBase* h) {
     }
     cinematic->Stop();
     cinematic->Reset();
+    if (engine) engine->Release(Util::Referrer{});
+}
+
+// A UI movie object made from the first blob is set up (the movie, dispatcher, sounds, rumble
+// emitter and overlay its record names among the other blobs), played twice, given its events,
+// stepped, stopped twice and left, as a scene and its links do.
+void RunMovieObject(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("ScaleformPlayer")) return;
+    auto* movie = static_cast<zScaleform*>(object);
+    movie->DoSetup();
+    movie->DoReset();
+    movie->Play();
+    movie->Play();
+    for (unsigned int event : {kScaleformEventResetButton, kScaleformEventEnablePointers, kScaleformEventUIInvisible, kScaleformEventUIVisible,
+                               kScaleformEventUnpause, kScaleformEventClearInput})
+        movie->DoHandleEvent(nullptr, event, nullptr);
+    movie->DoUpdate(1.0f / 60.0f);
+    movie->movieStopped();
+    movie->DoUpdate(1.0f / 60.0f);
+    movie->Stop();
+    movie->Stop();
+    movie->DoExit();
 }
 
 // An electric point or arc made from the first blob is set up, switched on with a grow-in, stepped,
@@ -817,6 +931,65 @@ void RunElectricArcOrPoint(const World::EntityHandleBase* h) {
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
     zEntEvent(object, 0xA8B93047, nullptr);
     zInteractionDevice_TimeStep(object, 1.0f / 60.0f);
+}
+
+// A widget of the widget layer made over the first blob's widget record (with its links when it is
+// a controller record) is shown, hidden, selected, given motions and stepped; a motion record as the
+// first blob is played on a widget of a built-in record, on the clock and looping, at many times.
+class FuzzWidget : public zUI {
+public:
+    uint64_t GetSortKey() const override { return id; }
+    void DoRender() const override {}
+};
+
+void RunUIWidgetOrMotion(const World::EntityHandleBase* h) {
+    const Domains::BlobRecord record = h->Record();
+    if (!record.data) return;
+    const bool widgetRecord = h->typeID >= Util::RTTID_IndexOfName("UI_Text") && h->typeID <= Util::RTTID_IndexOfName("ScaleformPlayer");
+    const bool motionRecord = h->typeID == Util::RTTID_IndexOfName("UI_Motion");
+    if (!(widgetRecord && record.bytes >= sizeof(Zozu::zUI)) && !motionRecord) return;
+    Zozu::zUI builtIn{};
+    builtIn.flags = zUI::kFlagVisible | zUI::kFlagSelectMotion | zUI::kFlagUnselectMotion;
+    builtIn.color = 0xFFFFFFFFu;
+    FuzzWidget widget;
+    zUI_Init(&widget, widgetRecord ? reinterpret_cast<Zozu::zUI*>(record.data) : &builtIn);
+    if (h->typeID == Util::RTTID_IndexOfName("UI_Controller") && record.bytes >= sizeof(Zozu::UI_Controller))
+        widget.linkArray = &reinterpret_cast<Zozu::UI_Controller*>(record.data)->EventLinksNew;
+    if (motionRecord) {
+        const auto* motion = reinterpret_cast<const Zozu::UI_Motion*>(record.data);
+        for (bool loop : {false, true}) {
+            for (float t : {0.0f, 0.25f, 0.5f, 1.0f, 2.3f, 7.5f, 1000.0f, -1.0f}) {
+                widget.DoInitMotion();
+                widget.motion = motion;
+                widget.motionLoop = loop;
+                widget.motionFiredEvent = false;
+                widget.motionTime = t;
+                widget.ApplyMotion();
+            }
+        }
+        widget.motion = nullptr;
+        return;
+    }
+    Zozu::EventActionLegacy set{};
+    set.paramWidgetAssetID = 2;
+    const unsigned int events[] = {kEventUIShow, kEventUIHide, kEventUIFocusOnSelect, kEventUIFocusOffUnselect, kEventUIFlipVisibility,
+                                   kEventUIFlipVisibility, kEventUIResetMotion, kEventUIBrighten, kEventUIReset};
+    for (unsigned int event : events) {
+        widget.DoHandleEvent(nullptr, event, nullptr);
+        widget.DoUpdate(0.25f);
+    }
+    for (float loop : {0.0f, 1.0f}) {
+        set.param0 = loop;
+        widget.DoHandleEvent(nullptr, kEventUISetMotion, &set);
+        for (float dt : {1.0f / 60.0f, 0.5f, 3.0f}) widget.DoUpdate(dt);
+    }
+    set.param1 = 1.0f;
+    widget.DoHandleEvent(nullptr, kEventUISetMotion, &set);
+    widget.DoHandleEvent(nullptr, kEventUISetMotion, nullptr);
+    Math::Matrix43 m;
+    widget.GetTransform(m);
+    widget.GetX();
+    widget.DoReset();
 }
 
 // A breakaway platform made from the first blob is set up, sent its events with the second blob's
@@ -888,6 +1061,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (handles[0]) {
         // What the object allocates for the scene goes with a memory level, as a scene's does.
         const int level = xMemPushBase();
+        // A lens flare finds its falloff curve among the live entities.
+        const bool curveFirst = handles[0]->typeID == zLensFlareSpawnPt::kTypeIndex && handles[1] &&
+                                handles[1]->typeID == Util::RTTID_IndexOfName("GradientCurve");
+        if (curveFirst) handles[1]->Activate(Util::Referrer{});
         handles[0]->Activate(Util::Referrer{});
         RunDevice(handles[0]);
         RunRumble();
@@ -902,6 +1079,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSpawnPoint();
         RunParticleSystem();
         RunRibbon();
+        RunShrapnel(handles[0]);
         RunProjectileSpawner(handles[0]);
         RunExplosive(handles[0]);
         RunGeyser(handles[0]);
@@ -917,10 +1095,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunEntityTriggerAndPortal(handles[0]);
         RunFunctionGeneratorAndModelList(handles[0]);
         RunFog(handles[0]);
+        RunRainControl(handles[0]);
         RunCinematic(handles[0]);
         RunElectricArcOrPoint(handles[0]);
         RunLightOrEffect(handles[0]);
+        RunLensFlare(handles[0]);
+        RunUIWidgetOrMotion(handles[0]);
+        RunMovieObject(handles[0]);
         handles[0]->Release(Util::Referrer{});
+        if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();
         // An NPC template is read by the NPC it belongs to, with the combat and counter-pattern
         // records it names among the other blobs.

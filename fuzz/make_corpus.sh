@@ -250,6 +250,15 @@ chunk() { hex '00000000 00000000 00000010 3F800000 41F00000 00000001 00000000 00
   hex '01 21 00000000 00000002 00000002 00000230 00000220 00000000 0000000000000071 00000000 00000009 0000000000000072 00000000 00000004'
   zeros 488; hex '00000000 00000000 00000058 00000000'; chunk; chunk
 } >"$out/fuzz_blob/cinematic-player.bin"
+# The in-level cinematic again, its engine cinematic now of one model (the two-transform model 3 of
+# model-references.bin) that a still one-frame animation in each chunk poses.
+posechunk() { hex '00000001 00000000 0000001C 3F800000 00000000 0000003C 00000064 41F00000 00000001 00000000 00000010'; key
+    hex '3F800000 3F800000 00000001 00000000 00000000 00000000 0000000000000000 0000000000000000'; zeros 20; }
+{ hex "00 01 62 $base 06CB20BE 0000 0001 0000000000000002 00000000 00000000 00000000 00000000 00000000 00000000 B10B"
+  hex '01 21 00000001 00000002 00000002 00000230 00000220 00000000 0000000000000071 00000000 00000009 0000000000000072 00000000 00000004'
+  zeros 480; hex '00000040 00000370 00000000 00000000 000000A0 00000000'; posechunk; posechunk; hex '0000000000000003'; zeros 56
+  next '01 1C'; hex '0000 0000 0002 0000 0000 00 00 0000 00 00 00000000'; zeros 76; identity; identity; hex '0000 0001'
+} >"$out/fuzz_blob/cinematic-player-posed-model.bin"
 { hex '00 01 1F 41F00000 00000002 00000001 00000080'; key; key; hex '00000001'; } >"$out/fuzz_blob/flythrough.bin"
 { hex '00 01 37'; printf 'fire\0'; hex '0000000000000077 FFFFFFFF 00000000 00000000'; zeros 36; hex '00000000 3F800000 00000001 00000001 3F000000 00000000'
 } >"$out/fuzz_blob/locator.bin"
@@ -408,6 +417,22 @@ floor="$out/fuzz_physics_data/floor.bin"
   hex "0000000000000001 $("$tool" hash Light_Effect_Strobe | cut -f2 | cut -c3-) 00000001"
   hex '3E4CCCCD 3E4CCCCD 3E4CCCCD 00000000 3F000000 3F000000 3F800000 3F800000 3F000000 3F000000'; zeros 8
 } >"$out/fuzz_blob/light-strobe.bin"
+# A UI controller widget (blob 1) at (-400, 100) anchored top left, visible and focused, whose select
+# motion (blob 2) moves it 100 right over a second with ramps of a quarter second and fades it out
+# (loop point 0.5); fuzz_blob shows, hides, selects and steps the widget, and plays the motion alone.
+ui_widget() {
+  printf "\\x00\\x01\\x$(printf %02x "$(type_index UI_Controller)")"
+  hex "0000000000000001 $("$tool" hash UI_Controller | cut -f2 | cut -c3-) 0000 0001"
+  hex '3F800000 00000000 00000000 C3C80000 00000000 3F800000 00000000 42C80000 00000000 00000000 3F800000 00000000'
+  hex '00000000'; zeros 4; zeros 8; hex '00000043 00000001 FFFFFFFF'; zeros 4; hex '0000000000000002'; zeros 8
+  hex '80'; zeros 7; zeros 32; zeros 4; zeros 4; zeros 8; zeros 8
+  next "01 $(printf %02x "$(type_index UI_Motion)")"
+  hex "0000000000000002 $("$tool" hash UI_Motion | cut -f2 | cut -c3-) 0000 0001"; zeros 8
+  hex '02 00 0000'; zeros 4; zeros 8; hex '0000002C 3F800000 3F000000 00'; zeros 3
+  hex '00000000 00000000 3F800000 3E800000 3E800000 01'; zeros 3; hex '42C80000'; zeros 16
+  hex '00000003 00000000 3F800000 00000000 00000000 01'; zeros 3; hex 'FF00'; zeros 18
+}
+ui_widget >"$out/fuzz_blob/ui-widget-motion.bin"
 # Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
 # all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
 fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }

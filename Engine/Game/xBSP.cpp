@@ -10,6 +10,7 @@
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFloatingCollectibleSpawner.h"
 #include "Engine/Game/zLaserTurret.h"
+#include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
@@ -323,6 +324,10 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
     }
     if (object->baseType == zFloatingCollectibleSpawner::kTypeIndex) {
         static_cast<zFloatingCollectibleSpawner*>(object)->SetVisible(on);
+        return true;
+    }
+    if (object->typeID == zLensFlareSpawnPt::kTypeIndex) {
+        static_cast<zLensFlareSpawnPt*>(object)->visible = on;
         return true;
     }
     if (object->typeID == xLightEnt::kTypeIndex) {

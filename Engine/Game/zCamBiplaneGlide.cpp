@@ -13,6 +13,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Schema/EventAny.h"
+#include "Engine/Schema/EventActionLegacy.h"
 #include "Engine/Schema/UIWidget.h"
 
 #include <cmath>
@@ -83,8 +84,8 @@ void zCamBiplaneGlide::update(zScene*, float) {
     const bool blending = (group_flags & kCamGroupInBlend) != 0;
     if (!reticle->visible && !blending) {
         zEntEvent(nullptr, 0, reticle, kUIImageVisibleEvent, nullptr, FE_NO);
-        Zozu::EventActionEnt motion{};
-        motion.id = reticleMotionAsset ? reticleMotionAsset->base.id.Get() : 0;
+        Zozu::EventActionLegacy motion{};
+        motion.paramWidgetAssetID = reticleMotionAsset ? reticleMotionAsset->base.id.Get() : 0;
         zEntEvent(nullptr, 0, reticle, kEventSetMotion, &motion, FE_NO);
     } else if (reticle->visible && blending) {
         zEntEvent(nullptr, 0, reticle, kEventResetMotion, nullptr, FE_NO);

@@ -61,9 +61,9 @@ void SetFlag(eCheats cheat) {
 uint64_t LowNibbles(uint64_t history, uint32_t count) { return count >= 16 ? history : history & ((uint64_t{1} << (4 * count)) - 1); }
 
 void ShowActivation(zScaleform* menu, const char* activationString) {
-    if (!menu || !menu->movie) return;
+    if (!menu) return;
     const char* text[1] = {activationString};
-    Scaleform::SFWrap_InvokeASFunc(menu->movie, "_root.subMenu.ActivateCheat", 1, text);
+    Scaleform::SFWrap_InvokeASFunc(menu, "_root.subMenu.ActivateCheat", 1, text);
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "Engine/Game/zLetterbox.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -212,7 +214,7 @@ void zCinematic::StartPicture(eCinematicStatus next) {
     runningFrame = 0;
     currentClipIdx = 0;
     gameTimeMultiplier = 1.0f;
-    // Waits for Effects: the shrapnel pool, whose live pieces the picture's start frees.
+    FX::Shrapnel::zShrapnel_Reset();
     ngCinematic->RegisterCallback(this);
     ngCinematic->state = World::CinematicBlobEntity::CIN_PREPARE_TO_PLAY;
     if (sCinematicStartFade) sCinematicStartFade->CompleteFadeWaitNow();

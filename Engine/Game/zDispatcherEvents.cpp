@@ -1,5 +1,5 @@
 // The dispatcher's object and event callback. Commands whose subsystem is not there yet (the scene's
-// fades and screen adjustment; cameras; shrapnel; the party's AI and constraints; portals and
+// fades and screen adjustment; cameras; the party's AI and constraints; portals and
 // end-level scripts) are ignored until it arrives.
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
@@ -32,6 +32,7 @@
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLightKit.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/BadgePoint.h"
@@ -251,13 +252,16 @@ void PlayMovie(Zozu::EventAny* params) {
 constexpr unsigned int kDispatcherEventSetZPlanes = 0xDE4B2002;
 constexpr unsigned int kDispatcherEventSetFogStartEnd = 0x099EBE05;
 constexpr unsigned int kDispatcherEventSetFogColor = 0x76D31F9F;
+constexpr unsigned int kDispatcherEventShrapnelQuickFade = 0x1BECF365;   // "VYRN09 Shrapnel Fade"
+constexpr unsigned int kDispatcherEventShrapnelNoCollide = 0x2CBB5C58;   // "VYRN09 Shrapnel No Collide"
+constexpr unsigned int kDispatcherEventShrapnelNormal = 0xD2CCC9E4;      // "VYRN09 Shrapnel Normal"
 
 // Every event whose parameter record is required is ignored without one.
 bool NeedsRecord(unsigned int event) {
     switch (event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
     case 0xC657C159: case 0x7B0657E1: case 0xD737947A: case 0x9806953A: case 0x7F49F0E2: case 0xC84A8E19: case 0x79F5749C:
-    case kDispatcherEventSetZPlanes: case kDispatcherEventSetFogStartEnd: case kDispatcherEventSetFogColor:
+    case kDispatcherEventShrapnelQuickFade: case kDispatcherEventSetZPlanes: case kDispatcherEventSetFogStartEnd: case kDispatcherEventSetFogColor:
         return true;
     default: return false;
     }
@@ -373,6 +377,12 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
     case 0xEC3F0680: PlayMovie(params); break; // "Play Movie"
     case 0xD737947A: SetLightKit(static_cast<Zozu::EventActionLightKitScene*>(params)); break;
     case kDispatcherEventSetZPlanes: SetZPlanes(params); break;
+    case kDispatcherEventShrapnelQuickFade:
+        FX::Shrapnel::shrapnelHackQuickFade = true;
+        FX::Shrapnel::shrapnelHackQuickFadeTime = Float(params);
+        break;
+    case kDispatcherEventShrapnelNoCollide: FX::Shrapnel::shrapnelHackNoCollide = true; break;
+    case kDispatcherEventShrapnelNormal: FX::Shrapnel::shrapnelHackQuickFade = FX::Shrapnel::shrapnelHackNoCollide = false; break;
     case kDispatcherEventSetFogStartEnd: SetFogStartEnd(params); break;
     case kDispatcherEventSetFogColor: // "Set Fog Color": three byte values in words
         zSceneSetFogColor(static_cast<float>(Word(params)) / 255.0f, static_cast<float>(Shared::LoadBE<uint32_t>(Bytes(params) + 4)) / 255.0f,

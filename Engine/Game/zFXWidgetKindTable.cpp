@@ -10,7 +10,7 @@ const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     case WidgetKind::Lights: return &kLightWidgetOps;
     case WidgetKind::Decals: return &kDecalWidgetOps;
     case WidgetKind::Ribbons: return &kRibbonWidgetOps;
-    case WidgetKind::Shrapnel: return nullptr;
+    case WidgetKind::Shrapnel: return &kShrapnelWidgetOps;
     case WidgetKind::Models: return &kModelWidgetOps;
     case WidgetKind::Count:
     case WidgetKind::None: break;

@@ -43,12 +43,12 @@ void zLetterbox::AnimateInPop() {
     zScaleform* bars = BarsToBringIn();
     if (!bars) return;
     bars->Play();
-    Scaleform::SFWrap_InvokeASFunc(bars->movie, "_root.AnimateInPop", 0, nullptr);
+    Scaleform::SFWrap_InvokeASFunc(bars, "_root.AnimateInPop", 0, nullptr);
     LetterboxTellHud(kEventHudInvisible);
 }
 
 void zLetterbox::AnimateOut() {
-    if (zScaleform* bars = BarsShown()) Scaleform::SFWrap_InvokeASFunc(bars->movie, "_root.AnimateOut", 0, nullptr);
+    if (zScaleform* bars = BarsShown()) Scaleform::SFWrap_InvokeASFunc(bars, "_root.AnimateOut", 0, nullptr);
     LetterboxTellHud(kEventHudVisible);
 }
 

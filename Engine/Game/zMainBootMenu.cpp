@@ -11,7 +11,7 @@
 #include "Engine/Game/zMenu.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Scaleform/SFWrap.h"

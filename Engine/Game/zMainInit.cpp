@@ -93,17 +93,19 @@ void LoadPack(const StartupPack& pack) { zSceneLoadPackFile(pack.id, kPackOption
 bool PackReady(const StartupPack& pack) { return zSceneLoadPackFileStep(pack.id, kPackOptions); }
 void UnloadPack(const StartupPack& pack) { xSTUnLoadSceneMany(pack.id, kUnloadStartupPack); }
 
-// The UI movie asset of a name, or null (a name hashing to 0 finds nothing).
-const void* FindMovieAsset(const char* name) {
+// The UI movie object record of a name, or null (a name hashing to 0 finds nothing, and a record of
+// another type or too short is none).
+const Zozu::zScaleformAsset* FindMovieAsset(const char* name) {
     const uint32_t hash = xStrHash(name);
     if (hash == 0) return nullptr;
     const uint64_t id = xUIDMgrFindUID(hash);
     const World::EntityManager* manager = World::GetEntityManager();
-    return id && manager ? manager->FindAsset(id) : nullptr;
+    return id && manager ? static_cast<const Zozu::zScaleformAsset*>(manager->FindRecord(id, kScaleformTypeIndex, sizeof(Zozu::zScaleformAsset)))
+                         : nullptr;
 }
 
 // A movie object for an asset on the Main heap, set up and started; null when there is no memory.
-zScaleform* StartMovie(const void* asset) {
+zScaleform* StartMovie(const Zozu::zScaleformAsset* asset) {
     void* block = Memory::AllocGlobalHeap(sizeof(zScaleform), Memory::GlobalHeapMain, eMemMgrTag_Scaleform, false);
     if (!block) {
         OSReport("zMainInit: no memory for a start-up movie\n");
@@ -238,7 +240,7 @@ bool Step() {
     case eInit: return InitOnce();
     case eLoadingStrap: {
         if (!PackReady(kWrst)) return false;
-        const void* asset = FindMovieAsset("WristStrap_reference");
+        const Zozu::zScaleformAsset* asset = FindMovieAsset("WristStrap_reference");
         if (!asset) {
             UnloadPack(kWrst);
             zMainSetInitState(eDoneStrap);
@@ -267,7 +269,7 @@ bool Step() {
         return false;
     case eLoadingMnls: {
         if (!PackReady(kMnls)) return false;
-        if (const void* asset = FindMovieAsset("mnls_reference")) {
+        if (const Zozu::zScaleformAsset* asset = FindMovieAsset("mnls_reference")) {
             mnlsScaleform = StartMovie(asset);
             zMainSetInitState(eLanguageSelect);
             return false;

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zScaleform.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
@@ -155,7 +156,10 @@ float HackGetMonitorAspectRatio() { return ZevaroDE::MonitorAspectRatio; }
 void DisplayHBMDisallowedIcon() {
     if (!gHbmIconReady) {
         const uint64_t id = xUIDMgrFindUID(xStrHash("HBM_Disallowed_reference"));
-        xBase* asset = id ? zSceneFindObject(id) : nullptr;
+        const World::EntityManager* manager = World::GetEntityManager();
+        const auto* asset = id && manager ? static_cast<const Zozu::zScaleformAsset*>(
+                                                manager->FindRecord(id, kScaleformTypeIndex, sizeof(Zozu::zScaleformAsset)))
+                                          : nullptr;
         if (!asset) return;
         zScaleform_Init(&hbmDisallowedIcon, asset);
         hbmDisallowedIcon.DoSetup();

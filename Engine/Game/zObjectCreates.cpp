@@ -36,6 +36,7 @@
 #include "Engine/Schema/SoundMask.h"
 #include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
+#include "Engine/Schema/UIWidget.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -96,6 +97,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LaserAsset"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("POWObject"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("ShrapnelAssetDef"), &RTTID_CreateAs<Zozu::UIDReference>},
+    {Tid("UI_Motion"), &RTTID_CreateAs<Zozu::UI_Motion>},
     // NPCs; their templates and counter patterns are read by the NPCs that name them.
     {Tid("AnimViewer"), &zNPCDefinitions_Create},
     {Tid("NPCGeneric"), &zNPCDefinitions_Create},
@@ -152,6 +155,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("light"), &RTTID_CreateAs<Zozu::LightAsset>},
     {Tid("Light_Effect_Flicker"), &RTTID_CreateAs<Zozu::Light_Effect_Flicker>},
     {Tid("Light_Effect_Strobe"), &RTTID_CreateAs<Zozu::Light_Effect_Strobe>},
+    // Rain controls.
+    {Tid("RainControl"), &RTTID_CreateAs<Zozu::RainControl>},
     // Random model lists; particle sinks are inert.
     {Tid("RandomModelList"), &RTTID_CreateAs<Zozu::zRandomModelListAsset>},
     {Tid("ParticleSink"), &RTTID_CreateAs<Zozu::ParticleSink>},
@@ -260,6 +265,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     // Electric points and the arcs between them.
     {Tid("ElectricPoint"), &RTTID_CreateAs<Zozu::ElectricPointAsset>},
     {Tid("ElectricArc"), &RTTID_CreateAs<Zozu::ElectricArcAsset>},
+    // Lens-flare sources.
+    {Tid("LensFlareSpawnPt"), &RTTID_CreateAs<Zozu::LensFlareSpawnPt>},
+    // UI movie objects.
+    {Tid("ScaleformPlayer"), &RTTID_CreateAs<Zozu::zScaleformAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -236,13 +236,18 @@ void zPlayerInventory::CollectBadge(const xVec3& position, int gold, int silver,
                           {silverBadge, kBadgeFlights, silver, 5},
                           {bronzeBadge, kBadgeFlights, bronze, 1},
                           {healthBadge, kHealthBadgeFlights, health, 0}};
-    int n = 0;
+    // The counts come from records and may be huge: wide enough for four of them.
+    int64_t n = 0;
     for (const Kind& kind : kinds) {
         for (int k = 0; k < kind.requested; ++k) {
             ++n;
             zBadgeAnimation* end = kind.pool + kind.size;
             zBadgeAnimation* flight = std::find_if(kind.pool, end, [](const zBadgeAnimation& f) { return !f.isPlaying; });
-            if (flight == end) continue;
+            if (flight == end) {
+                // A full pool stays full for the rest of this kind: those drop at once, still counted.
+                n += kind.requested - k - 1;
+                break;
+            }
             flight->isPlaying = true;
             flight->startPoint = position;
             flight->delayTime = 0.15f * static_cast<float>(n);

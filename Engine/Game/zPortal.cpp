@@ -6,7 +6,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Source/Engine/Util/WmlTypeID.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/SceneGraph.h"

@@ -1,25 +1,277 @@
-// Waits for the UI movie layer: no movie plays, so a movie object reports stopped (a movie that is
-// started ends at once), and pausing the movies only records that they are paused.
 #include "Engine/Game/zScaleform.h"
 
-bool zScaleform::moviesPausedForTRC = false;
-bool zScaleform::firstBoot = false;
+#include "Engine/Core/x/xGameInterface.h"
+#include "Engine/Core/x/xRumbleEmitter.h"
+#include "Engine/Core/x/xST.h"
+#include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHudVyrnStats.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
+#include "Engine/Game/zUIMgrPointer.h"
+#include "Engine/Game/zViewport.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/IO/Pad/PadNative.h"
+#include "Source/Engine/Scaleform/Coordinator.h"
+#include "Source/Engine/Scaleform/SFWrap.h"
+#include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
+#include "Source/Engine/World/ScaleformBlobEntity.h"
 
-void zScaleform::PauseMoviesForTRC(bool pause) { moviesPausedForTRC = pause; }
-void zScaleform::SetFirstBoot() { firstBoot = true; }
+namespace zScaleformNS {
+bool firstBoot = true;
 
-void zScaleform_Init(zScaleform* object, const void* asset) {
-    if (object) object->asset = asset;
+void ScaleformEventWrapper(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) {
+    static_cast<zScaleform*>(to)->DoHandleEvent(from, toEvent, params);
+}
+} // namespace zScaleformNS
+
+namespace {
+
+constexpr uint32_t kFullScreenViewnum = 4;
+
+Graphics::Rect2D RectOf(const Graphics::Viewport& viewport) { return {viewport.rect.x, viewport.rect.y, viewport.rect.w, viewport.rect.h}; }
+
+// A full-screen movie covers the screen: no UI movie reads input, reports its stop or starts.
+bool FullScreenMovieShowing() { return Graphics::HasMovie() && Graphics::IsMovieFullScreen(); }
+
+// The movie blob entity of an id, or null when the id names none.
+World::ScaleformBlobEntity* FindMovieEntity(uint64_t id) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
+    if (!handle || handle->typeID != World::kScaleformBlobTid) return nullptr;
+    return static_cast<World::ScaleformBlobEntity*>(handle->entity);
 }
 
-void zScaleform::DoSetup() {}
-void zScaleform::Play() {
+// The record of the dispatcher id when it holds at least a base record (its id is read from it).
+const Zozu::xBaseAsset* FindDispatcherRecord(uint64_t id) {
+    const World::EntityManager* manager = World::GetEntityManager();
+    const World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
+    if (!handle) return nullptr;
+    const Domains::BlobRecord record = handle->Record();
+    return record.data && record.bytes >= sizeof(Zozu::xBaseAsset) ? reinterpret_cast<const Zozu::xBaseAsset*>(record.data) : nullptr;
+}
+
+// The scene object of an id when it is a UI movie object, else null.
+zScaleform* FindMovieObject(uint64_t id) {
+    xBase* object = id ? zSceneFindObject(id) : nullptr;
+    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+}
+
+// A record's id word, read from its first field.
+uint64_t DispatcherRecordId(const Zozu::xBaseAsset* record) { return record ? record->id.Get() : 0; }
+
+// The pointer call of a pointer-overlay movie with the parameter's first word.
+void CallPointerMask(zScaleform* movie, const char* function, const Zozu::EventAny* params) {
+    if (movie->Record().movieType.Get() != MovieTypePointers) return;
+    const int mask = params ? static_cast<int>(Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params))) : 0;
+    Scaleform::SFWrap_InvokeASFunc(movie, function, 1, &mask);
+}
+
+// The game is on its way back to the title: have the menu scene loaded, unless the game exits or a
+// console message holds it. False when the movie's own update goes on (none does).
+void ReturnToTitle(zScaleform* movie) {
+    if (globals.sceneCur && globals.sceneCur->sceneID == zSceneIdOf("MNUS")) {
+        UIMgr::returningToTitle = false;
+        return;
+    }
+    const eGameMode mode = zGameModeGet();
+    const eGameState state = zGameStateGet();
+    const bool exiting = mode == eGameMode_Game && state == eGameState_Exit;
+    const bool heldByMessage = mode == eGameMode_Pause && state == ePauseState_TRC;
+    if (!exiting && !heldByMessage) {
+        Zozu::EventDispatcherState playing;
+        playing.subState = NewGameStateToSchemaGameState(eGameState_Playing);
+        zGameStateSwitchEvent(kGameEventSwitchGame, &playing);
+        TRC::trcModule->saveLoad.SetSaveEnabled(false);
+        zPortalPending::Set(kScaleformMenuScenePath);
+        TRC::trcModule->saveLoad.SetSaveEnabled(true);
+        return;
+    }
+    if (heldByMessage && movie->Record().movieType.Get() == MovieTypeSystem) movie->ReadInput(false);
+}
+
+} // namespace
+
+World::Entity* Zozu::zScaleformAsset::Create(World::EntityHandleBase* handle, zScaleformAsset* record) {
+    if (!World::xOGEntityRecordFits(handle, record)) return static_cast<World::Entity*>(World::RefuseCreate(handle, "%s", "the UI movie record is short"));
+    zScaleform* movie = World::xOGEntityNew<zScaleform>(handle);
+    if (!movie) return nullptr;
+    xBaseInit(movie, handle);
+    movie->moviePlaying = false;
+    zScaleform_Init(movie, record);
+    return movie;
+}
+
+void zScaleform_Init(zScaleform* object, const Zozu::zScaleformAsset* record) {
+    if (!object) return;
+    object->asset = record;
+    if (record) {
+        object->id = record->ui.base.id.Get();
+        object->baseType = kScaleformTypeIndex;
+        object->baseFlags = static_cast<uint16_t>(record->ui.base.baseFlags.Get() | kBaseInitialised);
+    }
+    object->DoInit();
+}
+
+const Zozu::zScaleformAsset& zScaleform::Record() const {
+    static const Zozu::zScaleformAsset kNone{};
+    return asset ? *asset : kNone;
+}
+
+uint64_t zScaleform::GetSortKey() const { return Record().ui.base.id.Get(); }
+
+void zScaleform::DoInit() {
+    ngScaleform = nullptr;
+    eventFunc = &zScaleformNS::ScaleformEventWrapper;
+    status = eStatus_Stopped;
+    linkArray = asset ? &asset->EventLinksNew : nullptr;
+}
+
+void zScaleform::DoSetup() {
+    const Zozu::zScaleformAsset& r = Record();
+    ngScaleform = FindMovieEntity(r.scaleformNG.Get());
+    dispatcher = FindDispatcherRecord(r.dispatcher.Get());
+    soundArray = r.sounds.Get() ? zSceneFindObject(r.sounds.Get()) : nullptr;
+    if (r.rumbleEmitter.Get()) rumbleEmitter = xRumble::FindEmitter(r.rumbleEmitter.Get());
+    pointers = FindMovieObject(r.pointers.Get());
+    curPads = r.padInput;
+    curPointers = r.pointerInput;
     moviePlaying = false;
-    stopped = true;
+    stoppedMovieCounter = 0;
+    playRefCount = 0;
+    deferPlayMovie = false;
+    disableGameRendering = false;
+    pointerActiveLastFrame = 0;
+    zHudVyrnNS::mpStats.gameStarted = false;
 }
+
+void zScaleform::DoReset() { visible = true; }
+
+void zScaleform::DoExit() { Scaleform::SFWrap_StopAllMovies(); }
+
+bool zScaleform::Play() {
+    if (ngScaleform && ngScaleform->IsDying(this)) {
+        visible = true;
+        deferPlayMovie = true;
+        return false;
+    }
+    if (++playRefCount > 1) return true;
+    const Zozu::zScaleformAsset& r = Record();
+    moviePlaying = true;
+    visible = true;
+    if (ngScaleform) ngScaleform->Play(this, xSTGetLocalizationCode(), r.viewnum, refreshViewport(), r.ignoreGlobalStop != 0);
+    ReadInput(true);
+    if (r.stopRendering || disableGameRendering) Graphics::SceneGraph::ToggleRendering(false);
+    if (r.movieType.Get() == MovieTypePointers) IO::PadNative::DPDOn();
+    if (pointers && pointers != this) pointers->Play();
+    for (zScaleform*& quad : quadMovies) quad = nullptr;
+    enableCheatEntry = false;
+    pointerActiveLastFrame = 0;
+    return true;
+}
+
 void zScaleform::Stop() {
+    // A release without a request would leave the count below zero, and the movie could never stop.
+    if (playRefCount <= 0) return;
+    if (--playRefCount != 0) return;
+    const Zozu::zScaleformAsset& r = Record();
+    if (r.movieType.Get() == MovieTypePointers) IO::PadNative::DPDOff();
+    if (pointers && pointers != this) pointers->Stop();
     moviePlaying = false;
-    stopped = true;
+    visible = false;
+    if (r.stopRendering || disableGameRendering) Graphics::SceneGraph::ToggleRendering(true);
+    if (ngScaleform) ngScaleform->Stop(this);
+    curPads = r.padInput;
+    curPointers = r.pointerInput;
 }
-void zScaleform::DoUpdate(float) {}
-void zScaleform::DoExit() { moviePlaying = false; }
+
+bool zScaleform::IsStopped() { return !ngScaleform || ngScaleform->IsDead(this); }
+
+void zScaleform::DoUpdate(float) {
+    if (UIMgr::returningToTitle) {
+        ReturnToTitle(this);
+        return;
+    }
+    if (deferPlayMovie) {
+        if (FullScreenMovieShowing()) return;
+        deferPlayMovie = false;
+        Play();
+        return;
+    }
+    if (!zUI::bAllowInput || FullScreenMovieShowing()) return;
+    if (stoppedMovieCounter) {
+        if (dispatcher) zEntEvent(DispatcherRecordId(dispatcher), kScaleformEventStop, nullptr);
+        stoppedMovieCounter = 0;
+    }
+    if (!moviePlaying) return;
+    const uint32_t type = Record().movieType.Get();
+    if (g_gameInterface.IsMessageBoxVisible() && type != MovieTypePointers && type != MovieTypeSystem) return;
+    ReadInput(false);
+}
+
+void zScaleform::DoHandleEvent(xBase*, unsigned int toEvent, Zozu::EventAny* params) {
+    if (moviePlaying && toEvent == kScaleformEventResetButton) ReadInput(true);
+    if (FullScreenMovieShowing()) {
+        if (toEvent == kScaleformEventPlay) deferPlayMovie = true;
+        return;
+    }
+    switch (toEvent) {
+    case kScaleformEventPlay: Play(); break;
+    case kScaleformEventStop: Stop(); break;
+    case kScaleformEventPause: Scaleform::SFWrap_Pause(this); break;
+    case kScaleformEventUnpause:
+        Scaleform::SFWrap_Unpause(this);
+        if (!TRC::trcModule->saveLoad.IsSaveSystemBusy()) Scaleform::SFWrap_InvokeASFunc(this, "_root.driver.autosavingStop", 0, nullptr);
+        break;
+    case kScaleformEventUIInvisible:
+        if (ngScaleform) Scaleform::SFWrap_Clear(this);
+        break;
+    case kScaleformEventUIVisible:
+        if (ngScaleform) Scaleform::SFWrap_Unclear(this);
+        break;
+    case kScaleformEventEnablePause: zUIMgrEnablePause(true); break;
+    case kScaleformEventDisablePause: zUIMgrEnablePause(false); break;
+    case kScaleformEventEnablePointers: CallPointerMask(this, "EnableMask", params); break;
+    case kScaleformEventDisablePointers: CallPointerMask(this, "DisableMask", params); break;
+    case kScaleformEventHidePointers: CallPointerMask(this, "HideMask", params); break;
+    case kScaleformEventSignInChanged: Scaleform::SFWrap_InvokeASFunc(this, "_level0.SignInChanged", 0, nullptr); break;
+    case kScaleformEventSaveDone: Scaleform::SFWrap_InvokeASFunc(this, "_root.subMenu.SaveLoadDone", 0, nullptr); break;
+    case kScaleformEventSaveFailed: Scaleform::SFWrap_InvokeASFunc(this, "_root.subMenu.SaveLoadFailed", 0, nullptr); break;
+    case kScaleformEventSaveDisabled: Scaleform::SFWrap_InvokeASFunc(this, "_root.subMenu.SaveLoadDisabled", 0, nullptr); break;
+    case kScaleformEventSlotsRefreshed: Scaleform::SFWrap_InvokeASFunc(this, "_root.subMenu.SaveLoadRefresh", 0, nullptr); break;
+    case kScaleformEventGuideClosed: ReadInput(true); break;
+    case kScaleformEventClearInput: Scaleform::SFWrap_SetButtonState(this, 0, false); break;
+    default: break;
+    }
+}
+
+Graphics::Rect2D zScaleform::refreshViewport() {
+    const uint8_t viewnum = Record().viewnum;
+    if (viewnum == kFullScreenViewnum) return RectOf(zViewportNS::ViewportFullUI);
+    // A viewport number past the four is a bad record: the full-screen rectangle stands in.
+    if (viewnum >= kViewportCount) return RectOf(zViewportNS::ViewportFullUI);
+    return RectOf(zViewportNS::viewports[viewnum].viewportUI);
+}
+
+void zScaleform::stopMovie() { moviePlaying = false; }
+
+void zScaleform::movieStopped() { stoppedMovieCounter = 1; }
+
+int zScaleform::getDisplayLayer() { return Record().renderLayer; }
+
+void zScaleform::SetFirstBoot() { zScaleformNS::firstBoot = true; }
+
+void zScaleform::PauseMoviesForTRC(bool pause) {
+    zScene* scene = globals.sceneCur;
+    if (!scene) return;
+    zSceneForEachOfType(scene, kScaleformTypeIndex, [pause](xBase* object) {
+        auto* movie = static_cast<zScaleform*>(object);
+        if (movie->Record().movieType.Get() == MovieTypePause) Scaleform::Coordinator::GetCoord().SetPausedByTRC(movie, pause);
+    });
+}

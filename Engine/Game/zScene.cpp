@@ -97,7 +97,7 @@ void zPortalPending::Set(const char* scenePath) {
     globals.sceneCur->pendingPortal.assetPortal = nullptr;
     globals.sceneCur->pendingPortal.manualPortal = nullptr;
     if (!scenePath) return;
-    std::snprintf(sPendingScenePath, sizeof sPendingScenePath, "%s", scenePath);
+    if (std::snprintf(sPendingScenePath, sizeof sPendingScenePath, "%s", scenePath) < 0) return;
     globals.sceneCur->pendingPortal.manualPortal = sPendingScenePath;
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zDecal.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zCollectibleInstancer.h"
@@ -24,6 +25,7 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zFXObjects.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
@@ -115,6 +117,8 @@ void zSceneExit(int beginReload) {
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
     xLightSceneExit();
+    // Fragments give their trails back and leave the physics world before the pools and the world go.
+    FX::Shrapnel::zShrapnel_SceneExit();
     // Ribbons outlive the scene: they let go of its records, prototypes and configurations.
     zFXRibbonPool_SceneExit();
     zFXScriptSpawnPtMgr::SceneExit();
@@ -150,6 +154,7 @@ void zSceneExit(int beginReload) {
     xParticleBatchSceneExit();
     FX::Particles::EmitVolumesSceneExit();
     FX::Objects::SceneExit();
+    Rain::OnSceneExit();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

@@ -15,7 +15,7 @@ zScaleform* FindFadeMovie() {
     return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
 }
 
-void Animate(zScaleform* movie, const char* function) { Scaleform::SFWrap_InvokeASFunc(movie->movie, function, 0, nullptr); }
+void Animate(zScaleform* movie, const char* function) { Scaleform::SFWrap_InvokeASFunc(movie, function, 0, nullptr); }
 
 void StartFadeIn() {
     Animate(sceneFade.movie, "_root.AnimateOut");

@@ -17,6 +17,7 @@
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zFXParticles.h"
@@ -31,8 +32,10 @@
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zReference.h"
+#include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zSceneDependency.h"
@@ -292,8 +295,10 @@ bool InitObjects(zScene* scene) {
     FX::Particles::SceneEnter();
     FX::Objects::SceneEnter();
     xLightResolveLinks();
-    // Shrapnel waits for its subsystem.
+    Rain::OnSceneEnter();
     zFog_SceneInit();
+    zRippleManager::GetInstance()->SceneEnter();
+    FX::Shrapnel::zShrapnel_SceneInit(scene);
     zCheckpoint::SceneInit(scene);
     zCinematic_SceneInit();
     zCameraFly_SceneInit();

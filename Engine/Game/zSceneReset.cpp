@@ -16,6 +16,7 @@
 #include "Engine/Game/zCheckpoint.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zCollectibleSpawner.h"
@@ -104,6 +105,7 @@ void zSceneReset() {
     xParticleBatchReset();
     FX::Particles::BatchDropped();
     zFXRibbonPool_SceneReset();
+    FX::Shrapnel::zShrapnel_Reset();
     zCameraTweakGlobal_Init();
     zSceneResetLightKit();
     zBombManager_SceneInit();

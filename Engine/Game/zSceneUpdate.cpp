@@ -3,6 +3,7 @@
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
 #include "Engine/Core/x/xLight.h"
 #include "Engine/Core/x/xDecal.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xFunctionGenerator.h"
@@ -36,11 +37,13 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zProjectileSpawner.h"
+#include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zRain.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
@@ -215,6 +218,8 @@ void zSceneUpdate(float elapsedSec) {
     zNeoDrivenLink::ProcessMoves(elapsedSec);
     if (!paused) zHintSphere_Update(elapsedSec);
     zPlayer::inventory.Update(elapsedSec);
+    // Ripples age also while the game is paused.
+    zRippleManager::GetInstance()->Update(elapsedSec);
     zSoundAsset_Update3DListener();
     zModule::Mgr_Timestep(elapsedSec);
     if (!paused) zSceneForEachOfType(scene, kTypeTriggerEntity, [&](xBase* t) { static_cast<zTriggerEntity*>(t)->Update(elapsedSec); });
@@ -222,6 +227,8 @@ void zSceneUpdate(float elapsedSec) {
     FX::Particles::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
     // Model particles stand still while the game is paused, unless a cinematic plays.
     FX::Objects::Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    FX::Shrapnel::zShrapnel_Update(!paused || globals.runningCinematic ? elapsedSec : 0.0f);
+    if (!paused || globals.runningCinematic) Rain::OnSceneUpdate(elapsedSec);
     // While gameplay is frozen decals are drawn but do not age.
     if (!paused || globals.runningCinematic) xDecal::update(elapsedSec);
     else xDecal::render_all();

@@ -12,7 +12,6 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zSceneLife.h"
-#include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Physics/PhysicsFilter.h"
@@ -102,8 +101,8 @@ void zTarget::SetViewport(int index) {
 void zTarget::Reset() {
     marker = nullptr;
     ForEachMarker(&TargetMove);
-    cMarkerX = markerGreen ? zUI::GetX(*markerGreen) : 0.0f;
-    cMarkerY = markerGreen ? zUI::GetY(*markerGreen) : 0.0f;
+    cMarkerX = markerGreen ? markerGreen->GetX() : 0.0f;
+    cMarkerY = markerGreen ? markerGreen->GetY() : 0.0f;
     xMax = HorizontalBound(Aspect());
     xMin = -xMax;
     yMax = kTargetHeightBound;
@@ -203,7 +202,7 @@ int zTarget::GetDirection(xVec3& dir, float& dist, const PhysicsKit::PhysicsColl
         dir = targetSourceMatrix.at;
         return 0;
     }
-    const float mx = markerGreen ? zUI::GetX(*markerGreen) : 0.0f, my = markerGreen ? zUI::GetY(*markerGreen) : 0.0f;
+    const float mx = markerGreen ? markerGreen->GetX() : 0.0f, my = markerGreen ? markerGreen->GetY() : 0.0f;
     const zCam* cam = TargetCamera(viewportIndex);
     const float fov = cam && cam->camGroup.primary ? cam->camGroup.primary->fov : 0.0f;
     const float t = AimTangent(fov, Aspect());

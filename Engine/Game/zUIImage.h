@@ -35,6 +35,9 @@ public:
     void SetWidth(float v) { width = v; }
     void SetHeight(float v) { height = v; }
     void SetRotation(float radians) { rotation = radians; }
+    /// The position in UI units, the origin at the screen's centre.
+    float GetX() const { return x; }
+    float GetY() const { return y; }
 
     const World::EntityHandleBase* texture = nullptr;
     World::xOGModel* model = nullptr;

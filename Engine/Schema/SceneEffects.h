@@ -330,12 +330,38 @@ struct Cloud {
 };
 static_assert(offsetof(Cloud, word88) == 88 && offsetof(Cloud, word92) == 92);
 
+/// A colour of four floats, 0 to 1 each.
+struct FloatColorRGBA {
+    BE<float> r, g, b, a;
+};
+static_assert(sizeof(FloatColorRGBA) == 16);
+
+/// The look of a rain control's screen streaks.
+struct RainScreenEffect {
+    BE<float> speed;  ///< screen units per second
+    BE<float> life;   ///< seconds a streak lives at most
+    BE<float> length; ///< pixels
+    BE<float> width;  ///< half of it is the streak's half-width
+    FloatColorRGBA color;
+    uid texture; ///< the streak texture entity; 0: no streaks drawn
+};
+static_assert(sizeof(RainScreenEffect) == 40 && offsetof(RainScreenEffect, color) == 16 && offsetof(RainScreenEffect, texture) == 32);
+
+/// Settings the scene's one rain takes when the control is switched on. No link table.
 struct RainControl {
     xBaseAsset base;
-    uint8_t values[72]; ///< values and a splash effect id
+    BE<float> intensity; ///< target amount, 0 to 1; 1 fills the screens with 256 streaks in all
+    BE<float> fadeIn;    ///< seconds for the amount to rise by 1; 0 or less: 1 per second
+    BE<float> fadeOut;   ///< seconds for the amount to fall by 1; 0 or less: 1 per second
+    BE<float> direction[3];
+    uid SplashFX; ///< the effect spawn point played as the splash; 0: none
+    RainScreenEffect ScreenEffect;
 
+    /// Makes the rain control; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, RainControl* record);
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at); }
 };
-static_assert(sizeof(RainControl) == 88);
+static_assert(sizeof(RainControl) == 88 && offsetof(RainControl, intensity) == 16 && offsetof(RainControl, direction) == 28 &&
+              offsetof(RainControl, SplashFX) == 40 && offsetof(RainControl, ScreenEffect) == 48);
 
 } // namespace Zozu

@@ -83,7 +83,7 @@ bool GradientCurve::Fix(Fixup& fixup, uint32_t at) {
 }
 
 bool LensFlareSpawnPt::Fix(Fixup& fixup, uint32_t at) {
-    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(LensFlareSpawnPt, spots), 0, nullptr, "spots.data");
+    return xBaseAsset::Fix(fixup, at) && fixup.Array(at + offsetof(LensFlareSpawnPt, spots), sizeof(Spot), nullptr, "spots.data");
 }
 
 bool zRandomModelListAsset::Fix(Fixup& fixup, uint32_t at) {

@@ -333,14 +333,43 @@ struct GradientCurve {
 static_assert(sizeof(GradientCurve) == 48 && offsetof(GradientCurve, endInterpType) == 24 && offsetof(GradientCurve, points) == 28 &&
               offsetof(GradientCurve, EventLinksNew) == 36);
 
+/// A placed lens-flare source: where it is, the disc of sample points around it, how it fades with
+/// distance and the elements drawn for it.
 struct LensFlareSpawnPt {
+    /// One drawn element of the flare.
+    struct Spot {
+        uid prototype; ///< immediate-geometry prototype
+        uint8_t at8[16];
+        uid sizeCurve;
+        uint8_t at32[8];
+        uid rotCurve;
+        uint8_t at48[8];
+    };
+
+    /// Makes the flare object; null when the record does not hold or the heap has no room.
+    static World::Entity* Create(World::EntityHandleBase* handle, LensFlareSpawnPt* asset);
+
     xBaseAsset base;
-    uint8_t at16[56];
-    ArrayMember spots;
+    uint8_t alphaType; ///< 1: one clear sample point makes the flare fully visible
+    uint8_t pad17[3];
+    vec3 center;
+    Rotation3 direction; ///< orients the sample disc
+    BE<float> radius;
+    BE<int32_t> numPts; ///< sample points on the disc's rim
+    uint8_t pad52[4];
+    uid falloffCurve; ///< gradient curve of strength over distance; 0 for none
+    BE<float> falloffMin;
+    BE<float> falloffMax;
+    ArrayMember spots; ///< Spot elements
 
     static bool Fix(Fixup& fixup, uint32_t at);
 };
-static_assert(sizeof(LensFlareSpawnPt) == 80 && offsetof(LensFlareSpawnPt, spots) == 72);
+static_assert(sizeof(LensFlareSpawnPt::Spot) == 56 && offsetof(LensFlareSpawnPt::Spot, sizeCurve) == 24 &&
+              offsetof(LensFlareSpawnPt::Spot, rotCurve) == 40);
+static_assert(sizeof(LensFlareSpawnPt) == 80 && offsetof(LensFlareSpawnPt, alphaType) == 16 && offsetof(LensFlareSpawnPt, center) == 20 &&
+              offsetof(LensFlareSpawnPt, direction) == 32 && offsetof(LensFlareSpawnPt, radius) == 44 && offsetof(LensFlareSpawnPt, numPts) == 48 &&
+              offsetof(LensFlareSpawnPt, falloffCurve) == 56 && offsetof(LensFlareSpawnPt, falloffMin) == 64 &&
+              offsetof(LensFlareSpawnPt, falloffMax) == 68 && offsetof(LensFlareSpawnPt, spots) == 72);
 
 struct zRandomModelListAsset {
     /// One model of the list (80 bytes).

@@ -10,4 +10,11 @@ bool UI_Box::Fix(Fixup& f, uint32_t at) {
     return LinkAsset::Fix(f, at + offsetof(UI_Box, EventLinksNew));
 }
 
+bool UI_Motion::Fix(Fixup& f, uint32_t at) {
+    uint32_t count = 0;
+    return xBaseAsset::Fix(f, at) && LinkAsset::Fix(f, at + offsetof(UI_Motion, EventLinksNew)) &&
+           f.Read(at + offsetof(UI_Motion, cmdCount), 1, "cmdCount", count) &&
+           f.Each(at + sizeof(UI_Motion), count, sizeof(UIMotionCommandAsset), nullptr, "commands");
+}
+
 } // namespace Zozu

@@ -9,18 +9,46 @@
 #include "Source/Engine/World/ImmediateInstanceAsset.h"
 #include "Source/Engine/World/ModelInstanceAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
-/// The widget base: transform, anchor, colour, motions, menu neighbours and other plain values.
+/// The widget base every widget record begins with: its pose, anchoring, behaviour bits, colour,
+/// motions and menu neighbours. The derived records continue at offset 168.
 struct zUI {
-    xBaseAsset base; ///< zUIMessageTarget
-    uint8_t values[160];
+    xBaseAsset base;        ///< zUIMessageTarget
+    BE<float> Transform[12]; ///< three rows of four; columns 0-2 rotation and scale, column 3 the position
+    BE<uint32_t> anchor;     ///< `zUI::eAnchorType`
+    uint8_t pad0[4];
+    uid anchorWidget;        ///< the widget anchored to when `anchor` is Widget
+    BE<uint32_t> flags;      ///< behaviour bits (`zUI` flag constants)
+    BE<uint32_t> focusType;  ///< which players' pads drive the widget
+    BE<uint32_t> color;      ///< R, G, B, A from the most significant byte
+    uint8_t pad1[4];
+    uid selectedMotion;      ///< played on select; 0 for none
+    uid unselectedMotion;    ///< played on unselect; 0 for none
+    uint8_t brightness;
+    uint8_t pad2[7];
+    uid autoMenuUp;
+    uid autoMenuDown;
+    uid autoMenuLeft;
+    uid autoMenuRight;
+    BE<uint32_t> customFunction;
+    uint8_t pad3[4];
+    uid customFunctionWidget;
 };
-static_assert(sizeof(zUI) == 176);
+static_assert(sizeof(zUI) == 168);
+static_assert(offsetof(zUI, Transform) == 16 && offsetof(zUI, anchor) == 64 && offsetof(zUI, anchorWidget) == 72 && offsetof(zUI, flags) == 80 &&
+              offsetof(zUI, focusType) == 84 && offsetof(zUI, color) == 88 && offsetof(zUI, selectedMotion) == 96 &&
+              offsetof(zUI, unselectedMotion) == 104 && offsetof(zUI, brightness) == 112 && offsetof(zUI, autoMenuUp) == 120 &&
+              offsetof(zUI, autoMenuRight) == 144 && offsetof(zUI, customFunction) == 152 && offsetof(zUI, customFunctionWidget) == 160);
 
 struct UI_Text {
     zUI ui;
-    uint8_t textValues[40]; ///< UIText's members; its last eight bytes carry the links
+    uint8_t textValues[48]; ///< UIText's members; its last eight bytes carry the links
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(UI_Text, EventLinksNew)); }
@@ -29,7 +57,7 @@ static_assert(sizeof(UI_Text) == 224 && offsetof(UI_Text, EventLinksNew) == 216)
 
 struct UI_User_String {
     zUI ui;
-    uint8_t textValues[40];
+    uint8_t textValues[48];
     uint8_t values[4];
     LinkAsset EventLinksNew;
     uint8_t pad[12];
@@ -42,6 +70,7 @@ static_assert(sizeof(UI_User_String) == 240 && offsetof(UI_User_String, EventLin
 
 struct UI_Image {
     zUI ui;
+    uint8_t pad0[8];
     World::ImmediateInstanceAsset ImmediateData;
     uint8_t values[48];
     LinkAsset EventLinksNew;
@@ -56,6 +85,7 @@ static_assert(sizeof(UI_Image) == 256 && offsetof(UI_Image, ImmediateData) == 17
 
 struct UI_Model {
     zUI ui;
+    uint8_t pad0[8];
     World::ModelInstanceAsset ModelInstance;
     uint8_t values[8];
     LinkAsset EventLinksNew;
@@ -77,6 +107,7 @@ static_assert(sizeof(BoxPart) == 64);
 
 struct UI_Box {
     zUI ui;
+    uint8_t pad0[8];
     BoxPart cornerUL;
     BoxPart cornerUR;
     BoxPart cornerLL;
@@ -97,8 +128,7 @@ static_assert(sizeof(UI_Box) == 800 && offsetof(UI_Box, cornerUL) == 176 && offs
               offsetof(UI_Box, EventLinksNew) == 784);
 
 struct UI_Controller {
-    xBaseAsset base;
-    uint8_t values[152]; ///< the widget base's values; the links lie in its last eight bytes
+    zUI ui;
     LinkAsset EventLinksNew;
 
     static bool Fix(Fixup& fixup, uint32_t at) {
@@ -107,27 +137,117 @@ struct UI_Controller {
 };
 static_assert(sizeof(UI_Controller) == 176 && offsetof(UI_Controller, EventLinksNew) == 168);
 
-/// The UI movie player widget.
+/// The UI movie object: the widget record, then the movie, the objects it talks to, its viewport,
+/// layer and input masks, its kind and its links.
 struct zScaleformAsset {
     zUI ui;
-    uint8_t values[44];
+    uid scaleformNG;     ///< the movie blob
+    uid dispatcher;      ///< receives the movie's commands as events
+    uid sounds;          ///< named sounds for the sound commands; 0 none
+    uid rumbleEmitter;   ///< started by the rumble option; 0 none
+    uid pointers;        ///< the pointer-overlay movie object played with this one; 0 none
+    uint8_t viewnum;     ///< 0..3 a viewport's interface rectangle; 4 the full-screen one
+    uint8_t renderLayer;
+    uint8_t padInput;     ///< ports whose buttons drive the movie; 0x80 the UI's active pads
+    uint8_t pointerInput; ///< ports whose pointers drive it; 0x80 likewise
+    uint8_t stopRendering; ///< the 3-D scene is not drawn while the movie plays
+    uint8_t ignoreGlobalStop;
+    uint8_t reserved[2];
+    BE<uint32_t> movieType;
     LinkAsset EventLinksNew;
     uint8_t pad[12];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, zScaleformAsset* asset);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(zScaleformAsset, EventLinksNew));
     }
 };
-static_assert(sizeof(zScaleformAsset) == 240 && offsetof(zScaleformAsset, EventLinksNew) == 220);
+static_assert(sizeof(zScaleformAsset) == 240 && offsetof(zScaleformAsset, scaleformNG) == 168 && offsetof(zScaleformAsset, dispatcher) == 176 &&
+              offsetof(zScaleformAsset, sounds) == 184 && offsetof(zScaleformAsset, rumbleEmitter) == 192 &&
+              offsetof(zScaleformAsset, pointers) == 200 && offsetof(zScaleformAsset, viewnum) == 208 &&
+              offsetof(zScaleformAsset, stopRendering) == 212 && offsetof(zScaleformAsset, movieType) == 216 &&
+              offsetof(zScaleformAsset, EventLinksNew) == 220);
 
+/// One command of a motion: its kind, timing, whether it runs, and its kind's data.
+struct UIMotionCommandAsset {
+    enum Type : uint32_t { Move = 0, Scale = 1, Rotate = 2, Opacity = 3, AbsoluteScale = 4, Brightness = 5, Color = 6, UVScroll = 7, Visibility = 8 };
+    struct MoveData {
+        BE<float> distX, distY;
+    };
+    struct ScaleData {
+        BE<float> amountX, amountY;
+        uint8_t centerPivot;
+        uint8_t pad[3];
+        BE<float> centerOffsetX, centerOffsetY;
+    };
+    struct RotateData {
+        BE<float> rotation; ///< degrees
+        BE<float> centerOffsetX, centerOffsetY;
+    };
+    struct OpacityData {
+        uint8_t startOpacity, endOpacity;
+    };
+    struct AbsoluteScaleData {
+        BE<float> startX, startY, endX, endY;
+        uint8_t centerPivot, textScale;
+    };
+    struct BrightnessData {
+        uint8_t startBrightness, endBrightness;
+    };
+    struct ColorData {
+        uint8_t startRed, startGreen, startBlue, endRed, endGreen, endBlue;
+    };
+    struct UVScrollData {
+        BE<float> amountU, amountV;
+    };
+    struct VisibilityData {
+        uint8_t makeVisible;
+    };
+
+    BE<uint32_t> type;
+    BE<float> startTime;
+    BE<float> endTime;
+    BE<float> accelTime;
+    BE<float> decelTime;
+    uint8_t enabled;
+    uint8_t pad[3];
+    uint8_t data[20]; ///< the kind's data, one of the structs above
+
+    template <typename Data>
+    const Data& As() const {
+        static_assert(sizeof(Data) <= sizeof(data));
+        return *reinterpret_cast<const Data*>(data);
+    }
+};
+static_assert(sizeof(UIMotionCommandAsset) == 44 && offsetof(UIMotionCommandAsset, enabled) == 20 && offsetof(UIMotionCommandAsset, data) == 24);
+static_assert(sizeof(UIMotionCommandAsset::ScaleData) == 20 && offsetof(UIMotionCommandAsset::ScaleData, centerOffsetX) == 12);
+static_assert(sizeof(UIMotionCommandAsset::AbsoluteScaleData) == 18 && offsetof(UIMotionCommandAsset::AbsoluteScaleData, centerPivot) == 16);
+
+/// A timed list of widget commands, followed by its commands.
 struct UI_Motion {
     xBaseAsset base;
     LinkAsset EventLinksNew;
-    uint8_t values[32];
+    uint8_t cmdCount;
+    uint8_t in;                 ///< not 0: an "in" motion, which picks the finish signal
+    BE<uint16_t> parameterType; ///< 0: driven by the clock; 1 to 10: by a game value
+    uint8_t pad0[4];
+    uid parameterWidget;        ///< the object supplying the value of parameter types 1, 2 and 6
+    BE<uint32_t> cmdSize;       ///< as the tools wrote it; commands always lie 44 bytes apart
+    BE<float> totalTime;
+    BE<float> loopTime;
+    uint8_t lockInput;
+    uint8_t pad1[3];
 
-    static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(UI_Motion, EventLinksNew)); }
+    const UIMotionCommandAsset* Commands() const { return reinterpret_cast<const UIMotionCommandAsset*>(this + 1); }
+
+    /// Fixes the links and refuses a record whose commands run past the blob.
+    static bool Fix(Fixup& fixup, uint32_t at);
+    /// A motion is used through its record: its entity is a stub.
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Motion* asset);
 };
-static_assert(sizeof(UI_Motion) == 56 && offsetof(UI_Motion, EventLinksNew) == 16);
+static_assert(sizeof(UI_Motion) == 56 && offsetof(UI_Motion, EventLinksNew) == 16 && offsetof(UI_Motion, cmdCount) == 24 &&
+              offsetof(UI_Motion, parameterType) == 26 && offsetof(UI_Motion, parameterWidget) == 32 && offsetof(UI_Motion, cmdSize) == 40 &&
+              offsetof(UI_Motion, totalTime) == 44 && offsetof(UI_Motion, loopTime) == 48 && offsetof(UI_Motion, lockInput) == 52);
 
 struct UI_Group {
     xBaseAsset base; ///< zUIMessageTarget

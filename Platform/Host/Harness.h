@@ -58,6 +58,7 @@ enum class Trace : uint64_t {
     Movie = 1ull << 36,   ///< UI movies' life cycle, script calls, input and custom texts
     Level = 1ull << 37,   ///< level set pieces: cinematics, breakaway platforms, hint spheres, spawners
     Pickup = 1ull << 38,  ///< floating collectibles collected and the rewards they grant
+    Ui = 1ull << 39,      ///< UI widgets: the signals they send, their positions and opacity
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

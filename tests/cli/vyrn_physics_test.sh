@@ -14,10 +14,11 @@ source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 frames=335
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame,proj
-# The spawner's projectiles are bodies too, awake while they fly: each step's counts leave out those
-# made and not yet freed.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame,proj,fx
+# The spawner's projectiles and the shrapnel's fragments are bodies too, awake while they fly: each
+# step's counts leave out those made (or gone live) and not yet freed.
 out=$(awk '/^proj emit /{ live++; next } /^proj free /{ live--; next }
+           /^fx frag [0-9]+ live$/{ flying[$3] = 1; live++; next } /^fx frag [0-9]+ free$/{ if (flying[$3]) { flying[$3] = 0; live-- } next } /^fx /{ next }
            /^physics step / && live > 0 { $6 -= live; $8 = ($8 > live) ? $8 - live : 0 } { print }' <<<"$out")
 
 [ "$(grep -c '^physics world ' <<<"$out")" = 1 ] || fail "the world is not made exactly once: $(grep '^physics world' <<<"$out")"
@@ -64,10 +65,11 @@ exit_=$(grep -n -m 1 '^physics trigger 0x000000020000000C exit 0x000000020000000
 [ -n "$enter" ] && [ -n "$exit_" ] && [ -n "$hit" ] && [ "$enter" -lt "$exit_" ] && [ "$exit_" -lt "$hit" ] ||
     fail "the prop does not pass through the box before it lands (enter $enter, exit $exit_, hit $hit)"
 first_out=$(grep '^physics' <<<"$out")
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame,proj
-# The spawner's projectiles are bodies too, awake while they fly: each step's counts leave out those
-# made and not yet freed.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame,proj,fx
+# The spawner's projectiles and the shrapnel's fragments are bodies too, awake while they fly: each
+# step's counts leave out those made (or gone live) and not yet freed.
 out=$(awk '/^proj emit /{ live++; next } /^proj free /{ live--; next }
+           /^fx frag [0-9]+ live$/{ flying[$3] = 1; live++; next } /^fx frag [0-9]+ free$/{ if (flying[$3]) { flying[$3] = 0; live-- } next } /^fx /{ next }
            /^physics step / && live > 0 { $6 -= live; $8 = ($8 > live) ? $8 - live : 0 } { print }' <<<"$out")
 [ "$(grep '^physics' <<<"$out")" = "$first_out" ] || fail "a second run gives other physics lines"
 

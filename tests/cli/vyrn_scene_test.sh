@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 137 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 143 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -146,4 +146,18 @@ edges=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" |
     grep -E '^event 0x0000000200000FA0 0x0000000200000(FA0 (True|False) forced|DA0 TranslWorldX param 0x(3E|BE)800000 link [01])$' | awk '{print $4}' | tr '\n' ' ')
 [ "$edges" = "True TranslWorldX False TranslWorldX True TranslWorldX False TranslWorldX " ] ||
     fail "the function generator does not shuttle the platform: $edges"
+# A second into the level its script switches on the shrapnel spawn point, which throws three
+# fragments: before the level's first reset each goes live, fades and goes back to the pool.
+frags=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep -E '^fx frag [0-9]+ ')
+for what in live fade free; do
+    [ "$(grep -c " $what\$" <<<"$frags")" -eq 3 ] || fail "three fragments do not each go $what once: $(head -n 9 <<<"$frags")"
+done
+[ "$(tail -n 1 <<<"$frags" | cut -d' ' -f4)" = free ] || fail "a fragment outlives its fade: $(tail -n 3 <<<"$frags")"
+# Its "True" also brings full rain in (256 streaks on the one viewport) and blends the fog to the pale
+# fog; its "False" lets the rain fade away and blends the fog to the dark one.
+rain=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep '^fx rain viewport=0 ')
+grep -qx "fx rain viewport=0 streaks=256" <<<"$rain" && sed -n '/streaks=256$/,$p' <<<"$rain" | grep -qx "fx rain viewport=0 streaks=0" ||
+    fail "the function generator does not switch the rain on and off: $(head -n 3 <<<"$rain")"
+grep -qx "fx fog 160 176 192 20 120 1" <<<"$out" && grep -qx "fx fog 48 56 64 10 60 1" <<<"$out" ||
+    fail "the function generator does not blend the fog: $(grep '^fx fog' <<<"$out" | head -n 3)"
 finish

@@ -20,18 +20,20 @@ constexpr int kPgMaxQuads = 0xFFFF / kPgQuadVertices;
 
 // The list is indexed (so that a sorter can order it) when the geometry's shader indexes its
 // vertices; otherwise its vertices go straight into the display list in written order.
-int PgIndexRefsFor(World::ImmediatePrototypeEntity* proto, int count) {
-    const World::ImmediateGeometryEntity* ent = proto ? proto->GetImmediateGeometry(0) : nullptr;
-    const Graphics::Material* material = ent ? ent->GetMaterial() : nullptr;
-    const Graphics::Effect* fx = material ? material->effect : nullptr;
-    const bool indexed = fx && fx->shaders && fx->shaders[0].indexedAttribCount > 0;
-    return indexed ? kPgQuadVertices * count : 0;
-}
+int PgIndexRefsFor(World::ImmediatePrototypeEntity* proto, int count) { return ImmediateGeometryIndexed(proto) ? kPgQuadVertices * count : 0; }
 
 int PgClampedQuads(int count) { return count < 0 ? 0 : (count > kPgMaxQuads ? kPgMaxQuads : count); }
 
-// Binds the texture to the effect's diffuse map in the block of the level that holds it.
-void PgBindOverrideTexture(Graphics::Renderable3D& rend, Graphics::Texture* texture) {
+} // namespace
+
+bool ImmediateGeometryIndexed(World::ImmediatePrototypeEntity* proto) {
+    const World::ImmediateGeometryEntity* ent = proto ? proto->GetImmediateGeometry(0) : nullptr;
+    const Graphics::Material* material = ent ? ent->GetMaterial() : nullptr;
+    const Graphics::Effect* fx = material ? material->effect : nullptr;
+    return fx && fx->shaders && fx->shaders[0].indexedAttribCount > 0;
+}
+
+void BindDiffuseMapTexture(Graphics::Renderable3D& rend, Graphics::Texture* texture) {
     const Graphics::Geometry* geom = rend.geom;
     const Graphics::Effect* fx = geom ? geom->effect : nullptr;
     if (!fx || fx->diffuseMapHandle == Graphics::Effect::kNoHandle) return;
@@ -49,8 +51,6 @@ void PgBindOverrideTexture(Graphics::Renderable3D& rend, Graphics::Texture* text
     sampler.SetTexture(texture);
     std::memcpy(at, &sampler, sizeof sampler);
 }
-
-} // namespace
 
 ParticleGeometry::ParticleGeometry(int count, World::ImmediatePrototypeEntity* proto)
     : immCtxt(proto, 0, kPgQuadVertices * PgClampedQuads(count), PgClampedQuads(count), PgIndexRefsFor(proto, PgClampedQuads(count)), false,
@@ -90,6 +90,6 @@ void CommitParticleGeometry(ParticleGeometry& geom, Graphics::Scene* scene, unsi
     Graphics::Renderable3D* rend = ctx.Commit();
     if (!rend) return;
     rend->SetViewportVisibleMask(visibleMask);
-    if (inOverrideTexture) PgBindOverrideTexture(*rend, inOverrideTexture);
+    if (inOverrideTexture) BindDiffuseMapTexture(*rend, inOverrideTexture);
     if (scene) ctx.AddToScene(scene, rend);
 }

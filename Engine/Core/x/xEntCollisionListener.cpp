@@ -12,6 +12,7 @@
 #include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zRippleManager.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -115,6 +116,12 @@ bool SoundPlayData::InitFromWidget(xBase* base, const Zozu::SurfaceGamePlay* sur
             m_pSoundPos = owner->GetPos();
             m_pSounds = owner->soundSourcesPhysics;
         }
+        break;
+    }
+    case FX::Shrapnel::kFragBaseType: {
+        auto* frag = static_cast<FX::Shrapnel::zFrag*>(base);
+        if (World::xOGModel* model = frag->info.projectile.model) m_pSoundPos = &xModelMat(model)->pos;
+        m_pSounds = frag->info.projectile.soundSourcesPhysics;
         break;
     }
     case kPOWPropBaseType: {

@@ -48,22 +48,29 @@ void xFunctionGenerator::Update(float dt) {
     GlideWidths();
     // Edge times advance by whole ideal durations, so a long frame sends every edge it covers and the
     // wave never drifts; that needs a positive period, else the loop would never end.
+    // A period too small for the edge times to move, or one that would fill a frame with edges, ends
+    // the frame's edges early; the time is kept, so the next frames go on from there.
     if (currentCycleWidth > 0.0f) {
+        int edges = 0;
         for (bool changed = true; changed;) {
             changed = false;
-            if (!currentState && currentTime - lastDownTime > currentCycleWidth - currentPulseWidth) {
+            if (edges < kMaxEdgesPerUpdate && !currentState && currentTime - lastDownTime > currentCycleWidth - currentPulseWidth) {
                 const float low = currentCycleWidth - currentPulseWidth;
                 currentState = true;
+                ++edges;
                 if (!SendEdge(kEventTrue)) return;
-                lastUpTime = lastDownTime + low;
-                changed = true;
+                const float up = lastDownTime + low;
+                changed = up != lastUpTime;
+                lastUpTime = up;
             }
-            if (currentState && currentTime - lastUpTime > currentPulseWidth) {
+            if (edges < kMaxEdgesPerUpdate && currentState && currentTime - lastUpTime > currentPulseWidth) {
                 const float high = currentPulseWidth;
                 currentState = false;
+                ++edges;
                 if (!SendEdge(kEventFalse)) return;
-                lastDownTime = lastUpTime + high;
-                changed = true;
+                const float down = lastUpTime + high;
+                changed = down != lastDownTime || changed;
+                lastDownTime = down;
             }
         }
     } else if (!reportedBadCycle) {

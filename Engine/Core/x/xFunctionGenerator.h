@@ -17,6 +17,8 @@ public:
     static constexpr unsigned int kEventResetFrequency = 0xD705C3ED;
     /// Overrides both widths: the parameters' first two floats are the cycle and the pulse width.
     static constexpr unsigned int kEventFrequencyOverride = 0x0E3E0B4F;
+    /// Edges one update sends at most; a longer catch-up goes on in the next updates.
+    static constexpr int kMaxEdgesPerUpdate = 256;
 
     /// One frame: the widths glide, every edge the frame covers is sent in order, and the end expires it.
     void Update(float dt);

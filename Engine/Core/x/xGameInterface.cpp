@@ -45,20 +45,20 @@ void xGameInterface::ShowMessageBox(TRC::TRCMsgBox* box) {
     movie->curPads = static_cast<unsigned int>(box->inputType);
     movie->curPointers = static_cast<unsigned int>(box->inputType);
     zEntEvent(nullptr, 0, movie, xStrHash("Play"), nullptr, FE_YES);
-    Scaleform::SFWrap_SetASVariable(movie->movie, "_root.promptType", box->promptType);
+    Scaleform::SFWrap_SetASVariable(movie, "_root.promptType", box->promptType);
     if (box->userData) {
         const uintptr_t data = reinterpret_cast<uintptr_t>(box->userData);
         const int user[2] = {static_cast<int>(data & 0xFF), static_cast<int>((data >> 8) & 0xFF)};
-        Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.SetUserData", 2, user);
+        Scaleform::SFWrap_InvokeASFunc(movie, "_root.SetUserData", 2, user);
     }
     const int image = box->image >= TRC::TRCMsgBox::Image_None && box->image <= TRC::TRCMsgBox::Image_Save ? box->image : 0;
     const char* args[6] = {box->message ? box->message : "", box->header, box->yesText, box->noText, kImageNames[image], box->defaultNo ? "1" : nullptr};
-    Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.PlayMessageBoxIn", 6, args);
+    Scaleform::SFWrap_InvokeASFunc(movie, "_root.PlayMessageBoxIn", 6, args);
 }
 
 void xGameInterface::HideMessageBox() {
     messageBoxAnimating = true;
-    if (zScaleform* movie = FindMessageBox()) Scaleform::SFWrap_InvokeASFunc(movie->movie, "_root.PlayMessageBoxOut", 0, nullptr);
+    if (zScaleform* movie = FindMessageBox()) Scaleform::SFWrap_InvokeASFunc(movie, "_root.PlayMessageBoxOut", 0, nullptr);
 }
 
 bool xGameInterface::IsMessageBoxVisible() { return messageBoxVisible; }

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/UIDReference.h"
+#include "Engine/Schema/UIWidget.h"
 
 namespace World {
 
@@ -26,3 +27,5 @@ Entity* xOGStubEntityCreate(EntityHandleBase* handle) {
 World::Entity* Zozu::UIDReference::Create(World::EntityHandleBase* handle, UIDReference*) { return World::xOGStubEntityCreate(handle); }
 
 World::Entity* Zozu::ParticleSink::Create(World::EntityHandleBase* handle, ParticleSink*) { return World::xOGStubEntityCreate(handle); }
+
+World::Entity* Zozu::UI_Motion::Create(World::EntityHandleBase* handle, UI_Motion*) { return World::xOGStubEntityCreate(handle); }

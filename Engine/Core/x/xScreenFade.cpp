@@ -9,6 +9,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Schema/ImmediateVertex.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"

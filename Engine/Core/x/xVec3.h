@@ -39,6 +39,8 @@ inline xVec3 xVec3Scaled(const xVec3& v, float s) { return {v.x * s, v.y * s, v.
 inline xVec3 xVec3Sum(const xVec3& a, const xVec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 /// a - b.
 inline xVec3 xVec3Difference(const xVec3& a, const xVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+/// out = -in.
+inline void xVec3Inv(xVec3* out, const xVec3* in) { *out = {-in->x, -in->y, -in->z}; }
 /// v / |v|, or v itself when its squared length is below 1e-10 (too short to have a direction).
 xVec3 xVec3UnitOrSelf(const xVec3& v);
 /// a . b.

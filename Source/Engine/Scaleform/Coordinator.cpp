@@ -138,9 +138,11 @@ void Coordinator::CreateRenderer() {
 
 TextureNode* Coordinator::GetTextureNode(const char* filename) {
     if (!filename) return nullptr;
+    // Names are kept cut, so a long name finds the texture it registered.
+    const size_t length = strnlen(filename, kMaxMovieNameLength);
     for (auto* n = pTextures.First(); n != pTextures.End(); n = n->next) {
         TextureNode* t = Util::PoolList<TextureNode*>::Value(n);
-        if (std::strcmp(t->pFilename, filename) == 0) return t;
+        if (std::strncmp(t->pFilename, filename, length) == 0 && t->pFilename[length] == '\0') return t;
     }
     return nullptr;
 }

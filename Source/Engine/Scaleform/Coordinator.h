@@ -113,7 +113,7 @@ public:
     void SetImageCreator(GFxImageCreator* creator);
     void SetTexturesLoaded(bool loaded, bool unused);
 
-    /// First texture of that file name, or null.
+    /// First texture of that file name (cut to kMaxMovieNameLength characters, as kept), or null.
     TextureNode* GetTextureNode(const char* filename);
     /// First registered movie of that name, or null.
     MovieNode* GetMovieByFilename(const char* filename);

@@ -30,6 +30,10 @@ const char* MovieNameOf(const World::ScaleformAsset* asset) { return reinterpret
 
 const uint8_t* MovieAssetBytes(const World::ScaleformAsset* asset) { return reinterpret_cast<const uint8_t*>(asset); }
 
+const char* MovieFirstTextureName(const World::ScaleformAsset* asset) {
+    return reinterpret_cast<const char*>(MovieAssetBytes(asset) + asset->textureListOffset.Get() + 8u * asset->numTextures.Get());
+}
+
 uint64_t MovieTextureIdAt(const World::ScaleformAsset* asset, uint32_t i) {
     const uint8_t* p = MovieAssetBytes(asset) + asset->textureListOffset.Get() + 8u * i;
     uint64_t id = 0;
@@ -72,7 +76,7 @@ bool Coordinator::LoadMovie(World::ScaleformBlobEntity* ent, const void* pmem, i
     movie->size = size;
     movie->sfAsset = asset;
     CopyMovieName(movie->name, MovieNameOf(asset));
-    const char* name = reinterpret_cast<const char*>(MovieAssetBytes(asset) + asset->textureListOffset.Get() + 8u * asset->numTextures.Get());
+    const char* name = MovieFirstTextureName(asset);
     for (uint32_t i = 0; i < asset->numTextures.Get(); ++i, name += std::strlen(name) + 1) {
         if (TextureNode* known = GetTextureNode(name)) {
             ++known->refCount;
@@ -313,11 +317,16 @@ void Coordinator::UnloadMovie(const char* filename) {
     System::ScopedCriticalSection held(Lock());
     MovieNode* movie = GetMovieByFilename(filename);
     if (!movie) return;
-    // The texture ids are copied, so the asset may go before the cleanup reads them.
+    // The texture ids are copied, so the asset may go before the cleanup reads them. Each entry
+    // gives back the reference its name took at registration, under the id of the texture that
+    // holds it: a name registered first under another id must not leave its reference behind.
     const uint32_t count = movie->sfAsset->numTextures.Get();
     auto* ids = count ? static_cast<uint64_t*>(Memory::AllocGlobalHeap(count * sizeof(uint64_t), Memory::GlobalHeapMain, eMemMgrTag_Scaleform, false)) : nullptr;
-    const int copied = ids ? static_cast<int>(count) : 0;
-    for (int i = 0; i < copied; ++i) ids[i] = MovieTextureIdAt(movie->sfAsset, static_cast<uint32_t>(i));
+    int copied = 0;
+    const char* name = MovieFirstTextureName(movie->sfAsset);
+    for (uint32_t i = 0; ids && i < count; ++i, name += std::strlen(name) + 1) {
+        if (const TextureNode* held = GetTextureNode(name)) ids[copied++] = held->uid;
+    }
     if (numRendULMovies < static_cast<unsigned int>(kMaxMovies)) {
         UnloadedMovie& unloaded = rendULMovies[numRendULMovies++];
         unloaded.ids = ids;

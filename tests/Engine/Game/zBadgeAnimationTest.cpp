@@ -6,6 +6,7 @@
 #include "zVYRNPlayerTestSupport.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -45,6 +46,17 @@ TEST_F(zBadgeAnimationTest, TwentyOneGoldAndASilverStartTwentyGoldFlightsOneAfte
     EXPECT_NEAR(inv.silverBadge[0].delayTime, 3.3f, 1e-5f) << "the dropped 21st gold badge still counts in the order";
     EXPECT_FALSE(inv.silverBadge[1].isPlaying);
     EXPECT_EQ(inv.totalBadgePoint, 0) << "nothing is added at collection";
+}
+
+TEST_F(zBadgeAnimationTest, TheLargestCountsFillThePoolsAtOnceAndStillOrderTheNextKind) {
+    zPlayerInventory& inv = zPlayer::inventory;
+    inv.CollectBadge(xVec3{}, INT32_MAX, 1, INT32_MAX, 0, 1.0f);
+    EXPECT_TRUE(inv.goldBadge[kBadgeFlights - 1].isPlaying);
+    ASSERT_TRUE(inv.silverBadge[0].isPlaying);
+    EXPECT_FLOAT_EQ(inv.silverBadge[0].delayTime, 0.15f * 2147483648.0f);
+    EXPECT_FALSE(inv.silverBadge[1].isPlaying);
+    EXPECT_TRUE(inv.bronzeBadge[kBadgeFlights - 1].isPlaying);
+    EXPECT_FALSE(inv.healthBadge[0].isPlaying);
 }
 
 TEST_F(zBadgeAnimationTest, AGoldBadgeAddsItsPointsSixTenthsOfASecondAfterItsDelay) {

@@ -9,6 +9,8 @@
 #include "Engine/Game/SoundTestSupport.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCinematic.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zCollidable.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xLogicEvents.h"
@@ -17,6 +19,7 @@
 #include "Engine/Game/zMain.h"
 #include "Engine/Game/zSoundCategory.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Sound/EventSystem.h"
 #include "Platform/Sound/SoundControls.h"
@@ -247,6 +250,17 @@ TEST_F(zCinematicTest, APlayHoldsTheGameUntilItsEndWhichTellsItselfAndItsCallerA
     EXPECT_FLOAT_EQ(cam.x, 1.0f);
     EXPECT_FLOAT_EQ(cam.z, 3.0f);
     EXPECT_EQ(Fade(kCineEndFade)->state, xScreenFade::eScreenFadeStateWait); // its fade-down completed
+}
+
+TEST_F(zCinematicTest, ThePicturesStartFreesEveryLiveFragment) {
+    Load(true);
+    xMemInitAllocList();
+    ASSERT_TRUE(FX::Shrapnel::zShrapnel_SceneInit(globals.sceneCur));
+    for (int i = 0; i < 3; ++i) ASSERT_NE(FX::Shrapnel::zFrag_Alloc(false), nullptr);
+    Cine(kCineQuiet)->Play(nullptr);
+    EXPECT_EQ(FX::Shrapnel::zShrapnel_ActiveCount(), 0);
+    EXPECT_EQ(FX::Shrapnel::zShrapnel_FreeCount(), FX::Shrapnel::kFragPoolSize);
+    FX::Shrapnel::zShrapnel_SceneExit();
 }
 
 TEST_F(zCinematicTest, TheFirstPlayIsNotSkippableLaterOnesAreAlsoAfterAReload) {

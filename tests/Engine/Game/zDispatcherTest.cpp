@@ -11,6 +11,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerConstrainer.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
@@ -207,6 +208,22 @@ TEST_F(zDispatcherTest, GlobalSwitchesFollowTheirEvents) {
         zEntEvent(d, c.event, c.params.Get());
         EXPECT_TRUE(c.holds()) << c.what;
     }
+}
+
+TEST_F(zDispatcherTest, TheShrapnelSwitchesFollowTheirEventsAndTheQuickFadeNeedsItsTime) {
+    ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
+    xBase* d = Find(kDispatcher);
+    using namespace FX::Shrapnel;
+    zEntEvent(d, 0x1BECF365, nullptr);
+    EXPECT_FALSE(shrapnelHackQuickFade) << "the quick fade without its time is ignored";
+    zEntEvent(d, 0x1BECF365, Params().F32(0.25f).Get());
+    EXPECT_TRUE(shrapnelHackQuickFade);
+    EXPECT_FLOAT_EQ(shrapnelHackQuickFadeTime, 0.25f);
+    zEntEvent(d, 0x2CBB5C58, nullptr);
+    EXPECT_TRUE(shrapnelHackNoCollide);
+    zEntEvent(d, 0xD2CCC9E4, nullptr);
+    EXPECT_FALSE(shrapnelHackQuickFade);
+    EXPECT_FALSE(shrapnelHackNoCollide);
 }
 
 TEST_F(zDispatcherTest, SplitScreenCountsTheViewportsCannotTakeAreRefusedWithAReport) {

@@ -86,7 +86,7 @@ TEST_F(zLetterboxTest, OutAlwaysShowsTheHudAndThePopStopsTheBarsAtOnce) {
         }
     }
     zLetterbox::letterbox_ref = &bars;
-    bars.moviePlaying = true;
+    bars.Play();
     zLetterbox::AnimateOut();
     EXPECT_TRUE(bars.moviePlaying) << "the bars slide away by the movie's own animation";
     zLetterbox::AnimateOutPop();

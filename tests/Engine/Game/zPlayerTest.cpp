@@ -74,7 +74,7 @@ TEST_F(zPlayerTest, ResetGivesTheFirstPlayerTwoSecondsOfMarkerAndHoldsControlsAn
         p.predictCurrVel = 9.0f;
         pad_.gameTypeOff = true;
         zScaleform bars;
-        bars.moviePlaying = true;
+        bars.Play();
         zLetterbox::letterbox_ref = &bars;
         p.Reset();
         const std::string where = "scene " + std::to_string(c.scene) + " slot " + std::to_string(c.slot);

@@ -4,7 +4,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zPortal.h"
-#include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 

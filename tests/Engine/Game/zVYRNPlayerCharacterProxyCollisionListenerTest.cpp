@@ -3,6 +3,7 @@
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -18,6 +19,8 @@
 #include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -49,7 +52,9 @@ protected:
         EngineTest::SetUp();
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
-        zRippleManager::GetInstance()->ripplesMade = 0;
+        // Any spawn point will do as the ripple effect: these tests make ripples but never start them.
+        zRippleManager::GetInstance()->SceneEnter();
+        zRippleManager::GetInstance()->fxAssetNormalRipple = &rippleEffect_;
         ball_ = PhysicsShape::createSphere(0.5f);
         box_ = PhysicsShape::createBox(Vec3{5, 0.5f, 5});
         for (int i = 0; i < 2; ++i) {
@@ -82,6 +87,8 @@ protected:
             [](zPlayer*) { return 4.4f; }, [](zPlayer* p) { ++ListenerPushStateOf(p).fallsStarted; }};
     }
     void TearDown() override {
+        zRippleManager::GetInstance()->SceneEnter();
+        Host::GetHarness().SetTraces(0);
         zVYRNPlayerCharacterProxyCollisionListener::pushOperations = {};
         listener_->removeReference();
         body_->removeReference();
@@ -101,6 +108,20 @@ protected:
         Physics::CharacterProxySolver solver;
         listener_->processConstraintsCallback(proxies_[0], points, count, solver);
     }
+    /// Processes the contacts and counts the ripple reports they made (new ripples and refreshes).
+    int ProcessCountingRipples(const CdPoint* points, int count) {
+        Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Fx));
+        testing::internal::CaptureStdout();
+        Process(points, count);
+        // Never an empty capture: the engine's allocator gives none for zero bytes.
+        std::fputs("end\n", stdout);
+        std::fflush(stdout);
+        const std::string lines = testing::internal::GetCapturedStdout();
+        Host::GetHarness().SetTraces(0);
+        int reports = 0;
+        for (size_t at = lines.find("fx ripple "); at != std::string::npos; at = lines.find("fx ripple ", at + 1)) ++reports;
+        return reports;
+    }
     static void Advance(double seconds) { Host::GetHarness().AdvanceClock(static_cast<int64_t>(seconds * static_cast<double>(OSGetBusClock() / 4))); }
 
     PhysicsShape* ball_ = nullptr;
@@ -112,6 +133,7 @@ protected:
     zEnt ground_;
     PhysicsBody* body_ = nullptr;
     zVYRNPlayerCharacterProxyCollisionListener* listener_ = nullptr;
+    FX::zFXSpawn rippleEffect_;
 };
 
 TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, AContactAtTheFeetGivesTheFloorObjectAndMarksStandingOnACharacter) {
@@ -242,18 +264,15 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOn
     ground_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&water);
     const uint32_t standing = kPlayerFlagGroundSupport | kPlayerFlagWalkable;
     players_[0].zPlayerFlags = standing;
-    zRippleManager& ripples = *zRippleManager::GetInstance();
+    const RippleTableElement& ripple = zRippleManager::GetInstance()->rippleTable[0];
     const CdPoint twice[] = {Point(Vec3{1, 0, 2}, Vec3{0, 1, 0}), Point(Vec3{1, 0, 2}, Vec3{0, 1, 0})};
-    Process(twice, 2);
-    EXPECT_EQ(ripples.ripplesMade, 1);
-    EXPECT_EQ(ripples.lastOwner, static_cast<xBase*>(&players_[0]));
-    EXPECT_EQ(ripples.lastPosition.z, 2.0f);
+    EXPECT_EQ(ProcessCountingRipples(twice, 2), 1);
+    EXPECT_EQ(ripple.owner, static_cast<xBase*>(&players_[0]));
+    EXPECT_EQ(ripple.pos.z, 2.0f);
     Advance(0.2);
-    Process(twice, 1);
-    EXPECT_EQ(ripples.ripplesMade, 1) << "within the interval";
+    EXPECT_EQ(ProcessCountingRipples(twice, 1), 0) << "within the interval";
     Advance(0.1);
-    Process(twice, 1);
-    EXPECT_EQ(ripples.ripplesMade, 2);
+    EXPECT_EQ(ProcessCountingRipples(twice, 1), 1);
     // No ripple without ground support or walkable ground, nor on water that is a character.
     struct Case {
         uint32_t flags;
@@ -263,8 +282,7 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOn
         Advance(1.0);
         ground_.baseType = c.baseType;
         players_[0].zPlayerFlags = c.flags;
-        Process(twice, 1);
-        EXPECT_EQ(ripples.ripplesMade, 2) << c.flags << " on " << c.baseType;
+        EXPECT_EQ(ProcessCountingRipples(twice, 1), 0) << c.flags << " on " << c.baseType;
     }
     // A body of a list shape has no surface looked up under it.
     ground_.baseType = 58;
@@ -277,8 +295,7 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOn
     PhysicsBody* listBody = PhysicsBody::create(info);
     listBody->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&ground_)));
     const CdPoint onList = Point(Vec3{}, Vec3{0, 1, 0}, &listBody->collidable());
-    Process(&onList, 1);
-    EXPECT_EQ(ripples.ripplesMade, 2);
+    EXPECT_EQ(ProcessCountingRipples(&onList, 1), 0);
     EXPECT_EQ(players_[0].floor_object.pointer, static_cast<void*>(static_cast<xBase*>(&ground_)));
     listBody->removeReference();
     list->removeReference();

@@ -227,7 +227,10 @@ const Case kCases[] = {
      0, 0, "UI_Box: rendSettings (+700) holds 4096 elements of 8 bytes at 0x0"},
     {"UI_Controller", "", 176, [](Builder& b) { LinksAt(b, 168); }},
     {"ScaleformPlayer", "", 240, [](Builder& b) { LinksAt(b, 220); }},
-    {"UI_Motion", "", 56, [](Builder& b) { LinksAt(b, 16); }},
+    {"UI_Motion", "", 56, [](Builder& b) { LinksAt(b, 16); b.Set(24, 0, 1); }},
+    {"UI_Motion", "two commands", 56, [](Builder& b) { LinksAt(b, 16); b.Set(24, 2, 1); b.Add(88); }},
+    {"UI_Motion", "commands past the blob", 56, [](Builder& b) { LinksAt(b, 16); b.Set(24, 255, 1); },
+     0, 0, "UI_Motion: commands (+56) holds 255 elements of 44 bytes"},
     {"UI_Group", "", 56, [](Builder& b) { b.Base(); b.Always(20); b.Always(28); b.Always(36); b.Links(44); }},
 
     // HUD, loading screen, on-screen text, rumble, fade and light.

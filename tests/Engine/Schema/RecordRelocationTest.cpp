@@ -128,7 +128,7 @@ std::vector<Case> Cases() {
         {"ParticleSink", "no type hash", 56, L(48)},
         {"CinematicPlayer", "", 48, B() + SBS(24) + L(36)},
         {"GradientCurve", "", 48, B() + A(32) + L(36)},
-        {"LensFlareSpawnPt", "", 80, B() + A(76)},
+        {"LensFlareSpawnPt", "", 80, B() + S(72, 0) + A(76)},
         {"RandomModelList", "one model", 32, B() + Count(16, 1) + P(20, 32) + MI(32) + L(24)},
         {"FloatingCollectibleSpawner", "no entries", 208, B() + L(16) + MI(32) + Count(196, 0) + A(200)},
         {"FloatingCollectibleGroup", "one item", 24, B() + Count(16, 1) + P(20, 24) + S(24, 0) + S(28, 0)},

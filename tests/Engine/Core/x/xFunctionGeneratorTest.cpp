@@ -136,6 +136,27 @@ TEST_F(xFunctionGeneratorTest, APeriodOfZeroOrLessSendsNoEdgesAndIsReportedOnce)
     EXPECT_EQ(Count(kFuncGenHigh), 5) << "a positive width catches up the edges of the time gone by";
 }
 
+TEST_F(xFunctionGeneratorTest, ATinyPeriodEndsTheUpdateAfterABoundedNumberOfEdges) {
+    ASSERT_TRUE(Load({{1e-6f, 1e-6f, 1e-6f}, {5e-7f, 5e-7f, 5e-7f}}));
+    Start();
+    G()->Update(30.0f);
+    const int first = Count(kFuncGenHigh) + Count(kFuncGenLow);
+    EXPECT_GT(first, 0);
+    EXPECT_LE(first, xFunctionGenerator::kMaxEdgesPerUpdate);
+    G()->Update(0.0f);
+    EXPECT_GT(Count(kFuncGenHigh) + Count(kFuncGenLow), first) << "the catch-up goes on in the next update";
+}
+
+TEST_F(xFunctionGeneratorTest, AClockTooLargeForItsPeriodEndsTheUpdate) {
+    // At a clock of 1e8 s a quarter second no longer moves an edge time.
+    ASSERT_TRUE(Load({{1.0f, 1.0f, 1.0f}, {0.25f, 0.25f, 0.25f}}));
+    Start();
+    G()->lastUpTime = G()->lastDownTime = 1e8f - 10.0f;
+    G()->currentTime = 1e8f;
+    G()->Update(0.0f);
+    EXPECT_LE(Count(kFuncGenHigh) + Count(kFuncGenLow), xFunctionGenerator::kMaxEdgesPerUpdate);
+}
+
 TEST_F(xFunctionGeneratorTest, DisabledOrStoppedItStandsStill) {
     ASSERT_TRUE(Load({{1.0f, 1.0f, 1.0f}, {0.25f, 0.25f, 0.25f}}));
     G()->Update(5.0f);

@@ -8,8 +8,10 @@
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/ScaleformBlobEntity.h"
 #include "TestSupport.h"
 #include "tests/Engine/Game/ActiveStringTable.h"
+#include "tests/Engine/Game/MovieObjectSupport.h"
 
 #include <cstring>
 
@@ -24,7 +26,7 @@ protected:
         // The interface, the box queue and the movies start as the program has them.
         g_gameInterface = xGameInterface();
         TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
-        zScaleform::moviesPausedForTRC = false;
+        zScaleform_Init(&movie, nullptr);
         Graphics::SceneGraph::renderScaleformComponents = true;
         xGameInterface_SceneSetup();
         zGameModeSwitch_Internal(eGameMode_Game);
@@ -43,7 +45,6 @@ TEST_F(xGameInterfaceTest, NameKeysAreTheHashesOfTheReferenceNames) {
 TEST_F(xGameInterfaceTest, WithoutTheBoxMovieTheGameIsNotPausedAndTheBoxWaits) {
     EXPECT_FALSE(gi.PauseGame(false));
     EXPECT_EQ(gi.pauseReferenceCount, 0);
-    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
     TRC::trcModule->RegisterGameInterface(&gi);
     Box box;
     box.msgType = TRC::TRCMsgBox::MsgType_Controller;
@@ -67,17 +68,14 @@ TEST_F(xGameInterfaceTest, ARefusedPauseIsUndoneAndTriedAgain) {
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_FALSE(gi.PauseGame(false));
         EXPECT_EQ(gi.pauseReferenceCount, 0);
-        EXPECT_FALSE(zScaleform::moviesPausedForTRC);
         EXPECT_FALSE(gi.gameTRCPaused);
     }
     zGameModeSwitch_Internal(eGameMode_Game);
     EXPECT_TRUE(gi.PauseGame(false));
     EXPECT_EQ(gi.pauseReferenceCount, 1);
-    EXPECT_TRUE(zScaleform::moviesPausedForTRC);
     EXPECT_EQ(zGameStateGet(), ePauseState_TRC);
     gi.ResumeGame(true, false);
     EXPECT_EQ(gi.pauseReferenceCount, 0);
-    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
     EXPECT_EQ(zGameModeGet(), eGameMode_Game);
     EXPECT_EQ(zGameStateGet(), eGameState_Playing);
 }
@@ -108,7 +106,6 @@ TEST_F(xGameInterfaceTest, TheTitleModeShowsTheBoxWithoutPausing) {
     zGameModeSwitch_Internal(eGameMode_Title);
     EXPECT_TRUE(gi.PauseGame(false));
     EXPECT_FALSE(gi.gameTRCPaused);
-    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
     EXPECT_EQ(zGameModeGet(), eGameMode_Title);
     gi.ResumeGame(true, false);
     EXPECT_EQ(gi.pauseReferenceCount, 0);
@@ -127,12 +124,14 @@ TEST_F(xGameInterfaceTest, ThePauseMenuSwitchesToTheRulesStateAndBack) {
     gi.ResumeGame(true, false);
     EXPECT_EQ(zGameModeGet(), eGameMode_Pause);
     EXPECT_EQ(zGameStateGet(), ePauseState_Pause);
-    EXPECT_FALSE(zScaleform::moviesPausedForTRC);
 }
 
 TEST_F(xGameInterfaceTest, TheMovieTellsWhetherTheBoxIsStillRunning) {
     EXPECT_FALSE(gi.IsMessageBoxAnimating());
     gi.messageBox = &movie;
+    const MovieObjectTest::MoviesRunning running;
+    World::ScaleformBlobEntity entity;
+    movie.ngScaleform = &entity;
     Box box;
     box.message = "text";
     box.inputType = TRC::TRCMsgBox::InputTypeAllPads;
@@ -140,14 +139,15 @@ TEST_F(xGameInterfaceTest, TheMovieTellsWhetherTheBoxIsStillRunning) {
     EXPECT_EQ(movie.curPads, 0xFu);
     EXPECT_EQ(movie.curPointers, 0xFu);
     EXPECT_TRUE(gi.messageBoxAnimating);
-    movie.stopped = false;
     EXPECT_TRUE(gi.IsMessageBoxAnimating());
     gi.MessageBoxOpened();
     EXPECT_FALSE(gi.messageBoxAnimating);
     EXPECT_TRUE(gi.IsMessageBoxVisible());
     gi.HideMessageBox();
     EXPECT_TRUE(gi.messageBoxAnimating);
-    movie.stopped = true;
+    movie.Stop();
+    EXPECT_TRUE(gi.IsMessageBoxAnimating()) << "the box's view goes on the movie layer's next pass";
+    MovieObjectTest::ReleaseStoppedViews();
     EXPECT_FALSE(gi.IsMessageBoxAnimating());
     EXPECT_FALSE(gi.IsMessageBoxVisible());
 }
@@ -155,7 +155,7 @@ TEST_F(xGameInterfaceTest, TheMovieTellsWhetherTheBoxIsStillRunning) {
 TEST_F(xGameInterfaceTest, ReturningToTheMenuSetsThePortal) {
     zSceneOpen(zSceneIdOf("JU01"));
     gi.ReturnToMainMenu();
-    EXPECT_TRUE(zScaleform::firstBoot);
+    EXPECT_TRUE(zScaleformNS::firstBoot);
     ASSERT_NE(zPortalPending::Get(), nullptr);
     EXPECT_STREQ(zPortalPending::Get(), "MNUS");
     EXPECT_EQ(gi.GetPlayerPort(), -1);

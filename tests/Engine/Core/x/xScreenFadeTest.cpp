@@ -5,6 +5,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Schema/ImmediateVertex.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Renderable3D.h"

@@ -8,6 +8,7 @@
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIMgr.h"
 #include "TestSupport.h"
 
 #include <algorithm>

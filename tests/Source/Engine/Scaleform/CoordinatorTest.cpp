@@ -273,6 +273,26 @@ TEST_F(CoordinatorTest, SharedTexturesGoWithTheirLastMovieOnePassAfterItsUnload)
     EXPECT_EQ(coord->GetTextureNode("shared.tga"), nullptr);
 }
 
+TEST_F(CoordinatorTest, ANameListedUnderTwoIdsGivesBackEveryReferenceItsNameTook) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::pair<uint64_t, std::string>>> movies;
+    } cases[] = {
+        {"one movie, one name, two ids", {{{0x21, "t.tga"}, {0x22, "t.tga"}}}},
+        {"two movies, the second naming it under another id", {{{0x21, "t.tga"}}, {{0x22, "t.tga"}}}},
+        {"a long name cut to the same kept name", {{{0x21, std::string(60, 'l')}, {0x22, std::string(70, 'l')}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t m = 0; m < c.movies.size(); ++m) ASSERT_TRUE(Register(MovieBlob("m" + std::to_string(m), c.movies[m])));
+        EXPECT_EQ(coord->pTextures.size, 1);
+        for (size_t m = 0; m < c.movies.size(); ++m) coord->UnloadMovie(("m" + std::to_string(m)).c_str());
+        ModulePass();
+        ModulePass();
+        EXPECT_EQ(coord->pTextures.size, 0);
+    }
+}
+
 TEST_F(CoordinatorTest, FullPoolsRefuseWithAMessage) {
     for (int i = 0; i < Coordinator::kMaxMovies; ++i) ASSERT_TRUE(Register(MovieBlob("m" + std::to_string(i), {})));
     ClearCaptured();

@@ -70,6 +70,12 @@ const std::map<uint64_t, std::string> kRopeChain = {
     {0x0000000200000DE4, "ImmediateModel"}, {0x0000000200000DE5, "ImmediateGeometry"}, {0x0000000200000DE6, "Material"},
     {0x0000000200000DE7, "Effect"},         {0x0000000200000DE8, "GenericShader"},     {0x0000000200000DE9, "RenderMode"}};
 
+// The rain's streak draw model: an immediate model of its own over the fades' geometry chain.
+constexpr uint64_t kRainStreakModel = 0x0000000200000F92;
+const std::map<uint64_t, std::string> kRainStreakChain = {
+    {0x0000000200000F92, "ImmediateModel"}, {0x0000000200000302, "ImmediateGeometry"}, {0x0000000200000303, "Material"},
+    {0x0000000200000304, "Effect"},         {0x0000000200000305, "GenericShader"},     {0x0000000200000306, "RenderMode"}};
+
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
     void SetUp() override {
@@ -131,8 +137,9 @@ TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesE
     RegisterRenderBlobs();
     ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
                                      kObstacleOwnBlobs.size() + kPlankOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size() +
-                                     kRopeChain.size())
-        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's, the fades' and the ropes' chains";
+                                     kRopeChain.size() + 1)
+        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's, the fades' and the ropes' chains and the "
+           "rain's streak model";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);
@@ -260,7 +267,8 @@ TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndMaterialOnceEa
 
 TEST_F(DemoRenderChainTest, TheFadesAndTheRopesDrawModelsTakeTheirGeometryAndMaterialChainOnceEach) {
     RegisterRenderBlobs();
-    for (const auto& [root, chain] : {std::pair{kFadeBoxModel, &kFadeBoxChain}, std::pair{kRopeModel, &kRopeChain}}) {
+    for (const auto& [root, chain] :
+         {std::pair{kFadeBoxModel, &kFadeBoxChain}, std::pair{kRopeModel, &kRopeChain}, std::pair{kRainStreakModel, &kRainStreakChain}}) {
         SCOPED_TRACE(root);
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
         testing::internal::CaptureStdout();

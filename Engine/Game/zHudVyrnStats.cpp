@@ -1,0 +1,5 @@
+#include "Engine/Game/zHudVyrnStats.h"
+
+namespace zHudVyrnNS {
+MultiplayerStats mpStats;
+} // namespace zHudVyrnNS
