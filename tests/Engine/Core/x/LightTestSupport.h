@@ -13,6 +13,7 @@
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/World/WorldPrivate.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
+#include "tests/TraceLines.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -124,17 +125,7 @@ protected:
     /// The `fx light` lines that `run` prints.
     template <typename Run>
     static std::vector<std::string> LightLines(Run run) {
-        testing::internal::CaptureStdout();
-        Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Fx));
-        run();
-        Host::GetHarness().SetTraces(0);
-        std::fputs("end\n", stdout);
-        std::fflush(stdout);
-        std::istringstream out(testing::internal::GetCapturedStdout());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(out, line);)
-            if (line.rfind("fx light", 0) == 0) lines.push_back(line);
-        return lines;
+        return TraceLinesOf(static_cast<uint64_t>(Host::Trace::Fx), "fx light", run);
     }
 
     Graphics::Scene scene_;
