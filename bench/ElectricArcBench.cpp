@@ -1,87 +1,26 @@
-// The electric arcs' share of a frame: 8 arcs, each with a jittered bolt or a pulsing laser of 16 rings
-// of 8 vertices, oriented, grown in, their ray cast through a physics world with a wall across half
-// of them, one 60 Hz frame each. No drawing prototype is loaded, so the vertex writes are left out.
-// Goal, with the 80 lights beside them: under 0.1 ms a frame.
+// The electric arcs' share of a frame: the 8 arcs of ElectricArcBenchSetup.h, oriented, grown in and
+// their rays cast, one 60 Hz frame each. Goal, with the 80 lights beside them (DynamicLightBench.cpp):
+// under 0.1 ms a frame.
 
-#include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/ElectricArc.h"
-#include "Engine/Game/ElectricPoint.h"
-#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
-#include "Platform/Physics/PhysicsBody.h"
-#include "Platform/Physics/PhysicsShape.h"
-#include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/Physics/HavokWorld.h"
-#include "Engine/Core/x/xHavok.h"
+#include "bench/ElectricArcBenchSetup.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <new>
-
 namespace {
 
-constexpr int kElectricArcBenchArcs = 8;
-
-template <typename T>
-T* ElectricArcBenchNew() {
-    void* block = xMemAlloc(Memory::GlobalHeapMain, sizeof(T), alignof(T), eMemMgrTag_EntityMisc);
-    std::memset(block, 0, sizeof(T));
-    return new (block) T();
-}
+using namespace ElectricArcBenchSetup;
 
 void BM_ElectricArcsFrame(benchmark::State& state) {
     Memory::CreateThreadStack(0x80000, 0);
     xMemInitAllocList();
     Physics::HavokStartup();
-    PhysicsKit::PhysicsShape* wall = PhysicsKit::PhysicsShape::createBox(PhysicsKit::Vec3{0.25f, 5.0f, 3.0f}, 0.0f);
-    PhysicsKit::BodyInfo info;
-    info.shape = wall;
-    info.position = PhysicsKit::Vec3{5.0f, 3.75f, 0.0f};
-    info.motionType = PhysicsKit::MotionType::Fixed;
-    PhysicsKit::PhysicsBody* body = PhysicsKit::PhysicsBody::create(info);
-    xHavok_GetWorld()->addBody(body);
-    body->removeReference();
     ElectricArc* arcs[kElectricArcBenchArcs];
-    for (int i = 0; i < kElectricArcBenchArcs; ++i) {
-        auto* cylinder = static_cast<Zozu::ElectricArcAsset::Cylinder*>(
-            xMemAlloc(Memory::GlobalHeapMain, sizeof(Zozu::ElectricArcAsset::Cylinder), 8, eMemMgrTag_ElectricArc));
-        std::memset(cylinder, 0, sizeof *cylinder);
-        cylinder->rows = 16;
-        cylinder->cols = 8;
-        cylinder->radius = 0.1f;
-        cylinder->width = 1.0f;
-        cylinder->frequency = 4;
-        cylinder->scale = 1.0f;
-        cylinder->scaleVariation = 0.2f;
-        cylinder->reference = -1;
-        cylinder->flags = 1;
-        auto* asset = static_cast<Zozu::ElectricArcAsset*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(Zozu::ElectricArcAsset), 8, eMemMgrTag_ElectricArc));
-        std::memset(asset, 0, sizeof *asset);
-        asset->base.id = 0x200000F50ull + static_cast<uint64_t>(i);
-        asset->Geoms.count = 1;
-        asset->Geoms.data.Set(reinterpret_cast<unsigned char*>(cylinder));
-        asset->Mode = static_cast<uint32_t>(i & 1);
-        asset->DamageTimer = 0.0f;
-        auto* p1 = ElectricArcBenchNew<ElectricPoint>();
-        auto* p2 = ElectricArcBenchNew<ElectricPoint>();
-        const float y = 2.5f * static_cast<float>(i);
-        p1->matrix.pos = {0.0f, y, 0.0f};
-        p2->matrix.pos = {10.0f, y, 0.0f};
-        ElectricArc* arc = ElectricArcBenchNew<ElectricArc>();
-        arc->Init(asset);
-        arc->Setup();
-        arc->p1 = p1;
-        arc->p2 = p2;
-        arc->active = true;
-        arcs[i] = arc;
-    }
+    PhysicsKit::PhysicsShape* wall = ElectricArcBenchMake(arcs);
     int frame = 0;
     for (auto _ : state) {
-        // A grow-in restarts every second, so the drawn end moves as it does in a level.
-        if (frame++ % 60 == 0)
-            for (ElectricArc* arc : arcs) arc->activateTimer = arc->t = 0.5f;
-        for (ElectricArc* arc : arcs) arc->Update(1.0f / 60.0f);
+        ElectricArcBenchFrame(arcs, frame++);
         benchmark::DoNotOptimize(arcs);
     }
     state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

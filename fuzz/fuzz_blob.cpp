@@ -63,6 +63,10 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Core/x/xLight.h"
+#include "Engine/Core/x/xLightEffect.h"
+#include "Engine/Core/x/xLightEnt.h"
+#include "Engine/Schema/Light.h"
 #include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zLensFlareDraw.h"
 #include "Engine/Game/zRain.h"
@@ -750,6 +754,57 @@ void RunFog(const World::EntityHandleBase* h) {
     zFog_SceneInit();
 }
 
+// A light made from the first blob is set up in a scene of its own, switched with and without fades,
+// recoloured, given its effect's events, stepped near, far and following, reset and copied into a
+// temporary light; a flicker or strobe made from it animates a temporary light whose record names it.
+void RunLightOrEffect(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || (h->typeID != xLightEnt::kTypeIndex && h->typeID != xLightEffectFlicker::kTypeIndex && h->typeID != xLightEffectStrobe::kTypeIndex))
+        return;
+    zScene* saved = globals.sceneCur;
+    zSceneAddObject(zSceneOpen(0x4C495445), object);
+    xLightSceneSetup();
+    static Zozu::LightAsset lamp{};
+    const Zozu::LightAsset* record = &lamp;
+    if (h->typeID == xLightEnt::kTypeIndex) {
+        auto* light = static_cast<xLightEnt*>(object);
+        light->Setup();
+        record = light->data.tasset;
+        struct Params : Zozu::EventAny {
+            BE<float> v[4];
+        } params;
+        for (BE<float>& v : params.v) v = 0.5f;
+        struct Effect : Zozu::EventAny {
+            uint8_t restart[8];
+            BE<uint64_t> id;
+        } effect{};
+        effect.restart[0] = 1;
+        effect.id = 1;
+        for (unsigned int event : {xLightEnt::kEventOn, xLightEnt::kEventToggle, xLightEnt::kEventColorChange, xLightEnt::kEventStartLightEffect,
+                                   xLightEnt::kEventSetLightEffectSpeed, xLightEnt::kEventOff, xLightEnt::kEventStopLightEffect, xLightEnt::kEventOn}) {
+            object->eventFunc(nullptr, object, event, event == xLightEnt::kEventStartLightEffect ? static_cast<Zozu::EventAny*>(&effect) : &params);
+            xLightUpdateAll(0.25f);
+        }
+        object->eventFunc(nullptr, object, xLightEnt::kEventOn, nullptr);
+        object->eventFunc(nullptr, object, xLightEnt::kEventReset, nullptr);
+        // Following an object without a model leaves the light where it is.
+        light->data.attachedTo = object;
+        xLightUpdateAll(0.25f);
+        light->data.attachedTo = nullptr;
+    } else {
+        lamp.lightEffect = 1;
+        lamp.InitiallyOn = 1;
+        lamp.PointSpotAsset.intensity = 2.0f;
+        lamp.PointSpotAsset.color[0] = 1.0f;
+    }
+    xLightData* temp = xLightCreateTempInternal(record, nullptr);
+    for (int frame = 0; frame < 16; ++frame) xLightUpdateAll(0.125f);
+    xLightDestroyTempInternal(temp);
+    xLightSceneExit();
+    zSceneOpen(0);
+    globals.sceneCur = saved;
+}
+
 // A lens flare made from the first blob (with the falloff curve of the second, when it is one) is
 // hidden and shown, asked for its strength at distances of every kind, computed for every viewport
 // with and without rays, passed over and drawn.
@@ -1043,6 +1098,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunRainControl(handles[0]);
         RunCinematic(handles[0]);
         RunElectricArcOrPoint(handles[0]);
+        RunLightOrEffect(handles[0]);
         RunLensFlare(handles[0]);
         RunUIWidgetOrMotion(handles[0]);
         RunMovieObject(handles[0]);

@@ -401,6 +401,22 @@ floor="$out/fuzz_physics_data/floor.bin"
   next "01 $(printf %02x "$(type_index ProjectileAsset)")"; zeros 64; hex '3F800000 3F000000'; zeros 20; zeros 56; zeros 4
   zeros 16; zeros 56; hex '00000000 00000000 40000000 00000000'; zeros 8; hex '41000000 00000001'; zeros 24; zeros 24
 } >"$out/fuzz_blob/projectile-spawner.bin"
+# A light of intensity 2, on at the start, under a distance rule of 10, whose flicker (blob 2: every
+# channel by one factor, 0.1 s apart plus up to 0.05 s, blending over 0.02 s) runs at speed 1; and a
+# strobe alone (low colour 0.2 with alpha 0, half-second fades, holds of 1 s plus up to 0.5 s), which
+# fuzz_blob sets on a temporary light of its own. fuzz_blob switches, recolours, steps and resets them.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index light)")"
+  hex "0000000000000001 $("$tool" hash light | cut -f2 | cut -c3-) 00000001"
+  hex '0000000000000002 3F800000 01000000'; zeros 16; zeros 64; hex '3F800000 41200000 0000FFFF'
+  hex '3F800000 3F000000 3E800000 40000000 00000000 00000000 00000000 40A00000'; zeros 36
+  next "01 $(printf %02x "$(type_index Light_Effect_Flicker)")"
+  hex "0000000000000002 $("$tool" hash Light_Effect_Flicker | cut -f2 | cut -c3-) 00000001"
+  hex '3F000000 3F000000 3F000000 3F000000 3DCCCCCD 3D4CCCCD 3CA3D70A 00000001'; zeros 8
+} >"$out/fuzz_blob/light-flicker.bin"
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index Light_Effect_Strobe)")"
+  hex "0000000000000001 $("$tool" hash Light_Effect_Strobe | cut -f2 | cut -c3-) 00000001"
+  hex '3E4CCCCD 3E4CCCCD 3E4CCCCD 00000000 3F000000 3F000000 3F800000 3F800000 3F000000 3F000000'; zeros 8
+} >"$out/fuzz_blob/light-strobe.bin"
 # A UI controller widget (blob 1) at (-400, 100) anchored top left, visible and focused, whose select
 # motion (blob 2) moves it 100 right over a second with ramps of a quarter second and fades it out
 # (loop point 0.5); fuzz_blob shows, hides, selects and steps the widget, and plays the motion alone.

@@ -1,6 +1,7 @@
 #include "Engine/Game/xBSP.h"
 
 #include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xLightEnt.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPackedSystem.h"
 #include "Engine/Core/x/xHavokTransform.h"
@@ -329,8 +330,12 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         static_cast<zLensFlareSpawnPt*>(object)->visible = on;
         return true;
     }
-    // The other kinds with switches of their own (geysers, levers, devices, lights, NPCs, effect
-    // spawns) switch themselves once they exist; until then nothing is switched here.
+    if (object->typeID == xLightEnt::kTypeIndex) {
+        xLightSetBSPVisible(&static_cast<xLightEnt*>(object)->data, on);
+        return true;
+    }
+    // The other kinds with switches of their own (geysers, levers, devices, NPCs, effect spawns)
+    // switch themselves once they exist; until then nothing is switched here.
     for (uint32_t type : kPassiveMemberTypes)
         if (object->baseType == type) return true;
     return false;

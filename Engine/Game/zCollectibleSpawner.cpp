@@ -11,7 +11,8 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
-using namespace Zozu;
+using Zozu::CollectibleSpawnerAsset;
+using Zozu::EventAny;
 
 namespace {
 

@@ -14,13 +14,14 @@ namespace FX {
 
 namespace {
 
-using Objects::SystemInstance;
+// A name of its own: the particle widget's unit names the particle instance SystemInstance.
+using ObjectInstance = Objects::SystemInstance;
 
 const Zozu::FXWidget& ObjectWidgetRecord(const zFXSpawn& spawn, uint32_t i) {
     return reinterpret_cast<const Zozu::FXWidget*>(spawn.mAsset->ScriptEvents.data.Get())[i];
 }
 
-void ObjectWidgetMergeCulling(SystemInstance& inst, float distance, int32_t priority) {
+void ObjectWidgetMergeCulling(ObjectInstance& inst, float distance, int32_t priority) {
     if (priority <= inst.mUseCulling.cullPriority) return;
     inst.mUseCulling = {distance, priority};
 }
@@ -33,10 +34,10 @@ xMat4x3 ObjectWidgetIdentity() {
     return m;
 }
 
-bool ObjectWidgetIsBurst(const SystemInstance& inst) { return inst.mSystem && inst.mSystem->mAsset && inst.mSystem->mAsset->Burst; }
+bool ObjectWidgetIsBurst(const ObjectInstance& inst) { return inst.mSystem && inst.mSystem->mAsset && inst.mSystem->mAsset->Burst; }
 
 // Starts emitting afresh; true when the instance can play.
-bool ObjectWidgetTurnOn(SystemInstance& inst) {
+bool ObjectWidgetTurnOn(ObjectInstance& inst) {
     if (!inst.mIsRegistered || inst.mPoolIdx == 0) return false;
     if (!inst.mIsEmitting) {
         inst.mIsEmitting = true;
@@ -48,14 +49,14 @@ bool ObjectWidgetTurnOn(SystemInstance& inst) {
 }
 
 // Stops emitting; objects that would never die by themselves go at once.
-void ObjectWidgetTurnOff(SystemInstance& inst) {
+void ObjectWidgetTurnOff(ObjectInstance& inst) {
     inst.mIsEmitting = false;
     if (inst.mIsRunning && inst.mSystem && inst.mSystem->mAsset && inst.mSystem->mAsset->LifetimeBase.Get() == 0.0f) inst.KillAll();
 }
 
 void ObjectWidgetMake(zFXSpawn& spawn, uint32_t i, void* element) {
     const Zozu::FXWidget& w = ObjectWidgetRecord(spawn, i);
-    auto* inst = new (element) SystemInstance{};
+    auto* inst = new (element) ObjectInstance{};
     inst->mSystem = Objects::zFXObjectSystem::Find(w.Generator.Get());
     inst->mUseCulling = {-1.0f, INT32_MIN + 1};
     inst->mBaseTransform.transform = ObjectWidgetIdentity();
@@ -71,7 +72,7 @@ void ObjectWidgetMake(zFXSpawn& spawn, uint32_t i, void* element) {
 }
 
 bool ObjectWidgetStart(zFXSpawn& spawn, uint32_t i, void* element, xVec3* soundPos) {
-    auto& inst = *static_cast<SystemInstance*>(element);
+    auto& inst = *static_cast<ObjectInstance*>(element);
     ObjectWidgetMergeCulling(inst, spawn.mAsset->Culling.cullDistance.Get(), spawn.mAsset->Culling.cullPriority.Get());
     if (ObjectWidgetTurnOn(inst) && ObjectWidgetIsBurst(inst)) spawn.mFxState[i] = eFinishing;
     *soundPos = inst.mBaseTransform.transform.pos;
@@ -79,21 +80,21 @@ bool ObjectWidgetStart(zFXSpawn& spawn, uint32_t i, void* element, xVec3* soundP
 }
 
 void ObjectWidgetFollow(zFXSpawn&, uint32_t, void* element, const xMat4x3& world, bool parentCulled) {
-    auto& inst = *static_cast<SystemInstance*>(element);
+    auto& inst = *static_cast<ObjectInstance*>(element);
     inst.mBaseTransform.transform = world;
     inst.SetParentCulled(parentCulled);
 }
 
 void ObjectWidgetStop(zFXSpawn&, uint32_t, void* element, bool immediate) {
-    auto& inst = *static_cast<SystemInstance*>(element);
+    auto& inst = *static_cast<ObjectInstance*>(element);
     if (immediate) inst.KillAll();
     ObjectWidgetTurnOff(inst);
 }
 
-bool ObjectWidgetIsFinished(const zFXSpawn&, uint32_t, const void* element) { return !static_cast<const SystemInstance*>(element)->mIsRunning; }
+bool ObjectWidgetIsFinished(const zFXSpawn&, uint32_t, const void* element) { return !static_cast<const ObjectInstance*>(element)->mIsRunning; }
 
 void ObjectWidgetSetVisible(zFXSpawn&, uint32_t, void* element, bool visible) {
-    auto& inst = *static_cast<SystemInstance*>(element);
+    auto& inst = *static_cast<ObjectInstance*>(element);
     if (!inst.mIsRegistered || inst.mPoolIdx == 0) return;
     if (visible)
         ObjectWidgetTurnOn(inst);
@@ -102,19 +103,19 @@ void ObjectWidgetSetVisible(zFXSpawn&, uint32_t, void* element, bool visible) {
 }
 
 void ObjectWidgetCleanup(zFXSpawn&, uint32_t, void* element) {
-    auto& inst = *static_cast<SystemInstance*>(element);
+    auto& inst = *static_cast<ObjectInstance*>(element);
     inst.mIsRegistered = false;
     Objects::UnregisterInstance(inst);
 }
 
 void ObjectWidgetSetForcedAgeRate(void* element, float rate) {
-    if (Objects::generator_data* g = Objects::GeneratorOf(static_cast<SystemInstance*>(element)->mPoolIdx)) g->mForcedAgeRate = rate;
+    if (Objects::generator_data* g = Objects::GeneratorOf(static_cast<ObjectInstance*>(element)->mPoolIdx)) g->mForcedAgeRate = rate;
 }
 
 } // namespace
 
 const WidgetKindOps kObjectWidgetOps = {
-    sizeof(SystemInstance), nullptr,           &ObjectWidgetMake,       &ObjectWidgetStart,   &ObjectWidgetFollow, &ObjectWidgetStop,
+    sizeof(ObjectInstance), nullptr,           &ObjectWidgetMake,       &ObjectWidgetStart,   &ObjectWidgetFollow, &ObjectWidgetStop,
     &ObjectWidgetIsFinished, &ObjectWidgetSetVisible, &ObjectWidgetCleanup, &ObjectWidgetSetForcedAgeRate,
 };
 

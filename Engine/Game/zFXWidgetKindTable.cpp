@@ -7,7 +7,7 @@ const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     switch (kind) {
     case WidgetKind::Particles: return &kParticleWidgetOps;
     case WidgetKind::Objects: return &kObjectWidgetOps;
-    case WidgetKind::Lights: return nullptr;
+    case WidgetKind::Lights: return &kLightWidgetOps;
     case WidgetKind::Decals: return &kDecalWidgetOps;
     case WidgetKind::Ribbons: return &kRibbonWidgetOps;
     case WidgetKind::Shrapnel: return &kShrapnelWidgetOps;

@@ -24,6 +24,7 @@
 #include "Engine/Schema/Fog.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
+#include "Engine/Schema/Light.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Navigation.h"
 #include "Engine/Schema/PlayerAICommand.h"
@@ -150,6 +151,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("FXSpawn"), &RTTID_CreateAs<Zozu::FXSpawn>},
     // Fog settings.
     {Tid("Fog"), &RTTID_CreateAs<Zozu::zFogAsset>},
+    // Dynamic lights and their flicker and strobe effects.
+    {Tid("light"), &RTTID_CreateAs<Zozu::LightAsset>},
+    {Tid("Light_Effect_Flicker"), &RTTID_CreateAs<Zozu::Light_Effect_Flicker>},
+    {Tid("Light_Effect_Strobe"), &RTTID_CreateAs<Zozu::Light_Effect_Strobe>},
     // Rain controls.
     {Tid("RainControl"), &RTTID_CreateAs<Zozu::RainControl>},
     // Random model lists; particle sinks are inert.

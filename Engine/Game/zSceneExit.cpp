@@ -31,6 +31,7 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zSceneLife.h"
@@ -115,6 +116,7 @@ void zSceneExit(int beginReload) {
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
     zNeoDrivenLink::Clear();
+    xLightSceneExit();
     // Fragments give their trails back and leave the physics world before the pools and the world go.
     FX::Shrapnel::zShrapnel_SceneExit();
     // Ribbons outlive the scene: they let go of its records, prototypes and configurations.

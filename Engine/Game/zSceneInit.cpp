@@ -37,6 +37,7 @@
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Engine/Game/zPlayerResources.h"
 #include "Engine/Game/zSceneLife.h"
@@ -293,8 +294,8 @@ bool InitObjects(zScene* scene) {
     zSceneApplyLightKit();
     FX::Particles::SceneEnter();
     FX::Objects::SceneEnter();
+    xLightResolveLinks();
     Rain::OnSceneEnter();
-    // Lights wait for their subsystem.
     zFog_SceneInit();
     zRippleManager::GetInstance()->SceneEnter();
     FX::Shrapnel::zShrapnel_SceneInit(scene);

@@ -1,6 +1,7 @@
 // The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
 #include "Engine/Core/x/xGroup.h"
+#include "Engine/Core/x/xLightEnt.h"
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xScreenFade.h"
 #include "Engine/Game/zCameraFly.h"
@@ -60,9 +61,10 @@ void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
 void CinematicSetup(xBase* b) { static_cast<zCinematic*>(b)->Setup(); }
 void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup(); }
-// Platform, light, trigger, sound, volume, UI and camera types wait for their subsystems;
+// Platform, trigger, sound, volume, UI and camera types wait for their subsystems;
 // their lists stay empty until then.
 void Waiting(xBase*) {}
+void LightSetup(xBase* object) { static_cast<xLightEnt*>(object)->Setup(); }
 void FloatingCollectibleSetup(xBase* object) { static_cast<zFloatingCollectible*>(object)->Setup(); }
 void FloatingCollectibleSpawnerSetup(xBase* object) { static_cast<zFloatingCollectibleSpawner*>(object)->Setup(); }
 void FloatingCollectibleGroupSetup(xBase* object) { static_cast<zFloatingCollectibleGroup*>(object)->Setup(); }
@@ -77,7 +79,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 } // namespace
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
-    {240, Waiting}, {208, Waiting}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
+    {240, Waiting}, {208, LightSetup}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, EntityTriggerSetup}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
     {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, PolygonalVolumeSetup}, {96, zInteractionDevice_Setup}, {98, CinematicSetup},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
@@ -117,6 +119,7 @@ void zSceneSetup() {
     zSoundsNamed_SceneSetup();
     // Polygon triggers find their bounds before the bounds themselves are set up.
     zSceneSetupTriggers();
+    xLightSceneSetup();
     zFloatingCollectibleSceneSetup();
     for (const zSceneSetupStep& step : kSceneSetupOrder) {
         // The players' own set-up comes between the scene objects and the effect spawns.

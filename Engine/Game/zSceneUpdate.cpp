@@ -1,6 +1,7 @@
 // The scene's frame: the objects of the update list advance by the frame time, some of them also
 // while the game is paused; then the modules step, the screen fades advance, the pending scene switch
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
+#include "Engine/Core/x/xLight.h"
 #include "Engine/Core/x/xDecal.h"
 #include "Engine/Game/zShrapnel.h"
 #include "Engine/Core/x/xCounter.h"
@@ -233,6 +234,7 @@ void zSceneUpdate(float elapsedSec) {
     else xDecal::render_all();
     if (!paused || globals.runningCinematic) xFXUpdate(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
+    if (!paused) xLightUpdateAll(elapsedSec);
     if (!paused) zFog_Update(elapsedSec);
     if (!paused) StartPendingSwitch(scene);
     xScreenFade::render_all();

@@ -2,6 +2,7 @@
 #include "Engine/Game/zFog.h"
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
+#include "tests/TraceLines.h"
 
 #include <cstdio>
 #include <sstream>
@@ -34,17 +35,7 @@ protected:
     /// The `fx fog` lines that `run` prints.
     template <typename Run>
     std::vector<std::string> FogLines(Run run) {
-        testing::internal::CaptureStdout();
-        Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Fx));
-        run();
-        Host::GetHarness().SetTraces(0);
-        std::fputs("end\n", stdout);
-        std::fflush(stdout);
-        std::istringstream out(testing::internal::GetCapturedStdout());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(out, line);)
-            if (line.rfind("fx fog", 0) == 0) lines.push_back(line);
-        return lines;
+        return TraceLinesOf(static_cast<uint64_t>(Host::Trace::Fx), "fx fog", run);
     }
     /// The scene fog after `run`: the last `fx fog` line.
     template <typename Run>

@@ -9,6 +9,7 @@
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
+#include "tests/TraceLines.h"
 
 #include <gtest/gtest.h>
 
@@ -86,17 +87,7 @@ protected:
     /// The `fx rain` lines that `run` prints.
     template <typename Body>
     static std::vector<std::string> RainLines(Body run) {
-        testing::internal::CaptureStdout();
-        Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Fx));
-        run();
-        Host::GetHarness().SetTraces(0);
-        std::fputs("end\n", stdout);
-        std::fflush(stdout);
-        std::istringstream out(testing::internal::GetCapturedStdout());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(out, line);)
-            if (line.rfind("fx rain", 0) == 0) lines.push_back(line);
-        return lines;
+        return TraceLinesOf(static_cast<uint64_t>(Host::Trace::Fx), "fx rain", run);
     }
 
     FXSpawnTestPools pools_;
