@@ -24,6 +24,7 @@
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/ImmediateModelBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,12 +34,6 @@ namespace {
 
 constexpr double kParticleSystemFrameGoalSeconds = 0.03 * (1.0 / 60.0);
 constexpr int kParticleSystemBenchParticles = 1024;
-
-// The quad prototype the system draws with; its one geometry handle lies right behind it.
-struct ParticleBenchPrototype {
-    World::ImmediatePrototypeEntity proto;
-    World::EntityHandleBase* geometry;
-};
 
 // Ageless particles in a sphere of radius 5 drifting slowly, sized and tinted along their life.
 Zozu::FXParticleSystem* ParticleBenchRecord() {
@@ -75,24 +70,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     Memory::CreateFrameAllocators();
     Graphics::g_renderBuildBuffer.Create();
     Graphics::SceneGraph::CreateLists();
-    Graphics::Shader shader;
-    shader.indexedAttribCount = 1;
-    Graphics::Effect effect;
-    effect.shaders = &shader;
-    World::MaterialEntity material;
-    material.material.effect = &effect;
-    World::ImmediateGeometryEntity geometry;
-    geometry.vertexDeclHash = Zozu::ImmediateVertex::kVertexDeclHash;
-    geometry.builderData.materialEnt = &material;
-    World::EntityHandleBase handle{};
-    handle.entity = &geometry;
-    ParticleBenchPrototype model{};
-    model.proto.geomCount = 1;
-    model.geometry = &handle;
-    alignas(16) static unsigned char sceneMem[16384];
-    Graphics::Scene scene;
-    scene.Create(sceneMem, sizeof sceneMem, 1, 16, 0);
-    World::WorldPrivate::primaryScene = &scene;
+    ImmediateModelBenchRig rig(1);
     for (int v = 0; v < 2; ++v) {
         zViewportNS::viewports[v].isActive = true;
         Math::Matrix43 camera = Math::_matIdentity;
@@ -106,7 +84,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     system->typeID = FX::Particles::zFXParticleSystem::kTypeIndex;
     system->Construct(ParticleBenchRecord());
     system->BatchSetup(false);
-    xParticleBatchNS::systems[system->mBatchSysID].entity = &model.proto;
+    xParticleBatchNS::systems[system->mBatchSysID].entity = &rig.model.proto;
     const xParticleBatchNS::internal_system& batch = xParticleBatchNS::systems[system->mBatchSysID];
     xMat4x3 at{};
     at.right = {1.0f, 0.0f, 0.0f};
@@ -121,7 +99,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
         Memory::updateFrameAllocator.Reset();
     }
     xParticleBatchPreRender();
-    const auto* drawn = geometry.renderable ? static_cast<const World::ImmediateGeometry*>(geometry.renderable->geom) : nullptr;
+    const auto* drawn = rig.geometry.renderable ? static_cast<const World::ImmediateGeometry*>(rig.geometry.renderable->geom) : nullptr;
     state.counters["quads_per_view"] = drawn ? drawn->vertexCount / 4 : 0;
     Graphics::SceneGraph::RenderFrameEnd();
     state.counters["particles"] = batch.units_used;

@@ -22,6 +22,7 @@
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/ImmediateModelBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,12 +32,6 @@ namespace {
 
 constexpr double kRainFrameGoalSeconds = 0.0001;
 constexpr int kRainBenchViewports = 2;
-
-// The streak prototype; its one geometry handle lies right behind it.
-struct RainBenchPrototype {
-    World::ImmediatePrototypeEntity proto;
-    World::EntityHandleBase* geometry;
-};
 
 // Full rain falling a little sideways, fast enough that streaks leave and are replaced every frame.
 void RainBenchRecord(Zozu::RainControl& r) {
@@ -59,23 +54,7 @@ void BM_RainFrame(benchmark::State& state) {
     Memory::CreateFrameAllocators();
     Graphics::g_renderBuildBuffer.Create();
     Graphics::SceneGraph::CreateLists();
-    Graphics::Shader shader;
-    Graphics::Effect effect;
-    effect.shaders = &shader;
-    World::MaterialEntity material;
-    material.material.effect = &effect;
-    World::ImmediateGeometryEntity geometry;
-    geometry.vertexDeclHash = Zozu::ImmediateVertex::kVertexDeclHash;
-    geometry.builderData.materialEnt = &material;
-    World::EntityHandleBase handle{};
-    handle.entity = &geometry;
-    RainBenchPrototype model{};
-    model.proto.geomCount = 1;
-    model.geometry = &handle;
-    alignas(16) static unsigned char sceneMem[16384];
-    Graphics::Scene scene;
-    scene.Create(sceneMem, sizeof sceneMem, 1, 16, 0);
-    World::WorldPrivate::primaryScene = &scene;
+    ImmediateModelBenchRig rig(0);
     const int savedCount = zViewportNS::splitscreenCount;
     zViewportNS::splitscreenCount = kRainBenchViewports;
     for (int v = 0; v < kRainBenchViewports; ++v) {
@@ -87,7 +66,7 @@ void BM_RainFrame(benchmark::State& state) {
     xrand_RandomInit();
     Rain::OnSceneEnter();
     Graphics::Texture texture{};
-    Rain::Local::sScreenImmProto = &model.proto;
+    Rain::Local::sScreenImmProto = &rig.model.proto;
     Zozu::RainControl record;
     RainBenchRecord(record);
     Rain::zRainControl control;
@@ -103,7 +82,7 @@ void BM_RainFrame(benchmark::State& state) {
         Memory::updateFrameAllocator.Reset();
     }
     Rain::OnSceneUpdate(1.0f / 60.0f);
-    state.counters["drawn"] = geometry.renderable != nullptr;
+    state.counters["drawn"] = rig.geometry.renderable != nullptr;
     state.counters["streaks"] = Rain::Local::sNumScreenLines[0] + Rain::Local::sNumScreenLines[1];
     state.counters["goal_ms"] = kRainFrameGoalSeconds * 1e3;
     Graphics::SceneGraph::RenderFrameEnd();
