@@ -10,6 +10,7 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zShrapnel.h"
 
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -42,11 +43,12 @@ void ReleaseKitCompanions(bool kitStopping) {
         globals.players.ForEach([](zPlayer* p) { p->HavokRelease(); });
         if (zScene* scene = globals.sceneCur) {
             zSceneForEachOfType(scene, Util::RTTID_IndexOfName("Crank"), [](xBase* b) { static_cast<zCrank*>(b)->HavokRelease(); });
-            // NPC bodies and flying projectiles still stand when the program ends inside a scene.
+            // NPC bodies, flying projectiles and shrapnel still stand when the program ends inside a scene.
             zSceneForEachDerived(scene, Util::RTTID_IndexOfName("NPC_Base"), [](xBase* b) {
                 if (zNPCEntity* entity = static_cast<zNPCBase*>(b)->npcEntity) entity->RemoveCollision();
             });
             gProjectileManager.SceneReset();
+            FX::Shrapnel::zShrapnel_Reset();
         }
         RenderedPhysicsModel::ReleaseAllBodies();
         xHavokPhysicsObject::CleanupAllBuilt();

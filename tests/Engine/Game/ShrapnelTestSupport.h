@@ -12,6 +12,7 @@
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
+#include "tests/TraceLines.h"
 
 #include <gtest/gtest.h>
 
@@ -154,11 +155,9 @@ protected:
     /// The `fx` lines `run` prints.
     template <typename Run>
     static std::string FxTrace(Run run) {
-        testing::internal::CaptureStdout();
-        Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Fx));
-        run();
-        Host::GetHarness().SetTraces(0);
-        return testing::internal::GetCapturedStdout();
+        std::string out;
+        for (const std::string& line : TraceLinesOf(static_cast<uint64_t>(Host::Trace::Fx), "fx ", run)) out += line + "\n";
+        return out;
     }
 
     KitBodies kit_;
