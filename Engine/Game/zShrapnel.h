@@ -36,7 +36,7 @@ constexpr uint32_t kFragBaseType = 207;
 constexpr int kFragPoolSize = 128;
 constexpr float cFragThrottleCeiling = 128.0f;
 constexpr int cFragThrottleThreshold = 64;
-/// Bodies that wait for the physics world at most; a full batch goes in at once.
+/// Bodies held back from the physics world at most; a full batch goes in at once.
 constexpr int kFragEntityBatch = 64;
 /// Longest life of a fragment before it fades, in seconds.
 constexpr float kFragMostLife = 5.0f;
@@ -119,7 +119,7 @@ int zShrapnel_ActiveCount();
 int zShrapnel_FreeCount();
 /// Pool entry i, or null outside a scene.
 zFrag* zShrapnel_FragAt(int i);
-/// Bodies waiting for the physics world.
+/// Bodies held back from the physics world until their batch goes in.
 int zShrapnel_BatchedCount();
 
 } // namespace FX::Shrapnel

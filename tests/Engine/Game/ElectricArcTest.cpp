@@ -315,7 +315,7 @@ TEST_F(ElectricArcTest, AnIdleGeometrySwitchesTheArcOffForItsIdleTimeAndOnAgain)
 TEST_F(ElectricArcTest, GeometriesThatCannotBeBuiltAreRefusedAtSetUpWithAMessage) {
     struct Case {
         const char* what;
-        ElectricArcTestSpec spec;
+        ElectricArcTestSpec record;
         const char* message;
     };
     const Case cases[] = {
@@ -329,7 +329,7 @@ TEST_F(ElectricArcTest, GeometriesThatCannotBeBuiltAreRefusedAtSetUpWithAMessage
     };
     std::vector<ElectricArcTestSpec> specs;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        specs.push_back(cases[i].spec);
+        specs.push_back(cases[i].record);
         specs.back().id = kElectricArcTestArc + i;
     }
     ElectricArcTestSpec good{.id = kElectricArcTestArc + 99, .mode = 1, .geoms = {{.frequency = 0}, {.flags = 0}}};
