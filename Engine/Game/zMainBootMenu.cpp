@@ -28,7 +28,6 @@ BootMenuEnum gStatus = BootMenu_Start;
 bool gMenuIdTaken = false;
 uint32_t gMenuSceneId = 0;
 bool gBootMenuFirstRun = true;
-char gMenuPath[kGameScenePathBytes] = {};
 
 // The first-run handling and the menu scene's load step of BootMenu_Start and BootMenu_Init.
 bool InitMenuScene() {
@@ -74,10 +73,11 @@ bool RunMenu() {
         gStatus = BootMenu_Loop;
         [[fallthrough]];
     case BootMenu_Loop: {
-        newGameSceneID = zMenuLoop(0, gMenuPath);
+        const char* path = nullptr;
+        newGameSceneID = zMenuLoop(0, path);
         if (newGameSceneID == 0) return false;
         globals.firstStartPressed = true;
-        zMainCopyScenePath(newGameScene, gMenuPath);
+        zMainCopyScenePath(newGameScene, path);
         globals.players.ForEach([](zPlayer* p) { zEntEvent(nullptr, 0, p, kPlayersSceneChosenEvent, nullptr, FE_NO); });
         xRumble::Manager::Get()->Reset();
         zViewportSceneExit();

@@ -96,6 +96,7 @@ vyrn_demo_disc() {
     "$tool" pack build demo/plyk.pack.txt "$disc/packs/plyk.PQ" || return 1
     "$tool" pack build demo/ska0.pack.txt "$disc/packs/ska0.PQ" || return 1
     "$tool" pack build demo/plyb.pack.txt "$disc/packs/plyb.PQ" || return 1
+    "$tool" pack build demo/mnus.pack.txt "$disc/packs/mnus.PQ" || return 1
     mkdir -p "$disc/FMV"
     "$tool" movie build demo/movie.txt "$disc/FMV/V101.BIK" >/dev/null || return 1
     "$tool" movie build demo/movie-v3.txt "$disc/FMV/V3.BIK" >/dev/null || return 1
@@ -106,12 +107,12 @@ vyrn_demo_disc() {
 }
 
 # vyrn_biplane_disc DISC OUT: a copy of the demo's disc folder whose INI file boots the sky level,
-# the biplane's scene, instead of the first level.
+# the biplane's scene, straight away instead of the menu and the first level.
 vyrn_biplane_disc() {
     local disc=$1 out=$2
     rm -rf "$out"
     cp -r "$disc" "$out" || return 1
-    sed 's|^BOOT=.*|BOOT=/vyrn/levels/level_ska0/ska0|' "$disc/vyrn09.ini" >"$out/vyrn09.ini"
+    sed -e 's|^BOOT=.*|BOOT=/vyrn/levels/level_ska0/ska0|' -e 's|^ShowMenuOnBoot=.*|ShowMenuOnBoot=0|' "$disc/vyrn09.ini" >"$out/vyrn09.ini"
 }
 
 # vyrn_build DIR BUILD_TYPE [cmake options...]

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the demo disc and reads the camera trace: at the game's set-up every viewport's camera group
-# cuts to its follow camera, the first viewport alone is switched on over the whole screen, and from
-# then on its camera reports the view it hands to the renderer once a frame: the old man stands on the
-# walkway at (-2, 0.01, -1) facing +z, so the camera rests 8 units from the pivot half a unit above
-# him, 13 degrees up and behind him, aimed 15 degrees above its elevation: where it settles after his
-# first landing.
+# Runs the demo disc and reads the camera trace: at the front-end menu's set-up and again at the
+# level's every viewport's camera group cuts to its follow camera, the first viewport alone is
+# switched on over the whole screen, and from then on its camera reports the view it hands to the
+# renderer once a frame: the old man stands on the walkway at (-2, 0.01, -1) facing +z, so the
+# camera rests 8 units from the pivot half a unit above him, 13 degrees up and behind him, aimed 15
+# degrees above its elevation: where it settles after his first landing.
 # Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -14,13 +14,17 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=365 --trace=camera
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=605 --trace=camera
 expected="camera vp=0 switch follow cut 0
 camera vp=1 switch follow cut 0
 camera vp=2 switch follow cut 0
 camera vp=3 switch follow cut 0
+camera vp=0 switch follow cut 0
+camera vp=1 switch follow cut 0
+camera vp=2 switch follow cut 0
+camera vp=3 switch follow cut 0
 viewport 0 rect=(0,0)-(1,1) mask=0x101 active=1"
-[ "$(grep -v ' primary=' <<<"$out" | head -n 5)" = "$expected" ] || fail "the switches and viewports are not the expected ones: $out"
+[ "$(grep -v ' primary=' <<<"$out" | head -n 9)" = "$expected" ] || fail "the switches and viewports are not the expected ones: $out"
 views=$(grep -c '^camera vp=0 primary=follow owner=0x5A43414D pos=(-2.0000,2.3096,-8.7950) at=(0.0000,0.0349,0.9994) fov=[0-9.]*$' <<<"$out")
 [ "$views" -gt 0 ] || fail "the first viewport's camera reports no view: $out"
 [ "$(grep -c ' primary=' <<<"$out")" = "$(grep -c '^camera vp=0 primary=' <<<"$out")" ] || fail "a viewport other than the first reports a view: $out"
@@ -29,7 +33,7 @@ views=$(grep -c '^camera vp=0 primary=follow owner=0x5A43414D pos=(-2.0000,2.309
 # reported every frame until the object tells itself "Done", then the follow camera again; remote 0's
 # stick, pushed aside during the flight, moves nobody.
 fly=0x0000000200000F01
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --input="$source_dir/demo/controllers.txt" --trace=events,camera,player
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=510 --input="$source_dir/demo/controllers.txt" --trace=events,camera,player
 flight=$(grep -E "^event 0x0000000200000001 $fly Play |^event $fly $fly Done|^camera vp=0 primary=|^player 0 pos=" <<<"$out" |
     sed -n "/ $fly Play /,/ $fly Done/p")
 [ -n "$flight" ] || fail "the fly-through neither starts nor ends: $out"

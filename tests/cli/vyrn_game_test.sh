@@ -13,10 +13,18 @@ run() {
     expect_status 0 "$vyrn" -path="$disc" "$@"
 }
 
-# The demo's INI skips the start-up screens and the boot menu: the machine walks its start-up
-# states and reaches the game loop in the INI's start scene.
+# The demo's INI skips the start-up screens and boots into the front-end menu; without the menu's
+# pack no movie chooses a scene, so the menu scene is entered and waits.
+mkdir -p "$work/menu"
+cp "$demo_ini" "$work/menu/vyrn09.ini"
+run "$work/menu" --frames=20 --trace=state
+grep -q "^state mode eGameMode_Title$" <<<"$out" || fail "the demo's INI does not enter the menu scene: $out"
+grep -q "eSceneGameplay" <<<"$out" && fail "the game loop is reached without the menu's choice: $out"
+
+# With the boot menu switched off as well, the machine walks its start-up states and reaches the game
+# loop in the INI's start scene.
 mkdir -p "$work/demo"
-cp "$demo_ini" "$work/demo/vyrn09.ini"
+sed 's/^ShowMenuOnBoot=.*/ShowMenuOnBoot=0/' "$demo_ini" >"$work/demo/vyrn09.ini"
 run "$work/demo" --frames=20 --trace=state
 expected="state init eDoneStrap
 state init eLanguageDone
@@ -70,7 +78,7 @@ grep -q "eSceneGameplay" <<<"$out" && fail "the game loop is reached without a c
 
 # An idle controller with the attract time set returns the game to the front end.
 mkdir -p "$work/attract"
-{ cat "$demo_ini"; echo "AttractModeDuringGameplay=1"; } >"$work/attract/vyrn09.ini"
+{ cat "$work/demo/vyrn09.ini"; echo "AttractModeDuringGameplay=1"; } >"$work/attract/vyrn09.ini"
 run "$work/attract" --frames=120 --trace=state
 tail -n 9 <<<"$out" | tr '\n' ' ' | grep -q "state game eGameState_Exit state app eGameShutdown state app eGameInit state scene eLoadingPlayer state scene eLoadingScenes state scene eInitObjects state scene eSceneInit state mode eGameMode_Title state game eTitleState_Start" ||
     fail "the attract time does not return to the front end: $(tail -n 10 <<<"$out")"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Plays the first 335 frames of the demo disc as scripts/run does (the level, a reset of its scene and
-# the movie among them), with the graphics pipe drawing on 1, 2, 3 and 8 workers (VYRN_GX_THREADS),
-# and finds every 30th frame dumped and the traces byte-identical; a count that is not one refuses to
-# run.
+# Plays the first 575 frames of the demo disc as scripts/run does (the front-end menu, the level, a
+# reset of its scene and the movie among them), with the graphics pipe drawing on 1, 2, 3 and 8
+# workers (VYRN_GX_THREADS), and finds every 30th frame dumped and the traces byte-identical; a count
+# that is not one refuses to run.
 # Usage: vyrn_gx_workers_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -14,12 +14,12 @@ build_demo_disc "$source_dir" "$tool"
 
 for workers in 1 2 3 8; do
     mkdir -p "$work/nand$workers" "$work/frames$workers"
-    expect_status 0 env VYRN_GX_THREADS=$workers "$vyrn" -path="$disc" --nand="$work/nand$workers" --frames=335 \
+    expect_status 0 env VYRN_GX_THREADS=$workers "$vyrn" -path="$disc" --nand="$work/nand$workers" --frames=575 \
         --input="$source_dir/demo/controllers.txt" --trace=frame,render,video --dump-frames="$work/frames$workers",30
     cp "$work/out" "$work/trace$workers"
 done
-[ -f "$work/frames1/frame-000330.png" ] || fail "no frame 330 was dumped: $(ls "$work/frames1" | head -n 5)"
-grep -q "^frame 335 " "$work/trace1" || fail "the run did not reach frame 335: $(tail -n 1 "$work/trace1")"
+[ -f "$work/frames1/frame-000570.png" ] || fail "no frame 570 was dumped: $(ls "$work/frames1" | head -n 5)"
+grep -q "^frame 575 " "$work/trace1" || fail "the run did not reach frame 575: $(tail -n 1 "$work/trace1")"
 grep -q "^video movie V101 start$" "$work/trace1" || fail "the movie did not play: $(grep movie "$work/trace1" | head -n 3)"
 for workers in 2 3 8; do
     diff -r "$work/frames1" "$work/frames$workers" >/dev/null ||

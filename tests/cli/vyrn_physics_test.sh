@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does with the physics and room traces, and checks the physics
-# world's life: made once at start, idle while the scene loads, stepping from the frame after the
+# world's life: made at start and made anew when the front-end menu's scene is left (as every
+# scene's exit does), idle while the scenes load, stepping from the frame after the
 # room first turns on, with the floor's fixed body in it, one step per frame from then on (the demo
 # never freezes a frame), the falling prop passing through the trigger box and the pooled prop's
 # landing.
@@ -13,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-frames=335
+frames=575
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame,proj,fx
 # The spawner's projectiles and the shrapnel's fragments are bodies too, awake while they fly: each
 # step's counts leave out those made (or gone live) and not yet freed.
@@ -21,7 +22,7 @@ out=$(awk '/^proj emit /{ live++; next } /^proj free /{ live--; next }
            /^fx frag [0-9]+ live$/{ flying[$3] = 1; live++; next } /^fx frag [0-9]+ free$/{ if (flying[$3]) { flying[$3] = 0; live-- } next } /^fx /{ next }
            /^physics step / && live > 0 { $6 -= live; $8 = ($8 > live) ? $8 - live : 0 } { print }' <<<"$out")
 
-[ "$(grep -c '^physics world ' <<<"$out")" = 1 ] || fail "the world is not made exactly once: $(grep '^physics world' <<<"$out")"
+[ "$(grep -c '^physics world ' <<<"$out")" = 2 ] || fail "the world is not made at start and after the menu only: $(grep '^physics world' <<<"$out")"
 [ "$(head -n 1 <<<"$out")" = "physics world gravity 0 -9.8 0 box 1600" ] || fail "the world is not made first: $(head -n 1 <<<"$out")"
 
 # The room turns on before stepping starts, and stepping starts once.

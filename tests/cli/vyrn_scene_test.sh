@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the demo disc as scripts/run does, tracing loads, states, the scene and events, and checks the
-# first level's life: the scene init's states, the start events, the timer -> counter -> conditional
+# life of the first level, which the front-end menu starts: the scene init's states, the start events, the timer -> counter -> conditional
 # chain of its level logic, the conditional's reset of the scene through the dispatcher, and the
 # level's prop and room set up, the room turned on by the scene's start.
 # Usage: vyrn_scene_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=670 --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=910 --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')
@@ -53,12 +53,12 @@ grep -q "^ent $room BSP coll 2 " <<<"$out" || fail "the room is not made: $(grep
 after_setup=$(sed -n '/^scene JU01 setup$/,$p' <<<"$out")
 grep -qx "ent $room room count 1 on" <<<"$after_setup" || fail "the scene's start does not turn the room on: $(grep "^ent $room room" <<<"$out" | head -n 3)"
 
-# The dispatcher hears of the start first; then every object hears the scene begin.
+# The dispatcher hears of the level's start first; then every object hears the scene begin.
 dispatcher=0x0000000200000001
 timer=0x0000000200000002
 counter=0x0000000200000003
 conditional=0x0000000200000004
-first=$(grep -m 1 "^event 0x0000000000000000 " <<<"$out")
+first=$(sed -n '/^scene JU01 setup$/,$p' <<<"$out" | grep -m 1 "^event 0x0000000000000000 ")
 [ "$first" = "event 0x0000000000000000 $dispatcher PreSceneBegin" ] || fail "the first start event is not the dispatchers': $first"
 
 # The chain: the falling prop enters the trigger box before the timer's first second is up, which

@@ -86,12 +86,12 @@ TEST_F(zGameLoopTest, AfterAMovieTheFrameStartsFromASixtiethThenTheCinematicScal
 }
 
 TEST_F(zGameLoopTest, DebugOverridesShortenFrames) {
-    PerfDisplay::superSlow = true;
+    PerfDisplay::gSuperSlow = true;
     zGameLoopBody();
     EXPECT_EQ(gRealTimeElapsed, 0.000001f);
     EXPECT_EQ(sTimeElapsed, 0.00001f);
-    PerfDisplay::superSlow = false;
-    PerfDisplay::frameSkip = 3;
+    PerfDisplay::gSuperSlow = false;
+    PerfDisplay::gFrameSkip = 3;
     float seen[6];
     for (float& t : seen) {
         zGameLoopBody();
@@ -99,7 +99,7 @@ TEST_F(zGameLoopTest, DebugOverridesShortenFrames) {
     }
     const float skip = 0.000001f, real = 1.0f / 60.0f;
     EXPECT_EQ(std::vector<float>(seen, seen + 6), (std::vector<float>{skip, skip, real, skip, skip, real}));
-    PerfDisplay::frameSkip = 0;
+    PerfDisplay::gFrameSkip = 0;
 }
 
 TEST_F(zGameLoopTest, TheResultLeavesForTheFrontEndInEveryGameStateButPlay) {
