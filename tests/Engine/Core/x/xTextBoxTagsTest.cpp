@@ -1,3 +1,4 @@
+#include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xUIDMgr.h"
@@ -257,6 +258,18 @@ TEST_F(xTextBoxLiveTagsTest, ACounterTagInsertsItsCount) {
     EXPECT_EQ(Visible(Box("n={counter:Count}", 20.0f)), "n=42");
     // A name that finds nothing inserts nothing.
     EXPECT_EQ(Visible(Box("n={counter:Nothing}", 20.0f)), "n=");
+}
+
+TEST_F(xTextBoxLiveTagsTest, ACounterThatGainsADigitIsLaidOutAgain) {
+    ASSERT_TRUE(Load(Counter(0x20, 9), "Count"));
+    const xtextbox box = Box("{counter:Count}", 20.0f);
+    char out[16];
+    EXPECT_STREQ(box.temp_layout(true).RenderToString(box, 0, -1, out, sizeof out), "9");
+    EXPECT_FALSE(box.temp_layout(true).changed(box));
+    Find<xCounter>(0x20)->count = 10;
+    xtextbox::layout& cached = box.temp_layout(true);
+    EXPECT_STREQ(cached.RenderToString(box, 0, -1, out, sizeof out), "10");
+    EXPECT_FALSE(cached.changed(box));
 }
 
 } // namespace xTextBoxTagsTest
