@@ -1,5 +1,7 @@
 #include "Engine/Core/x/xFont.h"
+#include "Engine/Game/zGameLoop.h"
 #include "tests/Engine/Core/x/TextBoxTestSupport.h"
+#include "tests/TraceLines.h"
 
 #include <string>
 #include <vector>
@@ -126,6 +128,25 @@ TEST_F(xTextBoxRenderTest, StrippingKeepsOnlyTheVisibleText) {
     EXPECT_EQ(xTagParserKludgeHasTags("a{b}"), 1);
     EXPECT_EQ(xTagParserKludgeHasTags("ab}"), 0);
     EXPECT_EQ(xTagParserKludgeHasTags(nullptr), 0);
+}
+
+/// Whether the work-in-progress notice was drawn in a frame of that many seconds.
+bool NoticeDrawn(float seconds) {
+    gRealTimeElapsed = seconds;
+    return !TraceLinesOf(static_cast<uint64_t>(Host::Trace::Text), "text cache", [] { PrintWIPText(); }).empty();
+}
+
+TEST_F(xTextBoxRenderTest, TheWorkInProgressNoticeBlinksEveryOneAndAHalfSeconds) {
+    const float saved = gRealTimeElapsed;
+    // Find the gap at the end of a blink, whatever the notice's clock says.
+    int frames = 0;
+    while (NoticeDrawn(0.01f) && frames < 200) ++frames;
+    ASSERT_LT(frames, 200);
+    EXPECT_FALSE(NoticeDrawn(0.02f)); // still in the 0.05 s gap
+    EXPECT_TRUE(NoticeDrawn(0.04f));  // past 1.55 s: the next blink
+    EXPECT_TRUE(NoticeDrawn(1.45f));
+    EXPECT_FALSE(NoticeDrawn(0.05f));
+    gRealTimeElapsed = saved;
 }
 
 } // namespace xTextBoxRenderTest
