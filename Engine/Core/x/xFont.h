@@ -190,6 +190,7 @@ struct xtextbox::layout {
     /// Gives every block back and forgets the text; the working box becomes the default box.
     void clear();
 
+    /// Jot i and line i, and how many there are.
     jot& jot_at(unsigned long i) { return const_cast<jot&>(static_cast<const layout*>(this)->jot_at(i)); }
     const jot& jot_at(unsigned long i) const;
     jot_line& line_at(unsigned long i) { return const_cast<jot_line&>(static_cast<const layout*>(this)->line_at(i)); }
