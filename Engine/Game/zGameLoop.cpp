@@ -177,14 +177,14 @@ void DrawOverlays() {
     box.font.height = globals.watermarkSize / 480.0f;
     box.font.space = 0.0f;
     box.font.color = {255, 255, 255, globals.watermarkAlpha};
+    box.font.shadowColor = {0, 0, 0, globals.watermarkAlpha};
+    box.font.shadowOffsetX = 2.0f;
+    box.font.shadowOffsetY = 2.0f;
     box.font.clip = {0.0f, 0.0f, 1.0f, 1.0f};
-    box.shadowColor = {0, 0, 0, globals.watermarkAlpha};
-    box.shadowX = 2.0f;
-    box.shadowY = 2.0f;
     box.bounds = {0.0f, 0.05f, 0.95f, 1.5f * box.font.height};
     box.flags = 1;
-    box.text = globals.watermark;
-    box.render();
+    box.set_text(globals.watermark);
+    box.temp_layout(true).render(box, false, 0, -1);
 }
 
 unsigned int SceneSwitch() {

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xFFX.h"
+#include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
@@ -260,8 +261,11 @@ void zSceneInit_Extravaganza() {
     xModelUniqueRefAnimationPoolInit(kRefUniqueAnimations);
     xModelRefAnimNodePoolInit(kRefInstanceNodes);
     InitAnimFXInstances();
-    // Button mashers, text boxes and fonts wait for their subsystems. The physics
-    // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+    // Layouts of the last scene point into its texts: every text is laid out anew.
+    xtextbox::clear_layout_cache();
+    // Waits for Text, UI widgets and HUD: the text box object (its tag registers here), the font
+    // cache's reset and the button mashers. The physics sounds' 64 slots are a fixed pool, given back
+    // whole at every scene exit.
     xParticleBatchSceneEnter();
     xDecal::scene_enter();
     // Update culling learns how to read the scene's entities before set-up collects them.

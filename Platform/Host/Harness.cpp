@@ -58,7 +58,7 @@ constexpr TraceName kTraceNames[] = {
     {"sound", Trace::Sound}, {"speaker", Trace::Speaker}, {"proj", Trace::Proj}, {"bomb", Trace::Bomb},
     {"hazard", Trace::Hazard}, {"drive", Trace::Drive}, {"fx", Trace::Fx}, {"movie", Trace::Movie},
     {"level", Trace::Level},
-    {"pickup", Trace::Pickup}, {"ui", Trace::Ui}};
+    {"pickup", Trace::Pickup}, {"ui", Trace::Ui}, {"text", Trace::Text}};
 
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(

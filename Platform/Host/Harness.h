@@ -59,6 +59,7 @@ enum class Trace : uint64_t {
     Level = 1ull << 37,   ///< level set pieces: cinematics, breakaway platforms, hint spheres, spawners
     Pickup = 1ull << 38,  ///< floating collectibles collected and the rewards they grant
     Ui = 1ull << 39,      ///< UI widgets: the signals they send, their positions and opacity
+    Text = 1ull << 40,    ///< text layouts made and the layout cache's hits and misses
 };
 
 /// The scan mode the video output is in at start (settings `scan`).

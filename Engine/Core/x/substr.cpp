@@ -24,7 +24,8 @@ int imemcmp(const void* a, const void* b, unsigned long length) {
     const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
     for (unsigned long i = 0; i < length; ++i) {
-        const int d = Fold(pa[i]) - Fold(pb[i]);
+        // Folded bytes compare as signed: bytes of 0x80 and above sort before all others.
+        const int d = static_cast<signed char>(Fold(pa[i])) - static_cast<signed char>(Fold(pb[i]));
         if (d != 0) return d;
     }
     return 0;

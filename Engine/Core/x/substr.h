@@ -10,7 +10,7 @@ struct substr {
 };
 
 /// Case-insensitive comparison of length bytes (A to Z fold to a to z): the difference of the
-/// first pair of folded bytes that differ, else 0.
+/// first pair of folded bytes that differ, taken as signed bytes, else 0.
 int imemcmp(const void* a, const void* b, unsigned long length);
 /// Case-insensitive order of two counted texts; on a common prefix the shorter sorts first.
 int icompare(const substr& a, const substr& b);

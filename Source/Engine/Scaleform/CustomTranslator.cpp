@@ -1,10 +1,18 @@
-// Waits for Text, UI widgets and HUD: the text boxes' markup parser, so a table string's markup
-// reaches the movie as it stands instead of being stripped.
 #include "Source/Engine/Scaleform/CustomTranslator.h"
 
 #include "Source/Engine/TRC/GameStrings.h"
 
+#include <cstring>
+
 namespace Scaleform {
+
+namespace {
+// Stripped text keeps at most 255 bytes; the rest is cut.
+constexpr unsigned long kStrippedBytes = 256;
+constinit CustomTranslator::MarkupStripper gStripper{};
+} // namespace
+
+void CustomTranslator::RegisterMarkupStripper(const MarkupStripper& stripper) { gStripper = stripper; }
 
 uint32_t CustomTranslator::KeyHash(const wchar_t* key) {
     // The key ends at a carriage return; the kit's text is only read, never cut in place.
@@ -47,6 +55,11 @@ bool CustomTranslator::Translate(GFxWStringBuffer* dest, const wchar_t* key) {
     uint32_t length = 0;
     const char* text = TRC::FindGameString(KeyHash(key + 1), &length);
     if (!text || length == 0) return false;
+    char stripped[kStrippedBytes];
+    if (gStripper.hasTags && gStripper.parse && gStripper.hasTags(text)) {
+        text = gStripper.parse(text, stripped, sizeof stripped);
+        length = static_cast<uint32_t>(std::strlen(text));
+    }
     if (!dest->Resize(length + 1)) return false;
     DecodeUtf8(text, length, dest->GetBuffer());
     return true;

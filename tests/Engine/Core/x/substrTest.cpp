@@ -13,6 +13,8 @@ TEST(imemcmp, FoldsLettersAndReturnsTheDifference) {
     EXPECT_EQ(imemcmp("abc", "abd", 3), 'c' - 'd');
     EXPECT_EQ(imemcmp("abc", "abd", 2), 0);
     EXPECT_EQ(imemcmp("@", "`", 1), 0); // 0x40 folds to 0x60 like the letters
+    EXPECT_LT(imemcmp("\xC3", "a", 1), 0); // bytes of 0x80 and above sort first
+    EXPECT_LT(imemcmp("\xE3", "\x01", 1), 0);
 }
 
 TEST(icompare, OrdersCaseInsensitivelyShorterFirst) {

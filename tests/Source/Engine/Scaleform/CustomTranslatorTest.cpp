@@ -69,6 +69,17 @@ TEST_F(CustomTranslatorTest, OnlyAnEqualsKeyTheTablesKnowIsTranslated) {
     EXPECT_TRUE(Translated(L"=TITLE").empty()); // a zero length counts as not found
 }
 
+TEST_F(CustomTranslatorTest, MarkupIsStrippedAndTheVisibleTextCutTo255Bytes) {
+    gText = "Go {c=FF0000}now{}";
+    EXPECT_EQ(Translated(L"=TITLE"), Codes("Go now{"));
+    const std::string longText = "{w=0}" + std::string(300, 'a');
+    gText = longText.c_str();
+    EXPECT_EQ(Translated(L"=TITLE"), Codes(std::string(255, 'a').c_str()));
+    const std::string plain(300, 'b');
+    gText = plain.c_str();
+    EXPECT_EQ(Translated(L"=TITLE").size(), 300u); // without markup nothing is cut
+}
+
 TEST_F(CustomTranslatorTest, TheKitsKeyIsNotChanged) {
     wchar_t key[] = L"=TITLE\rX";
     EXPECT_EQ(Translated(key), Codes("Jungle"));
