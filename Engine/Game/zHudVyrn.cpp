@@ -71,8 +71,12 @@ void zHudVyrn::Init(const Zozu::HudVyrn* record) {
     asset = record;
     eventFunc = &zHudVyrnEventWrapper;
     xBaseInit(this, &record->base);
+    // Whatever type the record claims, the scene files and casts this object as a HUD.
+    baseType = kHudVyrnTypeIndex;
     linkArray = &record->EventLinksNew;
 }
+
+zHudVyrn::~zHudVyrn() { RadarCleanUp(); }
 
 bool zHudVyrn::HasFeature(uint32_t bit) const { return asset && (asset->features.Get() & bit) != 0; }
 

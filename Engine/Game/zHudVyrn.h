@@ -43,6 +43,8 @@ class zHudVyrn : public World::xOGEntity {
 public:
     /// Takes the record; nothing shown, one player, no characters in the slots.
     void Init(const Zozu::HudVyrn* record);
+    /// Gives the radar's image arrays back when the HUD goes without leaving its scene.
+    ~zHudVyrn() override;
 
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);
     /// The frame's step: the HUD and pause buttons, the time-outs, the ability refresh, the radar.

@@ -45,6 +45,8 @@ World::Entity* Zozu::zUIFlashOnScreenTextAsset::Create(World::EntityHandleBase* 
 
 void zUIFlashOnScreenText::Init(const Zozu::zUIFlashOnScreenTextAsset* record, const char* text) {
     xBaseInit(this, &record->base);
+    // Whatever type the record claims, the scene files and casts this object as an on-screen text.
+    baseType = kOnScreenTextTypeIndex;
     eventFunc = &zUIFlashOnScreenText_StaticHandleEvent;
     linkArray = &record->EventLinksNew;
     asset = record;

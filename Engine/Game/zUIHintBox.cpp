@@ -26,6 +26,8 @@ World::Entity* Zozu::zUIHintBoxAsset::Create(World::EntityHandleBase* handle, zU
 
 void zUIHintBox::Init(const Zozu::zUIHintBoxAsset* record, const char* hint) {
     xBaseInit(this, &record->base);
+    // Whatever type the record claims, the scene files and casts this object as a hint box.
+    baseType = kHintBoxTypeIndex;
     eventFunc = &zUIHintBox_StaticHandleEvent;
     linkArray = &record->EventLinksNew;
     asset = record;
