@@ -9,6 +9,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/PlayerEventParams.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "tests/Source/Engine/Scaleform/ScriptMovieFixture.h"
 
 #include <string>
@@ -242,6 +243,38 @@ TEST_F(HudTest, ScoreOfPlayerThreeInATwoPlayerMatchWherePlayerOneLeadsGoesToSlot
     EXPECT_EQ(Calls(), (std::vector<Call>{{"_root.SetScore", {2, 9}}}));
     EXPECT_EQ(zHudVyrnNS::mpStats.score[2], 9);
     zHudVyrnNS::mpStats = saved;
+}
+
+TEST_F(HudTest, TheRadarReadsOnlyTheRecordsListsInUseAndFlashesAnArrowOnlyOnce) {
+    record.features = kHudFeatureRadar;
+    record.imageListCount = 1;
+    auto* ids = static_cast<Zozu::uid*>(Memory::AllocGlobalHeap(2 * sizeof(Zozu::uid), Memory::GlobalHeapMain, eMemMgrTag_HUD, false));
+    ASSERT_NE(ids, nullptr);
+    ids[0] = 0x51;
+    ids[1] = 0x52;
+    record.imageList[0].radarArrows.count = 2;
+    record.imageList[0].radarArrows.data.Set(reinterpret_cast<unsigned char*>(ids));
+    // The unused lists hold words that are no addresses.
+    record.imageList[1].radarArrows.count = 9;
+    record.imageList[1].radarArrows.data.SetWord(0xFFFFFFF0u);
+    hud.RadarInit();
+    EXPECT_TRUE(hud.radarInitialized);
+    EXPECT_EQ(hud.radarData[0].arrowCount, 2);
+    EXPECT_EQ(hud.radarData[1].arrowCount, 0);
+    struct {
+        BE<int32_t> viewport, arrow;
+    } p{};
+    p.arrow = 1;
+    hud.HandleEvent(nullptr, kFlashArrow, reinterpret_cast<Zozu::EventAny*>(&p));
+    EXPECT_EQ(hud.radarData[0].flashArrow[0], -1.0f);
+    EXPECT_EQ(hud.radarData[0].flashArrow[1], 0.0f);
+    hud.radarData[0].flashArrow[1] = 1.5f;
+    hud.HandleEvent(nullptr, kFlashArrow, reinterpret_cast<Zozu::EventAny*>(&p));
+    EXPECT_EQ(hud.radarData[0].flashArrow[1], 1.5f);
+    hud.HandleEvent(nullptr, 0x7B3613FE, nullptr); // "Scene Exit"
+    EXPECT_FALSE(hud.radarInitialized);
+    EXPECT_EQ(hud.radarData[0].flashArrow, nullptr);
+    Memory::FreeGlobalHeap(ids, Memory::GlobalHeapMain);
 }
 
 struct ResultsCase {
