@@ -53,7 +53,10 @@
 #include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
+#include "Engine/Game/zHudVyrn.h"
 #include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zUIFlashOnScreenText.h"
+#include "Engine/Game/zUIHintBox.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zTrigger.h"
@@ -77,6 +80,7 @@
 #include "Engine/Game/zUI.h"
 #include "Engine/Schema/EventActionLegacy.h"
 #include "Engine/Schema/UIWidget.h"
+#include "Engine/Schema/PlayerEventParams.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -905,6 +909,56 @@ void RunMovieObject(const World::EntityHandleBase* h) {
     movie->DoExit();
 }
 
+// A HUD made from the first blob enters the scene (its radar takes the image lists it names), takes
+// its announcements with and without parameter records, steps, resets and leaves.
+void RunHud(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != kHudVyrnTypeIndex) return;
+    auto* hud = static_cast<zHudVyrn*>(object);
+    struct Words : Zozu::EventAny {
+        BE<int32_t> first, second, third, fourth;
+    } words;
+    words.first = 2;
+    words.second = 0x01000000;
+    words.third = 7;
+    words.fourth = 1;
+    const unsigned int events[] = {0x0B580CF4, 0xA5FF7E37, 0x2E602B32, 0xBBDA2A82, 0x89D0F8BF, 0xA271E3FB, 0xD1F197DB, 0x71D85377,
+                                   0xEAF3E3CA, 0xA590B346, 0x4AE420A2, 0xB98FDCB0, 0x99A47A4A, 0xF245E3CF, 0x8716E4EE, 0x828031C6,
+                                   0xA3E06914, 0xAC4C982D, 0x8972639E, 0x81B72A7A, 0x6C3360AA, 0x408BC2EA, 0xC99468AA};
+    for (unsigned int event : events) {
+        zHudVyrnEventWrapper(nullptr, hud, event, &words);
+        zHudVyrnEventWrapper(nullptr, hud, event, nullptr);
+    }
+    for (int frame = 0; frame < 4; ++frame) hud->Update(2.0f);
+    zHudVyrnEventWrapper(nullptr, hud, 0xEE555197, nullptr);
+    zHudVyrnEventWrapper(nullptr, hud, 0x7B3613FE, nullptr);
+}
+
+// An on-screen text or hint box made from the first blob is set up, given messages (more than its
+// queue holds, one of high priority), stepped past their times, hidden and reset.
+void RunOnScreenText(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || (h->typeID != kOnScreenTextTypeIndex && h->typeID != kHintBoxTypeIndex)) return;
+    Zozu::EventActionTextboxOn on{};
+    on.DisplayTime = 0.5f;
+    if (h->typeID == kHintBoxTypeIndex) {
+        auto* box = static_cast<zUIHintBox*>(object);
+        box->Setup();
+        for (unsigned int event : {kEventTextboxOn, kEventTextboxOn, kEventTextboxOff, 0x2DE3146Bu}) zUIHintBox_StaticHandleEvent(nullptr, box, event, &on);
+        return;
+    }
+    auto* text = static_cast<zUIFlashOnScreenText*>(object);
+    text->Setup();
+    for (int i = 0; i < 20; ++i) {
+        on.HighPriority = i == 18;
+        zUIFlashOnScreenText_StaticHandleEvent(nullptr, text, kEventTextboxOn, &on);
+    }
+    zUIFlashOnScreenText_StaticHandleEvent(nullptr, text, kEventTextboxOn, nullptr);
+    for (int frame = 0; frame < 4; ++frame) text->Update(0.25f);
+    zUIFlashOnScreenText_StaticHandleEvent(nullptr, text, kEventTextboxOff, nullptr);
+    zUIFlashOnScreenText_StaticHandleEvent(nullptr, text, 0xD576CA21, nullptr);
+}
+
 // An electric point or arc made from the first blob is set up, switched on with a grow-in, stepped,
 // given the second blob as an end point, switched off and reset, as a level and its links do.
 void RunElectricArcOrPoint(const World::EntityHandleBase* h) {
@@ -1102,6 +1156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunLensFlare(handles[0]);
         RunUIWidgetOrMotion(handles[0]);
         RunMovieObject(handles[0]);
+        RunHud(handles[0]);
+        RunOnScreenText(handles[0]);
         handles[0]->Release(Util::Referrer{});
         if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();

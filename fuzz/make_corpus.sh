@@ -417,6 +417,28 @@ floor="$out/fuzz_physics_data/floor.bin"
   hex "0000000000000001 $("$tool" hash Light_Effect_Strobe | cut -f2 | cut -c3-) 00000001"
   hex '3E4CCCCD 3E4CCCCD 3E4CCCCD 00000000 3F000000 3F000000 3F800000 3F800000 3F000000 3F000000'; zeros 8
 } >"$out/fuzz_blob/light-strobe.bin"
+# A HUD of every feature whose one image list names two images (ids 2 and 3, not loaded) in each of
+# its ten lists, and whose movie object is missing; fuzz_blob enters, announces, steps and leaves it.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index HudVyrn)")"
+  hex "0000000000000001 $("$tool" hash HudVyrn | cut -f2 | cut -c3-) 00000001"
+  hex '0000007F 00000000 0000000000000000 00000001 00000000'
+  for list in 0 1 2 3 4 5 6 7 8 9; do hex '00000002 000001F0'; done
+  hex '0000000000000002 0000000000000003 0000000000000000 0000000000000000'
+  zeros 336; hex '00000000 00000000'
+  hex '0000000000000002 0000000000000003'
+} >"$out/fuzz_blob/hud-radar-lists.bin"
+# An on-screen text whose default text follows it, and a hint box likewise; fuzz_blob queues more
+# messages than the text holds, steps past their times and switches the hint box on and off.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index UI_Flash_On_Screen_Text)")"
+  hex "0000000000000001 $("$tool" hash UI_Flash_On_Screen_Text | cut -f2 | cut -c3-) 00000001"
+  hex '00000000 00000000 43C80000 42C80000 00000030 00000000 00000000 00000000'
+  printf 'Hello\0'
+} >"$out/fuzz_blob/on-screen-text.bin"
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index UI_Hint_Box)")"
+  hex "0000000000000001 $("$tool" hash UI_Hint_Box | cut -f2 | cut -c3-) 00000001"
+  hex '00000020 00000000 00000000 00000000'
+  printf 'Hint\0'
+} >"$out/fuzz_blob/hint-box.bin"
 # A UI controller widget (blob 1) at (-400, 100) anchored top left, visible and focused, whose select
 # motion (blob 2) moves it 100 right over a second with ramps of a quarter second and fades it out
 # (loop point 0.5); fuzz_blob shows, hides, selects and steps the widget, and plays the motion alone.

@@ -1,8 +1,6 @@
 #pragma once
-// The multiplayer match statistics that the HUD keeps and the menu movies read and set.
-//
-// Waits for Text, UI widgets and HUD: the HUD object that fills the scores and results and shows
-// the playing slots (zHudVyrn::SetActivePlayers); until then the statistics are only kept.
+// The multiplayer match statistics that the HUD keeps and the menu movies read and set: the HUD
+// fills the scores as they change and the results when a match is over.
 
 #include <cstdint>
 

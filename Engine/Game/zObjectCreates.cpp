@@ -11,6 +11,8 @@
 #include "Engine/Schema/CameraParameter.h"
 #include "Engine/Schema/CinematicRecords.h"
 #include "Engine/Schema/HintSphere.h"
+#include "Engine/Schema/HudVyrn.h"
+#include "Engine/Schema/OnScreenText.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zNPCDefinitions.h"
 #include "Engine/Game/zNPCGenericPool.h"
@@ -269,6 +271,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LensFlareSpawnPt"), &RTTID_CreateAs<Zozu::LensFlareSpawnPt>},
     // UI movie objects.
     {Tid("ScaleformPlayer"), &RTTID_CreateAs<Zozu::zScaleformAsset>},
+    // The HUD, the on-screen text and the hint box.
+    {Tid("HudVyrn"), &RTTID_CreateAs<Zozu::HudVyrn>},
+    {Tid("UI_Flash_On_Screen_Text"), &RTTID_CreateAs<Zozu::zUIFlashOnScreenTextAsset>},
+    {Tid("UI_Hint_Box"), &RTTID_CreateAs<Zozu::zUIHintBoxAsset>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -31,6 +31,8 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerHud.h"
+#include "Engine/Schema/PlayerEventParams.h"
 #include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
@@ -47,6 +49,7 @@
 namespace {
 
 constexpr unsigned int kEventSceneExit = 0x7B3613FE; // "Scene Exit"
+constexpr unsigned int kEventSetSpecialAbility = 0xD1F197DB; // "Set Special Ability"
 constexpr int kUnloadForReload = 5;
 constexpr int kUnloadForLeave = 7;
 
@@ -68,6 +71,18 @@ void UnloadSceneList(int beginReload) {
     if (stackEmpty) {
         zSceneMemPop(sMemDepthSceneStart);
         sMemDepthJustHIPStart = -1;
+    }
+}
+
+// The HUD's ability counters of the first two characters go back to none as the scene ends.
+void ClearHudAbilities() {
+    const int shown[][2] = {{0, 0}, {0, 2}, {1, 0}, {1, 2}};
+    for (const auto& each : shown) {
+        Zozu::EventActionHudSpecialAbility params{};
+        params.player = each[0];
+        params.ability = static_cast<uint8_t>(each[1]);
+        params.count = 0;
+        zEntEventAllOfType(nullptr, 0, kEventSetSpecialAbility, &params, kHudBaseType, FE_NO);
     }
 }
 
@@ -111,10 +126,10 @@ void zSceneExit(int beginReload) {
     if (!scene) return;
     zSceneTrace("exit");
     globals.players.ForEach([scene](zPlayer* p) { p->SceneExit(scene); });
-    // The HUD leaves the scene once it is built.
     zPlayerInputPadMgr::zPlayerInputSceneExit();
     xRumble::Manager::Get()->Reset();
     gNextSceneID = scene->pendingPortal.GetSceneID();
+    ClearHudAbilities();
     zNeoDrivenLink::Clear();
     xLightSceneExit();
     // Fragments give their trails back and leave the physics world before the pools and the world go.

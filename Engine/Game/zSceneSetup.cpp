@@ -28,6 +28,8 @@
 #include "Engine/Game/zTrigger.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zUIFlashOnScreenText.h"
+#include "Engine/Game/zUIHintBox.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zInteractiveMusic.h"
@@ -56,6 +58,8 @@ void GroupSetup(xBase* b) { xGroupSetup(static_cast<xGroup*>(b)); }
 void DirectionSetup(xBase* b) { static_cast<zDirection*>(b)->Setup(); }
 void EventSpySetup(xBase* b) { static_cast<zEventSpy*>(b)->Setup(); }
 void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
+void OnScreenTextSetup(xBase* b) { static_cast<zUIFlashOnScreenText*>(b)->Setup(); }
+void HintBoxSetup(xBase* b) { static_cast<zUIHintBox*>(b)->Setup(); }
 void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
 void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
@@ -79,7 +83,7 @@ constexpr uint32_t kSceneSetupFirstAfterPlayers = 243;
 } // namespace
 
 const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
-    {240, Waiting}, {208, LightSetup}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
+    {240, HintBoxSetup}, {208, LightSetup}, {77, SimpleObjSetup}, {73, zPlatform_Setup}, {68, GroupSetup}, {66, Nothing},
     {86, DirectionSetup}, {88, EventSpySetup}, {81, EntityTriggerSetup}, {85, Nothing}, {161, zWallNetGroup_Setup}, {52, zSoundFX_Setup},
     {177, zSoundWiimoteSpeaker_Setup}, {168, Nothing}, {89, PolygonalVolumeSetup}, {96, zInteractionDevice_Setup}, {98, CinematicSetup},
     {101, POWGroupSetup}, {104, zHazard_Setup}, {114, zInteractionDevice_Setup}, {105, Nothing},
@@ -101,7 +105,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {153, zInteractionDevice_Setup},
     // Player AI, biplane curves, fly-throughs, UI movies and groups, on-screen text, catapults.
     {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
-    {239, Waiting}, {238, zHazard_Setup},
+    {239, OnScreenTextSetup}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
     {243, FXSpawnSetup}, {95, FloatingCollectibleSetup}, {92, FloatingCollectibleSpawnerSetup}, {93, FloatingCollectibleGroupSetup}};
 

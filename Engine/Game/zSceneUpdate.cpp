@@ -3,6 +3,8 @@
 // is started, the fades draw, the scene fade and the black-and-white transition advance.
 #include "Engine/Core/x/xLight.h"
 #include "Engine/Core/x/xDecal.h"
+#include "Engine/Game/zHudVyrn.h"
+#include "Engine/Game/zUIFlashOnScreenText.h"
 #include "Engine/Game/zShrapnel.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xEnt.h"
@@ -130,6 +132,9 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         if (!paused)
             if (zHintSphere* sphere = zHintSphere::Of(object)) sphere->UpdateParseOne();
         return;
+    case kOnScreenTextTypeIndex:
+        if (!paused) static_cast<zUIFlashOnScreenText*>(object)->Update(dt);
+        return;
     case kProjectileSpawnerTypeIndex:
         if (!paused) static_cast<zProjectileSpawner*>(object)->Update(dt);
         return;
@@ -153,7 +158,7 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
         if (!paused) zInteractionDevice_TimeStep(object, dt);
         return;
     default:
-        // UI groups, collectibles, HUD objects and the other
+        // UI groups, collectibles, HUD objects (updated after the effects) and the other
         // types with an update wait for their subsystems; the scene lists hold none of them until then.
         return;
     }
@@ -240,6 +245,7 @@ void zSceneUpdate(float elapsedSec) {
     xScreenFade::render_all();
     if (!paused) zSceneFadeUpdate(elapsedSec);
     if (!paused) xModelUpdateReferenceAnimationLODFPS(elapsedSec);
+    if (!paused) zSceneForEachOfType(scene, kHudVyrnTypeIndex, [&](xBase* hud) { static_cast<zHudVyrn*>(hud)->Update(elapsedSec); });
     AdvanceBlackAndWhite(elapsedSec);
 }
 

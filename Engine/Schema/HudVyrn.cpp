@@ -7,7 +7,7 @@ bool ImageList::Fix(Fixup& f, uint32_t at) {
                                          "yellowPlayerRings.data", "redPlayerRings.data", "grayObjectRings.data", "blueObjectRings.data",
                                          "yellowObjectRings.data", "redObjectRings.data"};
     for (uint32_t i = 0; i < 10; ++i) {
-        if (!f.Always(at + i * sizeof(ArrayMember) + offsetof(ArrayMember, data), kNames[i])) return false;
+        if (!f.Array(at + i * sizeof(ArrayMember), sizeof(uid), nullptr, kNames[i])) return false;
     }
     return true;
 }

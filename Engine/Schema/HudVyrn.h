@@ -5,6 +5,11 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 /// The radar and ring images of one HUD style: ten lists, then four image ids.
@@ -24,7 +29,7 @@ struct ImageList {
     uid blueArrow;
     uid yellowArrow;
 
-    /// Relocates the data words of the ten lists; their elements hold no offsets.
+    /// Relocates the data words of the ten lists, whose ids must lie inside the blob.
     static bool Fix(Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(ImageList) == 112 && offsetof(ImageList, redObjectRings) == 72 && offsetof(ImageList, target) == 80 &&
@@ -32,6 +37,9 @@ static_assert(sizeof(ImageList) == 112 && offsetof(ImageList, redObjectRings) ==
 
 struct HudVyrn {
     static constexpr uint32_t kImageLists = 4;
+
+    /// Makes the HUD object; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, HudVyrn* record);
 
     xBaseAsset base;
     BE<uint32_t> features;

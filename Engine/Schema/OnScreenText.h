@@ -5,9 +5,17 @@
 #include "Engine/Schema/LinkAsset.h"
 #include "Engine/Schema/xBaseAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 struct zUIFlashOnScreenTextAsset {
+    /// Makes the on-screen text object; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, zUIFlashOnScreenTextAsset* record);
+
     xBaseAsset base;
     BE<float> x;
     BE<float> y;
@@ -26,6 +34,9 @@ static_assert(sizeof(zUIFlashOnScreenTextAsset) == 48 && offsetof(zUIFlashOnScre
               offsetof(zUIFlashOnScreenTextAsset, Text) == 32 && offsetof(zUIFlashOnScreenTextAsset, EventLinksNew) == 36);
 
 struct zUIHintBoxAsset {
+    /// Makes the hint box; null when the record does not hold.
+    static World::Entity* Create(World::EntityHandleBase* handle, zUIHintBoxAsset* record);
+
     xBaseAsset base;
     Pointer32<char> Text;
     LinkAsset EventLinksNew;

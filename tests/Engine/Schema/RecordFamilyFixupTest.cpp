@@ -239,7 +239,7 @@ const Case kCases[] = {
          b.Base();
          b.Set(32, 2);
          for (uint32_t list = 0; list < 2; ++list) {
-             for (uint32_t i = 0; i < 10; ++i) b.Always(40 + 112 * list + 8 * i + 4);
+             for (uint32_t i = 0; i < 10; ++i) b.Array(40 + 112 * list + 8 * i, 1, 8);
          }
          b.Links(488);
      }},
@@ -248,11 +248,13 @@ const Case kCases[] = {
          b.Base();
          b.Set(32, 4);
          for (uint32_t list = 0; list < 4; ++list) {
-             for (uint32_t i = 0; i < 10; ++i) b.Always(40 + 112 * list + 8 * i + 4);
+             for (uint32_t i = 0; i < 10; ++i) b.Array(40 + 112 * list + 8 * i, 1, 8);
          }
          b.Links(488, 0);
      }},
     {"HudVyrn", "", 496, [](Builder& b) { b.Base(); b.Set(32, 5); b.Links(488); }, 0, 0, "HudVyrn: imageList.count (+32) holds 5 image lists; the record holds 4"},
+    {"HudVyrn", "image ids past the blob", 496, [](Builder& b) { b.Base(); b.Set(32, 1); b.Set(40, 0x1000); b.Set(44, 0); },
+     0, 0, "HudVyrn: radarArrows.data (+40) holds 4096 elements of 8 bytes"},
     {"LoadingScreen", "", 80,
      [](Builder& b) {
          b.Base(); b.Always(20); b.Always(24);

@@ -1,0 +1,101 @@
+// The HUD's pause: the pause menu the scene names, else the fixed one, driven only by the pausing
+// controller; in a story level only the primary controller's Pause button pauses.
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHudVyrn.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zScaleform.h"
+#include "tests/Engine/Game/SceneObjectTestSupport.h"
+
+namespace zHudVyrnPauseTest {
+
+constexpr uint64_t kFixedPauseMenu = 0x0000000600003077;
+constexpr uint64_t kScenePauseMenu = 0x0000000200000077;
+
+/// A person's controller on one port, whose Pause button is down while `pausePressed`.
+struct Controller : zPlayerInputAI {
+    zPlayerInputNS::OwnerType GetOwnerType() override { return zPlayerInputNS::OWNER_HUMAN; }
+    uint32_t GetPlayerInputPort() override { return port; }
+    int Pressed(Action which, bool, bool) override { return which == zPlayerInputNS::GAMEACTION_PAUSE && pausePressed; }
+    uint32_t port = 0;
+    bool pausePressed = false;
+};
+
+class HudPauseTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        saved = globals;
+        mode = gGameMode;
+        state = gGameState;
+        gGameMode = eGameMode_Game;
+        gGameState = eGameState_Playing;
+        ASSERT_TRUE(LoadRecords({MovieRecord(kFixedPauseMenu), MovieRecord(kScenePauseMenu)}));
+        record.base.id = 0x4D5;
+        hud.Init(&record);
+        controller.port = 2;
+        player.pad = &controller;
+        player.playerInput = &controller;
+        globals.players = zPlayerContainer{};
+        globals.players.playerArray[0] = &player;
+        globals.players.numPlayers = 1;
+        globals.playerPort = 2;
+    }
+    void TearDown() override {
+        globals.players = saved.players;
+        SceneObjectTest::TearDown();
+        globals = saved;
+        gGameMode = mode;
+        gGameState = state;
+    }
+    static TestRecord MovieRecord(uint64_t id) { return TestRecord{id, "ScaleformPlayer", 1, "pad 204", "pad 12", {}, ""}; }
+
+    zGlobals saved;
+    eGameMode mode = eGameMode_Boot;
+    eGameState state = eGameState_Playing;
+    Zozu::HudVyrn record{};
+    zHudVyrn hud;
+    Controller controller;
+    zPlayer player;
+    Zozu::Scene sceneRecord{};
+};
+
+TEST_F(HudPauseTest, WithoutASceneMenuTheFixedOnePlaysForThePausingControllerOnly) {
+    hud.HandleEvent(nullptr, 0x322464E5, nullptr);
+    EXPECT_EQ(gGameMode, eGameMode_Pause);
+    auto* menu = Find<zScaleform>(kFixedPauseMenu);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->playRefCount, 1);
+    EXPECT_EQ(menu->curPads, 1u << 2);
+    EXPECT_EQ(menu->curPointers, 1u << 2);
+    EXPECT_EQ(Find<zScaleform>(kScenePauseMenu)->playRefCount, 0);
+}
+
+TEST_F(HudPauseTest, TheScenesPauseMenuComesFirst) {
+    sceneRecord.pauseMenu = kScenePauseMenu;
+    globals.sceneCur->parameters = &sceneRecord;
+    hud.PauseGame(0);
+    EXPECT_EQ(Find<zScaleform>(kScenePauseMenu)->playRefCount, 1);
+    EXPECT_EQ(Find<zScaleform>(kFixedPauseMenu)->playRefCount, 0);
+    globals.sceneCur->parameters = nullptr;
+}
+
+TEST_F(HudPauseTest, InAStoryLevelOnlyThePrimaryControllersPauseButtonPauses) {
+    globals.sceneCur->sceneID = zSceneIdOf("JU01");
+    controller.pausePressed = true;
+    globals.playerPort = 0;
+    hud.Update(0.0f);
+    EXPECT_EQ(gGameMode, eGameMode_Game);
+    globals.playerPort = 2;
+    hud.Update(0.0f);
+    EXPECT_EQ(gGameMode, eGameMode_Pause);
+}
+
+TEST_F(HudPauseTest, APauseWhileAlreadyPausedIsIgnored) {
+    gGameMode = eGameMode_Pause;
+    hud.PauseGame(0);
+    EXPECT_EQ(Find<zScaleform>(kFixedPauseMenu)->playRefCount, 0);
+}
+
+} // namespace zHudVyrnPauseTest
