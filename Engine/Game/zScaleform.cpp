@@ -161,6 +161,8 @@ void zScaleform::DoExit() {
 }
 
 bool zScaleform::Play() {
+    // A movie shown while the UI is idle must be updated again, to read its input and report its end.
+    uiAnyActive = true;
     if (ngScaleform && ngScaleform->IsDying(this)) {
         visible = true;
         deferPlayMovie = true;
@@ -223,7 +225,7 @@ void zScaleform::DoUpdate(float) {
 void zScaleform::DoHandleEvent(xBase* from, unsigned int toEvent, Zozu::EventAny* params) {
     if (moviePlaying && toEvent == kScaleformEventResetButton) ReadInput(true);
     if (FullScreenMovieShowing()) {
-        if (toEvent == kScaleformEventPlay) deferPlayMovie = true;
+        if (toEvent == kScaleformEventPlay) deferPlayMovie = uiAnyActive = true;
         zUI::DoHandleEvent(from, toEvent, params);
         return;
     }

@@ -74,6 +74,8 @@ protected:
         gGameMode = eGameMode_Boot;
         globals.showMenuOnBoot = false;
         globals.playerPort = -1;
+        globals.firstStartPressed = false;
+        for (bool& allow : gAllowPortActivationThisFrame) allow = true;
         gFirstTimeStartGame = true;
         zUI::aspect_ratio = 0.0f;
         EngineTest::TearDown();
@@ -149,6 +151,37 @@ TEST_F(zUIInputTest, ThePauseTypeChoosesTheControllersRead) {
         if (c.focusType == 0x8000) {
             EXPECT_EQ(w.port, 3);
         }
+    }
+}
+
+TEST_F(zUIInputTest, StartActivatesAnInsertedControllerOnlyTheFirstTimeOnTheTitleOrWhenItsPortMay) {
+    struct Case {
+        const char* what;
+        eGameMode mode;
+        bool firstStartPressed;
+        bool portMay;
+        bool signals;
+        bool activated;
+    } cases[] = {
+        {"the title's first start", eGameMode_Title, false, false, true, true},
+        {"a later start whose port may activate", eGameMode_Pause, true, true, false, true},
+        {"a later start whose port may not", eGameMode_Pause, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 4; ++i) gTrcPad[i] = {i, TRC_PadInserted, TRC_PadStatePresent};
+        globals.firstStartPressed = c.firstStartPressed;
+        gGameMode = c.mode;
+        for (bool& allow : gAllowPortActivationThisFrame) allow = true;
+        zUI::SetAllowPadActivationThisFrame(2, c.portMay);
+        pads[2].pressed = {zPlayerInputNS::GAMEACTION_PAUSE};
+        Widget w;
+        Zozu::zUI record;
+        Focus(w, record);
+        w.DoUpdate(0.0f);
+        EXPECT_EQ(PadSignals(w), c.signals ? std::vector<unsigned int>{kEventPadPressStart} : std::vector<unsigned int>{});
+        EXPECT_TRUE(globals.firstStartPressed);
+        EXPECT_EQ(xTRCPadIsPort(2, TRC_PadActive), c.activated);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIMgrPointer.h"
@@ -193,6 +194,16 @@ TEST_F(zUIMgrLifeTest, SceneSetupGathersTheMovieObjectAndSceneExitEmptiesTheTabl
     ASSERT_EQ(uiElementCount, 1);
     EXPECT_EQ(uiElements[0]->id, 0x50u);
     EXPECT_TRUE(uiElements[0]->visible) << "reset by the manager";
+    auto* movie = static_cast<zScaleform*>(uiElements[0]);
+    // After a frame with nothing to update, a play request makes the UI live again and the next
+    // frame updates the movie like any widget: it reports the stop its movie layer told it of.
+    movie->visible = false;
+    zUIMgrUpdate(0.1f);
+    EXPECT_FALSE(uiAnyActive);
+    EXPECT_TRUE(movie->Play());
+    movie->stoppedMovieCounter = 1;
+    zUIMgrUpdate(0.1f);
+    EXPECT_EQ(movie->stoppedMovieCounter, 0u);
     zSceneExit(0);
     EXPECT_EQ(uiElementCount, 0);
 }
