@@ -86,8 +86,13 @@ void PauseRequest() {
 
 void ResetPadStatus(const Zozu::EventAny* params) {
     const uint32_t player = params ? Word(params) : 0;
-    if (player >= 1 && player <= 4) xTRCResetPadStateToInserted(static_cast<int>(player) - 1);
-    else xTRCResetAllPadStateToInserted();
+    if (player >= 1 && player <= 4) {
+        // The player's controller goes back to inserted; a start press this frame must not take it again.
+        zUI::SetAllowPadActivationThisFrame(xTRCPadGetPortWithPortPlayerMap(static_cast<int>(player) - 1), false);
+        xTRCResetPadStateToInserted(static_cast<int>(player) - 1);
+    } else {
+        xTRCResetAllPadStateToInserted();
+    }
 }
 
 void DisconnectPads() {

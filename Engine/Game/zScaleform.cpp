@@ -34,6 +34,8 @@ void ScaleformEventWrapper(xBase* from, xBase* to, unsigned int toEvent, Zozu::E
 namespace {
 
 constexpr uint32_t kFullScreenViewnum = 4;
+// What an object made without a record reads.
+const Zozu::zScaleformAsset kNoMovieRecord{};
 
 Graphics::Rect2D RectOf(const Graphics::Viewport& viewport) { return {viewport.rect.x, viewport.rect.y, viewport.rect.w, viewport.rect.h}; }
 
@@ -110,30 +112,27 @@ World::Entity* Zozu::zScaleformAsset::Create(World::EntityHandleBase* handle, zS
 
 void zScaleform_Init(zScaleform* object, const Zozu::zScaleformAsset* record) {
     if (!object) return;
-    object->asset = record;
-    if (record) {
-        object->id = record->ui.base.id.Get();
-        object->baseType = kScaleformTypeIndex;
-        object->baseFlags = static_cast<uint16_t>(record->ui.base.baseFlags.Get() | kBaseInitialised);
-    }
-    object->DoInit();
+    zUI_Init(object, record ? &record->ui : &kNoMovieRecord.ui);
+    object->baseType = kScaleformTypeIndex;
 }
 
 const Zozu::zScaleformAsset& zScaleform::Record() const {
-    static const Zozu::zScaleformAsset kNone{};
-    return asset ? *asset : kNone;
+    // The widget's record is the first part of the movie object's record.
+    return asset ? *reinterpret_cast<const Zozu::zScaleformAsset*>(asset) : kNoMovieRecord;
 }
 
 uint64_t zScaleform::GetSortKey() const { return Record().ui.base.id.Get(); }
 
 void zScaleform::DoInit() {
+    zUI::DoInit();
     ngScaleform = nullptr;
     eventFunc = &zScaleformNS::ScaleformEventWrapper;
     status = eStatus_Stopped;
-    linkArray = asset ? &asset->EventLinksNew : nullptr;
+    linkArray = &Record().EventLinksNew;
 }
 
 void zScaleform::DoSetup() {
+    zUI::DoSetup();
     const Zozu::zScaleformAsset& r = Record();
     ngScaleform = FindMovieEntity(r.scaleformNG.Get());
     dispatcher = FindDispatcherRecord(r.dispatcher.Get());
@@ -151,11 +150,19 @@ void zScaleform::DoSetup() {
     zHudVyrnNS::mpStats.gameStarted = false;
 }
 
-void zScaleform::DoReset() { visible = true; }
+void zScaleform::DoReset() {
+    zUI::DoReset();
+    visible = true;
+}
 
-void zScaleform::DoExit() { Scaleform::SFWrap_StopAllMovies(); }
+void zScaleform::DoExit() {
+    Scaleform::SFWrap_StopAllMovies();
+    zUI::DoExit();
+}
 
 bool zScaleform::Play() {
+    // A movie shown while the UI is idle must be updated again, to read its input and report its end.
+    uiAnyActive = true;
     if (ngScaleform && ngScaleform->IsDying(this)) {
         visible = true;
         deferPlayMovie = true;
@@ -215,10 +222,11 @@ void zScaleform::DoUpdate(float) {
     ReadInput(false);
 }
 
-void zScaleform::DoHandleEvent(xBase*, unsigned int toEvent, Zozu::EventAny* params) {
+void zScaleform::DoHandleEvent(xBase* from, unsigned int toEvent, Zozu::EventAny* params) {
     if (moviePlaying && toEvent == kScaleformEventResetButton) ReadInput(true);
     if (FullScreenMovieShowing()) {
-        if (toEvent == kScaleformEventPlay) deferPlayMovie = true;
+        if (toEvent == kScaleformEventPlay) deferPlayMovie = uiAnyActive = true;
+        zUI::DoHandleEvent(from, toEvent, params);
         return;
     }
     switch (toEvent) {
@@ -249,6 +257,7 @@ void zScaleform::DoHandleEvent(xBase*, unsigned int toEvent, Zozu::EventAny* par
     case kScaleformEventClearInput: Scaleform::SFWrap_SetButtonState(this, 0, false); break;
     default: break;
     }
+    zUI::DoHandleEvent(from, toEvent, params);
 }
 
 Graphics::Rect2D zScaleform::refreshViewport() {

@@ -1,12 +1,10 @@
 #pragma once
 // The scene object that owns one UI movie: it plays and stops the movie by counted requests, hands it
 // the controllers every frame, turns level events into script calls, answers the movie's commands and
-// reports the movie's end to its dispatcher.
-//
-// Waits for Text, UI widgets and HUD: the widget base (zUI) this object derives from; until then
-// the object carries the two widget members it uses (its record and its visibility) itself.
+// reports the movie's end to its dispatcher. It is a widget: the UI manager sets it up, resets,
+// updates and exits it with the scene's other widgets.
 
-#include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Game/zUI.h"
 #include "Engine/Schema/UIWidget.h"
 #include "Source/Engine/World/ScaleformOGAsset.h"
 
@@ -61,19 +59,24 @@ constexpr char kScaleformMenuScenePath[] = "MNUS";
 /// Bytes kept of a sound name sent to the named sounds.
 constexpr int kScaleformSoundNameBytes = 64;
 
-class zScaleform : public World::xOGEntity, public World::ScaleformOGAsset {
+class zScaleform : public zUI, public World::ScaleformOGAsset {
 public:
     enum eScaleformStatus : uint32_t { eStatus_Stopped = 0, eStatus_Paused = 1, eStatus_Playing = 2 };
 
-    // Scene life.
-    void DoInit();
-    void DoSetup();
-    void DoReset();
-    void DoUpdate(float dt);
-    void DoExit();
-    void DoHandleEvent(xBase* from, unsigned int toEvent, Zozu::EventAny* params);
+    // Scene life, as a widget.
+    void DoInit() override;
+    void DoSetup() override;
+    /// The widget's reset, then visible again.
+    void DoReset() override;
+    /// The movie's own frame: no widget input or motion runs.
+    void DoUpdate(float dt) override;
+    void DoExit() override;
+    /// The movie's events, then the widget's handling of every event.
+    void DoHandleEvent(xBase* from, unsigned int toEvent, Zozu::EventAny* params) override;
     /// The record's id: what the UI manager sorts equal depths by.
-    uint64_t GetSortKey() const;
+    uint64_t GetSortKey() const override;
+    /// Nothing: the movie layer draws the movie.
+    void DoRender() const override {}
 
     // Movie control.
     /// Asks for the movie; false when the request waits for the previous view to go.
@@ -100,9 +103,6 @@ public:
 
     /// The record, or an all-zero one for an object made without a record.
     const Zozu::zScaleformAsset& Record() const;
-
-    const Zozu::zScaleformAsset* asset = nullptr;
-    bool visible = false;
 
     unsigned int curPads = 0;
     unsigned int curPointers = 0;

@@ -39,6 +39,7 @@
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneLightKit.h"
 #include "Engine/Game/zSceneServices.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Platform/Console/OS/OS.h"
@@ -153,6 +154,7 @@ void zSceneExit(int beginReload) {
         GlobalGetSoundModule()->loadingEventList.Clear();
     }
     zSceneSave(scene, true);
+    zUIMgrExit();
     zModule::Mgr_SceneFinish();
     zSoundMaskGeometry_SceneExit();
     zBalloonGenerator_Destroy();

@@ -32,6 +32,7 @@
 #include "Engine/Game/zUIHintBox.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTriggerEntity.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zReverbManager.h"
 #include "Engine/Game/zSoundFX.h"
@@ -115,6 +116,7 @@ void zSceneSetup() {
     // Scene settings, UID lookups and default models wait for their subsystems.
     zLetterbox::SceneSetup();
     xScreenFade::SceneInit();
+    zUIMgrInit(scene);
     scene->gravity = globals.settings.Gravity;
     scene->flags = 1;
     zModule::Mgr_ScenePostInit();

@@ -47,6 +47,7 @@
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zTriggerEntity.h"
+#include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
@@ -208,8 +209,9 @@ void zSceneUpdate(float elapsedSec) {
     const bool paused = zGameIsPaused();
     gSceneUpdateTime = elapsedSec;
     zCombatSystemFrameStart();
-    // The screen adjustment, the cutscene skip and the menu's UI wait for the pads' menu actions and
-    // the UI manager.
+    // The screen adjustment and the cutscene skip wait for the pads' menu actions. In the menu no
+    // game loop runs, so the widgets advance here.
+    if (zFrontEndMenuRunning()) zUIMgrUpdate(elapsedSec);
     if (globals.runningCinematic) globals.runningCinematic->Timestep(elapsedSec);
     if (globals.runningCameraFly) globals.runningCameraFly->Timestep(elapsedSec);
     if (!paused || globals.runningCinematic) zFloatingCollectibleUpdate(elapsedSec);
@@ -254,4 +256,5 @@ void zSceneUpdate_AfterPlayerUpdate(float update_dt) {
     if (zScene* scene = globals.sceneCur)
         zSceneForEachDerived(scene, kTypeDragRope, [&](xBase* rope) { zInteractionDevice_TimeStep(rope, update_dt); });
     zJoryPlayer_BackpackUpdate(update_dt);
+    zUIMgrUpdate(update_dt);
 }

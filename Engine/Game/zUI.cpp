@@ -109,7 +109,7 @@ zUI* zUIFrom(xBase* object) {
     return object && object->typeID >= kTypeFirstWidget && object->typeID <= kTypeLastWidget ? static_cast<zUI*>(object) : nullptr;
 }
 
-void zUI_Init(zUI* widget, Zozu::zUI* record) {
+void zUI_Init(zUI* widget, const Zozu::zUI* record) {
     xBaseInit(widget, &record->base);
     widget->asset = record;
     widget->eventFunc = &UIEventHandler;
@@ -434,7 +434,7 @@ void zUI::Unselect() {
 }
 
 void zUI::DoUpdate(float dt) {
-    // Waits for Text, UI widgets and HUD: the pad input and menu navigation that run before the motion.
+    ReadPads();
     if (!motion) return;
     motionTime += dt;
     ApplyMotion();

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/x/xColor.h"
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Schema/RecordMembers.h"
 #include "Source/Engine/Math/Matrix.h"
 
 #include <cstdint>
@@ -43,6 +44,7 @@ constexpr unsigned int kEventUIBrighten = 0xC664E98B;
 constexpr unsigned int kEventUIUnbrighten = 0x4EF394B8;
 constexpr unsigned int kEventUISetMotion = 0x4345E174;
 
+/// The UI manager gathers every scene object of the widget types 192 to 198 as a zUI and drives it only through the virtual DoSetup, DoReset, DoUpdate, DoRender and DoExit below.
 class zUI : public World::xOGEntity {
 public:
     /// Where a widget is anchored: a side or corner of the screen, or another widget.
@@ -54,14 +56,19 @@ public:
     static constexpr uint32_t kFlagSelected = 0x0004;         ///< selected after reset
     static constexpr uint32_t kFlagVisibleFocuses = 0x0008;   ///< Visible also gives focus
     static constexpr uint32_t kFlagInvisibleUnfocuses = 0x0010; ///< Invisible also takes it
+    static constexpr uint32_t kFlagInputWithoutFocus = 0x0020; ///< reads the pads without focus
     static constexpr uint32_t kFlagSelectMotion = 0x0040;     ///< Select plays the selected motion
     static constexpr uint32_t kFlagUnselectMotion = 0x0080;   ///< Unselect plays the unselected motion
     static constexpr uint32_t kFlagFocusShows = 0x0100;       ///< focus on and off also show and hide
     static constexpr uint32_t kFlagBrightened = 0x0200;       ///< brightened after reset
+    static constexpr uint32_t kFlagAutoMenu = 0x0400;         ///< the d-pad moves focus along the record's ids
     static constexpr uint32_t kFlagSelectResets = 0x0800;     ///< Select resets the pose first
     static constexpr uint32_t kFlagUnselectResets = 0x1000;   ///< Unselect resets the pose first
     static constexpr uint32_t kFlagSelectLoops = 0x2000;      ///< the selected motion loops
     static constexpr uint32_t kFlagUnselectLoops = 0x4000;    ///< the unselected motion loops
+    static constexpr uint32_t kFlagInputInSystemMessage = 0x8000; ///< reads the pads while a system message shows
+    /// Base flag: the manager draws the widget while a cinematic runs.
+    static constexpr uint16_t kBaseDrawnInCinematics = 0x0008;
 
     /// The pose.
     struct State {
@@ -75,6 +82,8 @@ public:
 
     /// Pad input reaches widgets.
     static bool bAllowInput;
+    /// The select button reaches widgets; the manager decides it every frame.
+    static bool bAllowSelectInput;
     /// Screen width over height times the UI viewport's pixel aspect; 0 until the first pose reset.
     static float aspect_ratio;
 
@@ -122,6 +131,10 @@ public:
 
     /// Handles the event itself, then sends it along every enabled link whose source event it is.
     void Signal(xBase* from, unsigned int event);
+    /// Whether a start press on the game port (0 to 3) may activate its controller for the rest of the frame.
+    static void SetAllowPadActivationThisFrame(int port, bool allow);
+    /// Moves focus to the widget of one of the record's auto-menu ids, passing over locked ones up and down.
+    void AutoMenu(Zozu::uid Zozu::zUI::* direction, unsigned int signal);
     /// Widget to screen, with and without the widget's own scale.
     void GetTransform(Math::Matrix43& out) const;
     void GetNoScaleTransform(Math::Matrix43& out) const;
@@ -156,6 +169,8 @@ public:
     bool motionLoop = false;
 
 private:
+    /// The pad input pass of the frame's update, when the widget may read the pads.
+    void ReadPads();
     /// Starts a motion from the current pose and evaluates its first frame.
     void StartMotion(const Zozu::UI_Motion* m, bool loop);
     /// Evaluates a running motion at its end; it stays the running motion unless it finishes.
@@ -174,7 +189,7 @@ private:
 };
 
 /// Sets up a widget made from its record: base fields, record, event callback, then DoInit and DoReset.
-void zUI_Init(::zUI* widget, Zozu::zUI* record);
+void zUI_Init(::zUI* widget, const Zozu::zUI* record);
 /// The event callback of every widget.
 void UIEventHandler(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);
 /// What receives every signal's matching links in place of the normal sends (null: none).

@@ -1,9 +1,7 @@
 #pragma once
 // The UI manager's per-port pointer timers and its pause switch: a remote whose d-pad was used has its
-// pointer counted as disabled for two seconds.
-//
-// Waits for Text, UI widgets and HUD: the UI manager's frame update, which counts the timers down
-// (zUIMgrUpdatePointerTimers) and resets the pause switch at each scene set-up.
+// pointer counted as disabled for two seconds. The manager's frame update counts the timers down and
+// each scene set-up switches pausing back on.
 
 namespace UIMgr {
 /// Per port, seconds left during which that port's pointer counts as disabled.
@@ -20,5 +18,5 @@ bool zUIMgrIsPointerDisabled(int mask);
 /// The mask of ports 0 to 3 whose pointer is disabled.
 unsigned int zUIMgrGetPointerDisabled();
 void zUIMgrEnablePause(bool enable);
-/// Counts every running pointer timer down by dt.
+/// Counts every running pointer timer down by dt (it may end slightly below 0).
 void zUIMgrUpdatePointerTimers(float dt);

@@ -166,8 +166,9 @@ public:
     /// Stops every view that is not persistent.
     void StopAllMovies();
     void GraphicsStopAllMovies();
-    /// Removes a registered movie and its memory file; its textures go in the pass after next.
-    void UnloadMovie(const char* filename);
+    /// Removes the movie the entity registered and its memory file; its textures go in the pass after
+    /// next. Movies may share a name, so the entity, not the name, picks the one to remove.
+    void UnloadMovie(const World::ScaleformBlobEntity* ent);
     /// Releases the textures of the movies on the update-side unload list.
     void CleanupMovies();
     /// Drops one reference from each listed texture; unknown ids are passed over.

@@ -313,9 +313,11 @@ void Coordinator::GraphicsStopAllMovies() {
     viewIterRend = viewTail;
 }
 
-void Coordinator::UnloadMovie(const char* filename) {
+void Coordinator::UnloadMovie(const World::ScaleformBlobEntity* ent) {
     System::ScopedCriticalSection held(Lock());
-    MovieNode* movie = GetMovieByFilename(filename);
+    MovieNode* movie = nullptr;
+    for (auto* n = pMovieDefs.First(); n != pMovieDefs.End() && !movie; n = n->next)
+        if (Util::PoolList<MovieNode*>::Value(n)->curNGEntity == ent) movie = Util::PoolList<MovieNode*>::Value(n);
     if (!movie) return;
     // The texture ids are copied, so the asset may go before the cleanup reads them. Each entry
     // gives back the reference its name took at registration, under the id of the texture that
@@ -339,7 +341,7 @@ void Coordinator::UnloadMovie(const char* filename) {
         UnloadTextures(ids, copied);
         if (ids) Memory::FreeGlobalHeap(ids, Memory::GlobalHeapMain);
     }
-    if (pFileOpener) pFileOpener->RemoveFile(movie->name);
+    if (pFileOpener) pFileOpener->RemoveFileOver(MovieAssetBytes(movie->sfAsset) + movie->sfAsset->dataOffset.Get());
     if (movie->data) movie->data->Release();
     for (auto* n = pMovieDefs.First(); n != pMovieDefs.End(); n = n->next) {
         if (Util::PoolList<MovieNode*>::Value(n) == movie) {

@@ -49,6 +49,16 @@ void FileOpener::RemoveFile(const char* url) {
     file->Release();
 }
 
+void FileOpener::RemoveFileOver(const void* memory) {
+    for (Util::PoolListBase::NodeHeader* n = fileList.First(); n != fileList.End(); n = n->next) {
+        GSFMemoryFile* file = Util::PoolList<GSFMemoryFile*>::Value(n);
+        if (file->filemem != memory) continue;
+        fileList.Erase(n);
+        file->Release();
+        return;
+    }
+}
+
 GFile* FileOpener::OpenFile(const char* url) {
     Util::PoolListBase::NodeHeader* n = Find(url);
     if (!n) return nullptr;

@@ -21,6 +21,8 @@ public:
     bool AddMemFile(GSFMemoryFile* file);
     /// Drops the first registered file of the url's base name; an unknown name is ignored.
     void RemoveFile(const char* url);
+    /// Drops the registered file over these bytes; files over other bytes are ignored.
+    void RemoveFileOver(const void* memory);
     /// A new file over the registered bytes of the url's base name ("…tga" names give a texture
     /// file), owned by the caller; null for a name that is not registered or when the kit has no room.
     GFile* OpenFile(const char* url) override;

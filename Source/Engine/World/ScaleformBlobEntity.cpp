@@ -49,7 +49,7 @@ Entity* ScaleformBlobEntity::Create(EntityHandleBase* h, void* data) {
 }
 
 void ScaleformBlobEntity::Deactivate() {
-    if (deferDestroy) Scaleform::Coordinator::GetCoord().UnloadMovie(FileName());
+    if (deferDestroy) Scaleform::Coordinator::GetCoord().UnloadMovie(this);
     DestroyEntity(this);
 }
 

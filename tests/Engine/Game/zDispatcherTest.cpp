@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xIni.h"
 #include "Engine/Core/x/xTextDepot.h"
+#include "Engine/Core/x/xTRC.h"
 #include "Engine/Game/SceneObjectTestSupport.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zDirection.h"
@@ -13,6 +14,7 @@
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zStoryMoment.h"
+#include "Engine/Game/zUIInput.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/TRC/SaveData.h"
@@ -208,6 +210,17 @@ TEST_F(zDispatcherTest, GlobalSwitchesFollowTheirEvents) {
         zEntEvent(d, c.event, c.params.Get());
         EXPECT_TRUE(c.holds()) << c.what;
     }
+}
+
+TEST_F(zDispatcherTest, ResettingAPlayersPadStatusKeepsItsPortFromActivatingThisFrame) {
+    ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1)));
+    gTrcPortPlayerMap[1] = 3;
+    for (bool& allow : gAllowPortActivationThisFrame) allow = true;
+    zEntEvent(Find(kDispatcher), 0x14316532, Params().U32(2).Get());
+    const bool expected[4] = {true, true, true, false};
+    for (int port = 0; port < 4; ++port) EXPECT_EQ(gAllowPortActivationThisFrame[port], expected[port]) << port;
+    gTrcPortPlayerMap[1] = -1;
+    for (bool& allow : gAllowPortActivationThisFrame) allow = true;
 }
 
 TEST_F(zDispatcherTest, TheShrapnelSwitchesFollowTheirEventsAndTheQuickFadeNeedsItsTime) {

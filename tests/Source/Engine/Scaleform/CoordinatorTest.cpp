@@ -83,10 +83,17 @@ protected:
         coord.reset();
         EngineTest::TearDown();
     }
-    /// Registers a blob kept by the fixture.
+    /// Registers a blob kept by the fixture, as an entity of its own would.
     bool Register(std::vector<uint8_t> blob) {
         blobs.push_back(std::make_unique<std::vector<uint8_t>>(std::move(blob)));
-        return coord->LoadMovie(nullptr, blobs.back()->data(), static_cast<int>(blobs.back()->size()));
+        entities.push_back(std::make_unique<World::ScaleformBlobEntity>());
+        return coord->LoadMovie(entities.back().get(), blobs.back()->data(), static_cast<int>(blobs.back()->size()));
+    }
+    /// Unloads the registered movie of that name through its entity.
+    void Unload(const char* name) {
+        const Scaleform::MovieNode* movie = coord->GetMovieByFilename(name);
+        ASSERT_NE(movie, nullptr) << name;
+        coord->UnloadMovie(movie->curNGEntity);
     }
     void Play(const char* name, Owner& owner, unsigned int viewnum = 4, Graphics::Rect2D rect = {0, 0, 640, 480}, bool persist = false) {
         coord->PlayMovie(name, &owner, "US", viewnum, rect, persist);
@@ -111,6 +118,7 @@ protected:
 
     std::unique_ptr<Coordinator> coord;
     std::vector<std::unique_ptr<std::vector<uint8_t>>> blobs;
+    std::vector<std::unique_ptr<World::ScaleformBlobEntity>> entities;
 };
 
 TEST_F(CoordinatorTest, StartsWithEveryViewSearchEmptyAndTheMoviesStopped) {
@@ -248,7 +256,7 @@ TEST_F(CoordinatorTest, SharedTexturesGoWithTheirLastMovieOnePassAfterItsUnload)
     EXPECT_EQ(coord->GetTextureNode("own.tga")->texPtr, nullptr);
 
     // Frame N: the unload, then that frame's pass.
-    coord->UnloadMovie("a.gfx");
+    Unload("a.gfx");
     EXPECT_EQ(coord->GetMovieByFilename("a.gfx"), nullptr);
     EXPECT_FALSE(coord->GetMoviesUnloaded());
     ModulePass();
@@ -267,7 +275,7 @@ TEST_F(CoordinatorTest, SharedTexturesGoWithTheirLastMovieOnePassAfterItsUnload)
     ASSERT_NE(coord->GetTextureNode("shared.tga"), nullptr);
     EXPECT_EQ(coord->GetTextureNode("shared.tga")->refCount, 1);
 
-    coord->UnloadMovie("b.gfx");
+    Unload("b.gfx");
     ModulePass();
     ModulePass();
     EXPECT_EQ(coord->GetTextureNode("shared.tga"), nullptr);
@@ -286,7 +294,7 @@ TEST_F(CoordinatorTest, ANameListedUnderTwoIdsGivesBackEveryReferenceItsNameTook
         SCOPED_TRACE(c.what);
         for (size_t m = 0; m < c.movies.size(); ++m) ASSERT_TRUE(Register(MovieBlob("m" + std::to_string(m), c.movies[m])));
         EXPECT_EQ(coord->pTextures.size, 1);
-        for (size_t m = 0; m < c.movies.size(); ++m) coord->UnloadMovie(("m" + std::to_string(m)).c_str());
+        for (size_t m = 0; m < c.movies.size(); ++m) Unload(("m" + std::to_string(m)).c_str());
         ModulePass();
         ModulePass();
         EXPECT_EQ(coord->pTextures.size, 0);
@@ -322,7 +330,7 @@ TEST_F(CoordinatorTest, The513thTextureIsRefusedAndItsMovieStillRegisters) {
     EXPECT_EQ(coord->pTextures.size, Coordinator::kMaxTextures);
     EXPECT_NE(Captured().find("no room for texture \"t512\""), std::string::npos) << Captured();
     EXPECT_EQ(coord->GetTextureNode("t512"), nullptr);
-    coord->UnloadMovie("big.gfx");
+    Unload("big.gfx");
     ModulePass();
     ModulePass();
     EXPECT_EQ(coord->pTextures.size, 0);
@@ -331,11 +339,11 @@ TEST_F(CoordinatorTest, The513thTextureIsRefusedAndItsMovieStillRegisters) {
 TEST_F(CoordinatorTest, UnloadsBeyondThePoolBetweenTwoPassesReleaseTheirTexturesAtOnce) {
     for (int i = 0; i < Coordinator::kMaxMovies; ++i) {
         ASSERT_TRUE(Register(MovieBlob("m" + std::to_string(i), {{1, "shared.tga"}})));
-        coord->UnloadMovie(("m" + std::to_string(i)).c_str());
+        Unload(("m" + std::to_string(i)).c_str());
     }
     ASSERT_TRUE(Register(MovieBlob("last", {{1, "shared.tga"}, {2, "own.tga"}})));
     ClearCaptured();
-    coord->UnloadMovie("last");
+    Unload("last");
     EXPECT_NE(Captured().find("released at once"), std::string::npos) << Captured();
     EXPECT_EQ(coord->GetTextureNode("own.tga"), nullptr);
     ASSERT_NE(coord->GetTextureNode("shared.tga"), nullptr);

@@ -208,4 +208,25 @@ TEST_F(RenderResourceTest, AMovieBlobIsLoadedIntoTheCoordinatorWhileItLives) {
     coord.SwitchMovies();
 }
 
+TEST_F(RenderResourceTest, TwoMoviesOfOneNameUnloadEachItsOwnWhicheverGoesFirst) {
+    ASSERT_TRUE(Register("blob 0xC ScaleformBlob\n  u32 0 0 0 0\n  str \"menu.gfx\"\n  bytes 0102\n"
+                         "blob 0xD ScaleformBlob\n  u32 0 0 0 0\n  str \"menu.gfx\"\n  bytes 0304\n"));
+    Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
+    ASSERT_NE(Activate(0xC), nullptr);
+    ASSERT_NE(Activate(0xD), nullptr);
+    const auto* first = As<World::ScaleformBlobEntity>(0xC);
+    EXPECT_EQ(coord.pMovieDefs.size, 2);
+    // The second goes first: the first's movie stays, over its own bytes.
+    H(0xD)->Release(Util::Referrer{});
+    ASSERT_NE(coord.GetMovieByFilename("menu.gfx"), nullptr);
+    EXPECT_EQ(coord.GetMovieByFilename("menu.gfx")->curNGEntity, first);
+    EXPECT_EQ(coord.GetMovieByFilename("menu.gfx")->sfAsset, first->asset);
+    H(0xC)->Release(Util::Referrer{});
+    EXPECT_EQ(coord.GetMovieByFilename("menu.gfx"), nullptr);
+    EXPECT_EQ(coord.pMovieDefs.size, 0);
+    coord.SwitchMovies();
+    coord.CleanupMovies();
+    coord.SwitchMovies();
+}
+
 } // namespace
