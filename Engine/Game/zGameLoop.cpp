@@ -19,6 +19,7 @@
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zMenu.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"

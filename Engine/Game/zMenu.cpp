@@ -11,6 +11,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zMainBootMenu.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zPlayer.h"
@@ -30,6 +31,8 @@
 #include "Source/Engine/World/xOGModel.h"
 
 float time_last = 0.0f;
+
+bool zFrontEndMenuRunning() { return sInMenu != 0; }
 
 namespace zMenuNS {
 bool setupFirstRun = true;

@@ -29,6 +29,8 @@ extern float time_elapsed;
 extern bool sFirstBoot;
 } // namespace zMenuNS
 
+/// The front-end menu is running: from the start-up's first step of the menu scene until it leaves it.
+bool zFrontEndMenuRunning();
 /// One step of preparing the menu scene; true when it is ready.
 bool zMenuSetup();
 /// One menu frame (the int is not read): the chosen scene's id once the game mode is Game, else 0.

@@ -47,6 +47,7 @@
 #include "Engine/Game/zFog.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zTriggerEntity.h"
+#include "Engine/Game/zMenu.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"

@@ -150,7 +150,3 @@ void zUIMgrSetScreenLetterBox(bool active) { screenLetterBoxActive = active; }
 void zUIMgrSetActivePadMask(unsigned int mask) { UIMgr::activeUIPads = mask; }
 unsigned int zUIMgrGetActivePadMask() { return UIMgr::activeUIPads; }
 float zUIGetTimer() { return afterTimer; }
-
-// Waits for Text, UI widgets and HUD: the front-end menu loop, which owns this answer; until then no
-// menu runs.
-bool zFrontEndMenuRunning() { return false; }

@@ -52,5 +52,3 @@ unsigned int zUIMgrGetActivePadMask();
 /// The after-timer; 0 while it does not run.
 float zUIGetTimer();
 
-/// The front-end menu is running.
-bool zFrontEndMenuRunning();

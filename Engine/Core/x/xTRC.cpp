@@ -7,6 +7,7 @@
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zMenu.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
 
