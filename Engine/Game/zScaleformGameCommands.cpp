@@ -9,6 +9,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zHudVyrn.h"
 #include "Engine/Game/zHudVyrnStats.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
@@ -88,6 +89,7 @@ void ApplySettings(zScaleform* movie, const char* settings) {
     MultiplayerStats& stats = zHudVyrnNS::mpStats;
     const size_t length = std::strlen(settings);
     int k = 0;
+    bool playing[kMatchSlots] = {};
     for (int slot = 0; slot < kMatchSlots; ++slot) {
         const char* group = settings + slot * kSettingsCharsPerSlot;
         const bool whole = length >= static_cast<size_t>((slot + 1) * kSettingsCharsPerSlot);
@@ -106,9 +108,11 @@ void ApplySettings(zScaleform* movie, const char* settings) {
             plane->teamNumber = static_cast<uint32_t>(team);
             plane->SetJoined(true);
         }
+        playing[slot] = true;
         ++k;
     }
     ClearScores();
+    zHudVyrnSetActivePlayersAll(playing);
     stats.numPlayers = k;
     StartMatch(movie);
 }
