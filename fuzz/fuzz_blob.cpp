@@ -15,6 +15,7 @@
 #include "Engine/Game/zBombManager.h"
 #include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zBugSpawner.h"
+#include "Engine/Game/zButtonMasherMashChecker.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCatapult.h"
@@ -75,6 +76,7 @@
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zRainControl.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Game/zVyrnQuestCard.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
 #include "Engine/Game/zUI.h"
@@ -852,6 +854,47 @@ void RunRainControl(const World::EntityHandleBase* h) {
     zViewportNS::splitscreenCount = savedCount;
 }
 
+// A button masher made from the first blob enters the scene (it names no live player), is started,
+// stopped and started again, and runs a few seconds of frames with a rate pushed past every band.
+void RunButtonMasher(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != Util::RTTID_IndexOfName("Button_Masher_Widget")) return;
+    auto* checker = static_cast<zButtonMasherMashChecker*>(object);
+    zButtonMasherController::Init();
+    zButtonMasherController::objectCount = 1;
+    checker->objectArrayIdx = 0;
+    for (uint32_t event : {kEventMasherSceneEnter, kEventMasherStop, kEventMasherStart, kEventMasherStart})
+        object->eventFunc(nullptr, object, event, nullptr);
+    checker->curRate = 1e6f;
+    checker->cycleDone = true;
+    for (int f = 0; f < 120; ++f) zButtonMasherController::UpdateAll(1.0f / 30.0f);
+    zButtonMasherController::Init();
+}
+
+// Quest cards made from the first blob are unlocked and completed with every badge value, and asked
+// about every card, condition and condition type, in range and past it; then reset by event.
+void RunQuestCard(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != kQuestCardTypeIndex) return;
+    auto* cards = static_cast<zVyrnQuestCard*>(object);
+    cards->CheckCardUnlock();
+    cards->CheckCardComplete();
+    (void)cards->GetCardCompletePercentage();
+    for (unsigned int card = 0; card <= kQuestCardCount + 1; ++card) {
+        for (unsigned int n = 0; n < 40; ++n) {
+            (void)cards->GetConditionType(card, n);
+            (void)cards->GetConditionTally(card, n);
+            (void)cards->GetConditionTotal(card, n);
+        }
+    }
+    for (unsigned int type = 0; type < 50; ++type) {
+        (void)cards->GetCollectibleTally(type);
+        (void)cards->GetCollectibleTotal(type);
+    }
+    while (cards->GetChangedCardIndex() >= 0) {}
+    object->eventFunc(nullptr, object, kEventReset, nullptr);
+}
+
 void PassMovies() {
     Scaleform::Coordinator& coord = Scaleform::Coordinator::GetCoord();
     for (int pass = 0; pass < 2; ++pass) {
@@ -1158,6 +1201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunMovieObject(handles[0]);
         RunHud(handles[0]);
         RunOnScreenText(handles[0]);
+        RunButtonMasher(handles[0]);
+        RunQuestCard(handles[0]);
         handles[0]->Release(Util::Referrer{});
         if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();

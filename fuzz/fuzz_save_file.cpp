@@ -4,7 +4,9 @@
 // of the inputs, sealing the payload's checksum into the header so that the file passes the check.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xSerial.h"
+#include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zMain.h"
+#include "Engine/Game/zVyrnQuestCard.h"
 #include "Source/Engine/TRC/SaveFile.h"
 
 #include <cstddef>
@@ -21,8 +23,23 @@ constexpr size_t kWindow = 64;
 // Bytes of the small client areas, which are also read past their end.
 constexpr int kSmallArea = 128;
 
-// A client reads its state back as it wrote it: numbers of every width, single bits and runs of bits.
-int ReadClient(uint32_t, xSerial* cursor) {
+// A client reads its state back as it wrote it: numbers of every width, single bits and runs of bits;
+// the achievements' client as the manager reads it, failed awards queued again, and the party's
+// client also through the quest cards' statuses.
+int ReadClient(uint32_t id, xSerial* cursor) {
+    if (id == xSerialMakeId("ACHI")) {
+        int present = 0;
+        cursor->Read_b1(&present);
+        if (present) gAchievementsMgr.Award_Load(cursor);
+        gAchievementsMgr.AwardFailed();
+        gAchievementsMgr.Timestep(0.0f);
+        return 1;
+    }
+    if (id == xSerialMakeId("PLYE")) {
+        zVyrnQuestCard cards;
+        cards.Load(cursor);
+        (void)cards.StatusesValid();
+    }
     int bit = 0;
     short half = 0;
     char chars[3];

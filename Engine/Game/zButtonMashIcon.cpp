@@ -10,17 +10,28 @@ namespace {
 // An icon stays up a little longer than its turn, so that the next one replaces it without a gap.
 constexpr float kMashIconHoldFactor = 1.01f;
 
+// The released and pressed pictures of each prompt kind; the kinds past the first two show one
+// steady picture.
+struct MashIconPair {
+    uint32_t up, down;
+};
+constexpr MashIconPair kMashIconPairs[] = {{0xA410BB4Au, 0xE0991231u}, {0xF28BC265u, 0xD5C86324u}, {0xA410BB4Au, 0xA410BB4Au},
+                                           {0xF28BC265u, 0xF28BC265u}, {0x55BDF3A8u, 0x55BDF3A8u}, {0xC708FDD3u, 0xC708FDD3u}};
+constexpr int kMashIconKinds = static_cast<int>(sizeof(kMashIconPairs) / sizeof(kMashIconPairs[0]));
+
 } // namespace
 
-void zButtonMashIcon::Setup(zVYRNPlayer* prompted, int, float switchTime, bool) {
-    player = prompted;
+void zButtonMashIcon::Setup(zVYRNPlayer* prompted, int kind, float switchTime, bool hidden) {
     iconMashUp = true;
-    iconSwitchTime = switchTime;
     currentTime = 0.0f;
-    // Waits for Text, UI widgets and HUD: the icon ids of the prompt kinds and the first icon shown;
-    // until then a prompt has no icons and shows nothing.
-    StrHashButtonUp = 0;
-    StrHashButtonDown = 0;
+    player = prompted;
+    iconSwitchTime = switchTime;
+    // An unknown kind keeps the pictures it had.
+    if (kind >= 0 && kind < kMashIconKinds) {
+        StrHashButtonUp = kMashIconPairs[kind].up;
+        StrHashButtonDown = kMashIconPairs[kind].down;
+    }
+    if (!hidden && player && !player->IsAI()) player->SetOverheadImageTexture(StrHashButtonUp, kMashIconHoldFactor * iconSwitchTime);
 }
 
 void zButtonMashIcon::Mash(float dt, int& pressed, int needed, bool (*shaken)(zPlayerInput&), uint32_t promptFlag, bool prompting) {
@@ -34,9 +45,10 @@ void zButtonMashIcon::Mash(float dt, int& pressed, int needed, bool (*shaken)(zP
 
 void zButtonMashIcon::UpdateAndRender(float dt) {
     currentTime += dt;
+    // Without a period there is nothing to take turns with: the first picture stays.
     if (iconSwitchTime <= 0.0f || currentTime <= iconSwitchTime) return;
     currentTime = std::fmod(currentTime, iconSwitchTime);
     iconMashUp = !iconMashUp;
-    const uint32_t icon = iconMashUp ? StrHashButtonUp : StrHashButtonDown;
-    if (player && icon && !player->IsAI()) player->SetOverheadImageTexture(icon, kMashIconHoldFactor * iconSwitchTime);
+    if (!player || player->IsAI()) return;
+    player->SetOverheadImageTexture(iconMashUp ? StrHashButtonUp : StrHashButtonDown, kMashIconHoldFactor * iconSwitchTime);
 }

@@ -8,10 +8,11 @@ class zPlayerInput;
 class zVYRNPlayer;
 
 struct zButtonMashIcon {
-    /// Prepares the prompt of a kind (0 to 5) for the player; unless hidden, its first icon shows.
+    /// Prepares the prompt of a kind (0 to 5) for the player; unless hidden or the player is the
+    /// computer's, its first icon shows.
     void Setup(zVYRNPlayer* prompted, int kind, float switchTime, bool hidden);
-    /// A frame of the prompt: the icons take turns every iconSwitchTime seconds over a person's
-    /// player.
+    /// A frame of the prompt: the icons take turns every iconSwitchTime seconds, the rest carried
+    /// over; only a person's player shows them.
     void UpdateAndRender(float dt);
     /// A frame of a mash of `needed` presses, counted in `pressed`: a press of the activity button
     /// counts one and a shake that `shaken` accepts counts them all; the prompt plays while the

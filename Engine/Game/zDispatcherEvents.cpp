@@ -50,7 +50,6 @@
 
 namespace {
 
-constexpr int kAchievementCount = 42;
 constexpr uint32_t kDispatcherDirectionType = Util::RTTID_IndexOfName("Direction");
 constexpr uint32_t kDispatcherBadgePointType = Util::RTTID_IndexOfName("BadgePoint");
 constexpr int kLevelClearingCheckpoint = 10;
@@ -255,6 +254,7 @@ void PlayMovie(Zozu::EventAny* params) {
 }
 
 constexpr unsigned int kDispatcherEventSetZPlanes = 0xDE4B2002;
+constexpr unsigned int kDispatcherEventAwardAchievement = 0xF49A9936;
 constexpr unsigned int kDispatcherEventSetFogStartEnd = 0x099EBE05;
 constexpr unsigned int kDispatcherEventSetFogColor = 0x76D31F9F;
 constexpr unsigned int kDispatcherEventShrapnelQuickFade = 0x1BECF365;   // "VYRN09 Shrapnel Fade"
@@ -267,6 +267,7 @@ bool NeedsRecord(unsigned int event) {
     case 0x6FE94B46: case 0xE974007D: case 0x6DE27E1F: case 0xA01BB72A: case 0x9BDDABFB: case 0x2A939BA6: case 0x07C60BE0: case 0xEC3F0680:
     case 0xC657C159: case 0x7B0657E1: case 0xD737947A: case 0x9806953A: case 0x7F49F0E2: case 0xC84A8E19: case 0x79F5749C:
     case kDispatcherEventShrapnelQuickFade: case kDispatcherEventSetZPlanes: case kDispatcherEventSetFogStartEnd: case kDispatcherEventSetFogColor:
+    case kDispatcherEventAwardAchievement:
         return true;
     default: return false;
     }
@@ -425,6 +426,7 @@ void ZDSP_elcb_event(xBase*, xBase* to, unsigned int toEvent, Zozu::EventAny* pa
         break;
     }
     case 0x9806953A: GetBadge(d, static_cast<const Zozu::EventActionGetBadge*>(params)); break;
+    case kDispatcherEventAwardAchievement: gAchievementsMgr.Award(static_cast<int>(Word(params)), d); break;
     case 0x07C60BE0:
         static_cast<Zozu::EventActionDamagePlayer*>(params)->param2 = 1;
         ToPlayers(toEvent, params, 1);

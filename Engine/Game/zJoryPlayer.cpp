@@ -168,7 +168,7 @@ void zJoryPlayer::UpdateCanteen(float dt) {
         if (inventory.numCanteen < 1) return;
         --inventory.numCanteen;
         zPlayerHudSetSpecialAbility(kHudJoryRow, kHudCanteenAbility, inventory.numCanteen);
-        if (++inventory.numUseCanteen == zJoryPlayerNS::kCanteenUsesForAchievement) zAchievementsMgr::Award(eAchievementType_15);
+        if (++inventory.numUseCanteen == zJoryPlayerNS::kCanteenUsesForAchievement) gAchievementsMgr.Award(eAchievementType_15);
     }
     zVyrnWiimoteSoundHelper::GetInstance()->Play(eBottledWater, this);
     SetCurrentHitPoints(GetMaximumHitPoints());

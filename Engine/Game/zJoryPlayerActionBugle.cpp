@@ -92,7 +92,7 @@ void zJoryPlayerBugleIn::End() {
     } else if (inventory.numSheetMusic > 0) {
         --inventory.numSheetMusic;
         zPlayerHudSetSpecialAbility(kBugleHudRow, kBugleHudAbility, inventory.numSheetMusic);
-        if (++inventory.numUseSheetMusic >= zJoryBugleNS::kUsesForAchievement) zAchievementsMgr::Award(eAchievementType_27);
+        if (++inventory.numUseSheetMusic >= zJoryBugleNS::kUsesForAchievement) gAchievementsMgr.Award(eAchievementType_27);
     }
     jory->bugleOn = true;
     jory->bugleTimer = 0.0f;

@@ -30,6 +30,9 @@ constexpr uint32_t kOnLedge = 0x10000;
 constexpr uint32_t kOffBalance = 0x20000;
 constexpr uint32_t kFallOff = 0x40000;
 constexpr uint32_t kStepOff = 0x80000;
+// The regain prompt: the navigation button's pair of pictures, taking turns every tenth of a second.
+constexpr int kShimmyPromptKind = 1;
+constexpr float kShimmyPromptSwitchTime = 0.1f;
 
 constexpr float kStepOnSpeed = 5.0f;
 constexpr float kSnapDistance = 0.2f;
@@ -285,9 +288,7 @@ uint32_t zJoryPlayerLedgeShimmy::anBalanceCheck(xAnimTransition* transition, xAn
     if (!a || !a->shouldLoseBalance) return 0;
     a->numButtonPresses = 0;
     a->loseBalanceTime = a->balanceDistance = a->shimmyBalancedTime = 0.0f;
-    // Waits for Text, UI widgets and HUD: the overhead press prompt (zButtonMashIcon), set up here for
-    // the boy (mash type 1, 0.1 s period, hidden at first) and animated by the action's update while
-    // he is off balance.
+    a->masher.Setup(a->Boy(), kShimmyPromptKind, kShimmyPromptSwitchTime, true);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 // navigation button in time bring it back, else he falls off. Leaving the device's box steps him
 // off.
 
+#include "Engine/Game/zButtonMashIcon.h"
 #include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 
@@ -59,6 +60,7 @@ public:
     float balanceDistance = 0.0f;    ///< distance shuffled since the last reset
     float shimmyBalancedTime = 0.0f; ///< seconds on the ledge since the last reset
     MoveDir moveDir = Stopped;
+    zButtonMashIcon masher; ///< the press prompt over the boy while he is off balance
 
 private:
     static constexpr int kInteractionType = 33;

@@ -30,6 +30,7 @@
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Navigation.h"
 #include "Engine/Schema/PlayerAICommand.h"
+#include "Engine/Schema/QuestCard.h"
 #include "Engine/Schema/Reference.h"
 #include "Engine/Schema/Rumble.h"
 #include "Engine/Schema/SceneEffects.h"
@@ -39,6 +40,7 @@
 #include "Engine/Schema/SoundWiimoteSpeaker.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Engine/Schema/UIWidget.h"
+#include "Engine/Schema/Widget.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -101,6 +103,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("BadgePoint"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("ShrapnelAssetDef"), &RTTID_CreateAs<Zozu::UIDReference>},
     {Tid("UI_Motion"), &RTTID_CreateAs<Zozu::UI_Motion>},
+    {Tid("Button_Masher_Widget"), &RTTID_CreateAs<Zozu::Button_Masher_Widget>},
+    {Tid("VyrnQuestCard"), &RTTID_CreateAs<Zozu::zVyrnQuestCardAsset>},
     // NPCs; their templates and counter patterns are read by the NPCs that name them.
     {Tid("AnimViewer"), &zNPCDefinitions_Create},
     {Tid("NPCGeneric"), &zNPCDefinitions_Create},

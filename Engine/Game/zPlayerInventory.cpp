@@ -323,7 +323,7 @@ void zPlayerInventory::AnnounceCompletions() {
 
 void zPlayerInventory::Award(int type) {
     Host::TracePrint(Host::Trace::Inventory, "inventory award %d", type);
-    zAchievementsMgr::Award(type);
+    gAchievementsMgr.Award(type);
 }
 
 // Unique collectibles.
@@ -413,7 +413,7 @@ bool zPlayerInventory::UseCanteen() {
         if (numCanteen < 1) return false;
         --numCanteen;
         zPlayerHudSetSpecialAbility(kHudJory, kAbilityTankOrCanteen, numCanteen);
-        if (++numUseCanteen >= kCanteenUsesForAward) zAchievementsMgr::Award(eAchievementType_15);
+        if (++numUseCanteen >= kCanteenUsesForAward) gAchievementsMgr.Award(eAchievementType_15);
     }
     if (zPlayer* jory = GetPlayerByName(nullptr, PLAYER_JORY)) zVyrnWiimoteSoundHelper::GetInstance()->Play(eBottledWater, jory);
     return true;

@@ -162,9 +162,11 @@ struct zPlayerInventory {
     int16_t DogKilled = 0, FreeBuddyCount = 0, DestroyDestructible = 0, numUseCanteen = 0, numUseSheetMusic = 0, numSquishBug = 0;
     bool EverDieInLevel = false;
 
+    /// Completes the quest cards whose conditions hold and shows the text box of each card changed.
+    void AnnounceCompletions();
+
 private:
     void AnnounceUnlocks();
-    void AnnounceCompletions();
     void Award(int type);
     /// Counts one more, up to the 16-bit most; the count after.
     static int Count(int16_t& counter);

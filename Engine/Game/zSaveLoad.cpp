@@ -1,4 +1,5 @@
 // The save/load object and the completion of its requests.
+#include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zSaveLoad.h"
 
 #include "Engine/Core/x/xSerial.h"
@@ -138,6 +139,7 @@ void zSaveDataResultCB(int result) {
         zSaveDataNS::sceneLoad = false;
     }
     if (zSaveDataNS::refreshSlotInfo) TellRequestor(kEventSaveResultRefreshSlots);
+    gAchievementsMgr.AwardFailed();
     zSaveDataNS::requestor = nullptr;
     globals.AutoSaving = false;
 }

@@ -125,10 +125,12 @@ void CollCall(const char* name, const ExternalCall& call) {
     if (std::strcmp(name, "GetCurrentBadgeValue") == 0) {
         call.Number(zPlayer::inventory.GetCurrentBadgeValue());
     } else if (std::strcmp(name, "GetConditionType") == 0 || std::strcmp(name, "GetTally") == 0 || std::strcmp(name, "GetTotal") == 0) {
-        // Waits for Text, UI widgets and HUD: the quest cards' condition types, tallies and totals;
-        // a checked card and condition get no answer until then.
         const Zozu::QuestCardEntry* entry = CardArg(call, card);
         if (!entry || !call.Int(1, 0.0, 4294967295.0, value) || value >= ConditionCount(*entry)) return;
+        const auto c = static_cast<unsigned int>(card), n = static_cast<unsigned int>(value);
+        if (std::strcmp(name, "GetConditionType") == 0) call.Number(QuestCards()->GetConditionType(c, n));
+        else if (std::strcmp(name, "GetTally") == 0) call.Number(QuestCards()->GetConditionTally(c, n));
+        else call.Number(QuestCards()->GetConditionTotal(c, n));
     } else if (std::strcmp(name, "GetConditionCount") == 0) {
         if (const Zozu::QuestCardEntry* entry = CardArg(call, card)) call.Number(ConditionCount(*entry));
     } else if (std::strcmp(name, "IsQuestCardUnlocked") == 0 || std::strcmp(name, "IsQuestCardComplete") == 0) {
@@ -139,7 +141,10 @@ void CollCall(const char* name, const ExternalCall& call) {
     } else if (std::strcmp(name, "IsMultiPlayerLevelUnlocked") == 0) {
         if (call.Int(0, value)) call.Bool(zPlayer::inventory.IsMultiPlayerLevelUnlocked(static_cast<int>(value)) != 0);
     } else if (std::strcmp(name, "GetCollectibleTally") == 0 || std::strcmp(name, "GetCollectibleTotal") == 0) {
-        // Waits for Text, UI widgets and HUD: the quest cards' collectible tallies and totals.
+        const zVyrnQuestCard* cards = QuestCards();
+        if (!cards || !call.Int(0, 0.0, 4294967295.0, value)) return;
+        const auto type = static_cast<unsigned int>(value);
+        call.Number(std::strcmp(name, "GetCollectibleTally") == 0 ? cards->GetCollectibleTally(type) : cards->GetCollectibleTotal(type));
     } else if (std::strcmp(name, "GetQuestCardCount") == 0) {
         call.Number(QuestCards() ? QuestCards()->CardCount() : 0);
     }

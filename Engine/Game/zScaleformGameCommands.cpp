@@ -211,6 +211,6 @@ void zScaleformMplyCommand(zScaleform* movie, const char* name, const char* para
     } else if (std::strcmp(name, "SetSettings") == 0) {
         ApplySettings(movie, params);
     } else if (std::strcmp(name, "EnterBattleModeMenu") == 0) {
-        zAchievementsMgr::Award(kAerialBattleAchievement, nullptr);
+        gAchievementsMgr.Award(kAerialBattleAchievement, nullptr);
     }
 }

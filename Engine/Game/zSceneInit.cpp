@@ -6,7 +6,11 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xFFX.h"
-#include "Engine/Core/x/xFont.h"
+    // Layouts of the last scene point into its texts: every text is laid out anew.
+    xtextbox::clear_layout_cache();
+    zButtonMasherController::Init();
+    // Waits for Text, UI widgets and HUD: the text box object (its tag registers here) and the font
+    // cache's reset. The physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
 #include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
@@ -263,9 +267,9 @@ void zSceneInit_Extravaganza() {
     InitAnimFXInstances();
     // Layouts of the last scene point into its texts: every text is laid out anew.
     xtextbox::clear_layout_cache();
-    // Waits for Text, UI widgets and HUD: the text box object (its tag registers here), the font
-    // cache's reset and the button mashers. The physics sounds' 64 slots are a fixed pool, given back
-    // whole at every scene exit.
+    zButtonMasherController::Init();
+    // Waits for Text, UI widgets and HUD: the text box object (its tag registers here) and the font
+    // cache's reset. The physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     xParticleBatchSceneEnter();
     xDecal::scene_enter();
     // Update culling learns how to read the scene's entities before set-up collects them.

@@ -11,6 +11,7 @@
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xUtil.h"
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCheckpoint.h"
@@ -22,6 +23,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSoundModule.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Console/OS/OS.h"
@@ -152,8 +154,7 @@ void SaveGlobal(zScene* scene, xSerial& s) {
     } else {
         globals.maxLevelUnlocked = level;
         zCheckpoint::Save(&s);
-        // Waits for Text, UI widgets and HUD: the quest cards, whose changed cards show their text
-        // boxes once the party's card is complete.
+        zPlayer::inventory.AnnounceCompletions();
     }
     s.Write(globals.maxLevelUnlocked);
     s.Write(static_cast<int>(scene->num_global_persistant));
@@ -236,8 +237,10 @@ void zSceneSave(zScene* scene, bool) {
     xSerial global;
     if (Bind(global, xSerialMakeId("GLBL"), "Save")) SaveGlobal(scene, global);
     TRC::trcModule->saveLoad.lastRequestSucceeded = true;
-    // The achievements' awards wait for the achievements.
-    if (Bind(s, xSerialMakeId("ACHI"), "Save")) s.Write_b1(1);
+    if (Bind(s, xSerialMakeId("ACHI"), "Save")) {
+        s.Write_b1(1);
+        gAchievementsMgr.Award_Save(&s);
+    }
 }
 
 void zSceneLoad(zScene* scene, bool) {
@@ -267,7 +270,7 @@ void zSceneLoad(zScene* scene, bool) {
     }
     xSerial global;
     if (Bind(global, xSerialMakeId("GLBL"), "Load")) LoadGlobal(scene, global);
-    if (Bind(s, xSerialMakeId("ACHI"), "Load")) ReadPresence(s);
+    if (Bind(s, xSerialMakeId("ACHI"), "Load") && ReadPresence(s)) gAchievementsMgr.Award_Load(&s);
 }
 
 void zSceneMarkVisited() {

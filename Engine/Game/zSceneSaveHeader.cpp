@@ -5,6 +5,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zVyrnQuestCard.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +20,7 @@ void zSceneSaveHeader(zScene*, TRC::SaveDataHeader* header) {
     for (const LevelFlagType& flag : inventory.LevelFlag) finished = finished || (row && flag.levelID == row->levelID && flag.finished > 0);
     const int levels = zDispatcher_GetNumLevels();
     header->percentComplete = static_cast<uint8_t>(levels > 0 ? std::min((level + (finished ? 1 : 0)) * 100 / levels, 100) : 0);
-    // Waits for Text, UI widgets and HUD: the quest cards' completion percentage; until then 0.
-    header->data[0] = 0;
+    header->data[0] = static_cast<uint8_t>(inventory.QuestCard ? inventory.QuestCard->GetCardCompletePercentage() : 0);
     header->data[1] = static_cast<uint8_t>(inventory.GetCollectiblePercentage());
     header->data[2] = static_cast<uint8_t>(inventory.GetBugPercentage());
 }

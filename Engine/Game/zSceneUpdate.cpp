@@ -20,6 +20,7 @@
 #include "Engine/Game/zSoundListener.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/xBSP.h"
+#include "Engine/Game/zButtonMasherMashChecker.h"
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCombatSystem.h"
@@ -242,6 +243,7 @@ void zSceneUpdate(float elapsedSec) {
     else xDecal::render_all();
     if (!paused || globals.runningCinematic) xFXUpdate(elapsedSec);
     if (!paused || globals.runningCinematic) xScreenFade::update_all(elapsedSec);
+    zButtonMasherController::UpdateAll(elapsedSec);
     if (!paused) xLightUpdateAll(elapsedSec);
     if (!paused) zFog_Update(elapsedSec);
     if (!paused) StartPendingSwitch(scene);

@@ -176,6 +176,7 @@ void zPlayerSwim::Move(xScene* scene, float dt, xEntFrame* frame) {
     } else {
         if (iconRendered) {
             if (!HumanControlled()) iconRendered = false;
+            else masher.UpdateAndRender(dt);
         } else if (HumanControlled()) {
             PrepareBoostPrompt();
         }

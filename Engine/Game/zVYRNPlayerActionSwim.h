@@ -49,7 +49,6 @@ public:
     float paddleTime = 0.0f;   ///< seconds in the fast state since the boost began
     bool boostJustChosen = false; ///< this frame's choice started the boost, so it does not renew it
     zInWorldIcon iconBosk; ///< over the old man's head, calling the dog
-    // Waits for Text, UI widgets and HUD: the prompt's drawing (UpdateAndRender).
     zButtonMashIcon masher;
 
 private:

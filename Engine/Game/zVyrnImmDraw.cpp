@@ -13,8 +13,10 @@
 
 #include <cstring>
 
-World::ImmediatePrototypeEntity* zVyrnFindImmPrototype(const char* name) {
-    const uint64_t id = xUIDMgrFindUID(xStrHash(name));
+World::ImmediatePrototypeEntity* zVyrnFindImmPrototype(const char* name) { return zVyrnFindImmPrototypeByHash(xStrHash(name)); }
+
+World::ImmediatePrototypeEntity* zVyrnFindImmPrototypeByHash(uint32_t nameHash) {
+    const uint64_t id = xUIDMgrFindUID(nameHash);
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
     if (!handle || !handle->entity || handle->typeID != Util::RTTID_IndexOfName("ImmediateModel")) return nullptr;

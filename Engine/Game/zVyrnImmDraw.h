@@ -14,6 +14,8 @@ class ImmediatePrototypeEntity;
 /// The immediate-model prototype named `name`; null when there is none or the entity found is no
 /// immediate model.
 World::ImmediatePrototypeEntity* zVyrnFindImmPrototype(const char* name);
+/// The same by the name's hash.
+World::ImmediatePrototypeEntity* zVyrnFindImmPrototypeByHash(uint32_t nameHash);
 
 /// The right axis of viewport 0's camera, which ropes face their quads with; false without a camera.
 bool zVyrnCameraRight(xVec3& right);

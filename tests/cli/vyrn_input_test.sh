@@ -20,9 +20,10 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=910 --input="
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
 # after it. The health bar's and the ability counters' announcements follow the fights and the
-# items, not the pads. The level's live enemy (its generic NPC) starts a combat choice, which shows
-# the abilities at once and again after the reset's hide.
-lines=$(grep -E '^(input|hud) ' <<<"$out" | grep -v -E '^hud "Set (Current Health|Max Health|Special Ability)"')
+# items, the device icons' fades the players' walks and the awards their deeds, not the pads. The
+# level's live enemy (its generic NPC) starts a combat choice, which shows the abilities at once and
+# again after the reset's hide.
+lines=$(grep -E '^(input|hud) ' <<<"$out" | grep -v -E '^hud ("Set (Current Health|Max Health|Special Ability)"|icon |award )')
 expected='hud "Set Player" 0 0
 hud "Set Player" 0 0
 hud "Set Player" 1 -1

@@ -16,13 +16,13 @@ protected:
         VYRNPlayerTest::SetUp();
         saved_ = zPlayer::inventory;
         zPlayer::inventory = zPlayerInventory{};
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         globals.players.playerArray[0] = &p_;
         globals.players.numPlayers = 1;
     }
     void TearDown() override {
         zPlayer::inventory = saved_;
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         VYRNPlayerTest::TearDown();
     }
     static void Run(int frames, float dt) {
@@ -75,9 +75,9 @@ TEST_F(zBadgeAnimationTest, AnArrivalThatCrossesSixThousandPointsAwardsTwice) {
     inv.CollectBadge(xVec3{}, 1, 0, 0, 0, 1.0f);
     Run(9, 0.1f);
     EXPECT_EQ(inv.totalBadgePoint, 6005);
-    ASSERT_EQ(zAchievementsMgr::PendingCount(), 2);
-    EXPECT_EQ(zAchievementsMgr::Pending(0), 35);
-    EXPECT_EQ(zAchievementsMgr::Pending(1), 35);
+    ASSERT_EQ(gAchievementsMgr.PendingCount(), 2);
+    EXPECT_EQ(gAchievementsMgr.Pending(0), 35);
+    EXPECT_EQ(gAchievementsMgr.Pending(1), 35);
 }
 
 TEST_F(zBadgeAnimationTest, AHealthBadgeGivesTheFirstPlayerOneHitPointAndNoPoints) {

@@ -71,7 +71,7 @@ TEST_F(zBoskPlayerLeverTest, TheLeverHearsThePullOnceAsItBeginsAndOnceAsItIsDone
         EXPECT_EQ(lever_.boskReady, c.ready);
         EXPECT_EQ(Pulled(), c.pulled);
         EXPECT_EQ(heard_.size(), c.pulled);
-        EXPECT_EQ(lever_.icon.state, c.pulled ? eInWorldIconDead : eInWorldIconOff);
+        EXPECT_EQ(lever_.icon.state, c.pulled ? eFadeState_Dead : eFadeState_Off);
         EXPECT_EQ(p_.leverLink, nullptr);
         EXPECT_EQ(p_.interactionManager.currentInteraction, nullptr);
     }

@@ -248,7 +248,7 @@ TEST_F(RopeCutMashTest, FivePressesOrOneHardShakeByTheThirdLoopsEndCutTheRopeAnd
         EXPECT_EQ(action_.cutLoops, 3);
         EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(0), eRopeCut);
         EXPECT_EQ(cut_.alive, !c.cuts);
-        EXPECT_EQ(cut_.icon.state, c.cuts ? eInWorldIconDead : eInWorldIconOff);
+        EXPECT_EQ(cut_.icon.state, c.cuts ? eFadeState_Dead : eFadeState_Off);
         EXPECT_EQ(said.find("0x0000000000009200 Run\n") != std::string::npos, c.cuts) << "not forced: " << said;
         EXPECT_EQ(said.find("0x0000000000009202 0x8726D545\n") != std::string::npos, c.cuts) << said;
         EXPECT_EQ(p_.ropeCutPoint, nullptr);

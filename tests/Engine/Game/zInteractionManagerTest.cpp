@@ -331,12 +331,12 @@ TEST_F(zInteractionManagerTest, TheBaseEventsSwitchTheDeviceAndItsIcon) {
 TEST(zInWorldIconTest, KillFadesAShowingIconAndEndsAnOffOne) {
     zInWorldIcon icon;
     icon.Kill();
-    EXPECT_EQ(icon.state, eInWorldIconDead);
+    EXPECT_EQ(icon.state, eFadeState_Dead);
     icon.Reset();
-    EXPECT_EQ(icon.state, eInWorldIconOff);
-    icon.state = eInWorldIconOn;
+    EXPECT_EQ(icon.state, eFadeState_Off);
+    icon.state = eFadeState_On;
     icon.Kill();
-    EXPECT_EQ(icon.state, eInWorldIconDying);
+    EXPECT_EQ(icon.state, eFadeState_Dying);
 }
 
 /// A device that notes, at each of its time steps, whether a player was on the way to it.

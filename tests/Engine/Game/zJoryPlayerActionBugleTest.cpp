@@ -22,7 +22,7 @@ protected:
         globals.sceneCur = &scene_;
         savedCheats_ = gGameCheats;
         savedInventory_ = zPlayer::inventory;
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
         zPlayerActionManager& m = p_.actionManager;
         m.Init(kJoryActionCount);
@@ -40,7 +40,7 @@ protected:
         p_.actionManager.currentAction = nullptr;
         gGameCheats = savedCheats_;
         zPlayer::inventory = savedInventory_;
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         globals.sceneCur = savedScene_;
         PlayerRigTest::TearDown();
     }
@@ -153,9 +153,9 @@ TEST_F(zJoryPlayerBugleTest, TheThirdPlayAndEveryLaterOneEarnTheAchievement) {
     zPlayer::inventory.numUseSheetMusic = 0;
     for (int play = 1; play <= 4; ++play) {
         EndBugleIn(0x37);
-        EXPECT_EQ(zAchievementsMgr::PendingCount(), play < 3 ? 0 : play - 2) << play;
+        EXPECT_EQ(gAchievementsMgr.PendingCount(), play < 3 ? 0 : play - 2) << play;
     }
-    EXPECT_EQ(zAchievementsMgr::Pending(0), 27);
+    EXPECT_EQ(gAchievementsMgr.Pending(0), 27);
     EXPECT_EQ(zPlayer::inventory.numSheetMusic, 1);
 }
 

@@ -31,7 +31,7 @@ protected:
         saved_ = {zVYRNPlayer::MAXplayerHP, zVYRNPlayer::playerHP};
         PlayerRigTest::SetUp();
         globals.players = {{&p_}, 1};
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         p_.InitActions();
         p_.pad = p_.playerInput = &pad_;
         for (uint32_t i = 0; i < p_.actionManager.enableFlagsCount; ++i) p_.actionManager.enableFlags[i] = 0xFFFFFFFF;
@@ -48,7 +48,7 @@ protected:
         zPlayer::inventory.numCanteen = 0;
         zPlayer::inventory.numUseCanteen = 0;
         gGameCheats.vyrnUnlimitedSpecialAbility = false;
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         PlayerRigTest::TearDown();
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
         zVYRNPlayer::playerHP = saved_.current;
@@ -99,16 +99,16 @@ TEST_F(zJoryPlayerCanteenTest, TheEntryTestSpendsOneCanteenAnnouncesTheCountAndT
     Host::GetHarness().SetTraces(0);
     canteen_->Begin();
     EXPECT_EQ(zPlayer::inventory.numCanteen, 3);
-    EXPECT_EQ(zAchievementsMgr::PendingCount(), 0) << "the second drink";
+    EXPECT_EQ(gAchievementsMgr.PendingCount(), 0) << "the second drink";
     PressSpecialMisc();
     EXPECT_TRUE(Passes(t));
     canteen_->Begin();
-    ASSERT_EQ(zAchievementsMgr::PendingCount(), 1) << "the third drink";
-    EXPECT_EQ(zAchievementsMgr::Pending(0), 15);
+    ASSERT_EQ(gAchievementsMgr.PendingCount(), 1) << "the third drink";
+    EXPECT_EQ(gAchievementsMgr.Pending(0), 15);
     PressSpecialMisc();
     EXPECT_TRUE(Passes(t));
     canteen_->Begin();
-    EXPECT_EQ(zAchievementsMgr::PendingCount(), 2) << "every later drink asks again";
+    EXPECT_EQ(gAchievementsMgr.PendingCount(), 2) << "every later drink asks again";
     canteen_->Timestep(1.0f / 60.0f);
     EXPECT_EQ(zPlayer::inventory.numCanteen, 1) << "each drink that began cost exactly one";
 }

@@ -218,6 +218,11 @@ TEST_F(zJoryPlayerLedgeShimmyTest, OffBalanceHeRegainsItWithEnoughPressesInTimeO
     EXPECT_EQ(Test("Jory_LedgeShimmy_WalkRight01", "Jory_LedgeShimmy_OffBalance01"), 1u);
     EXPECT_EQ(action_->numButtonPresses, 0u);
     EXPECT_EQ(action_->balanceDistance + action_->shimmyBalancedTime + action_->loseBalanceTime, 0.0f);
+    // The regain prompt is prepared, hidden at first: the navigation button's pair, a tenth of a second each.
+    EXPECT_EQ(action_->masher.player, &p_);
+    EXPECT_EQ(action_->masher.StrHashButtonUp, 0xF28BC265u);
+    EXPECT_EQ(action_->masher.StrHashButtonDown, 0xD5C86324u);
+    EXPECT_FLOAT_EQ(action_->masher.iconSwitchTime, 0.1f);
     // Off balance he stands still and the time runs.
     frame_.drot.angle = 1.0f;
     Control(0x20000, 0.0f, 1.0f, 0.5f);

@@ -29,7 +29,7 @@ protected:
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         globals.players = {{&p_}, 1};
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
     }
     void TearDown() override {
         p_.Exit();
@@ -37,7 +37,7 @@ protected:
         PlayerRigTest::TearDown();
         zPlayer::inventory.numCanteen = 0;
         zPlayer::inventory.numUseCanteen = 0;
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
         zVYRNPlayer::playerHP = saved_.current;
     }
@@ -137,7 +137,7 @@ TEST_F(zJoryPlayerTest, TheCanteenHealsThePartyFromAnyActionButTheIdleAndRestsTw
         p_.canteenTimer = 0.0f;
         PressSpecialMisc();
         p_.DefaultUpdate(1.0f / 60.0f);
-        EXPECT_EQ(zAchievementsMgr::PendingCount() == 1 && zAchievementsMgr::Pending(0) == 15, use == 3) << use;
+        EXPECT_EQ(gAchievementsMgr.PendingCount() == 1 && gAchievementsMgr.Pending(0) == 15, use == 3) << use;
         PressSpecialMisc();
         p_.DefaultUpdate(1.0f / 60.0f);
         EXPECT_EQ(zPlayer::inventory.numCanteen, 3 - use) << "a press while the canteen rests takes none";

@@ -76,14 +76,16 @@ TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
     EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
     EXPECT_FALSE(zViewportNS::splitscreenDisabled);
     // The game-level managers are registered, and every start-up level is open.
-    EXPECT_EQ(g_modlist.cnt, 5);
+    EXPECT_EQ(g_modlist.cnt, 6);
     EXPECT_EQ(static_cast<zModule*>(g_modlist.list[1])->tag_module, 0x504A544D); // 'PJTM'
     EXPECT_STREQ(static_cast<zModule*>(g_modlist.list[1])->nam_module, "Projectile Manager");
-    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[2])->tag_module, 0x504F574D); // 'POWM', before the ninja manager
-    EXPECT_STREQ(static_cast<zModule*>(g_modlist.list[2])->nam_module, "POW Manager");
-    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[3])->tag_module, static_cast<int>(zSceneIdOf("NNMG")));
-    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[4])->tag_module, 0x53434D47); // 'SCMG'
-    EXPECT_STREQ(static_cast<zModule*>(g_modlist.list[4])->nam_module, "SearchManager");
+    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[2])->tag_module, 0x4143484D); // 'ACHM'
+    EXPECT_STREQ(static_cast<zModule*>(g_modlist.list[2])->nam_module, "Achievements Manager");
+    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[3])->tag_module, 0x504F574D); // 'POWM', before the ninja manager
+    EXPECT_STREQ(static_cast<zModule*>(g_modlist.list[3])->nam_module, "POW Manager");
+    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[4])->tag_module, static_cast<int>(zSceneIdOf("NNMG")));
+    EXPECT_EQ(static_cast<zModule*>(g_modlist.list[5])->tag_module, 0x53434D47); // 'SCMG'
+    EXPECT_STREQ(static_cast<zModule*>(g_modlist.list[5])->nam_module, "SearchManager");
     EXPECT_EQ(loopMemBaseIdx, 4);
     EXPECT_NE(TRC::shutdownCallback, nullptr);
 }

@@ -18,7 +18,7 @@ protected:
         Fixture::SetUp();
         saved_ = zPlayer::inventory;
         zPlayer::inventory = zPlayerInventory{};
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         SwarmTest::Seed(7);
         rig_.Make(5, 100.0f);
         AddVariables();
@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         rig_.Free();
         zPlayer::inventory = saved_;
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         Fixture::TearDown();
     }
     /// The action built for the swarm and run once.

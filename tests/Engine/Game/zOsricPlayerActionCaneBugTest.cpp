@@ -39,7 +39,7 @@ protected:
         savedNoSoundFX_ = globals.NoSoundFX;
         globals.NoSoundFX = false;
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         zPlayer::inventory.numSquishBug = 0;
         zVYRNHumanPlayer::bugServices = {};
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
@@ -52,7 +52,7 @@ protected:
         swarm_.Free();
         zVYRNHumanPlayer::bugServices = {};
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         globals.NoSoundFX = savedNoSoundFX_;
         globals.sceneCur = savedScene_;
         OsricGadgetTest::TearDown();
@@ -144,9 +144,9 @@ TEST_F(zOsricPlayerCaneBugTest, TheTenthSquashedBugEarnsTheAchievementAndEveryOn
     Place({0.0f, 0.0f, 0.5f});
     for (int squash = 1; squash <= 11; ++squash) {
         SquashAt("CaneBugLow", 0.4f);
-        EXPECT_EQ(zAchievementsMgr::PendingCount(), squash < 10 ? 0 : squash - 9) << squash;
+        EXPECT_EQ(gAchievementsMgr.PendingCount(), squash < 10 ? 0 : squash - 9) << squash;
     }
-    EXPECT_EQ(zAchievementsMgr::Pending(0), 39);
+    EXPECT_EQ(gAchievementsMgr.Pending(0), 39);
     EXPECT_EQ(zPlayer::inventory.numSquishBug, 11);
 }
 

@@ -21,13 +21,13 @@ protected:
         savedCheats_ = gGameCheats;
         gGameCheats = {};
         pools_.Open();
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
         gGameCheats = savedCheats_;
         pools_.Close();
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         EngineTest::TearDown();
     }
     static void TraceInventory() {
@@ -151,8 +151,8 @@ TEST_F(zPlayerInventoryTest, CrossingSixThousandPointsAwardsItsAchievementOnce) 
     inv_.AddBadge(1, 0, 0);
     inv_.AddBadge(1, 0, 0);
     EXPECT_EQ(TraceLines(), "inventory badge +10 total=6005\ninventory award 35\ninventory badge +10 total=6015\n");
-    ASSERT_EQ(zAchievementsMgr::PendingCount(), 1);
-    EXPECT_EQ(zAchievementsMgr::Pending(0), 35);
+    ASSERT_EQ(gAchievementsMgr.PendingCount(), 1);
+    EXPECT_EQ(gAchievementsMgr.Pending(0), 35);
 }
 
 TEST_F(zPlayerInventoryTest, CountedAchievementsAwardAtTheirThresholdsAndTheirCountersSaturate) {
@@ -166,13 +166,13 @@ TEST_F(zPlayerInventoryTest, CountedAchievementsAwardAtTheirThresholdsAndTheirCo
                           {eAchievementType_38, &zPlayerInventory::DestroyDestructible, 500},
                           {eAchievementType_39, &zPlayerInventory::numSquishBug, 10}};
     for (const Case& c : cases) {
-        zAchievementsMgr::Clear();
+        gAchievementsMgr.ModulePrepUse();
         inv_.*c.counter = static_cast<int16_t>(c.threshold - 2);
         inv_.CheckAchievement(c.type);
-        EXPECT_EQ(zAchievementsMgr::PendingCount(), 0) << c.type;
+        EXPECT_EQ(gAchievementsMgr.PendingCount(), 0) << c.type;
         inv_.CheckAchievement(c.type);
         inv_.CheckAchievement(c.type);
-        EXPECT_EQ(zAchievementsMgr::PendingCount(), 2) << c.type << ": at the threshold and every count after";
+        EXPECT_EQ(gAchievementsMgr.PendingCount(), 2) << c.type << ": at the threshold and every count after";
         inv_.*c.counter = 32767;
         inv_.CheckAchievement(c.type);
         EXPECT_EQ(inv_.*c.counter, 32767) << c.type;

@@ -163,7 +163,7 @@ TEST_F(zPryTest, SuccessRunsTheScriptOnceAndSignalsThePointWhichRefusesUntilRese
     EXPECT_EQ(said.find(" Run", said.find(run) + run.size()), std::string::npos) << "once: " << said;
     EXPECT_NE(said.find("event 0x0000000000009100 0x0000000000009100 PryNotify forced"), std::string::npos) << said;
     EXPECT_FALSE(pry->Alive);
-    EXPECT_EQ(pry->icon.state, eInWorldIconDead) << "an icon not showing ends at once";
+    EXPECT_EQ(pry->icon.state, eFadeState_Dead) << "an icon not showing ends at once";
     EXPECT_EQ(Offered(pry, 0x00, {0.0f, 1.0f, 10.0f}), nullptr);
     struct Case {
         uint32_t event;
@@ -176,7 +176,7 @@ TEST_F(zPryTest, SuccessRunsTheScriptOnceAndSignalsThePointWhichRefusesUntilRese
         pry->starting = false;
         EXPECT_EQ(Offered(pry, 0x00, {0.0f, 1.0f, 10.0f}), c.offered ? pry : nullptr) << std::hex << c.event;
     }
-    EXPECT_EQ(pry->icon.state, eInWorldIconOff) << "the reset brought the icon back";
+    EXPECT_EQ(pry->icon.state, eFadeState_Off) << "the reset brought the icon back";
 }
 
 TEST_F(zPryTest, ItsIconHangsOverTheBoxAndStartsOff) {
@@ -190,7 +190,7 @@ TEST_F(zPryTest, ItsIconHangsOverTheBoxAndStartsOff) {
     EXPECT_FLOAT_EQ(pry->icon.iconScale, 1.5f);
     EXPECT_FLOAT_EQ(pry->icon.outerRadius2, 100.0f);
     EXPECT_FLOAT_EQ(pry->icon.innerRadius2, 4.0f);
-    EXPECT_EQ(pry->icon.state, eInWorldIconOff);
+    EXPECT_EQ(pry->icon.state, eFadeState_Off);
     EXPECT_TRUE(pry->iconEnabled && pry->iconEventEnabled);
 }
 

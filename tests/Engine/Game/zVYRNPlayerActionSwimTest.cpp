@@ -73,6 +73,15 @@ TEST_F(SwimActionTest, OneChoiceBoostsForThreeTenthsOfASecond) {
     EXPECT_NEAR(boosted, zSwim::kSwimBoostTime, kSwimDt * 1.5f);
 }
 
+TEST_F(SwimActionTest, APersonsBoostPromptTakesTurnsEveryTenthOfASecond) {
+    SwimIn("SwimIdle01");
+    ASSERT_TRUE(swim_.iconRendered) << "a person's swimmer gets the prompt";
+    EXPECT_EQ(swim_.masher.StrHashButtonUp, 0xF28BC265u);
+    for (int i = 0; i < 3; ++i) SwimFrame(kSwimDt, 0.0f, 0.0f, false);
+    EXPECT_FALSE(swim_.masher.iconMashUp) << "flipped once the tenth of a second was passed";
+    EXPECT_NEAR(swim_.masher.currentTime, 0.05f, 1e-5f);
+}
+
 TEST_F(SwimActionTest, ChoosingAgainDuringTheBoostRenewsIt) {
     SwimIn("SwimMove01");
     SwimFrame(kSwimDt, 0.0f, 1.0f, true);

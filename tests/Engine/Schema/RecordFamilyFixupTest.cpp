@@ -179,9 +179,9 @@ const Case kCases[] = {
          const uint32_t cards = b.Array(16, 2, 32);
          const uint32_t levels = b.Array(cards + 8, 3, 4);
          for (uint32_t i = 0; i < 3; ++i) b.Always(levels + 4 * i, b.Add(4)); // the level ids stay as stored
-         b.Always(cards + 20); b.Always(cards + 28);
+         b.Array(cards + 16, 2, 8); b.Array(cards + 24, 1, 4); // bug conditions and collectibles, inside the blob
          b.Array(cards + 32 + 8, 0, 4);
-         b.Always(cards + 32 + 20); b.Always(cards + 32 + 28);
+         b.Array(cards + 32 + 16, 0, 8); b.Array(cards + 32 + 24, 0, 4);
          b.Links(24);
      }},
 
