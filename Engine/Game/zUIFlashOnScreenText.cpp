@@ -82,7 +82,7 @@ void zUIFlashOnScreenText::Update(float dt) {
     // is lost while the last one is still on screen.
     if (!textBoxPlayer->IsStopped() || queue.size <= 0 || boxVisible) return;
     const TextMessage message = queue.data[queue.first];
-    queue.first = (queue.first + 1) % zQueue::kCapacity;
+    queue.first = (queue.first + 1) % TextMessageQueue::kCapacity;
     if (--queue.size == 0) queue.first = 0;
     if (message.displayTime != 0.0f) {
         timeRemaining = message.displayTime;
@@ -113,10 +113,10 @@ void zUIFlashOnScreenText::doHandleEvent(xBase*, unsigned int event, Zozu::Event
             EmptyMessages(queue);
             if (boxVisible) HideMessage();
         }
-        TextMessage& slot = queue.data[(queue.first + queue.size) % zQueue::kCapacity];
+        TextMessage& slot = queue.data[(queue.first + queue.size) % TextMessageQueue::kCapacity];
         slot = {on ? on->Text.Get() : nullptr, on ? on->DisplayTime.Get() : 0.0f};
-        if (queue.size < zQueue::kCapacity) ++queue.size;
-        else queue.first = (queue.first + 1) % zQueue::kCapacity;
+        if (queue.size < TextMessageQueue::kCapacity) ++queue.size;
+        else queue.first = (queue.first + 1) % TextMessageQueue::kCapacity;
         return;
     }
     case kEventTextboxOff: HideMessage(); return;

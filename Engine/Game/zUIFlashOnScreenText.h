@@ -4,6 +4,7 @@
 // the next once the movie has stopped.
 
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Core/x/zQueue.h"
 
 #include <cstdint>
 
@@ -25,13 +26,8 @@ struct TextMessage {
     float displayTime;
 };
 
-/// A ring of 16 messages; entry k is data[(first + k) mod 16].
-struct zQueue {
-    static constexpr int32_t kCapacity = 16;
-    int32_t first;
-    int32_t size;
-    TextMessage data[kCapacity];
-};
+/// The ring of 16 messages waiting to show.
+using TextMessageQueue = zQueue<TextMessage, 16>;
 
 class zUIFlashOnScreenText : public World::xOGEntity {
 public:
@@ -41,7 +37,7 @@ public:
     void doHandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);
 
     const char* defaultText = nullptr;
-    zQueue queue = {};
+    TextMessageQueue queue = {};
     float timeRemaining = 0.0f;
     bool timerEnabled = false;
     bool boxVisible = false;

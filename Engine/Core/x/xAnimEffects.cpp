@@ -10,8 +10,8 @@
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/System/Game.h"
 
-zQueue<xAnimVFXPair> vfxPool;
-zQueue<xAnimSFXPair> sfxPool;
+zQueue<xAnimVFXPair, kAnimPairRing> vfxPool;
+zQueue<xAnimSFXPair, kAnimPairRing> sfxPool;
 
 void xAnimPair::Init() {
     owner = nullptr;
@@ -39,7 +39,7 @@ void TraceEffect(const xEffectAttachIntf* owner, const char* kind, unsigned long
 }
 
 template <typename Pair>
-Pair* FindPair(zQueue<Pair>& ring, const xEffectAttachIntf* owner, const xAnimState* state) {
+Pair* FindPair(zQueue<Pair, kAnimPairRing>& ring, const xEffectAttachIntf* owner, const xAnimState* state) {
     for (int k = 0; k < ring.size; ++k) {
         Pair& pair = ring.At(k);
         if (pair.owner == owner && pair.state == state) return &pair;
@@ -48,7 +48,7 @@ Pair* FindPair(zQueue<Pair>& ring, const xEffectAttachIntf* owner, const xAnimSt
 }
 
 template <typename Pair>
-void RemoveAt(zQueue<Pair>& ring, int k) {
+void RemoveAt(zQueue<Pair, kAnimPairRing>& ring, int k) {
     if (ring.size == 1) {
         ring.first = (ring.first + 1) % kAnimPairRing;
     } else {
@@ -64,7 +64,7 @@ void RemoveAt(zQueue<Pair>& ring, int k) {
 }
 
 template <typename Pair>
-void RemovePair(zQueue<Pair>& ring, const Pair* target) {
+void RemovePair(zQueue<Pair, kAnimPairRing>& ring, const Pair* target) {
     for (int k = 0; k < ring.size; ++k) {
         if (&ring.At(k) != target) continue;
         RemoveAt(ring, k);
@@ -97,7 +97,7 @@ void Forget(xAnimSFXPair& pair) {
 }
 
 template <typename Pair>
-Pair& TakePair(zQueue<Pair>& ring, xEffectAttachIntf* owner, xAnimState* state) {
+Pair& TakePair(zQueue<Pair, kAnimPairRing>& ring, xEffectAttachIntf* owner, xAnimState* state) {
     Pair& pair = ring.At(ring.size);
     if (ring.size == kAnimPairRing) {
         Forget(pair);

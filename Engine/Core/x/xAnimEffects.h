@@ -4,6 +4,7 @@
 // started is tracked in two fixed rings of 128 pairs, one pair per (owner, state).
 
 #include "Engine/Core/x/xAnim.h"
+#include "Engine/Core/x/zQueue.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zSoundAsset.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -60,18 +61,8 @@ struct xAnimSFXPair : xAnimPair {
     zSoundEvent* loopingEvent = nullptr;
 };
 
-/// A ring: element k (k < size) is data[(first + k) mod 128].
-template <typename Pair>
-struct zQueue {
-    int first = 0;
-    int size = 0;
-    Pair data[kAnimPairRing];
-
-    Pair& At(int k) { return data[(first + k) % kAnimPairRing]; }
-};
-
-extern zQueue<xAnimVFXPair> vfxPool;
-extern zQueue<xAnimSFXPair> sfxPool;
+extern zQueue<xAnimVFXPair, kAnimPairRing> vfxPool;
+extern zQueue<xAnimSFXPair, kAnimPairRing> sfxPool;
 
 /// Starts the due effects of the layer's state and keeps its sounds positioned.
 void EffectSingleRun(xAnimSingle* single);
