@@ -17,6 +17,7 @@ struct iColor_tag {
 
 /// The font of a text box: size in fractions of the screen, spacing, colour and clip rectangle.
 struct xfont {
+    uint64_t id = 0; ///< asset id of the font; 0 is the default font
     float width = 0.0f;
     float height = 0.0f;
     float space = 0.0f;
