@@ -69,7 +69,7 @@ void BM_RenderText64(benchmark::State& state) {
         World::EntityHandleBase* proto = World::GetEntityManager()->InsertHandle(kRenderTextBenchPrototype);
         Domains::BlobAddArg arg{static_cast<int32_t>(Util::kRTTIDTypeRows[Util::RTTID_IndexOfName("ImmediateModel")].wmlType), 0,
                                 &Domains::MemHandle::null, 0, 1, 0, nullptr};
-        proto->InitForBlobloid(&arg);
+        if (!proto || !proto->InitForBlobloid(&arg)) state.SkipWithError("the prototype's handle was refused");
         proto->entity = &rig.model.proto;
         proto->rc.count = 1;
         UI::FontModule::prototypeID = kRenderTextBenchPrototype;
@@ -91,11 +91,17 @@ void BM_RenderText64(benchmark::State& state) {
         args.color = {1.0f, 1.0f, 1.0f, 1.0f};
         static constexpr char kLine[] = "The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGH";
         static_assert(sizeof kLine == 65);
+        UI::RenderText(&rig.scene, args, kLine);
+        if (!rig.geometry.renderable) state.SkipWithError("the line was not drawn");
+        Graphics::SceneGraph::RenderFrameEnd();
         for (auto _ : state) {
             UI::RenderText(&rig.scene, args, kLine);
             Graphics::SceneGraph::RenderFrameEnd();
+            // The frame's vertex memory goes back, as the render's swap gives it.
+            Graphics::g_renderBuildBuffer.Swap();
             Memory::updateFrameAllocator.Reset();
         }
+        rig.geometry.renderable = nullptr;
         UI::RenderText(&rig.scene, args, kLine);
         state.counters["quads"] = rig.geometry.renderable ? static_cast<double>(static_cast<const World::ImmediateGeometry*>(rig.geometry.renderable->geom)->primCount) : 0.0;
         Graphics::SceneGraph::RenderFrameEnd();
