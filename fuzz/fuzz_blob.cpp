@@ -110,6 +110,9 @@
 #include "Source/Engine/World/EntityMgrModule.h"
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/StringsAssetBlobEntity.h"
+#include "Source/Engine/UI/FontAssetBlobEntity.h"
+#include "Source/Engine/UI/Text.h"
+#include "Source/Engine/UI/TextureFont.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ScaleformBlobEntity.h"
 #include "Source/Engine/World/ScaleformOGAsset.h"
@@ -715,6 +718,23 @@ public:
     int getDisplayLayer() override { return 0; }
 };
 
+// A glyph asset, alone or behind a font, measures and lays out a line of every kind of character.
+void RunFont(const World::EntityHandleBase* h) {
+    const UI::FontAssetBlobEntity* asset = nullptr;
+    if (h->typeID == Util::RTTID_IndexOfName("FontAssetBlob")) asset = static_cast<const UI::FontAssetBlobEntity*>(h->entity);
+    if (h->typeID == Util::RTTID_IndexOfName("Font") && h->entity) asset = static_cast<const UI::Font*>(h->entity)->GlyphAsset();
+    if (!asset) return;
+    static constexpr char kLine[] = "Ab 9~\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80\xFF\xE3\x81";
+    const int count = UI::CountDrawableGlyphs(*asset, kLine, kLine + sizeof kLine - 1);
+    Math::Vector4 verts[4 * sizeof kLine];
+    const UI::Line line{kLine, kLine + sizeof kLine - 1, -1.0f, 1.0f, 0.01f, 0.02f, 0.0f, 0.25f};
+    UI::Font::Batch batch{};
+    batch.charTotal = count;
+    batch.lines = &line;
+    batch.linesSize = 1;
+    UI::Font::BuildTextureFontVertices(verts, &batch, *asset);
+}
+
 void RunMovie(const World::EntityHandleBase* h) {
     if (h->typeID != World::kScaleformBlobTid || !h->entity) return;
     FuzzMovieOwner owner;
@@ -1187,6 +1207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSwarmAndBugSpawner(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);
+        RunFont(handles[0]);
         RunMovie(handles[0]);
         RunTriggerShapes(handles[0]);
         RunEntityTriggerAndPortal(handles[0]);

@@ -21,6 +21,7 @@ constexpr ToolCommand kCommands[] = {
     {"sound", "build DESC OUT", "write an event project of the audio kit (categories, groups, events, properties, 16-bit PCM) from its description", RunSoundCommand},
     {"uimovie", "build DESC OUT | check FILE", "write a UI movie (stage, bitmaps, fonts, frames of shapes, masks and text fields, actions) from its description, or read one back and print its counts",
      RunUIMovieCommand},
+    {"font", "build DESC OUT", "write the glyph asset and the font record of a fixed-width bitmap font from its description, as pack-description text", RunFontCommand},
     {"strings", "build DESC OUT", "write a string table blob from `KEY \"text\"` lines, its keys in the order the engine searches them", RunStringsCommand},
 };
 

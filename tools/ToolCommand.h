@@ -70,3 +70,7 @@ int RunUIMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `strings build DESC OUT`: a string table blob from its description (tools/StringTableWriter.h).
 /// Exit status 1 for a bad description or an unwritable file.
 int RunStringsCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+/// `font build DESC OUT`: the glyph asset and font record of a fixed-width bitmap font, as
+/// pack-description text, from its description (tools/FontDescription.h). Exit status 1 for a bad
+/// description or an unwritable file.
+int RunFontCommand(int argc, char** argv, std::FILE* out, std::FILE* err);

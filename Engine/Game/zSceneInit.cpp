@@ -11,6 +11,7 @@
     zButtonMasherController::Init();
     // Waits for Text, UI widgets and HUD: the text box object (its tag registers here) and the font
     // cache's reset. The physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+#include "Engine/Core/x/xGameFont.h"
 #include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
@@ -268,10 +269,11 @@ void zSceneInit_Extravaganza() {
     // Layouts of the last scene point into its texts: every text is laid out anew.
     xtextbox::clear_layout_cache();
     zButtonMasherController::Init();
-    // Waits for Text, UI widgets and HUD: the text box object (its tag registers here) and the font
-    // cache's reset. The physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+    // Waits for Text, UI widgets and HUD: the text box object, whose tag registers here. The physics
+    // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     xParticleBatchSceneEnter();
     xDecal::scene_enter();
+    xGameFontCache::ResetCache();
     // Update culling learns how to read the scene's entities before set-up collects them.
     xEntRegisterUpdateCullAccess();
     zTriggerRegisterServices();

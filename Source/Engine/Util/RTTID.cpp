@@ -1,5 +1,7 @@
 #include "Source/Engine/Util/RTTID.h"
 
+#include "Source/Engine/UI/FontAssetBlobEntity.h"
+#include "Source/Engine/UI/TextureFont.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/Sort.h"
 #include "Source/Engine/World/Basic3DEntity.h"
@@ -72,6 +74,9 @@ constexpr RTTID_CreateRow kCreates[] = {
     {Tid("CameraFlyBlob"), &World::CameraFlyBlobEntity::Create},
     {Tid("CinematicBlob"), &World::CinematicBlobEntity::Create},
     {Tid("StringsAsset"), &World::StringsBlobAsset::Create},
+    // Fonts: the glyph asset before the font that holds it.
+    {Tid("FontAssetBlob"), &UI::FontAssetAssetHeader::Create},
+    {Tid("Font"), &World::FontAsset::Create},
     // Shaders, textures, vertex declarations and render modes.
     {Tid("RenderMode"), &World::RenderModeEntity::Create},
     {Tid("GenericShader"), &World::GenericShaderEntity::Create},

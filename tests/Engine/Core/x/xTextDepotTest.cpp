@@ -51,3 +51,26 @@ TEST_F(xTextDepotTest, SlotsOutsideTheDepotAndTextsBeyondItsBufferAreRefused) {
 }
 
 } // namespace
+
+namespace xTextDepotSlotsTest {
+
+TEST(xTextDepotSlotsTest, ALongerTextForSlot3MovesSlot7DownBySlot3sOldSizeAndEndsTheBuffer) {
+    xTextDepot& d = gTextDepot;
+    d.SetString(3, "three");
+    d.SetString(7, "seven");
+    const char* sevenBefore = d.GetString(7);
+    const char* threeBefore = d.GetString(3);
+    d.SetString(3, "three, longer");
+    // "three" and its terminator: 6 bytes.
+    EXPECT_EQ(sevenBefore - d.GetString(7), 6);
+    EXPECT_STREQ(d.GetString(7), "seven");
+    EXPECT_EQ(d.GetString(7), threeBefore);
+    EXPECT_EQ(d.GetString(3), d.GetString(7) + 6);
+    EXPECT_STREQ(d.GetString(3), "three, longer");
+    // The same text again moves it to the end and leaves the bytes in use as they were.
+    d.SetString(7, "seven");
+    EXPECT_EQ(d.GetString(7), d.GetString(3) + 14);
+    gTextDepot.Clear();
+}
+
+} // namespace xTextDepotSlotsTest
