@@ -6,17 +6,14 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntCullAccess.h"
 #include "Engine/Core/x/xFFX.h"
-    // Layouts of the last scene point into its texts: every text is laid out anew.
-    xtextbox::clear_layout_cache();
-    zButtonMasherController::Init();
-    // Waits for Text, UI widgets and HUD: the text box object (its tag registers here) and the font
-    // cache's reset. The physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+#include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xGameFont.h"
 #include "Engine/Core/x/xFXRibbon.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModelRefAnim.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xST.h"
+#include "Engine/Game/zButtonMasherMashChecker.h"
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zCameraTweak.h"

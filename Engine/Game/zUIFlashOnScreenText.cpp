@@ -16,7 +16,7 @@ namespace {
 
 constexpr unsigned int kOnScreenTextSceneStart = 0xD576CA21;
 
-void EmptyMessages(zQueue& queue) {
+void EmptyMessages(TextMessageQueue& queue) {
     queue.first = 0;
     queue.size = 0;
 }
