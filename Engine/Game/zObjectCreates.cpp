@@ -269,6 +269,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LensFlareSpawnPt"), &RTTID_CreateAs<Zozu::LensFlareSpawnPt>},
     // UI movie objects.
     {Tid("ScaleformPlayer"), &RTTID_CreateAs<Zozu::zScaleformAsset>},
+    // Image, model and box widgets.
+    {Tid("UI_Image"), &RTTID_CreateAs<Zozu::UI_Image>},
+    {Tid("UI_Model"), &RTTID_CreateAs<Zozu::UI_Model>},
+    {Tid("UI_Box"), &RTTID_CreateAs<Zozu::UI_Box>},
 };
 
 const bool gCreatesRegistered = [] {
