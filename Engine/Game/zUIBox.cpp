@@ -86,6 +86,11 @@ void zUIBox::DoInit() {
 }
 
 void zUIBox::DoExit() {
+    ReleaseRenderData();
+    zUI::DoExit();
+}
+
+void zUIBox::ReleaseRenderData() {
     for (int i = 0; i < kBoxPartCount; ++i) {
         World::ImmediateInstanceArticle::BufferDestroy(cachedImmediateArticle[i]);
         cachedImmediateArticle[i] = nullptr;
@@ -93,7 +98,6 @@ void zUIBox::DoExit() {
         if (prototypeActivated[i] && cachedImmediateProtoHandle[i]) cachedImmediateProtoHandle[i]->Release(Util::Referrer{});
         prototypeActivated[i] = false;
     }
-    zUI::DoExit();
 }
 
 void zUIBox::DoHandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
@@ -124,6 +128,7 @@ void zUIBox::DoUpdate(float dt) {
 }
 
 void zUIBox::DoRender() const {
+    if (!World::WorldPrivate::primaryScene) return;
     const zUIBoxLayout layout = zUIBoxLayOut(Record(), current.scale.data.x, current.scale.data.y);
     for (int i = 0; i < kBoxPartCount; ++i) {
         const zUIBoxLayout::Part& p = layout.parts[i];

@@ -38,6 +38,8 @@ zUIBoxLayout zUIBoxLayOut(const Zozu::UI_Box& record, float W, float H);
 
 class zUIBox : public zUI {
 public:
+    /// A box that goes without its exit still gives its render data back.
+    ~zUIBox() override { ReleaseRenderData(); }
     uint64_t GetSortKey() const override { return asset->base.id.Get(); }
     /// Finds every part's prototype and makes its per-instance render data.
     void DoInit() override;
@@ -60,5 +62,7 @@ public:
     const Graphics::RenderMode* brightRenderMode[kBoxPartCount] = {};
 
 private:
+    /// Gives back every part's per-instance data and the prototype references the drawing took.
+    void ReleaseRenderData();
     mutable bool prototypeActivated[kBoxPartCount] = {};
 };

@@ -200,7 +200,8 @@ void zUIImage::FollowAttachedPoint() {
     if (attachedToBone3D > 0) xModelGetBoneMatNoScale(&m, model, attachedToBone3D);
     const xVec3 at{m.pos.x + attachedTo3DWorldOffset.x, m.pos.y + attachedTo3DWorldOffset.y, m.pos.z + attachedTo3DWorldOffset.z};
     xVec2 screen{0.0f, 0.0f};
-    if (!zViewportWorldToScreen(0, at, screen)) {
+    // Without a camera (a loading screen between scenes) nothing projects.
+    if (!zViewportGetCamera(0) || !zViewportWorldToScreen(0, at, screen)) {
         SetX(0.0f);
         SetY(kUIImageOffScreenY);
         return;
@@ -221,7 +222,7 @@ void zUIImage::DoUpdate(float dt) {
 void zUIImage::MakeBrightRenderMode() { brightRenderMode = zUIMakeBrightRenderMode(material, current.brightness); }
 
 void zUIImage::DoRender() const {
-    if (!cachedImmediateProtoHandle) return;
+    if (!cachedImmediateProtoHandle || !World::WorldPrivate::primaryScene) return;
     if (!cachedImmediateProtoHandle->entity && !prototypeActivated) {
         cachedImmediateProtoHandle->Activate(Util::Referrer{});
         prototypeActivated = cachedImmediateProtoHandle->entity != nullptr;

@@ -15,6 +15,8 @@ constexpr uint32_t kUIModelTypeIndex = 195;
 
 class zUIModel : public zUI {
 public:
+    /// A model widget that goes without its exit still lets its model go.
+    ~zUIModel() override { DoExit(); }
     uint64_t GetSortKey() const override { return Record().ModelInstance.modelPrototypeID.Get(); }
     /// Makes the model, shows it only in the interface viewports and takes its animation list's table.
     void DoInit() override;

@@ -68,6 +68,8 @@ inline Zozu::UI_Image ImageRecord(float x = 0.0f, float y = 0.0f, float w = 1.0f
 class TestImage : public zUIImage {
 public:
     explicit TestImage(const Zozu::UI_Image& r = ImageRecord()) : record(r) { zUI_Init(this, &record.ui); }
+    /// A rig's article is the rig's own: the image must not free it.
+    ~TestImage() override { cachedImmediateArticle = nullptr; }
 
     Zozu::UI_Image record;
 };

@@ -32,6 +32,14 @@ Zozu::UI_Box BoxRecord(float x, float y, float w, float h, float bw, float bh) {
     return r;
 }
 
+/// A box whose parts draw from a rig, whose articles are the rig's own.
+class TestBox : public zUIBox {
+public:
+    ~TestBox() override {
+        for (World::ImmediateInstanceArticle*& a : cachedImmediateArticle) a = nullptr;
+    }
+};
+
 struct Size {
     float w, h;
 };
@@ -111,7 +119,7 @@ protected:
         EngineTest::TearDown();
     }
     /// A box made from `record`, each part given the rig's prototype as its init would.
-    void Make(zUIBox& box, Zozu::UI_Box& record) {
+    void Make(TestBox& box, Zozu::UI_Box& record) {
         zUI_Init(&box, &record.ui);
         for (int i = 0; i < kBoxPartCount; ++i) {
             box.cachedImmediateProtoHandle[i] = &rig.protoHandle;
@@ -125,7 +133,7 @@ protected:
 TEST_F(zUIBoxTest, ABoxDrawsNineQuadsAroundItsPositionAndADisabledPartLeavesAHole) {
     Zozu::UI_Box record = BoxRecord(200.0f, 100.0f, 100.0f, 60.0f, 10.0f, 10.0f);
     const_cast<Zozu::BoxPart&>(record.Part(kBoxCenter)).enabled = 0;
-    zUIBox box;
+    TestBox box;
     Make(box, record);
     const std::vector<std::string> lines = TraceLinesOf(static_cast<uint64_t>(Host::Trace::Ui), "ui quad", [&] { box.DoRender(); });
     ASSERT_EQ(lines.size(), 8u);
@@ -147,7 +155,7 @@ TEST_F(zUIBoxTest, PartsTakeTheWidgetsColourAndTheirRepeatedUVs) {
     Zozu::UI_Box record = BoxRecord(0.0f, 0.0f, 100.0f, 60.0f, 10.0f, 10.0f);
     record.scaleHSideUV = 1;
     record.widthPerUV = 20.0f;
-    zUIBox box;
+    TestBox box;
     Make(box, record);
     box.SetColor(xColor{0x10, 0x20, 0x30, 0x40});
     rig.geomEnt.renderable = nullptr;
@@ -161,7 +169,7 @@ TEST_F(zUIBoxTest, PartsTakeTheWidgetsColourAndTheirRepeatedUVs) {
 
 TEST_F(zUIBoxTest, TheTextureEventChoosesAPartByItsFirstNumberAndIgnoresNumbersOutsideTheNine) {
     Zozu::UI_Box record = BoxRecord(0.0f, 0.0f, 100.0f, 60.0f, 10.0f, 10.0f);
-    zUIBox box;
+    TestBox box;
     Make(box, record);
     Zozu::EventActionLegacy set{};
     for (float part : {9.0f, -3.0f, 1e9f}) {
@@ -177,7 +185,7 @@ TEST_F(zUIBoxTest, TheTextureEventChoosesAPartByItsFirstNumberAndIgnoresNumbersO
 
 TEST_F(zUIBoxTest, ABrightenedBoxBrightensEveryPart) {
     Zozu::UI_Box record = BoxRecord(0.0f, 0.0f, 100.0f, 60.0f, 10.0f, 10.0f);
-    zUIBox box;
+    TestBox box;
     Make(box, record);
     box.brighten = true;
     box.DoUpdate(1.0f / 60.0f);
