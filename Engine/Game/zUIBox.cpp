@@ -97,6 +97,7 @@ void zUIBox::ReleaseRenderData() {
         material[i] = nullptr;
         if (prototypeActivated[i] && cachedImmediateProtoHandle[i]) cachedImmediateProtoHandle[i]->Release(Util::Referrer{});
         prototypeActivated[i] = false;
+        cachedImmediateProtoHandle[i] = nullptr;
     }
 }
 

@@ -62,7 +62,8 @@ public:
     const Graphics::RenderMode* brightRenderMode[kBoxPartCount] = {};
 
 private:
-    /// Gives back every part's per-instance data and the prototype references the drawing took.
+    /// Gives back every part's per-instance data and the prototype references the drawing took, and
+    /// forgets the prototypes.
     void ReleaseRenderData();
     mutable bool prototypeActivated[kBoxPartCount] = {};
 };

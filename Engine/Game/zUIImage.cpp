@@ -129,6 +129,8 @@ void zUIImage::ReleaseRenderData() {
     material = nullptr;
     if (prototypeActivated && cachedImmediateProtoHandle) cachedImmediateProtoHandle->Release(Util::Referrer{});
     prototypeActivated = false;
+    // The handle may go with the scene's packs: only a new setup finds it again.
+    cachedImmediateProtoHandle = nullptr;
 }
 
 void zUIImage::DoHandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {

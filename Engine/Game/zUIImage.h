@@ -102,7 +102,8 @@ private:
     World::xOGModel* AttachedModel();
     void FollowAttachedPoint();
     void Detach();
-    /// Gives back the per-instance data and the prototype reference the drawing took.
+    /// Gives back the per-instance data and the prototype reference the drawing took, and forgets
+    /// the prototype.
     void ReleaseRenderData();
     mutable bool prototypeActivated = false;
 };
