@@ -63,6 +63,14 @@ const char* MovieNameOfRecord(uint64_t id) {
     return std::memchr(name, '\0', record.bytes - kMovieNameOffset) ? name : nullptr;
 }
 
+// A screen coordinate truncated to whole pixels; a pose that is not a number, or is far off any
+// screen, gives a pixel that stays a number.
+int Pixel(float v) {
+    constexpr float kFar = 1.0e8f;
+    if (!(v == v)) return 0;
+    return static_cast<int>(v < -kFar ? -kFar : v > kFar ? kFar : v);
+}
+
 int RoundUpTo32(int v) { return (v + 31) & ~31; }
 int TruncateTo8(int v) { return v - v % 8; }
 
@@ -270,10 +278,10 @@ bool zUIImageMoviePath(char* out, size_t size, const char* name) {
 Graphics::D3DRECT zUIImageMovieRect(float x, float y, float w, float h, int width, int height) {
     const float s = static_cast<float>(height) / kLayoutHeight;
     const float cx = static_cast<float>(width) / 2.0f, cy = static_cast<float>(height) / 2.0f;
-    const int left = RoundUpTo32(static_cast<int>((x - w / 2.0f) * s + cx));
-    const int top = RoundUpTo32(static_cast<int>((-y - h / 2.0f) * s + cy));
-    int right = TruncateTo8(static_cast<int>((x + w / 2.0f) * s + cx));
-    int bottom = TruncateTo8(static_cast<int>((-y + h / 2.0f) * s + cy));
+    const int left = RoundUpTo32(Pixel((x - w / 2.0f) * s + cx));
+    const int top = RoundUpTo32(Pixel((-y - h / 2.0f) * s + cy));
+    int right = TruncateTo8(Pixel((x + w / 2.0f) * s + cx));
+    int bottom = TruncateTo8(Pixel((-y + h / 2.0f) * s + cy));
     // A rectangle narrower than the alignment would turn inside out: it is empty instead.
     if (right < left) right = left;
     if (bottom < top) bottom = top;

@@ -18,6 +18,7 @@
 #include "tests/TraceLines.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,10 @@ TEST(zUIImageMovieTest, TheLeftEdgeAtPixelTenStartsAtThirtyTwoAndRightAndBottomR
     const Graphics::D3DRECT narrow = zUIImageMovieRect(-415.0f, 0.0f, 10.0f, 60.0f, 640, 480);
     EXPECT_EQ(narrow.x, 64);
     EXPECT_EQ(narrow.w, 0) << "a right edge left of the raised left one is clamped";
+    const Graphics::D3DRECT lost = zUIImageMovieRect(std::numeric_limits<float>::quiet_NaN(), 1e30f, 100.0f, 60.0f, 640, 480);
+    EXPECT_EQ(lost.x, 0) << "a position that is not a number gives pixel 0";
+    EXPECT_GE(lost.w, 0);
+    EXPECT_GE(lost.h, 0);
 }
 
 TEST(zUIImageMovieTest, ThePathNamesTheTelevisionSystemTheLanguageAndTheFile) {
