@@ -58,6 +58,9 @@
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zUIFlashOnScreenText.h"
 #include "Engine/Game/zUIHintBox.h"
+#include "Engine/Game/zUIBox.h"
+#include "Engine/Game/zUIImage.h"
+#include "Engine/Game/zUIModel.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zTrigger.h"
@@ -1109,6 +1112,39 @@ void RunUIWidgetOrMotion(const World::EntityHandleBase* h) {
     widget.DoReset();
 }
 
+// An image or box widget made from the first blob is set up, reset, given its own events (a texture
+// chosen by part, the movie its own record names, an attachment to itself at a bone and a
+// detachment), brightened, stepped and drawn, and exited, as the UI manager and links do; a model
+// widget is stepped, reset and exited.
+void RunImageOrBox(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    const uint32_t type = h->typeID;
+    if (!object || (type != kUIImageTypeIndex && type != kUIBoxTypeIndex && type != kUIModelTypeIndex)) return;
+    auto* widget = static_cast<zUI*>(object);
+    widget->DoSetup();
+    widget->DoReset();
+    struct Params : Zozu::EventAny {
+        unsigned char bytes[24];
+    } params{};
+    Shared::StoreBE<float>(params.bytes, 4.0f);
+    Shared::StoreBE<uint64_t>(params.bytes + 16, kTextureID);
+    widget->DoHandleEvent(nullptr, kEventUISetImageTexture, &params);
+    Shared::StoreBE<uint64_t>(params.bytes, 1);
+    Shared::StoreBE<uint64_t>(params.bytes + 8, 1);
+    for (unsigned int event : {kEventPlayMovie, kEventAttachUIImage}) widget->DoHandleEvent(nullptr, event, &params);
+    for (unsigned int event : {kEventPlayMovie, kEventAttachUIImage, kEventUISetImageTexture}) widget->DoHandleEvent(nullptr, event, nullptr);
+    widget->DoHandleEvent(nullptr, kEventUIBrighten, nullptr);
+    for (float dt : {1.0f / 60.0f, 0.5f}) {
+        widget->DoUpdate(dt);
+        widget->DoRender();
+    }
+    widget->DoHandleEvent(nullptr, kEventDetachUIImage, nullptr);
+    widget->DoHandleEvent(nullptr, kEventUIResetMotion, nullptr);
+    widget->DoUpdate(1.0f / 60.0f);
+    widget->DoExit();
+    Graphics::ClearMovieQueue();
+}
+
 // A breakaway platform made from the first blob is set up, sent its events with the second blob's
 // bytes (zero-padded to 32) as their parameter record, mounted and stepped through its phases, then
 // reset; a hint sphere is set up, asked about points around its region, made to play each level and
@@ -1219,6 +1255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunLightOrEffect(handles[0]);
         RunLensFlare(handles[0]);
         RunUIWidgetOrMotion(handles[0]);
+        RunImageOrBox(handles[0]);
         RunMovieObject(handles[0]);
         RunHud(handles[0]);
         RunOnScreenText(handles[0]);

@@ -455,6 +455,29 @@ ui_widget() {
   hex '00000003 00000000 3F800000 00000000 00000000 01'; zeros 3; hex 'FF00'; zeros 18
 }
 ui_widget >"$out/fuzz_blob/ui-widget-motion.bin"
+# The widget part of an image or box record of type $1 at the centre, 100 x 60, visible and
+# brightened at brightness 0x40.
+ui_header() {
+  printf "\\x00\\x01\\x$(printf %02x "$(type_index "$1")")"
+  hex "0000000000000001 $("$tool" hash "$1" | cut -f2 | cut -c3-) 0000 0001"
+  hex '42C80000 00000000 00000000 00000000 00000000 42700000 00000000 00000000 00000000 00000000 3F800000 00000000'
+  hex '00000004'; zeros 4; zeros 8; hex '00000201 00000001 FFFFFFFF'; zeros 4; zeros 16
+  hex '40'; zeros 7; zeros 32; zeros 4; zeros 4; zeros 8
+}
+# An image of a prototype that is not loaded, its corners the plain UVs; fuzz_blob sets it up,
+# textures, attaches, detaches, brightens, steps and draws it and has it play the movie its record names.
+{ ui_header UI_Image; zeros 8; hex '0000000000000300 0000 0000 00000000'
+  hex '00000000 3F800000 FFFFFFFF 00000000 00000000 FFFFFFFF 3F800000 00000000 FFFFFFFF 3F800000 3F800000 FFFFFFFF'; zeros 16
+} >"$out/fuzz_blob/ui-image.bin"
+# A box of nine parts turned a quarter, borders 10 x 10, its sides repeating every 20 units and its
+# centre every 40 x 20, one V repeat length 0.
+{ ui_header UI_Box; zeros 8
+  for part in 0 1 2 3 4 5 6 7 8; do
+    hex '0000000000000300 0000 0000 00000000 FFFFFFFF 00000000 00000000 3F800000 00000000 00000000 3F800000 3F800000 3F800000 00000001 01'
+    zeros 7
+  done
+  hex '41200000 41200000 41A00000 00000000 42200000 41A00000 01 01 01 00 00'; zeros 3; zeros 16
+} >"$out/fuzz_blob/ui-box.bin"
 # Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
 # all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
 fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }

@@ -279,6 +279,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("HudVyrn"), &RTTID_CreateAs<Zozu::HudVyrn>},
     {Tid("UI_Flash_On_Screen_Text"), &RTTID_CreateAs<Zozu::zUIFlashOnScreenTextAsset>},
     {Tid("UI_Hint_Box"), &RTTID_CreateAs<Zozu::zUIHintBoxAsset>},
+    // Image, model and box widgets.
+    {Tid("UI_Image"), &RTTID_CreateAs<Zozu::UI_Image>},
+    {Tid("UI_Model"), &RTTID_CreateAs<Zozu::UI_Model>},
+    {Tid("UI_Box"), &RTTID_CreateAs<Zozu::UI_Box>},
 };
 
 const bool gCreatesRegistered = [] {

@@ -66,7 +66,7 @@ void zVYRNPlayer::AttachUIImages() {
         if (p->eName < PLAYER_OSRIC || p->eName > PLAYER_QUIB) return;
         const OverheadRow& row = kOverheadRows[p->eName];
         p->overheadImage.uiImage = zUIImageFind(row.image);
-        if (p->overheadImage.uiImage) p->overheadImage.uiImage->AttachTo3D(p->ogModel, row.joint, kOverheadOffset);
+        if (p->overheadImage.uiImage) p->overheadImage.uiImage->AttachTo3D(p, row.joint, &kOverheadOffset);
         p->overheadImage.curTextureRefHash = 0;
     });
 }

@@ -68,42 +68,75 @@ struct UI_User_String {
 };
 static_assert(sizeof(UI_User_String) == 240 && offsetof(UI_User_String, EventLinksNew) == 220);
 
+/// One corner of an image: its texture coordinates and colour (R, G, B, A from the most significant byte).
+struct UIVertex {
+    BE<float> uCoordinate;
+    BE<float> vCoordinate;
+    BE<uint32_t> color;
+};
+static_assert(sizeof(UIVertex) == 12);
+
+/// The four corners of an image, in record order.
+struct UICorners {
+    UIVertex upperLeft;
+    UIVertex lowerLeft;
+    UIVertex lowerRight;
+    UIVertex upperRight;
+};
+static_assert(sizeof(UICorners) == 48 && offsetof(UICorners, lowerRight) == 24);
+
 struct UI_Image {
     zUI ui;
     uint8_t pad0[8];
-    World::ImmediateInstanceAsset ImmediateData;
-    uint8_t values[48];
+    World::ImmediateInstanceAsset ImmediateData; ///< its prototype id is also the sort key
+    UICorners corners;
     LinkAsset EventLinksNew;
     uint8_t pad[8];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Image* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && World::ImmediateInstanceAsset::Fix(fixup, at + offsetof(UI_Image, ImmediateData)) &&
                LinkAsset::Fix(fixup, at + offsetof(UI_Image, EventLinksNew));
     }
 };
-static_assert(sizeof(UI_Image) == 256 && offsetof(UI_Image, ImmediateData) == 176 && offsetof(UI_Image, EventLinksNew) == 240);
+static_assert(sizeof(UI_Image) == 256 && offsetof(UI_Image, ImmediateData) == 176 && offsetof(UI_Image, corners) == 192 &&
+              offsetof(UI_Image, EventLinksNew) == 240);
 
 struct UI_Model {
     zUI ui;
     uint8_t pad0[8];
-    World::ModelInstanceAsset ModelInstance;
-    uint8_t values[8];
+    World::ModelInstanceAsset ModelInstance; ///< its prototype id is also the sort key
+    uid animationList;                       ///< the animation list object; 0 for none
     LinkAsset EventLinksNew;
 
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Model* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && World::ModelInstanceAsset::Fix(fixup, at + offsetof(UI_Model, ModelInstance)) &&
                LinkAsset::Fix(fixup, at + offsetof(UI_Model, EventLinksNew));
     }
 };
-static_assert(sizeof(UI_Model) == 256 && offsetof(UI_Model, ModelInstance) == 176 && offsetof(UI_Model, EventLinksNew) == 248);
+static_assert(sizeof(UI_Model) == 256 && offsetof(UI_Model, ModelInstance) == 176 && offsetof(UI_Model, animationList) == 240 &&
+              offsetof(UI_Model, EventLinksNew) == 248);
 
 /// One of the nine parts of a box: its geometry, then colour, texture coordinates, rotation and
 /// whether it is drawn.
 struct BoxPart {
+    /// Quarter turns, added to the box's angles as they stand.
+    enum RotationType : uint32_t { None = 0, Ninety = 1, OneEighty = 2, TwoSeventy = 3 };
+
     World::ImmediateInstanceAsset ImmediateData;
-    uint8_t values[48];
+    BE<uint32_t> color; ///< not read: parts take the box's colour
+    BE<float> u1, v1;   ///< lower left
+    BE<float> u2, v2;   ///< lower right
+    BE<float> u3, v3;   ///< upper left
+    BE<float> u4, v4;   ///< upper right
+    BE<uint32_t> rotation;
+    uint8_t enabled; ///< 0: the part is not drawn
+    uint8_t bpad[3];
+    uint8_t pad[4];
 };
-static_assert(sizeof(BoxPart) == 64);
+static_assert(sizeof(BoxPart) == 64 && offsetof(BoxPart, color) == 16 && offsetof(BoxPart, u1) == 20 && offsetof(BoxPart, u3) == 36 &&
+              offsetof(BoxPart, v4) == 48 && offsetof(BoxPart, rotation) == 52 && offsetof(BoxPart, enabled) == 56);
 
 struct UI_Box {
     zUI ui;
@@ -117,15 +150,31 @@ struct UI_Box {
     BoxPart sideT;
     BoxPart sideB;
     BoxPart center;
-    uint8_t values[32];
+    BE<float> borderWidth;       ///< corner and side width at the record's scale
+    BE<float> borderHeight;      ///< corner and side height at the record's scale
+    BE<float> widthPerUV;        ///< length of one U repeat of the top and bottom sides
+    BE<float> heightPerUV;       ///< length of one V repeat of the left and right sides
+    BE<float> centerWidthPerUV;  ///< length of one U repeat of the centre
+    BE<float> centerHeightPerUV; ///< length of one V repeat of the centre
+    uint8_t scaleHSideUV;        ///< the top and bottom sides repeat U
+    uint8_t scaleVSideUV;        ///< the left and right sides repeat V
+    uint8_t scaleCenterUV;       ///< the centre repeats U and V
+    uint8_t stretchUVsOnMotionScale; ///< repeats are measured at the record's size
+    uint8_t forceAlphaWrite;     ///< not read
+    uint8_t pad1[3];
     LinkAsset EventLinksNew;
     uint8_t pad[8];
 
+    /// Part `i` (0 cornerUL to 8 center).
+    const BoxPart& Part(int i) const { return (&cornerUL)[i]; }
+
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Box* record);
     /// Replaces baseType, fixes the nine parts' geometry from cornerUL to center, then the links.
     static bool Fix(Fixup& fixup, uint32_t at);
 };
 static_assert(sizeof(UI_Box) == 800 && offsetof(UI_Box, cornerUL) == 176 && offsetof(UI_Box, sideL) == 432 && offsetof(UI_Box, center) == 688 &&
-              offsetof(UI_Box, EventLinksNew) == 784);
+              offsetof(UI_Box, borderWidth) == 752 && offsetof(UI_Box, centerHeightPerUV) == 772 && offsetof(UI_Box, scaleHSideUV) == 776 &&
+              offsetof(UI_Box, stretchUVsOnMotionScale) == 779 && offsetof(UI_Box, forceAlphaWrite) == 780 && offsetof(UI_Box, EventLinksNew) == 784);
 
 struct UI_Controller {
     zUI ui;

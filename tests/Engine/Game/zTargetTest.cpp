@@ -9,6 +9,7 @@
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zTarget.h"
 #include "Engine/Game/zUIImage.h"
+#include "tests/Engine/Game/UIImageTestSupport.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -90,7 +91,7 @@ protected:
     }
     std::vector<bool> Shown() const { return {green_.visible, red_.visible, warning_.visible, error_.visible, health_.visible}; }
 
-    zUIImage green_, red_, warning_, error_, health_, scope_;
+    UIImageTest::TestImage green_, red_, warning_, error_, health_, scope_;
     PointerPad pad_;
     zTarget target_{0, &pad_, &green_, &red_, &warning_, &error_, &health_, &scope_};
     PlainCam eye_;
@@ -112,10 +113,10 @@ TEST(zTargetBoundsTest, WideScreensGetSixHundredFortyAndNarrowOnesFourHundredEig
 
 TEST_F(zTargetTest, ResetCentresAndHidesTheImagesAndSetsTheBounds) {
     green_.visible = red_.visible = true;
-    green_.x = 12.0f;
+    green_.SetX(12.0f);
     target_.hitDetected = target_.secondPlayer = true;
     target_.Reset();
-    EXPECT_EQ(green_.x, 0.0f);
+    EXPECT_EQ(green_.GetX(), 0.0f);
     EXPECT_EQ(Shown(), std::vector<bool>(5, false));
     // No display is made: a screen without height counts as narrow rather than dividing by nothing.
     EXPECT_EQ(target_.xMax, 480.0f);
@@ -155,8 +156,8 @@ TEST_F(zTargetTest, ThePointerMovesTheCrosshairWhichStaysFiftyInsideTheBounds) {
         pad_.disabled = c.disabled;
         target_.Update(0.016f);
         for (const zUIImage* image : {&green_, &red_, &warning_, &error_, &health_}) {
-            EXPECT_EQ(image->x, c.x);
-            EXPECT_EQ(image->y, c.y);
+            EXPECT_EQ(image->GetX(), c.x);
+            EXPECT_EQ(image->GetY(), c.y);
         }
     }
 }

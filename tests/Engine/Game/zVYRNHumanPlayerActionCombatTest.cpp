@@ -20,6 +20,7 @@
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zUIImage.h"
+#include "tests/Engine/Game/UIImageTestSupport.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Platform/Host/Harness.h"
 #include "zVYRNHumanPlayerTestSupport.h"
@@ -265,7 +266,7 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, TheFakeFightIsTheAIsAndEndsWhenAPersonT
 
 TEST_F(zVYRNHumanPlayerActionCombatTest, APersonSeesTheFinisherPromptWhileAStunnedEnemyIsCloseAndTheShakePromptWhileASpiderClings) {
     OverheadIcon::Clear();
-    zUIImage image;
+    UIImageTest::TestImage image;
     p_.overheadImage.uiImage = &image;
     finisher_.ContextCheckForActivity();
     EXPECT_FALSE(image.visible) << "no stunned enemy";

@@ -4,6 +4,7 @@
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zUIImage.h"
+#include "tests/Engine/Game/UIImageTestSupport.h"
 #include "Engine/Game/zVYRNAnimalPlayer.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
@@ -225,7 +226,7 @@ TEST_F(zVYRNHumanPlayerTest, AResetLetsGoOfTheClingingNPCAndEmptiesHisRegistry) 
 
 TEST_F(zVYRNHumanPlayerTest, TheBlockPromptShowsWhileAnEnemyAimingAtHimStartsAnAttackFacingHim) {
     OverheadIcon::Clear();
-    zUIImage image;
+    UIImageTest::TestImage image;
     p_.overheadImage.uiImage = &image;
     zNPCBase* npc = NPC({0.0f, 0.0f, 3.0f});
     npc->npcEntity->frame->mat.at = {0.0f, 0.0f, -1.0f};

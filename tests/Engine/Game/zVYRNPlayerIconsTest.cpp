@@ -2,6 +2,7 @@
 // off-screen locator on the screen's edge.
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zUIImage.h"
+#include "tests/Engine/Game/UIImageTestSupport.h"
 #include "zVYRNPlayerTestSupport.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
         OverheadIcon::Clear();
         VYRNPlayerTest::TearDown();
     }
-    zUIImage image_;
+    UIImageTest::TestImage image_;
 };
 
 TEST(zVYRNPlayerIconSizeTest, TheIconIsSixtyFourPixelsNearThirtyTwoFarAndLinearBetween) {
@@ -45,8 +46,8 @@ TEST_F(zVYRNPlayerIconsTest, TheIconShowsItsTextureForItsTimeSizedByTheCamera) {
     p_.SetOverheadImageTexture(0x1234u, 0.5f);
     EXPECT_TRUE(image_.visible);
     EXPECT_EQ(p_.overheadImage.curTextureRefHash, 0x1234u);
-    EXPECT_FLOAT_EQ(image_.width, 48.0f);
-    EXPECT_FLOAT_EQ(image_.height, 48.0f);
+    EXPECT_FLOAT_EQ(image_.GetWidth(), 48.0f);
+    EXPECT_FLOAT_EQ(image_.GetHeight(), 48.0f);
     p_.UpdateOverheadImage(0.3f);
     EXPECT_TRUE(image_.visible);
     p_.UpdateOverheadImage(0.3f);
@@ -56,9 +57,13 @@ TEST_F(zVYRNPlayerIconsTest, TheIconShowsItsTextureForItsTimeSizedByTheCamera) {
 
 TEST_F(zVYRNPlayerIconsTest, ASeventeenthTextureFindsNoRoomAndTheIconShowsNone) {
     for (uint32_t hash = 1; hash <= OverheadIcon::kCacheSize; ++hash) ASSERT_NE(OverheadIcon::Add(hash), nullptr);
-    image_.texture = reinterpret_cast<const World::EntityHandleBase*>(&image_);
+    UIImageTest::QuadRig rig;
+    rig.Prepare();
+    rig.Give(image_);
+    image_.textureOverride.overrideSamplerData.texture = reinterpret_cast<Graphics::Texture*>(&image_);
     p_.SetOverheadImageTexture(0x9999u, 1.0f);
-    EXPECT_EQ(image_.texture, nullptr);
+    EXPECT_TRUE(image_.textureOverride.overrideTexture);
+    EXPECT_EQ(image_.textureOverride.overrideSamplerData.texture, nullptr);
     EXPECT_TRUE(image_.visible);
 }
 
