@@ -40,9 +40,9 @@ void RadarShowPlaneRing(zUIImage* ring, const BiplaneTargetTypePosition& e, floa
         return;
     }
     ring->visible = true;
-    xColor c = zHudVyrnRadarGetColor(ring);
+    xColor c = ring->GetColor();
     c.a = e.visible ? 0xFF : 0x40;
-    zHudVyrnRadarSetColor(ring, c);
+    ring->SetColor(c);
     const float side = RadarPlayerRingSize(e.pos.z) * scale;
     ring->SetWidth(side);
     ring->SetHeight(side);
@@ -69,14 +69,6 @@ namespace {
 
 using namespace zHudVyrnNS;
 
-// The colours the radar gave its images, by image.
-constexpr int kHudRadarKeptColors = 256;
-struct HudRadarKeptColor {
-    const zUIImage* image;
-    xColor color;
-};
-HudRadarKeptColor sHudRadarKeptColors[kHudRadarKeptColors];
-int sHudRadarKeptCount = 0;
 
 constexpr int kHudRadarEnemyEntries = 8;
 
@@ -102,9 +94,9 @@ void HudRadarSize(zUIImage* image, float side) {
 
 void HudRadarSetAlpha(zUIImage* image, uint8_t alpha) {
     if (!image) return;
-    xColor c = zHudVyrnRadarGetColor(image);
+    xColor c = image->GetColor();
     c.a = alpha;
-    zHudVyrnRadarSetColor(image, c);
+    image->SetColor(c);
 }
 
 bool HudRadarOnScreen(const xVec3& pos) { return pos.z > 0.0f && pos.x > -1.0f && pos.x < 1.0f && pos.y > -1.0f && pos.y < 1.0f; }
@@ -142,23 +134,6 @@ bool HudRadarPlaneIsYellow(const zBiplanePlayer& plane) { return plane.teamNumbe
 
 } // namespace
 
-xColor zHudVyrnRadarGetColor(const zUIImage* image) {
-    for (int i = 0; i < sHudRadarKeptCount; ++i)
-        if (sHudRadarKeptColors[i].image == image) return sHudRadarKeptColors[i].color;
-    return {0xFF, 0xFF, 0xFF, 0xFF};
-}
-
-void zHudVyrnRadarSetColor(const zUIImage* image, xColor color) {
-    for (int i = 0; i < sHudRadarKeptCount; ++i) {
-        if (sHudRadarKeptColors[i].image == image) {
-            sHudRadarKeptColors[i].color = color;
-            return;
-        }
-    }
-    if (sHudRadarKeptCount < kHudRadarKeptColors) sHudRadarKeptColors[sHudRadarKeptCount++] = {image, color};
-}
-
-void zHudVyrnRadarForgetColors() { sHudRadarKeptCount = 0; }
 
 void zHudVyrn::RadarInit() {
     if (radarInitialized || !asset) return;
@@ -209,7 +184,6 @@ void zHudVyrn::RadarCleanUp() {
         rd.arrowCount = 0;
         rd.target = rd.redTarget = nullptr;
     }
-    zHudVyrnRadarForgetColors();
     radarInitialized = false;
     numGrayPlayers = numBluePlayers = numYellowPlayers = 0;
     numGrayObjects = numBlueObjects = numYellowObjects = 0;
@@ -314,7 +288,7 @@ void zHudVyrn::RadarUpdate(float dt) {
                 if (otherTeam) continue;
                 zUIImage* arrow = rdi.radarArrows.At(static_cast<uint32_t>(i));
                 if (!arrow) continue;
-                zHudVyrnRadarSetColor(arrow, RadarFlashStep(rdi.flashArrow[i], zHudVyrnRadarGetColor(arrow), dt));
+                arrow->SetColor(RadarFlashStep(rdi.flashArrow[i], arrow->GetColor(), dt));
                 HudRadarShow(arrow, true);
                 CalcArrowScreenPos(arrow, &center, &e.pos);
                 if (multiplayer) {

@@ -66,10 +66,3 @@ float RadarArrowSize(float d);
 xColor RadarFlashStep(float& timer, xColor color, float dt);
 } // namespace zHudVyrnNS
 
-// Waits for Text, UI widgets and HUD: the image widget's colour (zUIImage::GetColor, SetColor); until
-// then the radar keeps the colours it gives its images itself.
-/// The colour last given to an image (opaque white before any).
-xColor zHudVyrnRadarGetColor(const zUIImage* image);
-void zHudVyrnRadarSetColor(const zUIImage* image, xColor color);
-/// Forgets every kept colour.
-void zHudVyrnRadarForgetColors();

@@ -49,22 +49,22 @@ TEST(HudRadar, AnArrowForAPlaneStraightRightSitsAtTheEdgeTurnedThreeQuarters) {
     const xVec2 center{0.0f, 0.0f};
     const xVec3 pos{3.0f, 0.0f, -50000.0f};
     hud.CalcArrowScreenPos(&arrow, &center, &pos);
-    EXPECT_NEAR(arrow.rotation, 3.0f * kPi / 2.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(arrow.x, 256.0f);
-    EXPECT_FLOAT_EQ(arrow.y, 0.0f);
-    EXPECT_FLOAT_EQ(arrow.width, 120.0f);
-    EXPECT_FLOAT_EQ(arrow.height, 120.0f);
+    EXPECT_NEAR(arrow.GetRotation(), 3.0f * kPi / 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(arrow.GetX(), 256.0f);
+    EXPECT_FLOAT_EQ(arrow.GetY(), 0.0f);
+    EXPECT_FLOAT_EQ(arrow.GetWidth(), 120.0f);
+    EXPECT_FLOAT_EQ(arrow.GetHeight(), 120.0f);
 }
 
 TEST(HudRadar, ADirectionOfNoLengthLeavesTheArrowAlone) {
     zHudVyrn hud;
     zUIImage arrow;
-    arrow.x = 5.0f;
+    arrow.SetX(5.0f);
     const xVec2 center{0.0f, 0.0f};
     const xVec3 pos{0.0f, 0.0f, -100.0f};
     hud.CalcArrowScreenPos(&arrow, &center, &pos);
-    EXPECT_EQ(arrow.x, 5.0f);
-    EXPECT_EQ(arrow.rotation, 0.0f);
+    EXPECT_EQ(arrow.GetX(), 5.0f);
+    EXPECT_EQ(arrow.GetRotation(), 0.0f);
 }
 
 TEST(HudRadar, AFlashPulsesRedForTwoSecondsThenTurnsWhiteAndStops) {
@@ -115,10 +115,9 @@ TEST(HudRadar, APlaneStraightAheadGetsARingSizedByDistanceAndNoneTooClose) {
         RadarShowPlaneRing(&ring, e, 2.0f, 2.0f, false);
         EXPECT_EQ(ring.visible, c.shown) << c.z;
         if (!c.shown) continue;
-        EXPECT_FLOAT_EQ(ring.width, c.side) << c.z;
-        EXPECT_FLOAT_EQ(ring.height, c.side) << c.z;
-        EXPECT_EQ(zHudVyrnRadarGetColor(&ring).a, c.alpha) << c.z;
-        zHudVyrnRadarForgetColors();
+        EXPECT_FLOAT_EQ(ring.GetWidth(), c.side) << c.z;
+        EXPECT_FLOAT_EQ(ring.GetHeight(), c.side) << c.z;
+        EXPECT_EQ(ring.GetColor().a, c.alpha) << c.z;
     }
 }
 

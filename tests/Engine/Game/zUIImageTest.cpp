@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Wii/iFMV.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zUIMotion.h"
