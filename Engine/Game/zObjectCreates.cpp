@@ -24,6 +24,7 @@
 #include "Engine/Schema/Fog.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
+#include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/Light.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Navigation.h"
@@ -269,6 +270,11 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("LensFlareSpawnPt"), &RTTID_CreateAs<Zozu::LensFlareSpawnPt>},
     // UI movie objects.
     {Tid("ScaleformPlayer"), &RTTID_CreateAs<Zozu::zScaleformAsset>},
+    // Invisible controller widgets and the groups that bundle widgets into pages.
+    {Tid("UI_Controller"), &RTTID_CreateAs<Zozu::UI_Controller>},
+    {Tid("UI_Group"), &RTTID_CreateAs<Zozu::UI_Group>},
+    // Loading screens, read through their records.
+    {Tid("LoadingScreen"), &RTTID_CreateAs<Zozu::LoadingScreen>},
 };
 
 const bool gCreatesRegistered = [] {
