@@ -122,22 +122,7 @@ void zNGLoadingScreen::Start(Zozu::LoadingScreen* asset, unsigned int, unsigned 
         const uint32_t clear = asset->clearColor.Get();
         ZevaroDE::TheScreenTarget.backgroundColor = {ColorByte(clear, 24), ColorByte(clear, 16), ColorByte(clear, 8), ColorByte(clear, 0)};
 
-        width = 1280.0f;
-        height = 720.0f;
-        xPos = yPos = 0.0f;
-        const float a = Graphics::HackGetMonitorAspectRatio() / (16.0f / 9.0f);
-        const uint32_t adjust = asset->aspectRatioAdjustment.Get();
-        if (a < 1.0f) {
-            if (adjust == CropLeft) xPos = -0.5f * width * (1.0f - a);
-            else if (adjust == CropRight) xPos = 0.5f * width * (1.0f - a);
-            else if (adjust == Scale) width *= a, height *= a;
-        } else if (a > 1.0f) {
-            // Both crops shift by the width, as the pictures are authored.
-            if (adjust == CropTop) yPos = 0.5f * width * (a - 1.0f) / a;
-            else if (adjust == CropBottom) yPos = -0.5f * width * (a - 1.0f) / a;
-            else if (adjust == Scale) width /= a, height /= a;
-        }
-
+        FitBackground();
         MakeWidgets();
         zNGLoadingScreenLayout(uiElements, uiElementCount, asset, mHandle);
         for (uint32_t i = 0; i < uiGroupCount; ++i) zUIGroupSetup(uiGroups[i]);
@@ -152,6 +137,30 @@ void zNGLoadingScreen::Start(Zozu::LoadingScreen* asset, unsigned int, unsigned 
     }
     thisTime = lastTime = System::GetStartupTime();
     Step();
+}
+
+void zNGLoadingScreen::FitBackground() {
+    width = 1280.0f;
+    height = 720.0f;
+    xPos = yPos = 0.0f;
+    const float a = Graphics::HackGetMonitorAspectRatio() / (16.0f / 9.0f);
+    const uint32_t adjust = mAsset->aspectRatioAdjustment.Get();
+    if (a < 1.0f) {
+        if (adjust == Zozu::CropLeft) xPos = -0.5f * width * (1.0f - a);
+        else if (adjust == Zozu::CropRight) xPos = 0.5f * width * (1.0f - a);
+        else if (adjust == Zozu::Scale) {
+            width *= a;
+            height *= a;
+        }
+    } else if (a > 1.0f) {
+        // Both crops shift by the width, as the pictures are authored.
+        if (adjust == Zozu::CropTop) yPos = 0.5f * width * (a - 1.0f) / a;
+        else if (adjust == Zozu::CropBottom) yPos = -0.5f * width * (a - 1.0f) / a;
+        else if (adjust == Zozu::Scale) {
+            width /= a;
+            height /= a;
+        }
+    }
 }
 
 void zNGLoadingScreen::MakeWidgets() {

@@ -18,9 +18,6 @@ namespace World {
 class ImmediateInstanceArticle;
 }
 
-/// How the background picture meets a screen of another shape than 16:9.
-enum AspectRatioAdjust : uint32_t { Crop = 0, CropLeft = 1, CropRight = 2, CropTop = 3, CropBottom = 4, Scale = 5 };
-
 /// Type index of loading screens.
 constexpr uint32_t kLoadingScreenTypeIndex = 202;
 /// Bytes of the buffer that holds a loading screen's widgets and its two pointer arrays.
@@ -67,6 +64,8 @@ public:
     bool showingFMV = false;
 
 private:
+    /// Sizes and places the background picture for the monitor's shape.
+    void FitBackground();
     /// Makes the widgets and groups of the asset in the buffer.
     void MakeWidgets();
     /// The slide show's step by dt seconds.

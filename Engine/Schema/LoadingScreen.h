@@ -9,6 +9,9 @@
 
 namespace Zozu {
 
+/// How the background picture meets a screen of another shape than 16:9.
+enum AspectRatioAdjust : uint32_t { Crop = 0, CropLeft = 1, CropRight = 2, CropTop = 3, CropBottom = 4, Scale = 5 };
+
 struct LoadingScreenElement {
     World::ImmediateInstanceAsset image;
     BE<uint32_t> fmv; ///< the full-motion movie's number; 0: the entry is a picture

@@ -28,7 +28,7 @@ struct ScreenText {
 
     std::vector<uint32_t> elements; ///< per background entry its movie number; 0 a picture
     float delay = 0.25f;
-    uint32_t adjust = Crop;
+    uint32_t adjust = Zozu::Crop;
     bool random = false;
     uint64_t movie = 0;
     uint32_t clear = 0x10203040;
@@ -200,9 +200,9 @@ TEST_F(zNGLoadingScreenTest, ANarrowMonitorCropsOrScalesThePicture) {
         uint32_t adjust;
         float x, y, w, h;
     };
-    const Case cases[] = {{4.0f / 3.0f, CropLeft, -160, 0, 1280, 720}, {4.0f / 3.0f, CropRight, 160, 0, 1280, 720},
-                          {4.0f / 3.0f, Scale, 0, 0, 960, 540},         {4.0f / 3.0f, CropTop, 0, 0, 1280, 720},
-                          {16.0f / 9.0f, CropLeft, 0, 0, 1280, 720}};
+    const Case cases[] = {{4.0f / 3.0f, Zozu::CropLeft, -160, 0, 1280, 720}, {4.0f / 3.0f, Zozu::CropRight, 160, 0, 1280, 720},
+                          {4.0f / 3.0f, Zozu::Scale, 0, 0, 960, 540},         {4.0f / 3.0f, Zozu::CropTop, 0, 0, 1280, 720},
+                          {16.0f / 9.0f, Zozu::CropLeft, 0, 0, 1280, 720}};
     ASSERT_TRUE(LoadWith({Screen(kScreen, {{0}})}));
     for (const Case& c : cases) {
         ZevaroDE::MonitorAspectRatio = c.monitor;
