@@ -100,7 +100,9 @@ void zNGLoadingScreen::Start(Zozu::LoadingScreen* asset, unsigned int, unsigned 
     mAsset = asset;
     if (!asset) return;
     World::EntityManager* manager = World::GetEntityManager();
+    // The handle whose blob holds this record: the record's tables are checked against that blob.
     mHandle = manager ? manager->FindHandle(asset->base.id.Get()) : nullptr;
+    if (mHandle && static_cast<const void*>(mHandle->Record().data) != static_cast<const void*>(asset)) mHandle = nullptr;
 
     if (const uint64_t movie = asset->scaleformPlayerId.Get()) {
         mSfAsset = manager ? static_cast<const Zozu::zScaleformAsset*>(manager->FindRecord(movie, kScaleformTypeIndex, sizeof(Zozu::zScaleformAsset)))
@@ -172,7 +174,7 @@ void zNGLoadingScreen::MakeWidgets() {
     const uint32_t ids = mAsset->uiElements.count.Get();
     const auto* idBytes = mAsset->uiElements.data.Get();
     if (ids == 0 || !manager) return;
-    if (!World::BlobSpan::Of(mHandle).Holds(idBytes, ids, sizeof(uint64_t))) {
+    if (!mHandle || !World::BlobSpan::Of(mHandle).Holds(idBytes, ids, sizeof(uint64_t))) {
         OSReport("loading screen 0x%016llX: its %u widget ids lie outside its blob; it shows no widgets\n",
                  static_cast<unsigned long long>(mAsset->base.id.Get()), ids);
         return;
@@ -327,7 +329,8 @@ void zNGLoadingScreen::StepSlides(float dt) {
 void zNGLoadingScreen::DrawPicture() {
     if (showingFMV || !immediatePrototypePointer) return;
     const auto* entries = reinterpret_cast<const Zozu::LoadingScreenElement*>(mAsset->elements.data.Get());
-    if (!immediateArticlePointer) immediateArticlePointer = World::ImmediateInstanceArticle::BufferCreate(mHandle, entries[currentIndex].image);
+    // The article's tables are checked against the asset's blob: without its handle there is none.
+    if (!immediateArticlePointer && mHandle) immediateArticlePointer = World::ImmediateInstanceArticle::BufferCreate(mHandle, entries[currentIndex].image);
     // Waits for Text, UI widgets and HUD: the immediate UI image (ImmediateRenderUIImage) that draws
     // the picture at (xPos, yPos, 2000), behind every widget, over width x height into the primary scene.
 }
