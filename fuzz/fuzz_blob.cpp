@@ -82,7 +82,10 @@
 #include "Engine/Game/zVyrnQuestCard.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundsNamed.h"
+#include "Engine/Game/zNGLoadingScreen.h"
+#include "Platform/Host/Harness.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIGroup.h"
 #include "Engine/Schema/EventActionLegacy.h"
 #include "Engine/Schema/UIWidget.h"
 #include "Engine/Schema/PlayerEventParams.h"
@@ -1149,6 +1152,52 @@ void RunImageOrBox(const World::EntityHandleBase* h) {
 // bytes (zero-padded to 32) as their parameter record, mounted and stepped through its phases, then
 // reset; a hint sphere is set up, asked about points around its region, made to play each level and
 // stepped, then restarted and reset.
+// A group record as the first blob is made over its record beside the group the blob made, its
+// members (the other blobs) resolved, and sent the page events with and without parameters, an
+// event it forwards, and enough time for any deactivation to finish.
+void RunUIGroup(const World::EntityHandleBase* h) {
+    if (h->typeID != kUIGroupTypeIndex) return;
+    auto* record = reinterpret_cast<Zozu::UI_Group*>(h->Record().data);
+    if (!zUIGroupRecordFits(h, record)) return;
+    zUIGroup group;
+    group.typeID = kUIGroupTypeIndex;
+    if (!zUIGroupInit(&group, record)) return;
+    zUIGroupSetup(&group);
+    Zozu::EventActionLegacy params{};
+    params.param0 = 2.0f;
+    params.param1 = -1.0f;
+    params.param2 = 3.0f;
+    params.param3 = 1.0f;
+    params.paramWidgetAssetID = 1;
+    const unsigned int events[] = {kEventUIGroupSetTransitions, kEventUIGroupSetNextGroup, kEventUIGroupActivate, kEventUIGroupGotoNextGroup,
+                                   kEventUIGroupGotoPreviousGroup, kEventUIGroupDeactivate, kEventUIGroupDeactivated, kEventUIVisible};
+    for (Zozu::EventActionLegacy* p : {&params, static_cast<Zozu::EventActionLegacy*>(nullptr)}) {
+        for (unsigned int event : events) {
+            zUIGroupEventCB(nullptr, &group, event, p);
+            zUIGroupUpdate(&group, nullptr, 0.5f);
+        }
+    }
+    for (int i = 0; i < 8; ++i) zUIGroupUpdate(&group, nullptr, 100.0f);
+}
+
+// A loading-screen record as the first blob is started for the menu and for a level, stepped over
+// long and short frames, and stopped; its widgets are the other blobs.
+void RunLoadingScreen(const World::EntityHandleBase* h) {
+    const Domains::BlobRecord record = h->Record();
+    if (h->typeID != kLoadingScreenTypeIndex || record.bytes < sizeof(Zozu::LoadingScreen)) return;
+    auto* asset = reinterpret_cast<Zozu::LoadingScreen*>(record.data);
+    for (unsigned int scene : {0u, zSceneIdOf("JU01")}) {
+        gNGLoadingScreen.Start(asset, 0, scene);
+        for (double seconds : {1.0 / 60, 0.9, 1000.0, 1.0 / 60}) {
+            Host::GetHarness().AdvanceClock(Host::Harness::SecondsToTicks(seconds));
+            gNGLoadingScreen.Step();
+        }
+        gNGLoadingScreen.PreStop();
+        gNGLoadingScreen.Stop();
+        gNGLoadingScreen.Cleanup();
+    }
+}
+
 void RunSetPiece(const World::EntityHandleBase* h, const Piece* params) {
     xBase* object = zSceneFindObject(1);
     if (!object) return;
@@ -1261,6 +1310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunOnScreenText(handles[0]);
         RunButtonMasher(handles[0]);
         RunQuestCard(handles[0]);
+        RunUIGroup(handles[0]);
+        RunLoadingScreen(handles[0]);
         handles[0]->Release(Util::Referrer{});
         if (curveFirst) handles[1]->Release(Util::Referrer{});
         PassMovies();

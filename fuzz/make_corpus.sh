@@ -478,6 +478,30 @@ ui_header() {
   done
   hex '41200000 41200000 41A00000 00000000 42200000 41A00000 01 01 01 00 00'; zeros 3; zeros 16
 } >"$out/fuzz_blob/ui-box.bin"
+# A random UI group (blob 1) of two members, the controller widget blob 2 and an id naming nothing,
+# with one deactivation script that is not there; fuzz_blob sends it the page events.
+ui_controller() {
+  hex "$1 $("$tool" hash UI_Controller | cut -f2 | cut -c3-) 0000 0001"
+  identity; zeros 4; zeros 4; zeros 8; hex '00000001 00000000 FFFFFFFF'; zeros 4; zeros 16; hex '80'; zeros 7; zeros 32; zeros 16; zeros 8
+}
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index UI_Group)")"
+  hex "0000000000000001 $("$tool" hash UI_Group | cut -f2 | cut -c3-) 0000 0001"
+  hex '00000002 00000038 00000000 00000000 00000001 00000048 01 000000'; zeros 8; zeros 4
+  hex '0000000000000002 0000000000000009 0000000000000003'
+  next "01 $(printf %02x "$(type_index UI_Controller)")"; ui_controller 0000000000000002
+} >"$out/fuzz_blob/ui-group-random.bin"
+# A widget-form loading screen (blob 1) with the controller widget blob 2, a caption key, a picture
+# entry and a movie entry (V7), cropped on the left, changing every quarter second; fuzz_blob starts
+# it for the menu and a level, steps and stops it.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index LoadingScreen)")"
+  hex "0000000000000001 $("$tool" hash LoadingScreen | cut -f2 | cut -c3-) 0000 0001"
+  hex '00000001 00000050 00000058 00000000 00000000 00000002 00000060 102030FF 3E800000 00000001 00'; zeros 7
+  zeros 8; zeros 8
+  hex '0000000000000002'; printf 'LOADING\0'
+  zeros 16; zeros 4; zeros 12
+  zeros 16; hex '00000007'; zeros 12
+  next "01 $(printf %02x "$(type_index UI_Controller)")"; ui_controller 0000000000000002
+} >"$out/fuzz_blob/loading-screen-widgets.bin"
 # Every seed above again, its first record behind an 'FNIM' prefix of one parameter (32 bytes in
 # all: Probe = "1"), which every type's loader skips: the blob must make the same entity.
 fnim_prefix() { hex '464E494D 00000000 00000008 00000000 00000000 875AA6C8 00 310000 00000000'; }

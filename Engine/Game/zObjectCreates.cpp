@@ -26,6 +26,7 @@
 #include "Engine/Schema/Fog.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Engine/Schema/LevelObjects.h"
+#include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/Light.h"
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/Navigation.h"
@@ -283,6 +284,11 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("UI_Image"), &RTTID_CreateAs<Zozu::UI_Image>},
     {Tid("UI_Model"), &RTTID_CreateAs<Zozu::UI_Model>},
     {Tid("UI_Box"), &RTTID_CreateAs<Zozu::UI_Box>},
+    // Invisible controller widgets and the groups that bundle widgets into pages.
+    {Tid("UI_Controller"), &RTTID_CreateAs<Zozu::UI_Controller>},
+    {Tid("UI_Group"), &RTTID_CreateAs<Zozu::UI_Group>},
+    // Loading screens, read through their records.
+    {Tid("LoadingScreen"), &RTTID_CreateAs<Zozu::LoadingScreen>},
 };
 
 const bool gCreatesRegistered = [] {

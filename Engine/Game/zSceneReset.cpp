@@ -32,6 +32,9 @@
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zStoryMoment.h"
 #include "Engine/Game/zNGLoadingScreen.h"
+#include "Engine/Core/x/xString.h"
+#include "Engine/Core/x/xUIDMgr.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "Engine/Game/zSaveLoad.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
@@ -179,4 +182,16 @@ void zSaveReset() {
     if (globals.sceneCur) zSceneLoad(globals.sceneCur, false);
 }
 
-void zSceneStartLoadingScreen(uint32_t, uint32_t) { gNGLoadingScreen.Start(); }
+void zSceneStartLoadingScreen(uint32_t fromId, uint32_t toId) {
+    static const uint32_t sLoadScreenHash = xStrHash("flashLoadScreenRef");
+    if (gNGLoadingScreen.IsActive()) return;
+    const World::EntityManager* manager = World::GetEntityManager();
+    auto find = [manager](uint64_t id) {
+        return id && manager ? static_cast<Zozu::LoadingScreen*>(manager->FindRecord(id, kLoadingScreenTypeIndex, sizeof(Zozu::LoadingScreen)))
+                             : nullptr;
+    };
+    Zozu::LoadingScreen* asset = find(gNGLoadingScreen.nextLoadingScreenID);
+    if (!asset) asset = find(xUIDMgrFindUID(sLoadScreenHash));
+    gNGLoadingScreen.Start(asset, fromId, toId);
+    gNGLoadingScreen.nextLoadingScreenID = 0;
+}

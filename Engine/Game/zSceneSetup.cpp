@@ -51,6 +51,7 @@
 #include "Engine/Game/zNavMarker.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zUIGroup.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void EventSpySetup(xBase* b) { static_cast<zEventSpy*>(b)->Setup(); }
 void ScaleformSetup(xBase* b) { static_cast<zScaleform*>(b)->DoSetup(); }
 void OnScreenTextSetup(xBase* b) { static_cast<zUIFlashOnScreenText*>(b)->Setup(); }
 void HintBoxSetup(xBase* b) { static_cast<zUIHintBox*>(b)->Setup(); }
+void UIGroupSetup(xBase* b) { zUIGroupSetup(static_cast<zUIGroup*>(b)); }
 void SimpleObjSetup(xBase* b) { zEntSimpleObj_Setup(static_cast<zEntSimpleObj*>(b)); }
 void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
@@ -105,7 +107,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {136, zInteractionDevice_Setup}, {111, zInteractionDevice_Setup}, {152, zInteractionDevice_Setup},
     {153, zInteractionDevice_Setup},
     // Player AI, biplane curves, fly-throughs, UI movies and groups, on-screen text, catapults.
-    {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, Waiting},
+    {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, UIGroupSetup},
     {239, OnScreenTextSetup}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
     {243, FXSpawnSetup}, {95, FloatingCollectibleSetup}, {92, FloatingCollectibleSpawnerSetup}, {93, FloatingCollectibleGroupSetup}};

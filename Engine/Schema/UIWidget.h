@@ -180,6 +180,7 @@ struct UI_Controller {
     zUI ui;
     LinkAsset EventLinksNew;
 
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Controller* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(UI_Controller, EventLinksNew));
     }
@@ -303,10 +304,12 @@ struct UI_Group {
     ArrayMember widgets;
     ArrayMember activations;
     ArrayMember deactivations;
-    uint8_t values[4];
+    uint8_t random; ///< not 0: unhandled events go to one member picked at random
+    uint8_t pad0[3];
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Group* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && fixup.Always(at + offsetof(UI_Group, widgets.data), "widgets.data") &&
                fixup.Always(at + offsetof(UI_Group, activations.data), "activations.data") &&

@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xOGStubEntity.h"
 
 #include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Schema/LoadingScreen.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Engine/Schema/UIDReference.h"
 #include "Engine/Schema/UIWidget.h"
@@ -25,6 +26,8 @@ Entity* xOGStubEntityCreate(EntityHandleBase* handle) {
 } // namespace World
 
 World::Entity* Zozu::UIDReference::Create(World::EntityHandleBase* handle, UIDReference*) { return World::xOGStubEntityCreate(handle); }
+
+World::Entity* Zozu::LoadingScreen::Create(World::EntityHandleBase* handle, LoadingScreen*) { return UIDReference::Create(handle, nullptr); }
 
 World::Entity* Zozu::ParticleSink::Create(World::EntityHandleBase* handle, ParticleSink*) { return World::xOGStubEntityCreate(handle); }
 

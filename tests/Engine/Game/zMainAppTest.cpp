@@ -72,7 +72,7 @@ TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
     // The game's languages fall back to the default when the start-up screens are skipped.
     EXPECT_STREQ(gConsoleLanguage, "EN_US");
     EXPECT_STREQ(xSTGetLocalizationCode(), "EN_US");
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+    EXPECT_FALSE(gNGLoadingScreen.IsActive());
     EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
     EXPECT_FALSE(zViewportNS::splitscreenDisabled);
     // The game-level managers are registered, and every start-up level is open.
@@ -125,23 +125,23 @@ TEST_F(zMainAppTest, TheWindDownPreparesTheStopOnceAndHandsOverOnTheFourthUpdate
     zGameLoopStartup();
     for (int visit = 0; visit < 2; ++visit) {
         zMainSetGameState(eScenePostInit);
-        gNGLoadingScreen.Start();
+        gNGLoadingScreen.Start(nullptr, 0, 0);
         UpdateGameApp();
-        EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Stopping);
-        gNGLoadingScreen.state = zNGLoadingScreen::Running;
         UpdateGameApp();
         UpdateGameApp();
         EXPECT_EQ(zMainGetGameState(), eScenePostInit);
-        EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Running);
+        EXPECT_FALSE(HomeMenu::homeMenuModule->isAllowed);
         UpdateGameApp();
         EXPECT_EQ(zMainGetGameState(), eScenePostLoadScreen);
+        EXPECT_FALSE(HomeMenu::homeMenuModule->isAllowed);
     }
     // Closing the loading screen plays a game frame in the same update.
     const unsigned int frames = gFrameCount;
     UpdateGameApp();
     EXPECT_EQ(zMainGetGameState(), eSceneGameplay);
     EXPECT_EQ(gFrameCount, frames + 1);
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+    EXPECT_FALSE(gNGLoadingScreen.IsActive());
+    EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
 }
 
 TEST_F(zMainAppTest, ALoadThatWaitsForSetUpIsNotStartedAgain) {
@@ -151,11 +151,13 @@ TEST_F(zMainAppTest, ALoadThatWaitsForSetUpIsNotStartedAgain) {
     UpdateGameApp();
     UpdateGameApp();
     ASSERT_NE(globals.sceneCur, nullptr);
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Running);
-    gNGLoadingScreen.state = zNGLoadingScreen::Idle;
+    // The load started the loading screen, which refuses the HOME button menu; a second start would
+    // refuse it again.
+    EXPECT_FALSE(HomeMenu::homeMenuModule->isAllowed);
+    HomeMenu::homeMenuModule->isAllowed = true;
     for (int i = 0; i < 5; ++i) UpdateGameApp();
     EXPECT_EQ(zMainGetGameState(), eSceneInit);
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Idle);
+    EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
 }
 
 TEST_F(zMainAppTest, FrameResultsLeadToTheNextSceneOrTheFrontEnd) {
