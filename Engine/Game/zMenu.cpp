@@ -40,7 +40,6 @@ bool threadInProgress = false;
 bool dontClearScreenFirstTime = true;
 bool loopFirstRun = true;
 int waitCounter = 0;
-bool loadingScreenUp = false;
 uint32_t nextSceneID = 0;
 int attractsPlayed = 0;
 float time_current = 0.0f;
@@ -97,13 +96,12 @@ void TakePlayerControl(zPlayer* player) {
 
 // Steps the loading screen left up by the set-up and stops it on the fourth menu frame.
 void WindDownLoadingScreen() {
-    if (!loadingScreenUp) return;
+    if (!gNGLoadingScreen.IsActive()) return;
     gNGLoadingScreen.Step();
     if (--waitCounter < 0) {
         waitCounter = kLoadingScreenWindDownFrames;
     } else if (waitCounter == 0) {
         gNGLoadingScreen.Stop();
-        loadingScreenUp = false;
     }
 }
 
@@ -177,7 +175,6 @@ bool zMenuSetup() {
     if (TRC::IsShutdownInProgress()) return false;
     // The screen goes on showing until the loop has stepped it a few frames more; its cleanup does
     // not end it.
-    loadingScreenUp = gNGLoadingScreen.state == zNGLoadingScreen::Running || gNGLoadingScreen.state == zNGLoadingScreen::Stopping;
     gNGLoadingScreen.Step();
     gNGLoadingScreen.PreStop();
     zUISetPauseType(PAUSE_MAINMENU);

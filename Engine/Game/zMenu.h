@@ -18,8 +18,6 @@ extern bool dontClearScreenFirstTime;
 extern bool loopFirstRun;
 /// Counts menu frames while the loading screen is still up.
 extern int waitCounter;
-/// The loading screen was still up when the set-up ended; the loop stops it.
-extern bool loadingScreenUp;
 /// The scene id the loop answers once the mode is Game.
 extern uint32_t nextSceneID;
 extern int attractsPlayed;

@@ -59,7 +59,7 @@ constexpr char kScaleformMenuScenePath[] = "MNUS";
 /// Bytes kept of a sound name sent to the named sounds.
 constexpr int kScaleformSoundNameBytes = 64;
 
-class zScaleform : public zUI, public World::ScaleformOGAsset {
+class zScaleform : public ::zUI, public World::ScaleformOGAsset {
 public:
     enum eScaleformStatus : uint32_t { eStatus_Stopped = 0, eStatus_Paused = 1, eStatus_Playing = 2 };
 

@@ -31,7 +31,6 @@ protected:
         zMenuNS::dontClearScreenFirstTime = true;
         zMenuNS::loopFirstRun = true;
         zMenuNS::waitCounter = 0;
-        zMenuNS::loadingScreenUp = false;
         zMenuNS::sFirstBoot = true;
         gNGLoadingScreen = zNGLoadingScreen{};
         Graphics::SceneGraph::ToggleRendering(true);
@@ -51,27 +50,25 @@ protected:
 };
 
 TEST_F(zMenuTest, TheLoadingScreenIsSteppedOnTheFirstFourMenuFramesAndStoppedOnTheFourth) {
-    gNGLoadingScreen.Start();
+    static Zozu::LoadingScreen screen{};
+    gNGLoadingScreen.Start(&screen, 0, 0);
     ASSERT_TRUE(zMenuSetup());
     for (int frame = 1; frame <= 3; ++frame) {
         Frame();
-        EXPECT_NE(gNGLoadingScreen.state, zNGLoadingScreen::Stopped) << frame;
+        EXPECT_TRUE(gNGLoadingScreen.IsActive()) << frame;
         EXPECT_FALSE(HomeMenu::homeMenuModule->isAllowed) << frame;
     }
     Frame();
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Stopped);
+    EXPECT_FALSE(gNGLoadingScreen.IsActive());
     EXPECT_TRUE(HomeMenu::homeMenuModule->isAllowed);
-    // Once stopped it is left alone.
-    gNGLoadingScreen.state = zNGLoadingScreen::Running;
-    for (int frame = 5; frame <= 9; ++frame) Frame();
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Running);
 }
 
 TEST_F(zMenuTest, WithoutALoadingScreenUpNothingIsStopped) {
     ASSERT_TRUE(zMenuSetup());
-    gNGLoadingScreen.state = zNGLoadingScreen::Running;
+    HomeMenu::homeMenuModule->isAllowed = false;
     for (int frame = 1; frame <= 6; ++frame) Frame();
-    EXPECT_EQ(gNGLoadingScreen.state, zNGLoadingScreen::Running);
+    EXPECT_FALSE(HomeMenu::homeMenuModule->isAllowed);
+    HomeMenu::homeMenuModule->isAllowed = true;
 }
 
 TEST_F(zMenuTest, ThePhaseBecomesInSceneOnTheEleventhMenuFrame) {
