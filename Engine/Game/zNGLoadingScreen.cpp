@@ -3,13 +3,18 @@
 #include "Engine/Core/x/LanguageID.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xrand.h"
+#include "Engine/Game/ImmediateRenderUIImage.h"
 #include "Engine/Game/zFMV.h"
 #include "Engine/Game/zMainOGModule.h"
 #include "Engine/Game/zNGLoadingScreenTexts.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zUI.h"
+#include "Engine/Game/zUIBox.h"
 #include "Engine/Game/zUIController.h"
 #include "Engine/Game/zUIGroup.h"
+#include "Engine/Game/zUIImage.h"
+#include "Engine/Game/zUIModel.h"
+#include "Engine/Game/zUIQuadLook.h"
 #include "Engine/Schema/UIWidget.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -21,6 +26,7 @@
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/ImmediateInstanceArticle.h"
+#include "Source/Engine/World/WorldPrivate.h"
 
 #include <cstring>
 #include <new>
@@ -51,18 +57,27 @@ struct WidgetKind {
     zUI* (*make)(void* at, void* record, uint32_t recordBytes);
 };
 
-zUI* MakeController(void* at, void* record, uint32_t recordBytes) {
-    if (recordBytes < sizeof(Zozu::UI_Controller)) return nullptr;
-    auto* controller = new (at) zUIController();
-    controller->typeID = kUIControllerTypeIndex;
-    zUI_Init(controller, &static_cast<Zozu::UI_Controller*>(record)->ui);
-    return controller;
+template <typename Widget, typename Record, uint32_t Type>
+zUI* MakeWidget(void* at, void* record, uint32_t recordBytes) {
+    if (recordBytes < sizeof(Record)) return nullptr;
+    auto* widget = new (at) Widget();
+    widget->typeID = Type;
+    zUI_Init(widget, &static_cast<Record*>(record)->ui);
+    return widget;
 }
 
-// Waits for Text, UI widgets and HUD: the text, image, model and box widgets; until they are here
-// their records make no widget on the loading screen.
+template <typename Widget, typename Record, uint32_t Type>
+constexpr WidgetKind KindRow() {
+    return {Type, sizeof(Widget), alignof(Widget), &MakeWidget<Widget, Record, Type>};
+}
+
+// Waits for Text, UI widgets and HUD: the text widget; until it is here text records make no widget
+// on the loading screen.
 constexpr WidgetKind kWidgetKinds[] = {
-    {kUIControllerTypeIndex, sizeof(zUIController), alignof(zUIController), &MakeController},
+    KindRow<zUIImage, Zozu::UI_Image, kUIImageTypeIndex>(),
+    KindRow<zUIModel, Zozu::UI_Model, kUIModelTypeIndex>(),
+    KindRow<zUIBox, Zozu::UI_Box, kUIBoxTypeIndex>(),
+    KindRow<zUIController, Zozu::UI_Controller, kUIControllerTypeIndex>(),
 };
 
 const WidgetKind* KindOf(uint32_t type) {
@@ -330,14 +345,29 @@ void zNGLoadingScreen::DrawPicture() {
     if (showingFMV || !immediatePrototypePointer) return;
     const auto* entries = reinterpret_cast<const Zozu::LoadingScreenElement*>(mAsset->elements.data.Get());
     // The article's tables are checked against the asset's blob: without its handle there is none.
+    if (!immediatePrototypePointer->entity && !pictureActivated) {
+        immediatePrototypePointer->Activate(Util::Referrer{});
+        pictureActivated = immediatePrototypePointer->entity != nullptr;
+    }
     if (!immediateArticlePointer && mHandle) immediateArticlePointer = World::ImmediateInstanceArticle::BufferCreate(mHandle, entries[currentIndex].image);
-    // Waits for Text, UI widgets and HUD: the immediate UI image (ImmediateRenderUIImage) that draws
-    // the picture at (xPos, yPos, 2000), behind every widget, over width x height into the primary scene.
+    World::ImmediatePrototypeEntity* prototype = zUIQuadPrototype(immediatePrototypePointer);
+    if (!prototype || !World::WorldPrivate::primaryScene) return;
+    // Behind every widget, over the whole picture area.
+    Math::Matrix43 transform;
+    transform.MakeIdentity();
+    transform.v[0].data.x = width;
+    transform.v[1].data.y = height;
+    transform.SetPos(xPos, yPos, 2000.0f);
+    ImmediateRenderUIImage quad(prototype, false, nullptr, nullptr);
+    if (Graphics::Renderable3D* rend = quad.Build(immediateArticlePointer, nullptr, &transform, Graphics::VISIBILITY_MASK_UI))
+        quad.AddToScene(World::WorldPrivate::primaryScene, rend);
 }
 
 void zNGLoadingScreen::ForgetPicture() {
     World::ImmediateInstanceArticle::BufferDestroy(immediateArticlePointer);
     immediateArticlePointer = nullptr;
+    if (pictureActivated && immediatePrototypePointer) immediatePrototypePointer->Release(Util::Referrer{});
+    pictureActivated = false;
 }
 
 void zNGLoadingScreen::PreStop() {

@@ -55,6 +55,7 @@ public:
     bool cleaned = true;
     World::EntityHandleBase* immediatePrototypePointer = nullptr;
     World::ImmediateInstanceArticle* immediateArticlePointer = nullptr;
+    bool pictureActivated = false; ///< the screen activated the picture's prototype and holds that reference
     ::zUI** uiElements = nullptr;
     zUIGroup** uiGroups = nullptr;
     uint32_t uiElementCount = 0;
