@@ -69,7 +69,7 @@ void DrawStreaks(int v, uint32_t first, float aspect) {
     if (!rend) return;
     rend->SetViewportVisibleMask(static_cast<unsigned short>(1u << (v + 4)));
     rend->xform = &Graphics::Renderable3DTransform::g_identity;
-    BindDiffuseMapTexture(*rend, sRainTexture);
+    Graphics::BindDiffuseMapTexture(*rend, sRainTexture);
     ctx.AddToScene(scene, rend);
     // Streaks on the screen have no place in the world to be culled by.
     rend->SetCameraRelative(Graphics::Renderable3D::kCameraRelPosCamSpace);

@@ -33,25 +33,6 @@ bool ImmediateGeometryIndexed(World::ImmediatePrototypeEntity* proto) {
     return fx && fx->shaders && fx->shaders[0].indexedAttribCount > 0;
 }
 
-void BindDiffuseMapTexture(Graphics::Renderable3D& rend, Graphics::Texture* texture) {
-    const Graphics::Geometry* geom = rend.geom;
-    const Graphics::Effect* fx = geom ? geom->effect : nullptr;
-    if (!fx || fx->diffuseMapHandle == Graphics::Effect::kNoHandle) return;
-    Graphics::Effect::ParamData* block = nullptr;
-    switch (fx->diffuseMapExposure) {
-    case Graphics::Effect::PARAM_Renderable: block = rend.paramData; break;
-    case Graphics::Effect::PARAM_Geometry: block = geom->paramData; break;
-    default: block = geom->material ? geom->material->paramData : nullptr; break;
-    }
-    const Graphics::Effect::ParamTable& table = fx->GetParamFormatTable(fx->diffuseMapExposure);
-    if (!block || fx->diffuseMapHandle + sizeof(Graphics::Sampler) > static_cast<size_t>(table.dataSize)) return;
-    unsigned char* at = reinterpret_cast<unsigned char*>(block) + fx->diffuseMapHandle;
-    Graphics::Sampler sampler{};
-    std::memcpy(&sampler, at, sizeof sampler);
-    sampler.SetTexture(texture);
-    std::memcpy(at, &sampler, sizeof sampler);
-}
-
 ParticleGeometry::ParticleGeometry(int count, World::ImmediatePrototypeEntity* proto)
     : immCtxt(proto, 0, kPgQuadVertices * PgClampedQuads(count), PgClampedQuads(count), PgIndexRefsFor(proto, PgClampedQuads(count)), false,
               nullptr, nullptr, nullptr, Graphics::PRIM_Quads),
@@ -90,6 +71,6 @@ void CommitParticleGeometry(ParticleGeometry& geom, Graphics::Scene* scene, unsi
     Graphics::Renderable3D* rend = ctx.Commit();
     if (!rend) return;
     rend->SetViewportVisibleMask(visibleMask);
-    if (inOverrideTexture) BindDiffuseMapTexture(*rend, inOverrideTexture);
+    if (inOverrideTexture) Graphics::BindDiffuseMapTexture(*rend, inOverrideTexture);
     if (scene) ctx.AddToScene(scene, rend);
 }

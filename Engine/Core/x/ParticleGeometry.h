@@ -49,9 +49,6 @@ public:
 /// "diffuseMap" when both exist, and adds it to `scene` for this frame.
 void CommitParticleGeometry(ParticleGeometry& geom, Graphics::Scene* scene, unsigned short visibleMask, Graphics::Texture* inOverrideTexture);
 
-/// Binds `texture` to the "diffuseMap" of the renderable's effect, in the parameter block of the level
-/// that exposes it; nothing when the effect has none.
-void BindDiffuseMapTexture(Graphics::Renderable3D& rend, Graphics::Texture* texture);
 /// Whether the shader of the prototype's first geometry indexes its vertices; without indices the
 /// vertices of a list go straight into its display list in written order.
 bool ImmediateGeometryIndexed(World::ImmediatePrototypeEntity* proto);

@@ -1,12 +1,15 @@
 #include "Source/Engine/Graphics/Renderable3D.h"
 
+#include "Source/Engine/Graphics/Effect.h"
 #include "Source/Engine/Graphics/Material.h"
 #include "Source/Engine/Graphics/RenderMode.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Math/Bounds.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Graphics {
 
@@ -144,6 +147,25 @@ void Renderable3D::ClearLinks() {
         link = next;
     }
     links = {};
+}
+
+void BindDiffuseMapTexture(Renderable3D& rend, Texture* texture) {
+    const Geometry* geom = rend.geom;
+    const Effect* fx = geom ? geom->effect : nullptr;
+    if (!fx || fx->diffuseMapHandle == Effect::kNoHandle) return;
+    Effect::ParamData* block = nullptr;
+    switch (fx->diffuseMapExposure) {
+    case Effect::PARAM_Renderable: block = rend.paramData; break;
+    case Effect::PARAM_Geometry: block = geom->paramData; break;
+    default: block = geom->material ? geom->material->paramData : nullptr; break;
+    }
+    const Effect::ParamTable& table = fx->GetParamFormatTable(fx->diffuseMapExposure);
+    if (!block || fx->diffuseMapHandle + sizeof(Sampler) > static_cast<size_t>(table.dataSize)) return;
+    unsigned char* at = reinterpret_cast<unsigned char*>(block) + fx->diffuseMapHandle;
+    Sampler sampler{};
+    std::memcpy(&sampler, at, sizeof sampler);
+    sampler.SetTexture(texture);
+    std::memcpy(at, &sampler, sizeof sampler);
 }
 
 } // namespace Graphics

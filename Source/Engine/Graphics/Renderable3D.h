@@ -18,6 +18,7 @@ namespace Graphics {
 
 struct LightKitData;
 class Renderable3D;
+class Texture;
 class Viewport;
 
 /// A world placement: the matrix and the reciprocal lengths of its axes, w the largest length.
@@ -130,5 +131,9 @@ public:
     void* simpleShadowCachePtr = nullptr;
     int transformIndex = 0; ///< which of its model's transforms places it
 };
+
+/// Binds `texture` to the "diffuseMap" of the renderable's effect, in the parameter block of the level
+/// that exposes it (a copy of the sampler there with its texture replaced); nothing when the effect has none.
+void BindDiffuseMapTexture(Renderable3D& rend, Texture* texture);
 
 } // namespace Graphics

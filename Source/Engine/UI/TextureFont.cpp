@@ -45,27 +45,6 @@ Graphics::Texture* FontTexture(const World::EntityHandleBase* h) {
     return e ? e->GetTexture() : nullptr;
 }
 
-// Puts the texture into the "diffuseMap" sampler of the renderable's effect, in the block of the level
-// that exposes it: a copy of the geometry's sampler with its texture replaced.
-void SetDiffuseMap(Graphics::Renderable3D& rend, Graphics::Texture* texture) {
-    const Graphics::Geometry* geom = rend.geom;
-    const Graphics::Effect* fx = geom ? geom->effect : nullptr;
-    if (!fx || fx->diffuseMapHandle == Graphics::Effect::kNoHandle) return;
-    Graphics::Effect::ParamData* block = nullptr;
-    switch (fx->diffuseMapExposure) {
-    case Graphics::Effect::PARAM_Renderable: block = rend.paramData; break;
-    case Graphics::Effect::PARAM_Geometry: block = geom->paramData; break;
-    default: block = geom->material ? geom->material->paramData : nullptr; break;
-    }
-    const Graphics::Effect::ParamTable& table = fx->GetParamFormatTable(fx->diffuseMapExposure);
-    if (!block || fx->diffuseMapHandle + sizeof(Graphics::Sampler) > static_cast<size_t>(table.dataSize)) return;
-    unsigned char* at = reinterpret_cast<unsigned char*>(block) + fx->diffuseMapHandle;
-    Graphics::Sampler sampler{};
-    std::memcpy(&sampler, at, sizeof sampler);
-    sampler.SetTexture(texture);
-    std::memcpy(at, &sampler, sizeof sampler);
-}
-
 bool EffectIndexesVertices(const Graphics::Material& material) {
     const Graphics::Effect* fx = material.effect;
     return fx && fx->shaders && fx->shaders[0].indexedAttribCount > 0;
@@ -95,7 +74,7 @@ void SubmitQuads(World::ImmediatePrototypeEntity* proto, const Graphics::Materia
     }
     Graphics::Renderable3D* rend = ctx.Commit();
     if (!rend) return;
-    SetDiffuseMap(*rend, texture);
+    Graphics::BindDiffuseMapTexture(*rend, texture);
     rend->SetViewportVisibleMask(Graphics::VISIBILITY_MASK_UI);
     xform->worldMat = Math::_matZero;
     xform->worldMat.v[0].data.x = kTextScaleX;
