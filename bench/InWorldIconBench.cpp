@@ -10,6 +10,7 @@
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/ThreadStack.h"
+#include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
 
 #include <benchmark/benchmark.h>
@@ -20,12 +21,7 @@ constexpr double kIconFrameGoalSeconds = 0.0001;
 constexpr int kIconBenchIcons = 16;
 
 void BM_InWorldIconFrame(benchmark::State& state) {
-    Memory::CreateThreadStack(0x80000, 0);
-    xMemInitAllocList();
-    const int level = xMemPushBase();
-    Memory::CreateFrameAllocators();
-    Graphics::g_renderBuildBuffer.Create();
-    Graphics::SceneGraph::CreateLists();
+    FrameMemoryBenchRig frameMemory;
     ImmediateModelBenchRig rig(0);
     zCam camera;
     camera.camGroup.mat = {};
@@ -55,11 +51,6 @@ void BM_InWorldIconFrame(benchmark::State& state) {
 
     zViewportNS::viewports[0].zcam = savedCamera;
     World::WorldPrivate::primaryScene = nullptr;
-    Graphics::SceneGraph::DestroyLists();
-    Graphics::g_renderBuildBuffer.Destroy();
-    Memory::DestroyFrameAllocators();
-    xMemPopBase(level);
-    Memory::DestroyThreadStack();
 }
 BENCHMARK(BM_InWorldIconFrame)->Unit(benchmark::kMicrosecond);
 

@@ -24,6 +24,7 @@
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
 
 #include <benchmark/benchmark.h>
@@ -64,12 +65,7 @@ Zozu::FXParticleSystem* ParticleBenchRecord() {
 }
 
 void BM_ParticleSystemFrame(benchmark::State& state) {
-    Memory::CreateThreadStack(0x80000, 0);
-    xMemInitAllocList();
-    const int level = xMemPushBase();
-    Memory::CreateFrameAllocators();
-    Graphics::g_renderBuildBuffer.Create();
-    Graphics::SceneGraph::CreateLists();
+    FrameMemoryBenchRig frameMemory;
     ImmediateModelBenchRig rig(1);
     for (int v = 0; v < 2; ++v) {
         zViewportNS::viewports[v].isActive = true;
@@ -111,11 +107,6 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     xParticleBatchSceneExit();
     for (int v = 0; v < 2; ++v) zViewportNS::viewports[v].isActive = false;
     World::WorldPrivate::primaryScene = nullptr;
-    Graphics::SceneGraph::DestroyLists();
-    Graphics::g_renderBuildBuffer.Destroy();
-    Memory::DestroyFrameAllocators();
-    xMemPopBase(level);
-    Memory::DestroyThreadStack();
 }
 BENCHMARK(BM_ParticleSystemFrame)->Unit(benchmark::kMicrosecond);
 

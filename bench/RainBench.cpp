@@ -22,6 +22,7 @@
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
 
 #include <benchmark/benchmark.h>
@@ -48,12 +49,7 @@ void RainBenchRecord(Zozu::RainControl& r) {
 }
 
 void BM_RainFrame(benchmark::State& state) {
-    Memory::CreateThreadStack(0x80000, 0);
-    xMemInitAllocList();
-    const int level = xMemPushBase();
-    Memory::CreateFrameAllocators();
-    Graphics::g_renderBuildBuffer.Create();
-    Graphics::SceneGraph::CreateLists();
+    FrameMemoryBenchRig frameMemory;
     ImmediateModelBenchRig rig(0);
     const int savedCount = zViewportNS::splitscreenCount;
     zViewportNS::splitscreenCount = kRainBenchViewports;
@@ -93,11 +89,6 @@ void BM_RainFrame(benchmark::State& state) {
     for (int v = 0; v < kRainBenchViewports; ++v) zViewportNS::viewports[v].isActive = false;
     zViewportNS::splitscreenCount = savedCount;
     World::WorldPrivate::primaryScene = nullptr;
-    Graphics::SceneGraph::DestroyLists();
-    Graphics::g_renderBuildBuffer.Destroy();
-    Memory::DestroyFrameAllocators();
-    xMemPopBase(level);
-    Memory::DestroyThreadStack();
 }
 BENCHMARK(BM_RainFrame)->Unit(benchmark::kMicrosecond);
 

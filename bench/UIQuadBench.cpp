@@ -15,6 +15,7 @@
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ImmediateInstanceArticle.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
 
 #include <benchmark/benchmark.h>
@@ -52,12 +53,7 @@ struct UIQuadBenchBox {
 };
 
 void BM_UIQuadFrame(benchmark::State& state) {
-    Memory::CreateThreadStack(0x80000, 0);
-    xMemInitAllocList();
-    const int level = xMemPushBase();
-    Memory::CreateFrameAllocators();
-    Graphics::g_renderBuildBuffer.Create();
-    Graphics::SceneGraph::CreateLists();
+    FrameMemoryBenchRig frameMemory;
     ImmediateModelBenchRig rig(1);
     // Room in the scene for every quad of the frame.
     const int refs = kUIQuadBenchImages + kUIQuadBenchBoxes * kBoxPartCount;
@@ -115,11 +111,6 @@ void BM_UIQuadFrame(benchmark::State& state) {
     boxes.clear();
     zUI::aspect_ratio = 0.0f;
     World::WorldPrivate::primaryScene = nullptr;
-    Graphics::SceneGraph::DestroyLists();
-    Graphics::g_renderBuildBuffer.Destroy();
-    Memory::DestroyFrameAllocators();
-    xMemPopBase(level);
-    Memory::DestroyThreadStack();
 }
 BENCHMARK(BM_UIQuadFrame)->Unit(benchmark::kMicrosecond);
 
