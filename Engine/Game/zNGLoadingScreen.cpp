@@ -25,6 +25,7 @@
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ImmediateInstanceArticle.h"
 #include "Source/Engine/World/WorldPrivate.h"
 
@@ -345,9 +346,10 @@ void zNGLoadingScreen::DrawPicture() {
     if (showingFMV || !immediatePrototypePointer) return;
     const auto* entries = reinterpret_cast<const Zozu::LoadingScreenElement*>(mAsset->elements.data.Get());
     // The article's tables are checked against the asset's blob: without its handle there is none.
-    if (!immediatePrototypePointer->entity && !pictureActivated) {
+    // Only a picture's own prototype is made here; the reference taken is given back when the picture goes.
+    if (immediatePrototypePointer->typeID == World::kImmediateModelTid && !immediatePrototypePointer->entity && !pictureActivated) {
         immediatePrototypePointer->Activate(Util::Referrer{});
-        pictureActivated = immediatePrototypePointer->entity != nullptr;
+        pictureActivated = true;
     }
     if (!immediateArticlePointer && mHandle) immediateArticlePointer = World::ImmediateInstanceArticle::BufferCreate(mHandle, entries[currentIndex].image);
     World::ImmediatePrototypeEntity* prototype = zUIQuadPrototype(immediatePrototypePointer);
