@@ -1,6 +1,7 @@
 #include "Engine/Game/zCinematic.h"
 
 #include "Engine/Core/x/iCameraNG.h"
+#include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xScreenFade.h"
@@ -30,6 +31,8 @@
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 uint64_t gCineSkipTable[kCineSkipEntries] = {};
@@ -373,14 +376,40 @@ void zCinematic::Timestep(float dt) {
         currentClipIdx = clipIdx;
         zLocators_PlayVFX(clipId, ngCinematic);
     }
-    // Waits for Text, UI widgets and HUD: the text box that would draw the time-code line of
-    // "ShowTimecodeDuringCinematics".
+    if (globals.settings.ShowTimecodeDuringCinematics) DrawTimecode(dt);
     StartEndFade();
     if (const World::CameraFlyBlobEntity* camera = ngCinematic ? ngCinematic->camera : nullptr) {
         xVec3& pos = CinematicViewportGroup().mat.pos;
         camera->GetCurrentXForm(pos.x, pos.y, pos.z);
     }
     if (status == eStatus_Started_Playing) FollowSound(dt);
+}
+
+namespace {
+constexpr float kTimecodeFontWidth = 0.015f;
+constexpr float kTimecodeFontHeight = 0.03f;
+} // namespace
+
+void zCinematic::DrawTimecode(float dt) const {
+    char line[96];
+    zCinematicTimecodeText(line, sizeof line, runningTime, runningFrame, dt);
+    // A small line inside the title-safe margins.
+    xtextbox box;
+    box.font.width = kTimecodeFontWidth;
+    box.font.height = kTimecodeFontHeight;
+    box.bounds = {0.1f, 0.1f, 0.8f, kTimecodeFontHeight};
+    box.flags = kTextBoxWrapNone;
+    box.set_text(line);
+    box.temp_layout(true).render(box, false, 0, -1);
+}
+
+void zCinematicTimecodeText(char* out, unsigned long size, float runningTime, int32_t runningFrame, float dt) {
+    const int whole = static_cast<int>(runningTime);
+    const int frameInSecond = static_cast<int>(std::lround((runningTime - static_cast<float>(whole)) * 30.0f));
+    char frameTime[16] = "";
+    if (dt >= 1.0f / 29.97f + 0.00001f) std::snprintf(frameTime, sizeof frameTime, "%6.4f", static_cast<double>(dt));
+    std::snprintf(out, size, "%8.4f  %6d  00:%02d:%02d:%02d  %s", static_cast<double>(runningTime), static_cast<int>(runningFrame), whole / 60, whole % 60,
+                  frameInSecond, frameTime);
 }
 
 void zCinematic::StartEndFade() {

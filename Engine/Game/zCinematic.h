@@ -112,8 +112,13 @@ private:
     void FollowSound(float dt);
     /// The end fade's "Start Fade", once, half a second before the end.
     void StartEndFade();
+    /// Draws the time-code line for this frame ("ShowTimecodeDuringCinematics").
+    void DrawTimecode(float dt) const;
 };
 
+/// The time-code line of a playing cinematic: its running time and frame, minutes, seconds and frame
+/// within the second at 30 frames a second, and the frame time when the frame ran longer than a video frame.
+void zCinematicTimecodeText(char* out, unsigned long size, float runningTime, int32_t runningFrame, float dt);
 /// Finds the two cinematic screen fades and empties the seen table.
 void zCinematic_SceneInit();
 /// Writes and reads the seen table.

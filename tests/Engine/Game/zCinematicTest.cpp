@@ -505,3 +505,11 @@ TEST_F(zCinematicTest, ACollidableRelaysItsEventsToItsOwner) {
 }
 
 } // namespace
+
+TEST(zCinematicTimecode, TheLineGivesTimeFrameClockAndALongFramesTime) {
+    char line[96];
+    zCinematicTimecodeText(line, sizeof line, 65.5f, 1965, 1.0f / 60.0f);
+    EXPECT_STREQ(line, " 65.5000    1965  00:01:05:15  ");
+    zCinematicTimecodeText(line, sizeof line, 2.0f, 60, 0.05f);
+    EXPECT_STREQ(line, "  2.0000      60  00:00:02:00  0.0500");
+}
