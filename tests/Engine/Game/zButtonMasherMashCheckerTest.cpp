@@ -30,7 +30,7 @@ public:
     int asked = -1;
 };
 
-struct MasherSpec {
+struct MasherValues {
     uint64_t id = kMasher;
     uint32_t button = 16;
     float low = 1.0f, medium = 3.0f, high = 5.0f;
@@ -38,8 +38,8 @@ struct MasherSpec {
 };
 
 /// A masher of `id` with the thresholds 1, 3 and 5.
-MasherSpec Masher(uint64_t id, uint32_t button = 16, float decayTime = 10.0f, float decayRate = 2.0f) {
-    MasherSpec s;
+MasherValues Masher(uint64_t id, uint32_t button = 16, float decayTime = 10.0f, float decayRate = 2.0f) {
+    MasherValues s;
     s.id = id;
     s.button = button;
     s.decayTime = decayTime;
@@ -47,7 +47,7 @@ MasherSpec Masher(uint64_t id, uint32_t button = 16, float decayTime = 10.0f, fl
     return s;
 }
 
-TestRecord MasherRecord(const MasherSpec& s) {
+TestRecord MasherRecord(const MasherValues& s) {
     return {s.id, "Button_Masher_Widget", 1,
             "u64 0\n  u32 " + std::to_string(s.button) + "\n  f32 " + std::to_string(s.low) + " " + std::to_string(s.medium) + " " +
                 std::to_string(s.high) + "\n  f32 " + std::to_string(s.decayTime) + " " + std::to_string(s.decayRate),
@@ -64,9 +64,9 @@ protected:
         zButtonMasherController::Init();
         LogicTest::TearDown();
     }
-    zButtonMasherMashChecker* Load(const MasherSpec& spec) {
-        if (!LoadRecords({MasherRecord(spec)})) return nullptr;
-        zButtonMasherMashChecker* checker = Find<zButtonMasherMashChecker>(spec.id);
+    zButtonMasherMashChecker* Load(const MasherValues& values) {
+        if (!LoadRecords({MasherRecord(values)})) return nullptr;
+        zButtonMasherMashChecker* checker = Find<zButtonMasherMashChecker>(values.id);
         if (checker) checker->playerInput = &pad_;
         return checker;
     }
