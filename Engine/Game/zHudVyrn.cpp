@@ -6,6 +6,7 @@
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScaleformCommands.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr uint64_t kHudDefaultPauseMenuId = (uint64_t{6} << 32) | 0x3077;
 
 bool HudSwitchPending() { return globals.sceneCur && globals.sceneCur->pendingPortal.IsPending(); }
-
-// The UI movie object of an id, or null.
-zScaleform* HudMovieObject(uint64_t id) {
-    xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
-}
 
 // The controller port a player reads: its frame input in biplane scenes, its pad elsewhere.
 uint32_t HudInputPort(zPlayer* p) {
@@ -146,7 +141,7 @@ void zHudVyrnSetActivePlayersAll(const bool* active) {
 
 void zHudVyrn::Setup() {
     const uint64_t movieId = asset ? asset->scaleformHud.Get() : 0;
-    hudPlayer = HudMovieObject(movieId);
+    hudPlayer = zScaleformFromId(movieId);
     if (hudPlayer && globals.enableHUD) {
         hudPlayer->Play();
         hudShown = false;
@@ -244,8 +239,8 @@ void zHudVyrn::PauseGame(int playerIdx) {
     }
     zGamePause(ePauseState_Pause);
     const zScene* scene = globals.sceneCur;
-    zScaleform* menu = scene && scene->parameters ? HudMovieObject(scene->parameters->pauseMenu.Get()) : nullptr;
-    if (!menu) menu = HudMovieObject(kHudDefaultPauseMenuId);
+    zScaleform* menu = scene && scene->parameters ? zScaleformFromId(scene->parameters->pauseMenu.Get()) : nullptr;
+    if (!menu) menu = zScaleformFromId(kHudDefaultPauseMenuId);
     if (!menu) return;
     menu->Play();
     // Only the pausing controller drives the menu; a player without a port leaves it with none.

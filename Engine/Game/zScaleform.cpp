@@ -1,4 +1,5 @@
 #include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScaleformCommands.h"
 
 #include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xRumbleEmitter.h"
@@ -57,12 +58,6 @@ const Zozu::xBaseAsset* FindDispatcherRecord(uint64_t id) {
     if (!handle) return nullptr;
     const Domains::BlobRecord record = handle->Record();
     return record.data && record.bytes >= sizeof(Zozu::xBaseAsset) ? reinterpret_cast<const Zozu::xBaseAsset*>(record.data) : nullptr;
-}
-
-// The scene object of an id when it is a UI movie object, else null.
-zScaleform* FindMovieObject(uint64_t id) {
-    xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
 }
 
 // A record's id word, read from its first field.
@@ -138,7 +133,7 @@ void zScaleform::DoSetup() {
     dispatcher = FindDispatcherRecord(r.dispatcher.Get());
     soundArray = r.sounds.Get() ? zSceneFindObject(r.sounds.Get()) : nullptr;
     if (r.rumbleEmitter.Get()) rumbleEmitter = xRumble::FindEmitter(r.rumbleEmitter.Get());
-    pointers = FindMovieObject(r.pointers.Get());
+    pointers = zScaleformFromId(r.pointers.Get());
     curPads = r.padInput;
     curPointers = r.pointerInput;
     moviePlaying = false;

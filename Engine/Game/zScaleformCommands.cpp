@@ -138,6 +138,11 @@ void zScaleformTellDispatcher(zScaleform* movie, unsigned int event, void* param
     if (movie->dispatcher) zEntEvent(movie->dispatcher->id.Get(), event, static_cast<Zozu::EventAny*>(params));
 }
 
+zScaleform* zScaleformFromId(uint64_t id) {
+    xBase* object = id ? zSceneFindObject(id) : nullptr;
+    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+}
+
 zScaleform* zScaleformFind(const char* referenceName) {
     xBase* object = zSceneFindEntity(referenceName);
     return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;

@@ -48,6 +48,8 @@ void zScaleformSystemCommand(uint32_t subType, const char* name, const char* par
 /// Sends an event to the movie's dispatcher (nothing without one).
 void zScaleformTellDispatcher(zScaleform* movie, unsigned int event, void* params);
 /// The UI movie object a reference name resolves to, or null.
+/// The scene object of an id when it is a UI movie object, else null.
+zScaleform* zScaleformFromId(uint64_t id);
 zScaleform* zScaleformFind(const char* referenceName);
 /// A counter event with a 16-bit 1, forced, from the movie to the object named; nothing without it.
 void zScaleformSendCount(zScaleform* movie, const char* referenceName, unsigned int event);

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScaleformCommands.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/OnScreenText.h"
 #include "Engine/Schema/PlayerEventParams.h"
@@ -22,12 +23,6 @@ void EmptyMessages(TextMessageQueue& queue) {
 }
 
 } // namespace
-
-zScaleform* zUIFindMovieByName(const char* name) {
-    const uint64_t id = xUIDMgrFindUID(xStrHash(name));
-    xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
-}
 
 void zUIFlashOnScreenText_StaticHandleEvent(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     static_cast<zUIFlashOnScreenText*>(to)->doHandleEvent(from, event, params);
@@ -58,7 +53,7 @@ void zUIFlashOnScreenText::Init(const Zozu::zUIFlashOnScreenTextAsset* record, c
     textBoxPlayer = nullptr;
 }
 
-void zUIFlashOnScreenText::FindPlayer() { textBoxPlayer = zUIFindMovieByName("MessageBox_reference"); }
+void zUIFlashOnScreenText::FindPlayer() { textBoxPlayer = zScaleformFind("MessageBox_reference"); }
 
 void zUIFlashOnScreenText::Setup() { FindPlayer(); }
 

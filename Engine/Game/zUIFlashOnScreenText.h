@@ -49,6 +49,4 @@ private:
     void HideMessage();
 };
 
-/// The UI movie object registered under a name, or null.
-zScaleform* zUIFindMovieByName(const char* name);
 void zUIFlashOnScreenText_StaticHandleEvent(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params);

@@ -1,6 +1,7 @@
 #include "Engine/Game/zUIHintBox.h"
 
 #include "Engine/Game/zScaleform.h"
+#include "Engine/Game/zScaleformCommands.h"
 #include "Engine/Game/zUIFlashOnScreenText.h"
 #include "Engine/Schema/OnScreenText.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
@@ -37,7 +38,7 @@ void zUIHintBox::Init(const Zozu::zUIHintBoxAsset* record, const char* hint) {
 }
 
 void zUIHintBox::FindPlayer() {
-    hintBoxPlayer = zUIFindMovieByName("HintBox_reference");
+    hintBoxPlayer = zScaleformFind("HintBox_reference");
     if (hintBoxPlayer) hintBoxPlayer->Play();
     boxVisible = false;
 }
