@@ -2,7 +2,8 @@
 // reuses, so reading allocates nothing and a list is good until the next one is read.
 #include "Engine/Core/x/xTextBoxReadTag.h"
 
-namespace {
+// Named, not anonymous: the unity build puts this file beside the tag parser's own blank test.
+namespace xTextBoxReadTagParts {
 
 xtextbox::tag_entry gEntries[kTagEntriesMax];
 substr gArgs[kTagArgsMax];
@@ -25,9 +26,7 @@ struct Cursor {
     bool AtEnd() const { return p == end || *p == '\0'; }
 };
 
-} // namespace
-
-xtextbox::tag_entry_list xtextbox::read_tag(const substr& text) {
+xtextbox::tag_entry_list Read(const substr& text) {
     unsigned long entries = 0;
     unsigned long args = 0;
     Cursor c{text.text, text.text ? text.text + text.size : nullptr};
@@ -41,10 +40,10 @@ xtextbox::tag_entry_list xtextbox::read_tag(const substr& text) {
         while (!c.AtEnd() && !IsNameEnd(*c.p)) ++c.p;
         const substr name = Trimmed(nameStart, c.p);
         const char delimiter = c.AtEnd() ? '\0' : *c.p;
-        tag_entry* entry = nullptr;
+        xtextbox::tag_entry* entry = nullptr;
         if (name.size != 0 && entries < kTagEntriesMax) {
             entry = &gEntries[entries++];
-            *entry = tag_entry{name, '\0', gArgs + args, 0};
+            *entry = xtextbox::tag_entry{name, '\0', gArgs + args, 0};
         }
         if (delimiter == '\0' || delimiter == '}') break;
         ++c.p;
@@ -66,5 +65,9 @@ xtextbox::tag_entry_list xtextbox::read_tag(const substr& text) {
         if (argEnd != ';') break;
         ++c.p;
     }
-    return tag_entry_list{gEntries, entries};
+    return xtextbox::tag_entry_list{gEntries, entries};
 }
+
+} // namespace xTextBoxReadTagParts
+
+xtextbox::tag_entry_list xtextbox::read_tag(const substr& text) { return xTextBoxReadTagParts::Read(text); }

@@ -12,7 +12,8 @@
 constinit tex_args def_tex_args = kDefaultTexArgs;
 constinit model_args def_model_args = kDefaultModelArgs;
 
-namespace {
+// Named, not anonymous: the unity build puts this file beside other tag files' helpers.
+namespace xTextBoxTagArgsParts {
 
 using entry = xtextbox::tag_entry;
 using entry_list = xtextbox::tag_entry_list;
@@ -51,14 +52,14 @@ void LoadNumbers(const entry_list& list, const substr& name, float* out, unsigne
 }
 
 void LoadRect(const entry_list& list, const substr& name, basic_rect& r) {
-    float v[4];
+    float v[4] = {};
     if (!Numbers(list, name, 4)) return;
     LoadNumbers(list, name, v, 4);
     r = basic_rect{v[0], v[1], v[2], v[3]};
 }
 
 void LoadVec2(const entry_list& list, const substr& name, xVec2& r) {
-    float v[2];
+    float v[2] = {};
     if (!Numbers(list, name, 2)) return;
     LoadNumbers(list, name, v, 2);
     r = xVec2{v[0], v[1]};
@@ -77,14 +78,7 @@ const substr* PictureArg(const entry_list& list) {
 
 uint64_t IdOfName(const substr& name) { return xUIDMgrFindUID(xStrHash(name.text, name.size)); }
 
-} // namespace
-
-void reset_tag_args() {
-    def_tex_args = kDefaultTexArgs;
-    def_model_args = kDefaultModelArgs;
-}
-
-void load_tex_args(tex_args& args, const substr& tag) {
+void LoadTex(tex_args& args, const substr& tag) {
     const entry_list list = xtextbox::read_tag(tag);
     if (list.size == 0) return;
     if (const substr* picture = PictureArg(list)) {
@@ -105,11 +99,11 @@ void load_tex_args(tex_args& args, const substr& tag) {
     }
 }
 
-void load_model_args(model_args& args, const substr& tag) {
+void LoadModel(model_args& args, const substr& tag) {
     const entry_list list = xtextbox::read_tag(tag);
     if (list.size == 0) return;
     if (const substr* picture = PictureArg(list)) args.model = load_model(IdOfName(*picture));
-    float rot[3];
+    float rot[3] = {};
     if (Numbers(list, Name("rot"), 3)) {
         LoadNumbers(list, Name("rot"), rot, 3);
         args.rot = xVec3{rot[0], rot[1], rot[2]};
@@ -118,6 +112,17 @@ void load_model_args(model_args& args, const substr& tag) {
     LoadVec2(list, Name("off"), args.off);
     if (const substr* word = ScaleWord(list)) args.scale = icompare(*word, Name("screen")) == 0 ? SCALE_SCREEN : SCALE_FONT;
 }
+
+} // namespace xTextBoxTagArgsParts
+
+void reset_tag_args() {
+    def_tex_args = kDefaultTexArgs;
+    def_model_args = kDefaultModelArgs;
+}
+
+void load_tex_args(tex_args& args, const substr& tag) { xTextBoxTagArgsParts::LoadTex(args, tag); }
+
+void load_model_args(model_args& args, const substr& tag) { xTextBoxTagArgsParts::LoadModel(args, tag); }
 
 // Text keeps no model instances of its own, so every model tag finds none and is without effect.
 xModelInstance* load_model(unsigned long long) { return nullptr; }

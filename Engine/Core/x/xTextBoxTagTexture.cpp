@@ -129,7 +129,7 @@ void parse_tag_tex(jot& j, const xtextbox& working, const xtextbox&, const split
     load_tex_args(def_tex_args, t.tag);
     const tex_args& a = def_tex_args;
     auto* context = static_cast<TexContext*>(const_cast<void*>(j.context));
-    // Without a place for its context (the jot is only being measured) the tag takes no references.
+    // A jot with no place for its context could not give references back, so it takes none.
     World::EntityHandleBase* texture = context ? Take(a.textureID, World::kTextureTid) : nullptr;
     World::EntityHandleBase* prototype = texture ? Take(UI::FontModule::prototypeID, World::kImmediateModelTid) : nullptr;
     const Scale s = ScaleOf(a.scale, working.font.width, working.font.height, TextureOf(texture));
