@@ -120,6 +120,16 @@ FixedWidthFontFixture::~FixedWidthFontFixture() {
     if (startedWorld_) System::ModuleManager::StopModules();
 }
 
+bool FixedWidthFontFixture::ListName(const char* name, uint64_t id) {
+    using namespace FixedWidthFontTest;
+    if (slot_ < 0 || run_.count >= kMaxNames) return false;
+    World::EntityHandleBase* reference = Register(nextNameId_++, "UIDReference", Bytes().U32(xStrHash(name)).U32(0).U64(id).b);
+    if (!reference) return false;
+    listed_[static_cast<size_t>(run_.count)].goodie.Set(reference);
+    g_xstdata.hipscn[slot_].numAssets = ++run_.count;
+    return true;
+}
+
 World::EntityHandleBase* FixedWidthFontFixture::Register(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes) {
     World::EntityHandleBase* h = World::GetEntityManager()->InsertHandle(uid);
     if (!h) return nullptr;
@@ -141,14 +151,14 @@ void FixedWidthFontFixture::ListNameReference(World::EntityHandleBase* reference
         break;
     }
     if (slot_ < 0) return;
-    listed_.goodie.Set(reference);
+    listed_[0].goodie.Set(reference);
     run_ = {kUIDReferenceTypeIndex, 0, 1};
     st_STRAN_SCENE& s = g_xstdata.hipscn[slot_];
     s = {};
     s.lockid = slot_;
     s.numAssets = 1;
     s.initialized = true;
-    s.assetList = &listed_;
+    s.assetList = listed_.data();
     s.numTypes = 1;
     s.typeList = &run_;
     g_xstdata.loadlock |= 1u << slot_;

@@ -42,6 +42,10 @@ struct FixedWidthFontFixture {
 
     /// The glyph asset's bytes as described above.
     static std::vector<unsigned char> GlyphAssetBytes();
+    /// Registers a name reference of the name's hash for the id, found by name lookups while the
+    /// fixture lives; false when there is no room (kMaxNames in all, "DebugFont" included).
+    bool ListName(const char* name, uint64_t id);
+    static constexpr int kMaxNames = 8;
 
 private:
     class BlobOwner : public Domains::MemCallbacks {
@@ -50,12 +54,13 @@ private:
     };
     World::EntityHandleBase* Register(uint64_t uid, const char* type, const std::vector<unsigned char>& bytes);
     void ListNameReference(World::EntityHandleBase* reference);
+    uint64_t nextNameId_ = kNameId + 0x100;
 
     bool startedWorld_ = false;
     std::array<Util::RTTID_CreateCB, Util::kRTTIDTypeCount> savedCreates_{};
     std::vector<World::EntityHandleBase*> handles_;
     BlobOwner blobOwner_;
     int slot_ = -1;
-    st_STRAN_ASSET listed_{};
+    std::array<st_STRAN_ASSET, kMaxNames> listed_{};
     st_STRAN_TYPE run_{};
 };

@@ -2,6 +2,7 @@
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
 #include "Engine/Core/x/xDecal.h"
+#include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
@@ -172,6 +173,8 @@ void zSceneExit(int beginReload) {
     FX::Particles::EmitVolumesSceneExit();
     FX::Objects::SceneExit();
     Rain::OnSceneExit();
+    // Laid-out texts hold references on the pictures their tags show: they let go before the packs do.
+    xtextbox::clear_layout_cache();
     // Platforms, effects, sounds and UI elements let go of the scene once they are built.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);

@@ -51,6 +51,8 @@ struct xtextbox {
     struct layout;
     struct split_tag;
     struct tag_type;
+    struct tag_entry;
+    struct tag_entry_list;
     /// The operations of a jot kind; any may be null.
     struct callback {
         void (*render)(const jot& j, const xtextbox& box, float x, float y);
@@ -68,6 +70,8 @@ struct xtextbox {
     static const tag_type* find_format_tag(const substr& name, int& index);
     /// Empties every entry of the layout cache.
     static void clear_layout_cache();
+    /// The named arguments of a tag (xTextBoxReadTag.h); valid until the next call.
+    static tag_entry_list read_tag(const substr& text);
 
     /// One segment, NUL-terminated (null: no text).
     void set_text(const char* s);

@@ -4,6 +4,8 @@
 #include "Engine/Core/x/xGameFont.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xTextBoxJots.h"
+#include "Engine/Core/x/xTextBoxTagArgs.h"
+#include "Engine/Core/x/xTextBoxTagText.h"
 #include "Engine/Core/x/xTextBoxPools.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -75,6 +77,8 @@ const void* xtextbox::layout::store_context(const void* bytes, unsigned long n) 
 }
 
 void xtextbox::layout::release_blocks() {
+    // Picture tags hold references on what they show as long as their jots last.
+    for (unsigned long i = 0; i < _jots_size; ++i) xTextBoxTags::release_tag_references(jot_at(i));
     for (unsigned long i = 0; i < jot_blocks_size; ++i) jot_blocks[i]->used = false;
     for (unsigned long i = 0; i < line_blocks_size; ++i) line_blocks[i]->used = false;
     for (unsigned long i = 0; i < context_blocks_size; ++i) context_blocks[i]->used = false;
@@ -227,6 +231,7 @@ void xtextbox::layout::calc(const xtextbox& box, unsigned long first_segment) {
     }
     for (unsigned long i = 0; i < tb.texts_size && i < kMaxLayoutSegments; ++i) segments[i] = tb.texts[i];
     gCurrentLayout = this;
+    reset_tag_args();
     CNGTGetFont(box.font.id);
     const float fontWidth = tb.font.width;
     const float fontHeight = tb.font.height;
@@ -266,6 +271,8 @@ void xtextbox::layout::calc(const xtextbox& box, unsigned long first_segment) {
             j->context_size = static_cast<uint16_t>(size);
             j->context = size ? store_context(gScratchContext, (size + 3) & ~3ul) : nullptr;
             if (size && !j->context) {
+                j->context = gScratchContext;
+                xTextBoxTags::release_tag_references(*j);
                 overflowed = true;
                 break;
             }

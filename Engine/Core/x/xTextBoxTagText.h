@@ -24,7 +24,12 @@ void parse_tag_depot(jot& j, const xtextbox& working, const xtextbox& box, const
 void parse_tag_timer(jot& j, const xtextbox& working, const xtextbox& box, const split_tag& t);
 void parse_tag_counter(jot& j, const xtextbox& working, const xtextbox& box, const split_tag& t);
 
-// Inline pictures, in xTextBoxTagTexture.cpp.
+// Inline pictures, in xTextBoxTagTexture.cpp and xTextBoxTagModel.cpp.
 void parse_tag_tex(jot& j, const xtextbox& working, const xtextbox& box, const split_tag& t);
+void reset_tag_tex(jot& j, const xtextbox& working, const xtextbox& box, const split_tag& t);
+void parse_tag_model(jot& j, const xtextbox& working, const xtextbox& box, const split_tag& t);
+void reset_tag_model(jot& j, const xtextbox& working, const xtextbox& box, const split_tag& t);
+/// Gives back the references a texture jot holds; nothing for any other jot.
+void release_tag_references(const jot& j);
 
 } // namespace xTextBoxTags

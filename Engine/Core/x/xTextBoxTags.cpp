@@ -42,8 +42,7 @@ constinit xtextbox::tag_type format_tags_buffer[2][kTagTableHalf] = {{
     {Name("insert"), &parse_tag_insert, nullptr, nullptr},
     {Name("left_indent"), &LeftIndent::Parse, &LeftIndent::ParseReset, nullptr},
     {Name("li"), &LeftIndent::Parse, &LeftIndent::ParseReset, nullptr},
-    // A model tag has no model to show, so it takes no room and draws nothing.
-    {Name("model"), nullptr, nullptr, nullptr},
+    {Name("model"), &parse_tag_model, &reset_tag_model, nullptr},
     {Name("n"), &parse_tag_newline, nullptr, nullptr},
     {Name("nbsp"), &parse_tag_nbsp, nullptr, nullptr},
     {Name("newline"), &parse_tag_newline, nullptr, nullptr},
@@ -65,7 +64,7 @@ constinit xtextbox::tag_type format_tags_buffer[2][kTagTableHalf] = {{
     {Name("t"), &parse_tag_tab, nullptr, nullptr},
     {Name("tab"), &parse_tag_tab, nullptr, nullptr},
     {Name("tab_stop"), &TabStop::Parse, &TabStop::ParseReset, nullptr},
-    {Name("tex"), &parse_tag_tex, nullptr, nullptr},
+    {Name("tex"), &parse_tag_tex, &reset_tag_tex, nullptr},
     {Name("timer"), &parse_tag_timer, nullptr, nullptr},
     {Name("ts"), &TabStop::Parse, &TabStop::ParseReset, nullptr},
     {Name("w"), &Width::Parse, &Width::ParseReset, nullptr},

@@ -57,8 +57,9 @@ protected:
         font_.emplace();
     }
     void TearDown() override {
-        font_.reset();
+        // Layouts let go of the pictures their tags hold before the fixture's blobs go.
         xtextbox::clear_layout_cache();
+        font_.reset();
         EngineTest::TearDown();
     }
     std::optional<FixedWidthFontFixture> font_;
