@@ -1,15 +1,32 @@
 // Text boxes over any UTF-8 text with any markup: the first byte gives the box's flags, the second
 // its width in characters; the rest is the text, laid out as one segment and as two, and through the
-// text depot. Layout, drawing, text extraction and markup stripping never read past the text.
+// text depot. Layout, drawing, text extraction and markup stripping never read past the text. The
+// characters are measured and drawn with the tests' fixed-width font, so lines wrap and pages break.
 #include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xTextDepot.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Memory/ThreadStack.h"
+#include "tests/FixedWidthFont.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+namespace {
+
+bool Start() {
+    Host::GetHarness().SetCapture(true);
+    Memory::CreateThreadStack(0x80000, 0);
+    static const FixedWidthFontFixture font;
+    return font.font != nullptr;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2 || size > 8192) return 0;
+    static const bool started = Start();
+    if (!started || size < 2 || size > 8192) return 0;
+    Host::GetHarness().ClearCaptured();
     std::vector<char> text(data + 2, data + size);
     text.push_back('\0');
     xtextbox box;

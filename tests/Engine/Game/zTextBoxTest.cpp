@@ -5,10 +5,13 @@
 
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xTextAsset.h"
+#include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zSceneLife.h"
 #include "Engine/Schema/TextBox.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 #include "Source/Engine/World/StringsAssetBlobEntity.h"
+#include "tests/Engine/Game/SceneLifeTestSupport.h"
 #include "tools/StringTableWriter.h"
 
 #include <string>
@@ -282,6 +285,54 @@ TEST_F(zTextBoxTest, TheSceneStartsTagIsFoundInAnyCaseAndRegisteringItAgainAddsN
     EXPECT_EQ(index, lastIndex);
     xtextbox::find_format_tag(substr{name, sizeof name - 1}, index);
     EXPECT_EQ(index, first);
+}
+
+/// A scene's text box whose record names the key TB_HELLO.
+TestRecord SceneTextBox(uint64_t id) {
+    const std::string key = "key" + std::to_string(id);
+    return {id, "text_box", 1, "ptr " + key + "\n  pad 120", "pad 4\n  label " + key + "\n  str \"TB_HELLO\"", {}, ""};
+}
+
+class zTextBoxSceneTest : public SceneLifeTest {
+protected:
+    void SetUp() override {
+        SceneLifeTest::SetUp();
+        Write("textbox.strings.txt", "TB_HELLO \"Hello\"\n");
+        WriteScene({SceneTextBox(0x40), SceneTextBox(0x41)}, "blob 0x50 StringsAsset\n  strings textbox.strings.txt\n");
+    }
+};
+
+TEST_F(zTextBoxSceneTest, TheScenesResetAndExitTakeShownBoxesOutOfTheActiveList) {
+    ASSERT_TRUE(Enter());
+    zSceneSetup();
+    auto* a = Find<ztextbox>(0x40);
+    auto* b = Find<ztextbox>(0x41);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->baseType, 0xBBu);
+    ASSERT_EQ(a->segments_size, 1u);
+    EXPECT_STREQ(a->segments[0], "Hello");
+    zEntEvent(a, kShow, nullptr);
+    zEntEvent(b, kShow, nullptr);
+    ASSERT_EQ(ztextbox::head_active, b);
+    zSceneReset();
+    EXPECT_EQ(ztextbox::head_active, nullptr);
+    EXPECT_FALSE(a->flag & ztextbox::kActive);
+    EXPECT_FALSE(b->flag & ztextbox::kActive);
+    zEntEvent(a, kShow, nullptr);
+    ASSERT_EQ(ztextbox::head_active, a);
+    zSceneExit(0);
+    EXPECT_EQ(ztextbox::head_active, nullptr);
+}
+
+TEST_F(zTextBoxSceneTest, TheSceneStartEmptiesTheActiveList) {
+    // A box left in the list by an earlier scene is let go of; the start touches no object of it.
+    ztextbox left;
+    left.flag = ztextbox::kActive;
+    ztextbox::head_active = &left;
+    ASSERT_TRUE(Enter());
+    EXPECT_EQ(ztextbox::head_active, nullptr);
+    EXPECT_FALSE(left.flag & ztextbox::kActive);
 }
 
 } // namespace zTextBoxTest
