@@ -58,6 +58,7 @@
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zUIFlashOnScreenText.h"
 #include "Engine/Game/zUIHintBox.h"
+#include "Engine/Game/zTextBox.h"
 #include "Engine/Game/zUIBox.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zUIModel.h"
@@ -1028,6 +1029,33 @@ void RunOnScreenText(const World::EntityHandleBase* h) {
     zUIFlashOnScreenText_StaticHandleEvent(nullptr, text, 0xD576CA21, nullptr);
 }
 
+// A text box made from the first blob is shown, given more segments than it holds, cleared, set,
+// hidden twice and reset, its backdrop switched, as its links do.
+void RunTextBox(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object || h->typeID != ztextbox::kTypeIndex) return;
+    struct StringId : Zozu::EventAny {
+        BE<uint32_t> id;
+    };
+    StringId found, none;
+    found.id = 0x12345678;
+    none.id = 0;
+    auto send = [object](unsigned int event, StringId* params) { ztextbox::cb_dispatch(nullptr, object, event, params); };
+    send(0x27858BA2, &found);
+    send(0x27858BA2, nullptr);
+    for (int i = 0; i < 20; ++i) send(0x6575BFCE, i % 2 ? &found : &none);
+    send(0x3D2D81AE, nullptr);
+    send(0x2E646593, &found);
+    send(0x81B9C856, nullptr);
+    send(0xAE72E9E5, nullptr);
+    send(0xAE72E9E5, nullptr);
+    send(0x27858BA2, &none);
+    send(0xA8B93047, nullptr);
+    send(0x27858BA2, &found);
+    send(0x39A97AB8, nullptr);
+    ztextbox::register_tags();
+}
+
 // An electric point or arc made from the first blob is set up, switched on with a grow-in, stepped,
 // given the second blob as an end point, switched off and reset, as a level and its links do.
 void RunElectricArcOrPoint(const World::EntityHandleBase* h) {
@@ -1308,6 +1336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunMovieObject(handles[0]);
         RunHud(handles[0]);
         RunOnScreenText(handles[0]);
+        RunTextBox(handles[0]);
         RunButtonMasher(handles[0]);
         RunQuestCard(handles[0]);
         RunUIGroup(handles[0]);
@@ -1326,6 +1355,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (handles[0]->typeID == Util::RTTID_IndexOfName("ActionSet")) zNPCActionSetTypeIDs(1);
         xMemPopBase(level);
     }
+    // A text box shown above has left the active list with its object.
+    if (ztextbox::head_active) __builtin_trap();
     CheckNothingHeld(mgr.FindHandle(kImageID));
     CheckNothingHeld(mgr.FindHandle(kTextureID));
     for (World::EntityHandleBase* h : handles) {

@@ -439,6 +439,15 @@ floor="$out/fuzz_physics_data/floor.bin"
   hex '00000020 00000000 00000000 00000000'
   printf 'Hint\0'
 } >"$out/fuzz_blob/hint-box.bin"
+# A text box object with bounds, the debug font, a backdrop colour, a shadow and its text key behind
+# its record; fuzz_blob shows, fills, clears, hides and resets it.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index text_box)")"
+  hex "0000000000000001 $("$tool" hash text_box | cut -f2 | cut -c3-) 0000 0001"
+  hex '00000098 3DCCCCCD 3E4CCCCD 3F000000 3E800000 00000000 00000002 3CA3D70A 3D23D70A 00000000 00000000 FFFFFFFF'
+  zeros 16; hex '00000001 00000000 00000064 3F800000 00000000 000000FF'; zeros 24
+  hex '11223344 40400000 BFC00000 00000000 00000000 00000000'
+  printf 'TB_HELLO\0'
+} >"$out/fuzz_blob/text-box.bin"
 # A UI controller widget (blob 1) at (-400, 100) anchored top left, visible and focused, whose select
 # motion (blob 2) moves it 100 right over a second with ramps of a quarter second and fades it out
 # (loop point 0.5); fuzz_blob shows, hides, selects and steps the widget, and plays the motion alone.

@@ -13,6 +13,7 @@
 #include "Engine/Schema/HintSphere.h"
 #include "Engine/Schema/HudVyrn.h"
 #include "Engine/Schema/OnScreenText.h"
+#include "Engine/Schema/TextBox.h"
 #include "Engine/Game/zLocator.h"
 #include "Engine/Game/zNPCDefinitions.h"
 #include "Engine/Game/zNPCGenericPool.h"
@@ -280,6 +281,8 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("HudVyrn"), &RTTID_CreateAs<Zozu::HudVyrn>},
     {Tid("UI_Flash_On_Screen_Text"), &RTTID_CreateAs<Zozu::zUIFlashOnScreenTextAsset>},
     {Tid("UI_Hint_Box"), &RTTID_CreateAs<Zozu::zUIHintBoxAsset>},
+    // Text box objects.
+    {Tid("text_box"), &RTTID_CreateAs<Zozu::text_box>},
     // Image, model and box widgets.
     {Tid("UI_Image"), &RTTID_CreateAs<Zozu::UI_Image>},
     {Tid("UI_Model"), &RTTID_CreateAs<Zozu::UI_Model>},

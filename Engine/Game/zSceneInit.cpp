@@ -39,6 +39,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zShrapnel.h"
+#include "Engine/Game/zTextBox.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Core/x/xLight.h"
 #include "Engine/Game/zSceneDependency.h"
@@ -265,9 +266,10 @@ void zSceneInit_Extravaganza() {
     InitAnimFXInstances();
     // Layouts of the last scene point into its texts: every text is laid out anew.
     xtextbox::clear_layout_cache();
+    ztextbox::register_tags();
+    ztextbox::clear_active();
     zButtonMasherController::Init();
-    // Waits for Text, UI widgets and HUD: the text box object, whose tag registers here. The physics
-    // sounds' 64 slots are a fixed pool, given back whole at every scene exit.
+    // The physics sounds' 64 slots are a fixed pool, given back whole at every scene exit.
     xParticleBatchSceneEnter();
     xDecal::scene_enter();
     xGameFontCache::ResetCache();

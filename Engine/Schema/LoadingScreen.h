@@ -7,6 +7,11 @@
 #include "Engine/Schema/xBaseAsset.h"
 #include "Source/Engine/World/ImmediateInstanceAsset.h"
 
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
 namespace Zozu {
 
 /// How the background picture meets a screen of another shape than 16:9.

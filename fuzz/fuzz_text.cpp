@@ -1,14 +1,18 @@
 // Text boxes over any UTF-8 text with any markup: the first byte gives the box's flags, the second
 // its width in characters; the rest is the text, laid out as one segment and as two, and through the
-// text depot. Layout, drawing, text extraction and markup stripping never read past the text. A 4 x 4
-// texture is loaded under the id 0x0000ABCD for texture tags to show, and the picture tags' argument
-// reader reads the text whole.
+// text depot. Layout, drawing, text extraction and markup stripping never read past the text. The
+// characters are measured and drawn with the tests' fixed-width font, so lines wrap and pages break. A
+// 4 x 4 texture is loaded under the id 0x0000ABCD for texture tags to show, and the picture tags'
+// argument reader reads the text whole.
 #include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xTextBoxReadTag.h"
 #include "Engine/Core/x/xTextBoxTagArgs.h"
 #include "Engine/Core/x/xTextDepot.h"
 #include "FuzzBlobs.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "tests/FixedWidthFont.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,8 +31,13 @@ constexpr uint8_t kImage[] = {0, 0, 0, 0, 0x3F, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 constexpr uint8_t kTexture[] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x3F, 0x80, 0, 0};
 
 bool Start() {
-    return FuzzBlobs::StartWorld() && FuzzBlobs::Insert(gOwner, 0x100, Util::RTTID_IndexOfName("RawBlob"), kImage, sizeof kImage) &&
-           FuzzBlobs::Insert(gOwner, 0xABCD, Util::RTTID_IndexOfName("Texture"), kTexture, sizeof kTexture);
+    Host::GetHarness().SetCapture(true);
+    Memory::CreateThreadStack(0x80000, 0);
+    if (!FuzzBlobs::StartWorld() || !FuzzBlobs::Insert(gOwner, 0x100, Util::RTTID_IndexOfName("RawBlob"), kImage, sizeof kImage) ||
+        !FuzzBlobs::Insert(gOwner, 0xABCD, Util::RTTID_IndexOfName("Texture"), kTexture, sizeof kTexture))
+        return false;
+    static const FixedWidthFontFixture font;
+    return font.font != nullptr;
 }
 
 } // namespace
@@ -36,6 +45,7 @@ bool Start() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = Start();
     if (!started || size < 2 || size > 8192) return 0;
+    Host::GetHarness().ClearCaptured();
     std::vector<char> text(data + 2, data + size);
     text.push_back('\0');
     xtextbox box;
