@@ -73,6 +73,7 @@ scene JU01 switch JU02
 scene JU01 exit
 movie release ju01_hud.gfx
 movie release fonts_en.gfx
+movie release ju01_messagebox.gfx
 player 0 create PLYQ zOsricPlayer
 player 1 create PLYJ zJoryPlayer
 scene JU02 setup"

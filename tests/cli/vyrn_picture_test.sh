@@ -12,7 +12,8 @@
 # - in frame 455 his shadow darkens at least 300 pixels, against the same frame of a disc on which
 #   the players cast no shadow;
 # - the dancer's cyan appears (100 pixels at least) in at least one frame;
-# - frame 875 falls in the hold of the black fade the level's reset starts: nothing is lit.
+# - frame 875 falls in the hold of the black fade the level's reset starts: nothing is lit above
+#   the HUD's band.
 # How the numbers follow from the demo's geometry (demo/plyq/figure.mesh.txt,
 # demo/dancer/figure.mesh.txt, the follow camera): the follow camera's view (1.7279 radians in the
 # camera trace) is 67 degrees high, so a unit at a distance of Z units spans 362 / Z pixels. At rest
@@ -129,7 +130,9 @@ for frame in $looked_at; do
     [ "$cyan" -ge 100 ] && dancer_seen=$frame
 done
 [ -n "${dancer_seen:-}" ] || fail "no frame shows the dancer's cyan"
-lit=$(pixels "$work/frames/frame-000875.png" | awk '$3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
+# The HUD's band (rows 399 to 464 with its frame line) is drawn over the fade: the health the reset
+# restores shows it.
+lit=$(pixels "$work/frames/frame-000875.png" | awk '$2 < 399 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
 [ "$lit" = 0 ] || fail "frame 875, in the fade's hold, shows $lit lit pixels"
 
 # His shadow: frame 455 against the same frame of a disc whose players cast none (their character

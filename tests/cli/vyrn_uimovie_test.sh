@@ -7,7 +7,7 @@ tool=$1
 source_dir=$2
 source "$(dirname "$0")/common.sh"
 
-counts="stage 640x480, 2 frames, 7 shapes, 5 bitmaps, 2 masks, 2 text fields, 9 actions"
+counts="stage 640x480, 3 frames, 7 shapes, 5 bitmaps, 2 masks, 2 text fields, 13 actions"
 expect_status 0 "$tool" uimovie build "$source_dir/demo/hud.uimovie.txt" "$work/hud.uim"
 grep -q "^$work/hud.uim: $counts, [0-9]* bytes$" <<<"$out" || fail "uimovie build of the demo: $out"
 expect_status 0 "$tool" uimovie check "$work/hud.uim"

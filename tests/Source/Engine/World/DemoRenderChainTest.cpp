@@ -1,6 +1,7 @@
 // The demo's first level places a textured, vertex-coloured quad: a Basic3D whose model, static
 // geometry, material, effect, shader, texture and image, and the collision mesh the model names for
-// the room's floor, are all blobs of the level's pack; so are the screen fades' draw model and its chain.
+// the room's floor, are all blobs of the level's pack; so are the screen fades', the ropes' and the
+// in-world icon's draw models and their chains.
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/StateOp.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -76,6 +77,14 @@ const std::map<uint64_t, std::string> kRainStreakChain = {
     {0x0000000200000F92, "ImmediateModel"}, {0x0000000200000302, "ImmediateGeometry"}, {0x0000000200000303, "Material"},
     {0x0000000200000304, "Effect"},         {0x0000000200000305, "GenericShader"},     {0x0000000200000306, "RenderMode"}};
 
+// The in-world icon's picture: an immediate model, geometry, material and render mode of its own
+// over the ropes' effect and shader.
+constexpr uint64_t kIconPictureModel = 0x0000000200009609;
+const std::map<uint64_t, std::string> kIconPictureChain = {
+    {0x0000000200009609, "ImmediateModel"}, {0x000000020000960A, "ImmediateGeometry"}, {0x000000020000960B, "Material"},
+    {0x0000000200000DE7, "Effect"},         {0x0000000200000DE8, "GenericShader"},     {0x000000020000960C, "RenderMode"}};
+constexpr size_t kIconPictureSharedBlobs = 2;
+
 class DemoRenderChainTest : public RenderResourceTest {
 protected:
     void SetUp() override {
@@ -137,9 +146,9 @@ TEST_F(DemoRenderChainTest, TheQuadActivatesEachHandleOfItsChainOnceAndReleasesE
     RegisterRenderBlobs();
     ASSERT_EQ(registered.size(), kQuadChain.size() + kDancerModelChain.size() + kDancerAnimations.size() + kPropOwnBlobs.size() + kLanternOwnBlobs.size() +
                                      kObstacleOwnBlobs.size() + kPlankOwnBlobs.size() + kWalkwayBlobs.size() + kFadeBoxChain.size() +
-                                     kRopeChain.size() + 1)
-        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's, the fades' and the ropes' chains and the "
-           "rain's streak model";
+                                     kRopeChain.size() + 1 + kIconPictureChain.size() - kIconPictureSharedBlobs)
+        << "the level's render blobs are the quad's, the dancer's, the props', the walkway's, the fades' and the ropes' chains, the "
+           "rain's streak model and the icon picture's own blobs";
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
     testing::internal::CaptureStdout();
     World::Entity* quad = Activate(kQuad);
@@ -265,10 +274,11 @@ TEST_F(DemoRenderChainTest, TheDancersModelTakesItsSkinSkeletonAndMaterialOnceEa
     }
 }
 
-TEST_F(DemoRenderChainTest, TheFadesAndTheRopesDrawModelsTakeTheirGeometryAndMaterialChainOnceEach) {
+TEST_F(DemoRenderChainTest, TheFadesTheRopesAndTheIconsDrawModelsTakeTheirGeometryAndMaterialChainOnceEach) {
     RegisterRenderBlobs();
     for (const auto& [root, chain] :
-         {std::pair{kFadeBoxModel, &kFadeBoxChain}, std::pair{kRopeModel, &kRopeChain}, std::pair{kRainStreakModel, &kRainStreakChain}}) {
+         {std::pair{kFadeBoxModel, &kFadeBoxChain}, std::pair{kRopeModel, &kRopeChain}, std::pair{kRainStreakModel, &kRainStreakChain},
+          std::pair{kIconPictureModel, &kIconPictureChain}}) {
         SCOPED_TRACE(root);
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load));
         testing::internal::CaptureStdout();
