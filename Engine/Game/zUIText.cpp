@@ -14,8 +14,8 @@
 namespace {
 
 // The layout space: 1280 units across, 720 down, its origin at the widget space's centre.
-constexpr float kLayoutWidth = 1280.0f;
-constexpr float kLayoutHeight = 720.0f;
+constexpr float kTextLayoutWidth = 1280.0f;
+constexpr float kTextLayoutHeight = 720.0f;
 // Measuring lays the text out in bounds so large that nothing wraps.
 constexpr float kUnboundedExtent = 1.0e8f;
 // Shrunk text fills this much of its bounds.
@@ -29,11 +29,11 @@ constexpr uint32_t kKoreanReadable = 0xFFDFDFDFu;
 constexpr unsigned kSetTextReferenceAt = 16;
 constexpr unsigned kSetTextIDAt = 0;
 
-uint32_t ParamWord(const Zozu::EventAny* params, unsigned at) {
+uint32_t StringIdParam(const Zozu::EventAny* params, unsigned at) {
     return params ? Shared::LoadBE<uint32_t>(reinterpret_cast<const unsigned char*>(params) + at) : 0;
 }
 
-uint64_t ParamId(const Zozu::EventAny* params, unsigned at) {
+uint64_t ReferenceIdParam(const Zozu::EventAny* params, unsigned at) {
     return params ? Shared::LoadBE<uint64_t>(reinterpret_cast<const unsigned char*>(params) + at) : 0;
 }
 
@@ -69,11 +69,8 @@ void zUITextMakeKoreanReadable(Zozu::UI_Text& record) {
     if (std::memcmp(&record.ui.color, kKoreanUnreadable, sizeof kKoreanUnreadable) == 0) record.ui.color = kKoreanReadable;
 }
 
-const char* zUITextFind(uint32_t id, uint32_t* length) {
-    uint32_t size = 0;
-    const char* found = xTextFindString(id, &size);
-    if (!found) size = 0;
-    if (length) *length = size;
+const char* zUITextFind(uint32_t id) {
+    const char* found = xTextFindString(id, nullptr);
     return found ? found : "";
 }
 
@@ -106,12 +103,12 @@ void zUIText::SetText(const char* s) {
 
 void zUIText::DoHandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) {
     if (event == kEventSetText) {
-        textID = zStringReferenceText(ParamId(params, kSetTextReferenceAt));
+        textID = zStringReferenceText(ReferenceIdParam(params, kSetTextReferenceAt));
         SetText(zUITextFind(textID));
         return;
     }
     if (event == kEventSetTextID) {
-        SetText(zUITextFind(ParamWord(params, kSetTextIDAt)));
+        SetText(zUITextFind(StringIdParam(params, kSetTextIDAt)));
         return;
     }
     zUI::DoHandleEvent(from, event, params);
@@ -123,9 +120,9 @@ void zUIText::setup_textbox(xtextbox& box, const Zozu::UIText& r) const {
     box.left_indent = 0.0f;
     box.right_indent = 0.0f;
     box.font.id = r.font.Get();
-    box.font.width = r.fontSizeW / kLayoutWidth;
-    box.font.height = r.fontSizeH / kLayoutHeight;
-    box.font.space = (static_cast<float>(r.fontSpacingX) - static_cast<float>(r.fontSizeW)) / kLayoutWidth;
+    box.font.width = r.fontSizeW / kTextLayoutWidth;
+    box.font.height = r.fontSizeH / kTextLayoutHeight;
+    box.font.space = (static_cast<float>(r.fontSpacingX) - static_cast<float>(r.fontSizeW)) / kTextLayoutWidth;
     box.font.color = current.color;
     box.brightness = brighten ? current.brightness : 0;
     box.font.shadowColor = shadowColor;
@@ -134,11 +131,11 @@ void zUIText::setup_textbox(xtextbox& box, const Zozu::UIText& r) const {
 
     const float x = current.position.data.x, y = current.position.data.y;
     const float w = current.scale.data.x, h = current.scale.data.y;
-    const float left = (kLayoutWidth / 2.0f + x - w / 2.0f) / kLayoutWidth;
-    const float top = 1.0f - (kLayoutHeight / 2.0f + y + h / 2.0f) / kLayoutHeight;
-    box.font.clip = basic_rect{left, top, w / kLayoutWidth, h / kLayoutHeight};
-    box.bounds = basic_rect{left + r.textBoxInsetLeft / kLayoutWidth, top + r.textBoxInsetTop / kLayoutHeight,
-                            (w - r.textBoxInsetLeft - r.textBoxInsetRight) / kLayoutWidth, (h - r.textBoxInsetTop - r.textBoxInsetBottom) / kLayoutHeight};
+    const float left = (kTextLayoutWidth / 2.0f + x - w / 2.0f) / kTextLayoutWidth;
+    const float top = 1.0f - (kTextLayoutHeight / 2.0f + y + h / 2.0f) / kTextLayoutHeight;
+    box.font.clip = basic_rect{left, top, w / kTextLayoutWidth, h / kTextLayoutHeight};
+    box.bounds = basic_rect{left + r.textBoxInsetLeft / kTextLayoutWidth, top + r.textBoxInsetTop / kTextLayoutHeight,
+                            (w - r.textBoxInsetLeft - r.textBoxInsetRight) / kTextLayoutWidth, (h - r.textBoxInsetTop - r.textBoxInsetBottom) / kTextLayoutHeight};
 
     box.draw_depth = current.position.data.z;
     box.flags = JustifyFlags(r.justifyX, 0x1, 0x2) | JustifyFlags(r.justifyY, 0x4, 0x8);
@@ -177,7 +174,7 @@ void zUIText::DoUpdate(float dt) {
             ShrinkToFit(sx, sy);
         }
         tb.font.width *= sx;
-        if (sx < 1.0f) tb.font.space = r.fontSpacingX * sx / kLayoutWidth - tb.font.width;
+        if (sx < 1.0f) tb.font.space = r.fontSpacingX * sx / kTextLayoutWidth - tb.font.width;
         tb.font.height *= sy;
         if (sy != 1.0f) {
             const float shift = 0.5f * tb.font.height * (sy - 1.0f);

@@ -63,4 +63,4 @@ void zUITextInitSystem();
 /// colour reads badly with Korean glyphs.
 void zUITextMakeKoreanReadable(Zozu::UI_Text& record);
 /// The string of an id in the tables, or "" when they hold none.
-const char* zUITextFind(uint32_t id, uint32_t* length = nullptr);
+const char* zUITextFind(uint32_t id);

@@ -51,7 +51,8 @@ void zUIUserString::DoInit() {
 
 void zUIUserString::DoReset() {
     zUIText::DoReset();
-    maxLength = Record().softMaxChars;
+    // A record whose maximum exceeds its buffer's room gets the room: typing never runs past it.
+    maxLength = std::min(Record().softMaxChars, Record().hardMaxChars);
     length = 0;
     Terminate();
 }

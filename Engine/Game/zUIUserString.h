@@ -24,7 +24,7 @@ public:
     uint64_t GetSortKey() const override { return asset->base.id.Get(); }
     /// The text's initialisation, then the buffer of `hardMaxChars` + 1 bytes it shows.
     void DoInit() override;
-    /// Empties the buffer; the maximum goes back to `softMaxChars`.
+    /// Empties the buffer; the maximum goes back to `softMaxChars` (at most the buffer's room).
     void DoReset() override;
     void DoHandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params) override;
     void DoExit() override;

@@ -103,6 +103,14 @@ TEST_F(zUIUserStringTest, TheTypedTextShowsAndAResetEmptiesItAndRestoresTheMaxim
     EXPECT_EQ(s.GetSortKey(), s.record.ui.base.id.Get());
 }
 
+TEST_F(zUIUserStringTest, AMaximumAboveTheBuffersRoomStopsAtTheRoom) {
+    TestUserString s(2, 5);
+    EXPECT_EQ(s.maxLength, 2);
+    for (char c : {'a', 'b', 'c'}) Add(s, static_cast<float>(c));
+    EXPECT_STREQ(s.textBuffer, "ab");
+    EXPECT_EQ(s.Count(kEventUIStringFull), 1);
+}
+
 TEST_F(zUIUserStringTest, TheBufferGoesAtExit) {
     TestUserString s(8, 4);
     ASSERT_NE(s.textBuffer, nullptr);
