@@ -59,7 +59,10 @@
 #include "Engine/Game/zUIFlashOnScreenText.h"
 #include "Engine/Game/zUIHintBox.h"
 #include "Engine/Game/zTextBox.h"
+#include "Engine/Game/zStringReference.h"
 #include "Engine/Game/zUIBox.h"
+#include "Engine/Game/zUIText.h"
+#include "Engine/Game/zUIUserString.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zUIModel.h"
 #include "Engine/Game/zScene.h"
@@ -1176,6 +1179,42 @@ void RunImageOrBox(const World::EntityHandleBase* h) {
     Graphics::ClearMovieQueue();
 }
 
+// A text or user-string widget made from the first blob is reset, pointed at strings by id and by
+// reference (the second blob, when it is one), typed into, shrunk, drawn and exited; a string
+// reference as the first blob is read live and as a record.
+void RunTextWidgetOrStringReference(const World::EntityHandleBase* h) {
+    const uint32_t type = h->typeID;
+    if (type == kStringReferenceTypeIndex) {
+        zStringReferenceText(1);
+        zStringReferenceText(2);
+        return;
+    }
+    xBase* object = zSceneFindObject(1);
+    if (!object || (type != kUITextTypeIndex && type != kUIUserStringTypeIndex)) return;
+    auto* text = static_cast<zUIText*>(object);
+    text->DoSetup();
+    text->DoReset();
+    Zozu::EventActionLegacy params{};
+    params.param0 = 65.0f;
+    params.param1 = 300.0f;
+    params.paramWidgetAssetID = 2;
+    const unsigned int events[] = {kEventSetText, kEventSetTextID, kEventUIAddChar, kEventUIAddChar, kEventUISetMaxChars,
+                                   kEventUIAddChar, kEventUIDelChar, kEventUIVisible};
+    for (Zozu::EventActionLegacy* p : {&params, static_cast<Zozu::EventActionLegacy*>(nullptr)}) {
+        for (unsigned int event : events) {
+            text->DoHandleEvent(nullptr, event, p);
+            text->DoUpdate(1.0f / 60.0f);
+            text->DoRender();
+        }
+    }
+    params.param1 = -3.0f;
+    text->DoHandleEvent(nullptr, kEventUISetMaxChars, &params);
+    text->clearLayoutCache = true;
+    text->DoUpdate(0.5f);
+    text->DoRender();
+    text->DoExit();
+}
+
 // A breakaway platform made from the first blob is set up, sent its events with the second blob's
 // bytes (zero-padded to 32) as their parameter record, mounted and stepped through its phases, then
 // reset; a hint sphere is set up, asked about points around its region, made to play each level and
@@ -1333,6 +1372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunLensFlare(handles[0]);
         RunUIWidgetOrMotion(handles[0]);
         RunImageOrBox(handles[0]);
+        RunTextWidgetOrStringReference(handles[0]);
         RunMovieObject(handles[0]);
         RunHud(handles[0]);
         RunOnScreenText(handles[0]);

@@ -487,6 +487,20 @@ ui_header() {
   done
   hex '41200000 41200000 41A00000 00000000 42200000 41A00000 01 01 01 00 00'; zeros 3; zeros 16
 } >"$out/fuzz_blob/ui-box.bin"
+# The text part of a text or user-string record: a string id, font 0, glyphs 16 x 16 advancing 18,
+# insets of 4, justified both ways, shrinking to fit, a red shadow offset (1, 1).
+ui_text_part() {
+  hex '5A6B7C8D 00000000 0000000000000000 10 10 12 00 04 04 04 04 02 01 02 00 FF0000FF 3F800000 3F800000 00000000 00000000'
+}
+# A text widget whose string is not in any table; fuzz_blob points it at strings, shrinks and draws it.
+{ ui_header UI_Text; ui_text_part; zeros 8; } >"$out/fuzz_blob/ui-text.bin"
+# A user string of room 8 and maximum 3; fuzz_blob types into it, deletes and changes its maximum.
+{ ui_header UI_User_String; ui_text_part; hex '08 03 0000'; zeros 8; zeros 12; } >"$out/fuzz_blob/ui-user-string.bin"
+# A string reference (blob 1) carrying a string id; fuzz_blob reads it live and as a record.
+{ printf "\\x00\\x01\\x$(printf %02x "$(type_index StringReference)")"
+  hex "0000000000000001 $("$tool" hash StringReference | cut -f2 | cut -c3-) 0000 0001"
+  hex '5A6B7C8D'; zeros 8; zeros 4
+} >"$out/fuzz_blob/string-reference.bin"
 # A random UI group (blob 1) of two members, the controller widget blob 2 and an id naming nothing,
 # with one deactivation script that is not there; fuzz_blob sends it the page events.
 ui_controller() {

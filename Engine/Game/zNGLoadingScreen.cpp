@@ -1,6 +1,5 @@
 #include "Engine/Game/zNGLoadingScreen.h"
 
-#include "Engine/Core/x/LanguageID.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/ImmediateRenderUIImage.h"
@@ -15,6 +14,7 @@
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zUIModel.h"
 #include "Engine/Game/zUIQuadLook.h"
+#include "Engine/Game/zUIText.h"
 #include "Engine/Schema/UIWidget.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
@@ -36,14 +36,11 @@ zNGLoadingScreen gNGLoadingScreen;
 
 namespace {
 
-constexpr uint32_t kTextType = 192, kImageType = 194;
+constexpr uint32_t kImageType = 194;
 // Group links that lead back into groups nest signals; a ring of them would nest without end.
 constexpr int kCustomSignalMaxDepth = 16;
 // A frame longer than this many pictures (a stalled clock) moves the show this far and no further.
 constexpr float kMaxSlideSteps = 16777216.0f;
-// The UI texts' colour that reads badly in Korean, and the one it becomes.
-constexpr uint8_t kKoreanUnreadable[4] = {0xFF, 0xFF, 0xC5, 0x5F};
-constexpr uint32_t kKoreanReadable = 0xFFDFDFDF;
 
 alignas(16) unsigned char sLoadingScreenMemoryBuffer[kLoadingScreenMemoryBytes];
 int sCustomSignalDepth = 0;
@@ -72,9 +69,8 @@ constexpr WidgetKind KindRow() {
     return {Type, sizeof(Widget), alignof(Widget), &MakeWidget<Widget, Record, Type>};
 }
 
-// Waits for Text, UI widgets and HUD: the text widget; until it is here text records make no widget
-// on the loading screen.
 constexpr WidgetKind kWidgetKinds[] = {
+    KindRow<zUIText, Zozu::UI_Text, kUITextTypeIndex>(),
     KindRow<zUIImage, Zozu::UI_Image, kUIImageTypeIndex>(),
     KindRow<zUIModel, Zozu::UI_Model, kUIModelTypeIndex>(),
     KindRow<zUIBox, Zozu::UI_Box, kUIBoxTypeIndex>(),
@@ -90,11 +86,6 @@ const WidgetKind* KindOf(uint32_t type) {
 uint32_t AlignUp(uint32_t at, uint32_t align) { return (at + align - 1) & ~(align - 1); }
 
 float ColorByte(uint32_t rgba, int shift) { return static_cast<float>((rgba >> shift) & 0xFFu) / 255.0f; }
-
-bool IsKorean() {
-    const uint32_t language = xSTGetLocalizationEnum();
-    return (language & 0xFFFFu) == Korean || (language & 0x3FFu) == Korean;
-}
 
 void TraceSlide(uint32_t index, float timer) {
     Host::TracePrint(Host::Trace::Ui, "ui slide %u timer=%.9g", index, static_cast<double>(timer));
@@ -216,7 +207,6 @@ void zNGLoadingScreen::MakeWidgets() {
     zUIGroup::lookupFunction = &UIGroupUIDLookup;
     zUIGroup::eventFunction = &UIGroupEventHandler;
 
-    const bool korean = IsKorean();
     uint32_t widgets = 0;
     for (uint32_t i = 0; i < ids; ++i) {
         const uint64_t id = idAt(i);
@@ -225,11 +215,8 @@ void zNGLoadingScreen::MakeWidgets() {
         const Domains::BlobRecord record = handle->Record();
         const bool isGroup = handle->typeID == kUIGroupTypeIndex;
         const WidgetKind* kind = isGroup ? nullptr : KindOf(handle->typeID);
-        if (!isGroup && korean && handle->typeID == kTextType && record.bytes >= sizeof(Zozu::UI_Text)) {
-            auto* text = static_cast<Zozu::UI_Text*>(static_cast<void*>(record.data));
-            unsigned char* color = reinterpret_cast<unsigned char*>(&text->ui.color);
-            if (std::memcmp(color, kKoreanUnreadable, sizeof kKoreanUnreadable) == 0) text->ui.color = kKoreanReadable;
-        }
+        if (!isGroup && handle->typeID == kUITextTypeIndex && record.bytes >= sizeof(Zozu::UI_Text))
+            zUITextMakeKoreanReadable(*static_cast<Zozu::UI_Text*>(static_cast<void*>(record.data)));
         if (!isGroup && !kind) continue;
         const uint32_t bytes = isGroup ? sizeof(zUIGroup) : kind->bytes;
         const uint32_t at = AlignUp(used, isGroup ? 8u : 16u);

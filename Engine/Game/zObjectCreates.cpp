@@ -283,6 +283,10 @@ constexpr Util::RTTID_CreateRow kCreates[] = {
     {Tid("UI_Hint_Box"), &RTTID_CreateAs<Zozu::zUIHintBoxAsset>},
     // Text box objects.
     {Tid("text_box"), &RTTID_CreateAs<Zozu::text_box>},
+    // Text and user-string widgets and the string references that point texts at strings.
+    {Tid("UI_Text"), &RTTID_CreateAs<Zozu::UI_Text>},
+    {Tid("UI_User_String"), &RTTID_CreateAs<Zozu::UI_User_String>},
+    {Tid("StringReference"), &RTTID_CreateAs<Zozu::StringReference>},
     // Image, model and box widgets.
     {Tid("UI_Image"), &RTTID_CreateAs<Zozu::UI_Image>},
     {Tid("UI_Model"), &RTTID_CreateAs<Zozu::UI_Model>},

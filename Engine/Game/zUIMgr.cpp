@@ -9,6 +9,7 @@
 #include "Engine/Game/zUIInput.h"
 #include "Engine/Game/zUIMgrPointer.h"
 #include "Engine/Game/zUIMotion.h"
+#include "Engine/Game/zUIText.h"
 #include "Engine/Schema/UIWidget.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -102,7 +103,7 @@ bool Drawn(const zUI* w) {
 
 void zUIMgrInit(zScene*) {
     uiElementCount = 0;
-    // Waits for Text, UI widgets and HUD: the text widgets' language-dependent text scale (zUITextInitSystem).
+    zUITextInitSystem();
     if (globals.sceneCur) Gather(globals.sceneCur);
     GreyKoreanColorMotions();
     std::sort(uiElements, uiElements + uiElementCount, DrawsBefore);

@@ -48,8 +48,11 @@ struct Reference {
 static_assert(sizeof(Reference) == 32 && offsetof(Reference, EventLinksNew) == 24);
 
 struct StringReference {
+    /// Makes the object that carries the string id.
+    static World::Entity* Create(World::EntityHandleBase* handle, StringReference* record);
+
     xBaseAsset base;
-    uint8_t values[4];
+    BE<uint32_t> text; ///< the string's id in the string tables
     LinkAsset EventLinksNew;
     uint8_t pad[4];
 
@@ -57,7 +60,7 @@ struct StringReference {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(StringReference, EventLinksNew));
     }
 };
-static_assert(sizeof(StringReference) == 32 && offsetof(StringReference, EventLinksNew) == 20);
+static_assert(sizeof(StringReference) == 32 && offsetof(StringReference, text) == 16 && offsetof(StringReference, EventLinksNew) == 20);
 
 struct Function_Generator {
     /// Makes the generator, stopped.

@@ -46,27 +46,63 @@ static_assert(offsetof(zUI, Transform) == 16 && offsetof(zUI, anchor) == 64 && o
               offsetof(zUI, unselectedMotion) == 104 && offsetof(zUI, brightness) == 112 && offsetof(zUI, autoMenuUp) == 120 &&
               offsetof(zUI, autoMenuRight) == 144 && offsetof(zUI, customFunction) == 152 && offsetof(zUI, customFunctionWidget) == 160);
 
+/// The text part shared by text and user-string records (bytes 168 to 215): which string, its font,
+/// glyph size, insets, justification and shadow. Sizes and insets are in 1/1280 of the layout width
+/// or 1/720 of its height.
+struct UIText {
+    BE<uint32_t> text;         ///< the string's id in the string tables; the text widget's sort key
+    uint8_t pad0[4];
+    uid font;                  ///< the font's id
+    uint8_t fontSizeW;
+    uint8_t fontSizeH;
+    uint8_t fontSpacingX;      ///< the horizontal advance
+    uint8_t fontSpacingY;      ///< not read
+    uint8_t textBoxInsetTop;
+    uint8_t textBoxInsetLeft;
+    uint8_t textBoxInsetRight;
+    uint8_t textBoxInsetBottom;
+    uint8_t justifyX;          ///< 0 none, 2 one way, any other value the other
+    uint8_t justifyY;
+    uint8_t textFlags;         ///< `kUITextShrinkToFit`
+    uint8_t pad1;
+    BE<uint32_t> shadowColor;  ///< R, G, B, A from the most significant byte
+    BE<float> shadowOffsetX;
+    BE<float> shadowOffsetY;
+    BE<float> textScaleX;      ///< not read
+    BE<float> textScaleY;      ///< not read
+};
+static_assert(sizeof(UIText) == 48 && offsetof(UIText, font) == 8 && offsetof(UIText, fontSizeW) == 16 && offsetof(UIText, justifyX) == 24 &&
+              offsetof(UIText, textFlags) == 26 && offsetof(UIText, shadowColor) == 28 && offsetof(UIText, textScaleY) == 44);
+
+/// Text flag: the glyphs shrink until the text fits its box.
+constexpr uint8_t kUITextShrinkToFit = 0x02;
+
 struct UI_Text {
     zUI ui;
-    uint8_t textValues[48]; ///< UIText's members; its last eight bytes carry the links
+    UIText textValues;
     LinkAsset EventLinksNew;
 
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_Text* record);
     static bool Fix(Fixup& fixup, uint32_t at) { return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(UI_Text, EventLinksNew)); }
 };
-static_assert(sizeof(UI_Text) == 224 && offsetof(UI_Text, EventLinksNew) == 216);
+static_assert(sizeof(UI_Text) == 224 && offsetof(UI_Text, textValues) == 168 && offsetof(UI_Text, EventLinksNew) == 216);
 
 struct UI_User_String {
     zUI ui;
-    uint8_t textValues[48];
-    uint8_t values[4];
+    UIText textValues;
+    uint8_t hardMaxChars; ///< the buffer's room
+    uint8_t softMaxChars; ///< the maximum after a reset
+    uint8_t pad0[2];
     LinkAsset EventLinksNew;
     uint8_t pad[12];
 
+    static World::Entity* Create(World::EntityHandleBase* handle, UI_User_String* record);
     static bool Fix(Fixup& fixup, uint32_t at) {
         return xBaseAsset::Fix(fixup, at) && LinkAsset::Fix(fixup, at + offsetof(UI_User_String, EventLinksNew));
     }
 };
-static_assert(sizeof(UI_User_String) == 240 && offsetof(UI_User_String, EventLinksNew) == 220);
+static_assert(sizeof(UI_User_String) == 240 && offsetof(UI_User_String, hardMaxChars) == 216 && offsetof(UI_User_String, softMaxChars) == 217 &&
+              offsetof(UI_User_String, EventLinksNew) == 220);
 
 /// One corner of an image: its texture coordinates and colour (R, G, B, A from the most significant byte).
 struct UIVertex {

@@ -97,6 +97,11 @@ vyrn_demo_disc() {
     "$tool" pack build demo/ska0.pack.txt "$disc/packs/ska0.PQ" || return 1
     "$tool" pack build demo/plyb.pack.txt "$disc/packs/plyb.PQ" || return 1
     "$tool" pack build demo/mnus.pack.txt "$disc/packs/mnus.PQ" || return 1
+    # The font pack, with the glyph asset and font record of the demo's bitmap font added to it.
+    "$tool" font build demo/debugfont.txt "$disc/debugfont.pack.txt" >/dev/null || return 1
+    cat demo/font.pack.txt "$disc/debugfont.pack.txt" >"$disc/font.pack.txt"
+    "$tool" pack build "$disc/font.pack.txt" "$disc/packs/font.PQ" || return 1
+    rm -f "$disc/debugfont.pack.txt" "$disc/font.pack.txt"
     mkdir -p "$disc/FMV"
     "$tool" movie build demo/movie.txt "$disc/FMV/V101.BIK" >/dev/null || return 1
     "$tool" movie build demo/movie-v3.txt "$disc/FMV/V3.BIK" >/dev/null || return 1
@@ -104,6 +109,18 @@ vyrn_demo_disc() {
     for project in MNUIs MUSCs DIALs CINEs; do
         "$tool" sound build "demo/sound/$project.txt" "$disc/media/EN_US/$project.fev" >/dev/null || return 1
     done
+}
+
+# vyrn_font_disc TOOL DISC OUT: a copy of the demo's disc folder whose directory lists the font pack as
+# well, so that the game finds the fonts' draw model at start-up and the menu's text shows (every
+# later frame comes later than on the demo's disc).
+vyrn_font_disc() {
+    local tool=$1 disc=$2 out=$3
+    rm -rf "$out"
+    cp -r "$disc" "$out" || return 1
+    { cat demo/domains.txt; echo "/vyrn/global_scenes/font   packs/font.PQ"; } >"$out/domains.txt"
+    "$tool" dir build "$out/domains.txt" "$out/domainUID.dir" >/dev/null || return 1
+    rm -f "$out/domains.txt"
 }
 
 # vyrn_biplane_disc DISC OUT: a copy of the demo's disc folder whose INI file boots the sky level,

@@ -3,9 +3,11 @@
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zMainOGModule.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Core/x/xST.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIGroup.h"
+#include "Engine/Game/zUIText.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/System/Time.h"
@@ -14,6 +16,7 @@
 #include "tests/Engine/Game/UIWidgetTestSupport.h"
 #include "tests/TraceLines.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -282,6 +285,37 @@ TEST_F(zNGLoadingScreenTest, GroupsForwardToTheScreensWidgetsAndTheirLinksNestAt
     EXPECT_TRUE(gNGLoadingScreen.uiElements[0]->visible);
     EXPECT_TRUE(gNGLoadingScreen.uiElements[1]->visible);
     EXPECT_NE(Captured().find("nest 16 deep"), std::string::npos) << Captured();
+}
+
+TEST_F(zNGLoadingScreenTest, TextRecordsMakeTextWidgetsGreyedInKoreanAndShortOnesMakeNone) {
+    // A text record, visible, in the colour that reads badly in Korean.
+    std::string body = "bytes";
+    Zozu::UI_Text text{};
+    text.ui.Transform[0] = 100.0f;
+    text.ui.Transform[5] = 40.0f;
+    text.ui.Transform[10] = 1.0f;
+    text.ui.flags = zUI::kFlagVisible;
+    text.ui.color = 0xFFFFC55Fu;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&text);
+    for (size_t i = sizeof(Zozu::xBaseAsset); i < offsetof(Zozu::UI_Text, EventLinksNew); ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%s%02X", i % 16 == 0 ? " " : "", bytes[i]);
+        body += hex;
+    }
+    ScreenText s;
+    s.widgets = {kWidget0, kWidget0 + 1};
+    ASSERT_TRUE(LoadWith({TestRecord{kWidget0, "UI_Text", 1, body, "", {}, ""}, TestRecord{kWidget0 + 1, "UI_Text", 1, "pad 100", "", {}, ""},
+                          Screen(kScreen, s)}));
+    ASSERT_NE(Asset(), nullptr);
+    const std::string language = xSTGetLocalizationCode();
+    xSTSetLocalizationCode("KO");
+    gNGLoadingScreen.Start(Asset(), 0, 0);
+    xSTSetLocalizationCode(language.c_str());
+    ASSERT_EQ(gNGLoadingScreen.uiElementCount, 1u);
+    zUI* widget = gNGLoadingScreen.uiElements[0];
+    EXPECT_TRUE(widget->IsUIText());
+    EXPECT_EQ(widget->typeID, kUITextTypeIndex);
+    EXPECT_EQ(xColorToU32(widget->current.color), 0xFFDFDFDFu);
 }
 
 TEST_F(zNGLoadingScreenTest, WidgetsThatDoNotFitTheBufferAreSkippedWithAMessage) {
