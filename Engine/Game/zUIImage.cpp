@@ -12,6 +12,7 @@
 #include "Engine/Schema/EventActionLegacy.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -253,6 +254,9 @@ void zUIImage::DoRender() const {
     TraceUIQuad(id, m);
     quad.AddToScene(World::WorldPrivate::primaryScene, rend);
 }
+
+// Every path PlayMovie builds reaches the queue whole.
+static_assert(Graphics::kMovieDataNameMax >= kMovieNameMax);
 
 void zUIImage::PlayMovie(const char* name) {
     if (!SafeMovieName(name)) {
