@@ -102,8 +102,10 @@ void zUIImage::DoSetup() {
     const World::EntityManager* manager = World::GetEntityManager();
     World::EntityHandleBase* proto = manager ? manager->FindHandle(Record().ImmediateData.immediatePrototypeID.Get()) : nullptr;
     cachedImmediateProtoHandle = proto && proto->typeID == World::kImmediateModelTid ? proto : nullptr;
-    if (!cachedImmediateProtoHandle) return;
-    cachedImmediateArticle = World::ImmediateInstanceArticle::BufferCreate(handle, Record().ImmediateData);
+    // The article's tables are checked against the blob holding the record; without one there is none.
+    World::EntityHandleBase* holder = zUIRecordHandle(this);
+    if (!cachedImmediateProtoHandle || !holder) return;
+    cachedImmediateArticle = World::ImmediateInstanceArticle::BufferCreate(holder, Record().ImmediateData);
     const World::ImmediatePrototypeEntity* prototype = zUIQuadPrototype(cachedImmediateProtoHandle);
     const World::ImmediateGeometryEntity* geometry = cachedImmediateArticle && prototype ? prototype->GetImmediateGeometry(0) : nullptr;
     material = geometry ? geometry->GetMaterial() : nullptr;
