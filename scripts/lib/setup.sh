@@ -89,6 +89,7 @@ vyrn_demo_disc() {
     cp -r demo/hbm "$disc/hbm"
     "$tool" dir build demo/domains.txt "$disc/domainUID.dir" || return 1
     "$tool" pack build demo/demo.pack.txt "$disc/packs/demo.PQ" || return 1
+    "$tool" pack build demo/font.pack.txt "$disc/packs/font.PQ" || return 1
     "$tool" pack build demo/ju01.pack.txt "$disc/packs/ju01.PQ" || return 1
     "$tool" pack build demo/ju02.pack.txt "$disc/packs/ju02.PQ" || return 1
     "$tool" pack build demo/plyq.pack.txt "$disc/packs/plyq.PQ" || return 1
