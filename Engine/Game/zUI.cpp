@@ -124,6 +124,14 @@ void zUISetCustomSignalHandler(zUICustomSignalHandler handler, void* user) {
     gSignalUser = user;
 }
 
+World::EntityHandleBase* zUIRecordHandle(const zUI* widget) {
+    if (!widget || !widget->asset) return nullptr;
+    if (widget->handle) return widget->handle;
+    World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* holder = manager ? manager->FindHandle(widget->asset->base.id.Get()) : nullptr;
+    return holder && static_cast<const void*>(holder->Record().data) == static_cast<const void*>(widget->asset) ? holder : nullptr;
+}
+
 void zUISetPauseType(zUIPauseType type) { gPauseType = type; }
 zUIPauseType zUIGetPauseType() { return gPauseType; }
 

@@ -197,6 +197,9 @@ using zUICustomSignalHandler = void (*)(::zUI* from, unsigned long long destinat
 void zUISetCustomSignalHandler(zUICustomSignalHandler handler, void* user);
 /// The widget of a live object, or null when it is none.
 ::zUI* zUIFrom(xBase* object);
+/// The handle of the blob holding a widget's record: its own, or for a widget made outside the asset
+/// pipeline (the loading screen's) the one whose blob is that record; null when none holds it.
+World::EntityHandleBase* zUIRecordHandle(const ::zUI* widget);
 
 void zUISetPauseType(zUIPauseType type);
 zUIPauseType zUIGetPauseType();

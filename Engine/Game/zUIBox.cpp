@@ -70,14 +70,16 @@ zUIBoxLayout zUIBoxLayOut(const Zozu::UI_Box& r, float W, float H) {
 void zUIBox::DoInit() {
     zUI::DoInit();
     const World::EntityManager* manager = World::GetEntityManager();
+    // The articles' tables are checked against the blob holding the record; without one there are none.
+    World::EntityHandleBase* holder = zUIRecordHandle(this);
     for (int i = 0; i < kBoxPartCount; ++i) {
         brightRenderMode[i] = nullptr;
         textureOverride[i] = {};
         const Zozu::BoxPart& part = Record().Part(i);
         World::EntityHandleBase* proto = manager ? manager->FindHandle(part.ImmediateData.immediatePrototypeID.Get()) : nullptr;
         cachedImmediateProtoHandle[i] = proto && proto->typeID == World::kImmediateModelTid ? proto : nullptr;
-        if (!cachedImmediateProtoHandle[i]) continue;
-        cachedImmediateArticle[i] = World::ImmediateInstanceArticle::BufferCreate(handle, part.ImmediateData);
+        if (!cachedImmediateProtoHandle[i] || !holder) continue;
+        cachedImmediateArticle[i] = World::ImmediateInstanceArticle::BufferCreate(holder, part.ImmediateData);
         const World::ImmediatePrototypeEntity* prototype = zUIQuadPrototype(cachedImmediateProtoHandle[i]);
         const World::ImmediateGeometryEntity* geometry = cachedImmediateArticle[i] && prototype ? prototype->GetImmediateGeometry(0) : nullptr;
         material[i] = geometry ? geometry->GetMaterial() : nullptr;

@@ -12,6 +12,7 @@
 #include "Engine/Schema/EventActionLegacy.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/Util/RTTID.h"
@@ -101,8 +102,10 @@ void zUIImage::DoSetup() {
     const World::EntityManager* manager = World::GetEntityManager();
     World::EntityHandleBase* proto = manager ? manager->FindHandle(Record().ImmediateData.immediatePrototypeID.Get()) : nullptr;
     cachedImmediateProtoHandle = proto && proto->typeID == World::kImmediateModelTid ? proto : nullptr;
-    if (!cachedImmediateProtoHandle) return;
-    cachedImmediateArticle = World::ImmediateInstanceArticle::BufferCreate(handle, Record().ImmediateData);
+    // The article's tables are checked against the blob holding the record; without one there is none.
+    World::EntityHandleBase* holder = zUIRecordHandle(this);
+    if (!cachedImmediateProtoHandle || !holder) return;
+    cachedImmediateArticle = World::ImmediateInstanceArticle::BufferCreate(holder, Record().ImmediateData);
     const World::ImmediatePrototypeEntity* prototype = zUIQuadPrototype(cachedImmediateProtoHandle);
     const World::ImmediateGeometryEntity* geometry = cachedImmediateArticle && prototype ? prototype->GetImmediateGeometry(0) : nullptr;
     material = geometry ? geometry->GetMaterial() : nullptr;
@@ -253,6 +256,9 @@ void zUIImage::DoRender() const {
     TraceUIQuad(id, m);
     quad.AddToScene(World::WorldPrivate::primaryScene, rend);
 }
+
+// Every path PlayMovie builds reaches the queue whole.
+static_assert(Graphics::kMovieDataNameMax >= kMovieNameMax);
 
 void zUIImage::PlayMovie(const char* name) {
     if (!SafeMovieName(name)) {

@@ -44,11 +44,13 @@ World::Entity* Zozu::UI_Model::Create(World::EntityHandleBase* handle, UI_Model*
 void zUIModel::DoInit() {
     const Zozu::UI_Model& r = Record();
     const bool namesModel = r.ModelInstance.modelPrototypeID.Get() != 0;
-    if (namesModel && !ogModel) {
+    // The instance's tables are checked against the blob holding the record; without one there is none.
+    const World::EntityHandleBase* holder = zUIRecordHandle(this);
+    if (namesModel && !ogModel && holder) {
         // A widget's model throws no projected shadow; a simple one is kept when its record asks.
         World::ModelInstanceArticle::eShadow shadow = World::ModelInstanceArticle::ShadowKindOf(r.ModelInstance);
         if (shadow == World::ModelInstanceArticle::eCastShadow) shadow = World::ModelInstanceArticle::eDontCastShadow;
-        ogModel = World::xOGModel::Create(r.ModelInstance, shadow, handle);
+        ogModel = World::xOGModel::Create(r.ModelInstance, shadow, holder);
     }
     XModelAmendViewportVisibleMask(ogModel, Graphics::VISIBILITY_MASK_UI);
     zUI::DoInit();

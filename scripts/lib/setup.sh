@@ -111,18 +111,6 @@ vyrn_demo_disc() {
     done
 }
 
-# vyrn_font_disc TOOL DISC OUT: a copy of the demo's disc folder whose directory lists the font pack as
-# well, so that the game finds the fonts' draw model at start-up and the menu's text shows (every
-# later frame comes later than on the demo's disc).
-vyrn_font_disc() {
-    local tool=$1 disc=$2 out=$3
-    rm -rf "$out"
-    cp -r "$disc" "$out" || return 1
-    { cat demo/domains.txt; echo "/vyrn/global_scenes/font   packs/font.PQ"; } >"$out/domains.txt"
-    "$tool" dir build "$out/domains.txt" "$out/domainUID.dir" >/dev/null || return 1
-    rm -f "$out/domains.txt"
-}
-
 # vyrn_biplane_disc DISC OUT: a copy of the demo's disc folder whose INI file boots the sky level,
 # the biplane's scene, straight away instead of the menu and the first level.
 vyrn_biplane_disc() {

@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=605 --trace=camera
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=666 --trace=camera
 expected="camera vp=0 switch follow cut 0
 camera vp=1 switch follow cut 0
 camera vp=2 switch follow cut 0
@@ -33,7 +33,7 @@ views=$(grep -c '^camera vp=0 primary=follow owner=0x5A43414D pos=(-2.0000,2.309
 # reported every frame until the object tells itself "Done", then the follow camera again; remote 0's
 # stick, pushed aside during the flight, moves nobody.
 fly=0x0000000200000F01
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=510 --input="$source_dir/demo/controllers.txt" --trace=events,camera,player
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=571 --input="$source_dir/demo/controllers.txt" --trace=events,camera,player
 flight=$(grep -E "^event 0x0000000200000001 $fly Play |^event $fly $fly Done|^camera vp=0 primary=|^player 0 pos=" <<<"$out" |
     sed -n "/ $fly Play /,/ $fly Done/p")
 [ -n "$flight" ] || fail "the fly-through neither starts nor ends: $out"

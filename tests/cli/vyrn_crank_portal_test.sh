@@ -21,7 +21,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2720 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load
 crank=0x0000000200000D00
 # Frame numbers in front of the lines from the level's third reset on.
 late=$(sed -n '/^scene JU01 reset 3$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } { print f ": " $0 }')

@@ -13,14 +13,14 @@ build_demo_disc "$source_dir" "$tool"
 
 for run in 1 2; do
     mkdir -p "$work/nand$run" "$work/frames$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=875 --trace=frame,load,state --dump-frames="$work/frames$run",120
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --trace=frame,load,state --dump-frames="$work/frames$run",120
     cp "$work/out" "$work/trace$run"
 done
 # The frames shown are the same pictures, byte for byte.
 [ -f "$work/frames1/frame-000840.png" ] || fail "no frame 840 was dumped: $(ls "$work/frames1" | head -n 5)"
 diff -r "$work/frames1" "$work/frames2" >/dev/null || fail "the two runs dumped different frames: $(diff -rq "$work/frames1" "$work/frames2" | head -n 5)"
 
-grep -q "^frame 875 " "$work/trace1" || fail "the run did not reach frame 875: $(tail -n 1 "$work/trace1")"
+grep -q "^frame 936 " "$work/trace1" || fail "the run did not reach frame 936: $(tail -n 1 "$work/trace1")"
 grep -q "^domain " "$work/trace1" || fail "the run loaded no domain: $(head -n 5 "$work/trace1")"
 # The demo's render resources all become entities: no render type is left without one.
 for type in RawBlob Texture GenericShader Effect Material LightKit LightKitScene; do

@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=640 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,bt,bb,ent,events,load,proj
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=701 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,bt,bb,ent,events,load,proj
 
 record=0x0000000002000C70
 entity=0x0000000200000C70

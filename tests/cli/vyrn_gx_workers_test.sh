@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the first 575 frames of the demo disc as scripts/run does (the front-end menu, the level, a
+# Plays the first 636 frames of the demo disc as scripts/run does (the front-end menu, the level, a
 # reset of its scene and the movie among them), with the graphics pipe drawing on 1, 2, 3 and 8
 # workers (VYRN_GX_THREADS), and finds every 30th frame dumped and the traces byte-identical; a count
 # that is not one refuses to run.
@@ -14,12 +14,12 @@ build_demo_disc "$source_dir" "$tool"
 
 for workers in 1 2 3 8; do
     mkdir -p "$work/nand$workers" "$work/frames$workers"
-    expect_status 0 env VYRN_GX_THREADS=$workers "$vyrn" -path="$disc" --nand="$work/nand$workers" --frames=575 \
+    expect_status 0 env VYRN_GX_THREADS=$workers "$vyrn" -path="$disc" --nand="$work/nand$workers" --frames=636 \
         --input="$source_dir/demo/controllers.txt" --trace=frame,render,video --dump-frames="$work/frames$workers",30
     cp "$work/out" "$work/trace$workers"
 done
-[ -f "$work/frames1/frame-000570.png" ] || fail "no frame 570 was dumped: $(ls "$work/frames1" | head -n 5)"
-grep -q "^frame 575 " "$work/trace1" || fail "the run did not reach frame 575: $(tail -n 1 "$work/trace1")"
+[ -f "$work/frames1/frame-000630.png" ] || fail "no frame 630 was dumped: $(ls "$work/frames1" | head -n 5)"
+grep -q "^frame 636 " "$work/trace1" || fail "the run did not reach frame 636: $(tail -n 1 "$work/trace1")"
 grep -q "^video movie V101 start$" "$work/trace1" || fail "the movie did not play: $(grep movie "$work/trace1" | head -n 3)"
 for workers in 2 3 8; do
     diff -r "$work/frames1" "$work/frames$workers" >/dev/null ||

@@ -14,36 +14,36 @@ source "$here/../../scripts/lib/setup.sh"
 # stay the game's frames.
 rm -f "$work/disc/FMV/V101.BIK"
 
-# home_script CHOICE: a remote (attached after about 70 frames) presses HOME at frame 470, once the
+# home_script CHOICE: a remote (attached after about 70 frames) presses HOME at frame 531, once the
 # front-end menu has started the level and long after the level's loading screen has ended, and the
 # menu is left with CHOICE.
 home_script() {
-    printf '0 0 connect\n470 0 buttons home\n470 homemenu %s\n471 0 buttons -\n' "$1" >"$work/home-$1.txt"
+    printf '0 0 connect\n531 0 buttons home\n531 homemenu %s\n532 0 buttons -\n' "$1" >"$work/home-$1.txt"
 }
 
 # "Reset": the menu closes and the program restarts at the top of the next frame.
 home_script reset
-expect_status 0 "$vyrn" -path="$work/disc" --frames=510 --trace=frame --input="$work/home-reset.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --trace=frame --input="$work/home-reset.txt"
 grep -q "^Reset\.$" <<<"$err" || fail "the menu does not choose reset: $err"
 grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 471 dt=0.0181818176 idt=55" ] || fail "the restart is not at the top of frame 472: $(tail -n 1 <<<"$out")"
+[ "$(tail -n 1 <<<"$out")" = "frame 532 dt=0.0181818176 idt=55" ] || fail "the restart is not at the top of frame 533: $(tail -n 1 <<<"$out")"
 
 # Back to the game: the frames go on.
 home_script return
-expect_status 0 "$vyrn" -path="$work/disc" --frames=510 --trace=frame --input="$work/home-return.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --trace=frame --input="$work/home-return.txt"
 grep -q "^Select Btn:0$" <<<"$err" || fail "the menu does not open and return to the game: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 510 dt=0.0166666675 idt=60" ] || fail "the game does not go on after the menu: $(tail -n 1 <<<"$out")"
+[ "$(tail -n 1 <<<"$out")" = "frame 571 dt=0.0166666675 idt=60" ] || fail "the game does not go on after the menu: $(tail -n 1 <<<"$out")"
 
 # A Korean console finds its layout on the disc too; the system menu ends the program.
 home_script menu
 echo language=9 >"$work/korean.txt"
-expect_status 0 "$vyrn" -path="$work/disc" --frames=510 --settings="$work/korean.txt" --input="$work/home-menu.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --settings="$work/korean.txt" --input="$work/home-menu.txt"
 grep -q "vyrn: exit menu" <<<"$err" || fail "the menu does not return to the system menu: $err"
 
 # Without the menu's files the HOME button is refused with a report, and the game goes on.
 rm -r "$work/disc/hbm"
-expect_status 0 "$vyrn" -path="$work/disc" --frames=510 --input="$work/home-reset.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --input="$work/home-reset.txt"
 grep -q "hbm/HomeButton2/homeBtn_ENG.arc could not be read" <<<"$err" || fail "a missing layout is not reported: $err"
-grep -q "vyrn: 510 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
+grep -q "vyrn: 571 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
 
 finish

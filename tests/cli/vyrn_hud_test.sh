@@ -13,7 +13,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=900 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,movie,hud
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=961 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,movie,hud
 
 hud=0x00009601
 box=0x00009603

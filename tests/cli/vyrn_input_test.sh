@@ -15,7 +15,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=910 --input="$source_dir/demo/controllers.txt" --trace=input,hud,player
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --input="$source_dir/demo/controllers.txt" --trace=input,hud,player
 
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes
@@ -51,6 +51,6 @@ player 1 action 0x00->0x44 "CanteenIn"'
 [ "$drink" = "$expected" ] || fail "the boy does not drink from a canteen: $drink"
 
 # Without the controller script nobody joins.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=910 --trace=input
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --trace=input
 [ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without controllers: $(grep '^input' <<<"$out" | head -n 2)"
 finish

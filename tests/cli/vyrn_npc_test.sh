@@ -13,7 +13,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1640 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,load,state
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,load,state
 
 # The generic kind's components, made at each activation in this order.
 components=steering,perception,combat,quicktimecombat,logic
@@ -38,10 +38,10 @@ npc $high activate $components
 npc $high lod mode=2 actions=0x80
 npc $high deactivate"
 [ "$high_lines" = "$expected" ] || fail "the high NPC does not activate and deactivate once: $high_lines"
-# The balloon lifts the old man at about frame 655; he sinks below the widened cylinder about 30 frames later.
+# The balloon lifts the old man at about frame 716; he sinks below the widened cylinder about 30 frames later.
 on=$(grep " npc $high activate" <<<"$npc" | cut -d' ' -f1)
 off=$(grep " npc $high deactivate" <<<"$npc" | cut -d' ' -f1)
-[ -n "$on" ] && [ -n "$off" ] && [ "$on" -gt 640 ] && [ "$on" -lt 670 ] && [ "$off" -gt "$on" ] && [ "$off" -lt 710 ] ||
+[ -n "$on" ] && [ -n "$off" ] && [ "$on" -gt 701 ] && [ "$on" -lt 731 ] && [ "$off" -gt "$on" ] && [ "$off" -lt 771 ] ||
     fail "the high NPC is active from frame $on to $off, not while the balloon carries the old man"
 
 # The dog charges once in each cycle of the reset loop: on the layer that passes through players

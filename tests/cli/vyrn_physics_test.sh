@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-frames=575
+frames=636
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --trace=physics,ent,frame,proj,fx
 # The spawner's projectiles and the shrapnel's fragments are bodies too, awake while they fly: each
 # step's counts leave out those made (or gone live) and not yet freed.

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does (its controller script, 875 frames, every 5th dumped) and
-# looks into every 60th frame from frame 455 once the level plays after the front-end menu (frames
-# 455 to 875):
-# - in frame 455 the ground reads: the walkway's and the quad's checker shows its green and white
+# Runs the demo disc as scripts/run does (its controller script, 936 frames, every 12th dumped) and
+# looks into every 60th frame from frame 516 once the level plays after the front-end menu (frames
+# 516 to 936):
+# - in frame 516 the ground reads: the walkway's and the quad's checker shows its green and white
 #   texels, and the quad a few pixels of the red of its vertex colours; the dancer and both players
 #   (the boy wears the old man's figure) cast their projected shadows;
 # - in every frame the old man, found where the camera and player traces put him, covers at least
 #   300 pixels of the 160 rows above his place with his purple: at rest the picture's middle third
-#   (rows 160 to 319); frame 695 is left out: the balloon cluster holds him high above the picture
+#   (rows 160 to 319); frame 756 is left out: the balloon cluster holds him high above the picture
 #   there, while the camera keeps to the ground he will land on;
-# - in frame 455 his shadow darkens at least 300 pixels, against the same frame of a disc on which
+# - in frame 516 his shadow darkens at least 300 pixels, against the same frame of a disc on which
 #   the players cast no shadow;
 # - the dancer's cyan appears (100 pixels at least) in at least one frame;
-# - frame 875 falls in the hold of the black fade the level's reset starts: nothing is lit above
+# - frame 936 falls in the hold of the black fade the level's reset starts: nothing is lit above
 #   the HUD's band.
 # How the numbers follow from the demo's geometry (demo/plyq/figure.mesh.txt,
 # demo/dancer/figure.mesh.txt, the follow camera): the follow camera's view (1.7279 radians in the
@@ -28,7 +28,7 @@
 # legs and shoes hide about 0.2 from the camera 2.3 units above the ground and 7.7 away, where a
 # square unit of ground covers (362 / 7.7)^2 x 2.3 / 7.7 = 660 pixels: about 0.72 x 660 = 475 pixels
 # darkened. The dancer's skirt (0.84 x 0.45) and bodice (0.4 x 0.47), 0.57 square units, seen from
-# 9.4 units at frame 455 cover about 0.57 x (362 / 9.4)^2 = 845 pixels.
+# 9.4 units at frame 516 cover about 0.57 x (362 / 9.4)^2 = 845 pixels.
 # The colours: the figures' vertex colours are strong (purple 200 16 255, cyan 0 210 255) and the
 # light kit adds a grey light to all three channels, so the old man's red and blue stay more than 80
 # above his green and the dancer's green and blue more than 80 above her red; the ground's colours
@@ -69,31 +69,31 @@ counts() {
 }
 
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=875 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera \
-    --dump-frames="$work/frames,5"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=936 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera \
+    --dump-frames="$work/frames,12"
 trace=$out
-grep -q '^render frame 455 .* draws [1-9]' <<<"$trace" || fail "frame 455 draws nothing: $(grep '^render frame 455 ' <<<"$trace")"
+grep -q '^render frame 516 .* draws [1-9]' <<<"$trace" || fail "frame 516 draws nothing: $(grep '^render frame 516 ' <<<"$trace")"
 # The dancer and the two players cast their projected shadows onto the ground.
-grep -q '^render frame 455 .* shadows 3 blobs 0$' <<<"$trace" || fail "frame 455 does not cast three shadows: $(grep '^render frame 455 ' <<<"$trace")"
+grep -q '^render frame 516 .* shadows 3 blobs 0$' <<<"$trace" || fail "frame 516 does not cast three shadows: $(grep '^render frame 516 ' <<<"$trace")"
 
-png="$work/frames/frame-000455.png"
+png="$work/frames/frame-000516.png"
 if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).
     read -r lit green light red < <(counts "$png")
-    [ "$lit" -ge 3072 ] || fail "frame 455 shows $lit pixels that are not black"
+    [ "$lit" -ge 3072 ] || fail "frame 516 shows $lit pixels that are not black"
     # The texels cover a thousand pixels at least, the vertex colours' red a few: both arrive.
-    [ "$green" -ge 1000 ] || fail "frame 455 shows $green green pixels: no checker's green texels"
-    [ "$light" -ge 1000 ] || fail "frame 455 shows $light light pixels: no checker's white texels"
-    [ "$red" -ge 10 ] || fail "frame 455 shows $red red pixels: the vertex colours do not reach the picture"
+    [ "$green" -ge 1000 ] || fail "frame 516 shows $green green pixels: no checker's green texels"
+    [ "$light" -ge 1000 ] || fail "frame 516 shows $light light pixels: no checker's white texels"
+    [ "$red" -ge 10 ] || fail "frame 516 shows $red red pixels: the vertex colours do not reach the picture"
 else
-    fail "frame 455 was not dumped"
+    fail "frame 516 was not dumped"
 fi
 
 # The old man's column and row in each dumped frame: his place 1 unit above his feet seen from the
 # first viewport's camera, as the traces before the frame's render line give them, projected at 362
 # pixels a unit at a unit's distance; the picture's right is the camera's facing turned a quarter
 # about the vertical, away from +x when it faces +z, and its up the vertical tilted with the facing.
-looked_at="455 515 575 635 755 815"
+looked_at="516 576 636 696 816 876"
 columns=$(awk -v looked_at="$looked_at" '
     BEGIN { split(looked_at, f, " "); for (i in f) looked[f[i]] = 1 }
     /^camera vp=0 primary=/ {
@@ -132,10 +132,10 @@ done
 [ -n "${dancer_seen:-}" ] || fail "no frame shows the dancer's cyan"
 # The HUD's band (rows 399 to 464 with its frame line) is drawn over the fade: the health the reset
 # restores shows it.
-lit=$(pixels "$work/frames/frame-000875.png" | awk '$2 < 399 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
-[ "$lit" = 0 ] || fail "frame 875, in the fade's hold, shows $lit lit pixels"
+lit=$(pixels "$work/frames/frame-000936.png" | awk '$2 < 399 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
+[ "$lit" = 0 ] || fail "frame 936, in the fade's hold, shows $lit lit pixels"
 
-# His shadow: frame 455 against the same frame of a disc whose players cast none (their character
+# His shadow: frame 516 against the same frame of a disc whose players cast none (their character
 # asset's shadow kind 0); a pixel is darkened when it keeps at most three quarters of its brightness.
 mkdir -p "$work/variant" "$work/variant-frames"
 cp -r "$source_dir/demo" "$work/variant/demo"
@@ -144,15 +144,15 @@ for pack in plyq plyj plyk; do
         "$source_dir/demo/$pack.pack.txt" >"$work/variant/demo/$pack.pack.txt"
 done
 (cd "$work/variant" && vyrn_demo_disc "$tool" "$work/variant/disc") >"$work/tool.log" 2>&1 || fail "the variant disc cannot be built: $(cat "$work/tool.log")"
-expect_status 0 "$vyrn" -path="$work/variant/disc" --nand="$work/nand2" --frames=455 --input="$source_dir/demo/controllers.txt" --trace=render \
-    --dump-frames="$work/variant-frames,455"
-grep -q '^render frame 455 .* shadows 1 blobs 0$' <<<"$out" || fail "the variant's players still cast shadows: $(grep '^render frame 455 ' <<<"$out")"
-column=$(awk '$1 == 455 { print $2 }' <<<"$columns")
-darkened=$(paste -d ' ' <(pixels "$work/frames/frame-000455.png") <(pixels "$work/variant-frames/frame-000455.png") | awk -v c="$column" '
+expect_status 0 "$vyrn" -path="$work/variant/disc" --nand="$work/nand2" --frames=516 --input="$source_dir/demo/controllers.txt" --trace=render \
+    --dump-frames="$work/variant-frames,516"
+grep -q '^render frame 516 .* shadows 1 blobs 0$' <<<"$out" || fail "the variant's players still cast shadows: $(grep '^render frame 516 ' <<<"$out")"
+column=$(awk '$1 == 516 { print $2 }' <<<"$columns")
+darkened=$(paste -d ' ' <(pixels "$work/frames/frame-000516.png") <(pixels "$work/variant-frames/frame-000516.png") | awk -v c="$column" '
     $1 >= c - 60 && $1 <= c + 60 {
         shaded = $3 + $4 + $5; bare = $8 + $9 + $10
         if (bare >= 60 && 4 * shaded <= 3 * bare) ++n
     } END { print n + 0 }')
-[ "$darkened" -ge 300 ] || fail "the old man's shadow darkens $darkened pixels of frame 455 around column $column"
+[ "$darkened" -ge 300 ] || fail "the old man's shadow darkens $darkened pixels of frame 516 around column $column"
 
 finish

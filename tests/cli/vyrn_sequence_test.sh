@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does for its first 515 frames, tracing the first player's
+# Runs the demo disc as scripts/run does for its first 576 frames, tracing the first player's
 # scripted animation sequence and the player location connector: a fifth of a second after the
 # scene's start a timer sends the old man "PlayerAnimSeqPlay" and he plays the sequence's one looping
 # entry ("CustomLoop01") for its loop time of a fifth of a second, then idles again while his links
@@ -14,15 +14,15 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=515 --input="$source_dir/demo/controllers.txt" \
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=576 --input="$source_dir/demo/controllers.txt" \
     --trace=frame,events,player,motion
 got=$(awk '/^frame /{f=$2} /PlayerAnimSeq|MovetoPlayerLocation|^player 0 action .*0x0a|^motion 0x00000002000006/{print f": "$0}' <<<"$out")
-expected='453: event 0x0000000200000604 0x000000020000000D PlayerAnimSeqPlay param 0x00000002 link 0
-453: player 0 action 0x00->0x0a "CustomLoop01"
-466: event 0x0000000000000000 0x000000020000000D PlayerAnimSeqDone
-466: player 0 action 0x0a->0x00 "Idle01"
-501: event 0x0000000200000603 0x0000000200000602 MovetoPlayerLocation param 0x00000002 link 0
-501: motion 0x0000000200000600 pos -2 2.50999999 -1
-501: motion 0x0000000200000601 pos -1.5 2.50999999 -1'
+expected='514: event 0x0000000200000604 0x000000020000000D PlayerAnimSeqPlay param 0x00000002 link 0
+514: player 0 action 0x00->0x0a "CustomLoop01"
+527: event 0x0000000000000000 0x000000020000000D PlayerAnimSeqDone
+527: player 0 action 0x0a->0x00 "Idle01"
+562: event 0x0000000200000603 0x0000000200000602 MovetoPlayerLocation param 0x00000002 link 0
+562: motion 0x0000000200000600 pos -2 2.50999999 -1
+562: motion 0x0000000200000601 pos -1.5 2.50999999 -1'
 [ "$got" = "$expected" ] || fail "the sequence and the connector are not the expected ones: $got"
 finish

@@ -15,7 +15,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2370 --input="$source_dir/demo/controllers.txt" --trace=scene,events,hazard,combat,player
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2431 --input="$source_dir/demo/controllers.txt" --trace=scene,events,hazard,combat,player
 trip=0x0000000200000DE0
 trap=0x0000000200000DE1
 old=0x000000020000000D

@@ -11,7 +11,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1640 --input="$source_dir/demo/controllers.txt" --trace=npc,bt
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=npc,bt
 
 spawner=0x0000000002000CE0
 # The throws of each cycle: a cycle ends when the reset deactivates the spawner.

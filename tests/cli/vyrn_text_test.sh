@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The front-end menu's text widget on the demo disc: its string laid out once ("START", one line of
 # five characters) as the menu's scene begins, then taken from the layout cache in every later frame
-# the menu shows; on the copy of the disc that lists the font pack (vyrn_font_disc), whose fonts'
-# draw model the game finds at start-up, the text shows in the picture: the box is centred 200 units
+# the menu shows; the font pack holds the fonts' draw model, which the game finds at start-up, so the
+# text shows in the picture: the box is centred 200 units
 # below the screen's middle, so its 48-unit glyphs lie around row 373 of the 480 (rows 340 to 410
 # hold them), bright where the font's texels are lit on the menu's black. Five 5 x 7 letters in cells
 # of 21 x 32 pixels light about 70 of their 320 texels, some 700 pixels; the check asks for 300 and
@@ -15,7 +15,7 @@ source_dir=$3
 source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=300 --input="$source_dir/demo/controllers.txt" --trace=frame,text
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=330 --input="$source_dir/demo/controllers.txt" --trace=frame,text
 lines=$(grep '^text ' <<<"$out")
 [ "$(grep -c '^text cache miss ' <<<"$lines")" -eq 1 ] || fail "the menu's text is not laid out exactly once: $(head -n 3 <<<"$lines")"
 [ "$(grep -c '^text layout 0x[0-9A-F]\{8\} lines=5$' <<<"$lines")" -eq 1 ] || fail "no layout of one line of five: $(head -n 3 <<<"$lines")"
@@ -27,9 +27,8 @@ hits=$(grep -c "^text cache hit $box$" <<<"$lines")
 first=$(awk '/^frame /{f = $2} /^text cache miss /{print f; exit}' <<<"$out")
 grep -q "^frame $first " <<<"$out" || fail "the layout belongs to no frame: $first"
 
-(cd "$source_dir" && vyrn_font_disc "$tool" "$disc" "$work/font-disc") >"$work/tool.log" 2>&1 || fail "the font disc cannot be built: $(cat "$work/tool.log")"
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$work/font-disc" --nand="$work/nand" --frames=270 --input="$source_dir/demo/controllers.txt" --trace=render \
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --input="$source_dir/demo/controllers.txt" --trace=render \
     --dump-frames="$work/frames,270"
 grep -q '^render frame 270 .* draws 1 tris 10 ' <<<"$out" || fail "frame 270 does not draw the five letters: $(grep '^render frame 270 ' <<<"$out")"
 png="$work/frames/frame-000270.png"

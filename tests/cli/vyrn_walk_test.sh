@@ -32,10 +32,10 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1640 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device
-# The hoist is what comes after the level's second reset; every other check reads the first 1090 frames.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device
+# The hoist is what comes after the level's second reset; every other check reads the first 1151 frames.
 hoist=$(sed -n '/^scene JU01 reset 2$/,$p' <<<"$out")
-out=$(sed '/^frame 1091 /,$d' <<<"$out" | grep -v '^frame ')
+out=$(sed '/^frame 1152 /,$d' <<<"$out" | grep -v '^frame ')
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 restart=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")

@@ -26,9 +26,13 @@ struct MovieData;
 using MovieCallback = movieEndCode (*)(MovieData*);
 using MovieDelayCallback = bool (*)();
 
+/// Longest movie name or path a request holds: room for the user interface's
+/// "FMV\<system>\<language>\<name>" paths, whose names run to 31 characters.
+constexpr int kMovieDataNameMax = 63;
+
 /// One queued request.
 struct MovieData {
-    char movie[12];        ///< the name, zero-terminated, at most 11 characters
+    char movie[kMovieDataNameMax + 1]; ///< the name or path, zero-terminated; longer ones are cut
     void* hBink;           ///< the requester's video handle, passed through
     MovieCallback cbFn;    ///< plays the movie (or one frame of it) and tells how it ended
     D3DRECT rect;          ///< source rectangle

@@ -7,6 +7,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIGroup.h"
+#include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zUIText.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
@@ -330,6 +331,25 @@ TEST_F(zNGLoadingScreenTest, WidgetsThatDoNotFitTheBufferAreSkippedWithAMessage)
     EXPECT_GT(gNGLoadingScreen.uiElementCount, 0u);
     EXPECT_LT(gNGLoadingScreen.uiElementCount, 60u);
     EXPECT_NE(Captured().find("does not fit its buffer; skipped"), std::string::npos);
+}
+
+TEST_F(zNGLoadingScreenTest, ItsPictureWidgetsTakeTheirRenderDataFromTheBlobHoldingTheirRecord) {
+    // A picture widget of the screen has no handle of its own: its article comes from its record's blob.
+    constexpr uint64_t kPicture = 0x700, kPrototype = 0x710;
+    TestRecord picture;
+    picture.id = kPicture;
+    picture.type = "UI_Image";
+    picture.before = UIWidgetTest::ControllerFields(0, 0, zUI::Center, 0, zUI::kFlagVisible) + "\n  pad 8\n  u64 " + std::to_string(kPrototype) +
+                     "\n  u16 0 0\n  u32 0\n  pad 48";
+    picture.after = "pad 8";
+    ScreenText s;
+    s.widgets = {kPicture};
+    ASSERT_TRUE(LoadWith({picture, Screen(kScreen, s)}, "blob " + std::to_string(kPrototype) + " ImmediateModel\n  u16 0\n  pad 6\n"));
+    gNGLoadingScreen.Start(Asset(), 0, 0);
+    ASSERT_EQ(gNGLoadingScreen.uiElementCount, 1u);
+    const auto* image = static_cast<const zUIImage*>(gNGLoadingScreen.uiElements[0]);
+    EXPECT_EQ(image->handle, nullptr);
+    EXPECT_NE(image->cachedImmediateArticle, nullptr);
 }
 
 TEST_F(zNGLoadingScreenTest, TheSpinnersTurnAtMostHalfARadianPerStep) {

@@ -263,6 +263,18 @@ TEST_F(zUIImageTest, PlayMovieQueuesAnUnskippableMovieInTheInterfaceAndRefusesUn
     EXPECT_EQ(m->rect.w, 0);
 }
 
+TEST_F(zUIImageTest, ALongestNamesPathReachesTheQueueWhole) {
+    const zVidMode kept = gVidMode;
+    gVidMode = VID_NTSC;
+    TestImage image;
+    const std::string name = "abcdefghijklmnopqrstuvwxyz01234";
+    ASSERT_EQ(name.size(), kUIImageMovieNameMax);
+    image.PlayMovie(name.c_str());
+    ASSERT_EQ(Graphics::MovieCount(), 1);
+    EXPECT_EQ(std::string(Graphics::GetMovie()->movie), std::string("FMV\\NTSC\\") + xSTGetLocalizationCode() + "\\" + name);
+    gVidMode = kept;
+}
+
 TEST_F(zUIImageTest, OnlyImageObjectsAreImages) {
     TestImage image;
     EXPECT_EQ(zUIImageFrom(&image), &image);

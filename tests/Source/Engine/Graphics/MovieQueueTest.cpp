@@ -100,15 +100,17 @@ TEST_F(MovieQueueTest, ARequestIsFilledAsQueued) {
     EXPECT_NE(m->delaycbFn, nullptr);
 }
 
-TEST_F(MovieQueueTest, NamesAreCopiedTerminatedAtElevenCharacters) {
+TEST_F(MovieQueueTest, NamesAndPathsAreCopiedWholeUpToSixtyThreeCharactersAndCutBeyond) {
+    const std::string path48 = "FMV\\NTSC\\EN_US\\" + std::string(31, 'm');
+    const std::string sixtyThree(63, 'a');
     struct Case {
-        const char* name;
-        const char* stored;
+        std::string name;
+        std::string stored;
     };
-    for (const Case& c : {Case{"V11", "V11"}, Case{"ABCDEFGHIJK", "ABCDEFGHIJK"}, Case{"ABCDEFGHIJKL", "ABCDEFGHIJK"},
-                          Case{"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJK"}}) {
-        Queue(c.name);
-        EXPECT_STREQ(GetMovie()->movie, c.stored);
+    for (const Case& c : {Case{"V11", "V11"}, Case{"ABCDEFGHIJKL", "ABCDEFGHIJKL"}, Case{path48, path48}, Case{sixtyThree, sixtyThree},
+                          Case{sixtyThree + "bcd", sixtyThree}}) {
+        Queue(c.name.c_str());
+        EXPECT_EQ(std::string(GetMovie()->movie), c.stored);
         ClearMovieQueue();
     }
 }

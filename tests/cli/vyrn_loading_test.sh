@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the demo disc as scripts/run does up to the first level's set-up and reads the loading screen
+# of the font pack ("flashLoadScreenRef"): between the front-end menu's end and the level's set-up its
+# slide show shows picture 0, then a second and a half later picture 1, and its blue spinner is built
+# as a quad every frame; the first dumped frame of each slide shows its picture over the whole screen
+# (the green checker, then the blue one) instead of the screen's dark blue clear colour.
+# Usage: vyrn_loading_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+
+build_demo_disc "$source_dir" "$tool"
+mkdir -p "$work/nand" "$work/frames"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=500 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,ui \
+    --dump-frames="$work/frames,30"
+load=$(sed -n '/^scene MNUS exit$/,/^scene JU01 setup$/p' <<<"$out")
+grep -qx "scene JU01 setup" <<<"$load" || fail "the menu's end is not followed by the level's set-up: $(grep '^scene' <<<"$out")"
+# The slide changes of the load, each with its frame.
+slides=$(awk '/^frame /{f=$2} /^scene MNUS exit$/{on=1} /^scene JU01 setup$/{on=0} on && /^ui slide /{print f, $3, $4}' <<<"$out")
+[ "$(cut -d ' ' -f 2 <<<"$slides" | head -n 2 | tr '\n' ' ')" = "0 1 " ] || fail "the slides do not show 0 then 1 before the level's set-up: $slides"
+[ "$(head -n 1 <<<"$slides" | cut -d ' ' -f 3)" = "timer=1.5" ] || fail "the first slide does not stay its full delay: $slides"
+first=$(head -n 1 <<<"$slides" | cut -d ' ' -f 1)
+second=$(sed -n 2p <<<"$slides" | cut -d ' ' -f 1)
+[ -n "$first" ] && [ -n "$second" ] && [ $((second - first)) -ge 89 ] && [ $((second - first)) -le 91 ] ||
+    fail "the second slide does not follow the first a second and a half later: $slides"
+spinner=$(grep -c '^ui quad 0x0000000900000040 ' <<<"$load")
+[ "$spinner" -ge 150 ] || fail "the spinner is built in only $spinner frames of the load"
+# tinted PNG R G B: how many pixels have channel R, G or B (1, 2 or 3) more than 40 above both others,
+# read through the tool's RGBA8 texture of the picture (96 header bytes, then 4x4 tiles of 64 bytes:
+# 16 alpha-red pairs, 16 green-blue pairs).
+tinted() {
+    local tex
+    tex=$(mktemp "$work/picture-XXXXXX")
+    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
+    od -An -v -tu1 -w64 -j96 "$tex" | awk -v c="$2" '{
+        for (i = 0; i < 16; ++i) {
+            v[1] = $(2 * i + 2); v[2] = $(2 * i + 33); v[3] = $(2 * i + 34)
+            if (v[c] > v[c % 3 + 1] + 40 && v[c] > v[(c + 1) % 3 + 1] + 40) ++n
+        }
+    } END { print n + 0 }'
+}
+# The whole screen is 307,200 pixels; the clear colour (16, 32, 64) counts as none of the tints.
+for slide in "$first 2 green" "$second 3 blue"; do
+    read -r at channel colour <<<"$slide"
+    png=$(printf '%s/frames/frame-%06d.png' "$work" $(((at / 30 + 1) * 30)))
+    n=$(tinted "$png" "$channel")
+    [ "${n:-0}" -ge 50000 ] || fail "$(basename "$png") shows $n pixels of the $colour checker"
+done
+finish
