@@ -9,7 +9,7 @@
 #include "Engine/Game/zBiplanePlayerFlyAndShoot.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Schema/EntityRecords.h"
-#include "Source/Engine/Physics/HavokWorld.h"
+#include "bench/BiplaneFleetBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,41 +27,12 @@ struct BiplaneBenchObject : xEnt {
     ~BiplaneBenchObject() override { frame = nullptr; }
 };
 
-void BM_BiplaneFlightRadarAndGuns(benchmark::State& state) {
-    static bool started = false;
-    if (!started) {
-        xMemInitAllocList();
-        started = true;
-    }
-    const int level = xMemPushBase();
-    Physics::HavokStartup();
-    const zPlayerContainer savedPlayers = globals.players;
-    const auto planes = std::make_unique<zBiplanePlayer[]>(kMaxPlayers);
-    const auto frames = std::make_unique<xEntFrame[]>(kMaxPlayers);
+void FlyFleet(benchmark::State& state) {
+    BiplaneFleetBenchRig fleet({60.0f, 0.0f, 0.0f});
+    zBiplanePlayer* const planes = fleet.planes.get();
+    xEntFrame* const frames = fleet.frames.get();
     BiplaneBenchObject objects[kBiplaneObjects];
     xEnt* objectList[kBiplaneObjects];
-    globals.players = zPlayerContainer{};
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        zBiplanePlayer& p = planes[i];
-        p.baseType = kPlayerTypeIndex;
-        p.playerIndex = i;
-        p.viewportIndex = -1;
-        p.zPlayerFlags |= kPlayerFlagVisible;
-        frames[i].mat.right = {1, 0, 0};
-        frames[i].mat.up = {0, 1, 0};
-        frames[i].mat.at = {0, 0, 1};
-        frames[i].mat.pos = {60.0f * static_cast<float>(i), 200.0f, 0.0f};
-        p.frame = &frames[i];
-        p.InitActions();
-        p.actionManager.currentAction = p.actionManager.GetAction(zBiplanePlayerNS::kFlyAndShootAction);
-        zCamBiplaneGlide& cam = *p.GetFlyingCam();
-        cam.create();
-        cam.player = &p;
-        cam.reset();
-        cam.SetStartingTransform(frames[i].mat);
-        globals.players.playerArray[i] = &p;
-    }
-    globals.players.numPlayers = kMaxPlayers;
     const float savedStep = globals.update_dt;
     globals.update_dt = kBiplaneFrame;
     for (int k = 0; k < kBiplaneObjects; ++k) {
@@ -100,13 +71,17 @@ void BM_BiplaneFlightRadarAndGuns(benchmark::State& state) {
     int shots = 0;
     for (int i = 0; i < kMaxPlayers; ++i) shots += static_cast<zBiplanePlayerFlyAndShoot*>(planes[i].actionManager.currentAction)->gun.shots;
     state.counters["shots_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        planes[i].actionManager.currentAction = nullptr;
-        planes[i].frame = nullptr;
-    }
-    globals.players = savedPlayers;
     globals.update_dt = savedStep;
-    Physics::HavokShutdown();
+}
+
+void BM_BiplaneFlightRadarAndGuns(benchmark::State& state) {
+    static bool started = false;
+    if (!started) {
+        xMemInitAllocList();
+        started = true;
+    }
+    const int level = xMemPushBase();
+    FlyFleet(state);
     xMemPopBase(level);
 }
 

@@ -4,16 +4,16 @@
 // viewport, each building its camera-facing square. Goal: under 0.1 ms.
 
 #include "Engine/Core/x/xEnt.h"
-#include "Engine/Game/zBiplanePlayer.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHudVyrn.h"
 #include "Engine/Game/zInWorldIcon.h"
 #include "Engine/Game/zUIImage.h"
 #include "Engine/Game/zViewport.h"
-#include "Source/Engine/Physics/HavokWorld.h"
+#include "bench/BiplaneFleetBenchRig.h"
 #include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
+#include "bench/InWorldIconBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kHudFrameGoalSeconds = 0.0001;
 constexpr float kHudFrame = 1.0f / 60.0f;
-constexpr int kHudBenchIcons = 16;
 constexpr int kHudBenchArrows = 8;
 
 struct HudBenchObject : xEnt {
@@ -71,33 +70,8 @@ struct HudBenchViewport {
 void BM_HudRadarAndIconsFourViewports(benchmark::State& state) {
     FrameMemoryBenchRig frameMemory;
     ImmediateModelBenchRig rig(0);
-    Physics::HavokStartup();
-    const zPlayerContainer savedPlayers = globals.players;
-    const auto planes = std::make_unique<zBiplanePlayer[]>(kMaxPlayers);
-    const auto frames = std::make_unique<xEntFrame[]>(kMaxPlayers);
-    globals.players = zPlayerContainer{};
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        // In a line along +z: each sees the planes ahead and has those behind at its screen's edge.
-        zBiplanePlayer& p = planes[i];
-        p.baseType = kPlayerTypeIndex;
-        p.playerIndex = i;
-        p.viewportIndex = -1;
-        p.zPlayerFlags |= kPlayerFlagVisible;
-        frames[i].mat.right = {1, 0, 0};
-        frames[i].mat.up = {0, 1, 0};
-        frames[i].mat.at = {0, 0, 1};
-        frames[i].mat.pos = {20.0f * static_cast<float>(i), 200.0f, 150.0f * static_cast<float>(i)};
-        p.frame = &frames[i];
-        p.InitActions();
-        p.actionManager.currentAction = p.actionManager.GetAction(zBiplanePlayerNS::kFlyAndShootAction);
-        zCamBiplaneGlide& cam = *p.GetFlyingCam();
-        cam.create();
-        cam.player = &p;
-        cam.reset();
-        cam.SetStartingTransform(frames[i].mat);
-        globals.players.playerArray[i] = &p;
-    }
-    globals.players.numPlayers = kMaxPlayers;
+    // In a line along +z: each sees the planes ahead and has those behind at its screen's edge.
+    BiplaneFleetBenchRig fleet({20.0f, 0.0f, 150.0f});
 
     Zozu::HudVyrn record{};
     record.features = kHudFeatureRadar;
@@ -114,27 +88,12 @@ void BM_HudRadarAndIconsFourViewports(benchmark::State& state) {
     }
     hud.numGrayObjects = kRadarObjects;
 
-    zCam camera;
-    camera.camGroup.mat = {};
-    camera.camGroup.mat.right = {1.0f, 0.0f, 0.0f};
-    camera.camGroup.mat.up = {0.0f, 1.0f, 0.0f};
-    camera.camGroup.mat.at = {0.0f, 0.0f, 1.0f};
-    zCam* savedCamera = zViewportNS::viewports[0].zcam;
-    zViewportNS::viewports[0].zcam = &camera;
     // Radii wide enough that the planes far above keep every icon wanted.
-    zInWorldIcon icons[kHudBenchIcons];
-    for (int i = 0; i < kHudBenchIcons; ++i) {
-        const xVec3 at{static_cast<float>(i % 4) * 3.0f - 4.5f, 1.0f, 10.0f + static_cast<float>(i / 4) * 3.0f};
-        icons[i].Setup(0, &at, 1.0f, 1000.0f, 0.0f);
-        icons[i].immModel = &rig.model.proto;
-        for (int f = 0; f < 4; ++f) icons[i].UpdateAndRender(0.25f);
-    }
-    Graphics::SceneGraph::RenderFrameEnd();
-    Memory::updateFrameAllocator.Reset();
+    InWorldIconBenchRig icons(rig, 1000.0f);
 
     for (auto _ : state) {
         hud.Update(kHudFrame);
-        for (zInWorldIcon& icon : icons) icon.UpdateAndRender(kHudFrame);
+        icons.Update(kHudFrame);
         Graphics::SceneGraph::RenderFrameEnd();
         Memory::updateFrameAllocator.Reset();
     }
@@ -147,21 +106,14 @@ void BM_HudRadarAndIconsFourViewports(benchmark::State& state) {
         for (const zUIImage& ring : images.objectRings[0]) shown += ring.visible;
     }
     state.counters["radar_images_shown"] = shown;
-    state.counters["icons_shown"] = icons[0].state == eFadeState_On;
+    state.counters["icons_shown"] = icons.icons[0].state == eFadeState_On;
     state.counters["goal_ms"] = kHudFrameGoalSeconds * 1e3;
 
     // The images and flash timers are the bench's own: the HUD must not give them back.
     for (RadarData& rd : hud.radarData) rd = RadarData{};
     hud.radarInitialized = false;
     hud.asset = nullptr;
-    zViewportNS::viewports[0].zcam = savedCamera;
     World::WorldPrivate::primaryScene = nullptr;
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        planes[i].actionManager.currentAction = nullptr;
-        planes[i].frame = nullptr;
-    }
-    globals.players = savedPlayers;
-    Physics::HavokShutdown();
 }
 BENCHMARK(BM_HudRadarAndIconsFourViewports)->Unit(benchmark::kMicrosecond);
 

@@ -12,44 +12,28 @@
 #include "Source/Engine/Memory/ThreadStack.h"
 #include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
+#include "bench/InWorldIconBenchRig.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr double kIconFrameGoalSeconds = 0.0001;
-constexpr int kIconBenchIcons = 16;
 
 void BM_InWorldIconFrame(benchmark::State& state) {
     FrameMemoryBenchRig frameMemory;
     ImmediateModelBenchRig rig(0);
-    zCam camera;
-    camera.camGroup.mat = {};
-    camera.camGroup.mat.right = {1.0f, 0.0f, 0.0f};
-    camera.camGroup.mat.up = {0.0f, 1.0f, 0.0f};
-    camera.camGroup.mat.at = {0.0f, 0.0f, 1.0f};
-    zCam* savedCamera = zViewportNS::viewports[0].zcam;
-    zViewportNS::viewports[0].zcam = &camera;
     // No player stands in the level, so each icon's closest distance is the far default, inside its radii.
-    zInWorldIcon icons[kIconBenchIcons];
-    for (int i = 0; i < kIconBenchIcons; ++i) {
-        const xVec3 at{static_cast<float>(i % 4) * 3.0f - 4.5f, 1.0f, 10.0f + static_cast<float>(i / 4) * 3.0f};
-        icons[i].Setup(0, &at, 1.0f, 101.0f, 0.0f);
-        icons[i].immModel = &rig.model.proto;
-        for (int f = 0; f < 4; ++f) icons[i].UpdateAndRender(0.25f);
-    }
-    Graphics::SceneGraph::RenderFrameEnd();
-    Memory::updateFrameAllocator.Reset();
+    InWorldIconBenchRig icons(rig, 101.0f);
 
     for (auto _ : state) {
-        for (zInWorldIcon& icon : icons) icon.UpdateAndRender(1.0f / 60.0f);
+        icons.Update(1.0f / 60.0f);
         Graphics::SceneGraph::RenderFrameEnd();
         Memory::updateFrameAllocator.Reset();
     }
-    state.counters["shown"] = icons[0].state == eFadeState_On;
+    state.counters["shown"] = icons.icons[0].state == eFadeState_On;
     state.counters["goal_ms"] = kIconFrameGoalSeconds * 1e3;
 
-    zViewportNS::viewports[0].zcam = savedCamera;
     World::WorldPrivate::primaryScene = nullptr;
 }
 BENCHMARK(BM_InWorldIconFrame)->Unit(benchmark::kMicrosecond);
