@@ -25,6 +25,10 @@ using enum Zozu::ePauseType;
 
 struct zUIMotionFrame;
 
+/// The widgets' layout space: 1280 units across and 720 down, centred on the screen, y upwards.
+constexpr float kUILayoutWidth = 1280.0f;
+constexpr float kUILayoutHeight = 720.0f;
+
 /// The events widgets handle (ids are the hashes of the names without blanks).
 constexpr unsigned int kEventUIVisible = 0x27858BA2;
 constexpr unsigned int kEventUIInvisible = 0xAE72E9E5;

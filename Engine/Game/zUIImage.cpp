@@ -31,8 +31,6 @@
 
 namespace {
 
-// The height of the UI layout in units; movie rectangles scale from it to the screen.
-constexpr float kLayoutHeight = 720.0f;
 // Where a record names the movie file it stands for.
 constexpr uint32_t kMovieNameOffset = 64;
 
@@ -282,7 +280,7 @@ bool zUIImageMoviePath(char* out, size_t size, const char* name) {
 }
 
 Graphics::D3DRECT zUIImageMovieRect(float x, float y, float w, float h, int width, int height) {
-    const float s = static_cast<float>(height) / kLayoutHeight;
+    const float s = static_cast<float>(height) / kUILayoutHeight;
     const float cx = static_cast<float>(width) / 2.0f, cy = static_cast<float>(height) / 2.0f;
     const int left = RoundUpTo32(Pixel((x - w / 2.0f) * s + cx));
     const int top = RoundUpTo32(Pixel((-y - h / 2.0f) * s + cy));

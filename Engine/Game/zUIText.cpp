@@ -13,9 +13,6 @@
 
 namespace {
 
-// The layout space: 1280 units across, 720 down, its origin at the widget space's centre.
-constexpr float kTextLayoutWidth = 1280.0f;
-constexpr float kTextLayoutHeight = 720.0f;
 // Measuring lays the text out in bounds so large that nothing wraps.
 constexpr float kUnboundedExtent = 1.0e8f;
 // Shrunk text fills this much of its bounds.
@@ -120,9 +117,9 @@ void zUIText::setup_textbox(xtextbox& box, const Zozu::UIText& r) const {
     box.left_indent = 0.0f;
     box.right_indent = 0.0f;
     box.font.id = r.font.Get();
-    box.font.width = r.fontSizeW / kTextLayoutWidth;
-    box.font.height = r.fontSizeH / kTextLayoutHeight;
-    box.font.space = (static_cast<float>(r.fontSpacingX) - static_cast<float>(r.fontSizeW)) / kTextLayoutWidth;
+    box.font.width = r.fontSizeW / kUILayoutWidth;
+    box.font.height = r.fontSizeH / kUILayoutHeight;
+    box.font.space = (static_cast<float>(r.fontSpacingX) - static_cast<float>(r.fontSizeW)) / kUILayoutWidth;
     box.font.color = current.color;
     box.brightness = brighten ? current.brightness : 0;
     box.font.shadowColor = shadowColor;
@@ -131,11 +128,11 @@ void zUIText::setup_textbox(xtextbox& box, const Zozu::UIText& r) const {
 
     const float x = current.position.data.x, y = current.position.data.y;
     const float w = current.scale.data.x, h = current.scale.data.y;
-    const float left = (kTextLayoutWidth / 2.0f + x - w / 2.0f) / kTextLayoutWidth;
-    const float top = 1.0f - (kTextLayoutHeight / 2.0f + y + h / 2.0f) / kTextLayoutHeight;
-    box.font.clip = basic_rect{left, top, w / kTextLayoutWidth, h / kTextLayoutHeight};
-    box.bounds = basic_rect{left + r.textBoxInsetLeft / kTextLayoutWidth, top + r.textBoxInsetTop / kTextLayoutHeight,
-                            (w - r.textBoxInsetLeft - r.textBoxInsetRight) / kTextLayoutWidth, (h - r.textBoxInsetTop - r.textBoxInsetBottom) / kTextLayoutHeight};
+    const float left = (kUILayoutWidth / 2.0f + x - w / 2.0f) / kUILayoutWidth;
+    const float top = 1.0f - (kUILayoutHeight / 2.0f + y + h / 2.0f) / kUILayoutHeight;
+    box.font.clip = basic_rect{left, top, w / kUILayoutWidth, h / kUILayoutHeight};
+    box.bounds = basic_rect{left + r.textBoxInsetLeft / kUILayoutWidth, top + r.textBoxInsetTop / kUILayoutHeight,
+                            (w - r.textBoxInsetLeft - r.textBoxInsetRight) / kUILayoutWidth, (h - r.textBoxInsetTop - r.textBoxInsetBottom) / kUILayoutHeight};
 
     box.draw_depth = current.position.data.z;
     box.flags = JustifyFlags(r.justifyX, 0x1, 0x2) | JustifyFlags(r.justifyY, 0x4, 0x8);
@@ -174,7 +171,7 @@ void zUIText::DoUpdate(float dt) {
             ShrinkToFit(sx, sy);
         }
         tb.font.width *= sx;
-        if (sx < 1.0f) tb.font.space = r.fontSpacingX * sx / kTextLayoutWidth - tb.font.width;
+        if (sx < 1.0f) tb.font.space = r.fontSpacingX * sx / kUILayoutWidth - tb.font.width;
         tb.font.height *= sy;
         if (sy != 1.0f) {
             const float shift = 0.5f * tb.font.height * (sy - 1.0f);

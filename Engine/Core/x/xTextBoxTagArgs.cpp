@@ -46,23 +46,22 @@ const substr* Numbers(const entry_list& list, const substr& name, unsigned long 
     return nullptr;
 }
 
-void LoadNumbers(const entry_list& list, const substr& name, float* out, unsigned long count) {
-    if (const substr* args = Numbers(list, name, count))
-        for (unsigned long i = 0; i < count; ++i) out[i] = Number(args[i]);
+/// Reads the entry's `count` numbers into `out`; false, writing nothing, when the entry does not count.
+bool LoadNumbers(const entry_list& list, const substr& name, float* out, unsigned long count) {
+    const substr* args = Numbers(list, name, count);
+    if (!args) return false;
+    for (unsigned long i = 0; i < count; ++i) out[i] = Number(args[i]);
+    return true;
 }
 
 void LoadRect(const entry_list& list, const substr& name, basic_rect& r) {
-    float v[4] = {};
-    if (!Numbers(list, name, 4)) return;
-    LoadNumbers(list, name, v, 4);
-    r = basic_rect{v[0], v[1], v[2], v[3]};
+    float v[4];
+    if (LoadNumbers(list, name, v, 4)) r = basic_rect{v[0], v[1], v[2], v[3]};
 }
 
 void LoadVec2(const entry_list& list, const substr& name, xVec2& r) {
-    float v[2] = {};
-    if (!Numbers(list, name, 2)) return;
-    LoadNumbers(list, name, v, 2);
-    r = xVec2{v[0], v[1]};
+    float v[2];
+    if (LoadNumbers(list, name, v, 2)) r = xVec2{v[0], v[1]};
 }
 
 /// The word of the "scale" entry, when it has op '=' and one argument.
@@ -103,11 +102,8 @@ void LoadModel(model_args& args, const substr& tag) {
     const entry_list list = xtextbox::read_tag(tag);
     if (list.size == 0) return;
     if (const substr* picture = PictureArg(list)) args.model = load_model(IdOfName(*picture));
-    float rot[3] = {};
-    if (Numbers(list, Name("rot"), 3)) {
-        LoadNumbers(list, Name("rot"), rot, 3);
-        args.rot = xVec3{rot[0], rot[1], rot[2]};
-    }
+    float rot[3];
+    if (LoadNumbers(list, Name("rot"), rot, 3)) args.rot = xVec3{rot[0], rot[1], rot[2]};
     LoadRect(list, Name("dst"), args.dst);
     LoadVec2(list, Name("off"), args.off);
     if (const substr* word = ScaleWord(list)) args.scale = icompare(*word, Name("screen")) == 0 ? SCALE_SCREEN : SCALE_FONT;

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xTextBoxTagArgs.h"
 #include "Engine/Core/x/xTextBoxTagText.h"
 #include "Engine/Game/ImmediateRenderUIImage.h"
+#include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIQuadLook.h"
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Source/Engine/Graphics/Renderable.h"
@@ -21,10 +22,6 @@
 namespace xTextBoxTags {
 
 namespace {
-
-// The UI quads' space: 1280 x 720 units centred on the screen, y upwards.
-constexpr float kUIWidth = 1280.0f;
-constexpr float kUIHeight = 720.0f;
 
 /// What a texture jot keeps: its handles as engine addresses (0 when none), its turn, the part of
 /// the texture shown and where it goes from the jot's position.
@@ -72,11 +69,11 @@ Scale ScaleOf(uint32_t mode, float fw, float fh, const Graphics::Texture* textur
     const bool sized = w > 0.0f && h > 0.0f;
     switch (mode) {
     case SCALE_SCREEN: return {1.0f, 1.0f};
-    case SCALE_SIZE: return sized ? Scale{w / kUIWidth, h / kUIHeight} : Scale{fw, fh};
-    case SCALE_FONT_WIDTH: return sized ? Scale{fw / kUIWidth, fw * h / (kUIHeight * w)} : Scale{fw, fh};
-    case SCALE_FONT_HEIGHT: return sized ? Scale{fh * w / (kUIWidth * h), fh / kUIHeight} : Scale{fw, fh};
-    case SCALE_SCREEN_WIDTH: return sized ? Scale{1.0f, kUIWidth * h / w} : Scale{fw, fh};
-    case SCALE_SCREEN_HEIGHT: return sized ? Scale{kUIHeight * w / h, 1.0f} : Scale{fw, fh};
+    case SCALE_SIZE: return sized ? Scale{w / kUILayoutWidth, h / kUILayoutHeight} : Scale{fw, fh};
+    case SCALE_FONT_WIDTH: return sized ? Scale{fw / kUILayoutWidth, fw * h / (kUILayoutHeight * w)} : Scale{fw, fh};
+    case SCALE_FONT_HEIGHT: return sized ? Scale{fh * w / (kUILayoutWidth * h), fh / kUILayoutHeight} : Scale{fw, fh};
+    case SCALE_SCREEN_WIDTH: return sized ? Scale{1.0f, kUILayoutWidth * h / w} : Scale{fw, fh};
+    case SCALE_SCREEN_HEIGHT: return sized ? Scale{kUILayoutHeight * w / h, 1.0f} : Scale{fw, fh};
     default: return {fw, fh};
     }
 }
@@ -100,14 +97,14 @@ void RenderTex(const jot& j, const xtextbox& box, float x, float y) {
     look.Set(prototype, texture);
     const float cx = x + c->dst.x + c->dst.w / 2.0f;
     const float cy = y + c->dst.y + c->dst.h / 2.0f;
-    const float wd = kUIWidth * c->dst.w;
-    const float hd = kUIHeight * c->dst.h;
+    const float wd = kUILayoutWidth * c->dst.w;
+    const float hd = kUILayoutHeight * c->dst.h;
     Math::Matrix43 m = Math::_matIdentity;
     m.v[0].data.x = wd * c->cosRot;
     m.v[0].data.y = -wd * c->sinRot;
     m.v[1].data.x = hd * c->sinRot;
     m.v[1].data.y = hd * c->cosRot;
-    m.SetPos(kUIWidth * (cx - 0.5f), kUIHeight * (0.5f - cy), box.draw_depth);
+    m.SetPos(kUILayoutWidth * (cx - 0.5f), kUILayoutHeight * (0.5f - cy), box.draw_depth);
     const basic_rect& s = c->src;
     const uint32_t color = xColorToU32(box.font.color);
     const Zozu::UICorners corners{Corner(s.x, s.y + s.h, color), Corner(s.x, s.y, color), Corner(s.x + s.w, s.y, color),
