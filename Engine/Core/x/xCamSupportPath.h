@@ -35,8 +35,8 @@ public:
     /// two ends of the range stay.
     void prune(int first, int last);
     /// Replaces each node strictly inside [first, last] by the weighted sum of its neighbours,
-    /// `smooth_passes` times; the range's ends mirror the nodes beyond them, so a straight, evenly
-    /// spaced run stays as it is.
+    /// `smooth_passes` times; beyond the range's ends the neighbours are point reflections about
+    /// them, so a straight, evenly spaced run stays as it is.
     void smooth(int first, int last);
     /// `dist` = the length of the path.
     void refresh_dist();
@@ -62,8 +62,8 @@ public:
 private:
     void append(const xVec3& p);
     void subdivide(int depth, const xCamCoordPolar& a, const xCamCoordPolar& b);
-    /// The original of node j while smoothing node `current` of [first, last]; beyond the ends, the
-    /// node mirrored about the end.
+    /// The original of node j while smoothing node `current` of [first, last]; beyond the ends, its
+    /// point reflection about the end.
     xVec3 mirrored(int j, int current, int first, int last, const xVec3* history) const;
 };
 
