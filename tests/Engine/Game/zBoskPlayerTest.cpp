@@ -104,6 +104,7 @@ TEST_F(zBoskPlayerTest, HisTableHasFortyFourActionsEachUnderItsOwnId) {
     for (uint32_t id = 0; id < 44; ++id) {
         ASSERT_NE(m.actionList[id], nullptr) << id;
         EXPECT_EQ(m.actionList[id]->GetID(), id);
+        EXPECT_FALSE(m.actionList[id]->IsPending()) << id;
     }
 }
 
