@@ -242,13 +242,6 @@ void zSceneSaveGameIfPossible();
 void zSaveReset();
 /// Switches the screen-position adjustment on or off.
 void zSceneEnableScreenAdj(uint32_t on);
-/// Remembers the current screen offsets as the ones the adjustment's restore goes back to.
-void zSceneSetOldScreenAdj();
-/// The screen position's offsets (saved with the game) and the remembered ones.
-extern float offsetx;
-extern float offsety;
-extern float oldOffsetx;
-extern float oldOffsety;
 /// The time step of the last scene update, seconds.
 extern float gSceneUpdateTime;
 /// Not 0 after a sudden camera or player move: update culling then tests every object this frame.

@@ -42,6 +42,7 @@
 #include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneScreenAdj.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"

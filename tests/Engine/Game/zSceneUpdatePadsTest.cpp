@@ -8,6 +8,7 @@
 #include "Engine/Game/zPlayerInputAI.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneScreenAdj.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
 #include <gtest/gtest.h>
