@@ -4,6 +4,7 @@
 // blue 255 f, each as the pipe rounds them: (255 (256 - f) + 128) >> 8 and (255 f + 128) >> 8 with f
 // in 256ths.
 #include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXPassColourDraw.h"
 #include "PlatformTest.h"
 
 #include <cstring>
@@ -23,17 +24,7 @@ protected:
         GXSetScissor(0, 0, kFogWidth, kFogHeight);
         GXSetCullMode(GX_CULL_NONE);
         GXSetZMode(false, GX_ALWAYS, false);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-        GXSetNumTexGens(0);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-        GXSetTevOp(0, GX_PASSCLR);
+        SetUpPassColourDraw(GX_POS_XYZ);
     }
 
     // 90 degrees across the picture (a column x pixels from its middle looks x / 320 to the side),

@@ -4,6 +4,7 @@
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/PngFile.h"
 #include "GoldenPicture.h"
+#include "Platform/Console/GX/GXPassColourDraw.h"
 #include "PlatformTest.h"
 
 #include <cstdio>
@@ -32,17 +33,7 @@ protected:
         C_MTXOrtho(ortho, 1, -1, -1, 1, 0, 10);
         GXSetProjection(ortho, GX_ORTHOGRAPHIC);
         GXSetCullMode(GX_CULL_NONE);
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-        GXSetNumTexGens(0);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-        GXSetTevOp(0, GX_PASSCLR);
+        SetUpPassColourDraw(GX_POS_XYZ);
     }
 
     // A quad over the box at depth z (view space: the camera looks along -z from 0).

@@ -7,6 +7,7 @@
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Host/Harness.h"
+#include "Platform/Console/GX/GXPassColourDraw.h"
 #include "PlatformTest.h"
 
 #include <algorithm>
@@ -49,21 +50,7 @@ protected:
         GXSetProjection(ortho, GX_ORTHOGRAPHIC);
         GXSetCullMode(GX_CULL_NONE);
         GXSetZMode(false, GX_ALWAYS, false);
-        GXSetNumChans(1);
-        GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-        PassColour();
-    }
-
-    static void PassColour() {
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetNumTexGens(0);
-        GXSetNumTevStages(1);
-        GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-        GXSetTevOp(0, GX_PASSCLR);
+        SetUpPassColourDraw(GX_POS_XY);
     }
 
     // A quad over pixels x0 .. x1 - 1, y0 .. y1 - 1.

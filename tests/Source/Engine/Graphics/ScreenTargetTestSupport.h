@@ -3,6 +3,7 @@
 // frame buffer with flat quads in frame-buffer pixels, for the screen and texture target tests.
 
 #include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXPassColourDraw.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/PostProcess.h"
@@ -32,17 +33,7 @@ inline void Paint(int x, int y, int w, int h, GXColor c) {
     GXSetColorUpdate(true);
     GXSetAlphaUpdate(true);
     GXSetDstAlpha(false, 0);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-    GXSetNumChans(1);
-    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
-    GXSetNumTexGens(0);
-    GXSetNumTevStages(1);
-    GXSetTevOrder(0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevOp(0, GX_PASSCLR);
+    SetUpPassColourDraw(GX_POS_XY);
     const float xs[4] = {float(x), float(x + w), float(x + w), float(x)}, ys[4] = {float(y), float(y), float(y + h), float(y + h)};
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     for (int i = 0; i < 4; ++i) {
