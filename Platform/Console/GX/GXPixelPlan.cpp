@@ -98,6 +98,13 @@ void PlanArithmetic(const TevStage& st, StagePlan& sp) {
         sp.lo[k] = clamp ? 0 : -1024;
         sp.hi[k] = clamp ? 255 : 1023;
     }
+    sp.compare = false;
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t op = k == 3 ? st.alphaOp : st.colorOp;
+        const bool compare = op >= GX_TEV_COMP_R8_GT && op <= GX_TEV_COMP_RGB8_EQ;
+        sp.compareOf[k] = static_cast<int8_t>(compare ? op - GX_TEV_COMP_R8_GT : -1);
+        sp.compare = sp.compare || compare;
+    }
 }
 
 // The filters and the choice of levels: a pixel's level of detail is worked out only where it can
@@ -198,7 +205,7 @@ void MakePlan(Plan& p) {
             sp.alpha[j] = AlphaPart(st.alphaIn[j], st, t, sp.texSlot, channel);
         }
         PlanArithmetic(st, sp);
-        sp.product = IsZero(sp.color[0]) && IsZero(sp.alpha[0]) && IsZero(sp.color[3]) && IsZero(sp.alpha[3]);
+        sp.product = !sp.compare && IsZero(sp.color[0]) && IsZero(sp.alpha[0]) && IsZero(sp.color[3]) && IsZero(sp.alpha[3]);
         for (int k = 0; k < 8; ++k)
             sp.product = sp.product && sp.sign[k] == 1 && sp.bias[k] == 0 && sp.mul[k] == 1 && sp.halve[k] == 0 && sp.lo[k] <= 0 && sp.hi[k] >= 255;
         sp.colorReg = st.colorReg & 3;

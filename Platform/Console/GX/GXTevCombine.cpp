@@ -55,6 +55,44 @@ void MakeLive(PixelBatch& b, const Plan& plan, bool* live, int r, int count) {
     live[r] = true;
 }
 
+// Whether lane k passes compare `mode` (bit 0: equal, else greater; bits 1-2: red, green and red,
+// blue green and red, or the lane itself). The colour lanes of a and b are the ones compared, also
+// for the alpha lane's wider compares.
+bool ComparePasses(int mode, const int16_t* a, const int16_t* b, int k) {
+    auto value = [mode, k](const int16_t* in) {
+        switch (mode >> 1) {
+        case 0: return in[0] & 255;
+        case 1: return (in[1] & 255) << 8 | (in[0] & 255);
+        case 2: return (in[2] & 255) << 16 | (in[1] & 255) << 8 | (in[0] & 255);
+        default: return in[k] & 255;
+        }
+    };
+    return (mode & 1) ? value(a) == value(b) : value(a) > value(b);
+}
+
+// A stage with a compare op in any lane, pixel by pixel: d + c where the compare passes; the lanes
+// that add or subtract take the arithmetic of the vector steps.
+void RunCompareStage(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int16_t *a = in[0][i], *b = in[1][i], *c = in[2][i], *d = in[3][i];
+        int16_t v[4];
+        for (int k = 0; k < 4; ++k) {
+            int sum;
+            if (sp.compareOf[k] >= 0) {
+                sum = d[k] + (ComparePasses(sp.compareOf[k], a, b, k) ? c[k] & 255 : 0);
+            } else {
+                const int weight = (c[k] & 255) + ((c[k] & 255) >> 7);
+                const int lerp = ((a[k] & 255) * (256 - weight) + (b[k] & 255) * weight) >> 8;
+                sum = (d[k] + sp.sign[k] * lerp + sp.bias[k]) * sp.mul[k];
+                if (sp.halve[k]) sum >>= 1;
+            }
+            v[k] = static_cast<int16_t>(sum < sp.lo[k] ? sp.lo[k] : (sum > sp.hi[k] ? sp.hi[k] : sum));
+        }
+        for (int k = 0; k < 3; ++k) outC[i][k] = v[k];
+        outA[i][3] = v[3];
+    }
+}
+
 void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, int count) {
     const Lanes* in[4];
     for (int j = 0; j < 4; ++j) in[j] = Gather(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
@@ -65,6 +103,10 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     Lanes* outC = b.reg[sp.colorReg];
     Lanes* outA = b.reg[sp.alphaReg];
+    if (sp.compare) {
+        RunCompareStage(in, sp, outC, outA, count);
+        return;
+    }
     if (sp.product) {
         // (256 - c) 0 + c b over 256, with c's 255 counted as 256: at most 255.
         const U8 byte = U8{} + 255;

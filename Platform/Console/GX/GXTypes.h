@@ -112,7 +112,15 @@ enum GXTevColorArg : uint8_t {
     GX_CC_TEXC, GX_CC_TEXA, GX_CC_RASC, GX_CC_RASA, GX_CC_ONE, GX_CC_HALF, GX_CC_KONST, GX_CC_ZERO,
 };
 enum GXTevAlphaArg : uint8_t { GX_CA_APREV = 0, GX_CA_A0, GX_CA_A1, GX_CA_A2, GX_CA_TEXA, GX_CA_RASA, GX_CA_KONST, GX_CA_ZERO };
-enum GXTevOp : uint8_t { GX_TEV_ADD = 0, GX_TEV_SUB };
+/// The compare ops give d + c where a compares greater than (or equal to) b: their red lanes (R8),
+/// green and red as one number (GR16), blue, green and red (BGR24), or each lane by itself (RGB8;
+/// A8 in the alpha op); bias and scale do not apply.
+enum GXTevOp : uint8_t {
+    GX_TEV_ADD = 0, GX_TEV_SUB,
+    GX_TEV_COMP_R8_GT = 8, GX_TEV_COMP_R8_EQ, GX_TEV_COMP_GR16_GT, GX_TEV_COMP_GR16_EQ,
+    GX_TEV_COMP_BGR24_GT, GX_TEV_COMP_BGR24_EQ, GX_TEV_COMP_RGB8_GT, GX_TEV_COMP_RGB8_EQ,
+    GX_TEV_COMP_A8_GT = GX_TEV_COMP_RGB8_GT, GX_TEV_COMP_A8_EQ = GX_TEV_COMP_RGB8_EQ,
+};
 enum GXTevBias : uint8_t { GX_TB_ZERO = 0, GX_TB_ADDHALF, GX_TB_SUBHALF };
 enum GXTevScale : uint8_t { GX_CS_SCALE_1 = 0, GX_CS_SCALE_2, GX_CS_SCALE_4, GX_CS_DIVIDE_2 };
 enum GXTevRegID : uint8_t { GX_TEVPREV = 0, GX_TEVREG0, GX_TEVREG1, GX_TEVREG2 };
