@@ -41,13 +41,14 @@ int Fraction(uint8_t fn, float ze) {
 void PlanFog(FogPlan& p) {
     const Fog& f = Pipe().fog;
     p.on = false;
-    p.fn = f.type;
+    p.ortho = f.type >= GX_FOG_ORTHO_LIN;
+    p.fn = static_cast<uint8_t>(p.ortho ? f.type - (GX_FOG_ORTHO_LIN - GX_FOG_LIN) : f.type);
     if (p.fn < GX_FOG_LIN || p.fn > GX_FOG_REVEXP2) return;
     const float range = f.endZ - f.startZ, depth = f.farZ - f.nearZ;
-    if (range == 0.0f || depth == 0.0f) return;
-    p.a = f.farZ * f.nearZ / (depth * range);
-    p.b = f.farZ / depth;
-    p.c = f.startZ / range;
+    if (range == 0.0f || (depth == 0.0f && !p.ortho)) return;
+    p.a = p.ortho ? depth / range : f.farZ * f.nearZ / (depth * range);
+    p.b = p.ortho ? 0.0f : f.farZ / depth;
+    p.c = p.ortho ? (f.startZ - f.nearZ) / range : f.startZ / range;
     if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.c)) return;
     p.on = true;
     p.range = f.rangeAdj;
@@ -58,7 +59,10 @@ void PlanFog(FogPlan& p) {
     p.color[2] = f.color.b;
 }
 
-void FogBatch(const PixelBatch& b, const FogPlan& p, Lanes* color) {
+namespace {
+
+template <bool kOrtho>
+void FogPixels(const PixelBatch& b, const FogPlan& p, Lanes* color) {
     constexpr float kDepthUnit = 1.0f / 16777215.0f;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
@@ -66,11 +70,19 @@ void FogBatch(const PixelBatch& b, const FogPlan& p, Lanes* color) {
             const int at = row.first + i;
             const float z = static_cast<float>(b.z[at]) * kDepthUnit;
             const int off = row.x + i - p.center, band = (off < 0 ? -off : off) / kFogAdjBand;
-            const float ze = p.a * p.adj[band < kFogAdjBands ? band : kFogAdjBands - 1] / (p.b - z) - p.c;
+            const float a = p.a * p.adj[band < kFogAdjBands ? band : kFogAdjBands - 1];
+            const float ze = (kOrtho ? a * z : a / (p.b - z)) - p.c;
             const int f = Fraction(p.fn, ze);
             for (int k = 0; k < 3; ++k) color[at][k] = static_cast<int16_t>((color[at][k] * (256 - f) + p.color[k] * f + 128) >> 8);
         }
     }
+}
+
+} // namespace
+
+void FogBatch(const PixelBatch& b, const FogPlan& p, Lanes* color) {
+    if (p.ortho) FogPixels<true>(b, p, color);
+    else FogPixels<false>(b, p, color);
 }
 
 } // namespace GXInternal

@@ -3,9 +3,11 @@
 // (0 at the viewport's near depth, 1 at its far) under a perspective projection from `near` to `far`
 // gives ze, its eye distance's place between the fog's start (0) and end (1):
 //   ze = A / (B - z) - C, A = far near / ((far - near)(end - start)), B = far / (far - near),
-//   C = start / (end - start); with range adjustment A is first scaled by the factor of the pixel's
-//   column (GXFogAdjTable: kFogAdjBands bands of kFogAdjBand columns from the centre outwards, columns
-//   beyond the last band taking its factor).
+//   C = start / (end - start). Under an orthographic projection (the types' orthographic forms) the
+//   depth is linear in the eye distance: ze = A z - C, A = (far - near) / (end - start),
+//   C = (start - near) / (end - start). With range adjustment A is first scaled by the factor of the
+//   pixel's column (GXFogAdjTable: kFogAdjBands bands of kFogAdjBand columns from the centre outwards,
+//   columns beyond the last band taking its factor).
 // The fraction of fog f is then, by type: linear ze; exponential 1 - 2^(-8 ze), squared 1 - 2^(-8 ze^2);
 // reverse exponential 2^(-8 (1 - ze)), squared 2^(-8 (1 - ze)^2); where ze (or 1 - ze for the reverse
 // forms) is below 0 it counts as 0, and f is kept within 0..1. Taken in 256ths, f mixes each colour
@@ -26,6 +28,7 @@ struct FogPlan {
     bool on;
     bool range; ///< fog by the distance along each pixel's ray
     uint8_t fn; ///< GX_FOG_LIN .. GX_FOG_REVEXP2
+    bool ortho; ///< the orthographic form
     float a, b, c;
     int center; ///< the range adjustment's centre column
     float adj[kFogAdjBands];
@@ -33,7 +36,7 @@ struct FogPlan {
 };
 
 /// The draw's fog from the pipe's state: off for no type or a start, end, near and far that give no
-/// fraction (a range of no length, planes that are not numbers).
+/// fraction (a range of no length, perspective planes together, planes that are not numbers).
 void PlanFog(FogPlan& plan);
 /// Mixes the fog into the colours of the batch's pixels.
 void FogBatch(const PixelBatch& batch, const FogPlan& plan, Lanes* color);

@@ -80,7 +80,11 @@ enum GXLogicOp : uint8_t {
 };
 enum GXPixelFmt : uint8_t { GX_PF_RGB8_Z24 = 0, GX_PF_RGBA6_Z24, GX_PF_RGB565_Z16, GX_PF_Z24 };
 enum GXZFmt16 : uint8_t { GX_ZC_LINEAR = 0, GX_ZC_NEAR, GX_ZC_MID, GX_ZC_FAR };
-enum GXFogType : uint8_t { GX_FOG_NONE = 0, GX_FOG_LIN, GX_FOG_EXP, GX_FOG_EXP2, GX_FOG_REVEXP, GX_FOG_REVEXP2 };
+/// Each fog type in its perspective form, then (8 more) in its orthographic form.
+enum GXFogType : uint8_t {
+    GX_FOG_NONE = 0, GX_FOG_LIN, GX_FOG_EXP, GX_FOG_EXP2, GX_FOG_REVEXP, GX_FOG_REVEXP2,
+    GX_FOG_ORTHO_LIN = 9, GX_FOG_ORTHO_EXP, GX_FOG_ORTHO_EXP2, GX_FOG_ORTHO_REVEXP, GX_FOG_ORTHO_REVEXP2,
+};
 enum GXMiscToken : uint8_t { GX_MT_NULL = 0, GX_MT_XF_FLUSH, GX_MT_DL_SAVE_CONTEXT };
 
 // ---- Lighting -------------------------------------------------------------------------------------

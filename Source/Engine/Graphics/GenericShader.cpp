@@ -34,17 +34,20 @@ void PushMode(const RenderMode* mode) {
 
 void PopMode() { RenderState::EndRenderMode(); }
 
-GXFogType FogType(unsigned mode) {
+// The fog type of a viewport's mode, in the form of its projection.
+GXFogType FogType(unsigned mode, bool ortho) {
+    GXFogType type = GX_FOG_LIN;
     switch (mode) {
-    case Viewport::FOGMODE_Exponential: return GX_FOG_EXP;
-    case Viewport::FOGMODE_Exponential2: return GX_FOG_EXP2;
-    case Viewport::FOGMODE_InverseExponential: return GX_FOG_REVEXP;
-    case Viewport::FOGMODE_InverseExponential2: return GX_FOG_REVEXP2;
-    default: return GX_FOG_LIN;
+    case Viewport::FOGMODE_Exponential: type = GX_FOG_EXP; break;
+    case Viewport::FOGMODE_Exponential2: type = GX_FOG_EXP2; break;
+    case Viewport::FOGMODE_InverseExponential: type = GX_FOG_REVEXP; break;
+    case Viewport::FOGMODE_InverseExponential2: type = GX_FOG_REVEXP2; break;
+    default: break;
     }
+    return ortho ? static_cast<GXFogType>(type + (GX_FOG_ORTHO_LIN - GX_FOG_LIN)) : type;
 }
 
-// Fog as the material asks. The pipe has one form of each fog type for both projections.
+// Fog as the material asks.
 void SetFog(bool on, const Viewport& vp) {
     if (!on) {
         GXSetFog(GX_FOG_NONE, 0.0f, 0.0f, 0.0f, 0.0f, {0, 0, 0, 0});
@@ -52,7 +55,7 @@ void SetFog(bool on, const Viewport& vp) {
     }
     GXColor color;
     WiiClampRGBA(color, 255.0f * vp.fogColor.data.x, 255.0f * vp.fogColor.data.y, 255.0f * vp.fogColor.data.z, 255.0f);
-    GXSetFog(FogType(vp.fogMode), vp.fogStart, vp.fogEnd, vp.znear, vp.zfar, color);
+    GXSetFog(FogType(vp.fogMode, vp.projMode == Viewport::PROJ_ORTHO), vp.fogStart, vp.fogEnd, vp.znear, vp.zfar, color);
 }
 
 // Whether every vertex array the geometry's layout reads has memory this frame (a skinned geometry

@@ -87,6 +87,49 @@ TEST_F(GXFogTest, EachTypeMixesInItsFractionAtAnEyeDistance) {
     }
 }
 
+// Under an orthographic projection from 1 to 101 the depth is linear in the eye distance: a wall at
+// 20 has depth 0.19, which the orthographic forms of fog from 10 to 50 read as a quarter of the way
+// in, giving the fractions of the perspective case above. Fog planes together put every pixel at
+// their distance: 40 is three quarters of the way in, f = 192. With range adjustment a column's
+// factor scales the distance term: a wall at 24, 300 columns out, ze = 2.5 x 0.23 x 353/256 - 0.225
+// = 0.568, f = 145, where the middle has 0.35, f = 90.
+TEST_F(GXFogTest, TheOrthographicFormsReadTheDepthAsLinearInTheEyeDistance) {
+    struct Case {
+        const char* what;
+        GXFogType type;
+        float nearZ, farZ, distance;
+        uint8_t red, blue;
+    };
+    const Case cases[] = {
+        {"linear", GX_FOG_ORTHO_LIN, 1, 101, 20, 191, 64},
+        {"exponential", GX_FOG_ORTHO_EXP, 1, 101, 20, 64, 191},
+        {"exponential squared", GX_FOG_ORTHO_EXP2, 1, 101, 20, 180, 75},
+        {"reverse exponential", GX_FOG_ORTHO_REVEXP, 1, 101, 20, 251, 4},
+        {"reverse exponential squared", GX_FOG_ORTHO_REVEXP2, 1, 101, 20, 244, 11},
+        {"linear before the start", GX_FOG_ORTHO_LIN, 1, 101, 5, 255, 0},
+        {"linear past the end", GX_FOG_ORTHO_LIN, 1, 101, 60, 0, 255},
+        {"fog planes together", GX_FOG_ORTHO_LIN, 40, 40, 20, 64, 191},
+    };
+    Mtx44 ortho;
+    C_MTXOrtho(ortho, 1, -1, -1, 1, 1, 101);
+    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+    for (const Case& c : cases) {
+        GXSetFog(c.type, 10, 50, c.nearZ, c.farZ, kFogBlue);
+        Wall(c.distance);
+        ExpectRedBlue(kFogWidth / 2, c.red, c.blue, c.what);
+    }
+    Mtx44 m;
+    Perspective(1, 101, m);
+    GXFogAdjTable table;
+    GXInitFogAdjTable(&table, kFogWidth, m);
+    GXSetProjection(ortho, GX_ORTHOGRAPHIC);
+    GXSetFogRangeAdj(true, kFogWidth / 2, &table);
+    GXSetFog(GX_FOG_ORTHO_LIN, 10, 50, 1, 101, kFogBlue);
+    Wall(24);
+    ExpectRedBlue(330, 165, 90, "range adjustment, the middle band");
+    ExpectRedBlue(620, 111, 144, "range adjustment, 300 columns to the right");
+}
+
 // A wall at 24 under linear fog from 10 to 50: in the middle (ze = 0.35) f = 90. With range adjustment
 // a column farther out fogs by the length of its ray, sqrt(1 + (x / 320)^2) times the depth for a
 // column x pixels out, taken for the middle of its band of 32 columns in 256ths: 300 columns out

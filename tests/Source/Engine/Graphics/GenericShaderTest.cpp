@@ -283,13 +283,21 @@ TEST_F(GenericShaderTest, AMaterialWithFogSetsItFromTheViewportWithItsColourTime
     viewport.fogColor = {0.5f, 1.0f, 2.0f, 0.0f};
     struct Case {
         unsigned mode;
+        Viewport::ProjectionMode projection;
         int type;
-    } cases[] = {{1, GX_FOG_LIN}, {2, GX_FOG_EXP}, {3, GX_FOG_EXP2}, {4, GX_FOG_REVEXP}, {5, GX_FOG_REVEXP2}, {0, GX_FOG_LIN}, {9, GX_FOG_LIN}};
+    } cases[] = {{1, Viewport::PROJ_PERSP, GX_FOG_LIN},          {2, Viewport::PROJ_PERSP, GX_FOG_EXP},
+                 {3, Viewport::PROJ_PERSP, GX_FOG_EXP2},         {4, Viewport::PROJ_PERSP, GX_FOG_REVEXP},
+                 {5, Viewport::PROJ_PERSP, GX_FOG_REVEXP2},      {0, Viewport::PROJ_PERSP, GX_FOG_LIN},
+                 {9, Viewport::PROJ_PERSP, GX_FOG_LIN},          {1, Viewport::PROJ_EXPLICIT, GX_FOG_LIN},
+                 {1, Viewport::PROJ_ORTHO, GX_FOG_ORTHO_LIN},    {2, Viewport::PROJ_ORTHO, GX_FOG_ORTHO_EXP},
+                 {3, Viewport::PROJ_ORTHO, GX_FOG_ORTHO_EXP2},   {4, Viewport::PROJ_ORTHO, GX_FOG_ORTHO_REVEXP},
+                 {5, Viewport::PROJ_ORTHO, GX_FOG_ORTHO_REVEXP2}, {7, Viewport::PROJ_ORTHO, GX_FOG_ORTHO_LIN}};
     for (const Case& c : cases) {
         viewport.fogMode = c.mode;
+        viewport.projMode = c.projection;
         Host::GetHarness().GXCalls().Clear();
         Draw(1);
-        EXPECT_EQ(Lines("GXSetFog"), std::vector<std::string>{"GXSetFog " + std::to_string(c.type) + " 10 90 1 200 127 255 255"}) << c.mode;
+        EXPECT_EQ(Lines("GXSetFog"), std::vector<std::string>{"GXSetFog " + std::to_string(c.type) + " 10 90 1 200 127 255 255"}) << c.mode << " " << c.projection;
     }
     materialTable[20] = 0;
     Host::GetHarness().GXCalls().Clear();
