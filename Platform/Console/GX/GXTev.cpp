@@ -140,3 +140,7 @@ void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorCha
     t[2] = blue;
     t[3] = alpha;
 }
+
+void GXSetNumIndStages(uint8_t count) { GX_LOG_CALL("GXSetNumIndStages %u", count); }
+
+void GXSetTevDirect(uint32_t stage) { GX_LOG_CALL("GXSetTevDirect %u", stage); }

@@ -98,3 +98,11 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uin
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uint32_t mtx) {
     GXSetTexCoordGen2(dst, type, src, mtx, false, GX_PTIDENTITY);
 }
+
+void GXSetTexCoordCylWrap(GXTexCoordID coord, bool s, bool t) { GX_LOG_CALL("GXSetTexCoordCylWrap %d %d %d", coord, s, t); }
+
+void GXEnableTexOffsets(GXTexCoordID coord, bool lines, bool points) { GX_LOG_CALL("GXEnableTexOffsets %d %d %d", coord, lines, points); }
+
+void GXSetTexCoordScaleManually(GXTexCoordID coord, bool enable, uint16_t sScale, uint16_t tScale) {
+    GX_LOG_CALL("GXSetTexCoordScaleManually %d %d %u %u", coord, enable, sScale, tScale);
+}

@@ -19,3 +19,9 @@ void GXSetNumTexGens(uint8_t count);
 /// Texture coordinate `dst` = post matrix x normalise?(matrix `mtx` x source).
 void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uint32_t mtx, bool normalize, uint32_t postMtx);
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uint32_t mtx);
+/// A coordinate's cylindrical wrap, its offsets for lines and points and its manual scaling: the pipe
+/// takes every coordinate as generated, scaled by the size of the texture it samples, as these
+/// set off ask.
+void GXSetTexCoordCylWrap(GXTexCoordID coord, bool s, bool t);
+void GXEnableTexOffsets(GXTexCoordID coord, bool lines, bool points);
+void GXSetTexCoordScaleManually(GXTexCoordID coord, bool enable, uint16_t sScale, uint16_t tScale);

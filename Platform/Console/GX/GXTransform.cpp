@@ -93,6 +93,8 @@ void GXSetCullMode(GXCullMode mode) {
 
 GXCullMode GXGetCullMode() { return Pipe().cullMode; }
 
+void GXSetClipMode(GXClipMode mode) { GX_LOG_CALL("GXSetClipMode %d", mode); }
+
 void GXSetZScaleOffset(float scale, float offset) {
     GX_LOG_CALL("GXSetZScaleOffset %g %g", static_cast<double>(scale), static_cast<double>(offset));
     Pipe().zScale = scale;

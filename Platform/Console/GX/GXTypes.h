@@ -64,6 +64,7 @@ constexpr int GX_POST_MTX_MEM_ROWS = 64;
 enum GXTexMtxType : uint8_t { GX_MTX3x4 = 0, GX_MTX2x4 = 1 };
 enum GXProjectionType : uint8_t { GX_PERSPECTIVE = 0, GX_ORTHOGRAPHIC = 1 };
 enum GXCullMode : uint8_t { GX_CULL_NONE = 0, GX_CULL_FRONT = 1, GX_CULL_BACK = 2, GX_CULL_ALL = 3 };
+enum GXClipMode : uint8_t { GX_CLIP_ENABLE = 0, GX_CLIP_DISABLE = 1 };
 enum GXTexOffset : uint8_t { GX_TO_ZERO = 0, GX_TO_SIXTEENTH, GX_TO_EIGHTH, GX_TO_FOURTH, GX_TO_HALF, GX_TO_ONE };
 
 // ---- Pixel state ----------------------------------------------------------------------------------

@@ -113,6 +113,7 @@ void GRendererWiiImpl::BeginDisplay(GColor background, const GViewport& viewport
 
     GXSetZMode(false, GX_ALWAYS, false);
     GXSetFog(GX_FOG_NONE, 0, 1, 0, 1, {0, 0, 0, 0});
+    GXSetClipMode(GX_CLIP_ENABLE);
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
     GXSetCullMode(GX_CULL_NONE);
     GXSetScissor(uint32_t(std::max(viewport.Left, 0)), uint32_t(std::max(viewport.Top, 0)), uint32_t(std::max(viewport.Width, 0)), uint32_t(std::max(viewport.Height, 0)));
@@ -127,9 +128,15 @@ void GRendererWiiImpl::BeginDisplay(GColor background, const GViewport& viewport
     }
 
     GXSetNumTexGens(0);
+    GXSetNumIndStages(0);
     for (uint32_t i = 0; i < 8; ++i) {
+        const GXTexCoordID coord = GXTexCoordID(i);
+        GXSetTevDirect(i);
         GXSetTevSwapMode(i, GX_TEV_SWAP0, GX_TEV_SWAP0);
-        GXSetTexCoordGen(GXTexCoordID(i), GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXEnableTexOffsets(coord, false, false);
+        GXSetTexCoordGen(coord, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTexCoordScaleManually(coord, false, 0, 0);
+        GXSetTexCoordCylWrap(coord, false, false);
     }
 
     if (background.GetAlpha() != 0) {
@@ -155,6 +162,7 @@ void GRendererWiiImpl::EndDisplay() {
     GXSetNumTevStages(1);
     GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
     GXSetTevOp(0, GX_MODULATE);
+    GXSetClipMode(GX_CLIP_ENABLE);
     GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
 }
 

@@ -54,6 +54,27 @@ TEST_F(MovieRendererTest, MovieRectangleMapsOntoTheUnitSquare) {
     EXPECT_FLOAT_EQ(renderer->ViewportMatrix.M_[0][2], -11);
 }
 
+// A display starts with clipping on after the fog, no indirect stages, and every stage direct with
+// swap table 0 and its coordinate plain (no offsets, no manual scaling, no cylindrical wrap); its end
+// turns clipping on again.
+TEST_F(MovieRendererTest, TheDisplayBracketSetsClippingDirectStagesAndPlainCoordinates) {
+    StartLog();
+    BeginDisplay();
+    const std::string begun = Log();
+    EXPECT_NE(begun.find("GXSetFog 0 0 1 0 1 0 0 0\nGXSetClipMode 0\nGXSetAlphaCompare"), std::string::npos) << begun;
+    EXPECT_NE(begun.find("GXSetNumTexGens 0\nGXSetNumIndStages 0\n"), std::string::npos) << begun;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        const size_t before = begun.find("GXSetTevDirect " + n + "\nGXSetTevSwapMode " + n + " 0 0\nGXEnableTexOffsets " + n + " 0 0\nGXSetTexCoordGen2 " + n + " ");
+        const size_t after = begun.find("\nGXSetTexCoordScaleManually " + n + " 0 0 0\nGXSetTexCoordCylWrap " + n + " 0 0\n", before);
+        EXPECT_NE(before, std::string::npos) << "stage " << i << "\n" << begun;
+        EXPECT_EQ(begun.find('\n', begun.find("GXSetTexCoordGen2 " + n + " ", before)), after) << "stage " << i << "\n" << begun;
+    }
+    StartLog();
+    renderer->EndDisplay();
+    EXPECT_NE(Log().find("GXSetTevOp 0 0\nGXSetClipMode 0\nGXSetTexCoordGen2 0"), std::string::npos) << Log();
+}
+
 TEST_F(MovieRendererTest, BackgroundFillsOnlyWhenNotTransparent) {
     BeginDisplay(GColor(0x00FF0000u));
     EXPECT_EQ(Pixel(10, 10), (std::array<int, 3>{0, 0, 0}));
