@@ -244,6 +244,8 @@ public:
     /// The head turns to the centre of the entity's bounds, remembering what it looked at before; none
     /// clears the focus.
     void HeadTrackingSetFocusEnt(xEnt* entity);
+    /// The head turns to the point, easing into the look when `blend`; none clears the focus.
+    void HeadTrackingSetFocusVec(const xVec3* point, bool blend);
 
     // Movement.
     /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the

@@ -1,10 +1,14 @@
 #include "Engine/Game/zInteractionVYRN.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -25,6 +29,26 @@ void CarryRagdoll(zPlayer* p, const xVec3& to) {
 }
 
 } // namespace
+
+const xMat4x3* zInteractionVYRN::GetAttachMat() {
+    World::xOGModel* model = GetAttachModel();
+    return model ? xModelMat(model) : nullptr;
+}
+
+void zInteractionVYRN::SetVisible(bool visible) {
+    World::xOGModel* model = GetModel();
+    if (!model) return;
+    if (visible) {
+        // A model already partly in the scene is brought up to date before the rest joins it.
+        if (model->mModelArt.HasModel() && model->mModelArt.model.visibleCount != 0) model->UpdateRender();
+        model->Show();
+        return;
+    }
+    model->Hide();
+    // The sounds and particles of what the model was playing go with it.
+    xAnimPlay* play = model->Anim;
+    if (play && play->Single && play->Single->State) EffectSingleStop(play->Single);
+}
 
 bool zInteractionVYRN::CanStart(zPlayer* p) { return alive && !starting && p != thisPlayerSkipsMe && !p->cheatMode; }
 
