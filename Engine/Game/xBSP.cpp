@@ -7,20 +7,13 @@
 #include "Engine/Core/x/xHavokTransform.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMathNG.h"
-#include "Engine/Game/zBranchSwitch.h"
-#include "Engine/Game/zBreakawayPlatform.h"
-#include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFloatingCollectibleSpawner.h"
-#include "Engine/Game/zGeyser.h"
-#include "Engine/Game/zHouse.h"
-#include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zLaserTurret.h"
 #include "Engine/Game/zLensFlare.h"
-#include "Engine/Game/zLever.h"
-#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneServices.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsArray.h"
@@ -29,28 +22,12 @@
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
 constexpr unsigned int kEventVisibleUnnamed = 0x27858BA2;
 constexpr unsigned int kEventInvisibleUnnamed = 0xAE72E9E5;
-
-constexpr uint32_t TypeOf(const char* name) { return Util::RTTID_IndexOfName(name); }
-
-// The level objects whose model and collision the visibility groups switch together.
-template <typename Object>
-bool SwitchBoth(Object* object, bool on) {
-    object->SetVisible(on);
-    object->SetCollision(on);
-    return true;
-}
-
-// Devices the visibility groups show and hide through the device's own switch.
-constexpr uint32_t kSwitchedDeviceTypes[] = {TypeOf("VyrnFloatingBridge"), TypeOf("SwingVine"), TypeOf("Trap"),
-                                             TypeOf("Trip"),               TypeOf("Plant"),     TypeOf("CaveWorm"),
-                                             TypeOf("HouseBalloonBounce"), TypeOf("BoskLever"), TypeOf("Crank")};
 
 // Member types that have no switch of their own besides their base flag.
 constexpr uint32_t kPushPullTypeIndex = 121;
@@ -331,22 +308,14 @@ bool xBSPUpdateVisibilityRefGroup_ForEntities(xBase* object, bool on) {
 }
 
 bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
-    const uint32_t made = object->typeID;
-    if (made == TypeOf("Geyser")) return SwitchBoth(static_cast<zGeyser*>(object), on);
-    if (made == zLaserTurret::kTypeIndex) {
+    if (object->baseType == kPushPullTypeIndex) {
+        static_cast<zPushPull*>(object)->SetBSPVisible(on);
+        return true;
+    }
+    if (object->typeID == zLaserTurret::kTypeIndex) {
         auto* turret = static_cast<zLaserTurret*>(object);
         turret->SetBSPVisible(on);
         turret->SetBSPCollision(on);
-        return true;
-    }
-    if (made == TypeOf("Lever")) return SwitchBoth(static_cast<zLever*>(object), on);
-    if (made == zHouse::kTypeIndex) return SwitchBoth(static_cast<zHouse*>(object), on);
-    if (made == TypeOf("BreakawayPlatform")) return SwitchBoth(static_cast<zBreakawayPlatform*>(object), on);
-    if (made == TypeOf("BranchSwitch")) {
-        auto* branch = static_cast<zBranchSwitch*>(object);
-        branch->SetVisible(on);
-        if (on) branch->BranchSwitchModel.PhysicsOn();
-        else branch->BranchSwitchModel.PhysicsOff();
         return true;
     }
     if (object->baseType == zFloatingCollectible::kTypeIndex) {
@@ -354,35 +323,19 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         if (!collectible->collected) collectible->SetVisible(on, true);
         return true;
     }
-    if (made == zLensFlareSpawnPt::kTypeIndex) {
-        static_cast<zLensFlareSpawnPt*>(object)->visible = on;
-        return true;
-    }
-    if (made == xLightEnt::kTypeIndex) {
-        xLightSetBSPVisible(&static_cast<xLightEnt*>(object)->data, on);
-        return true;
-    }
-    if (made == TypeOf("VYRNGeneric") || made == TypeOf("GenericSwarm")) {
-        static_cast<zNPCBase*>(object)->SetVisible(on);
-        return true;
-    }
-    if (object->baseType == kPushPullTypeIndex) {
-        static_cast<zPushPull*>(object)->SetBSPVisible(on);
-        return true;
-    }
-    for (uint32_t type : kSwitchedDeviceTypes)
-        if (made == type) {
-            static_cast<zInteractionVYRN*>(object)->SetVisible(on);
-            return true;
-        }
     if (object->baseType == zFloatingCollectibleSpawner::kTypeIndex) {
         static_cast<zFloatingCollectibleSpawner*>(object)->SetVisible(on);
         return true;
     }
-    if (made == FX::zFXSpawn::kTypeIndex) {
-        static_cast<FX::zFXSpawn*>(object)->SetBSPVisible(on);
+    if (object->typeID == zLensFlareSpawnPt::kTypeIndex) {
+        static_cast<zLensFlareSpawnPt*>(object)->visible = on;
         return true;
     }
+    if (object->typeID == xLightEnt::kTypeIndex) {
+        xLightSetBSPVisible(&static_cast<xLightEnt*>(object)->data, on);
+        return true;
+    }
+    if (zSceneSetRoomMemberVisible(object, on)) return true;
     for (uint32_t type : kPassiveMemberTypes)
         if (object->baseType == type) return true;
     return false;

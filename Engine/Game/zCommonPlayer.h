@@ -246,6 +246,12 @@ public:
     void HeadTrackingSetFocusEnt(xEnt* entity);
     /// The head turns to the point, easing into the look when `blend`; none clears the focus.
     void HeadTrackingSetFocusVec(const xVec3* point, bool blend);
+    /// Installed on the model's animation player: hands the freshly built bone matrices to the
+    /// player whose model it plays.
+    static void AfterAnimMatricesCB(xAnimPlay* play, Math::Matrix43* joints, xQuat* quats, xVec3* scales, xVec3* translations, int count);
+    /// The bends that follow the animation: the head tracker's (only in states that allow it), the
+    /// jaw's, and the ragdoll's pose while the bodies take part.
+    void AfterAnimMatrices(xAnimPlay* play, Math::Matrix43* joints, xQuat* quats, xVec3* scales, xVec3* translations, int count);
 
     // Movement.
     /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the
