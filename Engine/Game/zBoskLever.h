@@ -52,6 +52,8 @@ public:
     void GetStartPosition(zPlayer*, xVec3& out) override { out = dirLoc; }
     void GetStartDirection(zPlayer*, xVec3& out) override { out = dirRot; }
     zAnimPackage* GetAnimPackage(ePlayerName name) override { return name == PLAYER_BOSK ? boskLeverAnim : nullptr; }
+    /// The handle's model.
+    World::xOGModel* GetModel() override { return ogModel; }
 
     bool boskReady = false; ///< the dog's pull has begun: the handle may swing
     PhysicsKit::PhysicsBody* leverHandleRigidBody = nullptr;

@@ -6,25 +6,13 @@
 #include "Engine/Game/zBoskPlayerCrawl.h"
 #include "Engine/Game/zBoskPlayerLever.h"
 #include "Engine/Game/zBoskPlayerSniff.h"
-#include "Engine/Game/zCommonPlayerActionDefeat.h"
-#include "Engine/Game/zCommonPlayerActionLocomotion.h"
-#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
-#include "Engine/Game/zCommonPlayerActionSpecial.h"
-#include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zVYRNPlayerActionDevices.h"
-#include "Engine/Game/zVYRNPlayerActionFainted.h"
 #include "Engine/Game/zVYRNPlayerActionFall.h"
 #include "Engine/Game/zVYRNPlayerActionHit.h"
 #include "Engine/Game/zVYRNPlayerActionHitLaunch.h"
-#include "Engine/Game/zVYRNPlayerActionIdle.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
-#include "Engine/Game/zVYRNPlayerActionLedge.h"
-#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
 #include "Engine/Game/zVYRNPlayerActionMelee.h"
-#include "Engine/Game/zVYRNPlayerActionSlide.h"
-#include "Engine/Game/zVYRNPlayerActionStepUp.h"
-#include "Engine/Game/zVYRNPlayerActionSwim.h"
+#include "Engine/Game/zVYRNPlayerActionTable.h"
 
 namespace {
 
@@ -35,57 +23,30 @@ constexpr uint8_t kBoskActionOrder[kBoskActionCount] = {
     0x20, 0x2A, 0x1E, 0x1C, 0x23, 0x1F, 0x1B, 0x18, 0x19, 0x24, 0x25, 0x2B, 0x27, 0x13,
 };
 
-constexpr bool BoskOrderFillsTable() {
-    bool seen[kBoskActionCount] = {};
-    for (uint8_t id : kBoskActionOrder) {
-        if (id >= kBoskActionCount || seen[id]) return false;
-        seen[id] = true;
-    }
-    return true;
-}
-static_assert(BoskOrderFillsTable(), "every id of the table is made exactly once");
+static_assert(zVYRNActionOrderFillsTable(kBoskActionOrder, {}, kBoskActionCount), "every id of the table is made exactly once");
 
 zPlayerAction* BoskNewActionOfId(uint32_t id) {
     switch (id) {
     case zCommonActionID::Idle: return zPlayerActionNew<zBoskPlayerIdle>();
-    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
     case zCommonActionID::Walk: return zPlayerActionNew<zBoskPlayerWalk>();
     case zCommonActionID::Run: return zPlayerActionNew<zBoskPlayerRun>();
-    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
     case zCommonActionID::Jump: return zPlayerActionNew<zPlayerJumpVYRN>();
     case zVYRNActionID::AIJump: return zPlayerActionNew<zPlayerAIJump>();
     case zCommonActionID::Fall: return zPlayerActionNew<zPlayerFallVYRN>();
-    case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zCommonActionID::Land: return zPlayerActionNew<zPlayerLandVYRN>();
-    case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
-    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
-    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
-    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
-    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
-    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
-    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zPlayerMelee>();
     case zCommonActionID::Hit: return zPlayerActionNew<zVYRNPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNPlayerHitLaunch>();
-    case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
-    case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
-    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
-    case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
-    case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
-    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zBoskPlayerNS::kActionCrawl: return zPlayerActionNew<zBoskPlayerCrawl>();
     case zBoskPlayerNS::kActionLever: return zPlayerActionNew<zBoskPlayerLever>();
     case zBoskPlayerNS::kActionSniff: return zPlayerActionNew<zBoskPlayerSniff>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
-    default:
-        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
+    default: return zVYRNSharedActionNew(id);
     }
 }
 
 } // namespace
 
 void zBoskPlayer::InitActions() {
-    actionManager.Init(kBoskActionCount);
-    for (uint8_t id : kBoskActionOrder)
-        if (zPlayerAction* action = BoskNewActionOfId(id)) actionManager.Add(this, action);
+    zVYRNInitActionTable(this, kBoskActionCount, kBoskActionOrder, BoskNewActionOfId);
 }

@@ -65,6 +65,7 @@ public:
     /// Starts where the group's view stands and resets.
     void start() override;
     void update(zScene* scene, float dt) override;
+    bool IsPlayerOrbit() const override { return true; }
 
     /// Takes `rest` as the rest zone of `owner`: at once when `snap`, else over `time` seconds.
     void set_rest(const rest_config& rest, bool snap, float time, uint64_t owner);

@@ -36,6 +36,7 @@ World::Entity* Zozu::Catapult::Create(World::EntityHandleBase* handle, Catapult*
 
 void zCatapult::Init(Zozu::Catapult* record) {
     xBaseInit(this, &record->base);
+    linkArray = &record->EventLinksNew;
     asset = record;
     eventFunc = &zCatapult::StaticHandleEvent;
     listener_.owner = this;

@@ -84,7 +84,11 @@ public:
     /// Shows the held player the shake prompt during a lick; offers nothing.
     void ContextCheckForActivity(zPlayer* p) override;
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
-    World::xOGModel* GetModel() { return ogModel; }
+    World::xOGModel* GetModel() override { return ogModel; }
+    World::xOGModel* GetAttachModel() override { return HazardAttachModel(); }
+    const xMat4x3* GetAttachMat() override { return HazardAttachMat(); }
+    const xVec3* GetAttachDPos() override { return HazardAttachDPos(); }
+    const xVec3* GetSoundPosition() const override { return HazardSoundPosition(); }
 
     /// The packages, Alive, the rest, the strength and the tongue's length from the record.
     void LoadValuesFromAsset();

@@ -305,6 +305,14 @@ void zCommonPlayer::HeadTrackingSetFocusEnt(xEnt* entity) {
     headTrackBlendToLookAt = entity != headTrackPrevLookAtEnt;
 }
 
+void zCommonPlayer::HeadTrackingSetFocusVec(const xVec3* point, bool blend) {
+    headTrackValidPoi = point != nullptr;
+    if (!point) return;
+    headTrackPoi = *point;
+    headTrackBlendToLookAt = blend;
+    headTrackPrevLookAtEnt = headTrackPoiEnt = nullptr;
+}
+
 xVec3 zCommonPlayer::EntityCentre(const xEnt* ent) {
     if (ent->ogModel) return xModelMat(ent->ogModel)->pos;
     return ent->frame ? ent->frame->mat.pos : xVec3{0.0f, 0.0f, 0.0f};

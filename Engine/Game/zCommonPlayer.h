@@ -244,6 +244,8 @@ public:
     /// The head turns to the centre of the entity's bounds, remembering what it looked at before; none
     /// clears the focus.
     void HeadTrackingSetFocusEnt(xEnt* entity);
+    /// The head turns to the point, easing into the look when `blend`; none clears the focus.
+    void HeadTrackingSetFocusVec(const xVec3* point, bool blend);
     /// Installed on the model's animation player: hands the freshly built bone matrices to the
     /// player whose model it plays.
     static void AfterAnimMatricesCB(xAnimPlay* play, Math::Matrix43* joints, xQuat* quats, xVec3* scales, xVec3* translations, int count);

@@ -77,7 +77,10 @@ public:
     void DriveCauseMove(xMat4x3*, xMat4x3*, xMat4x3*, xMat4x3*, bool, bool, float, float) override {}
     /// The crank drives the passenger from now on.
     void DriveAttach(World::xOGEntity* passenger, uint32_t flags) override;
-    const xMat4x3& GetOriginalMat() const { return original_matrix; }
+    /// Effects follow the platform.
+    const xMat4x3* GetAttachMat() override { return &platformMat; }
+    const xVec3* GetAttachDPos() override { return &platformMat.pos; }
+    const xMat4x3* GetOriginalMat() override { return &original_matrix; }
     const xVec3& GetOriginalDPos() const { return original_pos; }
 
     float GetMaxTilt() const { return maxTilt; }

@@ -21,6 +21,8 @@ namespace {
 constexpr float kFloatTiny = 0.00001f;
 constexpr uint32_t kFloatGravityOff = 0x10;
 constexpr uint32_t kFloatLanding = 0x08;
+// The players look this far above the first player's height, straight under the house.
+constexpr float kLookAboveFirstPlayer = 8.0f;
 constexpr const char* kHouseFloatStateNames[] = {"", "HOUSEFLOAT_Ready", "HOUSEFLOAT_Rising", "HOUSEFLOAT_Going", "HOUSEFLOAT_Done", "HOUSEFLOAT_Reset", "HOUSEFLOAT_Dead"};
 
 xVec3 FloatVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
@@ -118,6 +120,7 @@ void zHouseFloat::Reset() {
     SetState(HOUSEFLOAT_Ready);
     Alive = asset->Alive != 0;
     pointTime = 0.0f;
+    lookingAtHouse = false;
     iconOsricJory.Reset();
     iconOsricJory.enabled = true;
     Setup();
@@ -223,6 +226,14 @@ void zHouseFloat::updateHFPlayerToHouse(zVYRNPlayer* p, const xVec3& offset, con
     if (p->pCharacterProxy) xHavok_UpdateCharacterProxyMotionCheat(p->pCharacterProxy, {to.x, to.y, to.z, 0.0f});
 }
 
+void zHouseFloat::LookAtHouse(zVYRNPlayer* a, zVYRNPlayer* b, const xVec3* point) {
+    // The heads ease into the look when it begins and then follow the house.
+    const bool blend = point && !lookingAtHouse;
+    lookingAtHouse = point != nullptr;
+    a->HeadTrackingSetFocusVec(point, blend);
+    b->HeadTrackingSetFocusVec(point, blend);
+}
+
 bool zHouseFloat::posCheck(const xVec3& a, const xVec3& b, float r) {
     const xVec3 d = xVec3Difference(a, b);
     return std::sqrt(xVec3Dot(d, d)) < r;
@@ -240,6 +251,7 @@ void zHouseFloat::TimeStep(float dt) {
     zVYRNPlayer* b = Player(1);
     if (!a || !b) return;
     const xVec3 h = theHouse->BodyPosition();
+    const xVec3 lookAt{h.x, (a->frame ? a->frame->mat.pos.y : a->Position().y) + kLookAboveFirstPlayer, h.z};
     switch (theState) {
     case HOUSEFLOAT_Ready: {
         const bool anyPre = checkPlayer(a, true) || checkPlayer(b, true);
@@ -248,9 +260,12 @@ void zHouseFloat::TimeStep(float dt) {
             zEntEvent(this, kEventPrepare, nullptr);
             theHouse->MoveToLocation(2.0f * moveSpeed, prePos, true, true, false);
         }
+        if (toldToPrep) LookAtHouse(a, b, &lookAt);
         if (toldToPrep && !anyPre) {
             toldToPrep = false;
             theHouse->Stop();
+            // The house is no longer wanted here: the heads let go of the point they followed.
+            LookAtHouse(a, b, nullptr);
         }
         if (checkPlayer(a, false) && checkPlayer(b, false)) {
             humanLean = 1.0f;
@@ -274,8 +289,11 @@ void zHouseFloat::TimeStep(float dt) {
     case HOUSEFLOAT_Rising:
         if (liftTime < 0.0f) {
             liftTime += dt;
-            if (liftTime >= 0.0f)
+            LookAtHouse(a, b, &lookAt);
+            if (liftTime >= 0.0f) {
+                lookingAtHouse = false;
                 for (zVYRNPlayer* p : {a, b}) zEntEvent(p, kEventPlayerLookAtEnd, nullptr);
+            }
             return;
         }
         updateHFPlayerToHouse(a, playerAvector, h, dt);

@@ -105,8 +105,11 @@ public:
     xVec3 playerOffset{};
     zInWorldIcon iconOsricJory;
     bool noHouseReported = false;
+    bool lookingAtHouse = false; ///< the players' heads follow the house
 
 private:
     zVYRNPlayer* Player(int i) const;
     bool InBox(const xEntFrame& box, const xVec3& at) const;
+    /// Both players look at the point, or no longer at it when there is none.
+    void LookAtHouse(zVYRNPlayer* a, zVYRNPlayer* b, const xVec3* point);
 };

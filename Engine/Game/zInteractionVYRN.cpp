@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -28,6 +29,26 @@ void CarryRagdoll(zPlayer* p, const xVec3& to) {
 }
 
 } // namespace
+
+const xMat4x3* zInteractionVYRN::GetAttachMat() {
+    World::xOGModel* model = GetAttachModel();
+    return model ? xModelMat(model) : nullptr;
+}
+
+void zInteractionVYRN::SetVisible(bool visible) {
+    World::xOGModel* model = GetModel();
+    if (!model) return;
+    if (visible) {
+        // A model already partly in the scene is brought up to date before the rest joins it.
+        if (model->mModelArt.HasModel() && model->mModelArt.model.visibleCount != 0) model->UpdateRender();
+        model->Show();
+        return;
+    }
+    model->Hide();
+    // The sounds and particles of what the model was playing go with it.
+    xAnimPlay* play = model->Anim;
+    if (play && play->Single && play->Single->State) EffectSingleStop(play->Single);
+}
 
 bool zInteractionVYRN::CanStart(zPlayer* p) { return alive && !starting && p != thisPlayerSkipsMe && !p->cheatMode; }
 
@@ -87,15 +108,4 @@ bool zInteractionVYRN::OfferPresence(zPlayer* p, uint8_t id) {
 
 void zInteractionEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     static_cast<zInteractionVYRN*>(to)->HandleEvent(from, event, params);
-}
-
-void zInteractionVYRN::SetVisible(bool visible) {
-    if (!ogModel) return;
-    if (!visible) {
-        ogModel->Hide();
-        if (xAnimPlay* play = ogModel->Anim; play && play->NumSingle > 0 && play->Single->State) EffectSingleStop(play->Single);
-        return;
-    }
-    if (ogModel->mModelArt.model.visibleCount > 0) ogModel->UpdateRender();
-    ogModel->Show();
 }

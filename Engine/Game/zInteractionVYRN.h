@@ -4,7 +4,7 @@
 // walks the player to its start pose, is started, updated each frame and stopped. Each device class
 // overrides what it does differently; the base answers as a device that does nothing.
 
-#include "Engine/Core/x/xOGEntity.h"
+#include "Engine/Core/x/xEffectAttachIntf.h"
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/ePlayerName.h"
 #include "Source/Engine/World/BlobSpan.h"
@@ -13,11 +13,26 @@
 class zAnimPackage;
 class zPlayer;
 
-class zInteractionVYRN : public World::xOGEntity {
+class zInteractionVYRN : public xEffectAttachIntf {
 public:
     /// The events that let a device draw its icons, or stop it.
     static constexpr uint32_t kEventEnableIcons = 0xE2767287;
     static constexpr uint32_t kEventDisableIcons = 0xCE41A4C6;
+
+    /// What effects and sounds of the device follow: its own model and that model's matrix; no
+    /// movement of the frame, sound position or surface of its own.
+    World::xOGModel* GetAttachModel() override { return GetModel(); }
+    const xMat4x3* GetAttachMat() override;
+    const xVec3* GetAttachDPos() override { return nullptr; }
+    const xVec3* GetSoundPosition() const override { return nullptr; }
+    const ::SurfaceGamePlay* GetSurface() const override { return nullptr; }
+    /// Where the device stands now and stood at first: by default where its effects attach.
+    virtual const xMat4x3* GetCurrentMat() { return GetAttachMat(); }
+    virtual const xVec3* GetCurrentPos() { return GetAttachDPos(); }
+    virtual const xMat4x3* GetOriginalMat() { return GetCurrentMat(); }
+    virtual const xVec3* GetOriginalPos() { return GetCurrentPos(); }
+    /// Shows or hides the device's model; hiding also stops the effects of its current animation.
+    virtual void SetVisible(bool visible);
 
     /// The device's interaction type (1 ledge grab, 4 push/pull, 15 step-up, ...).
     virtual int GetType() { return type; }
@@ -51,9 +66,8 @@ public:
     virtual int GetContextID() { return 0; }
     /// The device's animation package for a character, or null.
     virtual zAnimPackage* GetAnimPackage(ePlayerName) { return nullptr; }
-    /// Shows the device's model (its render state refreshed first when it is partly shown), or hides
-    /// it and stops the effects of its current animation; nothing without a model.
-    virtual void SetVisible(bool visible);
+    /// The device's own model, or null.
+    virtual World::xOGModel* GetModel() { return nullptr; }
     /// "Reset", "Interaction Enable" and "Interaction Disable"; other events are the device's own.
     virtual void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters);
 

@@ -1,11 +1,6 @@
 // The boy's table of 69 actions: every id holds its own action, his, the humans', the game-level or
 // the engine-level one of that id, or the device action that a device starts.
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/zCommonPlayerActionDefeat.h"
-#include "Engine/Game/zCommonPlayerActionLocomotion.h"
-#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
-#include "Engine/Game/zCommonPlayerActionSpecial.h"
-#include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zJoryPlayerActionCanteen.h"
 #include "Engine/Game/zJoryPlayerActionCombat.h"
@@ -21,19 +16,12 @@
 #include "Engine/Game/zJoryPlayerJoryRope.h"
 #include "Engine/Game/zJoryPlayerLedgeShimmy.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
-#include "Engine/Game/zVYRNPlayerActionFainted.h"
-#include "Engine/Game/zVYRNPlayerActionLedge.h"
-#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
-#include "Engine/Game/zVYRNPlayerActionSlide.h"
-#include "Engine/Game/zVYRNPlayerActionStepUp.h"
-#include "Engine/Game/zVYRNPlayerActionSwim.h"
+#include "Engine/Game/zVYRNPlayerActionTable.h"
 
 #include <iterator>
-#include <span>
 
 namespace {
 
@@ -47,44 +35,19 @@ constexpr uint8_t kJoryActionOrder[kJoryActionCount - std::size(kJoryHumanBaseId
     0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x19, 0x24, 0x44, 0x27, 0x2C, 0x2E, 0x13,
 };
 
-constexpr bool JoryOrderFillsTable() {
-    bool seen[kJoryActionCount] = {};
-    for (const auto& ids : {std::span<const uint8_t>(kJoryActionOrder), std::span<const uint8_t>(kJoryHumanBaseIds)})
-        for (uint8_t id : ids) {
-            if (id >= kJoryActionCount || seen[id]) return false;
-            seen[id] = true;
-        }
-    return true;
-}
-static_assert(JoryOrderFillsTable(), "every id of the table is made exactly once");
+static_assert(zVYRNActionOrderFillsTable(kJoryActionOrder, kJoryHumanBaseIds, kJoryActionCount), "every id of the table is made exactly once");
 
 zPlayerAction* JoryNewActionOfId(uint32_t id) {
     switch (id) {
     case zCommonActionID::Idle: return zPlayerActionNew<zJoryPlayerIdle>();
-    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
     case zCommonActionID::Walk: return zPlayerActionNew<zJoryPlayerWalk>();
     case zCommonActionID::Run: return zPlayerActionNew<zJoryPlayerRun>();
-    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
     case zCommonActionID::Jump: return zPlayerActionNew<zJoryPlayerJump>();
     case zVYRNActionID::AIJump: return zPlayerActionNew<zJoryPlayerAIJump>();
     case zCommonActionID::Fall: return zPlayerActionNew<zJoryPlayerFall>();
     case zCommonActionID::Land: return zPlayerActionNew<zJoryPlayerLand>();
-    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zCommonActionID::Hit: return zPlayerActionNew<zJoryPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zJoryPlayerHitLaunch>();
-    case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
-    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
-    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
-    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
-    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
-    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
-    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
-    case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
-    case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
-    case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
-    case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
-    case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
-    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zJoryPlayerMelee>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zJoryPlayerCombatFinisher>();
@@ -112,16 +75,13 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zJoryActionID::NetFall: return zPlayerActionNew<zJoryPlayerNetFall>();
     case zJoryActionID::NetLand: return zPlayerActionNew<zJoryPlayerNetLand>();
     case zJoryActionID::NetSwing: return zPlayerActionNew<zJoryPlayerNetSwing>();
-    default:
-        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
+    default: return zVYRNSharedActionNew(id);
     }
 }
 
 } // namespace
 
 void zJoryPlayer::InitActions() {
-    actionManager.Init(kJoryActionCount);
-    for (uint8_t id : kJoryActionOrder)
-        if (zPlayerAction* action = JoryNewActionOfId(id)) actionManager.Add(this, action);
+    zVYRNInitActionTable(this, kJoryActionCount, kJoryActionOrder, JoryNewActionOfId);
     zVYRNHumanPlayer::InitActions();
 }

@@ -106,7 +106,11 @@ public:
     /// Shows the held player the shake prompt while it is snapped or chewed; offers nothing.
     void ContextCheckForActivity(zPlayer* p) override;
     zAnimPackage* GetAnimPackage(ePlayerName name) override;
-    World::xOGModel* GetModel() { return ogModel; }
+    World::xOGModel* GetModel() override { return ogModel; }
+    World::xOGModel* GetAttachModel() override { return HazardAttachModel(); }
+    const xMat4x3* GetAttachMat() override { return HazardAttachMat(); }
+    const xVec3* GetAttachDPos() override { return HazardAttachDPos(); }
+    const xVec3* GetSoundPosition() const override { return HazardSoundPosition(); }
 
     /// Lets go of every player it holds; a swallowed NPC keeps it shut.
     void Release();

@@ -1,11 +1,6 @@
 // The old man's table of 56 actions: every id holds its own action, his, the humans', the game-level
 // or the engine-level one of that id, or the device action that a device starts.
 #include "Engine/Core/x/xMemMgr.h"
-#include "Engine/Game/zCommonPlayerActionDefeat.h"
-#include "Engine/Game/zCommonPlayerActionLocomotion.h"
-#include "Engine/Game/zCommonPlayerActionCustomAnim.h"
-#include "Engine/Game/zCommonPlayerActionSpecial.h"
-#include "Engine/Game/zCommonPlayerActionTriggered.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOsricPlayerActionAir.h"
 #include "Engine/Game/zOsricPlayerActionBalloon.h"
@@ -21,22 +16,15 @@
 #include "Engine/Game/zOsricPlayerActionSwing.h"
 #include "Engine/Game/zOsricPlayerJoryRope.h"
 #include "Engine/Game/zPlayerActionPending.h"
-#include "Engine/Game/zVYRNPlayerActionDevices.h"
 #include "Engine/Game/zVYRNHumanPlayerActionRopeTie.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
-#include "Engine/Game/zVYRNPlayerActionFainted.h"
-#include "Engine/Game/zVYRNPlayerActionSlide.h"
-#include "Engine/Game/zVYRNPlayerActionLedge.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionFakeFight.h"
 #include "Engine/Game/zVYRNHumanPlayerActionHit.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
-#include "Engine/Game/zVYRNPlayerActionLocomotion.h"
-#include "Engine/Game/zVYRNPlayerActionSwim.h"
-#include "Engine/Game/zVYRNPlayerActionStepUp.h"
+#include "Engine/Game/zVYRNPlayerActionTable.h"
 
 #include <iterator>
-#include <span>
 
 namespace {
 
@@ -49,40 +37,19 @@ constexpr uint8_t kOsricActionOrder[kOsricActionCount - std::size(kOsricHumanBas
     0x34, 0x23, 0x35, 0x1F, 0x1B, 0x18, 0x19, 0x36, 0x37, 0x24, 0x2E, 0x27, 0x2C, 0x13,
 };
 
-constexpr bool OsricOrderFillsTable() {
-    bool seen[kOsricActionCount] = {};
-    for (const auto& ids : {std::span<const uint8_t>(kOsricActionOrder), std::span<const uint8_t>(kOsricHumanBaseIds)})
-        for (uint8_t id : ids) {
-            if (id >= kOsricActionCount || seen[id]) return false;
-            seen[id] = true;
-        }
-    return true;
-}
-static_assert(OsricOrderFillsTable(), "every id of the table is made exactly once");
+static_assert(zVYRNActionOrderFillsTable(kOsricActionOrder, kOsricHumanBaseIds, kOsricActionCount), "every id of the table is made exactly once");
 
 zPlayerAction* OsricNewActionOfId(uint32_t id) {
     switch (id) {
     case zCommonActionID::Idle: return zPlayerActionNew<zOsricPlayerIdle>();
-    case zCommonActionID::SkidStop: return zPlayerActionNew<zPlayerSkidStop>();
     case zCommonActionID::Walk: return zPlayerActionNew<zOsricPlayerWalk>();
     case zCommonActionID::Run: return zPlayerActionNew<zOsricPlayerRun>();
-    case zCommonActionID::Slip: return zPlayerActionNew<zPlayerSlip>();
     case zCommonActionID::Jump: return zPlayerActionNew<zOsricPlayerJump>();
     case zVYRNActionID::AIJump: return zPlayerActionNew<zOsricPlayerAIJump>();
     case zCommonActionID::Fall: return zPlayerActionNew<zOsricPlayerFall>();
     case zCommonActionID::Land: return zPlayerActionNew<zOsricPlayerLand>();
-    case zCommonActionID::WalkStart: return zPlayerActionNew<zPlayerWalkStartVYRN>();
     case zCommonActionID::Hit: return zPlayerActionNew<zOsricPlayerHit>();
     case zCommonActionID::HitLaunch: return zPlayerActionNew<zVYRNHumanPlayerHitLaunch>();
-    case zCommonActionID::Triggered: return zPlayerActionNew<zPlayerTriggered>();
-    case zCommonActionID::CustomAnim: return zPlayerActionNew<zPlayerCustomAnim>();
-    case zCommonActionID::Dash: return zPlayerActionNew<zCommonPlayerDash>();
-    case zCommonActionID::MGWin: return zPlayerActionNew<zPlayerMGWin>();
-    case zCommonActionID::MGLose: return zPlayerActionNew<zPlayerMGLose>();
-    case zCommonActionID::Cheat: return zPlayerActionNew<zPlayerCheat>();
-    case zCommonActionID::Ledge: return zPlayerActionNew<zPlayerLedgeVYRN>();
-    case zCommonActionID::Defeated: return zPlayerActionNew<zPlayerDefeated>();
-    case zCommonActionID::FallToDeath: return zPlayerActionNew<zPlayerFallToDeath>();
     case zVYRNActionID::Melee: return zPlayerActionNew<zOsricPlayerMelee>();
     case zOsricActionID::LedgeHoist: return zPlayerActionNew<zOsricPlayerLedgeHoist>();
     case zOsricActionID::CaneBug: return zPlayerActionNew<zOsricPlayerCaneBug>();
@@ -91,26 +58,19 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zOsricActionID::HeliumTank: return zPlayerActionNew<zOsricPlayerHeliumTank>();
     case zOsricActionID::JorySwing: return zPlayerActionNew<zOsricPlayerJorySwing>();
     case zOsricActionID::QuibSwing: return zPlayerActionNew<zOsricPlayerQuibSwing>();
-    case zVYRNActionID::Fainted: return zPlayerActionNew<zPlayerFainted>();
-    case zVYRNActionID::Slide: return zPlayerActionNew<zPlayerSlide>();
-    case zVYRNActionID::Swim: return zPlayerActionNew<zPlayerSwim>();
-    case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     case zVYRNHumanPlayer_RopeTie::kActionID: return zPlayerActionNew<zVYRNHumanPlayer_RopeTie>();
     case zVYRNHumanActionID::CombatFinisher: return zPlayerActionNew<zVYRNHumanPlayerCombatFinisher>();
     case zVYRNHumanActionID::AIFakeFightDog: return zPlayerActionNew<zVYRNHumanPlayerAIFakeFightDog>();
     case zOsricPlayerPry::kActionID: return zPlayerActionNew<zOsricPlayerPry>();
     case zOsricPlayerJoryRope::kActionID: return zPlayerActionNew<zOsricPlayerJoryRope>();
-    default:
-        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
+    default: return zVYRNSharedActionNew(id);
     }
 }
 
 } // namespace
 
 void zOsricPlayer::InitActions() {
-    actionManager.Init(kOsricActionCount);
-    for (uint8_t id : kOsricActionOrder)
-        if (zPlayerAction* action = OsricNewActionOfId(id)) actionManager.Add(this, action);
+    zVYRNInitActionTable(this, kOsricActionCount, kOsricActionOrder, OsricNewActionOfId);
     zVYRNHumanPlayer::InitActions();
 }
 

@@ -63,11 +63,14 @@ bool IsDevice(const xEnt* e) {
            (IsType(e, kRideSimpleObjectType) && Ride().partOfPushPull && Ride().partOfPushPull(e));
 }
 
-// A lever is no entity: the player stands on it as on a base object, known by its made type.
-World::xOGEntity* LeverUnder(const FloorObject& floor) {
+// Levers and cranks are no entities: the player stands on a lever's bar or a crank's platform as on
+// a base object, known by its made type.
+World::xOGEntity* DeviceBaseUnder(const FloorObject& floor) {
     constexpr uint32_t kLeverTypeID = Util::RTTID_IndexOfName("Lever");
+    constexpr uint32_t kCrankTypeID = Util::RTTID_IndexOfName("Crank");
     auto* base = floor.type == FLOOR_XBASE ? static_cast<xBase*>(floor.pointer) : nullptr;
-    return base && base->typeID == kLeverTypeID ? static_cast<World::xOGEntity*>(base) : nullptr;
+    const bool device = base && (base->typeID == kLeverTypeID || base->typeID == kCrankTypeID);
+    return device ? static_cast<World::xOGEntity*>(base) : nullptr;
 }
 
 } // namespace
@@ -94,15 +97,15 @@ void zPlayer::UpdatePlayerDrive(float dt) {
         xEntDriveDismount(&drv, blend);
     };
 
-    if (World::xOGEntity* lever = LeverUnder(floor_object)) {
-        releaseDevice(lever);
-        if (mountDrive && floorMount == lever) return;
+    if (World::xOGEntity* device = DeviceBaseUnder(floor_object)) {
+        releaseDevice(device);
+        if (mountDrive && floorMount == device) return;
         if (drv.driver) leaveDriver(kDismountForNext);
         impactOnMount = frame ? frame->vel.y : 0.0f;
         mountTime = 0.0f;
-        lever->DriveAttach(this, 0);
+        device->DriveAttach(this, 0);
         mountDrive = true;
-        floorMount = lever;
+        floorMount = device;
         return;
     }
     xEnt* under = floor_object.type == FLOOR_XENT ? static_cast<xEnt*>(floor_object.pointer) : nullptr;

@@ -73,7 +73,9 @@ public:
     /// Whether `point` lies inside or on the placed box.
     bool InBox(const xVec3& point) const;
 
-    bool canBigBounce = false;   ///< one big bounce is left until the next Setup
+    /// A big bounce is left: set by Setup, spent by a big bounce, earned again by the boy letting go
+    /// of jump while he bounces.
+    bool canBigBounce = false;
     zQuibPlayer* quib = nullptr; ///< the bird it linked last
     int quibReady = kWaiting;
     bool Alive = false;

@@ -3,9 +3,9 @@
 // player whose table holds the ids of the engine-level and game-level actions (0x00 to 0x27).
 // The ground and air actions that exist fill their ids (the game-level idle, walk, run, walk start,
 // jump, AI jump, fall and land, the engine-level skid stop and slip), so do the ledge, swim, slide
-// and step-up; every other id holds a placeholder waiting for the action of that id. It moves by the
-// characters' default speed tables, stands as tall as a grown-up and walks the physics world as a
-// capsule proxy.
+// and step-up; every other id holds a placeholder, the rig having no action of its own for it. It
+// moves by the characters' default speed tables, stands as tall as a grown-up and walks the physics
+// world as a capsule proxy.
 
 #include "Engine/Game/zVYRNPlayer.h"
 

@@ -415,6 +415,11 @@ xVec3 zSwingVine::GetPosOfPlayer(zPlayer* p) {
     return out;
 }
 
+void zSwingVine::PlaySwingSound(zPlayer* p) {
+    soundSwing.Play(0, -1, nullptr);
+    soundSwing.SetPosition(p->frame ? &p->frame->mat.pos : nullptr);
+}
+
 bool zSwingVine::GetLanding(const xVec3& from, xVec3& out) {
     releaseSoundAt = from;
     soundRelease.Play(0, -1, nullptr);

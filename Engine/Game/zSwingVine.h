@@ -5,7 +5,7 @@
 // and force, the landing positions and its two neighbouring vines; the vine-swing action drives the
 // player through the operations below.
 // Twenty leaf models hang along the vine, each turned a golden angle further than the one above; it
-// sounds on the grab and the release, and keeps the swing sound for the vine-swing action.
+// sounds on the grab, the release and each stroke of the swing.
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zInteractionVYRN.h"
@@ -120,6 +120,8 @@ public:
     virtual xVec3 GetPosOfPlayer(zPlayer* player);
     /// The nearest landing ahead of the swing and below 3 units above `from`; false when none.
     virtual bool GetLanding(const xVec3& from, xVec3& out);
+    /// The swing sound, following the player, for a stroke his stick gives the swing.
+    void PlaySwingSound(zPlayer* p);
     void GetStartPosition(zPlayer* player, xVec3& out) override;
     void GetStartDirection(zPlayer* player, xVec3& out) override;
     /// The player grabs the vine: the grab event, and the bottom pin is freed.

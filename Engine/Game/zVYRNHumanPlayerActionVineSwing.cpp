@@ -180,14 +180,20 @@ void zVYRNHumanPlayer_VineSwing::MoveHang(float dt, xEntFrame* frame) {
     const bool swingStick = zSwingVine::isStickSwing(stick);
     const float along = xVec3Dot(frame->vel, vine->axis);
 
+    // Each stroke the stick gives the swing, at a turn or from rest, is heard.
     if ((along < 0.0f && vine->swingDir == SWING_POSITIVE) || (along > 0.0f && vine->swingDir == SWING_NEGATIVE)) {
         vine->Reverse();
-        if (!swingStick) vine->FallFaster(kVineBrake * dt);
-        else if (!fast) vine->AddForce(kVineStickForce * dt);
+        if (!swingStick) {
+            vine->FallFaster(kVineBrake * dt);
+        } else if (!fast) {
+            vine->AddForce(kVineStickForce * dt);
+            vine->PlaySwingSound(player);
+        }
     }
     if (vine->swingDir == SWING_NONE && swingStick) {
         vine->SetSwingDir(SWING_POSITIVE);
         vine->AddForce(kVineStickForce * dt);
+        vine->PlaySwingSound(player);
     }
     if (!fast && swingStick) {
         const bool withSwing = (side >= -kVineSideSlack && vine->swingDir == SWING_POSITIVE) ||

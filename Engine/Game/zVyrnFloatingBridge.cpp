@@ -236,6 +236,39 @@ void zVyrnFloatingBridge::TimeStep(float dt) {
         xModelUpdate(ogModel, dt);
         xAnimPlayEval(ogModel->Anim, nullptr);
     }
+    SwitchSounds();
+}
+
+int zVyrnFloatingBridge::SoundPhase() const {
+    const xAnimState* playing = ogModel && ogModel->Anim && ogModel->Anim->Single ? ogModel->Anim->Single[0].State : nullptr;
+    if (!playing || !playing->Name) return StateType();
+    // The table's four states, in order, are the four phases: down, rising, up and collapsing.
+    const char* const phases[] = {"BridgeDown", "BridgeRising", "BridgeUp", "BridgeCollapsing"};
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(playing->Name, phases[i]) == 0) return i + 1;
+    return StateType();
+}
+
+void zVyrnFloatingBridge::SwitchSounds() {
+    const auto start = [this](zSoundAsset& sound) {
+        if (isPlayingSound) return;
+        sound.Play(0, -1, nullptr);
+        sound.SetPosition(&physicsPosition);
+        isPlayingSound = true;
+    };
+    switch (SoundPhase()) {
+    case kPhaseDown:
+        if (isPlayingSound) soundCollapsing.Stop();
+        isPlayingSound = false;
+        return;
+    case kPhaseRising: start(soundRising); return;
+    case kPhaseUp:
+        if (isPlayingSound) soundRising.Stop();
+        isPlayingSound = false;
+        return;
+    case kPhaseCollapsing: start(soundCollapsing); return;
+    default: return;
+    }
 }
 
 void zVyrnFloatingBridge::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) {

@@ -1,6 +1,7 @@
 #pragma once
 // A bridge that lies collapsed, out of the physics world, until the old man blows a balloon at it;
-// while it holds the balloon it is risen: its body is in the world and its animation raises it.
+// while it holds the balloon it is risen: its body is in the world and its animation raises it, with
+// a sound of its own while it rises and another while it collapses.
 
 #include "Engine/Core/x/xRenderedPhysicsModel.h"
 #include "Engine/Core/x/xVec3.h"
@@ -60,6 +61,11 @@ public:
     };
     static constexpr int kTypeCollapsed = 1;
     static constexpr int kTypeRisen = 3;
+    /// The sounds' phases: the two states' types and the rise and collapse between them.
+    static constexpr int kPhaseDown = kTypeCollapsed;
+    static constexpr int kPhaseRising = 2;
+    static constexpr int kPhaseUp = kTypeRisen;
+    static constexpr int kPhaseCollapsing = 4;
 
     zVyrnFloatingBridge();
     ~zVyrnFloatingBridge() override;
@@ -77,10 +83,13 @@ public:
     void SetupIcons() override;
     void UpdateIcons(float dt) override;
     void ResetIcons() override;
-    xVec3 GetSoundPosition() const { return physicsPosition; }
+    const xVec3* GetSoundPosition() const override { return &physicsPosition; }
 
     /// The current state's type; collapsed for a bridge without one.
     int StateType() const;
+    /// The phase the bridge's sounds follow: the animation's state when it plays one (1 down, 2 rising,
+    /// 3 up, 4 collapsing), else the state's type.
+    int SoundPhase() const;
     /// The first axis of the body's rotation (the bridge's length), along which the string's root
     /// starts away from the balloon.
     xVec3 FirstAxis() const;
@@ -114,4 +123,6 @@ public:
 private:
     void GiveBalloonBack();
     void BuildBody();
+    /// Starts the rising or collapsing sound once as its phase begins and stops it as the phase ends.
+    void SwitchSounds();
 };

@@ -107,6 +107,7 @@ const char* xCamKindName(const xCam& cam) {
     if (mg2pCamPool.Holds(&cam)) return "minigame";
     if (&cam == zCamMarkerNS::widget_cam) return "widget";
     if (cam.get_zCam2Player() == &cam) return "2player";
+    if (cam.IsPlayerOrbit()) return "player";
     return "placed";
 }
 

@@ -107,6 +107,8 @@ public:
     virtual bool IsPOI() const { return false; }
     /// Whether the camera stands still where a level placed it (the fixed placed camera).
     virtual bool IsFixed() const { return false; }
+    /// Whether the camera is the player camera that orbits its player along a polar path.
+    virtual bool IsPlayerOrbit() const { return false; }
 
     /// Builds `mat` (and `coll_mat`) from the spatial descriptions.
     void refresh_mat();

@@ -1,17 +1,33 @@
 #include "Engine/Game/xBSP.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xLight.h"
+#include "Engine/Core/x/xLightEnt.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zBranchSwitch.h"
+#include "Engine/Game/zBreakawayPlatform.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zFloatingCollectible.h"
+#include "Engine/Game/zFloatingCollectibleSpawner.h"
+#include "Engine/Game/zHouse.h"
+#include "Engine/Game/zLaserTurret.h"
+#include "Engine/Game/zLever.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zPushPull.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -233,6 +249,111 @@ TEST_F(xBSPTest, AlwaysCollideKeepsTheLayerOnFastInvisibleButNotWhenTheCountTurn
     Send(R(), kEventFastVisible);
     Send(R(), kEventBSPVisibilityDecrement);
     EXPECT_EQ(KitBodies::LayerOf(body), eNoCollisionLayer);
+}
+
+// A room's visibility switches each kind of member that is not a plain entity through its own
+// switch, chosen by the class the member was made as.
+uint32_t RoomMemberType(const char* name) { return Util::RTTID_IndexOfName(name); }
+
+TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoomReturns) {
+    World::xOGModel turretModel, leverModel, houseModel, branchModel, spawnerModel;
+    zLaserTurret turret;
+    turret.typeID = 171;
+    turret.turretModel.UseOGModel(&turretModel);
+    zLever lever;
+    lever.typeID = RoomMemberType("Lever");
+    lever.barModel.UseOGModel(&leverModel);
+    zHouse house;
+    house.typeID = zHouse::kTypeIndex;
+    house.houseModel.UseOGModel(&houseModel);
+    zBranchSwitch branch;
+    branch.typeID = RoomMemberType("BranchSwitch");
+    branch.BranchSwitchModel.UseOGModel(&branchModel);
+    zBreakawayPlatform breakaway;
+    breakaway.typeID = RoomMemberType("BreakawayPlatform");
+    breakaway.visible = true;
+    zFloatingCollectible collectible;
+    collectible.baseType = 95;
+    collectible.visible = true;
+    zFloatingCollectibleSpawner spawner;
+    spawner.baseType = 92;
+    spawner.ogModel = &spawnerModel;
+    xLightEnt light;
+    light.typeID = 208;
+    light.data.flags = kLightLit | kLightOnFlag;
+    zNPCEntity genericBody, swarmBody;
+    zNPCBase generic, swarm;
+    generic.typeID = RoomMemberType("VYRNGeneric");
+    generic.npcEntity = &genericBody;
+    swarm.typeID = RoomMemberType("GenericSwarm");
+    swarm.npcEntity = &swarmBody;
+    zPushPull pushPull;
+    pushPull.baseType = 121;
+    pushPull.visByBSP = true;
+    FX::zFXSpawn effects;
+    effects.typeID = 243;
+    effects.mFlags = 0;
+    for (World::xOGModel* m : {&turretModel, &leverModel, &houseModel, &branchModel, &spawnerModel}) m->shown = true;
+    for (zNPCEntity* body : {&genericBody, &swarmBody}) {
+        body->visible = true;
+        body->flags |= kEntVisible;
+    }
+
+    const struct {
+        const char* kind;
+        xBase* member;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"laser turret", &turret, [&] { return turretModel.shown; }},
+        {"lever", &lever, [&] { return leverModel.shown; }},
+        {"house", &house, [&] { return houseModel.shown && house.visible; }},
+        {"branch switch", &branch, [&] { return branchModel.shown; }},
+        {"breakaway platform", &breakaway, [&] { return breakaway.visible; }},
+        {"floating collectible", &collectible, [&] { return collectible.visible; }},
+        {"floating collectible spawner", &spawner, [&] { return spawnerModel.shown; }},
+        {"dynamic light", &light, [&] { return (light.data.flags & kLightLit) != 0; }},
+        {"generic NPC", &generic, [&] { return genericBody.visible; }},
+        {"generic swarm", &swarm, [&] { return swarmBody.visible; }},
+        {"push/pull", &pushPull, [&] { return pushPull.visByBSP; }},
+        {"effect spawn", &effects, [&] { return (effects.mFlags & FX::kSpawnHidden) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(c.member, false));
+        EXPECT_FALSE(c.shown());
+        EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(c.member, true));
+        EXPECT_TRUE(c.shown());
+    }
+    // The light was on by its own switch: the room keeps that while dark.
+    xBSPUpdateVisibilityRefGroup_ForEverythingElse(&light, false);
+    EXPECT_EQ(light.data.flags & kLightOnFlag, kLightOnFlag);
+    generic.npcEntity = swarm.npcEntity = nullptr;
+}
+
+TEST(xBSPRoomMembersTest, ACollectedCollectibleAndALightSwitchedOffStayAsTheyAre) {
+    zFloatingCollectible collectible;
+    collectible.baseType = 95;
+    collectible.collected = true;
+    collectible.visible = false;
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&collectible, true));
+    EXPECT_FALSE(collectible.visible);
+    xLightEnt light;
+    light.typeID = 208;
+    light.data.flags = 0;
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&light, true));
+    EXPECT_EQ(light.data.flags & kLightLit, 0u);
+}
+
+TEST(xBSPRoomMembersTest, MembersWithoutASwitchAreAnsweredForAndOthersAreNot) {
+    const struct {
+        uint32_t baseType;
+        bool handled;
+    } cases[] = {{49, true}, {86, true}, {153, true}, {224, true}, {50, false}, {223, false}};
+    for (const auto& c : cases) {
+        xBase member{};
+        member.baseType = c.baseType;
+        EXPECT_EQ(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&member, false), c.handled) << c.baseType;
+    }
 }
 
 } // namespace

@@ -82,6 +82,8 @@ TEST_F(zCamPlayerTest, MakingTheCameraConfiguresItsLineOfSightBarAndPath) {
     EXPECT_FLOAT_EQ(cam.losbar.rail_yoffset, -1.6f);
 }
 
+TEST_F(zCamPlayerTest, TheCameraTraceNamesItThePlayerCamera) { EXPECT_STREQ(xCamKindName(cam), "player"); }
+
 // The scenes: the player standing still, walking away, rising off the floor, with an NPC near it,
 // and the stick pushing the view past its limits.
 TEST_F(zCamPlayerTest, AStillPlayerIsFramedFromTheSideTheViewStoodOnAndTheCameraSettles) {

@@ -10,6 +10,7 @@
 #include "Platform/Physics/PhysicsBody.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
+#include "SceneObjectTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,22 @@ TEST_F(zCatapultTest, EventsSetTheWorkingValuesAndResetRestoresThem) {
     zEntEvent(nullptr, 0xA8B93047, &catapult_, 0xA8B93047, nullptr, FE_NO);
     EXPECT_EQ(catapult_.targetDistance, 10.0f);
     EXPECT_EQ(catapult_.throwTime, 2.0f);
+}
+
+class zCatapultLinksTest : public SceneObjectTest {};
+
+TEST_F(zCatapultLinksTest, TheEndOfAFlightReachesTheObjectsTheRecordsLinksName) {
+    constexpr uint64_t kCatapultRecord = 0x9A01, kLinked = 0x9A02;
+    ASSERT_TRUE(LoadRecords({{kLinked, "Counter", 1, "s16 0\n  pad 2", "pad 4", {}, ""},
+                             {kCatapultRecord, "Catapult", 1, "u64 0\n  f32 10 2 0 5 2", "pad 4", {Link("0xDC5763D9", "Disable", kLinked)}, ""}}));
+    auto* catapult = Find<zCatapult>(kCatapultRecord);
+    ASSERT_NE(catapult, nullptr);
+    xBase* linked = Find(kLinked);
+    ASSERT_NE(linked, nullptr);
+    ASSERT_TRUE(linked->IsEnabled());
+    alignas(8) uint8_t zeroed[16] = {};
+    zEntEvent(catapult, 0, catapult, kEventCatapultLaunchDone, reinterpret_cast<Zozu::EventAny*>(zeroed), FE_NO);
+    EXPECT_FALSE(linked->IsEnabled()) << "the catapult's own link carried its launch-done on";
 }
 
 } // namespace

@@ -486,6 +486,39 @@ TEST_F(zCrankTest, APassengerIsALiveEntityAndAnIdOfAssetDataAloneCarriesNothing)
     p_.DriveDetach();
 }
 
+TEST_F(zCrankTest, APlayerStandingOnThePlatformRidesItUpWhileItIsTurnedAndDownWhenLetGo) {
+    CrankShape level;
+    level.noTilt = true; // only the height carries the rider
+    zCrank* crank = Load(level);
+    ASSERT_NE(crank, nullptr);
+    crank->radsPlatformRotated = 0.0f;
+    zOsricPlayer holder;
+    holder.crankHold = crank;
+    holder.crankSpeed = 0.5f;
+    crank->playerA = &holder;
+    crank->megaDrop = 1;
+    crank->TimeStep(kDt); // the platform under way
+    frame_.mat.pos = {0.0f, 0.5f, 12.0f};
+    p_.floor_object = {FLOOR_XBASE, static_cast<xBase*>(crank)};
+    p_.UpdatePlayerDrive(kDt);
+    ASSERT_TRUE(p_.MountCheck(crank)) << "the platform takes the player standing on it";
+    float y = frame_.mat.pos.y;
+    crank->TimeStep(kDt);
+    zNeoDrivenLink::ProcessMoves(kDt);
+    EXPECT_NEAR(frame_.mat.pos.y - y, 0.5f * kCrankSpeed * kDt, 1e-4f) << "up with the platform";
+    // Let go: the platform sinks back at five times the unwinding speed, and the rider with it.
+    crank->playerA = nullptr;
+    holder.crankHold = nullptr;
+    y = frame_.mat.pos.y;
+    crank->TimeStep(kDt);
+    zNeoDrivenLink::ProcessMoves(kDt);
+    EXPECT_NEAR(frame_.mat.pos.y - y, -5.0f * kUncrankSpeed * kDt, 1e-4f) << "down with the platform";
+    p_.floor_object = {};
+    p_.DriveDetach();
+    p_.mountDrive = false;
+    p_.floorMount = nullptr;
+}
+
 TEST_F(zCrankTest, EachFrameThePlatformMovesTheDeviceTraceShowsItsHeightAndTilt) {
     zCrank* crank = Load();
     ASSERT_NE(crank, nullptr);

@@ -192,6 +192,51 @@ TEST_F(zHouseFloatFlightTest, BothInTheStartBoxAreTakenAndTheHouseRisesToTheStar
     EXPECT_FLOAT_EQ(f->playerAvector.z, 1.0f) << "4 ahead and one to the side";
 }
 
+TEST_F(zHouseFloatFlightTest, BothPlayersLookEightAboveTheFirstUnderTheHouseWhileItComesAndRisesUntilTheLiftEnds) {
+    zHouseFloat* f = Load();
+    ASSERT_NE(f, nullptr);
+    // The lift's end reaches the players as an event.
+    p_.eventFunc = boy_.eventFunc = zPlayerEventCB;
+    p_.baseFlags |= kBaseEnabled;
+    boy_.baseFlags |= kBaseEnabled;
+    const xVec3 h = f->theHouse->BodyPosition();
+    Stand({3.0f, 1.0f, 0.0f}, {30.0f, 0.0f, 0.0f});
+    f->TimeStep(0.1f);
+    for (zOsricPlayer* p : {&p_, &boy_}) {
+        EXPECT_TRUE(p->headTrackValidPoi);
+        EXPECT_FLOAT_EQ(p->headTrackPoi.x, h.x);
+        EXPECT_FLOAT_EQ(p->headTrackPoi.y, 1.0f + 8.0f);
+        EXPECT_FLOAT_EQ(p->headTrackPoi.z, h.z);
+        EXPECT_TRUE(p->headTrackBlendToLookAt) << "the look eases in";
+    }
+    f->TimeStep(0.1f);
+    EXPECT_TRUE(p_.headTrackValidPoi);
+    EXPECT_FALSE(p_.headTrackBlendToLookAt) << "then follows";
+    // Walking off lets the heads go.
+    Stand({30.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f});
+    f->TimeStep(0.1f);
+    EXPECT_FALSE(p_.headTrackValidPoi);
+    EXPECT_FALSE(boy_.headTrackValidPoi);
+    // Both in the start box: they look while the lift's 1.5 s run, and no longer once it is over.
+    Stand({0.5f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.5f});
+    f->TimeStep(0.1f);
+    ASSERT_EQ(f->theState, HOUSEFLOAT_Rising);
+    f->TimeStep(0.1f);
+    EXPECT_TRUE(p_.headTrackValidPoi);
+    EXPECT_TRUE(boy_.headTrackValidPoi);
+    for (int i = 0; i < 13; ++i) f->TimeStep(0.1f);
+    EXPECT_LT(f->liftTime, 0.0f);
+    EXPECT_TRUE(p_.headTrackValidPoi);
+    f->TimeStep(0.1f);
+    f->TimeStep(0.1f);
+    EXPECT_GE(f->liftTime, 0.0f);
+    EXPECT_FALSE(p_.headTrackValidPoi);
+    EXPECT_FALSE(boy_.headTrackValidPoi);
+    p_.eventFunc = boy_.eventFunc = nullptr;
+    p_.baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
+    boy_.baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
+}
+
 TEST_F(zHouseFloatFlightTest, APlayerInCheatModeOrWithANegativeBalloonTimerNeverStartsIt) {
     zHouseFloat* f = Load();
     ASSERT_NE(f, nullptr);

@@ -1,5 +1,7 @@
 // The flying house and its drag rope made from their records through the loading road: the house's
 // float toward the rope's held end, its requests and protection, and the rope's ends and events.
+#include "Engine/Core/x/xHavok.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zHouse.h"
@@ -151,6 +153,19 @@ TEST_F(zHouseTest, ShowAndHideActOnlyOnAChange) {
     EXPECT_TRUE(House()->visible);
     House()->HandleEvent(nullptr, zHouse::kEventHide, nullptr);
     EXPECT_FALSE(House()->visible);
+}
+
+TEST_F(zHouseTest, TheLevelsVisibilityGroupsHideTheHouseWithItsBodyAndShowItAgain) {
+    ASSERT_TRUE(Load());
+    PhysicsKit::PhysicsBody* body = House()->houseModel.physicsRigidBody;
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(xHavok_InSimWorld(body));
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(House(), false));
+    EXPECT_FALSE(House()->visible);
+    EXPECT_FALSE(xHavok_InSimWorld(body)) << "collision goes with the sight";
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(House(), true));
+    EXPECT_TRUE(House()->visible);
+    EXPECT_TRUE(xHavok_InSimWorld(body));
 }
 
 TEST_F(zHouseTest, RopeNodeCountsOutsideTwoToTwentyAreRefusedAtLoad) {

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Game/zSwingVine.h"
 #include "Engine/Game/zVYRNHumanPlayerActionVineSwing.h"
+#include "SoundTestSupport.h"
 #include "zVYRNHumanPlayerActionTieSwingSupport.h"
 
 #include <cmath>
@@ -278,6 +279,49 @@ TEST_F(zVYRNHumanPlayerVineSwingTest, ASwingAgainstItsDirectionReversesAndThePas
         EXPECT_NEAR(vine_.brake, c.brake, 1e-5f) << c.what;
         EXPECT_NEAR(vine_.currentForceMag, c.force, 1e-5f) << c.what;
     }
+}
+
+TEST_F(zVYRNHumanPlayerVineSwingTest, EachStrokeTheStickGivesTheSwingSoundsTheSwingWhereThePlayerHangs) {
+    SoundDisc disc;
+    disc.WriteProject("project VINEs\ngroup Vine\nevent Vine/swish 3d ms=100\n");
+    SoundTestStart({"VINEs.fdp"});
+    const int32_t path[] = {1, 0};
+    vine_.soundSwing.Init("VINEs.fdp", path, false);
+    struct Case {
+        const char* what;
+        SwingDirection dir;
+        xVec3 hands;
+        float along, stick;
+        bool heard;
+    };
+    const float out = std::sin(1.0472f) * 3.0f, down = 10.0f - std::cos(1.0472f) * 3.0f;
+    const Case cases[] = {
+        {"a still vine pushed", SWING_NONE, {0.0f, 7.0f, 0.0f}, 0.0f, 0.9f, true},
+        {"a still vine, the stick short of a push", SWING_NONE, {0.0f, 7.0f, 0.0f}, 0.0f, 0.8f, false},
+        {"turning with the stick held", SWING_POSITIVE, {0.0f, 7.0f, 0.0f}, -1.0f, 1.0f, true},
+        {"turning with the stick free", SWING_POSITIVE, {0.0f, 7.0f, 0.0f}, -1.0f, 0.0f, false},
+        {"turning past the largest angle", SWING_POSITIVE, {out, down, 0.0f}, -1.0f, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        Hang();
+        swing_.bottomedOut = true;
+        vine_.hands = c.hands;
+        Stick(0.0f);
+        Frame();
+        vine_.soundSwing.Stop(true);
+        vine_.swingDir = c.dir;
+        frame_.vel = {c.along, 0.0f, 0.0f};
+        Stick(c.stick);
+        Frame();
+        EXPECT_EQ(vine_.soundSwing.IsPlaying(), c.heard) << c.what;
+    }
+    FMOD_VECTOR at{};
+    vine_.PlaySwingSound(&p_);
+    ASSERT_NE(vine_.soundSwing.event, nullptr);
+    ASSERT_EQ(vine_.soundSwing.event->get3DAttributes(&at, nullptr), FMOD_OK);
+    EXPECT_FLOAT_EQ(at.y, frame_.mat.pos.y) << "heard where the player hangs";
+    vine_.soundSwing.Stop(true);
+    SoundTestStop();
 }
 
 TEST_F(zVYRNHumanPlayerVineSwingTest, JumpReleasesAPersonOnlySwingingAwayFromTheAnchorAndTheCompanionAlways) {

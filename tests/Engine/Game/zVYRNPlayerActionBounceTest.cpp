@@ -130,6 +130,38 @@ TEST_F(zPlayerBounceTest, ALandingOnTheBentBirdArmsOneBounceWhichFallsOncePastIt
     EXPECT_EQ(board_.quibReady, zQuibSpringboard::kBounceDue) << "no second arming until the bird is done";
 }
 
+TEST_F(zPlayerBounceTest, TheBoyLettingGoOfJumpDuringABounceEarnsTheNextBigBounceAndHoldingItThroughDoesNot) {
+    struct Case {
+        const char* what;
+        bool jumpHeld;
+        int nextLanding;
+    };
+    const Case cases[] = {{"jump held through the bounce", true, zQuibSpringboard::kBounceDue},
+                          {"jump let go during the bounce", false, zQuibSpringboard::kBigBounceDue}};
+    board_.bounceHeight = 5.0f;
+    board_.bigBounceHeight = 7.0f;
+    for (const Case& c : cases) {
+        board_.canBigBounce = false; // the big bounce of this set-up is spent
+        board_.quibReady = zQuibSpringboard::kBigBounceDue;
+        BounceOffTheBird(PLAYER_JORY);
+        human_.ClearButtons();
+        if (c.jumpHeld) human_.SetButtons(zPlayerInputNS::GAMEACTION_JUMP, true);
+        springboard_.Move(nullptr, kBounceDt, &frame_);
+        EXPECT_EQ(board_.canBigBounce, !c.jumpHeld) << c.what;
+        // The bird's action ends and frees the board; the boy falls back on with jump held.
+        board_.quibReady = 0;
+        FallOntoTheBird falling;
+        M().currentAction = &falling;
+        p_.floor_object = {FLOOR_XENT, &bird_};
+        human_.ClearButtons();
+        human_.SetButtons(zPlayerInputNS::GAMEACTION_JUMP, true);
+        EXPECT_TRUE(board_.checkPlayer(&p_, true)) << c.what;
+        EXPECT_EQ(board_.quibReady, c.nextLanding) << c.what;
+        p_.floor_object = {};
+        M().currentAction = &idle_;
+    }
+}
+
 TEST_F(zPlayerBounceTest, ABalloonOfBounceHeightFourThrowsToItsTopInAboutHalfASecondAndSixWithNavigationHeld) {
     struct Case {
         bool navigation;

@@ -14,7 +14,11 @@
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsFilter.h"
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "SceneObjectTestSupport.h"
+#include "SoundTestSupport.h"
+#include "Source/Engine/World/xOGModel.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "zCommonPlayerTestSupport.h"
 
@@ -200,6 +204,58 @@ TEST_F(zVyrnFloatingBridgeTest, TheTableRisesWithoutCollisionAndCollidesOnceUp) 
     zVyrnFloatingBridge::anFinishCB(nullptr, nullptr, static_cast<xBase*>(bridge));
     EXPECT_EQ(PhysicsKit::PhysicsFilter::layerOf(bridge->rpModel.physicsRigidBody->filterInfo()), 0);
     zVyrnFloatingBridge::RemoveAnimTable(0x77);
+}
+
+TEST_F(zVyrnFloatingBridgeTest, TheRisingSoundPlaysWhileItRisesAndTheCollapsingOneWhileItCollapses) {
+    Write("media/EN_US/BRDGs.fev", SoundProjectFile("project BRDGs\ngroup Bridge\nevent Bridge/rise 3d ms=100\nevent Bridge/fall 3d ms=100\n"));
+    SoundTestStart({"BRDGs.fdp"});
+    zVyrnFloatingBridge* bridge = Load();
+    ASSERT_NE(bridge, nullptr);
+    const int32_t rise[] = {2, 0, 0}, fall[] = {2, 0, 1};
+    bridge->soundRising.Init("BRDGs.fdp", rise, false);
+    bridge->soundCollapsing.Init("BRDGs.fdp", fall, false);
+    // The bridge's model plays its table, each state half a second long.
+    xAnimTable* table = zVyrnFloatingBridge::CreateAnimTable(0x78);
+    ASSERT_NE(table, nullptr);
+    xAnimFile half{};
+    half.Duration = 0.5f;
+    for (xAnimState* s = table->StateList; s; s = s->Next) s->Data = &half;
+    xMemPool pool{};
+    xAnimPoolInit(&pool, 1, 1, 1, 0);
+    World::xOGModel model;
+    bridge->ogModel = &model;
+    ASSERT_NE(xAnimPoolAlloc(&pool, static_cast<xBase*>(bridge), table, &model), nullptr);
+    xAnimPlaySetState(&model.Anim->Single[0], table->StateList, 0.0f);
+    struct Step {
+        const char* what;
+        bool rising, collapsing;
+    };
+    const auto expect = [&](const Step& s) {
+        EXPECT_EQ(bridge->soundRising.IsPlaying(), s.rising) << s.what;
+        EXPECT_EQ(bridge->soundCollapsing.IsPlaying(), s.collapsing) << s.what;
+    };
+    bridge->TimeStep(0.1f);
+    expect({"lying down", false, false});
+    GiveBalloon(bridge);
+    bridge->TimeStep(0.1f);
+    EXPECT_EQ(bridge->SoundPhase(), zVyrnFloatingBridge::kPhaseRising);
+    expect({"rising", true, false});
+    for (int i = 0; i < 6; ++i) bridge->TimeStep(0.1f);
+    EXPECT_EQ(bridge->SoundPhase(), zVyrnFloatingBridge::kPhaseUp);
+    expect({"up", false, false});
+    bridge->balloon->die = true;
+    bridge->TimeStep(0.1f);
+    bridge->TimeStep(0.1f);
+    EXPECT_EQ(bridge->SoundPhase(), zVyrnFloatingBridge::kPhaseCollapsing);
+    expect({"collapsing", false, true});
+    for (int i = 0; i < 6; ++i) bridge->TimeStep(0.1f);
+    EXPECT_EQ(bridge->SoundPhase(), zVyrnFloatingBridge::kPhaseDown);
+    expect({"down again", false, false});
+    xAnimPoolFree(model.Anim);
+    model.Anim = nullptr;
+    bridge->ogModel = nullptr;
+    zVyrnFloatingBridge::RemoveAnimTable(0x78);
+    SoundTestStop();
 }
 
 TEST_F(zVyrnFloatingBridgeTest, EachStateChangeIsTracedWithTheStateType) {
