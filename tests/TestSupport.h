@@ -4,6 +4,7 @@
 
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/ThreadStack.h"
+#include "Source/Engine/System/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,23 @@ protected:
         Host::GetHarness().Reset();
         Host::GetHarness().SetCapture(true);
         Memory::CreateThreadStack(kStackArenaBytes, 0);
+        programModules = System::ModuleRegistrator::head;
+        programModuleCount = System::ModuleRegistrator::size;
     }
-    void TearDown() override { Memory::DestroyThreadStack(); }
+    void TearDown() override {
+        // A case that set the program's module registrations aside for its own gets them back.
+        System::ModuleRegistrator::head = programModules;
+        System::ModuleRegistrator::size = programModuleCount;
+        Memory::DestroyThreadStack();
+    }
 
     /// The debug output captured so far.
     static std::string Captured() { return Host::GetHarness().Captured(); }
     static void ClearCaptured() { Host::GetHarness().ClearCaptured(); }
 
     static constexpr int kStackArenaBytes = 0x80000;
+
+private:
+    System::ModuleRegistrator* programModules = nullptr;
+    int programModuleCount = 0;
 };

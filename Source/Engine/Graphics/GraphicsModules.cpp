@@ -102,7 +102,10 @@ void SceneGraphModule::Startup(int) {
     LightKitData::Startup();
     LightKitManager::Setup();
 }
-void SceneGraphModule::Shutdown(int) { SceneGraph::DestroyLists(); }
+void SceneGraphModule::Shutdown(int) {
+    LightKitManager::Shutdown();
+    SceneGraph::DestroyLists();
+}
 void SceneGraphModule::StepBegin(int) {
     for (int i = 0; i < SceneGraph::UpdateSceneCount(); ++i) SceneGraph::UpdateScene(i)->StepBegin();
 }

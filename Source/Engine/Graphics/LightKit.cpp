@@ -114,6 +114,13 @@ bool LightKitManager::Setup() {
     return true;
 }
 
+void LightKitManager::Shutdown() {
+    if (!g_instance) return;
+    g_instance->~LightKitManager();
+    Memory::FreeGlobalHeap(g_instance, Memory::GlobalHeapMain);
+    g_instance = nullptr;
+}
+
 bool LightKitManager::AddLightKit(LightKitData* kit) {
     if (Lists(kit)) return true;
     if (count >= kMaxKits) {

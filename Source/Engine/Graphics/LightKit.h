@@ -74,6 +74,8 @@ public:
 
     /// Allocates the manager and makes it the instance; false with a report when there is no memory.
     static bool Setup();
+    /// Frees the manager and clears the instance (the kits still listed keep their links).
+    static void Shutdown();
     /// Appends a kit at the tail. A 256th kit is refused with a report; a kit already listed stays
     /// where it is.
     bool AddLightKit(LightKitData* kit);

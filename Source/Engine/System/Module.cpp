@@ -69,4 +69,13 @@ ModuleRegistrator::ModuleRegistrator(Module* module, const char* moduleName) : m
     module->name = moduleName;
 }
 
+ModuleRegistrator::~ModuleRegistrator() {
+    for (ModuleRegistrator** link = &head; *link; link = &(*link)->next) {
+        if (*link != this) continue;
+        *link = next;
+        --size;
+        return;
+    }
+}
+
 } // namespace System

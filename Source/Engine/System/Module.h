@@ -109,6 +109,10 @@ const RelativePriority* RelationTable(RelativePriority (&table)[N], int& count) 
 class ModuleRegistrator {
 public:
     ModuleRegistrator(Module* module, const char* name);
+    /// A registration that ends before the program (a scoped one) leaves the list.
+    ~ModuleRegistrator();
+    ModuleRegistrator(const ModuleRegistrator&) = delete;
+    ModuleRegistrator& operator=(const ModuleRegistrator&) = delete;
 
     Module* mod;
     ModuleRegistrator* next;

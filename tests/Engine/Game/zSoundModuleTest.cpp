@@ -61,6 +61,12 @@ protected:
         game.gameName = "Vyrn";
         Write("boot.ini", std::string(33, 'b'));
     }
+    void TearDown() override {
+        // A forced exit ends the program; the next case starts with none asked for.
+        System::gSysForceExit = false;
+        System::gSoundReadyToExit = false;
+        SoundTest::TearDown();
+    }
     void Project(const std::string& folder, const char* description) { WriteProject(description, folder); }
     // The kit started and the test project loaded as a bank.
     zSoundModule* Started() {

@@ -4,6 +4,7 @@
 
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/TypeCallbacksSupport.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "TestSupport.h"
 
@@ -18,8 +19,10 @@ protected:
         EngineTest::SetUp();
         Memory::InitializePhysicalMemory();
         Util::RTTID_TableInit();
+        savedCallbacks_.Save();
     }
     void TearDown() override {
+        savedCallbacks_.Restore();
         for (void* p : blocks_) Memory::FreeGlobalHeap(p, Memory::GlobalHeapMain);
         EngineTest::TearDown();
     }
@@ -42,4 +45,5 @@ protected:
 
     static constexpr size_t kGuard = 64;
     std::vector<void*> blocks_;
+    SavedTypeCallbacks savedCallbacks_;
 };

@@ -23,7 +23,7 @@
 #include "Source/Engine/World/EntityMgrModule.h"
 #include "Source/Engine/World/WorldModule.h"
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
-#include "tests/Source/Engine/Util/CreateCallbacksSupport.h"
+#include "tests/Source/Engine/Util/TypeCallbacksSupport.h"
 #include "tools/PackWriter.h"
 
 #include <functional>
@@ -45,7 +45,7 @@ protected:
     static constexpr uint32_t kGeometry = 9;  ///< abstract: creates nothing
     static constexpr uint32_t kRawAsset = 17; ///< create order 9; no create callback in the tests
     /// The create callbacks as the program has them, put back after each test.
-    SavedCreateCallbacks savedCreates;
+    SavedTypeCallbacks savedCreates;
     static constexpr int32_t kSkipBootRun = Loader::BootStrapModule::kSkipBootRun;
 
     void SetUp() override {

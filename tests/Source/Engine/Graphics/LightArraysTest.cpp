@@ -39,6 +39,7 @@ class LightArraysTest : public EngineTest {
 protected:
     void TearDown() override {
         while (g_lightSectorManager.dataCount > 0) g_lightSectorManager.dataList[0]->RenderDetach();
+        Graphics::LightKitManager::Shutdown();
         EngineTest::TearDown();
     }
     void Build(std::vector<LightPointSpot*> lights, GXLightObj* hardware = nullptr, const Math::Matrix43& cam = Math::_matIdentity) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Graphics/LightKitDefaultTexture.h"
 #include "Source/Engine/World/ResourceRecords.h"
 #include "TestSupport.h"
@@ -17,9 +18,23 @@ class LightKitTest : public EngineTest {
 protected:
     void TearDown() override {
         LightKitData::RenderShutdown();
+        LightKitManager::Shutdown();
         EngineTest::TearDown();
     }
 };
+
+TEST_F(LightKitTest, TheSceneGraphModuleMakesAnEmptyManagerForEachRunAndFreesItAtItsEnd) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Graphics::sceneGraphModule->Startup(0);
+        ASSERT_NE(LightKitManager::g_instance, nullptr);
+        EXPECT_EQ(LightKitManager::g_instance->count, 0);
+        LightKitData kit;
+        EXPECT_TRUE(LightKitManager::g_instance->AddLightKit(&kit));
+        Graphics::sceneGraphModule->Shutdown(0);
+        EXPECT_EQ(LightKitManager::g_instance, nullptr);
+    }
+}
 
 TEST_F(LightKitTest, TheDefaultLookupTextureHoldsHalfScaleShadingAlongItsColumns) {
     LightKitData::Startup();

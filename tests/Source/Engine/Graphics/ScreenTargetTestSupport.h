@@ -7,10 +7,13 @@
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/PostProcess.h"
+#include "Source/Engine/Graphics/RenderState.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/Viewport.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 constexpr int kScreenW = 640, kScreenH = 480;
@@ -61,6 +64,12 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
+        // The cases check the glow against a render state cache that holds nothing yet, as at power-on;
+        // a game run before them leaves its render state module's defaults there.
+        using Graphics::RenderState;
+        std::fill(std::begin(RenderState::stateNodes), std::end(RenderState::stateNodes), RenderState::StateNode{});
+        std::fill(std::begin(RenderState::stateDefaults), std::end(RenderState::stateDefaults), 0u);
+        RenderState::stateDeltaSize = RenderState::stateStackSize = 0;
         Graphics::Display::Create();
         screen_.Create(kScreenW, kScreenH);
         Graphics::GlobalBWSettings::Enabled = false;

@@ -15,7 +15,7 @@
 #include "Source/Engine/World/EntityPool.h"
 #include "Source/Engine/World/WorldModule.h"
 #include "TestSupport.h"
-#include "tests/Source/Engine/Util/CreateCallbacksSupport.h"
+#include "tests/Source/Engine/Util/TypeCallbacksSupport.h"
 
 #include <cstring>
 #include <vector>
@@ -119,7 +119,7 @@ protected:
     } blobOwner;
 
     /// The create callbacks as the program has them, put back after each test.
-    SavedCreateCallbacks savedCreates;
+    SavedTypeCallbacks savedCreates;
     static inline std::vector<TestEntity*> made;
     static inline bool wantRender = true;
     static inline bool failCreate = false;
