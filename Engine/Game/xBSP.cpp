@@ -13,6 +13,7 @@
 #include "Engine/Game/zLensFlare.h"
 #include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneServices.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsArray.h"
@@ -334,8 +335,7 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         xLightSetBSPVisible(&static_cast<xLightEnt*>(object)->data, on);
         return true;
     }
-    // The other kinds with switches of their own (geysers, levers, devices, NPCs, effect spawns)
-    // switch themselves once they exist; until then nothing is switched here.
+    if (zSceneSetRoomMemberVisible(object, on)) return true;
     for (uint32_t type : kPassiveMemberTypes)
         if (object->baseType == type) return true;
     return false;

@@ -1,6 +1,7 @@
 #pragma once
-// A compile-time table from leaf type ids (name hashes) to creators, sorted for binary search. Rows
-// of types whose classes are not built yet carry no creator.
+// A compile-time table from leaf type ids (name hashes) to creators, sorted for binary search. Names
+// may be listed beside the creators' rows as ids known to build nothing (a row without a creator);
+// today both builders list creators only.
 
 #include "Engine/Schema/WmlTypeID.h"
 

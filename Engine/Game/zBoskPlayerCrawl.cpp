@@ -105,18 +105,11 @@ zBoskPlayerCrawl::StickBand zBoskPlayerCrawl::Band() const {
     if (!dog || !dog->crawlLink || !player->playerInput) return StickBand::None;
     const xVec2 stick = player->playerInput->GetStickDir(0, zPlayerInputNS::PADTYPE_GAME);
     if (stick.x == 0.0f && stick.y == 0.0f) return StickBand::None;
-    const xMat4x3& control = dog->playerAbsMat;
-    const float controlAngle = xAngleClampFast(xTrig::Atan2(control.right.x, control.right.z));
-    float stickAngle = CrawlDegrees(xAngleClampFast(xTrig::Atan2(-stick.x, stick.y)) - controlAngle);
-    const float dx = dog->crawlLink->entryDir.x, dz = dog->crawlLink->entryDir.z;
-    float tunnelAngle;
-    if (std::fabs(dx) > std::fabs(dz)) {
-        tunnelAngle = CrawlDegrees(xTrig::Atan2(dx, dz));
-    } else {
-        tunnelAngle = CrawlDegrees(xTrig::Atan2(-dx, dz));
-        stickAngle = 360.0f - stickAngle;
-    }
-    const float d = std::fabs(tunnelAngle - stickAngle);
+    // The stick points where it would walk him (the same control frame), and the tunnel leads back
+    // out along entryDir: the bands are taken between those two headings.
+    const float heading = dog->GetAngleCameraSpace(xAngleClampFast(xTrig::Atan2(-stick.x, stick.y)));
+    const float outward = xAngleClampFast(xTrig::Atan2(dog->crawlLink->entryDir.x, dog->crawlLink->entryDir.z));
+    const float d = CrawlDegrees(heading - outward);
     if (d < 80.0f || d > 280.0f) return StickBand::Backward;
     if (d > 100.0f && d < 260.0f) return StickBand::Forward;
     return StickBand::Across;

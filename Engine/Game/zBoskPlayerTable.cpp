@@ -1,6 +1,5 @@
-// The dog's table of 44 actions. Where his own action or the shared one of an id is not built yet,
-// the game-level or engine-level action of that id stands in when there is one, otherwise a
-// placeholder that holds the id, owns no state and keeps every step's base behaviour.
+// The dog's table of 44 actions: every id holds its own action, his, the game-level or the
+// engine-level one of that id, or the device action that a device starts.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zBoskPlayerActions.h"
@@ -79,8 +78,7 @@ zPlayerAction* BoskNewActionOfId(uint32_t id) {
     case zBoskPlayerNS::kActionSniff: return zPlayerActionNew<zBoskPlayerSniff>();
     case zBoskPlayerNS::kActionUnsummon: return zPlayerActionNew<zBoskPlayerUnsummon>();
     default:
-        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
-        return zPlayerActionNew<zPendingPlayerAction>(id);
+        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
     }
 }
 

@@ -1,20 +1,16 @@
 #include "Engine/Game/zCamBasis.h"
 
+#include "Engine/Core/x/xCamSupportPath.h"
 #include "Engine/Core/x/xMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-// Both halves are worked out in double precision and rounded once, so that a camera converted back
-// and forth every frame stays where it is instead of creeping round its pivot by a float's rounding.
-void zCamBasis::polar_to_cart() {
-    const double flat = dist * std::cos(static_cast<double>(phi));
-    loc = {static_cast<float>(origin.x + flat * std::sin(static_cast<double>(theta))),
-           static_cast<float>(origin.y + dist * std::sin(static_cast<double>(phi))),
-           static_cast<float>(origin.z + flat * std::cos(static_cast<double>(theta)))};
-}
+void zCamBasis::polar_to_cart() { loc = xCamPolarToCart(*this); }
 
+// Worked out in double precision and rounded once, so that a camera converted back and forth every
+// frame stays where it is instead of creeping round its pivot by a float's rounding.
 void zCamBasis::cart_to_polar() {
     const double dx = static_cast<double>(loc.x) - origin.x, dy = static_cast<double>(loc.y) - origin.y,
                  dz = static_cast<double>(loc.z) - origin.z;

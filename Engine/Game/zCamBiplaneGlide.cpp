@@ -1,12 +1,17 @@
 // The flight model's life as a camera (create, start, stop, the reticle, reset), its starting place,
-// the start of a flight along a curve, and the flight constants the enemy planes read.
+// the start of a flight along a curve, and the flight constants the enemy planes read; and the
+// crash camera that watches the plane go down.
 #include "Engine/Game/zCamBiplaneGlide.h"
 
+#include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMath.h"
+#include "Engine/Core/x/xQuat.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zCamBiplaneCrash.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEnv.h"
 #include "Engine/Game/zGlobals.h"
@@ -25,6 +30,9 @@ constexpr uint64_t kGlideOwnerTag = 0x464C5943;
 constexpr float kGlideStartFov = 1.8325957f; // 105 degrees
 constexpr float kGlideTinyHeadingSq = 1e-7f;
 constexpr float kGlideSignZero = 0.00001f;
+// The owner tag of the crash camera, 'CRSH', and the share of the remaining turn it takes each frame.
+constexpr uint64_t kCrashOwnerTag = 0x43525348;
+constexpr float kCrashTurnShare = 0.2f;
 
 // Start and cruise, boost and brake by model; the last row is any other plane's.
 constexpr zBiplaneSpeeds kGlideSpeeds[kBiplaneModelTypes + 1] = {
@@ -186,4 +194,30 @@ void zCamBiplaneGlide::GetMotionConstants(float* yawAccel, float* yawMax, float*
     *rollUnit = GetMaxRoll();
     *startSpeed = kGlideSpeeds[kBiplaneModelTypes].cruise;
     *brakeSpeed = kGlideSpeeds[kBiplaneModelTypes].brake;
+}
+
+void zCamBiplaneCrash::create() {
+    xCam::create();
+    coord_type = XCAM_COORD_CART;
+    orient_type = XCAM_ORIENT_QUAT;
+    owner = kCrashOwnerTag;
+    flags |= kCamBiplane;
+}
+
+void zCamBiplaneCrash::start() {
+    xCam::start();
+    refresh_mat();
+}
+
+void zCamBiplaneCrash::update(zScene*, float) {
+    if (player && player->frame) {
+        const xVec3 eye = spatial.coord.cart;
+        xMat3x3 look;
+        xMat3x3LookAt(&look, &player->frame->mat.pos, &eye);
+        xQuat goal;
+        xQuatFromMat(&goal, &look);
+        xQuat& q = spatial.orient.quat;
+        xQuatSlerp(&q, &q, &goal, kCrashTurnShare);
+    }
+    refresh_mat();
 }

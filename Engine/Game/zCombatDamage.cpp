@@ -64,7 +64,8 @@ void DamageNPCEntity(zNPCEntity* entity, const zCombatDamageInfo& info) {
 
 void DamageExplosive(zExplosiveObject* object, xEnt* victim, const zCombatDamageInfo& info) {
     if (info.source == eHitSourceEXPLOSION && object->alive && !object->Inert() && !object->exploding && object->chainExplodeDelayTimer <= 0.0f) {
-        object->Explode(object->ChainExplodeRadius(), object->ChainExplodeDamage());
+        // Set off by another blast: its neighbours count down when they lie within its own chain radius.
+        object->Explode(object->ChainExplodeRadius(), object->ChainExplodeDamage(), zExplosiveObject::ChainReach::OwnRadius);
         return;
     }
     if (!info.from) return;

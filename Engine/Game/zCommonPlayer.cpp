@@ -3,6 +3,7 @@
 // the events every character answers, the zero-point grab and the fly cheat.
 #include "Engine/Game/zCommonPlayer.h"
 
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xModel.h"
@@ -113,6 +114,7 @@ void zCommonPlayer::Init(Zozu::xEntPlayerAsset* asset) {
     ledge.delay = 0.0f;
     ledge.flipUpTrans = {0.0f, 0.0f, 0.0f};
     collisionMasterRadius = kCollisionMasterRadius;
+    if (ogModel && ogModel->Anim) ogModel->Anim->AfterAnimMatrices = &zCommonPlayer::AfterAnimMatricesCB;
     SetupRumbles();
     const float y = xEntAssetPos(&asset->ent).y;
     lastGoodY.mGoal = lastGoodY.mCurrent = y;
@@ -190,6 +192,7 @@ void zCommonPlayer::Reset() {
 
     headTrackPrevLookAtEnt = headTrackPoiEnt = headTrackOverrideEnt = nullptr;
     headTrackValidPoi = headTrackBlendToLookAt = false;
+    headTracker.Reset();
     jawFlapper.Reset();
     lastSupportedPos = frame ? frame->mat.pos : Position();
     FollowOnWallNet(true);
@@ -278,7 +281,10 @@ void zCommonPlayer::DefaultUpdate(float dt) {
         if (healthRegenWait <= 0.0f) GiveHealth(healthRegenRate * dt, false);
     }
     Update_Control();
-    if (!(zPlayerFlags & kPlayerFlagContextState) && !cheatMode) jawFlapper.Update(dt);
+    if (!(zPlayerFlags & kPlayerFlagContextState) && !cheatMode) {
+        headTracker.Update(dt);
+        jawFlapper.Update(dt);
+    }
     if (headTrackOverrideEnt) {
         headTrackValidPoi = true;
         headTrackPoi = EntityCentre(headTrackOverrideEnt);
@@ -287,6 +293,7 @@ void zCommonPlayer::DefaultUpdate(float dt) {
     } else if (headTrackPoiEnt) {
         headTrackPoi = EntityCentre(headTrackPoiEnt);
     }
+    if (headTrackValidPoi) headTracker.LookAtLocation(&headTrackPoi, headTrackBlendToLookAt);
 }
 
 void zCommonPlayer::HeadTrackingSetFocusEnt(xEnt* entity) {

@@ -244,6 +244,12 @@ public:
     /// The head turns to the centre of the entity's bounds, remembering what it looked at before; none
     /// clears the focus.
     void HeadTrackingSetFocusEnt(xEnt* entity);
+    /// Installed on the model's animation player: hands the freshly built bone matrices to the
+    /// player whose model it plays.
+    static void AfterAnimMatricesCB(xAnimPlay* play, Math::Matrix43* joints, xQuat* quats, xVec3* scales, xVec3* translations, int count);
+    /// The bends that follow the animation: the head tracker's (only in states that allow it), the
+    /// jaw's, and the ragdoll's pose while the bodies take part.
+    void AfterAnimMatrices(xAnimPlay* play, Math::Matrix43* joints, xQuat* quats, xVec3* scales, xVec3* translations, int count);
 
     // Movement.
     /// After the control law: fly-cheat lift, turn to face, gravity, the entity physics step and the

@@ -434,6 +434,7 @@ void zEntSimpleObj_Reset(zEntSimpleObj* obj, xScene*) {
         }
     }
     SetUpdateCallbacks(obj);
+    if (obj->ogModel) obj->ogModel->ResetColorMultiplier(obj->SimpleAsset()->ent.modelInstance, false);
     obj->settleTimer = obj->asset->physicsData.settleTimer.Get();
     xEntTraceChange(obj);
 }

@@ -156,7 +156,7 @@ void zExplosiveObject::Update(xScene* scene, float dt) {
     Explode(radius, WholeDamage(damage));
 }
 
-void zExplosiveObject::Explode(float radius, float damage) {
+void zExplosiveObject::Explode(float radius, float damage, ChainReach chainReach) {
     if (exploding) return;
     exploding = true;
     const xVec3 here = ExplosiveModelPosition(this);
@@ -166,7 +166,7 @@ void zExplosiveObject::Explode(float radius, float damage) {
             if (neighbour == this || !neighbour->alive) return;
             const xVec3 there = ExplosiveModelPosition(neighbour);
             const xVec3 d{there.x - here.x, there.y - here.y, there.z - here.z};
-            const float reach = neighbour->ChainExplodeRadius();
+            const float reach = chainReach == ChainReach::OwnRadius ? ChainExplodeRadius() : neighbour->ChainExplodeRadius();
             if (d.length2() <= reach * reach) neighbour->chainExplodeDelayTimer = kChainExplodeDelay;
         });
     }

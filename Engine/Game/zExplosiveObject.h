@@ -26,9 +26,12 @@ public:
     void Update(xScene* scene, float dt);
     /// Alive again, the fuse out, properties found again (the "Reset" and debug reset events).
     void Reset();
+    /// Whose chain radius decides which neighbours a blast sets counting: each neighbour's own (the
+    /// object's own blast) or the exploding object's (a blast set off by another explosion's damage).
+    enum class ChainReach { NeighbourRadius, OwnRadius };
     /// Steps of the blast itself: neighbours set counting, the bomb queued, itself dead, hidden and
     /// disabled. Nothing while a blast of it is already under way.
-    void Explode(float radius, float damage);
+    void Explode(float radius, float damage, ChainReach reach = ChainReach::NeighbourRadius);
 
     /// An object whose properties did not resolve never explodes.
     bool Inert() const { return explosiveProperties == nullptr; }

@@ -2,7 +2,7 @@
 
 namespace FX {
 
-// One row per kind; a kind's files fill its row when they are built.
+// One row per kind, each filled by the kind's own files.
 const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind) {
     switch (kind) {
     case WidgetKind::Particles: return &kParticleWidgetOps;

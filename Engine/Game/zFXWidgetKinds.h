@@ -1,7 +1,7 @@
 #pragma once
 // What a spawn point asks of each widget kind: one table of operations per kind, filled in by the
-// kind's own files (zFXWidgetKindTable.cpp). A kind without a table row, or a widget without an
-// instance (an exhausted pool), plays its sound alone and is finished at once.
+// kind's own files (zFXWidgetKindTable.cpp). A widget without an instance (a sound-only widget or an
+// exhausted pool) plays its sound alone and is finished at once.
 
 #include "Engine/Game/zFXWidgetPools.h"
 
@@ -40,7 +40,7 @@ struct WidgetKindOps {
     void (*setForcedAgeRate)(void* element, float rate);
 };
 
-/// The kind's operations, or null when the kind is not built.
+/// The kind's operations, or null for no kind (a sound-only widget).
 const WidgetKindOps* WidgetKindOpsOf(WidgetKind kind);
 
 /// The kinds' tables, each defined in its kind's own files.

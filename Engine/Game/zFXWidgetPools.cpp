@@ -38,7 +38,6 @@ void* WidgetPoolElement(WidgetKind kind, uint32_t number) {
     return gWidgetPoolArrays[k] + static_cast<size_t>(number) * ops->instanceBytes;
 }
 
-// A kind that is not built has a pool that hands out numbers but no instances to go with them.
 bool WidgetPoolsSceneInit() {
     for (int k = 0; k < kWidgetKindCount; ++k) {
         const uint32_t size = kWidgetPoolElements[k] - 1;

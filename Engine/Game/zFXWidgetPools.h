@@ -19,7 +19,7 @@ WidgetKind WidgetKindOfType(int32_t typeIndex);
 /// The number pool of a kind.
 NumberPool& WidgetNumberPool(WidgetKind kind);
 
-/// Instance `number` of the kind's shared array; null for number 0, a kind not built, or outside a scene.
+/// Instance `number` of the kind's shared array; null for number 0, no kind, or outside a scene.
 void* WidgetPoolElement(WidgetKind kind, uint32_t number);
 
 /// Rings (and instance arrays of the built kinds) for all seven pools from the scene's memory; false (with a message) when one cannot be had,

@@ -12,6 +12,9 @@
 #include "Engine/Game/zDeviceDriveAttach.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
+#include "Engine/Game/zFXParticleData.h"
+#include "Engine/Game/zFXParticleSystem.h"
+#include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNeoDrivenLink.h"
@@ -33,11 +36,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 using namespace Zozu;
 
 FX::zFXSpawn* zFloatingCollectible::balloonPopScriptAsset = nullptr;
 FX::zFXSpawn* zFloatingCollectible::balloonPopCheatScriptAsset = nullptr;
+
+// The particle instance every collectible of the scene emits its generic idle particles through.
+FX::Particles::SystemInstance* sGenericIdleFX = nullptr;
 
 namespace {
 
@@ -307,6 +314,19 @@ void zFloatingCollectible::Update(float dt) {
     if (wasVisible && ogModel) Render();
 }
 
+void zFloatingCollectible::EmitGenericIdle() const {
+    if (!sGenericIdleFX || !asset->UseGeneric || !visible) return;
+    // Turned a quarter about z and lifted a little off the drawn model's origin.
+    xMat4x3 local{};
+    local.right = {0.0f, 1.0f, 0.0f};
+    local.up = {-1.0f, 0.0f, 0.0f};
+    local.at = {0.0f, 0.0f, 1.0f};
+    local.pos = {0.18f, 0.22f, 0.0f};
+    xMat4x3 at{};
+    xMat4x3Mul(&at, &local, &matrix);
+    sGenericIdleFX->mSystem->Emit(1.0f, at, sGenericIdleFX->GetPoolIdx());
+}
+
 void zFloatingCollectible::UpdateIdle(float dt) {
     position.y = matrix.pos.y;
     const float prev = floatOffset;
@@ -319,7 +339,7 @@ void zFloatingCollectible::UpdateIdle(float dt) {
         if (floatOffset < -kFloatingCollectibleBobAmplitude) {
             floatOffset = -kFloatingCollectibleBobAmplitude;
             floatUp = true;
-            // The shared generic idle particle would be emitted here (see the scene set-up).
+            EmitGenericIdle();
         }
     }
     dfloatOffset = prev - floatOffset;
@@ -579,9 +599,9 @@ void zFloatingCollectible::DriveCauseMove(xMat4x3* driverMat, xMat4x3* relativeM
 void zFloatingCollectibleSceneSetup() {
     zFloatingCollectible::balloonPopScriptAsset = FloatingCollectibleEffectOfReference("VyrnBalloonPopSpawnScriptRef");
     zFloatingCollectible::balloonPopCheatScriptAsset = FloatingCollectibleEffectOfReference("VyrnBalloonPopCheatSpawnScriptRef");
-    // Waits for Effects: the particle system instance of "FloatingCollectible_GenericParticleRef"
-    // that every collectible of the scene shares, emitted from at the bottom of each bob; until it
-    // is kept, none is made and no generic particle is emitted.
+    sGenericIdleFX = FX::Particles::Local::CreateSystemInstanceFrom(xUIDMgrFindUID(xStrHash("FloatingCollectible_GenericParticleRef")));
+    // Active, so that its particles age, but never emitting by itself: the collectibles emit for it.
+    if (sGenericIdleFX) sGenericIdleFX->mIsRunning = true;
 }
 
 void zFloatingCollectibleUpdate(float dt) {
@@ -592,7 +612,13 @@ void zFloatingCollectibleUpdate(float dt) {
 }
 
 void zFloatingCollectibleSceneExit() {
-    if (!globals.sceneCur) return;
-    zSceneForEachOfType(globals.sceneCur, zFloatingCollectible::kTypeIndex,
-                        [](xBase* object) { static_cast<zFloatingCollectible*>(object)->SceneExit(); });
+    if (globals.sceneCur)
+        zSceneForEachOfType(globals.sceneCur, zFloatingCollectible::kTypeIndex,
+                            [](xBase* object) { static_cast<zFloatingCollectible*>(object)->SceneExit(); });
+    if (!sGenericIdleFX) return;
+    sGenericIdleFX->mIsRunning = false;
+    sGenericIdleFX->UnregisterSelf();
+    // Its memory is the scene's and goes with it.
+    std::destroy_at(sGenericIdleFX);
+    sGenericIdleFX = nullptr;
 }

@@ -12,6 +12,9 @@ class xSerial;
 class zPlayer;
 namespace FX {
 struct zFXSpawn;
+namespace Particles {
+class SystemInstance;
+}
 }
 namespace Zozu {
 struct EventAny;
@@ -150,6 +153,8 @@ private:
     /// Borrows a pool spawn point and starts `effect` on it; null when none is given.
     FX::zFXSpawn* StartPooledEffect(FX::zFXSpawn* effect, const xVec3* driverDPos, uint32_t& generation);
     void UpdateIdle(float dt);
+    /// One generic idle particle at the bottom of a bob, when the scene has the shared system.
+    void EmitGenericIdle() const;
     void UpdateToBeCollected(float dt);
     /// The nearest player that may draw it in, or null.
     zPlayer* NearestCollector() const;
@@ -157,6 +162,10 @@ private:
     void GrantReward();
     void PopBalloon();
 };
+
+/// The particle instance of "FloatingCollectible_GenericParticleRef" that every collectible of the
+/// scene shares; null when the scene has no such system.
+extern FX::Particles::SystemInstance* sGenericIdleFX;
 
 /// Scene hooks of every floating collectible of the scene.
 void zFloatingCollectibleSceneSetup();

@@ -27,8 +27,7 @@ FogSettings FogSettingsOf(const Zozu::zFogAsset& a) {
 }
 
 void ApplyFog(const FogSettings& s, uint32_t mode) {
-    zSceneSetFogStartEnd(s.start, s.end, mode);
-    zSceneSetFogColor(static_cast<float>(s.r) / 255.0f, static_cast<float>(s.g) / 255.0f, static_cast<float>(s.b) / 255.0f);
+    zSceneSetFog(s.start, s.end, mode, static_cast<float>(s.r) / 255.0f, static_cast<float>(s.g) / 255.0f, static_cast<float>(s.b) / 255.0f);
 }
 
 int32_t FogChannel(int32_t src, int32_t dst, float t) { return static_cast<int32_t>(static_cast<float>(src) + t * static_cast<float>(dst - src)); }
@@ -82,6 +81,7 @@ void zFog::HandleEvent(xBase*, unsigned int event, Zozu::EventAny* params) {
 }
 
 void zFog_SceneInit() {
+    zSceneForgetFog();
     currFogWidget = nullptr;
     transitionTime = 0.0f;
     timePassed = 0.0f;

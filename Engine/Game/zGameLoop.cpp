@@ -17,6 +17,7 @@
 #include "Engine/Game/zMainApp.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zMenu.h"
@@ -295,11 +296,27 @@ UnloadSceneEnum zGameLoopBody() {
     return modeResult != 0 ? UNLOADSCENE_SCENESWITCH : UNLOADSCENE_NONE;
 }
 
+namespace {
+
+// A pause movie of the scene already shows.
+bool PauseMovieShows() {
+    bool shows = false;
+    if (zScene* scene = globals.sceneCur) {
+        zSceneForEachOfType(scene, kScaleformTypeIndex, [&](xBase* object) {
+            const auto* movie = static_cast<zScaleform*>(object);
+            shows = shows || (movie->moviePlaying && movie->Record().movieType.Get() == MovieTypePause);
+        });
+    }
+    return shows;
+}
+
+} // namespace
+
 int zGameOkToPause() {
     if (zGameIsPaused() || zPlayer::AllControlOff()) return 0;
     int slot = 0;
     if (xTRCPadFindFirstPadState(slot, TRC_PadStateMissingDuringGameplay)) return 2;
-    // The scene's UI movies arrive with the UI movie layer; none can show a pause menu yet.
+    if (PauseMovieShows()) return 0;
     return zSceneIsNotFading() ? 1 : 0;
 }
 

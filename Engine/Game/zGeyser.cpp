@@ -146,6 +146,14 @@ void zGeyser::SetupHoleModel(RenderedPhysicsModel& model, const xVec3& at) {
     if (model.physicsRigidBody) xHavok_SetCollisionFilterInfo(model.physicsRigidBody, eFixedNoCamLayer);
 }
 
+FX::zFXSpawn* zGeyser::BorrowEffect(FX::zFXSpawn* effect, const char* label, const xVec3* at, int slot) {
+    FX::zFXSpawn* point = effect ? zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(label) : nullptr;
+    if (!point) return nullptr;
+    point->Init(effect, nullptr, nullptr, -1, at, nullptr, nullptr, nullptr, false);
+    fxGenerations[slot] = point->mGeneration;
+    return point;
+}
+
 World::xOGModel* zGeyser::MakeSpout() {
     return World::xOGModel::Create(asset->SpoutModel, World::ModelInstanceArticle::eDontCastShadow, handle);
 }
@@ -170,19 +178,13 @@ void zGeyser::Setup() {
         if (isDualGeyser) SetupHoleModel(BlockPointModel, BlockPointOriginal);
     }
 
-    // Waits for Effects: starting, moving and pausing the splash and droplet-ring effects; until then
-    // the spawn points are borrowed and placed at the holes.
+    // The splash follows its column's top; the droplet ring stays at its hole.
     SplashfxAsset = zFXScriptSpawnPtMgr::FindTemplate(asset->SplashVFX.Get());
     DropletRingfxAsset = zFXScriptSpawnPtMgr::FindTemplate(asset->DropletRingVFX.Get());
-    const auto borrow = [](FX::zFXSpawn* effect, const char* label, const xVec3& at) -> FX::zFXSpawn* {
-        FX::zFXSpawn* point = effect ? zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint(label) : nullptr;
-        if (point) point->mBaseTransform.pos = at;
-        return point;
-    };
-    BoostSplashfxSpawn = borrow(SplashfxAsset, "Geyser_Boost_Splash", BoostPointSplash);
-    BlockSplashfxSpawn = isDualGeyser ? borrow(SplashfxAsset, "Geyser_Block_Splash", BlockPointSplash) : nullptr;
-    BoostDropletRingfxSpawn = borrow(DropletRingfxAsset, "Geyser_Boost_DropletRing", BoostPointDropletRing);
-    BlockDropletRingfxSpawn = isDualGeyser ? borrow(DropletRingfxAsset, "Geyser_Block_DropletRing", BlockPointDropletRing) : nullptr;
+    BoostSplashfxSpawn = BorrowEffect(SplashfxAsset, "Geyser_Boost_Splash", &BoostPointSplash, 0);
+    BlockSplashfxSpawn = isDualGeyser ? BorrowEffect(SplashfxAsset, "Geyser_Block_Splash", &BlockPointSplash, 1) : nullptr;
+    BoostDropletRingfxSpawn = BorrowEffect(DropletRingfxAsset, "Geyser_Boost_DropletRing", &BoostPointDropletRing, 2);
+    BlockDropletRingfxSpawn = isDualGeyser ? BorrowEffect(DropletRingfxAsset, "Geyser_Block_DropletRing", &BlockPointDropletRing, 3) : nullptr;
 
     disabled = !FindPushPulls();
     if (!disabled) {
@@ -389,6 +391,8 @@ void zGeyser::UpdateSounds(GeyserState state, bool blockOnHole) {
 }
 
 void zGeyser::SetVisible(bool visible) {
+    for (FX::zFXSpawn* point : {BoostSplashfxSpawn, BlockSplashfxSpawn, BoostDropletRingfxSpawn, BlockDropletRingfxSpawn})
+        if (point) point->SetPaused(!visible);
     for (RenderedPhysicsModel* model : {&BoostPointModel, &BlockPointModel}) {
         if (!hasHoleModel) break;
         if (visible) model->RenderOn();
@@ -420,9 +424,11 @@ void zGeyser::CleanUp() {
         *spout = nullptr;
     }
     hasSpoutModel = false;
-    for (FX::zFXSpawn** point : {&BoostSplashfxSpawn, &BlockSplashfxSpawn, &BoostDropletRingfxSpawn, &BlockDropletRingfxSpawn}) {
-        zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(*point);
-        *point = nullptr;
+    FX::zFXSpawn** points[] = {&BoostSplashfxSpawn, &BlockSplashfxSpawn, &BoostDropletRingfxSpawn, &BlockDropletRingfxSpawn};
+    for (int i = 0; i < 4; ++i) {
+        // A scene reset may have taken the slot back and lent it to another since: then it is not ours.
+        if (*points[i]) zFXScriptSpawnPtMgr::ReturnPoolSpawnPoint(*points[i], fxGenerations[i]);
+        *points[i] = nullptr;
     }
     for (zSoundAsset* sound : {&soundBlockIdle, &soundBlockShooting, &soundBoostIdle, &soundBoostShooting}) zSoundAsset_Unregister(sound);
 }

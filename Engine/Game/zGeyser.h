@@ -88,8 +88,13 @@ public:
     FX::zFXSpawn* BoostDropletRingfxSpawn = nullptr;
     FX::zFXSpawn* DropletRingfxAsset = nullptr;
     zSoundAsset soundBlockIdle, soundBlockShooting, soundBoostIdle, soundBoostShooting;
+    /// The lending of each borrowed spawn point (boost splash, block splash, boost ring, block ring).
+    uint32_t fxGenerations[4] = {};
 
 private:
+    /// A pool spawn point playing `effect` at `at` (followed as it moves); null without the effect
+    /// or a free slot.
+    FX::zFXSpawn* BorrowEffect(FX::zFXSpawn* effect, const char* label, const xVec3* at, int slot);
     bool FindPushPulls();
     void SetupHoleModel(RenderedPhysicsModel& model, const xVec3& at);
     World::xOGModel* MakeSpout();

@@ -1,10 +1,13 @@
 #include "Engine/Game/zInteractionVYRN.h"
 
+#include "Engine/Core/x/xAnimEffects.h"
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
 
@@ -84,4 +87,15 @@ bool zInteractionVYRN::OfferPresence(zPlayer* p, uint8_t id) {
 
 void zInteractionEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     static_cast<zInteractionVYRN*>(to)->HandleEvent(from, event, params);
+}
+
+void zInteractionVYRN::SetVisible(bool visible) {
+    if (!ogModel) return;
+    if (!visible) {
+        ogModel->Hide();
+        if (xAnimPlay* play = ogModel->Anim; play && play->NumSingle > 0 && play->Single->State) EffectSingleStop(play->Single);
+        return;
+    }
+    if (ogModel->mModelArt.model.visibleCount > 0) ogModel->UpdateRender();
+    ogModel->Show();
 }

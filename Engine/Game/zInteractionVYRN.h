@@ -51,6 +51,9 @@ public:
     virtual int GetContextID() { return 0; }
     /// The device's animation package for a character, or null.
     virtual zAnimPackage* GetAnimPackage(ePlayerName) { return nullptr; }
+    /// Shows the device's model (its render state refreshed first when it is partly shown), or hides
+    /// it and stops the effects of its current animation; nothing without a model.
+    virtual void SetVisible(bool visible);
     /// "Reset", "Interaction Enable" and "Interaction Disable"; other events are the device's own.
     virtual void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters);
 

@@ -171,10 +171,13 @@ void zJoryPlayer::UpdateCanteen(float dt) {
         if (++inventory.numUseCanteen == zJoryPlayerNS::kCanteenUsesForAchievement) gAchievementsMgr.Award(eAchievementType_15);
     }
     zVyrnWiimoteSoundHelper::GetInstance()->Play(eBottledWater, this);
+    DrinkFromCanteen();
+}
+
+void zJoryPlayer::DrinkFromCanteen() {
     SetCurrentHitPoints(GetMaximumHitPoints());
-    // The drink heals the party: the effect shows on the old man too when he is in it.
     PlayCanteenFX();
-    if (zOsricPlayer* osric = zOsricPlayer::GetInstance()) osric->PlayCanteenFX();
+    if (auto* osric = static_cast<zOsricPlayer*>(GetPlayerByName(this, PLAYER_OSRIC))) osric->PlayCanteenFX();
     canteenTimer = zJoryPlayerNS::kCanteenRestSeconds;
 }
 

@@ -79,6 +79,10 @@ public:
     /// A dangle point is reached for one unit above him; every other device from where he stands.
     xVec3 GetInteractionTestPos(int type) override;
 
+    /// What a drink from the canteen does, whichever way he took it: the party's health refilled, the
+    /// canteen's effect on him and on the old man when he is in the party, the canteen resting.
+    void DrinkFromCanteen();
+
     // Bugle.
     /// While the bugle sounds: the target lies within 2 units on the ground plane and well ahead of
     /// his facing. The entity is judged along its whole direction, the point along the ground only.

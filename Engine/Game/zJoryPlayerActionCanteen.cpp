@@ -3,7 +3,6 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zJoryPlayer.h"
-#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerInput.h"
 
 namespace {
@@ -45,11 +44,7 @@ void zJoryPlayerCanteen::AddActionTransitions(xAnimTable* table) {
 
 void zJoryPlayerCanteen::Begin() {
     canteen.Settle();
-    auto* jory = static_cast<zJoryPlayer*>(Player());
-    jory->SetCurrentHitPoints(jory->GetMaximumHitPoints());
-    jory->PlayCanteenFX();
-    if (zOsricPlayer* osric = zOsricPlayer::GetInstance()) osric->PlayCanteenFX();
-    jory->canteenTimer = zJoryPlayerNS::kCanteenRestSeconds;
+    static_cast<zJoryPlayer*>(Player())->DrinkFromCanteen();
 }
 
 void zJoryPlayerCanteen::Timestep(float) { canteen.Undo(); }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 /// From the source states into the nineteen device and partner actions he may start at once, each on
-/// the caller's terms; an id whose action is not built yet adds nothing.
+/// the caller's terms.
 void zJoryPlayerInteractionTransitions(zPlayerActionManager* manager, xAnimTable* table, const char* from, xAnimTransitionCB check,
                                        xAnimTransitionCB callback, uint16_t priority, float blend, uint32_t flags, uint32_t userFlags);
 

@@ -1,5 +1,5 @@
-// The boy's table of 69 actions. Where his own action or the shared one of an id is not built yet, a
-// placeholder holds the id, owns no state and keeps every step's base behaviour.
+// The boy's table of 69 actions: every id holds its own action, his, the humans', the game-level or
+// the engine-level one of that id, or the device action that a device starts.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
@@ -113,8 +113,7 @@ zPlayerAction* JoryNewActionOfId(uint32_t id) {
     case zJoryActionID::NetLand: return zPlayerActionNew<zJoryPlayerNetLand>();
     case zJoryActionID::NetSwing: return zPlayerActionNew<zJoryPlayerNetSwing>();
     default:
-        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
-        return zPlayerActionNew<zPendingPlayerAction>(id);
+        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
     }
 }
 

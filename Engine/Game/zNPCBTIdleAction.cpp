@@ -6,6 +6,7 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCSteering.h"
 #include "Engine/Schema/NPCCommonLeafRecords.h"
+#include "Platform/Host/Harness.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cstdio>
@@ -74,6 +75,8 @@ eTaskState zNPCBTIdleAction::Update(float dt) {
     animationPlays += loops;
     layer->LoopCount = 0;
     PickNext();
+    if (idleType != Normal && entity && Host::TraceOn(Host::Trace::Npc))
+        Host::TracePrint(Host::Trace::Npc, "npc 0x%016llX fidget %s", static_cast<unsigned long long>(entity->id), chosenName);
     actionAnim.Start(entity);
     return eTaskState_Running;
 }

@@ -61,8 +61,8 @@ zNPCType& npcTypeGenericSpawner = gGenericSpawnerType;
 zNPCType& npcTypeVYRNGeneric = gVYRNGenericType;
 zNPCType& npcTypeGenericSwarm = gGenericSwarmType;
 zNPCType& npcTypeVYRNBiplane = gVYRNBiplaneType;
-// Waits for NPC types and behaviours: the group kinds' own classes (circling and rank formations);
-// until then each group type makes a plain group.
+// The group kinds (circling and rank formations) have no behaviour of their own: each makes a
+// plain group.
 zNPCGroupType npcTypeCircle{eNPCGroupType_Circle, &zNPCGroupBase_AllocatePlain, 213};
 zNPCGroupType npcTypeSpaceInvaders{eNPCGroupType_SpaceInvaders, &zNPCGroupBase_AllocatePlain, 214};
 

@@ -1,6 +1,5 @@
-// The old man's table of 56 actions. Where his own action or the shared one of an id is not built
-// yet, the engine-level action of that id stands in when there is one, otherwise a placeholder that
-// holds the id, owns no state and keeps every step's base behaviour.
+// The old man's table of 56 actions: every id holds its own action, his, the humans', the game-level
+// or the engine-level one of that id, or the device action that a device starts.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
@@ -102,8 +101,7 @@ zPlayerAction* OsricNewActionOfId(uint32_t id) {
     case zOsricPlayerPry::kActionID: return zPlayerActionNew<zOsricPlayerPry>();
     case zOsricPlayerJoryRope::kActionID: return zPlayerActionNew<zOsricPlayerJoryRope>();
     default:
-        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
-        return zPlayerActionNew<zPendingPlayerAction>(id);
+        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
     }
 }
 

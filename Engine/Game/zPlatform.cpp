@@ -306,11 +306,12 @@ void zPlatform::Reset() {
             (void)b;
             storedCollisionLayer = physicsObject.requestedLayer;
         }
-    } else if (!destructible) {
+    } else if (!destructible || zSceneIsMultiplayerLevel()) {
         CollisionOff();
     }
     moving = 0;
     if (mflags & kPlatMotionFlag800) plat_flags |= kPlatFlag20;
+    if (ogModel) ogModel->ResetColorMultiplier(asset->modelInstance, false);
     if (frame) {
         frame->oldmat.pos = frame->mat.pos;
         frame->oldrot = frame->rot;

@@ -93,7 +93,8 @@ public:
     virtual zPlayerTriggered* AsTriggered() { return nullptr; }
     /// The custom animation sequence action this is, or null (the player's events drive it).
     virtual zPlayerCustomAnim* AsCustomAnim() { return nullptr; }
-    /// A placeholder holding the id of an action that is not built yet: no states, every base step.
+    /// A placeholder holding an action id that has no action of its own (the tests' stand-in player's
+    /// table uses it): no states, every base step.
     virtual bool IsPending() const { return false; }
 
     /// A state owned by this action.

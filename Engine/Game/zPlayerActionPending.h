@@ -1,14 +1,14 @@
 #pragma once
-// What the characters' action tables share while they are being filled: the placeholder that holds
-// an id whose action comes later, and the making of an action on the main heap.
+// The making of a player's action on the main heap, and the placeholder a rig's table holds for an id
+// that has no action of its own.
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zPlayerAction.h"
 
 #include <new>
 
-/// Holds an action id whose action is not built yet: it owns no state and keeps every step's base
-/// behaviour, and says it is pending.
+/// Holds an action id that has no action of its own (a rig's): it owns no state, keeps every step's
+/// base behaviour, and says it is pending.
 class zPendingPlayerAction : public zPlayerAction {
 public:
     explicit zPendingPlayerAction(uint32_t id) : id_(id) {}

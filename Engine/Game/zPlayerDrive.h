@@ -1,8 +1,7 @@
 #pragma once
-// What a riding player asks of the moving level objects it stands on. Each kind of object answers
-// by filling its entries when it arrives; until then a platform neither drives its riders nor
-// shakes nor has moved, and no collidable is part of a breakaway platform. A simple object is part
-// of a push/pull when a push/pull device moves it.
+// What a riding player asks of the moving level objects it stands on: the platforms, breakaway
+// platforms and push/pull devices answer through the entries filled in beside the riding. A simple
+// object is part of a push/pull when a push/pull device moves it.
 
 #include "Engine/Core/x/xVec3.h"
 

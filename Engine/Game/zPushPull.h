@@ -73,7 +73,7 @@ public:
     void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override;
 
     void SetAlive(bool on) { alive = on; }
-    void SetVisible(bool show);
+    void SetVisible(bool show) override;
     /// The level's visibility groups switch the object.
     void SetBSPVisible(bool v);
     /// Keyframes the object's body to its frame over dt.

@@ -1,5 +1,5 @@
-// The bird's table of 43 actions. Where its own action or the shared one of an id is not built yet, a
-// placeholder holds the id, owns no state and keeps every step's base behaviour.
+// The bird's table of 43 actions: every id holds its own action, the bird's, the game-level or the
+// engine-level one of that id, or the device action that a device starts.
 #include "Engine/Game/zCommonPlayerActionDefeat.h"
 #include "Engine/Game/zCommonPlayerActionLocomotion.h"
 #include "Engine/Game/zCommonPlayerActionCustomAnim.h"
@@ -72,8 +72,7 @@ zPlayerAction* QuibNewActionOfId(uint32_t id) {
     case zQuibActionID::Unsummon: return zPlayerActionNew<zQuibPlayerUnsummon>();
     case zVYRNActionID::StepUp: return zPlayerActionNew<zPlayerStepUp>();
     default:
-        if (zVYRNIsDeviceAction(id)) return zVYRNDeviceActionNew(id);
-        return zPlayerActionNew<zPendingPlayerAction>(id);
+        return zVYRNIsDeviceAction(id) ? zVYRNDeviceActionNew(id) : nullptr;
     }
 }
 

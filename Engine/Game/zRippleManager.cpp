@@ -52,6 +52,13 @@ void zRippleManager::SceneEnter() {
     fxAssetNormalRipple = FindRippleEffect();
 }
 
+void zRippleManager::StopAll() {
+    for (RippleTableElement& ripple : rippleTable) {
+        ReturnSpawnPoint(ripple);
+        ripple = RippleTableElement{};
+    }
+}
+
 void zRippleManager::ReturnSpawnPoint(RippleTableElement& ripple) {
     if (!ripple.fxSpawn) return;
     // A pool reset may have freed the slot and lent it to another caller since: then it is not ours.

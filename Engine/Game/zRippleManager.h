@@ -39,6 +39,8 @@ public:
     /// A new scene: forgets the previous scene's ripples (their spawn points belonged to its pool) and
     /// finds the scene's ripple effect.
     void SceneEnter();
+    /// Stops every ripple's effect and gives its spawn point back: the table is empty afterwards.
+    void StopAll();
     /// A ripple at the position, credited to the owner (may be null); a report near a ripple only
     /// refreshes it.
     void CreateRipple(xVec3 position, xBase* owner);

@@ -1,7 +1,7 @@
 #pragma once
 // Entities the game makes at run time on behalf of another object: what their effect holder asks
-// of them. Waits for Hazards and projectiles: the runtime entities themselves (model, physics,
-// sounds and the runtime laser); no object of the game makes one yet.
+// of them. Their one kind, the runtime laser, is known only by what its neighbours say of it: no
+// object of the game makes one.
 
 #include "Engine/Core/x/xMat.h"
 

@@ -176,6 +176,10 @@ void zSceneSetBWSwitchParams(float time, bool reversed);
 void zSceneSetZPlaneParams(float nearPlane, float farPlane);
 void zSceneSetFogStartEnd(float start, float end, uint32_t mode);
 void zSceneSetFogColor(float r, float g, float b);
+/// Sets the fog's distances, mode and colour together: one change, traced once.
+void zSceneSetFog(float start, float end, uint32_t mode, float r, float g, float b);
+/// Forgets the fog a scene set, so that the next scene's first fog is told whatever its values.
+void zSceneForgetFog();
 void zSceneToggleLOD(bool on);
 
 /// Calls `visit` for each object of exactly one type, in list order; a visited object may leave.

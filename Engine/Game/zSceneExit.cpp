@@ -1,12 +1,14 @@
 // Leaving the scene: state saved, objects told, packs unloaded (the scene's, then its base scene's),
 // the memory levels popped in the reverse of their pushing. And the portal switch, which either moves
 // the players within the scene or leaves the portal pending for the next update to switch scenes.
+#include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
+#include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXRibbonPool.h"
 #include "Engine/Game/zShrapnel.h"
@@ -162,6 +164,7 @@ void zSceneExit(int beginReload) {
     zSceneUnapplyLightKit();
     globals.players.ForEach([](zPlayer* p) { p->Exit(); });
     zBTFactory::SceneExit();
+    zRippleManager::GetInstance()->StopAll();
     zWiimoteSpeakerController::GetInstance()->SetEnable(false);
     xDecal::scene_exit();
     zDecal::Reset();
@@ -175,7 +178,8 @@ void zSceneExit(int beginReload) {
     Rain::OnSceneExit();
     // Laid-out texts hold references on the pictures their tags show: they let go before the packs do.
     xtextbox::clear_layout_cache();
-    // Platforms, effects, sounds and UI elements let go of the scene once they are built.
+    xGameInterface_SceneExit();
+    // The scene's objects, platforms among them, give back their models as their packs unload.
     UnloadSceneList(beginReload);
     zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);
     UnloadPlayerScenes();

@@ -5,6 +5,11 @@
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xParticleBatch.h"
+#include "Engine/Game/zSoundAsset.h"
+#include "Engine/Game/zSoundKitResult.h"
+#include "Engine/Game/zSoundModule.h"
+#include "Engine/Game/zRippleManager.h"
+#include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zPlatform.h"
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
@@ -43,6 +48,9 @@
 #include "Engine/Game/zUpdateCull.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zVYRNPlayer.h"
+#include "Platform/Sound/EventCategory.h"
+#include "Platform/Sound/EventSystem.h"
+#include "Source/Engine/System/Game.h"
 #include "Source/Engine/TRC/TRCModule.h"
 
 namespace {
@@ -74,11 +82,21 @@ void ResetType(uint32_t type) {
     case zCollectibleSpawner::kTypeIndex:
         zSceneForEachOfType(scene, type, [](xBase* spawner) { static_cast<zCollectibleSpawner*>(spawner)->Reset(); });
         return;
-    case 52:
-        // Sound effects reset themselves once they are built.
+    case zSoundFX::kTypeIndex:
+        zSceneForEachOfType(scene, type, [](xBase* sound) { static_cast<zSoundFX*>(sound)->Reset(); });
         return;
     default: zEntEventAllOfType(nullptr, 0, kEventReset, nullptr, type, FE_YES); return;
     }
+}
+
+// The sounds find their event projects again, and the master category plays on (a file error
+// shows the disc error screen).
+void RebindSounds() {
+    zSoundAsset_Fix();
+    if (System::gSoundReadyToExit || System::gSysForceExit) return;
+    FMOD::EventSystem* events = zGetFMODEventSystem();
+    FMOD::EventCategory* master = nullptr;
+    if (events && zSoundKitResultOK(events->getCategory("master", &master)) && master) master->setPaused(false);
 }
 
 void Broadcast(unsigned int event) { zEntEventAll(nullptr, 0, event, nullptr); }
@@ -101,7 +119,7 @@ void zSceneReset() {
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     gInSceneResetOrInit = true;
-    // Borrowed effects end first; camera markers and ripples wait for their subsystems.
+    // Borrowed effects end first.
     zFXScriptSpawnPtMgr::Reset();
     zCollectibleInstancer::Reset();
     xDecal::reset();
@@ -113,6 +131,7 @@ void zSceneReset() {
     zSceneResetLightKit();
     zBombManager_SceneInit();
     DeInitAnimFXInstances(true);
+    zRippleManager::GetInstance()->StopAll();
     Broadcast(kEventScenePrepare1);
     Broadcast(kEventScenePrepare2);
     if (!globals.clearXSerializer) zSceneSave(scene, false);
@@ -139,7 +158,7 @@ void zSceneReset() {
     zSceneMarkVisited();
     xUpdateCull_Reset(globals.updateMgr);
     xUpdateCull_Update(globals.updateMgr, kUpdateCullAllPercent);
-    // Sounds are bound again to their projects once sound is built.
+    RebindSounds();
     Broadcast(kEventSceneBegin);
     Broadcast(kEventSceneBegin2);
     Broadcast(kEventResetDone);

@@ -21,6 +21,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zReference.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneScreenAdj.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zPlayerInventory.h"

@@ -1,5 +1,4 @@
-// What the scene's life steps ask of the devices, characters, NPC pools and hazards. A call whose
-// owner is not built yet waits for it and has nothing to act on: no object of its types is filed.
+// What the scene's life steps and its rooms ask of the devices, characters, NPC pools and hazards.
 #include "Engine/Game/zSceneServices.h"
 
 #include "Engine/Game/zBalloonGenerator.h"
@@ -18,8 +17,13 @@
 #include "Engine/Game/zLaserTurret.h"
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zLever.h"
+#include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCGenericPool.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+
+#include <algorithm>
+#include <iterator>
 
 void zLedge_Setup(xBase* object) {
     if (zLedge* ledge = zLedgeOf(object)) ledge->Setup();
@@ -67,6 +71,40 @@ zLever* AsLever(xBase* object) {
 }
 
 } // namespace
+
+bool zSceneSetRoomMemberVisible(xBase* object, bool on) {
+    constexpr uint32_t kTypeGeyser = Util::RTTID_IndexOfName("Geyser");
+    constexpr uint32_t kTypeVYRNGeneric = Util::RTTID_IndexOfName("VYRNGeneric");
+    constexpr uint32_t kTypeGenericSwarm = Util::RTTID_IndexOfName("GenericSwarm");
+    constexpr uint32_t kShownDevices[] = {109, 110, 122, 124, 125, 127, 133, 136, 137};
+    const uint32_t type = object->typeID;
+    if (type == kTypeGeyser) {
+        static_cast<zGeyser*>(object)->SetVisible(on);
+        static_cast<zGeyser*>(object)->SetCollision(on);
+    } else if (zLever* lever = AsLever(object)) {
+        lever->SetVisible(on);
+        lever->SetCollision(on);
+    } else if (type == zHouse::kTypeIndex) {
+        static_cast<zHouse*>(object)->SetVisible(on);
+        static_cast<zHouse*>(object)->SetCollision(on);
+    } else if (zBreakawayPlatform* breakaway = AsBreakaway(object)) {
+        breakaway->SetVisible(on);
+        breakaway->SetCollision(on);
+    } else if (zBranchSwitch* branch = AsBranchSwitch(object)) {
+        branch->SetVisible(on);
+        if (on) branch->BranchSwitchModel.PhysicsOn();
+        else branch->BranchSwitchModel.PhysicsOff();
+    } else if (type == kTypeVYRNGeneric || type == kTypeGenericSwarm) {
+        static_cast<zNPCBase*>(object)->SetVisible(on);
+    } else if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) {
+        spawn->SetBSPVisible(on);
+    } else if (std::find(std::begin(kShownDevices), std::end(kShownDevices), type) != std::end(kShownDevices) && AsDevice(object)) {
+        AsDevice(object)->SetVisible(on);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void zInteractionDevice_Setup(xBase* object) {
     if (ElectricPoint* point = AsElectricPoint(object)) point->Reset();

@@ -19,6 +19,10 @@ void zJoryPlayer_GoToActionJory();
 // Interactive devices.
 /// Set-up of one device of the set-up table.
 void zInteractionDevice_Setup(xBase* device);
+/// A room of the level shows or hides one of its members of a kind that switches itself (geysers,
+/// levers, houses, breakaway platforms, branch switches, the generic NPCs and swarms, effect spawns
+/// and the devices that show their model); false for every other kind.
+bool zSceneSetRoomMemberVisible(xBase* object, bool on);
 /// Reset of a house or a drag rope, or of a device that resets itself.
 void zInteractionDevice_Reset(xBase* device);
 /// Frame step of one device (`TimeStep` or `Update`, whichever its class has).

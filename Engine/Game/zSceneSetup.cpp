@@ -1,5 +1,6 @@
 // The scene set-up, once after the init: each type's objects are set up in a fixed order of types,
 // saved state is restored, the visited scenes are marked, and the checkpoints put the party back.
+#include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xGroup.h"
 #include "Engine/Core/x/xLightEnt.h"
 #include "Engine/Core/x/xMovePoint.h"
@@ -51,7 +52,9 @@
 #include "Engine/Game/zNavMarker.h"
 #include "Engine/Game/zWallNetGroup.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zUIGroup.h"
+#include "Source/Engine/World/xOGModel.h"
 
 namespace {
 
@@ -68,9 +71,6 @@ void POWGroupSetup(xBase* b) { static_cast<zPOWGroup*>(b)->Setup(); }
 void CameraFlySetup(xBase* b) { static_cast<zCameraFly*>(b)->Setup(); }
 void CinematicSetup(xBase* b) { static_cast<zCinematic*>(b)->Setup(); }
 void PolygonalVolumeSetup(xBase* b) { static_cast<zPolygonalVolume*>(b)->Setup(); }
-// Platform, trigger, sound, volume, UI and camera types wait for their subsystems;
-// their lists stay empty until then.
-void Waiting(xBase*) {}
 void LightSetup(xBase* object) { static_cast<xLightEnt*>(object)->Setup(); }
 void FloatingCollectibleSetup(xBase* object) { static_cast<zFloatingCollectible*>(object)->Setup(); }
 void FloatingCollectibleSpawnerSetup(xBase* object) { static_cast<zFloatingCollectibleSpawner*>(object)->Setup(); }
@@ -78,6 +78,13 @@ void FloatingCollectibleGroupSetup(xBase* object) { static_cast<zFloatingCollect
 void EntityTriggerSetup(xBase* object) { static_cast<zTriggerEntity*>(object)->DoSetup(); }
 void FXSpawnSetup(xBase* object) {
     if (FX::zFXSpawn* spawn = FX::zFXSpawn::Of(object)) spawn->Setup();
+}
+
+// The "no death" awards can still be earned only in a level entered at its mission start, never in
+// the menu or a multiplayer level.
+bool LevelStartsDeathless() {
+    const zCheckpoint* active = zCheckpoint::currentActivePtr;
+    return !zSceneIsMultiplayerLevel() && !zSceneInMainMenu() && active && active->IsMissionStart();
 }
 
 // The effect spawns, the first type set up after the players.
@@ -106,8 +113,9 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
     {137, zInteractionDevice_Setup}, {133, zInteractionDevice_Setup}, {138, zInteractionDevice_Setup},
     {136, zInteractionDevice_Setup}, {111, zInteractionDevice_Setup}, {152, zInteractionDevice_Setup},
     {153, zInteractionDevice_Setup},
-    // Player AI, biplane curves, fly-throughs, UI movies and groups, on-screen text, catapults.
-    {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Waiting}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, UIGroupSetup},
+    // Player AI, biplane curves (flown from their records: nothing to set up), fly-throughs, UI movies
+    // and groups, on-screen text, catapults.
+    {166, zPlayerAICommand_Setup}, {167, zPlayerAICommandGroup_Setup}, {170, Nothing}, {184, CameraFlySetup}, {198, ScaleformSetup}, {200, UIGroupSetup},
     {239, OnScreenTextSetup}, {238, zHazard_Setup},
     // After the players: effect spawns and floating collectibles.
     {243, FXSpawnSetup}, {95, FloatingCollectibleSetup}, {92, FloatingCollectibleSpawnerSetup}, {93, FloatingCollectibleGroupSetup}};
@@ -115,7 +123,7 @@ const zSceneSetupStep kSceneSetupOrder[kSceneSetupStepCount] = {
 void zSceneSetup() {
     zScene* scene = globals.sceneCur;
     gInSceneSetup = true;
-    // Scene settings, UID lookups and default models wait for their subsystems.
+    World::xOGModel::SceneSetup();
     zLetterbox::SceneSetup();
     xScreenFade::SceneInit();
     zUIMgrInit(scene);
@@ -150,13 +158,16 @@ void zSceneSetup() {
     zEntSimpleObj_MgrInit();
     zUpdateCullSceneSetup(scene);
     zModule::Mgr_ScenePostSetup();
+    zUIMgrEnableHDR(false);
     zCheckpoint::SceneReset(scene);
+    zPlayer::inventory.EverDieInLevel = !LevelStartsDeathless();
     ReverbManager::Instance()->Clear();
     ReverbManager::Instance()->ChangeTo(ReverbManager::REVERB_NONE, ReverbManager::REVERB_FADETIME_DEFAULT);
     zVYRNPlayer::AttachUIImages();
     zWiimoteSpeakerController::GetInstance()->SceneSetup();
     zWiimoteSpeakerController::GetInstance()->SetEnable(true);
-    // The scene's fade movie waits for its subsystem.
+    if (!zSceneInMainMenu()) zScreenFadeSetup();
+    xGameInterface_SceneSetup();
     if ((gGameCheats.vyrnBlackWhiteStoryLevel && zSceneIsVyrnGameLevel()) || (gGameCheats.vyrnBlackWhiteMPLevel && zSceneIsMultiplayerLevel()))
         zSceneSetBWSwitchParams(1.0f, false);
     if (gGameCheats.vyrnActionOsric) zOsricPlayer_GoToActionOsric();

@@ -42,6 +42,7 @@
 #include "Engine/Game/zProjectileSpawner.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneScreenAdj.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Engine/Game/zSceneServices.h"
 #include "Engine/Game/zScript.h"
@@ -49,7 +50,10 @@
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zMenu.h"
+#include "Engine/Game/zUIGroup.h"
 #include "Engine/Game/zUIMgr.h"
+#include "Engine/Core/x/xTRC.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zUpdateCull.h"
 #include "Source/Engine/Graphics/GlobalBWSettings.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
@@ -72,6 +76,67 @@ constexpr uint32_t kTypeTriggerEntity = 81;
 constexpr uint32_t kTypeSpringboard = 234;
 
 uint32_t enableScreenAdj = 0;
+
+constexpr int kScenePorts = 4;
+constexpr float kStickDeadZone = 45.0f;
+constexpr float kStickRateLimit = 90.0f;
+constexpr float kScreenAdjStep = 0.001f;
+constexpr float kScreenAdjRateScale = 0.00006f;
+constexpr float kScreenAdjLimit = 0.2f;
+
+// The input of each port whose controller is in use, in port order.
+template <typename Fn>
+void ForEachActivePad(Fn&& fn) {
+    for (int port = 0; port < kScenePorts; ++port) {
+        if (!xTRCPadIsPort(port, TRC_PadActive)) continue;
+        if (zPlayerInput* pad = zPlayerInputNS::GetPadAtGamePort(static_cast<uint32_t>(port))) {
+            if (fn(pad)) return;
+        }
+    }
+}
+
+bool PadPressed(zPlayerInput* pad, zPlayerInputNS::Action action) { return pad->Pressed(action, false, true) != 0; }
+bool PadHeld(zPlayerInput* pad, zPlayerInputNS::Action action) { return pad->On(action, false, true) != 0; }
+
+// A stick beyond its dead zone sets the rate of its axis; inside it leaves the rate as it was.
+void SetStickRate(float v, float& rate) {
+    if (v > kStickDeadZone) rate = std::min(v - kStickDeadZone, kStickRateLimit);
+    else if (v < -kStickDeadZone) rate = std::max(v + kStickDeadZone, -kStickRateLimit);
+}
+
+// The players may nudge the picture on the television: restore, centre, move by stick or buttons.
+void AdjustScreen() {
+    if (!enableScreenAdj) return;
+    float rateX = 0.0f;
+    float rateY = 0.0f;
+    ForEachActivePad([&](zPlayerInput* pad) {
+        if (PadPressed(pad, zPlayerInputNS::MISCACTION_C)) {
+            offsetx = oldOffsetx;
+            offsety = oldOffsety;
+        }
+        if (PadPressed(pad, zPlayerInputNS::MISCACTION_B)) offsetx = offsety = 0.0f;
+        const xVec2 stick = pad->GetStickOffset(0, zPlayerInputNS::PADTYPE_GAME);
+        SetStickRate(stick.x, rateX);
+        SetStickRate(stick.y, rateY);
+        if (PadHeld(pad, zPlayerInputNS::MISCACTION_UP)) offsety -= kScreenAdjStep;
+        if (PadHeld(pad, zPlayerInputNS::MISCACTION_DOWN)) offsety += kScreenAdjStep;
+        if (PadHeld(pad, zPlayerInputNS::MISCACTION_LEFT)) offsetx -= kScreenAdjStep;
+        if (PadHeld(pad, zPlayerInputNS::MISCACTION_RIGHT)) offsetx += kScreenAdjStep;
+        return false;
+    });
+    offsetx = std::clamp(offsetx + kScreenAdjRateScale * rateX, -kScreenAdjLimit, kScreenAdjLimit);
+    offsety = std::clamp(offsety + kScreenAdjRateScale * rateY, -kScreenAdjLimit, kScreenAdjLimit);
+}
+
+// A skippable cutscene or fly-through stops at the first controller's A.
+void SkipCutscene(xBase* running) {
+    if (!running || !globals.skippableCutscenes) return;
+    ForEachActivePad([&](zPlayerInput* pad) {
+        if (!PadPressed(pad, zPlayerInputNS::MISCACTION_A)) return false;
+        zEntEvent(running, kEventStop, nullptr);
+        return true;
+    });
+}
 
 // A saved game that is being cleared also clears the story counter, unless the game is in the
 // menu or leaving the scene.
@@ -160,9 +225,11 @@ void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
     case 134: case 135: case 136: case 137: case 138: case 149: case 150: case 151: case 153: case 155:
         if (!paused) zInteractionDevice_TimeStep(object, dt);
         return;
+    case kUIGroupTypeIndex:
+        zUIGroupUpdate(object, nullptr, dt);
+        return;
     default:
-        // UI groups, collectibles, HUD objects (updated after the effects) and the other
-        // types with an update wait for their subsystems; the scene lists hold none of them until then.
+        // HUD objects update after the effects; the other types of the list have no update here.
         return;
     }
 }
@@ -204,6 +271,11 @@ void AdvanceBlackAndWhite(float dt) {
 
 void zSceneEnableScreenAdj(uint32_t on) { enableScreenAdj = on; }
 
+void zSceneSetOldScreenAdj() {
+    oldOffsetx = offsetx;
+    oldOffsety = offsety;
+}
+
 void zSceneUpdate(float elapsedSec) {
     zScene* scene = globals.sceneCur;
     if (elapsedSec == 0.0f || !scene) return;
@@ -211,8 +283,10 @@ void zSceneUpdate(float elapsedSec) {
     const bool paused = zGameIsPaused();
     gSceneUpdateTime = elapsedSec;
     zCombatSystemFrameStart();
-    // The screen adjustment and the cutscene skip wait for the pads' menu actions. In the menu no
-    // game loop runs, so the widgets advance here.
+    AdjustScreen();
+    SkipCutscene(globals.runningCinematic);
+    SkipCutscene(globals.runningCameraFly);
+    // In the menu no game loop runs, so the widgets advance here.
     if (zFrontEndMenuRunning()) zUIMgrUpdate(elapsedSec);
     if (globals.runningCinematic) globals.runningCinematic->Timestep(elapsedSec);
     if (globals.runningCameraFly) globals.runningCameraFly->Timestep(elapsedSec);

@@ -8,12 +8,16 @@
 
 namespace {
 
-// The scene fog as last set, so that each setter can trace the whole of it.
+// The scene fog as last set, and as the trace last told it: each change is told once, whole.
 struct SceneFogState {
     float r = 0.0f, g = 0.0f, b = 0.0f;
     float start = 0.0f, end = 0.0f;
     uint32_t mode = 0;
-} gSceneFog;
+    bool operator==(const SceneFogState&) const = default;
+};
+SceneFogState gSceneFog;
+SceneFogState gTracedFog;
+bool gFogTraced = false;
 
 template <typename Amend>
 void ForEach3DViewport(Amend amend) {
@@ -25,9 +29,26 @@ void ForEach3DViewport(Amend amend) {
     }
 }
 
-void TraceSceneFog() {
+void TraceSceneFogChange() {
+    if (gFogTraced && gSceneFog == gTracedFog) return;
+    gTracedFog = gSceneFog;
+    gFogTraced = true;
     Host::TracePrint(Host::Trace::Fx, "fx fog %d %d %d %g %g %u", static_cast<int>(gSceneFog.r * 255.0f + 0.5f), static_cast<int>(gSceneFog.g * 255.0f + 0.5f),
                      static_cast<int>(gSceneFog.b * 255.0f + 0.5f), static_cast<double>(gSceneFog.start), static_cast<double>(gSceneFog.end), gSceneFog.mode);
+}
+
+void SetSceneFogStartEnd(float start, float end, uint32_t mode) {
+    ForEach3DViewport([&](Graphics::Viewport& v) { v.AmendFogStartEnd(start, end, mode); });
+    gSceneFog.start = start;
+    gSceneFog.end = end;
+    gSceneFog.mode = mode;
+}
+
+void SetSceneFogColor(float r, float g, float b) {
+    ForEach3DViewport([&](Graphics::Viewport& v) { v.AmendFogColor(r, g, b); });
+    gSceneFog.r = r;
+    gSceneFog.g = g;
+    gSceneFog.b = b;
 }
 
 } // namespace
@@ -37,19 +58,24 @@ void zSceneSetZPlaneParams(float nearPlane, float farPlane) {
 }
 
 void zSceneSetFogStartEnd(float start, float end, uint32_t mode) {
-    ForEach3DViewport([&](Graphics::Viewport& v) { v.AmendFogStartEnd(start, end, mode); });
-    gSceneFog.start = start;
-    gSceneFog.end = end;
-    gSceneFog.mode = mode;
-    TraceSceneFog();
+    SetSceneFogStartEnd(start, end, mode);
+    TraceSceneFogChange();
 }
 
 void zSceneSetFogColor(float r, float g, float b) {
-    ForEach3DViewport([&](Graphics::Viewport& v) { v.AmendFogColor(r, g, b); });
-    gSceneFog.r = r;
-    gSceneFog.g = g;
-    gSceneFog.b = b;
-    TraceSceneFog();
+    SetSceneFogColor(r, g, b);
+    TraceSceneFogChange();
+}
+
+void zSceneSetFog(float start, float end, uint32_t mode, float r, float g, float b) {
+    SetSceneFogStartEnd(start, end, mode);
+    SetSceneFogColor(r, g, b);
+    TraceSceneFogChange();
+}
+
+void zSceneForgetFog() {
+    gSceneFog = {};
+    gFogTraced = false;
 }
 
 void zSceneToggleLOD(bool on) {

@@ -13,6 +13,7 @@
 #include "Engine/Game/zPlayerInput.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Engine/Game/zVYRNPlayerActionFainted.h"
+#include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
@@ -40,11 +41,14 @@ constexpr const char* kMarkerTextures[] = {"Player1_Overhead_Texture_reference",
                                            "Block_Overhead_Texture_reference"};
 
 // Every player the contact listener meets in play is a game-level player: pushes go through its own
-// push state. The AI jump's fall hand-over waits for the AI jump.
+// push state, and an AI jump that pushes turns into a fall through the jump's own flag.
 zVYRNPlayer* GameLevel(zPlayer* p) { return static_cast<zVYRNPlayer*>(p); }
+void StartAIJumpFall(zPlayer* p) {
+    if (auto* jump = static_cast<zPlayerAIJump*>(p->actionManager.GetAction(zVYRNActionID::AIJump))) jump->startFalling = true;
+}
 constexpr zPlayerPushOperations kGameLevelPushOperations = {
     [](zPlayer* p) { return GameLevel(p)->CanPushAway(); }, [](zPlayer* p) { return &GameLevel(p)->accumulatedPushVelocity; },
-    [](zPlayer* p) { return GameLevel(p)->normalRunSpeed; }, nullptr};
+    [](zPlayer* p) { return GameLevel(p)->normalRunSpeed; }, &StartAIJumpFall};
 
 } // namespace
 

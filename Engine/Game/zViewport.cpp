@@ -37,7 +37,7 @@ constexpr float kUIEyeDepth = 2000.001f;
 constexpr float kUIDepthEnd = 0.0625f;
 constexpr float k3DNear = 0.01f;
 constexpr float k3DFar = 300.0f;
-// Render modes whose embedded frame buffer is flatter than this are wide.
+// Pictures flatter than this, as the television shows them, are wide.
 constexpr float kWidescreenRatio = 0.73f;
 
 struct Rect {
@@ -243,7 +243,10 @@ void zViewportSetInvertCameraControlHorizontal(int i, bool on) {
 }
 
 bool zViewportIsWidescreenMode(const GXRenderModeObj* mode) {
-    return mode && mode->fbWidth != 0 && static_cast<float>(mode->efbHeight) / static_cast<float>(mode->fbWidth) < kWidescreenRatio;
+    const float pixelAspect = viewports[0].viewport3D.pixel_aspect;
+    if (!mode || mode->fbWidth == 0 || !(pixelAspect > 0.0f)) return false;
+    // A 16:9 television stretches the same frame buffer wider: its pixels stand for more width.
+    return static_cast<float>(mode->efbHeight) / (static_cast<float>(mode->fbWidth) * pixelAspect) < kWidescreenRatio;
 }
 
 bool zViewportIsWidescreen() { return zViewportIsWidescreenMode(Graphics::Display::GetRenderModeObj()); }

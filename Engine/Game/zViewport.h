@@ -62,7 +62,9 @@ bool zViewportGetInvertCameraControlHorizontal(int i);
 /// i below 0 sets all four.
 void zViewportSetInvertCameraControlVertical(int i, bool on);
 void zViewportSetInvertCameraControlHorizontal(int i, bool on);
-/// Whether the render mode in use is wide (embedded frame buffer height over width below 0.73).
+/// Whether the picture in use is wide: the render mode's embedded frame buffer height over its
+/// width, as the television shows it (the viewports' pixels `pixel_aspect` wide, 4/3 on a 16:9
+/// console), below 0.73.
 bool zViewportIsWidescreen();
 bool zViewportIsWidescreenMode(const GXRenderModeObj* mode);
 

@@ -9,8 +9,8 @@
 namespace Zozu {
 
 /// Fixes the record at `at` (an offset of the blob's record) as a record of type id `type`. An id
-/// outside the dispatch, or whose record fix is not built yet, leaves the record as stored. False
-/// when the record does not fit the blob (the fixup holds the reason).
+/// outside the dispatch leaves the record as stored. False when the record does not fit the blob
+/// (the fixup holds the reason).
 bool FixWmlType(Fixup& fixup, int type, uint32_t at);
 
 /// Whether the dispatch knows the type id.

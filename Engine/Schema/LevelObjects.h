@@ -1,5 +1,5 @@
 #pragma once
-// Level records: camera transitions, points of interest, checkpoints, springboards, movie
+// Level records: camera transitions, points of interest, pointer markers, checkpoints, springboards, movie
 // references, explosive properties and catapults.
 
 #include "Engine/Schema/Fixup.h"
@@ -91,15 +91,19 @@ static_assert(sizeof(binary_poi) == 96 && offsetof(binary_poi, PointOfInterest) 
               offsetof(binary_poi, DistanceScale) == 40 && offsetof(binary_poi, FarWallScale) == 56 && offsetof(binary_poi, dofEnabled) == 60 &&
               offsetof(binary_poi, dofBlur) == 64 && offsetof(binary_poi, dofFarFocusFalloff) == 80 && offsetof(binary_poi, EventLinksNew) == 84);
 
-/// A pointer marker as a point of interest reads it: a place and a heading.
+/// A pointer marker (type "Pointer") as the cameras read it: a place and a heading. It has no
+/// type-hash field; the loader fixes its links at +24 (`Pointer`), and the marker's values follow them.
 struct pointer_asset {
     xBaseAsset base;
+    uint8_t pad[8];
+    LinkAsset EventLinksNew;
     BE<float> loc[3];
     BE<float> yaw;
     BE<float> pitch;
     BE<float> roll;
 };
-static_assert(sizeof(pointer_asset) == 40 && offsetof(pointer_asset, loc) == 16);
+static_assert(sizeof(pointer_asset) == 56 && offsetof(pointer_asset, EventLinksNew) == 24 && offsetof(pointer_asset, loc) == 32 &&
+              offsetof(pointer_asset, yaw) == 44 && offsetof(pointer_asset, roll) == 52);
 
 struct zCheckpointAsset {
     xBaseAsset base;

@@ -49,8 +49,7 @@ using Util::RTTID_FixRow;
 
 constexpr uint32_t Tid(const char* name) { return Util::RTTID_IndexOfName(name); }
 
-// By type index: a type gets its row when its record family is built; until then its records are
-// used as loaded and its create callback, which would read them, stays empty too.
+// By type index; the records of a type without a row are used as loaded.
 constexpr RTTID_FixRow kFixes[] = {
     // Render, curve, customizer, camera-flight, clip, cinematic and basic 3D records.
     {Tid("Curve"), &RTTID_Fix<Zozu::Curve>},

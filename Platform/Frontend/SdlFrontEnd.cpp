@@ -47,9 +47,28 @@ void SdlQueueSound(const int16_t* samples, uint32_t frames) {
     SDL_QueueAudio(gSdl.audio, samples, frames * 4);
 }
 
+// SDL falls back on drivers that show nothing when the host has no display; a window no one can see
+// is refused unless its driver was asked for by name (SDL_VIDEODRIVER), as the tests do.
+bool SdlInvisibleDriverUnasked(char* why, size_t whySize) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && SDL_strcasecmp(asked, driver) == 0) return false;
+    std::snprintf(why, whySize, "there is no display (SDL offers only its '%s' driver, which shows nothing; SDL_VIDEODRIVER=%s asks for it)",
+                  driver, driver);
+    return true;
+}
+
 bool SdlOpen(char* why, size_t whySize) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 ||
-        !(gSdl.window = SDL_CreateWindow("vyrn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSdlStartWidth, kSdlStartHeight,
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::snprintf(why, whySize, "%s", SDL_GetError());
+        return false;
+    }
+    if (SdlInvisibleDriverUnasked(why, whySize)) {
+        SDL_Quit();
+        return false;
+    }
+    if (!(gSdl.window = SDL_CreateWindow("vyrn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSdlStartWidth, kSdlStartHeight,
                                          SDL_WINDOW_RESIZABLE)) ||
         !(gSdl.renderer = SDL_CreateRenderer(gSdl.window, -1, 0))) {
         std::snprintf(why, whySize, "%s", SDL_GetError());
@@ -74,6 +93,8 @@ bool SdlFitPicture(uint32_t width, uint32_t height) {
         std::fprintf(stderr, "vyrn: window: no picture of %ux%u: %s\n", width, height, SDL_GetError());
         return false;
     }
+    // However the window is sized, the picture keeps its shape, bordered in black.
+    SDL_RenderSetLogicalSize(gSdl.renderer, static_cast<int>(width), static_cast<int>(height));
     SDL_SetWindowSize(gSdl.window, static_cast<int>(width), static_cast<int>(height));
     return true;
 }

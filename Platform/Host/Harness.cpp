@@ -28,12 +28,15 @@
 namespace Host {
 namespace {
 
-const char kUsage[] =
+// The list of options comes in two parts, with the trace categories between them, printed from the
+// table the option's parser reads, so that the list names every category the parser takes.
+const char kUsageHead[] =
     "Options of vyrn (the game's own arguments, such as -path=DIR, are passed to the game):\n"
     "  --frames=N            leave through the orderly shut-down path after N frames\n"
     "  --clock=virtual|real  the console clock: one retrace per frame (default) or the host clock\n"
     "  --clock-script=FILE   frame durations in seconds, one per line, repeated from the top\n"
-    "  --trace=LIST          comma-separated trace categories: frame, modules, load, state, events, video, scene, ent, motion, render, physics, anim, camera, player, combat, rumble, input, hud, ctx, switch, inventory, biplane, fade, device, bt, bb, npc, ai, path, sound, speaker, proj, bomb, hazard, drive, fx, movie, level\n"
+    "  --trace=LIST          comma-separated trace categories:";
+const char kUsageTail[] =
     "  --nand=DIR            the console's NAND folder (default $XDG_DATA_HOME/vyrn/nand)\n"
     "  --input=FILE          controller script (remotes, buttons, motion, reset and power presses)\n"
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
@@ -60,6 +63,16 @@ constexpr TraceName kTraceNames[] = {
     {"level", Trace::Level},
     {"pickup", Trace::Pickup}, {"ui", Trace::Ui}, {"text", Trace::Text}};
 
+void PrintUsage(FILE* to) {
+    std::fputs(kUsageHead, to);
+    const char* separator = " ";
+    for (const TraceName& t : kTraceNames) {
+        std::fprintf(to, "%s%s", separator, t.name);
+        separator = ", ";
+    }
+    std::fprintf(to, "\n%s", kUsageTail);
+}
+
 int64_t HostMonotonicTicks() {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -71,7 +84,8 @@ int64_t HostMonotonicTicks() {
 bool UsageError(const char* format, const char* value) {
     std::fprintf(stderr, "vyrn: ");
     std::fprintf(stderr, format, value);
-    std::fprintf(stderr, "\n%s", kUsage);
+    std::fputc('\n', stderr);
+    PrintUsage(stderr);
     return false;
 }
 
@@ -159,7 +173,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
         const char* value = eq ? eq + 1 : nullptr;
         auto is = [&](const char* name) { return std::strlen(name) == nameLen && std::strncmp(arg, name, nameLen) == 0; };
         if (is("--help")) {
-            std::fputs(kUsage, stdout);
+            PrintUsage(stdout);
             std::exit(0);
         }
         if (is("--window")) {

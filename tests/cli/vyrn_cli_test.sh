@@ -14,6 +14,16 @@ printf '0.0166666667\nfast\n' >"$work/bad-clock.txt"
 expect_status 2 "$vyrn" --frames=2 --clock-script="$work/bad-clock.txt"
 grep -q "bad-clock.txt:2" <<<"$err" || fail "a malformed clock script does not name its line: $err"
 
+# --help lists every trace category: each one listed is taken, and they are the categories the
+# traces page documents, no more and no fewer.
+expect_status 0 "$vyrn" --help
+listed=$(sed -n 's/^ *--trace=LIST *comma-separated trace categories: //p' <<<"$out" | tr -d ' ')
+[ -n "$listed" ] || fail "--help lists no trace categories: $out"
+expect_status 0 "$vyrn" --frames=1 "--trace=$listed"
+documented=$(grep -o '^| `[a-z]*` |' "$(dirname "$0")/../../docs/traces.md" | tr -d '|` ' | sort | tr '\n' ',')
+[ "$(tr ',' '\n' <<<"$listed" | sort | tr '\n' ',')" = "$documented" ] ||
+    fail "the trace categories --help lists ($listed) are not those docs/traces.md documents ($documented)"
+
 # Frames are dumped only into a folder that is there: one that is missing, or lies under a file, is refused at start.
 for bad in "$work/no-frames" "$work/bad-clock.txt/frames"; do
     expect_status 2 "$vyrn" --frames=1 --dump-frames="$bad"

@@ -13,7 +13,9 @@
 #   the players cast no shadow;
 # - the dancer's cyan appears (100 pixels at least) in at least one frame;
 # - frame 936 falls in the hold of the black fade the level's reset starts: nothing is lit above
-#   the HUD's band.
+#   the HUD's band;
+# - in frame 660 the room's far floor shows the pale fog, against the same frame of a disc whose room
+#   takes no fog.
 # How the numbers follow from the demo's geometry (demo/plyq/figure.mesh.txt,
 # demo/dancer/figure.mesh.txt, the follow camera): the follow camera's view (1.7279 radians in the
 # camera trace) is 67 degrees high, so a unit at a distance of Z units spans 362 / Z pixels. At rest
@@ -154,5 +156,26 @@ darkened=$(paste -d ' ' <(pixels "$work/frames/frame-000516.png") <(pixels "$wor
         if (bare >= 60 && 4 * shaded <= 3 * bare) ++n
     } END { print n + 0 }')
 [ "$darkened" -ge 300 ] || fail "the old man's shadow darkens $darkened pixels of frame 516 around column $column"
+
+# The fog: frame 660 falls in the pale fog (160 176 192, linear from 8 to 48 units), which the level's
+# function generator brings in at once at frame 592; the room's material takes it. Against the same
+# frame of a disc whose room material takes no fog, each pixel of the room's green floor (green 20
+# above red and blue in that frame) is matched to the mix of its fogless colour and the fog's that it
+# shows: the floor from 18 units on (a quarter of the way into the fog) lies behind the players, a band
+# across the picture some tens of rows high, so at least 1500 pixels show a quarter or more of fog.
+mkdir -p "$work/fogless" "$work/fogless-frames"
+cp -r "$source_dir/demo" "$work/fogless/demo"
+awk '/^blob 0x0000000200000109 GenericShader$/ { room = 1 } room && /^  bytes 1f000018 / { sub(/ 08000000$/, " 00000000"); room = 0 } { print }' \
+    "$source_dir/demo/ju01.pack.txt" >"$work/fogless/demo/ju01.pack.txt"
+cmp -s "$source_dir/demo/ju01.pack.txt" "$work/fogless/demo/ju01.pack.txt" && fail "the room's material in ju01.pack.txt takes no fog to take away"
+(cd "$work/fogless" && vyrn_demo_disc "$tool" "$work/fogless/disc") >"$work/tool.log" 2>&1 || fail "the fogless disc cannot be built: $(cat "$work/tool.log")"
+expect_status 0 "$vyrn" -path="$work/fogless/disc" --nand="$work/nand3" --frames=660 --input="$source_dir/demo/controllers.txt" \
+    --dump-frames="$work/fogless-frames,660"
+fogged=$(paste -d ' ' <(pixels "$work/frames/frame-000660.png") <(pixels "$work/fogless-frames/frame-000660.png") | awk '
+    $9 > $8 + 20 && $9 > $10 + 20 {
+        r = $8 - 160; g = $9 - 176; b = $10 - 192; d = r * r + g * g + b * b
+        if (d >= 400 && (($8 - $3) * r + ($9 - $4) * g + ($10 - $5) * b) * 4 >= d) ++n
+    } END { print n + 0 }')
+[ "$fogged" -ge 1500 ] || fail "frame 660 shows the fog on $fogged pixels of the floor"
 
 finish

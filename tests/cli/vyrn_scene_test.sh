@@ -158,6 +158,6 @@ done
 rain=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep '^fx rain viewport=0 ')
 grep -qx "fx rain viewport=0 streaks=256" <<<"$rain" && sed -n '/streaks=256$/,$p' <<<"$rain" | grep -qx "fx rain viewport=0 streaks=0" ||
     fail "the function generator does not switch the rain on and off: $(head -n 3 <<<"$rain")"
-grep -qx "fx fog 160 176 192 20 120 1" <<<"$out" && grep -qx "fx fog 48 56 64 10 60 1" <<<"$out" ||
+grep -qx "fx fog 160 176 192 8 48 1" <<<"$out" && grep -qx "fx fog 48 56 64 4 24 1" <<<"$out" ||
     fail "the function generator does not blend the fog: $(grep '^fx fog' <<<"$out" | head -n 3)"
 finish

@@ -27,6 +27,10 @@ expect_status 0 env SDL_VIDEODRIVER=dummy "$vyrn" -path="$disc" --nand="$work/na
 for n in 1 2 3 4; do
     cmp -s "$work/headless/frame-00000$n.png" "$work/window/frame-00000$n.png" || fail "frame $n differs with the window"
 done
+# With no display, SDL's fallback drivers show nothing: the window is refused unless a driver is
+# asked for by name, as above.
+expect_status 2 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vyrn" --frames=1 --window
+grep -q -- "--window: the window cannot be opened" <<<"$err" || fail "a window without a display is not refused: $err"
 expect_status 2 env SDL_VIDEODRIVER=no-such-driver "$vyrn" --frames=1 --window
 grep -q -- "--window: the window cannot be opened" <<<"$err" || fail "a window that cannot open is not reported: $err"
 finish

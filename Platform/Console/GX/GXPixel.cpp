@@ -1,6 +1,7 @@
 #include "Platform/Console/GX/GXPixel.h"
 
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXFog.h"
 #include "Platform/Console/GX/GXState.h"
 
 using GXInternal::Pipe;
@@ -64,14 +65,22 @@ void GXSetPixelFmt(GXPixelFmt pixelFormat, GXZFmt16 zFormat) {
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color) {
     GX_LOG_CALL("GXSetFog %d %g %g %g %g %u %u %u", type, static_cast<double>(startZ), static_cast<double>(endZ),
                 static_cast<double>(nearZ), static_cast<double>(farZ), color.r, color.g, color.b);
-    Pipe().fogType = type;
+    GXInternal::Fog& f = Pipe().fog;
+    f.type = type;
+    f.startZ = startZ;
+    f.endZ = endZ;
+    f.nearZ = nearZ;
+    f.farZ = farZ;
+    f.color = color;
 }
 
 void GXInitFogAdjTable(GXFogAdjTable* table, uint16_t width, const float projection[4][4]) {
-    // Range adjustment grows towards the screen's sides: sqrt(1 + (x / focal)^2) in 1/256 units.
+    // A column x pixels from the centre sees along a ray sqrt(1 + (x / focal)^2) times as long as its
+    // depth, focal being the projection's x scale in pixels; entry i holds that factor, in 1/256
+    // units, for the middle of its band of columns.
     const float focal = projection[0][0] != 0.0f ? projection[0][0] * width * 0.5f : 1.0f;
-    for (int i = 0; i < 10; ++i) {
-        const float x = (static_cast<float>(i) + 0.5f) * width / 20.0f;
+    for (int i = 0; i < GXInternal::kFogAdjBands; ++i) {
+        const float x = (static_cast<float>(i) + 0.5f) * GXInternal::kFogAdjBand;
         const float ratio = x / focal;
         float v = 1.0f + ratio * ratio;
         // Newton steps from 1 keep this free of differences between host maths libraries.
@@ -82,4 +91,10 @@ void GXInitFogAdjTable(GXFogAdjTable* table, uint16_t width, const float project
     }
 }
 
-void GXSetFogRangeAdj(bool enable, uint16_t center, const GXFogAdjTable*) { GX_LOG_CALL("GXSetFogRangeAdj %d %u", enable, center); }
+void GXSetFogRangeAdj(bool enable, uint16_t center, const GXFogAdjTable* table) {
+    GX_LOG_CALL("GXSetFogRangeAdj %d %u", enable, center);
+    GXInternal::Fog& f = Pipe().fog;
+    f.rangeAdj = enable && table;
+    f.center = center;
+    if (table) f.table = *table;
+}

@@ -17,7 +17,7 @@ void GXSetDstAlpha(bool enable, uint8_t alpha);
 void GXSetDither(bool enable);
 /// The embedded frame buffer's format: colour precision and depth size.
 void GXSetPixelFmt(GXPixelFmt pixelFormat, GXZFmt16 zFormat);
-/// Fog is recorded but not applied (see the README's list of what the pipe leaves out).
+/// Fog after the alpha compare, by each pixel's eye distance from its depth (see GXFog.h).
 void GXSetFog(GXFogType type, float startZ, float endZ, float nearZ, float farZ, GXColor color);
 void GXInitFogAdjTable(GXFogAdjTable* table, uint16_t width, const float projection[4][4]);
 void GXSetFogRangeAdj(bool enable, uint16_t center, const GXFogAdjTable* table);

@@ -205,6 +205,7 @@ void MakePlan(Plan& p) {
         p.alphaPass[a] = AlphaPasses(a);
         p.alphaTest = p.alphaTest || !p.alphaPass[a];
     }
+    PlanFog(p.fog);
     PlanWrite(p);
 }
 

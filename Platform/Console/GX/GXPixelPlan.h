@@ -4,6 +4,7 @@
 // stages' arithmetic, and the depth, alpha and write steps. The workers shade by it alone, never by
 // the pipe's state, which the calling thread goes on changing. Internal to GX.
 
+#include "Platform/Console/GX/GXFog.h"
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTextureCache.h"
 #include "Platform/Console/GX/GXVertex.h"
@@ -54,6 +55,7 @@ struct Plan {
     GXCompare zFunc;
     bool alphaTest; ///< the alpha compare can fail a pixel
     bool alphaPass[256]; ///< whether it passes each alpha
+    FogPlan fog;
     // The write: per lane (twice over), the bits the frame buffer keeps and the factor that repeats
     // their top bits below them; which bytes of a pixel are written; the alpha that replaces the
     // pixel's, if one does; whether and which depth bits are written.

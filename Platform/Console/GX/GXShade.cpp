@@ -1,6 +1,7 @@
 #include "Platform/Console/GX/GXShade.h"
 
 #include "Platform/Console/GX/GXEfb.h"
+#include "Platform/Console/GX/GXFog.h"
 #include "Platform/Console/GX/GXPixelBatch.h"
 #include "Platform/Console/GX/GXPixelPlan.h"
 #include "Platform/Console/GX/GXPixelWrite.h"
@@ -130,8 +131,9 @@ void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
             if (tp.texture) InterpolateTexCoord(b, pl, tp);
             SampleTexture(b, tp, b.tex[t]);
         }
-        const Lanes* color = CombineTev(b, plan);
+        Lanes* color = CombineTev(b, plan);
         if (plan.alphaTest) AlphaTestBatch(b, plan, color);
+        if (plan.fog.on) FogBatch(b, plan.fog, color);
         // Without blending the colours written do not depend on the frame buffer's.
         if (!plan.blend) PackColors(plan, color, b.pixels, b.packed);
         WriteBatch(plan, b, color);

@@ -53,6 +53,16 @@ struct TevStage {
     uint8_t rasSwap = 0, texSwap = 0;
 };
 
+/// Fog as GXSetFog and GXSetFogRangeAdj leave it.
+struct Fog {
+    GXFogType type = GX_FOG_NONE;
+    float startZ = 0, endZ = 1, nearZ = 0.1f, farZ = 1;
+    GXColor color = {0, 0, 0, 0};
+    bool rangeAdj = false;
+    uint16_t center = 0;    ///< the column whose eye distance is its depth
+    GXFogAdjTable table = {};
+};
+
 struct Viewport {
     float x = 0, y = 0, w = 640, h = 480, nearZ = 0, farZ = 1;
     float jitterY = 0; ///< half a line up while rendering the even field
@@ -116,7 +126,7 @@ struct State {
     bool dither = true;
     GXPixelFmt pixelFmt = GX_PF_RGB8_Z24;
     GXZFmt16 zFmt = GX_ZC_LINEAR;
-    GXFogType fogType = GX_FOG_NONE;
+    Fog fog;
 
     // Copy unit.
     GXColor copyClearColor = {0, 0, 0, 0};

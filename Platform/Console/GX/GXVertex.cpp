@@ -136,7 +136,7 @@ void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasV
         if (ch.diffFn == GX_DF_SIGN) diffuse = ndotl;
         else if (ch.diffFn == GX_DF_CLAMP) diffuse = ndotl > 0.0f ? ndotl : 0.0f;
         float atten = 1.0f;
-        if (ch.attnFn != GX_AF_NONE) {
+        if (ch.attnFn == GX_AF_SPOT) {
             // The angle between the light's direction and the light-to-vertex ray.
             const float cosAngle = -(dir[0] * light.dir[0] + dir[1] * light.dir[1] + dir[2] * light.dir[2]);
             float angular = light.a[0] + light.a[1] * cosAngle + light.a[2] * cosAngle * cosAngle;
@@ -144,6 +144,16 @@ void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasV
             else if (angular < 0.0f) angular = 0.0f;
             const float distance = light.k[0] + light.k[1] * dist + light.k[2] * dist * dist;
             atten = distance > 1e-6f ? angular / distance : 0.0f;
+        } else if (ch.attnFn == GX_AF_SPEC) {
+            // Specular: the light's direction is the half-angle vector, and the normal's cosine to it
+            // (at least 0) takes the place of both the angle and the distance; a light behind the
+            // surface gives no highlight.
+            const float ndoth = normal[0] * light.dir[0] + normal[1] * light.dir[1] + normal[2] * light.dir[2];
+            const float c = ndoth > 0.0f ? ndoth : 0.0f;
+            float angular = light.a[0] + light.a[1] * c + light.a[2] * c * c;
+            if (angular < 0.0f) angular = 0.0f;
+            const float distance = light.k[0] + light.k[1] * c + light.k[2] * c * c;
+            atten = ndotl > 0.0f && distance > 1e-6f ? angular / distance : 0.0f;
         }
         const float c[4] = {static_cast<float>(light.color.r), static_cast<float>(light.color.g), static_cast<float>(light.color.b), static_cast<float>(light.color.a)};
         for (int k = 0; k < 4; ++k) sum[k] += c[k] / 255.0f * diffuse * atten;

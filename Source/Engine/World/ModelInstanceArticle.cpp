@@ -55,6 +55,42 @@ void ForEachCustomizer(const ModelInstanceAsset& a, const Graphics::ModelPrototy
 // Whether the customizer's handle holds a customizer the article took references on.
 bool IsCustomizer(const EntityHandleBase* ch) { return ch->entity && Util::RTTID_DerivesFrom(ch->typeID, kRenderCustomizerBaseTid); }
 
+void ModelInstanceArticle::ResetColorMultiplier(const ModelInstanceAsset& a, bool alphaOnly) {
+    if (!protoEnt) return;
+    const int count = model.GetRenderableCount();
+    bool anyColour = false;
+    for (int r = 0; r < count; ++r) anyColour |= model.GetRenderable(r).colorMulHandle != Graphics::Effect::kNoHandle;
+    if (!anyColour) return;
+    const Graphics::ModelPrototype& proto = protoEnt->modelProto;
+    // The record's colour of renderable `r`, big-endian; null where the record gives none.
+    auto fromRecord = [&](int r) {
+        const unsigned char* found = nullptr;
+        ForEachInstanceParam(a, BlobSpan(a.instanceParams.Get(), 0x7FFFFFFF), [&](uint64_t key, const unsigned char* value, uint32_t words) {
+            const Graphics::InstanceParamSlot* slot = nullptr;
+            if (proto.InstanceParamLookup(key, slot) == 0 || slot->paramType != 0 || slot->rendIndex != r || words < 4) return;
+            const Graphics::Renderable3D& rend = model.GetRenderable(r);
+            if (EffectOf(rend).FindParam(Graphics::Effect::PARAM_Renderable, slot->paramIndex) == rend.colorMulHandle) found = value;
+        });
+        return found;
+    };
+    for (int r = 0; r < count; ++r) {
+        Graphics::Renderable3D& rend = model.GetRenderable(r);
+        const uint16_t at = rend.colorMulHandle;
+        if (at == Graphics::Effect::kNoHandle) continue;
+        Math::Vector4 colour(1.0f, 1.0f, 1.0f, 1.0f);
+        if (const unsigned char* v = fromRecord(r)) {
+            colour = Math::Vector4(Shared::LoadBE<float>(v), Shared::LoadBE<float>(v + 4), Shared::LoadBE<float>(v + 8), Shared::LoadBE<float>(v + 12));
+        } else if (const auto* defaults = reinterpret_cast<const unsigned char*>(proto.RenderableBuilder(r).common.rendParamData);
+                   defaults && at + sizeof(Math::Vector4) <= EffectOf(rend).params[Graphics::Effect::PARAM_Renderable].dataSize) {
+            float v[4];
+            std::memcpy(v, defaults + at, sizeof v);
+            colour = Math::Vector4(v[0], v[1], v[2], v[3]);
+        }
+        if (alphaOnly) rend.SetColorMulAlpha(colour.data.w);
+        else rend.SetColorMultiplier(colour);
+    }
+}
+
 bool ModelInstanceArticle::GetCreateInfo(CreateInfo& info, const ModelInstanceAsset& a, const EntityHandleBase* owner) {
     info = {};
     info.owner = owner;

@@ -75,6 +75,9 @@ public:
     void ApplyRenderCustomizers(uint32_t mask);
     void AmendViewportVisibleMask(uint32_t mask);
     bool HasModel() const { return protoEnt != nullptr; }
+    /// Puts each renderable's colour multiplier back to the one the asset's instance parameters give
+    /// it, else to its builder's default; with `alphaOnly` only the alpha.
+    void ResetColorMultiplier(const ModelInstanceAsset& asset, bool alphaOnly);
 
     /// Walks the instance parameter entries: `fn(key, value, words)` for each; false (with a
     /// report) when an entry runs past the record.

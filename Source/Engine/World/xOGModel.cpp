@@ -157,6 +157,10 @@ void xOGModelUpdater::DoUpdate() {
     }
 }
 
+void xOGModel::ResetColorMultiplier(const ModelInstanceAsset& asset, bool alphaOnly) { mModelArt.ResetColorMultiplier(asset, alphaOnly); }
+
+void xOGModel::SceneSetup() { simpleShadowID = findUIDByName ? findUIDByName("Simple_Shadow_Texture") : 0; }
+
 void xOGModel::WiiFastHeapInit(int size, int extraBlocks, int maxInstanceSize) {
     WiiFastHeap& heap = wiiFastHeap;
     if (heap.bufferUsed != 0) return;

@@ -77,6 +77,9 @@ public:
     /// model is destroyed.
     static void (*releaseDecals)(const xOGModel* model);
 
+    /// A scene is set up: the simple-shadow texture's id is looked up again among its loaded names.
+    static void SceneSetup();
+
     /// (Re)makes the fast heap of `size` + 16 × `extraBlocks` bytes for blocks of at most
     /// `maxInstanceSize`; size 0 only frees the old one. Nothing changes while any block lives in it.
     static void WiiFastHeapInit(int size, int extraBlocks, int maxInstanceSize);
@@ -113,6 +116,9 @@ public:
     /// without that parameter are left alone).
     void SetColorMulAlpha(float alpha);
     void SetOutlineAlpha(float alpha);
+    /// Every renderable's colour multiplier back to the one `asset` gives it (only the alpha when
+    /// `alphaOnly`).
+    void ResetColorMultiplier(const ModelInstanceAsset& asset, bool alphaOnly);
     /// The colour multiplier of every renderable; a component outside [0, 1] keeps its previous value.
     void SetColorMultiplier(const Math::Vector4& c);
     /// Sets `f` clamped to [0, 1] on every renderable that has a texture-blend parameter.

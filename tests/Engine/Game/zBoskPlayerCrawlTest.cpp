@@ -93,9 +93,9 @@ TEST_F(zBoskPlayerCrawlTest, TheCrawlSpaceGivesHimGraceThatEachPullRenewsAndThat
 
 TEST_F(zBoskPlayerCrawlTest, TheStickCrawlsBackBelowEightyOrAboveTwoEightyForwardFromOneHundredToTwoSixtyElseStops) {
     Crawling(0x10000);
-    // The tunnel points along -x from its far end: the stick at D degrees clockwise from straight
-    // up lies D degrees from it.
-    crawl_.entryDir = {-4.0f, 0.0f, 0.0f};
+    // The camera looks along +z; the tunnel leads back out that way, straight ahead on the screen:
+    // the stick at D degrees clockwise from straight up points D degrees from the way out.
+    crawl_.entryDir = {0.0f, 0.0f, 4.0f};
     struct Case {
         float degrees;
         Tests want;
@@ -117,18 +117,42 @@ TEST_F(zBoskPlayerCrawlTest, TheStickCrawlsBackBelowEightyOrAboveTwoEightyForwar
     EXPECT_EQ(AskAll(), (Tests{false, false, true}));
 }
 
-TEST_F(zBoskPlayerCrawlTest, ATunnelAlongTheDepthMirrorsTheStick) {
+TEST_F(zBoskPlayerCrawlTest, TheStickCrawlsTheWayItPointsAlongTheTunnelWhereverTheCameraLooksFrom) {
     Crawling(0x10000);
+    // He crawls on toward +z: the way back out of the tunnel is -z.
     crawl_.entryDir = {0.0f, 0.0f, -4.0f};
+    // Cameras looking down the tunnel, back out of it, and at its side with the tunnel leading to the
+    // right of the screen (rows right, up, at: right x up = at).
+    const xMat4x3 along = Identity();
+    xMat4x3 against = Identity();
+    against.right = {-1.0f, 0.0f, 0.0f};
+    against.at = {0.0f, 0.0f, -1.0f};
+    xMat4x3 side = Identity();
+    side.right = {0.0f, 0.0f, -1.0f};
+    side.at = {1.0f, 0.0f, 0.0f};
+    const float c30 = std::cos(0.5235988f), s30 = std::sin(0.5235988f);
     struct Case {
+        const char* what;
+        const xMat4x3* view;
         float x, y;
         Tests want;
     };
-    const Case cases[] = {{1.0f, 0.0f, {false, true, false}}, {-1.0f, 0.0f, {true, false, false}}, {0.0f, 1.0f, {false, false, true}}};
+    const Case cases[] = {
+        {"seen end-on, pushed straight ahead", &along, 0.0f, 1.0f, {true, false, false}},
+        {"seen end-on, pulled back", &along, 0.0f, -1.0f, {false, true, false}},
+        {"seen end-on, pushed aside", &along, 1.0f, 0.0f, {false, false, true}},
+        {"seen end-on, ahead and to the left", &along, -0.7071068f, 0.7071068f, {true, false, false}},
+        {"seen from the far end, pushed ahead", &against, 0.0f, 1.0f, {false, true, false}},
+        {"seen from the far end, pulled back", &against, 0.0f, -1.0f, {true, false, false}},
+        {"seen from the side, pushed right", &side, 1.0f, 0.0f, {true, false, false}},
+        {"seen from the side, pushed left", &side, -1.0f, 0.0f, {false, true, false}},
+        {"seen from the side, pushed up", &side, 0.0f, 1.0f, {false, false, true}},
+        {"seen from the side, right and 30 degrees up", &side, c30, s30, {true, false, false}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.x);
+        p_.playerAbsMat = *c.view;
         Stick(c.x, c.y);
-        EXPECT_EQ(AskAll(), c.want);
+        EXPECT_EQ(AskAll(), c.want) << c.what;
     }
 }
 
@@ -137,7 +161,7 @@ TEST_F(zBoskPlayerCrawlTest, AnAutomaticCrawlSpaceTakesHimForwardWithoutTheStick
     crawl_.Auto = true;
     EXPECT_EQ(AskAll(), (Tests{true, false, false}));
     crawl_.entryDir = {-4.0f, 0.0f, 0.0f};
-    Stick(0.0f, 1.0f); // the backward band
+    Stick(1.0f, 0.0f); // toward -x on the screen's right: back out, the backward band
     EXPECT_EQ(AskAll(), (Tests{true, false, false}));
     // Even stopped, the crawl space pulls him on toward its far end, which he faces.
     frame_.mat.right = {0.0f, 0.0f, -1.0f};

@@ -10,6 +10,8 @@
 #include "Engine/Core/x/xHavokCharacterProxy.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zVYRNPlayerActionJump.h"
+#include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Schema/EntityRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -102,6 +104,7 @@ TEST_F(zBoskPlayerTest, HisTableHasFortyFourActionsEachUnderItsOwnId) {
     for (uint32_t id = 0; id < 44; ++id) {
         ASSERT_NE(m.actionList[id], nullptr) << id;
         EXPECT_EQ(m.actionList[id]->GetID(), id);
+        EXPECT_FALSE(m.actionList[id]->IsPending()) << id;
     }
 }
 
@@ -355,6 +358,40 @@ TEST_F(zBoskPlayerTest, BeginningToIdleHeLooksAtTheBirdElseTheOldManUnlessSometh
         EXPECT_EQ(p_.headTrackBlendToLookAt, c.after != c.before);
     }
     globals.players = {{&osric_, &p_}, 2}; // the bird goes with this test
+}
+
+TEST_F(zBoskPlayerTest, HisAIJumpGivesWayToAFallWhenItPushesAnotherPlayer) {
+    InitBosk();
+    p_.InitActions();
+    for (uint32_t i = 0; i < p_.actionManager.enableFlagsCount; ++i) p_.actionManager.enableFlags[i] = 0xFFFFFFFF;
+    auto* jump = static_cast<zPlayerAIJump*>(p_.actionManager.GetAction(zVYRNActionID::AIJump));
+    ASSERT_NE(jump, nullptr);
+    p_.actionManager.currentAction = jump;
+    // The old man just behind him along -x, running into him faster than he jumps away.
+    PhysicsKit::PhysicsShape* ball = PhysicsKit::PhysicsShape::createSphere(0.5f);
+    PhysicsKit::PhysicsPhantom* phantom = PhysicsKit::PhysicsPhantom::createShape(ball, PhysicsKit::Transform{}, 0);
+    osric_.baseType = kPlayerTypeIndex;
+    phantom->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&osric_)));
+    PhysicsKit::CharacterProxyInfo info;
+    info.shapePhantom = phantom;
+    PhysicsKit::PhysicsCharacterProxy* other = PhysicsKit::PhysicsCharacterProxy::create(info);
+    p_.pCharacterProxy->setLinearVelocity(PhysicsKit::Vec3{1, 0, 0});
+    other->setLinearVelocity(PhysicsKit::Vec3{3, 0, 0});
+    const PhysicsKit::CdPoint contact{PhysicsKit::Vec3{}, PhysicsKit::Vec3{1, 0, 0}, 0.0f, &p_.pPhantomObject->collidable(), &phantom->collidable(),
+                                      0xFFFFFFFF};
+    ASSERT_NE(p_.pCharacterProxyListener, nullptr);
+    EXPECT_FALSE(jump->startFalling);
+    p_.pCharacterProxyListener->characterInteractionCallback(p_.pCharacterProxy, other, contact);
+    EXPECT_TRUE(jump->startFalling);
+    xAnimState dest{};
+    xAnimTransition into{};
+    into.Dest = &dest;
+    state_.CallbackData = jump;
+    EXPECT_TRUE(zPlayerAIJump::anFallCheck(&into, &single_, nullptr)) << "the jump turns into a fall";
+    p_.actionManager.currentAction = nullptr;
+    other->removeReference();
+    phantom->removeReference();
+    ball->removeReference();
 }
 
 } // namespace

@@ -36,9 +36,11 @@ TestRecord POIMovePoint() {
     return {kPOIMovePoint, "MovePoint", 1, "f32 4 1 6\n  u16 1 1\n  f32 0 0\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  u32 0 0", "", {}, ""};
 }
 
-// A pointer marker at (-3, 5, 0), heading 0, whose head carries the entity flag 0x20: a stored
-// record is never an entity, whatever its flags say.
-TestRecord POIMarker() { return {kPOIMarker, "Pointer", 0x21, "f32 -3 5", "f32 0 0", {}, ""}; }
+// A pointer marker at (-3, 5, 7), heading 0, with one link, whose head carries the entity flag 0x20:
+// a stored record is never an entity, whatever its flags say.
+TestRecord POIMarker() {
+    return {kPOIMarker, "Pointer", 0x21, "pad 8", "f32 -3 5 7\n  f32 0 0 0", {Link("Reset", "Reset", kPOITestCounter)}, ""};
+}
 
 class zCamBinaryPOITest : public LogicTest {
 protected:
@@ -102,7 +104,7 @@ TEST_F(zCamBinaryPOITest, TheThingOfInterestGivesTheSecondaryTargetByItsKind) {
         float radius, margin;
     } cases[] = {
         {kPOIWide, true, {4.0f, 1.0f, 6.0f}, 1.5f, 10.0f * kPOIDeg},
-        {kPOIPointer, true, {-3.0f, 5.0f, 0.0f}, 2.0f, 5.0f * kPOIDeg},
+        {kPOIPointer, true, {-3.0f, 5.0f, 7.0f}, 2.0f, 5.0f * kPOIDeg},
         {kPOICounter, false, {0.0f, 0.0f, 0.0f}, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {

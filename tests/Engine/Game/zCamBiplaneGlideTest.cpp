@@ -3,14 +3,19 @@
 // its field of view by viewport layout, the boost pull-back, a special move ending upside down, the
 // special-move camera angle, and steps that must never make a NaN.
 #include "Engine/Game/zBiplanePlayer.h"
+#include "Engine/Game/zCamBiplaneCrash.h"
 #include "Engine/Game/zCamBiplaneGlide.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EntityRecords.h"
+#include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -203,6 +208,39 @@ TEST_F(zCamBiplaneGlideTest, TheChaseCameraTrailsInThePitchedFrameWithAFovByLayo
     }
 }
 
+TEST_F(zCamBiplaneGlideTest, OnASixteenToNineConsoleTheChaseCameraShowsNinetyDegreesInEveryLayout) {
+    struct Case {
+        bool wide, pal;
+        int viewports;
+        float degrees;
+    };
+    const Case cases[] = {{false, false, 1, 105.0f}, {true, false, 1, 90.0f}, {true, true, 1, 90.0f},
+                          {true, false, 2, 90.0f},   {true, false, 4, 90.0f}, {false, true, 2, 95.0f}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wide << c.pal << c.viewports);
+        Host::ConsoleSettings settings;
+        settings.wideScreen = c.wide;
+        settings.pal = c.pal;
+        Host::GetHarness().SetSettings(settings);
+        // What the game module does at start-up: the display, then the viewports.
+        Graphics::Display::Create();
+        Graphics::ScreenView view;
+        view.Create();
+        zViewportInit(&view);
+        zViewportNS::splitscreenCount = c.viewports;
+        cam_->reset();
+        cam_->SetStartingTransform(Identity());
+        cam_->UpdateCamTransform(kGlideDt);
+        EXPECT_NEAR(cam_->fov, c.degrees * 3.14159265f / 180.0f, 1e-5f);
+        Graphics::Display::Destroy();
+    }
+    // The viewports as a 4:3 console leaves them.
+    Host::GetHarness().SetSettings({});
+    Graphics::ScreenView view;
+    view.Create();
+    zViewportInit(&view);
+}
+
 TEST_F(zCamBiplaneGlideTest, ReleasingTheBoostLetsThePullBackDecay) {
     cam_->boosting = true;
     for (int i = 0; i < 60; ++i) cam_->UpdateCamTransform(kGlideDt);
@@ -255,6 +293,59 @@ TEST_F(zCamBiplaneGlideTest, AZeroBounceNormalOrATurnTargetOnThePlaneMakesNoNaN)
     for (float v : {cam_->pitch, cam_->roll, cam_->yaw, cam_->goalYaw, cam_->goalPitch, cam_->flightPos.x, cam_->flightPos.y, cam_->flightPos.z,
                     cam_->playerMat.pos.x, cam_->mat.pos.x, cam_->fov})
         EXPECT_FALSE(std::isnan(v));
+}
+
+// The crash camera: what it is made as, and how it turns a fifth of the way toward the falling plane
+// each frame without moving.
+constexpr float kCrashDeg = std::numbers::pi_v<float> / 180.0f;
+
+class zCamBiplaneCrashTest : public testing::Test {
+protected:
+    void SetUp() override {
+        plane.frame = &frame;
+        cam.create();
+        cam.spatial.coord.cart = {0.0f, 2.0f, 0.0f};
+        cam.spatial.orient.quat = {{0.0f, 0.0f, 0.0f}, 1.0f}; // looking along +z
+        cam.player = &plane;
+        cam.start();
+    }
+    void TearDown() override { plane.frame = nullptr; }
+
+    xEntFrame frame{};
+    xEnt plane;
+    zCamBiplaneCrash cam;
+};
+
+TEST_F(zCamBiplaneCrashTest, ItIsABiplaneCameraOwnedByTheCrashTag) {
+    EXPECT_EQ(cam.owner, 0x43525348u); // 'CRSH'
+    EXPECT_EQ(cam.flags & 0x2000u, 0x2000u);
+    EXPECT_EQ(cam.coord_type, 0);
+    EXPECT_EQ(cam.orient_type, 0);
+    EXPECT_TRUE(cam.flags & kCamRunning);
+    EXPECT_FLOAT_EQ(cam.mat.pos.y, 2.0f);
+    EXPECT_FLOAT_EQ(cam.mat.at.z, 1.0f);
+}
+
+TEST_F(zCamBiplaneCrashTest, EachFrameItTurnsAFifthOfTheWayTowardThePlaneAndStaysPut) {
+    // The plane falls past a quarter turn to the camera's side, level with it.
+    frame.mat.pos = {10.0f, 2.0f, 0.0f};
+    const float turned[] = {18.0f, 32.4f, 43.92f}; // 90 degrees less four fifths of what is left, frame by frame
+    for (const float degrees : turned) {
+        cam.update(nullptr, 1.0f / 60.0f);
+        EXPECT_NEAR(cam.mat.at.x, std::sin(degrees * kCrashDeg), 1e-5f) << degrees;
+        EXPECT_NEAR(cam.mat.at.z, std::cos(degrees * kCrashDeg), 1e-5f) << degrees;
+        EXPECT_NEAR(cam.mat.up.y, 1.0f, 1e-5f);
+        EXPECT_FLOAT_EQ(cam.mat.pos.x, 0.0f);
+        EXPECT_FLOAT_EQ(cam.mat.pos.y, 2.0f);
+        EXPECT_FLOAT_EQ(cam.mat.pos.z, 0.0f);
+    }
+}
+
+TEST_F(zCamBiplaneCrashTest, WithoutAPlaneTheViewHoldsStill) {
+    cam.player = nullptr;
+    cam.update(nullptr, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(cam.mat.at.z, 1.0f);
+    EXPECT_FLOAT_EQ(cam.mat.pos.y, 2.0f);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBombManager.h"
+#include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zHitParameters.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Platform/Host/Harness.h"
@@ -155,6 +157,33 @@ TEST_P(ExplosiveChainTest, ANeighbourWithinItsOwnChainRadiusFollowsHalfASecondLa
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, ExplosiveChainTest, testing::Values(ChainCase{5.0f, true}, ChainCase{3.0f, false}));
+
+struct BlastChainCase {
+    float firstRadius, secondRadius;
+    bool secondFollows;
+};
+
+class ExplosiveBlastChainTest : public ExplosiveObjectTest, public testing::WithParamInterface<BlastChainCase> {};
+
+// A barrel set off by another explosion's damage counts down the neighbours within its own chain
+// radius: 4 away, a first barrel of chain radius 5 reaches the second whatever the second's radius
+// (1 here); of chain radius 3 it reaches none, even a second of radius 5.
+TEST_P(ExplosiveBlastChainTest, ABlastSetOffByExplosionDamageReachesNeighboursWithinItsOwnChainRadius) {
+    Props first, second;
+    first.chainRadius = GetParam().firstRadius;
+    second.chainRadius = GetParam().secondRadius;
+    ASSERT_TRUE(Load(first, second));
+    zCombatDamageInfo blast;
+    blast.source = eHitSourceEXPLOSION;
+    blast.damage = 3.0f;
+    zCombatDamage(E(kFirstBarrel), blast);
+    EXPECT_FALSE(E(kFirstBarrel)->alive);
+    ASSERT_EQ(gBombManager.PendingCount(), 1);
+    EXPECT_EQ(gBombManager.Pending(0).sphere.r, GetParam().firstRadius) << "the chain pair of the barrel set off";
+    EXPECT_EQ(E(kSecondBarrel)->chainExplodeDelayTimer, GetParam().secondFollows ? 0.5f : -1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, ExplosiveBlastChainTest, testing::Values(BlastChainCase{5.0f, 1.0f, true}, BlastChainCase{3.0f, 5.0f, false}));
 
 TEST_F(ExplosiveObjectTest, ATouchStartsTheFuseOnceAndTheBlastUsesTheTouchPair) {
     ASSERT_TRUE(Load(Props{}, Props{}, 40.0f));

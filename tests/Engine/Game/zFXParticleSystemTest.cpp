@@ -9,12 +9,14 @@
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
+#include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Game/zFXWidgetKinds.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/ImmediateVertex.h"
 #include "Engine/Schema/SceneEffects.h"
+#include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Source/Engine/Graphics/BuildBuffer.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Scene.h"
@@ -569,6 +571,44 @@ TEST_F(zFXParticleSystemTest, AParticleWidgetRunsAnInstanceOfItsSystemInTheTable
     manager->RemoveHandle(handle);
     system.handle = nullptr;
     pools.Close();
+}
+
+// A floating collectible of the scene's generic idle particles emits one at the bottom of each bob
+// (a triangle wave of ±0.2 at 0.3 a second: 0.8 / 0.3 s from one bottom to the next), and none while
+// hidden or when its record does not use them; leaving the scene lets the shared instance go.
+TEST_F(zFXParticleSystemTest, AFloatingCollectibleEmitsOneGenericIdleParticleAtTheBottomOfEachBob) {
+    zFXParticleSystem& system = System(Record());
+    SystemInstance& shared = Instance(system);
+    const uint32_t poolIdx = shared.GetPoolIdx();
+    sGenericIdleFX = &shared;
+    Zozu::zFloatingCollectibleAsset asset{};
+    asset.UseGeneric = 1;
+    zFloatingCollectible c;
+    c.asset = &asset;
+    c.visible = true;
+    c.collectDist2 = -1.0f; // looks for no collector
+    c.matrix = PsAt(0.0f, 0.0f, 10.0f);
+    c.floatUp = false;
+    c.floatOffset = -0.16f;
+    c.Update(0.1f);
+    EXPECT_EQ(Alive(shared), 0) << "-0.19: not yet at the bottom";
+    c.Update(0.1f);
+    EXPECT_EQ(Alive(shared), 1) << "the bottom";
+    for (int i = 0; i < 27; ++i) c.Update(0.1f);
+    EXPECT_EQ(Alive(shared), 1) << "2.7 s later, just before the next bottom";
+    c.Update(0.1f);
+    EXPECT_EQ(Alive(shared), 2) << "2.8 s later";
+    c.visible = false;
+    for (int i = 0; i < 28; ++i) c.Update(0.1f);
+    EXPECT_EQ(Alive(shared), 2) << "hidden";
+    c.visible = true;
+    asset.UseGeneric = 0;
+    for (int i = 0; i < 28; ++i) c.Update(0.1f);
+    EXPECT_EQ(Alive(shared), 2) << "not using the generic particles";
+    zFloatingCollectibleSceneExit();
+    EXPECT_EQ(sGenericIdleFX, nullptr);
+    EXPECT_EQ(Local::InstanceAt(poolIdx), nullptr) << "its table entry is cleared";
+    c.asset = nullptr;
 }
 
 } // namespace

@@ -53,9 +53,10 @@ TEST_F(zFogTest, TheFirstActivationAppliesAtOnceWhateverItsTime) {
 TEST_F(zFogTest, ABlendRunsFromTheActiveFogToTheNewOneWithTheNewMode) {
     Activate(kFogA, 0.0f);
     EXPECT_EQ(FogLines([] { Activate(kFogB, 2.0f); }), std::vector<std::string>{}) << "a timed switch waits for the update";
-    EXPECT_EQ(FogAfter([] { zFog_Update(1.0f); }), "fx fog 127 0 127 15 150 2");
-    EXPECT_EQ(FogAfter([] { zFog_Update(1.5f); }), "fx fog 0 0 255 20 200 2");
-    EXPECT_EQ(FogAfter([] { zFog_Update(1.0f); }), "fx fog 0 0 255 20 200 2") << "the end stays applied every frame";
+    // Each frame's change is one line holding every value, never a half-updated one before it.
+    EXPECT_EQ(FogLines([] { zFog_Update(1.0f); }), std::vector<std::string>{"fx fog 127 0 127 15 150 2"});
+    EXPECT_EQ(FogLines([] { zFog_Update(1.5f); }), std::vector<std::string>{"fx fog 0 0 255 20 200 2"});
+    EXPECT_EQ(FogLines([] { zFog_Update(1.0f); }), std::vector<std::string>{}) << "the end stays applied, and is told once";
 }
 
 TEST_F(zFogTest, AThirdFogBlendsFromTheSecondsAuthoredSettingsNotTheBlend) {

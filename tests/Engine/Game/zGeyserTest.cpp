@@ -2,12 +2,14 @@
 // the cycle's phases and their trace, the water's speed under a crate put on the hole, the covered
 // events once per arrival, the dual geyser's block hole, the spout's fit and the refusals at set-up.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zGeyser.h"
 #include "Engine/Game/zPushPull.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "SceneObjectTestSupport.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr uint64_t kGeyserBoostBox = 0x9300, kGeyserBlockBox = 0x9301, kGeyserBoostDevice = 0x9310, kGeyserBlockDevice = 0x9311;
 constexpr uint64_t kGeyserSingle = 0x9320, kGeyserDual = 0x9321, kGeyserLost = 0x9322, kGeyserWrongType = 0x9323, kGeyserInstant = 0x9324;
+constexpr uint64_t kGeyserSplashed = 0x9325, kGeyserSplash = 0x9330, kGeyserRing = 0x9331;
 constexpr float kGeyserDt = 0.25f;
 constexpr float kGeyserFar = 10.0f;
 
@@ -42,6 +45,7 @@ struct GeyserFields {
     bool dual = false;
     uint64_t boostDevice = kGeyserBoostDevice;
     float boostTime = 2.0f, stayHigh = 3.0f, stayLow = 4.0f, height = 6.0f;
+    uint64_t splash = 0, ring = 0;
 };
 
 // Single: boost hole at the origin. Dual: block hole at the origin, boost hole at (20, 0, 0).
@@ -49,7 +53,7 @@ TestRecord GeyserRecord(const GeyserFields& f) {
     std::ostringstream d;
     if (f.dual) d << "f32 0 0 0\n  pad 4\n  u64 " << kGeyserBlockDevice << "\n  f32 20 0 0\n  pad 4\n  u64 " << f.boostDevice << "\n  u32 1\n";
     else d << "f32 0 0 0\n  pad 4\n  u64 " << f.boostDevice << "\n  f32 0 0 0\n  pad 4\n  u64 0\n  u32 0\n";
-    d << "  pad 12\n  pad 64\n  pad 64\n  u64 0 0\n  f32 " << f.height << " 1 " << f.stayHigh << " " << f.stayLow << " " << f.boostTime
+    d << "  pad 12\n  pad 64\n  pad 64\n  u64 " << f.splash << " " << f.ring << "\n  f32 " << f.height << " 1 " << f.stayHigh << " " << f.stayLow << " " << f.boostTime
       << "\n  u32 0 0 0\n  u32 0 0 0";
     return {f.id, "Geyser", 1, d.str(), "pad 12", {}, ""};
 }
@@ -61,7 +65,7 @@ protected:
         xMemInitAllocList();
     }
     void TearDown() override {
-        for (uint64_t id : {kGeyserSingle, kGeyserDual, kGeyserLost, kGeyserWrongType, kGeyserInstant})
+        for (uint64_t id : {kGeyserSingle, kGeyserDual, kGeyserLost, kGeyserWrongType, kGeyserInstant, kGeyserSplashed})
             if (auto* g = Find<zGeyser>(id)) g->CleanUp();
         kit_.Release();
         SceneObjectTest::TearDown();
@@ -70,7 +74,8 @@ protected:
         std::string description = "domain logic\nparcel P\n" + GeyserObjectBlob(kGeyserBoostBox) + GeyserObjectBlob(kGeyserBlockBox);
         description += Describe(GeyserPushPull(kGeyserBoostDevice, kGeyserBoostBox)) + Describe(GeyserPushPull(kGeyserBlockDevice, kGeyserBlockBox));
         for (const GeyserFields& f : {GeyserFields{kGeyserSingle}, GeyserFields{kGeyserDual, true}, GeyserFields{kGeyserLost, false, 0x9999},
-                                      GeyserFields{kGeyserWrongType, false, kGeyserBoostBox}, GeyserFields{kGeyserInstant, false, kGeyserBoostDevice, 0.0f, 1.0f, 1.0f}})
+                                      GeyserFields{kGeyserWrongType, false, kGeyserBoostBox}, GeyserFields{kGeyserInstant, false, kGeyserBoostDevice, 0.0f, 1.0f, 1.0f},
+                                      GeyserFields{kGeyserSplashed, false, kGeyserBoostDevice, 2.0f, 3.0f, 4.0f, 6.0f, kGeyserSplash, kGeyserRing}})
             description += Describe(GeyserRecord(f));
         if (!LoadScene(description)) return false;
         GiveBox(kGeyserBoostBox);
@@ -259,6 +264,52 @@ TEST_F(zGeyserTest, PushPullIdsThatDoNotNameAPushPullDisableTheGeyser) {
         EXPECT_NE(said.find("disabled"), std::string::npos) << said;
         EXPECT_TRUE(Run(g, 4, static_cast<uint64_t>(Host::Trace::Hazard)).empty());
     }
+}
+
+// The splash plays at its column's top as the water rises (6 high over 2 s: 3 after one second) and
+// the droplet ring at the hole; hiding the geyser pauses both, showing it resumes them, and its
+// clean-up gives both spawn points back to the pool.
+TEST_F(zGeyserTest, TheSplashRidesTheColumnTopTheRingStaysAtTheHoleAndHidingPausesBoth) {
+    ASSERT_TRUE(Load());
+    FXSpawnTestPools pools;
+    pools.Open(false);
+    FXSpawnTestTemplate splash{kGeyserSplash}, ring{kGeyserRing};
+    splash.Register();
+    ring.Register();
+    MoveBox(kGeyserBoostBox, kGeyserFar);
+    zGeyser* g = SetUpGeyser(kGeyserSplashed);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->BoostSplashfxSpawn, nullptr);
+    ASSERT_NE(g->BoostDropletRingfxSpawn, nullptr);
+    EXPECT_EQ(g->BlockSplashfxSpawn, nullptr) << "a single geyser has no block hole";
+    EXPECT_EQ(g->BlockDropletRingfxSpawn, nullptr);
+    FX::zFXSpawn* splashPoint = g->BoostSplashfxSpawn;
+    FX::zFXSpawn* ringPoint = g->BoostDropletRingfxSpawn;
+    EXPECT_EQ(splashPoint->TraceId(), kGeyserSplash);
+    EXPECT_EQ(ringPoint->TraceId(), kGeyserRing);
+    EXPECT_TRUE(splashPoint->IsRunning());
+    EXPECT_TRUE(ringPoint->IsRunning());
+    for (int i = 0; i < 4; ++i) g->Update(kGeyserDt);
+    EXPECT_FLOAT_EQ(FXSpawnTestWorld(*splashPoint).pos.y, 3.0f);
+    EXPECT_FLOAT_EQ(FXSpawnTestWorld(*ringPoint).pos.y, 0.0f);
+    g->SetVisible(false);
+    EXPECT_TRUE(splashPoint->mFlags & FX::kSpawnPaused);
+    EXPECT_TRUE(ringPoint->mFlags & FX::kSpawnPaused);
+    g->SetVisible(true);
+    EXPECT_FALSE(splashPoint->mFlags & FX::kSpawnPaused);
+    EXPECT_FALSE(ringPoint->mFlags & FX::kSpawnPaused);
+    // A room of the level hides and shows it the same way.
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(g, false));
+    EXPECT_TRUE(splashPoint->mFlags & FX::kSpawnPaused);
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(g, true));
+    EXPECT_FALSE(splashPoint->mFlags & FX::kSpawnPaused);
+    g->CleanUp();
+    EXPECT_EQ(g->BoostSplashfxSpawn, nullptr);
+    EXPECT_TRUE(splashPoint->mFlags & FX::kSpawnAutoRelease) << "given back, to play out";
+    EXPECT_TRUE(ringPoint->mFlags & FX::kSpawnAutoRelease);
+    pools.Close();
+    splash.Unregister();
+    ring.Unregister();
 }
 
 TEST(zGeyserFitSpoutTest, AShortSpoutStretchesToTheHeightAndATallOrFlatOneKeepsItsSize) {

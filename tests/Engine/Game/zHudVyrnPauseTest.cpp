@@ -1,6 +1,7 @@
 // The HUD's pause: the pause menu the scene names, else the fixed one, driven only by the pausing
 // controller; in a story level only the primary controller's Pause button pauses.
 #include "Engine/Game/zGame.h"
+#include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHudVyrn.h"
 #include "Engine/Game/zPlayer.h"
@@ -12,6 +13,7 @@ namespace zHudVyrnPauseTest {
 
 constexpr uint64_t kFixedPauseMenu = 0x0000000600003077;
 constexpr uint64_t kScenePauseMenu = 0x0000000200000077;
+constexpr uint64_t kPauseTypeMovie = 0x0000000200000078; // its record says it is a pause movie (type 4)
 
 /// A person's controller on one port, whose Pause button is down while `pausePressed`.
 struct Controller : zPlayerInputAI {
@@ -31,7 +33,8 @@ protected:
         state = gGameState;
         gGameMode = eGameMode_Game;
         gGameState = eGameState_Playing;
-        ASSERT_TRUE(LoadRecords({MovieRecord(kFixedPauseMenu), MovieRecord(kScenePauseMenu)}));
+        ASSERT_TRUE(LoadRecords({MovieRecord(kFixedPauseMenu), MovieRecord(kScenePauseMenu),
+                                 TestRecord{kPauseTypeMovie, "ScaleformPlayer", 1, "pad 200\n  u32 4", "pad 12", {}, ""}}));
         record.base.id = 0x4D5;
         hud.Init(&record);
         controller.port = 2;
@@ -90,6 +93,17 @@ TEST_F(HudPauseTest, InAStoryLevelOnlyThePrimaryControllersPauseButtonPauses) {
     globals.playerPort = 2;
     hud.Update(0.0f);
     EXPECT_EQ(gGameMode, eGameMode_Pause);
+}
+
+// While a pause movie of the scene plays the game may not pause again; another movie does not stop it.
+TEST_F(HudPauseTest, APlayingPauseMovieKeepsTheGameFromPausingAgain) {
+    EXPECT_EQ(zGameOkToPause(), 1);
+    Find<zScaleform>(kScenePauseMenu)->moviePlaying = true;
+    EXPECT_EQ(zGameOkToPause(), 1) << "a movie of no type plays";
+    Find<zScaleform>(kPauseTypeMovie)->moviePlaying = true;
+    EXPECT_EQ(zGameOkToPause(), 0);
+    Find<zScaleform>(kPauseTypeMovie)->moviePlaying = false;
+    Find<zScaleform>(kScenePauseMenu)->moviePlaying = false;
 }
 
 TEST_F(HudPauseTest, APauseWhileAlreadyPausedIsIgnored) {

@@ -1,15 +1,18 @@
 // The boy's canteen from his idle: the entry test pays for the drink and announces the count, the
 // third drink earns the achievement, a drink whose transition is not taken is given back, and the
-// drink refills the party's health and rests the canteen.
+// drink refills the party's health and rests the canteen, its effect showing on the old man only
+// when he is in the party.
 #include "Engine/Game/zJoryPlayerActionCanteen.h"
 
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zCheats.h"
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 #include "Platform/Host/Harness.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
 
 #include <cstdio>
@@ -146,6 +149,34 @@ TEST_F(zJoryPlayerCanteenTest, TheDrinkRefillsThePartysHealthAndRestsTheCanteenT
     canteen_->Begin();
     EXPECT_EQ(zVYRNPlayer::playerHP, 4.0f);
     EXPECT_EQ(p_.canteenTimer, 2.0f);
+}
+
+TEST_F(zJoryPlayerCanteenTest, TheDrinksEffectShowsOnTheBoyAndOnTheOldManOnlyWhenHeIsInTheParty) {
+    FXSpawnTestPools pools;
+    pools.Open(false);
+    FXSpawnTestTemplate effect;
+    zOsricPlayer osric;
+    osric.eName = PLAYER_OSRIC;
+    osric.spawnPtCanteen_Asset = p_.spawnPtCanteen_Asset = effect.get();
+    const struct {
+        const char* what;
+        zPlayerContainer party;
+        int effects;
+    } cases[] = {
+        {"the boy alone", {{&p_}, 1}, 1},
+        {"the old man in the party", {{&p_, &osric}, 2}, 2},
+        {"the old man in a slot beyond the party", {{&p_, &osric}, 1}, 1},
+    };
+    for (const auto& c : cases) {
+        globals.players = c.party;
+        canteen_->Begin();
+        EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), c.effects) << c.what;
+        zFXScriptSpawnPtMgr::SceneExit();
+        zFXScriptSpawnPtMgr::Setup();
+    }
+    globals.players = {{&p_}, 1};
+    p_.spawnPtCanteen_Asset = nullptr;
+    pools.Close();
 }
 
 } // namespace

@@ -67,6 +67,7 @@ TEST_F(zJoryPlayerTest, HisTableHasSixtyNineActionsEachUnderItsOwnId) {
     for (uint32_t id = 0; id < 69; ++id) {
         ASSERT_NE(m.actionList[id], nullptr) << id;
         EXPECT_EQ(m.actionList[id]->GetID(), id);
+        EXPECT_FALSE(m.actionList[id]->IsPending()) << id;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/Game/zNPCBTFXActions.h"
 #include "Engine/Game/zNPCBTHeadTrackingActions.h"
 #include "Engine/Game/zNPCBTIdleAction.h"
+#include "Platform/Host/Harness.h"
 #include "Engine/Game/zNPCBTModelActions.h"
 #include "Engine/Game/zNPCBTPlayAnimationActions.h"
 #include "Engine/Game/zNPCBTRotateToFaceAction.h"
@@ -151,6 +152,30 @@ TEST_F(zNPCBTCommonActionsTest, IdlePlaysIdleTwiceThenFidgetsOnEveryThirdAndRare
     const std::vector<std::string> expected{"FIDGET_COMMON", "IDLE", "FIDGET_COMMON", "IDLE", "FIDGET_RARE", "IDLE", "FIDGET_COMMON", "IDLE"};
     EXPECT_EQ(picks, expected);
     EXPECT_EQ(idle.animationPlays, 12u);
+    idle.End();
+}
+
+// Each fidget the idle picks shows in the NPC trace with the state it plays; idle picks do not.
+TEST_F(zNPCBTCommonActionsTest, EachFidgetPickIsTracedWithTheStateItPlays) {
+    GiveModel({"IDLE", "FIDGET_COMMON", "FIDGET_RARE"}, "IDLE");
+    body.id = 0x0000000200000D00;
+    zNPCBTIdleAction idle;
+    auto record = Zeroed<Zozu::Action_NPC_Idle>();
+    record.Fidget = 1;
+    Bind(idle, record);
+    idle.Begin();
+    testing::internal::CaptureStdout();
+    Host::GetHarness().SetTraces(static_cast<uint64_t>(Host::Trace::Npc));
+    // Picks at n = 3, 4, 6, 7, 9, 10: fidget, idle, fidget, idle, rare fidget, idle.
+    for (int i = 0; i < 6; ++i) {
+        single.LoopCount += idle.idleType == zNPCBTIdleAction::Normal ? 2 : 1;
+        idle.Update(1.0f / 60.0f);
+    }
+    Host::GetHarness().SetTraces(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "npc 0x0000000200000D00 fidget FIDGET_COMMON\n"
+              "npc 0x0000000200000D00 fidget FIDGET_COMMON\n"
+              "npc 0x0000000200000D00 fidget FIDGET_RARE\n");
     idle.End();
 }
 

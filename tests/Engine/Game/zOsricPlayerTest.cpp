@@ -130,6 +130,7 @@ TEST_F(zOsricPlayerTest, HisTableHasFiftySixActionsEachUnderItsOwnId) {
     for (uint32_t id = 0; id < 56; ++id) {
         ASSERT_NE(m.actionList[id], nullptr) << id;
         EXPECT_EQ(m.actionList[id]->GetID(), id);
+        EXPECT_FALSE(m.actionList[id]->IsPending()) << id;
     }
 }
 

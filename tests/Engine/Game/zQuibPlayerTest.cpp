@@ -50,6 +50,7 @@ TEST_F(zQuibPlayerTest, ItsTableHasFortyThreeActionsEachUnderItsOwnId) {
     for (uint32_t id = 0; id < 43; ++id) {
         ASSERT_NE(m.actionList[id], nullptr) << id;
         EXPECT_EQ(m.actionList[id]->GetID(), id);
+        EXPECT_FALSE(m.actionList[id]->IsPending()) << id;
     }
 }
 

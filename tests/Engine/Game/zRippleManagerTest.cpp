@@ -140,6 +140,26 @@ TEST_F(zRippleManagerTest, AnUnrefreshedRippleIsGoneAfterOneSecondWithItsSpawnPo
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
 }
 
+// A scene reset or exit ends every ripple: the playing ones are stopped and their spawn points go back
+// to the pool; a waiting one never starts.
+TEST_F(zRippleManagerTest, StoppingAllEndsEveryRippleAndGivesItsSpawnPointBack) {
+    ripples_.CreateRipple({0.0f, 0.0f, 0.0f}, &npcs_[0]);
+    ripples_.Update(0.0f);
+    ripples_.CreateRipple({9.0f, 0.0f, 0.0f}, &npcs_[1]);
+    FX::zFXSpawn* point = ripples_.rippleTable[0].fxSpawn;
+    ASSERT_NE(point, nullptr);
+    ASSERT_EQ(RipplesInUse(), 2);
+    ripples_.StopAll();
+    EXPECT_EQ(RipplesInUse(), 0);
+    EXPECT_TRUE(point->mFlags & FX::kSpawnAutoRelease) << "given back, to play out";
+    ripples_.Update(0.25f);
+    EXPECT_EQ(RipplesInUse(), 0) << "the waiting ripple does not start";
+    EXPECT_EQ(ripples_.GetNearestEntRipple({0.0f, 0.0f, 0.0f}), nullptr);
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f);
+    zFXScriptSpawnPtMgr::UpdateAll(0.1f);
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
+}
+
 TEST_F(zRippleManagerTest, WithAHundredInUseAFarReportReplacesTheOldestWhoseEffectRestartsAtTheNewPlace) {
     for (int i = 0; i < zRippleManager::kRippleCount; ++i) ripples_.CreateRipple({10.0f * static_cast<float>(i), 0.0f, 0.0f}, &npcs_[0]);
     ripples_.Update(0.0f);

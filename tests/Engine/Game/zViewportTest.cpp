@@ -4,6 +4,7 @@
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Console/GX/GXRenderMode.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/ProjectShadowView.h"
 #include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/View.h"
@@ -23,8 +24,10 @@ void ResetViewports() {
         for (Graphics::Viewport* vp : {&v.viewport3D, &v.viewportUI}) {
             vp->SetRendering(false);
             vp->SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
+            vp->pixel_aspect = 1.0f; // as a 4:3 console sets it
         }
     }
+    zViewportNS::ViewportFullUI.pixel_aspect = 1.0f;
     zViewportNS::splitscreenCount = 0;
     zViewportNS::splitscreenOrientation = HORIZONTAL;
     zViewportNS::splitscreenDisabled = false;
@@ -206,18 +209,37 @@ TEST_F(zViewportTest, EveryChangeOfAViewportIsTracedOnceAndTheSameModeAgainChang
               "viewport 1 rect=(0.5,0)-(1,1) mask=0x201 active=0\n");
 }
 
-TEST_F(zViewportTest, ARenderModeIsWideBelowAHeightToWidthOfPointSevenThree) {
+TEST_F(zViewportTest, APictureIsWideBelowAHeightToWidthOfPointSevenThreeAsTheTelevisionShowsIt) {
     struct Case {
         uint16_t width, height;
+        float pixelAspect; // 4/3 on a 16:9 console
         bool wide;
     };
-    for (const Case c : {Case{640, 456, true}, Case{640, 480, false}, Case{640, 528, false}}) {
+    const Case cases[] = {{640, 456, 1.0f, true},         {640, 480, 1.0f, false},       {640, 528, 1.0f, false},
+                          {640, 480, 4.0f / 3.0f, true}, {640, 528, 4.0f / 3.0f, true}, {640, 640, 4.0f / 3.0f, false}};
+    for (const Case c : cases) {
         GXRenderModeObj mode = GXNtsc480IntDf;
         mode.fbWidth = c.width;
         mode.efbHeight = c.height;
-        EXPECT_EQ(zViewportIsWidescreenMode(&mode), c.wide) << c.height;
+        viewports[0].viewport3D.pixel_aspect = c.pixelAspect;
+        EXPECT_EQ(zViewportIsWidescreenMode(&mode), c.wide) << c.height << " " << c.pixelAspect;
     }
     EXPECT_FALSE(zViewportIsWidescreenMode(nullptr));
+}
+
+TEST_F(zViewportTest, TheSixteenToNineSettingMakesTheConsolesOwnModesWide) {
+    for (bool wide : {false, true}) {
+        Host::ConsoleSettings s;
+        s.wideScreen = wide;
+        Host::GetHarness().SetSettings(s);
+        for (VITVFormat format : {VI_NTSC, VI_PAL}) {
+            Graphics::ScreenView view;
+            view.Create();
+            zViewportInit(&view);
+            GXRenderModeObj mode = Graphics::Display::ChooseRenderMode(format, false);
+            EXPECT_EQ(zViewportIsWidescreenMode(&mode), wide) << format;
+        }
+    }
 }
 
 TEST_F(zViewportTest, AViewportsPlayersAreTheShownPlayersWithItsIndexInSlotOrder) {

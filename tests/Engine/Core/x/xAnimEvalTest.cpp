@@ -9,9 +9,8 @@
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
+#include "tests/Engine/Core/x/SkinnedModelTestSupport.h"
 #include "tests/Source/Engine/Graphics/ModelTestSupport.h"
-#include "tests/Source/Engine/World/AnimBlobBytes.h"
-#include "tools/AnimBlobWriter.h"
 
 #include <cmath>
 #include <memory>
@@ -19,30 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A clip built by the content tool from its readable description, placed as a pack places it.
-struct Clip {
-    explicit Clip(const std::string& text) {
-        AnimTool::AnimDescription d;
-        std::string error;
-        EXPECT_TRUE(AnimTool::ParseAnimDescription(text, "clip", d, error)) << error;
-        AnimBlobBytes bytes;
-        EXPECT_TRUE(AnimTool::WriteAnimBlob(d, bytes.b, error)) << error;
-        placed = std::make_unique<PlacedAnimBlob>(bytes);
-        xAnimFileNewBilinearPrealloc(&box.file, &blob(), "clip", 0, 0, nullptr, 1, 1, 1, nullptr);
-    }
-    void*& blob() {
-        data = placed->data;
-        return data;
-    }
-    struct Box {
-        xAnimFile file;
-        void* raw[1];
-    };
-    std::unique_ptr<PlacedAnimBlob> placed;
-    void* data = nullptr;
-    Box box{};
-};
 
 // Two joints at a constant translation along x, morph output 0 at a weight, part 3 shown or not.
 std::string TwoJoints(float x0, float x1, float morph, int partShown) {
@@ -91,8 +66,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    Clip low{TwoJoints(0.0f, 0.0f, 0.2f, 1)};
-    Clip high{TwoJoints(4.0f, 4.0f, 0.6f, 0)};
+    DescribedAnimClip low{TwoJoints(0.0f, 0.0f, 0.2f, 1)};
+    DescribedAnimClip high{TwoJoints(4.0f, 4.0f, 0.6f, 0)};
     xAnimState base{}, over{};
     xAnimSingle layers[2]{}, blend{};
     xAnimTransition tran{};
@@ -217,7 +192,7 @@ TEST_F(xAnimEvalTest, AClipBeyondTheWorkBlockIsRefusedAndNeverPosed) {
         {thirteenParts, false},
     };
     for (const auto& c : cases) {
-        Clip clip(c.text);
+        DescribedAnimClip clip(c.text);
         EXPECT_EQ((clip.box.file.FileFlags & AnimFile_Unfit) == 0, c.fits) << c.text;
         base.Data = &clip.box.file;
         gSeen = {};
@@ -232,25 +207,7 @@ class xAnimEvalModelTest : public xAnimEvalTest {
 protected:
     void SetUp() override {
         xAnimEvalTest::SetUp();
-        parents = {Graphics::kRootJoint, 0};
-        section.start = 0;
-        section.size = 2;
-        for (int j = 0; j < 2; ++j)
-            for (int row = 0; row < 3; ++row) invBind[12 * j + 5 * row] = 1.0f;
-        cluster.parentIndices.Set(parents.data());
-        cluster.sections.Set(&section);
-        cluster.invBindMat.Set(invBind);
-        cluster.sectionCount = 1;
-        cluster.jointCount = 2;
-        evaluator.transformCount = 2;
-        skeleton.Create(&evaluator, 1, &callback, nullptr, 0, &cluster, 1, 2, nullptr, MorphTotal(), 0);
-        Graphics::ModelPrototype::Desc d;
-        d.skeleton = &skeleton;
-        proto.modelProto.Create(d);
-        block.resize(static_cast<size_t>(proto.modelProto.createSize) + 64);
-        void* at = block.data() + (64 - reinterpret_cast<uintptr_t>(block.data()) % 64) % 64;
-        ASSERT_TRUE(proto.modelProto.CreateModel(&model.mModelArt.model, at, proto.modelProto.createSize, Math::_matIdentity, false));
-        model.mModelArt.protoEnt = &proto;
+        ASSERT_TRUE(skin.Make({Graphics::kRootJoint, 0}, MorphTotal()));
         xAnimPlaySetup(&play, nullptr, nullptr, &model);
         layers[0].State = &base;
         play.BeforeAnimMatrices = &PoseForJoints;
@@ -267,16 +224,8 @@ protected:
         s[1] = {1.0f, 1.0f, 1.0f};
     }
 
-    std::vector<uint8_t> parents;
-    Graphics::EvaluatorSkinSection section{};
-    BE<float> invBind[24]{};
-    Graphics::SkinCluster cluster{};
-    Graphics::Skeleton::EvaluatorInfo evaluator{};
-    Graphics::Skeleton::EvaluatorCallback callback{false};
-    Graphics::Skeleton skeleton;
-    World::ModelPrototypeEntity proto;
-    std::vector<unsigned char> block;
-    World::xOGModel model;
+    SkinnedTestModel skin;
+    World::xOGModel& model = skin.model;
 };
 
 TEST_F(xAnimEvalModelTest, TheSetupTakesTheSkeletonsCountsAndJointsChainWithTheParentsScaleOnTheOffset) {
@@ -343,7 +292,7 @@ protected:
 TEST_F(xAnimEvalRigidTest, AModelWithoutSkeletonTakesThePoseAsChildTransforms) {
     MakePrototype({{0, 1}, 2, {2}});
     MakeGameModel();
-    Clip clip("frames 1 1\njoints 2\ntranslate 0 0 1 0 0\ntranslate 1 0 0 2 0\nscale 1 0 2 2 2\n");
+    DescribedAnimClip clip("frames 1 1\njoints 2\ntranslate 0 0 1 0 0\ntranslate 1 0 0 2 0\nscale 1 0 2 2 2\n");
     xAnimState state{};
     state.Data = &clip.box.file;
     xAnimSingle layer{};
@@ -372,7 +321,7 @@ TEST_F(xAnimEvalRigidTest, ReferenceInstancesAdvanceWrapOrHoldAndPoseTheirOwnChi
     MakePrototype({{0, 0, 0}, 1, {2, 3}});
     MakeGameModel();
     // One joint moving from 0 to 4 along x over a second.
-    Clip clip("frames 2 2\njoints 1\ntranslate 0 0 0 0 0\ntranslate 0 2 4 0 0\n");
+    DescribedAnimClip clip("frames 2 2\njoints 1\ntranslate 0 0 0 0 0\ntranslate 0 2 4 0 0\n");
     xModelInstance::RefInstanceAnimation nodes[2]{};
     nodes[0].next = &nodes[1];
     for (int i = 0; i < 2; ++i) {

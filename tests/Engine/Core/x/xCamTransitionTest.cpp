@@ -6,7 +6,9 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Game/zCamFixed.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
+#include "tests/Engine/Game/zCameraCurveTestSupport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -224,9 +226,153 @@ TEST_F(xCamTransitionTest, CurveOddAndTimelessTransitionsDoNothingAndSaySo) {
     ClearCaptured();
     for (uint64_t id : {kCurve, kCurve, kOddType, kTimeless}) Begin(id, 1);
     EXPECT_EQ(Group().primary, &fixed);
-    EXPECT_EQ(Captured(), "camera transition 0x0000000000000045: a curve transition has no path weight to blend by; it does nothing\n"
+    EXPECT_EQ(Captured(), "camera transition 0x0000000000000045: the curve transition's destination camera is missing; it does nothing\n"
                           "camera transition 0x0000000000000046: transition type 2 is neither time (0) nor curve (1); not started\n"
                           "camera transition 0x0000000000000047: its time is not a number; not started\n");
+}
+
+// Curve transitions and their path weight: where the plane through a point cuts the curve, which
+// camera the players' place along the curve picks, and a blend that follows them along it.
+constexpr uint64_t kPathTransition = 0x45;
+constexpr uint64_t kPathSource = 0xA1;
+constexpr uint64_t kPathDestination = 0xA2;
+constexpr uint64_t kPathVolume = 0xB0;
+constexpr uint64_t kPathCurve = 0x80; // the player curve of the curve-camera scenes
+constexpr unsigned int kPathBegin = 0x7C2B3753;
+constexpr unsigned int kPathBackAtStart = 0xCABC33F6;
+constexpr unsigned int kPathAtEnd = 0xDC49EA47;
+constexpr float kPathDt = 1.0f / 60.0f;
+
+// A fixed camera at (1, 2, 3) with a field of view of 60 degrees.
+TestRecord PathFixed(uint64_t id) {
+    return {id, "Camera", 1, "f32 1 2 3 0 0 1 0 1 0 1 0 0 0 0 0 60 0.75\n  u32 0\n  u8 1 0 0 0\n  f32 0.5 1 2 100 10", "", {}, ""};
+}
+
+// The curve transition: to the destination camera, from the source camera, along the player curve,
+// inside the volume.
+TestRecord PathTransition() {
+    return {kPathTransition, "transition_time", 1, "",
+            "u32 1 1 0\n  pad 4\n  u64 " + std::to_string(kPathDestination) + "\n  u32 0\n  pad 4\n  u64 " + std::to_string(kPathSource) + " " +
+                std::to_string(kPathCurve) + " " + std::to_string(kPathVolume),
+            {}, ""};
+}
+
+// A circle trigger about (0, 0, 5) of radius 8: it holds the whole curve.
+std::string PathVolume() {
+    const std::string id = std::to_string(kPathVolume), end = "end" + id;
+    return "blob " + id + " TriggerOG\n  u64 " + id + "\n  type TriggerOG\n  u16 0 0x0001\n  u8 1 3 0 0 0 0\n  pad 2\n  u64 0\n  f32 0.0 0.0 0.0\n"
+           "  f32 0.0 0.0 0.0\n  f32 1.0 1.0 1.0\n  pad 12\n  u64 0 0\n  u32 0 0\n  ptr " + end + "\n  ptr " + end +
+           "\n  u16 0 0\n  u32 0\n  f32 0.0 0.0\n  u32 0 0\n  u64 0\n  u64 0\n  pad 84\n  pad 12\n  u32 0 0\n  f32 0 0 5 8\n  pad 48\n  label " + end + "\n";
+}
+
+class xCamPathBiasTest : public CurveCameraTest {
+protected:
+    void SetUp() override {
+        CurveCameraTest::SetUp();
+        std::string description = "domain logic\nparcel P\n" + Line(kPlayerCurve, "0 0 0", "0 0 20", 10.0f) + PathVolume();
+        for (const TestRecord& r : {PathFixed(kPathSource), PathFixed(kPathDestination), PathTransition()}) description += Describe(r);
+        ASSERT_TRUE(LoadScene(description));
+        FixedCamPool.mNextCamera = 0;
+        EnterViewports();
+        // The camera shown before the transition.
+        before.create();
+        before.owner = 0xF1;
+        before.at = {0.0f, 5.0f, 0.0f};
+        Group().transition_to(before, nullptr, false, false);
+        transition = Find<xCamTransition>(kPathTransition);
+        ASSERT_NE(transition, nullptr);
+    }
+    void TearDown() override {
+        ExitViewports();
+        CurveCameraTest::TearDown();
+    }
+    static xCamGroup& Group() { return zViewportGetCamera(0)->camGroup; }
+    static void StandAt(float x, float z) { zViewportGetCamera(0)->cameraLookAt = {x, 1.0f, z}; }
+    static void Begin() {
+        Zozu::EventActionPlay params{};
+        params.param0 = 1;
+        zEntEvent(Find(kPathTransition), kPathBegin, &params);
+    }
+    // The owner of the camera the running blend heads to; 0 without a blend.
+    static uint64_t BlendTarget() {
+        const xCamBlend* blend = Group().find_blend(Group().primary);
+        return blend ? blend->dst->owner : 0;
+    }
+    // Beginning with the players' look-at point at (x, 1, z) blends toward `target` (0: nothing
+    // happens) with the weight running the way `reversed` says.
+    void ExpectPick(float x, float z, uint64_t target, int reversed) {
+        transition->mPathBias.mReversed = 1 - reversed;
+        StandAt(x, z);
+        Begin();
+        EXPECT_EQ(BlendTarget(), target);
+        if (target) EXPECT_EQ(transition->mPathBias.mReversed, reversed);
+        else EXPECT_EQ(Group().primary, &before);
+    }
+    // Frames until the weight has caught up with the players.
+    static void Settle(int frames = 120) {
+        for (int i = 0; i < frames; ++i) Group().update(nullptr, kPathDt);
+    }
+
+    StandingCam before;
+    xCamTransition* transition = nullptr;
+};
+
+TEST_F(xCamPathBiasTest, ThePlaneThroughAPointCutsTheCurveAtItsShareOfTheWay) {
+    xCamPathBias& bias = transition->mPathBias;
+    struct Case {
+        float z, guess, u;
+    };
+    // The curve runs from (0, 0, 0) to (0, 0, 10); points off to the side cut it where their z does.
+    const Case cases[] = {{-2.0f, kCamPathNoGuess, 0.0f}, {0.0f, kCamPathNoGuess, 0.0f},  {2.5f, kCamPathNoGuess, 0.25f},
+                          {5.0f, kCamPathNoGuess, 0.5f},  {10.0f, kCamPathNoGuess, 1.0f}, {14.0f, kCamPathNoGuess, 1.0f},
+                          {7.5f, 0.7f, 0.75f},            {7.5f, 0.1f, 0.75f},            {3.3f, 0.35f, 0.33f}};
+    for (const Case c : cases) {
+        float u = -1.0f;
+        bias.CurveIntersectPlane({3.0f, 2.0f, c.z}, u, c.guess);
+        EXPECT_NEAR(u, c.u, 1e-5f) << c.z << " " << c.guess;
+    }
+}
+
+// The players at the curve's first end, its middle and its second end, and off the volume.
+TEST_F(xCamPathBiasTest, AtTheFirstEndThePlayersHeadForTheSourceCamera) { ExpectPick(0.0f, 0.0f, kPathSource, 0); }
+TEST_F(xCamPathBiasTest, HalfWayThePlayersHeadForTheDestinationCamera) { ExpectPick(0.0f, 5.0f, kPathDestination, 1); }
+TEST_F(xCamPathBiasTest, AtTheSecondEndThePlayersHeadForTheDestinationCamera) { ExpectPick(0.0f, 10.0f, kPathDestination, 1); }
+TEST_F(xCamPathBiasTest, OutsideTheVolumeNothingHappens) { ExpectPick(20.0f, 5.0f, 0, 0); }
+
+TEST_F(xCamPathBiasTest, WalkingTheCurveBlendsByTheShareWalkedAndEndsOnTheFarCamera) {
+    StandAt(0.0f, 10.0f);
+    Begin();
+    ASSERT_EQ(BlendTarget(), kPathDestination);
+    Settle(1);
+    EXPECT_NEAR(transition->mPathBias.GetBias(), 0.0f, 1e-6f); // nothing walked yet
+    StandAt(0.0f, 7.5f);
+    Settle();
+    EXPECT_NEAR(transition->mPathBias.GetBias(), 0.25f, 1e-3f);
+    StandAt(0.0f, 2.5f);
+    Settle();
+    EXPECT_NEAR(transition->mPathBias.GetBias(), 0.75f, 1e-3f);
+    // Beginning again while the blend follows the players changes nothing.
+    Begin();
+    EXPECT_NEAR(transition->mPathBias.GetBias(), 0.75f, 1e-3f);
+    StandAt(0.0f, -1.0f);
+    const std::vector<std::string> events = EventsOf([] { Settle(); });
+    EXPECT_EQ(events, std::vector<std::string>{LogicTest::Line(0, kPathTransition, Ev(kPathAtEnd))});
+    ASSERT_NE(Group().primary, nullptr);
+    EXPECT_EQ(Group().primary->owner, kPathDestination);
+    EXPECT_FALSE(transition->mActive);
+}
+
+TEST_F(xCamPathBiasTest, WalkingBackEndsOnTheCameraTheBlendLeft) {
+    StandAt(0.0f, 0.0f);
+    Begin();
+    ASSERT_EQ(BlendTarget(), kPathSource);
+    StandAt(0.0f, 4.0f);
+    Settle();
+    EXPECT_NEAR(transition->mPathBias.GetBias(), 0.4f, 1e-3f);
+    StandAt(0.0f, -3.0f);
+    const std::vector<std::string> events = EventsOf([] { Settle(); });
+    EXPECT_EQ(events, std::vector<std::string>{LogicTest::Line(0, kPathTransition, Ev(kPathBackAtStart))});
+    EXPECT_EQ(Group().primary, &before);
 }
 
 } // namespace

@@ -250,6 +250,47 @@ TEST_F(GXPipeTest, AFlatSpotLightsFullyInsideItsConeAndNotAtAllOutside) {
     }
 }
 
+// Specular attenuation: the light's direction is the half-angle vector and its attenuation reads the
+// normal's cosine c to it, (a0 + a1 c + a2 c^2) / (k0 + k1 c + k2 c^2): here c^2 / 1, then 1 / (1 + c).
+// A red light far along +z, its half-angle vector +z, on quads whose normals are (0, 0.6, 0.8)
+// (c = 0.8: 255 x 0.64 = 163.2, 255 / 1.8 = 141.7), (0, 0, 1) (c = 1: 255, 127.5) and (0, 0, -1),
+// which faces away from the light: no highlight whatever the attenuation.
+TEST_F(GXPipeTest, SpecularAttenuationReadsTheNormalsCosineToTheHalfAngle) {
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+    GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_NONE, GX_AF_SPEC);
+    GXSetChanAmbColor(GX_COLOR0A0, {0, 0, 0, 255});
+    GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+    struct Case {
+        float a[3], k[3];
+        float normal[3];
+        uint8_t red;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, {1, 0, 0}, {0, 0.6f, 0.8f}, 163}, {{0, 0, 1}, {1, 0, 0}, {0, 0, 1}, 255}, {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, 0},
+        {{1, 0, 0}, {1, 1, 0}, {0, 0.6f, 0.8f}, 142}, {{1, 0, 0}, {1, 1, 0}, {0, 0, 1}, 128}, {{1, 0, 0}, {1, 1, 0}, {0, 0, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        GXLightObj light;
+        GXInitLightColor(&light, {255, 0, 0, 255});
+        GXInitLightPos(&light, 0, 0, 1e18f);
+        GXInitLightDir(&light, 0, 0, 1);
+        GXInitLightAttn(&light, c.a[0], c.a[1], c.a[2], c.k[0], c.k[1], c.k[2]);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float xs[4] = {-1, 1, 1, -1}, ys[4] = {1, 1, -1, -1};
+        for (int i = 0; i < 4; ++i) {
+            GXPosition3f32(xs[i], ys[i], -5);
+            GXNormal3f32(c.normal[0], c.normal[1], c.normal[2]);
+        }
+        GXEnd();
+        EXPECT_EQ(GXPeekColor(32, 32).r, c.red) << c.a[0] << " " << c.k[1] << ", normal " << c.normal[1] << " " << c.normal[2];
+    }
+}
+
 // A lit, textured triangle: a 4 x 4 checker texture modulated by a light from the upper left.
 void DrawLitTexturedTriangle(std::vector<uint8_t>& texture) {
     uint8_t rgba[8 * 8 * 4];

@@ -130,6 +130,41 @@ TEST_F(GXWorkersTest, LongPrimitivesOfEveryKindAreTheSameBytesWithAnyNumberOfWor
     }
 }
 
+// A floor receding from the camera into range-adjusted exponential fog over a 640-pixel-wide picture,
+// so that every band of the adjustment and many bands of workers' lines meet it.
+TEST_F(GXWorkersTest, FogIsTheSameBytesWithAnyNumberOfWorkers) {
+    constexpr int kWidth = 640, kHeight = 96;
+    std::vector<uint8_t> alone;
+    for (int count : kPipeWorkerCounts) {
+        PipeWorkers().SetCount(count);
+        SetUpPipe();
+        GXSetDispCopySrc(0, 0, kWidth, kHeight);
+        GXSetDispCopyDst(kWidth, kHeight);
+        GXSetViewport(0, 0, kWidth, kHeight, 0, 1);
+        GXSetScissor(0, 0, kWidth, kHeight);
+        const Mtx44 perspective = {{1, 0, 0, 0}, {0, 6.67f, 0, 0}, {0, 0, -0.01f, -1.01f}, {0, 0, -1, 0}}; // near 1, far 101
+        GXSetProjection(perspective, GX_PERSPECTIVE);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXFogAdjTable table;
+        GXInitFogAdjTable(&table, kWidth, perspective);
+        GXSetFogRangeAdj(true, kWidth / 2, &table);
+        GXSetFog(GX_FOG_EXP, 2, 60, 1, 101, {90, 100, 110, 255});
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float corner[4][3] = {{-40, -1, -1.5f}, {40, -1, -1.5f}, {40, -1, -100}, {-40, -1, -100}};
+        const GXColor colour[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+        for (int i = 0; i < 4; ++i) {
+            GXPosition3f32(corner[i][0], corner[i][1], corner[i][2]);
+            GXColor4u8(colour[i].r, colour[i].g, colour[i].b, colour[i].a);
+        }
+        GXEnd();
+        std::vector<uint8_t> xfb(kWidth * kHeight * 2);
+        GXCopyDisp(xfb.data(), true);
+        if (count == 1) alone = xfb;
+        else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << count << " workers";
+    }
+    EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 5000) << "the floor draws";
+}
+
 TEST_F(GXWorkersTest, EveryReadOfWhatTheDrawsWroteWaitsForThem) {
     PipeWorkers().SetCount(3);
     ASSERT_EQ(PipeWorkers().Count(), 3);

@@ -71,6 +71,11 @@ protected:
         uint16_t rendStart;
         uint16_t rendCount;
     };
+    /// An instance parameter the prototype knows: its key and where it goes.
+    struct ModelSlot {
+        uint64_t key;
+        uint16_t rendIndex, geomIndex, paramIndex, paramType;
+    };
     struct ModelShape {
         uint16_t lightMask = 0;
         uint32_t shadowColor = 0;
@@ -82,18 +87,21 @@ protected:
         std::vector<uint8_t> collisionOnly = {};
         uint64_t skeleton = 0;
         std::vector<ModelPart> parts = {}; ///< {part index, first renderable, renderables}
+        std::vector<ModelSlot> slots = {}; ///< in ascending key order
     };
     /// A model whose renderables use geometry 0 and hang from its last transform, each transform
     /// from the one before; its reference instances hang from the root.
     static std::vector<unsigned char> Model(const ModelShape& s) {
         const auto G = static_cast<uint16_t>(s.geometries.size()), N = static_cast<uint16_t>(s.references.size());
         RecordBytes r;
-        r.U16(G).U16(s.rendCount).U16(s.transformCount).U16(N).U16(static_cast<uint16_t>(s.parts.size())).U8(0).U8(0).U16(s.lightMask).U8(0).U8(0).U32(0);
+        r.U16(G).U16(s.rendCount).U16(s.transformCount).U16(N).U16(static_cast<uint16_t>(s.parts.size())).U8(0).U8(0).U16(s.lightMask).U8(0).U8(0).U32(static_cast<uint32_t>(s.slots.size()));
         r.U32(s.shadowColor).F(s.shadowMaxDepth).F(0.0f).U32(0).U32(0).U64(s.skeleton).U64(0).U64(0).Zero(24);
         if (s.transformCount) r.Zero(8);
         for (int i = 0; i < s.transformCount; ++i) r.Identity();
         for (uint64_t g : s.geometries) r.U64(g);
         for (uint64_t n : s.references) r.U64(n);
+        for (const ModelSlot& slot : s.slots) r.U64(slot.key);
+        for (const ModelSlot& slot : s.slots) r.U16(slot.rendIndex).U16(slot.geomIndex).U16(slot.paramIndex).U16(slot.paramType);
         for (int i = 0; i < s.rendCount; ++i) r.U16(0);
         for (int i = 0; i < s.transformCount; ++i) r.U16(static_cast<uint16_t>(i));
         for (int i = 0; i < s.rendCount; ++i) r.U16(s.transformCount);

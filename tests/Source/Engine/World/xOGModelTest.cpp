@@ -1,10 +1,13 @@
 #include "Source/Engine/World/xOGModel.h"
 
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Shared/ByteOrder.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/World/WorldPrivate.h"
 #include "RenderChainSupport.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +88,18 @@ TEST_F(xOGModelTest, AnInstanceStartsPlacedAtTheOriginInItsOwnBlock) {
     EXPECT_EQ(model->castShadow, World::ModelInstanceArticle::eCastSimpleShadow);
     EXPECT_GE(model->mMemSize, 360);
     model->DeferDestroy();
+}
+
+// Each scene's set-up looks the simple-shadow texture up again by its name: the previous scene's id
+// does not outlive it.
+TEST_F(xOGModelTest, TheSceneSetUpLooksTheShadowTextureUpAgain) {
+    World::xOGModel::simpleShadowID = 0x99;
+    World::xOGModel::findUIDByName = [](const char* name) -> uint64_t { return std::string(name) == "Simple_Shadow_Texture" ? 0x4242 : 0; };
+    World::xOGModel::SceneSetup();
+    EXPECT_EQ(World::xOGModel::simpleShadowID, 0x4242u);
+    World::xOGModel::findUIDByName = [](const char*) -> uint64_t { return 0; };
+    World::xOGModel::SceneSetup();
+    EXPECT_EQ(World::xOGModel::simpleShadowID, 0u) << "a scene without the texture";
 }
 
 TEST_F(xOGModelTest, AnInstanceOfAPrototypeNotLoadedIsRefused) {
@@ -326,6 +341,66 @@ TEST_F(xOGModelSwapTest, AColourWithinAHundredThousandthOfTheRenderablesOwnIsNot
         EXPECT_EQ(held->colorMultiplier.data.z, colour.data.z) << "the instance keeps the old one's all the same";
         held->DeferDestroy();
     }
+}
+
+// A reset's colour multipliers: a prototype of two renderables whose colour multiplier starts their
+// parameters, and one instance parameter that gives the second renderable its own colour.
+class xOGModelColourResetTest : public xOGModelTest {
+protected:
+    static constexpr uint64_t kColourKey = 0x00000000C0100003; // low byte 3: four words of value
+    static constexpr uint64_t kPrototype = 0x403;
+
+    void SetUp() override {
+        xOGModelTest::SetUp();
+        effect.params[Graphics::Effect::PARAM_Renderable].formats = &kColourFormat;
+        effect.params[Graphics::Effect::PARAM_Renderable].count = 1;
+        effect.colorMulHandle = 0;
+        const uint64_t geometry = GeometryChain(0x400);
+        Put(kPrototype, "Model", Model({.geometries = {geometry}, .rendCount = 2, .transformCount = 1, .slots = {{kColourKey, 1, 0, 0, 0}}}));
+        params = static_cast<unsigned char*>(Memory::AllocGlobalHeap(24, Memory::GlobalHeapMain, 16, eMemMgrTag_Model, false));
+        ASSERT_NE(params, nullptr);
+        Shared::StoreBE<uint64_t>(params, kColourKey);
+        const float colour[4] = {0.25f, 0.5f, 0.75f, 0.125f};
+        for (int i = 0; i < 4; ++i) Shared::StoreBE<float>(params + 8 + 4 * i, colour[i]);
+        withColour = Asset(kPrototype);
+        withColour.instanceParamCount = 1;
+        withColour.instanceParams.Set(params);
+    }
+    void TearDown() override {
+        if (params) Memory::FreeGlobalHeap(params, Memory::GlobalHeapMain);
+        effect.params[Graphics::Effect::PARAM_Renderable].formats = nullptr;
+        effect.params[Graphics::Effect::PARAM_Renderable].count = 0;
+        xOGModelTest::TearDown();
+    }
+    static Math::Vector4 Colour(World::xOGModel& m, int renderable) {
+        const Graphics::Renderable3D& r = m.mModelArt.model.GetRenderable(renderable);
+        return r.GetEffectParam(r.colorMulHandle);
+    }
+    static void ExpectColour(const Math::Vector4& c, float x, float y, float z, float w, const char* what) {
+        EXPECT_EQ(c.data.x, x) << what;
+        EXPECT_EQ(c.data.y, y) << what;
+        EXPECT_EQ(c.data.z, z) << what;
+        EXPECT_EQ(c.data.w, w) << what;
+    }
+
+    static inline const Graphics::Effect::ParamFormat kColourFormat{"colorMultiplier", 16, 1, 0, 0};
+    unsigned char* params = nullptr;
+    World::ModelInstanceAsset withColour{};
+};
+
+TEST_F(xOGModelColourResetTest, EachRenderableGetsTheRecordsColourElseItsDefault) {
+    World::xOGModel* model = Make(kPrototype);
+    ASSERT_NE(model, nullptr);
+    const Math::Vector4 own = Colour(*model, 0);
+    model->SetColorMultiplier(Math::Vector4(0.5f, 0.5f, 0.5f, 0.5f));
+    model->ResetColorMultiplier(withColour, false);
+    ExpectColour(Colour(*model, 0), own.data.x, own.data.y, own.data.z, own.data.w, "no colour of its own: the default");
+    ExpectColour(Colour(*model, 1), 0.25f, 0.5f, 0.75f, 0.125f, "the record's colour");
+    // Only the alpha: the colours stay as they are.
+    model->SetColorMultiplier(Math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    model->ResetColorMultiplier(withColour, true);
+    ExpectColour(Colour(*model, 1), 1.0f, 1.0f, 1.0f, 0.125f, "alpha only");
+    model->DeferDestroy();
 }
 
 } // namespace
