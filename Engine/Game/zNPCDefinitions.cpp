@@ -43,7 +43,6 @@ zNPCEntity* MakeNPCEntity(World::EntityHandleBase* handle) {
     if (!block) return nullptr;
     auto* entity = new (block) zNPCEntity();
     entity->handle = handle;
-    entity->typeID = handle->typeID;
     return entity;
 }
 
