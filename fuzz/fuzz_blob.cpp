@@ -656,7 +656,7 @@ void RunNPCKinds(const World::EntityHandleBase* h) {
 // A swarm made from the first blob is activated, stepped through its spawns, sent its events (the
 // second blob's bytes, zero-padded, as their parameter record) and deactivated and torn down as its
 // scene does; a bug spawner is set up over the ids its entries name, hit, answered and stepped.
-void RunSwarmAndBugSpawner(const World::EntityHandleBase* h, const Piece* params) {
+void RunSwarmAndBugSpawner(const Piece* params) {
     xBase* object = zSceneFindObject(1);
     if (!object) return;
     if (zNPCGenericSwarm* swarm = zNPCGenericSwarmOf(object)) {
@@ -1386,7 +1386,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunSetPiece(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunNPCKinds(handles[0]);
-        RunSwarmAndBugSpawner(handles[0], count > 1 ? &pieces[1] : nullptr);
+        RunSwarmAndBugSpawner(count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);
         RunFont(handles[0]);
